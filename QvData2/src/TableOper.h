@@ -1,0 +1,47 @@
+// Base of the cache's table objects: each owns its tables and SQL texts and runs every
+// operation under its database's lock, turning database errors into failure values.
+#pragma once
+
+#include "Database.h"
+#include "module_log.h"
+#include "noncopyable.h"
+
+#include <soci/soci.h>
+
+#include <mutex>
+
+namespace qvdata {
+
+class TableOper : noncopyable {
+public:
+    explicit TableOper(Database& db) : db_(db) {}
+    virtual ~TableOper() = default;
+
+    // Creates the table object's fixed tables; runs under the lock while the cache opens.
+    virtual void createTable() = 0;
+
+    // Drops statements prepared on the session; runs under the lock before it closes.
+    virtual void releaseStatements() {}
+
+protected:
+    // Runs body(session) under the database lock. A closed database or a database error is
+    // logged and gives failure.
+    template <typename Result, typename Body>
+    Result run(Result failure, Body&& body) {
+        std::lock_guard<std::mutex> lock(db_.mutex());
+        if (!db_.isOpen()) {
+            QVLOG_ERROR("cache database is not open");
+            return failure;
+        }
+        try {
+            return body(db_.session());
+        } catch (const soci::soci_error& e) {
+            QVLOG_ERROR(e.what());
+            return failure;
+        }
+    }
+
+    Database& db_;
+};
+
+}  // namespace qvdata

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace qvdata {
+
+class noncopyable {
+protected:
+    noncopyable() = default;
+    ~noncopyable() = default;
+
+public:
+    noncopyable(const noncopyable&) = delete;
+    noncopyable& operator=(const noncopyable&) = delete;
+};
+
+}  // namespace qvdata

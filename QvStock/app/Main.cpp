@@ -1,0 +1,45 @@
+// Program entry: the application object and its main window.
+#include <JuceHeader.h>
+
+#include "QvData2/Qvdata.h"
+
+namespace {
+
+class MainWindow : public juce::DocumentWindow {
+public:
+    explicit MainWindow(const juce::String& name)
+        : DocumentWindow(name, juce::Colours::black, DocumentWindow::allButtons) {
+        setUsingNativeTitleBar(true);
+        setResizable(true, true);
+        centreWithSize(1280, 800);
+        setVisible(true);
+    }
+
+    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+};
+
+}  // namespace
+
+class QvStockApplication : public juce::JUCEApplication {
+public:
+    const juce::String getApplicationName() override { return juce::String::fromUTF8("Quillfen（v1.9.0）"); }
+    const juce::String getApplicationVersion() override { return "1.9.186"; }
+    bool moreThanOneInstanceAllowed() override { return false; }
+
+    void initialise(const juce::String&) override {
+        Qvdata_init(0);
+        mainWindow_ = std::make_unique<MainWindow>(getApplicationName());
+    }
+
+    void shutdown() override {
+        mainWindow_.reset();
+        Qvdata_fini();
+    }
+
+    void systemRequestedQuit() override { quit(); }
+
+private:
+    std::unique_ptr<MainWindow> mainWindow_;
+};
+
+START_JUCE_APPLICATION(QvStockApplication)

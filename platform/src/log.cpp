@@ -1,0 +1,203 @@
+#include "platform/log.h"
+
+#include <spdlog/async.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform::log {
+namespace {
+
+constexpr std::size_t kFilesKept = 10;
+constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S.%e %L [%s:%#] %v";
+
+struct LoggerConfig {
+    std::string key;
+    std::string folder = "log";
+    unsigned limitMegabytes = 100;
+    bool display = true;
+    bool outFile = true;
+    Level minimum = Level::Debug;
+    std::shared_ptr<spdlog::logger> sink;  // built from the fields above
+};
+
+spdlog::level::level_enum toSpd(Level level) {
+    switch (level) {
+        case Level::Trace: return spdlog::level::trace;
+        case Level::Debug: return spdlog::level::debug;
+        case Level::Info: return spdlog::level::info;
+        case Level::Warn: return spdlog::level::warn;
+        case Level::Error: return spdlog::level::err;
+        case Level::Alarm:
+        case Level::Fatal: return spdlog::level::critical;
+    }
+    return spdlog::level::info;
+}
+
+class Kit {
+public:
+    static Kit& instance() {
+        static Kit kit;
+        return kit;
+    }
+
+    LoggerId create(const std::string& key) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (std::size_t i = 0; i < loggers_.size(); ++i)
+            if (loggers_[i].key == key) return static_cast<LoggerId>(i);
+        LoggerConfig config;
+        config.key = key;
+        loggers_.push_back(config);
+        const auto id = static_cast<LoggerId>(loggers_.size() - 1);
+        if (started_) rebuild(loggers_[id]);
+        return id;
+    }
+
+    template <typename Change>
+    bool configure(LoggerId id, Change change) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (id < 0 || static_cast<std::size_t>(id) >= loggers_.size()) return false;
+        change(loggers_[id]);
+        if (started_) rebuild(loggers_[id]);
+        return true;
+    }
+
+    bool start() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (started_) return true;
+        spdlog::init_thread_pool(8192, 1);
+        started_ = true;
+        for (auto& config : loggers_) rebuild(config);
+        return true;
+    }
+
+    void flush() {
+        std::vector<std::shared_ptr<spdlog::logger>> sinks;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto& config : loggers_)
+                if (config.sink) sinks.push_back(config.sink);
+        }
+        for (auto& sink : sinks) sink->flush();
+    }
+
+    void push(LoggerId id, Level level, const char* file, int line, const std::string& text) {
+        std::shared_ptr<spdlog::logger> sink;
+        bool echo = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (id < 0 || static_cast<std::size_t>(id) >= loggers_.size()) return;
+            const auto& config = loggers_[id];
+            if (level < config.minimum) return;
+            sink = config.sink;
+            echo = !started_ && config.display;
+        }
+        const auto message = redactSecrets(text);
+        if (sink) {
+            sink->log(spdlog::source_loc{file, line, ""}, toSpd(level), message);
+        } else if (echo) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+        }
+    }
+
+private:
+    Kit() {
+        LoggerConfig main;
+        main.key = "main";
+        loggers_.push_back(main);
+    }
+
+    // Replaces the logger's writer after its configuration changed.
+    void rebuild(LoggerConfig& config) {
+        std::vector<spdlog::sink_ptr> sinks;
+        if (config.outFile) {
+            std::error_code ignored;
+            std::filesystem::create_directories(config.folder, ignored);
+            const auto path = (std::filesystem::path(config.folder) / (config.key + ".log")).string();
+            try {
+                sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+                    path, std::size_t(config.limitMegabytes) * 1024 * 1024, kFilesKept));
+            } catch (const spdlog::spdlog_ex& e) {
+                std::fprintf(stderr, "log: cannot write %s: %s\n", path.c_str(), e.what());
+            }
+        }
+        if (config.display) sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        if (config.sink) config.sink->flush();
+        if (sinks.empty()) {
+            config.sink.reset();
+            return;
+        }
+        auto logger = std::make_shared<spdlog::async_logger>(
+            config.key, sinks.begin(), sinks.end(), spdlog::thread_pool(),
+            spdlog::async_overflow_policy::block);
+        logger->set_pattern(kPattern);
+        logger->set_level(spdlog::level::trace);
+        logger->flush_on(spdlog::level::err);
+        config.sink = logger;
+    }
+
+    std::mutex mutex_;
+    std::vector<LoggerConfig> loggers_;
+    bool started_ = false;
+};
+
+}  // namespace
+
+LoggerId createLogger(const std::string& key) { return Kit::instance().create(key); }
+
+bool setLoggerPath(LoggerId id, const std::string& folder) {
+    return Kit::instance().configure(id, [&](LoggerConfig& c) { c.folder = folder; });
+}
+
+bool setLoggerLimitsize(LoggerId id, unsigned megabytes) {
+    return Kit::instance().configure(id, [&](LoggerConfig& c) { c.limitMegabytes = megabytes ? megabytes : 1; });
+}
+
+bool setLoggerDisplay(LoggerId id, bool toConsole) {
+    return Kit::instance().configure(id, [&](LoggerConfig& c) { c.display = toConsole; });
+}
+
+bool setLoggerOutFile(LoggerId id, bool toFile) {
+    return Kit::instance().configure(id, [&](LoggerConfig& c) { c.outFile = toFile; });
+}
+
+bool setLoggerLevel(LoggerId id, Level minimum) {
+    return Kit::instance().configure(id, [&](LoggerConfig& c) { c.minimum = minimum; });
+}
+
+bool start() { return Kit::instance().start(); }
+
+void flush() { Kit::instance().flush(); }
+
+void pushLog(LoggerId id, Level level, const char* file, int line, const std::string& text) {
+    Kit::instance().push(id, level, file, line, text);
+}
+
+std::string redactSecrets(const std::string& text) {
+    static const std::string kKey = "token=";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (true) {
+        const auto found = text.find(kKey, pos);
+        if (found == std::string::npos) break;
+        const auto valueStart = found + kKey.size();
+        auto valueEnd = valueStart;
+        while (valueEnd < text.size() && text[valueEnd] != '&' && text[valueEnd] != ' ' &&
+               text[valueEnd] != '"' && text[valueEnd] != '\r' && text[valueEnd] != '\n')
+            ++valueEnd;
+        out.append(text, pos, valueStart - pos);
+        if (valueEnd > valueStart) out += "***";
+        pos = valueEnd;
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+}  // namespace platform::log

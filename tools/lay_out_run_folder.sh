@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Lays out a run-time folder: the program and its library, PinYin.txt beside them, the data
+# folders and the settings file. Files the user changed there are kept.
+set -euo pipefail
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$1"
+run="$2"
+mkdir -p "$run"
+cp -f "$build/bin/QvStock" "$run/QvStock"
+cp -f "$build"/QvData2/libQvData2.so* "$run/" 2>/dev/null || true
+cp -f "$build/PinYin.txt" "$run/PinYin.txt"
+# Data folders: copy what is missing, never overwrite what is there.
+cp -rn "$repo/data/." "$run/"
