@@ -70,8 +70,8 @@ int BlockData::getBlockInfoCount(const std::string& pathPrefix) {
 int BlockData::getBlockInfo(const std::string& pathPrefix, BlockInfo* out, int* count, int capacity) {
     if (capacity <= 0) return 0;
     return run(0, [&](soci::session& sql) {
-        std::vector<std::string> name(capacity), path(capacity), code(capacity);
-        std::vector<soci::indicator> codeInd(capacity);
+        std::vector<std::string> name(bulkRows(capacity)), path(bulkRows(capacity)), code(bulkRows(capacity));
+        std::vector<soci::indicator> codeInd(bulkRows(capacity));
         const auto pattern = prefixPattern(pathPrefix);
         sql << "SELECT Name,BlockPath,Code FROM tbBlock WHERE `BlockPath` LIKE ? ESCAPE '\\' ORDER BY rowid LIMIT ?",
             soci::into(name), soci::into(path), soci::into(code, codeInd), soci::use(pattern), soci::use(capacity);

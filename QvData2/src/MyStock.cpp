@@ -75,7 +75,7 @@ int MyStock::getMyStockInfoWithName(const std::string& user, const std::string& 
         return 0;
     }
     return run(0, [&](soci::session& sql) {
-        std::vector<std::string> code(max), name(max);
+        std::vector<std::string> code(bulkRows(max)), name(bulkRows(max));
         sql << "SELECT Code,Name FROM t_MyStock_v2 WHERE UserName=? AND GroupName=? "
                "ORDER BY GroupIndex, rowid LIMIT ?",
             soci::into(code), soci::into(name), soci::use(user), soci::use(group), soci::use(max);

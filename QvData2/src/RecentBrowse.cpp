@@ -31,7 +31,7 @@ int RecentBrowse::getRecentBrowse(ObjInfo* out, int* count, int max) {
         return 1;
     }
     return run(0, [&](soci::session& sql) {
-        std::vector<std::string> code(max), name(max);
+        std::vector<std::string> code(bulkRows(max)), name(bulkRows(max));
         sql << "SELECT Code, Name FROM t_RecentBrowse ORDER BY rowid LIMIT ?", soci::into(code), soci::into(name),
             soci::use(max);
         const int n = static_cast<int>(code.size());

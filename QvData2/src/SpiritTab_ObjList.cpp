@@ -1,6 +1,7 @@
 #include "SpiritTab_ObjList.h"
 
 #include "HZ2PY.h"
+#include "NativeStatement.h"
 #include "text_util.h"
 
 #include <algorithm>
@@ -82,40 +83,14 @@ std::string joinInts(const std::set<int>& values) {
 
 }  // namespace
 
-// A prepared security look-up with its bound values, kept for the life of the session.
+// A prepared security look-up, kept for the life of the session.
 struct SpiritTab_ObjList::Lookup {
-    Lookup(soci::session& sql, bool forward) : statement(sql) {
-        statement.exchange(soci::into(code, codeInd));
-        statement.exchange(soci::into(showCode, showCodeInd));
-        statement.exchange(soci::into(name, nameInd));
-        statement.exchange(soci::into(record.Type));
-        statement.exchange(soci::into(record.SubType));
-        statement.exchange(soci::into(record.SecuUnit));
-        statement.exchange(soci::into(record.Decimal));
-        statement.exchange(soci::into(record.LiuTongGuBen));
-        statement.exchange(soci::into(record.ZongGuBen));
-        statement.exchange(soci::into(record.ZuoShou));
-        statement.exchange(soci::into(record.ZhangTing));
-        statement.exchange(soci::into(record.DieTing));
-        statement.exchange(soci::into(record.ZuoChiCang));
-        statement.exchange(soci::into(record.ZuoJieSuan));
-        statement.exchange(soci::into(record.GupiaoShuxing));
-        statement.exchange(soci::use(market));
-        statement.exchange(soci::use(from));
-        statement.exchange(soci::use(offset));
-        statement.alloc();
-        statement.prepare(std::string(kGoodsColumns) +
-                          (forward ? "from ObjList where Code like ? escape '\\' and Code>=? order by Code asc limit 1 offset ?"
-                                   : " from ObjList where Code like ? escape '\\' and Code<=? order by Code desc limit 1 offset ?"));
-        statement.define_and_bind();
-    }
+    Lookup(soci::session& sql, bool forward)
+        : statement(sql, std::string(kGoodsColumns) +
+                             (forward ? "from ObjList where Code like ? escape '\\' and Code>=? order by Code asc limit 1 offset ?"
+                                      : " from ObjList where Code like ? escape '\\' and Code<=? order by Code desc limit 1 offset ?")) {}
 
-    soci::statement statement;
-    std::string code, showCode, name;
-    soci::indicator codeInd = soci::i_ok, showCodeInd = soci::i_ok, nameInd = soci::i_ok;
-    ObjInfo record{};
-    std::string market, from;
-    int offset = 0;
+    NativeStatement statement;
 };
 
 SpiritTab_ObjList::SpiritTab_ObjList(Database& db) : TableOper(db) {}
@@ -148,48 +123,36 @@ int SpiritTab_ObjList::getSeq(const std::string& code, int type, int subType) {
 bool SpiritTab_ObjList::putCodeTable(const std::vector<ObjInfo>& objs, const std::vector<TradeTimeInfo>& times) {
     if (objs.empty() || times.empty()) return true;
     const auto n = std::min(objs.size(), times.size());
-
-    std::vector<std::string> code(n), showCode(n), name(n), tradeTimes(n);
-    std::vector<int> type(n), subType(n), unit(n), decimal(n), tradeTimeNum(n), zuoChiCang(n), zuoJieSuan(n),
-        shuXing(n);
-    std::vector<double> liuTong(n), zongGuBen(n), zuoShou(n), zhangTing(n), dieTing(n);
-    SpiritRows spirit;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto& o = objs[i];
-        code[i] = fieldText(o.Code);
-        showCode[i] = code[i].size() > 2 ? code[i].substr(2) : std::string();
-        name[i] = fieldText(o.CNName);
-        type[i] = o.Type;
-        subType[i] = o.SubType;
-        unit[i] = o.SecuUnit;
-        decimal[i] = o.Decimal;
-        liuTong[i] = o.LiuTongGuBen;
-        zongGuBen[i] = o.ZongGuBen;
-        zuoShou[i] = o.ZuoShou;
-        zhangTing[i] = o.ZhangTing;
-        dieTing[i] = o.DieTing;
-        zuoChiCang[i] = o.ZuoChiCang;
-        zuoJieSuan[i] = o.ZuoJieSuan;
-        shuXing[i] = o.GupiaoShuxing;
-        const int periods = std::clamp<int>(times[i].TradeTimeNum, 0, TradeTimeInfo::kMaxPeriods);
-        tradeTimeNum[i] = times[i].TradeTimeNum;
-        tradeTimes[i].assign(reinterpret_cast<const char*>(times[i].TradeTimes),
-                             periods * sizeof(TradeTimeInfo::TradeTime));
-
-        const int seq = getSeq(code[i], o.Type, o.SubType);
-        spirit.add(code[i], code[i], showCode[i], name[i], seq, o.Type, o.SubType);
-        spirit.add(code[i], name[i], showCode[i], name[i], seq, o.Type, o.SubType);
-        for (const auto& initials : initialsOf(name[i]))
-            spirit.add(code[i], initials, showCode[i], name[i], seq, o.Type, o.SubType);
-    }
-
     return run(false, [&](soci::session& sql) {
         soci::transaction tr(sql);
-        sql << kReplaceObjList, soci::use(code), soci::use(showCode), soci::use(name), soci::use(type),
-            soci::use(subType), soci::use(unit), soci::use(decimal), soci::use(liuTong), soci::use(zongGuBen),
-            soci::use(zuoShou), soci::use(zhangTing), soci::use(dieTing), soci::use(tradeTimeNum),
-            soci::use(tradeTimes), soci::use(zuoChiCang), soci::use(zuoJieSuan), soci::use(shuXing);
-        spirit.write(sql);
+        NativeStatement obj(sql, kReplaceObjList);
+        NativeStatement spirit(sql, kReplaceSpiritTab);
+        auto addSpirit = [&](const std::string& code, const std::string& content, const std::string& show,
+                             const std::string& name, int seq, int type, int subType) {
+            spirit.reset();
+            spirit.bind(1, code).bind(2, content).bind(3, show).bind(4, name).bind(5, seq).bind(6, type).bind(7, subType);
+            spirit.step();
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& o = objs[i];
+            const auto& t = times[i];
+            const auto code = fieldText(o.Code);
+            const auto show = code.size() > 2 ? code.substr(2) : std::string();
+            const auto name = fieldText(o.CNName);
+            const int periods = std::clamp<int>(t.TradeTimeNum, 0, TradeTimeInfo::kMaxPeriods);
+            obj.reset();
+            obj.bind(1, code).bind(2, show).bind(3, name).bind(4, o.Type).bind(5, o.SubType).bind(6, o.SecuUnit);
+            obj.bind(7, o.Decimal).bind(8, o.LiuTongGuBen).bind(9, o.ZongGuBen).bind(10, o.ZuoShou);
+            obj.bind(11, o.ZhangTing).bind(12, o.DieTing).bind(13, static_cast<int>(t.TradeTimeNum));
+            obj.bindBlob(14, t.TradeTimes, periods * static_cast<int>(sizeof(TradeTimeInfo::TradeTime)));
+            obj.bind(15, o.ZuoChiCang).bind(16, o.ZuoJieSuan).bind(17, o.GupiaoShuxing);
+            obj.step();
+
+            const int seq = getSeq(code, o.Type, o.SubType);
+            addSpirit(code, code, show, name, seq, o.Type, o.SubType);
+            addSpirit(code, name, show, name, seq, o.Type, o.SubType);
+            for (const auto& initials : initialsOf(name)) addSpirit(code, initials, show, name, seq, o.Type, o.SubType);
+        }
         tr.commit();
         return true;
     });
@@ -255,9 +218,9 @@ int SpiritTab_ObjList::search(const std::string& text, int limit, int categoryMa
                                   ",Code ASC LIMIT :limit OFFSET :offset";
         const std::string pattern = "%" + text + "%";
         const int offset = 0;
-        std::vector<std::string> code(fetch), showCode(fetch), name(fetch);
-        std::vector<int> type(fetch), subType(fetch), seq(fetch);
-        std::vector<soci::indicator> typeInd(fetch), subTypeInd(fetch);
+        std::vector<std::string> code(bulkRows(fetch)), showCode(bulkRows(fetch)), name(bulkRows(fetch));
+        std::vector<int> type(bulkRows(fetch)), subType(bulkRows(fetch)), seq(bulkRows(fetch));
+        std::vector<soci::indicator> typeInd(bulkRows(fetch)), subTypeInd(bulkRows(fetch));
         sql << query, soci::into(code), soci::into(showCode), soci::into(name), soci::into(type, typeInd),
             soci::into(subType, subTypeInd), soci::into(seq), soci::use(pattern), soci::use(fetch), soci::use(offset);
 
@@ -293,20 +256,27 @@ int SpiritTab_ObjList::getGoodsInfo(ObjInfo* out, const std::string& code, int s
     return run(-1, [&](soci::session& sql) {
         auto& lookup = step >= 0 ? forward_ : backward_;
         if (!lookup) lookup = std::make_unique<Lookup>(sql, step >= 0);
-        lookup->market = escapeLike(code.substr(0, 2)) + "%";
-        lookup->from = code;
-        lookup->offset = step >= 0 ? step : -step;
-        lookup->code.clear();
-        if (!lookup->statement.execute(true) || lookup->code.empty()) return 0;
-        *out = lookup->record;
-        std::memset(out->Code, 0, sizeof out->Code);
-        std::memset(out->CNName, 0, sizeof out->CNName);
-        std::memset(out->ShowCode, 0, sizeof out->ShowCode);
-        std::memset(out->LeiXingMingCheng, 0, sizeof out->LeiXingMingCheng);
-        out->reserved = 0;
-        copyText(out->Code, lookup->code);
-        copyText(out->ShowCode, lookup->showCodeInd == soci::i_ok ? lookup->showCode : std::string());
-        copyText(out->CNName, lookup->nameInd == soci::i_ok ? lookup->name : std::string());
+        auto& q = lookup->statement;
+        q.reset();
+        q.bind(1, escapeLike(code.substr(0, 2)) + "%").bind(2, code).bind(3, step >= 0 ? step : -step);
+        if (!q.step()) return 0;
+        const auto found = q.text(0);
+        if (found.empty()) return 0;
+        copyText(out->Code, found);
+        copyText(out->ShowCode, q.text(1));
+        copyText(out->CNName, q.text(2));
+        out->Type = static_cast<std::int32_t>(q.integer(3));
+        out->SubType = static_cast<std::int32_t>(q.integer(4));
+        out->SecuUnit = static_cast<std::int32_t>(q.integer(5));
+        out->Decimal = static_cast<std::int32_t>(q.integer(6));
+        out->LiuTongGuBen = q.real(7);
+        out->ZongGuBen = q.real(8);
+        out->ZuoShou = q.real(9);
+        out->ZhangTing = q.real(10);
+        out->DieTing = q.real(11);
+        out->ZuoChiCang = static_cast<std::int32_t>(q.integer(12));
+        out->ZuoJieSuan = static_cast<std::int32_t>(q.integer(13));
+        out->GupiaoShuxing = static_cast<std::int32_t>(q.integer(14));
         return 1;
     });
 }
@@ -314,18 +284,14 @@ int SpiritTab_ObjList::getGoodsInfo(ObjInfo* out, const std::string& code, int s
 int SpiritTab_ObjList::getTradeTimes(TradeTimeInfo* out, const std::string& code) {
     std::memset(out, 0, sizeof *out);
     return run(-1, [&](soci::session& sql) {
-        int count = 0;
-        std::string blob;
-        soci::indicator countInd = soci::i_null, blobInd = soci::i_null;
-        sql << "select `TradeTimeNum` ,`TradeTimes` from ObjList where Code = ?", soci::into(count, countInd),
-            soci::into(blob, blobInd), soci::use(code);
-        if (!sql.got_data()) return 1;
-        if (countInd == soci::i_ok) out->TradeTimeNum = static_cast<std::int16_t>(count);
-        if (blobInd == soci::i_ok && !blob.empty()) {
-            const auto wanted = std::max(0, count) * sizeof(TradeTimeInfo::TradeTime);
-            const auto bytes = std::min({wanted, blob.size(), sizeof out->TradeTimes});
-            std::memcpy(out->TradeTimes, blob.data(), bytes);
-        }
+        NativeStatement q(sql, "select `TradeTimeNum` ,`TradeTimes` from ObjList where Code = ?");
+        q.bind(1, code);
+        if (!q.step()) return 1;
+        const auto count = q.integer(0);
+        out->TradeTimeNum = static_cast<std::int16_t>(count);
+        const auto blob = q.text(1);
+        const auto wanted = static_cast<std::size_t>(std::max<std::int64_t>(0, count)) * sizeof(TradeTimeInfo::TradeTime);
+        std::memcpy(out->TradeTimes, blob.data(), std::min({wanted, blob.size(), sizeof out->TradeTimes}));
         return 1;
     });
 }

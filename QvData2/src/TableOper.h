@@ -12,6 +12,11 @@
 
 namespace qvdata {
 
+// Size of the vectors a bulk read fetches into for at most n rows. SOCI's sqlite3 backend
+// fetches no row into vectors of one element, so they hold at least two; the statement's
+// LIMIT keeps the real bound.
+inline std::size_t bulkRows(int n) { return n < 2 ? 2 : static_cast<std::size_t>(n); }
+
 class TableOper : noncopyable {
 public:
     explicit TableOper(Database& db) : db_(db) {}

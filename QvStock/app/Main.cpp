@@ -5,11 +5,26 @@
 
 namespace {
 
+// Stands in for the main content until the page framework exists.
+class PlaceholderContent : public juce::Component {
+public:
+    PlaceholderContent() { setSize(1280, 800); }
+
+    void paint(juce::Graphics& g) override {
+        g.fillAll(juce::Colour(0xff101014));
+        g.setColour(juce::Colours::lightgrey);
+        g.setFont(28.0f);
+        g.drawText(juce::JUCEApplication::getInstance()->getApplicationName(), getLocalBounds(),
+                   juce::Justification::centred);
+    }
+};
+
 class MainWindow : public juce::DocumentWindow {
 public:
     explicit MainWindow(const juce::String& name)
         : DocumentWindow(name, juce::Colours::black, DocumentWindow::allButtons) {
-        setUsingNativeTitleBar(true);
+        setUsingNativeTitleBar(false);
+        setContentOwned(new PlaceholderContent(), true);
         setResizable(true, true);
         centreWithSize(1280, 800);
         setVisible(true);

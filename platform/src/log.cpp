@@ -5,6 +5,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -179,6 +180,16 @@ void pushLog(LoggerId id, Level level, const char* file, int line, const std::st
     Kit::instance().push(id, level, file, line, text);
 }
 
+namespace {
+
+// Characters a token or key value is made of (letters, digits and URL-safe punctuation).
+bool isTokenChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '.' || c == '_' || c == '-' ||
+           c == '~' || c == '%' || c == '+' || c == '/' || c == '=';
+}
+
+}  // namespace
+
 std::string redactSecrets(const std::string& text) {
     static const std::string kKey = "token=";
     std::string out;
@@ -189,9 +200,7 @@ std::string redactSecrets(const std::string& text) {
         if (found == std::string::npos) break;
         const auto valueStart = found + kKey.size();
         auto valueEnd = valueStart;
-        while (valueEnd < text.size() && text[valueEnd] != '&' && text[valueEnd] != ' ' &&
-               text[valueEnd] != '"' && text[valueEnd] != '\r' && text[valueEnd] != '\n')
-            ++valueEnd;
+        while (valueEnd < text.size() && isTokenChar(text[valueEnd])) ++valueEnd;
         out.append(text, pos, valueStart - pos);
         if (valueEnd > valueStart) out += "***";
         pos = valueEnd;

@@ -31,7 +31,7 @@ bool setLoggerLevel(LoggerId id, Level minimum);
 // console (when the logger echoes there).
 bool start();
 
-// Writes buffered records to their files.
+// Asks the writer thread to write buffered records to their files (it returns at once).
 void flush();
 
 // Queues one record. Records below the logger's minimum level are dropped.

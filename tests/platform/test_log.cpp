@@ -1,0 +1,57 @@
+#include "platform/log.h"
+
+#include "cache_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+TEST(RedactSecrets, MasksEveryTokenValue) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"/quote/min?obj=SH600000&qid=2&token=abc:123:ff00", "/quote/min?obj=SH600000&qid=2&token=***"},
+        {"ws://h/ws?token=5f:1:aa&x=1", "ws://h/ws?token=***&x=1"},
+        {"/tuisong?catid=1&s_token=S3cret&token=T0k", "/tuisong?catid=1&s_token=***&token=***"},
+        {"no secrets here", "no secrets here"},
+        {"token=", "token="},
+        {"send failed |a=1&token=xyz| tail", "send failed |a=1&token=***| tail"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::log::redactSecrets(c.in), c.out) << c.in;
+}
+
+TEST(Logger, WritesRecordsWithSourceAndLineAtOrAboveItsLevel) {
+    qvtest::TempDir dir;
+    using namespace platform::log;
+    const auto id = createLogger("LogTest");
+    ASSERT_TRUE(setLoggerPath(id, dir.path().string()));
+    setLoggerDisplay(id, false);
+    setLoggerLevel(id, Level::Info);
+    ASSERT_TRUE(start());
+
+    QV_LOG_AT(id, Level::Debug, "dropped record");
+    QV_LOG_AT(id, Level::Info, "kept record " << 42 << " token=hidden");
+    const int line = __LINE__ - 1;
+    const auto file = dir.path() / "LogTest.log";
+    std::string text;
+    // The writer thread writes in the background: wait (bounded) for the kept record.
+    for (int attempt = 0; attempt < 100 && text.find("kept record") == std::string::npos; ++attempt) {
+        flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(file);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(text.find("dropped record"), std::string::npos);
+    EXPECT_NE(text.find("kept record 42 token=***"), std::string::npos) << text;
+    EXPECT_NE(text.find("test_log.cpp:" + std::to_string(line)), std::string::npos) << text;
+    EXPECT_EQ(text.find("hidden"), std::string::npos);
+    EXPECT_FALSE(setLoggerLevel(999, Level::Info));
+}
+
+}  // namespace
