@@ -1,0 +1,135 @@
+// WebSocket client layer of the data module: one endpoint with its own I/O thread, on which
+// every connection (the gateway's and the push server's) is opened. Each connection gets a
+// small integer id and a status that any thread may poll; the caller's callbacks run on the
+// I/O thread. Every open connection is kept alive by a periodic ping.
+#pragma once
+
+#include <websocketpp/client.hpp>
+#include <websocketpp/config/asio_no_tls_client.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace qvdata {
+
+using ws_client = websocketpp::client<websocketpp::config::asio_client>;
+
+using ws_message_callback = std::function<void(const std::string& payload)>;
+using ws_event_callback = std::function<void()>;
+
+// Connection status as get_status reports it.
+struct ws_status {
+    static constexpr std::uint16_t connecting = 0;  // handshake not finished
+    static constexpr std::uint16_t open = 1;
+    static constexpr std::uint16_t failed = 2;      // could not be established
+    static constexpr std::uint16_t closed = 3;      // was open, closed by either side
+    static constexpr std::uint16_t unknown = 4;     // no connection with that id
+};
+
+// The text with the value of every "token=" parameter removed, as this layer logs frames
+// and addresses.
+std::string without_token_values(const std::string& text);
+
+// One connection made by websocket_endpoint::connect. Shared between the endpoint's list
+// and the library's handlers, so it lives until the library drops those handlers.
+class connection_metadata {
+public:
+    connection_metadata(int id, websocketpp::connection_hdl hdl, std::string uri);
+    connection_metadata(const connection_metadata&) = delete;
+    connection_metadata& operator=(const connection_metadata&) = delete;
+
+    int get_id() const { return m_id; }
+    websocketpp::connection_hdl get_hdl() const { return m_hdl; }
+    std::uint16_t get_status() const { return m_status.load(); }
+
+    // Waits until the status leaves connecting, at most limit. Returns true when it has.
+    bool wait_while_connecting(std::chrono::milliseconds limit);
+
+    // The owner no longer wants the connection; closeCode is used when it opens later.
+    void forget(std::uint16_t closeCode);
+
+    // Library event handlers, run on the I/O thread. Each sets the status first, then runs
+    // the caller's callback (when not empty); an exception escaping a callback is logged.
+    // A forgotten connection that opens is closed at once, without running onOpen.
+    void on_open(ws_client& client, const ws_event_callback& onOpen);
+    void on_fail(const ws_event_callback& onFail);
+    void on_close(const ws_event_callback& onClose);
+    void on_message(const ws_client::message_ptr& msg, const ws_message_callback& onMessage);
+    void on_pong();
+    void on_pong_timeout();
+
+private:
+    void set_status(std::uint16_t status);
+    // The first characters of the address, token value removed: what may be logged of it.
+    std::string loggable_uri() const;
+
+    const int m_id;
+    const websocketpp::connection_hdl m_hdl;
+    const std::string m_uri;
+    std::atomic<std::uint16_t> m_status{ws_status::connecting};
+    std::atomic<bool> m_forgotten{false};
+    std::atomic<std::uint16_t> m_forget_close_code{0};
+    std::mutex m_wait_mutex;
+    std::condition_variable m_status_changed;
+};
+
+class websocket_endpoint {
+public:
+    // Largest inbound message accepted; a longer one fails the connection (close code 1009)
+    // before any of it is stored.
+    static constexpr std::size_t kMaxMessageBytes = 32000000;
+    static constexpr int kNormalClosure = 1000;
+    static constexpr std::chrono::milliseconds kDefaultPingInterval{30000};
+
+    // Starts the I/O thread and the heartbeat, which pings every open connection once per
+    // pingInterval.
+    explicit websocket_endpoint(std::chrono::milliseconds pingInterval = kDefaultPingInterval);
+    // Closes every open connection (code 1001) and returns once their closing handshakes
+    // have finished or timed out.
+    ~websocket_endpoint();
+    websocket_endpoint(const websocket_endpoint&) = delete;
+    websocket_endpoint& operator=(const websocket_endpoint&) = delete;
+
+    // Opens a connection to uri ("ws://...") and returns its id (1, 2, 3 ..., never reused),
+    // or -1 when no connection can be made for the address (no id is used up).
+    // Until a connection of this endpoint has opened, waits until this one opens or fails;
+    // afterwards returns within about 200 ms, and the outcome shows in get_status and the
+    // callbacks. Must not be called from a callback (the I/O thread).
+    int connect(const std::string& uri, const ws_message_callback& onMessage,
+                const ws_event_callback& onFail, const ws_event_callback& onClose,
+                const ws_event_callback& onOpen);
+
+    // Closes the connection (when the library still can) and forgets its id.
+    void close(int id, int code = kNormalClosure, const std::string& reason = {});
+
+    // Sends message as one text frame: 0 accepted, -1 unknown id, -2 refused by the library.
+    int send(int id, const std::string& message);
+
+    // The connection's ws_status, or ws_status::unknown.
+    std::uint16_t get_status(int id);
+
+private:
+    void schedule_ping();
+    void on_ping_timer(const websocketpp::lib::error_code& ec);
+
+    ws_client m_client;
+    std::shared_ptr<std::thread> m_thread;
+    std::map<int, std::shared_ptr<connection_metadata>> m_connection_list;
+    std::mutex m_list_mutex;  // guards the list, the next id and the heartbeat timer
+    int m_next_id = 1;
+    ws_client::timer_ptr m_ping_timer;
+    bool m_stopping = false;
+    const std::chrono::milliseconds m_ping_interval;
+    std::atomic<bool> m_opened_once{false};
+};
+
+}  // namespace qvdata

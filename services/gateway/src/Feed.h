@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "Market.h"
+#include "msg.pb.h"
+
+namespace qvgateway {
+
+// Error codes of error replies (UAResponse.Err).
+enum ErrorCode : int {
+    kBadQuery = 400,
+    kBadToken = 401,
+    kNotFound = 404,
+};
+
+// A request the gateway cannot answer; becomes an error reply.
+class RequestError : public std::runtime_error {
+public:
+    RequestError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// The replies of one request: the first one, and for a subscription what
+// changed since the reply before.
+class Feed {
+public:
+    virtual ~Feed() = default;
+    // Throws RequestError when the request cannot be answered.
+    virtual dzhyun::MSG first(qvmarket::Time now) = 0;
+    // Nothing when nothing changed.
+    virtual std::optional<dzhyun::MSG> next(qvmarket::Time now) = 0;
+};
+
+// A reply that is built whole every time; a subscription gets it again
+// whenever it differs from the one sent before.
+class SnapshotFeed : public Feed {
+public:
+    using Build = std::function<dzhyun::MSG(qvmarket::Time)>;
+    explicit SnapshotFeed(Build build) : build_(std::move(build)) {}
+
+    dzhyun::MSG first(qvmarket::Time now) override;
+    std::optional<dzhyun::MSG> next(qvmarket::Time now) override;
+
+private:
+    Build build_;
+    std::string last_;
+};
+
+}  // namespace qvgateway

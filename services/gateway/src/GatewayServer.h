@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <websocketpp/config/asio_no_tls.hpp>
+#include <websocketpp/server.hpp>
+
+#include "AccessToken.h"
+#include "Feed.h"
+#include "Market.h"
+#include "Query.h"
+#include "Router.h"
+#include "TestControls.h"
+
+namespace qvgateway {
+
+// The WebSocket gateway: admits connections on "/ws?token=...", answers
+// request frames with UAResponse replies and pushes subscriptions again when
+// their data changes. Everything runs on the one thread that calls run().
+class GatewayServer {
+public:
+    struct Options {
+        bool testControls = false;
+        int pollMs = 1000;  // how often subscriptions are looked at
+    };
+
+    GatewayServer(AccessToken tokens, const qvmarket::Market& market, qvmarket::MarketClock clock,
+                  Options options);
+
+    // Binds a loopback address; port 0 takes a free port. Throws on failure.
+    void listen(const std::string& host, std::uint16_t port);
+    std::uint16_t port();
+    // Serves until stop().
+    void run();
+    // Safe from any thread.
+    void stop();
+
+private:
+    using Server = websocketpp::server<websocketpp::config::asio>;
+    using Hdl = websocketpp::connection_hdl;
+
+    struct Session {
+        std::uint32_t counter = 0;
+        std::map<int, std::unique_ptr<Feed>> subscriptions;
+    };
+
+    bool validate(Hdl hdl);
+    void onMessage(Hdl hdl, Server::message_ptr message);
+    void handleRequest(Hdl hdl, Session& session, const Query& query, const std::string& qid);
+    void handleControl(Hdl hdl, const Query& query);
+    void poll();
+    void schedulePoll();
+
+    void reply(Hdl hdl, Session& session, const std::string& qid, const dzhyun::MSG& msg);
+    void replyError(Hdl hdl, Session& session, const std::string& qid, int code, const std::string& text);
+    void send(Hdl hdl, std::string bytes);
+    void transmit(Hdl hdl, const std::string& bytes, websocketpp::frame::opcode::value op);
+    void releaseHeld();
+    template <class F>
+    void forOthers(Hdl self, F f);
+
+    AccessToken tokens_;
+    qvmarket::MarketClock clock_;
+    Options options_;
+    Router router_;
+    Server server_;
+    std::map<Hdl, Session, std::owner_less<Hdl>> sessions_;
+    std::unique_ptr<asio::steady_timer> pollTimer_;
+    TestControls controls_;
+    std::deque<std::pair<Hdl, std::string>> held_;
+};
+
+}  // namespace qvgateway

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qvgateway {
+
+// The "gateway" section of settings.json.
+struct Settings {
+    std::string host;
+    std::uint16_t port = 0;
+    std::string clientId;
+    std::string appId;
+    std::string signingKey;
+
+    // Throws std::runtime_error naming the missing or bad entry.
+    static Settings load(const std::string& path);
+};
+
+}  // namespace qvgateway

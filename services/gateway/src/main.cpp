@@ -1,0 +1,92 @@
+#include <csignal>
+#include <pthread.h>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+
+#include "GatewayServer.h"
+#include "Settings.h"
+
+namespace {
+
+struct Arguments {
+    std::string settings;
+    std::optional<int> port;
+    std::optional<int> replayDate;
+    double speed = 1.0;
+    std::uint64_t seed = 20240101;
+    bool testControls = false;
+};
+
+[[noreturn]] void usage(const std::string& problem) {
+    std::cerr << "qv_gateway_service: " << problem << "\n"
+              << "usage: qv_gateway_service --settings PATH [--port N] [--replay YYYYMMDD --speed X]"
+                 " [--seed N] [--test-controls]\n";
+    std::exit(2);
+}
+
+Arguments parse(int argc, char** argv) {
+    Arguments a;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage(arg + " needs a value");
+            return argv[++i];
+        };
+        try {
+            if (arg == "--settings") a.settings = value();
+            else if (arg == "--port") a.port = std::stoi(value());
+            else if (arg == "--replay") a.replayDate = std::stoi(value());
+            else if (arg == "--speed") a.speed = std::stod(value());
+            else if (arg == "--seed") a.seed = std::stoull(value());
+            else if (arg == "--test-controls") a.testControls = true;
+            else usage("unknown argument " + arg);
+        } catch (const std::logic_error&) {
+            usage("bad value for " + arg);
+        }
+    }
+    if (a.settings.empty()) usage("--settings is required");
+    if (a.port && (*a.port < 0 || *a.port > 65535)) usage("--port out of range");
+    if (a.speed <= 0 || a.speed > 100000) usage("--speed out of range");
+    return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Arguments args = parse(argc, argv);
+    try {
+        const qvgateway::Settings settings = qvgateway::Settings::load(args.settings);
+        qvmarket::Market market(args.seed);
+        const qvmarket::MarketClock clock = args.replayDate
+                                                ? qvmarket::MarketClock::replay(*args.replayDate, 930, args.speed)
+                                                : qvmarket::MarketClock::realTime();
+        qvgateway::GatewayServer::Options options;
+        options.testControls = args.testControls;
+        qvgateway::GatewayServer server(
+            qvgateway::AccessToken(settings.clientId, settings.appId, settings.signingKey), market, clock, options);
+        server.listen(settings.host, static_cast<std::uint16_t>(args.port.value_or(settings.port)));
+        std::cout << "qv_gateway_service listening on " << settings.host << ":" << server.port() << std::endl;
+
+        // Stop on SIGINT or SIGTERM.
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        std::thread waiter([&server, signals] {
+            int received = 0;
+            sigwait(&signals, &received);
+            server.stop();
+        });
+        waiter.detach();
+        server.run();
+    } catch (const std::exception& e) {
+        std::cerr << "qv_gateway_service: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,340 @@
+#include "wsclient.h"
+
+#include <websocketpp/config/asio_no_tls.hpp>
+#include <websocketpp/server.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using qvdata::websocket_endpoint;
+using qvdata::ws_status;
+
+// Polls until done() holds or the limit has passed; returns the last outcome.
+template <typename Predicate>
+bool eventually(Predicate done, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return done();
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// A WebSocket server on 127.0.0.1 and an ephemeral port, running on its own thread, that
+// records what its clients do.
+class TestServer {
+public:
+    using server_type = websocketpp::server<websocketpp::config::asio>;
+
+    TestServer() {
+        m_server.clear_access_channels(websocketpp::log::alevel::all);
+        m_server.clear_error_channels(websocketpp::log::elevel::all);
+        m_server.init_asio();
+        m_server.set_validate_handler([this](websocketpp::connection_hdl) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(handshakeDelayMs.load()));
+            return true;
+        });
+        m_server.set_open_handler([this](websocketpp::connection_hdl hdl) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open.push_back(hdl);
+            ++opens;
+        });
+        m_server.set_close_handler([this](websocketpp::connection_hdl hdl) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closeCodes.push_back(m_server.get_con_from_hdl(hdl)->get_remote_close_code());
+        });
+        m_server.set_message_handler(
+            [this](websocketpp::connection_hdl, server_type::message_ptr msg) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_received.push_back(msg->get_payload());
+            });
+        m_server.set_ping_handler([this](websocketpp::connection_hdl, std::string) {
+            ++pings;
+            return true;
+        });
+        m_server.listen(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        asio::error_code ec;
+        m_port = m_server.get_local_endpoint(ec).port();
+        m_server.start_accept();
+        m_thread = std::thread([this] { m_server.run(); });
+    }
+
+    ~TestServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string uri() const { return "ws://127.0.0.1:" + std::to_string(m_port) + "/ws"; }
+
+    // Sends to the most recently opened client.
+    void sendToLatest(const std::string& payload, websocketpp::frame::opcode::value opcode) {
+        m_server.send(latest(), payload, opcode);
+    }
+
+    void closeLatest() { m_server.close(latest(), websocketpp::close::status::normal, ""); }
+
+    void closeAll() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& hdl : m_open) {
+            websocketpp::lib::error_code ignored;
+            m_server.close(hdl, websocketpp::close::status::normal, "", ignored);
+        }
+    }
+
+    std::vector<std::string> received() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_received;
+    }
+
+    std::vector<websocketpp::close::status::value> closeCodes() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_closeCodes;
+    }
+
+    std::atomic<int> opens{0};
+    std::atomic<int> pings{0};
+    std::atomic<int> handshakeDelayMs{0};
+
+private:
+    websocketpp::connection_hdl latest() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_open.back();
+    }
+
+    server_type m_server;
+    std::thread m_thread;
+    std::uint16_t m_port = 0;
+    std::mutex m_mutex;
+    std::vector<websocketpp::connection_hdl> m_open;
+    std::vector<std::string> m_received;
+    std::vector<websocketpp::close::status::value> m_closeCodes;
+};
+
+// What the caller's four callbacks saw.
+struct Events {
+    std::atomic<int> opens{0};
+    std::atomic<int> fails{0};
+    std::atomic<int> closes{0};
+    std::mutex mutex;
+    std::vector<std::string> messages;
+
+    int connect(websocket_endpoint& endpoint, const std::string& uri) {
+        return endpoint.connect(
+            uri,
+            [this](const std::string& payload) {
+                std::lock_guard<std::mutex> lock(mutex);
+                messages.push_back(payload);
+            },
+            [this] { ++fails; }, [this] { ++closes; }, [this] { ++opens; });
+    }
+
+    std::vector<std::string> received() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return messages;
+    }
+};
+
+// A port on 127.0.0.1 that nothing listens on.
+std::uint16_t closedPort() {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    return acceptor.local_endpoint().port();
+}
+
+TEST(WebSocketLogText, TokenValuesAreRemoved) {
+    const struct {
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"/quote?obj=SH600000&qid=1&token=1a2b:1500003600:ff00", "/quote?obj=SH600000&qid=1&token="},
+        {"ws://gateway/ws?token=1a2b:1500003600:ff00", "ws://gateway/ws?token="},
+        {"/a?token=secret&sub=1&s_token=other", "/a?token=&sub=1&s_token="},
+        {"/quote?obj=SH600000&qid=1", "/quote?obj=SH600000&qid=1"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qvdata::without_token_values(c.text), c.logged);
+}
+
+class WebSocketClientTest : public ::testing::Test {
+protected:
+    TestServer server;
+    Events events;
+    std::list<Events> moreEvents;  // for tests with a set of callbacks per connection
+    std::unique_ptr<websocket_endpoint> endpoint = std::make_unique<websocket_endpoint>();
+};
+
+TEST_F(WebSocketClientTest, OpensSendsAndReceivesTextAndBinary) {
+    EXPECT_EQ(events.connect(*endpoint, server.uri()), 1);
+    EXPECT_EQ(endpoint->get_status(1), ws_status::open);
+    EXPECT_TRUE(eventually([&] { return events.opens == 1; }));
+    EXPECT_EQ(events.connect(*endpoint, server.uri()), 2);
+    EXPECT_TRUE(eventually([&] { return server.opens == 2; }));
+
+    EXPECT_EQ(endpoint->send(1, "/quote?obj=SH600000&qid=1&token=abc"), 0);
+    EXPECT_TRUE(eventually([&] { return server.received().size() == 1; }));
+    EXPECT_EQ(server.received().at(0), "/quote?obj=SH600000&qid=1&token=abc");
+
+    const std::string binary("\x00\x01\xff\x7f", 4);
+    server.sendToLatest("text reply", websocketpp::frame::opcode::text);
+    server.sendToLatest(binary, websocketpp::frame::opcode::binary);
+    ASSERT_TRUE(eventually([&] { return events.received().size() == 2; }));
+    EXPECT_EQ(events.received()[0], "text reply");
+    EXPECT_EQ(events.received()[1], binary);
+    EXPECT_EQ(events.fails, 0);
+    EXPECT_EQ(events.closes, 0);
+}
+
+TEST_F(WebSocketClientTest, ServerCloseIsReportedAndRecordStaysUntilClosed) {
+    const int id = events.connect(*endpoint, server.uri());
+    ASSERT_TRUE(eventually([&] { return server.opens == 1; }));
+    server.closeLatest();
+    EXPECT_TRUE(eventually([&] { return endpoint->get_status(id) == ws_status::closed; }));
+    EXPECT_TRUE(eventually([&] { return events.closes == 1; }));
+
+    EXPECT_EQ(endpoint->send(id, "/quote?obj=SH600000&qid=3&token=abc"), -2);
+    endpoint->close(id);  // refused by the library, the record still goes
+    EXPECT_EQ(endpoint->get_status(id), ws_status::unknown);
+    EXPECT_EQ(endpoint->send(id, "x"), -1);
+}
+
+TEST_F(WebSocketClientTest, ConnectionThatCannotBeMadeFails) {
+    const int id = events.connect(*endpoint, "ws://127.0.0.1:" + std::to_string(closedPort()) + "/ws");
+    EXPECT_EQ(id, 1);
+    // The first connection of an endpoint is awaited until its outcome is known.
+    EXPECT_EQ(endpoint->get_status(id), ws_status::failed);
+    EXPECT_TRUE(eventually([&] { return events.fails == 1; }));
+    EXPECT_EQ(events.opens, 0);
+    EXPECT_EQ(events.closes, 0);
+}
+
+TEST_F(WebSocketClientTest, UnknownIdsAreRejected) {
+    for (const int id : {0, -1, 1, 99}) {
+        EXPECT_EQ(endpoint->send(id, "x"), -1) << id;
+        EXPECT_EQ(endpoint->get_status(id), ws_status::unknown) << id;
+        endpoint->close(id);
+    }
+}
+
+TEST_F(WebSocketClientTest, IdsAreNeverReused) {
+    EXPECT_EQ(events.connect(*endpoint, server.uri()), 1);
+    endpoint->close(1);
+    EXPECT_EQ(endpoint->get_status(1), ws_status::unknown);
+    EXPECT_EQ(endpoint->send(1, "x"), -1);
+    EXPECT_TRUE(eventually([&] { return server.closeCodes().size() == 1; }));
+    EXPECT_EQ(server.closeCodes().at(0), websocketpp::close::status::normal);
+
+    // An address the library cannot use takes no id.
+    EXPECT_EQ(events.connect(*endpoint, "not an address"), -1);
+    EXPECT_EQ(events.connect(*endpoint, server.uri()), 2);
+    EXPECT_EQ(events.connect(*endpoint, server.uri()), 3);
+}
+
+TEST_F(WebSocketClientTest, MessageSizeIsCappedAtTheLimit) {
+    const struct {
+        std::size_t size;
+        bool accepted;
+    } cases[] = {{websocket_endpoint::kMaxMessageBytes, true},
+                 {websocket_endpoint::kMaxMessageBytes + 1, false}};
+    int connection = 0;
+    for (const auto& c : cases) {
+        Events& seen = moreEvents.emplace_back();
+        const int id = seen.connect(*endpoint, server.uri());
+        ++connection;
+        ASSERT_TRUE(eventually([&] { return server.opens == connection; }));
+        server.sendToLatest(std::string(c.size, 'x'), websocketpp::frame::opcode::binary);
+        if (c.accepted) {
+            ASSERT_TRUE(eventually([&] { return seen.received().size() == 1; })) << c.size;
+            EXPECT_EQ(seen.received()[0].size(), c.size);
+            EXPECT_EQ(endpoint->get_status(id), ws_status::open);
+        } else {
+            // The client refuses with "message too big" and the connection ends.
+            EXPECT_TRUE(eventually([&] {
+                const auto codes = server.closeCodes();
+                return !codes.empty() && codes.back() == websocketpp::close::status::message_too_big;
+            }));
+            EXPECT_TRUE(eventually([&] { return endpoint->get_status(id) == ws_status::closed; }));
+            EXPECT_TRUE(eventually([&] { return seen.closes == 1; }));
+            EXPECT_TRUE(seen.received().empty());
+        }
+        endpoint->close(id);
+    }
+}
+
+TEST_F(WebSocketClientTest, ThrowingCallbacksLeaveTheConnectionOpen) {
+    std::atomic<int> messages{0};
+    const int id = endpoint->connect(
+        server.uri(),
+        [&](const std::string&) {
+            ++messages;
+            throw std::runtime_error("callback failed");
+        },
+        {}, {}, [] { throw 1; });
+    ASSERT_TRUE(eventually([&] { return server.opens == 1; }));
+    server.sendToLatest("one", websocketpp::frame::opcode::text);
+    server.sendToLatest("two", websocketpp::frame::opcode::text);
+    EXPECT_TRUE(eventually([&] { return messages == 2; }));
+    EXPECT_EQ(endpoint->get_status(id), ws_status::open);
+    EXPECT_EQ(endpoint->send(id, "still here"), 0);
+}
+
+TEST_F(WebSocketClientTest, OpenConnectionsArePinged) {
+    endpoint = std::make_unique<websocket_endpoint>(20ms);
+    const int id = events.connect(*endpoint, server.uri());
+    EXPECT_TRUE(eventually([&] { return server.pings >= 2; }));
+    EXPECT_EQ(endpoint->get_status(id), ws_status::open);
+}
+
+TEST_F(WebSocketClientTest, DestructionClosesOpenConnectionsGoingAway) {
+    events.connect(*endpoint, server.uri());
+    endpoint.reset();
+    ASSERT_TRUE(eventually([&] { return server.closeCodes().size() == 1; }));
+    EXPECT_EQ(server.closeCodes()[0], websocketpp::close::status::going_away);
+}
+
+// Once a connection has opened, connect returns while a later handshake is still going on.
+// Such a connection, closed (or left at destruction) before it opens, must not stay open.
+TEST_F(WebSocketClientTest, ConnectionClosedDuringHandshakeClosesWhenItOpens) {
+    EXPECT_EQ(events.connect(*endpoint, server.uri()), 1);
+    server.handshakeDelayMs = 500;
+    const int id = events.connect(*endpoint, server.uri());
+    EXPECT_EQ(endpoint->get_status(id), ws_status::connecting);
+    endpoint->close(id);
+
+    const bool closed =
+        eventually([&] { return server.opens == 2 && server.closeCodes().size() == 1; });
+    if (!closed) server.closeAll();  // else the endpoint's destruction would wait for it
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(server.closeCodes().at(0), websocketpp::close::status::normal);
+    EXPECT_EQ(events.opens, 1);
+}
+
+TEST_F(WebSocketClientTest, DestructionDuringHandshakeReturns) {
+    events.connect(*endpoint, server.uri());
+    server.handshakeDelayMs = 500;
+    events.connect(*endpoint, server.uri());
+
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        endpoint.reset();
+        destroyed = true;
+    });
+    const bool returned = eventually([&] { return destroyed.load(); });
+    if (!returned) server.closeAll();  // frees the destroyer so the test can end
+    destroyer.join();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(eventually([&] { return server.closeCodes().size() == 2; }));
+}
+
+}  // namespace
