@@ -199,6 +199,16 @@ BENCHMARK(BM_StoreCodeTable_BareSqlite)->Unit(benchmark::kMillisecond);
 
 // ---- search and look-up ---------------------------------------------------------------
 
+// Code, shown code, name, type and sub-type from the first five columns of a row.
+void readHead(sqlite3_stmt* stmt, ObjInfo& r) {
+    std::memset(&r, 0, sizeof r);
+    std::strncpy(r.Code, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), 15);
+    std::strncpy(r.ShowCode, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), 15);
+    std::strncpy(r.CNName, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)), 31);
+    r.Type = sqlite3_column_int(stmt, 3);
+    r.SubType = sqlite3_column_int(stmt, 4);
+}
+
 class NullReceiver : public Quote_recv_callback {
 public:
     void recv(int, unsigned short, int, const char*, int bytes) override { benchmark::DoNotOptimize(bytes); }
@@ -247,13 +257,7 @@ void BM_Search_BareSqlite(benchmark::State& state) {
         sqlite3_bind_int(stmt, 2, 100);
         int n = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            auto& r = records[n++];
-            std::memset(&r, 0, sizeof r);
-            std::strncpy(r.Code, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), 15);
-            std::strncpy(r.ShowCode, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), 15);
-            std::strncpy(r.CNName, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)), 31);
-            r.Type = sqlite3_column_int(stmt, 3);
-            r.SubType = sqlite3_column_int(stmt, 4);
+            readHead(stmt, records[n++]);
         }
         sqlite3_reset(stmt);
         benchmark::DoNotOptimize(n);
@@ -294,13 +298,8 @@ void BM_Lookup_BareSqlite(benchmark::State& state) {
         sqlite3_bind_text(stmt, 1, market.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(stmt, 2, code.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(stmt, 3, 0);
-        std::memset(&out, 0, sizeof out);
         if (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::strncpy(out.Code, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), 15);
-            std::strncpy(out.ShowCode, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), 15);
-            std::strncpy(out.CNName, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)), 31);
-            out.Type = sqlite3_column_int(stmt, 3);
-            out.SubType = sqlite3_column_int(stmt, 4);
+            readHead(stmt, out);
             out.SecuUnit = sqlite3_column_int(stmt, 5);
             out.Decimal = sqlite3_column_int(stmt, 6);
             out.LiuTongGuBen = sqlite3_column_double(stmt, 7);

@@ -49,9 +49,12 @@ void NativeStatement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-std::string NativeStatement::text(int column) const {
+std::string NativeStatement::text(int column) const { return std::string(view(column)); }
+
+std::string_view NativeStatement::view(int column) const {
     const auto* p = sqlite3_column_text(stmt_, column);
-    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, column)) : std::string();
+    return p ? std::string_view(reinterpret_cast<const char*>(p), sqlite3_column_bytes(stmt_, column))
+             : std::string_view();
 }
 
 std::int64_t NativeStatement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qvdata {
 
@@ -31,6 +32,8 @@ public:
     void reset();
 
     std::string text(int column) const;
+    // The column's bytes, valid until the next step or reset.
+    std::string_view view(int column) const;
     std::int64_t integer(int column) const;
     double real(int column) const;
 

@@ -2,11 +2,16 @@
 // layer. No exception leaves an export.
 #include "QvData2/Qvdata.h"
 
+#include "DZHYUNRequest.h"
+#include "DZHYUNResponse.h"
 #include "DataCache.h"
+#include "maker_services.h"
 #include "module_log.h"
 #include "module_state.h"
 #include "text_util.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -34,6 +39,35 @@ void guardedVoid(Body&& body) {
     });
 }
 
+using qvdata::DZHYUNRequest;
+namespace query = qvdata::query;
+
+using Receiver = std::weak_ptr<Quote_recv_callback>;
+
+// The caller's array of initial request ids holds this many.
+constexpr std::size_t kInitialIdCapacity = 100;
+
+int request(const qvdata::Request& request, const Receiver& cb) {
+    return guarded(0, [&] { return DZHYUNRequest::instance().send(request, cb); });
+}
+
+int initialRequest(const qvdata::Request& request, const Receiver& cb) {
+    const int qid = DZHYUNRequest::instance().send(request, cb);
+    qvdata::ModuleState::instance().addInitialRequest(qid);
+    return qid;
+}
+
+void copyInitialRequests(int* qids) {
+    const auto ids = qvdata::ModuleState::instance().initialRequests();
+    std::copy_n(ids.begin(), std::min(ids.size(), kInitialIdCapacity), qids);
+}
+
+double millisecondsNow() {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+}
+
 // Path prefix of the blocks of a block type.
 std::string blockTypePrefix(short blockType) {
     switch (blockType) {
@@ -54,12 +88,167 @@ void Qvdata_init(int pushHostFlag) {
         std::error_code ec;
         const auto folder = std::filesystem::current_path(ec) / "log";
         qvdata::setUpModuleLogger(folder.string());
+        qvdata::ModuleState::instance().clearInitialRequests();
         DataCache::instance().open(std::string());
+        qvdata::MakerServices::instance().open();
     });
 }
 
 void Qvdata_fini() {
-    guardedVoid([] { DataCache::instance().close(); });
+    guardedVoid([] {
+        qvdata::MakerServices::instance().close();
+        DZHYUNRequest::instance().stop();
+        qvdata::DZHYUNResponseInf::instance().stop();
+        DataCache::instance().close();
+    });
+}
+
+int Qvdata_initCommodityInfo(int* qids, std::weak_ptr<Quote_recv_callback> cb) {
+    if (!qids) return 0;
+    return guarded(0, [&] {
+        for (int sequence = 1; sequence <= query::kCodeTableRequests; ++sequence)
+            initialRequest(query::codeTable(sequence), cb);
+        copyInitialRequests(qids);
+        return query::kCodeTableRequests;
+    });
+}
+
+int Qvdata_initBlockInfo(int* qids, std::weak_ptr<Quote_recv_callback> cb) {
+    if (!qids) return 0;
+    return guarded(0, [&] {
+        initialRequest(query::blockList(qvdata::kCustomIndustryBlocks), cb);
+        initialRequest(query::blockList(qvdata::kCustomConceptBlocks), cb);
+        initialRequest(query::regionBlocks(), cb);
+        copyInitialRequests(qids);
+        return 3;
+    });
+}
+
+void Qvdata_freeInitRequest(std::weak_ptr<Quote_recv_callback> cb) {
+    guardedVoid([&] {
+        for (const int qid : qvdata::ModuleState::instance().initialRequests()) DZHYUNRequest::instance().unsubscribe(qid, cb);
+    });
+}
+
+int Qvdata_initStocksWithBlock(const std::string& blockPath, std::weak_ptr<Quote_recv_callback> cb) {
+    if (blockPath.empty()) return 0;
+    return request(query::blockMembers(qvdata::blockPathList(blockPath)), cb);
+}
+
+int Qvdata_subscribeObjInfoByBlock(const std::string& blockPath, const std::string& orderBy, bool desc,
+                                   std::weak_ptr<Quote_recv_callback> cb) {
+    if (blockPath.empty()) return 0;
+    return request(query::blockCodeNames(qvdata::blockPathList(blockPath), orderBy, desc), cb);
+}
+
+int Qvdata_subscribeIndexInfoWithBlock(const std::string& blockPath, std::weak_ptr<Quote_recv_callback> cb) {
+    if (blockPath.empty()) return 0;
+    return request(query::indexInfoWithBlock(qvdata::blockPathList(blockPath)), cb);
+}
+
+int Qvdata_subscribeRanks(const std::string& blockPath, short rankType, std::weak_ptr<Quote_recv_callback> cb) {
+    if (blockPath.empty()) return 0;
+    return request(query::ranks(qvdata::blockPathList(blockPath), rankType), cb);
+}
+
+int Qvdata_subscribeRankByBlock(const std::string& blockPath, const std::string& field,
+                                std::weak_ptr<Quote_recv_callback> cb, bool desc, int count) {
+    if (blockPath.empty()) return 0;
+    return request(query::rankByBlock(qvdata::blockPathList(blockPath), field, desc, count), cb);
+}
+
+int Qvdata_subscribeRankByMarket(const std::string& market, const std::string& field,
+                                 std::weak_ptr<Quote_recv_callback> cb, bool desc, int count) {
+    if (market.empty()) return 0;
+    return request(query::rankByMarket(market, field, desc, count), cb);
+}
+
+int Qvdata_subscribeDynaWithOrder(const std::string& codes, const std::string& orderBy, bool desc,
+                                  std::weak_ptr<Quote_recv_callback> cb) {
+    if (codes.empty()) return 0;
+    return request(query::dyna(codes, orderBy, desc), cb);
+}
+
+int Qvdata_subscribe5Order(const std::string& code, std::weak_ptr<Quote_recv_callback> cb) {
+    if (code.empty()) return 0;
+    return request(query::book(code), cb);
+}
+
+int Qvdata_subscribeKline(const std::string& code, short period, int split, std::weak_ptr<Quote_recv_callback> cb,
+                          int count) {
+    if (code.empty()) return 0;
+    QVLOG_DEBUG("[1]调用=订阅K线=时间：" << std::fixed << millisecondsNow() << " #" << code << " {" << count << "}");
+    return request(query::klineSubscription(code, period, split, count), cb);
+}
+
+int Qvdata_subscribeMin(const std::string& code, int prefix, int days, std::weak_ptr<Quote_recv_callback> cb) {
+    if (code.empty()) return 0;
+    return request(query::minutes(code, prefix, days), cb);
+}
+
+int Qvdata_subscribeTick(const std::string& code, std::weak_ptr<Quote_recv_callback> cb, int count) {
+    if (code.empty()) return 0;
+    return request(query::tickSubscription(code, count), cb);
+}
+
+int Qvdata_subscribeBlockStatByObj(const std::string& code, std::weak_ptr<Quote_recv_callback> cb) {
+    if (code.empty()) return 0;
+    return guarded(0, [&] {
+        const std::string path = code.compare(0, 2, "B$") == 0 ? DataCache::instance().getBlockPathByCode(code)
+                                                                : qvdata::indexBlockPath(code);
+        if (path.empty()) return 0;
+        return DZHYUNRequest::instance().send(query::blockStat(path), cb);
+    });
+}
+
+void Qvdata_unsubscribe(const int& qid, std::weak_ptr<Quote_recv_callback> cb) {
+    if (qid <= 0) return;
+    guardedVoid([&] { DZHYUNRequest::instance().unsubscribe(qid, cb); });
+}
+
+int Qvdata_GetBlockGoodsinfoEx(const std::string& blockPath, const std::string& orderBy, bool desc,
+                               std::weak_ptr<Quote_recv_callback> cb) {
+    if (blockPath.empty()) return 0;
+    return request(query::blockSecurities(qvdata::blockPathList(blockPath), orderBy, desc), cb);
+}
+
+int Qvdata_getKline(const std::string& code, short period, int split, int count, long long endTime,
+                    std::weak_ptr<Quote_recv_callback> cb) {
+    if (code.empty()) return 0;
+    QVLOG_DEBUG("[1]调用=获取K线=时间：" << std::fixed << millisecondsNow() << " #" << code);
+    return request(query::kline(code, period, split, count, endTime), cb);
+}
+
+int Qvdata_GetHistoryMin(const std::string& code, int date, std::weak_ptr<Quote_recv_callback> cb) {
+    if (code.empty()) return 0;
+    return request(query::historyMinutes(code, date), cb);
+}
+
+int Qvdata_getTick(const std::string& code, int count, long long endTime, std::weak_ptr<Quote_recv_callback> cb) {
+    if (code.empty()) return 0;
+    return request(query::ticks(code, count, endTime), cb);
+}
+
+int Qvdata_getTradeDate(const std::string& market, const std::string& endDate, int count,
+                        std::weak_ptr<Quote_recv_callback> cb) {
+    if (market.empty()) return 0;
+    return request(query::tradeDates(market, endDate, count), cb);
+}
+
+int Qvdata_subscribeFin(const std::string& code, std::weak_ptr<Quote_recv_callback> cb) {
+    if (code.empty()) return 0;
+    return request(query::finance(code), cb);
+}
+
+int Qvdata_getNews(std::weak_ptr<Quote_recv_callback> cb) { return request(query::news(), cb); }
+
+int Qvdata_getNewsWithObj(const std::string& code, int start, int count, std::weak_ptr<Quote_recv_callback> cb) {
+    if (code.empty()) return 0;
+    return request(query::securityNews(code, start, count), cb);
+}
+
+void Qvdata_regConnStatusCallback(std::weak_ptr<Quote_conn_callback> cb) {
+    guardedVoid([&] { DZHYUNRequest::instance().regConnStatusCallback(cb); });
 }
 
 int Qvdata_updateFunctionKeyInfo(const std::vector<std::string>& codes, const std::vector<std::string>& names,

@@ -260,11 +260,11 @@ int SpiritTab_ObjList::getGoodsInfo(ObjInfo* out, const std::string& code, int s
         q.reset();
         q.bind(1, escapeLike(code.substr(0, 2)) + "%").bind(2, code).bind(3, step >= 0 ? step : -step);
         if (!q.step()) return 0;
-        const auto found = q.text(0);
+        const auto found = q.view(0);
         if (found.empty()) return 0;
         copyText(out->Code, found);
-        copyText(out->ShowCode, q.text(1));
-        copyText(out->CNName, q.text(2));
+        copyText(out->ShowCode, q.view(1));
+        copyText(out->CNName, q.view(2));
         out->Type = static_cast<std::int32_t>(q.integer(3));
         out->SubType = static_cast<std::int32_t>(q.integer(4));
         out->SecuUnit = static_cast<std::int32_t>(q.integer(5));

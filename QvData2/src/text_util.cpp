@@ -58,7 +58,7 @@ std::string textOrEmpty(const char* text) { return text ? std::string(text) : st
 namespace {
 
 // Length of the longest prefix of text, at most limit bytes, that ends on a character boundary.
-std::size_t utf8Prefix(const std::string& text, std::size_t limit) {
+std::size_t utf8Prefix(std::string_view text, std::size_t limit) {
     if (text.size() <= limit) return text.size();
     std::size_t cut = limit;
     // Step back over continuation bytes to the lead byte of the character at the cut.
@@ -68,7 +68,7 @@ std::size_t utf8Prefix(const std::string& text, std::size_t limit) {
 
 }  // namespace
 
-void copyText(char* field, std::size_t size, const std::string& text) {
+void copyText(char* field, std::size_t size, std::string_view text) {
     if (size == 0) return;
     const auto n = utf8Prefix(text, size - 1);
     std::memcpy(field, text.data(), n);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qvdata {
@@ -29,9 +30,9 @@ std::string textOrEmpty(const char* text);
 
 // Copies text into a record field of size bytes: at most size - 1 bytes, cut before a
 // UTF-8 character that would not fit whole, NUL-terminated and zero-filled.
-void copyText(char* field, std::size_t size, const std::string& text);
+void copyText(char* field, std::size_t size, std::string_view text);
 template <std::size_t N>
-void copyText(char (&field)[N], const std::string& text) {
+void copyText(char (&field)[N], std::string_view text) {
     copyText(field, N, text);
 }
 

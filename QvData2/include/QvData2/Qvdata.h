@@ -103,4 +103,94 @@ QVDATA_API void Qvdata_putRecentBrowseInfo(const std::vector<ObjInfo>& items);
 // Returns 1 (count holds the number), 0 on a database error.
 QVDATA_API int Qvdata_getRecentBrowse(ObjInfo* out, int* count, int max);
 
+// ---- push channel and marketing posts -----------------------------------------------
+// Server hosts and ports come from the settings file ("push.hosts", "push.port",
+// "marketing.host", "marketing.port"). Form values are percent-encoded.
+
+// Connects the push channel with the login's category id and tokens (a new call replaces
+// the connection and the receiver). Every pushed text reaches cb on the response worker;
+// the channel reconnects every 3 seconds while it is down. Does nothing after Qvdata_fini.
+QVDATA_API void Qvdata_subscribeHalvorMsg(const std::string& catId, const std::string& sToken,
+                                          const std::string& token,
+                                          const std::weak_ptr<Halvor_recv_callback>& cb);
+
+// Asks the marketing interface for the landing pages; returns at once. The reply body reaches
+// cb on a thread of its own, an empty text when the request failed.
+QVDATA_API void Qvdata_getLandingPage(const std::string& deviceId, const std::string& catId,
+                                      const std::weak_ptr<Halvor_recv_callback>& cb);
+
+// Tells the marketing interface which landing pages not to offer again; returns at once.
+QVDATA_API void Qvdata_postLandingPagePreference(const std::string& deviceId,
+                                                 const std::vector<std::string>& ids);
+
+// Sends the read flags of the user's messages; returns at once.
+QVDATA_API void Qvdata_setRead(const std::string& noRead, const std::string& userId);
+
+// ---- requests --------------------------------------------------------------------------
+// Every request export returns at once with the request id (odd for a one-shot request,
+// even for a subscription) and answers later through cb on the module's response thread.
+// An empty key argument (code, block path, market or code list) makes no request and gives
+// 0. A one-shot request is answered exactly once: its records, or an empty reply (null, 0)
+// when it fails or no answer comes in time. A block path may name several blocks joined by
+// " or block=".
+
+// The five code-table requests (kind 0). Appends their ids to the module's initial request
+// list and copies the list (at most 100 ids) into qids. Returns 5; 0 for a null qids.
+QVDATA_API int Qvdata_initCommodityInfo(int* qids, std::weak_ptr<Quote_recv_callback> cb);
+// The three block-list requests (kind 1): custom industry, custom concept and region blocks;
+// ids appended and the list copied as above. Returns 3; 0 for a null qids.
+QVDATA_API int Qvdata_initBlockInfo(int* qids, std::weak_ptr<Quote_recv_callback> cb);
+// Unsubscribes cb from every request of the initial request list.
+QVDATA_API void Qvdata_freeInitRequest(std::weak_ptr<Quote_recv_callback> cb);
+// The member codes of a block (kind 2).
+QVDATA_API int Qvdata_initStocksWithBlock(const std::string& blockPath, std::weak_ptr<Quote_recv_callback> cb);
+
+// Subscriptions.
+QVDATA_API int Qvdata_subscribeObjInfoByBlock(const std::string& blockPath, const std::string& orderBy, bool desc,
+                                              std::weak_ptr<Quote_recv_callback> cb);
+QVDATA_API int Qvdata_subscribeIndexInfoWithBlock(const std::string& blockPath, std::weak_ptr<Quote_recv_callback> cb);
+// rankType 0 to 10; any other gives 0.
+QVDATA_API int Qvdata_subscribeRanks(const std::string& blockPath, short rankType, std::weak_ptr<Quote_recv_callback> cb);
+QVDATA_API int Qvdata_subscribeRankByBlock(const std::string& blockPath, const std::string& field,
+                                           std::weak_ptr<Quote_recv_callback> cb, bool desc, int count);
+QVDATA_API int Qvdata_subscribeRankByMarket(const std::string& market, const std::string& field,
+                                            std::weak_ptr<Quote_recv_callback> cb, bool desc, int count);
+// codes: comma-separated.
+QVDATA_API int Qvdata_subscribeDynaWithOrder(const std::string& codes, const std::string& orderBy, bool desc,
+                                             std::weak_ptr<Quote_recv_callback> cb);
+QVDATA_API int Qvdata_subscribe5Order(const std::string& code, std::weak_ptr<Quote_recv_callback> cb);
+// period 0 (1 minute) to 8 (month); any other gives 0. The receiver sees the period as param.
+QVDATA_API int Qvdata_subscribeKline(const std::string& code, short period, int split,
+                                     std::weak_ptr<Quote_recv_callback> cb, int count);
+QVDATA_API int Qvdata_subscribeMin(const std::string& code, int prefix, int days, std::weak_ptr<Quote_recv_callback> cb);
+QVDATA_API int Qvdata_subscribeTick(const std::string& code, std::weak_ptr<Quote_recv_callback> cb, int count);
+// Statistics of a block code's block or of an index's constituent block; 0 when the code
+// has none.
+QVDATA_API int Qvdata_subscribeBlockStatByObj(const std::string& code, std::weak_ptr<Quote_recv_callback> cb);
+// Removes cb from the request; its last receiver ends the request.
+QVDATA_API void Qvdata_unsubscribe(const int& qid, std::weak_ptr<Quote_recv_callback> cb);
+
+// One-shot requests.
+QVDATA_API int Qvdata_GetBlockGoodsinfoEx(const std::string& blockPath, const std::string& orderBy, bool desc,
+                                          std::weak_ptr<Quote_recv_callback> cb);
+// At least 78 bars ending at endTime (seconds since 1970).
+QVDATA_API int Qvdata_getKline(const std::string& code, short period, int split, int count, long long endTime,
+                               std::weak_ptr<Quote_recv_callback> cb);
+// date: yyyymmdd.
+QVDATA_API int Qvdata_GetHistoryMin(const std::string& code, int date, std::weak_ptr<Quote_recv_callback> cb);
+QVDATA_API int Qvdata_getTick(const std::string& code, int count, long long endTime, std::weak_ptr<Quote_recv_callback> cb);
+QVDATA_API int Qvdata_getTradeDate(const std::string& market, const std::string& endDate, int count,
+                                   std::weak_ptr<Quote_recv_callback> cb);
+// Financial figures; a one-shot request in spite of its name.
+QVDATA_API int Qvdata_subscribeFin(const std::string& code, std::weak_ptr<Quote_recv_callback> cb);
+QVDATA_API int Qvdata_getNews(std::weak_ptr<Quote_recv_callback> cb);
+QVDATA_API int Qvdata_getNewsWithObj(const std::string& code, int start, int count, std::weak_ptr<Quote_recv_callback> cb);
+
+// ---- connection status -----------------------------------------------------------------
+
+// cb hears when the gateway connection drops (2 failed, 3 closed) and when it is back (1);
+// subscriptions made before the drop go on after it. Also starts the daily code-table
+// refresh.
+QVDATA_API void Qvdata_regConnStatusCallback(std::weak_ptr<Quote_conn_callback> cb);
+
 }  // extern "C"

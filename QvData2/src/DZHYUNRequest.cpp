@@ -1,0 +1,70 @@
+#include "DZHYUNRequest.h"
+
+#include "DZHYUNResponse.h"
+#include "module_state.h"
+#include "platform/settings.h"
+
+#include <utility>
+
+namespace qvdata {
+
+namespace {
+
+// The daily refresh asks for the code table again; the replies renew the cache and reach no
+// caller.
+std::vector<int> refreshCodeTable(DZHYUNRequestImpl& dispatcher) {
+    std::vector<int> ids;
+    for (int sequence = 1; sequence <= query::kCodeTableRequests; ++sequence) {
+        const Request request = query::codeTable(sequence);
+        const int qid = dispatcher.send(std::make_shared<const RequestKey>(request.key), request.query, {});
+        ModuleState::instance().addInitialRequest(qid);
+        ids.push_back(qid);
+    }
+    return ids;
+}
+
+}  // namespace
+
+DZHYUNRequest& DZHYUNRequest::instance() {
+    static DZHYUNRequest facade;
+    return facade;
+}
+
+int DZHYUNRequest::send(const Request& request, const std::weak_ptr<Quote_recv_callback>& receiver) {
+    if (request.empty()) return 0;
+    return impl()->send(std::make_shared<const RequestKey>(request.key), request.query, receiver);
+}
+
+void DZHYUNRequest::unsubscribe(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) {
+    if (qid <= 0) return;
+    impl()->cancel(qid, receiver);
+}
+
+void DZHYUNRequest::regConnStatusCallback(const std::weak_ptr<Quote_conn_callback>& receiver) {
+    impl()->startConnectionThreads(receiver);
+}
+
+std::shared_ptr<DZHYUNRequestImpl> DZHYUNRequest::impl() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!impl_) {
+        const GatewaySettings settings =
+            gateway_ ? *gateway_ : GatewaySettings::fromSettings(platform::Settings::current());
+        impl_ = std::make_shared<DZHYUNRequestImpl>(settings, DZHYUNResponseInf::instance(), refreshCodeTable);
+    }
+    return impl_;
+}
+
+void DZHYUNRequest::stop() {
+    std::shared_ptr<DZHYUNRequestImpl> stopping;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping = std::move(impl_);
+    }
+}
+
+void DZHYUNRequest::useGateway(const GatewaySettings& settings) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    gateway_ = settings;
+}
+
+}  // namespace qvdata

@@ -1,0 +1,81 @@
+// The dispatcher's bookkeeping of requests: those waiting to be sent, those being sent, and
+// the subscriptions live at the gateway. Equal requests share one item and one id; the last
+// user to leave drops a waiting request or ends a live subscription with a cancel frame.
+// Thread-safe; no operation waits for anything but its own lock.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qvdata {
+
+class RequestQueue {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The frame that ends a subscription at the gateway.
+    static constexpr const char* kCancelQuery = "/cancel?sub=0";
+
+    enum class Mode : std::uint8_t { OneShot, Subscription, Cancel };
+
+    struct Item {
+        std::string query;
+        Clock::time_point created;
+        Mode mode = Mode::OneShot;
+        int qid = 0;
+        int users = 1;
+    };
+    using ItemPtr = std::shared_ptr<Item>;
+
+    // A subscription is a query containing "&sub=1".
+    static bool isSubscription(const std::string& query);
+
+    // The next id: even for a subscription, odd for a one-shot request, always rising.
+    int nextId(bool subscription);
+
+    // Joins an equal request: a waiting one, or a subscription that is being sent or live.
+    // onJoined runs with the id before the request can move on, so the new user is
+    // registered before any frame of the request leaves. Returns the id, or nothing.
+    std::optional<int> join(const std::string& query, const std::function<void(int)>& onJoined);
+    // Queues a new request under qid.
+    void add(const std::string& query, int qid, Clock::time_point now);
+
+    // One user leaves the request. Returns true when that ended it.
+    bool leave(int qid);
+
+    // Moves the waiting items made at or before readyBefore (cancel frames always) to the
+    // in-flight list, oldest first, and returns them. One-shot requests made before
+    // staleBefore are dropped instead: their callers have been told they failed.
+    std::vector<ItemPtr> takeReady(Clock::time_point readyBefore, Clock::time_point staleBefore);
+    // The worker's verdict on an in-flight item. A subscription that was sent goes live,
+    // unless its users all left meanwhile: then it is cancelled. One that could not be sent
+    // waits again, first in line.
+    void sent(const ItemPtr& item);
+    void notSent(const ItemPtr& item);
+
+    // The connection dropped: the live subscriptions wait to be sent again, before anything
+    // else; cancel frames are pointless now and dropped.
+    void connectionLost();
+
+    std::size_t waitingCount();
+    std::size_t liveCount();
+
+private:
+    void queueCancel(int qid);  // with mutex_ held
+
+    std::mutex mutex_;
+    std::list<ItemPtr> waiting_;
+    std::list<ItemPtr> inFlight_;
+    std::list<ItemPtr> live_;
+    std::uint32_t counter_ = 0;  // guarded by mutex_
+};
+
+}  // namespace qvdata

@@ -1,0 +1,28 @@
+#include "DZHYUNResponseQueue.h"
+
+#include <utility>
+
+namespace qvdata {
+
+void FrameQueue::push(ResponseJob job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    available_.notify_one();
+}
+
+std::optional<ResponseJob> FrameQueue::pop(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!available_.wait_until(lock, deadline, [this] { return !jobs_.empty(); })) return std::nullopt;
+    ResponseJob job = std::move(jobs_.front());
+    jobs_.pop_front();
+    return job;
+}
+
+std::size_t FrameQueue::size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size();
+}
+
+}  // namespace qvdata

@@ -1,0 +1,207 @@
+#include "formula/store_files.h"
+
+#include "formula/archive.h"
+#include "formula/formula_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace formula {
+namespace {
+
+constexpr std::int32_t kEndMark = -1;
+constexpr std::uint32_t kMaxCategories = 65536;
+constexpr std::uint32_t kMaxGroups = 65536;
+constexpr std::uint32_t kMaxCommonNames = 1000000;
+constexpr std::size_t kMaxNameBytes = kMaxKeyTextBytes;
+
+std::string systemError(const std::string& what, const std::filesystem::path& path) {
+    return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+// Category, group and formula names: the writer refuses what the reader would.
+void writeName(ArchiveWriter& out, const std::string& name) {
+    if (name.size() > kMaxNameBytes) throw ArchiveError("name of " + std::to_string(name.size()) + " bytes is too long");
+    out.text(name);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+FileStatus readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(path, ec);
+        error = (exists ? "cannot open " : "no file ") + path.string();
+        return exists ? FileStatus::failed : FileStatus::missing;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read " + path.string();
+        return FileStatus::failed;
+    }
+    return FileStatus::ok;
+}
+
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = systemError("cannot create", temp);
+        return false;
+    }
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!written) error = systemError("cannot write", temp);
+    if (::close(fd) != 0 && written) error = systemError("cannot write", temp);
+    if (!written || !error.empty() || std::rename(temp.c_str(), path.c_str()) != 0) {
+        if (error.empty()) error = systemError("cannot replace", path);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+FileStatus StoreFiles::readFormulaFile(CFormulaMgr& store, const std::filesystem::path& path,
+                                       std::string& error) const {
+    std::string bytes;
+    const FileStatus status = readWholeFile(path, bytes, error);
+    if (status != FileStatus::ok) return status;
+    if (parseFormulaFile(store, bytes, error)) return FileStatus::ok;
+    error = path.filename().string() + ": " + error;
+    return FileStatus::failed;
+}
+
+bool StoreFiles::parseFormulaFile(CFormulaMgr& store, std::string_view bytes, std::string& error) const {
+    ArchiveReader in(bytes);
+    int records = 0;
+    try {
+        in.header();
+        in.u32("file constant");
+        const std::uint32_t categoryCount = in.count(kMaxCategories, 12, "category count");
+        for (std::uint32_t c = 0; c < categoryCount; ++c) {
+            const std::int32_t id = in.i32("category id");
+            const std::string name = in.text(kMaxNameBytes, "category name");
+            std::vector<std::string> groups(in.count(kMaxGroups, 4, "group count"));
+            for (std::string& group : groups) group = in.text(kMaxNameBytes, "group name");
+            store.mergeCategory(id, name, groups);
+        }
+        for (;;) {
+            const std::int32_t type = in.i32("record type");
+            std::unique_ptr<CFormula> formula = makeFormula(type);
+            if (!formula) return true;
+            ++records;
+            formula->load(in, fileConstant_);
+            store.addFormula(std::move(formula));
+        }
+    } catch (const ArchiveError& e) {
+        error = records > 0 ? "formula record " + std::to_string(records) + ": " + e.what() : e.what();
+        return false;
+    }
+}
+
+std::string StoreFiles::customFileBytes(const CFormulaMgr& store) const {
+    ArchiveWriter out;
+    out.header();
+    out.u32(fileConstant_);
+    const auto& categories = store.categories();
+    out.i32(static_cast<std::int32_t>(categories.size()));
+    for (const auto& [id, category] : categories) {
+        out.i32(id);
+        writeName(out, category.name);
+        out.i32(static_cast<std::int32_t>(category.groups.size()));
+        for (const FormulaGroupList& group : category.groups) writeName(out, group.name);
+    }
+    FormulaList formulas;
+    store.getAllFormulas(formulas);
+    for (const FormulaPtr& formula : formulas) {
+        if (formula->isSystem()) continue;
+        out.i32(formula->getType());
+        try {
+            formula->save(out, fileConstant_);
+        } catch (const ArchiveError& e) {
+            throw ArchiveError("formula \"" + formula->getName() + "\": " + e.what());
+        }
+    }
+    out.i32(kEndMark);
+    return out.data();
+}
+
+bool StoreFiles::writeCustomFile(const CFormulaMgr& store, const std::filesystem::path& path,
+                                 std::string& error) const {
+    std::string bytes;
+    try {
+        bytes = customFileBytes(store);
+    } catch (const ArchiveError& e) {
+        error = e.what();
+        return false;
+    }
+    return replaceFile(path, bytes, error);
+}
+
+FileStatus StoreFiles::readCommonFile(CFormulaMgr& store, const std::filesystem::path& path, std::string& error) {
+    std::string bytes;
+    const FileStatus status = readWholeFile(path, bytes, error);
+    if (status != FileStatus::ok) return status;
+    if (parseCommonFile(store, bytes, error)) return FileStatus::ok;
+    error = path.filename().string() + ": " + error;
+    return FileStatus::failed;
+}
+
+bool StoreFiles::parseCommonFile(CFormulaMgr& store, std::string_view bytes, std::string& error) {
+    ArchiveReader in(bytes);
+    try {
+        in.header();
+        for (std::uint32_t n = in.count(kMaxCommonNames, 4, "name count"); n > 0; --n) {
+            const std::string name = in.text(kMaxNameBytes, "formula name");
+            if (name.empty()) continue;
+            if (const FormulaPtr formula = store.findFormula(name)) formula->setCommon(true);
+        }
+        return true;
+    } catch (const ArchiveError& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+std::string StoreFiles::commonFileBytes(const CFormulaMgr& store) {
+    FormulaList common;
+    store.getCommonFormulas(common);
+    ArchiveWriter out;
+    out.header();
+    out.u32(static_cast<std::uint32_t>(common.size()));
+    for (const FormulaPtr& formula : common) writeName(out, formula->getName());
+    out.i32(kEndMark);
+    return out.data();
+}
+
+bool StoreFiles::writeCommonFile(const CFormulaMgr& store, const std::filesystem::path& path, std::string& error) {
+    std::string bytes;
+    try {
+        bytes = commonFileBytes(store);
+    } catch (const ArchiveError& e) {
+        error = e.what();
+        return false;
+    }
+    return replaceFile(path, bytes, error);
+}
+
+}  // namespace formula

@@ -1,0 +1,65 @@
+#include "MarketingApi.h"
+
+#include "FormFields.h"
+
+#include <map>
+#include <utility>
+
+namespace qvmarketing {
+
+namespace {
+
+const char kGetImg[] = "/api/marketing/get_img";
+const char kSetDisplay[] = "/api/marketing/set_display";
+const char kSetRead[] = "/api/qvsvim/set_read";
+
+constexpr int kOk = 10000;
+constexpr int kMissingField = 40001;
+
+const char* const kLandingIds[] = {"101", "102"};
+
+}  // namespace
+
+std::string statusJson(int code, const std::string& message) {
+    return R"({"code":)" + std::to_string(code) + R"(,"msg":")" + message + R"("})";
+}
+
+MarketingApi::MarketingApi(std::string linkBase) : linkBase_(std::move(linkBase)) {}
+
+bool MarketingApi::serves(const std::string& path) {
+    return path == kGetImg || path == kSetDisplay || path == kSetRead;
+}
+
+std::string MarketingApi::landingPages() const {
+    std::string items;
+    for (const char* id : kLandingIds) {
+        if (!items.empty()) items += ',';
+        items += R"({"id":")" + std::string(id) + R"(","picurl":")" + linkBase_ + "/img/landing-" + id +
+                 R"(.jpg","tourl":")" + linkBase_ + "/promo/" + id + R"("})";
+    }
+    return R"({"code":10000,"msg":"ok","data":[)" + items + "]}";
+}
+
+ApiAnswer MarketingApi::answer(const std::string& path, const std::string& body) const {
+    const auto fields = qvservice::decodeForm(body);
+    if (!fields) return {400, statusJson(400, "malformed form body")};
+    auto has = [&](const char* key) {
+        const auto found = fields->find(key);
+        return found != fields->end() && !found->second.empty();
+    };
+    if (path == kGetImg) {
+        if (!has("device_id") || !has("catid")) return {200, statusJson(kMissingField, "device_id and catid are required")};
+        return {200, landingPages()};
+    }
+    if (path == kSetDisplay) {
+        if (!has("device_id") || fields->count("ids") == 0) return {200, statusJson(kMissingField, "device_id and ids are required")};
+        return {200, statusJson(kOk, "ok")};
+    }
+    if (path == kSetRead) {
+        if (!has("userid") || fields->count("no_read") == 0) return {200, statusJson(kMissingField, "userid and no_read are required")};
+        return {200, statusJson(kOk, "ok")};
+    }
+    return {404, statusJson(404, "not found")};
+}
+
+}  // namespace qvmarketing

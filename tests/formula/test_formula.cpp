@@ -1,0 +1,130 @@
+#include "formula/formula.h"
+
+#include "formula/lzhuf.h"
+#include "gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace formula;
+
+TEST(Formula, KindsStartWithTheirDefaults) {
+    const CTrader trader;
+    EXPECT_EQ(trader.getSignalStyle("ENTERLONG"), 5);
+    EXPECT_EQ(trader.getSignalColour("EXITSHORT"), 0xFF0000u);
+    EXPECT_EQ(trader.getSignalColour("EXITLONG"), 65280u);
+    EXPECT_EQ(trader.getSignalColour("BUY"), 255u);  // any other word reads position 0
+    EXPECT_TRUE(trader.isMainChart());
+    EXPECT_TRUE(CSelector().isMainChart());
+    EXPECT_FALSE(CIndicator().isMainChart());
+    EXPECT_FALSE(CFormula().isMainChart());
+    EXPECT_EQ(CFormula().getType(), kColourKLineType);
+    EXPECT_EQ(makeFormula(4), nullptr);
+}
+
+TEST(Formula, UserChangesClearTheSystemFlag) {
+    CIndicator f;
+    f.setSystem(true);
+    ASSERT_EQ(f.getModifiedTime(), 0);
+    f.setName("MACD");
+    EXPECT_FALSE(f.isSystem());
+    EXPECT_TRUE(f.isModified());
+    EXPECT_GT(f.getModifiedTime(), 0);
+
+    CIndicator g;
+    g.setSystem(true);
+    g.setCommon(true);  // flags of the store's lists are no user change
+    EXPECT_TRUE(g.isSystem());
+    EXPECT_FALSE(g.isModified());
+}
+
+TEST(Formula, ShortcutIsBuiltFromTheNameOnce) {
+    CFormula f;
+    f.setName(gbk("重庆路桥"));
+    EXPECT_EQ(f.getShortcutCode(), "CQLQ");
+    f.setName(gbk("中国"));
+    EXPECT_EQ(f.getShortcutCode(), "CQLQ");  // kept until set again
+    f.setShortcutCode("");
+    EXPECT_EQ(f.getShortcutCode(), "ZG");
+}
+
+TEST(Formula, StringConstantsSplitAtFF) {
+    CFormula f;
+    f.setLiteralText("abc\xFF" "de\xFF");
+    EXPECT_EQ(f.getStringConstant(0), "abc");
+    EXPECT_EQ(f.getStringConstant(1), "de");
+    EXPECT_EQ(f.getStringConstant(2), "");
+    EXPECT_EQ(f.getStringConstant(-1), "");
+    f.setLiteralText("x\xFF");
+    EXPECT_EQ(f.getStringConstant(0), "x");  // a new literal text drops the old pieces
+}
+
+TEST(Formula, CloneKeepsKindAndDropsTheNameList) {
+    for (std::int32_t type : {0, 1, 2, 3}) {
+        auto f = makeFormula(type);
+        f->setName("F");
+        f->setNameList("A \xFF");
+        f->setSource("A:=1;");
+        f->lineRecords().append({std::make_shared<FormulaLine>(), nullptr, 0});
+        const auto copy = f->clone();
+        ASSERT_TRUE(copy) << type;
+        EXPECT_EQ(copy->getType(), type);
+        EXPECT_EQ(typeid(*copy), typeid(*f));
+        EXPECT_EQ(copy->getNameList(), "");
+        EXPECT_EQ(copy->getSource(), "A:=1;");
+        EXPECT_EQ(copy->lineRecords().at(0).line, f->lineRecords().at(0).line);  // shared line
+    }
+}
+
+TEST(Formula, CopyCarriesKindFields) {
+    CIndicator a;
+    a.ids() = {4, 2};
+    a.condition() = std::make_unique<ConditionParam>();
+    a.condition()->value4 = 9;
+    CIndicator b;
+    b.copyFrom(a);
+    EXPECT_EQ(b.ids(), a.ids());
+    ASSERT_TRUE(b.condition());
+    EXPECT_NE(b.condition().get(), a.condition().get());
+    EXPECT_EQ(b.condition()->value4, 9);
+
+    CTrader t;
+    t.signalStyles[3] = 1;
+    t.stopSet.mode = 2;
+    CTrader u;
+    u.copyFrom(t);
+    EXPECT_EQ(u.getSignalStyle("EXITSHORT"), 1);
+    EXPECT_EQ(u.stopSet.mode, 2);
+}
+
+TEST(Formula, CodePacksAndUnpacks) {
+    CFormula f;
+    std::uint8_t* code = f.resetCode();
+    const int instructions = 64000;
+    for (int i = 0; i < instructions; ++i) {
+        const std::uint32_t op = i % 3 == 0 ? 65 : 31 + i % 4;
+        std::memcpy(code + i * 8, &op, 4);
+        std::memcpy(code + i * 8 + 4, &i, 2);
+    }
+    f.setInstructionCount(instructions);
+    ASSERT_TRUE(f.packCode());
+    ASSERT_FALSE(f.packedCode().empty());
+
+    const auto copy = f.clone();
+    ASSERT_TRUE(copy->unpackCode());
+    EXPECT_EQ(copy->getInstructionCount(), instructions);
+    EXPECT_EQ(std::memcmp(copy->code(), code, instructions * 8), 0);
+}
+
+TEST(Formula, CodeTooLargeToPackIsRefused) {
+    CFormula f;
+    f.resetCode();
+    f.setInstructionCount(static_cast<int>(lzhuf::kMaxUnpackedBytes / kInstructionBytes));
+    ASSERT_TRUE(f.packCode());
+    f.setInstructionCount(static_cast<int>(lzhuf::kMaxUnpackedBytes / kInstructionBytes) + 1);
+    EXPECT_FALSE(f.packCode());
+    EXPECT_TRUE(f.packedCode().empty());
+    f.setInstructionCount(static_cast<int>(kCodeBufferBytes / kInstructionBytes) + 1);
+    EXPECT_FALSE(f.packCode());
+}

@@ -1,0 +1,270 @@
+#include "formula/formula_store.h"
+#include "formula/store_files.h"
+
+#include "gbk.h"
+#include "store_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace formula;
+
+namespace {
+
+std::vector<std::string> names(const FormulaList& list) {
+    std::vector<std::string> out;
+    for (const FormulaPtr& f : list) out.push_back(f ? f->getName() : "<null>");
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+class FormulaStoreTest : public ::testing::Test {
+protected:
+    FormulaStoreTest() : store({}, kTestFileConstant) {
+        store.addFormula(makeNamed(kIndicatorType, "MACD", "G1"));
+        store.addFormula(makeNamed(kIndicatorType, "MA", "G2"));
+        store.addFormula(makeNamed(kSelectorType, "XG", "G1"));
+        store.addFormula(makeNamed(kTraderType, "SYS"));
+        store.addFormula(makeNamed(kIndicatorType, "BOLL", "G1"));
+        store.findFormula("BOLL")->setMainChart(true);
+        store.findFormula("MA")->setCommon(true);
+    }
+    CFormulaMgr store;
+};
+
+}  // namespace
+
+TEST_F(FormulaStoreTest, Queries) {
+    FormulaList out{nullptr};
+    store.getFormulasByType(kIndicatorType, out);
+    EXPECT_EQ(names(out), (Names{"MACD", "MA", "BOLL"}));
+    store.getFormulasByTypeAndGroup(kIndicatorType, "G1", out);
+    EXPECT_EQ(names(out), (Names{"MACD", "BOLL"}));
+    store.getMainChartIndicators(out);
+    EXPECT_EQ(names(out), (Names{"BOLL"}));  // selectors and traders start on the main chart
+    store.getCommonFormulas(out);
+    EXPECT_EQ(names(out), (Names{"MA"}));
+    store.getAllFormulas(out);
+    EXPECT_EQ(out.size(), 5u);
+    EXPECT_FALSE(store.findFormula(""));
+    EXPECT_FALSE(store.findFormula("ma"));
+}
+
+TEST_F(FormulaStoreTest, AddReplacesByNameAndGoesToTheEnd) {
+    const FormulaPtr old = store.findFormula("MACD");
+    auto replacement = makeNamed(kIndicatorType, "MACD", "NEW");
+    EXPECT_TRUE(store.addFormula(replacement));
+    EXPECT_FALSE(store.addFormula(nullptr));
+    FormulaList all;
+    store.getAllFormulas(all);
+    EXPECT_EQ(names(all), (Names{"MA", "XG", "SYS", "BOLL", "MACD"}));
+    EXPECT_EQ(store.findFormula("MACD"), replacement);
+    // A chart that still holds the replaced formula keeps a live object.
+    EXPECT_EQ(old->getName(), "MACD");
+    EXPECT_EQ(old->getGroupName(), "G1");
+}
+
+TEST_F(FormulaStoreTest, DeletedFormulaStaysAliveForItsHolders) {
+    const FormulaPtr held = store.findFormula("XG");
+    EXPECT_TRUE(store.deleteFormula("XG"));
+    EXPECT_FALSE(store.deleteFormula("XG"));
+    EXPECT_FALSE(store.findFormula("XG"));
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_EQ(held->getType(), kSelectorType);
+}
+
+TEST_F(FormulaStoreTest, Rename) {
+    const FormulaPtr ma = store.findFormula("MA");
+    const std::int64_t stamp = ma->getModifiedTime();
+    ma->setSystem(true);
+    EXPECT_TRUE(store.renameFormula("MA", "MA"));
+    EXPECT_TRUE(ma->isSystem());  // same name: untouched
+    EXPECT_FALSE(store.renameFormula("MA", "MACD"));  // taken
+    EXPECT_EQ(store.findFormula("MACD")->getGroupName(), "G1");
+    EXPECT_FALSE(store.renameFormula("NONE", "X"));
+
+    EXPECT_TRUE(store.renameFormula("MA", "MA2"));
+    EXPECT_EQ(ma->getName(), "MA2");
+    EXPECT_FALSE(ma->isSystem());
+    EXPECT_GE(ma->getModifiedTime(), stamp);
+    FormulaList all;
+    store.getAllFormulas(all);
+    EXPECT_EQ(names(all).back(), "MA2");
+    EXPECT_FALSE(store.findFormula("MA"));
+}
+
+TEST_F(FormulaStoreTest, Groups) {
+    const struct {
+        std::int32_t id;
+        std::string name;
+    } categories[] = {{-1, ""}, {0, gbk("技术指标")}, {3, gbk("五彩K线")}, {6, gbk("解盘指标")},
+                      {7, ""}, {9, ""}, {20, gbk("Halvor指标")}};
+    for (const auto& c : categories) EXPECT_EQ(CFormulaMgr::getCategoryName(c.id), c.name) << c.id;
+
+    EXPECT_FALSE(store.addGroup("X", 4));  // no such category
+    EXPECT_TRUE(store.addGroup("A", 20));
+    EXPECT_TRUE(store.addGroup("B", 20));
+    EXPECT_TRUE(store.addGroup("A", 20));
+    EXPECT_FALSE(store.renameGroup("Z", "Y", 20));
+    EXPECT_FALSE(store.renameGroup("A", "Y", 2));  // no groups
+    EXPECT_TRUE(store.renameGroup("A", "C", 20));
+    EXPECT_TRUE(store.removeGroup("B", 20));
+    EXPECT_FALSE(store.removeGroup("B", 20));
+    Names groups;
+    for (const auto& g : store.getGroups(20)) {
+        groups.push_back(g.name);
+        EXPECT_EQ(g.id, 20);
+    }
+    EXPECT_EQ(groups, (Names{"C", "A"}));
+    EXPECT_TRUE(store.getGroups(99).empty());
+    // Renaming a group leaves the group text of formulas alone.
+    EXPECT_TRUE(store.addGroup("G1", 0));
+    EXPECT_TRUE(store.renameGroup("G1", "H1", 0));
+    EXPECT_EQ(store.findFormula("MACD")->getGroupName(), "G1");
+}
+
+TEST(FormulaStoreFeatured, ListsAndFlags) {
+    CFormulaMgr store({}, kTestFileConstant);
+    std::vector<FeaturedIndicatorEntry> entries;
+    store.getFeaturedEntries(68, entries);
+    EXPECT_TRUE(entries.empty());
+    store.getFeaturedEntries(67, entries);
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string head = entries[0].name;
+
+    FormulaList featured;
+    store.getFeaturedFormulas(68, featured);
+    ASSERT_EQ(featured.size(), 8u);
+    for (const FormulaPtr& f : featured) EXPECT_FALSE(f);  // the store lacks them
+
+    FormulaList children;
+    store.getFeaturedChildren(head, children);
+    ASSERT_EQ(children.size(), 3u);
+    store.getFeaturedChildren(head, children);
+    EXPECT_EQ(children.size(), 6u);  // appended, not emptied
+    FormulaList none;
+    store.getFeaturedChildren("", none);
+    EXPECT_TRUE(none.empty());
+
+    store.getFeaturedFormulas(67, featured);
+    EXPECT_EQ(featured.size(), 9u);  // every entry but the group head
+
+    int overlays = 0;
+    for (const char* candidate : {"HV_TREND", "HV_BAND", "HV_FUND", "HV_TREND_S", "HV_CHIP", "MA"})
+        overlays += store.isFeaturedOverlay(candidate) ? 1 : 0;
+    EXPECT_EQ(overlays, 1);
+    EXPECT_TRUE(store.isFeaturedOverlay("HV_BAND"));
+
+    const std::string featuredName = "HV_FUND";
+    store.addFormula(makeNamed(kIndicatorType, featuredName));
+    EXPECT_TRUE(store.isFeaturedFormula(68, featuredName));
+    EXPECT_FALSE(store.isFeaturedFormula(68, head));
+    store.getFeaturedFormulas(68, featured);
+    EXPECT_EQ(featured[0]->getName(), featuredName);
+}
+
+TEST(FormulaStoreSearch, Cases) {
+    CFormulaMgr store({}, kTestFileConstant);
+    const std::string indicatorGroup = gbk("指标");
+    store.addFormula(makeNamed(kIndicatorType, "MACD.EXT"));
+    store.addFormula(makeNamed(kIndicatorType, "MACD"));
+    store.addFormula(makeNamed(kIndicatorType, "XMACD"));
+    store.addFormula(makeNamed(kIndicatorType, "MACDX", indicatorGroup));   // hidden group, not featured
+    store.addFormula(makeNamed(kIndicatorType, "HV_FUND", gbk("Halvor指标")));  // featured for 68
+    store.addFormula(makeNamed(kIndicatorType, "\x81\x41" "CD"));         // 'A' only as a trail byte
+    store.findFormula("XMACD")->setCommon(true);
+
+    FormulaList out{nullptr};
+    store.searchFormulas("macd", out, 68, true);
+    EXPECT_EQ(names(out), (Names{"MACD", "XMACD", "MACD.EXT"}));
+    store.searchFormulas("acd", out, 68, true);
+    EXPECT_EQ(names(out).size(), 3u);
+    store.searchFormulas("MACD", out, 68, false);
+    EXPECT_EQ(names(out), (Names{"XMACD"}));
+    store.searchFormulas("hv_", out, 68, true);
+    EXPECT_EQ(names(out), (Names{"HV_FUND"}));
+    store.searchFormulas("hv_", out, 65, true);
+    EXPECT_TRUE(out.empty());
+    store.searchFormulas("", out, 68, true);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(CFormulaMgr::getPinyinInitials(gbk("中国")), "ZG");
+}
+
+TEST(FormulaStoreLoad, FirstRunWithoutCustomFileStillReadsTheCommonFile) {
+    TempFolder folder;
+    {
+        CFormulaMgr system(folder.path(), kTestFileConstant);
+        system.addFormula(makeNamed(kIndicatorType, "SYSMA"));
+        system.addFormula(makeNamed(kIndicatorType, "SYSKD"));
+        ASSERT_TRUE(system.saveFormula());
+        std::filesystem::rename(folder.path() / CFormulaMgr::kCustomFile, folder.path() / CFormulaMgr::kSystemFile);
+        system.findFormula("SYSKD")->setCommon(true);
+        std::string error;
+        ASSERT_TRUE(StoreFiles::writeCommonFile(system, folder.path() / CFormulaMgr::kCommonFile, error));
+    }
+    CFormulaMgr store(folder.path(), kTestFileConstant);
+    ASSERT_TRUE(store.loadFormulas()) << store.lastError();
+    EXPECT_TRUE(store.isLoaded());
+    EXPECT_TRUE(store.findFormula("SYSKD")->isCommon());
+    EXPECT_FALSE(store.findFormula("SYSMA")->isCommon());
+
+    // Loaded once: a second call reads nothing.
+    std::filesystem::remove(folder.path() / CFormulaMgr::kSystemFile);
+    EXPECT_TRUE(store.loadFormulas());
+}
+
+TEST(FormulaStoreLoad, FailuresAndTheCommonFileAtShutdown) {
+    TempFolder folder;
+    const auto common = folder.path() / CFormulaMgr::kCommonFile;
+    writeBytes(common, "keep me");
+    {
+        CFormulaMgr store(folder.path(), kTestFileConstant);
+        EXPECT_FALSE(store.loadFormulas());  // no system file
+        EXPECT_NE(store.lastError().find(CFormulaMgr::kSystemFile), std::string::npos) << store.lastError();
+    }
+    EXPECT_EQ(readBytes(common), "keep me");  // a store that never loaded leaves the list alone
+
+    {
+        CFormulaMgr system(folder.path(), kTestFileConstant);
+        system.addFormula(makeNamed(kIndicatorType, "SYSMA"));
+        ASSERT_TRUE(system.saveFormula());
+        std::filesystem::rename(folder.path() / CFormulaMgr::kCustomFile, folder.path() / CFormulaMgr::kSystemFile);
+    }
+    writeBytes(folder.path() / CFormulaMgr::kCustomFile, "damaged");
+    {
+        CFormulaMgr store(folder.path(), kTestFileConstant);
+        EXPECT_FALSE(store.loadFormulas());
+        EXPECT_NE(store.lastError().find(CFormulaMgr::kCustomFile), std::string::npos) << store.lastError();
+        EXPECT_TRUE(store.findFormula("SYSMA"));  // read before the fault
+    }
+    EXPECT_EQ(readBytes(common), "keep me");
+
+    std::filesystem::remove(folder.path() / CFormulaMgr::kCustomFile);
+    {
+        CFormulaMgr store(folder.path(), kTestFileConstant);
+        ASSERT_TRUE(store.loadFormulas()) << store.lastError();  // the damaged common file is no fault
+        store.findFormula("SYSMA")->setCommon(true);
+    }
+    CFormulaMgr store(folder.path(), kTestFileConstant);
+    ASSERT_TRUE(store.loadFormulas());
+    EXPECT_TRUE(store.findFormula("SYSMA")->isCommon());  // written at shutdown
+
+    CFormulaMgr noConstant(folder.path(), std::nullopt);
+    EXPECT_FALSE(noConstant.loadFormulas());
+    EXPECT_FALSE(noConstant.saveFormula());
+    EXPECT_NE(noConstant.lastError().find("formula.fileConstant"), std::string::npos);
+}
+
+TEST(FormulaStoreLoad, OneNamedFile) {
+    TempFolder folder;
+    CFormulaMgr source(folder.path(), kTestFileConstant);
+    fillStore(source);
+    ASSERT_TRUE(source.saveFormula());
+    TempFolder target;
+    CFormulaMgr store(target.path(), kTestFileConstant);
+    ASSERT_TRUE(store.loadFormulas(folder.path() / CFormulaMgr::kCustomFile)) << store.lastError();
+    FormulaList all;
+    store.getAllFormulas(all);
+    EXPECT_EQ(all.size(), 4u);
+    for (const FormulaPtr& f : all) EXPECT_FALSE(f->isModified());
+}

@@ -1,0 +1,315 @@
+// The request dispatcher: ids, joining, cancelling, the connection it keeps, the daily
+// refresh schedule; against the gateway stand-in where frames matter.
+#include <gtest/gtest.h>
+
+#include "DZHYUNRequestImpl.h"
+#include "DZHYUNRequestQuery.h"
+#include "DZHYUNRequestQueue.h"
+#include "test_request_support.h"
+
+#include <asio.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace {
+
+using namespace qvdata;
+using namespace std::chrono_literals;
+using qvtest::kWait;
+using qvtest::waitFor;
+using Clock = RequestQueue::Clock;
+
+// ---- the queue ----------------------------------------------------------------------
+
+TEST(RequestQueue, IdsRiseWithTheParityOfTheirType) {
+    RequestQueue q;
+    EXPECT_EQ(q.nextId(false), 1);
+    EXPECT_EQ(q.nextId(false), 3);
+    EXPECT_EQ(q.nextId(true), 4);
+    EXPECT_EQ(q.nextId(true), 6);
+    EXPECT_EQ(q.nextId(false), 7);
+    EXPECT_TRUE(RequestQueue::isSubscription("/stkdata?obj=A&sub=1&mode=2&output=pb"));
+    EXPECT_FALSE(RequestQueue::isSubscription("/stkdata?obj=A&output=pb"));
+}
+
+TEST(RequestQueue, EqualRequestsShareAnItemUntilTheLastUserLeaves) {
+    RequestQueue q;
+    const auto t0 = Clock::now();
+    const std::string sub = "/stkdata?obj=A&sub=1";
+    q.add(sub, 2, t0);
+    std::vector<int> joined;
+    EXPECT_EQ(q.join(sub, [&](int qid) { joined.push_back(qid); }), 2);
+    EXPECT_EQ(joined, std::vector<int>{2});
+
+    // Sent and live: a third user joins the live subscription.
+    auto ready = q.takeReady(t0, t0 - 1h);
+    ASSERT_EQ(ready.size(), 1u);
+    q.sent(ready[0]);
+    EXPECT_EQ(q.liveCount(), 1u);
+    EXPECT_EQ(q.join(sub, {}), 2);
+
+    EXPECT_FALSE(q.leave(2));
+    EXPECT_FALSE(q.leave(2));
+    EXPECT_TRUE(q.leave(2));  // the last one: a cancel frame is queued
+    EXPECT_EQ(q.liveCount(), 0u);
+    ready = q.takeReady(t0, t0 - 1h);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0]->query, RequestQueue::kCancelQuery);
+    EXPECT_EQ(ready[0]->qid, 2);
+    EXPECT_EQ(ready[0]->mode, RequestQueue::Mode::Cancel);
+}
+
+TEST(RequestQueue, LeavingBeforeSendingSendsNothingAndOneShotsAreNeverCancelled) {
+    RequestQueue q;
+    const auto t0 = Clock::now();
+    q.add("/stkdata?obj=A&sub=1", 2, t0);
+    EXPECT_TRUE(q.leave(2));
+    EXPECT_TRUE(q.takeReady(t0, t0 - 1h).empty());
+
+    q.add("/stkdata?obj=B", 3, t0);
+    auto ready = q.takeReady(t0, t0 - 1h);
+    ASSERT_EQ(ready.size(), 1u);
+    q.sent(ready[0]);
+    EXPECT_FALSE(q.leave(3));
+    EXPECT_TRUE(q.takeReady(t0, t0 - 1h).empty());
+    // A sent one-shot request is not joined: its reply may be on its way already.
+    EXPECT_FALSE(q.join("/stkdata?obj=B", {}).has_value());
+}
+
+TEST(RequestQueue, SubscriptionLeftWhileBeingSentIsCancelledOnceSent) {
+    RequestQueue q;
+    const auto t0 = Clock::now();
+    q.add("/quote/tick?obj=A&sub=1", 4, t0);
+    auto ready = q.takeReady(t0, t0 - 1h);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_TRUE(q.leave(4));
+    q.sent(ready[0]);
+    EXPECT_EQ(q.liveCount(), 0u);
+    ready = q.takeReady(t0, t0 - 1h);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0]->mode, RequestQueue::Mode::Cancel);
+}
+
+TEST(RequestQueue, YoungItemsWaitAndStaleOneShotsAreDropped) {
+    RequestQueue q;
+    const auto t0 = Clock::now();
+    q.add("/old", 1, t0 - 2min);
+    q.add("/ready", 3, t0 - 1s);
+    q.add("/young", 5, t0);
+    q.add("/later&sub=1", 6, t0 - 1s);  // behind a young item: waits too
+    const auto ready = q.takeReady(t0 - 100ms, t0 - 30s);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0]->query, "/ready");
+    EXPECT_EQ(q.waitingCount(), 2u);
+}
+
+TEST(RequestQueue, LostConnectionPutsLiveSubscriptionsFirstInLine) {
+    RequestQueue q;
+    const auto t0 = Clock::now();
+    q.add("/a&sub=1", 2, t0);
+    q.add("/b&sub=1", 4, t0);
+    for (const auto& item : q.takeReady(t0, t0 - 1h)) q.sent(item);
+    q.add("/c", 5, t0);
+    q.add("/d&sub=1", 6, t0);
+    EXPECT_TRUE(q.leave(6));
+    q.add("/e&sub=1", 8, t0);
+    for (const auto& item : q.takeReady(t0, t0 - 1h)) q.sent(item);
+    EXPECT_TRUE(q.leave(8));  // live, so a cancel frame waits
+    q.connectionLost();
+    const auto ready = q.takeReady(t0, t0 - 1h);
+    std::vector<std::string> queries;
+    for (const auto& item : ready) queries.push_back(item->query);
+    EXPECT_EQ(queries, (std::vector<std::string>{"/a&sub=1", "/b&sub=1"}));
+
+    // A frame that could not be sent waits first in line for the next connection.
+    q.notSent(ready[1]);
+    q.notSent(ready[0]);
+    const auto again = q.takeReady(t0, t0 - 1h);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0]->qid, 2);
+}
+
+TEST(RefreshSchedule, RunsInTheMorningWindowAndOtherwiseWaitsForIt) {
+    constexpr std::int64_t day = 19800 * 86400LL;  // a midnight UTC
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {day + 3600, 0},               // 01:00:00
+        {day + 3600 + 900, 0},         // 01:15:00
+        {day + 3600 + 901, 85499},     // 01:15:01: tomorrow's window
+        {day + 4800, 85200},           // 01:20:00
+        {day, 3600},                   // 00:00:00
+        {day + 3599, 1},
+    };
+    for (const auto& [now, wait] : cases) EXPECT_EQ(RefreshSchedule::secondsUntilWindow(now), wait) << now - day;
+}
+
+// ---- the dispatcher against the gateway ---------------------------------------------
+
+class RecordingRegistry : public ReplyRegistry {
+public:
+    void registerNew(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>&) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back("new " + std::to_string(qid) + " " + key->text);
+    }
+    void registerJoined(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>&) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back("joined " + std::to_string(qid) + " " + key->text);
+    }
+    void unregister(int qid, const std::weak_ptr<Quote_recv_callback>&) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back("unregister " + std::to_string(qid));
+    }
+    void onGatewayMessage(const std::string&) override { ++frames_; }
+
+    std::vector<std::string> events() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return events_;
+    }
+    int frames() const { return frames_; }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> events_;
+    std::atomic<int> frames_{0};
+};
+
+class StatusRecorder : public Quote_conn_callback {
+public:
+    StatusRecorder() { reconnectInterval = 1; }
+    void onStatus(unsigned short status) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        statuses_.push_back(status);
+    }
+    std::vector<unsigned short> statuses() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return statuses_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<unsigned short> statuses_;
+};
+
+int sendRequest(DZHYUNRequestImpl& d, const Request& r) {
+    return d.send(std::make_shared<const RequestKey>(r.key), r.query, {});
+}
+
+// Recorded frames that begin with prefix.
+std::vector<std::string> framesStarting(qvtest::LocalGateway& gw, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& f : gw.frames())
+        if (f.rfind(prefix, 0) == 0) out.push_back(f);
+    return out;
+}
+
+class DispatcherTest : public ::testing::Test {
+protected:
+    qvtest::LocalGateway gateway;
+    RecordingRegistry registry;
+    std::unique_ptr<DZHYUNRequestImpl> dispatcher = std::make_unique<DZHYUNRequestImpl>(gateway.settings(), registry);
+};
+
+TEST_F(DispatcherTest, EqualSubscriptionsLeaveAsOneFrameAndTheLastUnsubscribeCancels) {
+    const Request dyna = query::dyna("SH600000", "", false);
+    const int first = sendRequest(*dispatcher, dyna);
+    const int second = sendRequest(*dispatcher, dyna);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first % 2, 0);
+    const std::string frame = dyna.query + "&qid=" + std::to_string(first) + "&token=<valid>";
+    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, frame).empty(); }));
+    ASSERT_TRUE(waitFor([&] { return registry.frames() >= 1; }));
+
+    // K-lines are never shared.
+    const Request kline = query::klineSubscription("SH600000", 6, 0, 10);
+    const int k1 = sendRequest(*dispatcher, kline);
+    const int k2 = sendRequest(*dispatcher, kline);
+    EXPECT_NE(k1, k2);
+    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, "/quote/kline").size() == 2; }));
+
+    dispatcher->cancel(first, {});
+    const std::string cancel = "/cancel?sub=0&qid=" + std::to_string(first) + "&token=<valid>";
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(framesStarting(gateway, cancel).empty());
+    dispatcher->cancel(first, {});
+    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, cancel).size() == 1; }));
+    EXPECT_EQ(framesStarting(gateway, frame).size(), 1u);
+
+    const auto events = registry.events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "joined " + std::to_string(first) + " SH600000"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "unregister " + std::to_string(first)), 2);
+}
+
+TEST_F(DispatcherTest, DroppedConnectionIsReportedAndSubscriptionsResume) {
+    auto status = std::make_shared<StatusRecorder>();
+    dispatcher->startConnectionThreads(status);
+    const Request dyna = query::dyna("SZ000001", "", false);
+    const int qid = sendRequest(*dispatcher, dyna);
+    const std::string frame = dyna.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
+    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 1; }));
+
+    gateway.drop();
+    ASSERT_TRUE(waitFor([&] { return status->statuses().size() >= 2; }));
+    EXPECT_EQ(status->statuses(), (std::vector<unsigned short>{Quote_conn_callback::Closed, Quote_conn_callback::Open}));
+    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 2; }));
+}
+
+TEST_F(DispatcherTest, ExpiredStatusReceiverHearsNothing) {
+    auto status = std::make_shared<StatusRecorder>();
+    std::weak_ptr<Quote_conn_callback> weak = status;
+    status.reset();
+    dispatcher->startConnectionThreads(weak);
+    const int qid = sendRequest(*dispatcher, query::book("SH600000"));
+    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, "/stkdata?obj=SH600000&field=ShiJian").size() == 1; }));
+    gateway.drop();
+    const std::string frame = query::book("SH600000").query + "&qid=" + std::to_string(qid) + "&token=<valid>";
+    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 2; }));
+}
+
+// A gateway that accepts the connection but never answers the handshake: every call of the
+// dispatcher still returns, because only its worker connects.
+TEST(DispatcherUnreachable, CallsReturnWhileTheWorkerWaitsForTheGateway) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    std::vector<asio::ip::tcp::socket> held;
+    std::atomic<bool> accepting{true};
+    std::thread server([&] {
+        while (accepting) {
+            asio::error_code ec;
+            asio::ip::tcp::socket s(io);
+            acceptor.accept(s, ec);
+            if (!ec) held.push_back(std::move(s));
+        }
+    });
+
+    RecordingRegistry registry;
+    GatewaySettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = acceptor.local_endpoint().port();
+    settings.credentials = qvtest::testCredentials();
+    {
+        DZHYUNRequestImpl dispatcher(settings, registry);
+        sendRequest(dispatcher, query::finance("SH600000"));
+        std::this_thread::sleep_for(300ms);  // the worker is now inside its connect
+        auto calls = std::async(std::launch::async, [&] {
+            auto status = std::make_shared<StatusRecorder>();
+            dispatcher.startConnectionThreads(status);
+            const int qid = sendRequest(dispatcher, query::dyna("SH600000", "", false));
+            dispatcher.cancel(qid, {});
+            return qid;
+        });
+        ASSERT_EQ(calls.wait_for(kWait), std::future_status::ready);
+        EXPECT_GT(calls.get(), 0);
+    }
+    accepting = false;
+    asio::io_context wake;
+    asio::ip::tcp::socket poke(wake);
+    asio::error_code ec;
+    poke.connect(acceptor.local_endpoint(), ec);
+    server.join();
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The module through its exports against the gateway stand-in on loopback: requests of
+// every family get their records, the code table and blocks reach the cache, unsubscribing
+// ends the subscription at the gateway, and a dropped connection is reported and recovered.
+#include <gtest/gtest.h>
+
+#include "DZHYUNRequest.h"
+#include "QvData2/Qvdata.h"
+#include "cache_fixture.h"
+#include "test_request_support.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using qvtest::kWait;
+using qvtest::RecordingReceiver;
+using qvtest::waitFor;
+using namespace std::chrono_literals;
+
+class StatusRecorder : public Quote_conn_callback {
+public:
+    StatusRecorder() { reconnectInterval = 1; }
+    void onStatus(unsigned short status) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        statuses_.push_back(status);
+    }
+    std::vector<unsigned short> statuses() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return statuses_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<unsigned short> statuses_;
+};
+
+// Deliveries of one kind with records in them.
+std::size_t filled(const RecordingReceiver& r, unsigned short kind) {
+    const auto all = r.deliveries();
+    return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const RecordingReceiver::Delivery& d) {
+        return d.kind == kind && !d.null && !d.bytes.empty();
+    }));
+}
+
+class ModuleEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.path());
+        qvdata::DZHYUNRequest::instance().useGateway(gateway_.settings());
+        Qvdata_init(0);
+    }
+    void TearDown() override {
+        Qvdata_fini();
+        std::filesystem::current_path(previous_);
+    }
+
+    std::string stock() const { return gateway_.market().codes("SH", qvmarket::kTypeStock).at(0); }
+    std::string industryBlock() const { return gateway_.market().blocks(qvmarket::BlockKind::Industry).at(0).path; }
+
+    qvtest::TempDir dir_{"qv-end-to-end"};
+    std::filesystem::path previous_;
+    qvtest::LocalGateway gateway_;
+};
+
+TEST_F(ModuleEndToEnd, EveryRequestFamilyGetsItsRecords) {
+    const std::string code = stock();
+    const std::string block = industryBlock();
+    struct Case {
+        const char* name;
+        std::function<int(std::weak_ptr<Quote_recv_callback>)> call;
+        unsigned short kind;
+        bool subscription;
+    };
+    const Case cases[] = {
+        {"quote", [&](auto cb) { return Qvdata_subscribeDynaWithOrder(code, "", false, cb); }, 5, true},
+        {"minutes", [&](auto cb) { return Qvdata_subscribeMin(code, 0, 1, cb); }, 6, true},
+        {"minute static", [&](auto cb) { return Qvdata_subscribeMin(code, 0, 1, cb); }, 7, true},
+        {"k-line", [&](auto cb) { return Qvdata_getKline(code, 6, 0, 100, std::time(nullptr), cb); }, 8, false},
+        {"ticks", [&](auto cb) { return Qvdata_subscribeTick(code, cb, 50); }, 9, true},
+        {"book", [&](auto cb) { return Qvdata_subscribe5Order(code, cb); }, 10, true},
+        {"ranking", [&](auto cb) { return Qvdata_subscribeRankByMarket("SH", "ZhangFu", cb, true, 10); }, 3, true},
+        {"block ranks", [&](auto cb) { return Qvdata_subscribeRanks(block, 0, cb); }, 11, true},
+        {"finance", [&](auto cb) { return Qvdata_subscribeFin(code, cb); }, 12, false},
+        {"block stat", [&](auto cb) { return Qvdata_subscribeBlockStatByObj("SH000001", cb); }, 17, true},
+        {"news", [&](auto cb) { return Qvdata_getNews(cb); }, 14, false},
+        {"trade dates", [&](auto cb) { return Qvdata_getTradeDate("SH", "20240315", 5, cb); }, 18, false},
+        {"block members", [&](auto cb) { return Qvdata_initStocksWithBlock(block, cb); }, 2, false},
+    };
+    std::vector<std::shared_ptr<RecordingReceiver>> receivers;
+    std::vector<int> ids;
+    for (const auto& c : cases) {
+        receivers.push_back(std::make_shared<RecordingReceiver>());
+        ids.push_back(c.call(receivers.back()));
+        EXPECT_EQ(ids.back() % 2 == 0, c.subscription) << c.name;
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(waitFor([&] { return filled(*receivers[i], cases[i].kind) > 0; }));
+        if (!cases[i].subscription) EXPECT_EQ(receivers[i]->deliveries().size(), cases[i].kind == 8 ? 1u : 1u);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        if (cases[i].subscription) Qvdata_unsubscribe(ids[i], receivers[i]);
+}
+
+TEST_F(ModuleEndToEnd, CodeTablesAndBlocksFillTheCache) {
+    auto progress = std::make_shared<RecordingReceiver>();
+    int qids[100] = {};
+    EXPECT_EQ(Qvdata_initCommodityInfo(qids, progress), 5);
+    EXPECT_EQ(Qvdata_initBlockInfo(qids, progress), 3);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(qids[i] % 2, 1) << i;
+    EXPECT_TRUE(std::is_sorted(qids, qids + 8));
+    ASSERT_TRUE(waitFor([&] { return progress->deliveries().size() >= 8; }));
+    EXPECT_TRUE(waitFor([&] {
+        ObjInfo info{};
+        return Qvdata_GetGoodsinfo(&info, stock(), 0) == 1;
+    }));
+    EXPECT_GT(Qvdata_GetBlockInfoCountWithType(0), 0);
+    Qvdata_freeInitRequest(progress);
+}
+
+TEST_F(ModuleEndToEnd, UnsubscribeEndsTheSubscriptionAtTheGateway) {
+    auto receiver = std::make_shared<RecordingReceiver>();
+    const int qid = Qvdata_subscribe5Order(stock(), receiver);
+    ASSERT_TRUE(waitFor([&] { return filled(*receiver, 10) > 0; }));
+    Qvdata_unsubscribe(qid, receiver);
+    const std::string cancel = "/cancel?sub=0&qid=" + std::to_string(qid) + "&token=<valid>";
+    EXPECT_TRUE(waitFor([&] {
+        const auto frames = gateway_.frames();
+        return std::find(frames.begin(), frames.end(), cancel) != frames.end();
+    }));
+}
+
+TEST_F(ModuleEndToEnd, DroppedConnectionIsReportedAndSubscriptionsResume) {
+    auto status = std::make_shared<StatusRecorder>();
+    Qvdata_regConnStatusCallback(status);
+    auto receiver = std::make_shared<RecordingReceiver>();
+    const int qid = Qvdata_subscribeDynaWithOrder(stock(), "", false, receiver);
+    ASSERT_TRUE(waitFor([&] { return filled(*receiver, 5) > 0; }));
+
+    gateway_.drop();
+    ASSERT_TRUE(waitFor([&] { return status->statuses().size() >= 2; }));
+    EXPECT_EQ(status->statuses(), (std::vector<unsigned short>{3, 1}));
+    const std::size_t before = receiver->deliveries().size();
+    // Sent again under its id on the new connection, whose first reply is the full picture.
+    EXPECT_TRUE(waitFor([&] { return receiver->deliveries().size() > before; }));
+    EXPECT_EQ(receiver->deliveries().back().qid, qid);
+}
+
+TEST_F(ModuleEndToEnd, LateJoinerGetsCurrentDataAndGoneReceiversAreSkipped) {
+    auto first = std::make_shared<RecordingReceiver>();
+    const int qid = Qvdata_subscribeDynaWithOrder(stock(), "", false, first);
+    ASSERT_TRUE(waitFor([&] { return filled(*first, 5) > 0; }));
+
+    auto second = std::make_shared<RecordingReceiver>();
+    EXPECT_EQ(Qvdata_subscribeDynaWithOrder(stock(), "", false, second), qid);
+    EXPECT_TRUE(waitFor([&] { return filled(*second, 5) > 0; }));
+
+    std::weak_ptr<RecordingReceiver> gone;
+    {
+        auto temporary = std::make_shared<RecordingReceiver>();
+        gone = temporary;
+        EXPECT_EQ(Qvdata_subscribeDynaWithOrder(stock(), "", false, temporary), qid);
+    }
+    // The subscription lives on for the others; the gone one is simply skipped.
+    const std::size_t before = first->deliveries().size();
+    gateway_.drop();
+    EXPECT_TRUE(waitFor([&] { return first->deliveries().size() > before; }));
+    Qvdata_unsubscribe(qid, first);
+    Qvdata_unsubscribe(qid, second);
+    Qvdata_unsubscribe(qid, gone.lock());
+}
+
+}  // namespace

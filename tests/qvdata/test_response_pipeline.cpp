@@ -1,0 +1,279 @@
+// The response pipeline: who receives which reply, how one-shot requests end, replays to
+// late joiners, push texts; with a test router in place of the converters.
+#include <gtest/gtest.h>
+
+#include "DZHYUNResponseImpl.h"
+#include "msg.pb.h"
+#include "uaresponse.pb.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace qvdata;
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 10s;
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kWait) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+struct Call {
+    int qid;
+    unsigned short kind;
+    int param;
+    std::string data;  // "<null>" for a null pointer
+    std::string who;
+};
+
+class Journal {
+public:
+    void add(Call call) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+    std::vector<Call> calls() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
+    std::size_t size() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_.size();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Call> calls_;
+};
+
+class Receiver : public Quote_recv_callback {
+public:
+    Receiver(Journal& journal, std::string name, bool throws = false)
+        : journal_(journal), name_(std::move(name)), throws_(throws) {}
+    void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override {
+        journal_.add({qid, kind, param, data ? std::string(data, static_cast<std::size_t>(bytes)) : "<null>", name_});
+        if (throws_) throw std::runtime_error("receiver failure");
+    }
+
+private:
+    Journal& journal_;
+    std::string name_;
+    bool throws_;
+};
+
+class PushReceiver : public Halvor_recv_callback {
+public:
+    void recv(const std::string& text) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        texts.push_back(text);
+    }
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
+
+// Test router: a StkData payload delivers its Obj text as the records; a news payload
+// converts to nothing.
+void testRouter(const dzhyun::MSG& msg, ReplyContext& ctx) {
+    if (msg.id() == dzhyun::MSG::IDStkData) ctx.deliver(ctx.kind(), msg.obj().data(), static_cast<int>(msg.obj().size()));
+    if (msg.id() == dzhyun::MSG::IDQuoteKlineSingle) ctx.deliver(kind::Kline, "k", 1);
+}
+
+std::string frame(int qid, int id, const std::string& obj = {}, int err = 0, const std::string& errText = {}) {
+    dzhyun::UAResponse ua;
+    ua.set_qid(std::to_string(qid));
+    ua.set_err(err);
+    ua.set_counter(1);
+    if (err != 0) {
+        ua.set_data(errText);
+    } else {
+        dzhyun::MSG msg;
+        msg.set_id(id);
+        msg.set_obj(obj);
+        ua.set_data(msg.SerializeAsString());
+    }
+    return ua.SerializeAsString();
+}
+
+RequestKeyPtr key(std::uint16_t k, int param = -1, const std::string& text = "SH600000") {
+    return std::make_shared<const RequestKey>(RequestKey{text, k, param});
+}
+
+class PipelineTest : public ::testing::Test {
+protected:
+    Journal journal;
+    std::shared_ptr<Receiver> a = std::make_shared<Receiver>(journal, "a");
+    std::shared_ptr<Receiver> b = std::make_shared<Receiver>(journal, "b");
+    DZHYUNResponse response{testRouter, 300ms};
+};
+
+TEST_F(PipelineTest, SubscriptionRepliesReachEveryReceiverUntilTheLastLeaves) {
+    response.addCallback(2, key(kind::Dyna), a);
+    response.addCallback(2, key(kind::Dyna), b);
+    response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "one"));
+    ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
+    auto calls = journal.calls();
+    EXPECT_EQ(calls[0].who, "a");
+    EXPECT_EQ(calls[1].who, "b");
+    EXPECT_EQ(calls[0].data, "one");
+    EXPECT_EQ(calls[0].kind, kind::Dyna);
+
+    response.unregister(2, a);
+    response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "two"));
+    ASSERT_TRUE(waitFor([&] { return journal.size() == 3; }));
+    EXPECT_EQ(journal.calls()[2].who, "b");
+
+    response.unregister(2, b);
+    EXPECT_EQ(response.registeredCount(), 0u);
+    response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "three"));
+    response.addCallback(4, key(kind::Dyna), a);
+    response.pushFrame(frame(4, dzhyun::MSG::IDStkData, "marker"));
+    ASSERT_TRUE(waitFor([&] { return journal.size() == 4; }));
+    EXPECT_EQ(journal.calls()[3].data, "marker");
+}
+
+// Every one-shot request ends with exactly one answer, and its id is then forgotten.
+TEST_F(PipelineTest, OneShotRequestsAnswerOnceThenAreForgotten) {
+    struct Case {
+        const char* name;
+        std::string reply;  // empty: no reply at all
+        std::string expected;
+    } cases[] = {
+        {"records", frame(1, dzhyun::MSG::IDStkData, "rows"), "rows"},
+        {"converts to nothing", frame(3, dzhyun::MSG::IDMobileNews), "<null>"},
+        {"gateway error", frame(5, 0, {}, 404, "unknown security"), "<null>"},
+        {"unknown payload", frame(7, 9999), "<null>"},
+        {"broken payload", [] {
+             dzhyun::UAResponse ua;
+             ua.set_qid("9");
+             ua.set_err(0);
+             ua.set_counter(1);
+             ua.set_data("\xff\xff not a message");
+             return ua.SerializeAsString();
+         }(), "<null>"},
+        {"no reply: time-out", "", "<null>"},
+    };
+    int qid = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = journal.size();
+        response.addCallback(qid, key(kind::Finance), a);
+        if (!c.reply.empty()) {
+            response.pushFrame(c.reply);
+            response.pushFrame(c.reply);  // a second reply finds nobody
+        }
+        ASSERT_TRUE(waitFor([&] { return journal.size() == before + 1; }));
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(journal.size(), before + 1);
+        const Call call = journal.calls().back();
+        EXPECT_EQ(call.qid, qid);
+        EXPECT_EQ(call.data, c.expected);
+        EXPECT_EQ(call.kind, kind::Finance);
+        EXPECT_TRUE(waitFor([&] { return response.registeredCount() == 0; }));
+        qid += 2;
+    }
+    // Time-outs go on ending requests over a long day: none stays registered.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(journal.size(), std::size(cases));
+}
+
+TEST_F(PipelineTest, GatewayErrorOnASubscriptionGivesAnEmptyReplyAndKeepsIt) {
+    response.addCallback(6, key(kind::Book), a);
+    response.pushFrame(frame(6, 0, {}, 400, "bad query"));
+    ASSERT_TRUE(waitFor([&] { return journal.size() == 1; }));
+    EXPECT_EQ(journal.calls()[0].data, "<null>");
+    response.pushFrame(frame(6, dzhyun::MSG::IDStkData, "book"));
+    ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
+    EXPECT_EQ(response.registeredCount(), 1u);
+}
+
+TEST_F(PipelineTest, ReceiverJoiningARunningSubscriptionGetsItsLatestReply) {
+    response.addCallback(8, key(kind::Dyna), a);
+    response.pushFrame(frame(8, dzhyun::MSG::IDStkData, "first"));
+    response.pushFrame(frame(8, dzhyun::MSG::IDStkData, "latest"));
+    ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
+
+    response.addJoined(8, key(kind::Dyna), b);
+    ASSERT_TRUE(waitFor([&] { return journal.size() == 3; }));
+    const Call replay = journal.calls()[2];
+    EXPECT_EQ(replay.who, "b");
+    EXPECT_EQ(replay.qid, 8);
+    EXPECT_EQ(replay.data, "latest");
+    EXPECT_EQ(replay.kind, kind::Dyna);
+
+    // A joiner of a subscription that has no reply yet simply waits for it.
+    response.addCallback(10, key(kind::Dyna), a);
+    response.addJoined(10, key(kind::Dyna), b);
+    response.pushFrame(frame(10, dzhyun::MSG::IDStkData, "now"));
+    ASSERT_TRUE(waitFor([&] { return journal.size() == 5; }));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(journal.size(), 5u);
+}
+
+TEST_F(PipelineTest, KlineReceiversSeeThePeriodAndFailingReceiversDoNotStopTheWorker) {
+    auto thrower = std::make_shared<Receiver>(journal, "thrower", true);
+    response.addCallback(12, key(kind::Kline, 62), thrower);
+    response.addCallback(12, key(kind::Kline, 62), a);
+    response.pushFrame(frame(12, dzhyun::MSG::IDQuoteKlineSingle));
+    ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
+    for (const auto& call : journal.calls()) EXPECT_EQ(call.param, 6);
+
+    // Receivers whose owners are gone are skipped.
+    std::weak_ptr<Receiver> gone;
+    {
+        auto temporary = std::make_shared<Receiver>(journal, "gone");
+        gone = temporary;
+        response.addCallback(14, key(kind::Dyna), temporary);
+    }
+    response.addCallback(14, key(kind::Dyna), b);
+    response.pushFrame(frame(14, dzhyun::MSG::IDStkData, "x"));
+    ASSERT_TRUE(waitFor([&] { return journal.size() == 3; }));
+    EXPECT_EQ(journal.calls()[2].who, "b");
+    // Unregistering an expired receiver removes the expired entry.
+    response.unregister(14, gone);
+    response.unregister(14, b);
+    EXPECT_EQ(response.registeredCount(), 1u);  // request 12
+}
+
+TEST_F(PipelineTest, PushTextsReachTheCurrentPushReceiverUnchanged) {
+    auto first = std::make_shared<PushReceiver>();
+    auto second = std::make_shared<PushReceiver>();
+    response.setPushCallback(first);
+    response.pushText("{\"msg\":\"hello\"}");
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(first->mutex);
+        return first->texts.size() == 1;
+    }));
+    response.setPushCallback(second);
+    response.pushText("");
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(second->mutex);
+        return second->texts.size() == 1;
+    }));
+    std::lock_guard<std::mutex> lock(second->mutex);
+    EXPECT_EQ(second->texts[0], "");
+    std::lock_guard<std::mutex> lockFirst(first->mutex);
+    ASSERT_EQ(first->texts.size(), 1u);
+    EXPECT_EQ(first->texts[0], "{\"msg\":\"hello\"}");
+}
+
+TEST(ReplyId, ReadsDecimalIdsOfThirtyTwoBits) {
+    EXPECT_EQ(replyId("42"), 42);
+    EXPECT_EQ(replyId("-3"), -3);
+    EXPECT_FALSE(replyId("").has_value());
+    EXPECT_FALSE(replyId("12ab").has_value());
+    EXPECT_FALSE(replyId("4294967296").has_value());
+}
+
+}  // namespace
