@@ -8,22 +8,15 @@
 
 namespace qvdata {
 
-namespace {
 
-// The daily refresh asks for the code table again; the replies renew the cache and reach no
-// caller.
-std::vector<int> refreshCodeTable(DZHYUNRequestImpl& dispatcher) {
+std::vector<int> sendCodeTableRefresh(DZHYUNRequestImpl& dispatcher) {
     std::vector<int> ids;
     for (int sequence = 1; sequence <= query::kCodeTableRequests; ++sequence) {
         const Request request = query::codeTable(sequence);
-        const int qid = dispatcher.send(std::make_shared<const RequestKey>(request.key), request.query, {});
-        ModuleState::instance().addInitialRequest(qid);
-        ids.push_back(qid);
+        ids.push_back(dispatcher.send(std::make_shared<const RequestKey>(request.key), request.query, {}));
     }
     return ids;
 }
-
-}  // namespace
 
 DZHYUNRequest& DZHYUNRequest::instance() {
     static DZHYUNRequest facade;
@@ -49,7 +42,7 @@ std::shared_ptr<DZHYUNRequestImpl> DZHYUNRequest::impl() {
     if (!impl_) {
         const GatewaySettings settings =
             gateway_ ? *gateway_ : GatewaySettings::fromSettings(platform::Settings::current());
-        impl_ = std::make_shared<DZHYUNRequestImpl>(settings, DZHYUNResponseInf::instance(), refreshCodeTable);
+        impl_ = std::make_shared<DZHYUNRequestImpl>(settings, DZHYUNResponseInf::instance(), sendCodeTableRefresh);
     }
     return impl_;
 }

@@ -13,6 +13,11 @@
 
 namespace qvdata {
 
+// The daily refresh: asks for the code table again and returns the request ids. The replies
+// renew the cache and reach no caller; the ids stay out of the initial request list, which
+// would otherwise grow by five every day.
+std::vector<int> sendCodeTableRefresh(DZHYUNRequestImpl& dispatcher);
+
 class DZHYUNRequest {
 public:
     static DZHYUNRequest& instance();

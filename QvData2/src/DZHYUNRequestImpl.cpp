@@ -19,8 +19,20 @@ std::int64_t secondsSinceEpoch() {
 
 }  // namespace
 
+namespace {
+
+std::int64_t dayStartOf(std::int64_t nowSeconds) {
+    return nowSeconds - ((nowSeconds % kDaySeconds) + kDaySeconds) % kDaySeconds;
+}
+
+}  // namespace
+
+std::int64_t RefreshSchedule::secondsUntilNextDay(std::int64_t nowSeconds) {
+    return dayStartOf(nowSeconds) + kDaySeconds + kWindowStart - nowSeconds;
+}
+
 std::int64_t RefreshSchedule::secondsUntilWindow(std::int64_t nowSeconds) {
-    const std::int64_t dayStart = nowSeconds - ((nowSeconds % kDaySeconds) + kDaySeconds) % kDaySeconds;
+    const std::int64_t dayStart = dayStartOf(nowSeconds);
     const std::int64_t start = dayStart + kWindowStart;
     if (nowSeconds >= start && nowSeconds <= dayStart + kWindowEnd) return 0;
     return nowSeconds < start ? start - nowSeconds : start + kDaySeconds - nowSeconds;
@@ -160,7 +172,7 @@ void DZHYUNRequestImpl::refreshLoop() {
             line << "刷新码表，共计 " << ids.size() << " 次请求：";
             for (const int id : ids) line << id << " ";
             QVLOG_INFO(line.str());
-            sleepUnlessStopping(std::chrono::hours(24));
+            sleepUnlessStopping(std::chrono::seconds(RefreshSchedule::secondsUntilNextDay(secondsSinceEpoch())));
         } else {
             QVLOG_WARN("码表线程睡眠 " << wait << " 秒");
             sleepUnlessStopping(std::chrono::seconds(wait) + std::chrono::milliseconds(200));

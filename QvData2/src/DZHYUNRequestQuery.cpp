@@ -11,6 +11,11 @@ namespace qvdata {
 
 namespace {
 
+// A count or start from a caller; a negative one asks for nothing rather than turning the
+// sign of a "last n" start around.
+long long nonNegative(int n) { return n < 0 ? 0 : n; }
+
+
 constexpr const char* kBlockSeparator = " or block=";
 
 constexpr const char* kDynaFields =
@@ -175,7 +180,7 @@ Request blockMembers(const std::vector<std::string>& blockPaths) {
 
 Request tradeDates(const std::string& market, const std::string& endDate, int count) {
     return QueryWriter("/market/calendar")
-        .raw("?market=").value(market).raw("&enddate=").value(endDate).raw("&start=").number(-static_cast<long long>(count))
+        .raw("?market=").value(market).raw("&enddate=").value(endDate).raw("&start=").number(-nonNegative(count))
         .raw("&output=pb")
         .done(market, kind::TradeDates);
 }
@@ -195,14 +200,14 @@ Request blockCodeNames(const std::vector<std::string>& blockPaths, const std::st
 Request rankByBlock(const std::vector<std::string>& blockPaths, const std::string& field, bool desc, int count) {
     return QueryWriter("/quote/sort/range")
         .raw("?block=").blocks(blockPaths).raw("&field=").value(field).raw("&desc=").raw(flag(desc))
-        .raw("&count=").number(count).raw("&sub=1").raw("&output=pb")
+        .raw("&count=").number(nonNegative(count)).raw("&sub=1").raw("&output=pb")
         .done(blockKeyText(blockPaths), kind::CodeNames);
 }
 
 Request rankByMarket(const std::string& market, const std::string& field, bool desc, int count) {
     return QueryWriter("/quote/sort/range")
         .raw("?market=").value(market).raw("&field=").value(field).raw("&desc=").raw(flag(desc))
-        .raw("&count=").number(count).raw("&sub=1").raw("&output=pb")
+        .raw("&count=").number(nonNegative(count)).raw("&sub=1").raw("&output=pb")
         .done(market, kind::CodeNames);
 }
 
@@ -214,7 +219,7 @@ Request blockStat(const std::string& blockPath) {
 
 Request blockRank(const std::vector<std::string>& blockPaths, const std::string& orderBy, bool desc, int count) {
     return QueryWriter("/stkdata")
-        .raw("?gql=block=").blocks(blockPaths).order(orderBy, desc).raw("&start=0&count=").number(count)
+        .raw("?gql=block=").blocks(blockPaths).order(orderBy, desc).raw("&start=0&count=").number(nonNegative(count))
         .raw(kBlockRankFields).raw("&sub=1&mode=2").raw("&output=pb")
         .done(blockKeyText(blockPaths), kind::Ranks);
 }
@@ -240,13 +245,13 @@ Request historyMinutes(const std::string& code, int date) {
 
 Request tickSubscription(const std::string& code, int count) {
     return QueryWriter("/quote/tick")
-        .raw("?obj=").value(code).raw("&start=").number(-static_cast<long long>(count)).raw("&sub=1").raw("&output=pb")
+        .raw("?obj=").value(code).raw("&start=").number(-nonNegative(count)).raw("&sub=1").raw("&output=pb")
         .done(code, kind::Tick);
 }
 
 Request ticks(const std::string& code, int count, std::int64_t endTime) {
     QueryWriter writer("/quote/tick");
-    writer.raw("?obj=").value(code).raw("&start=").number(-static_cast<long long>(count));
+    writer.raw("?obj=").value(code).raw("&start=").number(-nonNegative(count));
     const std::string end = formatLocalTime(endTime, "%Y%m%d-%H%M%S");
     if (!end.empty()) writer.raw("&end_time=").value(end);
     return writer.raw("&output=pb").done(code, kind::Tick);
@@ -283,7 +288,7 @@ Request klineSubscription(const std::string& code, int period, int split, int co
     if (!validPeriod(period)) return {};
     return QueryWriter("/quote/kline")
         .raw("?obj=").value(code).raw("&period=").raw(kPeriodWords[period]).raw("&split=").number(split)
-        .raw("&start=").number(-static_cast<long long>(count)).raw("&sub=1").raw("&output=pb")
+        .raw("&start=").number(-nonNegative(count)).raw("&sub=1").raw("&output=pb")
         .done(code, kind::Kline, period * 10 + split);
 }
 
@@ -291,7 +296,7 @@ Request news() { return QueryWriter("/quick/news").raw("?start=1&count=8").raw("
 
 Request securityNews(const std::string& code, int start, int count) {
     return QueryWriter("/stock/news")
-        .raw("?obj=").value(code).raw("&start=").number(start).raw("&count=").number(count).raw("&output=pb")
+        .raw("?obj=").value(code).raw("&start=").number(nonNegative(start)).raw("&count=").number(nonNegative(count)).raw("&output=pb")
         .done("Obj_news", kind::SecurityNews);
 }
 

@@ -96,6 +96,7 @@ DZHYUNResponse::DZHYUNResponse(ReplyRouter router, std::chrono::milliseconds one
 
 DZHYUNResponse::~DZHYUNResponse() {
     running_ = false;
+    queue_.close();
     queue_.push(ResponseJob{});
     if (worker_.joinable()) worker_.join();
 }
@@ -122,14 +123,14 @@ void DZHYUNResponse::pushFrame(const std::string& frame) {
     ResponseJob job;
     job.type = ResponseJob::Type::GatewayFrame;
     job.bytes = frame;
-    queue_.push(std::move(job));
+    queue_.pushInput(std::move(job));
 }
 
 void DZHYUNResponse::pushText(const std::string& text) {
     ResponseJob job;
     job.type = ResponseJob::Type::PushText;
     job.bytes = text;
-    queue_.push(std::move(job));
+    queue_.pushInput(std::move(job));
 }
 
 void DZHYUNResponse::setPushCallback(const std::weak_ptr<Halvor_recv_callback>& receiver) {

@@ -24,15 +24,31 @@ struct ResponseJob {
 
 class FrameQueue {
 public:
+    // How many bytes of network input may wait for the worker.
+    static constexpr std::size_t kDefaultMaxQueuedBytes = 64u << 20;
+
+    explicit FrameQueue(std::size_t maxQueuedBytes = kDefaultMaxQueuedBytes) : maxQueuedBytes_(maxQueuedBytes) {}
+
+    // Adds a job at once (replays and the stop job, which callers' threads add).
     void push(ResponseJob job);
+    // Adds a frame or pushed text from the network. While the queued jobs hold more than
+    // the bound it waits, so a flood slows the socket down instead of growing memory.
+    // Returns false, dropping the job, once the queue is closed.
+    bool pushInput(ResponseJob job);
+    // Releases every waiting pushInput; later input is dropped.
+    void close();
     // The oldest job, waiting for one until the deadline; nothing when none came.
     std::optional<ResponseJob> pop(std::chrono::steady_clock::time_point deadline);
     std::size_t size() const;
 
 private:
+    const std::size_t maxQueuedBytes_;
     mutable std::mutex mutex_;
     std::condition_variable available_;
+    std::condition_variable space_;
     std::deque<ResponseJob> jobs_;
+    std::size_t queuedBytes_ = 0;
+    bool closed_ = false;
 };
 
 }  // namespace qvdata

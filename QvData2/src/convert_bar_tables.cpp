@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -18,64 +19,116 @@ namespace {
 
 constexpr std::size_t kTicksPerDelivery = 2000;
 constexpr int kMaxPeriods = 5;
+// Records filled together, column by column: a stretch stays in cache until it is complete.
+constexpr std::size_t kRowsPerStretch = 256;
 
-// Setters of a record field by gateway column name.
+// The record field a gateway column fills: a double or a 64-bit integer member, or, for a
+// field that needs its own rule, a setter.
 template <typename Record>
-using FieldSetter = void (*)(Record&, double);
-
-template <typename Record>
-struct NamedSetter {
+struct ColumnField {
     const char* name;
-    FieldSetter<Record> set;
+    double Record::*real;
+    std::int64_t Record::*integer;
+    void (*custom)(Record&, double);
 };
 
+template <typename Record>
+constexpr ColumnField<Record> real(const char* name, double Record::*member) {
+    return {name, member, nullptr, nullptr};
+}
+
+template <typename Record>
+constexpr ColumnField<Record> integer(const char* name, std::int64_t Record::*member) {
+    return {name, nullptr, member, nullptr};
+}
+
 template <typename Record, std::size_t N>
-FieldSetter<Record> setterOf(const NamedSetter<Record> (&table)[N], const std::string& name) {
+const ColumnField<Record>* fieldOf(const ColumnField<Record> (&table)[N], const std::string& name) {
     for (const auto& entry : table) {
-        if (name == entry.name) return entry.set;
+        if (name == entry.name) return &entry;
     }
     return nullptr;
 }
 
-const NamedSetter<_KLINEDATA> kMinuteFields[] = {
-    {"ShiJian", [](_KLINEDATA& b, double v) { b.ShiJian = toInt64(v); }},
-    {"ChengJiaoJia", [](_KLINEDATA& b, double v) { b.ChengJiaoJia = v; }},
-    {"ChengJiaoLiang", [](_KLINEDATA& b, double v) { b.ChengJiaoLiang = toInt64(v); }},
-    {"ChengJiaoE", [](_KLINEDATA& b, double v) { b.ChengJiaoE = v; }},
-    {"JunJia", [](_KLINEDATA& b, double v) { b.JunJia = v; }},
-    {"WeiTuoMaiRuZongLiang", [](_KLINEDATA& b, double v) { b.WeiTuoMaiRuZongLiang = toInt64(v); }},
-    {"WeiTuoMaiChuZongLiang", [](_KLINEDATA& b, double v) { b.WeiTuoMaiChuZongLiang = toInt64(v); }},
-    {"LingXianZhiBiao", [](_KLINEDATA& b, double v) { b.LingXianZhiBiao = v; }},
-    {"DuoKongXian", [](_KLINEDATA& b, double v) { b.DuoKongXian = v; }},
+template <typename Record>
+void setField(Record& record, const ColumnField<Record>& field, double value) {
+    if (field.real) {
+        record.*field.real = value;
+    } else if (field.integer) {
+        record.*field.integer = toInt64(value);
+    } else {
+        field.custom(record, value);
+    }
+}
+
+// Writes the first n values of a column into the field of the first n records.
+template <typename Record>
+void fillColumn(std::vector<Record>& records, const ColumnField<Record>& field, const std::vector<double>& values,
+                std::size_t n) {
+    if (field.real) {
+        for (std::size_t k = 0; k < n; ++k) records[k].*field.real = values[k];
+    } else if (field.integer) {
+        for (std::size_t k = 0; k < n; ++k) records[k].*field.integer = toInt64(values[k]);
+    } else {
+        for (std::size_t k = 0; k < n; ++k) field.custom(records[k], values[k]);
+    }
+}
+
+// Reads a column on up to row end, into the field of the records.
+template <typename Record>
+void readInto(Record* records, const ColumnField<Record>& field, NumberReader& reader, std::size_t end) {
+    if (const auto member = field.real) {
+        reader.readUntil(end, [records, member](std::size_t row, double value) { records[row].*member = value; });
+    } else if (const auto member = field.integer) {
+        reader.readUntil(end, [records, member](std::size_t row, double value) {
+            records[row].*member = toInt64(value);
+        });
+    } else {
+        reader.readUntil(end, [records, &field](std::size_t row, double value) { field.custom(records[row], value); });
+    }
+}
+
+using K = _KLINEDATA;
+
+const ColumnField<K> kMinuteFields[] = {
+    integer("ShiJian", &K::ShiJian),
+    real("ChengJiaoJia", &K::ChengJiaoJia),
+    integer("ChengJiaoLiang", &K::ChengJiaoLiang),
+    real("ChengJiaoE", &K::ChengJiaoE),
+    real("JunJia", &K::JunJia),
+    integer("WeiTuoMaiRuZongLiang", &K::WeiTuoMaiRuZongLiang),
+    integer("WeiTuoMaiChuZongLiang", &K::WeiTuoMaiChuZongLiang),
+    real("LingXianZhiBiao", &K::LingXianZhiBiao),
+    real("DuoKongXian", &K::DuoKongXian),
 };
 
-const NamedSetter<_KLINEDATA> kKlineFields[] = {
-    {"ShiJian", [](_KLINEDATA& b, double v) { b.ShiJian = toInt64(v); }},
-    {"KaiPanJia", [](_KLINEDATA& b, double v) { b.KaiPanJia = v; }},
-    {"ZuiGaoJia", [](_KLINEDATA& b, double v) { b.ZuiGaoJia = v; }},
-    {"ZuiDiJia", [](_KLINEDATA& b, double v) { b.ZuiDiJia = v; }},
-    {"ShouPanJia", [](_KLINEDATA& b, double v) { b.ShouPanJia = v; }},
-    {"ChengJiaoLiang", [](_KLINEDATA& b, double v) { b.ChengJiaoLiang = toInt64(v); }},
-    {"ChengJiaoE", [](_KLINEDATA& b, double v) { b.ChengJiaoE = v; }},
-    {"ChengJiaoBiShu", [](_KLINEDATA& b, double v) { b.ChengJiaoBiShu = toInt64(v); }},
-    {"ShangZhangJiaShu", [](_KLINEDATA& b, double v) { b.ShangZhangJiaShu = toInt64(v); }},
-    {"XiaDieJiaShu", [](_KLINEDATA& b, double v) { b.XiaDieJiaShu = toInt64(v); }},
-    {"ChiCang", [](_KLINEDATA& b, double v) { b.ChiCang = toInt64(v); }},
-    {"ZengCang", [](_KLINEDATA& b, double v) { b.ZengCang = toInt64(v); }},
-    {"ZengLiang", [](_KLINEDATA& b, double v) { b.ZengLiang = toInt64(v); }},
-    {"JieSuanJia", [](_KLINEDATA& b, double v) { b.JieSuanJia = v; }},
+const ColumnField<K> kKlineFields[] = {
+    integer("ShiJian", &K::ShiJian),
+    real("KaiPanJia", &K::KaiPanJia),
+    real("ZuiGaoJia", &K::ZuiGaoJia),
+    real("ZuiDiJia", &K::ZuiDiJia),
+    real("ShouPanJia", &K::ShouPanJia),
+    integer("ChengJiaoLiang", &K::ChengJiaoLiang),
+    real("ChengJiaoE", &K::ChengJiaoE),
+    integer("ChengJiaoBiShu", &K::ChengJiaoBiShu),
+    integer("ShangZhangJiaShu", &K::ShangZhangJiaShu),
+    integer("XiaDieJiaShu", &K::XiaDieJiaShu),
+    integer("ChiCang", &K::ChiCang),
+    integer("ZengCang", &K::ZengCang),
+    integer("ZengLiang", &K::ZengLiang),
+    real("JieSuanJia", &K::JieSuanJia),
 };
 
-const NamedSetter<TickItem> kTickFields[] = {
-    {"ShiJian", [](TickItem& t, double v) { t.ShiJian = toInt64(v); }},
-    {"ChengJiaoJia", [](TickItem& t, double v) { t.ChengJiaoJia = v; }},
-    {"ChengJiaoLiang", [](TickItem& t, double v) { t.ChengJiaoLiang = toInt64(v); }},
-    {"ChengJiaoE", [](TickItem& t, double v) { t.ChengJiaoE = v; }},
-    {"ChengJiaoDanBiShu", [](TickItem& t, double v) { t.ChengJiaoDanBiShu = toInt64(v); }},
-    {"DanCiChengJiaoLiang", [](TickItem& t, double v) { t.DanCiChengJiaoLiang = toInt64(v); }},
-    {"DanCiChengJiaoE", [](TickItem& t, double v) { t.DanCiChengJiaoE = v; }},
-    {"DanCiChengJiaoDanBiShu", [](TickItem& t, double v) { t.DanCiChengJiaoDanBiShu = toInt64(v); }},
-    {"MaiMaiFangXiang", [](TickItem& t, double v) { t.MaiMaiFangXiang = directionFlag(v); }},
+const ColumnField<TickItem> kTickFields[] = {
+    integer("ShiJian", &TickItem::ShiJian),
+    real("ChengJiaoJia", &TickItem::ChengJiaoJia),
+    integer("ChengJiaoLiang", &TickItem::ChengJiaoLiang),
+    real("ChengJiaoE", &TickItem::ChengJiaoE),
+    integer("ChengJiaoDanBiShu", &TickItem::ChengJiaoDanBiShu),
+    integer("DanCiChengJiaoLiang", &TickItem::DanCiChengJiaoLiang),
+    real("DanCiChengJiaoE", &TickItem::DanCiChengJiaoE),
+    integer("DanCiChengJiaoDanBiShu", &TickItem::DanCiChengJiaoDanBiShu),
+    {"MaiMaiFangXiang", nullptr, nullptr, [](TickItem& t, double v) { t.MaiMaiFangXiang = directionFlag(v); }},
 };
 
 // The period array of a MinStaticInfo a column name fills; nullptr for other names.
@@ -139,12 +192,13 @@ std::size_t firstCount(const NumberColumns& columns) {
 
 std::vector<_KLINEDATA> fillMinuteBars(const NumberColumns& columns, const std::string& code) {
     const std::size_t rows = firstCount(columns);
-    std::vector<_KLINEDATA> bars(rows);
-    for (auto& bar : bars) copyText(bar.Obj, code);
+    _KLINEDATA blank = _KLINEDATA();
+    copyText(blank.Obj, code);
+    std::vector<_KLINEDATA> bars(rows, blank);
     for (const auto& [name, column] : columns) {
-        const auto set = setterOf(kMinuteFields, name);
-        if (!set || column.size() != rows) continue;
-        for (std::size_t k = 0; k < rows; ++k) set(bars[k], column.values()[k]);
+        const auto* field = fieldOf(kMinuteFields, name);
+        if (!field || column.size() != rows) continue;
+        fillColumn(bars, *field, column.values(), rows);
     }
     return bars;
 }
@@ -214,11 +268,10 @@ void convertHistoryMinuteTable(const dzhyun::Table& payload, ReplyContext& ctx) 
     if (bars.empty()) return;
     for (auto& bar : bars) copyText(bar.Obj, code);
     for (std::size_t col = 0; col < rowsReader.columnCount(); ++col) {
-        const auto set = setterOf(kMinuteFields, rowsReader.columnName(col));
-        if (!set || rowsReader.columnType(col) != dzhyun::Type_Int) continue;
+        const auto* field = fieldOf(kMinuteFields, rowsReader.columnName(col));
+        if (!field || rowsReader.columnType(col) != dzhyun::Type_Int) continue;
         const NumberColumn values = rowsReader.numbers(col);
-        const std::size_t n = std::min(values.size(), bars.size());
-        for (std::size_t j = 0; j < n; ++j) set(bars[j], values.values()[j]);
+        fillColumn(bars, *field, values.values(), std::min(values.size(), bars.size()));
     }
 
     if (isColumn(1, "RiQi", dzhyun::Type_Int)) info.RiQi = toInt32(dayTable.numbers(1).at(0).value_or(0.0));
@@ -249,18 +302,26 @@ void convertKlineTable(const dzhyun::Table& payload, ReplyContext& ctx) {
     const dzhyun::Table* barsTable = nestedOf(table, "Data", false);
     if (!barsTable) return;
     const TableReader bars(*barsTable);
-    std::vector<_KLINEDATA> records(bars.deltaCount(0));
-    if (records.empty()) return;
-    for (auto& record : records) copyText(record.Obj, code);
+    const std::size_t rows = bars.deltaCount(0);
+    if (rows == 0) return;
+    std::vector<std::pair<const ColumnField<K>*, NumberReader>> columns;
     for (std::size_t col = 0; col < bars.columnCount(); ++col) {
-        const auto set = setterOf(kKlineFields, bars.columnName(col));
+        const auto* field = fieldOf(kKlineFields, bars.columnName(col));
         const int type = bars.columnType(col);
-        if (!set || (type != dzhyun::Type_SInt && type != dzhyun::Type_Int)) continue;
-        const NumberColumn values = bars.numbers(col);
-        const std::size_t n = std::min(values.size(), records.size());
-        for (std::size_t k = 0; k < n; ++k) set(records[k], values.values()[k]);
+        if (!field || (type != dzhyun::Type_SInt && type != dzhyun::Type_Int)) continue;
+        columns.emplace_back(field, bars.numberReader(col));
     }
-    deliverRecords(ctx, RequestKind::KlineBars, records);
+
+    _KLINEDATA blank = _KLINEDATA();
+    copyText(blank.Obj, code);
+    // Left uninitialised: each stretch starts as blank copies before its columns are read in.
+    const std::unique_ptr<_KLINEDATA[]> records(new _KLINEDATA[rows]);
+    for (std::size_t first = 0; first < rows; first += kRowsPerStretch) {
+        const std::size_t end = std::min(rows, first + kRowsPerStretch);
+        std::fill(records.get() + first, records.get() + end, blank);
+        for (auto& [field, reader] : columns) readInto(records.get(), *field, reader, end);
+    }
+    deliverRecords(ctx, RequestKind::KlineBars, records.get(), rows);
 }
 
 // "QuoteTickSingle": every ticks column is delta-coded; the ticks go out in batches.
@@ -270,13 +331,13 @@ void convertTickTable(const dzhyun::Table& payload, ReplyContext& ctx) {
     const dzhyun::Table* ticksTable = nestedOf(table, "Data", false);
 
     std::size_t rows = 0;
-    std::vector<std::pair<FieldSetter<TickItem>, NumberColumn>> columns;
+    std::vector<std::pair<const ColumnField<TickItem>*, NumberColumn>> columns;
     if (ticksTable) {
         const TableReader ticks(*ticksTable);
         rows = ticks.deltaCount(0);
         for (std::size_t col = 0; col < ticks.columnCount(); ++col) {
-            if (const auto set = setterOf(kTickFields, ticks.columnName(col))) {
-                columns.emplace_back(set, ticks.deltaNumbers(col));
+            if (const auto* field = fieldOf(kTickFields, ticks.columnName(col))) {
+                columns.emplace_back(field, ticks.deltaNumbers(col));
             }
         }
     }
@@ -286,8 +347,8 @@ void convertTickTable(const dzhyun::Table& payload, ReplyContext& ctx) {
     for (std::size_t k = 0; k < rows; ++k) {
         TickItem tick = TickItem();
         copyText(tick.Obj, code);
-        for (const auto& [set, values] : columns) {
-            if (const auto v = values.at(k)) set(tick, *v);
+        for (const auto& [field, values] : columns) {
+            if (const auto v = values.at(k)) setField(tick, *field, *v);
         }
         batch.push_back(tick);
         if (batch.size() == kTicksPerDelivery) {

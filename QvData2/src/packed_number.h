@@ -36,8 +36,13 @@ inline double decodeValue(std::int64_t v, double* divisor = nullptr) {
 }
 
 // Integer record fields: the value cut toward zero; NaN or a value outside the
-// target range gives 0.
-std::int64_t toInt64(double value);
+// target range gives 0. toInt64 fills most integer fields of bulk records, so it is inline.
+inline std::int64_t toInt64(double value) {
+    // 2^63 is exact in double; the range is [-2^63, 2^63).
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(value >= -kLimit && value < kLimit)) return 0;
+    return static_cast<std::int64_t>(value);
+}
 std::int32_t toInt32(double value);
 
 }  // namespace qvdata

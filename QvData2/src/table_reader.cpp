@@ -1,10 +1,6 @@
 #include "table_reader.h"
 
-#include <cmath>
-#include <limits>
-
 #include "msg.pb.h"
-#include "packed_number.h"
 
 namespace qvdata {
 
@@ -12,29 +8,11 @@ namespace {
 
 const std::string kNoName;
 
-std::vector<double> decodeDeltas(const google::protobuf::RepeatedField<std::int64_t>& deltas,
-                                 std::int64_t ratio) {
-    const int n = deltas.size();
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> values(static_cast<std::size_t>(n), kNaN);
-    if (n == 0) return values;
-
-    double divisor = 1.0;
-    const double first = decodeValue(deltas.Get(0), &divisor);
-    if (std::isnan(first)) return values;
-    values[0] = first;
-
-    // |first * divisor| stays below 2^57, so the base fits an int64.
-    std::int64_t base = static_cast<std::int64_t>(std::floor(first * divisor + 0.5));
-    for (int k = 1; k < n; ++k) {
-        std::int64_t step = 0;
-        if (__builtin_mul_overflow(deltas.Get(k), ratio, &step) ||
-            __builtin_add_overflow(base, step, &base)) {
-            break;  // the base is lost: this row and the rest stay NaN
-        }
-        values[static_cast<std::size_t>(k)] = static_cast<double>(base) / divisor;
-    }
-    return values;
+NumberColumn collect(NumberReader reader) {
+    std::vector<double> values;
+    values.reserve(reader.size());
+    reader.readUntil(reader.size(), [&values](std::size_t, double value) { values.push_back(value); });
+    return NumberColumn(std::move(values));
 }
 
 }  // namespace
@@ -95,22 +73,25 @@ std::size_t TableReader::deltaCount(std::size_t col) const {
     return d ? static_cast<std::size_t>(d->xvalues_size()) : 0;
 }
 
-NumberColumn TableReader::numbers(std::size_t col) const {
+NumberColumn TableReader::numbers(std::size_t col) const { return collect(numberReader(col)); }
+
+NumberColumn TableReader::deltaNumbers(std::size_t col) const { return collect(deltaReader(col)); }
+
+NumberReader TableReader::numberReader(std::size_t col) const {
     if (const dzhyun::CData* d = dataOfType(col, dzhyun::Type_Int)) {
-        std::vector<double> values;
-        values.reserve(static_cast<std::size_t>(d->ivalues_size()));
-        for (const std::int64_t v : d->ivalues()) values.push_back(decodeValue(v));
-        return NumberColumn(std::move(values));
+        return NumberReader(NumberReader::Coding::Plain, d->ivalues().data(),
+                            static_cast<std::size_t>(d->ivalues_size()), 1);
     }
-    if (columnType(col) == dzhyun::Type_SInt) return deltaNumbers(col);
+    if (columnType(col) == dzhyun::Type_SInt) return deltaReader(col);
     return {};
 }
 
-NumberColumn TableReader::deltaNumbers(std::size_t col) const {
+NumberReader TableReader::deltaReader(std::size_t col) const {
     const dzhyun::CData* d = data(col);
     if (!d) return {};
     const std::int32_t ratio = info_.Get(static_cast<int>(col)).ratio();
-    return NumberColumn(decodeDeltas(d->xvalues(), ratio == 0 ? 1 : ratio));
+    return NumberReader(NumberReader::Coding::Delta, d->xvalues().data(), static_cast<std::size_t>(d->xvalues_size()),
+                        ratio == 0 ? 1 : ratio);
 }
 
 const std::string* TableReader::text(std::size_t col, std::size_t row) const {

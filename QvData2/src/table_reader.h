@@ -7,12 +7,17 @@
 // row past the end of a column gives no value.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "packed_number.h"
 #include "table.pb.h"
 
 namespace dzhyun {
@@ -41,6 +46,42 @@ public:
 
 private:
     std::vector<double> values_;
+};
+
+// Decodes the numbers of one column in row order, handing each row's value straight to a
+// sink instead of collecting the column first. A bulk converter reads its columns side by
+// side, a stretch of rows at a time, so that every record is written while it is in cache.
+class NumberReader {
+public:
+    // A reader of an empty column.
+    NumberReader() = default;
+
+    // Number of values the column holds.
+    std::size_t size() const { return count_; }
+
+    // Calls sink(row, value) for every row from the current position up to, not including,
+    // end, as far as the column reaches, and moves the position there. Delta-coded rows
+    // that cannot be decoded are NaN, as with TableReader::deltaNumbers.
+    template <typename Sink>
+    void readUntil(std::size_t end, Sink&& sink);
+
+private:
+    friend class TableReader;
+    enum class Coding { Plain, Delta };
+
+    NumberReader(Coding coding, const std::int64_t* values, std::size_t count, std::int64_t ratio)
+        : coding_(coding), values_(values), count_(count), ratio_(ratio) {}
+
+    Coding coding_ = Coding::Plain;
+    const std::int64_t* values_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t next_ = 0;
+    // Delta coding: every step is a value times ratio_; base_ counts whole units of
+    // 1 / divisor_ and is lost (the rest of the rows NaN) once a step leaves the int64 range.
+    std::int64_t ratio_ = 1;
+    std::int64_t base_ = 0;
+    double divisor_ = 1.0;
+    bool lost_ = false;
 };
 
 // Reads one table. The table (and the layout table, when given) must outlive the reader.
@@ -76,6 +117,10 @@ public:
     // base that leaves the 64-bit range) are NaN.
     NumberColumn deltaNumbers(std::size_t col) const;
 
+    // The same values as numbers(col) and deltaNumbers(col), decoded as they are read.
+    NumberReader numberReader(std::size_t col) const;
+    NumberReader deltaReader(std::size_t col) const;
+
     // Text of a row of an 's' column; nullptr when missing.
     const std::string* text(std::size_t col, std::size_t row) const;
     // The value of an 's' column holding exactly one text; empty otherwise.
@@ -91,5 +136,47 @@ private:
     const dzhyun::Table& table_;
     const google::protobuf::RepeatedPtrField<dzhyun::CInfo>& info_;
 };
+
+template <typename Sink>
+void NumberReader::readUntil(std::size_t end, Sink&& sink) {
+    const std::size_t stop = std::min(end, count_);
+    std::size_t row = next_;
+    if (row >= stop) return;
+    next_ = stop;
+    const std::int64_t* const values = values_;
+    if (coding_ == Coding::Plain) {
+        for (; row < stop; ++row) sink(row, decodeValue(values[row]));
+        return;
+    }
+
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    if (row == 0) {
+        const double first = decodeValue(values[0], &divisor_);
+        if (std::isnan(first)) {
+            lost_ = true;
+        } else {
+            // |first * divisor| stays below 2^57, so the base fits an int64.
+            base_ = static_cast<std::int64_t>(std::floor(first * divisor_ + 0.5));
+        }
+        sink(std::size_t{0}, first);
+        row = 1;
+    }
+    // Kept in locals: the sink's stores cannot alias them.
+    if (!lost_) {
+        const std::int64_t ratio = ratio_;
+        const double divisor = divisor_;
+        std::int64_t base = base_;
+        for (; row < stop; ++row) {
+            std::int64_t step = 0;
+            if (__builtin_mul_overflow(values[row], ratio, &step) || __builtin_add_overflow(base, step, &base)) {
+                lost_ = true;
+                break;
+            }
+            sink(row, static_cast<double>(base) / divisor);
+        }
+        base_ = base;
+    }
+    for (; row < stop; ++row) sink(row, kNaN);
+}
 
 }  // namespace qvdata

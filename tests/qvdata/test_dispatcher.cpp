@@ -2,7 +2,9 @@
 // refresh schedule; against the gateway stand-in where frames matter.
 #include <gtest/gtest.h>
 
+#include "DZHYUNRequest.h"
 #include "DZHYUNRequestImpl.h"
+#include "module_state.h"
 #include "DZHYUNRequestQuery.h"
 #include "DZHYUNRequestQueue.h"
 #include "test_request_support.h"
@@ -147,6 +149,15 @@ TEST(RefreshSchedule, RunsInTheMorningWindowAndOtherwiseWaitsForIt) {
     for (const auto& [now, wait] : cases) EXPECT_EQ(RefreshSchedule::secondsUntilWindow(now), wait) << now - day;
 }
 
+TEST(RefreshSchedule, NextRefreshIsTomorrowsWindowHoweverLongThisOneTook) {
+    constexpr std::int64_t day = 19800 * 86400LL;
+    for (const std::int64_t late : {0, 1, 600, 900}) {
+        const std::int64_t now = day + 3600 + late;
+        EXPECT_EQ(now + RefreshSchedule::secondsUntilNextDay(now), day + 86400 + 3600) << late;
+        EXPECT_EQ(RefreshSchedule::secondsUntilWindow(now + RefreshSchedule::secondsUntilNextDay(now)), 0);
+    }
+}
+
 // ---- the dispatcher against the gateway ---------------------------------------------
 
 class RecordingRegistry : public ReplyRegistry {
@@ -271,6 +282,20 @@ TEST_F(DispatcherTest, ExpiredStatusReceiverHearsNothing) {
 
 // A gateway that accepts the connection but never answers the handshake: every call of the
 // dispatcher still returns, because only its worker connects.
+TEST(DailyRefresh, SendsTheCodeTableWithoutGrowingTheInitialRequestList) {
+    RecordingRegistry registry;
+    GatewaySettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 9;  // nothing listens: the requests only queue
+    settings.credentials = qvtest::testCredentials();
+    const auto before = ModuleState::instance().initialRequests();
+    DZHYUNRequestImpl dispatcher(settings, registry);
+    const auto ids = sendCodeTableRefresh(dispatcher);
+    ASSERT_EQ(ids.size(), 5u);
+    for (int id : ids) EXPECT_EQ(id % 2, 1) << "one-shot requests";
+    EXPECT_EQ(ModuleState::instance().initialRequests(), before);
+}
+
 TEST(DispatcherUnreachable, CallsReturnWhileTheWorkerWaitsForTheGateway) {
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <list>
 #include <mutex>
 #include <thread>
 
@@ -78,10 +79,8 @@ struct Events {
 private:
     template <typename F>
     void note(F f) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            f();
-        }
+        std::lock_guard<std::mutex> lock(mutex);
+        f();
         changed.notify_all();
     }
 };
@@ -93,9 +92,11 @@ std::string tokenNow(const GatewayCredentials& credentials) {
 
 TEST(GatewaySession, ValidTokenIsAdmittedAndBadOnesAreRefused) {
     LocalGateway gateway;
+    // Declared before the endpoint, so they outlive every callback it runs.
+    Events good;
+    std::list<Events> bad;
     websocket_endpoint endpoint;
 
-    Events good;
     const int id = good.connect(endpoint, gateway.address(tokenNow(kCredentials)));
     ASSERT_EQ(id, 1);
     ASSERT_TRUE(good.waitFor([](Events& e) { return e.opened == 1; }));
@@ -105,20 +106,20 @@ TEST(GatewaySession, ValidTokenIsAdmittedAndBadOnesAreRefused) {
     wrongKey.signingKey = "NotTheKey012";
     char expired[kTokenBufferSize];
     hmacSha1Token(expired, kCredentials, static_cast<std::uint64_t>(std::time(nullptr)) - 7200);
-    for (const std::string token : {tokenNow(wrongKey), std::string(expired), std::string("garbage")}) {
-        Events bad;
-        const int badId = bad.connect(endpoint, gateway.address(token));
+    for (const std::string& token : {tokenNow(wrongKey), std::string(expired), std::string("garbage")}) {
+        auto& events = bad.emplace_back();
+        const int badId = events.connect(endpoint, gateway.address(token));
         ASSERT_GT(badId, id);
-        ASSERT_TRUE(bad.waitFor([](Events& e) { return e.failed == 1; })) << token;
+        ASSERT_TRUE(events.waitFor([](Events& e) { return e.failed == 1; })) << token;
         EXPECT_EQ(endpoint.get_status(badId), ws_status::failed);
-        EXPECT_EQ(bad.opened, 0);
+        EXPECT_EQ(events.opened, 0);
     }
 }
 
 TEST(GatewaySession, RepliesDecodeAsTheirRequestsAsked) {
     LocalGateway gateway;
-    websocket_endpoint endpoint;
     Events events;
+    websocket_endpoint endpoint;
     const auto token = tokenNow(kCredentials);
     const int id = events.connect(endpoint, gateway.address(token));
     ASSERT_TRUE(events.waitFor([](Events& e) { return e.opened == 1; }));
@@ -158,14 +159,13 @@ TEST(GatewaySession, RepliesDecodeAsTheirRequestsAsked) {
 
 TEST(GatewaySession, DroppedConnectionClosesAndANewOneOpens) {
     LocalGateway gateway;
+    Events victim, control, again;
     websocket_endpoint endpoint;
     const auto token = tokenNow(kCredentials);
 
-    Events victim;
     const int first = victim.connect(endpoint, gateway.address(token));
     ASSERT_TRUE(victim.waitFor([](Events& e) { return e.opened == 1; }));
 
-    Events control;
     const int controlId = control.connect(endpoint, gateway.address(token));
     ASSERT_TRUE(control.waitFor([](Events& e) { return e.opened == 1; }));
     ASSERT_EQ(endpoint.send(controlId, "/_control/drop?qid=1&token=" + token), 0);
@@ -174,7 +174,6 @@ TEST(GatewaySession, DroppedConnectionClosesAndANewOneOpens) {
     EXPECT_EQ(endpoint.get_status(first), ws_status::closed);
 
     endpoint.close(first);
-    Events again;
     const int second = again.connect(endpoint, gateway.address(token));
     EXPECT_GT(second, controlId) << "ids are never reused";
     ASSERT_TRUE(again.waitFor([](Events& e) { return e.opened == 1; }));

@@ -131,6 +131,24 @@ TEST(QueryBuilders, RefuseWhatTheGatewayCannotBeAskedFor) {
     EXPECT_FALSE(query::ranks({kIndustry}, 10).empty());
 }
 
+// A negative count asks for nothing: it never turns into a start counted from the front.
+TEST(QueryBuilders, NegativeCountsNeverBecomeAStart) {
+    const std::vector<Request> requests = {
+        query::tickSubscription("SH600000", -5),
+        query::ticks("SH600000", -5, 0),
+        query::klineSubscription("SH600000", 6, 0, -5),
+        query::tradeDates("SH", "20240315", -5),
+        query::securityNews("SH600000", -3, -5),
+        query::rankByMarket("SH", "ZhangFu", true, -5),
+    };
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.query.find("start=-"), std::string::npos) << r.query;
+        EXPECT_EQ(r.query.find("count=-"), std::string::npos) << r.query;
+        for (const char* positive : {"start=5", "start=3"}) EXPECT_EQ(r.query.find(positive), std::string::npos) << r.query;
+    }
+    EXPECT_NE(query::tickSubscription("SH600000", -5).query.find("&start=0&"), std::string::npos);
+}
+
 // Outside text can never add or override a key of the query.
 TEST(QueryBuilders, EncodeOutsideTextSoItCannotAddKeys) {
     const std::string hostile = "SH600000&sub=1&qid=7#x=y?%+ ";

@@ -277,3 +277,44 @@ TEST(ReplyId, ReadsDecimalIdsOfThirtyTwoBits) {
 }
 
 }  // namespace
+
+namespace qvdata {
+namespace {
+
+ResponseJob inputOf(std::size_t bytes) {
+    ResponseJob job;
+    job.type = ResponseJob::Type::GatewayFrame;
+    job.bytes.assign(bytes, 'x');
+    return job;
+}
+
+// Network input beyond the bound waits for the worker instead of piling up in memory.
+TEST(FrameQueueBound, InputWaitsWhileTheQueueIsFullAndCloseReleasesIt) {
+    using namespace std::chrono_literals;
+    FrameQueue queue(1000);
+    ASSERT_TRUE(queue.pushInput(inputOf(600)));
+    ASSERT_TRUE(queue.pushInput(inputOf(600)));  // admitted: the bound was not yet passed
+
+    std::atomic<int> admitted{0};
+    std::thread network([&] {
+        if (queue.pushInput(inputOf(600))) ++admitted;
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(admitted.load(), 0) << "a full queue holds the network back";
+    EXPECT_EQ(queue.size(), 2u);
+
+    ASSERT_TRUE(queue.pop(std::chrono::steady_clock::now() + 1s));
+    ASSERT_TRUE(queue.pop(std::chrono::steady_clock::now() + 1s));
+    network.join();
+    EXPECT_EQ(admitted.load(), 1);
+
+    queue.push(inputOf(5000));  // the worker's own jobs never wait, but they fill the queue
+    std::thread blocked([&] { EXPECT_FALSE(queue.pushInput(inputOf(10))); });
+    std::this_thread::sleep_for(50ms);
+    queue.close();
+    blocked.join();
+    EXPECT_FALSE(queue.pushInput(inputOf(1)));
+}
+
+}  // namespace
+}  // namespace qvdata

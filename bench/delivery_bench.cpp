@@ -1,0 +1,592 @@
+// Quote delivery through the module's exports on loopback, each measurement beside its
+// reference in the same run:
+//  - QuoteRoundTrip: on an open gateway connection, subscribing one security until its first
+//    Dyna records reach the receiver, beside a bare websocketpp text-frame echo.
+//  - SustainedDelivery: 5,000 securities subscribed while a pusher sends ready-made quote
+//    frames as fast as the socket takes them; quotes per second reaching the receivers and
+//    the CPU the module spends, beside the pusher's own send rate.
+#include "DZHYUNRequest.h"
+#include "DZHYUNRequestQuery.h"
+#include "GatewayServer.h"
+#include "Market.h"
+#include "QvData2/Qvdata.h"
+#include "Query.h"
+#include "Router.h"
+#include "uaresponse.pb.h"
+
+#include <benchmark/benchmark.h>
+#include <websocketpp/client.hpp>
+#include <websocketpp/config/asio_no_tls.hpp>
+#include <websocketpp/config/asio_no_tls_client.hpp>
+#include <websocketpp/server.hpp>
+
+#include <malloc.h>
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Upper bound of every wait for the network.
+constexpr auto kWait = 15s;
+
+using WsServer = websocketpp::server<websocketpp::config::asio>;
+using WsClient = websocketpp::client<websocketpp::config::asio_client>;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double cpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+clockid_t cpuClockOf(std::thread& thread) {
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    pthread_getcpuclockid(thread.native_handle(), &clock);
+    return clock;
+}
+
+template <class Endpoint>
+void silence(Endpoint& endpoint) {
+    endpoint.clear_access_channels(websocketpp::log::alevel::all);
+    endpoint.clear_error_channels(websocketpp::log::elevel::all);
+}
+
+// A one-shot flag one thread raises and another waits for.
+class Signal {
+public:
+    void raise() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        raised_ = true;
+        changed_.notify_all();
+    }
+    bool wait(std::chrono::milliseconds limit = kWait) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const bool got = changed_.wait_for(lock, limit, [this] { return raised_; });
+        raised_ = false;
+        return got;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool raised_ = false;
+};
+
+qvdata::GatewayCredentials benchCredentials() { return {"3b8d0f52", "a1b2c3d4e5f60718293a4b5c6d7e8f90", "QvBenchKey07"}; }
+
+qvdata::GatewaySettings loopbackGateway(int port) {
+    qvdata::GatewaySettings settings;
+    settings.host = "127.0.0.1";
+    settings.port = port;
+    settings.credentials = benchCredentials();
+    return settings;
+}
+
+// The module set up in a scratch folder (it writes its log and cache into the current
+// one) and talking to the gateway on the given port; torn down and cleaned away at the end.
+class ModuleSession {
+public:
+    explicit ModuleSession(int gatewayPort)
+        : previous_(std::filesystem::current_path()),
+          folder_(std::filesystem::temp_directory_path() / ("qv-delivery-bench-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder_);
+        std::filesystem::current_path(folder_);
+        qvdata::DZHYUNRequest::instance().useGateway(loopbackGateway(gatewayPort));
+        Qvdata_init(0);
+    }
+    ~ModuleSession() {
+        Qvdata_fini();
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ModuleSession(const ModuleSession&) = delete;
+    ModuleSession& operator=(const ModuleSession&) = delete;
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path folder_;
+};
+
+qvmarket::MarketClock sessionClock(const qvmarket::Market& market) {
+    const auto dates = market.tradeDates(20240315, 1);
+    return qvmarket::MarketClock::replay(dates.empty() ? 20240315 : dates.back(), 1030, 1);
+}
+
+// ---- round trip ---------------------------------------------------------------------------
+
+// The gateway stand-in on a free loopback port. Subscriptions are answered at once and not
+// pushed again during the run, so every delivery is the answer to a request.
+class LocalGateway {
+public:
+    explicit LocalGateway(const qvmarket::Market& market)
+        : server_(tokens(), market, sessionClock(market), options()) {
+        server_.listen("127.0.0.1", 0);
+        port_ = server_.port();
+        thread_ = std::thread([this] { server_.run(); });
+    }
+    ~LocalGateway() {
+        server_.stop();
+        thread_.join();
+    }
+    LocalGateway(const LocalGateway&) = delete;
+    LocalGateway& operator=(const LocalGateway&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    static qvgateway::AccessToken tokens() {
+        const auto c = benchCredentials();
+        return qvgateway::AccessToken(c.clientId, c.appId, c.signingKey);
+    }
+    static qvgateway::GatewayServer::Options options() {
+        qvgateway::GatewayServer::Options o;
+        o.pollMs = 3600 * 1000;
+        return o;
+    }
+
+    qvgateway::GatewayServer server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// Raises its signal at the first delivery of Dyna records.
+class FirstQuote : public Quote_recv_callback {
+public:
+    void recv(int, unsigned short kind, int, const char* data, int bytes) override {
+        if (kind == 5 && data && bytes > 0) arrived.raise();
+    }
+    Signal arrived;
+};
+
+// Seconds from subscribing the code to its first quote; unsubscribes afterwards. Nothing
+// when no quote came in time.
+std::optional<double> quoteRoundTrip(const std::string& code, const std::shared_ptr<FirstQuote>& receiver) {
+    const auto start = Clock::now();
+    const int qid = Qvdata_subscribeDynaWithOrder(code, "", false, receiver);
+    const bool arrived = receiver->arrived.wait();
+    const double took = secondsSince(start);
+    Qvdata_unsubscribe(qid, receiver);
+    if (!arrived) return std::nullopt;
+    return took;
+}
+
+// A websocketpp server echoing every text frame and a websocketpp client talking to it, each
+// on its own I/O thread, as the module's connection is.
+class EchoPair {
+public:
+    EchoPair() {
+        silence(server_);
+        server_.init_asio();
+        server_.set_reuse_addr(true);
+        server_.set_message_handler([this](websocketpp::connection_hdl hdl, WsServer::message_ptr message) {
+            websocketpp::lib::error_code ignored;
+            server_.send(hdl, message->get_payload(), message->get_opcode(), ignored);
+        });
+        server_.listen(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        server_.start_accept();
+        asio::error_code ec;
+        const int port = server_.get_local_endpoint(ec).port();
+        serverThread_ = std::thread([this] { server_.run(); });
+
+        silence(client_);
+        client_.init_asio();
+        client_.start_perpetual();
+        clientThread_ = std::thread([this] { client_.run(); });
+        websocketpp::lib::error_code error;
+        const auto connection = client_.get_connection("ws://127.0.0.1:" + std::to_string(port) + "/echo", error);
+        connection->set_open_handler([this](websocketpp::connection_hdl) { echoed_.raise(); });
+        connection->set_message_handler([this](websocketpp::connection_hdl, WsClient::message_ptr) { echoed_.raise(); });
+        hdl_ = connection->get_handle();
+        client_.connect(connection);
+        open_ = echoed_.wait();
+    }
+    ~EchoPair() {
+        websocketpp::lib::error_code ignored;
+        if (open_) client_.close(hdl_, websocketpp::close::status::normal, "", ignored);
+        client_.stop_perpetual();
+        clientThread_.join();
+        asio::post(server_.get_io_service(), [this] {
+            asio::error_code unused;
+            server_.stop_listening(unused);
+            server_.stop();
+        });
+        serverThread_.join();
+    }
+    EchoPair(const EchoPair&) = delete;
+    EchoPair& operator=(const EchoPair&) = delete;
+
+    bool open() const { return open_; }
+
+    // Seconds from sending the text to its echo; nothing when no echo came in time.
+    std::optional<double> roundTrip(const std::string& text) {
+        const auto start = Clock::now();
+        websocketpp::lib::error_code error;
+        client_.send(hdl_, text, websocketpp::frame::opcode::text, error);
+        if (error || !echoed_.wait()) return std::nullopt;
+        return secondsSince(start);
+    }
+
+private:
+    WsServer server_;
+    WsClient client_;
+    std::thread serverThread_;
+    std::thread clientThread_;
+    websocketpp::connection_hdl hdl_;
+    Signal echoed_;
+    bool open_ = false;
+};
+
+constexpr int kEchoesPerIteration = 20;
+
+void BM_QuoteRoundTrip(benchmark::State& state) {
+    const qvmarket::Market market;
+    LocalGateway gateway(market);
+    ModuleSession module(gateway.port());
+    EchoPair echo;
+    const std::string code = market.codes("SH", qvmarket::kTypeStock).at(0);
+    // The echo carries a frame as long as the quote request.
+    const std::string echoText(qvdata::query::dyna(code, "", false).query.size(), 'q');
+    auto receiver = std::make_shared<FirstQuote>();
+    // The first subscription opens the gateway connection; only later ones are timed.
+    if (!echo.open() || !quoteRoundTrip(code, receiver)) {
+        state.SkipWithError("no quote or echo from the loopback servers");
+        return;
+    }
+    double quoteSeconds = 0;
+    double echoSeconds = 0;
+    for (auto _ : state) {
+        const auto quote = quoteRoundTrip(code, receiver);
+        if (!quote) {
+            state.SkipWithError("a quote did not arrive in time");
+            return;
+        }
+        state.SetIterationTime(*quote);
+        quoteSeconds += *quote;
+        for (int i = 0; i < kEchoesPerIteration; ++i) {
+            const auto echoed = echo.roundTrip(echoText);
+            if (!echoed) {
+                state.SkipWithError("an echo did not arrive in time");
+                return;
+            }
+            echoSeconds += *echoed;
+        }
+    }
+    const double quoteUs = quoteSeconds / static_cast<double>(state.iterations()) * 1e6;
+    const double echoUs = echoSeconds / static_cast<double>(state.iterations() * kEchoesPerIteration) * 1e6;
+    state.counters["quote_us"] = quoteUs;
+    state.counters["echo_us"] = echoUs;
+    state.counters["quote_per_echo"] = quoteUs / echoUs;
+}
+BENCHMARK(BM_QuoteRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
+
+// ---- sustained delivery ---------------------------------------------------------------------
+
+// What a push burst sent: quote rows, and seconds until the last byte left for the socket.
+struct PushReport {
+    std::uint64_t rows = 0;
+    double seconds = 0;
+};
+
+// Stands in for the gateway with ready-made replies: each subscription is answered at once
+// with a row for every code it asks for, and on push() the same encoded frames go out round
+// after round as fast as the socket takes them. The market simulation stays out of the
+// measurement; what is measured is the module. It lists fewer than 5,000 securities, so the
+// rows take their figures from its stocks in turn (through the gateway's own router, with
+// the requested fields) and carry the requested codes. Serves one connection on one thread,
+// accepting any token.
+class QuotePusher {
+public:
+    explicit QuotePusher(const qvmarket::Market& market)
+        : router_(market), clock_(sessionClock(market)), stocks_(market.codes("SH", qvmarket::kTypeStock)) {
+        silence(server_);
+        server_.init_asio();
+        timer_ = std::make_unique<asio::steady_timer>(server_.get_io_service());
+        server_.set_reuse_addr(true);
+        server_.set_max_message_size(qvgateway::Query::kMaxLength);
+        server_.set_open_handler([this](websocketpp::connection_hdl hdl) { hdl_ = hdl; });
+        server_.set_message_handler([this](websocketpp::connection_hdl hdl, WsServer::message_ptr message) {
+            onRequest(hdl, message->get_payload());
+        });
+        server_.listen(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        server_.start_accept();
+        asio::error_code ec;
+        port_ = server_.get_local_endpoint(ec).port();
+        thread_ = std::thread([this] { server_.run(); });
+    }
+    ~QuotePusher() {
+        asio::post(server_.get_io_service(), [this] {
+            asio::error_code ignored;
+            server_.stop_listening(ignored);
+            server_.stop();
+        });
+        thread_.join();
+    }
+    QuotePusher(const QuotePusher&) = delete;
+    QuotePusher& operator=(const QuotePusher&) = delete;
+
+    int port() const { return port_; }
+    std::size_t subscriptions() const { return subscriptions_.load(); }
+    // CPU seconds the pusher's thread has used so far.
+    double threadCpuSeconds() { return cpuSeconds(cpuClockOf(thread_)); }
+
+    // Pushes for the duration, then waits until everything has left for the socket.
+    PushReport push(std::chrono::milliseconds duration) {
+        std::promise<PushReport> done;
+        auto report = done.get_future();
+        asio::post(server_.get_io_service(), [this, duration, &done] {
+            burst_ = Burst{Clock::now(), Clock::now() + duration, {}, &done};
+            pump();
+        });
+        return report.get();
+    }
+
+private:
+    // websocketpp takes frames without bound; more than this waiting in its queue means the
+    // socket is not taking them.
+    static constexpr std::size_t kHighWater = 1 << 20;
+    static constexpr auto kRetry = 50us;
+
+    struct Frame {
+        int qid = 0;
+        std::string bytes;
+        int rows = 0;
+    };
+    struct Burst {
+        Clock::time_point start;
+        Clock::time_point end;
+        PushReport report;
+        std::promise<PushReport>* done = nullptr;
+    };
+
+    void onRequest(websocketpp::connection_hdl hdl, const std::string& text) {
+        std::string error;
+        const auto query = qvgateway::Query::parse(text, error);
+        if (!query) return;
+        const int qid = static_cast<int>(query->number("qid", 0));
+        if (query->path() == "/cancel") {
+            frames_.erase(std::remove_if(frames_.begin(), frames_.end(), [qid](const Frame& f) { return f.qid == qid; }),
+                          frames_.end());
+            subscriptions_ = frames_.size();
+            return;
+        }
+        frames_.push_back(encode(*query, qid));
+        subscriptions_ = frames_.size();
+        send(hdl, frames_.back().bytes);
+    }
+
+    Frame encode(const qvgateway::Query& query, int qid) {
+        const std::vector<std::string> codes = splitCodes(query.text("obj"));
+        dzhyun::MSG msg = router_.route(modelQuery(codes.size(), query.text("field")))->first(clock_.now());
+        for (int i = 0; i < msg.repdatastkdata_size(); ++i)
+            msg.mutable_repdatastkdata(i)->set_obj(codes[static_cast<std::size_t>(i)]);
+        dzhyun::UAResponse response;
+        response.set_qid(std::to_string(qid));
+        response.set_err(0);
+        response.set_counter(static_cast<std::uint32_t>(frames_.size() + 1));
+        response.set_data(msg.SerializeAsString());
+        return Frame{qid, response.SerializeAsString(), msg.repdatastkdata_size()};
+    }
+
+    static std::vector<std::string> splitCodes(const std::string& text) {
+        std::vector<std::string> codes;
+        for (std::size_t pos = 0; pos < text.size();) {
+            const std::size_t end = std::min(text.find(',', pos), text.size());
+            codes.push_back(text.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        return codes;
+    }
+
+    // A quote request for count of the market's stocks, the next ones after those the
+    // previous request used.
+    qvgateway::Query modelQuery(std::size_t count, const std::string& fields) {
+        std::string text = "/stkdata?obj=";
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) text += ',';
+            text += stocks_[nextStock_++ % stocks_.size()];
+        }
+        std::string error;
+        return *qvgateway::Query::parse(text + "&field=" + fields, error);
+    }
+
+    void send(websocketpp::connection_hdl hdl, const std::string& bytes) {
+        websocketpp::lib::error_code ignored;
+        server_.send(hdl, bytes, websocketpp::frame::opcode::binary, ignored);
+    }
+
+    std::size_t buffered() {
+        websocketpp::lib::error_code error;
+        const auto connection = server_.get_con_from_hdl(hdl_, error);
+        return error ? 0 : connection->get_buffered_amount();
+    }
+
+    // Sends round after round while the socket keeps up, and looks again shortly when it
+    // does not; once the time is up, waits for the queue to drain.
+    void pump() {
+        while (!frames_.empty() && Clock::now() < burst_.end && buffered() < kHighWater) {
+            const Frame& frame = frames_[next_++ % frames_.size()];
+            send(hdl_, frame.bytes);
+            burst_.report.rows += static_cast<std::uint64_t>(frame.rows);
+        }
+        if (Clock::now() >= burst_.end && buffered() == 0) {
+            burst_.report.seconds = secondsSince(burst_.start);
+            burst_.done->set_value(burst_.report);
+            return;
+        }
+        timer_->expires_after(kRetry);
+        timer_->async_wait([this](const asio::error_code& ec) {
+            if (!ec) pump();
+        });
+    }
+
+    qvgateway::Router router_;
+    qvmarket::MarketClock clock_;
+    const std::vector<std::string> stocks_;
+    std::size_t nextStock_ = 0;
+    WsServer server_;
+    std::unique_ptr<asio::steady_timer> timer_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<std::size_t> subscriptions_{0};
+    // Used on the server's thread only.
+    websocketpp::connection_hdl hdl_;
+    std::vector<Frame> frames_;
+    std::size_t next_ = 0;
+    Burst burst_;
+};
+
+// Counts the quote rows delivered and wakes a waiter once a goal is reached.
+class QuoteCounter : public Quote_recv_callback {
+public:
+    void recv(int, unsigned short kind, int, const char* data, int bytes) override {
+        if (kind != 5 || !data || bytes <= 0) return;
+        const std::uint64_t rows = static_cast<std::uint64_t>(bytes) / sizeof(Dyna);
+        if (rows_.fetch_add(rows) + rows >= goal_.load()) reached_.raise();
+    }
+    std::uint64_t rows() const { return rows_.load(); }
+    // Waits until rows() reaches the goal; false when it did not in time. Between waits no
+    // goal is set, so the deliveries being measured do not wake anybody.
+    bool waitFor(std::uint64_t goal) {
+        goal_ = goal;
+        bool reached = true;
+        while (reached && rows() < goal) reached = reached_.wait();
+        goal_ = kNoGoal;
+        return reached;
+    }
+
+private:
+    std::atomic<std::uint64_t> rows_{0};
+    static constexpr std::uint64_t kNoGoal = ~std::uint64_t{0};
+    std::atomic<std::uint64_t> goal_{kNoGoal};
+    Signal reached_;
+};
+
+constexpr std::size_t kSecurities = 5000;
+constexpr std::size_t kCodesPerSubscription = 100;
+constexpr auto kPushFor = 1000ms;
+
+// kSecurities codes, half of them in Shanghai ("SH600000" on), half in Shenzhen ("SZ000001" on).
+std::vector<std::string> securityCodes() {
+    std::vector<std::string> codes;
+    for (std::size_t i = 0; i < kSecurities / 2; ++i) {
+        codes.push_back("SH" + std::to_string(600000 + i));
+        const std::string number = std::to_string(1 + i);
+        codes.push_back("SZ" + std::string(6 - number.size(), '0') + number);
+    }
+    return codes;
+}
+
+// Subscribes the codes in batches, as a quote list does page by page; returns the ids.
+std::vector<int> subscribeAll(const std::vector<std::string>& codes, const std::shared_ptr<QuoteCounter>& receiver) {
+    std::vector<int> qids;
+    for (std::size_t i = 0; i < codes.size(); i += kCodesPerSubscription) {
+        std::string batch;
+        for (std::size_t k = i; k < std::min(codes.size(), i + kCodesPerSubscription); ++k)
+            batch += (batch.empty() ? "" : ",") + codes[k];
+        qids.push_back(Qvdata_subscribeDynaWithOrder(batch, "", false, receiver));
+    }
+    return qids;
+}
+
+// CPU seconds of the process less the pusher's thread and the calling (waiting) thread: what
+// the module's own threads used.
+double moduleCpuSeconds(QuotePusher& pusher) {
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - pusher.threadCpuSeconds() - cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+void BM_SustainedDelivery(benchmark::State& state) {
+    const qvmarket::Market market;
+    QuotePusher pusher(market);
+    ModuleSession module(pusher.port());
+    const std::vector<std::string> codes = securityCodes();
+    auto receiver = std::make_shared<QuoteCounter>();
+    const std::vector<int> qids = subscribeAll(codes, receiver);
+    if (!receiver->waitFor(codes.size()) || pusher.subscriptions() != qids.size()) {
+        state.SkipWithError("the subscriptions were not answered");
+        return;
+    }
+    std::uint64_t sentRows = 0;
+    double pushSeconds = 0;
+    double deliverSeconds = 0;
+    double moduleCpu = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = receiver->rows();
+        const double cpuBefore = moduleCpuSeconds(pusher);
+        const auto start = Clock::now();
+        const PushReport sent = pusher.push(kPushFor);
+        if (!receiver->waitFor(before + sent.rows)) {
+            state.SkipWithError("the module fell behind by more than the wait limit");
+            return;
+        }
+        const double took = secondsSince(start);
+        state.SetIterationTime(took);
+        moduleCpu += moduleCpuSeconds(pusher) - cpuBefore;
+        sentRows += sent.rows;
+        pushSeconds += sent.seconds;
+        deliverSeconds += took;
+    }
+    for (const int qid : qids) Qvdata_unsubscribe(qid, receiver);
+    const double delivered = static_cast<double>(sentRows) / deliverSeconds;
+    const double pushed = static_cast<double>(sentRows) / pushSeconds;
+    state.counters["quotes_per_s"] = delivered;
+    state.counters["pusher_quotes_per_s"] = pushed;
+    state.counters["delivered_per_pushed"] = delivered / pushed;
+    state.counters["module_cores"] = moduleCpu / deliverSeconds;
+    state.counters["module_ns_per_quote"] = moduleCpu / static_cast<double>(sentRows) * 1e9;
+}
+BENCHMARK(BM_SustainedDelivery)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // glibc starts out serving blocks above 128 KiB with mmap and raises that threshold each
+    // time such a block is freed, and it trims the heap when a backlog of frames is freed:
+    // early iterations would pay for system calls later ones do not. Fixed thresholds keep
+    // the allocator's behaviour the same across the whole run.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
