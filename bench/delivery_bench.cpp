@@ -5,6 +5,11 @@
 //  - SustainedDelivery: 5,000 securities subscribed while a pusher sends ready-made quote
 //    frames as fast as the socket takes them; quotes per second reaching the receivers and
 //    the CPU the module spends, beside the pusher's own send rate.
+//  - SustainedDelivery_Gateway: up to 5,000 real securities of the simulated market (all its
+//    stocks, indices and blocks, when it has fewer) subscribed while the gateway stand-in
+//    pushes them on every short poll of a fast replayed session; quotes
+//    per second reaching the receivers and the CPU the module spends, beside the rows the
+//    gateway sent on the connection in the same time.
 #include "DZHYUNRequest.h"
 #include "DZHYUNRequestQuery.h"
 #include "GatewayServer.h"
@@ -26,16 +31,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -133,16 +141,19 @@ qvmarket::MarketClock sessionClock(const qvmarket::Market& market) {
 
 // ---- round trip ---------------------------------------------------------------------------
 
-// The gateway stand-in on a free loopback port. Subscriptions are answered at once and not
-// pushed again during the run, so every delivery is the answer to a request.
+// The gateway stand-in on a free loopback port, serving on its own thread. It looks at its
+// subscriptions every pollMs and pushes those whose data changed.
 class LocalGateway {
 public:
-    explicit LocalGateway(const qvmarket::Market& market)
-        : server_(tokens(), market, sessionClock(market), options()) {
+    LocalGateway(const qvmarket::Market& market, qvmarket::MarketClock clock, int pollMs)
+        : server_(tokens(), market, clock, options(pollMs)) {
         server_.listen("127.0.0.1", 0);
         port_ = server_.port();
         thread_ = std::thread([this] { server_.run(); });
     }
+    // Subscriptions are answered at once and not pushed again during the run, so every
+    // delivery is the answer to a request.
+    explicit LocalGateway(const qvmarket::Market& market) : LocalGateway(market, sessionClock(market), 3600 * 1000) {}
     ~LocalGateway() {
         server_.stop();
         thread_.join();
@@ -151,15 +162,17 @@ public:
     LocalGateway& operator=(const LocalGateway&) = delete;
 
     int port() const { return port_; }
+    // CPU seconds the gateway's thread has used so far.
+    double threadCpuSeconds() { return cpuSeconds(cpuClockOf(thread_)); }
 
 private:
     static qvgateway::AccessToken tokens() {
         const auto c = benchCredentials();
         return qvgateway::AccessToken(c.clientId, c.appId, c.signingKey);
     }
-    static qvgateway::GatewayServer::Options options() {
+    static qvgateway::GatewayServer::Options options(int pollMs) {
         qvgateway::GatewayServer::Options o;
-        o.pollMs = 3600 * 1000;
+        o.pollMs = pollMs;
         return o;
     }
 
@@ -574,6 +587,302 @@ void BM_SustainedDelivery(benchmark::State& state) {
     state.counters["module_ns_per_quote"] = moduleCpu / static_cast<double>(sentRows) * 1e9;
 }
 BENCHMARK(BM_SustainedDelivery)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- sustained delivery from the gateway ----------------------------------------------------
+
+// Follows what the gateway sends on one connection, the handshake response and then
+// WebSocket frames, and adds up the quote rows of the binary frames whose request id it was
+// told about. A reply's request id is the first field of its UAResponse, so the first bytes
+// of each payload are all it looks at; the gateway's frames are neither masked nor split.
+class ReplyRowCounter {
+public:
+    explicit ReplyRowCounter(std::function<std::uint64_t(int)> rowsOf) : rowsOf_(std::move(rowsOf)) {}
+
+    std::uint64_t rows() const { return rows_; }
+
+    void feed(const char* data, std::size_t size) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < size;) {
+            if (stage_ == Stage::Handshake) {
+                tail_ = (tail_ << 8) | bytes[i++];
+                if (tail_ == kHeadersEnd) stage_ = Stage::Header;
+            } else if (stage_ == Stage::Header) {
+                header_.push_back(bytes[i++]);
+                if (header_.size() == headerLength()) startPayload();
+            } else {
+                const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, size - i));
+                const std::size_t keep = std::min(take, kPrefix - prefix_.size());
+                prefix_.insert(prefix_.end(), bytes + i, bytes + i + keep);
+                i += take;
+                remaining_ -= take;
+                if (remaining_ == 0) endFrame();
+            }
+        }
+    }
+
+private:
+    enum class Stage { Handshake, Header, Payload };
+    static constexpr std::uint32_t kHeadersEnd = 0x0d0a0d0a;  // "\r\n\r\n"
+    static constexpr std::uint8_t kBinary = 0x2;
+    // Field 1 (tag 0x0a), its length and at most ten decimal digits.
+    static constexpr std::size_t kPrefix = 12;
+
+    std::size_t headerLength() const {
+        if (header_.size() < 2) return 2;
+        const std::uint8_t length = header_[1] & 0x7f;
+        return 2 + (length == 126 ? 2 : length == 127 ? 8 : 0) + ((header_[1] & 0x80) ? 4 : 0);
+    }
+
+    void startPayload() {
+        const std::uint8_t length = header_[1] & 0x7f;
+        std::uint64_t payload = length;
+        if (length >= 126) {
+            payload = 0;
+            for (std::size_t k = 2; k < (length == 126 ? 4u : 10u); ++k) payload = (payload << 8) | header_[k];
+        }
+        remaining_ = payload;
+        prefix_.clear();
+        stage_ = Stage::Payload;
+        if (remaining_ == 0) endFrame();
+    }
+
+    void endFrame() {
+        if ((header_[0] & 0x0f) == kBinary && prefix_.size() >= 2 && prefix_[0] == 0x0a && prefix_[1] <= 10 &&
+            prefix_.size() >= 2u + prefix_[1]) {
+            long long qid = 0;
+            bool digits = prefix_[1] > 0;
+            for (std::size_t k = 2; k < 2u + prefix_[1]; ++k) {
+                digits = digits && prefix_[k] >= '0' && prefix_[k] <= '9';
+                qid = qid * 10 + (prefix_[k] - '0');
+            }
+            if (digits && qid <= 0x7fffffffLL) rows_ += rowsOf_(static_cast<int>(qid));
+        }
+        header_.clear();
+        stage_ = Stage::Header;
+    }
+
+    const std::function<std::uint64_t(int)> rowsOf_;
+    Stage stage_ = Stage::Handshake;
+    std::uint32_t tail_ = 0;
+    std::vector<std::uint8_t> header_;
+    std::vector<std::uint8_t> prefix_;
+    std::uint64_t remaining_ = 0;
+    std::atomic<std::uint64_t> rows_{0};
+};
+
+// A loopback relay between the module and the gateway, on its own thread: bytes pass as
+// they come, each direction reading again only once the other side has taken what it read,
+// so a slow reader holds the gateway back just as on a direct connection. On the way it
+// counts the quote rows the gateway sends, for the request ids it was told about.
+class CountingRelay {
+public:
+    explicit CountingRelay(int gatewayPort)
+        : gateway_(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(gatewayPort)),
+          acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+        accept();
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~CountingRelay() {
+        asio::post(io_, [this] {
+            asio::error_code ignored;
+            acceptor_.close(ignored);
+            std::lock_guard<std::mutex> lock(linksMutex_);
+            for (const auto& link : links_) link->close();
+        });
+        thread_.join();
+    }
+    CountingRelay(const CountingRelay&) = delete;
+    CountingRelay& operator=(const CountingRelay&) = delete;
+
+    int port() const { return acceptor_.local_endpoint().port(); }
+    double threadCpuSeconds() { return cpuSeconds(cpuClockOf(thread_)); }
+
+    // Replies to qid carry this many quote rows.
+    void expect(int qid, std::uint64_t rows) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        rowsPerReply_[qid] = rows;
+    }
+    // Quote rows the gateway has sent so far, on every connection.
+    std::uint64_t rows() const {
+        std::lock_guard<std::mutex> lock(linksMutex_);
+        std::uint64_t total = 0;
+        for (const auto& link : links_) total += link->counter.rows();
+        return total;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    struct Link : std::enable_shared_from_this<Link> {
+        Link(asio::io_context& io, std::function<std::uint64_t(int)> rowsOf)
+            : module(io), gateway(io), counter(std::move(rowsOf)) {}
+        void close() {
+            asio::error_code ignored;
+            module.close(ignored);
+            gateway.close(ignored);
+        }
+        asio::ip::tcp::socket module;
+        asio::ip::tcp::socket gateway;
+        ReplyRowCounter counter;
+        std::array<char, kChunk> toGateway{};
+        std::array<char, kChunk> toModule{};
+    };
+    using LinkPtr = std::shared_ptr<Link>;
+
+    std::uint64_t rowsPerReply(int qid) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = rowsPerReply_.find(qid);
+        return it == rowsPerReply_.end() ? 0 : it->second;
+    }
+
+    void accept() {
+        auto link = std::make_shared<Link>(io_, [this](int qid) { return rowsPerReply(qid); });
+        acceptor_.async_accept(link->module, [this, link](const asio::error_code& ec) {
+            if (ec) return;
+            {
+                std::lock_guard<std::mutex> lock(linksMutex_);
+                links_.push_back(link);
+            }
+            link->gateway.async_connect(gateway_, [link](const asio::error_code& error) {
+                if (error) {
+                    link->close();
+                    return;
+                }
+                relay(link, link->module, link->gateway, link->toGateway, false);
+                relay(link, link->gateway, link->module, link->toModule, true);
+            });
+            accept();
+        });
+    }
+
+    static void relay(const LinkPtr& link, asio::ip::tcp::socket& from, asio::ip::tcp::socket& to,
+                      std::array<char, kChunk>& buffer, bool count) {
+        from.async_read_some(asio::buffer(buffer), [link, &from, &to, &buffer, count](const asio::error_code& ec,
+                                                                                      std::size_t size) {
+            if (ec) {
+                link->close();
+                return;
+            }
+            if (count) link->counter.feed(buffer.data(), size);
+            asio::async_write(to, asio::buffer(buffer.data(), size),
+                              [link, &from, &to, &buffer, count](const asio::error_code& error, std::size_t) {
+                                  if (error) {
+                                      link->close();
+                                      return;
+                                  }
+                                  relay(link, from, to, buffer, count);
+                              });
+        });
+    }
+
+    asio::io_context io_;
+    const asio::ip::tcp::endpoint gateway_;
+    asio::ip::tcp::acceptor acceptor_;
+    mutable std::mutex linksMutex_;
+    std::vector<LinkPtr> links_;
+    std::mutex mutex_;
+    std::unordered_map<int, std::uint64_t> rowsPerReply_;
+    std::thread thread_;
+};
+
+// The gateway polls as often as makes sense for a quote screen, and its clock replays a
+// session fast enough (ten simulated minutes a second) that every security's quote changes
+// between two polls, so each poll pushes every subscription again.
+constexpr int kGatewayPollMs = 20;
+constexpr double kReplaySpeed = 600;
+constexpr int kReplayFromHhmm = 931;
+constexpr auto kMeasureFor = 3000ms;
+constexpr auto kSettleFor = 500ms;
+
+qvmarket::MarketClock fastSessionClock(const qvmarket::Market& market) {
+    const auto dates = market.tradeDates(20240315, 1);
+    return qvmarket::MarketClock::replay(dates.empty() ? 20240315 : dates.back(), kReplayFromHhmm, kReplaySpeed);
+}
+
+// Up to kSecurities codes of the market: its stocks, then its indices, then its blocks.
+std::vector<std::string> marketCodes(const qvmarket::Market& market) {
+    std::vector<std::string> codes;
+    const auto take = [&codes](const std::vector<std::string>& more) {
+        for (const std::string& code : more)
+            if (codes.size() < kSecurities) codes.push_back(code);
+    };
+    for (const int type : {qvmarket::kTypeStock, qvmarket::kTypeIndex}) {
+        take(market.codes("SH", type));
+        take(market.codes("SZ", type));
+    }
+    take(market.codes("B$", qvmarket::kTypeBlock));
+    return codes;
+}
+
+// CPU seconds of the process less the gateway's and the relay's threads and the calling
+// (sleeping) thread: what the module's own threads used.
+double moduleCpuSeconds(LocalGateway& gateway, CountingRelay& relay) {
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - gateway.threadCpuSeconds() - relay.threadCpuSeconds() -
+           cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+void BM_SustainedDelivery_Gateway(benchmark::State& state) {
+    const qvmarket::Market market;
+    LocalGateway gateway(market, fastSessionClock(market), kGatewayPollMs);
+    CountingRelay relay(gateway.port());
+    ModuleSession module(relay.port());
+    const std::vector<std::string> codes = marketCodes(market);
+    auto receiver = std::make_shared<QuoteCounter>();
+    const std::vector<int> qids = subscribeAll(codes, receiver);
+    for (std::size_t i = 0; i < qids.size(); ++i)
+        relay.expect(qids[i], std::min(kCodesPerSubscription, codes.size() - i * kCodesPerSubscription));
+    if (!receiver->waitFor(codes.size())) {
+        state.SkipWithError("the subscriptions were not answered");
+        return;
+    }
+    // The answers leave the gateway together with its first pushes; measuring starts once
+    // that burst has been taken in.
+    std::this_thread::sleep_for(kSettleFor);
+    std::uint64_t deliveredRows = 0;
+    std::uint64_t pushedRows = 0;
+    double measuredSeconds = 0;
+    double moduleCpu = 0;
+    double gatewayCpu = 0;
+    // Rows the gateway had sent and the receivers not yet had at the end of the last window;
+    // both counts include the answers to the subscriptions.
+    std::uint64_t lagRows = 0;
+    for (auto _ : state) {
+        const std::uint64_t deliveredBefore = receiver->rows();
+        const std::uint64_t pushedBefore = relay.rows();
+        const double gatewayCpuBefore = gateway.threadCpuSeconds();
+        const double cpuBefore = moduleCpuSeconds(gateway, relay);
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(kMeasureFor);
+        const double cpuAfter = moduleCpuSeconds(gateway, relay);
+        const double gatewayCpuAfter = gateway.threadCpuSeconds();
+        // Delivered first: a row counted there has passed the relay before, so the difference
+        // never comes out negative.
+        const std::uint64_t deliveredAfter = receiver->rows();
+        const std::uint64_t pushedAfter = relay.rows();
+        const double took = secondsSince(start);
+        state.SetIterationTime(took);
+        moduleCpu += cpuAfter - cpuBefore;
+        gatewayCpu += gatewayCpuAfter - gatewayCpuBefore;
+        deliveredRows += deliveredAfter - deliveredBefore;
+        pushedRows += pushedAfter - pushedBefore;
+        measuredSeconds += took;
+        lagRows = pushedAfter - deliveredAfter;
+    }
+    for (const int qid : qids) Qvdata_unsubscribe(qid, receiver);
+    if (pushedRows == 0) {
+        state.SkipWithError("the gateway pushed nothing");
+        return;
+    }
+    state.counters["securities"] = static_cast<double>(codes.size());
+    state.counters["quotes_per_s"] = static_cast<double>(deliveredRows) / measuredSeconds;
+    state.counters["gateway_quotes_per_s"] = static_cast<double>(pushedRows) / measuredSeconds;
+    state.counters["delivered_per_pushed"] = static_cast<double>(deliveredRows) / static_cast<double>(pushedRows);
+    state.counters["lag_quotes"] = static_cast<double>(lagRows);
+    state.counters["module_cores"] = moduleCpu / measuredSeconds;
+    state.counters["module_ns_per_quote"] = moduleCpu / static_cast<double>(deliveredRows) * 1e9;
+    state.counters["gateway_cores"] = gatewayCpu / measuredSeconds;
+}
+BENCHMARK(BM_SustainedDelivery_Gateway)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -22,6 +22,7 @@ namespace {
 
 using namespace qvdata;
 using namespace std::chrono_literals;
+using qvtest::StatusRecorder;
 using qvtest::kWait;
 using qvtest::waitFor;
 using Clock = RequestQueue::Clock;
@@ -186,23 +187,6 @@ private:
     std::mutex mutex_;
     std::vector<std::string> events_;
     std::atomic<int> frames_{0};
-};
-
-class StatusRecorder : public Quote_conn_callback {
-public:
-    StatusRecorder() { reconnectInterval = 1; }
-    void onStatus(unsigned short status) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        statuses_.push_back(status);
-    }
-    std::vector<unsigned short> statuses() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return statuses_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<unsigned short> statuses_;
 };
 
 int sendRequest(DZHYUNRequestImpl& d, const Request& r) {

@@ -2,6 +2,8 @@
 // fail in the ways a post can fail.
 #include <gtest/gtest.h>
 
+#include "text_sink.h"
+
 #include "MarketingApi.h"
 #include "MarketingServer.h"
 #include "marketing.h"
@@ -23,39 +25,9 @@ using namespace std::chrono_literals;
 using qvdata::MarketingPosts;
 using qvdata::MarketingTargets;
 
-constexpr auto kWait = 10s;  // upper bound of every wait
-
-template <typename Predicate>
-bool eventually(Predicate predicate, std::chrono::milliseconds limit = kWait) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
-class ReplySink : public Halvor_recv_callback {
-public:
-    void recv(const std::string& text) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        replies_.push_back(text);
-        arrived_.notify_all();
-    }
-    bool waitForOne(std::chrono::milliseconds limit = kWait) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return arrived_.wait_for(lock, limit, [&] { return !replies_.empty(); });
-    }
-    std::vector<std::string> replies() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return replies_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<std::string> replies_;
-};
+using qvtest::eventually;
+using qvtest::kWait;
+using ReplySink = qvtest::TextSink;
 
 MarketingTargets targetsOn(std::uint16_t port) {
     const std::string text = std::to_string(port);
@@ -143,12 +115,12 @@ TEST_F(MarketingPostsTest, TheLandingPageReplyReachesTheReceiverOnce) {
     MarketingPosts posts(targetsOn(server_.port()));
     auto receiver = std::make_shared<ReplySink>();
     posts.requestLandingPage("dev1", "68", receiver);
-    ASSERT_TRUE(receiver->waitForOne());
+    ASSERT_TRUE(receiver->waitForCount(1));
     posts.close();
 
     const qvmarketing::MarketingApi api("http://127.0.0.1:" + std::to_string(server_.port()));
     const std::string expected = api.answer("/api/marketing/get_img", "device_id=dev1&catid=68").body;
-    EXPECT_EQ(receiver->replies(), std::vector<std::string>{expected});
+    EXPECT_EQ(receiver->texts(), std::vector<std::string>{expected});
     EXPECT_NE(expected.find(R"("code":10000)"), std::string::npos);
 }
 
@@ -164,9 +136,9 @@ TEST(MarketingPostFailures, AFailedLandingRequestGivesTheReceiverOneEmptyText) {
         MarketingPosts posts(targetsOn(port));
         auto receiver = std::make_shared<ReplySink>();
         posts.requestLandingPage("dev1", "68", receiver);
-        ASSERT_TRUE(receiver->waitForOne()) << port;
+        ASSERT_TRUE(receiver->waitForCount(1)) << port;
         posts.close();
-        EXPECT_EQ(receiver->replies(), std::vector<std::string>{""}) << port;
+        EXPECT_EQ(receiver->texts(), std::vector<std::string>{""}) << port;
     }
 }
 
@@ -182,7 +154,7 @@ TEST(MarketingPostFailures, CloseWaitsForAPostToASilentServerAndCallsNobodyAfter
         EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
         posts.requestLandingPage("dev1", "68", receiver);  // refused once closed
     }
-    EXPECT_FALSE(receiver->waitForOne(300ms));
+    EXPECT_FALSE(receiver->waitForCount(1, 300ms));
 }
 
 TEST_F(MarketingPostsTest, AnExpiredReceiverIsSkipped) {

@@ -18,23 +18,7 @@ using qvtest::kWait;
 using qvtest::RecordingReceiver;
 using qvtest::waitFor;
 using namespace std::chrono_literals;
-
-class StatusRecorder : public Quote_conn_callback {
-public:
-    StatusRecorder() { reconnectInterval = 1; }
-    void onStatus(unsigned short status) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        statuses_.push_back(status);
-    }
-    std::vector<unsigned short> statuses() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return statuses_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<unsigned short> statuses_;
-};
+using qvtest::StatusRecorder;
 
 // Deliveries of one kind with records in them.
 std::size_t filled(const RecordingReceiver& r, unsigned short kind) {
@@ -99,7 +83,9 @@ TEST_F(ModuleEndToEnd, EveryRequestFamilyGetsItsRecords) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_TRUE(waitFor([&] { return filled(*receivers[i], cases[i].kind) > 0; }));
-        if (!cases[i].subscription) EXPECT_EQ(receivers[i]->deliveries().size(), cases[i].kind == 8 ? 1u : 1u);
+        if (!cases[i].subscription) {
+            EXPECT_EQ(receivers[i]->deliveries().size(), 1u) << "a one-shot request answers once";
+        }
     }
     for (std::size_t i = 0; i < std::size(cases); ++i)
         if (cases[i].subscription) Qvdata_unsubscribe(ids[i], receivers[i]);

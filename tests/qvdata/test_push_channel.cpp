@@ -2,6 +2,8 @@
 // loopback.
 #include <gtest/gtest.h>
 
+#include "text_sink.h"
+
 #include "PushServer.h"
 #include "cache_fixture.h"
 #include "maker_services.h"
@@ -25,40 +27,9 @@ using qvdata::PushServerAddress;
 using qvpush::PushServer;
 using qvpush::PushServerOptions;
 
-constexpr auto kWait = 10s;  // upper bound of every wait
-
-template <typename Predicate>
-bool eventually(Predicate predicate, std::chrono::milliseconds limit = kWait) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
-// Collects the texts handed to it, from any thread.
-class TextSink : public Halvor_recv_callback {
-public:
-    void recv(const std::string& text) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        texts_.push_back(text);
-        arrived_.notify_all();
-    }
-    bool waitForCount(std::size_t count, std::chrono::milliseconds limit = kWait) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return arrived_.wait_for(lock, limit, [&] { return texts_.size() >= count; });
-    }
-    std::vector<std::string> texts() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return texts_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::vector<std::string> texts_;
-};
+using qvtest::eventually;
+using qvtest::kWait;
+using qvtest::TextSink;
 
 PushChannel::Timing fastTiming() { return {20ms, 200ms}; }
 

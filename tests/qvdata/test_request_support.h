@@ -2,6 +2,8 @@
 // connection that reads the request frames it has received.
 #pragma once
 
+#include "QvData2/callbacks.h"
+
 #include "DZHYUNRequestLink.h"
 #include "GatewayServer.h"
 #include "Market.h"
@@ -120,6 +122,24 @@ private:
     int port_ = 0;
     std::thread thread_;
     qvdata::websocket_endpoint controlEndpoint_;
+};
+
+// Records the connection statuses reported to it; asks for a one-second reconnect interval.
+class StatusRecorder : public Quote_conn_callback {
+public:
+    StatusRecorder() { reconnectInterval = 1; }
+    void onStatus(unsigned short status) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        statuses_.push_back(status);
+    }
+    std::vector<unsigned short> statuses() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return statuses_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<unsigned short> statuses_;
 };
 
 }  // namespace qvtest

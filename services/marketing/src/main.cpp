@@ -1,10 +1,8 @@
 // qv_marketing_service: local stand-in for the maker's marketing HTTP interface.
 #include "MarketingServer.h"
 #include "MarketingSettings.h"
+#include "StopSignals.h"
 
-#include <pthread.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -46,21 +44,12 @@ Arguments parse(int argc, char** argv) {
     return a;
 }
 
-sigset_t stopSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    return signals;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const Arguments args = parse(argc, argv);
-    // Blocked before any thread starts, so that only sigwait below receives them.
-    const sigset_t signals = stopSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    qvservice::StopSignals stop;  // before any thread starts
     try {
         const qvmarketing::MarketingSettings settings = qvmarketing::MarketingSettings::load(args.settings);
         qvmarketing::MarketingServerOptions options;
@@ -68,8 +57,7 @@ int main(int argc, char** argv) {
         options.port = static_cast<std::uint16_t>(args.port.value_or(settings.port));
         qvmarketing::MarketingServer server(options);
         std::cout << "qv_marketing_service listening on " << settings.host << ":" << server.port() << std::endl;
-        int received = 0;
-        sigwait(&signals, &received);
+        stop.wait();
         server.stop();
     } catch (const std::exception& e) {
         std::cerr << "qv_marketing_service: " << e.what() << std::endl;

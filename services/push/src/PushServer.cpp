@@ -61,6 +61,12 @@ PushServer::PushServer(PushServerOptions options) : options_(std::move(options))
 
 PushServer::~PushServer() { stop(); }
 
+namespace {
+
+constexpr long kStopGraceMs = 2000;
+
+}  // namespace
+
 void PushServer::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -78,8 +84,14 @@ void PushServer::stop() {
             timer = demoTimer_;
         }
         if (timer) timer->cancel();
-        for (const auto& hdl : connections()) {
-            server_.close(hdl, websocketpp::close::status::going_away, "", ec);
+        const auto open = connections();
+        for (const auto& hdl : open) server_.close(hdl, websocketpp::close::status::going_away, "", ec);
+        if (open.empty()) {
+            server_.stop();
+        } else {
+            // The loop ends when the last subscriber has closed; a peer that never answers
+            // the closing handshake must not keep it running.
+            server_.set_timer(kStopGraceMs, [this](const websocketpp::lib::error_code&) { server_.stop(); });
         }
         done.set_value();
     });
@@ -135,6 +147,12 @@ void PushServer::onOpen(websocketpp::connection_hdl hdl) {
     std::size_t count = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (stopped_) {
+            // Its handshake finished after stop() closed the others: close it too.
+            websocketpp::lib::error_code ec;
+            server_.close(hdl, websocketpp::close::status::going_away, "", ec);
+            return;
+        }
         subscribers_[hdl] = Subscriber{nextOrder_++, result.query.catId};
         count = subscribers_.size();
     }
@@ -144,12 +162,15 @@ void PushServer::onOpen(websocketpp::connection_hdl hdl) {
 
 void PushServer::onClose(websocketpp::connection_hdl hdl) {
     std::size_t count = 0;
+    bool lastAfterStop = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         subscribers_.erase(hdl);
         count = subscribers_.size();
+        lastAfterStop = stopped_ && count == 0;
     }
     std::cout << "push: subscriber left (" << count << " connected)" << std::endl;
+    if (lastAfterStop) server_.stop();
 }
 
 void PushServer::onHttp(websocketpp::connection_hdl hdl) {

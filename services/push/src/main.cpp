@@ -1,10 +1,8 @@
 // qv_push_service: local stand-in for the maker's push-message server.
 #include "PushServer.h"
 #include "PushSettings.h"
+#include "StopSignals.h"
 
-#include <pthread.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -54,21 +52,12 @@ Arguments parse(int argc, char** argv) {
     return a;
 }
 
-sigset_t stopSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    return signals;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const Arguments args = parse(argc, argv);
-    // Blocked before any thread starts, so that only sigwait below receives them.
-    const sigset_t signals = stopSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    qvservice::StopSignals stop;  // before any thread starts
     try {
         const qvpush::PushSettings settings = qvpush::PushSettings::load(args.settings);
         qvpush::PushServerOptions options;
@@ -77,8 +66,7 @@ int main(int argc, char** argv) {
         if (args.demo) options.demoInterval = kDemoInterval;
         qvpush::PushServer server(options);
         std::cout << "qv_push_service listening on " << settings.host << ":" << server.port() << std::endl;
-        int received = 0;
-        sigwait(&signals, &received);
+        stop.wait();
         server.stop();
     } catch (const std::exception& e) {
         std::cerr << "qv_push_service: " << e.what() << std::endl;

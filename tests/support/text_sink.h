@@ -1,0 +1,51 @@
+// Waiting helpers of the tests: a bounded wait for a condition, and a receiver of pushed texts.
+#pragma once
+
+#include "QvData2/callbacks.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qvtest {
+
+constexpr std::chrono::seconds kWait{10};  // upper bound of every wait
+
+// Polls predicate until it holds; false when limit passed first.
+template <typename Predicate>
+bool eventually(Predicate predicate, std::chrono::milliseconds limit = kWait) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Collects the texts handed to it, from any thread.
+class TextSink : public Halvor_recv_callback {
+public:
+    void recv(const std::string& text) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        texts_.push_back(text);
+        arrived_.notify_all();
+    }
+    bool waitForCount(std::size_t count, std::chrono::milliseconds limit = kWait) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return arrived_.wait_for(lock, limit, [&] { return texts_.size() >= count; });
+    }
+    std::vector<std::string> texts() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return texts_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::string> texts_;
+};
+
+}  // namespace qvtest
