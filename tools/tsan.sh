@@ -13,8 +13,4 @@ cmake --build "$build" --target qvdata_tests
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export TZ="${TZ:-Asia/Shanghai}"
-# Left out here: under the sanitizer's slowdown this test now and then sees no reply for
-# 15 s after the gateway drops the connection (about 1 run in 30 on a loaded machine); the
-# plain build runs it every time.
-"$build/tests/qvdata_tests" --gtest_brief=1 \
-  --gtest_filter=-ModuleEndToEnd.LateJoinerGetsCurrentDataAndGoneReceiversAreSkipped
+"$build/tests/qvdata_tests" --gtest_brief=1

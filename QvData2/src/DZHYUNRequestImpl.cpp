@@ -108,6 +108,10 @@ void DZHYUNRequestImpl::keepConnected() {
     if (link_.isOpen() || (!link_.everOpened() && queue_.waitingCount() == 0)) return;
     const auto now = std::chrono::steady_clock::now();
     if (now < nextConnectAttempt_) return;
+    // The connection may have ended before its close handler ran; the handler of a replaced
+    // connection is ignored, so treat it as lost here: live subscriptions go out again on
+    // the new connection and the closed status is reported once.
+    if (link_.everOpened()) onLinkDown(Quote_conn_callback::Closed);
     if (link_.open()) {
         if (down_.exchange(false)) report(Quote_conn_callback::Open);
     } else {
