@@ -19,13 +19,14 @@
 #include "Router.h"
 #include "uaresponse.pb.h"
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 #include <websocketpp/client.hpp>
 #include <websocketpp/config/asio_no_tls.hpp>
 #include <websocketpp/config/asio_no_tls_client.hpp>
 #include <websocketpp/server.hpp>
 
-#include <malloc.h>
 #include <pthread.h>
 #include <time.h>
 #include <unistd.h>
@@ -886,16 +887,4 @@ BENCHMARK(BM_SustainedDelivery_Gateway)->UseManualTime()->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // glibc starts out serving blocks above 128 KiB with mmap and raises that threshold each
-    // time such a block is freed, and it trims the heap when a backlog of frames is freed:
-    // early iterations would pay for system calls later ones do not. Fixed thresholds keep
-    // the allocator's behaviour the same across the whole run.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }

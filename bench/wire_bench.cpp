@@ -7,10 +7,11 @@
 #include "msg.pb.h"
 #include "uaresponse.pb.h"
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <malloc.h>
 #include <stdexcept>
 
 namespace {
@@ -188,14 +189,4 @@ BENCHMARK(BM_QuoteRows_ParseAndConvert)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // glibc moves its mmap threshold as large blocks are freed, which makes the first
-    // benchmarks of a run pay page faults that later ones do not; fix both thresholds.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
