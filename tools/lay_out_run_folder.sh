@@ -11,3 +11,11 @@ cp -f "$build"/QvData2/libQvData2.so* "$run/" 2>/dev/null || true
 cp -f "$build/PinYin.txt" "$run/PinYin.txt"
 # Data folders: copy what is missing, never overwrite what is there.
 cp -rn "$repo/data/." "$run/"
+# The skin pictures drawn at build time (res/, res/white/, res/head_portraits/default.png):
+# they are the program's own, so a new build replaces them; other pictures there are kept.
+mkdir -p "$run/res"
+cp -rf "$build/res/." "$run/res/"
+# The system formula file compiled at build time: the program's own, so a new build replaces
+# it; the user's formula files beside it are kept.
+mkdir -p "$run/Formula"
+cp -f "$build/Formula/sysFormula.dat" "$run/Formula/sysFormula.dat"

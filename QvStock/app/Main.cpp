@@ -2,6 +2,9 @@
 #include <JuceHeader.h>
 
 #include "QvData2/Qvdata.h"
+#include "app/skin/colour_ids.h"
+#include "app/skin/look_and_feel_mgr.h"
+#include "app/skin/menu_property.h"
 
 namespace {
 
@@ -11,8 +14,8 @@ public:
     PlaceholderContent() { setSize(1280, 800); }
 
     void paint(juce::Graphics& g) override {
-        g.fillAll(juce::Colour(0xff101014));
-        g.setColour(juce::Colours::lightgrey);
+        g.fillAll(findColour(colour_ids::componentBackground));
+        g.setColour(findColour(colour_ids::statusBarText));
         g.setFont(28.0f);
         g.drawText(juce::JUCEApplication::getInstance()->getApplicationName(), getLocalBounds(),
                    juce::Justification::centred);
@@ -43,11 +46,15 @@ public:
 
     void initialise(const juce::String&) override {
         Qvdata_init(0);
+        // The skins first: the main window draws with the stored one.
+        CLookAndFeelMgr::getInstance();
         mainWindow_ = std::make_unique<MainWindow>(getApplicationName());
     }
 
     void shutdown() override {
         mainWindow_.reset();
+        CLookAndFeelMgr::deleteInstance();
+        MenuPropery::deleteInstance();
         Qvdata_fini();
     }
 

@@ -45,6 +45,7 @@ void CFormula::copyFrom(const CFormula& other) {
     nameList_.clear();
 
     code_.clear();
+    ++codeVersion_;
     if (other.code()) {
         code_.assign(kCodeBufferBytes, 0);
         const std::size_t bytes = std::min<std::size_t>(std::max(other.instructionCount_, 0) * kInstructionBytes,
@@ -132,6 +133,7 @@ std::string CFormula::getStringConstant(int i) {
 std::uint8_t* CFormula::resetCode() {
     code_.assign(kCodeBufferBytes, 0);
     instructionCount_ = 0;
+    ++codeVersion_;
     return code_.data();
 }
 

@@ -1,8 +1,7 @@
 #include "formula/inner_functions.h"
 
+#include "formula/gbk_text.h"
 #include "inner_function_table.h"
-
-#include <iconv.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -11,37 +10,8 @@ namespace formula {
 
 namespace {
 
-// Converts the UTF-8 texts of the table to GBK. Uses its own iconv descriptor; the process
-// locale is not involved.
-class GbkConverter {
-public:
-    GbkConverter() : cd_(iconv_open("GBK", "UTF-8")) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("GBK converter unavailable");
-    }
-    ~GbkConverter() { iconv_close(cd_); }
-    GbkConverter(const GbkConverter&) = delete;
-    GbkConverter& operator=(const GbkConverter&) = delete;
-
-    std::string operator()(const char* utf8) {
-        std::string in = utf8 ? utf8 : "";
-        std::string out(in.size() + 4, '\0');  // GBK never needs more bytes than UTF-8
-        char* src = in.data();
-        std::size_t srcLeft = in.size();
-        char* dst = out.data();
-        std::size_t dstLeft = out.size();
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1))
-            throw std::runtime_error("built-in text not convertible to GBK");
-        out.resize(out.size() - dstLeft);
-        return out;
-    }
-
-private:
-    iconv_t cd_;
-};
-
 std::vector<InnerFuncDef> buildTable() {
-    GbkConverter toGbk;
+    const auto toGbk = [](const char* utf8) { return utf8ToGbk(utf8 ? utf8 : ""); };
     std::vector<InnerFuncDef> table;
     table.reserve(detail::kInnerFuncTextCount + 1);
     for (std::size_t i = 0; i < detail::kInnerFuncTextCount; ++i) {
@@ -79,7 +49,7 @@ std::string innerCategoryName(int category) {
         "数学函数", "统计函数", "期权函数",   "指标函数", "常数函数", "字符串函数", "协方差函数",
         "易理函数", "绘图函数", "解盘函数",   "其他函数", "系统参数", "线型描述", "控制语句"};
     if (category < 1 || category > kInnerCategoryCount) return "----";
-    return GbkConverter()(names[category - 1]);
+    return utf8ToGbk(names[category - 1]);
 }
 
 CInnerFuncInfo::CInnerFuncInfo() : index_(new const InnerFuncDef*[kInnerFuncIndexCount]), count_(kInnerFuncIndexCount) {

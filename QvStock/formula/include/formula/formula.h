@@ -115,6 +115,9 @@ public:
     void touch();
     bool isModified() const { return modified_; }
     std::int64_t getModifiedTime() const { return modifiedTime_; }
+    // Sets the modification time without touching: the system file's writer stamps every
+    // record with one fixed time, so the file does not depend on when it was made.
+    void setModifiedTime(std::int64_t seconds) { modifiedTime_ = seconds; }
 
     std::uint16_t getFlags() const { return flags_; }
     void setFlags(std::uint16_t flags) { flags_ = flags; }
@@ -145,6 +148,13 @@ public:
     const std::uint8_t* code() const { return code_.empty() ? nullptr : code_.data(); }
     int getInstructionCount() const { return instructionCount_; }
     void setInstructionCount(int count) { instructionCount_ = count; }
+
+    // Compiles the source into the code buffer, packs the code (whatever the outcome) and
+    // returns the error code, 0 when the source compiled. errorColumn and errorLine
+    // (0-based) locate the error; reserved is set to 0.
+    int compile(int& errorColumn, int& reserved, int& errorLine);
+    // Grows whenever the code buffer is replaced, so a runner can tell stale code.
+    std::uint64_t codeVersion() const { return codeVersion_; }
 
     // Packs the instructions into packedCode. Code too large to pack is refused: false,
     // and the formula keeps no packed code.
@@ -186,6 +196,7 @@ private:
     std::string source_;
     std::vector<std::uint8_t> code_;
     int instructionCount_ = 0;
+    std::uint64_t codeVersion_ = 0;
     std::int32_t type_;
     std::vector<std::uint8_t> packedCode_;
     std::int64_t modifiedTime_ = 0;

@@ -1,0 +1,48 @@
+// The program's dialog frame: a top-level window with a 30-pixel title bar drawn by the skin, a
+// close button, no drop shadow and no native title bar. It shows a content component that its
+// caller owns (the frame never deletes it), can be dragged by its title bar and is normally run
+// modally. Modal results: 0 the close button or Escape, 1 OK, 2 Cancel; a content may end the
+// dialog with a code of its own by calling exitModalState on its enclosing window.
+#pragma once
+
+#include <functional>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class CQvCommonDialog : public juce::DocumentWindow {
+public:
+    static constexpr int titleBarHeight = 30;
+
+    // titleBarButtons are DocumentWindow's button flags (the program's dialogs pass
+    // closeButton). The window takes the content's size plus its title bar and border and is
+    // centred on the main display. A borderless frame has no border around its content.
+    CQvCommonDialog(const juce::String& title, juce::Component* content, int titleBarButtons, bool addToDesktop,
+                    bool borderless);
+    ~CQvCommonDialog() override;
+
+    // Shows the frame modally with the keyboard focus and returns the result that ended it.
+    int runModal();
+    // Lets a drag on the content's own background (not on its children) move the window too.
+    void setDragFromContent(bool shouldDrag) { dragFromContent = shouldDrag; }
+
+    // Test hook: while set, each runModal calls it once on the message thread after the modal
+    // loop has started, so a test can end the dialog with a chosen result or press its buttons.
+    using ModalLoopHook = std::function<void(CQvCommonDialog&)>;
+    static void setModalLoopHook(ModalLoopHook hook);
+
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    // Lays out the title bar and makes Escape a shortcut of the close button.
+    void resized() override;
+    juce::BorderSize<int> getBorderThickness() override;
+    // Ends a modal run with 0.
+    void closeButtonPressed() override;
+
+private:
+    juce::Component* const contentComponent;
+    const bool borderless;
+    bool dragFromContent = false;
+    juce::ComponentDragger dragger;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CQvCommonDialog)
+};

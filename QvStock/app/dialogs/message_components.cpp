@@ -1,0 +1,203 @@
+#include "app/dialogs/message_components.h"
+
+#include "app/skin/colour_ids.h"
+
+namespace {
+
+constexpr int buttonWidth = 70;
+constexpr int buttonHeight = 30;
+const juce::Colour grey(0xff999999);
+const juce::Colour darkText(0xff333333);
+
+juce::String okText() { return juce::String::fromUTF8("确 定"); }
+juce::String cancelText() { return juce::String::fromUTF8("取 消"); }
+
+// The grey look of a Cancel button; overAlpha is the opacity of the grey under the mouse.
+void makeGrey(CHvButton& button, float overAlpha) {
+    button.setColour(colour_ids::buttonBackground, grey);
+    button.setColour(colour_ids::buttonBackgroundOver, grey.withAlpha(overAlpha));
+    button.setColour(colour_ids::buttonText, juce::Colours::white);
+    button.setColour(colour_ids::buttonTextOn, juce::Colours::white);
+}
+
+// Ends the modal state of the dialog window around the component, if there is one.
+void endEnclosingDialog(juce::Component& component, int result) {
+    if (auto* window = component.findParentComponentOfClass<juce::DocumentWindow>())
+        window->exitModalState(result);
+}
+
+juce::Image iconFromResourceFolder(const char* fileName) {
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("res").getChildFile(fileName);
+    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
+}
+
+}  // namespace
+
+CBaseMessageComponent::CBaseMessageComponent(int buttonMode) : okButton(okText()), cancelButton(cancelText()) {
+    okButton.setFont(juce::Font(18.0f));
+    cancelButton.setFont(juce::Font(18.0f));
+    makeGrey(cancelButton, 0.2f);
+    for (auto* button : {&okButton, &cancelButton}) {
+        button->addListener(this);
+        addChildComponent(button);
+    }
+    okButton.setVisible(buttonMode == okOnly || buttonMode == okAndCancel);
+    cancelButton.setVisible(buttonMode == okAndCancel);
+    setSize(360, 200);
+}
+
+CBaseMessageComponent::~CBaseMessageComponent() = default;
+
+void CBaseMessageComponent::paint(juce::Graphics& g) { g.fillAll(juce::Colours::white); }
+
+void CBaseMessageComponent::resized() {
+    const int y = getHeight() - 40;
+    const int right = getWidth() - 80;
+    cancelButton.setBounds(right, y, buttonWidth, buttonHeight);
+    okButton.setBounds(cancelButton.isVisible() ? right - 80 : right, y, buttonWidth, buttonHeight);
+}
+
+void CBaseMessageComponent::buttonClicked(juce::Button* button) {
+    if (button == &okButton)
+        endEnclosingDialog(*this, 1);
+    else if (button == &cancelButton)
+        endEnclosingDialog(*this, 2);
+}
+
+CMessageComponent::CMessageComponent(const juce::String& message_, const juce::String& detail_, int iconType,
+                                     int buttonMode)
+    : CBaseMessageComponent(buttonMode), message(message_), detail(detail_) {
+    const juce::Colour green(0xff01d56a), red(0xffff2d4b);
+    switch (iconType) {
+        case successIcon:
+        case doneIcon:
+            icon = iconFromResourceFolder("success.png");
+            messageColour = green;
+            break;
+        case failureIcon:
+            icon = iconFromResourceFolder("fail.png");
+            messageColour = red;
+            break;
+        case warningIcon:
+            icon = iconFromResourceFolder("warn.png");
+            messageColour = red;
+            break;
+        default:
+            break;
+    }
+}
+
+void CMessageComponent::paint(juce::Graphics& g) {
+    g.fillAll(juce::Colours::white);
+    const int w = getWidth(), h = getHeight();
+    const int top = detail.isNotEmpty() ? h / 5 : h / 3;
+    const juce::Font messageFont(28.0f);
+    const int messageWidth = message.isEmpty() ? 0 : messageFont.getStringWidth(message);
+    const bool hasIcon = icon.isValid();
+    const int iconWidth = hasIcon ? icon.getWidth() : 0;
+    const int iconHeight = hasIcon ? icon.getHeight() : 0;
+
+    if (hasIcon)
+        g.drawImageAt(icon, (w - iconWidth - messageWidth) / 2, top);
+
+    if (message.isNotEmpty()) {
+        const int x = hasIcon ? (w - messageWidth - iconWidth) / 2 + iconWidth + 10 : (w - messageWidth) / 2;
+        g.setFont(messageFont);
+        g.setColour(messageColour);
+        g.drawText(message, x, top, w - x, hasIcon ? iconHeight : 28, juce::Justification::centredLeft, true);
+    }
+
+    if (detail.isNotEmpty()) {
+        const juce::Font detailFont(18.0f);
+        int detailTop = h / 3;
+        if (hasIcon)
+            detailTop = top + iconHeight + 10;
+        else if (message.isNotEmpty())
+            detailTop = h / 5 + 28 + 10;
+        g.setFont(detailFont);
+        g.setColour(juce::Colours::black);
+        g.drawText(detail, 0, detailTop, w, juce::roundToInt(detailFont.getHeight()), juce::Justification::centred,
+                   true);
+    }
+}
+
+CQvMessageBox::CQvMessageBox(const juce::String& text_, int buttonFlags_)
+    : buttonFlags(buttonFlags_), okButton(okText()), cancelButton(cancelText()), text(text_) {
+    okButton.setFont(juce::Font(16.0f));
+    okButton.setWantsKeyboardFocus(true);
+    cancelButton.setFont(juce::Font(16.0f));
+    makeGrey(cancelButton, 0.4f);
+    for (auto* button : {&okButton, &cancelButton}) {
+        button->addListener(this);
+        addChildComponent(button);
+    }
+    okButton.setVisible((buttonFlags & okFlag) != 0);
+    cancelButton.setVisible((buttonFlags & cancelFlag) != 0);
+    setSize(360, 200);
+}
+
+CQvMessageBox::~CQvMessageBox() = default;
+
+void CQvMessageBox::paint(juce::Graphics& g) {
+    g.fillAll(juce::Colours::white);
+    g.setFont(juce::Font(18.0f));
+    g.setColour(darkText);
+    g.drawText(text, getLocalBounds().withTrimmedBottom(40), juce::Justification::centred, true);
+    g.setColour(juce::Colour(0xffcfcece));
+    g.fillRect(0, getHeight() - 40, getWidth(), 1);
+}
+
+void CQvMessageBox::resized() {
+    const int y = getHeight() - 35;
+    cancelButton.setBounds(getWidth() - 80, y, buttonWidth, buttonHeight);
+    okButton.setBounds(cancelButton.isVisible() ? 200 : getWidth() - 80, y, buttonWidth, buttonHeight);
+}
+
+void CQvMessageBox::buttonClicked(juce::Button* button) {
+    if (button == &okButton)
+        endEnclosingDialog(*this, 1);
+    else if (button == &cancelButton)
+        endEnclosingDialog(*this, 2);
+}
+
+PromptComp::PromptComp(const juce::String& text_) : text(text_) { setSize(420, 260); }
+
+void PromptComp::paint(juce::Graphics& g) {
+    g.fillAll(juce::Colours::white);
+    const int centreX = getWidth() / 2;
+    const auto icon = iconFromResourceFolder("popup_icon_warning.png");
+    if (icon.isValid())
+        g.drawImageAt(icon, centreX - icon.getWidth() / 2, static_cast<int>(getHeight() * 0.4) - icon.getHeight() / 2);
+
+    const juce::Font font(16.0f);
+    g.setFont(font);
+    g.setColour(darkText);
+    const auto box = juce::Rectangle<int>(font.getStringWidth(text), juce::roundToInt(font.getHeight()))
+                         .expanded(2)
+                         .withCentre({centreX, static_cast<int>(getHeight() * 0.7)});
+    g.drawText(text, box, juce::Justification::centred, true);
+}
+
+ServiceComponent::ServiceComponent(const juce::String& text_) : text(text_), okButton(okText()) {
+    okButton.setFont(juce::Font(18.0f, juce::Font::bold));
+    okButton.addListener(this);
+    addAndMakeVisible(okButton);
+    setSize(600, 400);
+}
+
+ServiceComponent::~ServiceComponent() = default;
+
+void ServiceComponent::paint(juce::Graphics& g) {
+    g.fillAll(juce::Colour(0xfffafafa));
+    const juce::Font font(17.0f);
+    g.setFont(font);
+    g.setColour(juce::Colours::black);
+    g.drawMultiLineText(text, 20, juce::roundToInt(font.getHeight()) + 15, getWidth() - 40);
+}
+
+void ServiceComponent::resized() { okButton.setBounds(getWidth() - 90, getHeight() - 47, 70, 27); }
+
+void ServiceComponent::buttonClicked(juce::Button* button) {
+    if (button == &okButton)
+        getTopLevelComponent()->exitModalState(1);
+}

@@ -1,0 +1,108 @@
+// The standard contents of the dialog frame: message panels with OK ("确 定") and Cancel
+// ("取 消") buttons, a prompt and a longer notice. Their buttons end the enclosing window's
+// modal state with 1 (OK) or 2 (Cancel); outside a window they do nothing. Icons are read from
+// the folder "res" under the current directory; a missing file leaves the icon out.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/widgets/hv_button.h"
+
+// A white panel with OK and Cancel at its lower right.
+class CBaseMessageComponent : public juce::Component, public juce::Button::Listener {
+public:
+    // Which buttons show: OK only, OK and Cancel; any other mode shows none.
+    enum ButtonMode { okOnly = 0, okAndCancel = 1 };
+
+    explicit CBaseMessageComponent(int buttonMode);
+    ~CBaseMessageComponent() override;
+
+    CHvButton& getOkButton() noexcept { return okButton; }
+    CHvButton& getCancelButton() noexcept { return cancelButton; }
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked(juce::Button*) override;
+
+private:
+    CHvButton okButton;
+    CHvButton cancelButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CBaseMessageComponent)
+};
+
+// A status icon with a large message line beside it and a smaller detail line below.
+class CMessageComponent : public CBaseMessageComponent {
+public:
+    // Icon types: success and done (green message), failure and warning (red message); any
+    // other type shows no icon and a black message.
+    enum IconType { successIcon = 1, failureIcon = 2, warningIcon = 3, doneIcon = 4 };
+
+    CMessageComponent(const juce::String& message, const juce::String& detail, int iconType, int buttonMode);
+
+    void paint(juce::Graphics&) override;
+
+private:
+    juce::String message;
+    juce::String detail;
+    juce::Image icon;
+    juce::Colour messageColour{0xff000000};
+};
+
+// A centred text above a separator line, with OK and Cancel.
+class CQvMessageBox : public juce::Component, public juce::Button::Listener {
+public:
+    // Button flags: bit value 1 shows OK, bit value 2 shows Cancel.
+    enum ButtonFlags { okFlag = 1, cancelFlag = 2 };
+
+    CQvMessageBox(const juce::String& text, int buttonFlags);
+    ~CQvMessageBox() override;
+
+    CHvButton& getOkButton() noexcept { return okButton; }
+    CHvButton& getCancelButton() noexcept { return cancelButton; }
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked(juce::Button*) override;
+
+private:
+    const int buttonFlags;
+    CHvButton okButton;
+    CHvButton cancelButton;
+    juce::String text;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CQvMessageBox)
+};
+
+// A warning icon above one line of text, without buttons.
+class PromptComp : public juce::Component {
+public:
+    explicit PromptComp(const juce::String& text);
+
+    void paint(juce::Graphics&) override;
+    void resized() override {}
+
+private:
+    juce::String text;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PromptComp)
+};
+
+// A notice of several wrapped lines with one OK button.
+class ServiceComponent : public juce::Component, public juce::Button::Listener {
+public:
+    explicit ServiceComponent(const juce::String& text);
+    ~ServiceComponent() override;
+
+    CHvButton& getOkButton() noexcept { return okButton; }
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked(juce::Button*) override;
+
+private:
+    juce::String text;
+    CHvButton okButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ServiceComponent)
+};

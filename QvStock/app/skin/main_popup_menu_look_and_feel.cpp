@@ -1,0 +1,95 @@
+#include "app/skin/main_popup_menu_look_and_feel.h"
+
+#include "app/skin/colour_ids.h"
+
+juce::Colour CMainPopupMenuLookAndFeel::skinColour(int colourId) const {
+    const auto& current = juce::LookAndFeel::getDefaultLookAndFeel();
+    return current.isColourSpecified(colourId) ? current.findColour(colourId) : findColour(colourId);
+}
+
+void CMainPopupMenuLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height) {
+    g.fillAll(skinColour(colour_ids::popupMenuBackground));
+    g.setColour(skinColour(colour_ids::popupMenuBorder));
+    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)), 1.0f);
+}
+
+void CMainPopupMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                  bool isSeparator, bool isActive, bool isHighlighted,
+                                                  bool isTicked, bool hasSubMenu, const juce::String& text,
+                                                  const juce::String& shortcutText, const juce::Drawable* icon,
+                                                  const juce::Colour* textColour) {
+    if (isSeparator) {
+        auto r = area.reduced(5, 0);
+        r.removeFromTop(r.getHeight() / 2 - 1);
+        g.setColour(juce::Colour(0x33000000));
+        g.fillRect(r.removeFromTop(1));
+        g.setColour(juce::Colour(0xff3a4053));
+        g.fillRect(r.removeFromTop(1));
+        return;
+    }
+
+    auto colour = textColour != nullptr ? *textColour : skinColour(colour_ids::popupMenuText);
+    auto r = area.reduced(1);
+    if (isHighlighted) {
+        g.setColour(skinColour(colour_ids::popupMenuHighlight));
+        g.fillRect(r);
+        colour = skinColour(colour_ids::popupMenuHighlightedText);
+    }
+    if (!isActive)
+        colour = findColour(colour_ids::popupMenuInactiveText);
+    g.setColour(colour);
+
+    auto font = getPopupMenuFont();
+    const float maxFontHeight = static_cast<float>(area.getHeight()) / 1.3f;
+    if (font.getHeight() > maxFontHeight)
+        font.setHeight(maxFontHeight);
+    g.setFont(font);
+
+    if (icon != nullptr) {
+        const auto iconBounds = icon->getDrawableBounds();
+        const juce::Rectangle<float> place(
+            static_cast<float>(area.getX()) + 0.15f * static_cast<float>(r.getWidth()),
+            static_cast<float>(r.getCentreY()) - iconBounds.getHeight() * 0.5f, iconBounds.getWidth(),
+            iconBounds.getHeight());
+        icon->drawWithin(g, place, juce::RectanglePlacement::stretchToFit, 1.0f);
+        r.setLeft(static_cast<int>(place.getRight()) + 6);
+    } else {
+        const auto tickArea = r.removeFromLeft(r.getHeight()).reduced(6).toFloat();
+        if (isTicked) {
+            const auto tick = getTickShape(1.0f);
+            g.fillPath(tick, tick.getTransformToScaleToFit(tickArea, true));
+        }
+    }
+
+    if (hasSubMenu) {
+        const float arrowHeight = 0.6f * getPopupMenuFont().getAscent();
+        const auto x = static_cast<float>(r.removeFromRight(static_cast<int>(arrowHeight)).getX());
+        const auto middle = static_cast<float>(r.getCentreY());
+        juce::Path arrow;
+        arrow.addTriangle(x, middle - arrowHeight * 0.5f, x, middle + arrowHeight * 0.5f, x + arrowHeight * 0.6f,
+                          middle);
+        g.fillPath(arrow);
+    }
+
+    r.removeFromRight(3);
+    g.drawFittedText(text, r, juce::Justification::centredLeft, 1);
+
+    if (shortcutText.isNotEmpty()) {
+        r.removeFromRight(5);
+        g.drawText(shortcutText, r, juce::Justification::centredRight, true);
+    }
+}
+
+juce::Font CMainPopupMenuLookAndFeel::getPopupMenuFont() { return juce::Font(17.0f); }
+
+void CMainPopupMenuLookAndFeel::getIdealPopupMenuItemSize(const juce::String&, bool isSeparator,
+                                                          int standardMenuItemHeight, int& idealWidth,
+                                                          int& idealHeight) {
+    if (isSeparator) {
+        idealWidth = 50;
+        idealHeight = standardMenuItemHeight > 0 ? standardMenuItemHeight / 10 : 10;
+        return;
+    }
+    idealWidth = 120;
+    idealHeight = 30;
+}

@@ -1,0 +1,51 @@
+// The formula compiler: turns the source text of one formula into compiled code (see
+// code.h) in the formula's code buffer, together with the formula's output map, line
+// records, reference list, literal text, name list and flags. One-pass, stops at the first
+// error; the error code, line and column are then in the parser (errors.h lists the codes).
+#pragma once
+
+#include "formula/formula_lookup.h"
+#include "formula/parser.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace formula {
+
+namespace compiler {
+class Translator;
+}
+
+class FuncParser : public CParser {
+public:
+    // Resolves references through defaultFormulaLookup() until told otherwise.
+    FuncParser();
+    ~FuncParser() override;
+
+    // Takes the formula and a copy of its source; the variable table restarts with the
+    // formula's parameters (state parameter, value its default).
+    void attach(CFormula* formula) override;
+
+    // Compiles the attached formula into a fresh code buffer of the formula: returns the
+    // error code, 0 when none. Packing the code is left to the caller (CFormula::compile).
+    // After an error in a statement the formula holds no instructions and keeps its old
+    // flags, literal text and name list.
+    int compile();
+
+    // How references ("NAME.LINE") find the formulas they name.
+    void setFormulaLookup(FormulaLookup lookup) { lookup_ = std::move(lookup); }
+
+protected:
+    // Called by compile when every statement compiled: resolves the jumps, writes the output
+    // map, line records, flags, literal text and name list into the formula. Raises error 2
+    // (no output line) and 34 (a second output of a stock-selection condition).
+    virtual void finish();
+
+private:
+    std::string source_;
+    FormulaLookup lookup_;
+    std::unique_ptr<compiler::Translator> translator_;
+};
+
+}  // namespace formula

@@ -1,0 +1,38 @@
+// The owner a chart derives from to run formulas: it owns one interpreter, answers as its
+// listener, runs one formula for one security and period, puts the formula's stored line
+// styles on the outputs and hands them over.
+#pragma once
+
+#include "formula/runner.h"
+
+#include <memory>
+#include <string>
+
+namespace formula {
+
+class CFormulaExecuter : public FormulaRunnerListener {
+public:
+    CFormulaExecuter();
+    ~CFormulaExecuter() override;
+    CFormulaExecuter(const CFormulaExecuter&) = delete;
+    CFormulaExecuter& operator=(const CFormulaExecuter&) = delete;
+
+    // Runs formula over code in period; on success calls onResults once. Always -1.
+    int execute(const std::shared_ptr<CFormula>& formula, const std::string& code, int period, int option);
+
+    // The outputs of a run, valid only during the call; the callee copies what it keeps.
+    virtual void onResults(const std::shared_ptr<CFormula>& formula, const std::string& code,
+                           const CResults& results) = 0;
+
+    // Error code of the last execute (0 when it ran); for hosts that report failures.
+    int lastError() const { return lastError_; }
+
+protected:
+    CFormulaRunner& runner() { return *runner_; }
+
+private:
+    std::shared_ptr<CFormulaRunner> runner_;
+    int lastError_ = 0;
+};
+
+}  // namespace formula

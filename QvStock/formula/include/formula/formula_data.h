@@ -1,0 +1,36 @@
+// The data one interpreter runs on: the security, period and option it was last set to,
+// the bars the listener delivered for them, and a list of tick records.
+#pragma once
+
+#include "QvData2/records.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <string>
+
+namespace formula {
+
+// Period codes of a run: below kDayPeriod are intraday periods.
+constexpr std::int32_t kDayPeriod = 6;
+
+// One tick record: 15 single-precision values.
+using FormulaTick = std::array<float, 15>;
+
+class CFormulaData {
+public:
+    CFormulaData() = default;
+    virtual ~CFormulaData();
+
+    std::string code;  // with its two-letter market prefix
+    std::int32_t period = kDayPeriod;
+    std::int32_t option = 1;
+    std::deque<_KLINEDATA> bars;  // bar 0 the oldest
+    std::list<FormulaTick> ticks;  // the engine never fills it
+
+    int barCount() const { return static_cast<int>(bars.size()); }
+    const _KLINEDATA& bar(int i) const { return bars[static_cast<std::size_t>(i)]; }
+};
+
+}  // namespace formula

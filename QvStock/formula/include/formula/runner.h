@@ -1,0 +1,81 @@
+// The interpreter: a stack machine that runs the compiled code of one formula over the bars
+// of one security and period, whole series at a time, and collects the formula's outputs.
+// It asks its listener for bars, security facts and system parameters. One thread at a time.
+#pragma once
+
+#include "formula/formula.h"
+#include "formula/formula_data.h"
+#include "formula/parser.h"
+#include "formula/results.h"
+#include "formula/runner_listener.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace formula {
+
+class CFormulaRunner : public CParser {
+public:
+    using Listener = FormulaRunnerListener;
+
+    // Slots of the evaluation stack; slot 0 is the floor and never holds an operand.
+    static constexpr int kStackSlots = 1024;
+    // Instructions a run may execute before it is stopped with kErrTimeLimit.
+    static constexpr std::uint64_t kDefaultInstructionLimit = 200000000;
+
+    CFormulaRunner();
+    ~CFormulaRunner() override;
+
+    void setListener(Listener* listener) { listener_ = listener; }
+    Listener* listener() const { return listener_; }
+
+    // Stores the security in the data holder, asks the listener for the security facts and
+    // the bars. Bars arrive only when the listener returns at least one; otherwise the
+    // previous bars stay.
+    void setSecurity(const std::string& code, int period, int option);
+    // Replaces the bars when the list is not empty.
+    void setData(const std::deque<_KLINEDATA>& bars);
+
+    // Runs the formula over the current bars; 0 on success, else the error code (and no
+    // results). The formula must outlive the runner's use of it.
+    int run(const std::shared_ptr<CFormula>& formula);
+
+    // Outputs of the last successful run, in order.
+    const CResults& results() const { return results_; }
+    int resultCount() const { return static_cast<int>(results_.size()); }
+
+    const CFormulaData& data() const { return *data_; }
+    const FormulaSecurityInfo& securityInfo() const { return facts_; }
+    int period() const { return period_; }
+    int barCount() const { return barCount_; }
+
+    // For tests of the bound on loops.
+    void setInstructionLimit(std::uint64_t limit) { instructionLimit_ = limit; }
+
+    void attach(CFormula* formula) override;
+
+private:
+    class Machine;
+
+    // Attaches the formula unless it is the one attached, unchanged.
+    void prepare(const std::shared_ptr<CFormula>& formula);
+    // Fills the results from the variables after a run; empties them after an error.
+    void collectOutputs(int error);
+
+    Listener* listener_ = nullptr;
+    std::unique_ptr<CFormulaData> data_;
+    FormulaSecurityInfo facts_{};
+    int period_ = kDayPeriod;
+    int barCount_ = 0;
+    std::uint64_t instructionLimit_ = kDefaultInstructionLimit;
+    std::shared_ptr<CFormula> attached_;
+    std::uint64_t attachedVersion_ = 0;
+    // Why the attached code cannot run (0 when it can): unreadable or unsound code.
+    int attachError_ = 0;
+    CResults results_;
+    std::unique_ptr<Machine> machine_;
+};
+
+}  // namespace formula

@@ -1,0 +1,66 @@
+#include "formula/executer.h"
+
+#include "formula/draw.h"
+#include "formula/errors.h"
+
+namespace formula {
+
+namespace {
+
+// Puts a stored line style on an output of this run (the run's own line or drawing, never
+// the formula's record).
+template <class Target>
+void copyStyle(const FormulaLine& style, Target& target) {
+    target.name = style.name;
+    target.lineStyle = style.lineStyle;
+    target.thickness = style.thickness;
+    target.colour = style.colour;
+    target.shift = style.shift;
+    target.flag = style.flag;
+}
+
+}  // namespace
+
+CFormulaExecuter::CFormulaExecuter() : runner_(std::make_shared<CFormulaRunner>()) { runner_->setListener(this); }
+
+CFormulaExecuter::~CFormulaExecuter() { runner_->setListener(nullptr); }
+
+int CFormulaExecuter::execute(const std::shared_ptr<CFormula>& formula, const std::string& code, int period,
+                              int option) {
+    if (!formula || code.empty()) {
+        lastError_ = kErrRun;
+        return -1;
+    }
+    runner_->setSecurity(code, period, option);
+    lastError_ = runner_->run(formula);
+    if (lastError_ != 0) return -1;
+
+    const CResults& records = formula->lineRecords();
+    // A trading system's lines carry their signal kind in the thickness; the chart draws
+    // the signals by it.
+    const bool keepSignalCodes = formula->getType() == kTraderType;
+    CResults results;
+    std::size_t i = 0;
+    for (FormulaResult output : runner_->results()) {
+        const FormulaLine* style = i < records.size() ? records.at(i).line.get() : nullptr;
+        if (style) {
+            if (output.kind != 0) {
+                output.line.reset();
+                if (output.draw) copyStyle(*style, *output.draw);
+            } else {
+                output.draw.reset();
+                if (output.line) {
+                    const float signalCode = output.line->thickness;
+                    copyStyle(*style, *output.line);
+                    if (keepSignalCodes) output.line->thickness = signalCode;
+                }
+            }
+        }
+        results.append(output);
+        ++i;
+    }
+    onResults(formula, code, results);
+    return -1;
+}
+
+}  // namespace formula

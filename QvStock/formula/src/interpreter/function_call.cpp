@@ -1,0 +1,91 @@
+#include "function_call.h"
+
+#include "formula/errors.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace formula {
+
+void CFormulaRunner::Machine::Call::begin(std::uint32_t id, const StackSlot* first, int count) {
+    id_ = id;
+    count_ = count;
+    for (int i = 0; i < count; ++i) {
+        const StackSlot& slot = first[i];
+        CallArgument& arg = arguments_[static_cast<std::size_t>(i)];
+        arg.kind = slot.kind;
+        arg.series = slot.kind == kSeriesValue ? &slot.array : nullptr;
+        arg.text = slot.kind == kTextValue ? &slot.text : nullptr;
+        arg.value = slot.isNumber() ? slot.value : kMissing;
+    }
+    result_ = Result::None;
+}
+
+const CallArgument& CFormulaRunner::Machine::Call::argument(int i) const {
+    if (i < 0 || i >= count_) throw std::out_of_range("no such argument");
+    return arguments_[static_cast<std::size_t>(i)];
+}
+
+const CDataArray& CFormulaRunner::Machine::Call::series(int i) {
+    const CallArgument& arg = argument(i);
+    if (arg.kind == kSeriesValue) return *arg.series;
+    CDataArray& scratch = scratch_[static_cast<std::size_t>(i)];
+    scratch.setSize(barCount());
+    double* v = scratch.values().data();
+    for (int bar = 0; bar < scratch.count(); ++bar) v[bar] = arg.value;
+    return scratch;
+}
+
+int CFormulaRunner::Machine::Call::barCount() const { return machine_.runner_.barCount_; }
+
+int CFormulaRunner::Machine::Call::period() const { return machine_.runner_.period_; }
+
+const CFormulaData& CFormulaRunner::Machine::Call::data() const { return *machine_.runner_.data_; }
+
+const FormulaSecurityInfo& CFormulaRunner::Machine::Call::securityInfo() const { return machine_.runner_.facts_; }
+
+FormulaRunnerListener* CFormulaRunner::Machine::Call::listener() const { return machine_.runner_.listener_; }
+
+void CFormulaRunner::Machine::Call::returnWork(int firstValid) {
+    result_ = Result::Work;
+    firstValid_ = firstValid;
+}
+
+void CFormulaRunner::Machine::Call::returnSeries(const CDataArray& series) {
+    CDataArray& work = machine_.work_;
+    work.assign(&series);
+    returnWork(series.firstValid());
+}
+
+void CFormulaRunner::Machine::Call::returnValue(double value) {
+    result_ = Result::Value;
+    value_ = value;
+}
+
+void CFormulaRunner::Machine::Call::returnText(std::string text) {
+    result_ = Result::Text;
+    text_ = std::move(text);
+}
+
+void CFormulaRunner::Machine::Call::returnNothing() { result_ = Result::Nothing; }
+
+bool CFormulaRunner::Machine::Call::seriesWithoutValues() const {
+    if (count_ != 2) return false;
+    const CallArgument& a = arguments_[0];
+    const CallArgument& b = arguments_[1];
+    if (a.kind != kSeriesValue || b.kind != kSeriesValue) return false;
+    return a.series->firstValid() < 0 || b.series->firstValid() < 0;
+}
+
+int CFormulaRunner::Machine::Call::pushResult() {
+    switch (result_) {
+        case Result::Work: return machine_.pushWork(firstValid_);
+        case Result::Value: return machine_.pushNumber(value_, kSingleValue);
+        case Result::Text: return machine_.pushText(text_);
+        case Result::Nothing: return machine_.pushNumber(kMissing, kNoValue);
+        case Result::None: break;
+    }
+    return machine_.pushWork(-1);
+}
+
+}  // namespace formula

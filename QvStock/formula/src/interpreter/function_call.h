@@ -1,0 +1,64 @@
+// How a built-in function sees one call: the evaluated arguments, the run's bars and
+// facts, and where it leaves its result. One object serves every call of a runner.
+#pragma once
+
+#include "machine.h"
+
+#include <array>
+#include <string>
+
+namespace formula {
+
+class CFormulaRunner::Machine::Call : public FunctionCall {
+public:
+    static constexpr int kMaxArguments = 8;
+
+    explicit Call(Machine& machine) : machine_(machine) {}
+
+    // Takes the arguments from count slots starting at first; clears the result.
+    void begin(std::uint32_t id, const StackSlot* first, int count);
+
+    std::uint32_t id() const override { return id_; }
+    int argumentCount() const override { return count_; }
+    const CallArgument& argument(int i) const override;
+    const CDataArray& series(int i) override;
+
+    int barCount() const override;
+    int period() const override;
+    const CFormulaData& data() const override;
+    const FormulaSecurityInfo& securityInfo() const override;
+    FormulaRunnerListener* listener() const override;
+    const CDataArray& barSeries(BarField field) override { return machine_.barSeries(field); }
+    CostDistribution& costDistribution() override { return machine_.costDistribution(); }
+
+    CDataArray& work() override { return machine_.work(); }
+    void returnWork(int firstValid) override;
+    void returnSeries(const CDataArray& series) override;
+    void returnValue(double value) override;
+    void returnText(std::string text) override;
+    void returnNothing() override;
+
+    std::shared_ptr<FormulaDraw> newDrawing() override { return machine_.newDrawing(); }
+    CVariableTable* variable(int index) override { return machine_.variableAt(index); }
+
+    // Two series arguments of which one holds no valid value: the result is a series
+    // without valid values and the function is not called.
+    bool seriesWithoutValues() const;
+    // Pushes the result onto the stack (the arguments already popped).
+    int pushResult();
+
+private:
+    enum class Result { None, Work, Value, Text, Nothing };
+
+    Machine& machine_;
+    std::uint32_t id_ = 0;
+    int count_ = 0;
+    std::array<CallArgument, kMaxArguments> arguments_;
+    std::array<CDataArray, kMaxArguments> scratch_;
+    Result result_ = Result::None;
+    int firstValid_ = -1;
+    double value_ = 0;
+    std::string text_;
+};
+
+}  // namespace formula

@@ -1,0 +1,49 @@
+// What a reference to another formula needs besides the stack machine: a nested runner
+// that takes the reference's arguments as parameter values, the search for the referenced
+// line among the nested run's outputs, and the placing of that line onto the running bars.
+#pragma once
+
+#include "formula/runner.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace formula {
+
+// Runs a referenced formula for one reference. The arguments are its parameter values,
+// first argument to first parameter; parameters without an argument keep their value. It
+// has no listener: references, index functions and other requests for data inside the
+// referenced formula find none, so chains such as A -> B -> A end at the first nesting.
+class ReferenceRunner final : public CFormulaRunner {
+public:
+    explicit ReferenceRunner(std::vector<double> arguments) : arguments_(std::move(arguments)) {}
+
+    void attach(CFormula* formula) override;
+
+private:
+    std::vector<double> arguments_;
+};
+
+// The output of a run of formula that a reference names: the first output whose line record
+// is named lineName or, for an empty lineName, is unnamed or named like the formula (both
+// names upper case). Null when there is none, when it is a drawing, or when it has no valid
+// value.
+const CDataArray* referencedLine(const CFormula& formula, const CResults& results, const std::string& upperFormulaName,
+                                 const std::string& upperLineName);
+
+// Puts a line computed on the running bars onto them, bar by bar. With shift 1 every value
+// moves one bar later. Bars past the line's end repeat its last value. Fills out[0, barCount)
+// and returns the first valid bar, -1 when none.
+int placeOnSameBars(const CDataArray& line, int shift, int barCount, double* out);
+
+// Puts a line computed on the bars lineBars of another period onto runBars: each running
+// bar takes the value of the last line bar whose period, measured in the coarser period
+// code of the two, does not begin after it (a weekly line gives each day its week's value; a
+// daily line gives each week its last day's value). With shift 1 the line's values first
+// move one of its own bars later. Fills out[0, runBars.size()) and returns the first valid
+// bar, -1 when none.
+int placeAcrossPeriods(const CDataArray& line, int shift, const std::deque<_KLINEDATA>& lineBars,
+                       const std::deque<_KLINEDATA>& runBars, int coarserPeriod, double* out);
+
+}  // namespace formula

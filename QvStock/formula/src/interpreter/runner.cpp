@@ -1,0 +1,202 @@
+#include "formula/runner.h"
+
+#include "code_check.h"
+#include "formula/errors.h"
+#include "formula/text_helpers.h"
+#include "machine.h"
+#include "signal_rules.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace formula {
+
+namespace {
+
+constexpr std::uint32_t kInternalEntry = 0x10000;
+
+// Code still carrying label indexes in its jumps gets the labels' targets, and is packed
+// again. False when a jump names a label the table does not hold.
+bool resolveJumpLabels(CFormula& formula) {
+    const int count = formula.getInstructionCount();
+    const std::uint8_t* stored = formula.code();
+    std::vector<Instruction> code(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) code[static_cast<std::size_t>(i)] = readInstruction(stored, i);
+    const std::vector<std::int32_t>& labels = formula.jumpLabels();
+    for (Instruction& ins : code) {
+        if (ins.code != kOpJump && ins.code != kOpJumpIfNot) continue;
+        const std::int32_t label = ins.target();
+        if (label < 0 || static_cast<std::size_t>(label) >= labels.size()) return false;
+        ins = Instruction::withTarget(ins.code, labels[static_cast<std::size_t>(label)]);
+    }
+    std::uint8_t* buffer = formula.resetCode();
+    for (int i = 0; i < count; ++i) writeInstruction(buffer, i, code[static_cast<std::size_t>(i)]);
+    formula.setInstructionCount(count);
+    formula.jumpLabels().clear();
+    formula.packCode();
+    return true;
+}
+
+}  // namespace
+
+CFormulaRunner::CFormulaRunner()
+    : data_(std::make_unique<CFormulaData>()), machine_(std::make_unique<Machine>(*this)) {}
+
+CFormulaRunner::~CFormulaRunner() = default;
+
+void CFormulaRunner::setSecurity(const std::string& code, int period, int option) {
+    data_->code = code;
+    data_->period = period;
+    data_->option = option;
+    period_ = period;
+    if (!listener_) return;
+    listener_->getSecurityInfo(code, facts_);
+    const std::string shortCode = code.size() < 2 ? std::string() : code.substr(2, sizeof facts_.shortCode - 1);
+    std::memset(facts_.shortCode, 0, sizeof facts_.shortCode);
+    std::memcpy(facts_.shortCode, shortCode.data(), shortCode.size());
+    std::deque<_KLINEDATA> bars;
+    if (listener_->getKData(code, period, option, bars) >= 1) {
+        barCount_ = static_cast<int>(bars.size());
+        data_->bars = std::move(bars);
+    }
+}
+
+void CFormulaRunner::setData(const std::deque<_KLINEDATA>& bars) {
+    if (bars.empty()) return;
+    barCount_ = static_cast<int>(bars.size());
+    data_->bars = bars;
+}
+
+void CFormulaRunner::attach(CFormula* formula) {
+    CParser::attach(formula);
+    attachError_ = 0;
+    machine_->load(nullptr, 0, {});
+    if (!formula) return;
+
+    if (!formula->code() || formula->getInstructionCount() <= 0) {
+        if (!formula->unpackCode()) attachError_ = kErrRun;
+    }
+    // A count beyond the buffer (a copy can carry any count) would read past the code.
+    if (static_cast<std::size_t>(formula->getInstructionCount()) > kCodeBufferBytes / kInstructionBytes)
+        attachError_ = kErrRun;
+    if (!attachError_ && !formula->jumpLabels().empty() && !resolveJumpLabels(*formula)) attachError_ = kErrRun;
+
+    // The table only grows: entries keep their arrays from formula to formula.
+    const std::vector<FormulaParam>& params = formula->params();
+    const std::vector<std::uint32_t>& map = formula->outputMap();
+    const int variables = static_cast<int>(params.size() + map.size());
+    while (variableCount() < variables) addVariable(std::string(), CVariableTable::kSeen);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        CVariableTable& var = *variable(static_cast<int>(i));
+        var = CVariableTable();
+        var.name = params[i].name;
+        var.state = CVariableTable::kParameter;
+        var.value = params[i].getValue();
+    }
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        CVariableTable& var = *variable(static_cast<int>(params.size() + i));
+        var.output = (map[i] & kInternalEntry) ? 0 : 1;
+        var.mapNumber = static_cast<std::int32_t>(map[i] & 0xFFFF);
+    }
+
+    const std::uint8_t* code = formula->code();
+    const int count = code ? formula->getInstructionCount() : 0;
+    if (!attachError_) {
+        const int references = static_cast<int>(formula->references().size());
+        const CodeShape shape{static_cast<int>(params.size()), variables, references};
+        attachError_ = checkCode(code, count, shape, machine_->functions());
+    }
+    machine_->load(code, attachError_ ? 0 : count, splitText(formula->getLiteralText(), "\xFF"));
+    attachedVersion_ = formula->codeVersion();
+}
+
+void CFormulaRunner::prepare(const std::shared_ptr<CFormula>& formula) {
+    if (formula == attached_ && formula_ == formula.get() && formula->codeVersion() == attachedVersion_ &&
+        !formula->isModified())
+        return;
+    attached_ = formula;
+    attach(formula.get());
+}
+
+int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
+    int error = kErrRun;
+    if (formula) {
+        prepare(formula);
+        if ((formula->getFlags() & kDailyOnlyFlag) && period_ != kDayPeriod)
+            error = kErrDailyOnly;
+        else if (!formula->code() || formula->getInstructionCount() <= 0)
+            error = kErrRun;
+        else
+            error = attachError_;
+    }
+    if (!error) {
+        const int from = parameterCount();
+        const int to = std::min(variableCount(), from + static_cast<int>(formula->outputMap().size()));
+        const bool noMap = formula->outputMap().empty();
+        for (int i = from; i < to; ++i) {
+            CVariableTable& var = *variable(i);
+            if (var.series) var.series->setSize(0);
+            var.kind = kSeriesValue;
+            var.value = kMissing;
+            var.name.clear();
+            var.isArray = 0;
+            var.lineStyle = 1;
+            var.shift = 0;
+            var.thickness = 0;
+            var.colour = -1;
+            var.drawing = 0;
+            var.drawIndex = -1;
+            var.mapNumber = 0;
+            if (noMap) var.output = 0;
+        }
+        error = machine_->execute();
+    }
+    errorCode_ = error;
+    collectOutputs(error);
+    return error;
+}
+
+void CFormulaRunner::collectOutputs(int error) {
+    results_.clear();
+    if (error) return;
+    const CResults& records = formula_->lineRecords();
+    const int from = parameterCount();
+    const int used = std::min(machine_->usedVariables(), variableCount());
+    std::size_t output = 0;
+    bool internalDrawings = false;
+    for (int i = from; i < used; ++i) {
+        CVariableTable& var = *variable(i);
+        if (!var.output) {
+            internalDrawings = internalDrawings || var.drawing;
+            continue;
+        }
+        FormulaResult result;
+        if (var.drawing) {
+            result.kind = 1;
+            result.draw = machine_->drawing(var.drawIndex);
+        } else {
+            auto line = std::make_shared<FormulaLine>();
+            if (output < records.size() && records.at(output).line) line->name = records.at(output).line->name;
+            if (var.kind == kSingleValue) {
+                if (!var.series) var.series = std::make_shared<CDataArray>();
+                var.series->setSize(barCount_);
+                var.series->fill(var.value);
+                if (var.value == kMissing) var.series->setFirstValid(-1);
+                var.kind = kSeriesValue;
+            }
+            // The variable is reset before it is used again: its series moves to the line.
+            if (var.series) line->data = std::move(var.series);
+            result.line = std::move(line);
+        }
+        results_.append(result);
+        ++output;
+    }
+    if (formula_->getType() == kTraderType) applySignalRules(results_);
+    if (!internalDrawings) return;
+    for (int i = from; i < used; ++i) {
+        const CVariableTable& var = *variable(i);
+        if (!var.output && var.drawing) results_.append({nullptr, machine_->drawing(var.drawIndex), 1});
+    }
+}
+
+}  // namespace formula

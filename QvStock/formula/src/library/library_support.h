@@ -1,0 +1,106 @@
+// What the library's functions share: reading arguments bar by bar, turning constant
+// arguments into periods and integers, and the families' registration entry points.
+#pragma once
+
+#include "formula/builtins.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace formula::library {
+
+// The integer part of v (toward zero), saturated to the int range; not-a-number gives 0.
+int truncToInt(double v);
+// The same for 64-bit integers.
+std::int64_t truncToInt64(double v);
+// A constant period argument N as the window functions take it: trunc(N + 0.1f).
+int periodOf(double n);
+// round(v) half away from zero, saturated as truncToInt.
+int roundToInt(double v);
+
+// Non-zero as the library tests a condition unless a function names another threshold.
+inline bool nonZero(double v) { return std::fabs(v) > FLT_MIN; }
+
+// One argument read bar by bar: a series, or a constant that holds at every bar from bar 0.
+// A series that is shorter than the bar count, or has no valid bar, has no valid value.
+class ArgView {
+public:
+    ArgView(const CDataArray& series, int barCount);
+    // Argument i of the call, without copying a constant into a series.
+    ArgView(const FunctionCall& call, int i, int barCount);
+
+    double operator[](int bar) const { return values_[bar * step_]; }
+    // The first valid bar, -1 when there is none.
+    int first() const { return first_; }
+    bool valid() const { return first_ >= 0; }
+    // Contiguous values; only for a view made from a series.
+    const double* data() const { return values_; }
+
+private:
+    const double* values_ = nullptr;
+    std::ptrdiff_t step_ = 1;
+    int first_ = -1;
+};
+
+// The series form of a call: its argument views and the result buffer, which is sized to the
+// bar count and keeps its previous contents where the function writes nothing.
+class SeriesCall {
+public:
+    explicit SeriesCall(FunctionCall& call);
+
+    int bars() const { return bars_; }
+    double* out() const { return out_; }
+    // Argument i as a series; a constant becomes a series valid from bar 0 through the call's
+    // own scratch array (use it for one argument of a call at a time).
+    ArgView series(int i) const { return ArgView(call_.series(i), bars_); }
+    // Argument i bar by bar; any number of them may be constants.
+    ArgView arg(int i) const { return ArgView(call_, i, bars_); }
+    bool isSeries(int i) const { return call_.isSeries(i); }
+    double constant(int i) const { return call_.constant(i); }
+    FunctionCall& call() const { return call_; }
+
+    // Hands back the buffer, valid from first (-1: no valid value).
+    void finish(int first) const { call_.returnWork(first); }
+
+private:
+    FunctionCall& call_;
+    int bars_;
+    double* out_;
+};
+
+// A result without valid values.
+void returnNoValue(FunctionCall& call);
+
+// A function of one value: the constant form for a constant argument, else the series form
+// over the valid bars of the argument.
+template <double (*Series)(double), double (*Constant)(double) = Series>
+void elementWise(FunctionCall& fc) {
+    if (fc.allConstant()) return fc.returnValue(Constant(fc.constant(0)));
+    const SeriesCall call(fc);
+    const ArgView x = call.series(0);
+    if (!x.valid()) return returnNoValue(fc);
+    const double* in = x.data();
+    double* y = call.out();
+    const int c = call.bars();
+    for (int i = x.first(); i < c; ++i) y[i] = Series(in[i]);
+    call.finish(x.first());
+}
+
+// Families of the element-wise part (registerElementFunctions).
+void registerMathFunctions(FunctionRegistry& registry);
+void registerLogicalFunctions(FunctionRegistry& registry);
+void registerBarFunctions(FunctionRegistry& registry);
+void registerTimeFunctions(FunctionRegistry& registry);
+void registerConstantFunctions(FunctionRegistry& registry);
+
+// Families of the window part (registerWindowFunctions).
+void registerRunningWindowFunctions(FunctionRegistry& registry);
+void registerReferenceFunctions(FunctionRegistry& registry);
+void registerAverageFunctions(FunctionRegistry& registry);
+void registerStatisticsFunctions(FunctionRegistry& registry);
+void registerCorrelationFunctions(FunctionRegistry& registry);
+void registerSignalFunctions(FunctionRegistry& registry);
+
+}  // namespace formula::library

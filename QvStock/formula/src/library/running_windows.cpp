@@ -1,0 +1,244 @@
+// Counts, sums, extremes and ranks over windows of the last n bars: COUNT, SUM, HHV, LLV,
+// HHVBARS, LLVBARS, HOD, LOD. A constant n keeps its window incrementally; a series n gives
+// every bar a window of its own.
+#include "function_ids.h"
+#include "library_support.h"
+#include "window_tracking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <vector>
+
+namespace formula::library {
+namespace {
+
+// The threshold of the variable-length COUNT: 1e-6 in single precision, a signed test.
+constexpr double kCountThreshold = static_cast<double>(1e-6f);
+
+// The period of a series N at one bar, rounded to the nearest bar.
+int roundedPeriod(double n) { return truncToInt(std::fabs(n) + 0.5); }
+int truncatedPeriod(double n) { return truncToInt(std::fabs(n) + 0.1); }
+
+// ---- COUNT and SUM ------------------------------------------------------------------------
+
+// Sum of term(x[j]) over the last n bars (n = 0: from s); first valid, or -1.
+template <class Term>
+int runningSum(const double* x, int s, int c, int n, double* y, Term term) {
+    if (n == 0) {
+        double sum = 0;
+        for (int i = s; i < c; ++i) {
+            sum += term(x[i]);
+            y[i] = sum;
+        }
+        return s;
+    }
+    if (n < 0 || n > c - s) return -1;
+    double sum = 0;
+    const int first = s + n - 1;
+    for (int i = s; i < first; ++i) sum += term(x[i]);
+    for (int i = first; i < c; ++i) {
+        sum += term(x[i]);
+        y[i] = sum;
+        sum -= term(x[i - n + 1]);
+    }
+    return first;
+}
+
+struct AsIs {
+    double operator()(double v) const { return v; }
+};
+struct IsNonZero {
+    double operator()(double v) const { return nonZero(v) ? 1.0 : 0.0; }
+};
+struct AboveCountThreshold {
+    double operator()(double v) const { return v >= kCountThreshold ? 1.0 : 0.0; }
+};
+
+// Variable period: the sum over [max(first valid of X, i - n + 1), i]; n = 0 sums term0 from s.
+template <class Term, class Term0>
+int variableSum(const ArgView& x, const ArgView& period, int c, double* y, Term term, Term0 term0) {
+    const int s = std::max(x.first(), period.first());
+    SlidingSum<Term> window(x.data(), term);
+    double fromStart = 0;
+    for (int i = s; i < c; ++i) {
+        fromStart += term0(x[i]);
+        const int n = roundedPeriod(period[i]);
+        y[i] = n == 0 ? fromStart : window.over(std::max(x.first(), i - n + 1), i);
+    }
+    return s;
+}
+
+void count(FunctionCall& fc) {
+    const SeriesCall call(fc);
+    const ArgView x = call.series(0);
+    if (!x.valid()) return returnNoValue(fc);
+    if (call.isSeries(1)) {
+        const ArgView period = call.arg(1);
+        if (!period.valid()) return returnNoValue(fc);
+        return call.finish(variableSum(x, period, call.bars(), call.out(), AboveCountThreshold(), IsNonZero()));
+    }
+    call.finish(runningSum(x.data(), x.first(), call.bars(), periodOf(call.constant(1)), call.out(), IsNonZero()));
+}
+
+void sum(FunctionCall& fc) {
+    const SeriesCall call(fc);
+    const ArgView x = call.series(0);
+    if (!x.valid()) return returnNoValue(fc);
+    if (call.isSeries(1)) {
+        const ArgView period = call.arg(1);
+        if (!period.valid()) return returnNoValue(fc);
+        return call.finish(variableSum(x, period, call.bars(), call.out(), AsIs(), AsIs()));
+    }
+    call.finish(runningSum(x.data(), x.first(), call.bars(), periodOf(call.constant(1)), call.out(), AsIs()));
+}
+
+// ---- HHV and LLV --------------------------------------------------------------------------
+
+// The extreme over [max(s, i - n + 1), i] (n = 0: from s). The window is rescanned only when
+// the bar that leaves it held the extreme.
+template <class Better>
+int runningExtreme(const double* x, int s, int c, int n, double* y) {
+    if (n < 0) return -1;
+    if (n == 1) {
+        std::memcpy(y, x, sizeof(double) * static_cast<std::size_t>(c));
+        return s;
+    }
+    const Better better;
+    double m = x[s];
+    y[s] = m;
+    // Until the window is full no bar leaves it.
+    const int full = (n == 0 || n >= c - s) ? c : s + n;
+    for (int i = s + 1; i < full; ++i) {
+        if (better(x[i], m)) m = x[i];
+        y[i] = m;
+    }
+    for (int i = full; i < c; ++i) {
+        if (x[i - n] == m) {
+            m = x[i - n + 1];
+            for (int j = i - n + 2; j <= i; ++j)
+                if (better(x[j], m)) m = x[j];
+        } else if (better(x[i], m)) {
+            m = x[i];
+        }
+        y[i] = m;
+    }
+    return s;
+}
+
+template <class Better>
+void extreme(FunctionCall& fc) {
+    const SeriesCall call(fc);
+    const ArgView x = call.series(0);
+    if (!x.valid()) return returnNoValue(fc);
+    const int c = call.bars();
+    double* y = call.out();
+    if (!call.isSeries(1)) return call.finish(runningExtreme<Better>(x.data(), x.first(), c, periodOf(call.constant(1)), y));
+
+    const ArgView period = call.arg(1);
+    if (!period.valid()) return returnNoValue(fc);
+    const int s = std::max(x.first(), period.first());
+    WindowExtreme<Better> window(x.data());
+    WindowExtreme<Better> fromStart(x.data());
+    for (int i = s; i < c; ++i) {
+        const int n = roundedPeriod(period[i]);
+        y[i] = x[n == 0 ? fromStart.over(s, i) : window.over(std::max(x.first(), i - n + 1), i)];
+    }
+    call.finish(s);
+}
+
+// ---- HHVBARS and LLVBARS ------------------------------------------------------------------
+
+// Bars since the running extreme from s; among equal extremes the newest counts.
+template <class Better>
+void barsSinceRunningExtreme(const double* x, int s, int from, int c, double* y) {
+    const Better better;
+    int pos = s;
+    for (int i = s; i < c; ++i) {
+        if (!better(x[pos], x[i])) pos = i;
+        if (i >= from) y[i] = i - pos;
+    }
+}
+
+template <class Better>
+void extremeBars(FunctionCall& fc) {
+    const SeriesCall call(fc);
+    const ArgView x = call.series(0);
+    if (!x.valid()) return returnNoValue(fc);
+    const int c = call.bars();
+    double* y = call.out();
+
+    if (!call.isSeries(1)) {
+        const int s = x.first();
+        const int n = periodOf(call.constant(1));
+        if (n < 0 || n > c - s) return returnNoValue(fc);
+        if (n == 0) {
+            barsSinceRunningExtreme<Better>(x.data(), s, s, c, y);
+            return call.finish(s);
+        }
+        WindowExtreme<Better> window(x.data());
+        for (int i = s + n - 1; i < c; ++i) y[i] = i - window.over(i - n + 1, i);
+        return call.finish(s + n - 1);
+    }
+
+    const ArgView period = call.arg(1);
+    if (!period.valid()) return returnNoValue(fc);
+    const int s = std::max(x.first(), period.first());
+    WindowExtreme<Better> window(x.data());
+    const Better better;
+    int runningPos = s;  // newest position of the extreme over [s, i]
+    for (int i = s; i < c; ++i) {
+        if (!better(x[runningPos], x[i])) runningPos = i;
+        const int n = truncatedPeriod(period[i]);
+        y[i] = i - (n == 0 ? runningPos : window.over(std::max(s, i - n + 1), i));
+    }
+    call.finish(s);
+}
+
+// ---- HOD and LOD --------------------------------------------------------------------------
+
+// Rank of x[i] among the last n bars: 1 + the bars of [i - n + 1, i - 1] that are better;
+// n = 0 ranks every bar among all bars from s (equal values take consecutive places).
+template <class Better>
+void rank(FunctionCall& fc) {
+    const SeriesCall call(fc);
+    const ArgView x = call.series(0);
+    if (!x.valid() || call.isSeries(1)) return returnNoValue(fc);
+    const int c = call.bars();
+    const int s = x.first();
+    const int n = periodOf(call.constant(1));
+    if (n < 0 || n > c - s) return returnNoValue(fc);
+    const Better better;
+    double* y = call.out();
+
+    if (n == 0) {
+        std::vector<int> order(static_cast<std::size_t>(c - s));
+        std::iota(order.begin(), order.end(), s);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return better(x[a], x[b]); });
+        for (std::size_t place = 0; place < order.size(); ++place) y[order[place]] = static_cast<double>(place + 1);
+        return call.finish(s);
+    }
+    for (int i = s + n - 1; i < c; ++i) {
+        int above = 0;
+        for (int j = i - n + 1; j < i; ++j) above += better(x[j], x[i]) ? 1 : 0;
+        y[i] = above + 1;
+    }
+    call.finish(s + n - 1);
+}
+
+}  // namespace
+
+void registerRunningWindowFunctions(FunctionRegistry& registry) {
+    registry.add(kCount, count);
+    registry.add(kSum, sum);
+    registry.add(kHhv, extreme<std::greater<double>>);
+    registry.add(kLlv, extreme<std::less<double>>);
+    registry.add(kHhvBars, extremeBars<std::greater<double>>);
+    registry.add(kLlvBars, extremeBars<std::less<double>>);
+    registry.add(kHod, rank<std::greater<double>>);
+    registry.add(kLod, rank<std::less<double>>);
+}
+
+}  // namespace formula::library

@@ -1,0 +1,126 @@
+// Dispersion and regression over the last n bars: STD, STDP, VAR, VARP, AVEDEV, DEVSQ, SLOPE,
+// FORCAST. Each window is computed anew around its own mean. A statistic whose divisor is 0
+// (a sample statistic of one bar, a regression over one bar) is the missing value.
+#include "function_ids.h"
+#include "library_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace formula::library {
+namespace {
+
+enum class Statistic { Std, StdP, Var, VarP, AveDev, DevSq, Slope, Forcast };
+
+double meanOf(const double* x, int from, int to) {
+    double sum = 0;
+    for (int j = from; j <= to; ++j) sum += x[j];
+    return sum / (to - from + 1);
+}
+
+double squaredDeviations(const double* x, int from, int to, double mean) {
+    double sum = 0;
+    for (int j = from; j <= to; ++j) sum += (x[j] - mean) * (x[j] - mean);
+    return sum;
+}
+
+// Least squares over the window [i - n + 1, i] against the bar positions, centred on the
+// window's middle in single precision.
+double slopeAt(const double* x, int i, int n, double mean) {
+    const float centre = static_cast<float>(2 * i - n + 1) / 2.0f;
+    double numerator = 0;
+    float spread = 0;
+    for (int j = i - n + 1; j <= i; ++j) {
+        const float t = static_cast<float>(j) - centre;
+        numerator += (x[j] - mean) * t;
+        spread += t * t;
+    }
+    return spread == 0 ? kMissing : numerator / spread;
+}
+
+double forcastAt(const double* x, int i, int n, double mean) {
+    const float centre = static_cast<float>(2 * i - n + 1) / 2.0f;
+    float numerator = 0;
+    float spread = 0;
+    for (int j = i - n + 1; j <= i; ++j) {
+        const float t = static_cast<float>(j) - centre;
+        numerator += static_cast<float>(x[j] - mean) * t;
+        spread += t * t;
+    }
+    if (spread == 0) return kMissing;
+    const float b = numerator / spread;
+    return static_cast<float>(mean) - b * centre + static_cast<float>(i) * b;
+}
+
+template <Statistic K>
+double statisticAt(const double* x, int i, int n) {
+    const int from = i - n + 1;
+    const double mean = meanOf(x, from, i);
+    if constexpr (K == Statistic::Slope) return slopeAt(x, i, n, mean);
+    if constexpr (K == Statistic::Forcast) return forcastAt(x, i, n, mean);
+    if constexpr (K == Statistic::AveDev) {
+        double sum = 0;
+        for (int j = from; j <= i; ++j) sum += static_cast<float>(std::fabs(x[j] - mean));
+        return sum / n;
+    }
+    const double deviations = squaredDeviations(x, from, i, mean);
+    if constexpr (K == Statistic::DevSq) return deviations;
+    if constexpr (K == Statistic::VarP) return deviations / n;
+    if constexpr (K == Statistic::StdP) return std::sqrt(deviations / n);
+    if (n == 1) return kMissing;
+    if constexpr (K == Statistic::Var) return deviations / (n - 1);
+    return std::sqrt(deviations / (n - 1));
+}
+
+// Constant N: windows of n = trunc(N + 0.1f) bars. Series N: n = trunc(|N[i]|) at each bar; a
+// bar whose window starts before the first valid value of X is left out and the result is
+// valid after the last such bar; an empty window (n = 0) is the missing value.
+template <Statistic K>
+void statistic(FunctionCall& fc) {
+    const SeriesCall call(fc);
+    const ArgView x = call.series(0);
+    if (!x.valid()) return returnNoValue(fc);
+    const int c = call.bars();
+    const double* in = x.data();
+    double* y = call.out();
+
+    if (!call.isSeries(1)) {
+        const int s = x.first();
+        const int n = periodOf(call.constant(1));
+        if (n < 1 || n > c - s) return returnNoValue(fc);
+        for (int i = s + n - 1; i < c; ++i) y[i] = statisticAt<K>(in, i, n);
+        return call.finish(s + n - 1);
+    }
+
+    const ArgView period = call.arg(1);
+    if (!period.valid()) return returnNoValue(fc);
+    const int s = std::max(x.first(), period.first());
+    const double n0 = period[s];
+    if (!(n0 > 0 && n0 < c - s + 1)) return returnNoValue(fc);
+    int first = s;
+    for (int i = s; i < c; ++i) {
+        const int n = truncToInt(std::fabs(period[i]));
+        if (std::int64_t{i} - n + 1 < x.first()) {
+            first = i + 1;
+            continue;
+        }
+        y[i] = n == 0 ? kMissing : statisticAt<K>(in, i, n);
+    }
+    call.finish(first < c ? first : -1);
+}
+
+}  // namespace
+
+void registerStatisticsFunctions(FunctionRegistry& registry) {
+    registry.add(kStd, statistic<Statistic::Std>);
+    registry.add(kStdP, statistic<Statistic::StdP>);
+    registry.add(kVar, statistic<Statistic::Var>);
+    registry.add(kVarP, statistic<Statistic::VarP>);
+    registry.add(kAveDev, statistic<Statistic::AveDev>);
+    registry.add(kDevSq, statistic<Statistic::DevSq>);
+    registry.add(kSlope, statistic<Statistic::Slope>);
+    registry.add(kForcast, statistic<Statistic::Forcast>);
+}
+
+}  // namespace formula::library

@@ -1,0 +1,189 @@
+// The skin image table: loading the rows of a skin folder, the ids that must stay out of the
+// table, skin switches and the users' pictures.
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <filesystem>
+
+#include "app/images/skin_image_mgr.h"
+#include "app/images/skin_image_table.h"
+
+namespace {
+
+// A fresh current directory per test, with JUCE's GUI side initialised.
+class SkinFolderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    static void TearDownTestSuite() { juce_.reset(); }
+
+    void SetUp() override {
+        previous_ = juce::File::getCurrentWorkingDirectory();
+        root_ = juce::File::createTempFile("skin_images");
+        ASSERT_TRUE(root_.createDirectory());
+        ASSERT_TRUE(root_.setAsCurrentWorkingDirectory());
+    }
+    void TearDown() override {
+        previous_.setAsCurrentWorkingDirectory();
+        root_.deleteRecursively();
+    }
+
+    // A 4 x 3 picture of one colour.
+    static void writePicture(const juce::File& file, juce::Colour colour) {
+        juce::Image image(juce::Image::ARGB, 4, 3, false);
+        image.clear(image.getBounds(), colour);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+
+    // Every file of the table, each in a colour of its own (the index of its name).
+    static std::map<std::string, juce::Colour> fillFolder(const juce::File& folder, juce::uint8 blue) {
+        std::map<std::string, juce::Colour> colours;
+        for (const auto& row : skinImageRows())
+            for (const auto& name : row.files)
+                colours.emplace(name, juce::Colour(static_cast<juce::uint8>(colours.size()), 40, blue));
+        for (const auto& [name, colour] : colours) writePicture(folder.getChildFile(name), colour);
+        return colours;
+    }
+
+    static juce::Colour colourOf(const juce::Image& image) { return image.getPixelAt(1, 1); }
+
+    juce::File root_;
+    juce::File previous_;
+    CSkinImageMgr table_;
+
+private:
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce_;
+};
+
+TEST_F(SkinFolderTest, EveryRowLoadsItsThreePicturesInOrder) {
+    const auto colours = fillFolder(root_.getChildFile("res"), 1);
+    table_.loadSkin(root_.getChildFile("res").getFullPathName());
+
+    for (const auto& row : skinImageRows()) {
+        SCOPED_TRACE(row.id);
+        std::vector<juce::Image> images;
+        ASSERT_TRUE(table_.getImages(row.id, images));
+        ASSERT_EQ(images.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(colourOf(images[k]), colours.at(row.files[k])) << row.files[k];
+    }
+    std::vector<juce::Image> dataSetting;
+    ASSERT_TRUE(table_.getImages(25, dataSetting));
+    EXPECT_EQ(colourOf(dataSetting[0]), colourOf(dataSetting[2]));
+}
+
+TEST_F(SkinFolderTest, AnIdWithAMissingFileHasNoEntryWhileTheOthersLoad) {
+    struct Case {
+        const char* missing;
+        int id;
+    };
+    const Case cases[] = {
+        {"system_menu_close.png", 20},     // the normal picture of a pair
+        {"login_minimize_hover.png", 1},  // the file that stands for two elements
+        {"data_setting.png", 25},          // the one file of a single-picture id
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        const juce::File folder = root_.getChildFile(c.missing);
+        fillFolder(folder, 2);
+        ASSERT_TRUE(folder.getChildFile(c.missing).deleteFile());
+        table_.loadSkin(folder.getFullPathName());
+
+        std::vector<juce::Image> images{juce::Image(juce::Image::ARGB, 1, 1, true)};
+        EXPECT_FALSE(table_.getImages(c.id, images));
+        EXPECT_TRUE(images.empty());
+        for (const auto& row : skinImageRows()) {
+            if (row.id == c.id) continue;
+            EXPECT_TRUE(table_.getImages(row.id, images)) << row.id;
+        }
+    }
+}
+
+TEST_F(SkinFolderTest, ASkinSwitchReplacesTheWholeTable) {
+    const auto black = fillFolder(root_.getChildFile("res"), 10);
+    const auto white = fillFolder(root_.getChildFile("res/white"), 20);
+    ASSERT_TRUE(root_.getChildFile("res/white/system_menu_close.png").deleteFile());
+
+    std::vector<juce::Image> images;
+    table_.loadSkin(root_.getChildFile("res").getFullPathName());
+    ASSERT_TRUE(table_.getImages(20, images));
+    const juce::Image blackClose = images[0];
+
+    table_.loadSkin(root_.getChildFile("res/white").getFullPathName());
+    EXPECT_FALSE(table_.getImages(20, images));
+    ASSERT_TRUE(table_.getImages(17, images));
+    EXPECT_EQ(colourOf(images[0]), white.at("system_menu_minimize_normal.png"));
+    EXPECT_EQ(colourOf(blackClose), black.at("system_menu_close_normal.png")) << "pictures handed out stay valid";
+
+    table_.loadSkin(root_.getChildFile("res").getFullPathName());
+    ASSERT_TRUE(table_.getImages(20, images));
+    EXPECT_EQ(colourOf(images[1]), black.at("system_menu_close.png"));
+}
+
+TEST_F(SkinFolderTest, FoldersAreFoundBelowTheCurrentDirectoryAndUnreadableFilesStayAsNullImages) {
+    fillFolder(root_.getChildFile("res"), 3);
+    ASSERT_TRUE(root_.getChildFile("res/trumpet.png").replaceWithText("not a picture"));
+    table_.loadSkin("res");
+
+    std::vector<juce::Image> images;
+    ASSERT_TRUE(table_.getImages(37, images));
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_TRUE(images[0].isNull());
+    ASSERT_TRUE(table_.getImages(0, images));
+    EXPECT_TRUE(images[0].isValid());
+}
+
+TEST_F(SkinFolderTest, AddImagesIgnoresEmptyNamesAndKeepsAnIdAlreadyLoaded) {
+    const auto colours = fillFolder(root_.getChildFile("res"), 4);
+    const juce::String res = root_.getChildFile("res").getFullPathName();
+    std::vector<juce::Image> images;
+
+    table_.addImages(res, 100, "about.png", "", "about.png");
+    EXPECT_FALSE(table_.getImages(100, images));
+
+    table_.addImages(res, 100, "about.png", "about.png", "about.png");
+    table_.addImages(res, 100, "trumpet.png", "trumpet.png", "trumpet.png");
+    ASSERT_TRUE(table_.getImages(100, images));
+    EXPECT_EQ(colourOf(images[0]), colours.at("about.png"));
+}
+
+TEST_F(SkinFolderTest, HeadPortraitsComeOnlyFromTheirFolder) {
+    writePicture(root_.getChildFile("res/head_portraits/default.png"), juce::Colours::orange);
+    writePicture(root_.getChildFile("res/head_portraits/张三.png"), juce::Colours::green);
+    writePicture(root_.getChildFile("res/secret.png"), juce::Colours::red);
+    writePicture(root_.getChildFile("secret.png"), juce::Colours::red);
+
+    EXPECT_EQ(colourOf(table_.loadHeadPortrait("default")), juce::Colours::orange);
+    EXPECT_EQ(colourOf(table_.loadHeadPortrait(juce::String::fromUTF8("张三"))), juce::Colours::green);
+    EXPECT_TRUE(table_.loadHeadPortrait("nobody").isNull());
+    for (const char* name : {"../secret", "../../secret", "..\\secret", "/tmp/x", "", ".."})
+        EXPECT_TRUE(table_.loadHeadPortrait(name).isNull()) << name;
+}
+
+TEST_F(SkinFolderTest, TheBuildDrawsEveryPictureOfBothSkins) {
+    // The test program lies in <build>/tests; the generator writes <build>/res.
+    const juce::File build = juce::File(std::filesystem::read_symlink("/proc/self/exe").string())
+                                 .getParentDirectory()
+                                 .getParentDirectory();
+    std::vector<juce::Image> black, white;
+    CSkinImageMgr whiteTable;
+    table_.loadSkin(build.getChildFile("res").getFullPathName());
+    whiteTable.loadSkin(build.getChildFile("res/white").getFullPathName());
+
+    for (const auto& row : skinImageRows()) {
+        SCOPED_TRACE(row.id);
+        ASSERT_TRUE(table_.getImages(row.id, black));
+        ASSERT_TRUE(whiteTable.getImages(row.id, white));
+        for (size_t k = 0; k < 3; ++k) {
+            ASSERT_TRUE(black[k].isValid() && white[k].isValid());
+            EXPECT_EQ(black[k].getBounds(), white[k].getBounds()) << "both skins draw a picture at one size";
+        }
+    }
+    EXPECT_TRUE(table_.loadHeadPortrait("default").isNull()) << "portraits are looked up below the current directory";
+    EXPECT_TRUE(juce::ImageFileFormat::loadFrom(build.getChildFile("res/head_portraits/default.png")).isValid());
+}
+
+}  // namespace

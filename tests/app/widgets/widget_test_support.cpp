@@ -1,0 +1,89 @@
+#include "widget_test_support.h"
+
+#include <cstdlib>
+
+namespace {
+
+// One JUCE session (message manager, desktop) for every test of the program.
+class JuceSession : public ::testing::Environment {
+public:
+    void SetUp() override { session = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { session.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> session;
+};
+
+const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
+
+}  // namespace
+
+void SkinnedTest::SetUp() {
+    skin = std::make_unique<LookAndFeel_S1>();
+    juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+    juce::Typeface::clearTypefaceCache();
+}
+
+void SkinnedTest::TearDown() {
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    juce::Typeface::clearTypefaceCache();
+    skin.reset();
+}
+
+void ScratchSkinnedTest::SetUp() {
+    previous = juce::File::getCurrentWorkingDirectory();
+    dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
+              .getNonexistentChildFile("qv_widget_test", {}, false);
+    ASSERT_TRUE(dir.createDirectory().wasOk());
+    ASSERT_TRUE(dir.setAsCurrentWorkingDirectory());
+    SkinnedTest::SetUp();
+}
+
+void ScratchSkinnedTest::TearDown() {
+    SkinnedTest::TearDown();
+    previous.setAsCurrentWorkingDirectory();
+    dir.deleteRecursively();
+}
+
+juce::Image render(juce::Component& component) {
+    return component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
+}
+
+juce::Image solidImage(juce::Colour colour, int width, int height) {
+    juce::Image image(juce::Image::ARGB, width, height, false);
+    image.clear(image.getBounds(), colour);
+    return image;
+}
+
+void writeSolidPng(const juce::File& file, juce::Colour colour, int width, int height) {
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk());
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(solidImage(colour, width, height), out));
+}
+
+int countPixels(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour) {
+    int count = 0;
+    const auto clipped = area.getIntersection(image.getBounds());
+    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+            if (image.getPixelAt(x, y) == colour)
+                ++count;
+    return count;
+}
+
+juce::Rectangle<int> extentOf(const juce::Image& image, juce::Colour colour) {
+    juce::Rectangle<int> extent;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y) == colour)
+                extent = extent.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                          : extent.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+    return extent;
+}
+
+bool near(juce::Colour a, juce::Colour b, int tolerance) {
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance && std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
+}

@@ -1,0 +1,2 @@
+// The shared GBK test helper (gbk.h), built into this test program.
+#include "gbk.cpp"

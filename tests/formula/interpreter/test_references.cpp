@@ -1,0 +1,328 @@
+// References to other formulas of the store, to other periods and to other securities,
+// run through the interpreter with a host that serves hand-made bars per code and period.
+#include "formula/errors.h"
+#include "formula/formula.h"
+#include "formula/formula_store.h"
+#include "formula/gbk_text.h"
+#include "formula/runner.h"
+#include "interpreter_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+using namespace formula;
+using namespace interp;
+
+namespace {
+
+constexpr const char* kCode = "SH600000";
+constexpr int kWeekPeriod = 7;
+// Monday 1 January 2024, 00:00 UTC; weeks run from Sunday.
+constexpr std::int64_t kMonday = 1704067200;
+constexpr std::int64_t kDay = 86400;
+
+_KLINEDATA barAt(std::int64_t time, double close) {
+    _KLINEDATA bar;
+    std::memset(&bar, 0, sizeof bar);
+    bar.ShiJian = time;
+    bar.KaiPanJia = close;
+    bar.ZuiGaoJia = close + 1;
+    bar.ZuiDiJia = close - 1;
+    bar.ShouPanJia = close;
+    bar.ChengJiaoLiang = 1000;
+    bar.ChengJiaoE = close * 1000;
+    return bar;
+}
+
+// Bars on the given day offsets from kMonday, closing at the given prices.
+std::deque<_KLINEDATA> barsOn(const std::vector<int>& days, const std::vector<double>& closes) {
+    std::deque<_KLINEDATA> bars;
+    for (std::size_t i = 0; i < days.size(); ++i) bars.push_back(barAt(kMonday + days[i] * kDay, closes[i]));
+    return bars;
+}
+
+// Serves bars by code and period and one real-time value per code; records the requests.
+class MarketHost : public FormulaRunnerListener {
+public:
+    std::map<std::pair<std::string, int>, std::deque<_KLINEDATA>> bars;
+    std::map<std::string, double> capital;
+    std::vector<std::string> requests;
+
+    int getKData(const std::string& code, int period, int, std::deque<_KLINEDATA>& out) override {
+        requests.push_back(code + " " + std::to_string(period));
+        const auto it = bars.find({code, period});
+        if (it == bars.end()) return 0;
+        out = it->second;
+        return static_cast<int>(out.size());
+    }
+    double getRealtimeValue(const std::string& code, int field) override {
+        const auto it = capital.find(code);
+        return it != capital.end() && field == 7 ? it->second : kMissing;
+    }
+};
+
+// Formulas compiled into the process's store for one test, removed afterwards.
+class ReferenceTest : public ::testing::Test {
+protected:
+    ReferenceTest() { runner.setListener(&host); }
+    ~ReferenceTest() override {
+        for (const std::string& name : added_) store().deleteFormula(name);
+    }
+
+    static CFormulaMgr& store() { return *CFormulaMgr::getInstance(); }
+
+    std::shared_ptr<CFormula> add(const std::string& name, const std::string& source,
+                                  const std::vector<std::pair<std::string, float>>& params = {},
+                                  std::int32_t type = kIndicatorType) {
+        std::shared_ptr<CFormula> f = makeFormula(type);
+        f->setName(name);
+        f->setSource(utf8ToGbk(source));
+        for (const auto& [param, value] : params) {
+            FormulaParam p;
+            p.name = param;
+            p.defaultValue = value;
+            f->params().push_back(p);
+        }
+        int column = 0, reserved = 0, line = 0;
+        EXPECT_EQ(f->compile(column, reserved, line), 0) << name << ": " << source;
+        store().addFormula(f);
+        added_.push_back(name);
+        return f;
+    }
+
+    void serve(const std::string& code, int period, std::deque<_KLINEDATA> bars) { host.bars[{code, period}] = std::move(bars); }
+
+    // Runs f on kCode in period; the error code.
+    int run(const std::shared_ptr<CFormula>& f, int period = kDayPeriod) {
+        runner.setSecurity(kCode, period, 1);
+        return runner.run(f);
+    }
+
+    std::vector<double> line(std::size_t i) const {
+        const CDataArray& a = lineData(runner, i);
+        std::vector<double> v;
+        for (int b = 0; b < a.count(); ++b) v.push_back(a.valueAt(b));
+        return v;
+    }
+
+    MarketHost host;
+    CFormulaRunner runner;
+
+private:
+    std::vector<std::string> added_;
+};
+
+const double M = kMissing;
+
+std::deque<_KLINEDATA> risingDays(int n) {
+    std::vector<int> days;
+    std::vector<double> closes;
+    for (int i = 0; i < n; ++i) {
+        days.push_back(i);
+        closes.push_back(10 + (i % 7) * 0.5 + i * 0.1);
+    }
+    return barsOn(days, closes);
+}
+
+constexpr const char* kMacd = "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);DEA:EMA(DIF,MID);MACD:(DIF-DEA)*2,COLORSTICK;";
+
+TEST_F(ReferenceTest, LineOfAnotherFormulaEqualsItsDirectRun) {
+    const auto macd = add("MACD", kMacd, {{"SHORT", 12}, {"LONG", 26}, {"MID", 9}});
+    const auto user = add("USER", "X:\"MACD.DIF\";Y:\"MACD.DEA\";");
+    serve(kCode, kDayPeriod, risingDays(60));
+
+    ASSERT_EQ(run(macd), 0);
+    const std::vector<double> dif = line(0), dea = line(1);
+    ASSERT_EQ(run(user), 0);
+    EXPECT_EQ(line(0), dif);
+    EXPECT_EQ(line(1), dea);
+    EXPECT_EQ(lineData(runner, 0).firstValid(), 0);
+}
+
+TEST_F(ReferenceTest, ArgumentsSetTheReferencedParametersForThatRunOnly) {
+    add("MACD", kMacd, {{"SHORT", 12}, {"LONG", 26}, {"MID", 9}});
+    const auto direct = add("MACD2", kMacd, {{"SHORT", 20}, {"LONG", 40}, {"MID", 10}});
+    const auto user = add("USER", "X:\"MACD.DEA\"(20,40,10);Y:N;Z:\"MACD.DEA\";", {{"N", 5}});
+    serve(kCode, kDayPeriod, risingDays(80));
+
+    ASSERT_EQ(run(direct), 0);
+    const std::vector<double> expected = line(1);
+    ASSERT_EQ(run(user), 0);
+    EXPECT_EQ(line(0), expected);
+    EXPECT_EQ(line(1), std::vector<double>(80, 5.0));
+    EXPECT_NE(line(2), expected) << "the next reference runs with the stored parameters";
+    EXPECT_EQ(store().findFormula("MACD")->params()[0].getValue(), 12.0f);
+}
+
+TEST_F(ReferenceTest, UnnamedLineAndSelectorAndTradingSystem) {
+    add("ONE", "CLOSE*2;");
+    add("XG1", "CLOSE>10.5;", {}, kSelectorType);
+    add("TS1", "ENTERLONG:CLOSE>10.5;EXITLONG:CLOSE<10.5;", {}, kTraderType);
+    const auto user = add("USER", "A:\"ONE\";B:\"EXPLORER.XG1\";C1:\"SYSTEM.TS1.ENTERLONG\";D:\"ONE.NOSUCH\";");
+    serve(kCode, kDayPeriod, barsOn({0, 1, 2}, {10, 11, 12}));
+
+    ASSERT_EQ(run(user), 0);
+    EXPECT_EQ(line(0), (std::vector<double>{20, 22, 24}));
+    EXPECT_EQ(line(1), (std::vector<double>{0, 1, 1}));
+    EXPECT_EQ(line(2), (std::vector<double>{0, 1, 0})) << "trade signals as the system's run filters them";
+    EXPECT_EQ(lineData(runner, 3).firstValid(), -1);
+}
+
+// Days Monday 1 to Friday 12 January; weeks stamped on their Fridays, one week before.
+class PeriodReferenceTest : public ReferenceTest {
+protected:
+    PeriodReferenceTest() {
+        serve(kCode, kDayPeriod, barsOn({0, 1, 2, 3, 4, 7, 8, 9, 10, 11}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        serve(kCode, kWeekPeriod, barsOn({-3, 4, 11}, {90, 100, 110}));
+        add("K", "X:CLOSE;");
+    }
+};
+
+TEST_F(PeriodReferenceTest, EachDayTakesItsWeeksValueAndTheShiftTakesTheWeekBefore) {
+    const auto user = add("USER", "W:\"K.X#WEEK\";P:\"K.X##WEEK\";");
+    ASSERT_EQ(run(user), 0);
+    EXPECT_EQ(line(0), (std::vector<double>{100, 100, 100, 100, 100, 110, 110, 110, 110, 110}));
+    EXPECT_EQ(line(1), (std::vector<double>{90, 90, 90, 90, 90, 100, 100, 100, 100, 100}));
+    EXPECT_EQ(host.requests.back(), std::string(kCode) + " 7");
+}
+
+TEST_F(PeriodReferenceTest, DaysBeforeTheFirstWeekHaveNoValue) {
+    serve(kCode, kWeekPeriod, barsOn({11}, {110}));
+    const auto user = add("USER", "W:\"K.X#WEEK\";P:\"K.X##WEEK\";");
+    ASSERT_EQ(run(user), 0);
+    EXPECT_EQ(line(0), (std::vector<double>{M, M, M, M, M, 110, 110, 110, 110, 110}));
+    EXPECT_EQ(lineData(runner, 1).firstValid(), -1);
+}
+
+TEST_F(PeriodReferenceTest, EachWeekTakesTheValueOfItsLastDay) {
+    const auto user = add("USER", "D:\"K.X#DAY\";");
+    ASSERT_EQ(run(user, kWeekPeriod), 0);
+    EXPECT_EQ(line(0), (std::vector<double>{M, 5, 10})) << "the week of 29 December has no day";
+}
+
+TEST_F(ReferenceTest, AnotherSecurityIsAlignedByDate) {
+    serve(kCode, kDayPeriod, barsOn({0, 1, 2, 3}, {1, 2, 3, 4}));
+    serve("SZ000002", kDayPeriod, barsOn({0, 2, 3}, {50, 52, 53}));  // no bar on day 1
+    host.capital["SZ000002"] = 7.5e8;
+    const auto user = add("USER", "C2:\"SZ000002$CLOSE\";V2:\"SZ000002$VOL\";K:\"SZ000002$CAPITAL\";N:\"SZ000009$CLOSE\";");
+
+    ASSERT_EQ(run(user), 0);
+    EXPECT_EQ(line(0), (std::vector<double>{50, 52, 52, 53})) << "a missing day takes the next bar";
+    EXPECT_EQ(line(1), (std::vector<double>{1000, 1000, 1000, 1000}));
+    EXPECT_EQ(line(2), std::vector<double>(4, 7.5e8));
+    EXPECT_EQ(lineData(runner, 3).firstValid(), -1);
+}
+
+TEST_F(ReferenceTest, WithoutHostReferencesHaveNoValue) {
+    add("K", "X:CLOSE;");
+    const auto user = add("USER", "A:\"K.X\";B:\"SZ000002$CLOSE\";K2:\"SZ000002$CAPITAL\";Z:1;");
+    CFormulaRunner alone;
+    alone.setData(barsOn({0, 1}, {1, 2}));
+    ASSERT_EQ(alone.run(user), 0);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(lineData(alone, i).firstValid(), -1) << i;
+    EXPECT_EQ(lineData(alone, 3).valueAt(1), 1.0);
+}
+
+// A chain A -> B -> A: the nested run of B has no host, so its reference to A yields nothing
+// instead of running A again.
+TEST_F(ReferenceTest, ChainBackToTheRunningFormulaEndsAtTheFirstNesting) {
+    serve(kCode, kDayPeriod, barsOn({0, 1, 2}, {1, 2, 3}));
+    add("A", "Y:CLOSE;");
+    add("B", "X:\"A.Y\"+1;C1:CLOSE;");
+    const auto a = add("A", "Y:\"B.X\";Z:\"B.C1\";");
+    ASSERT_EQ(run(a), 0);
+    EXPECT_EQ(lineData(runner, 0).firstValid(), -1);
+    EXPECT_EQ(line(1), (std::vector<double>{1, 2, 3}));
+}
+
+// The reference list entry of a hand-made reference: kind bits and the names.
+std::shared_ptr<CFormula> referencing(const std::string& name, std::uint8_t kind, FormulaReference entry,
+                                      int arguments = 0) {
+    std::vector<Instruction> code;
+    for (int i = 0; i < arguments; ++i) code.push_back(num(static_cast<float>(i)));
+    code.push_back(Instruction::withBytes(kOpReference, 0, 0, static_cast<std::uint8_t>(arguments), kind));
+    code.push_back(store(0));
+    code.push_back(num(1));
+    code.push_back(store(1));
+    auto f = assemble(code, {0, 1});
+    f->setName(name);
+    f->references().push_back(std::move(entry));
+    return f;
+}
+
+TEST_F(ReferenceTest, FailuresEndTheRunWithTheirCode) {
+    serve(kCode, kDayPeriod, barsOn({0, 1}, {1, 2}));
+    add("GONE", "X:CLOSE;");
+    const auto user = add("USER", "A:\"GONE.X\";");
+    store().deleteFormula("GONE");
+    add("WEEKLESS", "X:CLOSE;");
+    add("BAD", "VARIABLE:ARR[2]:=0;X:ARR[3];");
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<CFormula> formula;
+        int error;
+    };
+    const Case cases[] = {
+        {"deleted after compiling", user, kErrFormulaDeleted},
+        {"the running formula itself", referencing("SELF", kRefIndicator, {"SELF", ""}), kErrFormulaDeleted},
+        {"no bars of the period", add("U2", "A:\"WEEKLESS.X#WEEK\";"), kErrSecurityDataField},
+        {"the nested run fails", add("U3", "A:\"BAD.X\";"), kErrIndexRange},
+        {"library call, with its arguments", referencing("LIBUSER", kRefLibrary, {"LIB", "FUNC"}, 2), kErrRun},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.formula), c.error) << c.what;
+        EXPECT_EQ(runner.resultCount(), 0) << c.what;
+    }
+    // A selector named like the running indicator is another formula.
+    add("SELF", "CLOSE;", {}, kSelectorType);
+    EXPECT_EQ(run(referencing("SELF", kRefSelector, {"SELF", ""})), 0);
+    EXPECT_EQ(line(0), (std::vector<double>{1, 2}));
+}
+
+TEST_F(ReferenceTest, LibraryCallIsRefusedFromSource) {
+    serve(kCode, kDayPeriod, barsOn({0, 1}, {1, 2}));
+    const auto user = add("USER", "A:\"MYLIB@FUNC\"(1,CLOSE);");
+    EXPECT_EQ(run(user), kErrRun);
+}
+
+}  // namespace
+
+namespace {
+
+// STKINDI(code, text, kind, period): periods -11 to -1 select the run's periods 0 to 10.
+TEST_F(ReferenceTest, StockIndicatorRunsAFormulaOnAnotherSecurity) {
+    serve(kCode, kDayPeriod, barsOn({0, 1, 2, 3}, {1, 2, 3, 4}));
+    serve("SZ000001", kDayPeriod, barsOn({0, 2, 3}, {50, 52, 53}));  // no bar on day 1
+    serve("SZ000001", kWeekPeriod, barsOn({4}, {60}));
+    add("MA", "MA1:CLOSE*2;CLOSE;", {{"N", 5}});
+    const auto user = add("USER",
+                          "A:STKINDI('SZ000001','MA.MA1',0,-5);"
+                          "B:STKINDI('SZ000001','MA.ma1(8,12)',0,0);"
+                          "U:STKINDI('SZ000001','MA',0,-5);"
+                          "W:STKINDI('SZ000001','MA.MA1',0,-4);");
+    ASSERT_EQ(run(user), 0);
+    EXPECT_EQ(line(0), (std::vector<double>{100, 100, 104, 106})) << "a day without a bar keeps the last value";
+    EXPECT_EQ(line(1), line(0)) << "0 means the running period; the parenthesis is dropped";
+    EXPECT_EQ(line(2), (std::vector<double>{50, 50, 52, 53})) << "the unnamed line";
+    EXPECT_EQ(line(3), std::vector<double>(4, 120)) << "the week's value on each of its days";
+}
+
+TEST_F(ReferenceTest, StockIndicatorFailures) {
+    serve(kCode, kDayPeriod, barsOn({0, 1}, {1, 2}));
+    add("MA", "MA1:CLOSE;");
+    struct Case {
+        const char* source;
+        int error;
+    };
+    const Case cases[] = {
+        {"A:STKINDI('SZ000009','MA.MA1',0,-5);", kErrSecurityDataField},  // no bars
+        {"A:STKINDI('SZ000001','ma',0,-5);", kErrFormulaDeleted},         // a name without a dot is taken as written
+        {"A:STKINDI('SZ000001','NOSUCH.X',0,-5);", kErrFormulaDeleted},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(add("USER", c.source)), c.error) << c.source;
+}
+
+}  // namespace

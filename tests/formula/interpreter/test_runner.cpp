@@ -1,0 +1,148 @@
+// Setting the security, attaching formulas and the run's outcome.
+#include "formula/errors.h"
+#include "formula/formula.h"
+#include "formula/runner.h"
+#include "interpreter_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace formula;
+using namespace interp;
+
+namespace {
+
+class RunnerTest : public ::testing::Test {
+protected:
+    RunnerTest() { runner.setListener(&host); }
+
+    void setBars(const std::vector<double>& closes) {
+        host.bars = makeBars(closes);
+        runner.setSecurity("SH600000", kDayPeriod, 1);
+    }
+
+    BarHost host;
+    CFormulaRunner runner;
+};
+
+TEST_F(RunnerTest, SetSecurityAsksForFactsThenBars) {
+    host.bars = makeBars({1, 2, 3});
+    runner.setSecurity("SZ000001", 5, 0);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"info SZ000001", "kdata SZ000001 5 0"}));
+    EXPECT_STREQ(runner.securityInfo().shortCode, "000001");
+    EXPECT_STREQ(runner.securityInfo().name, "NAME");
+    EXPECT_EQ(runner.barCount(), 3);
+    EXPECT_EQ(runner.period(), 5);
+    EXPECT_EQ(runner.data().code, "SZ000001");
+    EXPECT_EQ(runner.data().option, 0);
+
+    runner.setSecurity("X", kDayPeriod, 1);  // too short for a market prefix
+    EXPECT_STREQ(runner.securityInfo().shortCode, "");
+}
+
+TEST_F(RunnerTest, NoBarsKeepThePreviousOnes) {
+    setBars({1, 2, 3});
+    host.bars.clear();
+    runner.setSecurity("SH600001", 7, 1);
+    EXPECT_EQ(runner.barCount(), 3);
+    EXPECT_EQ(runner.data().bar(2).ShouPanJia, 3);
+    EXPECT_EQ(runner.data().code, "SH600001");
+    EXPECT_EQ(runner.period(), 7);
+
+    runner.setData({});
+    EXPECT_EQ(runner.barCount(), 3);
+    runner.setData(makeBars({9, 8}));
+    EXPECT_EQ(runner.barCount(), 2);
+    EXPECT_EQ(runner.data().bar(0).ShouPanJia, 9);
+}
+
+TEST_F(RunnerTest, WithoutListenerNoBarsArrive) {
+    CFormulaRunner lonely;
+    lonely.setSecurity("SH600000", kDayPeriod, 1);
+    EXPECT_EQ(lonely.barCount(), 0);
+    EXPECT_EQ(lonely.run(assemble({num(1), store(0)}, {0})), 0);
+    ASSERT_EQ(lonely.resultCount(), 1);
+    EXPECT_EQ(lineData(lonely, 0).count(), 0);
+}
+
+TEST_F(RunnerTest, RunsThatCannotStart) {
+    setBars({1, 2});
+    EXPECT_EQ(runner.run(nullptr), kErrRun);
+
+    auto empty = assemble({}, {0});
+    EXPECT_EQ(runner.run(empty), kErrRun);
+
+    auto daily = assemble({num(1), store(0)}, {0});
+    daily->setFlags(kDailyOnlyFlag);
+    EXPECT_EQ(runner.run(daily), 0);
+    runner.setSecurity("SH600000", 5, 1);
+    EXPECT_EQ(runner.run(daily), kErrDailyOnly);
+    EXPECT_EQ(runner.resultCount(), 0);
+    EXPECT_EQ(runner.errorCode(), kErrDailyOnly);
+}
+
+TEST_F(RunnerTest, ErrorsLeaveNoResults) {
+    setBars({1, 2});
+    auto good = assemble({num(1), store(0)}, {0});
+    ASSERT_EQ(runner.run(good), 0);
+    ASSERT_EQ(runner.resultCount(), 1);
+    auto bad = assemble({num(1), store(0), call(1)}, {0});  // id 1 is no function
+    EXPECT_EQ(runner.run(bad), kErrRun);
+    EXPECT_EQ(runner.resultCount(), 0);
+}
+
+TEST_F(RunnerTest, ParametersTakeTheirCurrentOrDefaultValue) {
+    setBars({1, 2});
+    auto f = assemble({param(0), param(1), op(kOpSubtract), store(2)}, {0});
+    FormulaParam n;
+    n.name = "N";
+    n.defaultValue = 10;
+    FormulaParam m = n;
+    m.name = "M";
+    m.defaultValue = 3;
+    m.currentValue = 4;
+    f->params() = {n, m};
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_EQ(lineData(runner, 0).valueAt(1), 6);
+    EXPECT_EQ(runner.variable(0)->name, "N");
+    EXPECT_EQ(runner.variable(0)->state, CVariableTable::kParameter);
+}
+
+TEST_F(RunnerTest, ChangedCodeIsAttachedAgain) {
+    setBars({1, 2});
+    auto f = assemble({num(1), store(0)}, {0});
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_EQ(lineData(runner, 0).valueAt(0), 1);
+
+    writeCode(*f, {num(2), store(0)});
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_EQ(lineData(runner, 0).valueAt(0), 2);
+
+    auto other = assemble({num(3), store(0)}, {0});
+    ASSERT_EQ(runner.run(other), 0);
+    EXPECT_EQ(lineData(runner, 0).valueAt(0), 3);
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_EQ(lineData(runner, 0).valueAt(0), 2);
+}
+
+TEST_F(RunnerTest, PackedCodeIsUnpackedAndLabelsResolved) {
+    setBars({1, 2});
+    // The jump holds label 0, whose target is the add: 5 + 2 = 7.
+    auto f = assemble({num(5), num(2), jump(0), num(1), op(kOpAdd), store(0)}, {0});
+    f->jumpLabels() = {4, 0};
+    ASSERT_TRUE(f->packCode());
+    f->resetCode();  // only the packed code is left
+    ASSERT_EQ(f->getInstructionCount(), 0);
+
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_EQ(lineData(runner, 0).valueAt(0), 7);
+    EXPECT_TRUE(f->jumpLabels().empty());
+    EXPECT_EQ(readInstruction(f->code(), 2).target(), 4);
+    ASSERT_EQ(runner.run(f), 0);  // the resolved code runs again as it is
+    EXPECT_EQ(lineData(runner, 0).valueAt(0), 7);
+
+    auto broken = assemble({jump(5)}, {0});
+    broken->jumpLabels() = {0};
+    EXPECT_EQ(runner.run(broken), kErrRun);  // there is no label 5
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include "library/library_call.h"
+
+#include "formula/draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+namespace library_test {
+namespace {
+
+// Date and time functions use the machine's local time; the expectations are China time.
+class ChinaTime : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("TZ", "Asia/Shanghai", 1);
+        tzset();
+    }
+};
+const auto* const chinaTime = ::testing::AddGlobalTestEnvironment(new ChinaTime);
+
+std::vector<std::string> tokens(const std::string& list) {
+    std::vector<std::string> out;
+    std::stringstream in(list);
+    std::string token;
+    while (std::getline(in, token, ',')) {
+        const auto begin = token.find_first_not_of(' ');
+        const auto end = token.find_last_not_of(' ');
+        out.push_back(begin == std::string::npos ? "" : token.substr(begin, end - begin + 1));
+    }
+    return out;
+}
+
+_KLINEDATA bar(std::int64_t time, double open, double high, double low, double close, std::int64_t volume,
+               double amount) {
+    _KLINEDATA b{};
+    b.ShiJian = time;
+    b.KaiPanJia = open;
+    b.ZuiGaoJia = high;
+    b.ZuiDiJia = low;
+    b.ShouPanJia = close;
+    b.ChengJiaoLiang = volume;
+    b.ChengJiaoE = amount;
+    return b;
+}
+
+bool near(double actual, double expected) {
+    if (std::isnan(expected)) return std::isnan(actual);
+    if (std::isinf(expected)) return actual == expected;
+    return std::fabs(actual - expected) <= 1e-4 * std::max(1.0, std::fabs(expected));
+}
+
+}  // namespace
+
+TestArg S(const char* values) {
+    TestArg a;
+    a.kind = formula::kSeriesValue;
+    for (const std::string& t : tokens(values)) {
+        if (t == "-") {
+            a.values.push_back(kPoison);
+        } else {
+            if (a.first < 0) a.first = static_cast<int>(a.values.size());
+            a.values.push_back(parseNumber(t));
+        }
+    }
+    return a;
+}
+
+TestArg S(std::vector<double> values, int first) {
+    TestArg a;
+    a.kind = formula::kSeriesValue;
+    a.values = std::move(values);
+    a.first = first;
+    return a;
+}
+
+TestArg Invalid(int n) { return S(std::vector<double>(static_cast<std::size_t>(n), kPoison), -1); }
+
+TestArg K(double value) {
+    TestArg a;
+    a.value = value;
+    return a;
+}
+
+TestArg T(const char* text) {
+    TestArg a;
+    a.kind = formula::kTextValue;
+    a.text = text;
+    return a;
+}
+
+Expected series(const char* values, int first) { return {ResultKind::Series, values, first}; }
+Expected noValidValue() { return {ResultKind::Series, "", -1}; }
+Expected value(const char* number) { return {ResultKind::Value, number, -1}; }
+Expected text(const char* text) { return {ResultKind::Text, text, -1}; }
+
+double parseNumber(const std::string& token) {
+    if (token == "inf") return HUGE_VAL;
+    if (token == "-inf") return -HUGE_VAL;
+    if (token == "nan") return NAN;
+    if (token == "max") return DBL_MAX;
+    if (token == "fmax") return FLT_MAX;
+    if (token == "miss") return formula::kMissing;
+    return std::stod(token);
+}
+
+std::deque<_KLINEDATA> dailyBars() {
+    constexpr std::int64_t day = 86400;
+    constexpr std::int64_t monday = 1709535600;  // 2024-03-04 15:00 China time
+    return {
+        bar(monday, 10, 11, 9, 10.5, 1000, 10500),
+        bar(monday + day, 10.5, 10.8, 9.8, 10, 2000, 20000),
+        bar(monday + 2 * day, 10, 10.6, 9.9, 10.00005, 1500, 15000),
+        bar(monday + 3 * day, 10.2, 10.9, 10.1, 10.8, 3000, 32400),
+        bar(monday + 4 * day, 10.8, 11.5, 10.4, 10.5, 2500, 26250),
+    };
+}
+
+std::deque<_KLINEDATA> minuteBars(const std::vector<double>& closes) {
+    constexpr std::int64_t start = 1709516120;  // 2024-03-04 09:35:20 China time
+    std::deque<_KLINEDATA> bars;
+    for (std::size_t i = 0; i < closes.size(); ++i)
+        bars.push_back(bar(start + 60 * static_cast<std::int64_t>(i), closes[i], closes[i], closes[i], closes[i], 100,
+                           closes[i] * 100));
+    return bars;
+}
+
+LibraryCall::LibraryCall(std::uint32_t id, std::vector<TestArg> args, std::deque<_KLINEDATA> bars, int period)
+    : id_(id) {
+    data_.bars = std::move(bars);
+    data_.period = period;
+    barCount_ = data_.barCount();
+    for (const TestArg& a : args)
+        if (a.kind == formula::kSeriesValue) barCount_ = static_cast<int>(a.values.size());
+
+    seriesArgs_.reserve(args.size());
+    texts_.reserve(args.size());
+    for (const TestArg& a : args) {
+        formula::CallArgument arg;
+        arg.kind = a.kind;
+        if (a.kind == formula::kSeriesValue) {
+            CDataArray s(static_cast<int>(a.values.size()));
+            s.values() = a.values;
+            s.setFirstValid(a.first);
+            seriesArgs_.push_back(std::move(s));
+            arg.series = &seriesArgs_.back();
+        } else if (a.kind == formula::kTextValue) {
+            texts_.push_back(a.text);
+            arg.text = &texts_.back();
+        } else {
+            arg.value = a.value;
+        }
+        arguments_.push_back(arg);
+    }
+    work_ = CDataArray(barCount_);
+    work_.fill(kUnwritten);
+}
+
+bool LibraryCall::run() {
+    const formula::BuiltinFunction f = formula::FunctionRegistry::instance().find(id_);
+    if (!f) return false;
+    f(*this);
+    return true;
+}
+
+const CDataArray& LibraryCall::series(int i) {
+    const formula::CallArgument& a = argument(i);
+    if (a.kind == formula::kSeriesValue) return *a.series;
+    CDataArray& promoted = promoted_[i];
+    promoted = CDataArray(barCount_);
+    promoted.fill(a.value);
+    if (barCount_ == 0) promoted.setFirstValid(-1);
+    return promoted;
+}
+
+const CDataArray& LibraryCall::barSeries(formula::BarField field) {
+    CDataArray& s = barSeries_[field];
+    s = CDataArray(data_.barCount());
+    for (int i = 0; i < data_.barCount(); ++i) {
+        const _KLINEDATA& b = data_.bar(i);
+        double v = 0;
+        switch (field) {
+            case formula::BarField::Open: v = b.KaiPanJia; break;
+            case formula::BarField::High: v = b.ZuiGaoJia; break;
+            case formula::BarField::Low: v = b.ZuiDiJia; break;
+            case formula::BarField::Close: v = b.ShouPanJia; break;
+            case formula::BarField::Volume: v = static_cast<double>(b.ChengJiaoLiang); break;
+            case formula::BarField::Amount: v = b.ChengJiaoE; break;
+        }
+        s.values()[static_cast<std::size_t>(i)] = v;
+    }
+    if (data_.barCount() == 0) s.setFirstValid(-1);
+    return s;
+}
+
+void LibraryCall::returnWork(int firstValid) {
+    resultKind_ = ResultKind::Series;
+    resultFirst_ = firstValid;
+    resultValues_.assign(work_.values().begin(), work_.values().begin() + work_.count());
+}
+
+void LibraryCall::returnSeries(const CDataArray& series) {
+    resultKind_ = ResultKind::Series;
+    resultFirst_ = series.firstValid();
+    resultValues_.assign(series.values().begin(), series.values().begin() + series.count());
+}
+
+void LibraryCall::returnValue(double value) {
+    resultKind_ = ResultKind::Value;
+    resultValue_ = value;
+}
+
+void LibraryCall::returnText(std::string text) {
+    resultKind_ = ResultKind::Text;
+    resultText_ = std::move(text);
+}
+
+void LibraryCall::returnNothing() { resultKind_ = ResultKind::Nothing; }
+
+std::shared_ptr<formula::FormulaDraw> LibraryCall::newDrawing() { return std::make_shared<formula::FormulaDraw>(); }
+
+void expectResult(const LibraryCall& call, const Expected& expected) {
+    ASSERT_EQ(call.resultKind(), expected.kind);
+    switch (expected.kind) {
+        case ResultKind::Value:
+            EXPECT_PRED2(near, call.resultValue(), parseNumber(expected.values)) << "value";
+            return;
+        case ResultKind::Text:
+            EXPECT_EQ(call.resultText(), expected.values);
+            return;
+        case ResultKind::Series:
+            break;
+        default:
+            return;
+    }
+    ASSERT_EQ(call.resultFirst(), expected.first) << "first valid bar";
+    const std::vector<double>& values = call.resultValues();
+    // Every valid bar must have been written.
+    for (std::size_t i = std::max(expected.first, 0); expected.first >= 0 && i < values.size(); ++i)
+        EXPECT_NE(values[i], kUnwritten) << "bar " << i << " not written";
+    if (expected.first < 0) return;
+    const std::vector<std::string> wanted = tokens(expected.values);
+    ASSERT_EQ(wanted.size(), values.size()) << "bars";
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] == "-") continue;
+        EXPECT_PRED2(near, values[i], parseNumber(wanted[i])) << "bar " << i;
+    }
+}
+
+void runCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryCall call(c.id, c.args);
+        ASSERT_TRUE(call.run()) << "no function registered";
+        expectResult(call, c.expected);
+    }
+}
+
+}  // namespace library_test

@@ -1,0 +1,113 @@
+// Cost distribution: COST, WINNER, PPART, LWINNER, PWINNER over three bars whose chips are
+// easy to follow. The range 10 .. 10.5 makes buckets 0.01 wide (the smallest width):
+//   bar 0: flat at 10, turnover 0.5                -> bucket 0 holds 0.5
+//   bar 1: flat at 10.5, turnover 0.2              -> bucket 0 0.4, bucket 50 0.2 (total 0.6)
+//   bar 2: 10.1 .. 10.3, turnover capped at 0.99   -> buckets 0 and 50 keep 1 %, buckets
+//          10 .. 29 receive 0.0495 each (total 0.996)
+#include "library/fake_call_ext.h"
+
+#include <gtest/gtest.h>
+
+namespace library_test {
+namespace {
+
+constexpr double kCapital = 1000;
+
+std::deque<_KLINEDATA> chipBars() {
+    return makeBars({{10, 10, 10, 10, 500}, {10.5, 10.5, 10.5, 10.5, 200}, {10.2, 10.3, 10.1, 10.2, 2000}});
+}
+
+TEST(CostDistribution, ReadingsOfTheChips) {
+    runExtCases(
+        {
+            // COST: the percentage is reached inside a bucket, in proportion to its chips.
+            {"COST(50) scans upward", "COST", {K(50)}, series("9.995,9.9975,10.189798", 0)},
+            {"COST(50.5) scans downward", "COST", {K(50.5)}, series("10.00505,10.007575,10.200804", 0)},
+            {"COST(90)", "COST", {K(90)}, series("10.009,10.507,10.280283", 0)},
+            {"COST(0) is COST(0.0001)", "COST", {K(0)}, series("9.99,9.99,9.9900025", 0)},
+            {"COST(100) is COST(99.99)", "COST", {K(100)}, series("10.01,10.509997,10.509502", 0)},
+            {"COST(X) writes from the first valid bar of X", "COST", {S("-,-,50")}, series("-,-,10.189798", 2)},
+            {"COST of a series without valid bars", "COST", {Invalid(3)}, noValidValue()},
+
+            // WINNER: 1 in the highest bucket holding chips, 0 below the lowest low.
+            {"WINNER(C)", "WINNER", {S("10,10.5,10.2")}, series("1,1,0.55070281", 0)},
+            {"WINNER(10.3)", "WINNER", {K(10.3)}, series("1,0.66666667,0.99799197", 0)},
+            {"WINNER(0) is 0", "WINNER", {K(0)}, series("0,0,0", 0)},
+            {"WINNER(1000000) is 1", "WINNER", {K(1000000)}, series("1,1,1", 0)},
+            {"WINNER(X) writes from the first valid bar of X", "WINNER", {S("-,10.2,10.2")},
+             series("-,0.66666667,0.55070281", 1)},
+
+            // The chips bought more than one bar ago, and those of the latest bar.
+            {"PPART(1)", "PPART", {K(1)}, series("-,0.66666667,0.0060240964", 1)},
+            {"PPART(0) has no value", "PPART", {K(0)}, noValidValue()},
+            {"PPART(3) starts after the last bar", "PPART", {K(3)}, noValidValue()},
+            {"PWINNER(1,10.2)", "PWINNER", {K(1), K(10.2)}, series("-,1,0.66666667", 1)},
+            {"PWINNER from the later of N and X's first bar", "PWINNER", {K(1), S("-,-,10.2")},
+             series("-,-,0.66666667", 2)},
+            {"LWINNER(1,10.2)", "LWINNER", {K(1), K(10.2)}, series("1,0,0.55", 0)},
+            {"LWINNER(0,X) has no value", "LWINNER", {K(0), K(10.2)}, noValidValue()},
+        },
+        chipBars(), kCapital);
+}
+
+TEST(CostDistribution, FlatPriceSitsInOneBucket) {
+    runExtCases({{"COST(50)", "COST", {K(50)}, series("9.995,9.995,9.995,9.995", 0)},
+                 {"WINNER(10)", "WINNER", {K(10)}, series("1,1,1,1", 0)}},
+                flatBars({10, 10, 10, 10}), 1e6);
+}
+
+// Without capital, the turnover divisor is the volume of the latest 220 bars / 100: a run with
+// that capital given gives the same values, one with the volume of all bars does not.
+TEST(CostDistribution, MissingCapitalComesFromTheLatest220Bars) {
+    std::vector<BarRow> rows;
+    for (int i = 0; i < 230; ++i) {
+        const double low = 10 + (i % 7) * 0.1;
+        rows.push_back({low, low + 0.3, low, low + 0.1, i < 10 ? 5000 : 100});
+    }
+    const auto bars = makeBars(rows);
+    const auto winner = [&](double capital) {
+        ExtCall call(idOf("WINNER"), {K(10.35)}, bars, capital);
+        EXPECT_TRUE(call.run());
+        return call.resultValues();
+    };
+    const std::vector<double> derived = winner(0);
+    EXPECT_EQ(derived, winner(220 * 100 / 100.0));
+    EXPECT_NE(derived, winner((220 * 100 + 10 * 5000) / 100.0));
+}
+
+// Without capital and without volume no bar has a turnover: every value is the missing value,
+// never the result of a division by zero.
+TEST(CostDistribution, ZeroVolumeWithoutCapitalIsMissing) {
+    runExtCases({{"COST(50)", "COST", {K(50)}, series("miss,miss,miss", 0)},
+                 {"WINNER(C)", "WINNER", {S("10,10.5,10.2")}, series("miss,miss,miss", 0)},
+                 {"PPART(1)", "PPART", {K(1)}, series("-,miss,miss", 1)},
+                 {"LWINNER(1,C)", "LWINNER", {K(1), S("10,10.5,10.2")}, series("miss,miss,miss", 0)}},
+                flatBars({10, 10.5, 10.2}, 0), 0);
+}
+
+// With capital but no volume there are no chips: WINNER counts every holder in profit.
+TEST(CostDistribution, ZeroVolumeWithCapitalHasNoChips) {
+    runExtCases({{"WINNER(C)", "WINNER", {S("10,10.5,10.2")}, series("1,1,1", 0)}}, flatBars({10, 10.5, 10.2}, 0),
+                kCapital);
+}
+
+TEST(CostDistribution, NoBarsNoValue) {
+    runExtCases({{"COST(50)", "COST", {K(50)}, noValidValue()}, {"WINNER(10)", "WINNER", {K(10)}, noValidValue()}},
+                {}, kCapital);
+}
+
+// The calculator keeps nothing between calls but its storage: a second run over other bars
+// gives what a fresh calculator gives.
+TEST(CostDistribution, EachCallStartsFromTheOldestBar) {
+    formula::CostDistribution reused;
+    std::vector<double> first(3), again(3), fresh(3);
+    CDataArray percent(3);
+    percent.fill(50);
+    reused.cost(flatBars({20, 21, 22}, 900), kCapital, percent, first.data());
+    reused.cost(chipBars(), kCapital, percent, again.data());
+    formula::CostDistribution().cost(chipBars(), kCapital, percent, fresh.data());
+    EXPECT_EQ(again, fresh);
+}
+
+}  // namespace
+}  // namespace library_test
