@@ -11,6 +11,9 @@ cp -f "$build"/QvData2/libQvData2.so* "$run/" 2>/dev/null || true
 cp -f "$build/PinYin.txt" "$run/PinYin.txt"
 # Data folders: copy what is missing, never overwrite what is there.
 cp -rn "$repo/data/." "$run/"
+# The page layouts: the program's own, so a new checkout replaces them; other files there are kept.
+mkdir -p "$run/Page"
+cp -f "$repo/data/Page/"*.json "$run/Page/"
 # The skin pictures drawn at build time (res/, res/white/, res/head_portraits/default.png):
 # they are the program's own, so a new build replaces them; other pictures there are kept.
 mkdir -p "$run/res"

@@ -1,0 +1,121 @@
+// Lays the pages "home.json", "min.json" and "kline.json" out in a window in both skins and
+// writes each as a PNG, for a person to look at. Content types that are not built yet show as
+// placeholders. Run under an X server (Xvfb does):
+//
+//     qv_page_screenshots <output folder> <build folder with res/> <folder of the page layouts>
+#include <dlfcn.h>
+
+#include <iostream>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/components/component_mgr.h"
+#include "app/layout/base_content.h"
+#include "app/pages/page_files.h"
+#include "app/settings/custom_mgr.h"
+#include "app/skin/skins.h"
+
+namespace {
+
+const char* const pages[] = {"home.json", "min.json", "kline.json"};
+constexpr int pageWidth = 1280, pageHeight = 720;
+
+// JUCE arranges to survive X errors for an application, not for a plain program; without this
+// the first window on a bare X server (no window manager) ends the program.
+int surviveXError(void*, void*) { return 0; }
+
+void makeXErrorsSurvivable() {
+    using Handler = int (*)(void*, void*);
+    using SetHandler = Handler (*)(Handler);
+    if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
+        if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
+            setHandler(surviveXError);
+}
+
+class PageWindow : public juce::DocumentWindow {
+public:
+    explicit PageWindow(const juce::String& title) : DocumentWindow(title, juce::Colours::black, closeButton) {
+        setUsingNativeTitleBar(false);
+        setTitleBarHeight(30);
+        page.setSize(pageWidth, pageHeight);
+        setContentNonOwned(&page, true);
+    }
+
+    BaseContent page;
+};
+
+void letMessagesRun() {
+    for (int i = 0; i < 10; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+}
+
+bool shoot(const juce::String& pageName, const juce::String& skinName, const juce::File& output) {
+    const auto layout = page_files::readLayout(pageName);
+    if (layout.isVoid()) {
+        std::cerr << "cannot read the layout " << pageName << "\n";
+        return false;
+    }
+    PageWindow window(pageName);
+    window.setTopLeftPosition(0, 0);
+    window.setVisible(true);
+    window.page.loadLayout(layout, "SH600000", {}, 0, {});
+    window.page.resized();
+    letMessagesRun();
+
+    const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
+    const auto file = output.getChildFile(skinName + "_" + pageName.upToFirstOccurrenceOf(".", false, false) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out)) {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+    std::cout << file.getFullPathName() << "\n";
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 4) {
+        std::cerr << "usage: qv_page_screenshots <output folder> <build folder> <page layout folder>\n";
+        return 2;
+    }
+    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
+    const juce::File build(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
+    const juce::File layouts(juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]));
+    if (!output.createDirectory() || !build.getChildFile("res").isDirectory() || !layouts.isDirectory()) {
+        std::cerr << "missing folder\n";
+        return 2;
+    }
+
+    // A run folder of our own: the skin pictures and the layouts, as the program finds them.
+    const auto run = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("qv_pages", {}, false);
+    if (!run.createDirectory() || !build.getChildFile("res").copyDirectoryTo(run.getChildFile("res")) ||
+        !layouts.copyDirectoryTo(run.getChildFile(page_files::kFolderName)) || !run.setAsCurrentWorkingDirectory()) {
+        std::cerr << "cannot lay out the run folder\n";
+        return 2;
+    }
+
+    makeXErrorsSurvivable();
+    bool ok = true;
+    {
+        juce::ScopedJuceInitialiser_GUI session;
+        {
+            LookAndFeel_S1 black;
+            LookAndFeel_S2 white;
+            for (auto [skin, skinName] : {std::pair<juce::LookAndFeel*, const char*>{&black, "black"}, {&white, "white"}}) {
+                juce::LookAndFeel::setDefaultLookAndFeel(skin);
+                juce::Typeface::clearTypefaceCache();
+                for (const auto* page : pages)
+                    ok = shoot(page, skinName, output) && ok;
+            }
+            juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+        }
+        CustomMgr::deleteInstance();
+        CComponentMgr::deleteInstance();
+    }
+    run.deleteRecursively();
+    return ok ? 0 : 1;
+}

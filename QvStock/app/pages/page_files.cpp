@@ -1,0 +1,25 @@
+#include "app/pages/page_files.h"
+
+#include "app/settings/safe_file_name.h"
+
+namespace page_files {
+
+bool isPageName(const juce::String& pageName) { return isPlainFileName(pageName); }
+
+juce::File layoutFile(const juce::String& pageName) {
+    if (!isPageName(pageName))
+        return {};
+    return juce::File::getCurrentWorkingDirectory().getChildFile(kFolderName).getChildFile(pageName);
+}
+
+juce::var readLayout(const juce::String& pageName) {
+    const auto file = layoutFile(pageName);
+    if (file == juce::File() || !file.existsAsFile())
+        return {};
+    juce::var layout;
+    if (juce::JSON::parse(file.loadFileAsString(), layout).failed())
+        return {};
+    return layout;
+}
+
+}  // namespace page_files

@@ -1,0 +1,97 @@
+// The page layout files: page names stay plain file names inside "Page", and every layout file
+// the program ships parses and builds with the keys and content types the container knows.
+#include <set>
+
+#include "app/constants/app_constants.h"
+#include "app/pages/page_files.h"
+#include "app/settings/custom_mgr.h"
+#include "layout_test_support.h"
+
+namespace {
+
+juce::File shippedPages() { return juce::File(QV_SOURCE_DIR).getChildFile("data").getChildFile("Page"); }
+
+const std::set<juce::String> nodeKeys = {"CONTENTNAME", "WIDTH", "HIGHT", "RESIZEBAR", "WIDTHPERCENT",
+                                         "HIGHTPERCENT", "RESIZEDCOMPONENT", "EXTENDBUTTONTYPE", "FOCUSKEYBOARD",
+                                         "Archive", "FIRSTCOMPONENT", "SECONDCOMPONENT", "LINKAGE", "DefaultCode",
+                                         "Offset", "PageKeySpace"};
+
+// Every key of every node is one the container reads; every leaf names a content type.
+void checkNode(const juce::var& node, const juce::String& where, std::vector<juce::String>& leaves) {
+    ASSERT_TRUE(node.isObject()) << where;
+    for (const auto& property : node.getDynamicObject()->getProperties())
+        EXPECT_EQ(nodeKeys.count(property.name.toString()), 1u) << where << ": " << property.name.toString();
+    const auto first = node["FIRSTCOMPONENT"], second = node["SECONDCOMPONENT"];
+    EXPECT_EQ(first.isVoid(), second.isVoid()) << where << ": a split needs both children";
+    if (!first.isVoid()) {
+        EXPECT_TRUE(node["CONTENTNAME"].isVoid()) << where;
+        EXPECT_TRUE(static_cast<int>(node["RESIZEBAR"]) == 0 || static_cast<int>(node["RESIZEBAR"]) == 1) << where;
+        checkNode(first, where + "/first", leaves);
+        checkNode(second, where + "/second", leaves);
+        return;
+    }
+    const auto name = node["CONTENTNAME"].toString();
+    EXPECT_TRUE(ContentFactory::isLayoutType(name)) << where << ": " << name;
+    leaves.push_back(name);
+}
+
+}  // namespace
+
+TEST(PageFiles, APageNameIsAPlainFileNameInsideThePageFolder) {
+    for (const auto* good : {"min.json", "kline.json", "rank_9.json", "a..b.json"})
+        EXPECT_TRUE(page_files::isPageName(good)) << good;
+    for (const auto* bad : {"", ".", "..", "../settings.json", "..\\settings.json", "Page/min.json", "/etc/passwd",
+                            "sub\\min.json", "min.json\n"})
+        EXPECT_FALSE(page_files::isPageName(bad)) << bad;
+    EXPECT_EQ(page_files::layoutFile("../settings.json"), juce::File());
+    EXPECT_EQ(page_files::layoutFile("min.json"),
+              juce::File::getCurrentWorkingDirectory().getChildFile("Page").getChildFile("min.json"));
+}
+
+TEST_F(LayoutTest, APageNameThatLeavesThePageFolderReadsNothing) {
+    const juce::String layout = R"({"CONTENTNAME": "KChart"})";
+    ASSERT_TRUE(dir.getChildFile("outside.json").replaceWithText(layout));
+    ASSERT_TRUE(dir.getChildFile("Page").createDirectory().wasOk());
+    ASSERT_TRUE(dir.getChildFile("Page").getChildFile("inside.json").replaceWithText(layout));
+    ASSERT_TRUE(dir.getChildFile("Page").getChildFile("broken.json").replaceWithText("{\"CONTENTNAME\": "));
+
+    EXPECT_TRUE(page_files::readLayout("inside.json").isObject());
+    EXPECT_TRUE(page_files::readLayout("../outside.json").isVoid());
+    EXPECT_TRUE(page_files::readLayout("broken.json").isVoid());
+    EXPECT_TRUE(page_files::readLayout("missing.json").isVoid());
+}
+
+TEST_F(LayoutTest, EveryShippedLayoutParsesAndBuilds) {
+    juce::Array<juce::File> files;
+    shippedPages().findChildFiles(files, juce::File::findFiles, false, "*.json");
+    ASSERT_FALSE(files.isEmpty());
+    for (const auto& file : files) {
+        juce::var layout;
+        ASSERT_TRUE(juce::JSON::parse(file.loadFileAsString(), layout).wasOk()) << file.getFileName();
+        std::vector<juce::String> leaves;
+        checkNode(layout, file.getFileName(), leaves);
+
+        build(file.loadFileAsString().toRawUTF8(), 1280, 720, "SH600000");
+        std::set<juce::String> names;
+        for (const auto& name : leaves) {
+            EXPECT_TRUE(names.insert(name).second) << file.getFileName() << ": " << name << " twice on one page";
+            auto* made = content(name);
+            ASSERT_NE(made, nullptr) << file.getFileName() << ": " << name;
+            EXPECT_FALSE(boundsOf(name).isEmpty()) << file.getFileName() << ": " << name << " gets no room";
+        }
+        EXPECT_NE(root->findMainModule(), nullptr) << file.getFileName() << " has no main module";
+        EXPECT_NE(BaseContent::getActivePane(), nullptr) << file.getFileName() << " gives no pane the keyboard";
+        root.reset();
+        deliverPostedMessages();
+    }
+}
+
+TEST(PageFiles, EveryPageThatCanBeOpenedHasALayout) {
+    std::set<std::string> wanted;
+    for (const auto& [file, title] : AppConstants::pageTitles())
+        wanted.insert(file);
+    for (const auto& file : AppConstants::securityPages())
+        wanted.insert(file);
+    for (const auto& file : wanted)
+        EXPECT_TRUE(shippedPages().getChildFile(file).existsAsFile()) << file;
+}
