@@ -4,6 +4,7 @@
 // by plain C++ loops in the same run. Before measuring, every line is checked against its
 // loop.
 #include "bench_main.h"
+#include "formula_bench_support.h"
 
 #include "formula/archive.h"
 #include "formula/formula_store.h"
@@ -22,7 +23,6 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -36,26 +36,7 @@ constexpr const char* kChart[] = {"MA", "VOL", "MACD", "KDJ", "RSI", "BOLL"};
 using Series = std::vector<double>;
 
 const std::deque<_KLINEDATA>& bars() {
-    static const std::deque<_KLINEDATA> data = [] {
-        std::deque<_KLINEDATA> out;
-        std::mt19937 rng(20240101);
-        std::normal_distribution<double> step(0.0, 0.02);
-        double close = 10.0;
-        for (int i = 0; i < kBars; ++i) {
-            _KLINEDATA b;
-            std::memset(&b, 0, sizeof b);
-            b.ShiJian = 946656000 + static_cast<std::int64_t>(i) * 86400;
-            b.KaiPanJia = close;
-            close = std::max(0.5, close * (1.0 + step(rng)));
-            b.ShouPanJia = close;
-            b.ZuiGaoJia = std::max(b.KaiPanJia, close) * 1.01;
-            b.ZuiDiJia = std::min(b.KaiPanJia, close) * 0.99;
-            b.ChengJiaoLiang = 100000 + static_cast<std::int64_t>(rng() % 900000);
-            b.ChengJiaoE = static_cast<double>(b.ChengJiaoLiang) * close;
-            out.push_back(b);
-        }
-        return out;
-    }();
+    static const std::deque<_KLINEDATA> data = formula_bench::randomWalkBars(kBars, 20240101);
     return data;
 }
 
@@ -97,10 +78,10 @@ public:
         movingAverage(v_, 5, lines_[5]);
         movingAverage(v_, 10, lines_[6]);
         // MACD: DIF, DEA, MACD
-        ema(c_, 12, t0_);
-        ema(c_, 26, t1_);
+        formula_bench::ema(c_, 12, t0_);
+        formula_bench::ema(c_, 26, t1_);
         for (std::size_t j = 0; j < n; ++j) lines_[7].values[j] = t0_[j] - t1_[j];
-        ema(lines_[7].values, 9, lines_[8].values);
+        formula_bench::ema(lines_[7].values, 9, lines_[8].values);
         for (std::size_t j = 0; j < n; ++j) lines_[9].values[j] = (lines_[7].values[j] - lines_[8].values[j]) * 2;
         for (int k = 7; k <= 9; ++k) lines_[k].firstValid = 0;
         // KDJ: K, D, J over the 9-bar range (shorter at the start)
@@ -150,18 +131,8 @@ private:
     static double divided(double a, double b) { return std::fabs(b) <= 1e-6 ? 0 : a / b; }
 
     static void movingAverage(const Series& x, int n, Line& y) {
-        double sum = 0;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            sum += x[i];
-            if (i >= static_cast<std::size_t>(n)) sum -= x[i - static_cast<std::size_t>(n)];
-            y.values[i] = sum / n;
-        }
+        formula_bench::movingAverage(x, n, y.values);
         y.firstValid = n - 1;
-    }
-
-    static void ema(const Series& x, int n, Series& y) {
-        y[0] = x[0];
-        for (std::size_t i = 1; i < x.size(); ++i) y[i] = (y[i - 1] * (n - 1) + 2 * x[i]) / (n + 1);
     }
 
     // SMA(X,N,M) of a series valid from bar from: written from there, reported valid one later.
@@ -229,7 +200,7 @@ void checkAgreement() {
             for (int i = got.firstValid(); i < kBars; ++i) {
                 const double a = got.values()[static_cast<std::size_t>(i)];
                 const double e = expected.values[static_cast<std::size_t>(i)];
-                if (std::fabs(a - e) > 1e-9 * std::max(1.0, std::fabs(e)))
+                if (!formula_bench::agrees(a, e))
                     die(where + " bar " + std::to_string(i) + ": " + std::to_string(a) + ", loop " + std::to_string(e));
             }
             ++k;

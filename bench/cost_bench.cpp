@@ -2,15 +2,14 @@
 // reference measured in the same run, a plain loop that only spreads each bar's volume over the
 // same price buckets (no decay of older chips, no reading).
 #include "bench_main.h"
+#include "formula_bench_support.h"
 
 #include "formula/cost_distribution.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
-#include <random>
 #include <vector>
 
 using namespace formula;
@@ -21,26 +20,9 @@ constexpr int kBars = 10000;
 constexpr double kCapital = 5e7;
 
 const std::deque<_KLINEDATA>& bars() {
-    static const std::deque<_KLINEDATA> data = [] {
-        std::deque<_KLINEDATA> out;
-        std::mt19937 rng(20240304);
-        std::normal_distribution<double> step(0.0, 0.02);
-        double close = 10.0;
-        for (int i = 0; i < kBars; ++i) {
-            _KLINEDATA b;
-            std::memset(&b, 0, sizeof b);
-            b.ShiJian = 946656000 + static_cast<std::int64_t>(i) * 86400;
-            b.KaiPanJia = close;
-            close = std::clamp(close * (1.0 + step(rng)), 2.0, 50.0);
-            b.ShouPanJia = close;
-            b.ZuiGaoJia = std::max(b.KaiPanJia, close) * 1.01;
-            b.ZuiDiJia = std::min(b.KaiPanJia, close) * 0.99;
-            b.ChengJiaoLiang = 1000000 + static_cast<std::int64_t>(rng() % 4000000);
-            b.ChengJiaoE = static_cast<double>(b.ChengJiaoLiang) * close;
-            out.push_back(b);
-        }
-        return out;
-    }();
+    // Closes within 2 .. 50, volumes of 1 to 5 million.
+    static const std::deque<_KLINEDATA> data =
+        formula_bench::randomWalkBars(kBars, 20240304, 2.0, 50.0, 1000000, 4000000);
     return data;
 }
 

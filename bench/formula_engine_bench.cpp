@@ -2,6 +2,7 @@
 // each beside a plain C++ loop that computes the same series from the same bars in the
 // same run. Before measuring, every formula's outputs are checked against its loop.
 #include "bench_main.h"
+#include "formula_bench_support.h"
 #include "formula_job.h"
 
 #include "formula/runner.h"
@@ -12,12 +13,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
-#include <random>
 #include <vector>
 
 using namespace formula;
+using formula_bench::agrees;
+using formula_bench::ema;
+using formula_bench::movingAverage;
 
 namespace {
 
@@ -26,27 +28,7 @@ using Series = std::vector<double>;
 using Outputs = std::vector<Series>;
 
 const std::deque<_KLINEDATA>& bars() {
-    static const std::deque<_KLINEDATA> data = [] {
-        std::deque<_KLINEDATA> out;
-        std::mt19937 rng(20261213);
-        std::normal_distribution<double> step(0.0, 0.02);
-        double close = 10.0;
-        for (int i = 0; i < kBars; ++i) {
-            _KLINEDATA b;
-            std::memset(&b, 0, sizeof b);
-            b.ShiJian = 946656000 + static_cast<std::int64_t>(i) * 86400;
-            b.KaiPanJia = close;
-            close = std::max(0.5, close * (1.0 + step(rng)));
-            b.ShouPanJia = close;
-            b.ChengJiaoJia = close;
-            b.ZuiGaoJia = std::max(b.KaiPanJia, close) * 1.01;
-            b.ZuiDiJia = std::min(b.KaiPanJia, close) * 0.99;
-            b.ChengJiaoLiang = 100000 + static_cast<std::int64_t>(rng() % 900000);
-            b.ChengJiaoE = static_cast<double>(b.ChengJiaoLiang) * close;
-            out.push_back(b);
-        }
-        return out;
-    }();
+    static const std::deque<_KLINEDATA> data = formula_bench::randomWalkBars(kBars, 20261213);
     return data;
 }
 
@@ -65,20 +47,6 @@ Series& buffer(Pool& pool, std::size_t k, std::size_t n) {
 void field(const std::deque<_KLINEDATA>& b, double _KLINEDATA::*f, Series& x) {
     std::size_t i = 0;
     for (const _KLINEDATA& bar : b) x[i++] = bar.*f;
-}
-
-void movingAverage(const Series& x, int n, Series& y) {
-    double sum = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sum += x[i];
-        if (i >= static_cast<std::size_t>(n)) sum -= x[i - n];
-        y[i] = sum / n;
-    }
-}
-
-void ema(const Series& x, int n, Series& y) {
-    y[0] = x[0];
-    for (std::size_t i = 1; i < x.size(); ++i) y[i] = (y[i - 1] * (n - 1) + 2 * x[i]) / (n + 1);
 }
 
 void sma(const Series& x, int n, int m, std::size_t from, Series& y) {
@@ -104,25 +72,16 @@ void extreme(const Series& x, int n, Better better, Series& y) {
     }
 }
 
-const Outputs& plainMa(const std::deque<_KLINEDATA>& b) {
+// One average of the closes.
+template <void (*Average)(const Series&, int, Series&), int N>
+const Outputs& plainAverageOfClose(const std::deque<_KLINEDATA>& b) {
     static Pool pool;
     const std::size_t n = b.size();
     Series& c = buffer(pool, 0, n);
     field(b, &_KLINEDATA::ShouPanJia, c);
     static Outputs out(1);
     out[0].resize(n);
-    movingAverage(c, 20, out[0]);
-    return out;
-}
-
-const Outputs& plainEma(const std::deque<_KLINEDATA>& b) {
-    static Pool pool;
-    const std::size_t n = b.size();
-    Series& c = buffer(pool, 0, n);
-    field(b, &_KLINEDATA::ShouPanJia, c);
-    static Outputs out(1);
-    out[0].resize(n);
-    ema(c, 12, out[0]);
+    Average(c, N, out[0]);
     return out;
 }
 
@@ -178,8 +137,8 @@ struct Indicator {
     std::vector<int> firstValid;  // of each output, to compare from
 };
 
-const Indicator kMa{"MA20:MA(CLOSE,20);", plainMa, {19}};
-const Indicator kEma{"E:EMA(CLOSE,12);", plainEma, {0}};
+const Indicator kMa{"MA20:MA(CLOSE,20);", plainAverageOfClose<movingAverage, 20>, {19}};
+const Indicator kEma{"E:EMA(CLOSE,12);", plainAverageOfClose<ema, 12>, {0}};
 const Indicator kMacd{"DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;", plainMacd,
                       {0, 0, 0}};
 const Indicator kKdj{"RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;",
@@ -220,7 +179,7 @@ void checkAgreement(const Indicator& ind, CFormulaRunner& runner) {
         for (int i = got.firstValid(); i < kBars; ++i) {
             const double a = got.values()[static_cast<std::size_t>(i)];
             const double e = expected[k][static_cast<std::size_t>(i)];
-            if (std::fabs(a - e) > 1e-9 * std::max(1.0, std::fabs(e))) {
+            if (!agrees(a, e)) {
                 std::fprintf(stderr, "%s: output %zu bar %d: %.12g, loop %.12g\n", ind.source, k, i, a, e);
                 std::abort();
             }

@@ -1,12 +1,14 @@
 #include "library/library_call.h"
 
-#include "formula/draw.h"
+#include "formula/inner_functions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sstream>
 
@@ -22,6 +24,9 @@ public:
     }
 };
 const auto* const chinaTime = ::testing::AddGlobalTestEnvironment(new ChinaTime);
+
+// Written past the last bar of the result buffer before the call.
+constexpr double kGuard = -6.125e77;
 
 std::vector<std::string> tokens(const std::string& list) {
     std::vector<std::string> out;
@@ -48,10 +53,10 @@ _KLINEDATA bar(std::int64_t time, double open, double high, double low, double c
     return b;
 }
 
-bool near(double actual, double expected) {
+bool near(double actual, double expected, Tolerance tolerance) {
     if (std::isnan(expected)) return std::isnan(actual);
-    if (std::isinf(expected)) return actual == expected;
-    return std::fabs(actual - expected) <= 1e-4 * std::max(1.0, std::fabs(expected));
+    if (std::isinf(expected) || expected == formula::kMissing) return actual == expected;
+    return std::fabs(actual - expected) <= std::max(tolerance.absolute, tolerance.relative * std::fabs(expected));
 }
 
 }  // namespace
@@ -129,17 +134,46 @@ std::deque<_KLINEDATA> minuteBars(const std::vector<double>& closes) {
     return bars;
 }
 
-LibraryCall::LibraryCall(std::uint32_t id, std::vector<TestArg> args, std::deque<_KLINEDATA> bars, int period)
-    : id_(id) {
+std::deque<_KLINEDATA> makeBars(const std::vector<BarRow>& rows) {
+    constexpr std::int64_t day = 86400;
+    constexpr std::int64_t monday = 1709535600;  // 2024-03-04 15:00 China time
+    std::deque<_KLINEDATA> bars;
+    for (const BarRow& row : rows)
+        bars.push_back(bar(monday + day * static_cast<std::int64_t>(bars.size()), row.open, row.high, row.low,
+                           row.close, row.volume, row.close * static_cast<double>(row.volume)));
+    return bars;
+}
+
+std::deque<_KLINEDATA> flatBars(const std::vector<double>& closes, std::int64_t volume) {
+    std::vector<BarRow> rows;
+    for (const double c : closes) rows.push_back({c, c, c, c, volume});
+    return makeBars(rows);
+}
+
+std::uint32_t Builtin::id() const {
+    if (!name_) return id_;
+    const formula::InnerFuncDef* def = formula::findInnerFunction(name_);
+    EXPECT_NE(def, nullptr) << name_;
+    return def ? static_cast<std::uint32_t>(def->id) : 0;
+}
+
+int BarsHost::getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) {
+    requests.push_back({code, period, option});
+    if (code != code_) return 0;
+    out = bars_;
+    return static_cast<int>(out.size());
+}
+
+LibraryCall::LibraryCall(Builtin function, std::vector<TestArg> args, std::deque<_KLINEDATA> bars, int period)
+    : id_(function.id()), args_(std::move(args)) {
     data_.bars = std::move(bars);
     data_.period = period;
     barCount_ = data_.barCount();
-    for (const TestArg& a : args)
+    for (const TestArg& a : args_)
         if (a.kind == formula::kSeriesValue) barCount_ = static_cast<int>(a.values.size());
 
-    seriesArgs_.reserve(args.size());
-    texts_.reserve(args.size());
-    for (const TestArg& a : args) {
+    seriesArgs_.reserve(args_.size());
+    for (const TestArg& a : args_) {
         formula::CallArgument arg;
         arg.kind = a.kind;
         if (a.kind == formula::kSeriesValue) {
@@ -149,15 +183,16 @@ LibraryCall::LibraryCall(std::uint32_t id, std::vector<TestArg> args, std::deque
             seriesArgs_.push_back(std::move(s));
             arg.series = &seriesArgs_.back();
         } else if (a.kind == formula::kTextValue) {
-            texts_.push_back(a.text);
-            arg.text = &texts_.back();
+            arg.text = &a.text;
         } else {
             arg.value = a.value;
         }
         arguments_.push_back(arg);
     }
-    work_ = CDataArray(barCount_);
+    work_ = CDataArray(barCount_ + 1);
     work_.fill(kUnwritten);
+    work_.values().back() = kGuard;
+    work_.setSize(barCount_);
 }
 
 bool LibraryCall::run() {
@@ -166,6 +201,14 @@ bool LibraryCall::run() {
     f(*this);
     return true;
 }
+
+bool LibraryCall::guardIntact() const { return work_.values()[static_cast<std::size_t>(barCount_)] == kGuard; }
+
+void LibraryCall::setCode(const char* code) { std::strncpy(info_.code, code, sizeof info_.code - 1); }
+
+void LibraryCall::setName(const std::string& name) { std::strncpy(info_.name, name.c_str(), sizeof info_.name - 1); }
+
+void LibraryCall::setIndexCode(const char* code) { std::strncpy(info_.indexCode, code, sizeof info_.indexCode - 1); }
 
 const CDataArray& LibraryCall::series(int i) {
     const formula::CallArgument& a = argument(i);
@@ -221,13 +264,20 @@ void LibraryCall::returnText(std::string text) {
 
 void LibraryCall::returnNothing() { resultKind_ = ResultKind::Nothing; }
 
-std::shared_ptr<formula::FormulaDraw> LibraryCall::newDrawing() { return std::make_shared<formula::FormulaDraw>(); }
+std::shared_ptr<formula::FormulaDraw> LibraryCall::newDrawing() {
+    auto record = std::make_shared<formula::FormulaDraw>();
+    record->reset();
+    drawings_.push_back(record);
+    return record;
+}
 
-void expectResult(const LibraryCall& call, const Expected& expected) {
+void expectResult(const LibraryCall& call, const Expected& expected, Tolerance tolerance) {
+    EXPECT_TRUE(call.guardIntact()) << "written past the last bar";
     ASSERT_EQ(call.resultKind(), expected.kind);
+    const auto close = [tolerance](double actual, double wanted) { return near(actual, wanted, tolerance); };
     switch (expected.kind) {
         case ResultKind::Value:
-            EXPECT_PRED2(near, call.resultValue(), parseNumber(expected.values)) << "value";
+            EXPECT_PRED2(close, call.resultValue(), parseNumber(expected.values)) << "value";
             return;
         case ResultKind::Text:
             EXPECT_EQ(call.resultText(), expected.values);
@@ -238,25 +288,25 @@ void expectResult(const LibraryCall& call, const Expected& expected) {
             return;
     }
     ASSERT_EQ(call.resultFirst(), expected.first) << "first valid bar";
-    const std::vector<double>& values = call.resultValues();
-    // Every valid bar must have been written.
-    for (std::size_t i = std::max(expected.first, 0); expected.first >= 0 && i < values.size(); ++i)
-        EXPECT_NE(values[i], kUnwritten) << "bar " << i << " not written";
     if (expected.first < 0) return;
+    const std::vector<double>& values = call.resultValues();
+    for (std::size_t i = static_cast<std::size_t>(expected.first); i < values.size(); ++i)
+        EXPECT_NE(values[i], kUnwritten) << "bar " << i << " reported valid but not written";
     const std::vector<std::string> wanted = tokens(expected.values);
     ASSERT_EQ(wanted.size(), values.size()) << "bars";
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         if (wanted[i] == "-") continue;
-        EXPECT_PRED2(near, values[i], parseNumber(wanted[i])) << "bar " << i;
+        EXPECT_PRED2(close, values[i], parseNumber(wanted[i])) << "bar " << i;
     }
 }
 
-void runCases(const std::vector<Case>& cases) {
+void runCases(const std::vector<Case>& cases, Tolerance tolerance, const std::deque<_KLINEDATA>& bars, double capital) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LibraryCall call(c.id, c.args);
+        LibraryCall call(c.function, c.args, bars);
+        call.setShareCapital(capital);
         ASSERT_TRUE(call.run()) << "no function registered";
-        expectResult(call, c.expected);
+        expectResult(call, c.expected, tolerance);
     }
 }
 

@@ -1,14 +1,21 @@
-// A stand-in for the interpreter's side of a built-in call: it holds the arguments, the bars
-// and the run's facts, calls the library function registered under an id, and keeps what the
-// function handed back. Tests write arguments and expectations as short texts.
+// A stand-in for the interpreter's side of a built-in call: it holds the arguments, the bars,
+// the security's facts, the tick list, the host and a cost-distribution calculator of its own,
+// calls the library function registered under an id, and keeps what the function handed back
+// with every drawing record it asked for. The result buffer has one guard value past the last
+// bar, so a function that writes beyond its bars shows. Tests write arguments and
+// expectations as short texts.
 #pragma once
 
 #include "formula/builtins.h"
+#include "formula/cost_distribution.h"
+#include "formula/draw.h"
 
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace library_test {
@@ -55,33 +62,102 @@ Expected text(const char* text);
 // (FLT_MAX) or "miss" (the missing value).
 double parseNumber(const std::string& token);
 
+// How close a number must come to the expected one: within absolute, or within relative of the
+// expected value where that is larger. Not-a-number, infinities and the missing value must
+// match exactly.
+struct Tolerance {
+    double absolute;
+    double relative;
+};
+// Four decimals, relative above 1.
+constexpr Tolerance kFourDecimals{1e-4, 1e-4};
+// 1e-6 relative, 1e-9 near 0: for values given to full precision.
+constexpr Tolerance kFullPrecision{1e-9, 1e-6};
+
 // Five daily bars (2024-03-04 to 03-08, 15:00 China time): an up bar, a down bar, one whose
 // close is 0.00005 above its open (up, and equal within 0.0001), an up bar and a down bar.
 std::deque<_KLINEDATA> dailyBars();
 // Bars with the given closes (open = close) at one-minute steps from 2024-03-04 09:35:20.
 std::deque<_KLINEDATA> minuteBars(const std::vector<double>& closes);
 
+// One daily bar as tests write it.
+struct BarRow {
+    double open;
+    double high;
+    double low;
+    double close;
+    std::int64_t volume;
+};
+// Daily bars from 2024-03-04, the amount being close × volume.
+std::deque<_KLINEDATA> makeBars(const std::vector<BarRow>& rows);
+// Flat bars (open = high = low = close) with one volume.
+std::deque<_KLINEDATA> flatBars(const std::vector<double>& closes, std::int64_t volume = 1000);
+
+// A library function as a test names it: by its id, or by its name as formulas write it.
+class Builtin {
+public:
+    Builtin(std::uint32_t id) : id_(id) {}
+    Builtin(const char* name) : name_(name) {}
+
+    // For a name, the id of the built-in table; 0 (and a test failure) for an unknown name.
+    std::uint32_t id() const;
+
+private:
+    std::uint32_t id_ = 0;
+    const char* name_ = nullptr;
+};
+
+// A host that has bars for one code and notes what was asked of it.
+class BarsHost final : public formula::FormulaRunnerListener {
+public:
+    BarsHost(std::string code, std::deque<_KLINEDATA> bars) : code_(std::move(code)), bars_(std::move(bars)) {}
+
+    int getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) override;
+
+    struct Request {
+        std::string code;
+        int period;
+        int option;
+    };
+    std::vector<Request> requests;
+
+private:
+    std::string code_;
+    std::deque<_KLINEDATA> bars_;
+};
+
 class LibraryCall final : public formula::FunctionCall {
 public:
     // The bar count is the length of the series arguments, or the number of bars without any.
-    LibraryCall(std::uint32_t id, std::vector<TestArg> args, std::deque<_KLINEDATA> bars = dailyBars(),
+    LibraryCall(Builtin function, std::vector<TestArg> args, std::deque<_KLINEDATA> bars = dailyBars(),
                 int period = formula::kDayPeriod);
 
     // Calls the function registered under the id; false when none is registered.
     bool run();
+    // Whether the value past the last bar of the result buffer is untouched.
+    bool guardIntact() const;
 
     void setListener(formula::FormulaRunnerListener* listener) { listener_ = listener; }
+    void setCode(const char* code);
+    void setName(const std::string& name);
+    void setIndexCode(const char* code);
+    void setShareCapital(double capital) { info_.shareCapital = capital; }
+    void addTick(const formula::FormulaTick& tick) { data_.ticks.push_back(tick); }
+    // Replaces the text of text argument i, as a later run of the same call would.
+    void setText(int i, std::string text) { args_.at(static_cast<std::size_t>(i)).text = std::move(text); }
 
     ResultKind resultKind() const { return resultKind_; }
     int resultFirst() const { return resultFirst_; }
     const std::vector<double>& resultValues() const { return resultValues_; }
     double resultValue() const { return resultValue_; }
     const std::string& resultText() const { return resultText_; }
+    // Every record the function asked for, in order.
+    const std::vector<std::shared_ptr<formula::FormulaDraw>>& drawings() const { return drawings_; }
 
     // FunctionCall
     std::uint32_t id() const override { return id_; }
     int argumentCount() const override { return static_cast<int>(arguments_.size()); }
-    const formula::CallArgument& argument(int i) const override { return arguments_.at(i); }
+    const formula::CallArgument& argument(int i) const override { return arguments_.at(static_cast<std::size_t>(i)); }
     const CDataArray& series(int i) override;
     int barCount() const override { return barCount_; }
     int period() const override { return data_.period; }
@@ -89,6 +165,7 @@ public:
     const formula::FormulaSecurityInfo& securityInfo() const override { return info_; }
     formula::FormulaRunnerListener* listener() const override { return listener_; }
     const CDataArray& barSeries(formula::BarField field) override;
+    formula::CostDistribution& costDistribution() override { return chips_; }
     CDataArray& work() override { return work_; }
     void returnWork(int firstValid) override;
     void returnSeries(const CDataArray& series) override;
@@ -99,16 +176,18 @@ public:
 
 private:
     std::uint32_t id_;
+    std::vector<TestArg> args_;
     int barCount_ = 0;
     std::vector<CDataArray> seriesArgs_;
-    std::vector<std::string> texts_;
     std::vector<formula::CallArgument> arguments_;
     std::map<int, CDataArray> promoted_;
     std::map<formula::BarField, CDataArray> barSeries_;
     formula::CFormulaData data_;
-    formula::FormulaSecurityInfo info_;
+    formula::FormulaSecurityInfo info_{};
     formula::FormulaRunnerListener* listener_ = nullptr;
+    formula::CostDistribution chips_;
     CDataArray work_;
+    std::vector<std::shared_ptr<formula::FormulaDraw>> drawings_;
 
     ResultKind resultKind_ = ResultKind::NotCalled;
     int resultFirst_ = -1;
@@ -117,18 +196,21 @@ private:
     std::string resultText_;
 };
 
-// Checks what call handed back against expected (numbers within 1e-4, relative above 1).
-void expectResult(const LibraryCall& call, const Expected& expected);
+// Checks what call handed back against expected: numbers within the tolerance, every bar from
+// the first valid one written, nothing written past the last bar.
+void expectResult(const LibraryCall& call, const Expected& expected, Tolerance tolerance = kFourDecimals);
 
 // A row of a table of cases.
 struct Case {
     const char* name;
-    std::uint32_t id;
+    Builtin function;
     std::vector<TestArg> args;
     Expected expected;
 };
 
-// Runs every case of the table on the daily bars (or the series arguments' length).
-void runCases(const std::vector<Case>& cases);
+// Runs every case of the table over the bars (or the series arguments' length), for a security
+// with the given share capital.
+void runCases(const std::vector<Case>& cases, Tolerance tolerance = kFourDecimals,
+              const std::deque<_KLINEDATA>& bars = dailyBars(), double capital = 0);
 
 }  // namespace library_test

@@ -4,7 +4,7 @@
 //   bar 1: flat at 10.5, turnover 0.2              -> bucket 0 0.4, bucket 50 0.2 (total 0.6)
 //   bar 2: 10.1 .. 10.3, turnover capped at 0.99   -> buckets 0 and 50 keep 1 %, buckets
 //          10 .. 29 receive 0.0495 each (total 0.996)
-#include "library/fake_call_ext.h"
+#include "library/library_call.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ std::deque<_KLINEDATA> chipBars() {
 }
 
 TEST(CostDistribution, ReadingsOfTheChips) {
-    runExtCases(
+    runCases(
         {
             // COST: the percentage is reached inside a bucket, in proportion to its chips.
             {"COST(50) scans upward", "COST", {K(50)}, series("9.995,9.9975,10.189798", 0)},
@@ -47,13 +47,13 @@ TEST(CostDistribution, ReadingsOfTheChips) {
             {"LWINNER(1,10.2)", "LWINNER", {K(1), K(10.2)}, series("1,0,0.55", 0)},
             {"LWINNER(0,X) has no value", "LWINNER", {K(0), K(10.2)}, noValidValue()},
         },
-        chipBars(), kCapital);
+        kFullPrecision, chipBars(), kCapital);
 }
 
 TEST(CostDistribution, FlatPriceSitsInOneBucket) {
-    runExtCases({{"COST(50)", "COST", {K(50)}, series("9.995,9.995,9.995,9.995", 0)},
-                 {"WINNER(10)", "WINNER", {K(10)}, series("1,1,1,1", 0)}},
-                flatBars({10, 10, 10, 10}), 1e6);
+    runCases({{"COST(50)", "COST", {K(50)}, series("9.995,9.995,9.995,9.995", 0)},
+              {"WINNER(10)", "WINNER", {K(10)}, series("1,1,1,1", 0)}},
+             kFullPrecision, flatBars({10, 10, 10, 10}), 1e6);
 }
 
 // Without capital, the turnover divisor is the volume of the latest 220 bars / 100: a run with
@@ -66,7 +66,8 @@ TEST(CostDistribution, MissingCapitalComesFromTheLatest220Bars) {
     }
     const auto bars = makeBars(rows);
     const auto winner = [&](double capital) {
-        ExtCall call(idOf("WINNER"), {K(10.35)}, bars, capital);
+        LibraryCall call("WINNER", {K(10.35)}, bars);
+        call.setShareCapital(capital);
         EXPECT_TRUE(call.run());
         return call.resultValues();
     };
@@ -78,22 +79,22 @@ TEST(CostDistribution, MissingCapitalComesFromTheLatest220Bars) {
 // Without capital and without volume no bar has a turnover: every value is the missing value,
 // never the result of a division by zero.
 TEST(CostDistribution, ZeroVolumeWithoutCapitalIsMissing) {
-    runExtCases({{"COST(50)", "COST", {K(50)}, series("miss,miss,miss", 0)},
-                 {"WINNER(C)", "WINNER", {S("10,10.5,10.2")}, series("miss,miss,miss", 0)},
-                 {"PPART(1)", "PPART", {K(1)}, series("-,miss,miss", 1)},
-                 {"LWINNER(1,C)", "LWINNER", {K(1), S("10,10.5,10.2")}, series("miss,miss,miss", 0)}},
-                flatBars({10, 10.5, 10.2}, 0), 0);
+    runCases({{"COST(50)", "COST", {K(50)}, series("miss,miss,miss", 0)},
+              {"WINNER(C)", "WINNER", {S("10,10.5,10.2")}, series("miss,miss,miss", 0)},
+              {"PPART(1)", "PPART", {K(1)}, series("-,miss,miss", 1)},
+              {"LWINNER(1,C)", "LWINNER", {K(1), S("10,10.5,10.2")}, series("miss,miss,miss", 0)}},
+             kFullPrecision, flatBars({10, 10.5, 10.2}, 0), 0);
 }
 
 // With capital but no volume there are no chips: WINNER counts every holder in profit.
 TEST(CostDistribution, ZeroVolumeWithCapitalHasNoChips) {
-    runExtCases({{"WINNER(C)", "WINNER", {S("10,10.5,10.2")}, series("1,1,1", 0)}}, flatBars({10, 10.5, 10.2}, 0),
-                kCapital);
+    runCases({{"WINNER(C)", "WINNER", {S("10,10.5,10.2")}, series("1,1,1", 0)}}, kFullPrecision,
+             flatBars({10, 10.5, 10.2}, 0), kCapital);
 }
 
 TEST(CostDistribution, NoBarsNoValue) {
-    runExtCases({{"COST(50)", "COST", {K(50)}, noValidValue()}, {"WINNER(10)", "WINNER", {K(10)}, noValidValue()}},
-                {}, kCapital);
+    runCases({{"COST(50)", "COST", {K(50)}, noValidValue()}, {"WINNER(10)", "WINNER", {K(10)}, noValidValue()}},
+             kFullPrecision, {}, kCapital);
 }
 
 // The calculator keeps nothing between calls but its storage: a second run over other bars

@@ -1,6 +1,6 @@
 // Drawing and commentary functions: which argument lands in which field of the record, the
 // picture names they accept, and records that stay as they were handed over.
-#include "library/fake_call_market.h"
+#include "library/library_call.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ const std::vector<DrawRow> kRows = {
 TEST(DrawingFunctions, ArgumentsLandInTheirFields) {
     for (const DrawRow& row : kRows) {
         SCOPED_TRACE(row.function + (" kind " + std::to_string(row.kind)));
-        MarketCall call(row.function, row.args);
+        LibraryCall call(row.function, row.args);
         ASSERT_TRUE(call.run());
         ASSERT_EQ(call.drawings().size(), 1u);
         const FormulaDraw& d = *call.drawings()[0];
@@ -115,7 +115,7 @@ TEST(DrawingFunctions, PictureNamesOutsideTheSetAreRefused) {
     };
     for (const auto& [function, args] : calls) {
         SCOPED_TRACE(std::string(function) + " " + args.back().text);
-        MarketCall call(function, args);
+        LibraryCall call(function, args);
         ASSERT_TRUE(call.run());
         ASSERT_EQ(call.drawings().size(), 1u);
         const FormulaDraw& d = *call.drawings()[0];
@@ -129,14 +129,14 @@ TEST(DrawingFunctions, PictureNamesOutsideTheSetAreRefused) {
 
 // A text that draws words is not a picture name and is kept whatever it holds.
 TEST(DrawingFunctions, TextsThatAreNoPicturesAreKept) {
-    MarketCall call("DRAWTEXT", {Arg(1), Arg(2), T("../up/down")});
+    LibraryCall call("DRAWTEXT", {Arg(1), Arg(2), T("../up/down")});
     ASSERT_TRUE(call.run());
     EXPECT_EQ(call.drawings()[0]->kind, 5);
     EXPECT_EQ(call.drawings()[0]->text, "../up/down");
 }
 
 TEST(DrawingFunctions, DeliveredRecordsStayAsTheyWere) {
-    MarketCall call("DRAWTEXT", {Arg(1), K(3), T("first")});
+    LibraryCall call("DRAWTEXT", {Arg(1), K(3), T("first")});
     ASSERT_TRUE(call.run());
     const std::shared_ptr<FormulaDraw> delivered = call.drawings()[0];
     call.setText(2, "second");

@@ -1,7 +1,7 @@
 // Market data beyond the run's bars: bar alignment, the index functions, tick, breadth and
 // the data this client does not keep, FINDINDEXBYTIME. Times are China time (the test
 // program runs in Asia/Shanghai); day 0 is Monday 2024-03-04 15:00.
-#include "library/fake_call_market.h"
+#include "library/library_call.h"
 
 #include "formula/bar_alignment.h"
 
@@ -122,11 +122,11 @@ TEST(MarketFunctions, IndexFieldsOnTheRunBars) {
     for (const auto& [function, values] : rows) {
         SCOPED_TRACE(function);
         BarsHost host("SH000001", indexBars());
-        MarketCall call(function, {});
+        LibraryCall call(function, {});
         call.setIndexCode("SH000001");
-        call.setHost(&host);
+        call.setListener(&host);
         ASSERT_TRUE(call.run());
-        expectMarketResult(call, series(values, 0));
+        expectResult(call, series(values, 0));
         ASSERT_EQ(host.requests.size(), 1u);
         EXPECT_EQ(host.requests[0].period, formula::kDayPeriod);
         EXPECT_EQ(host.requests[0].option, 0);
@@ -135,31 +135,31 @@ TEST(MarketFunctions, IndexFieldsOnTheRunBars) {
 
 TEST(MarketFunctions, IndexWithoutDataHasNoValue) {
     BarsHost host("SH000001", indexBars());
-    MarketCall noHost("INDEXC", {});
+    LibraryCall noHost("INDEXC", {});
     noHost.setIndexCode("SH000001");
     ASSERT_TRUE(noHost.run());
-    expectMarketResult(noHost, noValidValue());
+    expectResult(noHost, noValidValue());
 
-    MarketCall otherIndex("INDEXC", {});
+    LibraryCall otherIndex("INDEXC", {});
     otherIndex.setIndexCode("SZ399001");
-    otherIndex.setHost(&host);
+    otherIndex.setListener(&host);
     ASSERT_TRUE(otherIndex.run());
-    expectMarketResult(otherIndex, noValidValue());
+    expectResult(otherIndex, noValidValue());
 
-    MarketCall noIndexCode("INDEXC", {});
-    noIndexCode.setHost(&host);
+    LibraryCall noIndexCode("INDEXC", {});
+    noIndexCode.setListener(&host);
     ASSERT_TRUE(noIndexCode.run());
-    expectMarketResult(noIndexCode, noValidValue());
+    expectResult(noIndexCode, noValidValue());
 }
 
 TEST(MarketFunctions, BreadthOfTheRunBars) {
     std::deque<_KLINEDATA> bars = indexBars();
-    MarketCall advance("ADVANCE", {}, bars);
+    LibraryCall advance("ADVANCE", {}, bars);
     ASSERT_TRUE(advance.run());
-    expectMarketResult(advance, series("400,402,404", 0));
-    MarketCall decline("DECLINE", {}, bars);
+    expectResult(advance, series("400,402,404", 0));
+    LibraryCall decline("DECLINE", {}, bars);
     ASSERT_TRUE(decline.run());
-    expectMarketResult(decline, series("500,502,504", 0));
+    expectResult(decline, series("500,502,504", 0));
 }
 
 TEST(MarketFunctions, TickValuesLieOnTheLastBars) {
@@ -167,15 +167,15 @@ TEST(MarketFunctions, TickValuesLieOnTheLastBars) {
         {1, "-,-,-,1.5,2.5"}, {0, "-,-,-,1.5,2.5"}, {2, "-,-,-,11.5,12.5"}, {9, "-,-,-,21.5,22.5"}};
     for (const auto& [n, values] : rows) {
         SCOPED_TRACE(n);
-        MarketCall call("BIDPRICE", {K(n)});
+        LibraryCall call("BIDPRICE", {K(n)});
         call.addTick({1.5f, 11.5f, 21.5f, 31.5f});
         call.addTick({2.5f, 12.5f, 22.5f, 32.5f});
         ASSERT_TRUE(call.run());
-        expectMarketResult(call, series(values, 3));
+        expectResult(call, series(values, 3));
     }
 }
 
-const std::vector<NamedCase> kMarketCases = {
+const std::vector<Case> kMarketCases = {
     {"BIDPRICE without ticks", "BIDPRICE", {K(1)}, noValidValue()},
     {"BIDVOL without ticks", "BIDVOL", {K(1)}, noValidValue()},
     {"ASKPRICE without ticks", "ASKPRICE", {K(1)}, noValidValue()},
@@ -210,20 +210,20 @@ const std::vector<NamedCase> kMarketCases = {
     {"FINDINDEXBYTIME no time", "FINDINDEXBYTIME", {T("2024-03-05")}, value("0")},
 };
 
-TEST(MarketFunctions, Table) { runNamedCases(kMarketCases); }
+TEST(MarketFunctions, Table) { runCases(kMarketCases); }
 
 TEST(MarketFunctions, CapitalIsTheShareCapital) {
-    MarketCall call("CAPITAL", {});
+    LibraryCall call("CAPITAL", {});
     call.setShareCapital(2.5e9);
     ASSERT_TRUE(call.run());
-    expectMarketResult(call, value("2.5e9"));
+    expectResult(call, value("2.5e9"));
 }
 
 TEST(MarketFunctions, FindIndexByTimeOfTodayWithoutDate) {
     const std::int64_t now = std::time(nullptr);
-    MarketCall call("FINDINDEXBYTIME", {T("000000")}, {barAt(now - 2 * kDay), barAt(now + 2 * kDay)});
+    LibraryCall call("FINDINDEXBYTIME", {T("000000")}, {barAt(now - 2 * kDay), barAt(now + 2 * kDay)});
     ASSERT_TRUE(call.run());
-    expectMarketResult(call, value("2"));
+    expectResult(call, value("2"));
 }
 
 }  // namespace

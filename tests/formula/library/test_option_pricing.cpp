@@ -1,5 +1,5 @@
 // Option pricing: OPTION(O,T,P,X,I,V,D) and its sensitivities, the series form, and IMV.
-#include "library/fake_call_ext.h"
+#include "library/library_call.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@ std::vector<TestArg> args(double o, double t, double p, double x, double i, doub
 }
 
 double evaluate(const char* function, std::vector<TestArg> arguments) {
-    ExtCall call(idOf(function), std::move(arguments), fourBars());
+    LibraryCall call(function, std::move(arguments), fourBars());
     EXPECT_TRUE(call.run());
     EXPECT_EQ(call.resultKind(), ResultKind::Value);
     return call.resultValue();
 }
 
 TEST(OptionPricing, ValuesAndSensitivities) {
-    runExtCases(
+    runCases(
         {
             // A call 22 over a strike of 20 with 101 days to run (t = 101/365).
             {"OPTION call", "OPTION", args(0, 100, 22, 20, 6, 15, 0), value("2.3870828")},
@@ -65,11 +65,11 @@ TEST(OptionPricing, ValuesAndSensitivities) {
             {"THETA with X < 0", "THETA", args(1, 100, 22, -5, 6, 15, 0), value("miss")},
             {"IMV with X = 0", "IMV", args(0, 100, 22, 0, 6, 2, 0), value("miss")},
         },
-        fourBars());
+        kFullPrecision, fourBars());
 }
 
 TEST(OptionPricing, SeriesForm) {
-    runExtCases(
+    runCases(
         {
             {"T and P series: valid from the later first bar", "OPTION",
              {K(0), S("100,99,99,98"), S("-,22,23,24"), K(20), K(6), K(15), K(0)},
@@ -80,10 +80,11 @@ TEST(OptionPricing, SeriesForm) {
             {"a series without valid bars", "OPTION", {K(0), K(100), Invalid(4), K(20), K(6), K(15), K(0)},
              noValidValue()},
             {"IMV of a series of prices", "IMV",
-             {K(0), K(100), K(22), K(20), K(6), S("-,-,2.387082771594347,0.5"), K(0)}, series("-,-,15,miss", 2)},
+             {K(0), K(100), K(22), K(20), K(6), S("-,-,2.387082771594347,0.5"), K(0)},
+             series("-,-,15,miss", 2)},
             {"OPTIONLASTDAY has no value", "OPTIONLASTDAY", {T("SH10000001")}, noValidValue()},
         },
-        fourBars());
+        kFullPrecision, fourBars());
 }
 
 // With no dividend, call minus put is P - X e^(-rt).

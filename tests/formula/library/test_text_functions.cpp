@@ -1,6 +1,6 @@
 // Text functions: comparing, measuring, cutting and searching GBK texts, numbers to text and
 // back, the security's texts and the note of an indicator.
-#include "library/fake_call_market.h"
+#include "library/library_call.h"
 
 #include "formula/formula.h"
 #include "formula/formula_store.h"
@@ -22,7 +22,7 @@ Expected gbkText(const char* utf8) { return {ResultKind::Text, formula::utf8ToGb
 // 乤 is 0x81 0x61 ('a'), 丄 is 0x81 0x41 ('A').
 TestArg B(const char* bytes) { return T(bytes); }
 
-const std::vector<NamedCase> kTextCases = {
+const std::vector<Case> kTextCases = {
     // Comparing: bytes unsigned, a shorter text sorts first
     {"STRCMP smaller", "STRCMP", {T("A"), T("B")}, value("-1")},
     {"STRCMP larger", "STRCMP", {T("B"), T("A")}, value("1")},
@@ -109,10 +109,10 @@ const std::vector<NamedCase> kTextCases = {
     {"INDINOTE of no indicator", "INDINOTE", {T("NONAME"), K(0)}, gbkText("无此指标。")},
 };
 
-TEST(TextFunctions, Table) { runNamedCases(kTextCases); }
+TEST(TextFunctions, Table) { runCases(kTextCases); }
 
 TEST(TextFunctions, NumberWithManyDigitsIsWhole) {
-    MarketCall call("NUMTOSTR", {K(1e300), K(1e9)});
+    LibraryCall call("NUMTOSTR", {K(1e300), K(1e9)});
     ASSERT_TRUE(call.run());
     ASSERT_EQ(call.resultKind(), ResultKind::Text);
     // 301 digits, the point and 20 decimals.
@@ -121,12 +121,12 @@ TEST(TextFunctions, NumberWithManyDigitsIsWhole) {
 }
 
 TEST(TextFunctions, SecurityCodeAndName) {
-    MarketCall label("STKLABEL", {});
+    LibraryCall label("STKLABEL", {});
     label.setCode("SH600000");
     ASSERT_TRUE(label.run());
     EXPECT_EQ(label.resultText(), "SH600000");
 
-    MarketCall name("STKNAME", {});
+    LibraryCall name("STKNAME", {});
     name.setName(formula::utf8ToGbk("浦发银行"));
     ASSERT_TRUE(name.run());
     EXPECT_EQ(name.resultText(), formula::utf8ToGbk("浦发银行"));
@@ -143,11 +143,11 @@ TEST(TextFunctions, IndicatorNoteComesFromTheStore) {
     selector->setNote("selector");
     ASSERT_TRUE(store->addFormula(selector));
 
-    MarketCall found("INDINOTE", {T("noteind"), K(0)});
+    LibraryCall found("INDINOTE", {T("noteind"), K(0)});
     ASSERT_TRUE(found.run());
     EXPECT_EQ(found.resultText(), formula::utf8ToGbk("趋势指标"));
 
-    MarketCall notIndicator("INDINOTE", {T("NOTESEL"), K(0)});
+    LibraryCall notIndicator("INDINOTE", {T("NOTESEL"), K(0)});
     ASSERT_TRUE(notIndicator.run());
     EXPECT_EQ(notIndicator.resultText(), formula::utf8ToGbk("无此指标。"));
 

@@ -1,9 +1,11 @@
-// What the library's functions share: reading arguments bar by bar, turning constant
-// arguments into periods and integers, and the families' registration entry points.
+// What the library's functions share: reading arguments bar by bar, turning arguments into
+// periods and integers, the series-period form of windows, and the families' registration
+// entry points.
 #pragma once
 
 #include "formula/builtins.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -19,6 +21,10 @@ std::int64_t truncToInt64(double v);
 int periodOf(double n);
 // round(v) half away from zero, saturated as truncToInt.
 int roundToInt(double v);
+// The period of a series N at one bar, truncated: trunc(|N| + 0.1).
+inline int truncatedPeriod(double n) { return truncToInt(std::fabs(n) + 0.1); }
+// The same rounded to the nearest bar: trunc(|N| + 0.5).
+inline int roundedPeriod(double n) { return truncToInt(std::fabs(n) + 0.5); }
 
 // Non-zero as the library tests a condition unless a function names another threshold.
 inline bool nonZero(double v) { return std::fabs(v) > FLT_MIN; }
@@ -86,6 +92,28 @@ void elementWise(FunctionCall& fc) {
     const int c = call.bars();
     for (int i = x.first(); i < c; ++i) y[i] = Series(in[i]);
     call.finish(x.first());
+}
+
+// The series-period form of MA and the dispersion statistics: at each bar i from s (the later
+// first valid bar of X and N) a window of n = trunc(|N[i]|) bars ending at i gets value(i, n).
+// A bar whose window starts before the first valid bar of X is left out and the result is
+// valid from the bar after the last such bar. No value unless N[s] lies in (0, c - s + 1).
+// Returns the first valid bar, -1 for none.
+template <class Value>
+int variableWindows(const ArgView& x, const ArgView& period, int c, double* y, Value value) {
+    const int s = std::max(x.first(), period.first());
+    const double n0 = period[s];
+    if (!(n0 > 0 && n0 < c - s + 1)) return -1;
+    int first = s;
+    for (int i = s; i < c; ++i) {
+        const int n = truncToInt(std::fabs(period[i]));
+        if (std::int64_t{i} - n + 1 < x.first()) {
+            first = i + 1;
+        } else {
+            y[i] = value(i, n);
+        }
+    }
+    return first < c ? first : -1;
 }
 
 // Families of the element-wise part (registerElementFunctions).

@@ -26,25 +26,24 @@ int movingAverage(const double* x, int s, int c, int n, double* y) {
     return first;
 }
 
-// Mean over [i - n + 1, i] with n = trunc(|N[i]|) (n = 0: x[i]). A bar whose window starts before
-// the first valid value of X is left out and the result becomes valid after it.
+// Mean over [i - n + 1, i] with n = trunc(|N[i]|) (n = 0: x[i]), for the bars variableWindows
+// leaves in.
 int variableAverage(const ArgView& x, const ArgView& period, int c, double* y) {
-    const int s = std::max(x.first(), period.first());
-    const double n0 = period[s];
-    if (!(n0 > 0 && n0 < c - s + 1)) return -1;
-    int first = s;
     SlidingSum window(x.data(), [](double v) { return v; });
-    for (int i = s; i < c; ++i) {
-        const int n = truncToInt(std::fabs(period[i]));
-        if (n == 0) {
-            y[i] = x[i];
-        } else if (std::int64_t{i} - n + 1 < x.first()) {
-            first = i + 1;
-        } else {
-            y[i] = window.over(i - n + 1, i) / n;
-        }
+    return variableWindows(x, period, c, y,
+                           [&](int i, int n) { return n == 0 ? x[i] : window.over(i - n + 1, i) / n; });
+}
+
+// y[s] = start, y[i] = step(y[i - 1], i) up to the last bar: the recursion of EMA, SMA, TMA and
+// DMA.
+template <class Step>
+void recurrence(double start, int s, int c, double* y, Step step) {
+    double prev = start;
+    y[s] = prev;
+    for (int i = s + 1; i < c; ++i) {
+        prev = step(prev, i);
+        y[i] = prev;
     }
-    return first < c ? first : -1;
 }
 
 void ma(FunctionCall& fc) {
@@ -71,13 +70,7 @@ void ema(FunctionCall& fc) {
     const double keep = n - 1;
     const double divisor = n + 1.0;
     const double* in = x.data();
-    double* y = call.out();
-    double prev = in[s];
-    y[s] = prev;
-    for (int i = s + 1; i < c; ++i) {
-        prev = (prev * keep + 2 * in[i]) / divisor;
-        y[i] = prev;
-    }
+    recurrence(in[s], s, c, call.out(), [=](double prev, int i) { return (prev * keep + 2 * in[i]) / divisor; });
     call.finish(s);
 }
 
@@ -95,13 +88,7 @@ void sma(FunctionCall& fc) {
     const double weight = m;
     const double divisor = n;
     const double* in = x.data();
-    double* y = call.out();
-    double prev = in[s];
-    y[s] = prev;
-    for (int i = s + 1; i < c; ++i) {
-        prev = (prev * keep + in[i] * weight) / divisor;
-        y[i] = prev;
-    }
+    recurrence(in[s], s, c, call.out(), [=](double prev, int i) { return (prev * keep + in[i] * weight) / divisor; });
     call.finish(s + 1);
 }
 
@@ -112,13 +99,7 @@ void tma(FunctionCall& fc) {
     if (!x.valid() || !a.valid() || !b.valid()) return returnNoValue(fc);
     const int c = call.bars();
     const int s = std::max({x.first(), a.first(), b.first()});
-    double* y = call.out();
-    double prev = b[s] * x[s];
-    y[s] = prev;
-    for (int i = s + 1; i < c; ++i) {
-        prev = a[i] * prev + b[i] * x[i];
-        y[i] = prev;
-    }
+    recurrence(b[s] * x[s], s, c, call.out(), [&](double prev, int i) { return a[i] * prev + b[i] * x[i]; });
     call.finish(s);
 }
 
@@ -129,14 +110,10 @@ void dma(FunctionCall& fc) {
     if (!x.valid() || !weight.valid()) return returnNoValue(fc);
     const int c = call.bars();
     const int s = std::max(x.first(), weight.first());
-    double* y = call.out();
-    double prev = x[s];
-    y[s] = prev;
-    for (int i = s + 1; i < c; ++i) {
+    recurrence(x[s], s, c, call.out(), [&](double prev, int i) {
         const double a = std::clamp(weight[i], 0.0, 1.0);
-        prev = a * x[i] + (1 - a) * prev;
-        y[i] = prev;
-    }
+        return a * x[i] + (1 - a) * prev;
+    });
     call.finish(s);
 }
 

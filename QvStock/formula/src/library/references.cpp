@@ -3,16 +3,19 @@
 #include "library_support.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace formula::library {
 namespace {
 
-int truncatedPeriod(double n) { return truncToInt(std::fabs(n) + 0.1); }
+enum class Direction { Back, Ahead };
 
-void ref(FunctionCall& fc) {
+// REF (Back) and REFX (Ahead): the value n bars before or after each bar. A series N reads
+// n = trunc(|N[i]| + 0.1) at each bar and stops at the first valid bar of X or the last bar; a
+// constant N = n shifts the valid bars of X by n (REFX repeats the last value over the last n).
+template <Direction D>
+void shifted(FunctionCall& fc) {
     const SeriesCall call(fc);
     const ArgView x = call.series(0);
     if (!x.valid()) return returnNoValue(fc);
@@ -22,35 +25,24 @@ void ref(FunctionCall& fc) {
         const ArgView period = call.arg(1);
         if (!period.valid()) return returnNoValue(fc);
         const int s = std::max(x.first(), period.first());
-        for (int i = s; i < c; ++i) y[i] = x[std::max(i - truncatedPeriod(period[i]), x.first())];
+        for (int i = s; i < c; ++i) {
+            const int n = truncatedPeriod(period[i]);
+            y[i] = x[D == Direction::Back ? std::max(i - n, x.first()) : std::min(i + std::min(n, c), c - 1)];
+        }
         return call.finish(s);
     }
     const int s = x.first();
     const int n = periodOf(call.constant(1));
     if (n < 0 || n >= c - s) return returnNoValue(fc);
-    std::memcpy(y + s + n, x.data() + s, sizeof(double) * static_cast<std::size_t>(c - s - n));
-    call.finish(s + n);
-}
-
-void refx(FunctionCall& fc) {
-    const SeriesCall call(fc);
-    const ArgView x = call.series(0);
-    if (!x.valid()) return returnNoValue(fc);
-    const int c = call.bars();
-    double* y = call.out();
-    if (call.isSeries(1)) {
-        const ArgView period = call.arg(1);
-        if (!period.valid()) return returnNoValue(fc);
-        const int s = std::max(x.first(), period.first());
-        for (int i = s; i < c; ++i) y[i] = x[std::min(i + std::min(truncatedPeriod(period[i]), c), c - 1)];
-        return call.finish(s);
+    const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(c - s - n);
+    if constexpr (D == Direction::Back) {
+        std::memcpy(y + s + n, x.data() + s, bytes);
+        call.finish(s + n);
+    } else {
+        std::memcpy(y + s, x.data() + s + n, bytes);
+        std::fill(y + c - n, y + c, x[c - 1]);
+        call.finish(s);
     }
-    const int s = x.first();
-    const int n = periodOf(call.constant(1));
-    if (n < 0 || n >= c - s) return returnNoValue(fc);
-    std::memcpy(y + s, x.data() + s + n, sizeof(double) * static_cast<std::size_t>(c - s - n));
-    std::fill(y + c - n, y + c, x[c - 1]);
-    call.finish(s);
 }
 
 // Every bar from s is 0; each non-zero x[i] at a marking bar sets the bars [max(s, i - n + 1), i]
@@ -150,8 +142,8 @@ void setval(FunctionCall& fc) {
 }  // namespace
 
 void registerReferenceFunctions(FunctionRegistry& registry) {
-    registry.add(kRef, ref);
-    registry.add(kRefX, refx);
+    registry.add(kRef, shifted<Direction::Back>);
+    registry.add(kRefX, shifted<Direction::Ahead>);
     registry.add(kBackSet, backset);
     registry.add(kSumBars, sumbars);
     registry.add(kSetVal, setval);

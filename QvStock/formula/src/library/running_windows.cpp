@@ -6,7 +6,6 @@
 #include "window_tracking.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -17,10 +16,6 @@ namespace {
 
 // The threshold of the variable-length COUNT: 1e-6 in single precision, a signed test.
 constexpr double kCountThreshold = static_cast<double>(1e-6f);
-
-// The period of a series N at one bar, rounded to the nearest bar.
-int roundedPeriod(double n) { return truncToInt(std::fabs(n) + 0.5); }
-int truncatedPeriod(double n) { return truncToInt(std::fabs(n) + 0.1); }
 
 // ---- COUNT and SUM ------------------------------------------------------------------------
 
@@ -71,28 +66,19 @@ int variableSum(const ArgView& x, const ArgView& period, int c, double* y, Term 
     return s;
 }
 
-void count(FunctionCall& fc) {
+// COUNT and SUM: Term over windows of a constant period; VariableTerm over the windows of a
+// series period, and Term from s where it is 0.
+template <class Term, class VariableTerm>
+void windowSum(FunctionCall& fc) {
     const SeriesCall call(fc);
     const ArgView x = call.series(0);
     if (!x.valid()) return returnNoValue(fc);
     if (call.isSeries(1)) {
         const ArgView period = call.arg(1);
         if (!period.valid()) return returnNoValue(fc);
-        return call.finish(variableSum(x, period, call.bars(), call.out(), AboveCountThreshold(), IsNonZero()));
+        return call.finish(variableSum(x, period, call.bars(), call.out(), VariableTerm(), Term()));
     }
-    call.finish(runningSum(x.data(), x.first(), call.bars(), periodOf(call.constant(1)), call.out(), IsNonZero()));
-}
-
-void sum(FunctionCall& fc) {
-    const SeriesCall call(fc);
-    const ArgView x = call.series(0);
-    if (!x.valid()) return returnNoValue(fc);
-    if (call.isSeries(1)) {
-        const ArgView period = call.arg(1);
-        if (!period.valid()) return returnNoValue(fc);
-        return call.finish(variableSum(x, period, call.bars(), call.out(), AsIs(), AsIs()));
-    }
-    call.finish(runningSum(x.data(), x.first(), call.bars(), periodOf(call.constant(1)), call.out(), AsIs()));
+    call.finish(runningSum(x.data(), x.first(), call.bars(), periodOf(call.constant(1)), call.out(), Term()));
 }
 
 // ---- HHV and LLV --------------------------------------------------------------------------
@@ -231,8 +217,8 @@ void rank(FunctionCall& fc) {
 }  // namespace
 
 void registerRunningWindowFunctions(FunctionRegistry& registry) {
-    registry.add(kCount, count);
-    registry.add(kSum, sum);
+    registry.add(kCount, windowSum<IsNonZero, AboveCountThreshold>);
+    registry.add(kSum, windowSum<AsIs, AsIs>);
     registry.add(kHhv, extreme<std::greater<double>>);
     registry.add(kLlv, extreme<std::less<double>>);
     registry.add(kHhvBars, extremeBars<std::greater<double>>);

@@ -118,25 +118,48 @@ void last(FunctionCall& fc) {
     call.finish(s);
 }
 
+// The arguments of FILTER and FILTERX: the signals X and the bars N that a kept signal clears,
+// a constant (trunc(N + 0.1f) within [0, c]) or a series (round(|N[i]|), at most c).
+class SignalFilter {
+public:
+    explicit SignalFilter(const SeriesCall& call)
+        : signals_(call.series(0)),
+          period_(call.arg(1)),
+          variable_(call.isSeries(1)),
+          bars_(call.bars()),
+          fixed_(std::clamp(periodOf(call.constant(1)), 0, bars_)) {}
+
+    bool valid() const { return signals_.valid() && period_.valid(); }
+    const ArgView& signals() const { return signals_; }
+    // The bar the walk starts at.
+    int start() const { return variable_ ? std::max(signals_.first(), period_.first()) : signals_.first(); }
+    // The bars that a signal kept at bar i clears.
+    int clearedBy(int i) const { return variable_ ? std::min(roundedPeriod(period_[i]), bars_) : fixed_; }
+
+private:
+    ArgView signals_;
+    ArgView period_;
+    bool variable_;
+    int bars_;
+    int fixed_;
+};
+
 // FILTER: a signal is kept and the next n bars are cleared; the walk resumes after them.
 void filter(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const ArgView x = call.series(0);
-    const ArgView period = call.arg(1);
-    if (!x.valid() || !period.valid()) return returnNoValue(fc);
-    const bool variable = call.isSeries(1);
+    const SignalFilter args(call);
+    if (!args.valid()) return returnNoValue(fc);
+    const ArgView& x = args.signals();
     const int c = call.bars();
-    const int s = variable ? std::max(x.first(), period.first()) : x.first();
-    const int fixed = std::clamp(periodOf(call.constant(1)), 0, c);
+    const int s = args.start();
     double* y = call.out();
     for (int i = s; i < c;) {
         if (!nonZero(x[i])) {
             y[i++] = 0;
             continue;
         }
-        const int n = variable ? std::min(truncToInt(std::fabs(period[i]) + 0.5), c) : fixed;
         y[i] = 1;
-        const int end = std::min(c, i + n + 1);
+        const int end = std::min(c, i + args.clearedBy(i) + 1);
         std::fill(y + i + 1, y + end, 0.0);
         i = end;
     }
@@ -146,13 +169,11 @@ void filter(FunctionCall& fc) {
 // FILTERX: a signal is kept and the n bars before it (from s) are cleared.
 void filterx(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const ArgView x = call.series(0);
-    const ArgView period = call.arg(1);
-    if (!x.valid() || !period.valid()) return returnNoValue(fc);
-    const bool variable = call.isSeries(1);
+    const SignalFilter args(call);
+    if (!args.valid()) return returnNoValue(fc);
+    const ArgView& x = args.signals();
     const int c = call.bars();
-    const int s = variable ? std::max(x.first(), period.first()) : x.first();
-    const int fixed = std::clamp(periodOf(call.constant(1)), 0, c);
+    const int s = args.start();
     double* y = call.out();
     std::vector<int> kept;  // bars that hold 1, oldest first
     for (int i = s; i < c; ++i) {
@@ -160,8 +181,7 @@ void filterx(FunctionCall& fc) {
             y[i] = 0;
             continue;
         }
-        const int n = variable ? std::min(truncToInt(std::fabs(period[i]) + 0.5), c) : fixed;
-        const int from = std::max(i - n, s);
+        const int from = std::max(i - args.clearedBy(i), s);
         while (!kept.empty() && kept.back() >= from) {
             y[kept.back()] = 0;
             kept.pop_back();

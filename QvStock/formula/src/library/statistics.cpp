@@ -4,9 +4,7 @@
 #include "function_ids.h"
 #include "library_support.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace formula::library {
 namespace {
@@ -95,19 +93,8 @@ void statistic(FunctionCall& fc) {
 
     const ArgView period = call.arg(1);
     if (!period.valid()) return returnNoValue(fc);
-    const int s = std::max(x.first(), period.first());
-    const double n0 = period[s];
-    if (!(n0 > 0 && n0 < c - s + 1)) return returnNoValue(fc);
-    int first = s;
-    for (int i = s; i < c; ++i) {
-        const int n = truncToInt(std::fabs(period[i]));
-        if (std::int64_t{i} - n + 1 < x.first()) {
-            first = i + 1;
-            continue;
-        }
-        y[i] = n == 0 ? kMissing : statisticAt<K>(in, i, n);
-    }
-    call.finish(first < c ? first : -1);
+    call.finish(
+        variableWindows(x, period, c, y, [in](int i, int n) { return n == 0 ? kMissing : statisticAt<K>(in, i, n); }));
 }
 
 }  // namespace
