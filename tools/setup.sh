@@ -13,7 +13,7 @@ packages=(
   libssl-dev
   libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdg-utils
   fonts-wqy-microhei
   clang libclang-rt-14-dev
   golang-github-mozillazg-go-pinyin-dev

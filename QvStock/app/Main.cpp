@@ -1,42 +1,7 @@
-// Program entry: the application object and its main window.
+// Program entry: the application object. Its start-up and shutdown road is the StartupSequence.
 #include <JuceHeader.h>
 
-#include "QvData2/Qvdata.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/look_and_feel_mgr.h"
-#include "app/skin/menu_property.h"
-
-namespace {
-
-// Stands in for the main content until the page framework exists.
-class PlaceholderContent : public juce::Component {
-public:
-    PlaceholderContent() { setSize(1280, 800); }
-
-    void paint(juce::Graphics& g) override {
-        g.fillAll(findColour(colour_ids::componentBackground));
-        g.setColour(findColour(colour_ids::statusBarText));
-        g.setFont(28.0f);
-        g.drawText(juce::JUCEApplication::getInstance()->getApplicationName(), getLocalBounds(),
-                   juce::Justification::centred);
-    }
-};
-
-class MainWindow : public juce::DocumentWindow {
-public:
-    explicit MainWindow(const juce::String& name)
-        : DocumentWindow(name, juce::Colours::black, DocumentWindow::allButtons) {
-        setUsingNativeTitleBar(false);
-        setContentOwned(new PlaceholderContent(), true);
-        setResizable(true, true);
-        centreWithSize(1280, 800);
-        setVisible(true);
-    }
-
-    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
-};
-
-}  // namespace
+#include "app/main/startup.h"
 
 class QvStockApplication : public juce::JUCEApplication {
 public:
@@ -44,24 +9,18 @@ public:
     const juce::String getApplicationVersion() override { return "1.9.186"; }
     bool moreThanOneInstanceAllowed() override { return false; }
 
-    void initialise(const juce::String&) override {
-        Qvdata_init(0);
-        // The skins first: the main window draws with the stored one.
-        CLookAndFeelMgr::getInstance();
-        mainWindow_ = std::make_unique<MainWindow>(getApplicationName());
-    }
-
-    void shutdown() override {
-        mainWindow_.reset();
-        CLookAndFeelMgr::deleteInstance();
-        MenuPropery::deleteInstance();
-        Qvdata_fini();
-    }
+    // The command line is ignored.
+    void initialise(const juce::String&) override { startup.initialise(getApplicationName()); }
+    void shutdown() override { startup.shutdown(); }
 
     void systemRequestedQuit() override { quit(); }
+    void anotherInstanceStarted(const juce::String&) override {}
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException(const std::exception*, const juce::String&, int) override {}
 
 private:
-    std::unique_ptr<MainWindow> mainWindow_;
+    StartupSequence startup{[] { juce::JUCEApplication::quit(); }};
 };
 
 START_JUCE_APPLICATION(QvStockApplication)

@@ -6,7 +6,6 @@
 #include <asio/ip/address.hpp>
 
 #include <algorithm>
-#include <future>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
@@ -73,9 +72,10 @@ void PushServer::stop() {
         if (stopped_) return;
         stopped_ = true;
     }
-    // Everything below runs on the server thread, which owns the connections.
-    std::promise<void> done;
-    asio::post(server_.get_io_service(), [this, &done] {
+    // Everything below runs on the server thread, which owns the connections. When that
+    // thread's loop has already ended (an accept failure leaves it without work), the
+    // handler never runs and the join below returns at once.
+    asio::post(server_.get_io_service(), [this] {
         websocketpp::lib::error_code ec;
         server_.stop_listening(ec);
         ws_server::timer_ptr timer;
@@ -93,9 +93,7 @@ void PushServer::stop() {
             // the closing handshake must not keep it running.
             server_.set_timer(kStopGraceMs, [this](const websocketpp::lib::error_code&) { server_.stop(); });
         }
-        done.set_value();
     });
-    done.get_future().wait();
     if (thread_.joinable()) thread_.join();
 }
 

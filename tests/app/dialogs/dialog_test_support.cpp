@@ -1,6 +1,7 @@
 #include "dialog_test_support.h"
 
 #include <dlfcn.h>
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSess
 
 void DialogTest::SetUp() {
     previous = juce::File::getCurrentWorkingDirectory();
-    dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("qv_dialog_test", {}, false);
-    ASSERT_TRUE(dir.createDirectory().wasOk());
+    dir = makeTestFolder("qv_dialog_test");
+    ASSERT_TRUE(dir.isDirectory());
     ASSERT_TRUE(dir.setAsCurrentWorkingDirectory());
     skin = std::make_unique<LookAndFeel_S1>();
     juce::LookAndFeel::setDefaultLookAndFeel(skin.get());

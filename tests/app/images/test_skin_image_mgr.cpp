@@ -8,6 +8,7 @@
 
 #include "app/images/skin_image_mgr.h"
 #include "app/images/skin_image_table.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ protected:
 
     void SetUp() override {
         previous_ = juce::File::getCurrentWorkingDirectory();
-        root_ = juce::File::createTempFile("skin_images");
-        ASSERT_TRUE(root_.createDirectory());
+        root_ = makeTestFolder("skin_images");
+        ASSERT_TRUE(root_.isDirectory());
         ASSERT_TRUE(root_.setAsCurrentWorkingDirectory());
     }
     void TearDown() override {

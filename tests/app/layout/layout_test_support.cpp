@@ -4,6 +4,7 @@
 
 #include "app/components/component_mgr.h"
 #include "app/settings/custom_mgr.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -81,10 +82,8 @@ std::vector<juce::String> summary(const std::vector<juce::var>& messages) {
 
 void LayoutTest::SetUp() {
     previous = juce::File::getCurrentWorkingDirectory();
-    dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
-              .getNonexistentChildFile("qv_layout_test_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()),
-                                        {}, false);
-    ASSERT_TRUE(dir.createDirectory().wasOk());
+    dir = makeTestFolder("qv_layout_test");
+    ASSERT_TRUE(dir.isDirectory());
     ASSERT_TRUE(dir.setAsCurrentWorkingDirectory());
     skin = std::make_unique<LookAndFeel_S1>();
     juce::LookAndFeel::setDefaultLookAndFeel(skin.get());

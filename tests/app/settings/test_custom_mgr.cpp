@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "app/settings/custom_mgr.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ class CustomMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = juce::File::getCurrentWorkingDirectory();
-        root_ = juce::File::createTempFile("custom_settings");
-        ASSERT_TRUE(root_.createDirectory());
+        root_ = makeTestFolder("custom_settings");
+        ASSERT_TRUE(root_.isDirectory());
         ASSERT_TRUE(root_.setAsCurrentWorkingDirectory());
     }
     void TearDown() override {

@@ -1,4 +1,5 @@
 #include "skin_test_support.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -18,10 +19,8 @@ const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSess
 
 void ScratchDirectoryTest::SetUp() {
     previous = juce::File::getCurrentWorkingDirectory();
-    dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
-              .getNonexistentChildFile("qv_skin_test_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()),
-                                        {}, false);
-    ASSERT_TRUE(dir.createDirectory().wasOk());
+    dir = makeTestFolder("qv_skin_test");
+    ASSERT_TRUE(dir.isDirectory());
     ASSERT_TRUE(dir.setAsCurrentWorkingDirectory());
 }
 

@@ -1,6 +1,7 @@
 #include "widget_test_support.h"
 
 #include <cstdlib>
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ void SkinnedTest::TearDown() {
 
 void ScratchSkinnedTest::SetUp() {
     previous = juce::File::getCurrentWorkingDirectory();
-    dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
-              .getNonexistentChildFile("qv_widget_test", {}, false);
-    ASSERT_TRUE(dir.createDirectory().wasOk());
+    dir = makeTestFolder("qv_widget_test");
+    ASSERT_TRUE(dir.isDirectory());
     ASSERT_TRUE(dir.setAsCurrentWorkingDirectory());
     SkinnedTest::SetUp();
 }

@@ -207,6 +207,23 @@ juce::Image extensionButton(bool up, bool hot, const Palette& p) {
     return image;
 }
 
+// The collapse button beside a side-by-side split, 10 x 80: a slim tab rounded on the side its
+// arrow points to, the way the split will move; brighter under the mouse.
+juce::Image collapseButton(bool pointsLeft, bool hot, const Palette& p) {
+    juce::Image image = blank(10, 80);
+    juce::Graphics g(image);
+    juce::Path tab;
+    tab.addRoundedRectangle(0.0f, 0.0f, 10.0f, 80.0f, 4.0f, 4.0f, pointsLeft, !pointsLeft, pointsLeft, !pointsLeft);
+    g.setColour(hot ? p.accent : p.surface.contrasting(0.12f));
+    g.fillPath(tab);
+    const float tip = pointsLeft ? 3.0f : 7.0f;
+    const float back = pointsLeft ? 6.5f : 3.5f;
+    g.setColour(hot ? juce::Colours::white : p.glyph);
+    g.strokePath(polyPath({back, 35.0f, tip, 40.0f, back, 45.0f}, false),
+                 juce::PathStrokeType(1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    return image;
+}
+
 }  // namespace
 
 std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
@@ -288,6 +305,11 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
         const std::string name = up ? "up_extension" : "down_extension";
         out[name + ".png"] = extensionButton(up, false, p);
         out[name + "_hover.png"] = extensionButton(up, true, p);
+    }
+    for (const bool left : {true, false}) {
+        const std::string name = left ? "extend_btn_left" : "extend_btn_right";
+        out[name + ".png"] = collapseButton(left, false, p);
+        out[name + "_hover.png"] = collapseButton(left, true, p);
     }
     return out;
 }

@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/combos/shell_content_types.h"
 #include "app/components/component_mgr.h"
 #include "app/layout/base_content.h"
 #include "app/pages/page_files.h"
@@ -102,6 +103,7 @@ int main(int argc, char* argv[]) {
     bool ok = true;
     {
         juce::ScopedJuceInitialiser_GUI session;
+        registerShellContentTypes();
         {
             LookAndFeel_S1 black;
             LookAndFeel_S2 white;

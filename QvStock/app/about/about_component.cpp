@@ -1,0 +1,58 @@
+#include "app/about/about_component.h"
+
+#include "app/dialogs/common_dialog.h"
+#include "app/images/skin_image_mgr.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kIconListId = 38;
+constexpr int kIconTop = 40;
+constexpr int kIconSize = 64;
+constexpr int kTextTop = 120;
+constexpr int kLineHeight = 22;
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+juce::String rightsNotice() {
+    return utf8("Copyright © 2019 Quillfen 版权所有，保留一切权利\n") + utf8("权利人：Quillfen 软件开发团队");
+}
+
+}  // namespace
+
+CAboutComponent::CAboutComponent() { setSize(200, 100); }
+
+void CAboutComponent::paint(juce::Graphics& g) {
+    const int width = getWidth();
+    g.fillAll(juce::Colour(0xFFFFFFFF));
+
+    std::vector<juce::Image> icons;
+    if (CSkinImageMgr::getInstance()->getImages(kIconListId, icons) && !icons.empty() && icons.front().isValid())
+        g.drawImage(icons.front(), juce::Rectangle<float>(static_cast<float>((width - kIconSize) / 2), kIconTop,
+                                                          kIconSize, kIconSize));
+
+    auto area = getLocalBounds().withTrimmedTop(kTextTop);
+    g.setColour(juce::Colour(0xFF000000));
+    g.setFont(juce::Font(19.0f, juce::Font::plain));
+    g.drawText(utf8("Quillfen版本号：V") + about::kVersion, area.removeFromTop(kLineHeight),
+               juce::Justification::centredTop);
+    area.removeFromTop(3);
+    g.drawText(utf8("\n发布日期：") + about::kReleaseDate, area.removeFromTop(kLineHeight),
+               juce::Justification::centredTop);
+    area.removeFromTop(25);
+
+    juce::AttributedString notice;
+    notice.setJustification(juce::Justification::centredTop);
+    notice.setWordWrap(juce::AttributedString::byWord);
+    notice.setLineSpacing(2.0f);
+    notice.append(rightsNotice(), juce::Font(utf8("微软雅黑"), 17.0f, juce::Font::plain), juce::Colour(0xFF808080));
+    notice.draw(g, area.toFloat());
+}
+
+int showAboutDialog() {
+    CAboutComponent content;
+    CQvCommonDialog dialog(utf8("关于我们"), &content, juce::DocumentWindow::closeButton, true, false);
+    dialog.setSize(400, 280);
+    return dialog.runModal();
+}

@@ -1,0 +1,35 @@
+#include "app/commands/account_menu.h"
+
+namespace {
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+}  // namespace
+
+const std::vector<AccountMenuItem>& accountMenuItems(bool guest) {
+    static const std::vector<AccountMenuItem> guestItems = {
+        {utf8("登录"), 32},
+        {utf8("系统设置"), 26},
+        {utf8("关于我们"), 28},
+        {utf8("退出系统"), 29},
+    };
+    static const std::vector<AccountMenuItem> accountItems = {
+        {utf8("资料设置"), 25, "mine_setting.json"},
+        {utf8("系统设置"), 26},
+        {utf8("我的服务"), 27, "mine_service.json"},
+        {utf8("关于我们"), 28},
+        {utf8("退出登录"), 29},
+    };
+    return guest ? guestItems : accountItems;
+}
+
+bool accountMenuEntry(bool guest, int itemId, MenuPropery::Item& entry) {
+    const auto& items = accountMenuItems(guest);
+    if (itemId < 1 || itemId > static_cast<int>(items.size()))
+        return false;
+    const auto& item = items[static_cast<size_t>(itemId - 1)];
+    entry = MenuPropery::Item();
+    entry.menu_name = item.text;
+    entry.page_name = juce::String::fromUTF8(item.page);
+    return true;
+}

@@ -1,0 +1,234 @@
+#include "app/commands/menu_commands.h"
+
+#include <vector>
+
+#include "app/about/about_component.h"
+#include "app/commands/account_menu.h"
+#include "app/commands/shell_host.h"
+#include "app/commands/unavailable.h"
+#include "app/components/component_mgr.h"
+#include "app/components/page_requests.h"
+#include "app/constants/app_constants.h"
+#include "app/dialogs/message_components.h"
+#include "app/dialogs/message_dialogs.h"
+#include "app/images/skin_image_mgr.h"
+#include "app/keys/page_back.h"
+#include "app/layout/base_content.h"
+#include "app/pages/page_mgr.h"
+#include "app/security/security_lookup.h"
+#include "app/settings_page/common_setting.h"
+#include "app/skin/look_and_feel_mgr.h"
+#include "app/tabs/back_queue.h"
+#include "platform/browser.h"
+#include "platform/log.h"
+
+namespace {
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+const char* const mainComponentName = "MAINCOMPONENT";
+// The sender the notification centre's page request names.
+const char* const notificationSender = "MainComponent";
+constexpr int accountRefreshFunction = 209;
+constexpr int restoredWidth = 1280;
+constexpr int restoredHeight = 768;
+
+// The security a security page opened from the menu shows: the one the shown page is about,
+// "SH600000" when the data module does not know it.
+juce::String shownSecurity(BaseComponent& mainModule) {
+    const auto found = security_lookup::find(mainModule.getCode());
+    const auto code = found.has_value() ? found->code : juce::String();
+    return code.isNotEmpty() ? code : juce::String("SH600000");
+}
+
+}  // namespace
+
+MenuCommands::MenuCommands(ShellHost& host_) : host(host_) { setPopupRunner(nullptr); }
+
+MenuCommands::~MenuCommands() = default;
+
+void MenuCommands::setPopupRunner(PopupRunner runner) {
+    if (runner) {
+        runPopup = std::move(runner);
+        return;
+    }
+    runPopup = [this](const juce::PopupMenu& menu, juce::Rectangle<int> target) {
+        juce::PopupMenu shown(menu);
+        shown.setLookAndFeel(&popupLookAndFeel);
+        return shown.showMenu(juce::PopupMenu::Options().withTargetScreenArea(target));
+    };
+}
+
+void MenuCommands::menuItemChosen(const MenuPropery::Item& entry) {
+    if (entry.page_name.isEmpty())
+        runTextCommand(entry.menu_name);
+    else
+        openEntryPage(entry);
+}
+
+void MenuCommands::openEntryPage(const MenuPropery::Item& entry) {
+    const auto page = entry.page_name.toStdString();
+    auto* content = host.getPage();
+    auto* mainModule = content != nullptr ? content->findMainModule() : nullptr;
+
+    auto code = entry.page_stock;
+    if (code.isEmpty() && CPageMgr::getPageKind(page) == CPageMgr::securityPage && mainModule != nullptr)
+        code = shownSecurity(*mainModule);
+    if ((page == "min4.json" || page == "min9.json") && mainModule != nullptr)
+        code = shownSecurity(*mainModule);
+
+    if (page == "min.json")
+        openMinutePage(mainComponentName, code, 0, {});
+    else if (page == "kline.json")
+        openKlinePage(mainComponentName, code, 0, {});
+    else
+        host.showPage(page, code, entry.page_block, 0, {}, false);
+}
+
+void MenuCommands::runTextCommand(const juce::String& text) {
+    if (text == utf8("登录")) {
+        if (relogin()) {
+            juce::DynamicObject::Ptr message(new juce::DynamicObject());
+            message->setProperty("TO_COMPONENT_NAME", mainComponentName);
+            message->setProperty("FunctionNo", accountRefreshFunction);
+            CComponentMgr::getInstance()->postMessage(componentMessageText(message));
+        }
+    } else if (text == utf8("修改密码")) {
+        reportUnavailable(text);
+    } else if (text == utf8("系统设置")) {
+        runSystemSettingsDialog();
+    } else if (text == utf8("关于Tobrin终端") || text == utf8("关于Halvor终端") || text == utf8("关于我们") ||
+               text == utf8("关于Tobrin")) {
+        showAboutDialog();
+    } else if (text == utf8("客服服务") || text == utf8("客服")) {
+        showServiceDialog();
+    } else if (text == utf8("退出系统") || text == utf8("退出")) {
+        confirmExit(false);
+    } else if (text == utf8("退出登录")) {
+        confirmExit(true);
+    } else if (text == utf8("公式管理器")) {
+        openFormulaManager();
+    }
+}
+
+bool MenuCommands::isBackQueueEmpty() { return host.getBackQueue().isEmpty(); }
+
+void MenuCommands::menuButtonClicked(int code) {
+    switch (code) {
+        case logoCode:
+            openMainSite();
+            break;
+        case backCode:
+            escapeBack(host);
+            break;
+        case serviceCode:
+            reportUnavailable(utf8("在线客服"));
+            break;
+        case noticeCode:
+            openBlankWebPage(notificationSender,
+                             AppConstants::webPageAddress(AppConstants::WebPage::messageCentre) + "1/0/#token#/",
+                             utf8("通知中心"));
+            break;
+        case photoCode:
+        case userNameCode:
+            showUserMenu();
+            break;
+        case styleCode:
+            showStyleMenu();
+            break;
+        case minimiseCode:
+            toggleMinimised();
+            break;
+        case maximiseCode:
+            toggleMaximised();
+            break;
+        case closeCode:
+            confirmExit(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void MenuCommands::openMainSite() {
+    const auto address = AppConstants::webPageAddress(AppConstants::WebPage::mainSite);
+    std::string error;
+    if (!platform::openInDefaultBrowser(address, &error, browserOpener))
+        QV_LOG_AT(platform::log::kMainLogger, platform::log::Level::Error,
+                  "cannot open the web site in the browser: " << error);
+}
+
+void MenuCommands::toggleMinimised() {
+    auto* menu = host.getMainMenu();
+    auto* window = menu != nullptr ? dynamic_cast<juce::ResizableWindow*>(menu->getTopLevelComponent()) : nullptr;
+    if (window != nullptr)
+        window->setMinimised(!window->isMinimised());
+}
+
+void MenuCommands::toggleMaximised() {
+    auto* menu = host.getMainMenu();
+    auto* window = menu != nullptr ? dynamic_cast<juce::ResizableWindow*>(menu->getTopLevelComponent()) : nullptr;
+    if (window == nullptr)
+        return;
+    menu->updateMaximiseButton();
+    if (window->isFullScreen()) {
+        window->setFullScreen(false);
+        window->centreWithSize(restoredWidth, restoredHeight);
+    } else {
+        window->setFullScreen(true);
+    }
+}
+
+juce::Rectangle<int> MenuCommands::menuTarget(int buttonCode) const {
+    const auto* menu = host.getMainMenu();
+    if (menu == nullptr)
+        return {};
+    return {menu->getButtonScreenBounds(buttonCode).getX(), menu->getScreenBounds().getBottom(), 1, 1};
+}
+
+void MenuCommands::showUserMenu() {
+    const bool guest = host.getAccount().isGuest();
+    juce::PopupMenu menu;
+    int id = 1;
+    for (const auto& item : accountMenuItems(guest)) {
+        juce::PopupMenu::Item row(item.text);
+        row.itemID = id++;
+        std::vector<juce::Image> images;
+        if (CSkinImageMgr::getInstance()->getImages(item.imageList, images) && !images.empty() &&
+            images.front().isValid())
+            row.image = std::make_unique<juce::DrawableImage>(images.front());
+        menu.addItem(std::move(row));
+    }
+
+    MenuPropery::Item entry;
+    if (accountMenuEntry(guest, runPopup(menu, menuTarget(photoCode)), entry))
+        menuItemChosen(entry);
+}
+
+void MenuCommands::showStyleMenu() {
+    auto* skins = CLookAndFeelMgr::getInstance();
+    juce::PopupMenu menu;
+    menu.addItem(1, utf8("黑色风格"), true, skins->getStyle() == 0);
+    menu.addItem(2, utf8("白色风格"), true, skins->getStyle() == 1);
+    const int chosen = runPopup(menu, menuTarget(styleCode));
+    if (chosen == 1 || chosen == 2)
+        skins->applyStyle(chosen - 1);
+}
+
+bool MenuCommands::relogin() {
+    if (!host.login())
+        return false;
+    if (auto* menu = host.getMainMenu())
+        menu->refreshSkin();
+    if (auto* page = host.getPage())
+        page->refreshAll();
+    return true;
+}
+
+void MenuCommands::openFormulaManager() { reportUnavailable(utf8("公式管理器")); }
+
+void MenuCommands::confirmExit(bool logOutOnly) {
+    const auto question = logOutOnly ? utf8("确定要退出此账户？") : utf8("确定要退出系统？");
+    if (showQvMessageBox(utf8("提示"), question, CQvMessageBox::okFlag | CQvMessageBox::cancelFlag) == 1)
+        host.quit(logOutOnly);
+}

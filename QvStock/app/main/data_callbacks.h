@@ -1,0 +1,53 @@
+// The adapters through which the data module reports to the main content: the gateway
+// connection status and the texts of the push channel. The main content owns both through
+// shared pointers and hands the data module weak pointers only.
+//
+// The data module calls them on its own threads. Each forwards to its listener under a lock that
+// clearListener takes too, so once clearListener has returned the listener is never called
+// again, even by a call that was already under way on another thread.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "QvData2/callbacks.h"
+
+class ConnectionStatus_CallBack : public Quote_conn_callback {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // 1 open, 2 failed, 3 closed; on the data module's connection keeper thread.
+        virtual void connectionStatusChanged(unsigned short status) = 0;
+    };
+
+    static constexpr int reconnectSeconds = 3;
+
+    explicit ConnectionStatus_CallBack(Listener* listener);
+
+    void onStatus(unsigned short status) override;
+    void clearListener();
+
+private:
+    std::mutex lock;
+    Listener* listener;
+};
+
+class CMessageCallBack : public Halvor_recv_callback {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // A pushed text (UTF-8); on the data module's response worker.
+        virtual void messageReceived(const std::string& text) = 0;
+    };
+
+    explicit CMessageCallBack(Listener* listener);
+
+    void recv(const std::string& text) override;
+    void clearListener();
+
+private:
+    std::mutex lock;
+    Listener* listener;
+};

@@ -1,0 +1,393 @@
+#include "app/main/main_content.h"
+
+#include <cstring>
+#include <map>
+
+#include "QvData2/Qvdata.h"
+#include "app/about/audio_play.h"
+#include "app/components/component_mgr.h"
+#include "app/commands/menu_commands.h"
+#include "app/components/page_requests.h"
+#include "app/keys/key_dispatcher.h"
+#include "app/layout/base_content.h"
+#include "app/login_stub/user_mgr.h"
+#include "app/main/pushed_messages.h"
+#include "app/menu/main_menu_component.h"
+#include "app/pages/page_files.h"
+#include "app/pages/page_mgr.h"
+#include "app/settings/custom_mgr.h"
+#include "app/skin/colour_ids.h"
+
+namespace {
+
+constexpr int tooltipDelayMs = 700;
+// The sender name of the keyboard search.
+constexpr const char* kKeyboardSearch = "KEYBOARDSPIRIT";
+
+class QvdataModule : public MainContentComponent::DataModule {
+public:
+    void registerConnectionStatus(std::weak_ptr<Quote_conn_callback> callback) override {
+        Qvdata_regConnStatusCallback(std::move(callback));
+    }
+
+    void subscribePush(const std::string& categoryId, const std::string& sToken, const std::string& token,
+                       std::weak_ptr<Halvor_recv_callback> callback) override {
+        Qvdata_subscribeHalvorMsg(categoryId, sToken, token, callback);
+    }
+
+    juce::String securityName(const juce::String& code) override {
+        ObjInfo info;
+        std::memset(&info, 0, sizeof(info));
+        if (code.isEmpty() || Qvdata_GetGoodsinfo(&info, code.toStdString(), 0) != 1)
+            return {};
+        return juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
+    }
+};
+
+// Holds the status bar's place until the quote lists bring the status bar.
+class StatusBarPlaceholder : public juce::Component {
+public:
+    void paint(juce::Graphics& g) override { g.fillAll(findColour(colour_ids::componentBackground)); }
+};
+
+}  // namespace
+
+MainContentComponent::DataModule& MainContentComponent::dataModule() {
+    static QvdataModule module;
+    return module;
+}
+
+MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
+    : WithTextCommands<BaseComponent>(kRegisteredName), data(dataModuleToUse), notificationSound(playNotificationSound) {
+    setOpaque(true);
+    const auto* user = CUserMgr::getInstance()->currentUser();
+    CustomMgr::getInstance()->load(user != nullptr ? user->name : juce::String());
+
+    commands = std::make_unique<MenuCommands>(*this);
+    keys = std::make_unique<KeyDispatcher>(*this, *commands);
+    mainMenu = std::make_unique<MainMenuComponent>(getAccount());
+    mainMenu->setListener(commands.get());
+    addAndMakeVisible(*mainMenu);
+    pageTabs = std::make_unique<LabelPageComponent>();
+    pageTabs->setListener(this);
+    addAndMakeVisible(*pageTabs);
+    replacePageContainer();
+    statusBar = std::make_unique<StatusBarPlaceholder>();
+    addAndMakeVisible(*statusBar);
+    backQueue.setListener(this);
+
+    setWantsKeyboardFocus(true);
+    addKeyListener(this);
+
+    connectionCallback = std::make_shared<ConnectionStatus_CallBack>(this);
+    data.registerConnectionStatus(connectionCallback);
+    messageCallback = std::make_shared<CMessageCallBack>(this);
+    tooltipWindow = std::make_unique<juce::TooltipWindow>(this, tooltipDelayMs);
+    subscribePush();
+}
+
+MainContentComponent::~MainContentComponent() {
+    // From here on the data module's threads reach nothing of this component.
+    connectionCallback->clearListener();
+    connectionCallback.reset();
+    messageCallback->clearListener();
+
+    pageTabs.reset();
+    page.reset();
+    statusBar.reset();
+    removeKeyListener(this);
+    CPageMgr::deleteInstance();
+    messageCallback.reset();
+    keys.reset();
+    mainMenu.reset();
+    commands.reset();
+    CustomMgr::deleteInstance();
+}
+
+void MainContentComponent::setStatusBar(std::unique_ptr<juce::Component> bar) {
+    statusBar = std::move(bar);
+    if (statusBar != nullptr)
+        addAndMakeVisible(*statusBar);
+    resized();
+}
+
+void MainContentComponent::setNotificationSound(std::function<void()> play) { notificationSound = std::move(play); }
+
+CurrentAccount& MainContentComponent::getAccount() { return *CUserMgr::getInstance(); }
+
+void MainContentComponent::quit(bool) {
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}
+
+// ---- pages ------------------------------------------------------------------------------------
+
+void MainContentComponent::replacePageContainer() {
+    if (page != nullptr)
+        removeChildComponent(page.get());
+    page.reset();
+    page = std::make_unique<BaseContent>();
+    page->setName("BaseContent");
+    addAndMakeVisible(*page);
+    resized();
+}
+
+bool MainContentComponent::loadPage(const PageRequest& request) {
+    if (mainMenu != nullptr)
+        mainMenu->updateBackButton();
+    const auto layout = page_files::readLayout(juce::String(request.name));
+    replacePageContainer();
+    if (layout.isVoid())
+        return false;
+    page->loadLayout(layout, request.code, request.blockPath, request.typeLinkage, request.sourceLinkage);
+    page->resized();
+    return true;
+}
+
+void MainContentComponent::showPage(const PageRequest& request, bool noHistory) {
+    loadPage(request);
+    current = request;
+    const bool listed = CPageMgr::getInstance()->addPage(request.name, request.code, request.blockPath,
+                                                         request.typeLinkage, request.sourceLinkage);
+    if (listed && !noHistory)
+        backQueue.push(BackEntry{request.name, request.code.toStdString(), request.blockPath, request.typeLinkage,
+                                 request.sourceLinkage});
+}
+
+void MainContentComponent::showPage(const std::string& pageName, const juce::String& code,
+                                    const juce::String& blockPath, int typeLinkage,
+                                    const juce::String& sourceLinkage, bool noHistory) {
+    showPage(PageRequest{pageName, code, blockPath, typeLinkage, sourceLinkage}, noHistory);
+}
+
+void MainContentComponent::openHomePage() {
+    current = PageRequest{kHomePage, kHomeCode, {}, 0, {}};
+    loadPage(current);
+}
+
+void MainContentComponent::setCurrentPageTitle(const juce::String& title) {
+    if (pageTabs != nullptr)
+        pageTabs->setSelectedTitle(title);
+}
+
+bool MainContentComponent::onBack(CBackQueue*, const std::string& pageName, const std::string& code,
+                                  const juce::String& blockPath, int typeLinkage, const juce::String& sourceLinkage) {
+    if (pageName.empty())
+        return true;
+    if (!CPageMgr::getInstance()->hasPage(pageName))
+        return false;
+    showPage(PageRequest{pageName, juce::String::fromUTF8(code.c_str()), blockPath, typeLinkage, sourceLinkage}, true);
+    return true;
+}
+
+void MainContentComponent::pageTabSelected(LabelPageComponent*, const juce::String& pageName) {
+    const auto entry = CPageMgr::getInstance()->getPage(pageName.toStdString());
+    showPage(PageRequest{pageName.toStdString(), entry.code, entry.blockPath, entry.typeLinkage, entry.sourceLinkage},
+             false);
+}
+
+void MainContentComponent::pageTabClosed(LabelPageComponent*, const juce::String&) {
+    if (backQueue.back().empty())
+        showPage(PageRequest{kHomePage, kHomeCode, {}, 0, {}}, true);
+}
+
+juce::String MainContentComponent::getDataPageTitle(LabelPageComponent*, const juce::String& pageNameText) {
+    const auto pageName = pageNameText.toStdString();
+    if (pageName == current.name && page != nullptr) {
+        if (auto* module = page->findMainModule()) {
+            const auto name = module->getSecurityName();
+            return name.isNotEmpty() ? name : data.securityName(module->getCode());
+        }
+    }
+    return CPageMgr::getPageTitle(pageName);
+}
+
+// ---- account marks ----------------------------------------------------------------------------
+
+void MainContentComponent::subscribePush() {
+    data.subscribePush(kPushCategory, CUserMgr::getSToken(), CUserMgr::getToken(), messageCallback);
+}
+
+void MainContentComponent::setServiceMark(bool marked) {
+    serviceMarked = marked;
+    if (mainMenu != nullptr)
+        mainMenu->setServiceButtonState(marked);
+}
+
+void MainContentComponent::setNoticeMark(bool marked) {
+    noticeMarked = marked;
+    if (mainMenu != nullptr)
+        mainMenu->setNoticeButtonState(marked);
+}
+
+void MainContentComponent::playSound() {
+    if (notificationSound)
+        notificationSound();
+}
+
+// ---- messages ---------------------------------------------------------------------------------
+
+void MainContentComponent::handleMessage(const juce::Message& message) {
+    BaseComponent::handleMessage(message);
+    juce::var parsed;
+    if (!getLastMessage(parsed))
+        return;
+    switch (static_cast<int>(parsed.getProperty("FunctionNo", 0))) {
+        case 200: handleLinkage(parsed); break;
+        case 201:
+            showPage({parsed.getProperty("Page", {}).toString().toStdString(), parsed.getProperty("Code", {}).toString(),
+                      {}, static_cast<int>(parsed.getProperty("TypeLinkage", 0)),
+                      parsed.getProperty("SourceLinkage", {}).toString()},
+                     false);
+            break;
+        case 202:
+            showPage({parsed.getProperty("Page", {}).toString().toStdString(), parsed.getProperty("URL", {}).toString(),
+                      parsed.getProperty("PageTitle", {}).toString(), 0, {}},
+                     false);
+            break;
+        case 203: keys->functionKey(parsed.getProperty("FunctionKey", {}).toString()); break;
+        case 209: {
+            page->refreshAll();
+            subscribePush();
+            juce::DynamicObject::Ptr refresh = new juce::DynamicObject();
+            refresh->setProperty("TO_COMPONENT_NAME", "WebBrowser");
+            refresh->setProperty("FunctionNo", 209);
+            CComponentMgr::getInstance()->broadcastToWebPages(componentMessageText(refresh));
+            break;
+        }
+        case 222:
+            mainMenu->setUserPhoto(parsed.getProperty("Photo", {}).toString());
+            mainMenu->setUserName(parsed.getProperty("NickName", {}).toString());
+            break;
+        case 223: handleUnreadCount(parsed); break;
+        default: break;
+    }
+}
+
+void MainContentComponent::handleLinkage(const juce::var& message) {
+    const auto code = message.getProperty("Code", {}).toString();
+    if (message.getProperty("BY_COMPONENT_NAME", {}).toString() == kKeyboardSearch &&
+        CPageMgr::getPageKind(current.name) != CPageMgr::securityPage) {
+        openMinutePage("MainComponent", code, 0, {});
+        return;
+    }
+    CComponentMgr::getInstance()->broadcastLinkage(juce::JSON::toString(message, true));
+    if (pageTabs != nullptr) {
+        CPageMgr::getInstance()->setPageCode(current.name, code);
+        pageTabs->refreshSelectedTitle();
+    }
+}
+
+void MainContentComponent::handleUnreadCount(const juce::var& message) {
+    const int count = message.getProperty("MessageCount", 0);
+    const bool notices = static_cast<int>(message.getProperty("MessageFlag", 0)) > 0;
+    auto* user = CUserMgr::getInstance()->currentUser();
+    if (user == nullptr) {
+        // Nobody is logged in: there is no record to keep the count, the mark shows it alone.
+        setNoticeMark(count > 0);
+        return;
+    }
+    if (notices)
+        user->setUnreadCounts(count, user->unreadMessageCount);
+    else
+        user->setUnreadCounts(user->unreadNoticeCount, count);
+    setNoticeMark(user->hasUnread);
+}
+
+void MainContentComponent::handleCommandMessage(int commandId, const juce::String& text) {
+    using namespace pushed_messages;
+    switch (commandId) {
+        case kBrowserHostCommand: handleBrowserHostText(text); break;
+        case kUnreadCountsCommand: {
+            playSound();
+            const auto marks = readUnreadCommand(text);
+            setServiceMark(marks.service);
+            if (marks.notices) {
+                if (auto* user = CUserMgr::getInstance()->currentUser())
+                    user->hasUnread = true;
+                setNoticeMark(true);
+            }
+            break;
+        }
+        case kNoticeCommand:
+            playSound();
+            setNoticeMark(text.getIntValue() != 0);
+            break;
+        default: break;
+    }
+}
+
+void MainContentComponent::handleBrowserHostText(const juce::String& text) {
+    std::map<juce::String, juce::String> values;
+    pushed_messages::parseCopyDataText(values, text);
+    if (values.empty())
+        return;
+    juce::DynamicObject::Ptr message = new juce::DynamicObject();
+    message->setProperty("TO_COMPONENT_NAME", "WebBrowser");
+    message->setProperty("FunctionNo", 207);
+    message->setProperty("Text", values["Text"]);
+    message->setProperty("ID", values["ID"]);
+    message->setProperty("CEF_HWND", values["CEF_HWND"]);
+    CComponentMgr::getInstance()->broadcastToWebPages(componentMessageText(message));
+}
+
+// ---- the data module's reports ------------------------------------------------------------------
+
+void MainContentComponent::connectionStatusChanged(unsigned short status) { handOver.post(connectionStatus, juce::String(status)); }
+
+void MainContentComponent::messageReceived(const std::string& text) {
+    handOver.post(pushedText, juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+}
+
+void MainContentComponent::handOverArrived(int what, const juce::String& text) {
+    if (what == pushedText)
+        handlePushedText(text);
+    else if (what == connectionStatus)
+        handleConnectionStatus(text.getIntValue());
+}
+
+void MainContentComponent::handleConnectionStatus(int status) {
+    if (status == Quote_conn_callback::Open && page != nullptr)
+        page->resubscribeAll();
+}
+
+void MainContentComponent::handlePushedText(const juce::String& text) {
+    using namespace pushed_messages;
+    const auto message = parsePushedMessage(text);
+    auto* user = CUserMgr::getInstance()->currentUser();
+    if (message.type == kUnreadCounts) {
+        if (user != nullptr)
+            user->pendingServiceMessages = message.noRead;
+        postCommandMessage(kUnreadCountsCommand, message.noRead + "|" + message.noticesRead);
+    } else if (message.type >= kFirstNoticeType) {
+        if (user != nullptr)
+            user->hasUnread = true;
+        postCommandMessage(kNoticeCommand, "1");
+    }
+}
+
+// ---- keys and layout ----------------------------------------------------------------------------
+
+bool MainContentComponent::keyPressed(const juce::KeyPress& key, juce::Component*) { return keys->keyPressed(key); }
+
+void MainContentComponent::resized() {
+    auto area = getLocalBounds();
+    const auto menuArea = area.removeFromTop(menuBarHeight);
+    if (mainMenu != nullptr)
+        mainMenu->setBounds(menuArea);
+    area.removeFromTop(menuGap);
+    const auto tabsArea = area.removeFromTop(pageTabsHeight);
+    if (pageTabs != nullptr)
+        pageTabs->setBounds(tabsArea);
+    if (statusBar != nullptr)
+        statusBar->setBounds(area.removeFromBottom(statusBarHeight));
+    if (page != nullptr)
+        page->setBounds(area.reduced(0, pageInset));
+}
+
+void MainContentComponent::paint(juce::Graphics& g) { g.fillAll(findColour(colour_ids::componentBackground)); }
+
+void MainContentComponent::minimisationStateChanged(bool isNowMinimised) {
+    if (page != nullptr)
+        page->minimisationStateChanged(isNowMinimised);
+}

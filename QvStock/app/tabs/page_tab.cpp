@@ -1,0 +1,135 @@
+#include "app/tabs/page_tab.h"
+
+#include <vector>
+
+#include "app/images/skin_image_mgr.h"
+#include "app/skin/colour_ids.h"
+
+namespace {
+
+constexpr int closeImageListId = 33;
+constexpr int closeGap = 5;
+constexpr int titleFittingHeight = 36;
+constexpr float titleFontHeight = 19.0f;
+
+}  // namespace
+
+ButtonWithCloseComponent::ButtonWithCloseComponent(Listener* listener_, const PageEntry& entry_)
+    : entry(entry_), listener(listener_) {
+    const auto title = listener != nullptr ? listener->getTabTitle(entry) : juce::String(" ");
+    titleButton = std::make_unique<CHvButton>(title, 0);
+    addAndMakeVisible(*titleButton);
+    titleButton->addListener(this);
+    for (const int id : {colour_ids::buttonBackground, colour_ids::buttonBackgroundOver, colour_ids::buttonBackgroundOn})
+        titleButton->setColour(id, juce::Colours::transparentBlack);
+    titleButton->setFont(juce::Font(titleFontHeight, juce::Font::plain));
+
+    if (!CPageMgr::isHomePage(entry.name)) {
+        closeButton = std::make_unique<juce::ImageButton>();
+        addAndMakeVisible(*closeButton);
+        closeButton->addListener(this);
+    }
+
+    lookAndFeelChanged();
+    setSize(100, defaultHeight);
+}
+
+ButtonWithCloseComponent::~ButtonWithCloseComponent() = default;
+
+void ButtonWithCloseComponent::setSelected(bool shouldBeSelected) {
+    selected = shouldBeSelected;
+    if (selected && (entry.kind == CPageMgr::webPage || entry.kind == CPageMgr::securityPage) &&
+        listener != nullptr) {
+        titleButton->setButtonText(listener->getTabTitle(entry));
+        fitTitleWidth(defaultHeight);
+        resized();
+    }
+    updateLook();
+}
+
+void ButtonWithCloseComponent::setTitle(const juce::String& text) {
+    titleButton->setButtonText(text);
+    resized();
+}
+
+void ButtonWithCloseComponent::fitTitleWidth(int height) {
+    const auto text = titleButton->getButtonText();
+    titleButton->setSize(titleButton->getFont().getStringWidth(text) + height, height);
+}
+
+void ButtonWithCloseComponent::resized() {
+    int widest = widestTitle;
+    if (closeButton != nullptr)
+        widest -= closeImage.getWidth() + closeGap;
+
+    fitTitleWidth(titleFittingHeight);
+    titleButton->setBounds(0, 0, juce::jmin(titleButton->getWidth(), widest), getHeight());
+
+    int right = titleButton->getRight();
+    if (closeButton != nullptr) {
+        const int side = closeImage.getWidth();
+        const int top = side < getHeight() ? (getHeight() - side) / 2 : 0;
+        closeButton->setBounds(titleButton->getRight(), top, side, side);
+        right = closeButton->getRight() + closeGap;
+    }
+    if (getWidth() != right)
+        setSize(right, getHeight());
+}
+
+void ButtonWithCloseComponent::paint(juce::Graphics& g) {
+    const int fill = selected ? colour_ids::pageTabSelected
+                              : (mouseOver ? colour_ids::pageTabBackgroundOver : colour_ids::pageTabBackground);
+    g.fillAll(findColour(fill));
+    g.setColour(findColour(colour_ids::componentBackground));
+    g.fillRect(getWidth() - 1, 0, 1, getHeight());
+}
+
+void ButtonWithCloseComponent::lookAndFeelChanged() {
+    std::vector<juce::Image> images;
+    if (CSkinImageMgr::getInstance()->getImages(closeImageListId, images) && images.size() >= 2) {
+        closeImage = images[0];
+        closeImageSelected = images[1];
+    }
+    updateLook();
+}
+
+void ButtonWithCloseComponent::updateLook() {
+    // Both text colours are set in every state, so a tab that loses the selection under the
+    // mouse keeps no colour of the selected state.
+    if (selected) {
+        const auto text = findColour(colour_ids::pageTabTextSelected);
+        titleButton->setColour(colour_ids::buttonText, text);
+        titleButton->setColour(colour_ids::buttonTextOver, text);
+    } else {
+        titleButton->setColour(colour_ids::buttonText, findColour(colour_ids::pageTabText));
+        titleButton->setColour(colour_ids::buttonTextOver, findColour(colour_ids::pageTabTextOver));
+    }
+    titleButton->setFont(juce::Font(titleFontHeight, selected ? juce::Font::bold : juce::Font::plain));
+
+    if (closeButton != nullptr) {
+        const auto& picture = selected ? closeImageSelected : closeImage;
+        closeButton->setImages(false, true, true, picture, 1.0f, juce::Colours::transparentBlack, {}, 1.0f,
+                               juce::Colours::transparentBlack, {}, 1.0f, juce::Colours::transparentBlack);
+    }
+    titleButton->repaint();
+    repaint();
+}
+
+void ButtonWithCloseComponent::buttonClicked(juce::Button* button) {
+    if (listener == nullptr)
+        return;
+    // The listener may delete this tab: nothing may follow the report.
+    if (button == titleButton.get()) {
+        if (!selected)
+            listener->tabButtonClicked(this, true);
+    } else if (button == closeButton.get()) {
+        listener->tabButtonClicked(this, false);
+    }
+}
+
+void ButtonWithCloseComponent::buttonStateChanged(juce::Button* button) {
+    if (button != titleButton.get() && button != closeButton.get())
+        return;
+    mouseOver = button->getState() != juce::Button::buttonNormal;
+    updateLook();
+}

@@ -1,0 +1,85 @@
+// The about page as it paints itself, and the dialog that shows it.
+#include "app/about/about_component.h"
+#include "app/dialogs/common_dialog.h"
+#include "app/images/skin_image_mgr.h"
+
+#include "about_test_support.h"
+
+namespace {
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+// Whether any pixel of the rows [top, bottom) is close to the colour.
+bool rowsHold(const juce::Image& image, int top, int bottom, juce::Colour colour) {
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.getWidth(); ++x) {
+            const auto pixel = image.getPixelAt(x, y);
+            if (std::abs(pixel.getRed() - colour.getRed()) < 24 && std::abs(pixel.getGreen() - colour.getGreen()) < 24 &&
+                std::abs(pixel.getBlue() - colour.getBlue()) < 24)
+                return true;
+        }
+    return false;
+}
+
+class AboutPage : public AboutTest {
+protected:
+    // The about icon of the skin: a red square in the skin folder "res".
+    void writeIcon() {
+        juce::Image icon(juce::Image::ARGB, 64, 64, false);
+        icon.clear(icon.getBounds(), juce::Colours::red);
+        const auto file = dir.getChildFile("res").getChildFile("68_logo_about.png");
+        ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(icon, out));
+    }
+
+    juce::Image paintPage() {
+        CSkinImageMgr::getInstance()->loadSkin("res");
+        CAboutComponent page;
+        page.setSize(400, 250);
+        return page.createComponentSnapshot(page.getLocalBounds(), true, 1.0f);
+    }
+};
+
+TEST_F(AboutPage, ShowsIconVersionAndNoticeOnWhite) {
+    writeIcon();
+    const auto image = paintPage();
+    EXPECT_EQ(image.getPixelAt(200, 72), juce::Colours::red) << "icon centred at the top";
+    EXPECT_EQ(image.getPixelAt(167, 72), juce::Colours::white) << "the icon is 64 pixels wide";
+    EXPECT_EQ(image.getPixelAt(2, 2), juce::Colours::white);
+    EXPECT_EQ(image.getPixelAt(397, 247), juce::Colours::white);
+    EXPECT_TRUE(rowsHold(image, 120, 142, juce::Colours::black)) << "version line";
+    EXPECT_TRUE(rowsHold(image, 145, 167, juce::Colours::black)) << "release date line";
+    EXPECT_TRUE(rowsHold(image, 192, 250, juce::Colour(0xFF808080))) << "rights notice";
+    EXPECT_FALSE(rowsHold(image, 192, 250, juce::Colours::black)) << "the notice is grey";
+}
+
+TEST_F(AboutPage, WithoutTheSkinIconTheTopStaysWhite) {
+    const auto image = paintPage();
+    EXPECT_FALSE(rowsHold(image, 0, 120, juce::Colours::red));
+    EXPECT_EQ(image.getPixelAt(200, 72), juce::Colours::white);
+    EXPECT_TRUE(rowsHold(image, 120, 142, juce::Colours::black));
+}
+
+TEST_F(AboutPage, DialogHasItsTitleSizeAndOnlyACloseButton) {
+    bool inspected = false;
+    CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
+        inspected = true;
+        EXPECT_EQ(dialog.getName(), utf8("关于我们"));
+        EXPECT_EQ(dialog.getWidth(), 400);
+        EXPECT_EQ(dialog.getHeight(), 280);
+        EXPECT_NE(dynamic_cast<CAboutComponent*>(dialog.getContentComponent()), nullptr);
+        EXPECT_EQ(dialog.getMinimiseButton(), nullptr);
+        EXPECT_EQ(dialog.getMaximiseButton(), nullptr);
+        ASSERT_NE(dialog.getCloseButton(), nullptr);
+        dialog.getCloseButton()->triggerClick();
+    });
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    EXPECT_EQ(showAboutDialog(), 0);
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    EXPECT_TRUE(inspected);
+    EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+}
+
+}  // namespace

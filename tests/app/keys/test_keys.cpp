@@ -1,0 +1,248 @@
+#include <memory>
+#include <vector>
+
+#include "app/commands/menu_commands.h"
+#include "app/keys/key_dispatcher.h"
+#include "shell_support/shell_test_support.h"
+
+namespace {
+
+using namespace shell_test;
+
+class KeysTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        shell.layouts = {
+            {"min.json", mainModulePage("MinuteView")},
+            {"kline.json", mainModulePage("KChart_main")},
+            {"ranklist.json", R"({"CONTENTNAME": "ReportList"})"},
+            {"web_blank.json", mainModulePage("WebBrowser")},
+        };
+        knowSecurities({{"SH600000", {"SH600000", false}},
+                        {"sh600000", {"SH600000", false}},
+                        {"SH000001", {"SH000001", true}},
+                        {"SZ000001", {"SZ000001", false}}});
+        mainContent = std::make_unique<RecordingComponent>("MAINCOMPONENT");
+        klineChart = std::make_unique<RecordingComponent>("KChart");
+        commands = std::make_unique<MenuCommands>(shell);
+        keys = std::make_unique<KeyDispatcher>(shell, *commands);
+    }
+    void TearDown() override {
+        keys.reset();
+        commands.reset();
+        shell.page.reset();
+        klineChart.reset();
+        mainContent.reset();
+        ShellTest::TearDown();
+    }
+
+    // Shows the page as the user last saw it, with nothing else recorded.
+    void showing(const char* page, const char* code = "") {
+        shell.showPage(page, code, {}, 3, "source", false);
+        shell.shown.clear();
+    }
+
+    bool press(int keyCode, juce::ModifierKeys modifiers = {}) {
+        return keys->keyPressed(juce::KeyPress(keyCode, modifiers, 0));
+    }
+
+    // The page requests that reached the main content and the messages to the K-line chart.
+    std::vector<juce::String> routed() {
+        deliverPostedMessages();
+        auto result = mainContent->summary();
+        for (const auto& message : klineChart->received)
+            result.push_back("KChart " + message["FunctionNo"].toString() + ":" + message["shortcut"].toString());
+        mainContent->received.clear();
+        klineChart->received.clear();
+        return result;
+    }
+
+    TestShell shell;
+    std::unique_ptr<RecordingComponent> mainContent, klineChart;
+    std::unique_ptr<MenuCommands> commands;
+    std::unique_ptr<KeyDispatcher> keys;
+};
+
+TEST_F(KeysTest, KeysGoToTheKeyboardSearchFirstThenToThePage) {
+    showing("min.json", "SH600000");
+    shell.mainModule()->takesKeys = true;
+    shell.page->activate();
+
+    shell.searchTakesKeys = true;
+    EXPECT_TRUE(press('a'));
+    EXPECT_EQ(shell.keysOfferedToSearch, 1);
+    EXPECT_EQ(shell.mainModule()->keys, 0);
+
+    EXPECT_TRUE(press('a', juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(shell.keysOfferedToSearch, 1) << "keys with ctrl, shift or alt skip the search";
+    EXPECT_EQ(shell.mainModule()->keys, 1);
+
+    shell.searchTakesKeys = false;
+    shell.mainModule()->takesKeys = false;
+    EXPECT_TRUE(press('a'));
+    EXPECT_TRUE(press(juce::KeyPress::F7Key));
+    EXPECT_TRUE(shell.shown.empty()) << "other keys are taken and do nothing";
+    EXPECT_TRUE(routed().empty());
+}
+
+TEST_F(KeysTest, FunctionKeysOpenTheirPages) {
+    const struct {
+        int key;
+        std::vector<juce::String> shown;
+        std::vector<juce::String> routed;
+    } cases[] = {
+        {juce::KeyPress::F1Key, {"timedetail.json|SH600000||0|"}, {}},
+        {juce::KeyPress::F2Key, {"pricedetail.json|SH600000||0|"}, {}},
+        {juce::KeyPress::F3Key, {}, {"201:min.json:SH000001"}},
+        {juce::KeyPress::F4Key, {}, {"201:min.json:SZ399001"}},
+        {juce::KeyPress::F6Key, {}, {"201:mystock.json:"}},
+        {juce::KeyPress::F10Key, {"f10.json|sh600000||0|"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(juce::KeyPress(c.key).getTextDescription());
+        showing("kline.json", "sh600000");
+        EXPECT_TRUE(press(c.key));
+        EXPECT_EQ(shell.shown, c.shown);
+        EXPECT_EQ(routed(), c.routed);
+    }
+}
+
+TEST_F(KeysTest, ReturnAndF5SwitchTheShownSecurityBetweenItsIntradayAndKlineCharts) {
+    showing("min.json", "sh600000");
+    EXPECT_TRUE(press(juce::KeyPress::F5Key));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"kline.json|SH600000||3|source"}));
+
+    shell.shown.clear();
+    EXPECT_TRUE(press(juce::KeyPress::returnKey));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"min.json|SH600000||3|source"}));
+
+    showing("ranklist.json");
+    keys->functionKey("05");
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"min.json|||3|source"})) << "no main module: no security";
+
+    showing("min.json", "");
+    EXPECT_TRUE(press(juce::KeyPress::F5Key));
+    EXPECT_TRUE(shell.shown.empty()) << "a main module without a security switches nothing";
+}
+
+TEST_F(KeysTest, F10OpensTheSecuritysPageButNotAnIndexs) {
+    showing("min.json", "SH000001");
+    EXPECT_TRUE(press(juce::KeyPress::F10Key));
+    EXPECT_TRUE(shell.shown.empty());
+
+    showing("news.json");
+    EXPECT_TRUE(press(juce::KeyPress::F10Key));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"f10.json|SH600000||0|"})) << "a page without a security";
+
+    // Nothing shown yet reads as the home page, whose security is an index.
+    while (!shell.backQueue.back().empty()) {
+    }
+    shell.shown.clear();
+    ASSERT_TRUE(shell.backQueue.isEmpty());
+    EXPECT_TRUE(press(juce::KeyPress::F10Key));
+    EXPECT_TRUE(shell.shown.empty());
+}
+
+TEST_F(KeysTest, EscapeGoesBackAWebPageInItselfAndOtherPagesInTheHistory) {
+    showing("news.json");
+    showing("web_blank.json", "http://127.0.0.1/");
+    EXPECT_TRUE(press(juce::KeyPress::escapeKey));
+    EXPECT_EQ(shell.mainModule()->browserBacks, 1);
+    EXPECT_TRUE(shell.shown.empty()) << "the page history is left alone";
+
+    showing("kline.json", "SH600000");
+    EXPECT_TRUE(press(juce::KeyPress::escapeKey));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"web_blank.json|http://127.0.0.1/||3|source|noHistory"}));
+}
+
+TEST_F(KeysTest, EscapeWithNoHistoryLeavesTheHomePageAndIsNotTakenThere) {
+    LabelPageComponent tabs;
+    tabs.setSize(1000, LabelPageComponent::preferredHeight);
+    shell.pageTabs = &tabs;
+
+    showing("news.json");
+    shell.backQueue.back();
+    EXPECT_TRUE(press(juce::KeyPress::escapeKey));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"home.json|SH000001||0||noHistory"}));
+
+    shell.shown.clear();
+    EXPECT_EQ(tabs.getSelectedPageName(), "home.json");
+    EXPECT_FALSE(press(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(shell.shown.empty());
+    shell.pageTabs = nullptr;
+}
+
+TEST_F(KeysTest, TypedFunctionKeysOpenMarketListsAndPages) {
+    const struct {
+        const char* key;
+        const char* shown;
+    } cases[] = {
+        {"1", "ranklist.json|SH600000|市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股|0|"},
+        {"7", "ranklist.json|SH600000|股票/市场分类/创业板|0|"},
+        {"61", "increase_ranks.json|SH600000|市场/沪深市场/上证A股|0|"},
+        {"84", "rank_9.json|SH600000|市场/沪深市场/深证B股|0|"},
+        {"802", "rank_9.json|SH600000|股票/市场分类/中小企业板|0|"},
+        {"803", "rank_9.json|SH600000|股票/市场分类/创业板|0|"},
+        {"615", "blocklist.json|||0|"},
+        {"998", "hushen_list.json||市场/沪深市场/深证指数|0|"},
+        {"999", "hushen_list.json||市场/沪深市场/上证指数|0|"},
+        {"10", "f10.json|SZ000001||0|"},
+        {"85", nullptr},
+        {"8", nullptr},
+        {"67", nullptr},
+        {"", nullptr},
+        {"abc", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        showing("min.json", "SZ000001");
+        keys->functionKey(utf8(c.key));
+        EXPECT_EQ(shell.shown, c.shown != nullptr ? std::vector<juce::String>{utf8(c.shown)} : std::vector<juce::String>{});
+    }
+}
+
+TEST_F(KeysTest, TypedKeysOpenTheIndexChartsWatchListAndKline) {
+    showing("min.json", "SZ000001");
+    keys->functionKey("03");
+    keys->functionKey("04");
+    keys->functionKey("06");
+    EXPECT_EQ(routed(), (std::vector<juce::String>{"201:min.json:SH000001", "201:min.json:SZ399001", "201:mystock.json:"}));
+
+    keys->functionKey("k");
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"kline.json|SZ000001||3|source"}));
+    shell.shown.clear();
+    keys->functionKey("K");
+    EXPECT_TRUE(shell.shown.empty()) << "already on the K-line page";
+}
+
+TEST_F(KeysTest, KlinePeriodKeysOpenTheKlineChartThenChooseThePeriod) {
+    showing("kline.json", "SZ000001");
+    keys->functionKey("92");
+    EXPECT_TRUE(shell.shown.empty());
+    EXPECT_EQ(routed(), (std::vector<juce::String>{"KChart 208:92"})) << "on the K-line page only the period";
+
+    showing("min.json", "SZ000001");
+    keys->functionKey("98");
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"kline.json|SZ000001||3|source"}));
+    EXPECT_EQ(routed(), (std::vector<juce::String>{"KChart 208:98"}));
+
+    showing("min.json", "");
+    keys->functionKey("91");
+    EXPECT_TRUE(shell.shown.empty());
+    EXPECT_TRUE(routed().empty()) << "no security, no period";
+
+    keys->functionKey("99");
+    keys->functionKey("90");
+    EXPECT_TRUE(routed().empty());
+}
+
+TEST_F(KeysTest, CtrlFAsksForTheFormulaManager) {
+    ModalDialogs dialogs(1);
+    EXPECT_TRUE(press('F', juce::ModifierKeys::ctrlModifier));
+    EXPECT_TRUE(press('f', juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(dialogs.titles, (std::vector<juce::String>{utf8("提示"), utf8("提示")}))
+        << "the formula manager is not there yet and says so";
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Shared helpers of the main window tests: one JUCE session for the program, a scratch current
+// directory with page layouts and the black skin, and a data module that records what it is asked.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/main/main_content.h"
+#include "app/skin/skins.h"
+
+class RecordingDataModule : public MainContentComponent::DataModule {
+public:
+    void registerConnectionStatus(std::weak_ptr<Quote_conn_callback> callback) override { connection = callback; }
+    void subscribePush(const std::string& categoryId, const std::string& sToken, const std::string& token,
+                       std::weak_ptr<Halvor_recv_callback> callback) override {
+        pushSubscriptions.push_back({categoryId, sToken, token});
+        push = callback;
+    }
+    juce::String securityName(const juce::String& code) override { return code.isEmpty() ? juce::String() : "N:" + code; }
+
+    struct Subscription {
+        std::string categoryId, sToken, token;
+    };
+    std::vector<Subscription> pushSubscriptions;
+    std::weak_ptr<Quote_conn_callback> connection;
+    std::weak_ptr<Halvor_recv_callback> push;
+};
+
+class ScratchDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes Page/<name> with the text.
+    void writePage(const char* name, const char* json);
+    // Runs the message loop until the condition holds, for at most two seconds.
+    template <typename Condition>
+    bool runUntil(Condition condition) {
+        for (int i = 0; i < 200 && !condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        return condition();
+    }
+    void runMessages(int milliseconds = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+
+    juce::File dir;
+    std::unique_ptr<LookAndFeel_S1> skin;
+
+private:
+    juce::File previous;
+};

@@ -1,0 +1,119 @@
+// Goes through the program's start-up in a laid-out run folder (the current directory), against
+// the local stand-ins of the gateway and the push server, and writes a screenshot of each step:
+// the guest login page, the pre-market loading, and the main window on "home.json". Fails when a
+// step does not come. Run under an X server (Xvfb does):
+//
+//     qv_startup_screenshots <output folder>
+#include <dlfcn.h>
+
+#include <iostream>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/layout/base_content.h"
+#include "app/main/main_content.h"
+#include "app/main/main_window.h"
+#include "app/main/startup.h"
+
+namespace {
+
+constexpr int loginTimeoutMs = 60000;
+
+// JUCE arranges to survive X errors for an application, not for a plain program; without this
+// the first window on a bare X server (no window manager) ends the program.
+int surviveXError(void*, void*) { return 0; }
+
+void makeXErrorsSurvivable() {
+    using Handler = int (*)(void*, void*);
+    using SetHandler = Handler (*)(Handler);
+    if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
+        if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
+            setHandler(surviveXError);
+}
+
+void letMessagesRun(int milliseconds) {
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+}
+
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs) {
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition()) {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    return true;
+}
+
+bool shoot(juce::Component& window, const juce::File& file) {
+    const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out)) {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+    std::cout << file.getFullPathName() << "\n";
+    return true;
+}
+
+bool fail(const char* what) {
+    std::cerr << what << "\n";
+    return false;
+}
+
+bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::File& output) {
+    letMessagesRun(300);
+    if (startup.getLoginWindow() == nullptr)
+        return fail("no login page");
+    bool ok = shoot(*startup.getLoginWindow(), output.getChildFile("startup_1_guest_login.png"));
+
+    startup.getLoginPage()->getLoginButton().triggerClick();
+    if (!waitFor([&] { return startup.getMainWindow() != nullptr || startup.getLoginPage()->isLoading(); }, 5000))
+        return fail("the guest login did not start the pre-market loading");
+    if (startup.getLoginWindow() != nullptr)
+        ok = shoot(*startup.getLoginWindow(), output.getChildFile("startup_2_premarket_loading.png")) && ok;
+
+    if (!waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }, loginTimeoutMs))
+        return fail("the pre-market loading did not finish");
+    if (startup.getMainWindow() == nullptr)
+        return fail("the program quit before its main window opened");
+    letMessagesRun(1500);
+    auto& content = startup.getMainWindow()->getContent();
+    if (content.getCurrentPage().name != MainContentComponent::kHomePage || content.getPage() == nullptr)
+        return fail("the main window did not open the home page");
+    return shoot(*startup.getMainWindow(), output.getChildFile("startup_3_main_window.png")) && ok;
+}
+
+bool runStartup(const juce::File& output) {
+    bool quitAsked = false;
+    StartupSequence startup([&quitAsked] { quitAsked = true; });
+    startup.initialise(juce::String::fromUTF8("Quillfen（v1.9.0）"));
+    const bool ok = shootSteps(startup, quitAsked, output);
+    startup.shutdown();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::cerr << "usage: qv_startup_screenshots <output folder>\n";
+        return 2;
+    }
+    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
+    if (!output.createDirectory()) {
+        std::cerr << "cannot create " << output.getFullPathName() << "\n";
+        return 2;
+    }
+    makeXErrorsSurvivable();
+    bool ok = false;
+    {
+        juce::ScopedJuceInitialiser_GUI session;
+        ok = runStartup(output);
+    }
+    return ok ? 0 : 1;
+}

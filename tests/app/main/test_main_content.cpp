@@ -1,0 +1,217 @@
+#include <thread>
+
+#include "main_test_support.h"
+
+#include "app/components/base_component.h"
+#include "app/components/calls_message.h"
+#include "app/components/component_mgr.h"
+#include "app/layout/base_content.h"
+#include "app/login_stub/user_mgr.h"
+#include "app/main/pushed_messages.h"
+#include "app/pages/page_mgr.h"
+
+namespace {
+
+// A leaf of the type "MinuteView"; marked as the page's main module or not.
+const char* const minutePage = R"({"CONTENTNAME": "MinuteView", "Archive": {"mainModule": true}, "DefaultCode": "SH600000"})";
+const char* const newsPage = R"({"CONTENTNAME": "MinuteView", "DefaultCode": "SH600000"})";
+
+class MainContentTest : public ScratchDirectoryTest {
+protected:
+    void SetUp() override {
+        ScratchDirectoryTest::SetUp();
+        writePage("min.json", minutePage);
+        writePage("news.json", newsPage);
+        content = std::make_unique<MainContentComponent>(data);
+        content->setNotificationSound([this] { ++sounds; });
+        content->setSize(1280, 768);
+    }
+    void TearDown() override {
+        content.reset();
+        ScratchDirectoryTest::TearDown();
+    }
+
+    void loginAsGuest() {
+        CUserMgr::getInstance()->setUserType(CUserMgr::guest);
+        CUserMgr::getInstance()->guestRecord().token = "T";
+        CUserMgr::getInstance()->guestRecord().s_token = "S";
+    }
+
+    // A component message as the router delivers it.
+    void deliver(const juce::String& json) { content->handleMessage(CallsMessage(json)); }
+
+    // A pushed text as the data module delivers it: from its own thread.
+    void push(const std::string& text) {
+        std::thread worker([this, text] { content->messageReceived(text); });
+        worker.join();
+        runMessages(100);
+    }
+
+    RecordingDataModule data;
+    std::unique_ptr<MainContentComponent> content;
+    int sounds = 0;
+};
+
+TEST_F(MainContentTest, SubscribesThePushChannelWithTheCurrentUsersTokens) {
+    ASSERT_EQ(data.pushSubscriptions.size(), 1u);
+    EXPECT_EQ(data.pushSubscriptions[0].categoryId, "68");
+    EXPECT_EQ(data.pushSubscriptions[0].token, "");
+    EXPECT_FALSE(data.connection.expired());
+
+    loginAsGuest();
+    deliver(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 209})");
+    ASSERT_EQ(data.pushSubscriptions.size(), 2u);
+    EXPECT_EQ(data.pushSubscriptions[1].sToken, "S");
+    EXPECT_EQ(data.pushSubscriptions[1].token, "T");
+    content.reset();
+    EXPECT_TRUE(data.connection.expired());
+    EXPECT_TRUE(data.push.expired());
+}
+
+TEST_F(MainContentTest, UnreadCountWithoutCurrentUserSetsOnlyTheMark) {
+    ASSERT_EQ(CUserMgr::getInstance()->currentUser(), nullptr);
+    deliver(R"({"FunctionNo": 223, "MessageCount": 3, "MessageFlag": 1})");
+    EXPECT_TRUE(content->isNoticeMarked());
+    deliver(R"({"FunctionNo": 223, "MessageCount": 0, "MessageFlag": 0})");
+    EXPECT_FALSE(content->isNoticeMarked());
+}
+
+TEST_F(MainContentTest, UnreadCountKeepsNoticesAndMessagesApartOnTheRecord) {
+    loginAsGuest();
+    auto& record = *CUserMgr::getInstance()->currentUser();
+    deliver(R"({"FunctionNo": 223, "MessageCount": 2, "MessageFlag": 1})");
+    EXPECT_EQ(record.unreadNoticeCount, 2);
+    EXPECT_TRUE(content->isNoticeMarked());
+    deliver(R"({"FunctionNo": 223, "MessageCount": 0, "MessageFlag": 0})");
+    EXPECT_EQ(record.unreadMessageCount, 0);
+    EXPECT_TRUE(record.hasUnread) << "the notices are still unread";
+    deliver(R"({"FunctionNo": 223, "MessageCount": 0, "MessageFlag": 1})");
+    EXPECT_FALSE(record.hasUnread);
+    EXPECT_FALSE(content->isNoticeMarked());
+}
+
+TEST_F(MainContentTest, PushedMessagesSetTheMarksAndPlayTheSound) {
+    struct Case {
+        const char* text;
+        bool service, notice;
+        int sounds;
+        const char* pending;
+    };
+    const Case cases[] = {
+        {R"({"type":1,"no_read":"3","gonggao_read":"0"})", true, false, 1, "3"},
+        {R"({"type":1,"no_read":"","gonggao_read":"2"})", false, true, 1, ""},
+        {R"({"type":2,"title":"t","page_html":"<p>x</p>"})", false, true, 1, ""},
+        {R"({"type":0})", false, false, 0, ""},
+        {R"(["type", 1])", false, false, 0, ""},
+        {"not json", false, false, 0, ""},
+    };
+    for (bool withUser : {false, true}) {
+        for (const auto& c : cases) {
+            content.reset();
+            CUserMgr::deleteInstance();
+            if (withUser)
+                loginAsGuest();
+            content = std::make_unique<MainContentComponent>(data);
+            content->setNotificationSound([this] { ++sounds; });
+            sounds = 0;
+            push(c.text);
+            EXPECT_EQ(content->isServiceMarked(), c.service) << c.text;
+            EXPECT_EQ(content->isNoticeMarked(), c.notice) << c.text;
+            EXPECT_EQ(sounds, c.sounds) << c.text;
+            if (withUser) {
+                const auto& record = *CUserMgr::getInstance()->currentUser();
+                EXPECT_EQ(record.pendingServiceMessages, juce::String(c.pending)) << c.text;
+                EXPECT_EQ(record.hasUnread, c.notice) << c.text;
+            }
+        }
+    }
+}
+
+TEST_F(MainContentTest, NoPushReachesTheContentOnceItIsGone) {
+    auto callback = data.push.lock();
+    ASSERT_NE(callback, nullptr);
+    content.reset();
+    callback->recv(R"({"type":2})");
+    runMessages(50);
+}
+
+TEST_F(MainContentTest, TabTitleOfAPageWithoutMainModuleIsItsOwnTitle) {
+    content->showPage({"news.json", "SH600000", {}, 0, {}}, false);
+    ASSERT_EQ(content->getPage()->findMainModule(), nullptr);
+    EXPECT_EQ(content->getDataPageTitle(nullptr, "news.json"), CPageMgr::getPageTitle("news.json"));
+
+    content->showPage({"min.json", "SH600000", {}, 0, {}}, false);
+    ASSERT_NE(content->getPage()->findMainModule(), nullptr);
+    // The module shows no security yet: the data module's name for its (empty) code is empty.
+    EXPECT_EQ(content->getDataPageTitle(nullptr, "min.json"), "");
+    // Another page than the one shown never takes the shown page's security.
+    EXPECT_EQ(content->getDataPageTitle(nullptr, "kline.json"), CPageMgr::getPageTitle("kline.json"));
+}
+
+TEST_F(MainContentTest, OpenPageMessagesShowThePageAndGoIntoTheHistory) {
+    content->openHomePage();
+    deliver(R"({"FunctionNo": 201, "Page": "min.json", "Code": "SZ000001", "TypeLinkage": 2, "SourceLinkage": "x"})");
+    EXPECT_EQ(content->getCurrentPage().name, "min.json");
+    EXPECT_EQ(content->getCurrentPage().code, "SZ000001");
+    EXPECT_EQ(content->getBackQueue().current().page, "min.json");
+    EXPECT_TRUE(CPageMgr::getInstance()->hasPage("min.json"));
+
+    // A page without a layout file is still recorded, with an empty page area.
+    deliver(R"({"FunctionNo": 202, "Page": "web_blank.json", "URL": "http://a/", "PageTitle": ""})");
+    EXPECT_EQ(content->getCurrentPage().name, "web_blank.json");
+    EXPECT_EQ(content->getCurrentPage().blockPath, "");
+    EXPECT_EQ(content->getPage()->findMainModule(), nullptr);
+
+    // Closing the selected tab goes back to the previous page.
+    content->pageTabClosed(nullptr, "web_blank.json");
+    EXPECT_EQ(content->getCurrentPage().name, "min.json");
+}
+
+// Receives what is sent to the web pages.
+class WebPageProbe : public BaseComponent {
+public:
+    WebPageProbe() : BaseComponent("WebBrowser_probe") {}
+    void handleMessage(const juce::Message& message) override {
+        BaseComponent::handleMessage(message);
+        juce::var parsed;
+        if (getLastMessage(parsed))
+            received.push_back(parsed);
+    }
+    std::vector<juce::var> received;
+};
+
+TEST_F(MainContentTest, BrowserHostTextReachesEveryWebPage) {
+    WebPageProbe probe;
+    content->handleCommandMessage(pushed_messages::kBrowserHostCommand, "ID!7|Text!HWND|CEF_HWND!1234|");
+    content->handleCommandMessage(pushed_messages::kBrowserHostCommand, "no pairs here");
+    ASSERT_TRUE(runUntil([&] { return !probe.received.empty(); }));
+    runMessages(50);
+    ASSERT_EQ(probe.received.size(), 1u);
+    const auto& message = probe.received[0];
+    EXPECT_EQ(static_cast<int>(message["FunctionNo"]), 207);
+    EXPECT_EQ(message["ID"].toString(), "7");
+    EXPECT_EQ(message["Text"].toString(), "HWND");
+    EXPECT_EQ(message["CEF_HWND"].toString(), "1234");
+}
+
+TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {
+    using namespace pushed_messages;
+    struct UnreadCase {
+        const char* text;
+        bool service, notices;
+    };
+    for (const auto& c : {UnreadCase{"3|0", true, false}, UnreadCase{"|2", false, true}, UnreadCase{"|", false, false},
+                          UnreadCase{"", false, false}, UnreadCase{"1|", true, false}}) {
+        const auto marks = readUnreadCommand(c.text);
+        EXPECT_EQ(marks.service, c.service) << c.text;
+        EXPECT_EQ(marks.notices, c.notices) << c.text;
+    }
+
+    std::map<juce::String, juce::String> values;
+    parseCopyDataText(values, "ID!7|Text!a!b|lonely|ID!8|");
+    EXPECT_EQ(values.size(), 2u);
+    EXPECT_EQ(values["ID"], "8");
+    EXPECT_EQ(values["Text"], "b");
+}
+
+}  // namespace

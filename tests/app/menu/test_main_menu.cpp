@@ -1,0 +1,234 @@
+#include <memory>
+#include <vector>
+
+#include "shell_support/shell_test_support.h"
+
+namespace {
+
+using namespace shell_test;
+
+// Menu ids as the account service numbers them: not the entries' places in the menu.
+const char* const menuJson = R"([
+    {"menu_id": 5, "menu_name": "自选", "pic_name": "mystock", "page_name": "mystock.json"},
+    {"menu_id": 7, "menu_name": "行情", "pic_name": "quotation", "child": [
+        {"menu_id": 1, "menu_name": "沪深排名", "menu_shortcut": "60", "child": [
+            {"menu_id": 1, "menu_name": "上证A股", "page_name": "increase_ranks.json", "page_block": "市场/沪深市场/上证A股"},
+            {"menu_id": 2, "menu_name": "上证B股"},
+            {"menu_id": 3, "menu_name": "深证A股"},
+            {"menu_id": 4, "menu_name": "深证B股"}]}]},
+    {"menu_id": 8, "menu_name": "工具", "pic_name": "tool", "child": [
+        {"menu_id": 1, "menu_name": "公式管理器"},
+        {"menu_id": 2, "menu_name": "系统设置"}]},
+    {"menu_id": 9, "menu_name": "无图", "pic_name": "no_such_picture"}
+])";
+
+class MenuListener : public MainMenuComponent::Listener {
+public:
+    void menuItemChosen(const MenuPropery::Item& entry) override { chosen.push_back(entry); }
+    bool isBackQueueEmpty() override { return backQueueEmpty; }
+    void menuButtonClicked(int code) override { codes.push_back(code); }
+
+    std::vector<MenuPropery::Item> chosen;
+    std::vector<int> codes;
+    bool backQueueEmpty = true;
+};
+
+class MainMenuTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        // Fixed buttons, the entries' pictures (lists 10 to 15) and the user's pictures.
+        writeSkinPictures({8, 9, 10, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, 24, 24);
+        writePicture(dir.getChildFile("res/head_portraits/default.png"), juce::Colours::grey, 24, 24);
+        writePicture(dir.getChildFile("res/head_portraits/boy.png"), juce::Colours::blue, 24, 24);
+        MenuPropery::getInstance()->loadMenu(juce::JSON::parse(utf8(menuJson)));
+        account.record.name = "13812345678";
+        makeMenu();
+    }
+    void TearDown() override {
+        menu.reset();
+        ShellTest::TearDown();
+    }
+
+    void makeMenu() {
+        menu.reset();
+        menu = std::make_unique<MainMenuComponent>(account);
+        menu->setListener(&listener);
+        menu->setBounds(0, 0, 1280, MainMenuComponent::preferredHeight);
+    }
+
+    juce::Point<int> centreOf(juce::Component& component) const {
+        return component.getScreenBounds().getCentre();
+    }
+
+    static juce::Image listImage(int list, size_t index) {
+        std::vector<juce::Image> images;
+        CSkinImageMgr::getInstance()->getImages(list, images);
+        return index < images.size() ? images[index] : juce::Image();
+    }
+
+    TestAccount account;
+    MenuListener listener;
+    std::unique_ptr<MainMenuComponent> menu;
+};
+
+TEST_F(MainMenuTest, ShowsOneButtonPerTopLevelEntryThatHasItsPictures) {
+    ASSERT_EQ(menu->getNumItemButtons(), 4);
+    const char* names[] = {"自选", "行情", "工具", "无图"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(menu->getItemButton(i)->getName(), utf8(names[i]));
+
+    const auto backRight = menu->getFixedButton(backCode)->getRight();
+    EXPECT_EQ(menu->getItemButton(0)->getBounds(), juce::Rectangle<int>(backRight, 0, 24, 30));
+    EXPECT_EQ(menu->getItemButton(1)->getX(), backRight + 24);
+    EXPECT_TRUE(menu->getItemButton(3)->getBounds().isEmpty()) << "an entry without its pictures is not shown";
+}
+
+// Buttons used to find their entry at (command id - 1), which names another entry, or none,
+// when the account service's menu ids are not 1, 2, 3 ... in menu order.
+TEST_F(MainMenuTest, APressOnAnEntryWithoutChildrenReportsThatEntryAtOnce) {
+    menu->pointerPressed(centreOf(*menu->getItemButton(0)));
+
+    ASSERT_EQ(listener.chosen.size(), 1u);
+    EXPECT_EQ(listener.chosen[0].menu_name, utf8("自选"));
+    EXPECT_EQ(listener.chosen[0].page_name, "mystock.json");
+    EXPECT_EQ(menu->getPopup(), nullptr);
+}
+
+TEST_F(MainMenuTest, ThePanelOfAnEntryOpensUnderThePointerAndStaysWhileThePointerIsInIt) {
+    menu->pointerMoved(centreOf(*menu->getItemButton(1)));
+    auto* quotes = menu->getPopup();
+    ASSERT_NE(quotes, nullptr);
+    // One entry with four children: three, then one, in rows.
+    EXPECT_EQ(quotes->getScreenBounds(),
+              juce::Rectangle<int>(menu->getItemButton(1)->getScreenX(), menu->getScreenY() + 30, 305, 91));
+    EXPECT_TRUE(quotes->isOnDesktop());
+
+    menu->pointerMoved(quotes->getScreenBounds().getCentre());
+    EXPECT_EQ(menu->getPopup(), quotes) << "moving into the panel keeps it";
+
+    menu->pointerMoved(centreOf(*menu->getItemButton(2)));
+    ASSERT_NE(menu->getPopup(), nullptr);
+    int width = 0, height = 0;
+    menu->getPopup()->getIdealSize(width, height);
+    EXPECT_EQ(juce::Rectangle<int>(width, height), juce::Rectangle<int>(110, 72)) << "two entries, no children";
+
+    menu->pointerMoved(menu->getScreenBounds().getBottomRight() + juce::Point<int>(400, 400));
+    EXPECT_EQ(menu->getPopup(), nullptr);
+
+    menu->pointerMoved(centreOf(*menu->getItemButton(0)));
+    EXPECT_EQ(menu->getPopup(), nullptr) << "an entry without children opens no panel";
+    EXPECT_TRUE(listener.chosen.empty());
+}
+
+TEST_F(MainMenuTest, ThePanelReportsEntriesWithoutChildrenAndClosesFirst) {
+    menu->pointerMoved(centreOf(*menu->getItemButton(1)));
+    auto* panel = menu->getPopup();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->getNumButtons(), 5);
+
+    panel->getButton(0)->triggerClick();
+    deliverPostedMessages();
+    EXPECT_TRUE(listener.chosen.empty()) << "an entry with children only heads its row";
+
+    panel->getButton(1)->triggerClick();
+    deliverPostedMessages();
+    ASSERT_EQ(listener.chosen.size(), 1u);
+    EXPECT_EQ(listener.chosen[0].menu_name, utf8("上证A股"));
+    EXPECT_EQ(listener.chosen[0].page_name, "increase_ranks.json");
+    EXPECT_EQ(listener.chosen[0].page_block, utf8("市场/沪深市场/上证A股"));
+    EXPECT_EQ(menu->getPopup(), nullptr);
+}
+
+TEST_F(MainMenuTest, FixedButtonsReportTheirCodes) {
+    const int codes[] = {logoCode,  backCode,  serviceCode,  noticeCode,  photoCode,
+                         userNameCode, styleCode, minimiseCode, maximiseCode, closeCode};
+    for (int code : codes)
+        menu->getFixedButton(code)->triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(listener.codes, std::vector<int>(std::begin(codes), std::end(codes)));
+    EXPECT_EQ(menu->getFixedButton(closeCode)->getState(), juce::Button::buttonNormal);
+}
+
+TEST_F(MainMenuTest, UserNamesShowMobileNumbersPartlyHiddenAndKeepTheWholeName) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"13812345678", "138****5678"}, {"1381234567", "1381234567"},   {"138123456789", "138123456789"},
+        {"23812345678", "23812345678"}, {"1381234567a", "1381234567a"}, {"小明", "小明"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->setUserName(utf8(c.name));
+        EXPECT_EQ(menu->getShownUserName(), utf8(c.shown));
+        EXPECT_EQ(account.record.nickName, utf8(c.name));
+    }
+
+    account.record.nickName.clear();
+    menu->setUserName({});
+    EXPECT_EQ(menu->getShownUserName(), "138****5678") << "without a nick name the account's name";
+
+    account.guest = true;
+    account.record.nickName = utf8("游客");
+    menu->setUserName("someone");
+    EXPECT_EQ(menu->getShownUserName(), utf8("游客")) << "a guest is always named by the guest record";
+}
+
+TEST_F(MainMenuTest, PhotosFallBackToTheAccountsThenTheDefaultAndAMissingPictureChangesNothing) {
+    menu->setUserPhoto("boy");
+    EXPECT_EQ(account.record.headPortrait, "boy");
+    menu->setUserPhoto("nobody");
+    EXPECT_EQ(account.record.headPortrait, "boy");
+    account.record.headPortrait.clear();
+    menu->setUserPhoto({});
+    EXPECT_EQ(account.record.headPortrait, "default");
+    EXPECT_TRUE(menu->getFixedButton(photoCode)->isVisible());
+}
+
+TEST_F(MainMenuTest, WithoutACurrentUserTheStripShowsNoNameAndNoMarks) {
+    account.loggedIn = false;
+    makeMenu();
+    EXPECT_EQ(menu->getShownUserName(), "");
+    menu->setUserPhoto("boy");
+    menu->setUserName(utf8("小明"));
+    EXPECT_EQ(menu->getShownUserName(), utf8("小明"));
+    auto* notice = dynamic_cast<juce::ImageButton*>(menu->getFixedButton(noticeCode));
+    auto* service = dynamic_cast<juce::ImageButton*>(menu->getFixedButton(serviceCode));
+    EXPECT_EQ(notice->getNormalImage(), listImage(23, 0));
+    EXPECT_EQ(service->getNormalImage(), listImage(21, 0));
+}
+
+TEST_F(MainMenuTest, MarksAndTheBackButtonTakeTheirPictures) {
+    auto* notice = dynamic_cast<juce::ImageButton*>(menu->getFixedButton(noticeCode));
+    auto* service = dynamic_cast<juce::ImageButton*>(menu->getFixedButton(serviceCode));
+    auto* back = dynamic_cast<juce::ImageButton*>(menu->getFixedButton(backCode));
+
+    menu->setNoticeButtonState(true);
+    menu->setServiceButtonState(true);
+    EXPECT_EQ(notice->getNormalImage(), listImage(24, 0));
+    EXPECT_EQ(notice->getOverImage(), listImage(24, 1));
+    EXPECT_EQ(service->getNormalImage(), listImage(22, 0));
+    menu->setNoticeButtonState(false);
+    menu->setServiceButtonState(false);
+    EXPECT_EQ(notice->getNormalImage(), listImage(23, 0));
+    EXPECT_EQ(service->getNormalImage(), listImage(21, 0));
+
+    // The account's marks are read again with the skin.
+    account.record.hasUnread = true;
+    account.record.pendingServiceMessages = "3";
+    menu->refreshSkin();
+    EXPECT_EQ(notice->getNormalImage(), listImage(24, 0));
+    EXPECT_EQ(service->getNormalImage(), listImage(22, 0));
+
+    listener.backQueueEmpty = true;
+    menu->updateBackButton();
+    EXPECT_EQ(back->getNormalImage(), listImage(9, 0));
+    EXPECT_EQ(back->getOverImage(), listImage(9, 0));
+    listener.backQueueEmpty = false;
+    menu->updateBackButton();
+    EXPECT_EQ(back->getNormalImage(), listImage(9, 1));
+    EXPECT_EQ(back->getDownImage(), listImage(9, 1));
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "platform/copy_data.h"
+#include "platform/private_folder.h"
+#include "platform/process.h"
+
+#include "platform_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::ChildProcess;
+using platform::CopyDataChannel;
+
+std::string hex(const std::string& bytes) {
+    static const char* const digits = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 0x0F]);
+    }
+    return out;
+}
+
+class CopyDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(platform::ensurePrivateFolder(folder)); }
+
+    std::unique_ptr<CopyDataChannel> openChannel(const std::string& name) {
+        std::string error;
+        auto channel = CopyDataChannel::open(folder, name, &error);
+        EXPECT_TRUE(channel) << error;
+        return channel;
+    }
+
+    // Starts the child program with the channel named in its environment.
+    std::unique_ptr<ChildProcess> startChild(const CopyDataChannel& channel, std::vector<std::string> args) {
+        args.insert(args.begin(), qvtest::childProgram());
+        auto child = ChildProcess::start(args, {{platform::kChannelVariable, channel.path().string()}});
+        EXPECT_TRUE(child);
+        return child;
+    }
+
+    CopyDataChannel::Handler collector() {
+        return [this](const std::string& text) {
+            std::lock_guard<std::mutex> lock(mutex);
+            texts.push_back(text);
+        };
+    }
+
+    std::vector<std::string> received() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return texts;
+    }
+
+    // Waits for a sending child; it ends once the channel has dealt with its connection.
+    static void expectSenderDone(ChildProcess& child) {
+        const auto status = child.wait(10s);
+        ASSERT_TRUE(status) << "the sender still waits for the channel";
+        EXPECT_TRUE(status->exited && status->code == 0) << "exit " << status->code << ", signal " << status->signal;
+    }
+
+    qvtest::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "private";
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
+
+TEST_F(CopyDataTest, MessagesFromTheChildBecomeCommandTexts) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* handle;
+        std::string payload;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"plain", "7", "1234", "abc", {"ID!7|Text!abc|CEF_HWND!1234|"}},
+        {"identifier above 2^31-1", "2147483648", "-5", "x", {"ID!-2147483648|Text!x|CEF_HWND!-5|"}},
+        {"zero byte inside", "1", "2", std::string("ab\0cd", 5), {"ID!1|Text!ab|CEF_HWND!2|"}},
+        {"separators not escaped", "3", "4", "a|b!c", {"ID!3|Text!a|b!c|CEF_HWND!4|"}},
+        {"UTF-8 text", "5", "6", "\xe8\xa1\x8c\xe6\x83\x85", {"ID!5|Text!\xe8\xa1\x8c\xe6\x83\x85|CEF_HWND!6|"}},
+        {"no payload", "8", "9", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        texts.clear();
+        auto channel = openChannel("brovo");
+        ASSERT_TRUE(channel);
+        auto child = startChild(*channel, {"send", c.id, c.handle, hex(c.payload)});
+        ASSERT_TRUE(child);
+        channel->start(child->pid(), collector());
+        expectSenderDone(*child);
+        channel.reset();
+        EXPECT_EQ(received(), c.expected);
+    }
+}
+
+TEST_F(CopyDataTest, RefusesProcessesOtherThanItsChild) {
+    auto channel = openChannel("brovo");
+    ASSERT_TRUE(channel);
+
+    // The child itself sends only after its own child (not started by us) has tried.
+    auto child = startChild(*channel, {"relay"});
+    ASSERT_TRUE(child);
+    channel->start(child->pid(), collector());
+
+    // A child that we started, but for another channel.
+    auto otherChannel = openChannel("other");
+    ASSERT_TRUE(otherChannel);
+    auto stranger = startChild(*channel, {"send", "9", "9", hex("stranger")});
+    ASSERT_TRUE(stranger);
+    otherChannel->start(stranger->pid(), collector());
+
+    // This test program itself.
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, channel->path().c_str());
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        const auto packet = platform::encodeCopyData({4, 4, "test program"});
+        ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
+        EXPECT_TRUE(qvtest::closedByPeer(fd)) << "the channel must close the connection";
+        ::close(fd);
+    }
+    expectSenderDone(*stranger);
+    expectSenderDone(*child);
+    channel.reset();
+    otherChannel.reset();
+    EXPECT_EQ(received(), std::vector<std::string>{"ID!1|Text!child|CEF_HWND!0|"});
+}
+
+TEST_F(CopyDataTest, NameHeldByAnotherChannelIsRefused) {
+    auto first = openChannel("brovo");
+    ASSERT_TRUE(first);
+    std::string error;
+    EXPECT_FALSE(CopyDataChannel::open(folder, "brovo", &error));
+    EXPECT_NE(error.find("held"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::exists(first->path()));
+}
+
+TEST(CopyDataFrame, HasAFixedLittleEndianLayout) {
+    const std::string expected("\x07\x00\x00\x80" "\xd2\x04\x00\x00\x00\x00\x00\xff" "hi", 14);
+    const platform::CopyData message{static_cast<std::int32_t>(0x80000007u), static_cast<std::int64_t>(0xff000000000004d2ull),
+                                     "hi"};
+    EXPECT_EQ(platform::encodeCopyData(message), expected);
+    const auto decoded = platform::decodeCopyData(expected.data(), expected.size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->id, message.id);
+    EXPECT_EQ(decoded->senderHandle, message.senderHandle);
+    EXPECT_EQ(decoded->payload, "hi");
+}
+
+TEST(CopyDataFrame, RejectsPacketsOfTheWrongSize) {
+    const std::string shortPacket(platform::kCopyDataHeaderSize - 1, '\0');
+    EXPECT_FALSE(platform::decodeCopyData(shortPacket.data(), shortPacket.size()));
+    const std::string longPacket(platform::kCopyDataHeaderSize + platform::kMaxCopyDataPayload + 1, 'x');
+    EXPECT_FALSE(platform::decodeCopyData(longPacket.data(), longPacket.size()));
+    const std::string fullPacket(platform::kCopyDataHeaderSize + platform::kMaxCopyDataPayload, 'x');
+    EXPECT_TRUE(platform::decodeCopyData(fullPacket.data(), fullPacket.size()));
+}
+
+TEST(PrivateFolder, AcceptsOnlyAFolderOfOursAlone) {
+    qvtest::TempDir dir;
+    const auto path = [&](const char* name) { return dir.path() / name; };
+    std::filesystem::create_directory(path("open"));
+    ::chmod(path("open").c_str(), 0755);
+    std::filesystem::create_directory(path("closed"));
+    ::chmod(path("closed").c_str(), 0700);
+    std::filesystem::create_directory_symlink(path("closed"), path("link"));
+    qvtest::writeFile(path("file"), "x");
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    const Case cases[] = {{"missing", true}, {"closed", true}, {"open", false}, {"link", false}, {"file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(platform::ensurePrivateFolder(path(c.name), &error), c.accepted) << error;
+        EXPECT_EQ(error.empty(), c.accepted);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(path("missing").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "platform/process.h"
+
+#include "platform_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+
+namespace {
+
+using platform::ChildProcess;
+using namespace std::chrono_literals;
+
+std::vector<std::string> splitAtZeros(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (auto end = text.find('\0'); end != std::string::npos; end = text.find('\0', start)) {
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+TEST(ChildProcess, HandsEveryArgumentOverAsItIs) {
+    qvtest::TempDir dir;
+    const auto out = dir.path() / "args";
+    const auto marker = (dir.path() / "shell-ran").string();
+    // Texts a shell would split, expand or run.
+    const std::vector<std::string> tricky = {
+        "two words",  "it's",         "\"double\"", "a;touch " + marker, "$(touch " + marker + ")",
+        "`touch " + marker + "`", "*", "",            "back\\slash",       "\xe4\xb8\xad\xe6\x96\x87 text",
+    };
+    std::vector<std::string> args = {qvtest::childProgram(), "args", out.string()};
+    args.insert(args.end(), tricky.begin(), tricky.end());
+    std::string error;
+    auto child = ChildProcess::start(args, {}, &error);
+    ASSERT_TRUE(child) << error;
+    const auto status = child->wait(10s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(splitAtZeros(qvtest::readFile(out)), tricky);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST(ChildProcess, ReportsHowItEnded) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool endIt;
+        platform::ExitStatus expected;
+    };
+    const Case cases[] = {
+        {"exit 0", {"exit", "0"}, false, {true, 0, 0}},
+        {"exit 3", {"exit", "3"}, false, {true, 3, 0}},
+        {"ended while running", {"sleep"}, true, {false, 0, SIGTERM}},
+        {"ignores the request to end", {"sleep", "ignore-term"}, true, {false, 0, SIGKILL}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {qvtest::childProgram()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto child = ChildProcess::start(args);
+        ASSERT_TRUE(child);
+        if (c.endIt) {
+            EXPECT_FALSE(child->wait(50ms)) << "ended by itself";
+            EXPECT_TRUE(child->end(200ms));
+            EXPECT_FALSE(child->isRunning());
+            EXPECT_FALSE(child->end()) << "a second end must not signal anything";
+        }
+        const auto status = child->wait(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->exited, c.expected.exited);
+        EXPECT_EQ(status->code, c.expected.code);
+        EXPECT_EQ(status->signal, c.expected.signal);
+    }
+}
+
+TEST(ChildProcess, EndingOneLeavesAnotherOfTheSameProgramRunning) {
+    auto first = ChildProcess::start({qvtest::childProgram(), "sleep"});
+    auto second = ChildProcess::start({qvtest::childProgram(), "sleep"});
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->end());
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_TRUE(second->isRunning());
+    EXPECT_FALSE(second->wait(100ms));
+    EXPECT_TRUE(second->end());
+}
+
+TEST(ChildProcess, PassesExtraEnvironment) {
+    qvtest::TempDir dir;
+    const auto out = dir.path() / "env";
+    auto child = ChildProcess::start({"/bin/sh", "-c", "printf '%s' \"$QV_TEST_VALUE\" > \"$1\"", "sh", out.string()},
+                                     {{"QV_TEST_VALUE", "a b;c"}});
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(child->wait(10s));
+    EXPECT_EQ(qvtest::readFile(out), "a b;c");
+}
+
+TEST(ChildProcess, StartFailsWithoutAProgram) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"empty vector", {}},
+        {"missing file", {"/nonexistent/qv-no-such-program"}},
+        {"not in PATH", {"qv-no-such-program-anywhere"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(ChildProcess::start(c.args, {}, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
