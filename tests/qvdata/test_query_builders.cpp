@@ -108,7 +108,9 @@ TEST(QueryBuilders, WriteTheGatewayTextsWithKeysAndParameters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Request r = c.build();
-        if (!c.query.empty()) EXPECT_EQ(r.query, c.query);
+        if (!c.query.empty()) {
+            EXPECT_EQ(r.query, c.query);
+        }
         EXPECT_EQ(r.key.kind, c.kind);
         EXPECT_EQ(r.key.text, c.keyText);
         EXPECT_EQ(r.key.param, c.param);

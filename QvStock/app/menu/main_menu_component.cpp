@@ -327,10 +327,7 @@ void MainMenuComponent::openPopup(int itemIndex) {
 
 void MainMenuComponent::releasePopup() { popup.reset(); }
 
-void MainMenuComponent::pointerMoved(juce::Point<int> position) {
-    if (!getScreenBounds().contains(position))
-        hoveredButton = nullptr;
-
+int MainMenuComponent::highlightItemAt(juce::Point<int> position) {
     int hit = -1;
     for (int i = 0; i < itemButtons.size(); ++i) {
         auto* button = itemButtons[i];
@@ -341,6 +338,14 @@ void MainMenuComponent::pointerMoved(juce::Point<int> position) {
             button->setState(juce::Button::buttonNormal);
         }
     }
+    return hit;
+}
+
+void MainMenuComponent::pointerMoved(juce::Point<int> position) {
+    if (!getScreenBounds().contains(position))
+        hoveredButton = nullptr;
+
+    const int hit = highlightItemAt(position);
 
     if (hit >= 0) {
         popupShown = true;
@@ -368,16 +373,7 @@ void MainMenuComponent::pointerPressed(juce::Point<int> position) {
         return;
     }
 
-    int hit = -1;
-    for (int i = 0; i < itemButtons.size(); ++i) {
-        auto* button = itemButtons[i];
-        if (hit < 0 && button->getScreenBounds().contains(position)) {
-            hit = i;
-            button->setState(juce::Button::buttonOver);
-        } else {
-            button->setState(juce::Button::buttonNormal);
-        }
-    }
+    const int hit = highlightItemAt(position);
 
     if (hit < 0) {
         if (!popupBounds.contains(position))

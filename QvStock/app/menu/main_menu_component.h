@@ -102,6 +102,9 @@ private:
     void applySkin();
     void openPopup(int itemIndex);
     void releasePopup();
+    // Shows the item button under the screen position as hovered and the others as normal; the
+    // index of that button, or -1 when the position is on none.
+    int highlightItemAt(juce::Point<int> screenPosition);
     AccountRecord* user() const { return account.currentUser(); }
 
     juce::OwnedArray<juce::DrawableButton> itemButtons;

@@ -2,22 +2,9 @@
 // scratch current directory with the black skin as JUCE's default look-and-feel.
 #pragma once
 
-#include <memory>
+#include "test_support/scratch_folder.h"
 
-#include <gtest/gtest.h>
-
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include "app/skin/skins.h"
-
-class AboutTest : public ::testing::Test {
+class AboutTest : public SkinnedFolderTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    juce::File dir;
-    std::unique_ptr<LookAndFeel_S1> skin;
-
-private:
-    juce::File previous;
+    AboutTest() : SkinnedFolderTest("qv_about_test") {}
 };

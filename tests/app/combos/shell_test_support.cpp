@@ -1,7 +1,5 @@
 #include "combos/shell_test_support.h"
 
-#include <atomic>
-
 #include "app/combos/quote_list_parts.h"
 #include "app/combos/shell_content_types.h"
 #include "app/components/calls_message.h"
@@ -9,7 +7,7 @@
 #include "app/components/page_requests.h"
 #include "app/security/security_lookup.h"
 #include "app/settings/custom_mgr.h"
-#include "test_support/temp_folder.h"
+#include "test_support/juce_session.h"
 
 namespace {
 
@@ -21,26 +19,19 @@ const char* const stubbedTypes[] = {
     "BlockList",
 };
 
-class JuceSession : public ::testing::Environment {
-public:
-    void SetUp() override {
-        session = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+class ShellSession : public JuceSession {
+protected:
+    void started() override {
         for (const auto* type : stubbedTypes)
             ASSERT_TRUE(ContentFactory::getInstance().registerType(
                 type, [](const ContentRequest& request) { return std::make_unique<StubContent>(request); }))
                 << type;
         registerShellContentTypes();
     }
-    void TearDown() override {
-        CComponentMgr::deleteInstance();
-        session.reset();
-    }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> session;
+    void ending() override { CComponentMgr::deleteInstance(); }
 };
 
-const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
+const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ShellSession());
 
 struct TestSecurity {
     const char* code;
@@ -118,21 +109,6 @@ int StubContent::getPreferredHeight(bool twoPanels) const {
     return BaseComponent::getPreferredHeight(twoPanels);
 }
 
-void deliverPostedMessages() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    juce::MessageManager::callAsync([done] { *done = true; });
-    for (int round = 0; round < 500 && !*done; ++round)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    ASSERT_TRUE(*done) << "the message loop did not get to the end of the queue";
-}
-
-std::vector<juce::String> summary(const std::vector<juce::var>& messages) {
-    std::vector<juce::String> result;
-    for (const auto& message : messages)
-        result.push_back(message["FunctionNo"].toString() + ":" + message["Code"].toString());
-    return result;
-}
-
 BaseComponent* registered(const juce::String& name) { return CComponentMgr::getInstance()->findComponent(name); }
 
 StubContent* stubNamed(const juce::String& name) { return dynamic_cast<StubContent*>(registered(name)); }
@@ -144,12 +120,9 @@ juce::var parseJson(const char* json) {
 }
 
 void ShellTest::SetUp() {
-    previous = juce::File::getCurrentWorkingDirectory();
-    dir = makeTestFolder("qv_shell_test");
-    ASSERT_TRUE(dir.isDirectory());
-    ASSERT_TRUE(dir.setAsCurrentWorkingDirectory());
-    skin = std::make_unique<LookAndFeel_S1>();
-    juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+    SkinnedFolderTest::SetUp();
+    if (HasFatalFailure())
+        return;
     CustomMgr::getInstance()->load("tester");
     security_lookup::setFinder(findInTestTable);
     mainComponent = std::make_unique<StubContent>(ContentRequest{"MAINCOMPONENT", {}, {}, {}});
@@ -162,10 +135,7 @@ void ShellTest::TearDown() {
     QuoteListParts::install({});
     security_lookup::setFinder({});
     CustomMgr::deleteInstance();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    skin.reset();
-    previous.setAsCurrentWorkingDirectory();
-    dir.deleteRecursively();
+    SkinnedFolderTest::TearDown();
 }
 
 void ShellTest::build(const char* layout, int width, int height, const juce::String& code, const juce::String& block,

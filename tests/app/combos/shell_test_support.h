@@ -16,7 +16,8 @@
 #include "app/grid/period_chart.h"
 #include "app/layout/base_content.h"
 #include "app/layout/content_factory.h"
-#include "app/skin/skins.h"
+#include "test_support/component_messages.h"
+#include "test_support/scratch_folder.h"
 
 // Stands for every content type of another subsystem: records how it was made and what reached it.
 class StubContent : public BaseComponent, public PeriodChart {
@@ -49,12 +50,6 @@ public:
     int period = -1;
 };
 
-// Runs the message loop until everything posted before the call has been delivered.
-void deliverPostedMessages();
-
-// The function numbers and "Code"s of the messages, in arrival order ("200:SH600000").
-std::vector<juce::String> summary(const std::vector<juce::var>& messages);
-
 // The live content registered under the name, or null.
 BaseComponent* registered(const juce::String& name);
 StubContent* stubNamed(const juce::String& name);
@@ -62,8 +57,10 @@ StubContent* stubNamed(const juce::String& name);
 // Parses JSON text; fails the test when it does not parse.
 juce::var parseJson(const char* json);
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public SkinnedFolderTest {
 protected:
+    ShellTest() : SkinnedFolderTest("qv_shell_test") {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -81,11 +78,6 @@ protected:
     std::unique_ptr<BaseContent> root;
     // Stands for the main content component; records what is sent to "MAINCOMPONENT".
     std::unique_ptr<StubContent> mainComponent;
-
-private:
-    juce::File previous;
-    juce::File dir;
-    std::unique_ptr<LookAndFeel_S1> skin;
 };
 
 // The code tables of the tests: in ascending code order per market,

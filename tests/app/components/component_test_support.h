@@ -10,9 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/components/base_component.h"
-
-// Runs the message loop until everything posted before the call has been delivered.
-void deliverPostedMessages();
+#include "test_support/component_messages.h"
 
 // A content component that keeps every component message it receives, parsed.
 class RecordingComponent : public BaseComponent {
@@ -24,6 +22,3 @@ public:
     std::vector<juce::var> received;
     int unparsed = 0;
 };
-
-// The function numbers and "Code"s of the messages, in arrival order ("200:SH600000").
-std::vector<juce::String> summary(const std::vector<juce::var>& messages);

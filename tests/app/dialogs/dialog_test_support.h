@@ -3,28 +3,23 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/dialogs/common_dialog.h"
-#include "app/skin/skins.h"
+#include "test_support/pictures.h"
+#include "test_support/scratch_folder.h"
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public SkinnedFolderTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    DialogTest() : SkinnedFolderTest("qv_dialog_test") {}
 
     // A PNG of one colour in the folder "res" of the scratch directory.
-    void writeIcon(const char* fileName, juce::Colour colour, int width, int height);
-
-    juce::File dir;
-    std::unique_ptr<LookAndFeel_S1> skin;
-
-private:
-    juce::File previous;
+    void writeIcon(const char* fileName, juce::Colour colour, int width, int height) {
+        writeSolidPng(dir.getChildFile("res").getChildFile(fileName), colour, width, height);
+    }
 };
 
 // Runs the action once inside each modal loop that starts while it is in scope.

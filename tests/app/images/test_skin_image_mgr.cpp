@@ -8,37 +8,21 @@
 
 #include "app/images/skin_image_mgr.h"
 #include "app/images/skin_image_table.h"
-#include "test_support/temp_folder.h"
+#include "test_support/pictures.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
 // A fresh current directory per test, with JUCE's GUI side initialised.
-class SkinFolderTest : public ::testing::Test {
+class SkinFolderTest : public ScratchFolderTest {
 protected:
+    SkinFolderTest() : ScratchFolderTest("skin_images") {}
+
     static void SetUpTestSuite() { juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
     static void TearDownTestSuite() { juce_.reset(); }
 
-    void SetUp() override {
-        previous_ = juce::File::getCurrentWorkingDirectory();
-        root_ = makeTestFolder("skin_images");
-        ASSERT_TRUE(root_.isDirectory());
-        ASSERT_TRUE(root_.setAsCurrentWorkingDirectory());
-    }
-    void TearDown() override {
-        previous_.setAsCurrentWorkingDirectory();
-        root_.deleteRecursively();
-    }
-
     // A 4 x 3 picture of one colour.
-    static void writePicture(const juce::File& file, juce::Colour colour) {
-        juce::Image image(juce::Image::ARGB, 4, 3, false);
-        image.clear(image.getBounds(), colour);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-    }
+    static void writePicture(const juce::File& file, juce::Colour colour) { writeSolidPng(file, colour, 4, 3); }
 
     // Every file of the table, each in a colour of its own (the index of its name).
     static std::map<std::string, juce::Colour> fillFolder(const juce::File& folder, juce::uint8 blue) {
@@ -52,8 +36,6 @@ protected:
 
     static juce::Colour colourOf(const juce::Image& image) { return image.getPixelAt(1, 1); }
 
-    juce::File root_;
-    juce::File previous_;
     CSkinImageMgr table_;
 
 private:
@@ -61,8 +43,8 @@ private:
 };
 
 TEST_F(SkinFolderTest, EveryRowLoadsItsThreePicturesInOrder) {
-    const auto colours = fillFolder(root_.getChildFile("res"), 1);
-    table_.loadSkin(root_.getChildFile("res").getFullPathName());
+    const auto colours = fillFolder(dir.getChildFile("res"), 1);
+    table_.loadSkin(dir.getChildFile("res").getFullPathName());
 
     for (const auto& row : skinImageRows()) {
         SCOPED_TRACE(row.id);
@@ -88,7 +70,7 @@ TEST_F(SkinFolderTest, AnIdWithAMissingFileHasNoEntryWhileTheOthersLoad) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.missing);
-        const juce::File folder = root_.getChildFile(c.missing);
+        const juce::File folder = dir.getChildFile(c.missing);
         fillFolder(folder, 2);
         ASSERT_TRUE(folder.getChildFile(c.missing).deleteFile());
         table_.loadSkin(folder.getFullPathName());
@@ -104,29 +86,29 @@ TEST_F(SkinFolderTest, AnIdWithAMissingFileHasNoEntryWhileTheOthersLoad) {
 }
 
 TEST_F(SkinFolderTest, ASkinSwitchReplacesTheWholeTable) {
-    const auto black = fillFolder(root_.getChildFile("res"), 10);
-    const auto white = fillFolder(root_.getChildFile("res/white"), 20);
-    ASSERT_TRUE(root_.getChildFile("res/white/system_menu_close.png").deleteFile());
+    const auto black = fillFolder(dir.getChildFile("res"), 10);
+    const auto white = fillFolder(dir.getChildFile("res/white"), 20);
+    ASSERT_TRUE(dir.getChildFile("res/white/system_menu_close.png").deleteFile());
 
     std::vector<juce::Image> images;
-    table_.loadSkin(root_.getChildFile("res").getFullPathName());
+    table_.loadSkin(dir.getChildFile("res").getFullPathName());
     ASSERT_TRUE(table_.getImages(20, images));
     const juce::Image blackClose = images[0];
 
-    table_.loadSkin(root_.getChildFile("res/white").getFullPathName());
+    table_.loadSkin(dir.getChildFile("res/white").getFullPathName());
     EXPECT_FALSE(table_.getImages(20, images));
     ASSERT_TRUE(table_.getImages(17, images));
     EXPECT_EQ(colourOf(images[0]), white.at("system_menu_minimize_normal.png"));
     EXPECT_EQ(colourOf(blackClose), black.at("system_menu_close_normal.png")) << "pictures handed out stay valid";
 
-    table_.loadSkin(root_.getChildFile("res").getFullPathName());
+    table_.loadSkin(dir.getChildFile("res").getFullPathName());
     ASSERT_TRUE(table_.getImages(20, images));
     EXPECT_EQ(colourOf(images[1]), black.at("system_menu_close.png"));
 }
 
 TEST_F(SkinFolderTest, FoldersAreFoundBelowTheCurrentDirectoryAndUnreadableFilesStayAsNullImages) {
-    fillFolder(root_.getChildFile("res"), 3);
-    ASSERT_TRUE(root_.getChildFile("res/trumpet.png").replaceWithText("not a picture"));
+    fillFolder(dir.getChildFile("res"), 3);
+    ASSERT_TRUE(dir.getChildFile("res/trumpet.png").replaceWithText("not a picture"));
     table_.loadSkin("res");
 
     std::vector<juce::Image> images;
@@ -138,8 +120,8 @@ TEST_F(SkinFolderTest, FoldersAreFoundBelowTheCurrentDirectoryAndUnreadableFiles
 }
 
 TEST_F(SkinFolderTest, AddImagesIgnoresEmptyNamesAndKeepsAnIdAlreadyLoaded) {
-    const auto colours = fillFolder(root_.getChildFile("res"), 4);
-    const juce::String res = root_.getChildFile("res").getFullPathName();
+    const auto colours = fillFolder(dir.getChildFile("res"), 4);
+    const juce::String res = dir.getChildFile("res").getFullPathName();
     std::vector<juce::Image> images;
 
     table_.addImages(res, 100, "about.png", "", "about.png");
@@ -152,10 +134,10 @@ TEST_F(SkinFolderTest, AddImagesIgnoresEmptyNamesAndKeepsAnIdAlreadyLoaded) {
 }
 
 TEST_F(SkinFolderTest, HeadPortraitsComeOnlyFromTheirFolder) {
-    writePicture(root_.getChildFile("res/head_portraits/default.png"), juce::Colours::orange);
-    writePicture(root_.getChildFile("res/head_portraits/张三.png"), juce::Colours::green);
-    writePicture(root_.getChildFile("res/secret.png"), juce::Colours::red);
-    writePicture(root_.getChildFile("secret.png"), juce::Colours::red);
+    writePicture(dir.getChildFile("res/head_portraits/default.png"), juce::Colours::orange);
+    writePicture(dir.getChildFile("res/head_portraits/张三.png"), juce::Colours::green);
+    writePicture(dir.getChildFile("res/secret.png"), juce::Colours::red);
+    writePicture(dir.getChildFile("secret.png"), juce::Colours::red);
 
     EXPECT_EQ(colourOf(table_.loadHeadPortrait("default")), juce::Colours::orange);
     EXPECT_EQ(colourOf(table_.loadHeadPortrait(juce::String::fromUTF8("张三"))), juce::Colours::green);

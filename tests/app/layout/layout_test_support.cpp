@@ -1,10 +1,8 @@
 #include "layout_test_support.h"
 
-#include <atomic>
-
 #include "app/components/component_mgr.h"
 #include "app/settings/custom_mgr.h"
-#include "test_support/temp_folder.h"
+#include "test_support/juce_session.h"
 
 namespace {
 
@@ -17,25 +15,18 @@ const char* const stubbedTypes[] = {
 
 // One JUCE session for every test of the program, and the stubs registered once, as the
 // program's subsystems register their types at start-up.
-class JuceSession : public ::testing::Environment {
-public:
-    void SetUp() override {
-        session = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+class LayoutSession : public JuceSession {
+protected:
+    void started() override {
         for (const auto* type : stubbedTypes)
             ASSERT_TRUE(ContentFactory::getInstance().registerType(
                 type, [](const ContentRequest& request) { return std::make_unique<StubContent>(request); }))
                 << type;
     }
-    void TearDown() override {
-        CComponentMgr::deleteInstance();
-        session.reset();
-    }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> session;
+    void ending() override { CComponentMgr::deleteInstance(); }
 };
 
-const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
+const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new LayoutSession());
 
 bool onMessageThread() { return juce::MessageManager::getInstance()->isThisTheMessageThread(); }
 
@@ -65,28 +56,10 @@ void StubContent::onDataReloaded() {
     ++reloaded;
 }
 
-void deliverPostedMessages() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    juce::MessageManager::callAsync([done] { *done = true; });
-    for (int round = 0; round < 500 && !*done; ++round)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    ASSERT_TRUE(*done) << "the message loop did not get to the end of the queue";
-}
-
-std::vector<juce::String> summary(const std::vector<juce::var>& messages) {
-    std::vector<juce::String> result;
-    for (const auto& message : messages)
-        result.push_back(message["FunctionNo"].toString() + ":" + message["Code"].toString());
-    return result;
-}
-
 void LayoutTest::SetUp() {
-    previous = juce::File::getCurrentWorkingDirectory();
-    dir = makeTestFolder("qv_layout_test");
-    ASSERT_TRUE(dir.isDirectory());
-    ASSERT_TRUE(dir.setAsCurrentWorkingDirectory());
-    skin = std::make_unique<LookAndFeel_S1>();
-    juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+    SkinnedFolderTest::SetUp();
+    if (HasFatalFailure())
+        return;
     CustomMgr::getInstance()->load("tester");
 }
 
@@ -94,10 +67,7 @@ void LayoutTest::TearDown() {
     root.reset();
     deliverPostedMessages();
     CustomMgr::deleteInstance();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    skin.reset();
-    previous.setAsCurrentWorkingDirectory();
-    dir.deleteRecursively();
+    SkinnedFolderTest::TearDown();
 }
 
 void LayoutTest::build(const char* layout, int width, int height, const juce::String& code, const juce::String& block,
@@ -148,14 +118,4 @@ std::vector<juce::ImageButton*> LayoutTest::collapseButtons() const {
 void LayoutTest::click(juce::Button& button) {
     button.triggerClick();
     deliverPostedMessages();
-}
-
-void writeSolidPng(const juce::File& file, juce::Colour colour, int width, int height) {
-    juce::Image image(juce::Image::ARGB, width, height, false);
-    image.clear(image.getBounds(), colour);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
 }

@@ -14,7 +14,9 @@
 #include "app/components/base_component.h"
 #include "app/layout/base_content.h"
 #include "app/layout/content_factory.h"
-#include "app/skin/skins.h"
+#include "test_support/component_messages.h"
+#include "test_support/pictures.h"
+#include "test_support/scratch_folder.h"
 
 // Stands for every content type: records how it was made and what reached it.
 class StubContent : public BaseComponent {
@@ -43,14 +45,10 @@ public:
     using BaseComponent::displayState;
 };
 
-// Runs the message loop until everything posted before the call has been delivered.
-void deliverPostedMessages();
-
-// The function numbers and "Code"s of the messages, in arrival order ("200:SH600000").
-std::vector<juce::String> summary(const std::vector<juce::var>& messages);
-
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public SkinnedFolderTest {
 protected:
+    LayoutTest() : SkinnedFolderTest("qv_layout_test") {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -70,12 +68,4 @@ protected:
     static void click(juce::Button& button);
 
     std::unique_ptr<BaseContent> root;
-    juce::File dir;
-
-private:
-    juce::File previous;
-    std::unique_ptr<LookAndFeel_S1> skin;
 };
-
-// Writes a PNG of one colour.
-void writeSolidPng(const juce::File& file, juce::Colour colour, int width = 10, int height = 80);

@@ -12,10 +12,10 @@ protected:
     void SetUp() override {
         LayoutTest::SetUp();
         const auto res = dir.getChildFile("res");
-        writeSolidPng(res.getChildFile("extend_btn_left.png"), leftPicture);
-        writeSolidPng(res.getChildFile("extend_btn_left_hover.png"), leftHover);
-        writeSolidPng(res.getChildFile("extend_btn_right.png"), rightPicture);
-        writeSolidPng(res.getChildFile("extend_btn_right_hover.png"), rightHover);
+        writeSolidPng(res.getChildFile("extend_btn_left.png"), leftPicture, 10, 80);
+        writeSolidPng(res.getChildFile("extend_btn_left_hover.png"), leftHover, 10, 80);
+        writeSolidPng(res.getChildFile("extend_btn_right.png"), rightPicture, 10, 80);
+        writeSolidPng(res.getChildFile("extend_btn_right_hover.png"), rightHover, 10, 80);
     }
 
     juce::ImageButton& onlyButton() {

@@ -11,7 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/main/main_content.h"
-#include "app/skin/skins.h"
+#include "test_support/scratch_folder.h"
 
 class RecordingDataModule : public MainContentComponent::DataModule {
 public:
@@ -31,9 +31,10 @@ public:
     std::weak_ptr<Halvor_recv_callback> push;
 };
 
-class ScratchDirectoryTest : public ::testing::Test {
+class ScratchDirectoryTest : public SkinnedFolderTest {
 protected:
-    void SetUp() override;
+    ScratchDirectoryTest() : SkinnedFolderTest("qv_main_test") {}
+
     void TearDown() override;
 
     // Writes Page/<name> with the text.
@@ -46,10 +47,4 @@ protected:
         return condition();
     }
     void runMessages(int milliseconds = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
-
-    juce::File dir;
-    std::unique_ptr<LookAndFeel_S1> skin;
-
-private:
-    juce::File previous;
 };

@@ -39,8 +39,8 @@ protected:
         ShellTest::SetUp();
         // Fixed buttons, the entries' pictures (lists 10 to 15) and the user's pictures.
         writeSkinPictures({8, 9, 10, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, 24, 24);
-        writePicture(dir.getChildFile("res/head_portraits/default.png"), juce::Colours::grey, 24, 24);
-        writePicture(dir.getChildFile("res/head_portraits/boy.png"), juce::Colours::blue, 24, 24);
+        writeSolidPng(dir.getChildFile("res/head_portraits/default.png"), juce::Colours::grey, 24, 24);
+        writeSolidPng(dir.getChildFile("res/head_portraits/boy.png"), juce::Colours::blue, 24, 24);
         MenuPropery::getInstance()->loadMenu(juce::JSON::parse(utf8(menuJson)));
         account.record.name = "13812345678";
         makeMenu();

@@ -9,26 +9,21 @@
 #include <iterator>
 
 #include "app/settings/custom_mgr.h"
-#include "test_support/temp_folder.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
-class CustomMgrTest : public ::testing::Test {
+class CustomMgrTest : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        previous_ = juce::File::getCurrentWorkingDirectory();
-        root_ = makeTestFolder("custom_settings");
-        ASSERT_TRUE(root_.isDirectory());
-        ASSERT_TRUE(root_.setAsCurrentWorkingDirectory());
-    }
+    CustomMgrTest() : ScratchFolderTest("custom_settings") {}
+
     void TearDown() override {
         CustomMgr::deleteInstance();
-        previous_.setAsCurrentWorkingDirectory();
-        root_.deleteRecursively();
+        ScratchFolderTest::TearDown();
     }
 
     juce::File fileOf(const juce::String& user) const {
-        const juce::File folder = root_.getChildFile("UserCustom");
+        const juce::File folder = dir.getChildFile("UserCustom");
         return (user.isEmpty() ? folder : folder.getChildFile(user)).getChildFile("customArchive.json");
     }
 
@@ -39,9 +34,6 @@ protected:
         store.getArchive(name, out);
         return out;
     }
-
-    juce::File root_;
-    juce::File previous_;
 };
 
 TEST_F(CustomMgrTest, SettingsSurviveARoundTripThroughTheUsersFile) {
@@ -216,7 +208,7 @@ TEST_F(CustomMgrTest, AUserNameCannotLeaveTheSettingsFolder) {
         EXPECT_FALSE(store.save());
         EXPECT_EQ(store.getSettingsFile(), juce::File());
     }
-    EXPECT_EQ(root_.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0) << "nothing was written anywhere";
+    EXPECT_EQ(dir.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0) << "nothing was written anywhere";
     EXPECT_FALSE(juce::File("/tmp/evil").exists());
 }
 
@@ -229,7 +221,7 @@ TEST_F(CustomMgrTest, OrdinaryUserNamesGetTheirOwnFolder) {
         store.setArchive("audioId", 2);
         ASSERT_TRUE(store.save());
         EXPECT_TRUE(fileOf(name).existsAsFile());
-        EXPECT_EQ(fileOf(name).getParentDirectory().getParentDirectory(), root_.getChildFile("UserCustom"));
+        EXPECT_EQ(fileOf(name).getParentDirectory().getParentDirectory(), dir.getChildFile("UserCustom"));
     }
 }
 

@@ -5,10 +5,7 @@
 // account, and recorders for component messages and modal dialogs.
 #pragma once
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,59 +35,16 @@
 #include "app/skin/skins.h"
 #include "app/tabs/back_queue.h"
 #include "app/tabs/label_page_component.h"
-#include "test_support/temp_folder.h"
+#include "test_support/component_messages.h"
+#include "test_support/juce_session.h"
+#include "test_support/pictures.h"
+#include "test_support/scratch_folder.h"
 
 namespace shell_test {
-
-// X errors are reported and survived, as JUCE arranges for a JUCE application but not for a
-// test program: on a bare X server (Xvfb) the first window would otherwise end the program.
-inline int surviveXError(void*, void*) { return 0; }
-
-inline void makeXErrorsSurvivable() {
-    using Handler = int (*)(void*, void*);
-    using SetHandler = Handler (*)(Handler);
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    if (x11 == nullptr)
-        return;
-    if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
-        setHandler(surviveXError);
-}
-
-class JuceSession : public ::testing::Environment {
-public:
-    void SetUp() override {
-        makeXErrorsSurvivable();
-        session = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-    void TearDown() override { session.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> session;
-};
 
 inline ::testing::Environment* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
 inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
-// Runs the message loop until everything posted before the call has been delivered.
-inline void deliverPostedMessages() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    juce::MessageManager::callAsync([done] { *done = true; });
-    for (int round = 0; round < 500 && !*done; ++round)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    ASSERT_TRUE(*done) << "the message loop did not get to the end of the queue";
-}
-
-// A one-colour PNG.
-inline void writePicture(const juce::File& file, juce::Colour colour, int width, int height) {
-    juce::Image image(juce::Image::ARGB, width, height, false);
-    image.clear(image.getBounds(), colour);
-    ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
 
 // A content component that keeps the component messages it receives, parsed.
 class RecordingComponent : public BaseComponent {
@@ -263,15 +217,14 @@ public:
 
 // A scratch current directory with the black skin as JUCE's default look-and-feel and empty
 // singletons; the singletons are deleted after each test.
-class ShellTest : public ::testing::Test {
+class ShellTest : public SkinnedFolderTest {
 protected:
+    ShellTest() : SkinnedFolderTest("qv_shell_test") {}
+
     void SetUp() override {
-        previous = juce::File::getCurrentWorkingDirectory();
-        dir = makeTestFolder("qv_shell_test");
-        ASSERT_TRUE(dir.isDirectory());
-        ASSERT_TRUE(dir.setAsCurrentWorkingDirectory());
-        skin = std::make_unique<LookAndFeel_S1>();
-        juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+        SkinnedFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         registerStandInContent();
     }
 
@@ -283,10 +236,7 @@ protected:
         CLookAndFeelMgr::deleteInstance();
         CSkinImageMgr::deleteInstance();
         CComponentMgr::deleteInstance();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        skin.reset();
-        previous.setAsCurrentWorkingDirectory();
-        dir.deleteRecursively();
+        SkinnedFolderTest::TearDown();
     }
 
     // Writes one picture per file of the skin image list ids (as named by the skin image
@@ -303,12 +253,6 @@ protected:
             return found->second;
         });
     }
-
-    juce::File dir;
-    std::unique_ptr<LookAndFeel_S1> skin;
-
-private:
-    juce::File previous;
 };
 
 }  // namespace shell_test
@@ -324,7 +268,7 @@ inline void shell_test::ShellTest::writeSkinPictures(std::initializer_list<int> 
         const juce::Colour shades[] = {juce::Colour(0xff102030), juce::Colour(0xff405060), juce::Colour(0xff708090)};
         for (size_t i = 0; i < row.files.size(); ++i)
             if (!folder.getChildFile(row.files[i]).existsAsFile())
-                writePicture(folder.getChildFile(row.files[i]), shades[i], width, height);
+                writeSolidPng(folder.getChildFile(row.files[i]), shades[i], width, height);
     }
     CSkinImageMgr::getInstance()->loadSkin(folder.getFullPathName());
 }

@@ -6,16 +6,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "test_support/pictures.h"
+#include "test_support/scratch_folder.h"
+
 // Makes a fresh folder the current directory for one test and removes it afterwards.
-class ScratchDirectoryTest : public ::testing::Test {
+class ScratchDirectoryTest : public ScratchFolderTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    juce::File dir;
-
-private:
-    juce::File previous;
+    ScratchDirectoryTest() : ScratchFolderTest("qv_skin_test") {}
 };
 
 // Makes a look-and-feel JUCE's default for a scope, and hands the default back at its end.
@@ -27,9 +24,6 @@ public:
 
 // A transparent ARGB image to draw into.
 juce::Image blankImage(int width, int height);
-
-// Writes a PNG of one colour.
-void writeSolidPng(const juce::File& file, juce::Colour colour, int width = 8, int height = 8);
 
 // Whether any pixel of the area holds exactly this colour.
 bool anyPixelIs(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour);

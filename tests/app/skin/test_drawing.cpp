@@ -132,12 +132,12 @@ protected:
 };
 
 TEST_F(TitleBarButtonPictures, EachStateShowsItsPicture) {
-    writeSolidPng(folder.getChildFile("system_menu_maximize_normal.png"), juce::Colour(0xffff0000));
-    writeSolidPng(folder.getChildFile("system_menu_maximize.png"), juce::Colour(0xff00ff00));
-    writeSolidPng(folder.getChildFile("system_menu_maximize_reduce_normal.png"), juce::Colour(0xff0000ff));
-    writeSolidPng(folder.getChildFile("system_menu_maximize_reduce.png"), juce::Colour(0xffffff00));
-    writeSolidPng(folder.getChildFile("system_menu_close_normal.png"), juce::Colour(0xff101010));
-    writeSolidPng(folder.getChildFile("system_menu_close.png"), juce::Colour(0xffe81123));
+    writeSolidPng(folder.getChildFile("system_menu_maximize_normal.png"), juce::Colour(0xffff0000), 8, 8);
+    writeSolidPng(folder.getChildFile("system_menu_maximize.png"), juce::Colour(0xff00ff00), 8, 8);
+    writeSolidPng(folder.getChildFile("system_menu_maximize_reduce_normal.png"), juce::Colour(0xff0000ff), 8, 8);
+    writeSolidPng(folder.getChildFile("system_menu_maximize_reduce.png"), juce::Colour(0xffffff00), 8, 8);
+    writeSolidPng(folder.getChildFile("system_menu_close_normal.png"), juce::Colour(0xff101010), 8, 8);
+    writeSolidPng(folder.getChildFile("system_menu_close.png"), juce::Colour(0xffe81123), 8, 8);
 
     LookAndFeelBase_DocumentWindowButton maximise({}, folder.getFullPathName(), juce::DocumentWindow::maximiseButton);
     EXPECT_EQ(paintedCentre(maximise, false, juce::Button::buttonNormal), 0xffff0000u);
@@ -161,7 +161,7 @@ TEST_F(TitleBarButtonPictures, WithoutPicturesNothingIsDrawn) {
 }
 
 TEST_F(TitleBarButtonPictures, SkinsGiveWindowsButtonsFromTheirFolder) {
-    writeSolidPng(dir.getChildFile("res/white/system_menu_close_normal.png"), juce::Colour(0xff123456));
+    writeSolidPng(dir.getChildFile("res/white/system_menu_close_normal.png"), juce::Colour(0xff123456), 8, 8);
     LookAndFeel_S2 white;
     std::unique_ptr<juce::Button> button(white.createDocumentWindowButton(juce::DocumentWindow::closeButton));
     auto* close = dynamic_cast<LookAndFeelBase_DocumentWindowButton*>(button.get());

@@ -92,8 +92,8 @@ TEST_F(SkinManager, SwitchingRecoloursComponentsAndNamesTheSkin) {
 }
 
 TEST_F(SkinManager, TheImageTableFollowsTheSkin) {
-    writeSolidPng(dir.getChildFile("res/data_setting.png"), juce::Colour(0xff000010));
-    writeSolidPng(dir.getChildFile("res/white/data_setting.png"), juce::Colour(0xffffffef));
+    writeSolidPng(dir.getChildFile("res/data_setting.png"), juce::Colour(0xff000010), 8, 8);
+    writeSolidPng(dir.getChildFile("res/white/data_setting.png"), juce::Colour(0xffffffef), 8, 8);
     auto& manager = start();
     std::vector<juce::Image> images;
     ASSERT_TRUE(CSkinImageMgr::getInstance()->getImages(25, images));

@@ -1,19 +1,10 @@
 #include "widget_test_support.h"
 
 #include <cstdlib>
-#include "test_support/temp_folder.h"
+
+#include "test_support/juce_session.h"
 
 namespace {
-
-// One JUCE session (message manager, desktop) for every test of the program.
-class JuceSession : public ::testing::Environment {
-public:
-    void SetUp() override { session = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { session.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> session;
-};
 
 const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
@@ -31,36 +22,8 @@ void SkinnedTest::TearDown() {
     skin.reset();
 }
 
-void ScratchSkinnedTest::SetUp() {
-    previous = juce::File::getCurrentWorkingDirectory();
-    dir = makeTestFolder("qv_widget_test");
-    ASSERT_TRUE(dir.isDirectory());
-    ASSERT_TRUE(dir.setAsCurrentWorkingDirectory());
-    SkinnedTest::SetUp();
-}
-
-void ScratchSkinnedTest::TearDown() {
-    SkinnedTest::TearDown();
-    previous.setAsCurrentWorkingDirectory();
-    dir.deleteRecursively();
-}
-
 juce::Image render(juce::Component& component) {
     return component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
-}
-
-juce::Image solidImage(juce::Colour colour, int width, int height) {
-    juce::Image image(juce::Image::ARGB, width, height, false);
-    image.clear(image.getBounds(), colour);
-    return image;
-}
-
-void writeSolidPng(const juce::File& file, juce::Colour colour, int width, int height) {
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(solidImage(colour, width, height), out));
 }
 
 int countPixels(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour) {

@@ -8,6 +8,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/skin/skins.h"
+#include "test_support/pictures.h"
+#include "test_support/scratch_folder.h"
 
 // The black skin is JUCE's default look-and-feel for each test.
 class SkinnedTest : public ::testing::Test {
@@ -20,23 +22,14 @@ protected:
 
 // As SkinnedTest, with a fresh current directory made before the skin, so the skin's picture
 // folder ("res") lies in it.
-class ScratchSkinnedTest : public SkinnedTest {
+class ScratchSkinnedTest : public SkinnedFolderTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    juce::File dir;
-
-private:
-    juce::File previous;
+    ScratchSkinnedTest() : SkinnedFolderTest("qv_widget_test") {}
 };
 
 // The component as it paints itself on a transparent ground.
 juce::Image render(juce::Component& component);
 
-// Writes a PNG of one colour.
-void writeSolidPng(const juce::File& file, juce::Colour colour, int width, int height);
-juce::Image solidImage(juce::Colour colour, int width, int height);
 
 // Pixels of the area that hold exactly this colour.
 int countPixels(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour);

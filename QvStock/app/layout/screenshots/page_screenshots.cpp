@@ -3,8 +3,6 @@
 // placeholders. Run under an X server (Xvfb does):
 //
 //     qv_page_screenshots <output folder> <build folder with res/> <folder of the page layouts>
-#include <dlfcn.h>
-
 #include <iostream>
 #include <memory>
 
@@ -13,6 +11,7 @@
 #include "app/combos/shell_content_types.h"
 #include "app/components/component_mgr.h"
 #include "app/layout/base_content.h"
+#include "app/main/plain_program.h"
 #include "app/pages/page_files.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/skins.h"
@@ -21,18 +20,6 @@ namespace {
 
 const char* const pages[] = {"home.json", "min.json", "kline.json"};
 constexpr int pageWidth = 1280, pageHeight = 720;
-
-// JUCE arranges to survive X errors for an application, not for a plain program; without this
-// the first window on a bare X server (no window manager) ends the program.
-int surviveXError(void*, void*) { return 0; }
-
-void makeXErrorsSurvivable() {
-    using Handler = int (*)(void*, void*);
-    using SetHandler = Handler (*)(Handler);
-    if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-        if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
-            setHandler(surviveXError);
-}
 
 class PageWindow : public juce::DocumentWindow {
 public:
@@ -64,16 +51,8 @@ bool shoot(const juce::String& pageName, const juce::String& skinName, const juc
     window.page.resized();
     letMessagesRun();
 
-    const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
-    const auto file = output.getChildFile(skinName + "_" + pageName.upToFirstOccurrenceOf(".", false, false) + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out)) {
-        std::cerr << "cannot write " << file.getFullPathName() << "\n";
-        return false;
-    }
-    std::cout << file.getFullPathName() << "\n";
-    return true;
+    return writeScreenshot(
+        window, output.getChildFile(skinName + "_" + pageName.upToFirstOccurrenceOf(".", false, false) + ".png"));
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // step does not come. Run under an X server (Xvfb does):
 //
 //     qv_startup_screenshots <output folder>
-#include <dlfcn.h>
-
 #include <iostream>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,23 +11,12 @@
 #include "app/layout/base_content.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
+#include "app/main/plain_program.h"
 #include "app/main/startup.h"
 
 namespace {
 
 constexpr int loginTimeoutMs = 60000;
-
-// JUCE arranges to survive X errors for an application, not for a plain program; without this
-// the first window on a bare X server (no window manager) ends the program.
-int surviveXError(void*, void*) { return 0; }
-
-void makeXErrorsSurvivable() {
-    using Handler = int (*)(void*, void*);
-    using SetHandler = Handler (*)(Handler);
-    if (void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-        if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
-            setHandler(surviveXError);
-}
 
 void letMessagesRun(int milliseconds) {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
@@ -48,18 +35,6 @@ bool waitFor(Condition condition, int timeoutMs) {
     return true;
 }
 
-bool shoot(juce::Component& window, const juce::File& file) {
-    const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out)) {
-        std::cerr << "cannot write " << file.getFullPathName() << "\n";
-        return false;
-    }
-    std::cout << file.getFullPathName() << "\n";
-    return true;
-}
-
 bool fail(const char* what) {
     std::cerr << what << "\n";
     return false;
@@ -69,13 +44,13 @@ bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::Fil
     letMessagesRun(300);
     if (startup.getLoginWindow() == nullptr)
         return fail("no login page");
-    bool ok = shoot(*startup.getLoginWindow(), output.getChildFile("startup_1_guest_login.png"));
+    bool ok = writeScreenshot(*startup.getLoginWindow(), output.getChildFile("startup_1_guest_login.png"));
 
     startup.getLoginPage()->getLoginButton().triggerClick();
     if (!waitFor([&] { return startup.getMainWindow() != nullptr || startup.getLoginPage()->isLoading(); }, 5000))
         return fail("the guest login did not start the pre-market loading");
     if (startup.getLoginWindow() != nullptr)
-        ok = shoot(*startup.getLoginWindow(), output.getChildFile("startup_2_premarket_loading.png")) && ok;
+        ok = writeScreenshot(*startup.getLoginWindow(), output.getChildFile("startup_2_premarket_loading.png")) && ok;
 
     if (!waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }, loginTimeoutMs))
         return fail("the pre-market loading did not finish");
@@ -85,7 +60,7 @@ bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::Fil
     auto& content = startup.getMainWindow()->getContent();
     if (content.getCurrentPage().name != MainContentComponent::kHomePage || content.getPage() == nullptr)
         return fail("the main window did not open the home page");
-    return shoot(*startup.getMainWindow(), output.getChildFile("startup_3_main_window.png")) && ok;
+    return writeScreenshot(*startup.getMainWindow(), output.getChildFile("startup_3_main_window.png")) && ok;
 }
 
 bool runStartup(const juce::File& output) {
