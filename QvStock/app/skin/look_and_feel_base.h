@@ -74,7 +74,7 @@ public:
     void drawProgressBar(juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
                          const juce::String& text) override;
 
-    // Fonts: the text's Windows face names and the default face draw with the CJK face.
+    // Fonts: the Windows face names the program asks for and the default face draw with the CJK face.
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font&) override;
 
 protected:
