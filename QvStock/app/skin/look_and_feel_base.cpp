@@ -283,6 +283,11 @@ void LookAndFeelBase::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
         g.fillPath(tick, tick.getTransformToScaleToFit(iconArea, true));
     }
 
+    drawPopupMenuItemText(g, r, text, shortcutText, hasSubMenu);
+}
+
+void LookAndFeelBase::drawPopupMenuItemText(juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text,
+                                            const juce::String& shortcutText, bool hasSubMenu) {
     if (hasSubMenu) {
         const float arrowHeight = 0.6f * getPopupMenuFont().getAscent();
         const auto x = static_cast<float>(r.removeFromRight(static_cast<int>(arrowHeight)).getX());

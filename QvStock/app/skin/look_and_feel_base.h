@@ -82,6 +82,10 @@ protected:
     void setStyleIndex(int style) { styleIndex = style; }
     // Sets the hover and toggled button backgrounds from the normal one.
     void deriveButtonColours();
+    // The right-hand part of a popup-menu item in r: the submenu arrow, the text and the
+    // shortcut text, in the colour and font already set.
+    void drawPopupMenuItemText(juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text,
+                               const juce::String& shortcutText, bool hasSubMenu);
 
 private:
     juce::String resourceFolder;

@@ -61,23 +61,7 @@ void CMainPopupMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce:
         }
     }
 
-    if (hasSubMenu) {
-        const float arrowHeight = 0.6f * getPopupMenuFont().getAscent();
-        const auto x = static_cast<float>(r.removeFromRight(static_cast<int>(arrowHeight)).getX());
-        const auto middle = static_cast<float>(r.getCentreY());
-        juce::Path arrow;
-        arrow.addTriangle(x, middle - arrowHeight * 0.5f, x, middle + arrowHeight * 0.5f, x + arrowHeight * 0.6f,
-                          middle);
-        g.fillPath(arrow);
-    }
-
-    r.removeFromRight(3);
-    g.drawFittedText(text, r, juce::Justification::centredLeft, 1);
-
-    if (shortcutText.isNotEmpty()) {
-        r.removeFromRight(5);
-        g.drawText(shortcutText, r, juce::Justification::centredRight, true);
-    }
+    drawPopupMenuItemText(g, r, text, shortcutText, hasSubMenu);
 }
 
 juce::Font CMainPopupMenuLookAndFeel::getPopupMenuFont() { return juce::Font(17.0f); }
