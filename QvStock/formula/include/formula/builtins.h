@@ -63,7 +63,7 @@ public:
     virtual const CDataArray& barSeries(BarField field) = 0;
     // The runner's cost-distribution calculator, created on first use and kept for the
     // runner's life.
-    virtual CostDistribution& costDistribution();
+    virtual CostDistribution& costDistribution() = 0;
 
     // The result buffer: sized to the bar count, previous contents kept.
     virtual CDataArray& work() = 0;

@@ -70,7 +70,8 @@ void CFormulaRunner::Machine::Call::returnText(std::string text) {
 void CFormulaRunner::Machine::Call::returnNothing() { result_ = Result::Nothing; }
 
 bool CFormulaRunner::Machine::Call::seriesWithoutValues() const {
-    if (count_ != 2) return false;
+    // A drawing call always makes its record, so the store after it marks the right one.
+    if (count_ != 2 || isDrawingFunctionId(id_)) return false;
     const CallArgument& a = arguments_[0];
     const CallArgument& b = arguments_[1];
     if (a.kind != kSeriesValue || b.kind != kSeriesValue) return false;

@@ -42,7 +42,7 @@ public:
     CVariableTable* variable(int index) override { return machine_.variableAt(index); }
 
     // Two series arguments of which one holds no valid value: the result is a series
-    // without valid values and the function is not called.
+    // without valid values and the function is not called. Drawing calls are always made.
     bool seriesWithoutValues() const;
     // Pushes the result onto the stack (the arguments already popped).
     int pushResult();

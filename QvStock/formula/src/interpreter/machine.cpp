@@ -358,8 +358,7 @@ int CFormulaRunner::Machine::callFunction(std::uint32_t id) {
     const int count = def->argCount;
     if (count < 0 || count > Call::kMaxArguments || top_ < count) return kErrRun;
     call_->begin(id, &stack_[static_cast<std::size_t>(top_ - count + 1)], count);
-    // A drawing call always makes its record, so the store after it marks the right one.
-    if (isDrawingFunctionId(id) || !call_->seriesWithoutValues()) function(*call_);
+    if (!call_->seriesWithoutValues()) function(*call_);
     top_ -= count;
     return call_->pushResult();
 }

@@ -1,7 +1,5 @@
 #include "formula/builtins.h"
 
-#include <stdexcept>
-
 namespace formula {
 
 bool FunctionCall::allConstant() const {
@@ -15,10 +13,6 @@ const std::string& FunctionCall::text(int i) const {
     static const std::string empty;
     const std::string* t = argument(i).text;
     return t ? *t : empty;
-}
-
-CostDistribution& FunctionCall::costDistribution() {
-    throw std::logic_error("this run has no cost-distribution calculator");
 }
 
 const FunctionRegistry& FunctionRegistry::instance() {
