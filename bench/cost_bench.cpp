@@ -4,7 +4,7 @@
 #include "bench_main.h"
 #include "formula_bench_support.h"
 
-#include "formula/cost_distribution.h"
+#include "library/cost_distribution.h"
 
 #include <benchmark/benchmark.h>
 

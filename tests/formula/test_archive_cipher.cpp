@@ -1,6 +1,6 @@
-#include "formula/archive.h"
+#include "archive.h"
 #include "formula/formula.h"
-#include "formula/record_cipher.h"
+#include "record_cipher.h"
 
 #include "golden_record.h"
 

@@ -1,7 +1,7 @@
 #include "formula/formula.h"
 
-#include "formula/lzhuf.h"
 #include "gbk.h"
+#include "lzhuf.h"
 
 #include <gtest/gtest.h>
 

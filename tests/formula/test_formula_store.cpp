@@ -1,5 +1,5 @@
 #include "formula/formula_store.h"
-#include "formula/store_files.h"
+#include "store_files.h"
 
 #include "gbk.h"
 #include "store_fixture.h"

@@ -1,7 +1,7 @@
 #include "formula/formula.h"
 
-#include "formula/lzhuf.h"
-#include "formula/text_helpers.h"
+#include "lzhuf.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 #include <cstring>

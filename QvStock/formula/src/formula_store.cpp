@@ -1,7 +1,7 @@
 #include "formula/formula_store.h"
 
-#include "formula/store_files.h"
-#include "formula/text_helpers.h"
+#include "store_files.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
-#include "formula/store_files.h"
+#include "store_files.h"
 
-#include "formula/archive.h"
+#include "archive.h"
 #include "formula/formula_store.h"
+#include "record_cipher.h"
 
 #include <fcntl.h>
 #include <unistd.h>

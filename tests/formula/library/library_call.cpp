@@ -1,6 +1,6 @@
 #include "library/library_call.h"
 
-#include "formula/inner_functions.h"
+#include "inner_functions.h"
 
 #include <gtest/gtest.h>
 

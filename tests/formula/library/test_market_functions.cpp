@@ -3,7 +3,7 @@
 // program runs in Asia/Shanghai); day 0 is Monday 2024-03-04 15:00.
 #include "library/library_call.h"
 
-#include "formula/bar_alignment.h"
+#include "library/bar_alignment.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // kind needs. Texts are GBK byte strings. Formulas belong to the message thread.
 #pragma once
 
-#include "formula/record_cipher.h"
 #include "formula/results.h"
 
+#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <memory>
@@ -48,6 +48,13 @@ struct FormulaParam {
 
     // currentValue when set, else defaultValue.
     float getValue() const { return currentValue != -FLT_MAX ? currentValue : defaultValue; }
+};
+
+// Key material a record carries besides its name and modification time.
+struct KeyBlock {
+    std::array<std::uint8_t, 16> bytes{};
+    std::uint32_t value = 0;
+    bool operator==(const KeyBlock& o) const { return bytes == o.bytes && value == o.value; }
 };
 
 // Fields that travel with a formula through its files and copies; the engine gives them
@@ -178,7 +185,6 @@ protected:
     }
 
 private:
-    RecordKey recordKey(std::uint32_t fileConstant) const;
     std::string shortcutFromName() const;
 
     std::vector<FormulaParam> params_;

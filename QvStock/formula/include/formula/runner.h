@@ -5,7 +5,6 @@
 
 #include "formula/formula.h"
 #include "formula/formula_data.h"
-#include "formula/parser.h"
 #include "formula/results.h"
 #include "formula/runner_listener.h"
 
@@ -16,7 +15,9 @@
 
 namespace formula {
 
-class CFormulaRunner : public CParser {
+class CParser;
+
+class CFormulaRunner {
 public:
     using Listener = FormulaRunnerListener;
 
@@ -26,7 +27,9 @@ public:
     static constexpr std::uint64_t kDefaultInstructionLimit = 200000000;
 
     CFormulaRunner();
-    ~CFormulaRunner() override;
+    virtual ~CFormulaRunner();
+    CFormulaRunner(const CFormulaRunner&) = delete;
+    CFormulaRunner& operator=(const CFormulaRunner&) = delete;
 
     void setListener(Listener* listener) { listener_ = listener; }
     Listener* listener() const { return listener_; }
@@ -50,11 +53,17 @@ public:
     const FormulaSecurityInfo& securityInfo() const { return facts_; }
     int period() const { return period_; }
     int barCount() const { return barCount_; }
+    // Error code of the last run (0 when it ran).
+    int errorCode() const { return errorCode_; }
+    // The variable table of the attached formula (the engine's own type).
+    const CParser& symbols() const { return *symbols_; }
 
     // For tests of the bound on loops.
     void setInstructionLimit(std::uint64_t limit) { instructionLimit_ = limit; }
 
-    void attach(CFormula* formula) override;
+protected:
+    // Takes the formula's code, parameters and output map; checks the code.
+    virtual void attach(CFormula* formula);
 
 private:
     class Machine;
@@ -64,6 +73,7 @@ private:
     // Fills the results from the variables after a run; empties them after an error.
     void collectOutputs(int error);
 
+    std::unique_ptr<CParser> symbols_;
     Listener* listener_ = nullptr;
     std::unique_ptr<CFormulaData> data_;
     FormulaSecurityInfo facts_{};
@@ -74,6 +84,7 @@ private:
     std::uint64_t attachedVersion_ = 0;
     // Why the attached code cannot run (0 when it can): unreadable or unsound code.
     int attachError_ = 0;
+    int errorCode_ = 0;
     CResults results_;
     std::unique_ptr<Machine> machine_;
 };

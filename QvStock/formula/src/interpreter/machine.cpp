@@ -94,7 +94,7 @@ void CFormulaRunner::Machine::beginRun() {
     barsBuilt_.fill(false);
     drawings_.clear();
     top_ = 0;
-    usedVariables_ = runner_.parameterCount();
+    usedVariables_ = runner_.symbols_->parameterCount();
 }
 
 int CFormulaRunner::Machine::loop() {
@@ -213,8 +213,8 @@ int CFormulaRunner::Machine::pushWork(int firstValid) {
 }
 
 CVariableTable* CFormulaRunner::Machine::variableAt(int slot) const {
-    if (slot < 0 || slot >= runner_.variableCount()) return nullptr;
-    return runner_.variable(slot);
+    if (slot < 0 || slot >= runner_.symbols_->variableCount()) return nullptr;
+    return runner_.symbols_->variable(slot);
 }
 
 int CFormulaRunner::Machine::pushVariable(const Instruction& ins) {

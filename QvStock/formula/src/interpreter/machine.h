@@ -3,11 +3,12 @@
 // changes places with the stack slot that receives them.
 #pragma once
 
-#include "formula/builtins.h"
-#include "formula/cost_distribution.h"
 #include "formula/draw.h"
-#include "formula/inner_functions.h"
 #include "formula/runner.h"
+#include "inner_functions.h"
+#include "library/builtins.h"
+#include "library/cost_distribution.h"
+#include "parser.h"
 #include "stack_slot.h"
 
 #include <array>

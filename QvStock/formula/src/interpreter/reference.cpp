@@ -1,12 +1,12 @@
 // Instruction 70 and STKINDI: the line of another formula of the store, on the running or
 // another security, in the running or another period; a bar field of another security; a
 // call into an outside library, which is refused: no code is ever loaded by name.
-#include "formula/bar_alignment.h"
 #include "formula/errors.h"
 #include "formula/formula_lookup.h"
-#include "formula/text_helpers.h"
+#include "library/bar_alignment.h"
 #include "machine.h"
 #include "reference_lines.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +59,7 @@ int CFormulaRunner::Machine::reference(const Instruction& ins) {
 
     const std::uint8_t kind = ins.refKind();
     if (kind & kRefLibrary) return kErrRun;
-    const std::vector<FormulaReference>& list = runner_.formula_->references();
+    const std::vector<FormulaReference>& list = runner_.symbols_->formula()->references();
     if (ins.refIndex() >= list.size()) return kErrRun;
     const FormulaReference& entry = list[ins.refIndex()];
 
@@ -111,7 +111,7 @@ int CFormulaRunner::Machine::stockIndicator() {
 
 int CFormulaRunner::Machine::formulaReference(ReferencedLine reference, int& valid) {
     const std::string& name = reference.name;
-    if (reference.type == runner_.kind_ && name == upperCaseGbk(runner_.formula_->getName())) return kErrFormulaDeleted;
+    if (reference.type == runner_.symbols_->formulaKind() && name == upperCaseGbk(runner_.symbols_->formula()->getName())) return kErrFormulaDeleted;
     const std::shared_ptr<CFormula> target = defaultFormulaLookup()(name);
     if (!target) return kErrFormulaDeleted;
 

@@ -1,7 +1,8 @@
 #include "reference_lines.h"
 
-#include "formula/bar_alignment.h"
-#include "formula/text_helpers.h"
+#include "library/bar_alignment.h"
+#include "parser.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 
@@ -9,8 +10,8 @@ namespace formula {
 
 void ReferenceRunner::attach(CFormula* formula) {
     CFormulaRunner::attach(formula);
-    const int given = std::min(static_cast<int>(arguments_.size()), parameterCount());
-    for (int i = 0; i < given; ++i) variable(i)->value = arguments_[static_cast<std::size_t>(i)];
+    const int given = std::min(static_cast<int>(arguments_.size()), symbols().parameterCount());
+    for (int i = 0; i < given; ++i) symbols().variable(i)->value = arguments_[static_cast<std::size_t>(i)];
 }
 
 const CDataArray* referencedLine(const CFormula& formula, const CResults& results, const std::string& upperFormulaName,

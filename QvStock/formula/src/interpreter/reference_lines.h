@@ -19,9 +19,9 @@ class ReferenceRunner final : public CFormulaRunner {
 public:
     explicit ReferenceRunner(std::vector<double> arguments) : arguments_(std::move(arguments)) {}
 
+private:
     void attach(CFormula* formula) override;
 
-private:
     std::vector<double> arguments_;
 };
 

@@ -2,9 +2,10 @@
 
 #include "code_check.h"
 #include "formula/errors.h"
-#include "formula/text_helpers.h"
 #include "machine.h"
+#include "parser.h"
 #include "signal_rules.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +41,7 @@ bool resolveJumpLabels(CFormula& formula) {
 }  // namespace
 
 CFormulaRunner::CFormulaRunner()
-    : data_(std::make_unique<CFormulaData>()), machine_(std::make_unique<Machine>(*this)) {}
+    : symbols_(std::make_unique<CParser>()), data_(std::make_unique<CFormulaData>()), machine_(std::make_unique<Machine>(*this)) {}
 
 CFormulaRunner::~CFormulaRunner() = default;
 
@@ -68,7 +69,8 @@ void CFormulaRunner::setData(const std::deque<_KLINEDATA>& bars) {
 }
 
 void CFormulaRunner::attach(CFormula* formula) {
-    CParser::attach(formula);
+    CParser& symbols = *symbols_;
+    symbols.attach(formula);
     attachError_ = 0;
     machine_->load(nullptr, 0, {});
     if (!formula) return;
@@ -85,16 +87,16 @@ void CFormulaRunner::attach(CFormula* formula) {
     const std::vector<FormulaParam>& params = formula->params();
     const std::vector<std::uint32_t>& map = formula->outputMap();
     const int variables = static_cast<int>(params.size() + map.size());
-    while (variableCount() < variables) addVariable(std::string(), CVariableTable::kSeen);
+    while (symbols.variableCount() < variables) symbols.addVariable(std::string(), CVariableTable::kSeen);
     for (std::size_t i = 0; i < params.size(); ++i) {
-        CVariableTable& var = *variable(static_cast<int>(i));
+        CVariableTable& var = *symbols.variable(static_cast<int>(i));
         var = CVariableTable();
         var.name = params[i].name;
         var.state = CVariableTable::kParameter;
         var.value = params[i].getValue();
     }
     for (std::size_t i = 0; i < map.size(); ++i) {
-        CVariableTable& var = *variable(static_cast<int>(params.size() + i));
+        CVariableTable& var = *symbols.variable(static_cast<int>(params.size() + i));
         var.output = (map[i] & kInternalEntry) ? 0 : 1;
         var.mapNumber = static_cast<std::int32_t>(map[i] & 0xFFFF);
     }
@@ -111,7 +113,7 @@ void CFormulaRunner::attach(CFormula* formula) {
 }
 
 void CFormulaRunner::prepare(const std::shared_ptr<CFormula>& formula) {
-    if (formula == attached_ && formula_ == formula.get() && formula->codeVersion() == attachedVersion_ &&
+    if (formula == attached_ && symbols_->formula() == formula.get() && formula->codeVersion() == attachedVersion_ &&
         !formula->isModified())
         return;
     attached_ = formula;
@@ -130,11 +132,11 @@ int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
             error = attachError_;
     }
     if (!error) {
-        const int from = parameterCount();
-        const int to = std::min(variableCount(), from + static_cast<int>(formula->outputMap().size()));
+        const int from = symbols_->parameterCount();
+        const int to = std::min(symbols_->variableCount(), from + static_cast<int>(formula->outputMap().size()));
         const bool noMap = formula->outputMap().empty();
         for (int i = from; i < to; ++i) {
-            CVariableTable& var = *variable(i);
+            CVariableTable& var = *symbols_->variable(i);
             if (var.series) var.series->setSize(0);
             var.kind = kSeriesValue;
             var.value = kMissing;
@@ -159,13 +161,14 @@ int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
 void CFormulaRunner::collectOutputs(int error) {
     results_.clear();
     if (error) return;
-    const CResults& records = formula_->lineRecords();
-    const int from = parameterCount();
-    const int used = std::min(machine_->usedVariables(), variableCount());
+    const CFormula& formula = *symbols_->formula();
+    const CResults& records = formula.lineRecords();
+    const int from = symbols_->parameterCount();
+    const int used = std::min(machine_->usedVariables(), symbols_->variableCount());
     std::size_t output = 0;
     bool internalDrawings = false;
     for (int i = from; i < used; ++i) {
-        CVariableTable& var = *variable(i);
+        CVariableTable& var = *symbols_->variable(i);
         if (!var.output) {
             internalDrawings = internalDrawings || var.drawing;
             continue;
@@ -191,10 +194,10 @@ void CFormulaRunner::collectOutputs(int error) {
         results_.append(result);
         ++output;
     }
-    if (formula_->getType() == kTraderType) applySignalRules(results_);
+    if (formula.getType() == kTraderType) applySignalRules(results_);
     if (!internalDrawings) return;
     for (int i = from; i < used; ++i) {
-        const CVariableTable& var = *variable(i);
+        const CVariableTable& var = *symbols_->variable(i);
         if (!var.output && var.drawing) results_.append({nullptr, machine_->drawing(var.drawIndex), 1});
     }
 }

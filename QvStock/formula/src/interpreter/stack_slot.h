@@ -2,7 +2,7 @@
 // to push: the array is resized, never freed, so a run allocates nothing per bar.
 #pragma once
 
-#include "formula/code.h"
+#include "code.h"
 #include "formula/series.h"
 
 #include <cstdint>

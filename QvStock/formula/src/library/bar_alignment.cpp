@@ -1,4 +1,4 @@
-#include "formula/bar_alignment.h"
+#include "library/bar_alignment.h"
 
 #include "formula/formula_data.h"
 

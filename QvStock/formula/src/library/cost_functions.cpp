@@ -1,6 +1,6 @@
 // COST, WINNER, PPART, LWINNER and PWINNER: readings of the run's chip distribution over the
 // run's bars, with the security's circulating capital.
-#include "formula/cost_distribution.h"
+#include "library/cost_distribution.h"
 
 #include "library_support.h"
 

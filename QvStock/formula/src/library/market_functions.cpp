@@ -1,7 +1,7 @@
 // Data beyond the run's own bars: the market index matched to the run's bars, real-time,
 // financial and extra data this client does not keep, the tick-list functions, the market
 // breadth of the run's bars, and FINDINDEXBYTIME.
-#include "formula/bar_alignment.h"
+#include "library/bar_alignment.h"
 #include "library_support.h"
 
 #include <algorithm>

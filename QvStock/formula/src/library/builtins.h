@@ -4,7 +4,7 @@
 // functions register themselves by id; the registry is built once and read-only after.
 #pragma once
 
-#include "formula/code.h"
+#include "code.h"
 #include "formula/formula_data.h"
 #include "formula/runner_listener.h"
 #include "formula/series.h"
