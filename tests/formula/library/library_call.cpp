@@ -166,7 +166,7 @@ int BarsHost::getKData(const std::string& code, int period, int option, std::deq
 
 LibraryCall::LibraryCall(Builtin function, std::vector<TestArg> args, std::deque<_KLINEDATA> bars, int period)
     : id_(function.id()), args_(std::move(args)) {
-    data_.bars = std::move(bars);
+    data_.barSet = formula::BarSet::fromRecords(bars);
     data_.period = period;
     barCount_ = data_.barCount();
     for (const TestArg& a : args_)

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace formula {
 
@@ -35,10 +36,12 @@ public:
     Listener* listener() const { return listener_; }
 
     // Stores the security in the data holder, asks the listener for the security facts and
-    // the bars. Bars arrive only when the listener returns at least one; otherwise the
-    // previous bars stay.
+    // the bars: its bar set when it keeps one, else its records (getKData). Bars arrive
+    // only when there is at least one; otherwise the previous bars stay.
     void setSecurity(const std::string& code, int period, int option);
-    // Replaces the bars when the list is not empty.
+    // Runs over bars from now on, read in place (no copy); ignored when null or empty.
+    void setBars(BarSetPtr bars);
+    // Replaces the bars by a set made from the list when the list is not empty.
     void setData(const std::deque<_KLINEDATA>& bars);
 
     // Runs the formula over the current bars; 0 on success, else the error code (and no
@@ -72,6 +75,8 @@ private:
     void prepare(const std::shared_ptr<CFormula>& formula);
     // Fills the results from the variables after a run; empties them after an error.
     void collectOutputs(int error);
+    // An output series of an earlier run that nobody holds any more, or null.
+    std::shared_ptr<CDataArray> recycledSeries();
 
     std::unique_ptr<CParser> symbols_;
     Listener* listener_ = nullptr;
@@ -86,6 +91,8 @@ private:
     int attachError_ = 0;
     int errorCode_ = 0;
     CResults results_;
+    // The series handed out with results: reused once the last holder lets go.
+    std::vector<std::shared_ptr<CDataArray>> handedOut_;
     std::unique_ptr<Machine> machine_;
 };
 

@@ -22,25 +22,6 @@ bool elementIndex(double index, int length, int& k) {
     return true;
 }
 
-// Copies one field of every bar into out (the bars are walked in order: indexing a deque
-// of records this large costs more than the copy).
-template <class Field>
-void gather(const std::deque<_KLINEDATA>& bars, int count, double* out, Field field) {
-    auto bar = bars.begin();
-    for (int i = 0; i < count; ++i, ++bar) out[i] = static_cast<double>(field(*bar));
-}
-
-void gatherField(const std::deque<_KLINEDATA>& bars, int count, double* out, BarField field) {
-    switch (field) {
-        case BarField::Open: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.KaiPanJia; });
-        case BarField::High: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.ZuiGaoJia; });
-        case BarField::Low: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.ZuiDiJia; });
-        case BarField::Close: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.ShouPanJia; });
-        case BarField::Volume: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.ChengJiaoLiang; });
-        case BarField::Amount: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.ChengJiaoE; });
-    }
-}
-
 // Sets every element of an array variable to the slot's value or text. False when the
 // slot holds neither.
 bool fillElements(CVariableTable& var, const StackSlot& top) {
@@ -91,7 +72,6 @@ void CFormulaRunner::Machine::beginRun() {
         workMade_ = true;
     }
     work_.setSize(bars);
-    barsBuilt_.fill(false);
     drawings_.clear();
     top_ = 0;
     usedVariables_ = runner_.symbols_->parameterCount();
@@ -363,15 +343,18 @@ int CFormulaRunner::Machine::callFunction(std::uint32_t id) {
     return call_->pushResult();
 }
 
+static_assert(static_cast<int>(BarField::Amount) == static_cast<int>(BarColumn::Amount), "bar fields name the set's columns");
+
 const CDataArray& CFormulaRunner::Machine::barSeries(BarField field) {
     const std::size_t f = static_cast<std::size_t>(field);
     CDataArray& series = bars_[f];
-    if (barsBuilt_[f]) return series;
-    const CFormulaData& data = *runner_.data_;
-    const int bars = std::min(runner_.barCount_, data.barCount());
+    const BarSet& set = *runner_.data_->barSet;
+    const int bars = std::min(runner_.barCount_, set.size());
+    if (barsVersion_[f] == set.version() && series.count() == bars) return series;
     series.setSize(bars);
-    gatherField(data.bars, bars, series.values().data(), field);
-    barsBuilt_[f] = true;
+    const double* column = set.column(static_cast<BarColumn>(field));
+    std::copy(column, column + bars, series.values().begin());
+    barsVersion_[f] = set.version();
     return series;
 }
 

@@ -102,9 +102,10 @@ private:
     CDataArray work_;
     bool workMade_ = false;
 
+    // The bar columns as series, kept while the bar set's version stays.
     static constexpr int kBarFields = 6;
     std::array<CDataArray, kBarFields> bars_;
-    std::array<bool, kBarFields> barsBuilt_{};
+    std::array<std::uint64_t, kBarFields> barsVersion_{};
 
     std::vector<std::shared_ptr<FormulaDraw>> drawings_;
     int usedVariables_ = 0;

@@ -49,8 +49,8 @@ int placeOnSameBars(const CDataArray& line, int shift, int barCount, double* out
     return from;
 }
 
-int placeAcrossPeriods(const CDataArray& line, int shift, const std::deque<_KLINEDATA>& lineBars,
-                       const std::deque<_KLINEDATA>& runBars, int coarserPeriod, double* out) {
+int placeAcrossPeriods(const CDataArray& line, int shift, BarRecords lineBars, BarRecords runBars, int coarserPeriod,
+                       double* out) {
     const int held = std::min(heldBars(line), static_cast<int>(lineBars.size()));
     const int first = line.firstValid() + shift;
     if (line.firstValid() < 0) return -1;

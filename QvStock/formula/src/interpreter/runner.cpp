@@ -55,17 +55,19 @@ void CFormulaRunner::setSecurity(const std::string& code, int period, int option
     const std::string shortCode = code.size() < 2 ? std::string() : code.substr(2, sizeof facts_.shortCode - 1);
     std::memset(facts_.shortCode, 0, sizeof facts_.shortCode);
     std::memcpy(facts_.shortCode, shortCode.data(), shortCode.size());
+    if (BarSetPtr set = listener_->getBarSet(code, period, option)) return setBars(std::move(set));
     std::deque<_KLINEDATA> bars;
-    if (listener_->getKData(code, period, option, bars) >= 1) {
-        barCount_ = static_cast<int>(bars.size());
-        data_->bars = std::move(bars);
-    }
+    if (listener_->getKData(code, period, option, bars) >= 1) setData(bars);
+}
+
+void CFormulaRunner::setBars(BarSetPtr bars) {
+    if (!bars || bars->size() == 0) return;
+    barCount_ = bars->size();
+    data_->barSet = std::move(bars);
 }
 
 void CFormulaRunner::setData(const std::deque<_KLINEDATA>& bars) {
-    if (bars.empty()) return;
-    barCount_ = static_cast<int>(bars.size());
-    data_->bars = bars;
+    if (!bars.empty()) setBars(BarSet::fromRecords(bars));
 }
 
 void CFormulaRunner::attach(CFormula* formula) {
@@ -131,12 +133,15 @@ int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
         else
             error = attachError_;
     }
+    // The previous run's lines come back to the pool unless a host still holds them.
+    results_.clear();
     if (!error) {
         const int from = symbols_->parameterCount();
         const int to = std::min(symbols_->variableCount(), from + static_cast<int>(formula->outputMap().size()));
         const bool noMap = formula->outputMap().empty();
         for (int i = from; i < to; ++i) {
             CVariableTable& var = *symbols_->variable(i);
+            if (!var.series) var.series = recycledSeries();
             if (var.series) var.series->setSize(0);
             var.kind = kSeriesValue;
             var.value = kMissing;
@@ -156,6 +161,18 @@ int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
     errorCode_ = error;
     collectOutputs(error);
     return error;
+}
+
+std::shared_ptr<CDataArray> CFormulaRunner::recycledSeries() {
+    constexpr std::size_t kMaxHandedOut = 64;
+    if (handedOut_.size() > kMaxHandedOut) handedOut_.erase(handedOut_.begin());
+    for (auto it = handedOut_.begin(); it != handedOut_.end(); ++it) {
+        if (it->use_count() != 1) continue;
+        std::shared_ptr<CDataArray> series = std::move(*it);
+        handedOut_.erase(it);
+        return series;
+    }
+    return nullptr;
 }
 
 void CFormulaRunner::collectOutputs(int error) {
@@ -188,7 +205,10 @@ void CFormulaRunner::collectOutputs(int error) {
                 var.kind = kSeriesValue;
             }
             // The variable is reset before it is used again: its series moves to the line.
-            if (var.series) line->data = std::move(var.series);
+            if (var.series) {
+                handedOut_.push_back(var.series);
+                line->data = std::move(var.series);
+            }
             result.line = std::move(line);
         }
         results_.append(result);
