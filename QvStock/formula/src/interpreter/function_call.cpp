@@ -14,7 +14,7 @@ void CFormulaRunner::Machine::Call::begin(std::uint32_t id, const StackSlot* fir
         const StackSlot& slot = first[i];
         CallArgument& arg = arguments_[static_cast<std::size_t>(i)];
         arg.kind = slot.kind;
-        arg.series = slot.kind == kSeriesValue ? &slot.array : nullptr;
+        arg.series = slot.kind == kSeriesValue ? &slot.series() : nullptr;
         arg.text = slot.kind == kTextValue ? &slot.text : nullptr;
         arg.value = slot.isNumber() ? slot.value : kMissing;
     }
@@ -57,6 +57,11 @@ void CFormulaRunner::Machine::Call::returnSeries(const CDataArray& series) {
     returnWork(series.firstValid());
 }
 
+void CFormulaRunner::Machine::Call::returnBarSeries(BarField field) {
+    result_ = Result::Column;
+    column_ = &machine_.barSeries(field);
+}
+
 void CFormulaRunner::Machine::Call::returnValue(double value) {
     result_ = Result::Value;
     value_ = value;
@@ -81,6 +86,7 @@ bool CFormulaRunner::Machine::Call::seriesWithoutValues() const {
 int CFormulaRunner::Machine::Call::pushResult() {
     switch (result_) {
         case Result::Work: return machine_.pushWork(firstValid_);
+        case Result::Column: return machine_.pushColumn(*column_);
         case Result::Value: return machine_.pushNumber(value_, kSingleValue);
         case Result::Text: return machine_.pushText(text_);
         case Result::Nothing: return machine_.pushNumber(kMissing, kNoValue);

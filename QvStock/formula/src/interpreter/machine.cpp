@@ -142,7 +142,17 @@ int CFormulaRunner::Machine::perform(const Instruction& ins) {
 
 StackSlot* CFormulaRunner::Machine::push() {
     if (top_ + 1 >= kStackSlots) return nullptr;
-    return &stack_[static_cast<std::size_t>(++top_)];
+    StackSlot* slot = &stack_[static_cast<std::size_t>(++top_)];
+    slot->column = nullptr;
+    return slot;
+}
+
+int CFormulaRunner::Machine::pushColumn(const CDataArray& column) {
+    StackSlot* slot = push();
+    if (!slot) return kErrStackOverflow;
+    slot->kind = kSeriesValue;
+    slot->column = &column;
+    return 0;
 }
 
 int CFormulaRunner::Machine::pushNumber(double value, std::int32_t kind) {
@@ -259,7 +269,10 @@ int CFormulaRunner::Machine::store(const Instruction& ins) {
     } else if (top.kind == kSeriesValue) {
         // The popped slot's array is dead: the variable takes it and leaves its own.
         if (!var->series) var->series = std::make_shared<CDataArray>();
-        std::swap(*var->series, top.array);
+        if (top.column)
+            var->series->assign(top.column);
+        else
+            std::swap(*var->series, top.array);
         var->kind = kSeriesValue;
     } else if (top.kind == kTextValue) {
         std::swap(var->text, top.text);

@@ -54,6 +54,8 @@ private:
     int pushText(const std::string& text);
     int pushSeries(const CDataArray* series);
     int pushWork(int firstValid);
+    // A bar column of the machine, read in place until an operator or a store needs a copy.
+    int pushColumn(const CDataArray& column);
 
     CVariableTable* variableAt(int slot) const;
     int pushVariable(const Instruction& ins);

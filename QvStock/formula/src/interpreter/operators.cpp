@@ -194,6 +194,8 @@ void applyOperator(std::uint32_t op, StackSlot& left, StackSlot& right) {
         return;
     }
     if (!isNumeric(left) || !isNumeric(right)) return;
+    left.own();
+    right.own();
     switch (op) {
         case kOpAdd: numeric(Add{}, false, left, right); break;
         case kOpSubtract: numeric(Subtract{}, false, left, right); break;

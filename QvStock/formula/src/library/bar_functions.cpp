@@ -11,7 +11,7 @@ namespace {
 
 template <BarField F>
 void barField(FunctionCall& call) {
-    call.returnSeries(call.barSeries(F));
+    call.returnBarSeries(F);
 }
 
 // True range from bar 1: max(high - low, high - previous close, previous close - low).

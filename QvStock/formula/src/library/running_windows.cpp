@@ -105,7 +105,10 @@ void windowSum(FunctionCall& fc) {
 
 // ---- HHV and LLV --------------------------------------------------------------------------
 
-// The extreme over [max(s, i - n + 1), i] (n = 0: from s), through a monotonic queue.
+// The extreme over [max(s, i - n + 1), i] (n = 0: from s) in O(1) per bar: the bars from s
+// fall into blocks of n, and every window joins the tail of one block, the extremes of whose
+// tails a backward pass leaves where each window ends, to the head of the next, whose
+// extreme a forward pass carries.
 template <class Better>
 int runningExtreme(const double* x, int s, int c, int n, double* y) {
     if (n < 0) return -1;
@@ -123,8 +126,24 @@ int runningExtreme(const double* x, int s, int c, int n, double* y) {
         }
         return s;
     }
-    MonotonicWindow<Better> window(x, n);
-    for (int i = s; i < c; ++i) y[i] = x[window.push(i)];
+    const Better better;
+    auto pick = [&](double a, double b) { return better(b, a) ? b : a; };
+    for (int block = s; block < c; block += n) {
+        const int last = std::min(c, block + n) - 1;
+        double tail = x[last];
+        for (int j = last; j >= block; --j) {
+            tail = pick(tail, x[j]);
+            if (j + n - 1 < c) y[j + n - 1] = tail;
+        }
+    }
+    for (int block = s; block < c; block += n) {
+        const int end = std::min(c, block + n);
+        double head = x[block];
+        for (int i = block; i < end; ++i) {
+            head = pick(head, x[i]);
+            y[i] = block == s ? head : pick(y[i], head);
+        }
+    }
     return s;
 }
 
