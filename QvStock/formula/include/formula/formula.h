@@ -149,10 +149,11 @@ public:
     // Text constant i of the literal text (pieces between 0xFF bytes), "" out of range.
     std::string getStringConstant(int i);
 
-    // The instruction buffer: resetCode gives a fresh zeroed buffer of kCodeBufferBytes
-    // with no instructions; code() is null while there is no buffer.
+    // The instruction buffer: resetCode gives a buffer of kCodeBufferBytes with no
+    // instructions (the formula's own buffer again when it has one; bytes past the
+    // instructions written are unspecified); code() is null while there is no buffer.
     std::uint8_t* resetCode();
-    const std::uint8_t* code() const { return code_.empty() ? nullptr : code_.data(); }
+    const std::uint8_t* code() const { return code_.get(); }
     int getInstructionCount() const { return instructionCount_; }
     void setInstructionCount(int count) { instructionCount_ = count; }
 
@@ -200,7 +201,7 @@ private:
     std::string nameList_;
     std::string literalText_;
     std::string source_;
-    std::vector<std::uint8_t> code_;
+    std::unique_ptr<std::uint8_t[]> code_;
     int instructionCount_ = 0;
     std::uint64_t codeVersion_ = 0;
     std::int32_t type_;
