@@ -36,6 +36,13 @@ const CDataArray& CFormulaRunner::Machine::Call::series(int i) {
     return scratch;
 }
 
+CVariableTable* CFormulaRunner::Machine::Call::variable(int index) {
+    // The function may change the variable: nothing reads it in place any more.
+    CVariableTable* var = machine_.variableAt(index);
+    if (var) machine_.releaseViews(*var);
+    return var;
+}
+
 int CFormulaRunner::Machine::Call::barCount() const { return machine_.runner_.barCount_; }
 
 int CFormulaRunner::Machine::Call::period() const { return machine_.runner_.period_; }

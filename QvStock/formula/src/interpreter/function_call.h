@@ -40,7 +40,7 @@ public:
     void returnNothing() override;
 
     std::shared_ptr<FormulaDraw> newDrawing() override { return machine_.newDrawing(); }
-    CVariableTable* variable(int index) override { return machine_.variableAt(index); }
+    CVariableTable* variable(int index) override;
 
     // Two series arguments of which one holds no valid value: the result is a series
     // without valid values and the function is not called. Drawing calls are always made.

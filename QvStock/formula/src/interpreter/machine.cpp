@@ -211,7 +211,14 @@ int CFormulaRunner::Machine::pushVariable(const Instruction& ins) {
     const CVariableTable* var = variableAt(ins.slot());
     if (!var) return kErrRun;
     if (!ins.flagA() && !var->isArray) {
-        if (var->kind == kSeriesValue) return pushSeries(var->series.get());
+        if (var->kind == kSeriesValue) {
+            // A whole series of this run is read where it lies until it changes.
+            const CDataArray* series = var->series.get();
+            if (series && series->count() == runner_.barCount_ &&
+                static_cast<int>(series->values().size()) >= series->count())
+                return pushColumn(*series);
+            return pushSeries(series);
+        }
         if (var->kind == kTextValue) return pushText(var->text);
         return pushNumber(var->value, kSingleValue);
     }
@@ -242,9 +249,18 @@ int CFormulaRunner::Machine::pushVariable(const Instruction& ins) {
     return 0;
 }
 
+void CFormulaRunner::Machine::releaseViews(const CVariableTable& var) {
+    if (!var.series) return;
+    for (int i = 1; i <= top_; ++i) {
+        StackSlot& slot = stack_[static_cast<std::size_t>(i)];
+        if (slot.column == var.series.get()) slot.own();
+    }
+}
+
 int CFormulaRunner::Machine::store(const Instruction& ins) {
     CVariableTable* var = variableAt(ins.slot());
     if (!var) return kErrRun;
+    releaseViews(*var);
     usedVariables_ = std::max(usedVariables_, ins.slot() + 1);
     const bool element = ins.flagB() != 0;
     if (top_ < (element ? 2 : 1)) return kErrRun;

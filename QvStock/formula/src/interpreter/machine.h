@@ -54,10 +54,13 @@ private:
     int pushText(const std::string& text);
     int pushSeries(const CDataArray* series);
     int pushWork(int firstValid);
-    // A bar column of the machine, read in place until an operator or a store needs a copy.
+    // A series read in place (a bar column of the machine, a variable's series of this run)
+    // until an operator or a store needs a copy.
     int pushColumn(const CDataArray& column);
 
     CVariableTable* variableAt(int slot) const;
+    // Gives every slot that reads var's series in place its own copy, before var changes.
+    void releaseViews(const CVariableTable& var);
     int pushVariable(const Instruction& ins);
     int store(const Instruction& ins);
     int storeElement(CVariableTable& var);
