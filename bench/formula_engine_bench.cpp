@@ -288,11 +288,12 @@ void barSetFromRecords(benchmark::State& state) {
 
 void plainColumnsFromRecords(benchmark::State& state) {
     const auto& r = records();
+    static std::vector<_KLINEDATA> copy(kBars);
+    static std::array<std::vector<double>, 6> columns;
+    static std::vector<std::int64_t> times(kBars);
+    for (auto& c : columns) c.resize(kBars);
     for (auto _ : state) {
-        std::vector<_KLINEDATA> copy(r.begin(), r.end());
-        std::array<std::vector<double>, 6> columns;
-        for (auto& c : columns) c.resize(kBars);
-        std::vector<std::int64_t> times(kBars);
+        std::copy(r.begin(), r.end(), copy.begin());
         for (std::size_t i = 0; i < kBars; ++i) {
             const _KLINEDATA& bar = copy[i];
             times[i] = bar.ShiJian;
@@ -309,8 +310,10 @@ void plainColumnsFromRecords(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBars);
 }
 
-// One pushed bar appended to a set of 1,000,000 bars (a new set each time), beside pushing
-// it onto plain arrays.
+// One pushed bar appended to a set of 1,000,000 bars (a new set each time, within the room the
+// set was made with), beside pushing it onto plain arrays with the same room.
+constexpr int kAppends = 100000;
+
 void barSetAppend(benchmark::State& state) {
     const _KLINEDATA bar = records().back();
     BarSetPtr set = BarSet::fromRecords(records());
@@ -323,10 +326,18 @@ void barSetAppend(benchmark::State& state) {
 
 void plainAppend(benchmark::State& state) {
     const _KLINEDATA bar = records().back();
-    std::vector<_KLINEDATA> copy(records().begin(), records().end());
+    const std::size_t room = kBars + kAppends;
+    std::vector<_KLINEDATA> copy;
+    copy.reserve(room);
+    copy.assign(records().begin(), records().end());
     std::array<std::vector<double>, 6> columns;
-    std::vector<std::int64_t> times(kBars);
-    for (auto& c : columns) c.assign(kBars, 0.0);
+    std::vector<std::int64_t> times;
+    times.reserve(room);
+    times.assign(kBars, 0);
+    for (auto& c : columns) {
+        c.reserve(room);
+        c.assign(kBars, 0.0);
+    }
     for (auto _ : state) {
         copy.push_back(bar);
         times.push_back(bar.ShiJian);
@@ -357,8 +368,8 @@ BENCHMARK_CAPTURE(runPlain, HHV_H_20, kHhv)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, HHV_H_20, kHhv)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainColumnsFromRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(barSetFromRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(plainAppend)->Iterations(200000);
-BENCHMARK(barSetAppend)->Iterations(200000);
+BENCHMARK(plainAppend)->Iterations(kAppends);
+BENCHMARK(barSetAppend)->Iterations(kAppends);
 
 }  // namespace
 
