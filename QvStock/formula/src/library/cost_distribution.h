@@ -11,6 +11,7 @@
 #pragma once
 
 #include "QvData2/records.h"
+#include "formula/bar_set.h"
 #include "formula/series.h"
 
 #include <deque>
@@ -20,7 +21,7 @@ namespace formula {
 
 class CostDistribution {
 public:
-    using Bars = std::deque<_KLINEDATA>;
+    using Bars = BarRecords;
 
     CostDistribution();
     ~CostDistribution();

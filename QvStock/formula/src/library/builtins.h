@@ -4,7 +4,7 @@
 // functions register themselves by id; the registry is built once and read-only after.
 #pragma once
 
-#include "formula/code.h"
+#include "code.h"
 #include "formula/formula_data.h"
 #include "formula/runner_listener.h"
 #include "formula/series.h"
@@ -71,6 +71,8 @@ public:
     // valid values.
     virtual void returnWork(int firstValid) = 0;  // the work array, valid from firstValid (-1: none)
     virtual void returnSeries(const CDataArray& series) = 0;  // a copy of series
+    // The bar field as barSeries gives it; a run may hand it on without a copy.
+    virtual void returnBarSeries(BarField field) { returnSeries(barSeries(field)); }
     virtual void returnValue(double value) = 0;               // a single value
     virtual void returnText(std::string text) = 0;
     virtual void returnNothing() = 0;  // no value (drawing calls)

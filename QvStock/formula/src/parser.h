@@ -3,7 +3,7 @@
 // last compilation or run.
 #pragma once
 
-#include "formula/code.h"
+#include "code.h"
 #include "formula/series.h"
 
 #include <cstdint>
@@ -64,6 +64,8 @@ public:
     // Appends a variable; returns its index.
     int addVariable(std::string upperName, std::int32_t state);
     void clearVariables();
+    // Drops every variable after the parameters.
+    void keepParameters();
 
     CFormula* formula() const { return formula_; }
     std::int32_t formulaKind() const { return kind_; }

@@ -12,19 +12,14 @@
 
 namespace formula {
 
+struct KeyBlock;
+
 // Largest plain block of one enciphered field, its length word included.
 constexpr std::size_t kMaxCipherBlock = 512000;
 // Most bytes keyText and name may take together in a record key.
 constexpr std::size_t kMaxKeyTextBytes = 10208;
 
 using RecordKey = std::array<std::uint8_t, 16>;
-
-// Key material a record carries besides its name and modification time.
-struct KeyBlock {
-    std::array<std::uint8_t, 16> bytes{};
-    std::uint32_t value = 0;
-    bool operator==(const KeyBlock& o) const { return bytes == o.bytes && value == o.value; }
-};
 
 // The MD5 digest of: the file constant (4 bytes), modifiedTime (8), the key block (20),
 // keyText and name; the digest covers exactly these bytes. The key is the first 16 of the
