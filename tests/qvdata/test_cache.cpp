@@ -1,4 +1,4 @@
-#include "DataCache.h"
+#include "cache/DataCache.h"
 
 #include "cache_fixture.h"
 #include "text_util.h"

@@ -1,8 +1,8 @@
 // Query texts of the gateway requests: exact texts, keys, and the encoding of outside text.
 #include <gtest/gtest.h>
 
-#include "DZHYUNRequestQuery.h"
-#include "DZHYUNRequestQueue.h"
+#include "request/query_builders.h"
+#include "request/request_queue.h"
 #include "text_util.h"
 
 #include <cstdlib>

@@ -446,7 +446,14 @@ struct PathCase {
     std::function<void(const dzhyun::MSG&, const qvmarket::Market&)> check;
 };
 
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+// Printed as the case's name with every other character than a letter or digit made "_",
+// which is also how ctest names the case.
+void PrintTo(const PathCase& c, std::ostream* os) {
+    std::string n = c.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    *os << n;
+}
 
 // The end_time text of a moment: the gateway reads it in the machine's local time zone.
 std::string localEndTime(qvmarket::Time t) {
@@ -778,13 +785,7 @@ TEST_P(EveryPath, AnswersWithAPlausibleReply) {
     c.check(msg, gateway.market());
 }
 
-INSTANTIATE_TEST_SUITE_P(Gateway, EveryPath, ::testing::ValuesIn(kPathCases),
-                         [](const ::testing::TestParamInfo<PathCase>& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Gateway, EveryPath, ::testing::ValuesIn(kPathCases));
 
 // ---- subscriptions --------------------------------------------------------
 
