@@ -76,6 +76,8 @@ StubContent::StubContent(const ContentRequest& made) : BaseComponent(made.name),
 
 void StubContent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
+    if (const auto* calls = dynamic_cast<const CallsMessage*>(&message))
+        texts.push_back(calls->text);
     juce::var parsed;
     if (getLastMessage(parsed))
         received.push_back(parsed);

@@ -41,6 +41,7 @@ public:
     const ContentRequest request;
     juce::var properties;
     std::vector<juce::var> received;
+    std::vector<juce::String> texts;
     int unparsed = 0;
     std::vector<juce::String> codesSet;
     int resubscribed = 0;

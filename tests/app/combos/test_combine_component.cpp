@@ -111,6 +111,10 @@ TEST_F(CombineTest, ATabClickShowsItsContentUnderTheBarAndTellsItTheSecurity) {
     EXPECT_FALSE(static_cast<bool>(shown->properties["mainModule"])) << "a tab's content is never the main module";
     EXPECT_EQ(static_cast<int>(shown->properties["sort"]), 3);
     EXPECT_EQ(summary(shown->received), (std::vector<juce::String>{"200:SH600000", "503:"}));
+    EXPECT_EQ(shown->texts[0], messageText({"{", R"(  "TO_COMPONENT_NAME": "CombineComponent_t",)",
+                                            R"(  "FunctionNo": 200,)", R"(  "Code": "SH600000")", "}"}));
+    EXPECT_EQ(shown->texts[1], messageText({"{", R"(  "FunctionNo": 503,)", R"(  "GroupName": "\u81ea\u9009\u80a1",)",
+                                            R"(  "ComponentName": "ReportList_hs")", "}"}));
     EXPECT_EQ(shown->received[1]["ComponentName"].toString(), "ReportList_hs");
     EXPECT_EQ(shown->received[1]["GroupName"].toString(), utf8("自选股"));
 }
@@ -385,6 +389,8 @@ TEST_F(CombineTest, TheGroupBarTravelsByHandleNeverByAddress) {
     deliverPostedMessages();
     ASSERT_EQ(summary(shown->received), std::vector<juce::String>{"406:"});
     const auto handle = static_cast<juce::int64>(shown->received[0]["SourceComponent"]);
+    EXPECT_EQ(shown->texts[0], messageText({"{", R"(  "FunctionNo": 406,)",
+                                            ("  \"SourceComponent\": " + std::to_string(handle)).c_str(), "}"}));
     EXPECT_NE(handle, static_cast<juce::int64>(reinterpret_cast<juce::pointer_sized_int>(groupBar)));
     EXPECT_EQ(CComponentMgr::getInstance()->componentOf(handle), groupBar);
 }

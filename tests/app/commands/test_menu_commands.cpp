@@ -178,6 +178,8 @@ TEST_F(CommandsTest, LoggingInRefreshesThePageAndTellsTheMainContentOnlyWhenItSu
     EXPECT_EQ(shell.logins, 2);
     EXPECT_EQ(shell.mainModule()->refreshed, 1);
     EXPECT_EQ(mainContentMessages(), (std::vector<juce::String>{"209::"}));
+    EXPECT_EQ(mainContent->texts,
+              std::vector<juce::String>{messageText({"{", R"(  "TO_COMPONENT_NAME": "MAINCOMPONENT",)", R"(  "FunctionNo": 209)", "}"})});
 }
 
 TEST_F(CommandsTest, TheAccountMenuOffersAGuestOtherItemsThanAnAccount) {

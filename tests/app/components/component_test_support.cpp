@@ -1,5 +1,6 @@
 #include "component_test_support.h"
 
+#include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
 #include "test_support/juce_session.h"
 
@@ -16,6 +17,8 @@ const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new Componen
 
 void RecordingComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
+    if (const auto* calls = dynamic_cast<const CallsMessage*>(&message))
+        texts.push_back(calls->text);
     juce::var parsed;
     if (getLastMessage(parsed))
         received.push_back(parsed);

@@ -20,5 +20,7 @@ public:
     void handleMessage(const juce::Message& message) override;
 
     std::vector<juce::var> received;
+    // The texts as they arrived.
+    std::vector<juce::String> texts;
     int unparsed = 0;
 };

@@ -61,6 +61,23 @@ TEST(PageRequests, WebPageRequestsCarryAddressAndTitle) {
     EXPECT_EQ(main.received[1]["PageTitle"].toString(), "");
 }
 
+// Peers and web pages read these texts: they keep their keys, order and layout to the byte.
+TEST(PageRequests, TextsStayAsPeersReadThem) {
+    RecordingComponent main("MAINCOMPONENT");
+    openKlinePageWithParam("KChart", "SH600000", 5, 2, "x");
+    openBlankWebPage("MainComponent", "http://h/#/a", juce::String::fromUTF8("通知中心"));
+    deliverPostedMessages();
+    ASSERT_EQ(main.texts.size(), 2u);
+    EXPECT_EQ(main.texts[0], messageText({"{", R"(  "BY_COMPONENT_NAME": "KChart",)",
+                                          R"(  "TO_COMPONENT_NAME": "MAINCOMPONENT",)", R"(  "FunctionNo": 201,)",
+                                          R"(  "Page": "kline.json",)", R"(  "Code": "SH600000|5",)",
+                                          R"(  "TypeLinkage": 2,)", R"(  "SourceLinkage": "x")", "}"}));
+    EXPECT_EQ(main.texts[1], messageText({"{", R"(  "BY_COMPONENT_NAME": "MainComponent",)",
+                                          R"(  "TO_COMPONENT_NAME": "MAINCOMPONENT",)", R"(  "FunctionNo": 202,)",
+                                          R"(  "Page": "web_blank.json",)", R"(  "URL": "http://h/#/a",)",
+                                          R"(  "PageTitle": "\u901a\u77e5\u4e2d\u5fc3")", "}"}));
+}
+
 TEST(PageRequests, WithoutAMainComponentTheRequestIsDropped) {
     RecordingComponent bystander("ReportList");
     openMinutePage("ReportList", "SH600000", 0, "");

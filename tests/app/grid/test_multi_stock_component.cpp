@@ -76,6 +76,10 @@ TEST_F(GridTest, CellsShowTheLinkedSecurityAndTheNextOnesOfItsMarket) {
         << "components linked to the grid follow it";
     EXPECT_EQ(mainComponent->received[0]["BY_COMPONENT_NAME"].toString(), "MultiStockChart_t");
     EXPECT_EQ(mainComponent->received[0]["BlockPath"].toString(), "");
+    EXPECT_EQ(mainComponent->texts[0],
+              messageText({"{", R"(  "BY_COMPONENT_NAME": "MultiStockChart_t",)", R"(  "TO_COMPONENT_NAME": "MAINCOMPONENT",)",
+                           R"(  "FunctionNo": 200,)", R"(  "Code": "SH600000",)", R"(  "BlockPath": "",)",
+                           R"(  "TypeLinkage": 0,)", R"(  "SourceLinkage": "")", "}"}));
 
     post("MultiStockChart_t", 200, "SH600007");
     EXPECT_EQ(codes(*grid), (std::vector<juce::String>{"SH600007", "SH600008", "", ""})) << "the market ends";

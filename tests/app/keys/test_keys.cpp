@@ -220,6 +220,10 @@ TEST_F(KeysTest, KlinePeriodKeysOpenTheKlineChartThenChooseThePeriod) {
     showing("kline.json", "SZ000001");
     keys->functionKey("92");
     EXPECT_TRUE(shell.shown.empty());
+    deliverPostedMessages();
+    EXPECT_EQ(klineChart->texts, std::vector<juce::String>{messageText(
+                                     {"{", R"(  "TO_COMPONENT_NAME": "KChart",)", R"(  "FunctionNo": 208,)",
+                                      R"(  "shortcut": "92")", "}"})});
     EXPECT_EQ(routed(), (std::vector<juce::String>{"KChart 208:92"})) << "on the K-line page only the period";
 
     showing("min.json", "SZ000001");

@@ -1,5 +1,6 @@
 #include "layout_test_support.h"
 
+#include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
 #include "app/settings/custom_mgr.h"
 #include "test_support/juce_session.h"
@@ -36,6 +37,8 @@ StubContent::StubContent(const ContentRequest& made) : BaseComponent(made.name),
 
 void StubContent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
+    if (const auto* calls = dynamic_cast<const CallsMessage*>(&message))
+        texts.push_back(calls->text);
     juce::var parsed;
     if (getLastMessage(parsed))
         received.push_back(parsed);

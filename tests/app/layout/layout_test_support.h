@@ -35,6 +35,7 @@ public:
     const ContentRequest request;
     juce::var properties;
     std::vector<juce::var> received;
+    std::vector<juce::String> texts;
     int refreshed = 0;
     int resubscribed = 0;
     int reloaded = 0;

@@ -80,6 +80,10 @@ TEST_F(LayoutTest, EveryContentGetsThePageCodeFirstWhateverItsDefault) {
         EXPECT_EQ(static_cast<int>(message["TypeLinkage"]), 1);
         EXPECT_EQ(message["SourceLinkage"].toString(), "__default");
     }
+    EXPECT_EQ(stub("KChart")->texts[0],
+              messageText({"{", R"(  "TO_COMPONENT_NAME": "KChart",)", R"(  "FunctionNo": 200,)",
+                           R"(  "Code": "SZ000001",)", R"(  "Offset": 3,)", R"(  "PageKeySpace": "k",)",
+                           R"(  "TypeLinkage": 1,)", R"(  "SourceLinkage": "__default")", "}"}));
     EXPECT_EQ(static_cast<int>(stub("KChart")->received[0]["Offset"]), 3);
     EXPECT_EQ(stub("KChart")->received[0]["PageKeySpace"].toString(), "k");
     EXPECT_FALSE(stub("CommodityTitle")->received[0].hasProperty("Offset"));

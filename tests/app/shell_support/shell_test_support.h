@@ -19,6 +19,7 @@
 
 #include "app/commands/shell_host.h"
 #include "app/components/base_component.h"
+#include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/images/skin_image_mgr.h"
@@ -53,6 +54,8 @@ public:
 
     void handleMessage(const juce::Message& message) override {
         BaseComponent::handleMessage(message);
+        if (const auto* calls = dynamic_cast<const CallsMessage*>(&message))
+            texts.push_back(calls->text);
         juce::var parsed;
         if (getLastMessage(parsed))
             received.push_back(parsed);
@@ -68,6 +71,7 @@ public:
     }
 
     std::vector<juce::var> received;
+    std::vector<juce::String> texts;
 };
 
 // The content of page layouts in these tests: a security view whose code the test sets, or a
