@@ -1,7 +1,7 @@
 #include "app/layout/base_content.h"
 
 #include "app/components/component_mgr.h"
-#include "app/components/page_requests.h"
+#include "app/components/component_messages.h"
 #include "app/layout/content_factory.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/colour_ids.h"
@@ -215,17 +215,9 @@ void BaseContent::postFirstLinkage(const juce::var& node, const juce::String& co
     if (!isPresent(defaultCode))
         return;
 
-    juce::DynamicObject::Ptr message(new juce::DynamicObject());
-    message->setProperty("TO_COMPONENT_NAME", contentName);
-    message->setProperty("FunctionNo", 200);
-    message->setProperty("Code", defaultCode.toString());
-    if (const auto offset = node.getProperty("Offset", {}); isPresent(offset))
-        message->setProperty("Offset", offset);
-    if (const auto keySpace = node.getProperty("PageKeySpace", {}); isPresent(keySpace))
-        message->setProperty("PageKeySpace", keySpace);
-    message->setProperty("TypeLinkage", typeLinkage);
-    message->setProperty("SourceLinkage", sourceLinkage);
-    CComponentMgr::getInstance()->postMessage(componentMessageText(message));
+    CComponentMgr::getInstance()->postMessage(component_messages::firstLinkageText(
+        contentName, defaultCode.toString(), node.getProperty("Offset", {}), node.getProperty("PageKeySpace", {}),
+        typeLinkage, sourceLinkage));
 }
 
 // ---- Tree walks ---------------------------------------------------------------------------

@@ -27,6 +27,9 @@
 #include "app/tabs/label_page_component.h"
 
 class BaseContent;
+namespace component_messages {
+struct UnreadCount;
+}
 class KeyDispatcher;
 class MainMenuComponent;
 class MenuCommands;
@@ -51,7 +54,6 @@ class MainContentComponent : public WithTextCommands<BaseComponent>,
                              public ConnectionStatus_CallBack::Listener,
                              public CMessageCallBack::Listener {
 public:
-    static constexpr const char* kRegisteredName = "MAINCOMPONENT";
     static constexpr const char* kHomePage = "home.json";
     static constexpr const char* kHomeCode = "SH000001";
     // The push channel's category id of this product.
@@ -161,7 +163,7 @@ private:
     void handlePushedText(const juce::String& text);
     void handleConnectionStatus(int status);
     void handleLinkage(const juce::var& message);
-    void handleUnreadCount(const juce::var& message);
+    void handleUnreadCount(const component_messages::UnreadCount& unread);
     void handleBrowserHostText(const juce::String& text);
     void setServiceMark(bool marked);
     void setNoticeMark(bool marked);

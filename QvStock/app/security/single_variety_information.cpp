@@ -1,5 +1,6 @@
 #include "app/security/single_variety_information.h"
 
+#include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
 #include "app/layout/content_factory.h"
 #include "app/security/security_lookup.h"
@@ -67,7 +68,8 @@ SingleVarietyInformation::SingleVarietyInformation(const juce::String& name) : B
     viewport->setScrollBarsShown(true, false);
     addAndMakeVisible(*viewport);
 
-    for (const auto* panelName : {"PanKouList", "CommodityInfo", "TimeDetailLite"})
+    for (const auto* panelName :
+         {component_names::orderBookPanel, component_names::quoteDetailsPanel, component_names::ticksPanel})
         if (auto panel = ContentFactory::getInstance().create({panelName, {}, {}, {}}))
             panels.push_back(std::move(panel));
 
@@ -161,8 +163,8 @@ void SingleVarietyInformation::onDataReloaded() {
 void SingleVarietyInformation::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
     juce::var parsed;
-    if (getLastMessage(parsed) && static_cast<int>(parsed.getProperty("FunctionNo", 0)) == 200) {
-        currentCode = parsed.getProperty("Code", juce::String()).toString();
+    if (getLastMessage(parsed) && component_messages::functionNoOf(parsed) == FunctionNo::securityLinkage) {
+        currentCode = component_messages::Linkage::read(parsed).code;
         if (currentCode.isNotEmpty())
             followSecurity();
     }

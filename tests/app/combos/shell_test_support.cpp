@@ -4,7 +4,7 @@
 #include "app/combos/shell_content_types.h"
 #include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
-#include "app/components/page_requests.h"
+#include "app/components/component_messages.h"
 #include "app/security/security_lookup.h"
 #include "app/settings/custom_mgr.h"
 #include "test_support/juce_session.h"
@@ -162,10 +162,10 @@ juce::var ShellTest::shippedLayout(const juce::String& page) {
 }
 
 void ShellTest::post(const juce::String& to, int functionNo, const juce::String& code) {
-    juce::DynamicObject::Ptr message(new juce::DynamicObject());
-    message->setProperty("TO_COMPONENT_NAME", to);
-    message->setProperty("FunctionNo", functionNo);
-    message->setProperty("Code", code);
-    CComponentMgr::getInstance()->postMessage(componentMessageText(message));
+    CComponentMgr::getInstance()->postMessage(component_messages::MessageWriter()
+                                                  .set("TO_COMPONENT_NAME", to)
+                                                  .set("FunctionNo", functionNo)
+                                                  .set("Code", code)
+                                                  .text());
     deliverPostedMessages();
 }

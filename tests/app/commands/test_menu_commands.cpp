@@ -118,14 +118,16 @@ TEST_F(CommandsTest, EntriesWithAPageOpenItForTheSecurityTheyNameOrTheOneShownNo
     }
 }
 
-TEST_F(CommandsTest, IntradayAndKlineEntriesGoThroughThePageRouter) {
+TEST_F(CommandsTest, ChartEntriesOpenTheirPageStraightAndWithoutBlock) {
     shell.showPage("ranklist.json", {}, {}, 0, {}, false);
     shell.shown.clear();
-    commands->menuItemChosen(pageEntry("min.json"));
+    commands->menuItemChosen(pageEntry("min.json", "", "市场/沪深市场/上证A股"));
     shell.showPage("min.json", "SH600000", {}, 0, {}, false);
     commands->menuItemChosen(pageEntry("kline.json"));
 
-    EXPECT_EQ(mainContentMessages(), (std::vector<juce::String>{"201:min.json:", "201:kline.json:SH600000"}));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"min.json|||0|", "min.json|SH600000||0|",
+                                                      "kline.json|SH600000||0|"}));
+    EXPECT_TRUE(mainContentMessages().empty()) << "no message to the main content and back";
 }
 
 TEST_F(CommandsTest, CommandEntriesRunTheirDialogs) {

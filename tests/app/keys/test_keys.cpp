@@ -94,9 +94,9 @@ TEST_F(KeysTest, FunctionKeysOpenTheirPages) {
     } cases[] = {
         {juce::KeyPress::F1Key, {"timedetail.json|SH600000||0|"}, {}},
         {juce::KeyPress::F2Key, {"pricedetail.json|SH600000||0|"}, {}},
-        {juce::KeyPress::F3Key, {}, {"201:min.json:SH000001"}},
-        {juce::KeyPress::F4Key, {}, {"201:min.json:SZ399001"}},
-        {juce::KeyPress::F6Key, {}, {"201:mystock.json:"}},
+        {juce::KeyPress::F3Key, {"min.json|SH000001||0|"}, {}},
+        {juce::KeyPress::F4Key, {"min.json|SZ399001||0|"}, {}},
+        {juce::KeyPress::F6Key, {"mystock.json|||1|__default"}, {}},
         {juce::KeyPress::F10Key, {"f10.json|sh600000||0|"}, {}},
     };
     for (const auto& c : cases) {
@@ -207,7 +207,11 @@ TEST_F(KeysTest, TypedKeysOpenTheIndexChartsWatchListAndKline) {
     keys->functionKey("03");
     keys->functionKey("04");
     keys->functionKey("06");
-    EXPECT_EQ(routed(), (std::vector<juce::String>{"201:min.json:SH000001", "201:min.json:SZ399001", "201:mystock.json:"}));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"min.json|SH000001||0|", "min.json|SZ399001||0|",
+                                                      "mystock.json|||1|__default"}));
+    EXPECT_TRUE(routed().empty()) << "the keys open pages straight, not through messages";
+
+    showing("min.json", "SZ000001");
 
     keys->functionKey("k");
     EXPECT_EQ(shell.shown, (std::vector<juce::String>{"kline.json|SZ000001||3|source"}));

@@ -216,6 +216,21 @@ TEST_F(MainContentTest, RefreshReachesEveryWebPageAndLinkageTheSubscribers) {
                               R"("SourceLinkage": ""})");
 }
 
+TEST_F(MainContentTest, ASecurityFromTheKeyboardSearchOpensItsChartUnlessAChartIsShown) {
+    writePage("home.json", R"({"CONTENTNAME": "MinuteView"})");
+    content->openHomePage();
+    const char* search = R"({"BY_COMPONENT_NAME": "KEYBOARDSPIRIT", "TO_COMPONENT_NAME": "MAINCOMPONENT",
+                             "FunctionNo": 200, "Code": "SZ000001"})";
+    deliver(search);
+    EXPECT_EQ(content->getCurrentPage().name, "min.json") << "straight away, not through a message";
+    EXPECT_EQ(content->getCurrentPage().code, "SZ000001");
+    EXPECT_EQ(content->getBackQueue().current().page, "min.json");
+
+    deliver(juce::String(search).replace("SZ000001", "SH600000"));
+    EXPECT_EQ(content->getCurrentPage().code, "SZ000001") << "a chart page follows the code in its own components";
+    EXPECT_EQ(CPageMgr::getInstance()->getPage("min.json").code, "SH600000");
+}
+
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {
     using namespace pushed_messages;
     struct UnreadCase {
