@@ -1,9 +1,9 @@
 #include "app/combos/combine_component.h"
 
 #include "app/components/calls_message.h"
-#include "app/components/component_mgr.h"
 #include "app/components/component_messages.h"
-#include "app/layout/content_factory.h"
+#include "app/components/component_mgr.h"
+#include "app/components/content_factory.h"
 #include "app/security/security_lookup.h"
 #include "app/widgets/arrow_buttons.h"
 
@@ -12,9 +12,10 @@ namespace {
 const juce::String watchListTab = juce::String::fromUTF8("自选股");
 
 // Content types a tab can show.
-const char* const tabContentTypes[] = {"ReportList",       "MinuteView",  "TimeDetailLite", "PriceDetailLite",
-                                       "KChart",           "RelationBlock", "RecentBrowseList", "MyStockList",
-                                       "FinancialView",    "WebBrowser"};
+const char* const tabContentTypes[] = {"ReportList",          component_names::minuteChart, component_names::ticksPanel,
+                                       "PriceDetailLite",     component_names::klineChart,  "RelationBlock",
+                                       "RecentBrowseList",    "MyStockList",                "FinancialView",
+                                       component_names::webPages};
 
 bool isTabContentType(const juce::String& typeName) {
     for (const auto* type : tabContentTypes)
@@ -161,12 +162,7 @@ std::unique_ptr<BaseComponent> CombineComponent::makeTabContent(const juce::Stri
     const auto typeName = ContentFactory::typeNameOf(contentName);
     if (!isTabContentType(typeName))
         return nullptr;
-    ContentRequest request{contentName, {}, {}, {}};
-    if (typeName == "WebBrowser") {
-        if (!element.isObject())
-            return nullptr;
-        request.address = textOf(element, "url");
-    }
+    ContentRequest request{contentName, element};
     const auto& parts = QuoteListParts::installed();
     auto content = typeName == "MyStockList" && !plainWatchList && parts.makeGroupPage
                        ? parts.makeGroupPage(contentName)
@@ -217,8 +213,10 @@ void CombineComponent::showKindContent(const juce::String& contentName, const ju
     std::unique_ptr<BaseComponent> content;
     if (typeName == "CombineComponent")
         content = std::make_unique<CombineComponent>(contentName);
-    else if (typeName == "ReportList")
-        content = ContentFactory::getInstance().create({contentName, {}, {}, {}});
+    else if (typeName == "ReportList") {
+        ContentRequest request{contentName};
+        content = ContentFactory::getInstance().create(request);
+    }
     if (content == nullptr)
         return;
     replaceCurrent(std::move(content));

@@ -4,13 +4,13 @@
 
 #include "app/about/about_component.h"
 #include "app/commands/account_menu.h"
-#include "app/commands/shell_host.h"
 #include "app/commands/unavailable.h"
-#include "app/components/component_mgr.h"
 #include "app/components/component_messages.h"
+#include "app/components/component_mgr.h"
 #include "app/constants/app_constants.h"
 #include "app/dialogs/message_components.h"
 #include "app/dialogs/message_dialogs.h"
+#include "app/host/shell_host.h"
 #include "app/images/skin_image_mgr.h"
 #include "app/keys/page_back.h"
 #include "app/layout/base_content.h"
@@ -96,7 +96,7 @@ void MenuCommands::runTextCommand(const juce::String& text) {
     } else if (text == utf8("退出登录")) {
         confirmExit(true);
     } else if (text == utf8("公式管理器")) {
-        openFormulaManager();
+        host.openFormulaManager();
     }
 }
 
@@ -213,8 +213,6 @@ bool MenuCommands::relogin() {
         page->refreshAll();
     return true;
 }
-
-void MenuCommands::openFormulaManager() { reportUnavailable(utf8("公式管理器")); }
 
 void MenuCommands::confirmExit(bool logOutOnly) {
     const auto question = logOutOnly ? utf8("确定要退出此账户？") : utf8("确定要退出系统？");

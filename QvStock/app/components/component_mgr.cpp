@@ -3,6 +3,7 @@
 #include "app/components/base_component.h"
 #include "app/components/calls_message.h"
 #include "app/components/component_messages.h"
+#include "app/components/content_factory.h"
 
 JUCE_IMPLEMENT_SINGLETON(CComponentMgr)
 
@@ -53,8 +54,9 @@ void CComponentMgr::broadcastLinkage(const juce::String& text) {
 
 void CComponentMgr::broadcastToWebPages(const juce::String& text) {
     JUCE_ASSERT_MESSAGE_THREAD
+    const auto& types = ContentFactory::getInstance();
     for (auto it = components.begin(); it != components.end(); ++it)
-        if (auto* receiver = it.getValue().getComponent(); receiver != nullptr && it.getKey().contains(component_names::webPages))
+        if (auto* receiver = it.getValue().getComponent(); receiver != nullptr && types.isWebPageName(it.getKey()))
             deliver(*receiver, text);
 }
 

@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "app/combos/quote_list_parts.h"
-#include "app/components/component_mgr.h"
 #include "app/components/component_messages.h"
+#include "app/components/component_mgr.h"
+#include "app/components/content_factory.h"
 #include "app/grid/period_chart.h"
-#include "app/layout/content_factory.h"
 #include "app/security/security_lookup.h"
 #include "app/skin/colour_ids.h"
 
@@ -88,7 +88,8 @@ void MultiStockComponent::createCells() {
         return;
     for (int i = 0; i < componentCount; ++i) {
         const bool intraday = gridType == multiSecurity ? cellType == intradayChart : i == 0;
-        auto cell = ContentFactory::getInstance().create({intraday ? intradayChart : klineChart, {}, {}, {}});
+        ContentRequest request{intraday ? intradayChart : klineChart};
+        auto cell = ContentFactory::getInstance().create(request);
         if (cell == nullptr)
             continue;
         addAndMakeVisible(*cell);

@@ -3,10 +3,9 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "app/commands/menu_commands.h"
-#include "app/commands/shell_host.h"
-#include "app/components/component_mgr.h"
 #include "app/components/component_messages.h"
+#include "app/components/component_mgr.h"
+#include "app/host/shell_host.h"
 #include "app/keys/page_back.h"
 #include "app/layout/base_content.h"
 #include "app/security/security_lookup.h"
@@ -27,7 +26,7 @@ bool isOneOf(const juce::String& key, std::initializer_list<const char*> keys) {
 
 }  // namespace
 
-KeyDispatcher::KeyDispatcher(ShellHost& host_, MenuCommands& commands_) : host(host_), commands(commands_) {}
+KeyDispatcher::KeyDispatcher(ShellHost& host_, MainMenuComponent::Listener& menu_) : host(host_), menu(menu_) {}
 
 juce::String KeyDispatcher::marketListBlock(int index) {
     static const char* const blocks[] = {
@@ -60,7 +59,7 @@ bool KeyDispatcher::keyPressed(const juce::KeyPress& key) {
     if (code == juce::KeyPress::escapeKey)
         return escapeBack(host);
     if (key == juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 0))
-        commands.openFormulaManager();
+        host.openFormulaManager();
     else if (code == juce::KeyPress::F1Key)
         chooseEntry("timedetail.json");
     else if (code == juce::KeyPress::F2Key)
@@ -114,7 +113,7 @@ void KeyDispatcher::chooseEntry(const char* page, const juce::String& blockPath)
     MenuPropery::Item entry;
     entry.page_name = page;
     entry.page_block = blockPath;
-    commands.menuItemChosen(entry);
+    menu.menuItemChosen(entry);
 }
 
 void KeyDispatcher::switchMinuteAndKline() {

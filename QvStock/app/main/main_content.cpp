@@ -6,6 +6,7 @@
 #include "QvData2/Qvdata.h"
 #include "app/about/audio_play.h"
 #include "app/commands/menu_commands.h"
+#include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
 #include "app/keys/key_dispatcher.h"
@@ -112,6 +113,8 @@ void MainContentComponent::setStatusBar(std::unique_ptr<juce::Component> bar) {
 void MainContentComponent::setNotificationSound(std::function<void()> play) { notificationSound = std::move(play); }
 
 CurrentAccount& MainContentComponent::getAccount() { return *CUserMgr::getInstance(); }
+
+void MainContentComponent::openFormulaManager() { reportUnavailable(juce::String::fromUTF8("公式管理器")); }
 
 void MainContentComponent::quit(bool) {
     if (auto* app = juce::JUCEApplicationBase::getInstance())

@@ -8,7 +8,7 @@
 #include "app/grid/multi_stock_component.h"
 #include "app/security/single_variety_information.h"
 #include "app/widgets/arrow_buttons.h"
-#include "combos/shell_test_support.h"
+#include "test_support/container_test.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ public:
 
 class StubWatchListPage : public StubContent, public WatchListPage {
 public:
-    explicit StubWatchListPage(const juce::String& name) : StubContent({name, {}, {}, {}}) {}
+    explicit StubWatchListPage(const juce::String& name) : StubContent(ContentRequest{name}) {}
     void setGroupsChangedCallback(std::function<void()> callback) override { groupsChanged = std::move(callback); }
 
     std::function<void()> groupsChanged;
@@ -54,7 +54,7 @@ const char* const watchListTabs = R"({
                        {"ContentName": "ReportList_hs", "mainModule": true, "sort": 3}],
     "TabbarWithMenuPos": 1})";
 
-class CombineTest : public ShellTest {
+class CombineTest : public ContainerTest {
 protected:
     // A combination of the watch-list tabs, made as a page makes it.
     std::unique_ptr<CombineComponentEx> makeCombination(const char* properties = watchListTabs,
@@ -232,7 +232,7 @@ TEST_F(CombineTest, AnIndexOutsideTheTabsOrAnUnknownTypeKeepsTheContent) {
     }
 }
 
-TEST_F(CombineTest, FollowingTheSecurityKindSwitchesContentOnlyWhenTheKindChanges) {
+TEST_F(CombineTest, FollowingTheKindSwitchesContentOnlyWhenTheKindChanges) {
     RecordingListener listener;
     CombineComponentEx combo("CombineComponent_kind");
     combo.setListener(&listener);
@@ -415,7 +415,7 @@ TEST_F(CombineTest, KeysGoToTheContentAndEscapeStepsBackThroughTheTabs) {
     EXPECT_EQ(combo->getCurrent()->getComponentName(), "MyStockList");
 }
 
-TEST_F(CombineTest, PageWideRequestsReachTheContentInsideEveryContainerOnTheMessageThread) {
+TEST_F(CombineTest, PageWideRequestsReachContainedContentOnTheMessageThread) {
     build(R"({"RESIZEBAR": 0, "WIDTHPERCENT": 0.3,
         "FIRSTCOMPONENT": {"CONTENTNAME": "CombineComponent_t", "Archive": {"CombineName": ["自选股"],
             "CombineContent": [{"ContentName": "MyStockList"}], "TabbarWithMenuPos": 1}},

@@ -3,7 +3,7 @@
 
 #include "app/commands/menu_commands.h"
 #include "app/keys/key_dispatcher.h"
-#include "shell_support/shell_test_support.h"
+#include "test_support/shell_test.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST_F(KeysTest, FunctionKeysOpenTheirPages) {
     }
 }
 
-TEST_F(KeysTest, ReturnAndF5SwitchTheShownSecurityBetweenItsIntradayAndKlineCharts) {
+TEST_F(KeysTest, ReturnAndF5SwitchBetweenIntradayAndKlineCharts) {
     showing("min.json", "sh600000");
     EXPECT_TRUE(press(juce::KeyPress::F5Key));
     EXPECT_EQ(shell.shown, (std::vector<juce::String>{"kline.json|SH600000||3|source"}));
@@ -246,11 +246,9 @@ TEST_F(KeysTest, KlinePeriodKeysOpenTheKlineChartThenChooseThePeriod) {
 }
 
 TEST_F(KeysTest, CtrlFAsksForTheFormulaManager) {
-    ModalDialogs dialogs(1);
     EXPECT_TRUE(press('F', juce::ModifierKeys::ctrlModifier));
     EXPECT_TRUE(press('f', juce::ModifierKeys::ctrlModifier));
-    EXPECT_EQ(dialogs.titles, (std::vector<juce::String>{utf8("提示"), utf8("提示")}))
-        << "the formula manager is not there yet and says so";
+    EXPECT_EQ(shell.formulaManagers, 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/components/base_component.h"
 #include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
+#include "app/dialogs/common_dialog.h"
 #include "app/layout/base_content.h"
 #include "app/login_stub/user_mgr.h"
 #include "app/main/pushed_messages.h"
@@ -216,7 +217,7 @@ TEST_F(MainContentTest, RefreshReachesEveryWebPageAndLinkageTheSubscribers) {
                               R"("SourceLinkage": ""})");
 }
 
-TEST_F(MainContentTest, ASecurityFromTheKeyboardSearchOpensItsChartUnlessAChartIsShown) {
+TEST_F(MainContentTest, ASearchedSecurityOpensItsChartUnlessAChartIsShown) {
     writePage("home.json", R"({"CONTENTNAME": "MinuteView"})");
     content->openHomePage();
     const char* search = R"({"BY_COMPONENT_NAME": "KEYBOARDSPIRIT", "TO_COMPONENT_NAME": "MAINCOMPONENT",
@@ -229,6 +230,17 @@ TEST_F(MainContentTest, ASecurityFromTheKeyboardSearchOpensItsChartUnlessAChartI
     deliver(juce::String(search).replace("SZ000001", "SH600000"));
     EXPECT_EQ(content->getCurrentPage().code, "SZ000001") << "a chart page follows the code in its own components";
     EXPECT_EQ(CPageMgr::getInstance()->getPage("min.json").code, "SH600000");
+}
+
+TEST_F(MainContentTest, TheFormulaManagerIsNotThereYetAndSaysSo) {
+    std::vector<juce::String> titles;
+    CQvCommonDialog::setModalLoopHook([&titles](CQvCommonDialog& dialog) {
+        titles.push_back(dialog.getName());
+        dialog.exitModalState(1);
+    });
+    content->openFormulaManager();
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    EXPECT_EQ(titles, std::vector<juce::String>{juce::String::fromUTF8("提示")});
 }
 
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {
