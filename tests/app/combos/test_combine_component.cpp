@@ -304,6 +304,50 @@ TEST_F(CombineTest, AMinimizedCombinationLeavesItsTabBarInAStackedSplit) {
     EXPECT_EQ(list->getHeight(), 300);
 }
 
+// The drop-down tab bar's extension button, when it shows one.
+juce::Button* minimiseButton(const CTabBarComponent& bar) {
+    for (auto* child : bar.getChildren())
+        if (auto* button = dynamic_cast<juce::ImageButton*>(child); button != nullptr && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+TEST_F(CombineTest, TheTabBarsMinimiseButtonFoldsTheCombinationToItsBar) {
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "minimizeButton" : "no minimizeButton");
+        const auto layout = juce::String(R"({"RESIZEBAR": 1, "HIGHTPERCENT": 0.5,
+            "FIRSTCOMPONENT": {"CONTENTNAME": "ReportList"},
+            "SECONDCOMPONENT": {"CONTENTNAME": "CombineComponent_min", "Archive": {"minimizeButton": )") +
+                            (offered ? "true" : "false") + R"(,
+                "CombineName": ["自选股", "沪深"], "TabbarWithMenuPos": 1,
+                "CombineContent": [{"ContentName": "MyStockList"}, {"ContentName": "ReportList_hs"}]}}})";
+        build(parseJson(layout.toRawUTF8()), 1000, 600);
+        auto* combo = dynamic_cast<CombineComponent*>(registered("CombineComponent_min"));
+        auto* list = registered("ReportList");
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(list, nullptr);
+        auto* button = minimiseButton(combo->getTabBar());
+        if (!offered) {
+            EXPECT_EQ(button, nullptr);
+            continue;
+        }
+        ASSERT_NE(button, nullptr) << "the bar offers to minimise";
+        EXPECT_EQ(button->getBounds(), juce::Rectangle<int>(1000 - 30, 0, 30, CTabBarComponent::barHeight))
+            << "at the right end, over the tabs";
+
+        button->triggerClick();
+        deliverPostedMessages();
+        EXPECT_EQ(combo->getDisplayState(), BaseComponent::displayMinimized);
+        EXPECT_EQ(list->getHeight(), 600 - 28);
+
+        button->triggerClick();
+        deliverPostedMessages();
+        EXPECT_EQ(combo->getDisplayState(), CombineComponent::shownOpen);
+        EXPECT_EQ(list->getHeight(), 300);
+        root.reset();
+    }
+}
+
 TEST_F(CombineTest, ChoosingAGroupRenamesTheTabAndTellsTheWatchList) {
     installWatchListParts();
     EXPECT_EQ(CombineComponent::groupMenuEntries(), juce::StringArray(utf8("自选股"), utf8("科技"), utf8("消费")));
