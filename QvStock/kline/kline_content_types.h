@@ -1,4 +1,5 @@
-// The content type of the K-line chart ("KChart"); until it is built a placeholder stands in.
+// The content type of the K-line chart (component_names::klineChart); until it is built a
+// placeholder stands in.
 // Registered once by the shell at start-up. Message thread only.
 #pragma once
 
