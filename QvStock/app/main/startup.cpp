@@ -2,12 +2,12 @@
 
 #include "QvData2/Qvdata.h"
 #include "app/about/audio_play.h"
-#include "app/combos/shell_content_types.h"
 #include "app/components/component_mgr.h"
 #include "app/login_stub/guest_reply.h"
 #include "app/login_stub/user_mgr.h"
 #include "app/main/main_window.h"
 #include "app/main/search_registration.h"
+#include "app/main/shell_content_types.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
 #include "formula/formula_store.h"
@@ -80,7 +80,7 @@ void StartupSequence::loginSucceeded() {
     releaseLoginPage();
     search_registration::registerFunctionKeys();
     search_registration::registerFormulas(*formula::CFormulaMgr::getInstance(), true);
-    registerShellContentTypes();
+    registerContentTypes();
     mainWindow = std::make_unique<MainWindow>(windowName);
     mainWindow->grabKeyboardFocus();
     startUpgradeLauncher();

@@ -36,4 +36,6 @@ public:
     virtual bool login() = 0;
     // Ends the program, after logging out of the account when logOut is set.
     virtual void quit(bool logOut) = 0;
+    // Runs the formula manager.
+    virtual void openFormulaManager() = 0;
 };

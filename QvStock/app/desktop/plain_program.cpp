@@ -1,4 +1,4 @@
-#include "app/main/plain_program.h"
+#include "app/desktop/plain_program.h"
 
 #include <dlfcn.h>
 

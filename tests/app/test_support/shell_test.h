@@ -17,14 +17,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/commands/shell_host.h"
 #include "app/components/base_component.h"
+#include "app/components/browser_history.h"
 #include "app/components/component_mgr.h"
+#include "app/components/content_factory.h"
 #include "app/dialogs/common_dialog.h"
+#include "app/host/shell_host.h"
 #include "app/images/skin_image_mgr.h"
-#include "app/keys/page_back.h"
 #include "app/layout/base_content.h"
-#include "app/layout/content_factory.h"
+#include "app/main/shell_content_types.h"
 #include "app/menu/current_account.h"
 #include "app/menu/main_menu_component.h"
 #include "app/pages/page_mgr.h"
@@ -36,6 +37,7 @@
 #include "app/tabs/back_queue.h"
 #include "app/tabs/label_page_component.h"
 #include "test_support/component_messages.h"
+#include "test_support/content_doubles.h"
 #include "test_support/juce_session.h"
 #include "test_support/pictures.h"
 #include "test_support/scratch_folder.h"
@@ -45,30 +47,6 @@ namespace shell_test {
 inline ::testing::Environment* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
 inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
-// A content component that keeps the component messages it receives, parsed.
-class RecordingComponent : public BaseComponent {
-public:
-    explicit RecordingComponent(const juce::String& name) : BaseComponent(name) {}
-
-    void handleMessage(const juce::Message& message) override {
-        BaseComponent::handleMessage(message);
-        juce::var parsed;
-        if (getLastMessage(parsed))
-            received.push_back(parsed);
-    }
-
-    // "FunctionNo:Page:Code" of each message ("201:min.json:SH600000").
-    std::vector<juce::String> summary() const {
-        std::vector<juce::String> result;
-        for (const auto& message : received)
-            result.push_back(message["FunctionNo"].toString() + ":" + message["Page"].toString() + ":" +
-                             message["Code"].toString());
-        return result;
-    }
-
-    std::vector<juce::var> received;
-};
 
 // The content of page layouts in these tests: a security view whose code the test sets, or a
 // web page that counts the times it went back in its own history.
@@ -91,13 +69,12 @@ public:
     int browserBacks = 0;
 };
 
+// The program's content types, with StandInContent for the ones these tests lay out.
 inline void registerStandInContent() {
-    auto& factory = ContentFactory::getInstance();
+    registerContentTypes();
     for (const char* type : {"MinuteView", "KChart", "ReportList", "WebBrowser"})
-        if (!factory.isRegistered(type))
-            factory.registerType(type, [](const ContentRequest& request) {
-                return std::make_unique<StandInContent>(request.name);
-            });
+        ContentFactory::getInstance().replaceCreator(
+            type, [](const ContentRequest& request) { return std::make_unique<StandInContent>(request.name); });
 }
 
 class TestAccount : public CurrentAccount {
@@ -162,6 +139,7 @@ public:
         return loginSucceeds;
     }
     void quit(bool logOut) override { quits.push_back(logOut); }
+    void openFormulaManager() override { ++formulaManagers; }
 
     bool onBack(CBackQueue*, const std::string& name, const std::string& code, const juce::String& blockPath,
                 int typeLinkage, const juce::String& sourceLinkage) override {
@@ -188,6 +166,7 @@ public:
     int keysOfferedToSearch = 0;
     bool searchTakesKeys = false;
     int logins = 0;
+    int formulaManagers = 0;
     bool loginSucceeds = false;
 };
 

@@ -1,4 +1,4 @@
-#include "app/layout/placeholder_content.h"
+#include "app/components/placeholder_content.h"
 
 #include "app/skin/colour_ids.h"
 
