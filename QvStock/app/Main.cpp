@@ -1,16 +1,20 @@
 // Program entry: the application object. Its start-up and shutdown road is the StartupSequence.
 #include <JuceHeader.h>
 
+#include "app/constants/app_constants.h"
 #include "app/main/startup.h"
 
 class QvStockApplication : public juce::JUCEApplication {
 public:
-    const juce::String getApplicationName() override { return juce::String::fromUTF8("Quillfen（v1.9.0）"); }
-    const juce::String getApplicationVersion() override { return "1.9.186"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // JUCE names every window's class after the application: "QvStock", one class for the
+    // program's windows whatever its version. The windows show the product title.
+    const juce::String getApplicationName() override { return AppConstants::kWindowClass; }
+    const juce::String getApplicationVersion() override { return AppConstants::productVersion(); }
+    // One copy per run folder, which the start-up holds (two run folders may each run one).
+    bool moreThanOneInstanceAllowed() override { return true; }
 
     // The command line is ignored.
-    void initialise(const juce::String&) override { startup.initialise(getApplicationName()); }
+    void initialise(const juce::String&) override { startup.initialise(AppConstants::productTitle()); }
     void shutdown() override { startup.shutdown(); }
 
     void systemRequestedQuit() override { quit(); }

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-bool openInDefaultBrowser(const std::string& address, std::string* error, const std::string& opener) {
+bool openInDefaultBrowser(const std::string& address, std::string* error, const std::string& opener,
+                          OpenerFailed openerFailed) {
     std::string why;
     auto child = ChildProcess::start({opener, address}, {}, &why);
     if (!child) {
@@ -17,9 +18,17 @@ bool openInDefaultBrowser(const std::string& address, std::string* error, const 
         return false;
     }
     // Reaped in the background, so that no finished opener lingers.
-    std::thread([child = std::move(child)] {
-        while (!child->wait(std::chrono::hours(1))) {
+    std::thread([child = std::move(child), opener, openerFailed = std::move(openerFailed)] {
+        std::optional<ExitStatus> status;
+        while (!(status = child->wait(std::chrono::hours(1)))) {
         }
+        if (status->exited && status->code == 0)
+            return;
+        const auto why = opener + (status->exited ? " ended with " + std::to_string(status->code)
+                                                  : " ended by signal " + std::to_string(status->signal));
+        QV_LOG_AT(detail::logger(), log::Level::Error, "browser: " << why);
+        if (openerFailed)
+            openerFailed(why);
     }).detach();
     return true;
 }

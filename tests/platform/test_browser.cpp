@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,6 +41,44 @@ TEST(DefaultBrowser, GetsTheAddressAsOneArgument) {
         EXPECT_EQ(qvtest::readFile(args), address + '\0');
     }
     EXPECT_FALSE(fs::exists(marker));
+}
+
+// An opener that starts but finds no browser (xdg-open ends with 3 then) used to fail unseen.
+TEST(DefaultBrowser, TellsWhenTheOpenerEndsWithAFailure) {
+    qvtest::TempDir dir;
+    const struct {
+        const char* script;
+        bool failure;
+    } cases[] = {
+        {"#!/bin/sh\nexit 3\n", true},
+        {"#!/bin/sh\nkill -9 $$\n", true},
+        {"#!/bin/sh\nexit 0\n", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto opener = dir.path() / ("opener" + std::to_string(n++));
+        qvtest::writeFile(opener, c.script);
+        fs::permissions(opener, fs::perms::owner_all);
+        std::mutex mutex;
+        std::string why;
+        bool told = false;
+        // Held by the reaper's callback: expired once the reaper has seen the opener end.
+        auto alive = std::make_shared<int>(0);
+        const std::weak_ptr<int> reaperRuns = alive;
+        ASSERT_TRUE(platform::openInDefaultBrowser("https://127.0.0.1/", nullptr, opener.string(),
+                                                   [&, alive](const std::string& reason) {
+                                                       std::lock_guard<std::mutex> lock(mutex);
+                                                       why = reason;
+                                                       told = true;
+                                                   }));
+        alive.reset();
+        ASSERT_TRUE(qvtest::eventually([&] { return reaperRuns.expired(); }));
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(told, c.failure);
+        if (c.failure)
+            EXPECT_NE(why.find(opener.string()), std::string::npos) << why;
+    }
 }
 
 TEST(DefaultBrowser, ReportsAMissingOpener) {

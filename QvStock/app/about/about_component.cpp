@@ -1,5 +1,6 @@
 #include "app/about/about_component.h"
 
+#include "app/constants/app_constants.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/images/skin_image_mgr.h"
 
@@ -35,10 +36,10 @@ void CAboutComponent::paint(juce::Graphics& g) {
     auto area = getLocalBounds().withTrimmedTop(kTextTop);
     g.setColour(juce::Colour(0xFF000000));
     g.setFont(juce::Font(19.0f, juce::Font::plain));
-    g.drawText(utf8("Quillfen版本号：V") + about::kVersion, area.removeFromTop(kLineHeight),
+    g.drawText(utf8("Quillfen版本号：V") + AppConstants::productVersion(), area.removeFromTop(kLineHeight),
                juce::Justification::centredTop);
     area.removeFromTop(3);
-    g.drawText(utf8("\n发布日期：") + about::kReleaseDate, area.removeFromTop(kLineHeight),
+    g.drawText(utf8("\n发布日期：") + AppConstants::productReleaseDate(), area.removeFromTop(kLineHeight),
                juce::Justification::centredTop);
     area.removeFromTop(25);
 

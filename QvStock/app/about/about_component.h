@@ -1,15 +1,9 @@
-// The about page: the product's icon, version and release date and the rights notice, shown in
-// the "关于我们" dialog. Message thread only.
+// The about page: the product's icon, version and release date (the program's one version,
+// AppConstants::productVersion) and the rights notice, shown in the "关于我们" dialog. Message
+// thread only.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-namespace about {
-
-inline constexpr const char* kVersion = "1.9.186";
-inline constexpr const char* kReleaseDate = "2019-04-04";
-
-}  // namespace about
 
 class CAboutComponent : public juce::Component {
 public:

@@ -8,11 +8,14 @@
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
 #include "app/constants/app_constants.h"
+#include "app/desktop/program_log.h"
+#include "app/desktop/window_placement.h"
 #include "app/dialogs/message_components.h"
 #include "app/dialogs/message_dialogs.h"
 #include "app/host/shell_host.h"
 #include "app/images/skin_image_mgr.h"
 #include "app/keys/page_back.h"
+#include "app/login_stub/exit.h"
 #include "app/layout/base_content.h"
 #include "app/pages/page_mgr.h"
 #include "app/security/security_lookup.h"
@@ -20,14 +23,10 @@
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/tabs/back_queue.h"
 #include "platform/browser.h"
-#include "platform/log.h"
 
 namespace {
 
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
-constexpr int restoredWidth = 1280;
-constexpr int restoredHeight = 768;
 
 // The security a security page opened from the menu shows: the one the shown page is about,
 // "SH600000" when the data module does not know it.
@@ -141,10 +140,16 @@ void MenuCommands::menuButtonClicked(int code) {
 
 void MenuCommands::openMainSite() {
     const auto address = AppConstants::webPageAddress(AppConstants::WebPage::mainSite);
+    // Said on the message thread, whenever the failure shows.
+    const auto tellNoBrowser = [](const std::string& why) {
+        QV_PROGRAM_LOG(Error, "cannot open the web site in the browser: " << why);
+        juce::MessageManager::callAsync([] {
+            showQvMessageBox(utf8("提示"), utf8("未找到可用的浏览器，无法打开官网"), CQvMessageBox::okFlag);
+        });
+    };
     std::string error;
-    if (!platform::openInDefaultBrowser(address, &error, browserOpener))
-        QV_LOG_AT(platform::log::kMainLogger, platform::log::Level::Error,
-                  "cannot open the web site in the browser: " << error);
+    if (!platform::openInDefaultBrowser(address, &error, browserOpener, tellNoBrowser))
+        tellNoBrowser(error);
 }
 
 void MenuCommands::toggleMinimised() {
@@ -159,13 +164,8 @@ void MenuCommands::toggleMaximised() {
     auto* window = menu != nullptr ? dynamic_cast<juce::ResizableWindow*>(menu->getTopLevelComponent()) : nullptr;
     if (window == nullptr)
         return;
+    ::toggleMaximised(*window);
     menu->updateMaximiseButton();
-    if (window->isFullScreen()) {
-        window->setFullScreen(false);
-        window->centreWithSize(restoredWidth, restoredHeight);
-    } else {
-        window->setFullScreen(true);
-    }
 }
 
 juce::Rectangle<int> MenuCommands::menuTarget(int buttonCode) const {
@@ -200,8 +200,10 @@ void MenuCommands::showStyleMenu() {
     menu.addItem(1, utf8("黑色风格"), true, skins->getStyle() == 0);
     menu.addItem(2, utf8("白色风格"), true, skins->getStyle() == 1);
     const int chosen = runPopup(menu, menuTarget(styleCode));
-    if (chosen == 1 || chosen == 2)
+    if (chosen == 1 || chosen == 2) {
+        QV_PROGRAM_LOG(Info, "skin: " << (chosen == 1 ? "black" : "white"));
         skins->applyStyle(chosen - 1);
+    }
 }
 
 bool MenuCommands::relogin() {
@@ -215,7 +217,6 @@ bool MenuCommands::relogin() {
 }
 
 void MenuCommands::confirmExit(bool logOutOnly) {
-    const auto question = logOutOnly ? utf8("确定要退出此账户？") : utf8("确定要退出系统？");
-    if (showQvMessageBox(utf8("提示"), question, CQvMessageBox::okFlag | CQvMessageBox::cancelFlag) == 1)
+    if (::confirmExit(logOutOnly))
         host.quit(logOutOnly);
 }

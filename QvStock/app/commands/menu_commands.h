@@ -35,9 +35,9 @@ public:
     // command named by its text; unknown texts do nothing.
     void menuItemChosen(const MenuPropery::Item& entry) override;
     bool isBackQueueEmpty() override;
-    // Logo: the maker's site in the user's browser; back: as Escape; notices: the notification
-    // centre page; photo and name: the account menu; style: the skin menu; minimise, maximise,
-    // close: the main window.
+    // Logo: the maker's site in the user's browser (a notice when no browser opens it); back:
+    // as Escape; notices: the notification centre page; photo and name: the account menu;
+    // style: the skin menu; minimise, maximise, close: the main window.
     void menuButtonClicked(int code) override;
 
     void showUserMenu();
@@ -45,7 +45,8 @@ public:
     // The login dialog; after a successful login the menu strip and the page show the new
     // account. False when the login was cancelled (nothing changes).
     bool relogin();
-    // Asks "确定要退出此账户？" (logOutOnly) or "确定要退出系统？"; quits on confirmation.
+    // Asks "确定要退出此账户？" (logOutOnly) or "确定要退出系统？"; quits on confirmation. Every
+    // way of leaving the main window comes here (menu, close button, tray, window manager).
     void confirmExit(bool logOutOnly);
 
     juce::LookAndFeel& getPopupLookAndFeel() noexcept { return popupLookAndFeel; }

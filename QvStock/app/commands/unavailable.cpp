@@ -2,7 +2,7 @@
 
 #include "app/dialogs/message_components.h"
 #include "app/dialogs/message_dialogs.h"
-#include "platform/log.h"
+#include "app/desktop/program_log.h"
 
 namespace {
 
@@ -13,7 +13,6 @@ juce::String unavailableText(const juce::String& feature) {
 }  // namespace
 
 void reportUnavailable(const juce::String& feature) {
-    QV_LOG_AT(platform::log::kMainLogger, platform::log::Level::Info,
-              "command not available yet: " << feature.toStdString());
+    QV_PROGRAM_LOG(Info, "command not available yet: " << feature.toStdString());
     showQvMessageBox(juce::String::fromUTF8("提示"), unavailableText(feature), CQvMessageBox::okFlag);
 }

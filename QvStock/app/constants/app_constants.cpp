@@ -25,6 +25,21 @@ const juce::String& productDisplayName() {
     return name;
 }
 
+const juce::String& productVersion() {
+    static const juce::String version = QV_PRODUCT_VERSION;
+    return version;
+}
+
+const juce::String& productReleaseDate() {
+    static const juce::String date = "2019-04-04";
+    return date;
+}
+
+const juce::String& productTitle() {
+    static const juce::String title = productDisplayName() + text("（v") + productVersion() + text("）");
+    return title;
+}
+
 const std::vector<juce::String>& shortWeekdayNames() {
     static const auto names = texts({"日", "一", "二", "三", "四", "五", "六"});
     return names;

@@ -16,8 +16,17 @@
 
 namespace AppConstants {
 
-// The product's display name, in the titles of the message-post and web dialogs.
+// The product's display name, in the titles of the message-post and web dialogs and of the
+// login window.
 const juce::String& productDisplayName();
+// The program's one version ("1.9.186"), the build's project version, and the release date the
+// about page shows with it.
+const juce::String& productVersion();
+const juce::String& productReleaseDate();
+// The product title of the main window and the tray icon: "Quillfen（v1.9.186）".
+const juce::String& productTitle();
+// The class of every window of the program, as the window manager and task bar group them.
+inline constexpr const char* kWindowClass = "QvStock";
 
 // The value that marks a missing point in every chart and formula series.
 inline constexpr double kMissingValue = -DBL_MAX;

@@ -1,5 +1,9 @@
 #include "app/dialogs/common_dialog.h"
 
+#include "app/constants/app_constants.h"
+#include "app/desktop/program_log.h"
+#include "app/desktop/window_placement.h"
+
 namespace {
 
 CQvCommonDialog::ModalLoopHook& modalLoopHook() {
@@ -7,11 +11,28 @@ CQvCommonDialog::ModalLoopHook& modalLoopHook() {
     return hook;
 }
 
+// The window a dialog is opened from: the active window of the program, else its largest
+// showing one (a window manager may have activated none yet).
+juce::Component* ownerWindowOf(const juce::Component& dialog) {
+    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow(); active != nullptr && active != &dialog)
+        return active;
+    juce::Component* largest = nullptr;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i) {
+        auto* window = juce::TopLevelWindow::getTopLevelWindow(i);
+        if (window == &dialog || !window->isShowing())
+            continue;
+        if (largest == nullptr || window->getWidth() * window->getHeight() > largest->getWidth() * largest->getHeight())
+            largest = window;
+    }
+    return largest;
+}
+
 }  // namespace
 
 CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* content, int titleBarButtons,
                                  bool addToDesktop, bool borderless_)
-    : juce::DocumentWindow(title, juce::Colour(0x00000000), titleBarButtons, addToDesktop),
+    : juce::DocumentWindow(title.isNotEmpty() ? title : AppConstants::productDisplayName(), juce::Colour(0x00000000),
+                           titleBarButtons, addToDesktop),
       contentComponent(content),
       borderless(borderless_) {
     setTitleBarHeight(titleBarHeight);
@@ -28,6 +49,11 @@ CQvCommonDialog::~CQvCommonDialog() { removeMouseListener(this); }
 void CQvCommonDialog::setModalLoopHook(ModalLoopHook hook) { modalLoopHook() = std::move(hook); }
 
 int CQvCommonDialog::runModal() {
+    const SafePointer<juce::Component> owner(ownerWindowOf(*this));
+    const SafePointer<juce::Component> focused(juce::Component::getCurrentlyFocusedComponent());
+    setBounds(centredOn(owner, getWidth(), getHeight()));
+    QV_PROGRAM_LOG(Info, "dialog: " << getName().toStdString());
+
     enterModalState(true, nullptr, false);
     if (modalLoopHook()) {
         juce::MessageManager::callAsync([dialog = SafePointer<CQvCommonDialog>(this)] {
@@ -35,7 +61,16 @@ int CQvCommonDialog::runModal() {
                 modalLoopHook()(*dialog);
         });
     }
-    return runModalLoop();
+    const int result = runModalLoop();
+
+    // The keys go back where they went before the dialog.
+    setVisible(false);
+    if (owner != nullptr && owner->isShowing())
+        owner->toFront(true);
+    if (focused != nullptr && focused->isShowing())
+        focused->grabKeyboardFocus();
+    QV_PROGRAM_LOG(Info, "dialog closed: " << getName().toStdString() << " -> " << result);
+    return result;
 }
 
 void CQvCommonDialog::mouseDown(const juce::MouseEvent& e) { dragger.startDraggingComponent(this, e); }

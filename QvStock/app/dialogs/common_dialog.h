@@ -15,12 +15,16 @@ public:
 
     // titleBarButtons are DocumentWindow's button flags (the program's dialogs pass
     // closeButton). The window takes the content's size plus its title bar and border and is
-    // centred on the main display. A borderless frame has no border around its content.
+    // centred on the main display. A borderless frame has no border around its content. An
+    // untitled frame (the login windows) is titled with the product's name, so the task bar
+    // names it.
     CQvCommonDialog(const juce::String& title, juce::Component* content, int titleBarButtons, bool addToDesktop,
                     bool borderless);
     ~CQvCommonDialog() override;
 
-    // Shows the frame modally with the keyboard focus and returns the result that ended it.
+    // Centres the frame on the window it is opened from, shows it modally with the keyboard
+    // focus and returns the result that ended it. The frame is hidden then, and the keyboard
+    // focus is back where it was before.
     int runModal();
     // Lets a drag on the content's own background (not on its children) move the window too.
     void setDragFromContent(bool shouldDrag) { dragFromContent = shouldDrag; }

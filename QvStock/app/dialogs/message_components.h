@@ -81,6 +81,7 @@ public:
 
     CHvButton& getOkButton() noexcept { return buttons.ok; }
     CHvButton& getCancelButton() noexcept { return buttons.cancel; }
+    const juce::String& getText() const noexcept { return text; }
 
     void paint(juce::Graphics&) override;
     void resized() override;

@@ -9,6 +9,7 @@
 #include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
+#include "app/desktop/program_log.h"
 #include "app/keys/key_dispatcher.h"
 #include "app/layout/base_content.h"
 #include "app/login_stub/user_mgr.h"
@@ -116,6 +117,11 @@ CurrentAccount& MainContentComponent::getAccount() { return *CUserMgr::getInstan
 
 void MainContentComponent::openFormulaManager() { reportUnavailable(juce::String::fromUTF8("公式管理器")); }
 
+bool MainContentComponent::login() {
+    reportUnavailable(juce::String::fromUTF8("登录"));
+    return false;
+}
+
 void MainContentComponent::quit(bool) {
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
@@ -138,14 +144,17 @@ bool MainContentComponent::loadPage(const PageRequest& request) {
         mainMenu->updateBackButton();
     const auto layout = page_files::readLayout(juce::String(request.name));
     replacePageContainer();
-    if (layout.isVoid())
+    if (layout.isVoid()) {
+        QV_PROGRAM_LOG(Error, "page layout missing or not JSON: " << request.name);
         return false;
+    }
     page->loadLayout(layout, request.code, request.blockPath, request.typeLinkage, request.sourceLinkage);
     page->resized();
     return true;
 }
 
 void MainContentComponent::showPage(const PageRequest& request, bool noHistory) {
+    QV_PROGRAM_LOG(Info, "page: " << request.name << " " << request.code.toStdString());
     loadPage(request);
     current = request;
     const bool listed = CPageMgr::getInstance()->addPage(request.name, request.code, request.blockPath,

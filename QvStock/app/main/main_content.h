@@ -104,8 +104,9 @@ public:
     CurrentAccount& getAccount() override;
     // The keyboard search comes with the status bar; until then it takes no key.
     bool offerKeyToSearch(const juce::KeyPress& key) override { return false; }
-    // The guest cannot log in to an account until the login page exists: nothing changes.
-    bool login() override { return false; }
+    // The guest cannot log in to an account until the login page exists: says so, and nothing
+    // changes.
+    bool login() override;
     void quit(bool logOut) override;
     // The formula editor is not there yet: says so.
     void openFormulaManager() override;

@@ -1,7 +1,10 @@
 #include "app/main/main_window.h"
 
+#include "app/commands/menu_commands.h"
+#include "app/constants/app_constants.h"
+#include "app/desktop/window_manager_hints.h"
+#include "app/desktop/window_placement.h"
 #include "app/images/embedded_skin_images.h"
-#include "app/login_stub/exit.h"
 #include "app/main/main_content.h"
 #include "app/menu/main_menu_component.h"
 #include "app/skin/look_and_feel_mgr.h"
@@ -13,12 +16,11 @@ constexpr int trayIconImage = 2;
 
 }  // namespace
 
-TaskbarComponent::TaskbarComponent() {
+TaskbarComponent::TaskbarComponent(std::function<void()> quitAction) : quit(std::move(quitAction)) {
     const auto icon = loadEmbeddedSkinImage(CLookAndFeelMgr::getInstance()->getStyle(), trayIconImage);
     if (icon.isValid())
         setIconImage(icon, icon);
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        setIconTooltip(app->getApplicationName());
+    setIconTooltip(AppConstants::productTitle());
 }
 
 void TaskbarComponent::mouseDown(const juce::MouseEvent&) { startTimer(trayMenuDelayMs); }
@@ -27,13 +29,13 @@ void TaskbarComponent::timerCallback() {
     stopTimer();
     juce::PopupMenu menu;
     menu.addItem(quitItem, juce::String::fromUTF8("退出"));
-    menu.showMenuAsync(juce::PopupMenu::Options(), [](int chosen) {
-        if (chosen == quitItem)
-            confirmExit(false);
+    menu.showMenuAsync(juce::PopupMenu::Options(), [quitAction = quit](int chosen) {
+        if (chosen == quitItem && quitAction)
+            quitAction();
     });
 }
 
-MainWindow::MainWindow(const juce::String& name)
+MainWindow::MainWindow(const juce::String& name, MainContentComponent::DataModule& dataModule)
     : WithTextCommands<juce::DocumentWindow>(name, juce::Colour(0xff282d39), juce::DocumentWindow::allButtons, true) {
     setOpaque(true);
     setTitleBarHeight(0);
@@ -41,11 +43,11 @@ MainWindow::MainWindow(const juce::String& name)
     setResizable(true, true);
     setResizeLimits(minimumWidth, minimumHeight, 10000, 10000);
 
-    trayIcon = std::make_unique<TaskbarComponent>();
-    content = std::make_unique<MainContentComponent>();
+    trayIcon = std::make_unique<TaskbarComponent>([this] { closeButtonPressed(); });
+    content = std::make_unique<MainContentComponent>(dataModule);
     setContentNonOwned(content.get(), false);
 
-    centreWithSize(minimumWidth, minimumHeight);
+    setBounds(restoredWindowBounds(*this));
     setFullScreen(true);
     setWantsKeyboardFocus(false);
     setVisible(true);
@@ -60,24 +62,24 @@ MainWindow::~MainWindow() {
     trayIcon.reset();
 }
 
-void MainWindow::toggleMaximised() {
-    if (isFullScreen()) {
-        setFullScreen(false);
-        centreWithSize(minimumWidth, minimumHeight);
-    } else {
-        setFullScreen(true);
-    }
-}
-
 void MainWindow::closeButtonPressed() {
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        app->systemRequestedQuit();
+    if (content != nullptr)
+        content->getMenuCommands().confirmExit(false);
 }
 
 void MainWindow::resized() {
     juce::DocumentWindow::resized();
-    if (content != nullptr)
+    if (content != nullptr) {
         content->setBounds(getLocalBounds());
+        if (auto* menu = content->getMainMenu())
+            menu->updateMaximiseButton();
+    }
+    tellMinimumSize(*this, minimumWidth, minimumHeight);
+}
+
+void MainWindow::moved() {
+    juce::DocumentWindow::moved();
+    tellMinimumSize(*this, minimumWidth, minimumHeight);
 }
 
 bool MainWindow::isOnMenuBar(const juce::MouseEvent& e) const {
@@ -95,8 +97,7 @@ void MainWindow::mouseDrag(const juce::MouseEvent& e) {
 void MainWindow::mouseDoubleClick(const juce::MouseEvent& e) {
     if (!isOnMenuBar(e))
         return;
-    content->getMainMenu()->updateMaximiseButton();
-    toggleMaximised();
+    toggleMaximised(*this);
 }
 
 void MainWindow::minimisationStateChanged(bool isNowMinimised) {

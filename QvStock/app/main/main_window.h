@@ -1,20 +1,22 @@
 // The program's top-level window: no native title bar (the main menu bar takes its place and
-// moves the window), at least 1280 x 768, maximised when it opens, with the main content as its
-// content and an icon in the system tray. Message thread only.
+// moves the window), at least 1024 x 640 (the window manager is told so too), maximised when it
+// opens, with the main content as its content and an icon in the system tray. Every way of
+// closing it (the window manager's close, Alt+F4) asks first, as the menu's "退出系统" does.
+// Message thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "app/components/text_command.h"
+#include "app/main/main_content.h"
 
-class MainContentComponent;
-
-// The tray icon: a click offers "退出", which asks before quitting.
+// The tray icon: a click offers "退出", which runs the quit action (asking first).
 class TaskbarComponent : public juce::SystemTrayIconComponent, private juce::Timer {
 public:
-    TaskbarComponent();
+    explicit TaskbarComponent(std::function<void()> quitAction);
 
     void mouseDown(const juce::MouseEvent&) override;
 
@@ -22,24 +24,29 @@ private:
     static constexpr int quitItem = 2;
 
     void timerCallback() override;
+
+    std::function<void()> quit;
 };
 
 class MainWindow : public WithTextCommands<juce::DocumentWindow> {
 public:
-    static constexpr int minimumWidth = 1280, minimumHeight = 768;
+    // Fits a 1366 x 768 screen less its panel.
+    static constexpr int minimumWidth = 1024, minimumHeight = 640;
 
-    // Builds the window with its content and tray icon, maximises and shows it, and opens the
-    // home page.
-    explicit MainWindow(const juce::String& name);
+    // Builds the window with its content (on the data module given) and tray icon, maximises
+    // and shows it, and opens the home page.
+    explicit MainWindow(const juce::String& name,
+                        MainContentComponent::DataModule& dataModule = MainContentComponent::dataModule());
     ~MainWindow() override;
 
     MainContentComponent& getContent() const noexcept { return *content; }
 
-    // A maximised window goes back to 1280 x 768 centred on the screen; any other is maximised.
-    void toggleMaximised();
-
+    // The window manager's close (and Alt+F4): asks before quitting.
     void closeButtonPressed() override;
+    // Lays the content out, shows the maximise button for the window's state now and tells the
+    // window manager the minimum size again (JUCE's own hints replace it).
     void resized() override;
+    void moved() override;
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseDoubleClick(const juce::MouseEvent&) override;

@@ -8,7 +8,11 @@
 //    upgrade launcher starts;
 //  shutdown: the main window, the application-wide managers in a fixed order, then
 //    Qvdata_fini; the upgrade launcher last.
-// Closing the login page quits without a main window. Message thread only.
+// Closing the login page quits without a main window. One copy of the program runs per run folder
+// (the current directory): a second start there ends at once.
+//
+// With the environment variable QV_GUEST_LOGIN set to 1 the guest login starts by itself once
+// the login page shows (the start-up benchmark launches the program so). Message thread only.
 #pragma once
 
 #include <functional>
@@ -26,12 +30,15 @@ class MainWindow;
 
 class StartupSequence : public GuestLoginPage::Listener, public PreMarketLoader::Listener {
 public:
+    static constexpr const char* kGuestLoginVariable = "QV_GUEST_LOGIN";
+
     // quit asks the message loop to end (shutdown follows).
     explicit StartupSequence(std::function<void()> quit);
     // Deletes the upgrade launcher.
     ~StartupSequence() override;
 
-    // Start-up up to the login page. appName names the main window.
+    // Start-up up to the login page (or, with another copy running in this folder, quit at
+    // once). appName names the main window.
     void initialise(const juce::String& appName);
     void shutdown();
 
@@ -54,6 +61,8 @@ private:
 
     std::function<void()> quit;
     juce::String windowName;
+    std::unique_ptr<juce::InterProcessLock> runFolderLock;
+    bool started = false;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<platform::UpgradeLauncher> upgradeLauncher;
     std::unique_ptr<GuestLoginPage> loginPage;

@@ -173,7 +173,7 @@ void MainMenuComponent::setUserPhoto(const juce::String& portraitName) {
 
 void MainMenuComponent::updateMaximiseButton() {
     if (const auto* window = findParentComponentOfClass<juce::ResizableWindow>())
-        applyList(*maximiseButton, window->isFullScreen() ? maximiseList : restoreList);
+        applyList(*maximiseButton, window->isFullScreen() ? restoreList : maximiseList);
 }
 
 void MainMenuComponent::setNoticeButtonState(bool hasUnread) {
@@ -246,8 +246,8 @@ void MainMenuComponent::applySkin() {
 
     applyList(*styleButton, styleList);
     applyList(*minimiseButton, minimiseList);
-    const auto* window = findParentComponentOfClass<juce::ResizableWindow>();
-    applyList(*maximiseButton, window != nullptr && window->isFullScreen() ? maximiseList : restoreList);
+    applyList(*maximiseButton, maximiseList);
+    updateMaximiseButton();
     applyList(*closeButton, closeList);
 }
 

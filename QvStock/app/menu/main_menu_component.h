@@ -63,7 +63,8 @@ public:
     // The photo of that name, else of the account's, else "default"; a name without a picture
     // changes nothing.
     void setUserPhoto(const juce::String& portraitName);
-    // The maximise button's picture for the state of the enclosing window before it toggles.
+    // The maximise button shows what it does to the enclosing window now: the restore picture
+    // on a maximised window, the maximise picture on any other.
     void updateMaximiseButton();
     void setNoticeButtonState(bool hasUnread);
     void setServiceButtonState(bool hasServiceMessage);

@@ -36,8 +36,9 @@ public:
     static constexpr const char* kPipeVariable = "QV_UPGRADE_PIPE";
     static constexpr const char* kUpgraderName = "Upgrade";
     static constexpr const char* kNewUpgraderName = "Upgrade_New";
-    // The numbers after the executable's path in the upgrade program's argument.
-    static constexpr int kBuildNumber = 186;
+    // The numbers after the executable's path in the upgrade program's argument; the build
+    // number is the last part of the program's version.
+    static constexpr int kBuildNumber = QV_BUILD_NUMBER;
     static constexpr int kProductCode = 68;
 
     // Upgrade states: the upgrade program may still run (at start, and after byte 1), or has

@@ -4,6 +4,7 @@
 #include "app/commands/account_menu.h"
 #include "app/commands/menu_commands.h"
 #include "app/constants/app_constants.h"
+#include "app/dialogs/message_components.h"
 #include "test_support/shell_test.h"
 
 namespace {
@@ -257,9 +258,28 @@ TEST_F(CommandsTest, TheLogoOpensTheSiteWithTheAddressAsOnlyArgument) {
     EXPECT_EQ(record.loadFileAsString(),
               juce::String(AppConstants::webPageAddress(AppConstants::WebPage::mainSite)) + "\n");
 
-    // An opener that cannot be started leaves the program as it was.
-    commands->setBrowserOpener(dir.getChildFile("no_such_opener").getFullPathName().toStdString());
-    commands->menuButtonClicked(logoCode);
+}
+
+// Without a browser the logo's click used to fail unseen. An opener that cannot be started, and
+// one that ends with a failure (xdg-open finding no browser), each bring a notice.
+TEST_F(CommandsTest, TheLogoTellsWhenNoBrowserOpensTheSite) {
+    const auto failing = dir.getChildFile("failing_opener.sh");
+    ASSERT_TRUE(failing.replaceWithText("#!/bin/sh\nexit 3\n", false, false, "\n"));
+    ASSERT_TRUE(failing.setExecutePermission(true));
+    for (const auto& opener : {dir.getChildFile("no_such_opener"), failing}) {
+        SCOPED_TRACE(opener.getFileName());
+        ModalDialogs dialogs(1);
+        std::vector<juce::String> notices;
+        dialogs.onShown = [&](CQvCommonDialog& dialog) {
+            if (auto* box = dynamic_cast<CQvMessageBox*>(dialog.getContentComponent()))
+                notices.push_back(box->getText());
+        };
+        commands->setBrowserOpener(opener.getFullPathName().toStdString());
+        commands->menuButtonClicked(logoCode);
+        for (int i = 0; i < 500 && notices.empty(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        EXPECT_EQ(notices, (std::vector<juce::String>{utf8("未找到可用的浏览器，无法打开官网")}));
+    }
 }
 
 TEST_F(CommandsTest, TheStripsButtonsReachTheirTargets) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <thread>
 
 #include "main_test_support.h"
@@ -5,7 +6,9 @@
 #include "app/components/base_component.h"
 #include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
+#include "app/commands/menu_commands.h"
 #include "app/dialogs/common_dialog.h"
+#include "app/dialogs/message_components.h"
 #include "app/layout/base_content.h"
 #include "app/login_stub/user_mgr.h"
 #include "app/main/pushed_messages.h"
@@ -232,15 +235,28 @@ TEST_F(MainContentTest, ASearchedSecurityOpensItsChartUnlessAChartIsShown) {
     EXPECT_EQ(CPageMgr::getInstance()->getPage("min.json").code, "SH600000");
 }
 
-TEST_F(MainContentTest, TheFormulaManagerIsNotThereYetAndSaysSo) {
-    std::vector<juce::String> titles;
-    CQvCommonDialog::setModalLoopHook([&titles](CQvCommonDialog& dialog) {
-        titles.push_back(dialog.getName());
-        dialog.exitModalState(1);
-    });
-    content->openFormulaManager();
-    CQvCommonDialog::setModalLoopHook(nullptr);
-    EXPECT_EQ(titles, std::vector<juce::String>{juce::String::fromUTF8("提示")});
+// The avatar menu's "登录" used to do nothing at all.
+TEST_F(MainContentTest, CommandsNotThereYetSaySo) {
+    MenuPropery::Item login;
+    login.menu_name = juce::String::fromUTF8("登录");
+    const struct {
+        const char* notice;
+        std::function<void()> run;
+    } cases[] = {
+        {"“公式管理器”暂未开放", [this] { content->openFormulaManager(); }},
+        {"“登录”暂未开放", [this, login] { content->getMenuCommands().menuItemChosen(login); }},
+    };
+    for (const auto& c : cases) {
+        std::vector<juce::String> notices;
+        CQvCommonDialog::setModalLoopHook([&notices](CQvCommonDialog& dialog) {
+            if (auto* box = dynamic_cast<CQvMessageBox*>(dialog.getContentComponent()))
+                notices.push_back(dialog.getName() + ":" + box->getText());
+            dialog.exitModalState(1);
+        });
+        c.run();
+        CQvCommonDialog::setModalLoopHook(nullptr);
+        EXPECT_EQ(notices, std::vector<juce::String>{juce::String::fromUTF8("提示:") + juce::String::fromUTF8(c.notice)});
+    }
 }
 
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {

@@ -1,0 +1,140 @@
+// The main window as the window manager and the user meet it: its size limits, its maximise
+// button, its close, and the dialogs opened from it.
+#include "main_test_support.h"
+
+#include "app/commands/menu_commands.h"
+#include "app/desktop/window_placement.h"
+#include "app/dialogs/common_dialog.h"
+#include "app/dialogs/message_components.h"
+#include "app/dialogs/message_dialogs.h"
+#include "app/images/skin_image_mgr.h"
+#include "app/images/skin_image_table.h"
+#include "app/login_stub/guest_login_page.h"
+#include "app/main/main_window.h"
+#include "app/menu/main_menu_component.h"
+#include "test_support/pictures.h"
+
+namespace {
+
+// What the X server holds of the window, as xprop prints it.
+juce::String windowProperties(juce::Component& window) {
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return {};
+    const auto id = juce::String(static_cast<juce::int64>(reinterpret_cast<juce::pointer_sized_int>(peer->getNativeHandle())));
+    juce::ChildProcess xprop;
+    if (!xprop.start(juce::StringArray{"xprop", "-id", id, "WM_NORMAL_HINTS", "WM_NAME"}))
+        return {};
+    return xprop.readAllProcessOutput();
+}
+
+class MainWindowTest : public ScratchDirectoryTest, public GuestLoginPage::Listener {
+protected:
+    void SetUp() override {
+        ScratchDirectoryTest::SetUp();
+        // The normal pictures of the maximise (19) and restore (18) lists, told apart by colour.
+        for (const auto& row : skinImageRows())
+            if (row.id == 18 || row.id == 19)
+                for (const auto& file : row.files)
+                    writeSolidPng(dir.getChildFile("res").getChildFile(file),
+                                  row.id == 18 ? juce::Colours::orange : juce::Colours::purple, 30, 30);
+        CSkinImageMgr::getInstance()->loadSkin(dir.getChildFile("res").getFullPathName());
+        window = std::make_unique<MainWindow>("Quillfen", data);
+        runMessages();
+    }
+    void TearDown() override {
+        CQvCommonDialog::setModalLoopHook(nullptr);
+        window.reset();
+        ScratchDirectoryTest::TearDown();
+    }
+
+    juce::Image maximisePicture() const {
+        auto* button = dynamic_cast<juce::ImageButton*>(window->getContent().getMainMenu()->getFixedButton(maximiseCode));
+        return button != nullptr ? button->getNormalImage() : juce::Image();
+    }
+    static juce::Colour pictureColour(const juce::Image& picture) {
+        return picture.isValid() ? picture.getPixelAt(1, 1) : juce::Colours::transparentBlack;
+    }
+
+    void guestLoginRequested() override {}
+
+    RecordingDataModule data;
+    std::unique_ptr<MainWindow> window;
+};
+
+// After a skin switch the maximised window showed the maximise picture.
+TEST_F(MainWindowTest, MaximiseButtonShowsTheWindowsStateAlsoAfterASkinSwitch) {
+    ASSERT_TRUE(window->isFullScreen());
+    EXPECT_EQ(pictureColour(maximisePicture()), juce::Colours::orange) << "restore picture";
+    window->sendLookAndFeelChange();
+    EXPECT_EQ(pictureColour(maximisePicture()), juce::Colours::orange) << "restore picture after the switch";
+
+    toggleMaximised(*window);
+    ASSERT_FALSE(window->isFullScreen());
+    EXPECT_EQ(pictureColour(maximisePicture()), juce::Colours::purple) << "maximise picture";
+    window->sendLookAndFeelChange();
+    EXPECT_EQ(pictureColour(maximisePicture()), juce::Colours::purple) << "maximise picture after the switch";
+}
+
+// The window manager was never told a minimum, so an outside resize shrank the window.
+TEST_F(MainWindowTest, WindowManagerHoldsTheMinimumSizeAfterEveryMoveAndResize) {
+    toggleMaximised(*window);
+    for (const auto bounds : {juce::Rectangle<int>(40, 30, 1100, 700), juce::Rectangle<int>(60, 20, 1300, 800)}) {
+        window->setBounds(bounds);
+        runMessages();
+        const auto properties = windowProperties(*window);
+        EXPECT_TRUE(properties.contains("minimum size: 1024 by 640")) << properties;
+    }
+}
+
+TEST_F(MainWindowTest, RestoredSizeFitsTheDisplaysFreeArea) {
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const auto restored = restoredWindowBounds(*window);
+    EXPECT_EQ(restored.getWidth(), juce::jmin(kRestoredWidth, area.getWidth()));
+    EXPECT_EQ(restored.getHeight(), juce::jmin(kRestoredHeight, area.getHeight()));
+    EXPECT_TRUE(area.contains(restored));
+    EXPECT_EQ(restored.getCentre(), area.getCentre());
+}
+
+// The window manager's close (and Alt+F4) quit without asking; a second close while the
+// question is open asks no second question.
+TEST_F(MainWindowTest, WindowManagersCloseAsksOnce) {
+    std::vector<juce::String> questions;
+    CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
+        questions.push_back(dialog.getName());
+        window->getPeer()->handleUserClosingWindow();
+        dialog.exitModalState(2);
+    });
+    window->getPeer()->handleUserClosingWindow();
+    EXPECT_EQ(questions, (std::vector<juce::String>{juce::String::fromUTF8("提示")}));
+    EXPECT_TRUE(window->isShowing()) << "cancelled: the program goes on";
+}
+
+TEST_F(MainWindowTest, DialogsOpenCentredOnTheWindowAndGiveTheKeysBack) {
+    toggleMaximised(*window);
+    window->setBounds(100, 60, 1100, 700);
+    window->getContent().grabKeyboardFocus();
+    runMessages();
+    ASSERT_TRUE(runUntil([&] { return window->getContent().hasKeyboardFocus(false); }));
+
+    juce::Rectangle<int> dialogBounds;
+    CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
+        dialogBounds = dialog.getScreenBounds();
+        dialog.exitModalState(1);
+    });
+    EXPECT_EQ(showQvMessageBox(juce::String::fromUTF8("提示"), "text", CQvMessageBox::okFlag), 1);
+    EXPECT_EQ(dialogBounds.getCentre(), window->getScreenBounds().getCentre());
+    EXPECT_TRUE(runUntil([&] { return window->getContent().hasKeyboardFocus(false); }))
+        << "keys go to the main window again";
+}
+
+// The login window was untitled: its task-bar entry was blank.
+TEST_F(MainWindowTest, LoginWindowIsTitledWithTheProductsName) {
+    GuestLoginPage page(*this);
+    LoginWindow login(page, [] {});
+    EXPECT_EQ(login.getName(), "Quillfen");
+    const auto properties = windowProperties(login);
+    EXPECT_TRUE(properties.contains("WM_NAME") && properties.contains("= \"Quillfen\"")) << properties;
+}
+
+}  // namespace
