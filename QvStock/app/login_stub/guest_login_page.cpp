@@ -1,5 +1,7 @@
 #include "app/login_stub/guest_login_page.h"
 
+#include "app/constants/app_constants.h"
+#include "app/skin/colour_ids.h"
 #include "app/skin/look_and_feel_mgr.h"
 
 namespace {
@@ -56,17 +58,14 @@ void GuestLoginPage::showFailure(const juce::String& failure) {
 }
 
 void GuestLoginPage::paint(juce::Graphics& g) {
-    g.fillAll(juce::Colours::white);
+    g.fillAll(findColour(colour_ids::componentBackground));
     if (background.isValid())
         g.drawImageAt(background, 0, 0);
     if (logo.isValid())
         g.drawImageAt(logo, (getWidth() - logo.getWidth()) / 2, 70);
-    g.setColour(juce::Colour(0xff333333));
+    g.setColour(findColour(colour_ids::shellPanelText));
     g.setFont(juce::Font(24.0f, juce::Font::bold));
-    g.drawText(juce::JUCEApplicationBase::getInstance() != nullptr
-                   ? juce::JUCEApplicationBase::getInstance()->getApplicationName()
-                   : text("Quillfen（v1.9.0）"),
-               getLocalBounds().withTop(200).withHeight(40), juce::Justification::centred);
+    g.drawText(AppConstants::productTitle(), getLocalBounds().withTop(200).withHeight(40), juce::Justification::centred);
 }
 
 void GuestLoginPage::resized() {

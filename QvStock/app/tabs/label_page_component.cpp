@@ -12,6 +12,15 @@ LabelPageComponent::LabelPageComponent() {
 
     filler = std::make_unique<juce::Label>();
     addAndMakeVisible(*filler);
+    previousButton = std::make_unique<QvArrowButton>("P", QvArrowButton::left);
+    nextButton = std::make_unique<QvArrowButton>("N", QvArrowButton::right);
+    for (auto* arrow : {previousButton.get(), nextButton.get()}) {
+        arrow->setWantsKeyboardFocus(false);
+        arrow->addListener(this);
+        addChildComponent(arrow);
+    }
+    previousButton->setTooltip(juce::String::fromUTF8("前面的页面"));
+    nextButton->setTooltip(juce::String::fromUTF8("后面的页面"));
     lookAndFeelChanged();
 }
 
@@ -32,14 +41,14 @@ void LabelPageComponent::refreshSelectedTitle() {
     if (selectedTab == nullptr)
         return;
     selectedTab->setSelected(true);
-    resized();
+    showSelectedTab();
 }
 
 void LabelPageComponent::setSelectedTitle(const juce::String& text) {
     if (text.isEmpty() || selectedTab == nullptr)
         return;
     selectedTab->setTitle(text);
-    resized();
+    showSelectedTab();
 }
 
 ButtonWithCloseComponent* LabelPageComponent::findTabFor(const PageEntry& entry) const {
@@ -62,10 +71,8 @@ bool LabelPageComponent::pageAdding(const PageEntry& entry) {
     if (tab != nullptr) {
         if (entry.kind == CPageMgr::webPage || entry.kind == CPageMgr::securityPage)
             tab->setPageName(entry.name);
-        if (tab->getX() >= getWidth())
-            return false;
     } else {
-        if (filler->getWidth() < minimumFreeWidth)
+        if (totalWidth(ButtonWithCloseComponent::narrowestTitle) + minimumFreeWidth > getWidth())
             return false;
         addTab(entry);
         tab = tabs.getLast();
@@ -75,7 +82,7 @@ bool LabelPageComponent::pageAdding(const PageEntry& entry) {
         selectedTab->setSelected(false);
     selectedTab = tab;
     selectedTab->setSelected(true);
-    resized();
+    showSelectedTab();
     return true;
 }
 
@@ -115,18 +122,110 @@ void LabelPageComponent::tabButtonClicked(ButtonWithCloseComponent* tab, bool se
                 listener->pageTabClosed(this, juce::String::fromUTF8(name.c_str()));
         }
     }
-    resized();
+    showSelectedTab();
+}
+
+void LabelPageComponent::buttonClicked(juce::Button* button) {
+    if (button == previousButton.get() && firstVisible > 0)
+        --firstVisible;
+    else if (button == nextButton.get() && nextButton->isEnabled())
+        ++firstVisible;
+    layOut();
 }
 
 void LabelPageComponent::paint(juce::Graphics& g) { g.fillAll(juce::Colours::transparentBlack); }
 
-void LabelPageComponent::resized() {
-    int x = 0;
-    for (auto* tab : tabs) {
-        tab->setBounds(x, 0, tab->getWidth(), getHeight());
-        x += tab->getWidth();
+int LabelPageComponent::totalWidth(int titleLimit) const {
+    int width = 0;
+    for (const auto* tab : tabs)
+        width += tab->getWidthForTitle(titleLimit);
+    return width;
+}
+
+int LabelPageComponent::titleLimitFor(int width) const {
+    if (totalWidth(0) <= width)
+        return 0;
+    int widest = ButtonWithCloseComponent::narrowestTitle;
+    for (const auto* tab : tabs)
+        widest = juce::jmax(widest, tab->getIdealWidth());
+    // The largest limit that fits, found by halving; the narrowest title when none does.
+    int low = ButtonWithCloseComponent::narrowestTitle, high = widest;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (totalWidth(middle) <= width)
+            low = middle;
+        else
+            high = middle - 1;
     }
-    filler->setBounds(x, 0, juce::jmax(0, getWidth() - x), getHeight());
+    return low;
+}
+
+bool LabelPageComponent::placeTabs(int space) {
+    int x = 0;
+    bool lastFits = true;
+    for (int i = 0; i < tabs.size(); ++i) {
+        auto* tab = tabs[i];
+        const bool shown = i >= firstVisible && lastFits && x + tab->getWidth() <= space;
+        tab->setVisible(shown);
+        if (shown) {
+            tab->setBounds(x, 0, tab->getWidth(), getHeight());
+            x += tab->getWidth();
+        } else if (i >= firstVisible) {
+            lastFits = false;
+        }
+    }
+    filler->setBounds(x, 0, juce::jmax(0, space - x), getHeight());
+    return lastFits;
+}
+
+void LabelPageComponent::resized() { showSelectedTab(); }
+
+void LabelPageComponent::layOut() {
+    const int limit = titleLimitFor(getWidth());
+    for (auto* tab : tabs)
+        tab->setTitleLimit(limit);
+
+    if (totalWidth(limit) <= getWidth()) {
+        firstVisible = 0;
+        previousButton->setVisible(false);
+        nextButton->setVisible(false);
+        placeTabs(getWidth());
+        return;
+    }
+
+    auto area = getLocalBounds();
+    nextButton->setBounds(area.removeFromRight(getHeight()));
+    area.removeFromRight(1);
+    previousButton->setBounds(area.removeFromRight(getHeight()));
+    const int space = area.getWidth();
+
+    // No empty room at the end while earlier tabs are scrolled away.
+    firstVisible = juce::jlimit(0, juce::jmax(0, tabs.size() - 1), firstVisible);
+    const auto widthFrom = [this](int first) {
+        int width = 0;
+        for (int i = first; i < tabs.size(); ++i)
+            width += tabs[i]->getWidth();
+        return width;
+    };
+    while (firstVisible > 0 && widthFrom(firstVisible - 1) <= space)
+        --firstVisible;
+
+    const bool lastFits = placeTabs(space);
+    previousButton->setVisible(true);
+    nextButton->setVisible(true);
+    previousButton->setEnabled(firstVisible > 0);
+    nextButton->setEnabled(!lastFits);
+}
+
+void LabelPageComponent::showSelectedTab() {
+    const int index = tabs.indexOf(selectedTab);
+    if (index >= 0 && index < firstVisible)
+        firstVisible = index;
+    layOut();
+    while (index >= 0 && !selectedTab->isVisible() && firstVisible < index) {
+        ++firstVisible;
+        layOut();
+    }
 }
 
 void LabelPageComponent::lookAndFeelChanged() {

@@ -4,7 +4,12 @@
 // page has a tab of its own, except that all web pages share one tab and all security pages
 // another, which follow the page opened last. Clicking a tab asks the owner to show its page
 // again; closing one removes its page from the page list and, when it was selected, asks the
-// owner to go back. Message thread only.
+// owner to go back.
+//
+// Titles show whole while the tabs fit; when they do not, the titles are shortened alike (down
+// to two characters and "…"), and when even that does not fit (a narrower window), the row
+// scrolls: arrows at its right end move it a tab at a time, and the selected tab is always
+// brought into view. Message thread only.
 #pragma once
 
 #include <memory>
@@ -14,13 +19,15 @@
 
 #include "app/pages/page_mgr.h"
 #include "app/tabs/page_tab.h"
+#include "app/widgets/arrow_buttons.h"
 
 class LabelPageComponent : public juce::Component,
                            public CPageMgr::Listener,
-                           public ButtonWithCloseComponent::Listener {
+                           public ButtonWithCloseComponent::Listener,
+                           private juce::Button::Listener {
 public:
     static constexpr int preferredHeight = 24;
-    // The room the row keeps for another tab.
+    // The room the row keeps for another tab, its tabs shortened.
     static constexpr int minimumFreeWidth = 51;
 
     class Listener {
@@ -55,9 +62,13 @@ public:
     int getNumTabs() const noexcept { return tabs.size(); }
     ButtonWithCloseComponent* getTab(int index) const noexcept { return tabs[index]; }
     ButtonWithCloseComponent* getSelectedTab() const noexcept { return selectedTab; }
+    // The scroll arrows, shown while the tabs do not fit.
+    juce::Button& getPreviousButton() noexcept { return *previousButton; }
+    juce::Button& getNextButton() noexcept { return *nextButton; }
 
-    // Accepts the page and selects its tab, or refuses it: a page without a name, a page whose
-    // tab lies outside the visible row, a new page when the row has no room.
+    // Accepts the page and selects its tab (scrolled into view), or refuses it: a page without
+    // a name, or a new page when the row has no room for another tab even with every title
+    // shortened.
     bool pageAdding(const PageEntry& entry) override;
     // Security pages: the security's name, else the page's own title. Web pages: the web
     // page's title, else the page's own. Others: the page's own title.
@@ -65,16 +76,31 @@ public:
     void tabButtonClicked(ButtonWithCloseComponent* tab, bool select) override;
 
     void paint(juce::Graphics&) override;
+    // Lays the row out with the selected tab in view.
     void resized() override;
     void lookAndFeelChanged() override;
 
 private:
     ButtonWithCloseComponent* findTabFor(const PageEntry& entry) const;
     void addTab(const PageEntry& entry);
+    void buttonClicked(juce::Button*) override;
+    // The widest title that lets every tab fit into the width, not below the narrowest title;
+    // 0 when the whole titles fit.
+    int titleLimitFor(int width) const;
+    int totalWidth(int titleLimit) const;
+    // Scrolls so that the selected tab shows; lays the row out.
+    void showSelectedTab();
+    // Shortens the titles as far as the width asks and places the tabs from firstVisible on.
+    void layOut();
+    // Places the tabs from firstVisible on into the space; false when the last tab did not fit.
+    bool placeTabs(int space);
 
     juce::OwnedArray<ButtonWithCloseComponent> tabs;
     ButtonWithCloseComponent* selectedTab = nullptr;
     std::unique_ptr<juce::Label> filler;
+    std::unique_ptr<QvArrowButton> previousButton, nextButton;
+    // The first tab shown while the row scrolls.
+    int firstVisible = 0;
     Listener* listener = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LabelPageComponent)

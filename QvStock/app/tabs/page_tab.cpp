@@ -9,7 +9,6 @@ namespace {
 
 constexpr int closeImageListId = 33;
 constexpr int closeGap = 5;
-constexpr int titleFittingHeight = 36;
 constexpr float titleFontHeight = 19.0f;
 
 }  // namespace
@@ -39,12 +38,10 @@ ButtonWithCloseComponent::~ButtonWithCloseComponent() = default;
 void ButtonWithCloseComponent::setSelected(bool shouldBeSelected) {
     selected = shouldBeSelected;
     if (selected && (entry.kind == CPageMgr::webPage || entry.kind == CPageMgr::securityPage) &&
-        listener != nullptr) {
+        listener != nullptr)
         titleButton->setButtonText(listener->getTabTitle(entry));
-        fitTitleWidth(defaultHeight);
-        resized();
-    }
     updateLook();
+    resized();
 }
 
 void ButtonWithCloseComponent::setTitle(const juce::String& text) {
@@ -52,18 +49,31 @@ void ButtonWithCloseComponent::setTitle(const juce::String& text) {
     resized();
 }
 
-void ButtonWithCloseComponent::fitTitleWidth(int height) {
-    const auto text = titleButton->getButtonText();
-    titleButton->setSize(titleButton->getFont().getStringWidth(text) + height, height);
+void ButtonWithCloseComponent::setTitleLimit(int width) {
+    if (titleLimit == width)
+        return;
+    titleLimit = width;
+    resized();
+}
+
+int ButtonWithCloseComponent::titleTextWidth() const {
+    // Measured in the selected tab's bold face, so selecting a tab does not move its neighbours.
+    const auto font = juce::Font(titleFontHeight, juce::Font::bold);
+    return font.getStringWidth(titleButton->getButtonText()) + titlePadding;
+}
+
+int ButtonWithCloseComponent::closeWidth() const {
+    return closeButton != nullptr ? closeImage.getWidth() + closeGap : 0;
+}
+
+int ButtonWithCloseComponent::getWidthForTitle(int limit) const {
+    const int title = titleTextWidth();
+    return (limit > 0 ? juce::jmin(title, limit) : title) + closeWidth();
 }
 
 void ButtonWithCloseComponent::resized() {
-    int widest = widestTitle;
-    if (closeButton != nullptr)
-        widest -= closeImage.getWidth() + closeGap;
-
-    fitTitleWidth(titleFittingHeight);
-    titleButton->setBounds(0, 0, juce::jmin(titleButton->getWidth(), widest), getHeight());
+    const int title = titleLimit > 0 ? juce::jmin(titleTextWidth(), titleLimit) : titleTextWidth();
+    titleButton->setBounds(0, 0, title, getHeight());
 
     int right = titleButton->getRight();
     if (closeButton != nullptr) {

@@ -1,6 +1,7 @@
 // One tab of the page row: the page's title and, except for the home page, a close button. It
 // stands for one open page (a copy of its page-list entry) and reports clicks on the title and
-// on the close button to its row. Message thread only.
+// on the close button to its row. The title shows whole; the row shortens it (with "…") only
+// when the tabs would not fit otherwise. Message thread only.
 #pragma once
 
 #include <memory>
@@ -14,8 +15,10 @@
 class ButtonWithCloseComponent : public juce::Component, public juce::Button::Listener {
 public:
     static constexpr int defaultHeight = 24;
-    // The widest a title gets, close button not counted.
-    static constexpr int widestTitle = 77;
+    // The room around a title's text.
+    static constexpr int titlePadding = 20;
+    // The narrowest a shortened title gets: two characters and "…".
+    static constexpr int narrowestTitle = 64;
 
     class Listener {
     public:
@@ -41,13 +44,19 @@ public:
     void setPageName(const std::string& name) { entry.name = name; }
     const PageEntry& getEntry() const noexcept { return entry; }
 
+    // The widest the title may be (the row's limit when space runs out); 0: no limit.
+    void setTitleLimit(int width);
+    // The tab's width with its whole title, and with the title at the limit given.
+    int getWidthForTitle(int titleLimit) const;
+    int getIdealWidth() const { return getWidthForTitle(0); }
+
     bool hasCloseButton() const noexcept { return closeButton != nullptr; }
     juce::Button& getTitleButton() noexcept { return *titleButton; }
     juce::Button* getCloseButton() noexcept { return closeButton.get(); }
 
     void paint(juce::Graphics&) override;
-    // Fits the title (up to the widest title), puts the close button after it and takes the
-    // width they need.
+    // Fits the title (up to the limit), puts the close button after it and takes the width they
+    // need.
     void resized() override;
     void lookAndFeelChanged() override;
     void buttonClicked(juce::Button*) override;
@@ -55,13 +64,15 @@ public:
 
 private:
     void updateLook();
-    void fitTitleWidth(int height);
+    int titleTextWidth() const;
+    int closeWidth() const;
 
     std::unique_ptr<juce::ImageButton> closeButton;
     std::unique_ptr<CHvButton> titleButton;
     juce::Image closeImage, closeImageSelected;
     bool selected = false;
     bool mouseOver = false;
+    int titleLimit = 0;
     PageEntry entry;
     Listener* const listener;
 

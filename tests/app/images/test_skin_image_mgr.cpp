@@ -8,6 +8,8 @@
 
 #include "app/images/skin_image_mgr.h"
 #include "app/images/skin_image_table.h"
+#include "app/skin/colour_ids.h"
+#include "app/skin/skins.h"
 #include "test_support/pictures.h"
 #include "test_support/scratch_folder.h"
 
@@ -146,11 +148,13 @@ TEST_F(SkinFolderTest, HeadPortraitsComeOnlyFromTheirFolder) {
         EXPECT_TRUE(table_.loadHeadPortrait(name).isNull()) << name;
 }
 
+// The build folder: the test program lies in <build>/tests; the generator writes <build>/res.
+juce::File buildFolder() {
+    return juce::File(std::filesystem::read_symlink("/proc/self/exe").string()).getParentDirectory().getParentDirectory();
+}
+
 TEST_F(SkinFolderTest, TheBuildDrawsEveryPictureOfBothSkins) {
-    // The test program lies in <build>/tests; the generator writes <build>/res.
-    const juce::File build = juce::File(std::filesystem::read_symlink("/proc/self/exe").string())
-                                 .getParentDirectory()
-                                 .getParentDirectory();
+    const juce::File build = buildFolder();
     std::vector<juce::Image> black, white;
     CSkinImageMgr whiteTable;
     table_.loadSkin(build.getChildFile("res").getFullPathName());
@@ -167,6 +171,44 @@ TEST_F(SkinFolderTest, TheBuildDrawsEveryPictureOfBothSkins) {
     }
     EXPECT_TRUE(table_.loadHeadPortrait("default").isNull()) << "portraits are looked up below the current directory";
     EXPECT_TRUE(juce::ImageFileFormat::loadFrom(build.getChildFile("res/head_portraits/default.png")).isValid());
+}
+
+// The black skin's name logo was dark grey on its dark ground, its login minimise button
+// fainter under the mouse than at rest, and the white skin's close cross of the selected tab
+// blue on the blue tab.
+TEST_F(SkinFolderTest, TheBuildsPicturesStandOutOnTheirSkinsGround) {
+    LookAndFeel_S1 black;
+    LookAndFeel_S2 white;
+    const std::pair<const char*, LookAndFeelBase*> skins[] = {{"res", &black}, {"res/white", &white}};
+    for (const auto& [folderName, skin] : skins) {
+        SCOPED_TRACE(folderName);
+        const auto folder = buildFolder().getChildFile(folderName);
+        const auto picture = [&folder](const char* name) {
+            return juce::ImageFileFormat::loadFrom(folder.getChildFile(name));
+        };
+        const auto card = picture("68_login_bg.png");
+        ASSERT_TRUE(card.isValid());
+        // The login card, and the skin's own ground around it.
+        for (const auto ground : {card.getPixelAt(card.getWidth() / 2, card.getHeight() - 10),
+                                  skin->findColour(colour_ids::componentBackground)}) {
+            SCOPED_TRACE(ground.toDisplayString(false));
+            const auto logo = picture("68_logo_info.png");
+            const auto nameInk = inkOf(logo, logo.getBounds().withTrimmedLeft(logo.getHeight() + 8));
+            EXPECT_GE(contrastRatio(nameInk, ground), 4.5) << "the product's name";
+
+            const auto minimise = picture("login_minimize.png"), minimiseOver = picture("login_minimize_hover.png");
+            EXPECT_GT(contrastRatio(inkOf(minimiseOver, minimiseOver.getBounds()), ground),
+                      contrastRatio(inkOf(minimise, minimise.getBounds()), ground))
+                << "under the mouse the minimise button stands out more";
+        }
+
+        // As clear on the selected tab as the tab's own title.
+        const auto cross = picture("label_page_close.png");
+        const auto selectedTab = skin->findColour(colour_ids::pageTabSelected);
+        EXPECT_GE(contrastRatio(inkOf(cross, cross.getBounds()), selectedTab),
+                  0.95 * contrastRatio(skin->findColour(colour_ids::pageTabTextSelected), selectedTab))
+            << "the selected tab's close cross";
+    }
 }
 
 }  // namespace

@@ -51,6 +51,18 @@ protected:
         return pages;
     }
 
+    // The title's text fits its button (which draws it 5 pixels in from each side): no "…".
+    static bool showsWholeTitle(ButtonWithCloseComponent& tab) {
+        const juce::Font bold(19.0f, juce::Font::bold);
+        return bold.getStringWidth(tab.getTitle()) <= tab.getTitleButton().getWidth() - 10;
+    }
+
+    // Opens the pages in order, as many as the row takes.
+    void openAll(std::initializer_list<const char*> pages) {
+        for (const char* page : pages)
+            ASSERT_TRUE(open(page)) << page;
+    }
+
     static void click(juce::Button* button) {
         ASSERT_NE(button, nullptr);
         button->triggerClick();
@@ -73,7 +85,7 @@ TEST_F(PageTabsTest, SecurityPagesShareOneTabThatFollowsThePageOpenedLast) {
     EXPECT_EQ(dataTab->getTitle(), utf8("平安银行"));
     EXPECT_TRUE(dataTab->hasCloseButton());
     EXPECT_FALSE(tabOf("home.json")->hasCloseButton());
-    EXPECT_LE(dataTab->getTitleButton().getWidth(), ButtonWithCloseComponent::widestTitle - (12 + 5));
+    EXPECT_TRUE(showsWholeTitle(*dataTab));
 
     click(&tabOf("home.json")->getTitleButton());
     click(&dataTab->getTitleButton());
@@ -113,25 +125,75 @@ TEST_F(PageTabsTest, APageThatShowsNoSecurityOrWebTitleIsTitledByItsOwnPage) {
     EXPECT_EQ(tabOf("web_blank.json")->getTitle(), utf8("通知中心"));
 }
 
-TEST_F(PageTabsTest, AFullRowRefusesNewPagesButTakesThoseWithAVisibleTab) {
-    ASSERT_TRUE(open("min.json"));
-    ASSERT_TRUE(open("news.json"));
-    const int used = tabOf("news.json")->getRight();
+// Every title used to be cut to two characters and "…" ("沪深排名" and "沪深指数" both read
+// "沪深…") although there was room.
+TEST_F(PageTabsTest, TitlesShowWholeWhileTheyFitAndShortenAlikeWhenSpaceRunsOut) {
+    openAll({"ranklist.json", "hushen_list.json", "increase_ranks.json", "mystock_news.json"});
+    for (int i = 0; i < row->getNumTabs(); ++i)
+        EXPECT_TRUE(showsWholeTitle(*row->getTab(i))) << row->getTab(i)->getTitle();
+    EXPECT_FALSE(row->getNextButton().isVisible());
 
-    row->setSize(used + LabelPageComponent::minimumFreeWidth - 1, LabelPageComponent::preferredHeight);
+    // Narrower than the whole titles: the long ones are shortened alike, the short ones stay.
+    const int whole = row->getTab(row->getNumTabs() - 1)->getRight();
+    row->setSize(whole - 40, LabelPageComponent::preferredHeight);
+    EXPECT_TRUE(showsWholeTitle(*tabOf("home.json")));
+    EXPECT_FALSE(showsWholeTitle(*tabOf("mystock_news.json")));
+    EXPECT_EQ(tabOf("ranklist.json")->getTitleButton().getWidth(), tabOf("hushen_list.json")->getTitleButton().getWidth());
+    EXPECT_LE(row->getTab(row->getNumTabs() - 1)->getRight(), row->getWidth());
+    EXPECT_FALSE(row->getNextButton().isVisible()) << "shortened, all still fit";
+}
+
+// At 900 pixels the last tabs could not be reached.
+TEST_F(PageTabsTest, TabsThatDoNotFitScrollWithTheArrowsAndTheSelectedOneShows) {
+    openAll({"ranklist.json", "hushen_list.json", "increase_ranks.json", "rank_9.json", "blocklist.json",
+             "mystock.json", "news.json", "announcemt.json", "mystock_news.json", "report_news.json"});
+    row->setSize(600, LabelPageComponent::preferredHeight);
+    EXPECT_EQ(row->getSelectedPageName(), "report_news.json");
+    EXPECT_TRUE(tabOf("report_news.json")->isVisible()) << "the selected tab is in view";
+    EXPECT_TRUE(row->getPreviousButton().isVisible());
+    EXPECT_TRUE(row->getPreviousButton().isEnabled());
+    EXPECT_FALSE(row->getNextButton().isEnabled());
+    for (int i = 0; i < row->getNumTabs(); ++i)
+        if (row->getTab(i)->isVisible())
+            EXPECT_LE(row->getTab(i)->getRight(), row->getPreviousButton().getX());
+
+    // Back to the first tab, then forward to the last, one click a tab.
+    int clicks = 0;
+    while (row->getPreviousButton().isEnabled() && clicks++ < 20)
+        click(&row->getPreviousButton());
+    EXPECT_TRUE(tabOf("home.json")->isVisible());
+    EXPECT_FALSE(tabOf("report_news.json")->isVisible());
+    clicks = 0;
+    while (row->getNextButton().isEnabled() && clicks++ < 20)
+        click(&row->getNextButton());
+    EXPECT_TRUE(tabOf("report_news.json")->isVisible());
+
+    // Opening a page whose tab is scrolled away brings it into view.
+    EXPECT_TRUE(open("ranklist.json"));
+    EXPECT_TRUE(tabOf("ranklist.json")->isVisible());
+
+    // Wide again: no arrows, every tab from the left.
+    row->setSize(3000, LabelPageComponent::preferredHeight);
+    EXPECT_FALSE(row->getNextButton().isVisible());
+    EXPECT_EQ(tabOf("home.json")->getX(), 0);
+}
+
+TEST_F(PageTabsTest, ARowWithoutRoomEvenForShortenedTabsRefusesNewPages) {
+    openAll({"min.json", "news.json"});
+    const int shortest = tabOf("home.json")->getWidthForTitle(ButtonWithCloseComponent::narrowestTitle) +
+                         tabOf("min.json")->getWidthForTitle(ButtonWithCloseComponent::narrowestTitle) +
+                         tabOf("news.json")->getWidthForTitle(ButtonWithCloseComponent::narrowestTitle);
+
+    row->setSize(shortest + LabelPageComponent::minimumFreeWidth - 1, LabelPageComponent::preferredHeight);
     EXPECT_FALSE(open("announcemt.json"));
     EXPECT_FALSE(CPageMgr::getInstance()->hasPage("announcemt.json"));
     EXPECT_EQ(row->getSelectedPageName(), "news.json") << "the selection stays";
 
-    EXPECT_TRUE(open("kline.json"));
+    EXPECT_TRUE(open("kline.json")) << "a page with a tab is still taken";
     EXPECT_EQ(row->getSelectedPageName(), "kline.json");
 
-    row->setSize(used + LabelPageComponent::minimumFreeWidth, LabelPageComponent::preferredHeight);
+    row->setSize(shortest + LabelPageComponent::minimumFreeWidth, LabelPageComponent::preferredHeight);
     EXPECT_TRUE(open("announcemt.json"));
-
-    // A tab pushed out of the visible row takes its page no more.
-    row->setSize(tabOf("news.json")->getX(), LabelPageComponent::preferredHeight);
-    EXPECT_FALSE(open("news.json"));
 }
 
 TEST_F(PageTabsTest, ClosingRemovesPagesOnlyTheSelectedOneAsksToGoBack) {

@@ -78,10 +78,13 @@ juce::Image windowButton(WindowButton kind, bool hot, const Palette& p) {
 }
 
 // The login page is light in both skins: its small buttons are grey, and red or dark when hot.
-juce::Image loginButton(bool close, bool hot) {
+// The login card's own minimise and close buttons: grey at rest; under the mouse the close
+// button turns red and the minimise button takes the card's text colour, stronger than at rest
+// on either card.
+juce::Image loginButton(bool close, bool hot, const Palette& p) {
     juce::Image image = blank(30, 30);
     juce::Graphics g(image);
-    const juce::Colour ink = hot ? (close ? juce::Colour(0xffe5484d) : juce::Colour(0xff333333)) : juce::Colour(0xff999ea6);
+    const juce::Colour ink = hot ? (close ? juce::Colour(0xffe5484d) : p.text) : juce::Colour(0xff999ea6);
     g.setColour(ink);
     if (close) {
         juce::Path x;
@@ -114,13 +117,14 @@ juce::Image checkBox(bool checked) {
     return image;
 }
 
+// The login card: the skin's panel colour (white, or dark in the black skin).
 juce::Image loginBackground(const Palette& p) {
     juce::Image image = blank(440, 500);
     juce::Graphics g(image);
-    g.setColour(juce::Colours::white);
+    g.setColour(p.panel);
     g.fillRoundedRectangle(0.0f, 0.0f, 440.0f, 500.0f, 3.0f);
     // A light wash of the brand colour across the top, with two soft market curves.
-    g.setGradientFill(juce::ColourGradient(p.brandTo.withAlpha(0.16f), 0.0f, 0.0f, juce::Colours::white.withAlpha(0.0f), 0.0f,
+    g.setGradientFill(juce::ColourGradient(p.brandTo.withAlpha(0.16f), 0.0f, 0.0f, p.panel.withAlpha(0.0f), 0.0f,
                                            150.0f, false));
     g.fillRect(0, 0, 440, 150);
     const float waves[][4] = {{118.0f, 70.0f, 40.0f, 0.22f}, {132.0f, 88.0f, 20.0f, 0.12f}};
@@ -233,11 +237,11 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     const juce::Colour nameOnStrip = p.style == 0 ? juce::Colour(0xffeef1f6) : juce::Colour(0xff2b2f36);
 
     out["68_login_bg.png"] = loginBackground(p);
-    out["login_minimize.png"] = loginButton(false, false);
-    out["login_minimize_hover.png"] = loginButton(false, true);
-    out["login_close.png"] = loginButton(true, false);
-    out["login_close_hover.png"] = loginButton(true, true);
-    out["68_logo_info.png"] = productLogo(200, 56, p, juce::Colour(0xff333333));
+    out["login_minimize.png"] = loginButton(false, false, p);
+    out["login_minimize_hover.png"] = loginButton(false, true, p);
+    out["login_close.png"] = loginButton(true, false, p);
+    out["login_close_hover.png"] = loginButton(true, true, p);
+    out["68_logo_info.png"] = productLogo(200, 56, p, p.text);
     out["68_logo_login.png"] = productMark(96, p);
     out["icon_user_normal.png"] = icon(20, loginGlyph, glyphPerson);
     out["icon_user_current.png"] = icon(20, loginGlyphHot, glyphPerson);
@@ -287,8 +291,8 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     for (const auto& [file, glyph] : menuEntries) out[file] = icon(20, p.glyph, glyph, 1.8f);
 
     out["label_page_close_normal.png"] = icon(12, p.glyph, [](Sketch& s) { glyphCross(s, 5.0f); }, 3.0f);
-    out["label_page_close.png"] = icon(12, p.style == 0 ? juce::Colours::white : p.accent,
-                                       [](Sketch& s) { glyphCross(s, 5.0f); }, 3.0f);
+    // On the selected tab, which is blue in both skins.
+    out["label_page_close.png"] = icon(12, juce::Colours::white, [](Sketch& s) { glyphCross(s, 5.0f); }, 3.0f);
     out["add_mystock_normal.png"] = addToWatchList(p);
     out["arrow_up.png"] = icon(16, p.glyph, [](Sketch& s) { glyphChevron(s, true); }, 2.6f);
     out["arrow_up_hover.png"] = icon(16, p.glyphHot, [](Sketch& s) { glyphChevron(s, true); }, 2.6f);

@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/constants/app_constants.h"
 #include "app/desktop/plain_program.h"
 #include "app/layout/base_content.h"
 #include "app/main/main_content.h"
@@ -66,7 +67,7 @@ bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::Fil
 bool runStartup(const juce::File& output) {
     bool quitAsked = false;
     StartupSequence startup([&quitAsked] { quitAsked = true; });
-    startup.initialise(juce::String::fromUTF8("Quillfen（v1.9.0）"));
+    startup.initialise(AppConstants::productTitle());
     const bool ok = shootSteps(startup, quitAsked, output);
     startup.shutdown();
     return ok;
