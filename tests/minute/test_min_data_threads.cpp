@@ -3,6 +3,7 @@
 #include "model_test_support.h"
 
 #include "minute/data/min_data.h"
+#include "minute/price_base.h"
 
 #include <atomic>
 #include <chrono>
@@ -57,6 +58,36 @@ TEST(MinDataThreads, ALateReplyForThePreviousSecurityIsIgnored) {
     EXPECT_EQ(model.getShownDays().begin()->second.size(), 2u);
     EXPECT_EQ(model.getPrevClose(), 10.0);
     EXPECT_GT(counter.changes, 0);
+}
+
+// Replies of an earlier subscription keep arriving while the security changes back and forth:
+// none of them is taken, whatever the code they carry.
+TEST(MinDataThreads, SwitchingSecuritiesWhileRepliesArrive) {
+    StubSource source;
+    source.addSecurity("SH600000", "A");
+    source.addSecurity("SZ000001", "B");
+    Min_Data model(source);
+    model.changeSecurity("SH600000");
+    const Request first = source.last("min");
+    std::atomic<bool> stop{false};
+    std::thread module([&] {
+        const auto bars = minuteBars("SH600000", today, 930, {30.0, 30.5});
+        const auto info = std::vector<MinStaticInfo>{staticRecord("SH600000", today, 30.0)};
+        while (!stop) {
+            reply(first, RequestKind::MinuteStatic, info);
+            reply(first, RequestKind::MinuteBars, bars);
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        model.changeSecurity(round % 2 == 0 ? "SZ000001" : "SH600000");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    stop = true;
+    module.join();
+    deliverPostedMessages();
+    EXPECT_STREQ(model.getInfo().Code, "SH600000");
+    EXPECT_EQ(model.getShownDayCount(), 0);
+    EXPECT_EQ(model.getPrevClose(), minute::kMissing);
 }
 
 // The module keeps answering while models come and go; a model destroyed during a delivery is

@@ -1,5 +1,6 @@
 #include "minute/data/minute_source.h"
 
+#include "minute/data/min_data.h"
 #include "minute/data/local_time.h"
 
 #include "QvData2/Qvdata.h"
@@ -44,3 +45,5 @@ MinuteSource& dataModuleSource() {
     static DataModuleSource source;
     return source;
 }
+
+Min_Data::Min_Data() : Min_Data(dataModuleSource()) {}

@@ -42,8 +42,6 @@ void QuoteData::detach() {
     owner = nullptr;
 }
 
-Min_Data::Min_Data() : Min_Data(dataModuleSource()) {}
-
 Min_Data::Min_Data(MinuteSource& source)
     : source(source), maxPrice(kMissing), minPrice(kUnsetLow), adapter(std::make_shared<QuoteData>(this)) {
     // postMessage on the receive side takes a weak reference to this listener; making its shared
