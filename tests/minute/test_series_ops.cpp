@@ -36,9 +36,7 @@ TEST(SeriesOps, EdgesGiveMissingValuesInsideTheSeries) {
         {"average without values", [&] { return movingAverage(none, 2); }, {M, M, M}},
         {"deviation of 1", [&] { return movingStdDev(x, 1); }, {M, M, M, M}},
         {"deviation of 0", [&] { return movingStdDev(x, 0); }, {M, M, M, M}},
-        {"exponential without values", [&] { return expAverage(none, 3); }, {M, M, M}},
         {"smooth without values", [&] { return smoothAverage(none, 3, 1); }, {M, M, M}},
-        {"exponential from first value", [&] { return expAverage(Series{M, 2, 4}, 3); }, {M, 2, 3}},
         {"smooth from first value", [&] { return smoothAverage(Series{M, 3, 6}, 3, 1); }, {M, 3, 4}},
         {"subtract shorter operand", [&] { return subtract(x, Series{1, 1}); }, {0, 1, M, M}},
         {"add from later first value", [&] { return add(x, Series{M, M, 1, 1}); }, {M, M, 4, 5}},
@@ -56,7 +54,6 @@ TEST(SeriesOps, EmptyInputsStayEmpty) {
     EXPECT_TRUE(shift(empty, 1).empty());
     EXPECT_TRUE(movingAverage(empty, 3).empty());
     EXPECT_TRUE(movingStdDev(empty, 3).empty());
-    EXPECT_TRUE(expAverage(empty, 3).empty());
     EXPECT_TRUE(smoothAverage(empty, 3, 1).empty());
     EXPECT_TRUE(subtract(empty, Series{1}).empty());
     EXPECT_EQ(firstValid(Series{M, M}), 2u);

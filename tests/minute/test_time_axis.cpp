@@ -103,6 +103,23 @@ TEST_F(TimeAxisTest, FiveDaysShowDatesAndTheClose) {
     EXPECT_DOUBLE_EQ(axis.getLabels().front().pos, 50);
 }
 
+TEST_F(TimeAxisTest, ARunOfTimesIsPlacedAsEachAlone) {
+    std::map<int, std::vector<double>> days;
+    for (int d : {20240516, 20240517, 20240520}) days[d] = {10.0};
+    layOut(1000, days);
+    std::vector<std::int64_t> times;
+    for (int d : {20240515, 20240516, 20240517, 20240518, 20240520, 20240521})
+        for (int hhmm : {900, 930, 931, 1029, 1130, 1200, 1300, 1301, 1459, 1500, 1501}) times.push_back(minute::toEpochSeconds(d, hhmm) + 59);
+    std::vector<double> xs(times.size());
+    axis.timesToX(times.data(), times.size(), xs.data());
+    int placed = 0;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        EXPECT_EQ(xs[i], axis.timeToX(times[i])) << i;
+        placed += xs[i] >= 0;
+    }
+    EXPECT_EQ(placed, 3 * 8);  // each shown day from 09:30:59 to 14:59:59
+}
+
 // A night period past midnight: the hours count on (24:00, 25:00) and its close lies on the next
 // calendar day, so every minute of it has a place.
 TEST_F(TimeAxisTest, NightPeriodEndsOnTheNextDay) {

@@ -24,7 +24,12 @@ BasicYCoodinate::BasicYCoodinate(int side)
 
 BasicYCoodinate::~BasicYCoodinate() = default;
 
-void BasicYCoodinate::buildTicks() { ticks.clear(); }
+void BasicYCoodinate::buildTicks() { clearTicks(); }
+
+void BasicYCoodinate::clearTicks() {
+    ticks.clear();
+    centredTicksKey.reset();
+}
 
 int BasicYCoodinate::intervalsFor(int height) {
     const int n = juce::roundToInt(height / 30.0);
@@ -35,12 +40,6 @@ double BasicYCoodinate::valueAt(double y) const {
     if (top == kMissing || bottom == kUnsetLow) return 0;
     if (bottom >= top || getHeight() <= 0) return bottom;
     return top - y / getHeight() * (top - bottom);
-}
-
-double BasicYCoodinate::valueToY(double value) const {
-    if (top == kMissing || bottom == kUnsetLow) return 0;
-    if (bottom >= top) return (getHeight() + titleRows) / 2.0;
-    return (top - value) / (top - bottom) * getHeight();
 }
 
 double BasicYCoodinate::percentToY(double base, double price) const {
@@ -64,6 +63,10 @@ void BasicYCoodinate::addTick(double pos, double value, const juce::String& text
 }
 
 void BasicYCoodinate::buildCentredTicks(double middleValue, const juce::String& middleText, const RowLabel& label) {
+    const CentredTicksKey key{top, bottom, middleValue, getHeight(), intervals, format};
+    if (centredTicksKey == key) return;
+    clearTicks();
+    centredTicksKey = key;
     const double height = getHeight();
     const double step = height / intervals;
     const double middle = height / 2;

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "minute/axes/axis_mark.h"
+#include "minute/number_text.h"
 
 class BasicYCoodinate : public juce::Component {
 public:
@@ -34,7 +36,23 @@ public:
     // The value at y; 0 before there is a range, the bottom for a flat range.
     double valueAt(double y) const;
     // The y of a value; 0 before there is a range, (height + 20) / 2 for a flat range.
-    double valueToY(double value) const;
+    double valueToY(double value) const { return scale().y(value); }
+
+    // valueToY for many values: the range and height as they are now.
+    struct Scale {
+        double top;
+        double span;    // top - bottom; 0 without a range, below 0 for a flat one
+        double height;
+        double y(double value) const {
+            if (span == 0) return 0;
+            if (span < 0) return (height + titleRows) / 2.0;
+            return (top - value) / span * height;
+        }
+    };
+    Scale scale() const {
+        if (top == minute::kMissing || bottom == minute::kUnsetLow) return {0, 0, 0};
+        return {top, bottom >= top ? -1.0 : top - bottom, static_cast<double>(getHeight())};
+    }
     // The y of price as a change against base; the base's own row for a base that is no price.
     double percentToY(double base, double price) const;
 
@@ -59,12 +77,15 @@ protected:
     // above in the rising colour and as many below in the falling colour, spaced evenly; the
     // rows at the edges are drawn inside the axis and carry no grid line. label gives a row's
     // value and text from its y; above tells whether the row lies above the middle.
+    // The ticks stand as they are while range, height, middle value and format are those they were
+    // built for.
     using RowLabel = std::function<std::pair<double, juce::String>(double y, bool above)>;
     void buildCentredTicks(double middleValue, const juce::String& middleText, const RowLabel& label);
+    void clearTicks();
     void addTick(double pos, double value, const juce::String& text, int colourId, bool shown, bool dashed);
     // Moves the floating label to y with the text.
     void placeValueLabel(double y, const juce::String& text);
-    juce::String formatValue(double value) const { return juce::String::formatted(format, value); }
+    juce::String formatValue(double value) const { return minute::numberText(format, value); }
 
     int side;
     double top;
@@ -73,8 +94,23 @@ protected:
     double rangeMin;
     int intervals = 0;
     juce::Font font{14.0f};
-    juce::String format{"%.2lf"};
+    const char* format = "%.2lf";
     std::vector<AxisMark> ticks;
     juce::Label valueLabel;
 
+private:
+    struct CentredTicksKey {
+        double top;
+        double bottom;
+        double middleValue;
+        int height;
+        int intervals;
+        const char* format;
+        bool operator==(const CentredTicksKey& o) const {
+            return top == o.top && bottom == o.bottom && middleValue == o.middleValue && height == o.height &&
+                   intervals == o.intervals && format == o.format;
+        }
+    };
+    // What the centred ticks were built for; none while they are not.
+    std::optional<CentredTicksKey> centredTicksKey;
 };

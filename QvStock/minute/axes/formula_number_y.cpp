@@ -31,7 +31,7 @@ void FormulaNumberY::refresh() {
 void FormulaNumberY::updateRange() {
     const int height = getHeight();
     if (rangeMax == kMissing || rangeMin == kUnsetLow || height <= titleRows) {
-        ticks.clear();
+        clearTicks();
         return;
     }
     intervals = intervalsFor(height);
@@ -41,13 +41,13 @@ void FormulaNumberY::updateRange() {
 }
 
 void FormulaNumberY::buildTicks() {
-    ticks.clear();
+    clearTicks();
     if (intervals == 0) return;
     const double height = getHeight();
     const double step = height / intervals;
     if (top > largestPlainValue) {
         unit = static_cast<int>(std::lround(std::pow(10.0, std::floor(std::log10(top)) - 5)));
-        addTick(height - font.getHeight() / 2, unit, juce::String::formatted("X%d", unit), colour_ids::minuteAxisLabel,
+        addTick(height - font.getHeight() / 2, unit, minute::numberText("X%d", unit), colour_ids::minuteAxisLabel,
                 false, false);
     }
     for (int i = 1; i < intervals; ++i) {

@@ -16,7 +16,7 @@ MainNumberY::~MainNumberY() = default;
 
 void MainNumberY::onPercentRange(double topPercent, double bottomPercent) {
     if (topPercent == kMissing || bottomPercent == kUnsetLow) {
-        ticks.clear();
+        clearTicks();
         return;
     }
     rangeMax = topPercent;
@@ -34,8 +34,7 @@ void MainNumberY::updateRange() {
 }
 
 void MainNumberY::buildTicks() {
-    ticks.clear();
-    if (intervals == 0) return;
+    if (intervals == 0) return clearTicks();
     const double base = percentAxis.getBase();
     buildCentredTicks(base, formatValue(base), [this](double y, bool) {
         const double price = valueAt(y);

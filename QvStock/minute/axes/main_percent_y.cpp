@@ -1,6 +1,7 @@
 #include "minute/axes/main_percent_y.h"
 
 #include "minute/data/min_data.h"
+#include "minute/number_text.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ namespace {
 // The smallest price step per tick interval.
 constexpr double minimumStep = 0.01;
 
-juce::String percentText(double percent) { return juce::String::formatted("%.2lf%%", percent); }
+juce::String percentText(double percent) { return minute::numberText("%.2lf%%", percent); }
 
 }  // namespace
 
@@ -29,7 +30,7 @@ void MainPercentY::refresh() {
 }
 
 void MainPercentY::clearAxis() {
-    ticks.clear();
+    clearTicks();
     percentRangeSignal.emit(kMissing, kUnsetLow);
 }
 
@@ -54,9 +55,11 @@ void MainPercentY::rangeChanged(CalcMaxMinValue&) {
 }
 
 void MainPercentY::buildTicks() {
-    ticks.clear();
     range.getPercentRange(top, bottom);
-    if (intervals == 0 || top == kMissing) return percentRangeSignal.emit(kMissing, kUnsetLow);
+    if (intervals == 0 || top == kMissing) {
+        clearTicks();
+        return percentRangeSignal.emit(kMissing, kUnsetLow);
+    }
     buildCentredTicks(0, "0.00%", [this](double y, bool above) {
         const double percent = valueAt(y) * 100;
         return std::make_pair(percent, percentText(above ? percent : std::fabs(percent)));

@@ -3,6 +3,7 @@
 #include "minute/axes/floating_label.h"
 #include "minute/data/local_time.h"
 #include "minute/data/min_data.h"
+#include "minute/number_text.h"
 
 #include "app/skin/colour_ids.h"
 
@@ -14,9 +15,9 @@ constexpr int tipWidth = 80;
 constexpr int tipHeight = 20;
 constexpr std::size_t clockCacheLimit = 64;
 
-juce::String clockLabel(int hhmm) { return juce::String::formatted("%02d:%02d", hhmm / 100, hhmm % 100); }
+juce::String clockLabel(int hhmm) { return minute::numberText("%02d:%02d", hhmm / 100, hhmm % 100); }
 
-juce::String dayLabel(int date) { return juce::String::formatted("%02d/%02d", (date % 10000) / 100, date % 100); }
+juce::String dayLabel(int date) { return minute::numberText("%02d/%02d", (date % 10000) / 100, date % 100); }
 
 // 15-minute marks on very wide days, 30 on wide, 60 on ordinary ones, none on narrow ones.
 int markStep(double dayWidth) {
@@ -39,13 +40,18 @@ XCoordinate::~XCoordinate() = default;
 
 void XCoordinate::lookAndFeelChanged() { minute::colourFloatingLabel(*this, tipLabel); }
 
+// A push of the live subscription usually leaves periods and days as they were: the layout
+// stands then.
 void XCoordinate::loadPeriods() {
     const auto periods = data.getTradingPeriods();
-    table.periods.clear();
-    for (const auto& period : periods) table.periods.emplace_back(period.startTime, period.endTime);
-    dates.clear();
-    for (const auto& day : data.getShownDays()) dates.push_back(day.first);
-    if (dates.empty() && !periods.empty()) dates.push_back(periods.front().endDate);
+    std::vector<std::pair<int, int>> newPeriods;
+    for (const auto& period : periods) newPeriods.emplace_back(period.startTime, period.endTime);
+    std::vector<int> newDates;
+    for (const auto& day : data.getShownDays()) newDates.push_back(day.first);
+    if (newDates.empty() && !periods.empty()) newDates.push_back(periods.front().endDate);
+    if (newPeriods == table.periods && newDates == dates && getWidth() == laidOutWidth) return;
+    table.periods = std::move(newPeriods);
+    dates = std::move(newDates);
     layoutDays();
 }
 
@@ -53,6 +59,8 @@ void XCoordinate::resized() { layoutDays(); }
 
 void XCoordinate::layoutDays() {
     if (table.periods.empty() || dates.empty()) return;
+    laidOutWidth = getWidth();
+    ++layoutVersion;
     dayMarks.clear();
     const int total = table.totalMinutes();
     dayWidth = static_cast<double>(static_cast<float>(getWidth()) - 50.0f - 50.0f) /
@@ -135,6 +143,32 @@ double XCoordinate::timeToX(std::int64_t time) const {
         return day.marks.back().pos;
     }
     return -1.0;
+}
+
+// Each day takes the run of times that falls on it; mark times are whole seconds, so the minutes
+// after a mark are an integer division.
+void XCoordinate::timesToX(const std::int64_t* times, std::size_t count, double* xs) const {
+    std::size_t i = 0;
+    for (const DayMark& day : dayMarks) {
+        const auto& marks = day.marks;
+        if (marks.empty()) continue;
+        const auto first = static_cast<std::int64_t>(marks.front().value);
+        const auto last = static_cast<std::int64_t>(marks.back().value);
+        for (; i < count && times[i] < first; ++i) xs[i] = -1.0;
+        std::size_t k = 0;
+        auto next = marks.size() > 1 ? static_cast<std::int64_t>(marks[1].value) : last + 1;
+        for (; i < count && times[i] <= last; ++i) {
+            const std::int64_t t = times[i];
+            while (next <= t && k + 1 < marks.size()) {
+                ++k;
+                next = k + 1 < marks.size() ? static_cast<std::int64_t>(marks[k + 1].value) : last + 1;
+            }
+            const AxisMark& p = marks[k];
+            xs[i] = k + 1 == marks.size() ? p.pos
+                                          : p.pos + static_cast<double>((t - static_cast<std::int64_t>(p.value)) / 60) * minuteWidth;
+        }
+    }
+    for (; i < count; ++i) xs[i] = -1.0;
 }
 
 std::int64_t XCoordinate::xToTime(double x) const {

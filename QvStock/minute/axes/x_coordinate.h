@@ -36,6 +36,8 @@ public:
     // The x of a time (seconds since 1970), in this axis' coordinates; -1 when the time lies on
     // no shown day.
     double timeToX(std::int64_t time) const;
+    // timeToX of each of count times in ascending order, in one walk over the marks.
+    void timesToX(const std::int64_t* times, std::size_t count, double* xs) const;
     // The minute at x; -1 when nothing is laid out.
     std::int64_t xToTime(double x) const;
     // Moves the floating label to x and shows the date and time there.
@@ -54,6 +56,8 @@ public:
     std::int64_t getCrosshairTime() const { return crosshairTime; }
     const std::vector<DayMark>& getDayMarks() const { return dayMarks; }
     double getMinuteWidth() const { return minuteWidth; }
+    // Changes whenever the days are laid out again.
+    std::uint64_t getLayoutVersion() const { return layoutVersion; }
     double getDayWidth() const { return dayWidth; }
 
     void mouseMove(const juce::MouseEvent& event) override;
@@ -77,5 +81,7 @@ private:
     juce::Font font{14.0f};
     juce::Label tipLabel;
     std::vector<int> dates;
+    int laidOutWidth = -1;
+    std::uint64_t layoutVersion = 0;
     std::map<std::int64_t, std::int64_t> clockCache;
 };

@@ -122,12 +122,6 @@ Series movingStdDev(const Series& x, int n) {
     return result;
 }
 
-Series expAverage(const Series& x, int n) {
-    const double keep = n - 1;
-    const double divisor = n + 1.0;
-    return recurrence(x, [=](double previous, double v) { return (previous * keep + 2 * v) / divisor; });
-}
-
 Series smoothAverage(const Series& x, int n, int m) {
     const double keep = n - m;
     const double weight = m;

@@ -31,10 +31,7 @@ Series movingAverage(const Series& x, int n);
 // Sample standard deviation of the n values ending at i, each window around its own mean; a
 // window of one value has none.
 Series movingStdDev(const Series& x, int n);
-// From the first valid value f: result[f] = x[f], then
-// expAverage: (2 x[i] + (n - 1) result[i-1]) / (n + 1);
-// smoothAverage: (m x[i] + (n - m) result[i-1]) / n.
-Series expAverage(const Series& x, int n);
+// From the first valid value f: result[f] = x[f], then (m x[i] + (n - m) result[i-1]) / n.
 Series smoothAverage(const Series& x, int n, int m);
 
 }  // namespace minute::series

@@ -96,16 +96,35 @@ MinFormulaData::ValuesAtTime MinFormulaData::valuesAt(std::int64_t time) const {
     return result;
 }
 
+namespace {
+
+// Values of exactly 0 and missing values do not count.
+inline void takeValue(double v, double& high, double& low) {
+    if (v == 0 || v == kUnsetLow || v == kMissing) return;
+    high = v > high ? v : high;
+    low = v < low ? v : low;
+}
+
+}  // namespace
+
 void scanLineRange(const QvFormula::Lines& lines, std::size_t from, std::size_t to, double& high, double& low) {
     for (const auto& line : lines) {
         if (!line || line->values.empty()) continue;
+        const double* values = line->values.data();
         const std::size_t end = std::min(to + 1, line->values.size());
-        for (std::size_t i = from; i < end; ++i) {
-            const double v = line->values[i];
-            if (v == 0 || v == kUnsetLow || v == kMissing) continue;
-            high = std::max(high, v);
-            low = std::min(low, v);
+        // Even and odd values in two lanes, so that one comparison need not wait for the other.
+        double evenHigh = high;
+        double oddHigh = high;
+        double evenLow = low;
+        double oddLow = low;
+        std::size_t i = from;
+        for (; i + 1 < end; i += 2) {
+            takeValue(values[i], evenHigh, evenLow);
+            takeValue(values[i + 1], oddHigh, oddLow);
         }
-        if (line->type == QvFormulaLine::volumeBars && low > 0) low = 0;
+        if (i < end) takeValue(values[i], evenHigh, evenLow);
+        high = std::max(evenHigh, oddHigh);
+        const double lineLow = std::min(evenLow, oddLow);
+        low = line->type == QvFormulaLine::volumeBars && lineLow > 0 ? 0 : lineLow;
     }
 }

@@ -3,6 +3,7 @@
 #include "minute/axes/main_percent_y.h"
 #include "minute/axes/x_coordinate.h"
 #include "minute/data/min_data.h"
+#include "minute/number_text.h"
 #include "minute/overlay/min_formula_data.h"
 
 #include "app/skin/colour_ids.h"
@@ -38,7 +39,11 @@ MinuteIndicatorBaseView::~MinuteIndicatorBaseView() = default;
 
 std::int64_t MinuteIndicatorBaseView::currentMinute() const { return timeAxis.getCrosshairTime(); }
 
-double MinuteIndicatorBaseView::xOf(std::int64_t time) const { return timeAxis.timeToX(time) - XCoordinate::margin; }
+void MinuteIndicatorBaseView::placeTimes(const std::vector<std::int64_t>& times, std::vector<double>& xs) const {
+    xs.resize(times.size());
+    timeAxis.timesToX(times.data(), times.size(), xs.data());
+    for (double& x : xs) x -= XCoordinate::margin;
+}
 
 void MinuteIndicatorBaseView::paint(juce::Graphics& g) {
     drawGrid(g);
@@ -71,24 +76,40 @@ MinuteIndicatorMainView::MinuteIndicatorMainView(Min_Data& data, XCoordinate& ti
 MinuteIndicatorMainView::~MinuteIndicatorMainView() = default;
 
 void MinuteIndicatorMainView::rebuild() {
-    points.clear();
-    previousClose = data.getPrevClose();
-    if (!minute::isUsableBase(previousClose)) return;
-    for (const auto& [date, bars] : data.getShownDays()) {
-        for (const _KLINEDATA& bar : bars) {
-            PricePoint point;
-            point.price = bar.ChengJiaoJia;
-            point.time = bar.ShiJian;
-            points.push_back(point);
-        }
-    }
+    takePoints();
     placePoints();
 }
 
+void MinuteIndicatorMainView::takePoints() {
+    ++pointsVersion;
+    previousClose = data.getPrevClose();
+    std::size_t n = 0;
+    if (minute::isUsableBase(previousClose))
+        for (const auto& day : data.getShownDays()) n += day.second.size();
+    points.resize(n);
+    std::size_t i = 0;
+    for (const auto& [date, bars] : data.getShownDays()) {
+        for (std::size_t k = 0; k < bars.size() && i < n; ++k, ++i) {
+            points[i].price = bars[k].ChengJiaoJia;
+            points[i].time = bars[k].ShiJian;
+        }
+    }
+}
+
 void MinuteIndicatorMainView::placePoints() {
-    for (PricePoint& point : points) {
-        point.x = xOf(point.time);
-        point.y = percentAxis.percentToY(previousClose, point.price);
+    const Placement placement{pointsVersion, timeAxis.getLayoutVersion(), percentAxis.getTop(), percentAxis.getBottom(),
+                              getHeight()};
+    if (placed == placement) return;
+    placed = placement;
+    const std::size_t n = points.size();
+    times.resize(n);
+    for (std::size_t i = 0; i < n; ++i) times[i] = points[i].time;
+    placeTimes(times, xs);
+    const double base = previousClose;
+    const auto scale = percentAxis.scale();
+    for (std::size_t i = 0; i < n; ++i) {
+        points[i].x = xs[i];
+        points[i].y = scale.y((points[i].price - base) / base);
     }
 }
 
@@ -119,7 +140,7 @@ std::vector<LegendItem> MinuteIndicatorMainView::legendItems(std::int64_t time) 
     const PricePoint point = dataManager.lookup(time);
     const int valueColour = point.price > previousClose ? colour_ids::minuteRise : colour_ids::minuteFall;
     return {{juce::String::fromUTF8(u8"现价:"), colour_ids::minuteLegendCaption},
-            {juce::String::formatted("%.2f", point.price), valueColour}};
+            {minute::numberText("%.2f", point.price), valueColour}};
 }
 
 juce::Point<double> MinuteIndicatorMainView::inParent(const PricePoint& point) const {
@@ -139,16 +160,18 @@ MinuteIndicatorSecondView::~MinuteIndicatorSecondView() = default;
 
 // A missing value gets the y kMissing: the curve breaks there.
 void MinuteIndicatorSecondView::placePoints() {
+    std::vector<double> xs;
+    const auto scale = valueAxis.scale();
     for (const auto& [date, day] : formulaData.getResults()) {
+        placeTimes(day.times, xs);
         for (const auto& line : day.lines) {
             if (!line) continue;
-            line->points.clear();
-            const std::size_t count = std::min(day.times.size(), line->values.size());
-            line->points.reserve(count);
-            for (std::size_t i = 0; i < count; ++i) {
-                const double value = line->values[i];
-                line->points.push_back({xOf(day.times[i]), value == kMissing ? kMissing : valueAxis.valueToY(value)});
-            }
+            const std::size_t count = std::min(xs.size(), line->values.size());
+            line->points.resize(count);
+            LinePoint* points = line->points.data();
+            const double* values = line->values.data();
+            for (std::size_t i = 0; i < count; ++i)
+                points[i] = {xs[i], values[i] == kMissing ? kMissing : scale.y(values[i])};
         }
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,9 +34,9 @@ public:
     std::int64_t currentMinute() const;
 
 protected:
-    // The x of a time in this view: the time axis measures from the chart's left edge, the view
-    // starts behind the 50-pixel value axis.
-    double xOf(std::int64_t time) const;
+    // The x of times in ascending order in this view: the time axis measures from the chart's
+    // left edge, the view starts behind the 50-pixel value axis.
+    void placeTimes(const std::vector<std::int64_t>& times, std::vector<double>& xs) const;
 
     float lineThickness = 1.0f;
     XCoordinate& timeAxis;
@@ -52,7 +53,10 @@ public:
     // Takes the shown days' bars and the previous close again and places them. Without a usable
     // previous close the line is empty.
     void rebuild();
-    // Positions of the points from the axes.
+    // As rebuild, leaving the points where they were until placePoints.
+    void takePoints();
+    // Positions of the points from the axes (kept while the points, the time axis' layout, the
+    // range and the height are those they were placed for).
     void placePoints();
     void drawContent(juce::Graphics& g) override;
 
@@ -73,6 +77,21 @@ private:
     MainPercentY& percentAxis;
     double previousClose;
     std::vector<PricePoint> points;
+    std::uint64_t pointsVersion = 0;
+    struct Placement {
+        std::uint64_t points;
+        std::uint64_t layout;
+        double top;
+        double bottom;
+        int height;
+        bool operator==(const Placement& o) const {
+            return points == o.points && layout == o.layout && top == o.top && bottom == o.bottom && height == o.height;
+        }
+    };
+    std::optional<Placement> placed;
+    // Scratch of placePoints.
+    std::vector<std::int64_t> times;
+    std::vector<double> xs;
     DataManager dataManager{points};
 };
 

@@ -19,14 +19,19 @@ MainBlock::~MainBlock() { cancelPendingUpdate(); }
 
 void MainBlock::onSecurityChanged() { percentAxis->getRange().clear(); }
 
+// The line is placed once: by the range the percent axis registers, or against the range it
+// had when none is registered.
 void MainBlock::onDataChanged() {
+    mainView->takePoints();
+    rangeNotified = false;
     percentAxis->refresh();
-    mainView->rebuild();
+    if (!rangeNotified) mainView->placePoints();
     if (!crosshairActive) triggerAsyncUpdate();
     repaint();
 }
 
 void MainBlock::onRangeChanged() {
+    rangeNotified = true;
     mainView->placePoints();
     repaint();
     if (!crosshairActive) triggerAsyncUpdate();

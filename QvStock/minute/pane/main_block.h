@@ -64,6 +64,7 @@ private:
     juce::Point<double> showOnAxes(juce::Point<double> position);
 
     bool crosshairActive = false;
+    bool rangeNotified = false;
     Listener* listener = nullptr;
     std::unique_ptr<MainPercentY> percentAxis;
     std::unique_ptr<MainNumberY> priceAxis;
