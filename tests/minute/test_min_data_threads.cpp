@@ -128,8 +128,8 @@ TEST(MinDataThreads, AModelDestroyedWhileRepliesAreDeliveredIsNeverReached) {
             targets.push_back(source.last("min"));
         }
         const int before = delivered;
-        ASSERT_TRUE(waitFor([&] { return delivered > before + 2 && counter.changes > 0; }));
-        EXPECT_EQ(model->getShownDayCount(), 1);
+        ASSERT_TRUE(waitFor([&] { return delivered > before + 2 && model->getShownDayCount() == 1; }));
+        EXPECT_GT(counter.changes, 0);
         model.reset();
     }
     stop = true;

@@ -1,4 +1,4 @@
-// Small records of the intraday chart's panes: a piece of legend text and one minute of a drawn
+// Small records of the intraday chart's panes: a coloured legend text and one minute of a drawn
 // price line.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
-// One coloured piece of legend text. A legend is a list of pairs: a caption, then its value.
+// One coloured legend text. A legend is a list of pairs: a caption, then its value.
 struct LegendItem {
     juce::String text;
     int colourId = 0;  // skin colour id
