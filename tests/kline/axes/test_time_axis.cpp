@@ -26,7 +26,8 @@ BarRun barsAt(const std::vector<std::int64_t>& times) {
     return run;
 }
 
-// Weekdays from the first date to the last, closing at 15:00.
+// Weekdays from the first date to the last (both at noon, which a change of daylight saving
+// time leaves on its day), closing at 15:00.
 std::vector<std::int64_t> weekdays(juce::Time from, juce::Time to) {
     std::vector<std::int64_t> times;
     for (auto day = from; day <= to; day += juce::RelativeTime::days(1))
@@ -69,7 +70,7 @@ protected:
 };
 
 TEST_F(TimeAxisTest, DailyBarsOverTwoYearsNameTheYearWhenItChanges) {
-    const auto times = weekdays(juce::Time(2023, 10, 1, 0, 0), juce::Time(2024, 1, 29, 0, 0));
+    const auto times = weekdays(juce::Time(2023, 10, 1, 12, 0), juce::Time(2024, 1, 29, 12, 0));
     LoadedModel loaded(barsAt(times), static_cast<int>(times.size()));
     auto axis = axisOf(loaded.model, 1200);
     const auto& labels = axis->getLabels();
