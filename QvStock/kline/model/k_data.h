@@ -146,6 +146,8 @@ public:
 private:
     friend class CalcKRang;
 
+    // The window as it is now, and what to do once the page has come.
+    PendingHistory pendingFor(int action) const;
     void setPendingHistory(const PendingHistory& pending);
     // The action a reply of this request stands for; 0 when it answers no current request.
     int actionFor(int requestId) const;

@@ -5,6 +5,14 @@
 #include "kline/model/k_data.h"
 #include "kline/model/window_math.h"
 
+CK_Data::PendingHistory CK_Data::pendingFor(int action) const {
+    PendingHistory pending;
+    pending.firstTime = getBarTime(getBeginIndex());
+    pending.lastTime = getBarTime(getEndIndex());
+    pending.action = action;
+    return pending;
+}
+
 bool CK_Data::scroll(bool left, int step) {
     if (bars.empty())
         return false;
@@ -12,10 +20,7 @@ bool CK_Data::scroll(bool left, int step) {
     int end = getEndIndex();
     if (left) {
         if (!noMoreHistory && begin - step < historyMargin) {
-            PendingHistory pending;
-            pending.firstTime = getBarTime(begin);
-            pending.lastTime = getBarTime(end);
-            pending.action = kline::scrolledAfterPage;
+            PendingHistory pending = pendingFor(kline::scrolledAfterPage);
             pending.step = step;
             pending.targetCount = count;
             setPendingHistory(pending);
@@ -50,10 +55,7 @@ bool CK_Data::zoomOut() {
     const int wanted = rangeCalculator->nextLevelCount();
     const int size = static_cast<int>(bars.size());
     if (!noMoreHistory && !rangeCalculator->hasSavedWindows() && size < wanted + historyMargin) {
-        PendingHistory pending;
-        pending.firstTime = getBarTime(getBeginIndex());
-        pending.lastTime = getBarTime(getEndIndex());
-        pending.action = kline::zoomedOutAfterPage;
+        PendingHistory pending = pendingFor(kline::zoomedOutAfterPage);
         pending.targetCount = wanted;
         setPendingHistory(pending);
         if (crosshairOffset >= 0)
@@ -108,10 +110,7 @@ void CK_Data::extendRange(int left, int rightBars) {
         emitChange(kline::windowChanged);
         return;
     }
-    PendingHistory pending;
-    pending.firstTime = getBarTime(begin);
-    pending.lastTime = getBarTime(end);
-    pending.action = kline::extendedAfterPage;
+    PendingHistory pending = pendingFor(kline::extendedAfterPage);
     pending.step = left;
     pending.stepRight = rightBars;
     pending.targetCount = left + count + rightBars;

@@ -143,6 +143,11 @@ private:
     void fillRecord(const kline::ValueScale& scale, int i, int barIndex);
     void pricesToPoints(const kline::ValueScale& scale, const PriceAtBar* prices, juce::Point<float>* points, int n,
                         int flags) const;
+    // Sets the anchor's price, time and offset from its position; the bar index, -1 when the
+    // painter is dirty, has no records or the position lies left of the plot.
+    int anchorAtPosition(KeyPoint* k) const;
+    // The bar indexes of two points; false while dirty, without records or left of the plot.
+    bool barIndexesBetween(juce::Point<float> a, juce::Point<float> b, int& first, int& last) const;
     // Records where the candle's body would be drawn, as drawCandle does.
     void rememberBody(int index, float yHigh, float yLow, double left);
     static juce::Colour skinColour(int colourId) {

@@ -342,44 +342,38 @@ void CK_View<T>::keyPointToScreen(KeyPoint* k) const {
 }
 
 template <typename T>
-void CK_View<T>::keyPointFromScreen(KeyPoint* k) const {
+int CK_View<T>::anchorAtPosition(KeyPoint* k) const {
     if (k == nullptr || this->dirty || viewBarCount <= 0)
-        return;
+        return -1;
     PriceAtBar at;
     pointsToPrices(&k->position, &at, 1);
     if (at.index < 0)
-        return;
+        return -1;
     k->price = at.price;
-    int index = at.index;
-    if (index < viewBarCount) {
+    if (at.index < viewBarCount) {
         k->offset = 0;
-        k->time = static_cast<std::int64_t>(model->getValue(model->getBeginIndex() + index, "ShiJian"));
+        k->time = static_cast<std::int64_t>(model->getValue(model->getBeginIndex() + at.index, "ShiJian"));
     } else {
-        k->offset = index + 1 - viewBarCount;
+        // Right of the newest visible bar: that bar, and how many bars beyond it.
+        k->offset = at.index + 1 - viewBarCount;
         k->time = static_cast<std::int64_t>(model->getValue(model->getEndIndex(), "ShiJian"));
-        index = viewBarCount - 1;
     }
-    k->position.x = viewBars[static_cast<std::size_t>(index)].points[CandleRecord::highPoint].x;
+    return at.index;
+}
+
+template <typename T>
+void CK_View<T>::keyPointFromScreen(KeyPoint* k) const {
+    const int index = anchorAtPosition(k);
+    if (index >= 0)
+        k->position.x = viewBars[static_cast<std::size_t>(std::min(index, viewBarCount - 1))].points[CandleRecord::highPoint].x;
 }
 
 template <typename T>
 void CK_View<T>::keyPointFromScreenSnapped(KeyPoint* k, bool snap) const {
-    if (k == nullptr || this->dirty || viewBarCount <= 0)
+    const int index = anchorAtPosition(k);
+    if (index < 0)
         return;
-    PriceAtBar at;
-    pointsToPrices(&k->position, &at, 1);
-    if (at.index < 0)
-        return;
-    k->price = at.price;
-    const int index = at.index;
     const int begin = model->getBeginIndex();
-    if (index < viewBarCount) {
-        k->offset = 0;
-        k->time = static_cast<std::int64_t>(model->getValue(begin + index, "ShiJian"));
-    } else {
-        k->offset = index + 1 - viewBarCount;
-        k->time = static_cast<std::int64_t>(model->getValue(model->getEndIndex(), "ShiJian"));
-    }
     const PriceAtBar anchor{k->price, index};
     pricesToPoints(&anchor, &k->position, 1, setX | setY);
     if (!snap || index >= viewBarCount)
@@ -435,29 +429,35 @@ void CK_View<T>::keyPointFromScreenSnapped(KeyPoint* k, bool snap) const {
 }
 
 template <typename T>
-void CK_View<T>::barsBetween(juce::Point<float> a, juce::Point<float> b, std::vector<CandleRecord>& out) const {
-    if (this->dirty || viewBarCount <= 0)
-        return;
+bool CK_View<T>::barIndexesBetween(juce::Point<float> a, juce::Point<float> b, int& first, int& last) const {
+    if (this->dirty || model == nullptr || viewBarCount <= 0)
+        return false;
     const juce::Point<float> points[2] = {a, b};
     PriceAtBar at[2];
     pointsToPrices(points, at, 2);
-    if (at[0].index < 0 || at[1].index < 0)
+    first = at[0].index;
+    last = at[1].index;
+    return first >= 0 && last >= 0;
+}
+
+template <typename T>
+void CK_View<T>::barsBetween(juce::Point<float> a, juce::Point<float> b, std::vector<CandleRecord>& out) const {
+    int first = 0;
+    int last = 0;
+    if (!barIndexesBetween(a, b, first, last))
         return;
-    for (int i = at[0].index; i <= std::min(at[1].index, viewBarCount - 1); ++i)
+    for (int i = first; i <= std::min(last, viewBarCount - 1); ++i)
         out.push_back(viewBars[static_cast<std::size_t>(i)]);
 }
 
 template <typename T>
 void CK_View<T>::barRecordsBetween(juce::Point<float> a, juce::Point<float> b, std::vector<_KLINEDATA>& out) const {
-    if (this->dirty || model == nullptr || viewBarCount < 1)
-        return;
-    const juce::Point<float> points[2] = {a, b};
-    PriceAtBar at[2];
-    pointsToPrices(points, at, 2);
-    if (at[0].index < 0 || at[1].index < 0)
+    int first = 0;
+    int last = 0;
+    if (!barIndexesBetween(a, b, first, last))
         return;
     BarSequence copied;
     const int begin = model->getBeginIndex();
-    model->copyRange(copied, begin + at[0].index, begin + at[1].index);
+    model->copyRange(copied, begin + first, begin + last);
     out.assign(copied.begin(), copied.end());
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "Market.h"
 #include "QvData2/Qvdata.h"
 #include "kline/model/k_data.h"
+#include "support/message_loop.h"
 
 namespace kline_live {
 
@@ -30,16 +30,7 @@ inline int replayDate() {
     return text != nullptr ? std::atoi(text) : 0;
 }
 
-// Runs the message loop until the condition holds; false after the limit.
-inline bool runMessagesUntil(const std::function<bool()>& condition, int limitMs = 30000) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using kline_test::runMessagesUntil;
 
 class NoReplies : public Quote_recv_callback {
 public:

@@ -17,19 +17,11 @@
 #include "kline/axes/y_coordinate.h"
 #include "kline/model/k_data.h"
 #include "kline/view/k_view.h"
+#include "support/message_loop.h"
 
 namespace {
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
+using kline_test::runMessagesUntil;
 
 juce::Colour skinColour(int colourId) { return juce::LookAndFeel::getDefaultLookAndFeel().findColour(colourId); }
 
@@ -88,12 +80,10 @@ private:
 bool shoot(const juce::File& output, const char* skinName, int period, const char* periodName) {
     ChartPreview preview("SH600000", period);
     preview.setSize(1000, 560);
-    if (!waitFor([&] { return preview.getModel().getSize() >= 100; }, 30000)) {
+    if (!runMessagesUntil([&] { return preview.getModel().getSize() >= 100; }, 30000)) {
         std::cerr << "no " << periodName << " bars came\n";
         return false;
     }
-    // Room for a push or two.
-    waitFor([] { return false; }, 1500);
     return writeScreenshot(preview, output.getChildFile(juce::String("k1_") + skinName + "_" + periodName + ".png"));
 }
 
@@ -107,7 +97,7 @@ bool shootAll(const juce::File& output) {
     auto codeTable = std::make_shared<NoReplies>();
     int ids[100] = {};
     Qvdata_initCommodityInfo(ids, codeTable);
-    bool ok = waitFor([] {
+    bool ok = runMessagesUntil([] {
         ObjInfo info{};
         return Qvdata_GetGoodsinfo(&info, "SH600000", 0) == 1;
     }, 30000);

@@ -19,6 +19,7 @@
 #include <juce_events/juce_events.h>
 
 #include "kline/model/k_data.h"
+#include "support/message_loop.h"
 
 namespace kline_test {
 
@@ -36,26 +37,13 @@ private:
 inline void deliverPostedMessages() {
     auto done = std::make_shared<std::atomic<bool>>(false);
     juce::MessageManager::callAsync([done] { *done = true; });
-    for (int round = 0; round < 2000 && !*done; ++round)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    ASSERT_TRUE(*done) << "the message loop did not get to the end of the queue";
-}
-
-// Runs the message loop until the condition holds; false after the time limit.
-inline bool runMessagesUntil(const std::function<bool()>& condition, int limitMs = 20000) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
+    ASSERT_TRUE(runMessagesUntil([done] { return done->load(); })) << "the message loop did not get to the end of the queue";
 }
 
 // One bar: open at the time's value, close half a unit above, high and low one unit around.
 inline _KLINEDATA bar(const std::string& code, std::int64_t time, double open, double close) {
     _KLINEDATA b{};
-    std::strncpy(b.Obj, code.c_str(), sizeof b.Obj - 1);
+    std::memcpy(b.Obj, code.data(), std::min(code.size(), sizeof b.Obj - 1));
     b.ShiJian = time;
     b.KaiPanJia = open;
     b.ShouPanJia = close;

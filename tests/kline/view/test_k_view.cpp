@@ -107,28 +107,24 @@ bool hasMarkText(const juce::Image& image, int x0, int x1, int y0, int y1) {
 
 TEST_F(PainterTest, MarksTheHighestPriceOnTheSideWithRoom) {
     // Twenty bars alike but one, whose high is the highest: bar centres 31.8 px apart from 11.4.
-    auto withHighestAt = [](int highest) {
+    // At the left edge there is no room left of the high point: the label stands right of it and
+    // ends in an arrow pointing back; elsewhere it stands left of the point.
+    struct Case {
+        int highest;
+        int textFrom, textTo;   // columns that hold the label's text
+        int emptyFrom, emptyTo; // columns on the other side
+    };
+    for (const Case& c : {Case{0, 14, 70, 0, 10}, Case{10, 270, 327, 332, 400}}) {
         BarRun run;
         for (int i = 0; i < 20; ++i)
-            run.push_back(priced(i + 1, 10, i == highest ? 13 : 12, 9, 11));
-        return run;
-    };
-    // At the left edge there is no room left of the point: the label stands right of it and
-    // ends in an arrow pointing back.
-    LoadedModel atLeft(withHighestAt(0), 20);
-    CK_View<CK_Data> painter(&atLeft.model);
-    painter.setBounds({0, 0, 700, 400});
-    const auto left = draw(painter);
-    EXPECT_TRUE(hasMarkText(left, 14, 70, 20, 36));
-    EXPECT_FALSE(hasMarkText(left, 0, 10, 20, 36));
-
-    // Elsewhere the label stands left of the point.
-    LoadedModel inside(withHighestAt(10), 20);
-    CK_View<CK_Data> other(&inside.model);
-    other.setBounds({0, 0, 700, 400});
-    const auto right = draw(other);
-    EXPECT_TRUE(hasMarkText(right, 270, 327, 20, 36));
-    EXPECT_FALSE(hasMarkText(right, 332, 400, 20, 36));
+            run.push_back(priced(i + 1, 10, i == c.highest ? 13 : 12, 9, 11));
+        LoadedModel loaded(run, 20);
+        CK_View<CK_Data> painter(&loaded.model);
+        painter.setBounds({0, 0, 700, 400});
+        const auto image = draw(painter);
+        EXPECT_TRUE(hasMarkText(image, c.textFrom, c.textTo, 20, 36)) << c.highest;
+        EXPECT_FALSE(hasMarkText(image, c.emptyFrom, c.emptyTo, 20, 36)) << c.highest;
+    }
 }
 
 TEST_F(PainterTest, SelectsTheSeriesByAClickOnABody) {
