@@ -72,7 +72,8 @@ public:
     virtual int getSize() const { return getEndIndex() + 1; }
     // The value range to draw, max then min; -DBL_MAX for both when there is none.
     virtual void getRange(double& maxOut, double& minOut) const;
-    virtual int getDecimals() const { return security.getDecimal(); }
+    // The security's price decimals (0 for an unknown security).
+    virtual int getDecimals() const { return security.Decimal; }
     // A named field of bar i; -DBL_MAX when there is none.
     virtual double getValue(int index, const juce::String& field) const { return -DBL_MAX; }
     virtual bool unsubscribe() { return true; }

@@ -132,6 +132,25 @@ TEST_F(ValueAxisTest, RangesThatCannotBeLabelledGiveNoLabels) {
     }
 }
 
+TEST_F(ValueAxisTest, AShortAxisGivesFiniteTicksAndLabelsApart) {
+    // Less than one 32-pixel tick distance, and only 2 usable rows.
+    for (const auto& range : {std::pair{20.0, 10.0}, std::pair{5.1, -3.2}}) {
+        RangeModel model(range.first, range.second);
+        auto axis = axisOf<CY_Coordinate>(model, 24);
+        std::vector<AxisTick> ticks;
+        ASSERT_TRUE(axis->buildTicks(ticks)) << range.first;
+        for (const auto& t : ticks) {
+            EXPECT_TRUE(std::isfinite(t.row) && std::isfinite(t.value)) << range.first;
+            EXPECT_GE(t.row, 0.0f);
+            EXPECT_LE(t.row, 24.0f);
+        }
+        const auto& labels = axis->getLabels();
+        ASSERT_FALSE(labels.empty());
+        for (std::size_t i = 1; i < labels.size(); ++i)
+            EXPECT_GT(std::abs(labels[i].position.y - labels[i - 1].position.y), 14.0f) << range.first;
+    }
+}
+
 TEST_F(ValueAxisTest, LargeValuesOfAnIndicatorPaneGetAUnitLabel) {
     RangeModel model(3200000, 0, 0);
     auto axis = axisOf<CY_SelfCoordinate>(model, 300, 8);
