@@ -8,6 +8,7 @@ constexpr int scrollBarThickness = 13;
 constexpr int outlineThickness = 1;
 constexpr float textHeight = 18.0f;
 constexpr float textScale = 0.95f;
+constexpr float minimumTextScale = 0.7f;
 
 }  // namespace
 
@@ -158,7 +159,9 @@ void CTableView::paintCell(juce::Graphics& g, int row, int columnId, int width, 
     g.setColour(cell.colour);
     g.setFont(juce::Font(textHeight).withHorizontalScale(textScale));
     const auto area = width > 8 ? juce::Rectangle<int>(8, 0, width - 16, height) : juce::Rectangle<int>(width, height);
-    g.drawText(cell.text, area, juce::Justification(getColumnJustification(columnId - 1)), true);
+    // A number too wide for its column is narrowed before it loses digits to an ellipsis.
+    g.drawFittedText(cell.text, area, juce::Justification(getColumnJustification(columnId - 1)), 1,
+                     minimumTextScale);
 }
 
 void CTableView::cellClicked(int, int, const juce::MouseEvent& e) {
