@@ -209,6 +209,31 @@ TEST_F(ListPage, AddingToAFullGroupIsToldAndInsertNeedsASelection) {
     EXPECT_TRUE(page.openF10OfSelection());
 }
 
+TEST_F(ListPage, ANeighbouringCodeOfTheCodeTableIsNeverTakenForTheSecurity) {
+    // The code table holds SH600004 only: asked for SH600001 it answers with SH600004.
+    security_lookup::setCodeTableReader([](ObjInfo& out, const std::string& code, int) {
+        if (code > "SH600004")
+            return 0;
+        std::strcpy(out.Code, "SH600004");
+        std::strcpy(out.CNName, "白云机场");
+        return 1;
+    });
+    store->addStock(row("SH600000", "a"), "__default");
+    EXPECT_FALSE(page.addToGroup("SH600001", "__default"));
+    EXPECT_FALSE(store->isMyStock("SH600004"));
+    EXPECT_TRUE(page.addToGroup("SH600004", "__default"));
+
+    auto block = quote("B$991001", "银行");
+    std::strcpy(block.LingZhangGu_Obj, "SH600001");
+    juce::String text = "x";
+    juce::Colour colour;
+    page.makeCell(u("领涨股"), block, 1, text, colour, -1);
+    EXPECT_EQ(text, "") << "the leader is not in the code table";
+    std::strcpy(block.LingZhangGu_Obj, "SH600004");
+    page.makeCell(u("领涨股"), block, 1, text, colour, -1);
+    EXPECT_EQ(text, u("白云机场"));
+}
+
 TEST_F(ListPage, CellsByColumnTitle) {
     auto lookAndFeel = [this](int id) { return page.findColour(id); };
     auto q = quote("SH600000", "浦发银行", 10.5, 10.0);

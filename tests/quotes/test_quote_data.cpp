@@ -148,7 +148,7 @@ TEST_F(QuoteModel, TheFirstOrderedReplyBuildsRowsAndSnapshotLaterOnesOnlyUpdate)
     EXPECT_DOUBLE_EQ(cached.ZuiXinJia, 9.6) << "the later record of a code stays";
 }
 
-TEST_F(QuoteModel, AnOrderedReplyThatComesBeforeTheSubscriptionReturnsIsStillTheFirst) {
+TEST_F(QuoteModel, AnOrderedReplyBeforeTheSubscriptionReturnsIsStillTheFirst) {
     model.setRows(rows(3));
     // A joined request answers at once, on the response thread, while subscribe still runs.
     std::thread replier;

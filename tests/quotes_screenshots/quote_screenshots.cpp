@@ -4,6 +4,7 @@
 // panel. Fails when the rows, the server order or the quotes do not come. Run under an X server:
 //
 //     qv_quote_screenshots <output folder>
+#include <algorithm>
 #include <iostream>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -88,6 +89,22 @@ bool rowsInServerOrder(CQuotationViewBase& page) {
     return rows > 0;
 }
 
+// "每股收益" and "主营收入" come with the quotes (a zero in every row means they were not asked for).
+bool everyColumnAskedFor(CQuotationViewBase& page) {
+    const auto& titles = page.getColumnTitles();
+    for (const char* title : {"每股收益", "主营收入"}) {
+        const auto column = static_cast<int>(std::find(titles.begin(), titles.end(), u(title)) - titles.begin());
+        bool shown = false;
+        for (int row = 0; row < page.getTable().getNumRows() && !shown; ++row) {
+            const auto text = cellText(page, row, column);
+            shown = text != CTableModel::placeholder() && text.containsAnyOf("123456789");
+        }
+        if (!shown)
+            return false;
+    }
+    return true;
+}
+
 bool flashing(CQuotationViewBase& page) {
     for (int row = 0; row < page.getTable().getNumRows(); ++row)
         if (page.getTable().getTableModel()->isRowFlagged(row))
@@ -107,6 +124,8 @@ bool shootQuoteTable(const juce::String& skin, const juce::File& output) {
         return fail("the rows did not come in the server's order with their quotes");
     if (!waitFor([&] { return flashing(page); }, timeoutMs))
         return fail("no latest price changed");
+    if (!everyColumnAskedFor(page))
+        return fail("the quotes lack earnings per share or main business revenue");
     return writeScreenshot(window, output.getChildFile(skin + "_quote_table.png"));
 }
 
