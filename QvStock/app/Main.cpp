@@ -2,7 +2,9 @@
 #include <JuceHeader.h>
 
 #include "app/constants/app_constants.h"
+#include "app/login_stub/user_mgr.h"
 #include "app/main/startup.h"
+#include "quotes/quote_content_types.h"
 
 class QvStockApplication : public juce::JUCEApplication {
 public:
@@ -14,7 +16,14 @@ public:
     bool moreThanOneInstanceAllowed() override { return true; }
 
     // The command line is ignored.
-    void initialise(const juce::String&) override { startup.initialise(AppConstants::productTitle()); }
+    void initialise(const juce::String&) override {
+        startup.setHooks({[] {
+                              installQuoteListServices(CUserMgr::getInstance());
+                              loadWatchLists();
+                          },
+                          loadWatchLists, releaseQuoteListServices});
+        startup.initialise(AppConstants::productTitle());
+    }
     void shutdown() override { startup.shutdown(); }
 
     void systemRequestedQuit() override { quit(); }

@@ -6,6 +6,7 @@
 #include "app/desktop/program_log.h"
 #include "app/login_stub/guest_reply.h"
 #include "app/login_stub/user_mgr.h"
+#include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/search_registration.h"
 #include "app/main/shell_content_types.h"
@@ -89,7 +90,10 @@ void StartupSequence::loginSucceeded() {
     search_registration::registerFunctionKeys();
     search_registration::registerFormulas(*formula::CFormulaMgr::getInstance(), true);
     registerContentTypes();
+    if (hooks.afterLogin)
+        hooks.afterLogin();
     mainWindow = std::make_unique<MainWindow>(windowName);
+    mainWindow->getContent().setDataReload(hooks.reloadData);
     mainWindow->grabKeyboardFocus();
     startUpgradeLauncher();
 }
@@ -119,6 +123,8 @@ void StartupSequence::shutdown() {
         return;
     QV_PROGRAM_LOG(Info, "shutdown");
     mainWindow.reset();
+    if (hooks.beforeDataEnd)
+        hooks.beforeDataEnd();
     releaseLoginPage();
     formula::CFormulaMgr::releaseInstance();
     loader.reset();

@@ -37,6 +37,17 @@ public:
     // Deletes the upgrade launcher.
     ~StartupSequence() override;
 
+    // What the program adds to the road; each may be empty.
+    struct Hooks {
+        // After the login, before the main window (the watch lists are loaded here).
+        std::function<void()> afterLogin;
+        // The main content's refresh: the account's data is loaded again.
+        std::function<void()> reloadData;
+        // After the main window, before the data module ends (application-wide singletons).
+        std::function<void()> beforeDataEnd;
+    };
+    void setHooks(Hooks newHooks) { hooks = std::move(newHooks); }
+
     // Start-up up to the login page (or, with another copy running in this folder, quit at
     // once). appName names the main window.
     void initialise(const juce::String& appName);
@@ -60,6 +71,7 @@ private:
     void startUpgradeLauncher();
 
     std::function<void()> quit;
+    Hooks hooks;
     juce::String windowName;
     std::unique_ptr<juce::InterProcessLock> runFolderLock;
     bool started = false;
