@@ -1,22 +1,65 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, lays out the run-time folder, starts the local services and
-# opens the program's main window. The run-time folder is build/run (or $QV_RUN_DIR).
+# Sets up the machine, builds what the program needs (the target qv_run_deps: the program, the
+# data module, the stand-ins, the generated files; no tests or benchmarks), lays out the
+# run-time folder, starts the local stand-ins and opens the program. Quitting the program stops
+# the stand-ins.
+#
+# usage: tools/run.sh [--free-ports]
+#   --free-ports  the stand-ins take ports free now, written into the run folder's settings
+#                 (a second copy: QV_RUN_DIR=/some/other/folder bash tools/run.sh --free-ports)
+# The run-time folder is build/run (or $QV_RUN_DIR); the build folder build/ (or $QV_BUILD_DIR).
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QV_BUILD_DIR:-$repo/build}"
-bash "$repo/tools/setup.sh"
-bash "$repo/tools/build.sh"
-run="${QV_RUN_DIR:-$build/run}"
-bash "$repo/tools/lay_out_run_folder.sh" "$build" "$run"
+free_ports=()
+for arg in "$@"; do
+  case "$arg" in
+    --free-ports) free_ports=(--free-ports) ;;
+    *) echo "usage: tools/run.sh [--free-ports]" >&2; exit 2 ;;
+  esac
+done
 
+bash "$repo/tools/setup.sh"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --target qv_run_deps --parallel "${QV_JOBS:-$(nproc)}"
+
+run="${QV_RUN_DIR:-$build/run}"
+mkdir -p "$run"
+run="$(cd "$run" && pwd)"
+bash "$repo/tools/lay_out_run_folder.sh" "$build" "$run"
+python3 "$repo/tools/run_settings.py" "$run/settings.json" --services "$build/services" "${free_ports[@]}"
+
+cleanup() {
+  if [ -n "${program:-}" ]; then kill "$program" 2>/dev/null || true; fi
+  bash "$repo/tools/services.sh" stop "$build" "$run"
+  if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 bash "$repo/tools/services.sh" start "$build" "$run"
-trap 'bash "$repo/tools/services.sh" stop "$build" "$run"' EXIT
+
+if [ -z "${DISPLAY:-}" ]; then
+  # No screen: the program runs in a virtual display of its own.
+  number=99
+  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+  Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$number"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
+fi
 
 cd "$run"
-if [ -z "${DISPLAY:-}" ]; then
-  echo "No DISPLAY: opening the program on a virtual screen (Xvfb)." >&2
-  exec_cmd=(xvfb-run -a -s "-screen 0 1600x1000x24" "$run/QvStock")
-else
-  exec_cmd=("$run/QvStock")
+"$run/QvStock" &
+program=$!
+if [ -n "${xvfb_pid:-}" ]; then
+  cat >&2 <<NOTE
+run.sh: there is no display, so the program runs in the virtual display $DISPLAY (Xvfb, 1600x1000).
+  Take a screenshot of it from another shell:  DISPLAY=$DISPLAY import -window root screenshot.png
+  Quit it from another shell:                   kill $program   (the stand-ins stop with it)
+NOTE
 fi
-"${exec_cmd[@]}"
+wait "$program" || true
+program=
