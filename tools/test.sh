@@ -7,4 +7,4 @@ bash "$repo/tools/setup.sh"
 bash "$repo/tools/build.sh"
 export TZ=Asia/Shanghai
 cd "$build"
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "${QV_JOBS:-$(nproc)}" --timeout 600
