@@ -1,9 +1,17 @@
 #include "net/wsclient.h"
 
+#include "module_log.h"
+#include "platform/log.h"
+
 #include <websocketpp/config/asio_no_tls.hpp>
 #include <websocketpp/server.hpp>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <atomic>
 #include <chrono>
@@ -194,6 +202,33 @@ TEST_F(WebSocketClientTest, OpensSendsAndReceivesTextAndBinary) {
     EXPECT_EQ(events.received()[1], binary);
     EXPECT_EQ(events.fails, 0);
     EXPECT_EQ(events.closes, 0);
+}
+
+// The log cut every address to 15 characters ("ws://127.0.0.1:"), so the gateway's and the push
+// channel's connections read alike; host, port and path are kept, a token's value never.
+TEST_F(WebSocketClientTest, TheLogNamesEachConnectionsHostAndPortWithoutItsToken) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("qv_wslog_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    qvdata::setUpModuleLogger(folder.string() + "/");
+    const std::string address = server.uri() + "?token=1a2b:1500003600:ff00";
+    ASSERT_EQ(events.connect(*endpoint, address), 1);
+    ASSERT_TRUE(eventually([&] { return events.opens == 1; }));
+    const auto logged = [&folder] {
+        platform::log::flush();
+        std::string all;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(folder))
+            if (file.is_regular_file()) {
+                std::ifstream in(file.path());
+                all.append(std::istreambuf_iterator<char>(in), {});
+            }
+        return all;
+    };
+    const std::string expected = "Opened: " + server.uri() + "?token=";
+    EXPECT_TRUE(eventually([&] { return logged().find(expected) != std::string::npos; })) << logged();
+    EXPECT_EQ(logged().find("1a2b"), std::string::npos);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(WebSocketClientTest, ServerCloseIsReportedAndRecordStaysUntilClosed) {

@@ -8,7 +8,6 @@ namespace qvdata {
 
 namespace {
 
-constexpr std::size_t kLoggedUriChars = 15;
 constexpr std::chrono::milliseconds kLaterConnectWait{200};
 
 // Runs a caller's callback; nothing it throws may reach the I/O thread's run loop.
@@ -58,7 +57,7 @@ void connection_metadata::set_status(std::uint16_t status) {
 }
 
 std::string connection_metadata::loggable_uri() const {
-    return without_token_values(m_uri).substr(0, kLoggedUriChars);
+    return without_token_values(m_uri);
 }
 
 void connection_metadata::forget(std::uint16_t closeCode) {

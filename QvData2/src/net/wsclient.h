@@ -69,7 +69,7 @@ public:
 
 private:
     void set_status(std::uint16_t status);
-    // The first characters of the address, token value removed: what may be logged of it.
+    // The address with host, port and path, token values removed: what may be logged of it.
     std::string loggable_uri() const;
 
     const int m_id;

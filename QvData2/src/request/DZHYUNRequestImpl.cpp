@@ -148,7 +148,7 @@ void DZHYUNRequestImpl::refreshLoop() {
             QVLOG_INFO(line.str());
             sleepUnlessStopping(std::chrono::seconds(RefreshSchedule::secondsUntilNextDay(secondsSinceEpoch())));
         } else {
-            QVLOG_WARN("码表线程睡眠 " << wait << " 秒");
+            QVLOG_INFO("码表线程睡眠 " << wait << " 秒");
             sleepUnlessStopping(std::chrono::seconds(wait) + std::chrono::milliseconds(200));
         }
     }
