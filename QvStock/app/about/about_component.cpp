@@ -3,6 +3,7 @@
 #include "app/constants/app_constants.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/images/skin_image_mgr.h"
+#include "app/skin/dialog_colour_ids.h"
 
 #include <vector>
 
@@ -26,7 +27,7 @@ CAboutComponent::CAboutComponent() { setSize(200, 100); }
 
 void CAboutComponent::paint(juce::Graphics& g) {
     const int width = getWidth();
-    g.fillAll(juce::Colour(0xFFFFFFFF));
+    g.fillAll(findColour(colour_ids::dialogBackground));
 
     std::vector<juce::Image> icons;
     if (CSkinImageMgr::getInstance()->getImages(kIconListId, icons) && !icons.empty() && icons.front().isValid())
@@ -34,7 +35,7 @@ void CAboutComponent::paint(juce::Graphics& g) {
                                                           kIconSize, kIconSize));
 
     auto area = getLocalBounds().withTrimmedTop(kTextTop);
-    g.setColour(juce::Colour(0xFF000000));
+    g.setColour(findColour(colour_ids::dialogText));
     g.setFont(juce::Font(19.0f, juce::Font::plain));
     g.drawText(utf8("Quillfen版本号：V") + AppConstants::productVersion(), area.removeFromTop(kLineHeight),
                juce::Justification::centredTop);
@@ -47,7 +48,8 @@ void CAboutComponent::paint(juce::Graphics& g) {
     notice.setJustification(juce::Justification::centredTop);
     notice.setWordWrap(juce::AttributedString::byWord);
     notice.setLineSpacing(2.0f);
-    notice.append(rightsNotice(), juce::Font(utf8("微软雅黑"), 17.0f, juce::Font::plain), juce::Colour(0xFF808080));
+    notice.append(rightsNotice(), juce::Font(utf8("微软雅黑"), 17.0f, juce::Font::plain),
+                  findColour(colour_ids::dialogSecondaryText));
     notice.draw(g, area.toFloat());
 }
 

@@ -1,9 +1,6 @@
 #include "app/commands/menu_commands.h"
 
-#include <vector>
-
 #include "app/about/about_component.h"
-#include "app/commands/account_menu.h"
 #include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
@@ -13,7 +10,6 @@
 #include "app/dialogs/message_components.h"
 #include "app/dialogs/message_dialogs.h"
 #include "app/host/shell_host.h"
-#include "app/images/skin_image_mgr.h"
 #include "app/keys/page_back.h"
 #include "app/login_stub/exit.h"
 #include "app/layout/base_content.h"
@@ -22,6 +18,7 @@
 #include "app/settings_page/common_setting.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/tabs/back_queue.h"
+#include "app/widgets/popup_menus.h"
 #include "platform/browser.h"
 
 namespace {
@@ -99,7 +96,7 @@ void MenuCommands::runTextCommand(const juce::String& text) {
     }
 }
 
-bool MenuCommands::isBackQueueEmpty() { return host.getBackQueue().isEmpty(); }
+bool MenuCommands::isBackQueueEmpty() { return !canGoBackInHistory(host); }
 
 void MenuCommands::menuButtonClicked(int code) {
     switch (code) {
@@ -177,28 +174,20 @@ juce::Rectangle<int> MenuCommands::menuTarget(int buttonCode) const {
 
 void MenuCommands::showUserMenu() {
     const bool guest = host.getAccount().isGuest();
-    juce::PopupMenu menu;
-    int id = 1;
-    for (const auto& item : accountMenuItems(guest)) {
-        juce::PopupMenu::Item row(item.text);
-        row.itemID = id++;
-        std::vector<juce::Image> images;
-        if (CSkinImageMgr::getInstance()->getImages(item.imageList, images) && !images.empty() &&
-            images.front().isValid())
-            row.image = std::make_unique<juce::DrawableImage>(images.front());
-        menu.addItem(std::move(row));
-    }
-
+    const auto menu = accountMenu(guest);
+    // Carried out once the click that chose it is over: a dialog it opens then finds the window
+    // under the menu drawn again.
     MenuPropery::Item entry;
     if (accountMenuEntry(guest, runPopup(menu, menuTarget(photoCode)), entry))
-        menuItemChosen(entry);
+        juce::MessageManager::callAsync([commands = juce::WeakReference<MenuCommands>(this), entry] {
+            if (commands != nullptr)
+                commands->menuItemChosen(entry);
+        });
 }
 
 void MenuCommands::showStyleMenu() {
     auto* skins = CLookAndFeelMgr::getInstance();
-    juce::PopupMenu menu;
-    menu.addItem(1, utf8("黑色风格"), true, skins->getStyle() == 0);
-    menu.addItem(2, utf8("白色风格"), true, skins->getStyle() == 1);
+    const auto menu = styleMenu(skins->getStyle());
     const int chosen = runPopup(menu, menuTarget(styleCode));
     if (chosen == 1 || chosen == 2) {
         QV_PROGRAM_LOG(Info, "skin: " << (chosen == 1 ? "black" : "white"));

@@ -34,12 +34,14 @@ public:
     // of the page shown now ("SH600000" when that is unknown). An entry without a page is a
     // command named by its text; unknown texts do nothing.
     void menuItemChosen(const MenuPropery::Item& entry) override;
+    // True when going back would show no other page (the back button then looks inactive).
     bool isBackQueueEmpty() override;
     // Logo: the maker's site in the user's browser (a notice when no browser opens it); back:
     // as Escape; notices: the notification centre page; photo and name: the account menu;
     // style: the skin menu; minimise, maximise, close: the main window.
     void menuButtonClicked(int code) override;
 
+    // The account menu; the chosen item runs once the click is over.
     void showUserMenu();
     void showStyleMenu();
     // The login dialog; after a successful login the menu strip and the page show the new
@@ -64,5 +66,6 @@ private:
     PopupRunner runPopup;
     std::string browserOpener = "xdg-open";
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MenuCommands)
     JUCE_DECLARE_NON_COPYABLE(MenuCommands)
 };

@@ -35,3 +35,14 @@ void tellMinimumSize(juce::Component& window, int minimumWidth, int minimumHeigh
     x11->xFree(hints);
     x11->xFlush(display());
 }
+
+bool systemTrayPresent() {
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* shown = display();
+    if (shown == nullptr)
+        return false;
+    const auto name = "_NET_SYSTEM_TRAY_S" + juce::String(x11->xDefaultScreen(shown));
+    const auto selection = x11->xInternAtom(shown, name.toRawUTF8(), False);
+    return x11->xGetSelectionOwner(shown, selection) != None;
+}

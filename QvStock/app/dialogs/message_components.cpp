@@ -1,24 +1,13 @@
 #include "app/dialogs/message_components.h"
 
+#include "app/dialogs/dialog_buttons.h"
 #include "app/skin/colour_ids.h"
+#include "app/skin/dialog_colour_ids.h"
 
 namespace {
 
-constexpr int buttonWidth = 70;
-constexpr int buttonHeight = 30;
-const juce::Colour grey(0xff999999);
-const juce::Colour darkText(0xff333333);
-
 juce::String okText() { return juce::String::fromUTF8("确 定"); }
 juce::String cancelText() { return juce::String::fromUTF8("取 消"); }
-
-// The grey look of a Cancel button; overAlpha is the opacity of the grey under the mouse.
-void makeGrey(CHvButton& button, float overAlpha) {
-    button.setColour(colour_ids::buttonBackground, grey);
-    button.setColour(colour_ids::buttonBackgroundOver, grey.withAlpha(overAlpha));
-    button.setColour(colour_ids::buttonText, juce::Colours::white);
-    button.setColour(colour_ids::buttonTextOn, juce::Colours::white);
-}
 
 // Ends the modal state of the dialog window around the component, if there is one.
 void endEnclosingDialog(juce::Component& component, int result) {
@@ -33,11 +22,11 @@ juce::Image iconFromResourceFolder(const char* fileName) {
 
 }  // namespace
 
-OkCancelButtons::OkCancelButtons(juce::Component& owner, float fontHeight, float cancelOverAlpha)
+OkCancelButtons::OkCancelButtons(juce::Component& owner, float fontHeight)
     : ok(okText()), cancel(cancelText()), panel(owner) {
-    ok.setFont(juce::Font(fontHeight));
-    cancel.setFont(juce::Font(fontHeight));
-    makeGrey(cancel, cancelOverAlpha);
+    dialog_buttons::makeButton(ok, okText(), fontHeight);
+    dialog_buttons::makeButton(cancel, cancelText(), fontHeight);
+    dialog_buttons::makeSecondary(cancel);
     for (auto* button : {&ok, &cancel}) {
         button->addListener(this);
         panel.addChildComponent(button);
@@ -51,9 +40,10 @@ void OkCancelButtons::show(bool showOk, bool showCancel) {
     cancel.setVisible(showCancel);
 }
 
-void OkCancelButtons::place(int y, int cancelX, int okXBesideCancel) {
-    cancel.setBounds(cancelX, y, buttonWidth, buttonHeight);
-    ok.setBounds(cancel.isVisible() ? okXBesideCancel : cancelX, y, buttonWidth, buttonHeight);
+void OkCancelButtons::place() { dialog_buttons::placeInFooter(panel.getLocalBounds(), {&cancel, &ok}); }
+
+void OkCancelButtons::setOkText(const juce::String& text) {
+    ok.setButtonText(dialog_buttons::label(text));
 }
 
 void OkCancelButtons::buttonClicked(juce::Button* button) {
@@ -63,19 +53,16 @@ void OkCancelButtons::buttonClicked(juce::Button* button) {
         endEnclosingDialog(panel, 2);
 }
 
-CBaseMessageComponent::CBaseMessageComponent(int buttonMode) : buttons(*this, 18.0f, 0.2f) {
+CBaseMessageComponent::CBaseMessageComponent(int buttonMode) : buttons(*this, 18.0f) {
     buttons.show(buttonMode == okOnly || buttonMode == okAndCancel, buttonMode == okAndCancel);
     setSize(360, 200);
 }
 
 CBaseMessageComponent::~CBaseMessageComponent() = default;
 
-void CBaseMessageComponent::paint(juce::Graphics& g) { g.fillAll(juce::Colours::white); }
+void CBaseMessageComponent::paint(juce::Graphics& g) { dialog_buttons::paintPanel(g, *this); }
 
-void CBaseMessageComponent::resized() {
-    const int right = getWidth() - 80;
-    buttons.place(getHeight() - 40, right, right - 80);
-}
+void CBaseMessageComponent::resized() { buttons.place(); }
 
 CMessageComponent::CMessageComponent(const juce::String& message_, const juce::String& detail_, int iconType,
                                      int buttonMode)
@@ -101,7 +88,7 @@ CMessageComponent::CMessageComponent(const juce::String& message_, const juce::S
 }
 
 void CMessageComponent::paint(juce::Graphics& g) {
-    g.fillAll(juce::Colours::white);
+    CBaseMessageComponent::paint(g);
     const int w = getWidth(), h = getHeight();
     const int top = detail.isNotEmpty() ? h / 5 : h / 3;
     const juce::Font messageFont(28.0f);
@@ -116,7 +103,7 @@ void CMessageComponent::paint(juce::Graphics& g) {
     if (message.isNotEmpty()) {
         const int x = hasIcon ? (w - messageWidth - iconWidth) / 2 + iconWidth + 10 : (w - messageWidth) / 2;
         g.setFont(messageFont);
-        g.setColour(messageColour);
+        g.setColour(messageColour.isTransparent() ? findColour(colour_ids::dialogText) : messageColour);
         g.drawText(message, x, top, w - x, hasIcon ? iconHeight : 28, juce::Justification::centredLeft, true);
     }
 
@@ -128,13 +115,13 @@ void CMessageComponent::paint(juce::Graphics& g) {
         else if (message.isNotEmpty())
             detailTop = h / 5 + 28 + 10;
         g.setFont(detailFont);
-        g.setColour(juce::Colours::black);
+        g.setColour(findColour(colour_ids::dialogText));
         g.drawText(detail, 0, detailTop, w, juce::roundToInt(detailFont.getHeight()), juce::Justification::centred,
                    true);
     }
 }
 
-CQvMessageBox::CQvMessageBox(const juce::String& text_, int buttonFlags) : buttons(*this, 16.0f, 0.4f), text(text_) {
+CQvMessageBox::CQvMessageBox(const juce::String& text_, int buttonFlags) : buttons(*this, 16.0f), text(text_) {
     buttons.ok.setWantsKeyboardFocus(true);
     buttons.show((buttonFlags & okFlag) != 0, (buttonFlags & cancelFlag) != 0);
     setSize(360, 200);
@@ -143,20 +130,19 @@ CQvMessageBox::CQvMessageBox(const juce::String& text_, int buttonFlags) : butto
 CQvMessageBox::~CQvMessageBox() = default;
 
 void CQvMessageBox::paint(juce::Graphics& g) {
-    g.fillAll(juce::Colours::white);
+    dialog_buttons::paintPanel(g, *this);
     g.setFont(juce::Font(18.0f));
-    g.setColour(darkText);
-    g.drawText(text, getLocalBounds().withTrimmedBottom(40), juce::Justification::centred, true);
-    g.setColour(juce::Colour(0xffcfcece));
-    g.fillRect(0, getHeight() - 40, getWidth(), 1);
+    g.setColour(findColour(colour_ids::dialogText));
+    g.drawText(text, getLocalBounds().withTrimmedBottom(dialog_buttons::footerHeight), juce::Justification::centred,
+               true);
 }
 
-void CQvMessageBox::resized() { buttons.place(getHeight() - 35, getWidth() - 80, 200); }
+void CQvMessageBox::resized() { buttons.place(); }
 
 PromptComp::PromptComp(const juce::String& text_) : text(text_) { setSize(420, 260); }
 
 void PromptComp::paint(juce::Graphics& g) {
-    g.fillAll(juce::Colours::white);
+    g.fillAll(findColour(colour_ids::dialogBackground));
     const int centreX = getWidth() / 2;
     const auto icon = iconFromResourceFolder("popup_icon_warning.png");
     if (icon.isValid())
@@ -164,7 +150,7 @@ void PromptComp::paint(juce::Graphics& g) {
 
     const juce::Font font(16.0f);
     g.setFont(font);
-    g.setColour(darkText);
+    g.setColour(findColour(colour_ids::dialogText));
     const auto box = juce::Rectangle<int>(font.getStringWidth(text), juce::roundToInt(font.getHeight()))
                          .expanded(2)
                          .withCentre({centreX, static_cast<int>(getHeight() * 0.7)});
@@ -172,6 +158,7 @@ void PromptComp::paint(juce::Graphics& g) {
 }
 
 ServiceComponent::ServiceComponent(const juce::String& text_) : text(text_), okButton(okText()) {
+    dialog_buttons::makeButton(okButton, okText(), 18.0f);
     okButton.setFont(juce::Font(18.0f, juce::Font::bold));
     okButton.addListener(this);
     addAndMakeVisible(okButton);
@@ -181,14 +168,14 @@ ServiceComponent::ServiceComponent(const juce::String& text_) : text(text_), okB
 ServiceComponent::~ServiceComponent() = default;
 
 void ServiceComponent::paint(juce::Graphics& g) {
-    g.fillAll(juce::Colour(0xfffafafa));
+    dialog_buttons::paintPanel(g, *this);
     const juce::Font font(17.0f);
     g.setFont(font);
-    g.setColour(juce::Colours::black);
+    g.setColour(findColour(colour_ids::dialogText));
     g.drawMultiLineText(text, 20, juce::roundToInt(font.getHeight()) + 15, getWidth() - 40);
 }
 
-void ServiceComponent::resized() { okButton.setBounds(getWidth() - 90, getHeight() - 47, 70, 27); }
+void ServiceComponent::resized() { dialog_buttons::placeInFooter(getLocalBounds(), {&okButton}); }
 
 void ServiceComponent::buttonClicked(juce::Button* button) {
     if (button == &okButton)

@@ -1,7 +1,8 @@
 // The standard contents of the dialog frame: message panels with OK ("确 定") and Cancel
 // ("取 消") buttons, a prompt and a longer notice. Their buttons end the enclosing window's
-// modal state with 1 (OK) or 2 (Cancel); outside a window they do nothing. Icons are read from
-// the folder "res" under the current directory; a missing file leaves the icon out.
+// modal state with 1 (OK) or 2 (Cancel); outside a window they do nothing. Every button sits in
+// the one footer of dialog_buttons. Icons are read from the folder "res" under the current
+// directory; a missing file leaves the icon out.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,13 +13,15 @@
 // ends the enclosing window's modal state with 1, Cancel with 2.
 class OkCancelButtons : private juce::Button::Listener {
 public:
-    // Both in the font of that height; Cancel grey, cancelOverAlpha its opacity under the mouse.
-    OkCancelButtons(juce::Component& panel, float fontHeight, float cancelOverAlpha);
+    // Both in the font of that height; Cancel grey.
+    OkCancelButtons(juce::Component& panel, float fontHeight);
     ~OkCancelButtons() override;
 
     void show(bool showOk, bool showCancel);
-    // Cancel at (cancelX, y); OK at okXBesideCancel while Cancel shows, else in Cancel's place.
-    void place(int y, int cancelX, int okXBesideCancel);
+    // In the panel's footer: Cancel at the right end, OK beside it (in its place without it).
+    void place();
+    // The text on OK (a retry says "重试"), under the one label rule.
+    void setOkText(const juce::String& text);
 
     CHvButton ok;
     CHvButton cancel;
@@ -31,7 +34,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE(OkCancelButtons)
 };
 
-// A white panel with OK and Cancel at its lower right.
+// A white panel with OK and Cancel in its footer.
 class CBaseMessageComponent : public juce::Component {
 public:
     // Which buttons show: OK only, OK and Cancel; any other mode shows none.
@@ -42,6 +45,7 @@ public:
 
     CHvButton& getOkButton() noexcept { return buttons.ok; }
     CHvButton& getCancelButton() noexcept { return buttons.cancel; }
+    void setOkText(const juce::String& text) { buttons.setOkText(text); }
 
     void paint(juce::Graphics&) override;
     void resized() override;
@@ -67,10 +71,11 @@ private:
     juce::String message;
     juce::String detail;
     juce::Image icon;
-    juce::Colour messageColour{0xff000000};
+    // Transparent: the skin's dialog text colour.
+    juce::Colour messageColour{0x00000000};
 };
 
-// A centred text above a separator line, with OK and Cancel.
+// A centred text above the footer, with OK and Cancel.
 class CQvMessageBox : public juce::Component {
 public:
     // Button flags: bit value 1 shows OK, bit value 2 shows Cancel.

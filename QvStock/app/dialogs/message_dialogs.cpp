@@ -27,7 +27,7 @@ int showMessageDialog(const juce::String& title, const juce::String& message, co
 int showRetryMessageDialog(const juce::String& title, const juce::String& message, const juce::String& detail,
                            int iconType, int buttonMode, int titleBarButtons) {
     CMessageComponent content(message, detail, iconType, buttonMode);
-    content.getOkButton().setButtonText(juce::String::fromUTF8("重试"));
+    content.setOkText(juce::String::fromUTF8("重试"));
     return runMessage(title, content, titleBarButtons);
 }
 

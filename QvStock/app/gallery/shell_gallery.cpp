@@ -8,6 +8,7 @@
 #include "app/skin/look_and_feel_base.h"
 #include "app/skin/main_popup_menu_look_and_feel.h"
 #include "app/skin/scroll_bar_look_and_feels.h"
+#include "app/widgets/popup_menus.h"
 
 namespace {
 
@@ -22,48 +23,44 @@ juce::Image framed(const juce::String& title, juce::Component& content, int widt
     return snapshot(frame);
 }
 
-juce::Image scrollBar(LookAndFeelBase& lookAndFeel, bool vertical, bool mouseOver) {
+// On the ground of what they scroll.
+juce::Image scrollBar(LookAndFeelBase& lookAndFeel, juce::Colour ground, bool vertical, bool mouseOver) {
     const int w = vertical ? 14 : 200, h = vertical ? 200 : 14;
     juce::ScrollBar bar(vertical);
     bar.setBounds(0, 0, w, h);
     juce::Image image(juce::Image::ARGB, w, h, true);
     juce::Graphics g(image);
-    // On the ground of the lists they scroll.
-    g.fillAll(lookAndFeel.findColour(colour_ids::tableViewBackground));
+    g.fillAll(ground);
     lookAndFeel.drawScrollbar(g, bar, 0, 0, w, h, vertical, 40, 90, mouseOver, false);
     return image;
 }
 
-struct MenuRow {
-    juce::String text;
-    juce::String shortcut;
-    bool separator = false;
-    bool active = true;
-    bool highlighted = false;
-    bool ticked = false;
-    bool subMenu = false;
-};
-
-juce::Image popupMenu(juce::LookAndFeel& lookAndFeel, const std::vector<MenuRow>& rows) {
+// The menu as the look-and-feel draws it on screen, its row at highlightedRow under the pointer.
+juce::Image popupMenu(juce::LookAndFeel& lookAndFeel, const juce::PopupMenu& menu, int highlightedRow) {
     const int standardHeight = 0;
-    int width = 160, height = 0;
+    int width = 160;
     std::vector<int> heights;
-    for (const auto& row : rows) {
+    std::vector<const juce::PopupMenu::Item*> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+        const auto& item = it.getItem();
         int w = 0, h = 0;
-        lookAndFeel.getIdealPopupMenuItemSize(row.text, row.separator, standardHeight, w, h);
+        lookAndFeel.getIdealPopupMenuItemSize(item.text, item.isSeparator, standardHeight, w, h);
         width = std::max(width, w + 40);
         heights.push_back(h);
-        height += h;
+        items.push_back(&item);
     }
+    int height = 0;
+    for (int h : heights) height += h;
     const int border = 2;
     juce::Image image(juce::Image::ARGB, width + 2 * border, height + 2 * border, true);
     juce::Graphics g(image);
     lookAndFeel.drawPopupMenuBackground(g, image.getWidth(), image.getHeight());
     int y = border;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto& row = rows[i];
-        lookAndFeel.drawPopupMenuItem(g, {border, y, width, heights[i]}, row.separator, row.active, row.highlighted,
-                                      row.ticked, row.subMenu, row.text, row.shortcut, nullptr, nullptr);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = *items[i];
+        lookAndFeel.drawPopupMenuItem(g, {border, y, width, heights[i]}, item.isSeparator, item.isEnabled,
+                                      static_cast<int>(i) == highlightedRow, item.isTicked, item.subMenu != nullptr,
+                                      item.text, item.shortcutKeyDescription, item.image.get(), nullptr);
         y += heights[i];
     }
     return image;
@@ -92,7 +89,7 @@ std::vector<GalleryPicture> dialogPictures() {
     {
         CMessageComponent content({}, text("盘前数据加载失败"), CMessageComponent::failureIcon,
                                   CBaseMessageComponent::okAndCancel);
-        content.getOkButton().setButtonText(text("重试"));
+        content.setOkText(text("重试"));
         pictures.push_back({"dialog_retry", framed(notice, content, 360, 200)});
     }
     {
@@ -124,14 +121,14 @@ juce::Image scrollBarPanel(SheetColours colours) {
     else
         editor = std::make_unique<ScrollBarSetLookAndFeel_S2>();
 
-    std::vector<Tile> row;
-    for (auto* lookAndFeel : {&skin, editor.get()}) {
-        const juce::String name = lookAndFeel == &skin ? "skin, " : "formula editor, ";
-        row.push_back({name + "normal", scrollBar(*lookAndFeel, true, false)});
-        row.push_back({name + "mouse over", scrollBar(*lookAndFeel, true, true)});
-    }
-    sheet.addRow(row);
-    sheet.addRow({{"horizontal", scrollBar(skin, false, false)}, {"mouse over", scrollBar(skin, false, true)}});
+    // The skin's bars scroll lists; the formula editor's scroll its editor, light in both skins.
+    const auto lists = skin.findColour(colour_ids::tableViewBackground);
+    const auto editorGround = skin.findColour(colour_ids::editorTextBackground);
+    sheet.addRow({{"skin, normal", scrollBar(skin, lists, true, false)},
+                  {"skin, mouse over", scrollBar(skin, lists, true, true)},
+                  {"formula editor, normal", scrollBar(*editor, editorGround, true, false)},
+                  {"formula editor, mouse over", scrollBar(*editor, editorGround, true, true)}});
+    sheet.addRow({{"horizontal", scrollBar(skin, lists, false, false)}, {"mouse over", scrollBar(skin, lists, false, true)}});
     return sheet.render();
 }
 
@@ -169,17 +166,12 @@ juce::Image titleBarButtonPanel(SheetColours colours) {
 
 juce::Image popupMenuPanel(SheetColours colours) {
     TileSheet sheet(colours);
-    // text, shortcut, separator, active, highlighted, ticked, sub-menu
-    const std::vector<MenuRow> rows = {
-        {text("黑色风格"), {}, false, true, false, true, false},
-        {text("白色风格"), {}, false, true, false, false, false},
-        {{}, {}, true, true, false, false, false},
-        {text("系统设置"), {}, false, true, true, false, false},
-        {text("数据设置"), {}, false, false, false, false, false},
-        {text("帮助"), {}, false, true, false, false, true},
-        {text("退出系统"), "Alt+F4", false, true, false, false, false},
-    };
+    // The menus the main window shows, in the look-and-feel it shows them with.
     CMainPopupMenuLookAndFeel mainMenu;
-    sheet.addRow({{"main window menu", popupMenu(mainMenu, rows)}, {"skin menu", popupMenu(currentSkin(), rows)}});
+    const int style = currentSkin().getStyleIndex();
+    sheet.addRow({{"account menu, guest", popupMenu(mainMenu, accountMenu(true), 1)},
+                  {"account menu, logged in", popupMenu(mainMenu, accountMenu(false), -1)},
+                  {"skin menu", popupMenu(mainMenu, styleMenu(style), -1)},
+                  {"tray menu", popupMenu(currentSkin(), trayMenu(), -1)}});
     return sheet.render();
 }

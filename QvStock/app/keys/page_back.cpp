@@ -25,10 +25,16 @@ bool goBackInHistory(ShellHost& host) {
 bool escapeBack(ShellHost& host) {
     const auto* page = host.getPage();
     auto* mainModule = page != nullptr ? page->findMainModule() : nullptr;
-    if (mainModule != nullptr && ContentFactory::getInstance().isWebPageName(mainModule->getComponentName())) {
-        if (auto* browser = dynamic_cast<BrowserHistory*>(mainModule))
-            browser->goBackInBrowser();
-        return true;
-    }
+    if (mainModule != nullptr && ContentFactory::getInstance().isWebPageName(mainModule->getComponentName()))
+        if (auto* browser = dynamic_cast<BrowserHistory*>(mainModule); browser != nullptr && browser->goBackInBrowser())
+            return true;
     return goBackInHistory(host);
+}
+
+bool canGoBackInHistory(ShellHost& host) {
+    if (!host.getBackQueue().getHistory().empty())
+        return true;
+    const auto* tabs = host.getPageTabs();
+    const auto shown = tabs != nullptr ? tabs->getSelectedPageName() : host.getBackQueue().current().page;
+    return !CPageMgr::isHomePage(shown);
 }

@@ -9,7 +9,11 @@ class ShellHost;
 // (not recorded in the history).
 bool goBackInHistory(ShellHost& host);
 
-// Escape: a web page shown as the page's main module goes back in its own history (BrowserHistory;
-// one that keeps none does nothing); any other
-// page goes back in the page history. False when nothing happened (already home, no history).
+// Escape and the back button: a web page shown as the page's main module goes back in its own
+// history (BrowserHistory); when it cannot, or for any other page, the page history goes back.
+// False when nothing happened (already home, no history).
 bool escapeBack(ShellHost& host);
+
+// Whether going back in the page history would show another page: there is history, or the
+// home page is not the one shown. The back button looks inactive otherwise.
+bool canGoBackInHistory(ShellHost& host);

@@ -1,6 +1,7 @@
 #include "app/login_stub/guest_login_page.h"
 
 #include "app/constants/app_constants.h"
+#include "app/dialogs/dialog_buttons.h"
 #include "app/skin/colour_ids.h"
 #include "app/skin/look_and_feel_mgr.h"
 
@@ -52,7 +53,7 @@ void GuestLoginPage::setProgress(double value) { progress = juce::jlimit(0.0, 1.
 void GuestLoginPage::showFailure(const juce::String& failure) {
     progress = 0.0;
     progressBar.setVisible(false);
-    loginButton.setButtonText(text("重试"));
+    loginButton.setButtonText(dialog_buttons::label(text("重试")));
     loginButton.setVisible(true);
     status.setText(failure, juce::dontSendNotification);
 }

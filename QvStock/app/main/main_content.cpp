@@ -44,10 +44,16 @@ public:
     }
 };
 
-// Holds the status bar's place until the quote lists bring the status bar.
+// Holds the status bar's place until the quote lists bring the status bar, and says so.
 class StatusBarPlaceholder : public juce::Component {
 public:
-    void paint(juce::Graphics& g) override { g.fillAll(findColour(colour_ids::componentBackground)); }
+    void paint(juce::Graphics& g) override {
+        g.fillAll(findColour(colour_ids::statusBarBackground));
+        g.setColour(findColour(colour_ids::statusBarText));
+        g.setFont(juce::Font(13.0f));
+        g.drawText(juce::String::fromUTF8("状态栏 — 暂未开放"), getLocalBounds().reduced(8, 0),
+                   juce::Justification::centredLeft, true);
+    }
 };
 
 }  // namespace
@@ -82,7 +88,7 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
     connectionCallback = std::make_shared<ConnectionStatus_CallBack>(this);
     data.registerConnectionStatus(connectionCallback);
     messageCallback = std::make_shared<CMessageCallBack>(this);
-    tooltipWindow = std::make_unique<juce::TooltipWindow>(this, tooltipDelayMs);
+    tooltips = std::make_unique<RestingPointerTooltip>(*this, tooltipDelayMs);
     subscribePush();
 }
 
@@ -162,6 +168,9 @@ void MainContentComponent::showPage(const PageRequest& request, bool noHistory) 
     if (listed && !noHistory)
         backQueue.push(BackEntry{request.name, request.code.toStdString(), request.blockPath, request.typeLinkage,
                                  request.sourceLinkage});
+    // The back button shows the history as it is now that the page is recorded.
+    if (mainMenu != nullptr)
+        mainMenu->updateBackButton();
 }
 
 void MainContentComponent::showPage(const std::string& pageName, const juce::String& code,

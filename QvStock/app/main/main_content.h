@@ -25,6 +25,7 @@
 #include "app/main/data_callbacks.h"
 #include "app/tabs/back_queue.h"
 #include "app/tabs/label_page_component.h"
+#include "app/widgets/resting_tooltip.h"
 
 class BaseContent;
 namespace component_messages {
@@ -182,7 +183,7 @@ private:
     std::unique_ptr<BaseContent> page;
     std::unique_ptr<juce::Component> statusBar;
     CBackQueue backQueue;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<RestingPointerTooltip> tooltips;
     std::shared_ptr<ConnectionStatus_CallBack> connectionCallback;
     std::shared_ptr<CMessageCallBack> messageCallback;
     std::unique_ptr<MenuCommands> commands;

@@ -6,6 +6,7 @@
 #include "app/desktop/window_placement.h"
 #include "app/images/embedded_skin_images.h"
 #include "app/main/main_content.h"
+#include "app/widgets/popup_menus.h"
 #include "app/menu/main_menu_component.h"
 #include "app/skin/look_and_feel_mgr.h"
 
@@ -27,10 +28,8 @@ void TaskbarComponent::mouseDown(const juce::MouseEvent&) { startTimer(trayMenuD
 
 void TaskbarComponent::timerCallback() {
     stopTimer();
-    juce::PopupMenu menu;
-    menu.addItem(quitItem, juce::String::fromUTF8("退出"));
-    menu.showMenuAsync(juce::PopupMenu::Options(), [quitAction = quit](int chosen) {
-        if (chosen == quitItem && quitAction)
+    trayMenu().showMenuAsync(juce::PopupMenu::Options(), [quitAction = quit](int chosen) {
+        if (chosen == kTrayQuitItem && quitAction)
             quitAction();
     });
 }
@@ -43,7 +42,8 @@ MainWindow::MainWindow(const juce::String& name, MainContentComponent::DataModul
     setResizable(true, true);
     setResizeLimits(minimumWidth, minimumHeight, 10000, 10000);
 
-    trayIcon = std::make_unique<TaskbarComponent>([this] { closeButtonPressed(); });
+    if (systemTrayPresent())
+        trayIcon = std::make_unique<TaskbarComponent>([this] { closeButtonPressed(); });
     content = std::make_unique<MainContentComponent>(dataModule);
     setContentNonOwned(content.get(), false);
 

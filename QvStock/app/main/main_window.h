@@ -1,7 +1,7 @@
 // The program's top-level window: no native title bar (the main menu bar takes its place and
 // moves the window), at least 1024 x 640 (the window manager is told so too), maximised when it
-// opens, with the main content as its content and an icon in the system tray. Every way of
-// closing it (the window manager's close, Alt+F4) asks first, as the menu's "退出系统" does.
+// opens, with the main content as its content and an icon in the system tray (when the desktop
+// has one). Every way of closing it (the window manager's close, Alt+F4) asks first, as the menu's "退出系统" does.
 // Message thread only.
 #pragma once
 
@@ -21,8 +21,6 @@ public:
     void mouseDown(const juce::MouseEvent&) override;
 
 private:
-    static constexpr int quitItem = 2;
-
     void timerCallback() override;
 
     std::function<void()> quit;

@@ -56,21 +56,6 @@ juce::Rectangle<int> imageSize(const juce::ImageButton& button) {
 
 }  // namespace
 
-// Receives every mouse move and press of the application.
-class MainMenuComponent::GlobalMouse : public juce::MouseListener {
-public:
-    explicit GlobalMouse(MainMenuComponent& owner_) : owner(owner_) {
-        juce::Desktop::getInstance().addGlobalMouseListener(this);
-    }
-    ~GlobalMouse() override { juce::Desktop::getInstance().removeGlobalMouseListener(this); }
-
-    void mouseMove(const juce::MouseEvent& e) override { owner.pointerMoved(e.getScreenPosition()); }
-    void mouseDown(const juce::MouseEvent& e) override { owner.pointerPressed(e.getScreenPosition()); }
-
-private:
-    MainMenuComponent& owner;
-};
-
 MainMenuComponent::MainMenuComponent(CurrentAccount& account_) : account(account_) {
     logoButton = std::make_unique<juce::ImageButton>();
     backButton = std::make_unique<juce::ImageButton>();
@@ -102,8 +87,20 @@ MainMenuComponent::MainMenuComponent(CurrentAccount& account_) : account(account
 
     userNameButton->setFont(juce::Font(18.0f, juce::Font::plain).withHorizontalScale(0.9f));
 
+    // The strip shows pictures only: each says what it does under a resting pointer.
+    const std::pair<int, const char*> tips[] = {
+        {logoCode, "访问官网"},     {backCode, "返回上一页"},   {serviceCode, "在线客服"}, {noticeCode, "通知中心"},
+        {photoCode, "账户"},        {userNameCode, "账户"},     {styleCode, "切换风格"},   {minimiseCode, "最小化"},
+        {maximiseCode, "最大化"},   {closeCode, "退出系统"},
+    };
+    for (const auto& [code, tip] : tips)
+        if (auto* button = getFixedButton(code))
+            button->setTooltip(juce::String::fromUTF8(tip));
+
     setWantsKeyboardFocus(false);
-    globalMouse = std::make_unique<GlobalMouse>(*this);
+    // The pointer is followed over the strip and, while one is open, over the panel: nothing is
+    // polled while it is elsewhere.
+    addMouseListener(this, true);
 
     itemButtons.clear();
     for (const auto& entry : MenuPropery::getInstance()->getItems()) {
@@ -112,13 +109,14 @@ MainMenuComponent::MainMenuComponent(CurrentAccount& account_) : account(account
         addAndMakeVisible(button);
         button->addListener(this);
         button->setWantsKeyboardFocus(false);
+        button->setTooltip(entry.menu_name);
     }
 
     refreshSkin();
 }
 
 MainMenuComponent::~MainMenuComponent() {
-    globalMouse.reset();
+    removeMouseListener(this);
     popup.reset();
 }
 
@@ -172,8 +170,10 @@ void MainMenuComponent::setUserPhoto(const juce::String& portraitName) {
 }
 
 void MainMenuComponent::updateMaximiseButton() {
-    if (const auto* window = findParentComponentOfClass<juce::ResizableWindow>())
+    if (const auto* window = findParentComponentOfClass<juce::ResizableWindow>()) {
         applyList(*maximiseButton, window->isFullScreen() ? restoreList : maximiseList);
+        maximiseButton->setTooltip(juce::String::fromUTF8(window->isFullScreen() ? "还原" : "最大化"));
+    }
 }
 
 void MainMenuComponent::setNoticeButtonState(bool hasUnread) {
@@ -320,6 +320,7 @@ void MainMenuComponent::openPopup(int itemIndex) {
     popup->getIdealSize(width, height);
     popupBounds = {itemButtons[itemIndex]->getScreenX(), getScreenY() + getHeight(), width, height};
     popup->setAlwaysOnTop(true);
+    popup->addMouseListener(this, true);
     popup->addToDesktop(juce::ComponentPeer::windowIsTemporary);
     popup->setBounds(popupBounds);
     popup->setVisible(true);
@@ -340,6 +341,14 @@ int MainMenuComponent::highlightItemAt(juce::Point<int> position) {
     }
     return hit;
 }
+
+void MainMenuComponent::mouseMove(const juce::MouseEvent& e) { pointerMoved(e.getScreenPosition()); }
+
+void MainMenuComponent::mouseEnter(const juce::MouseEvent& e) { pointerMoved(e.getScreenPosition()); }
+
+void MainMenuComponent::mouseExit(const juce::MouseEvent& e) { pointerMoved(e.getScreenPosition()); }
+
+void MainMenuComponent::mouseDown(const juce::MouseEvent& e) { pointerPressed(e.getScreenPosition()); }
 
 void MainMenuComponent::pointerMoved(juce::Point<int> position) {
     if (!getScreenBounds().contains(position))
@@ -406,9 +415,15 @@ void MainMenuComponent::buttonClicked(juce::Button* button) {
 }
 
 void MainMenuComponent::menuItemChosen(const MenuPropery::Item& entry) {
-    // The panel that reports the entry goes first; the entry is copied out of it.
-    const auto chosen = entry;
-    releasePopup();
-    if (listener != nullptr)
-        listener->menuItemChosen(chosen);
+    // The panel goes at once; the entry is carried out once the click that chose it is over, so
+    // that a dialog it opens finds the window under the panel drawn again.
+    if (popup != nullptr)
+        popup->setVisible(false);
+    juce::MessageManager::callAsync([menu = SafePointer<MainMenuComponent>(this), chosen = entry] {
+        if (menu == nullptr)
+            return;
+        menu->releasePopup();
+        if (menu->listener != nullptr)
+            menu->listener->menuItemChosen(chosen);
+    });
 }

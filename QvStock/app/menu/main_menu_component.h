@@ -51,7 +51,7 @@ public:
     };
 
     // Builds the buttons of the current menu tree and the account's name and photo; the strip
-    // watches every mouse move and press of the application from now on.
+    // follows the pointer over itself and over its open panel.
     explicit MainMenuComponent(CurrentAccount& account);
     ~MainMenuComponent() override;
 
@@ -77,9 +77,8 @@ public:
     // Screen bounds of the photo (photoCode) and style (styleCode) buttons; empty otherwise.
     juce::Rectangle<int> getButtonScreenBounds(int code) const;
 
-    // What the strip does with the application's pointer, at a screen position: resting on a
-    // menu entry opens its panel, leaving both closes it; a press on an entry without children
-    // chooses it.
+    // What the strip does with the pointer, at a screen position: resting on a menu entry opens
+    // its panel, leaving both closes it; a press on an entry without children chooses it.
     void pointerMoved(juce::Point<int> screenPosition);
     void pointerPressed(juce::Point<int> screenPosition);
 
@@ -95,11 +94,15 @@ public:
     void resized() override;
     void lookAndFeelChanged() override;
     void buttonClicked(juce::Button*) override;
+    // The panel hides at once; the entry is carried out when the click is over.
     void menuItemChosen(const MenuPropery::Item& entry) override;
+    // The pointer over the strip, its buttons and its panel.
+    void mouseMove(const juce::MouseEvent&) override;
+    void mouseEnter(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
 
 private:
-    class GlobalMouse;
-
     void applySkin();
     void openPopup(int itemIndex);
     void releasePopup();
@@ -119,7 +122,6 @@ private:
     bool popupShown = false;
     juce::Rectangle<int> popupBounds;
     CurrentAccount& account;
-    std::unique_ptr<GlobalMouse> globalMouse;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainMenuComponent)
 };

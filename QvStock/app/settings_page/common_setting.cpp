@@ -3,19 +3,21 @@
 #include <vector>
 
 #include "app/dialogs/common_dialog.h"
+#include "app/dialogs/dialog_buttons.h"
 #include "app/images/skin_image_mgr.h"
 #include "app/settings/custom_mgr.h"
-#include "app/skin/colour_ids.h"
+#include "app/skin/dialog_colour_ids.h"
 
 namespace {
 
 constexpr int iconImageId = 37;
+constexpr int captionGap = 10;
 
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 }  // namespace
 
-CCommonSetting::CCommonSetting() : okButton(utf8("确 定")), cancelButton(utf8("取 消")) {
+CCommonSetting::CCommonSetting() : okButton(utf8("确定")), cancelButton(utf8("取消")) {
     std::vector<juce::Image> images;
     if (CSkinImageMgr::getInstance()->getImages(iconImageId, images) && !images.empty())
         icon.setImage(images.front());
@@ -23,6 +25,7 @@ CCommonSetting::CCommonSetting() : okButton(utf8("确 定")), cancelButton(utf8(
 
     caption.setText(utf8("声音提醒设置"), juce::dontSendNotification);
     caption.setFont(juce::Font(20.0f));
+    caption.setColour(juce::Label::textColourId, findColour(colour_ids::dialogText));
     addAndMakeVisible(caption);
 
     soundList.addItem(utf8("默认声音"), defaultSound);
@@ -33,17 +36,13 @@ CCommonSetting::CCommonSetting() : okButton(utf8("确 定")), cancelButton(utf8(
                             juce::sendNotificationAsync);
     addAndMakeVisible(soundList);
 
-    okButton.setFont(juce::Font(16.0f));
+    dialog_buttons::makeButton(okButton, utf8("确定"), 16.0f);
     okButton.setWantsKeyboardFocus(true);
     okButton.addListener(this);
     addAndMakeVisible(okButton);
 
-    cancelButton.setFont(juce::Font(16.0f));
-    const juce::Colour grey(0xff999999);
-    cancelButton.setColour(colour_ids::buttonBackground, grey);
-    cancelButton.setColour(colour_ids::buttonBackgroundOver, grey.withAlpha(0.4f));
-    cancelButton.setColour(colour_ids::buttonText, juce::Colours::white);
-    cancelButton.setColour(colour_ids::buttonTextOn, juce::Colours::white);
+    dialog_buttons::makeButton(cancelButton, utf8("取消"), 16.0f);
+    dialog_buttons::makeSecondary(cancelButton);
     cancelButton.addListener(this);
     addAndMakeVisible(cancelButton);
 
@@ -52,15 +51,22 @@ CCommonSetting::CCommonSetting() : okButton(utf8("确 定")), cancelButton(utf8(
 
 CCommonSetting::~CCommonSetting() = default;
 
-void CCommonSetting::paint(juce::Graphics& g) { g.fillAll(juce::Colours::white); }
+void CCommonSetting::paint(juce::Graphics& g) { dialog_buttons::paintPanel(g, *this); }
+
+void CCommonSetting::lookAndFeelChanged() {
+    caption.setColour(juce::Label::textColourId, findColour(colour_ids::dialogText));
+}
 
 void CCommonSetting::resized() {
     const int side = icon.getImage().getWidth();
     icon.setBounds(25, 30, side, side);
-    caption.setBounds(50, 20, 110, 40);
-    soundList.setBounds(155, 28, 175, 25);
-    okButton.setBounds(237, 207, 70, 30);
-    cancelButton.setBounds(317, 207, 70, 30);
+    // The caption as wide as its text, the choice a gap after it (they used to touch).
+    const auto border = caption.getBorderSize();
+    const int captionWidth =
+        caption.getFont().getStringWidth(caption.getText()) + border.getLeftAndRight() + 2;
+    caption.setBounds(50, 20, captionWidth, 40);
+    soundList.setBounds(caption.getRight() + captionGap, 28, 175, 25);
+    dialog_buttons::placeInFooter(getLocalBounds(), {&cancelButton, &okButton});
 }
 
 void CCommonSetting::buttonClicked(juce::Button* button) {

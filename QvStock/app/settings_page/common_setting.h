@@ -26,6 +26,8 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
+    // The caption takes the skin's dialog text colour.
+    void lookAndFeelChanged() override;
     // OK ends the enclosing window's modal state with 1, Cancel with 2.
     void buttonClicked(juce::Button*) override;
 

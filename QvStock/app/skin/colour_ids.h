@@ -16,6 +16,8 @@ constexpr int buttonSecondaryText = static_cast<int>(0x0a000016u);
 constexpr int buttonSecondaryTextOver = static_cast<int>(0x0a000017u);
 constexpr int buttonFrame = static_cast<int>(0x0a000018u);
 constexpr int buttonFrameOn = static_cast<int>(0x0a000019u);
+// The program's own: the text of a disabled button, readable on buttonBackgroundDisabled.
+constexpr int buttonTextDisabled = static_cast<int>(0x0a00001au);
 
 // Shared roles: window frame, page background, tick boxes, popup menus, price moves.
 constexpr int windowTitleBackground = static_cast<int>(0xa0000000u);

@@ -1,6 +1,7 @@
 #include "app/skin/skins.h"
 
 #include "app/skin/colour_ids.h"
+#include "app/skin/dialog_colour_ids.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ struct SkinColour {
 const SkinColour skinColours[] = {
     {juce::CaretComponent::caretColourId, 0xff333333, 0xff333333},
     {juce::Label::backgroundColourId, 0x00000000, 0x00000000},
-    {juce::ScrollBar::thumbColourId, 0xff1c2234, 0xffcacaca},
-    {juce::ScrollBar::trackColourId, 0xff003060, 0xff9c9fa9},
+    // The thumb shows on the dark pages and lists at rest and stands out more under the mouse.
+    {juce::ScrollBar::thumbColourId, 0xff5a6378, 0xffcacaca},
+    {juce::ScrollBar::trackColourId, 0xff7d879e, 0xff9c9fa9},
     {juce::PopupMenu::textColourId, 0xfff0f0f0, 0xff333333},
     {juce::PopupMenu::backgroundColourId, 0xff3a4053, 0xfff0f0f0},
     {juce::PopupMenu::highlightedTextColourId, 0xffffffff, 0xffffffff},
@@ -29,6 +31,13 @@ const SkinColour skinColours[] = {
     {colour_ids::buttonTextOn, 0xffffffff, 0xffffffff},
     {colour_ids::buttonFrame, 0x00000000, 0x00000000},
     {colour_ids::buttonFrameOn, 0x00000000, 0x00000000},
+    // 4.6:1 on the disabled background (white text gave 1.6:1).
+    {colour_ids::buttonTextDisabled, 0xff555555, 0xff555555},
+    // Dialog panels: light text on the black skin's dark panel (about 12:1, the lesser text 6:1).
+    {colour_ids::dialogBackground, 0xff262b38, 0xffffffff},
+    {colour_ids::dialogText, 0xffe6e6e6, 0xff333333},
+    {colour_ids::dialogSecondaryText, 0xffa0a6b4, 0xff767676},
+    {colour_ids::dialogSeparator, 0xff3e4556, 0xffcfcece},
     {colour_ids::windowTitleBackground, 0xff3a486d, 0xffe6e6e6},
     {colour_ids::windowTitleText, 0xffffffff, 0xff333333},
     {colour_ids::componentBackground, 0xff000000, 0xffffffff},

@@ -4,6 +4,16 @@
 
 CArrowButton::CArrowButton(const juce::String& name, float direction_) : juce::Button(name), direction(direction_) {}
 
+void CArrowButton::colourForTab(bool tabSelected) {
+    const auto colour = findColour(tabSelected ? colour_ids::tabDropDownArrowSelected : colour_ids::tabDropDownArrow);
+    setColour(colour_ids::dropDownArrow, colour);
+    if (tabSelected)
+        setColour(colour_ids::dropDownArrowOver, colour);
+    else
+        removeColour(colour_ids::dropDownArrowOver);
+    repaint();
+}
+
 void CArrowButton::resized() {
     const int w = getWidth(), h = getHeight();
     const auto a = static_cast<float>((w - 8) / 2);
@@ -63,7 +73,8 @@ void QvArrowButton::resized() {
 }
 
 void QvArrowButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) {
-    if (!isMouseOver && !isButtonDown) {
+    // A disabled button looks the same under the mouse: a faint arrow that does nothing.
+    if (!isEnabled() || (!isMouseOver && !isButtonDown)) {
         g.fillAll(findColour(colour_ids::arrowButtonBackground));
         const auto colour = findColour(colour_ids::arrowButtonArrow);
         g.setColour(isEnabled() ? colour : colour.withAlpha(0.3f));
@@ -71,8 +82,6 @@ void QvArrowButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButt
         return;
     }
     g.fillAll(findColour(colour_ids::arrowButtonBackgroundOver));
-    if (isEnabled()) {
-        g.setColour(findColour(colour_ids::arrowButtonArrowOver));
-        g.fillPath(arrow);
-    }
+    g.setColour(findColour(colour_ids::arrowButtonArrowOver));
+    g.fillPath(arrow);
 }

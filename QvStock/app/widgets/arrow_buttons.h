@@ -13,6 +13,11 @@ public:
     // An 8-pixel arrow centred in the button, on a transparent background.
     CArrowButton(const juce::String& name, float direction);
 
+    // Colours the arrow of a tab bar's drop-down tab: the selected tab's arrow keeps the selected
+    // colour under the mouse too (the skin's darker mouse-over colour turned it grey on the blue
+    // tab); another tab's arrow takes the skin's colours.
+    void colourForTab(bool tabSelected);
+
     void resized() override;
     void paintButton(juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
 

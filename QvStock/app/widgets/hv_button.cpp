@@ -27,6 +27,8 @@ juce::Colour CHvButton::backgroundColour(bool isMouseOver) const {
 }
 
 juce::Colour CHvButton::textColour(bool isMouseOver) const {
+    if (!isEnabled())
+        return findColour(colour_ids::buttonTextDisabled);
     if (getToggleState())
         return findColour(colour_ids::buttonTextOn);
     return findColour(isMouseOver ? colour_ids::buttonTextOver : colour_ids::buttonText);

@@ -29,7 +29,7 @@ public:
 protected:
     // Background colour of the state: disabled, toggled on, under the mouse or normal.
     juce::Colour backgroundColour(bool isMouseOver) const;
-    // Text colour of the state: toggled on, under the mouse or normal.
+    // Text colour of the state: disabled, toggled on, under the mouse or normal.
     juce::Colour textColour(bool isMouseOver) const;
     // Draws the text (and the secondary text) as the button's kind asks.
     void paintText(juce::Graphics&, bool isMouseOver) const;

@@ -26,9 +26,9 @@ void CTabBarButtonWithPopupMenu::addTabs(const std::vector<TabMenuItem>& items, 
                 tab->getButtonText(), menuPosition == menuAbove ? CArrowButton::pointingUp : CArrowButton::pointingDown);
             arrow->addListener(this);
             arrow->setComponentID(item.name);
-            arrow->setColour(colour_ids::dropDownArrow,
-                             findColour(selected ? colour_ids::tabDropDownArrowSelected : colour_ids::tabDropDownArrow));
+            auto& added = *arrow;
             addTabComponent(std::move(arrow));
+            added.colourForTab(selected);
         }
         if (selected)
             tab->setToggleState(true, juce::dontSendNotification);
@@ -64,12 +64,8 @@ int CTabBarButtonWithPopupMenu::textTabIndex(int index) const {
 
 void CTabBarButtonWithPopupMenu::colourArrows(const juce::String& selectedTabId) {
     for (auto* child : getTabs()) {
-        if (auto* arrow = dynamic_cast<CArrowButton*>(child)) {
-            arrow->setColour(colour_ids::dropDownArrow,
-                             findColour(arrow->getComponentID() == selectedTabId ? colour_ids::tabDropDownArrowSelected
-                                                                                 : colour_ids::tabDropDownArrow));
-            arrow->repaint();
-        }
+        if (auto* arrow = dynamic_cast<CArrowButton*>(child))
+            arrow->colourForTab(arrow->getComponentID() == selectedTabId);
     }
 }
 

@@ -201,10 +201,8 @@ void CTabBarComponent::setTabTitle(int textTabIndex, const juce::String& text) {
             tab->setFont(tabFont(true));
             tab->setButtonText(text);
         }
-        if (auto* arrow = dynamic_cast<CArrowButton*>(tabs[i + 1])) {
-            arrow->setColour(colour_ids::dropDownArrow, findColour(colour_ids::tabDropDownArrowSelected));
-            arrow->repaint();
-        }
+        if (auto* arrow = dynamic_cast<CArrowButton*>(tabs[i + 1]))
+            arrow->colourForTab(true);
         return;
     }
 }

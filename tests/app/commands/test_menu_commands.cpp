@@ -1,10 +1,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/commands/account_menu.h"
 #include "app/commands/menu_commands.h"
 #include "app/constants/app_constants.h"
 #include "app/dialogs/message_components.h"
+#include "app/widgets/popup_menus.h"
 #include "test_support/shell_test.h"
 
 namespace {
@@ -211,6 +211,7 @@ TEST_F(CommandsTest, TheAccountMenuOffersAGuestOtherItemsThanAnAccount) {
     commands->menuButtonClicked(userNameCode);
     choice = 3;
     commands->menuButtonClicked(userNameCode);
+    deliverPostedMessages();
     ASSERT_EQ(menus.size(), 3u);
     EXPECT_EQ(menus[1].rows.size(), 5u);
     EXPECT_EQ(shell.shown, (std::vector<juce::String>{"mine_setting.json|||0|", "mine_service.json|||0|"}));

@@ -156,6 +156,21 @@ TEST_F(KeysTest, EscapeGoesBackAWebPageInItselfAndOtherPagesInTheHistory) {
     EXPECT_EQ(shell.shown, (std::vector<juce::String>{"web_blank.json|http://127.0.0.1/||3|source|noHistory"}));
 }
 
+// A web page on its first page (F10, 资讯) used to keep Escape and the back button to itself,
+// and nothing happened.
+TEST_F(KeysTest, EscapeOnAWebPageThatCannotGoBackGoesBackInTheHistory) {
+    showing("news.json");
+    showing("web_blank.json", "http://127.0.0.1/");
+    shell.mainModule()->browserCanGoBack = false;
+    EXPECT_TRUE(press(juce::KeyPress::escapeKey));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"news.json|||3|source|noHistory"}));
+
+    showing("web_blank.json", "http://127.0.0.1/");
+    shell.mainModule()->browserCanGoBack = false;
+    commands->menuButtonClicked(backCode);
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"news.json|||3|source|noHistory"})) << "the back button alike";
+}
+
 TEST_F(KeysTest, EscapeWithNoHistoryLeavesTheHomePageAndIsNotTakenThere) {
     LabelPageComponent tabs;
     tabs.setSize(1000, LabelPageComponent::preferredHeight);

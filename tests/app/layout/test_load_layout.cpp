@@ -49,6 +49,24 @@ TEST_F(LayoutTest, ATypeNotBuiltYetShowsAPlaceholderWithItsTypeName) {
     deliverPostedMessages();  // its first linkage message arrives and is ignored
 }
 
+// Placeholders printed the class name ("MinuteView", "FinancialView") for a user to read.
+TEST_F(LayoutTest, APlaceholderSaysInTheProgramsWordsWhatIsNotOpenYet) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"MinuteView_main", "分时走势 — 暂未开放"},
+        {"KChart", "K线图 — 暂未开放"},
+        {"FinancialView_ssi", "财务数据 — 暂未开放"},
+        {"SomethingNew_1", "此功能 — 暂未开放"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceholderContent placeholder(c.name, ContentFactory::typeNameOf(c.name));
+        EXPECT_EQ(placeholder.getShownText(), juce::String::fromUTF8(c.shown));
+    }
+}
+
 TEST_F(LayoutTest, ATypeRegistersOnceUnderATypeName) {
     auto& factory = ContentFactory::getInstance();
     const auto stubType = ContentType().madeBy([](const ContentRequest& r) { return std::make_unique<StubContent>(r); });

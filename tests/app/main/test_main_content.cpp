@@ -9,11 +9,15 @@
 #include "app/commands/menu_commands.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/dialogs/message_components.h"
+#include "app/images/skin_image_mgr.h"
+#include "app/images/skin_image_table.h"
+#include "app/menu/main_menu_component.h"
 #include "app/layout/base_content.h"
 #include "app/login_stub/user_mgr.h"
 #include "app/main/pushed_messages.h"
 #include "app/pages/page_mgr.h"
 #include "test_support/component_messages.h"
+#include "test_support/pictures.h"
 
 namespace {
 
@@ -242,6 +246,33 @@ TEST_F(MainContentTest, ASearchedSecurityOpensItsChartUnlessAChartIsShown) {
     deliver(juce::String(search).replace("SZ000001", "SH600000"));
     EXPECT_EQ(content->getCurrentPage().code, "SZ000001") << "a chart page follows the code in its own components";
     EXPECT_EQ(CPageMgr::getInstance()->getPage("min.json").code, "SH600000");
+}
+
+// The back arrow was drawn inactive after the first page change, although going back worked.
+TEST_F(MainContentTest, TheBackArrowLooksActiveWheneverGoingBackShowsAnotherPage) {
+    for (const auto& row : skinImageRows())
+        if (row.id == 9)
+            for (size_t i = 0; i < row.files.size(); ++i)
+                writeSolidPng(dir.getChildFile("res").getChildFile(row.files[i]),
+                              i == 0 ? juce::Colours::grey : juce::Colours::white, 30, 30);
+    CSkinImageMgr::getInstance()->loadSkin(dir.getChildFile("res").getFullPathName());
+    content->getMainMenu()->refreshSkin();
+    auto* back = dynamic_cast<juce::ImageButton*>(content->getMainMenu()->getFixedButton(backCode));
+    ASSERT_NE(back, nullptr);
+    const auto looksActive = [back] { return back->getNormalImage().getPixelAt(1, 1) == juce::Colours::white; };
+
+    EXPECT_FALSE(looksActive()) << "home page, nothing to go back to";
+    deliver(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 201, "Page": "news.json"})");
+    EXPECT_TRUE(looksActive()) << "after the first page change";
+    deliver(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 201, "Page": "min.json", "Code": "SH600000"})");
+    EXPECT_TRUE(looksActive());
+
+    content->getMenuCommands().menuButtonClicked(backCode);
+    EXPECT_EQ(content->getCurrentPage().name, "news.json");
+    EXPECT_TRUE(looksActive()) << "the home page is still one step back";
+    content->getMenuCommands().menuButtonClicked(backCode);
+    EXPECT_EQ(content->getCurrentPage().name, "home.json");
+    EXPECT_FALSE(looksActive());
 }
 
 // The avatar menu's "登录" used to do nothing at all.

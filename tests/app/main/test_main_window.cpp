@@ -3,6 +3,7 @@
 #include "main_test_support.h"
 
 #include "app/commands/menu_commands.h"
+#include "app/desktop/window_manager_hints.h"
 #include "app/desktop/window_placement.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/dialogs/message_components.h"
@@ -126,6 +127,15 @@ TEST_F(MainWindowTest, DialogsOpenCentredOnTheWindowAndGiveTheKeysBack) {
     EXPECT_EQ(dialogBounds.getCentre(), window->getScreenBounds().getCentre());
     EXPECT_TRUE(runUntil([&] { return window->getContent().hasKeyboardFocus(false); }))
         << "keys go to the main window again";
+}
+
+// Without a system tray (a bare X server) the tray icon's window used to sit in the screen's
+// corner, its own repaint timer running.
+TEST_F(MainWindowTest, WithoutASystemTrayThereIsNoTrayIconWindow) {
+    ASSERT_FALSE(systemTrayPresent());
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        EXPECT_EQ(dynamic_cast<juce::SystemTrayIconComponent*>(desktop.getComponent(i)), nullptr);
 }
 
 // The login window was untitled: its task-bar entry was blank.

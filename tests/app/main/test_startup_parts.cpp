@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "main_test_support.h"
@@ -41,6 +43,32 @@ TEST_F(GuestLoginTest, TheStandInReplyMakesTheGuestCurrentWithTokensAndMenu) {
         }
     };
     check(menu);
+}
+
+// The menu panels showed no keys: a trader looks for "个股资料 F10" there. Every key shown is one
+// the main window takes, or a code the keyboard search knows.
+TEST_F(GuestLoginTest, TheStandInMenuShowsTheKeysOfItsEntries) {
+    guest_login::applyReply(guest_login::parseReply(guest_login::localReplyText()));
+    std::map<juce::String, juce::String> shortcuts;
+    std::function<void(const std::vector<MenuPropery::Item>&)> collect = [&](const auto& items) {
+        for (const auto& item : items) {
+            if (item.menu_shortcut.isNotEmpty())
+                shortcuts[item.menu_name] = item.menu_shortcut;
+            collect(item.child);
+        }
+    };
+    collect(MenuPropery::getInstance()->getItems());
+    const auto utf8 = [](const char* text) { return juce::String::fromUTF8(text); };
+    EXPECT_EQ(shortcuts[utf8("个股资料")], "F10");
+    EXPECT_EQ(shortcuts[utf8("涨幅排名")], "60");
+    EXPECT_EQ(shortcuts[utf8("公式管理器")], "Ctrl+F");
+
+    const auto& codes = search_registration::functionKeys().codes;
+    for (const auto& [name, key] : shortcuts) {
+        const bool windowKey = juce::StringArray{"F1", "F2", "F5", "F6", "F10", "Ctrl+F"}.contains(key);
+        const bool searchCode = std::find(codes.begin(), codes.end(), key.toStdString()) != codes.end();
+        EXPECT_TRUE(windowKey || searchCode) << name << " " << key;
+    }
 }
 
 TEST_F(GuestLoginTest, RepliesThatAreNotAcceptedChangeNothing) {

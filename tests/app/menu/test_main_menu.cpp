@@ -131,13 +131,26 @@ TEST_F(MainMenuTest, ThePanelReportsEntriesWithoutChildrenAndClosesFirst) {
     deliverPostedMessages();
     EXPECT_TRUE(listener.chosen.empty()) << "an entry with children only heads its row";
 
-    panel->getButton(1)->triggerClick();
+    // The panel goes with the click; the entry runs after it (a dialog it opens used to find the
+    // panel still drawn beside it).
+    panel->buttonClicked(panel->getButton(1));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(listener.chosen.empty());
     deliverPostedMessages();
     ASSERT_EQ(listener.chosen.size(), 1u);
     EXPECT_EQ(listener.chosen[0].menu_name, utf8("上证A股"));
     EXPECT_EQ(listener.chosen[0].page_name, "increase_ranks.json");
     EXPECT_EQ(listener.chosen[0].page_block, utf8("市场/沪深市场/上证A股"));
     EXPECT_EQ(menu->getPopup(), nullptr);
+}
+
+// The strip shows icons only; each used to leave the user guessing.
+TEST_F(MainMenuTest, EveryIconSaysWhatItDoesUnderARestingPointer) {
+    for (int code : {logoCode, backCode, serviceCode, noticeCode, photoCode, userNameCode, styleCode, minimiseCode,
+                     maximiseCode, closeCode})
+        EXPECT_TRUE(menu->getFixedButton(code)->getTooltip().isNotEmpty()) << code;
+    for (int i = 0; i < menu->getNumItemButtons(); ++i)
+        EXPECT_EQ(menu->getItemButton(i)->getTooltip(), menu->getItemButton(i)->getName());
 }
 
 TEST_F(MainMenuTest, FixedButtonsReportTheirCodes) {

@@ -7,6 +7,7 @@
 #include "app/skin/scroll_bar_look_and_feels.h"
 #include "app/skin/skins.h"
 #include "skin_test_support.h"
+#include "test_support/pictures.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(ScrollBarDrawing, ThumbIsInsetByAQuarterOfTheThickness) {
         bool mouseOver;
         juce::uint32 thumb;
     } cases[] = {
-        {"black skin", black, false, 0xff1c2234u},      {"black skin, mouse over", black, true, 0xff003060u},
+        {"black skin", black, false, 0xff5a6378u},      {"black skin, mouse over", black, true, 0xff7d879eu},
         {"white skin", white, false, 0xffcacacau},      {"white skin, mouse over", white, true, 0xff9c9fa9u},
         {"editor, black", editorBlack, false, 0xffcacacau}, {"editor, white, over", editorWhite, true, 0xff9c9fa9u},
     };
@@ -58,6 +59,47 @@ TEST(ScrollBarDrawing, ThumbIsInsetByAQuarterOfTheThickness) {
         EXPECT_TRUE(allTransparent(image, {0, 0, 12, 42}));    // above y 42.5
         EXPECT_TRUE(allTransparent(image, {0, 138, 12, 62}));  // below y 137.5
         EXPECT_EQ(pixel(image, 2, 43), transparent);  // the corner is round
+    }
+}
+
+// The black skin's thumb was invisible at rest (28,34,52 on the lists' 28,31,40). Every thumb
+// shows on its ground and stands out more under the mouse: the skins' on the pages and (black)
+// lists, the formula editor's on the editor's light ground, where it darkens to stand out.
+TEST(ScrollBarDrawing, ThumbsShowOnTheirGroundAndStandOutMoreUnderTheMouse) {
+    LookAndFeel_S1 black;
+    LookAndFeel_S2 white;
+    ScrollBarSetLookAndFeel_S1 editorBlack;
+    ScrollBarSetLookAndFeel_S2 editorWhite;
+    const struct {
+        const char* name;
+        LookAndFeelBase& lookAndFeel;
+        juce::Colour ground;
+        double atRest;
+    } cases[] = {
+        {"black page", black, black.findColour(colour_ids::componentBackground), 2.5},
+        {"black list", black, black.findColour(colour_ids::tableViewBackground), 2.5},
+        {"white page", white, white.findColour(colour_ids::componentBackground), 1.5},
+        {"editor, black", editorBlack, black.findColour(colour_ids::editorTextBackground), 1.2},
+        {"editor, white", editorWhite, white.findColour(colour_ids::editorTextBackground), 1.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        juce::ScrollBar bar(true);
+        bar.setLookAndFeel(&c.lookAndFeel);
+        bar.setBounds(0, 0, 12, 200);
+        const auto thumbColour = [&](bool mouseOver) {
+            auto image = blankImage(12, 200);
+            {
+                juce::Graphics g(image);
+                g.fillAll(c.ground);
+                c.lookAndFeel.drawScrollbar(g, bar, 0, 0, 12, 200, true, 40, 100, mouseOver, false);
+            }
+            return image.getPixelAt(6, 90);
+        };
+        const double rest = contrastRatio(thumbColour(false), c.ground);
+        EXPECT_GE(rest, c.atRest);
+        EXPECT_GT(contrastRatio(thumbColour(true), c.ground), rest);
+        bar.setLookAndFeel(nullptr);
     }
 }
 

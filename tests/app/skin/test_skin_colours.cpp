@@ -21,8 +21,8 @@ struct ExpectedColour {
 const ExpectedColour expectedColours[] = {
     {juce::CaretComponent::caretColourId, 0xff333333u, 0xff333333u},
     {juce::Label::backgroundColourId, 0x00000000u, 0x00000000u},
-    {juce::ScrollBar::thumbColourId, 0xff1c2234u, 0xffcacacau},
-    {juce::ScrollBar::trackColourId, 0xff003060u, 0xff9c9fa9u},
+    {juce::ScrollBar::thumbColourId, 0xff5a6378u, 0xffcacacau},
+    {juce::ScrollBar::trackColourId, 0xff7d879eu, 0xff9c9fa9u},
     {juce::PopupMenu::textColourId, 0xfff0f0f0u, 0xff333333u},
     {juce::PopupMenu::backgroundColourId, 0xff3a4053u, 0xfff0f0f0u},
     {juce::PopupMenu::highlightedTextColourId, 0xffffffffu, 0xffffffffu},

@@ -49,7 +49,8 @@ inline ::testing::Environment* const juceSession = ::testing::AddGlobalTestEnvir
 inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // The content of page layouts in these tests: a security view whose code the test sets, or a
-// web page that counts the times it went back in its own history.
+// web page that counts the times it was asked to go back in its own history (and can, unless
+// the test says otherwise).
 class StandInContent : public BaseComponent, public BrowserHistory {
 public:
     explicit StandInContent(const juce::String& name) : BaseComponent(name) {}
@@ -60,13 +61,17 @@ public:
         return takesKeys;
     }
     void refresh() override { ++refreshed; }
-    void goBackInBrowser() override { ++browserBacks; }
+    bool goBackInBrowser() override {
+        ++browserBacks;
+        return browserCanGoBack;
+    }
 
     juce::String code;
     bool takesKeys = false;
     int keys = 0;
     int refreshed = 0;
     int browserBacks = 0;
+    bool browserCanGoBack = true;
 };
 
 // The program's content types, with StandInContent for the ones these tests lay out.

@@ -83,7 +83,9 @@ TEST_F(ArrowButtons, ScrollArrowStates) {
         {"mouse over", QvArrowButton::left, true, true, backgroundOver, arrowOver},
         {"disabled: a faint arrow", QvArrowButton::left, false, false, background,
          background.overlaidWith(arrow.withAlpha(0.3f))},
-        {"disabled, mouse over: no arrow", QvArrowButton::left, false, true, backgroundOver, backgroundOver},
+        // It used to turn into a solid square of the mouse-over colour.
+        {"disabled, mouse over: as at rest", QvArrowButton::left, false, true, background,
+         background.overlaidWith(arrow.withAlpha(0.3f))},
         {"no direction: only the background", 0, true, false, background, background},
     };
     for (const auto& c : cases) {

@@ -92,6 +92,21 @@ TEST_F(DropDownTabBar, FixedWidthTabsWithArrowsOverTheirRightEnds) {
     EXPECT_EQ(arrowColour(withSelectedMenu, 4), selectedArrow());
 }
 
+// Under the mouse the selected tab's arrow turned grey (the skin's darker colour) on the blue tab.
+TEST_F(DropDownTabBar, TheSelectedTabsArrowKeepsItsColourUnderTheMouse) {
+    CTabBarButtonWithPopupMenu bar(&owner);
+    build(bar, "板块");
+    for (const int index : {1, 4}) {
+        auto& arrow = dynamic_cast<CArrowButton&>(tabAt(bar, index));
+        arrow.setState(juce::Button::buttonOver);
+        const auto colour = arrow.createComponentSnapshot(arrow.getLocalBounds()).getPixelAt(10, 12);
+        if (index == 4)
+            EXPECT_EQ(colour, selectedArrow()) << "the selected tab's arrow";
+        else
+            EXPECT_EQ(colour, skin->findColour(colour_ids::dropDownArrowOver)) << "another tab's arrow";
+    }
+}
+
 TEST_F(DropDownTabBar, ItsTabsBringTheExtensionButtonItsOwnerWants) {
     for (const bool wanted : {true, false}) {
         SCOPED_TRACE(wanted);

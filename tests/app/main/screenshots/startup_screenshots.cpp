@@ -1,10 +1,16 @@
 // Goes through the program's start-up in a laid-out run folder (the current directory), against
 // the local stand-ins of the gateway and the push server, and writes a screenshot of each step:
 // the guest login page, the pre-market loading, and the main window on "home.json". Fails when a
-// step does not come. Run under an X server (Xvfb does):
+// step does not come. Then, in the live main window and in both skins, the shell's own parts under
+// "shell/": the page tabs with several pages open (at full width and at the smallest width,
+// where they scroll), a menu panel with its keys, the dialogs (系统设置, 关于我们, the exit
+// confirmation, a "暂未开放" notice) and the placeholders of the parts not built yet. Run under
+// an X server (Xvfb does):
 //
 //     qv_startup_screenshots <output folder>
+#include <functional>
 #include <iostream>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,6 +20,11 @@
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/startup.h"
+#include "app/commands/menu_commands.h"
+#include "app/dialogs/common_dialog.h"
+#include "app/menu/main_menu_component.h"
+#include "app/skin/look_and_feel_mgr.h"
+#include "app/skin/menu_property.h"
 
 namespace {
 
@@ -64,11 +75,85 @@ bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::Fil
     return writeScreenshot(*startup.getMainWindow(), output.getChildFile("startup_3_main_window.png")) && ok;
 }
 
+// Runs a command that opens a modal dialog and writes the dialog's picture, closing it then.
+bool shootDialog(const std::function<void()>& open, const juce::File& file) {
+    bool written = false, shown = false;
+    CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
+        shown = true;
+        letMessagesRun(200);
+        written = writeScreenshot(dialog, file);
+        dialog.exitModalState(0);
+    });
+    open();
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    if (!shown)
+        return fail("a dialog did not open");
+    return written;
+}
+
+// The shell's parts in the live main window, in both skins.
+bool shootShell(MainWindow& window, const juce::File& output) {
+    if (!output.createDirectory())
+        return fail("cannot create the shell's screenshot folder");
+    auto& content = window.getContent();
+    auto& commands = content.getMenuCommands();
+    auto* menu = content.getMainMenu();
+    bool ok = true;
+    for (const int style : {0, 1}) {
+        const juce::String skin = style == 0 ? "black" : "white";
+        CLookAndFeelMgr::getInstance()->applyStyle(style);
+        window.setFullScreen(true);
+        letMessagesRun(300);
+        // Every page of the menu tree, as a user opens them one after another.
+        for (const auto& top : MenuPropery::getInstance()->getItems())
+            for (const auto& entry : top.child.empty() ? std::vector<MenuPropery::Item>{top} : top.child)
+                if (entry.page_name.isNotEmpty()) {
+                    commands.menuItemChosen(entry);
+                    letMessagesRun(100);
+                }
+        letMessagesRun(500);
+        ok = writeScreenshot(window, output.getChildFile(skin + "_main_window_tabs.png")) && ok;
+
+        window.setFullScreen(false);
+        window.setSize(MainWindow::minimumWidth, MainWindow::minimumHeight);
+        letMessagesRun(500);
+        ok = writeScreenshot(window, output.getChildFile(skin + "_smallest_window_tabs.png")) && ok;
+        window.setFullScreen(true);
+        letMessagesRun(300);
+
+        // The second entry's panel (行情), as the pointer rests on it.
+        if (menu->getNumItemButtons() > 1) {
+            menu->pointerMoved(menu->getItemButton(1)->getScreenBounds().getCentre());
+            letMessagesRun(300);
+            if (auto* panel = menu->getPopup())
+                ok = writeScreenshot(*panel, output.getChildFile(skin + "_menu_panel.png")) && ok;
+            else
+                ok = fail("the menu panel did not open");
+            menu->pointerMoved({0, window.getScreenBounds().getBottom() - 2});
+            letMessagesRun(100);
+        }
+
+        const auto command = [&commands](const char* text) {
+            MenuPropery::Item entry;
+            entry.menu_name = juce::String::fromUTF8(text);
+            return [&commands, entry] { commands.menuItemChosen(entry); };
+        };
+        ok = shootDialog(command("系统设置"), output.getChildFile(skin + "_dialog_settings.png")) && ok;
+        ok = shootDialog(command("关于我们"), output.getChildFile(skin + "_dialog_about.png")) && ok;
+        ok = shootDialog(command("登录"), output.getChildFile(skin + "_dialog_not_open.png")) && ok;
+        ok = shootDialog([&commands] { commands.menuButtonClicked(closeCode); },
+                         output.getChildFile(skin + "_dialog_exit.png")) && ok;
+    }
+    return ok;
+}
+
 bool runStartup(const juce::File& output) {
     bool quitAsked = false;
     StartupSequence startup([&quitAsked] { quitAsked = true; });
     startup.initialise(AppConstants::productTitle());
-    const bool ok = shootSteps(startup, quitAsked, output);
+    bool ok = shootSteps(startup, quitAsked, output);
+    if (ok)
+        ok = shootShell(*startup.getMainWindow(), output.getChildFile("shell"));
     startup.shutdown();
     return ok;
 }
