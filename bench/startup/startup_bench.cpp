@@ -1,0 +1,254 @@
+// Start-up of the program against the local stand-ins, beside a bare JUCE program opening one
+// empty window, measured from outside through the X server: process start to the login window
+// mapped, login to the main window mapped (the program is started with QV_GUEST_LOGIN=1, so the
+// guest login begins by itself), peak memory (VmHWM) and wake-ups per second while the main
+// window sits idle (voluntary context switches of all threads, and of the message thread alone).
+//
+// usage (run by startup_bench.sh, which lays out the run folder and starts the stand-ins):
+//   startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [benchmark options]
+// Needs an X display (DISPLAY).
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+std::string programPath, barePath, runFolder;
+constexpr auto kLimit = 60s;
+constexpr auto kSettle = 1s;
+constexpr auto kIdleWindow = 3s;
+
+struct Shown {
+    int width = 0;
+};
+
+// A viewable top-level window of that window class, at least minimumWidth wide.
+std::optional<Shown> findWindow(Display* display, const char* windowClass, int minimumWidth) {
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0)
+        return std::nullopt;
+    std::optional<Shown> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable ||
+            attributes.width < minimumWidth)
+            continue;
+        XClassHint hint{};
+        if (XGetClassHint(display, children[i], &hint) != 0) {
+            const auto named = [windowClass](const char* name) { return name != nullptr && std::strcmp(name, windowClass) == 0; };
+            if (named(hint.res_class) || named(hint.res_name))
+                found = Shown{attributes.width};
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+bool waitForWindow(Display* display, const char* windowClass, int minimumWidth, pid_t child) {
+    const auto deadline = Clock::now() + kLimit;
+    while (Clock::now() < deadline) {
+        if (findWindow(display, windowClass, minimumWidth))
+            return true;
+        if (waitpid(child, nullptr, WNOHANG) == child)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+void waitUntilGone(Display* display, const char* windowClass) {
+    const auto deadline = Clock::now() + 10s;
+    while (Clock::now() < deadline && findWindow(display, windowClass, 0))
+        std::this_thread::sleep_for(5ms);
+}
+
+pid_t launch(const std::string& path, bool guestLogin) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(runFolder.c_str()) != 0)
+            _exit(127);
+        if (guestLogin)
+            setenv("QV_GUEST_LOGIN", "1", 1);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+void end(pid_t child) {
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+}
+
+long statusField(const std::string& file, const char* key) {
+    std::ifstream in(file);
+    std::string line;
+    const auto length = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, length, key) == 0)
+            return std::strtol(line.c_str() + length, nullptr, 10);
+    return 0;
+}
+
+struct Switches {
+    long all = 0;
+    long messageThread = 0;
+};
+
+Switches switchesOf(pid_t pid) {
+    Switches s;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const auto status = tasks + "/" + entry->d_name + "/status";
+            // A wake-up is a sleep ended: the voluntary switches (the involuntary ones are
+            // preemptions, which a busy machine multiplies).
+            const long n = statusField(status, "voluntary_ctxt_switches:");
+            s.all += n;
+            if (std::to_string(pid) == entry->d_name)
+                s.messageThread = n;
+        }
+        closedir(dir);
+    }
+    return s;
+}
+
+// Peak memory and idle wake-ups of a program whose window is up.
+void measureIdle(pid_t child, double& peakMb, double& wakeups, double& messageWakeups) {
+    std::this_thread::sleep_for(kSettle);
+    const auto before = switchesOf(child);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(kIdleWindow);
+    const auto after = switchesOf(child);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    wakeups += (after.all - before.all) / seconds;
+    messageWakeups += (after.messageThread - before.messageThread) / seconds;
+    peakMb += statusField("/proc/" + std::to_string(child) + "/status", "VmHWM:") / 1024.0;
+}
+
+void setCounters(benchmark::State& state, double peakMb, double wakeups, double messageWakeups) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["peak_MB"] = peakMb / n;
+    state.counters["idle_wakeups_per_s"] = wakeups / n;
+    state.counters["idle_message_thread_wakeups_per_s"] = messageWakeups / n;
+}
+
+// Reference: a bare JUCE program, process start to its empty window mapped.
+void BM_BareJuceWindow(benchmark::State& state) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    double peakMb = 0, wakeups = 0, messageWakeups = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const pid_t child = launch(barePath, false);
+        if (!waitForWindow(display, "QvBareWindow", 0, child)) {
+            end(child);
+            state.SkipWithError("the bare window did not show");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        measureIdle(child, peakMb, wakeups, messageWakeups);
+        end(child);
+        waitUntilGone(display, "QvBareWindow");
+    }
+    if (state.iterations() > 0)
+        setCounters(state, peakMb, wakeups, messageWakeups);
+    XCloseDisplay(display);
+}
+
+// The program: process start to the login window (the iteration's time), then the guest login
+// to the main window (login_to_main_s).
+void BM_ProgramStartup(benchmark::State& state) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    constexpr int mainWindowWidth = 1000;
+    double toMain = 0, peakMb = 0, wakeups = 0, messageWakeups = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const pid_t child = launch(programPath, true);
+        if (!waitForWindow(display, "QvStock", 0, child)) {
+            end(child);
+            state.SkipWithError("the login window did not show");
+            break;
+        }
+        const auto login = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(login - start).count());
+        if (!waitForWindow(display, "QvStock", mainWindowWidth, child)) {
+            end(child);
+            state.SkipWithError("the main window did not show");
+            break;
+        }
+        toMain += std::chrono::duration<double>(Clock::now() - login).count();
+        measureIdle(child, peakMb, wakeups, messageWakeups);
+        end(child);
+        waitUntilGone(display, "QvStock");
+    }
+    if (state.iterations() > 0) {
+        state.counters["login_to_main_s"] = toMain / static_cast<double>(state.iterations());
+        setCounters(state, peakMb, wakeups, messageWakeups);
+    }
+    XCloseDisplay(display);
+}
+
+BENCHMARK(BM_BareJuceWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProgramStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Takes --program=, --bare= and --run= out of the arguments.
+bool takeOption(char* argument, const char* name, std::string& value) {
+    const auto length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0)
+        return false;
+    value = argument + length;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i)
+        if (!takeOption(argv[i], "--program=", programPath) && !takeOption(argv[i], "--bare=", barePath) &&
+            !takeOption(argv[i], "--run=", runFolder))
+            rest.push_back(argv[i]);
+    if (programPath.empty() || barePath.empty() || runFolder.empty()) {
+        std::fprintf(stderr, "usage: startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [benchmark options]\n");
+        return 2;
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
