@@ -166,7 +166,10 @@ TEST_F(MessageContents, IconMessageAndDetailLayout) {
         content.setSize(width, height);
         const auto image = render(content);
         EXPECT_EQ(extentOf(image, iconColour), juce::Rectangle<int>((width - 20) / 2, height / 5, 20, 20));
-        const auto detail = extentOf(image, skin->findColour(colour_ids::dialogText));
+        // Above the footer, whose buttons carry light text too.
+        const auto detail = extentOf(image.getClippedImage(content.getLocalBounds().withTrimmedBottom(
+                                         dialog_buttons::footerHeight)),
+                                     skin->findColour(colour_ids::dialogText));
         EXPECT_GE(detail.getY(), height / 5 + 20 + 10);
         EXPECT_LE(detail.getBottom(), height / 5 + 20 + 10 + 18);
         EXPECT_NEAR(detail.getCentreX(), width / 2, 5);

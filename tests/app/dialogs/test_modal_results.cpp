@@ -34,7 +34,7 @@ void end(CQvCommonDialog& dialog, Ending ending) {
     switch (ending) {
         case Ending::ok: press(utf8("确 定")); break;
         case Ending::cancel: press(utf8("取 消")); break;
-        case Ending::retry: press(utf8("重试")); break;
+        case Ending::retry: press(utf8("重 试")); break;
         case Ending::closeButton: dialog.getCloseButton()->triggerClick(); break;
         case Ending::chosenResult: dialog.exitModalState(5); break;
     }
