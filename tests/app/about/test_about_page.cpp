@@ -2,6 +2,8 @@
 #include "app/about/about_component.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/images/skin_image_mgr.h"
+#include "app/skin/dialog_colour_ids.h"
+#include "app/skin/skins.h"
 
 #include "about_test_support.h"
 
@@ -34,32 +36,41 @@ protected:
         ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(icon, out));
     }
 
+    // The page in the white skin (the dialog colours of the skin in force).
     juce::Image paintPage() {
         CSkinImageMgr::getInstance()->loadSkin("res");
+        juce::LookAndFeel::setDefaultLookAndFeel(&white);
         CAboutComponent page;
         page.setSize(400, 250);
-        return page.createComponentSnapshot(page.getLocalBounds(), true, 1.0f);
+        auto image = page.createComponentSnapshot(page.getLocalBounds(), true, 1.0f);
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+        return image;
     }
+
+    LookAndFeel_S2 white;
+    const juce::Colour ground = white.findColour(colour_ids::dialogBackground);
+    const juce::Colour text = white.findColour(colour_ids::dialogText);
+    const juce::Colour lesser = white.findColour(colour_ids::dialogSecondaryText);
 };
 
 TEST_F(AboutPage, ShowsIconVersionAndNoticeOnWhite) {
     writeIcon();
     const auto image = paintPage();
     EXPECT_EQ(image.getPixelAt(200, 72), juce::Colours::red) << "icon centred at the top";
-    EXPECT_EQ(image.getPixelAt(167, 72), juce::Colours::white) << "the icon is 64 pixels wide";
-    EXPECT_EQ(image.getPixelAt(2, 2), juce::Colours::white);
-    EXPECT_EQ(image.getPixelAt(397, 247), juce::Colours::white);
-    EXPECT_TRUE(rowsHold(image, 120, 142, juce::Colours::black)) << "version line";
-    EXPECT_TRUE(rowsHold(image, 145, 167, juce::Colours::black)) << "release date line";
-    EXPECT_TRUE(rowsHold(image, 192, 250, juce::Colour(0xFF808080))) << "rights notice";
-    EXPECT_FALSE(rowsHold(image, 192, 250, juce::Colours::black)) << "the notice is grey";
+    EXPECT_EQ(image.getPixelAt(167, 72), ground) << "the icon is 64 pixels wide";
+    EXPECT_EQ(image.getPixelAt(2, 2), ground);
+    EXPECT_EQ(image.getPixelAt(397, 247), ground);
+    EXPECT_TRUE(rowsHold(image, 120, 142, text)) << "version line";
+    EXPECT_TRUE(rowsHold(image, 145, 167, text)) << "release date line";
+    EXPECT_TRUE(rowsHold(image, 192, 250, lesser)) << "rights notice";
+    EXPECT_FALSE(rowsHold(image, 192, 250, text)) << "the notice is lesser text";
 }
 
 TEST_F(AboutPage, WithoutTheSkinIconTheTopStaysWhite) {
     const auto image = paintPage();
     EXPECT_FALSE(rowsHold(image, 0, 120, juce::Colours::red));
-    EXPECT_EQ(image.getPixelAt(200, 72), juce::Colours::white);
-    EXPECT_TRUE(rowsHold(image, 120, 142, juce::Colours::black));
+    EXPECT_EQ(image.getPixelAt(200, 72), ground);
+    EXPECT_TRUE(rowsHold(image, 120, 142, text));
 }
 
 TEST_F(AboutPage, DialogHasItsTitleSizeAndOnlyACloseButton) {
