@@ -235,6 +235,9 @@ bool takeOption(char* argument, const char* name, std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A window may go between listing it and reading it (the previous launch ending): the
+    // error that brings is expected and must not end the benchmark.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i)
         if (!takeOption(argv[i], "--program=", programPath) && !takeOption(argv[i], "--bare=", barePath) &&
