@@ -93,7 +93,8 @@ void CDetail_View::setBounds(const juce::Rectangle<float>& r) {
 }
 
 int CDetail_View::rowsFor(float height) const {
-    return columnCount * static_cast<int>((height - static_cast<float>(headerHeight) - 2 - static_cast<float>(titleHeight)) / rowHeight);
+    const float perColumn = (height - static_cast<float>(headerHeight) - 2 - static_cast<float>(titleHeight)) / rowHeight;
+    return columnCount * juce::jmax(0, static_cast<int>(perColumn));
 }
 
 void CDetail_View::paint(juce::Graphics& g, const juce::Component& colours) {

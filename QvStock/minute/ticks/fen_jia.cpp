@@ -171,8 +171,8 @@ void CFenJia::paint(juce::Graphics& g) {
 
 void CFenJia::resized() {
     const auto r = getLocalBounds().toFloat();
-    getGraphModel().setRowCount(
-        static_cast<int>((r.getHeight() - view->getHeaderHeight() - view->getTitleHeight()) / view->getRowHeight()));
+    const float rows = (r.getHeight() - view->getHeaderHeight() - view->getTitleHeight()) / view->getRowHeight();
+    getGraphModel().setRowCount(juce::jmax(0, static_cast<int>(rows)));
     view->setBounds(r);
 }
 
