@@ -18,66 +18,86 @@ constexpr float fontHeight = 18.0f;
 constexpr int scrollBarThickness = 13;
 constexpr int leftMargin = 13;
 
-// A row's value: a field of the record in amount or percent form, or none (the record does not
-// carry it).
+// How a row's field is shown.
+enum class Form { amount, percent, shares };
+
+// A row's value: a field of the record in its form, or none (the record does not carry it).
 struct Row {
     const char* label;
     double FinInfo::*field;
-    bool percent;
+    Form form;
 };
 
+// The record holds share counts in units of 10,000.
+constexpr double sharesPerUnit = 10000.0;
+
+juce::String valueText(const FinInfo& record, const Row& row) {
+    if (row.field == nullptr)
+        return "--";
+    const double value = record.*row.field;
+    switch (row.form) {
+        case Form::percent:
+            return formatFinPercent(value);
+        case Form::shares:
+            return formatFinAmount(value * sharesPerUnit);
+        case Form::amount:
+            break;
+    }
+    return formatFinAmount(value);
+}
+
 const Row tableRows[FinancialView::rowCount] = {
-    {u8"总股本", &FinInfo::ZongGuBen, false},
-    {u8"每股收益", &FinInfo::MeiGuShouYi, false},
-    {u8"每股净资产", &FinInfo::MeiGuJingZiChan, false},
-    {u8"净资产收益率", &FinInfo::JingZiChanShouYiLv, true},
-    {u8"市盈率", &FinInfo::ShiYingLv, false},
-    {u8"市净率", &FinInfo::ShiJingLv, false},
-    {u8"每股经营现金", &FinInfo::MeiGuJingYingXianJin, false},
-    {u8"每股公积金", &FinInfo::MeiGuGongJiJin, false},
-    {u8"每股未分配", &FinInfo::MeiGuWeiFenPei, false},
-    {u8"股东权益比", &FinInfo::GuDongQuanYiBi, false},
-    {u8"净利润同比", &FinInfo::JingLiRunTongBi, false},
-    {u8"主营收入同比", &FinInfo::ZhuYingShouRuTongBi, false},
-    {u8"销售毛利率", &FinInfo::XiaoShouMaoLiLv, false},
-    {u8"调整每股净资", &FinInfo::TiaoZhengMeiGuJingZi, false},
-    {u8"总资产", &FinInfo::ZongZiChan, false},
-    {u8"流动资产", &FinInfo::LiuDongZiChan, false},
-    {u8"固定资产", &FinInfo::GuDingZiChan, false},
-    {u8"无形资产", nullptr, false},
-    {u8"流动负债", &FinInfo::LiuDongFuZhai, false},
-    {u8"长期负债", &FinInfo::ChangQiFuZhai, false},
-    {u8"总负债", &FinInfo::ZongFuZhai, false},
-    {u8"股东权益", &FinInfo::GuDongQuanYi, false},
-    {u8"资本公积金", &FinInfo::ZiBenGongJiJin, false},
-    {u8"经营现金流量", nullptr, false},
-    {u8"投资现金流量", nullptr, false},
-    {u8"筹资现金流量", nullptr, false},
-    {u8"现金增加额", nullptr, false},
-    {u8"主营收入", &FinInfo::ZhuYingShouRu, false},
-    {u8"主营利润", &FinInfo::ZhuYingLiRun, false},
-    {u8"营业利润", nullptr, false},
-    {u8"投资收益", nullptr, false},
-    {u8"营业外收支", nullptr, false},
-    {u8"利润总额", nullptr, false},
-    {u8"净利润", nullptr, false},
-    {u8"未分配利润", nullptr, false},
-    {u8"上市日期", nullptr, false},
-    {u8"无限售股合计", nullptr, false},
-    {u8"流通A股", &FinInfo::LiuTongAGu, false},
-    {u8"流通B股", &FinInfo::LiuTongBGu, false},
-    {u8"境外上市股", nullptr, false},
-    {u8"其他流通股", nullptr, false},
-    {u8"限售股合计", nullptr, false},
-    {u8"国家持股", nullptr, false},
-    {u8"国有法人股", nullptr, false},
-    {u8"境内法人股", nullptr, false},
-    {u8"境内自然人股", nullptr, false},
-    {u8"其他发起人股", nullptr, false},
-    {u8"募集法人股", nullptr, false},
-    {u8"境外法人股", nullptr, false},
-    {u8"境外自然人股", nullptr, false},
-    {u8"优先股或其他", nullptr, false},
+    {u8"总股本", &FinInfo::ZongGuBen, Form::shares},
+    {u8"每股收益", &FinInfo::MeiGuShouYi, Form::amount},
+    {u8"每股净资产", &FinInfo::MeiGuJingZiChan, Form::amount},
+    {u8"净资产收益率", &FinInfo::JingZiChanShouYiLv, Form::percent},
+    {u8"市盈率", &FinInfo::ShiYingLv, Form::amount},
+    {u8"市净率", &FinInfo::ShiJingLv, Form::amount},
+    {u8"每股经营现金", &FinInfo::MeiGuJingYingXianJin, Form::amount},
+    {u8"每股公积金", &FinInfo::MeiGuGongJiJin, Form::amount},
+    {u8"每股未分配", &FinInfo::MeiGuWeiFenPei, Form::amount},
+    {u8"股东权益比", &FinInfo::GuDongQuanYiBi, Form::amount},
+    {u8"净利润同比", &FinInfo::JingLiRunTongBi, Form::amount},
+    {u8"主营收入同比", &FinInfo::ZhuYingShouRuTongBi, Form::amount},
+    {u8"销售毛利率", &FinInfo::XiaoShouMaoLiLv, Form::amount},
+    {u8"调整每股净资", &FinInfo::TiaoZhengMeiGuJingZi, Form::amount},
+    {u8"总资产", &FinInfo::ZongZiChan, Form::amount},
+    {u8"流动资产", &FinInfo::LiuDongZiChan, Form::amount},
+    {u8"固定资产", &FinInfo::GuDingZiChan, Form::amount},
+    {u8"无形资产", nullptr, Form::amount},
+    {u8"流动负债", &FinInfo::LiuDongFuZhai, Form::amount},
+    {u8"长期负债", &FinInfo::ChangQiFuZhai, Form::amount},
+    {u8"总负债", &FinInfo::ZongFuZhai, Form::amount},
+    {u8"股东权益", &FinInfo::GuDongQuanYi, Form::amount},
+    {u8"资本公积金", &FinInfo::ZiBenGongJiJin, Form::amount},
+    {u8"经营现金流量", nullptr, Form::amount},
+    {u8"投资现金流量", nullptr, Form::amount},
+    {u8"筹资现金流量", nullptr, Form::amount},
+    {u8"现金增加额", nullptr, Form::amount},
+    {u8"主营收入", &FinInfo::ZhuYingShouRu, Form::amount},
+    {u8"主营利润", &FinInfo::ZhuYingLiRun, Form::amount},
+    {u8"营业利润", nullptr, Form::amount},
+    {u8"投资收益", nullptr, Form::amount},
+    {u8"营业外收支", nullptr, Form::amount},
+    {u8"利润总额", nullptr, Form::amount},
+    {u8"净利润", nullptr, Form::amount},
+    {u8"未分配利润", nullptr, Form::amount},
+    {u8"上市日期", nullptr, Form::amount},
+    {u8"无限售股合计", nullptr, Form::amount},
+    {u8"流通A股", &FinInfo::LiuTongAGu, Form::shares},
+    {u8"流通B股", &FinInfo::LiuTongBGu, Form::shares},
+    {u8"境外上市股", nullptr, Form::amount},
+    {u8"其他流通股", nullptr, Form::amount},
+    {u8"限售股合计", nullptr, Form::amount},
+    {u8"国家持股", nullptr, Form::amount},
+    {u8"国有法人股", nullptr, Form::amount},
+    {u8"境内法人股", nullptr, Form::amount},
+    {u8"境内自然人股", nullptr, Form::amount},
+    {u8"其他发起人股", nullptr, Form::amount},
+    {u8"募集法人股", nullptr, Form::amount},
+    {u8"境外法人股", nullptr, Form::amount},
+    {u8"境外自然人股", nullptr, Form::amount},
+    {u8"优先股或其他", nullptr, Form::amount},
 };
 
 }  // namespace
@@ -140,10 +160,7 @@ juce::StringArray FinancialView::textsOf(const FinInfo& record) {
     juce::StringArray texts;
     for (const Row& row : tableRows) {
         texts.add(juce::String::fromUTF8(row.label));
-        if (row.field == nullptr)
-            texts.add("--");
-        else
-            texts.add(row.percent ? formatFinPercent(record.*row.field) : formatFinAmount(record.*row.field));
+        texts.add(valueText(record, row));
     }
     return texts;
 }

@@ -1,6 +1,7 @@
 // The financial summary ("FinancialView"): a two-column table of 51 financial facts of one listed
 // company, label left and value right, from the data module's financial record of the current
-// security.
+// security. The record holds share counts (总股本, 流通A股, 流通B股) in units of 10,000, as the
+// dynamic quote does; they are shown in shares.
 //
 // Threads: FinancialData's callback runs on the data module's response thread. The view builds the
 // table's texts there and hands them over under a lock; the message thread swaps them in (command

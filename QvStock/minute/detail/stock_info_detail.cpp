@@ -17,6 +17,7 @@ using detail_text::priceText;
 constexpr float fontHeight = 18.0f;
 constexpr float leftMargin = 14.0f;
 constexpr float valueRightMargin = 10.0f;
+constexpr float minimumLabelScale = 0.8f;
 constexpr double sharesPerHand = 100.0;
 constexpr double tenThousand = 10000.0;
 
@@ -182,7 +183,9 @@ void CStockInfoDetailPainter::drawItem(juce::Graphics& g, juce::Rectangle<float>
     g.setFont(juce::Font(fontHeight));
     const auto label = cell.removeFromLeft(cell.getWidth() * 5 / 12);
     g.setColour(colours.findColour(item.labelColour));
-    g.drawText(item.label, label, juce::Justification::centredLeft, true);
+    // The CJK face draws wider than the face the panel was drawn for: a long label is narrowed a
+    // little before it is shortened.
+    g.drawFittedText(item.label, label.toNearestInt(), juce::Justification::centredLeft, 1, minimumLabelScale);
     cell.removeFromRight(valueRightMargin);
     g.setColour(colours.findColour(item.valueColour));
     g.drawText(item.value, cell, juce::Justification::centredRight, true);
@@ -194,7 +197,7 @@ CStockInfoDetail::CStockInfoDetail(const juce::String& name, DetailSource& sourc
     : CStockInfoDetail(name, source, CStockInfoDetailLayout::get().lists()) {}
 
 CStockInfoDetail::CStockInfoDetail(const juce::String& name, DetailSource& source, DetailItemLists lists)
-    : StockInfoPanel(name, source), painter(std::make_unique<CStockInfoDetailPainter>(holder(), std::move(lists))) {}
+    : StockInfoPanel(name, source), painter(std::make_unique<CStockInfoDetailPainter>(getHolder(), std::move(lists))) {}
 
 CStockInfoDetail::~CStockInfoDetail() = default;
 

@@ -11,6 +11,9 @@ constexpr float leftMargin = 14.0f;
 constexpr float captionMargin = 14.0f;
 constexpr float rowRightMargin = 8.0f;
 constexpr float minimumGap = 4.0f;
+// The CJK face draws wider than the face the panel was drawn for: a long value is narrowed a
+// little before it is shortened.
+constexpr float minimumValueScale = 0.8f;
 
 int toneOf(double value, double reference) {
     return value > reference ? colour_ids::rise : value < reference ? colour_ids::fall : colour_ids::unchanged;
@@ -81,7 +84,7 @@ void CStockInfoFivePainter::paint(juce::Graphics& g, const juce::Component& colo
     const float width = area.getWidth();
     g.setFont(juce::Font(fontHeight));
 
-    drawHeader(g, {0, 0, width, headerHeight}, record, detail_record::decimalsOf(info), colours);
+    drawHeader(g, {0, 0, width, headerHeight}, headerOf(record, info), colours);
     g.setColour(colours.findColour(colour_ids::detailSeparator));
     g.drawLine(1, headerHeight, width + 15, headerHeight, 1);
 
@@ -99,8 +102,15 @@ void CStockInfoFivePainter::paint(juce::Graphics& g, const juce::Component& colo
     }
 }
 
-void CStockInfoFivePainter::drawHeader(juce::Graphics& g, juce::Rectangle<float> r, const FiveOrder& record,
-                                       int decimals, const juce::Component& colours) const {
+CStockInfoFivePainter::Header CStockInfoFivePainter::headerOf(const FiveOrder& record, const ObjInfo& info) {
+    const int decimals = detail_record::decimalsOf(info);
+    const double difference = record.WeiCha / static_cast<double>(detail_record::unitOf(info));
+    return {imbalanceText(record.WeiBi, decimals), imbalanceText(difference, decimals), toneOf(record.WeiBi, 0),
+            toneOf(difference, 0)};
+}
+
+void CStockInfoFivePainter::drawHeader(juce::Graphics& g, juce::Rectangle<float> r, const Header& header,
+                                       const juce::Component& colours) const {
     const auto ratioCaption = r.removeFromLeft(r.getWidth() / 5);
     const auto ratio = r.removeFromLeft(r.getWidth() * 3 / 8);
     const auto differenceCaption = r.removeFromLeft(r.getWidth() * 2 / 5);
@@ -109,10 +119,11 @@ void CStockInfoFivePainter::drawHeader(juce::Graphics& g, juce::Rectangle<float>
     g.setColour(colours.findColour(colour_ids::detailLabel));
     g.drawText(juce::String::fromUTF8(u8"委比:"), ratioCaption, juce::Justification::centredRight, true);
     g.drawText(juce::String::fromUTF8(u8"委差:"), differenceCaption, juce::Justification::centredRight, true);
-    g.setColour(colours.findColour(toneOf(record.WeiBi, 0)));
-    g.drawText(imbalanceText(record.WeiBi, decimals), ratio, juce::Justification::centredLeft, true);
-    g.setColour(colours.findColour(toneOf(record.WeiCha, 0)));
-    g.drawText(imbalanceText(record.WeiCha, decimals), difference, juce::Justification::centredLeft, true);
+    g.setColour(colours.findColour(header.ratioColour));
+    g.drawFittedText(header.ratio, ratio.toNearestInt(), juce::Justification::centredLeft, 1, minimumValueScale);
+    g.setColour(colours.findColour(header.differenceColour));
+    g.drawFittedText(header.difference, difference.toNearestInt(), juce::Justification::centredLeft, 1,
+                     minimumValueScale);
 }
 
 void CStockInfoFivePainter::drawSideCaptions(juce::Graphics& g, juce::Rectangle<float> r,
@@ -144,7 +155,7 @@ void CStockInfoFivePainter::drawRow(juce::Graphics& g, juce::Rectangle<float> r,
 // ---- CStockInfoFive -----------------------------------------------------------------------
 
 CStockInfoFive::CStockInfoFive(const juce::String& name, DetailSource& source)
-    : StockInfoPanel(name, source), painter(std::make_unique<CStockInfoFivePainter>(holder())) {}
+    : StockInfoPanel(name, source), painter(std::make_unique<CStockInfoFivePainter>(getHolder())) {}
 
 CStockInfoFive::~CStockInfoFive() = default;
 

@@ -1,6 +1,6 @@
 // The five-level panel ("PanKouList"): the five best ask levels above the five best bid levels of
 // one security, price and quantity (in trading units) each, under a header with the order
-// imbalance ratio and difference. Message thread only, except as the frame says
+// imbalance ratio and difference (also in trading units). Message thread only, except as the frame says
 // (stock_info_panel.h).
 #pragma once
 
@@ -16,6 +16,15 @@ public:
     static constexpr int rowCount = 10;
     static constexpr float headerHeight = 30.0f;
     static constexpr float fontHeight = 18.0f;
+
+    // The header's two values as drawn: "  ", a "+" before a positive value, the value with the
+    // security's decimals; the difference in trading units as the levels' quantities.
+    struct Header {
+        juce::String ratio;
+        juce::String difference;
+        int ratioColour = 0;
+        int differenceColour = 0;
+    };
 
     // One row as drawn: texts and look-and-feel colour ids.
     struct Row {
@@ -40,13 +49,14 @@ public:
                    std::int64_t& quantity) const;
     // Row i as drawn: an empty level (price 0) shows "一" in both places in the label colour.
     Row rowOf(int i, const FiveOrder& record, const ObjInfo& info) const;
+    static Header headerOf(const FiveOrder& record, const ObjInfo& info);
     // The height of a row in a panel of that height: the ten rows share what the header leaves,
     // fewer (but all ten drawn, the lower ones cut off) while a row would be lower than the font
     // and 4 pixels; 0 when not even one row fits.
     static float rowHeightFor(float height);
 
 private:
-    void drawHeader(juce::Graphics& g, juce::Rectangle<float> r, const FiveOrder& record, int decimals,
+    void drawHeader(juce::Graphics& g, juce::Rectangle<float> r, const Header& header,
                     const juce::Component& colours) const;
     void drawSideCaptions(juce::Graphics& g, juce::Rectangle<float> r, const juce::Component& colours) const;
     void drawRow(juce::Graphics& g, juce::Rectangle<float> r, const Row& row, const juce::Component& colours) const;

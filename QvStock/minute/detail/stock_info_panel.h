@@ -46,9 +46,10 @@ private:
 // The frame with its holder's own type.
 template <class Holder>
 class StockInfoPanel : public StockInfoFrame {
+public:
+    Holder& getHolder() const { return static_cast<Holder&>(frameHolder()); }
+
 protected:
     StockInfoPanel(const juce::String& name, DetailSource& source)
         : StockInfoFrame(name, std::make_unique<Holder>(source)) {}
-
-    Holder& holder() const { return static_cast<Holder&>(frameHolder()); }
 };

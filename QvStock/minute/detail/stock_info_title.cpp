@@ -86,7 +86,7 @@ void CStockInfoTitlePainter::paint(juce::Graphics& g, const juce::Component& col
 // ---- CStockInfoTitle ----------------------------------------------------------------------
 
 CStockInfoTitle::CStockInfoTitle(const juce::String& name, DetailSource& source)
-    : StockInfoPanel(name, source), painter(std::make_unique<CStockInfoTitlePainter>(holder())) {}
+    : StockInfoPanel(name, source), painter(std::make_unique<CStockInfoTitlePainter>(getHolder())) {}
 
 CStockInfoTitle::~CStockInfoTitle() = default;
 

@@ -14,12 +14,13 @@ juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 FinInfo record() {
     FinInfo f{};
-    f.ZongGuBen = 2935208;        // 总股本
+    f.ZongGuBen = 293520.8;       // 总股本, in ten-thousands of shares
     f.MeiGuShouYi = 0;            // 每股收益
     f.JingZiChanShouYiLv = 12.5;  // 净资产收益率
     f.ZongZiChan = 123456789;     // 总资产
     f.ZongFuZhai = -50000;        // 总负债
     f.LiuDongZiChan = 12345;      // 流动资产
+    f.LiuTongBGu = 1.5;           // 流通B股: 15,000 shares
     return f;
 }
 
@@ -32,11 +33,12 @@ TEST(FinancialTexts, RowsInOrderWithTheirValueForms) {
         const char* value;
     };
     const Case cases[] = {
-        {1, u8"总股本", u8"293.52万"},       {2, u8"每股收益", u8"一"},
+        {1, u8"总股本", u8"29.35亿"},        {2, u8"每股收益", u8"一"},
         {4, u8"净资产收益率", "12.50%"},     {15, u8"总资产", u8"1.23亿"},
         {16, u8"流动资产", u8"1.23万"},      {21, u8"总负债", "-50000.00"},
         {18, u8"无形资产", "--"},            {24, u8"经营现金流量", "--"},
         {36, u8"上市日期", "--"},            {38, u8"流通A股", u8"一"},
+        {39, u8"流通B股", u8"1.50万"},
         {51, u8"优先股或其他", "--"},
     };
     for (const auto& c : cases) {
@@ -70,7 +72,7 @@ TEST_F(FinancialTable, AReplyIsSwappedInOnTheMessageThread) {
     deliverPostedMessages();
     ASSERT_EQ(view.getNumRows(), FinancialView::rowCount);
     const auto& cells = view.getCells();
-    EXPECT_EQ(cells[1].text, utf8(u8"293.52万"));
+    EXPECT_EQ(cells[1].text, utf8(u8"29.35亿"));
     EXPECT_EQ(cells[0].justification, juce::Justification::centredLeft);
     EXPECT_EQ(cells[1].justification, juce::Justification::centredRight);
     EXPECT_TRUE(picture(view).isValid());
@@ -86,7 +88,7 @@ TEST_F(FinancialTable, OtherKindsAndPartialRecordsChangeNothing) {
     EXPECT_EQ(view.getNumRows(), 0);
 }
 
-TEST_F(FinancialTable, ANewCodeCancelsTheEarlierRequestAndKeepsTheTableUntilItsReply) {
+TEST_F(FinancialTable, ANewCodeCancelsTheRequestAndKeepsTheTableUntilItsReply) {
     const auto first = source.last("finance");
     replyOne(first, 12, record());
     deliverPostedMessages();

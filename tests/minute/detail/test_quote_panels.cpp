@@ -140,8 +140,23 @@ TEST_F(QuotePanels, FiveLevelRowsShowUnitsAndEmptyLevels) {
     EXPECT_EQ(ask5.priceColour, colour_ids::detailLabel);
     EXPECT_EQ(ask5.quantityColour, colour_ids::detailLabel);
 
+    // The order difference is a volume too: in trading units.
+    book.WeiBi = 100;
+    book.WeiCha = 4006300;
+    auto header = CStockInfoFivePainter::headerOf(book, info);
+    EXPECT_EQ(header.ratio, "  +100.00");
+    EXPECT_EQ(header.difference, "  +40063.00");
+    EXPECT_EQ(header.differenceColour, colour_ids::rise);
+    book.WeiBi = -8.86;
+    book.WeiCha = -33500;
+    header = CStockInfoFivePainter::headerOf(book, info);
+    EXPECT_EQ(header.ratio, "  -8.86");
+    EXPECT_EQ(header.difference, "  -335.00");
+    EXPECT_EQ(header.ratioColour, colour_ids::fall);
+
     info.SecuUnit = 0;  // counts as 1
     EXPECT_EQ(painter.rowOf(5, book, info).quantity, "12300");
+    EXPECT_EQ(CStockInfoFivePainter::headerOf(book, info).difference, "  -33500.00");
 }
 
 TEST(FiveLevelHeight, RowsShrinkToFitAndNoneWhenNotEvenOneFits) {
