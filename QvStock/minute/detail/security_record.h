@@ -3,6 +3,8 @@
 // another security in for a code the code table lacks.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <juce_core/juce_core.h>

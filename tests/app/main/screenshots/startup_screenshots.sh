@@ -20,6 +20,9 @@ cleanup() {
 trap cleanup EXIT
 
 bash "$repo/tools/lay_out_run_folder.sh" "$build" "$run"
+# The program's private channels (the upgrade pipe) in the run folder, apart from any other copy of
+# the program running on this machine.
+export XDG_RUNTIME_DIR="$run"
 
 # Starts a stand-in on a free port and sets port to the port it prints on its first line
 # ("... listening on HOST:PORT"); further arguments go to the stand-in.

@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int loginTimeoutMs = 60000;
-constexpr int dataTimeoutMs = 20000;
+constexpr int dataTimeoutMs = 60000;
 // The gateway replays the day from 09:30 at an hour a second: 8 seconds after it started the day
 // has closed and stands still, with every trade and the limit days at their limits.
 constexpr juce::uint32 dayClosedMs = 8000;
