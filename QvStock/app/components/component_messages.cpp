@@ -281,6 +281,11 @@ void openPriceDetailPage(const juce::String& sender, const juce::String& code, i
     openPage(sender, "pricedetail.json", code, typeLinkage, sourceLinkage);
 }
 
+void openMyStockPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                     const juce::String& sourceLinkage) {
+    openPage(sender, "mystock.json", code, typeLinkage, sourceLinkage);
+}
+
 void openKlinePageWithParam(const juce::String& sender, const juce::String& code, int period, int typeLinkage,
                             const juce::String& sourceLinkage) {
     openKlinePage(sender, code + "|" + juce::String(period), typeLinkage, sourceLinkage);
