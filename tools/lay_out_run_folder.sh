@@ -14,6 +14,9 @@ cp -rn "$repo/data/." "$run/"
 # The page layouts: the program's own, so a new checkout replaces them; other files there are kept.
 mkdir -p "$run/Page"
 cp -f "$repo/data/Page/"*.json "$run/Page/"
+# The detail panel's item layout is the program's own too.
+mkdir -p "$run/CommodityProperty"
+cp -f "$repo/data/CommodityProperty/StockInfoDetailLayout.xml" "$run/CommodityProperty/"
 # The skin pictures drawn at build time (res/, res/white/, res/head_portraits/default.png):
 # they are the program's own, so a new build replaces them; other pictures there are kept.
 mkdir -p "$run/res"

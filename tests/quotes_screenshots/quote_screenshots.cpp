@@ -10,7 +10,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/Qvdata.h"
-#include "app/desktop/plain_program.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "quotes/list/quotation_view_base.h"
@@ -19,23 +18,14 @@
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/store/my_stock_local_data.h"
 
+#include "../app/test_support/screenshot_program.h"
+
 namespace {
 
 constexpr int timeoutMs = 60000;
 constexpr int changeColumn = 5;  // "涨幅%" in column set 0
 
 juce::String u(const char* text) { return juce::String::fromUTF8(text); }
-
-template <typename Condition>
-bool waitFor(Condition condition, int ms) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
 
 bool fail(const char* what) {
     std::cerr << what << "\n";
@@ -203,21 +193,4 @@ bool run(const juce::File& output) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::cerr << "usage: qv_quote_screenshots <output folder>\n";
-        return 2;
-    }
-    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    if (!output.createDirectory()) {
-        std::cerr << "cannot create " << output.getFullPathName() << "\n";
-        return 2;
-    }
-    makeXErrorsSurvivable();
-    bool ok = false;
-    {
-        juce::ScopedJuceInitialiser_GUI session;
-        ok = run(output);
-    }
-    return ok ? 0 : 1;
-}
+int main(int argc, char* argv[]) { return runScreenshotProgram(argc, argv, "qv_quote_screenshots", run); }

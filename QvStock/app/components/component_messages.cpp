@@ -271,6 +271,16 @@ void openF10Page(const juce::String& sender, const juce::String& code, int typeL
     openPage(sender, "f10.json", code, typeLinkage, sourceLinkage);
 }
 
+void openTimeDetailPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                        const juce::String& sourceLinkage) {
+    openPage(sender, "timedetail.json", code, typeLinkage, sourceLinkage);
+}
+
+void openPriceDetailPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                         const juce::String& sourceLinkage) {
+    openPage(sender, "pricedetail.json", code, typeLinkage, sourceLinkage);
+}
+
 void openMyStockPage(const juce::String& sender, const juce::String& code, int typeLinkage,
                      const juce::String& sourceLinkage) {
     openPage(sender, "mystock.json", code, typeLinkage, sourceLinkage);

@@ -289,6 +289,12 @@ void openF10Page(const juce::String& sender, const juce::String& code, int typeL
                  const juce::String& sourceLinkage);
 void openMyStockPage(const juce::String& sender, const juce::String& code, int typeLinkage,
                      const juce::String& sourceLinkage);
+// openPage with "timedetail.json" (the tick detail page) and "pricedetail.json" (the price detail
+// page).
+void openTimeDetailPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                        const juce::String& sourceLinkage);
+void openPriceDetailPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                         const juce::String& sourceLinkage);
 // openKlinePage with the code text code + "|" + period (a K-line period index, in decimal).
 void openKlinePageWithParam(const juce::String& sender, const juce::String& code, int period, int typeLinkage,
                             const juce::String& sourceLinkage);

@@ -31,7 +31,8 @@ JUCE_IMPLEMENT_SINGLETON(CjkFace)
 
 bool isMappedFaceName(const juce::String& faceName) {
     static const juce::StringArray mapped{defaultFaceName, juce::String::fromUTF8(u8"微软雅黑"),
-                                          juce::String::fromUTF8(u8"宋体"), "SimSun", "Arial"};
+                                          juce::String::fromUTF8(u8"宋体"), "SimSun", "Arial",
+                                          "ArialMT"};
     return mapped.contains(faceName);
 }
 

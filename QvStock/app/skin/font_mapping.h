@@ -1,6 +1,6 @@
 // The program's texts name Windows faces ("Microsoft YaHei", "微软雅黑", "宋体", "SimSun",
-// "Arial"). This is the one place that maps them, and the default sans-serif face, to the
-// installed CJK face.
+// "Arial", "ArialMT"). This is the one place that maps them, and the default sans-serif face, to
+// the installed CJK face.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>

@@ -24,7 +24,7 @@ TEST_F(FontMapping, TheCjkFaceIsInstalled) {
 
 TEST_F(FontMapping, MappedNamesAndTheDefaultFaceDrawWithTheCjkFace) {
     const juce::String names[] = {"Microsoft YaHei", juce::String::fromUTF8("微软雅黑"), juce::String::fromUTF8("宋体"),
-                                  "SimSun", "Arial", juce::Font::getDefaultSansSerifFontName()};
+                                  "SimSun", "Arial", "ArialMT", juce::Font::getDefaultSansSerifFontName()};
     const auto text = juce::String::fromUTF8("涨跌幅 600000");
     for (const auto& name : names) {
         SCOPED_TRACE(name.toStdString());

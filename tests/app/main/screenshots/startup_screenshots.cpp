@@ -13,27 +13,11 @@
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/startup.h"
+#include "../../test_support/screenshot_program.h"
 
 namespace {
 
 constexpr int loginTimeoutMs = 60000;
-
-void letMessagesRun(int milliseconds) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
 
 bool fail(const char* what) {
     std::cerr << what << "\n";
@@ -74,21 +58,4 @@ bool runStartup(const juce::File& output) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::cerr << "usage: qv_startup_screenshots <output folder>\n";
-        return 2;
-    }
-    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    if (!output.createDirectory()) {
-        std::cerr << "cannot create " << output.getFullPathName() << "\n";
-        return 2;
-    }
-    makeXErrorsSurvivable();
-    bool ok = false;
-    {
-        juce::ScopedJuceInitialiser_GUI session;
-        ok = runStartup(output);
-    }
-    return ok ? 0 : 1;
-}
+int main(int argc, char* argv[]) { return runScreenshotProgram(argc, argv, "qv_startup_screenshots", runStartup); }

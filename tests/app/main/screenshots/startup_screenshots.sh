@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Lays out a run folder of its own, starts the local gateway and push server on free ports, runs
 # the start-up screenshots in it, and checks that no log file of the run holds a login token.
-# usage: startup_screenshots.sh BUILD_DIR SCREENSHOT_PROGRAM OUTPUT_DIR
+# Further arguments go to the gateway (a replayed day: --replay YYYYMMDD --speed X).
+# usage: startup_screenshots.sh BUILD_DIR SCREENSHOT_PROGRAM OUTPUT_DIR [GATEWAY_ARGUMENT...]
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../.." && pwd)"
 build="$1"
 program="$2"
 output="$3"
+shift 3
+gateway_args=("$@")
 run="$(mktemp -d "${TMPDIR:-/tmp}/qv_startup.XXXXXX")"
 pids=()
 cleanup() {
@@ -17,14 +20,18 @@ cleanup() {
 trap cleanup EXIT
 
 bash "$repo/tools/lay_out_run_folder.sh" "$build" "$run"
+# The program's private channels (the upgrade pipe) in the run folder, apart from any other copy of
+# the program running on this machine.
+export XDG_RUNTIME_DIR="$run"
 
 # Starts a stand-in on a free port and sets port to the port it prints on its first line
-# ("... listening on HOST:PORT").
+# ("... listening on HOST:PORT"); further arguments go to the stand-in.
 port=""
 start_service() {
   local name="$1"
+  shift
   local out="$run/$name.out"
-  "$build/services/$name" --settings "$run/settings.json" --port 0 > "$out" 2>> "$run/services.log" &
+  "$build/services/$name" --settings "$run/settings.json" --port 0 "$@" > "$out" 2>> "$run/services.log" &
   pids+=($!)
   for _ in $(seq 200); do
     port="$(sed -n 's/.*listening on .*:\([0-9][0-9]*\).*/\1/p' "$out" | head -n 1)"
@@ -35,7 +42,7 @@ start_service() {
   return 1
 }
 
-start_service qv_gateway_service
+start_service qv_gateway_service "${gateway_args[@]}"
 gateway_port="$port"
 start_service qv_push_service
 push_port="$port"
