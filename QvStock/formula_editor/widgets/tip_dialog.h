@@ -20,6 +20,9 @@ public:
                const juce::String& highlightedPart, const juce::String& suffix);
     ~CTipDialog() override;
 
+    // The texts shown (those of the offer after creation are its own).
+    const juce::String& getHeadline() const noexcept { return headline; }
+    const juce::String& getDetail() const noexcept { return detail; }
     juce::Button& getFirstButton() noexcept { return *firstButton; }
     juce::Button& getSecondButton() noexcept { return *secondButton; }
     // Where the headline is drawn, for the current size (the icon stands to its left).
