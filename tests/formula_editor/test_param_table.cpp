@@ -135,6 +135,15 @@ TEST_F(ParamTableTest, FiltersKeepNamesAndValuesInBounds) {
     value.setText({}, false);
     value.insertTextAtCaret("1234567890123456789");
     EXPECT_EQ(value.getText(), "123456789012345");
+
+    // Typing over a selection measures only the text that stays.
+    value.setText("1.123456", false);
+    value.selectAll();
+    value.insertTextAtCaret("2.5");
+    EXPECT_EQ(value.getText(), "2.5");
+    name.selectAll();
+    name.insertTextAtCaret("k");
+    EXPECT_EQ(name.getText(), "K");
 }
 
 TEST_F(ParamTableTest, TheFocusedRowIsGreyed) {

@@ -37,12 +37,18 @@ TEST_F(WidgetTest, GroupFilterKeepsNamesShortAndFreeOfPunctuation) {
         {"ABCDEFGHIJKLMNOP", "XYZ", "ABCDEFGHIJKLMNOPX"},
         {"ABCDEFGHIJKLMNOPQ", "X", "ABCDEFGHIJKLMNOPQ"},
         {"ABCDEFGHIJKLMN", "X Y", "ABCDEFGHIJKLMN"},
+        {"[ABCDEFGHIJKLMNOPQ]", "X", "X"},
+        {"ABCDEFGHIJKLMNO[PQ]", "XYZ", "ABCDEFGHIJKLMNOXY"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(juce::String(utf8(c.held)) + " + " + utf8(c.typed));
+        // Square brackets mark the selection the typed text replaces.
         juce::TextEditor editor;
-        editor.setText(utf8(c.held), false);
+        const juce::String held = utf8(c.held);
+        editor.setText(held.removeCharacters("[]"), false);
         editor.moveCaretToEnd();
+        if (held.containsChar('['))
+            editor.setHighlightedRegion({held.indexOfChar('['), held.indexOfChar(']') - 1});
         editor.setInputFilter(new CGroupInputFilter(), true);
         editor.insertTextAtCaret(utf8(c.typed));
         EXPECT_EQ(editor.getText(), utf8(c.result));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/skin/colour_ids.h"
+#include "formula_editor/widgets/filter_text.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void CParamTextEditor::focusLost(FocusChangeType cause) {
 juce::String CParamNameInputFilter::filterNewText(juce::TextEditor& editor, const juce::String& newInput) {
     if (newInput.isEmpty())
         return newInput;
-    const int held = editor.getTotalNumChars();
+    const int held = textKeptBesideInput(editor).length();
     if (held >= maxCharacters)
         return {};
     if (held + newInput.length() <= maxCharacters - 1)
@@ -56,7 +57,7 @@ CParamValueInputFilter::CParamValueInputFilter()
     : juce::TextEditor::LengthAndCharacterRestriction(15, "0123456789.-") {}
 
 juce::String CParamValueInputFilter::filterNewText(juce::TextEditor& editor, const juce::String& newInput) {
-    const juce::String held = editor.getText();
+    const juce::String held = textKeptBesideInput(editor);
     const int heldPoint = held.indexOfChar('.');
     const int newPoint = newInput.indexOfChar('.');
     if (heldPoint >= 0) {

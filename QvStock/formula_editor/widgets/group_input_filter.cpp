@@ -1,5 +1,7 @@
 #include "formula_editor/widgets/group_input_filter.h"
 
+#include "formula_editor/widgets/filter_text.h"
+
 namespace {
 
 // The space, the ASCII punctuation, the ellipsis, the full-width yen sign and the common
@@ -22,7 +24,7 @@ CGroupInputFilter::CGroupInputFilter() {
 juce::String CGroupInputFilter::filterNewText(juce::TextEditor& editor, const juce::String& newInput) {
     if (newInput.isEmpty())
         return newInput;
-    const int held = editor.getTotalNumChars();
+    const int held = textKeptBesideInput(editor).length();
     if (held >= maxCharacters)
         return {};
     const juce::String candidate =

@@ -1,6 +1,6 @@
 // The input filter of formula and group names: no blanks and no punctuation (ASCII or the common
 // full-width Chinese marks), and at most 17 characters, one more than a name may have, so that
-// the name check can report the excess.
+// the name check can report the excess. The count leaves out the selection that new input replaces.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
