@@ -542,13 +542,15 @@ bool CFormulaEditorComponent::saveModifiedFormula() {
         return false;
     const std::string oldName = storedFormula->getName();
     const std::string newName = workingCopy->getName();
+    // What a failed write puts back: the store's order and the formula as it was (a rename
+    // touches the formula, clearing its system flag).
     formula::FormulaList order;
     store.getAllFormulas(order);
+    const std::unique_ptr<CFormula> previous = storedFormula->clone();
     if (!store.renameFormula(oldName, newName)) {
         showTipDialog(saveTipTitle(), CTipDialog::failure, utf8(u8"修改失败"), "renameFormula failed");
         return false;
     }
-    const std::unique_ptr<CFormula> previous = storedFormula->clone();
     storedFormula->copyFrom(*workingCopy);
     if (!store.saveFormula()) {
         // The file keeps what it had: the stored formula takes back its contents and name, and
