@@ -86,10 +86,10 @@ DialogRecorder::DialogRecorder(std::function<void(CQvCommonDialog&)> answer)
       }) {}
 
 juce::File screenshotFolder() {
-    return juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-        .getParentDirectory()
-        .getParentDirectory()
-        .getChildFile("screenshots");
+    // The test program lies in <build folder>/tests; the tests change the current directory, so
+    // the program's path is read from the system rather than made from a relative start.
+    return juce::File("/proc/self/exe").getLinkedTarget().getParentDirectory().getParentDirectory().getChildFile(
+        "screenshots");
 }
 
 void saveScreenshot(const juce::Image& image, const juce::String& fileName) {

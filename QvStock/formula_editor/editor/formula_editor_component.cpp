@@ -611,7 +611,11 @@ void CFormulaEditorComponent::resized() {
 
     const int besideTable = paramTable.getRight() + 10;
     hideKLineBox->setBounds(besideTable, chartCombo.getY() + 7, 14, 14);
-    hideKLineLabelArea = {hideKLineBox->getRight() + 5, chartCombo.getY(), 70, 28};
+    // At least as wide as its text in the program's font, which is wider than the 70 pixels the
+    // label has always had.
+    const int hideKLineTextWidth =
+        static_cast<int>(std::ceil(juce::Font(16.0f).getStringWidthFloat(utf8(u8"隐藏主图K线"))));
+    hideKLineLabelArea = {hideKLineBox->getRight() + 5, chartCombo.getY(), juce::jmax(70, hideKLineTextWidth + 2), 28};
     signalLabelArea = {besideTable, chartCombo.getY(), 55, 30};
     signalCombo.setBounds(signalLabelArea.getRight() + 5, chartCombo.getY(), 180, 30);
     priceLabelArea = {signalCombo.getRight() + 10, chartCombo.getY(), 55, 30};
