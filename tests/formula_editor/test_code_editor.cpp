@@ -246,8 +246,9 @@ TEST_F(CodeEditorTest, TypingEditsAndUndoesInRuns) {
     EXPECT_EQ(document.getAllContent(), "");
 }
 
-// The colours of the lines on screen after any edit are those of a fresh tokenisation.
-TEST_F(CodeEditorTest, ColoursOnScreenFollowEveryEdit) {
+// The colours of the lines on screen and the scroll range after any edit are those of a fresh
+// editor on the same text.
+TEST_F(CodeEditorTest, ColoursAndWidthFollowEveryEdit) {
     juce::String text;
     for (int line = 0; line < 300; ++line)
         text << "L" << line << ":=MA(CLOSE," << line << ");\r\n";
@@ -262,6 +263,8 @@ TEST_F(CodeEditorTest, ColoursOnScreenFollowEveryEdit) {
         {118, 0, "/*", 0},     {125, 0, "*/", 0},   {118, 0, "", 2},    {121, 3, " ", 0},
         {121, 3, "", 1},       {0, 0, "X:1;", 0},   {122, 2, "'", 0},   {130, 0, "A:\r\nB", 0},
         {119, 5, "", 20},      {60, 0, "/*", 0},    {60, 0, "", 2},     {127, 4, u8"收盘", 0},
+        {10, 3, u8"WIDE:=收盘+收盘+收盘+收盘+收盘+收盘;\r\nX:=1;", 0},      {10, 0, "", 60},
+        {11, 0, "", 2},        {299, 0, "LAST", 0}, {0, 0, "", 1},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(juce::String(e.line) + ":" + juce::String(e.index) + " +" + utf8(e.insert) + " -" +
@@ -277,6 +280,7 @@ TEST_F(CodeEditorTest, ColoursOnScreenFollowEveryEdit) {
         CodeEditorView reference(fresh, &freshTokeniser);
         reference.setBounds(editor.getBounds());
         reference.scrollToLine(editor.getFirstLineOnScreen());
+        EXPECT_EQ(editor.getLongestLineColumns(), reference.getLongestLineColumns());
         for (int line = editor.getFirstLineOnScreen(); line < editor.getFirstLineOnScreen() + editor.getNumLinesOnScreen();
              ++line) {
             const auto& mine = editor.getLineTokens(line);
@@ -290,6 +294,9 @@ TEST_F(CodeEditorTest, ColoursOnScreenFollowEveryEdit) {
         }
     }
     // An opened comment colours the lines below it.
+    load(text);
+    editor.scrollToLine(120);
+    ASSERT_EQ(editor.getLineTokens(123).front().type, CCodeEditorTokeniser::tokenColonVariable);
     document.insertText(Position(document, 121, 0), "/*");
     for (const auto& token : editor.getLineTokens(123))
         EXPECT_EQ(token.type, CCodeEditorTokeniser::tokenComment);

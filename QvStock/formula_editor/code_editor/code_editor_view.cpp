@@ -1,5 +1,6 @@
 #include "formula_editor/code_editor/code_editor_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,8 +18,6 @@ int digitsOf(int number) {
     }
     return digits;
 }
-
-bool isLineBreak(juce::juce_wchar c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -45,6 +44,9 @@ CodeEditorView::CodeEditorView(juce::CodeDocument& doc, juce::CodeTokeniser* tok
         addChildComponent(bar);
     }
     document.addListener(this);
+    for (int line = 0; line < document.getNumLines(); ++line)
+        lineColumns.push_back(measureLine(line));
+    longestLineColumns = lineColumns.empty() ? 0 : *std::max_element(lineColumns.begin(), lineColumns.end());
     lookAndFeelChanged();
     setFont(juce::Font("SimSun", 14.0f, juce::Font::plain));
 }
@@ -113,22 +115,27 @@ int CodeEditorView::columnToIndex(int line, int column) const {
     return index;
 }
 
-int CodeEditorView::getLongestLineColumns() {
-    if (longestLineKnown)
-        return longestLineColumns;
-    longestLineColumns = 0;
-    int column = 0;
-    for (juce::CodeDocument::Iterator source(document); !source.isEOF();) {
-        const juce::juce_wchar c = source.nextChar();
-        if (isLineBreak(c)) {
-            column = 0;
-            continue;
-        }
-        column += cellsOf(c);
-        longestLineColumns = juce::jmax(longestLineColumns, column);
-    }
-    longestLineKnown = true;
-    return longestLineColumns;
+int CodeEditorView::measureLine(int line) const {
+    int columns = 0;
+    const juce::String text = getLineText(line);
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        columns += cellsOf(p.getAndAdvance());
+    return columns;
+}
+
+void CodeEditorView::measureEditedLines(int editIndex) {
+    const int lines = document.getNumLines();
+    const int line = Position(document, editIndex).getLineNumber();
+    const int added = lines - static_cast<int>(lineColumns.size());
+    const auto after = lineColumns.begin() + juce::jmin(line + 1, static_cast<int>(lineColumns.size()));
+    if (added > 0)
+        lineColumns.insert(after, static_cast<size_t>(added), 0);
+    else if (added < 0)
+        lineColumns.erase(after, after + juce::jmin(-added, static_cast<int>(lineColumns.end() - after)));
+    // The line before is measured too: an edit at a line's start may have joined it to the one above.
+    for (int l = juce::jmax(0, line - 1); l <= juce::jmin(lines - 1, line + juce::jmax(added, 0)); ++l)
+        lineColumns[static_cast<size_t>(l)] = measureLine(l);
+    longestLineColumns = lineColumns.empty() ? 0 : *std::max_element(lineColumns.begin(), lineColumns.end());
 }
 
 // ---- geometry -----------------------------------------------------------------------------------
@@ -593,7 +600,7 @@ void CodeEditorView::codeDocumentTextDeleted(int startIndex, int) { documentChan
 
 void CodeEditorView::documentChanged(int editIndex) {
     invalidateColours(editIndex);
-    longestLineKnown = false;
+    measureEditedLines(editIndex);
     const int digits = juce::jmax(kMinimumGutterDigits, digitsOf(document.getNumLines()));
     if (juce::roundToInt(static_cast<float>(digits) * charWidth) + 8 != gutterWidth)
         resized();

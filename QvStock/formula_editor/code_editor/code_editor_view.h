@@ -91,7 +91,7 @@ public:
     int getGutterWidth() const noexcept { return gutterWidth; }
 
     // The longest line in cells (a tab as one cell): the horizontal scroll range.
-    int getLongestLineColumns();
+    int getLongestLineColumns() const noexcept { return longestLineColumns; }
 
     // The tokens of a line on screen, coloured anew after an edit; an empty list for a line off
     // screen or past the end.
@@ -144,6 +144,9 @@ private:
     void scrollBarMoved(juce::ScrollBar*, double newRangeStart) override;
 
     void documentChanged(int editIndex);
+    // Measures the lines an edit at the index touched, and the lines it added or removed.
+    void measureEditedLines(int editIndex);
+    int measureLine(int line) const;
     void updateScrollBars();
     juce::Rectangle<int> getTextArea() const;
     float textLeft() const;
@@ -192,8 +195,9 @@ private:
     juce::ScrollBar horizontalScrollBar{false};
     std::unique_ptr<juce::CaretComponent> caret;
 
+    // The cells of each line (a tab as one), kept up to date edit by edit, and the greatest.
+    std::vector<int> lineColumns;
     int longestLineColumns = 0;
-    bool longestLineKnown = false;
 
     // resumePoints[l]: the start of the token holding the start of line l (the line's own start
     // when a token starts there), for the lines 0 .. size() - 1.
