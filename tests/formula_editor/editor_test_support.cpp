@@ -8,12 +8,8 @@
 namespace {
 
 // The other subsystems' content types stand as stubs; pages such as "kline.json" lay out.
-const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession([] {
-    registerContentTypesWithStubs({"MinuteView", "TimeDetailLite", "TimeDetail", "PriceDetailLite", "PriceDetail",
-                                   "KChart", "CommodityTitle", "PanKouList", "CommodityInfo", "ReportList",
-                                   "RecentBrowseList", "RankList", "RelationBlock", "BlockTopList", "MyStockList",
-                                   "LiteQuotationComponent", "WebBrowser", "FinancialView", "BlockList"});
-}));
+const auto* const juceSession =
+    ::testing::AddGlobalTestEnvironment(new ContentSession(registerContentTypesWithSubsystemStubs));
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "formula/formula_store.h"
+#include "formula_editor/code_editor/code_editor_ctrl.h"
+#include "formula_editor/code_editor/code_tokeniser.h"
 #include "formula_editor/editor/formula_editor_component.h"
 #include "test_support/component_messages.h"
 #include "test_support/modal_dialogs.h"
@@ -33,6 +35,22 @@ protected:
     std::unique_ptr<formula::CFormulaMgr> makeStore() const;
     // A store whose file cannot be written: its folder is an existing plain file.
     std::unique_ptr<formula::CFormulaMgr> makeUnwritableStore() const;
+};
+
+// A code editor in a page, placed as the tests need it, with its own document and tokeniser.
+class CodeEditorFixture : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        page.setSize(800, 600);
+        editor.setBounds(40, 50, 490, 300);
+        page.addAndMakeVisible(editor);
+    }
+
+    juce::Component page;
+    juce::CodeDocument document;
+    CCodeEditorTokeniser tokeniser{&editor};
+    CCodeEditorCtrl editor{document, &tokeniser};
 };
 
 // A stored formula of the type with name, source and note (UTF-8), added to the store.

@@ -86,6 +86,29 @@ TEST_F(CatalogueTest, EachColumnClickFlipsThatColumnsOwnDirection) {
     EXPECT_EQ(catalogue.getFunctionTable().getSelectedRow(), 0);
 }
 
+TEST_F(CatalogueTest, HeaderMarksTheSortColumnAndTheHoveredOne) {
+    CInsertFunctionComponent catalogue;
+    catalogue.setSize(800, 650);
+    deliverPostedMessages();
+    auto& header = catalogue.getFunctionTable().getHeader();
+    const juce::Colour blue(34, 137, 231), dark(58, 72, 109);
+    const auto columnImage = [&](int columnId) {
+        const auto area = header.getColumnPosition(header.getIndexOfColumnId(columnId, true));
+        return render(header).getClippedImage(area.withTrimmedBottom(1));
+    };
+    const auto sorted = columnImage(1);
+    EXPECT_GT(countPixels(sorted, sorted.getBounds(), blue), sorted.getWidth() * sorted.getHeight() / 2);
+    EXPECT_GT(countPixels(sorted, sorted.getBounds(), juce::Colours::white), 10) << "arrow and text";
+    auto other = columnImage(2);
+    EXPECT_EQ(countPixels(other, other.getBounds(), blue), 0);
+    EXPECT_GT(countPixels(other, other.getBounds(), dark), 3);
+    catalogue.hoverChanged(true, 2);
+    other = columnImage(2);
+    EXPECT_GT(countPixels(other, other.getBounds(), blue), 3) << "the hovered column's text";
+    catalogue.hoverChanged(false, 0);
+    EXPECT_EQ(catalogue.getHoveredColumn(), 0);
+}
+
 TEST_F(CatalogueTest, SearchPutsEarlierAndShorterMatchesFirst) {
     CInsertFunctionComponent catalogue;
     std::vector<juce::String> results;

@@ -1,8 +1,6 @@
 // The formula code editor: the completion list (rows, order, keys, placement), the hint, line
 // selection, the character cells of columns and mouse positions, editing with undo, the colours
 // after edits, and the right-click menu.
-#include <random>
-
 #include "editor_test_support.h"
 
 #include "formula_editor/code_editor/code_editor_ctrl.h"
@@ -12,13 +10,10 @@ namespace {
 
 using Position = juce::CodeDocument::Position;
 
-class CodeEditorTest : public EditorTest {
+class CodeEditorTest : public CodeEditorFixture {
 protected:
     void SetUp() override {
-        EditorTest::SetUp();
-        page.setSize(800, 600);
-        editor.setBounds(40, 50, 490, 300);
-        page.addAndMakeVisible(editor);
+        CodeEditorFixture::SetUp();
         editor.attachCompletionList();
     }
 
@@ -39,11 +34,6 @@ protected:
         editor.moveCaretTo(Position(document, document.getNumCharacters()), false);
     }
     juce::ListBox& list() { return editor.getCompletionList(); }
-
-    juce::Component page;
-    juce::CodeDocument document;
-    CCodeEditorTokeniser tokeniser{&editor};
-    CCodeEditorCtrl editor{document, &tokeniser};
 };
 
 TEST_F(CodeEditorTest, CompletionListOffersTheKeywordsOfTheTypedWord) {

@@ -11,25 +11,13 @@ namespace {
 using Position = juce::CodeDocument::Position;
 using Action = KeywordTipWords::Found::Action;
 
-class KeywordTipTest : public EditorTest {
+class KeywordTipTest : public CodeEditorFixture {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        page.setSize(800, 600);
-        editor.setBounds(40, 50, 490, 300);
-        page.addAndMakeVisible(editor);
-    }
-
     // Moves the mouse over the left part of the character's cell.
     void hover(int line, int index) {
         const auto cell = editor.getCharacterBounds(Position(document, line, index));
         editor.updateKeywordTip(cell.getX() + 1, cell.getCentreY());
     }
-
-    juce::Component page;
-    juce::CodeDocument document;
-    CCodeEditorTokeniser tokeniser{&editor};
-    CCodeEditorCtrl editor{document, &tokeniser};
 };
 
 TEST_F(KeywordTipTest, FindsTheWordUnderTheMouse) {

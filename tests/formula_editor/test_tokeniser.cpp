@@ -40,12 +40,7 @@ std::vector<Token> tokensOf(CCodeEditorTokeniser& tokeniser, const juce::String&
     return tokens;
 }
 
-class Tokeniser : public EditorTest {
-protected:
-    juce::CodeDocument document;
-    CCodeEditorTokeniser tokeniser{&editor};
-    CCodeEditorCtrl editor{document, &tokeniser};
-};
+using Tokeniser = CodeEditorFixture;
 
 TEST_F(Tokeniser, SplitsFormulaTextIntoTypedTokens) {
     const struct {

@@ -194,6 +194,30 @@ TEST_F(WidgetTest, FrameAsksBeforeClosingWithUnsavedInput) {
     EXPECT_TRUE(alone.events.isEmpty()) << "no listener: nothing happens";
 }
 
+TEST_F(WidgetTest, FrameTakesEverySecondDoubleClickOnItsTitleBar) {
+    ClosingContent content;
+    content.setSize(300, 200);
+    CModifiableTipDlg frame("p", "t", &content, juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton);
+    frame.setVisible(true);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto doubleClick = [&](juce::Component& on, juce::Point<float> at) {
+        frame.mouseDoubleClick(juce::MouseEvent(source, at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on,
+                                                juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 2,
+                                                false));
+        deliverPostedMessages();
+    };
+    const juce::Point<float> onTitleBar(60.0f, 12.0f);
+    doubleClick(content, onTitleBar);
+    doubleClick(frame, onTitleBar);
+    EXPECT_FALSE(frame.isFullScreen()) << "a child's double-click does not count; the frame's first only arms it";
+    doubleClick(frame, onTitleBar);
+    EXPECT_TRUE(frame.isFullScreen());
+    doubleClick(frame, onTitleBar);
+    EXPECT_TRUE(frame.isFullScreen());
+    doubleClick(frame, onTitleBar);
+    EXPECT_FALSE(frame.isFullScreen());
+}
+
 TEST_F(WidgetTest, TipDialogReturnsTheButtonPressed) {
     const struct {
         int kind;
