@@ -96,7 +96,8 @@ juce::Image loginButton(bool close, bool hot) {
     return image;
 }
 
-juce::Image checkBox(bool checked) {
+// A check box on a light page; under the mouse an unchecked box takes the accent's outline.
+juce::Image checkBox(bool checked, bool hover = false) {
     juce::Image image = blank(16, 16);
     juce::Graphics g(image);
     if (checked) {
@@ -108,7 +109,7 @@ juce::Image checkBox(bool checked) {
     } else {
         g.setColour(juce::Colours::white);
         g.fillRoundedRectangle(1.5f, 1.5f, 13.0f, 13.0f, 2.5f);
-        g.setColour(juce::Colour(0xffb8bcc4));
+        g.setColour(hover ? juce::Colour(0xff2289e7) : juce::Colour(0xffb8bcc4));
         g.drawRoundedRectangle(1.5f, 1.5f, 13.0f, 13.0f, 2.5f, 1.0f);
     }
     return image;
@@ -245,6 +246,9 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     out["password_show.png"] = icon(20, loginGlyphHot, [](Sketch& s) { glyphEye(s, false); });
     out["login_checked.png"] = checkBox(true);
     out["login_uncheck.png"] = checkBox(false);
+    out["formula_edit_checked.png"] = checkBox(true);
+    out["formula_edit_hang.png"] = checkBox(false, true);
+    out["formula_edit_uncheck.png"] = checkBox(false);
 
     out["68_logo_system_menu.png"] = productLogo(120, 30, p, nameOnStrip);
     out["backpage_normal.png"] = padded(30, 30, 18, p.glyphDim, glyphBack, 2.0f);
