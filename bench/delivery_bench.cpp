@@ -10,12 +10,12 @@
 //    pushes them on every short poll of a fast replayed session; quotes
 //    per second reaching the receivers and the CPU the module spends, beside the rows the
 //    gateway sent on the connection in the same time.
-#include "DZHYUNRequest.h"
-#include "DZHYUNRequestQuery.h"
 #include "GatewayServer.h"
 #include "Market.h"
-#include "QvData2/Qvdata.h"
 #include "Query.h"
+#include "QvData2/Qvdata.h"
+#include "request/DZHYUNRequest.h"
+#include "request/query_builders.h"
 #include "Router.h"
 #include "uaresponse.pb.h"
 

@@ -1,7 +1,7 @@
 // The local cache against bare SQLite doing the same work in the same run:
 // storing a 20,000-row code table, searching it, and looking a security up by code.
-#include "DataCache.h"
-#include "HZ2PY.h"
+#include "cache/DataCache.h"
+#include "cache/HZ2PY.h"
 #include "text_util.h"
 
 #include <benchmark/benchmark.h>

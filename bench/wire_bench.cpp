@@ -1,10 +1,10 @@
 // Decoding and converting gateway replies, each beside the bare protobuf parse of the same
 // bytes in the same run: a 100,000-bar K-line table and a 5,000-row quote reply.
-#include "converters.h"
+#include "response/converters.h"
 
+#include "msg.pb.h"
 #include "PackedNumber.h"
 #include "TableWriter.h"
-#include "msg.pb.h"
 #include "uaresponse.pb.h"
 
 #include "bench_main.h"

@@ -8,7 +8,7 @@ build="${1:-$repo/build/fuzz}"
 
 CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DQV_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz_reply fuzz_seeds fuzz_formula_file make_formula_seeds \
+cmake --build "$build" --parallel "${QV_BUILD_JOBS:-4}" --target fuzz_reply fuzz_seeds fuzz_formula_file make_formula_seeds \
   fuzz_formula_source
 
 seeds="$build/seeds"

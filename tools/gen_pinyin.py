@@ -112,7 +112,7 @@ def table_source(readings, missing, truncated):
     out.append('// Code points with more than %d different initials, cut to %d: %s.\n'
                % (MAX_INITIALS, MAX_INITIALS,
                   ', '.join('U+%04X' % c for c in truncated) or 'none'))
-    out.append('\n#include "HZ2PY_table.h"\n\n')
+    out.append('\n#include "cache/HZ2PY_table.h"\n\n')
     out.append('namespace qvdata {\nnamespace detail {\n\n')
     out.append('const char kHz2pyInitials[kHz2pyEntries * 4 + 1] =\n')
     line = []

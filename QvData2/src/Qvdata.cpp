@@ -2,16 +2,17 @@
 // layer. No exception leaves an export.
 #include "QvData2/Qvdata.h"
 
-#include "DZHYUNRequest.h"
-#include "DZHYUNResponse.h"
-#include "DataCache.h"
-#include "maker_services.h"
+#include "cache/DataCache.h"
+#include "export_guard.h"
 #include "module_log.h"
 #include "module_state.h"
+#include "net/maker_services.h"
+#include "request/DZHYUNRequest.h"
+#include "response/DZHYUNResponseInf.h"
 #include "text_util.h"
+#include "wall_clock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -19,26 +20,8 @@ namespace {
 
 using qvdata::DataCache;
 
-template <typename Result, typename Body>
-Result guarded(Result failure, Body&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        QVLOG_ERROR(e.what());
-    } catch (...) {
-        QVLOG_ERROR("unknown exception");
-    }
-    return failure;
-}
-
-template <typename Body>
-void guardedVoid(Body&& body) {
-    guarded(0, [&] {
-        body();
-        return 0;
-    });
-}
-
+using qvdata::guarded;
+using qvdata::guardedVoid;
 using qvdata::DZHYUNRequest;
 namespace query = qvdata::query;
 
@@ -60,12 +43,6 @@ int initialRequest(const qvdata::Request& request, const Receiver& cb) {
 void copyInitialRequests(int* qids) {
     const auto ids = qvdata::ModuleState::instance().initialRequests();
     std::copy_n(ids.begin(), std::min(ids.size(), kInitialIdCapacity), qids);
-}
-
-double millisecondsNow() {
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count());
 }
 
 // Path prefix of the blocks of a block type.
@@ -177,7 +154,7 @@ int Qvdata_subscribe5Order(const std::string& code, std::weak_ptr<Quote_recv_cal
 int Qvdata_subscribeKline(const std::string& code, short period, int split, std::weak_ptr<Quote_recv_callback> cb,
                           int count) {
     if (code.empty()) return 0;
-    QVLOG_DEBUG("[1]调用=订阅K线=时间：" << std::fixed << millisecondsNow() << " #" << code << " {" << count << "}");
+    QVLOG_DEBUG("[1]调用=订阅K线=时间：" << qvdata::millisecondsSinceEpoch() << " #" << code << " {" << count << "}");
     return request(query::klineSubscription(code, period, split, count), cb);
 }
 
@@ -215,7 +192,7 @@ int Qvdata_GetBlockGoodsinfoEx(const std::string& blockPath, const std::string& 
 int Qvdata_getKline(const std::string& code, short period, int split, int count, long long endTime,
                     std::weak_ptr<Quote_recv_callback> cb) {
     if (code.empty()) return 0;
-    QVLOG_DEBUG("[1]调用=获取K线=时间：" << std::fixed << millisecondsNow() << " #" << code);
+    QVLOG_DEBUG("[1]调用=获取K线=时间：" << qvdata::millisecondsSinceEpoch() << " #" << code);
     return request(query::kline(code, period, split, count, endTime), cb);
 }
 
@@ -343,7 +320,8 @@ int Qvdata_getMyStockInfoWithName(const char* user, const std::string& group, Ob
 
 int Qvdata_getMyStockGroups(const char* user, char* out, int capacity) {
     if (!out) return 0;
-    return guarded(0, [&] { return DataCache::instance().myStock().getMyStockGroups(qvdata::textOrEmpty(user), out, capacity); });
+    return guarded(qvdata::MyStock::kGroupsUnreadable,
+                   [&] { return DataCache::instance().myStock().getMyStockGroups(qvdata::textOrEmpty(user), out, capacity); });
 }
 
 void Qvdata_clearMyStockInfo(const char* user) {

@@ -8,8 +8,8 @@
 #include <google/protobuf/reflection.h>
 
 #include "msg.pb.h"
-#include "packed_number.h"
-#include "table_reader.h"
+#include "response/packed_number.h"
+#include "response/table_reader.h"
 #include "uaresponse.pb.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "converters.h"
+#include "response/converters.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "QvData2/records.h"
 #include "msg.pb.h"
+#include "QvData2/records.h"
 #include "test_convert_support.h"
 
 namespace qvdata {

@@ -1,4 +1,4 @@
-#include "converters.h"
+#include "response/converters.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "DataCache.h"
-#include "QvData2/records.h"
+#include "cache/DataCache.h"
 #include "cache_fixture.h"
 #include "msg.pb.h"
+#include "QvData2/records.h"
 #include "test_convert_support.h"
 #include "text_util.h"
 

@@ -1,12 +1,12 @@
-#include "converters.h"
+#include "response/converters.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "QvData2/records.h"
 #include "msg.pb.h"
+#include "QvData2/records.h"
 #include "test_convert_support.h"
 
 namespace qvdata {

@@ -2,7 +2,7 @@
 // encoder for the gateway's packed numbers.
 #pragma once
 
-#include "converters.h"
+#include "response/converters.h"
 
 #include <cmath>
 #include <cstdint>

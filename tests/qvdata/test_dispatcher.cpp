@@ -2,11 +2,11 @@
 // refresh schedule; against the gateway stand-in where frames matter.
 #include <gtest/gtest.h>
 
-#include "DZHYUNRequest.h"
-#include "DZHYUNRequestImpl.h"
 #include "module_state.h"
-#include "DZHYUNRequestQuery.h"
-#include "DZHYUNRequestQueue.h"
+#include "request/DZHYUNRequest.h"
+#include "request/DZHYUNRequestImpl.h"
+#include "request/query_builders.h"
+#include "request/request_queue.h"
 #include "test_request_support.h"
 
 #include <asio.hpp>
@@ -67,7 +67,7 @@ TEST(RequestQueue, EqualRequestsShareAnItemUntilTheLastUserLeaves) {
     EXPECT_EQ(ready[0]->mode, RequestQueue::Mode::Cancel);
 }
 
-TEST(RequestQueue, LeavingBeforeSendingSendsNothingAndOneShotsAreNeverCancelled) {
+TEST(RequestQueue, LeavingBeforeSendingSendsNothingAndOneShotsNeverCancel) {
     RequestQueue q;
     const auto t0 = Clock::now();
     q.add("/stkdata?obj=A&sub=1", 2, t0);
@@ -208,7 +208,7 @@ protected:
     std::unique_ptr<DZHYUNRequestImpl> dispatcher = std::make_unique<DZHYUNRequestImpl>(gateway.settings(), registry);
 };
 
-TEST_F(DispatcherTest, EqualSubscriptionsLeaveAsOneFrameAndTheLastUnsubscribeCancels) {
+TEST_F(DispatcherTest, EqualSubscriptionsShareAFrameAndTheLastLeaverCancels) {
     const Request dyna = query::dyna("SH600000", "", false);
     const int first = sendRequest(*dispatcher, dyna);
     const int second = sendRequest(*dispatcher, dyna);

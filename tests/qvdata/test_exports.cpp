@@ -1,6 +1,6 @@
 #include "QvData2/Qvdata.h"
 
-#include "DataCache.h"
+#include "cache/DataCache.h"
 #include "cache_fixture.h"
 
 #include <gtest/gtest.h>

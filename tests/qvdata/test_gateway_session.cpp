@@ -1,8 +1,8 @@
 // The module's WebSocket client and access token against the local gateway stand-in:
 // admission, replies that decode, and what a dropped connection looks like.
-#include "gateway_token.h"
-#include "table_reader.h"
-#include "wsclient.h"
+#include "net/gateway_token.h"
+#include "net/wsclient.h"
+#include "response/table_reader.h"
 
 #include "GatewayServer.h"
 #include "msg.pb.h"

@@ -1,4 +1,4 @@
-#include "gateway_token.h"
+#include "net/gateway_token.h"
 
 #include "platform/settings.h"
 

@@ -1,4 +1,4 @@
-#include "http_form_post.h"
+#include "net/http_form_post.h"
 
 #include <asio.hpp>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Pinyin initials (HZ2PY) and the generated PinYin.txt.
-#include "HZ2PY.h"
+#include "cache/HZ2PY.h"
 
 #include <gtest/gtest.h>
 

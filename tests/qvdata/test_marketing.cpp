@@ -6,7 +6,7 @@
 
 #include "MarketingApi.h"
 #include "MarketingServer.h"
-#include "marketing.h"
+#include "net/marketing.h"
 
 #include <asio.hpp>
 
@@ -142,7 +142,7 @@ TEST(MarketingPostFailures, AFailedLandingRequestGivesTheReceiverOneEmptyText) {
     }
 }
 
-TEST(MarketingPostFailures, CloseWaitsForAPostToASilentServerAndCallsNobodyAfter) {
+TEST(MarketingPostFailures, CloseWaitsForAPostToASilentServerThenCallsNobody) {
     FixedAnswerServer silent("");
     auto receiver = std::make_shared<ReplySink>();
     {

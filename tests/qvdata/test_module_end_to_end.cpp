@@ -3,9 +3,9 @@
 // ends the subscription at the gateway, and a dropped connection is reported and recovered.
 #include <gtest/gtest.h>
 
-#include "DZHYUNRequest.h"
-#include "QvData2/Qvdata.h"
 #include "cache_fixture.h"
+#include "QvData2/Qvdata.h"
+#include "request/DZHYUNRequest.h"
 #include "test_request_support.h"
 
 #include <algorithm>

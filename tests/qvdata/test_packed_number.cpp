@@ -1,4 +1,4 @@
-#include "packed_number.h"
+#include "response/packed_number.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include "text_sink.h"
 
-#include "PushServer.h"
 #include "cache_fixture.h"
-#include "maker_services.h"
+#include "net/maker_services.h"
+#include "net/push_channel.h"
 #include "platform/settings.h"
-#include "push_channel.h"
+#include "PushServer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -208,7 +208,7 @@ protected:
     std::unique_ptr<qvdata::MakerServices> services_;
 };
 
-TEST_F(MakerServicesPushTest, ASecondSubscriptionLeavesOneConnectionAndOnlyTheNewReceiver) {
+TEST_F(MakerServicesPushTest, SecondSubscriptionKeepsOneConnectionAndTheNewReceiver) {
     auto first = std::make_shared<TextSink>();
     auto second = std::make_shared<TextSink>();
     services_->subscribePush("68", "s1", "t1", first);

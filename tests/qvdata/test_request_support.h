@@ -4,10 +4,10 @@
 
 #include "QvData2/callbacks.h"
 
-#include "DZHYUNRequestLink.h"
 #include "GatewayServer.h"
 #include "Market.h"
-#include "wsclient.h"
+#include "net/gateway_link.h"
+#include "net/wsclient.h"
 
 #include <chrono>
 #include <condition_variable>

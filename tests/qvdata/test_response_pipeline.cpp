@@ -2,8 +2,8 @@
 // late joiners, push texts; with a test router in place of the converters.
 #include <gtest/gtest.h>
 
-#include "DZHYUNResponseImpl.h"
 #include "msg.pb.h"
+#include "response/DZHYUNResponse.h"
 #include "uaresponse.pb.h"
 
 #include <atomic>
@@ -221,7 +221,7 @@ TEST_F(PipelineTest, ReceiverJoiningARunningSubscriptionGetsItsLatestReply) {
     EXPECT_EQ(journal.size(), 5u);
 }
 
-TEST_F(PipelineTest, KlineReceiversSeeThePeriodAndFailingReceiversDoNotStopTheWorker) {
+TEST_F(PipelineTest, KlineReceiversSeeThePeriodAndAThrowDoesNotStopTheWorker) {
     auto thrower = std::make_shared<Receiver>(journal, "thrower", true);
     response.addCallback(12, key(kind::Kline, 62), thrower);
     response.addCallback(12, key(kind::Kline, 62), a);

@@ -1,4 +1,4 @@
-#include "table_reader.h"
+#include "response/table_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wsclient.h"
+#include "net/wsclient.h"
 
 #include <websocketpp/config/asio_no_tls.hpp>
 #include <websocketpp/server.hpp>

@@ -53,6 +53,26 @@ const char* pick(Rng& rng, const std::vector<const char*>& list) {
     return list[static_cast<size_t>(rng.range(0, static_cast<int>(list.size()) - 1))];
 }
 
+// One page of the items published up to now, newest first, over the look-back days:
+// itemsOf(date) gives a day's items newest first. `start` counts from 1.
+template <class DayItems>
+std::vector<NewsItem> newestFirst(Time now, int start, int count, DayItems itemsOf) {
+    const size_t skip = static_cast<size_t>(std::max(start, 1) - 1);
+    const size_t wanted = static_cast<size_t>(count);
+    const std::string cutoff = formatChinaTime(now, "%Y-%m-%d %H:%M:%S");
+    std::vector<NewsItem> out;
+    const long today = daysFromDate(chinaDate(now));
+    size_t seen = 0;
+    for (long d = today; d > today - kLookBackDays && out.size() < wanted; --d) {
+        for (NewsItem& item : itemsOf(dateFromDays(d))) {
+            if (out.size() >= wanted) break;
+            if (item.time > cutoff) continue;
+            if (seen++ >= skip) out.push_back(std::move(item));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 NewsDesk::NewsDesk(std::uint64_t seed, const Universe& universe) : seed_(seed), universe_(universe) {
@@ -119,33 +139,19 @@ bool NewsDesk::securityItem(int id, int date, NewsItem& item) const {
 }
 
 std::vector<NewsItem> NewsDesk::market(Time now, int start, int count) const {
-    const size_t skip = static_cast<size_t>(std::max(start, 1) - 1);
-    const std::string cutoff = formatChinaTime(now, "%Y-%m-%d %H:%M:%S");
-    std::vector<NewsItem> out;
-    const long today = daysFromDate(chinaDate(now));
-    size_t seen = 0;
-    for (long d = today; d > today - kLookBackDays && out.size() < static_cast<size_t>(count); --d) {
-        std::vector<NewsItem> day = marketDay(dateFromDays(d));
-        for (auto it = day.rbegin(); it != day.rend() && out.size() < static_cast<size_t>(count); ++it) {
-            if (it->time > cutoff) continue;
-            if (seen++ >= skip) out.push_back(*it);
-        }
-    }
-    return out;
+    return newestFirst(now, start, count, [this](int date) {
+        std::vector<NewsItem> day = marketDay(date);
+        std::reverse(day.begin(), day.end());
+        return day;
+    });
 }
 
 std::vector<NewsItem> NewsDesk::ofSecurity(int id, Time now, int start, int count) const {
-    const size_t skip = static_cast<size_t>(std::max(start, 1) - 1);
-    const std::string cutoff = formatChinaTime(now, "%Y-%m-%d %H:%M:%S");
-    std::vector<NewsItem> out;
-    const long today = daysFromDate(chinaDate(now));
-    size_t seen = 0;
-    for (long d = today; d > today - kLookBackDays && out.size() < static_cast<size_t>(count); --d) {
-        NewsItem item;
-        if (!securityItem(id, dateFromDays(d), item) || item.time > cutoff) continue;
-        if (seen++ >= skip) out.push_back(std::move(item));
-    }
-    return out;
+    return newestFirst(now, start, count, [this, id](int date) {
+        std::vector<NewsItem> day(1);
+        if (!securityItem(id, date, day.front())) day.clear();
+        return day;
+    });
 }
 
 }  // namespace qvmarket

@@ -1,0 +1,79 @@
+// The local cache: a file database (".static.dat", kept across runs: watch lists, recently
+// viewed securities, old K-line tables) and an in-memory database rebuilt on every start
+// (code tables, search index, blocks). Each table object owns its tables and SQL.
+#pragma once
+
+#include "cache/BlockData.h"
+#include "cache/Database.h"
+#include "cache/KlineOper.h"
+#include "cache/MyStock.h"
+#include "cache/noncopyable.h"
+#include "cache/RecentBrowse.h"
+#include "cache/SpiritTab_ObjList.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qvdata {
+
+class DataCache : noncopyable {
+public:
+    static constexpr const char* kFileName = ".static.dat";
+
+    static DataCache& instance();
+
+    DataCache();
+    ~DataCache();
+
+    // Opens both databases and creates the fixed tables; the file lies in dir, or in the
+    // current directory when dir is empty. A file that cannot be opened or is damaged is
+    // moved aside (renamed, never deleted) and a fresh one is created. Returns true when
+    // both databases are open.
+    bool open(const std::string& dir);
+    void close();
+    bool isOpen() const;
+
+    // Where the file database lies after open.
+    std::filesystem::path filePath() const;
+
+    SpiritTab_ObjList& spiritTab() { return *spiritTab_; }
+    BlockData& blockData() { return *blockData_; }
+    KlineOper& klineOper() { return *klineOper_; }
+    MyStock& myStock() { return *myStock_; }
+    RecentBrowse& recentBrowse() { return *recentBrowse_; }
+
+    bool putCodeTable(const std::vector<ObjInfo>& objs, const std::vector<TradeTimeInfo>& times) {
+        return spiritTab_->putCodeTable(objs, times);
+    }
+    int search(const std::string& text, int limit, int mask, const std::weak_ptr<Quote_recv_callback>& cb) {
+        return spiritTab_->search(text, limit, mask, cb);
+    }
+    bool updateBlockStocks(const std::string& path, const std::string& stocks) {
+        return blockData_->updateBlockStocks(path, stocks);
+    }
+    std::string getBlockPathByCode(const std::string& code) { return blockData_->getBlockPathByCode(code); }
+    int getRelationBlocks(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) {
+        return blockData_->getRelationBlocks(code, cb);
+    }
+
+private:
+    bool openFile(const std::filesystem::path& path);
+    bool tryOpenFile(const std::filesystem::path& path, std::string& error);
+    void createTables(Database& db, std::initializer_list<TableOper*> tables);
+
+    Database memory_;
+    Database file_;
+    mutable std::mutex cacheLock_;
+    std::filesystem::path filePath_;
+    bool closed_ = true;
+
+    std::unique_ptr<SpiritTab_ObjList> spiritTab_;
+    std::unique_ptr<BlockData> blockData_;
+    std::unique_ptr<KlineOper> klineOper_;
+    std::unique_ptr<MyStock> myStock_;
+    std::unique_ptr<RecentBrowse> recentBrowse_;
+};
+
+}  // namespace qvdata

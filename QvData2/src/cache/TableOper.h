@@ -1,0 +1,52 @@
+// Base of the cache's table objects: each owns its tables and SQL texts and runs every
+// operation under its database's lock, turning database errors into failure values.
+#pragma once
+
+#include "cache/Database.h"
+#include "cache/noncopyable.h"
+#include "module_log.h"
+
+#include <soci/soci.h>
+
+#include <mutex>
+
+namespace qvdata {
+
+// Size of the vectors a bulk read fetches into for at most n rows. SOCI's sqlite3 backend
+// fetches no row into vectors of one element, so they hold at least two; the statement's
+// LIMIT keeps the real bound.
+inline std::size_t bulkRows(int n) { return n < 2 ? 2 : static_cast<std::size_t>(n); }
+
+class TableOper : noncopyable {
+public:
+    explicit TableOper(Database& db) : db_(db) {}
+    virtual ~TableOper() = default;
+
+    // Creates the table object's fixed tables; runs under the lock while the cache opens.
+    virtual void createTable() = 0;
+
+    // Drops statements prepared on the session; runs under the lock before it closes.
+    virtual void releaseStatements() {}
+
+protected:
+    // Runs body(session) under the database lock. A closed database or a database error is
+    // logged and gives failure.
+    template <typename Result, typename Body>
+    Result run(Result failure, Body&& body) {
+        std::lock_guard<std::mutex> lock(db_.mutex());
+        if (!db_.isOpen()) {
+            QVLOG_ERROR("cache database is not open");
+            return failure;
+        }
+        try {
+            return body(db_.session());
+        } catch (const soci::soci_error& e) {
+            QVLOG_ERROR(e.what());
+            return failure;
+        }
+    }
+
+    Database& db_;
+};
+
+}  // namespace qvdata

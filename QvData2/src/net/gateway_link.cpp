@@ -1,0 +1,112 @@
+#include "net/gateway_link.h"
+
+#include "module_log.h"
+#include "platform/settings.h"
+#include "wall_clock.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace qvdata {
+
+GatewaySettings GatewaySettings::fromSettings(const platform::Settings& settings) {
+    GatewaySettings result;
+    result.host = settings.getString("gateway.host");
+    result.port = settings.getInt("gateway.port", 80);
+    result.credentials = GatewayCredentials::fromSettings(settings);
+    return result;
+}
+
+struct GatewayLink::Handlers {
+    std::mutex mutex;
+    bool enabled = true;
+    std::atomic<int> generation{0};
+    ws_message_callback onMessage;
+    std::function<void(std::uint16_t)> onDown;
+};
+
+GatewayLink::GatewayLink(websocket_endpoint& endpoint, GatewaySettings settings, ws_message_callback onMessage,
+                         std::function<void(std::uint16_t)> onDown)
+    : endpoint_(endpoint),
+      settings_(std::move(settings)),
+      token_(settings_.credentials),
+      handlers_(std::make_shared<Handlers>()) {
+    handlers_->onMessage = std::move(onMessage);
+    handlers_->onDown = std::move(onDown);
+}
+
+GatewayLink::~GatewayLink() { close(); }
+
+void GatewayLink::close() {
+    {
+        std::lock_guard<std::mutex> lock(handlers_->mutex);
+        handlers_->enabled = false;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (id_ >= 0) endpoint_.close(id_);
+    id_ = -1;
+}
+
+std::string GatewayLink::token() { return token_.current(static_cast<std::uint64_t>(secondsSinceEpoch())); }
+
+std::string GatewayLink::address(const std::string& token) const {
+    return "ws://" + settings_.host + ":" + std::to_string(settings_.port) + "/ws?token=" + token;
+}
+
+std::string GatewayLink::frame(const std::string& query, int qid, const std::string& token) {
+    return query + "&qid=" + std::to_string(qid) + "&token=" + token;
+}
+
+bool GatewayLink::open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (id_ >= 0) {
+        if (endpoint_.get_status(id_) == ws_status::open) return true;
+        endpoint_.close(id_);
+        id_ = -1;
+    }
+    const int generation = ++generation_;
+    handlers_->generation = generation;
+    QVLOG_DEBUG("gateway address " << address("<token>"));
+
+    const std::weak_ptr<Handlers> weak = handlers_;
+    auto onMessage = [weak, generation](const std::string& payload) {
+        const auto handlers = weak.lock();
+        if (!handlers) return;
+        std::lock_guard<std::mutex> lock(handlers->mutex);
+        if (handlers->enabled && handlers->generation == generation && handlers->onMessage) handlers->onMessage(payload);
+    };
+    auto downWith = [weak, generation](std::uint16_t status) {
+        return [weak, generation, status] {
+            const auto handlers = weak.lock();
+            if (!handlers) return;
+            std::lock_guard<std::mutex> lock(handlers->mutex);
+            if (handlers->enabled && handlers->generation == generation && handlers->onDown) handlers->onDown(status);
+        };
+    };
+    id_ = endpoint_.connect(address(token()), onMessage, downWith(ws_status::failed), downWith(ws_status::closed), {});
+    if (id_ < 0) return false;
+
+    const auto deadline = std::chrono::steady_clock::now() + kOpenTimeout;
+    std::uint16_t status = endpoint_.get_status(id_);
+    while (status == ws_status::connecting && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        status = endpoint_.get_status(id_);
+    }
+    if (status == ws_status::open) return true;
+    endpoint_.close(id_);
+    id_ = -1;
+    return false;
+}
+
+bool GatewayLink::isOpen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return id_ >= 0 && endpoint_.get_status(id_) == ws_status::open;
+}
+
+bool GatewayLink::send(const std::string& query, int qid) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return id_ >= 0 && endpoint_.send(id_, frame(query, qid, token())) == 0;
+}
+
+}  // namespace qvdata

@@ -1,0 +1,76 @@
+// The connection to the market-data gateway: where it is, the token every frame carries,
+// and the one WebSocket connection the requests travel on.
+#pragma once
+
+#include "net/gateway_token.h"
+#include "net/wsclient.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace platform {
+class Settings;
+}
+
+namespace qvdata {
+
+struct GatewaySettings {
+    std::string host;
+    int port = 80;
+    GatewayCredentials credentials;
+
+    // "gateway.host", "gateway.port" and the credentials.
+    static GatewaySettings fromSettings(const platform::Settings& settings);
+};
+
+class GatewayLink {
+public:
+    // How long an open() waits for the handshake.
+    static constexpr std::chrono::seconds kOpenTimeout{10};
+
+    // onMessage gets every frame; onDown the status (failed or closed) when the open
+    // connection goes away; both run on the endpoint's I/O thread.
+    GatewayLink(websocket_endpoint& endpoint, GatewaySettings settings, ws_message_callback onMessage,
+                std::function<void(std::uint16_t)> onDown);
+    ~GatewayLink();
+    GatewayLink(const GatewayLink&) = delete;
+    GatewayLink& operator=(const GatewayLink&) = delete;
+
+    // Closes any earlier connection and opens a new one with a fresh token; waits for the
+    // handshake. True when the connection is open.
+    bool open();
+    bool isOpen();
+    // Sends query with the request id and the token valid now. True when sent.
+    bool send(const std::string& query, int qid);
+    // Closes the connection; its callbacks are not passed on from now on.
+    void close();
+    // Whether a connection was ever asked for.
+    bool everOpened() const { return generation_.load() > 0; }
+
+    // "ws://host:port/ws?token=" followed by the token.
+    std::string address(const std::string& token) const;
+    // query + "&qid=" + qid + "&token=" + token.
+    static std::string frame(const std::string& query, int qid, const std::string& token);
+
+private:
+    std::string token();
+
+    // The handlers as the connection's callbacks reach them: they may run after the link is
+    // gone, so they hold this and find it switched off.
+    struct Handlers;
+
+    websocket_endpoint& endpoint_;
+    const GatewaySettings settings_;
+    GatewayToken token_;
+    const std::shared_ptr<Handlers> handlers_;
+    std::mutex mutex_;  // guards id_ and serialises open()
+    int id_ = -1;
+    std::atomic<int> generation_{0};
+};
+
+}  // namespace qvdata

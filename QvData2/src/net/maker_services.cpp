@@ -1,0 +1,96 @@
+#include "net/maker_services.h"
+
+#include "module_log.h"
+#include "module_state.h"
+#include "platform/settings.h"
+#include "request/DZHYUNRequest.h"
+#include "response/DZHYUNResponseInf.h"
+
+#include <utility>
+
+namespace qvdata {
+
+namespace {
+
+MakerServices::Wiring moduleWiring() {
+    MakerServices::Wiring wiring;
+    wiring.endpoint = [] {
+        const std::shared_ptr<DZHYUNRequestImpl> dispatcher = DZHYUNRequest::instance().impl();
+        return std::shared_ptr<websocket_endpoint>(dispatcher, &dispatcher->endpoint());
+    };
+    wiring.pushServer = [] {
+        return PushServerAddress::fromSettings(platform::Settings::current(), ModuleState::instance().pushHostFlag());
+    };
+    wiring.marketing = [] { return MarketingTargets::fromSettings(platform::Settings::current()); };
+    wiring.onPushMessage = [](const std::string& text) { DZHYUNResponseInf::instance().onPushMessage(text); };
+    wiring.setPushReceiver = [](const std::weak_ptr<Halvor_recv_callback>& receiver) {
+        DZHYUNResponseInf::instance().setPushCallback(receiver);
+    };
+    return wiring;
+}
+
+}  // namespace
+
+MakerServices& MakerServices::instance() {
+    static MakerServices services(moduleWiring());
+    return services;
+}
+
+MakerServices::MakerServices(Wiring wiring) : wiring_(std::move(wiring)) {}
+
+MakerServices::~MakerServices() { close(); }
+
+void MakerServices::subscribePush(const std::string& catId, const std::string& sToken, const std::string& token,
+                                  const std::weak_ptr<Halvor_recv_callback>& receiver) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
+    if (!channel_) {
+        const PushServerAddress server = wiring_.pushServer();
+        if (!server.valid()) {
+            QVLOG_ERROR("Push channel: push.hosts or push.port missing in the settings");
+            return;
+        }
+        endpoint_ = wiring_.endpoint();
+        channel_ = std::make_unique<PushChannel>(*endpoint_, server, wiring_.onPushMessage, wiring_.pushTiming);
+    }
+    channel_->close();
+    wiring_.setPushReceiver(receiver);
+    channel_->open(pushQuery(catId, sToken, token));
+}
+
+MarketingPosts* MakerServices::marketing() {
+    if (closed_) return nullptr;
+    if (!posts_) posts_ = std::make_unique<MarketingPosts>(wiring_.marketing());
+    return posts_.get();
+}
+
+void MakerServices::requestLandingPage(const std::string& deviceId, const std::string& catId,
+                                       const std::weak_ptr<Halvor_recv_callback>& receiver) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto* posts = marketing()) posts->requestLandingPage(deviceId, catId, receiver);
+}
+
+void MakerServices::postLandingPagePreference(const std::string& deviceId, const std::vector<std::string>& ids) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto* posts = marketing()) posts->postLandingPagePreference(deviceId, ids);
+}
+
+void MakerServices::setRead(const std::string& noRead, const std::string& userId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto* posts = marketing()) posts->setRead(noRead, userId);
+}
+
+void MakerServices::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    channel_.reset();
+    endpoint_.reset();
+    posts_.reset();
+}
+
+void MakerServices::open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = false;
+}
+
+}  // namespace qvdata

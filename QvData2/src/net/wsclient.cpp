@@ -1,0 +1,250 @@
+#include "net/wsclient.h"
+
+#include "module_log.h"
+
+#include <utility>
+
+namespace qvdata {
+
+namespace {
+
+constexpr std::size_t kLoggedUriChars = 15;
+constexpr std::chrono::milliseconds kLaterConnectWait{200};
+
+// Runs a caller's callback; nothing it throws may reach the I/O thread's run loop.
+template <typename Callback, typename... Args>
+void run_guarded(const Callback& callback, Args&&... args) {
+    if (!callback) return;
+    try {
+        callback(std::forward<Args>(args)...);
+    } catch (...) {
+        QVLOG_ERROR("> Unknow Error.");
+    }
+}
+
+}  // namespace
+
+std::string without_token_values(const std::string& text) {
+    static const std::string kKey = "token=";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    for (auto found = text.find(kKey); found != std::string::npos; found = text.find(kKey, pos)) {
+        const auto valueStart = found + kKey.size();
+        out.append(text, pos, valueStart - pos);
+        pos = text.find('&', valueStart);
+        if (pos == std::string::npos) return out;
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+// ---- connection_metadata ----
+
+connection_metadata::connection_metadata(int id, websocketpp::connection_hdl hdl, std::string uri)
+    : m_id(id), m_hdl(std::move(hdl)), m_uri(std::move(uri)) {}
+
+bool connection_metadata::wait_while_connecting(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(m_wait_mutex);
+    return m_status_changed.wait_for(lock, limit,
+                                     [this] { return get_status() != ws_status::connecting; });
+}
+
+void connection_metadata::set_status(std::uint16_t status) {
+    m_status.store(status);
+    // Taken after the store so a waiter that checked the old value is already waiting.
+    std::lock_guard<std::mutex> lock(m_wait_mutex);
+    m_status_changed.notify_all();
+}
+
+std::string connection_metadata::loggable_uri() const {
+    return without_token_values(m_uri).substr(0, kLoggedUriChars);
+}
+
+void connection_metadata::forget(std::uint16_t closeCode) {
+    m_forget_close_code.store(closeCode);
+    m_forgotten.store(true);
+}
+
+void connection_metadata::on_open(ws_client& client, const ws_event_callback& onOpen) {
+    set_status(ws_status::open);
+    QVLOG_INFO("> Connection[" << m_id << "] Opened: " << loggable_uri());
+    if (m_forgotten.load()) {
+        // Its owner closed it while the handshake was under way, when the library could not
+        // close it yet; nobody would ever close it otherwise.
+        websocketpp::lib::error_code ec;
+        client.close(m_hdl, m_forget_close_code.load(), "", ec);
+        return;
+    }
+    run_guarded(onOpen);
+}
+
+void connection_metadata::on_fail(const ws_event_callback& onFail) {
+    set_status(ws_status::failed);
+    QVLOG_WARN("> Connection[" << m_id << "] Fail: " << loggable_uri());
+    run_guarded(onFail);
+}
+
+void connection_metadata::on_close(const ws_event_callback& onClose) {
+    set_status(ws_status::closed);
+    QVLOG_INFO("> Connection[" << m_id << "] Closed");
+    run_guarded(onClose);
+}
+
+void connection_metadata::on_message(const ws_client::message_ptr& msg,
+                                     const ws_message_callback& onMessage) {
+    run_guarded(onMessage, msg->get_payload());
+}
+
+void connection_metadata::on_pong() {
+    QVLOG_DEBUG("> Connection[" << m_id << "] pong - heartbeat");
+}
+
+void connection_metadata::on_pong_timeout() {
+    QVLOG_WARN("> Connection[" << m_id << "] pong - timeout");
+}
+
+// ---- websocket_endpoint ----
+
+websocket_endpoint::websocket_endpoint(std::chrono::milliseconds pingInterval)
+    : m_ping_interval(pingInterval) {
+    m_client.clear_access_channels(websocketpp::log::alevel::all);
+    m_client.clear_error_channels(websocketpp::log::elevel::all);
+    m_client.set_max_message_size(kMaxMessageBytes);
+    m_client.init_asio();
+    m_client.start_perpetual();
+    m_thread = std::make_shared<std::thread>(&ws_client::run, &m_client);
+    std::lock_guard<std::mutex> lock(m_list_mutex);
+    schedule_ping();
+}
+
+websocket_endpoint::~websocket_endpoint() {
+    try {
+        m_client.stop_perpetual();
+        std::lock_guard<std::mutex> lock(m_list_mutex);
+        m_stopping = true;
+        if (m_ping_timer) m_ping_timer->cancel();
+        for (const auto& entry : m_connection_list) {
+            // Set before the status is read, so a handshake finishing meanwhile still closes.
+            entry.second->forget(websocketpp::close::status::going_away);
+            if (entry.second->get_status() != ws_status::open) continue;
+            websocketpp::lib::error_code ec;
+            m_client.close(entry.second->get_hdl(), websocketpp::close::status::going_away, "", ec);
+            if (ec) QVLOG_ERROR("> Error initiating close: " << ec.message());
+        }
+    } catch (...) {
+        QVLOG_ERROR("> Unknow Error.");
+    }
+    if (m_thread && m_thread->joinable()) m_thread->join();
+}
+
+// Called with the list lock held.
+void websocket_endpoint::schedule_ping() {
+    m_ping_timer = m_client.set_timer(
+        static_cast<long>(m_ping_interval.count()),
+        [this](const websocketpp::lib::error_code& ec) { on_ping_timer(ec); });
+}
+
+void websocket_endpoint::on_ping_timer(const websocketpp::lib::error_code& ec) {
+    if (ec) {
+        QVLOG_WARN("> Error/Warn " << ec.message() << "[" << ec.value() << "] ");
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_list_mutex);
+    if (m_stopping) return;
+    for (const auto& entry : m_connection_list) {
+        if (entry.second->get_status() != ws_status::open) continue;
+        websocketpp::lib::error_code pingError;
+        m_client.ping(entry.second->get_hdl(), "", pingError);
+        if (pingError)
+            QVLOG_ERROR("> Error ping " << entry.first << ": " << pingError.message());
+    }
+    schedule_ping();
+}
+
+int websocket_endpoint::connect(const std::string& uri, const ws_message_callback& onMessage,
+                                const ws_event_callback& onFail, const ws_event_callback& onClose,
+                                const ws_event_callback& onOpen) {
+    websocketpp::lib::error_code ec;
+    ws_client::connection_ptr con = m_client.get_connection(uri, ec);
+    if (ec) {
+        QVLOG_ERROR("> Connect initialization error: " << ec.message());
+        return -1;
+    }
+
+    std::shared_ptr<connection_metadata> meta;
+    {
+        std::lock_guard<std::mutex> lock(m_list_mutex);
+        const int id = m_next_id++;
+        meta = std::make_shared<connection_metadata>(id, con->get_handle(), uri);
+        m_connection_list[id] = meta;
+
+        con->set_open_handler(
+            [this, meta, onOpen](websocketpp::connection_hdl) { meta->on_open(m_client, onOpen); });
+        con->set_fail_handler([meta, onFail](websocketpp::connection_hdl) { meta->on_fail(onFail); });
+        con->set_close_handler(
+            [meta, onClose](websocketpp::connection_hdl) { meta->on_close(onClose); });
+        con->set_message_handler(
+            [meta, onMessage](websocketpp::connection_hdl, ws_client::message_ptr msg) {
+                meta->on_message(msg, onMessage);
+            });
+        con->set_pong_handler([meta](websocketpp::connection_hdl, std::string) { meta->on_pong(); });
+        con->set_pong_timeout_handler(
+            [meta](websocketpp::connection_hdl, std::string) { meta->on_pong_timeout(); });
+        m_client.connect(con);
+    }
+
+    // The first connection is awaited until its outcome is known (the library's own time
+    // limits bound it); once one has opened, the caller learns the outcome later.
+    while (!meta->wait_while_connecting(kLaterConnectWait)) {
+        if (m_opened_once.load()) break;
+    }
+    if (meta->get_status() == ws_status::open) m_opened_once.store(true);
+    return meta->get_id();
+}
+
+void websocket_endpoint::close(int id, int code, const std::string& reason) {
+    std::lock_guard<std::mutex> lock(m_list_mutex);
+    const auto found = m_connection_list.find(id);
+    if (found == m_connection_list.end()) {
+        QVLOG_INFO("> No connection found with id " << id);
+        return;
+    }
+    const auto closeCode = static_cast<websocketpp::close::status::value>(code);
+    // Forgotten before the close is asked for: a connection still in its handshake, which
+    // the library cannot close yet, then closes itself when it opens.
+    found->second->forget(closeCode);
+    websocketpp::lib::error_code ec;
+    m_client.close(found->second->get_hdl(), closeCode, reason, ec);
+    if (ec) QVLOG_ERROR("> Error initiating close: " << ec.message());
+    m_connection_list.erase(found);
+}
+
+int websocket_endpoint::send(int id, const std::string& message) {
+    std::lock_guard<std::mutex> lock(m_list_mutex);
+    const auto found = m_connection_list.find(id);
+    if (found == m_connection_list.end()) {
+        QVLOG_INFO("> No connection found with id " << id);
+        return -1;
+    }
+    websocketpp::lib::error_code ec;
+    m_client.send(found->second->get_hdl(), message, websocketpp::frame::opcode::text, ec);
+    if (ec) {
+        QVLOG_ERROR("> Error sending message: " << ec.message() << " |"
+                                                << without_token_values(message) << "|");
+        return -2;
+    }
+    return 0;
+}
+
+std::uint16_t websocket_endpoint::get_status(int id) {
+    std::lock_guard<std::mutex> lock(m_list_mutex);
+    const auto found = m_connection_list.find(id);
+    if (found == m_connection_list.end()) {
+        QVLOG_INFO("> No connection found with id " << id);
+        return ws_status::unknown;
+    }
+    return found->second->get_status();
+}
+
+}  // namespace qvdata

@@ -1,0 +1,162 @@
+#include "request/DZHYUNRequestImpl.h"
+
+#include "module_log.h"
+#include "wall_clock.h"
+
+#include <sstream>
+#include <utility>
+
+namespace qvdata {
+
+DZHYUNRequestImpl::DZHYUNRequestImpl(GatewaySettings settings, ReplyRegistry& registry, RefreshRequests refreshRequests)
+    : registry_(registry),
+      link_(endpoint_, std::move(settings), [&registry](const std::string& frame) { registry.onGatewayMessage(frame); },
+            [this](std::uint16_t status) { onLinkDown(status); }),
+      refreshRequests_(std::move(refreshRequests)) {
+    worker_ = std::thread([this] { workerLoop(); });
+    reporter_ = std::thread([this] { reporterLoop(); });
+}
+
+DZHYUNRequestImpl::~DZHYUNRequestImpl() {
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        running_ = false;
+    }
+    stopSignal_.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+    }
+    statusSignal_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    if (reporter_.joinable()) reporter_.join();
+    if (refresh_.joinable()) refresh_.join();
+    link_.close();
+}
+
+int DZHYUNRequestImpl::send(const RequestKeyPtr& key, const std::string& query,
+                            const std::weak_ptr<Quote_recv_callback>& receiver) {
+    if (!key || key->text.empty()) return 0;
+    if (key->shareable()) {
+        const auto joined =
+            queue_.join(query, [&](int qid) { registry_.registerJoined(qid, key, receiver); });
+        if (joined) return *joined;
+    }
+    const int qid = queue_.nextId(RequestQueue::isSubscription(query));
+    // Registered before it is queued, so no reply can come before its receiver.
+    registry_.registerNew(qid, key, receiver);
+    queue_.add(query, qid, RequestQueue::Clock::now());
+    return qid;
+}
+
+void DZHYUNRequestImpl::cancel(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) {
+    if (!running_ || qid <= 0) return;
+    registry_.unregister(qid, receiver);
+    queue_.leave(qid);
+}
+
+void DZHYUNRequestImpl::startConnectionThreads(const std::weak_ptr<Quote_conn_callback>& receiver) {
+    int interval = kDefaultReconnectSeconds;
+    if (const auto alive = receiver.lock(); alive && alive->reconnectInterval > 0) interval = alive->reconnectInterval;
+    reconnectSeconds_ = interval;
+    {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        statusReceiver_ = receiver;
+    }
+    if (!refreshStarted_.exchange(true)) refresh_ = std::thread([this] { refreshLoop(); });
+}
+
+void DZHYUNRequestImpl::workerLoop() {
+    while (running_) {
+        keepConnected();
+        if (link_.isOpen()) sendReady();
+        sleepUnlessStopping(kWorkerStep);
+    }
+}
+
+void DZHYUNRequestImpl::keepConnected() {
+    // The connection is opened for the first request and, once it has been used, kept open.
+    if (link_.isOpen() || (!link_.everOpened() && queue_.waitingCount() == 0)) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextConnectAttempt_) return;
+    // The connection may have ended before its close handler ran; the handler of a replaced
+    // connection is ignored, so treat it as lost here: live subscriptions go out again on
+    // the new connection and the closed status is reported once.
+    if (link_.everOpened()) onLinkDown(Quote_conn_callback::Closed);
+    if (link_.open()) {
+        if (down_.exchange(false)) report(Quote_conn_callback::Open);
+    } else {
+        nextConnectAttempt_ = now + std::chrono::seconds(reconnectSeconds_.load());
+        onLinkDown(Quote_conn_callback::Failed);
+    }
+}
+
+void DZHYUNRequestImpl::sendReady() {
+    const auto now = RequestQueue::Clock::now();
+    const auto ready = queue_.takeReady(now - kJoinDelay, now - kOneShotTimeout);
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+        if (link_.send(ready[i]->query, ready[i]->qid)) {
+            queue_.sent(ready[i]);
+            continue;
+        }
+        // The connection is gone: everything not sent waits, in its order, for the next one.
+        for (std::size_t k = ready.size(); k > i; --k) queue_.notSent(ready[k - 1]);
+        return;
+    }
+}
+
+void DZHYUNRequestImpl::onLinkDown(std::uint16_t status) {
+    queue_.connectionLost();
+    if (!down_.exchange(true)) report(status);
+}
+
+void DZHYUNRequestImpl::report(std::uint16_t status) {
+    {
+        std::lock_guard<std::mutex> lock(statusMutex_);
+        statusReports_.push_back(status);
+    }
+    statusSignal_.notify_all();
+}
+
+void DZHYUNRequestImpl::reporterLoop() {
+    std::unique_lock<std::mutex> lock(statusMutex_);
+    while (true) {
+        statusSignal_.wait(lock, [this] { return !running_ || !statusReports_.empty(); });
+        if (!running_) return;
+        const std::uint16_t status = statusReports_.front();
+        statusReports_.pop_front();
+        const auto receiver = statusReceiver_.lock();
+        lock.unlock();
+        if (receiver) {
+            try {
+                receiver->onStatus(status);
+            } catch (...) {
+                QVLOG_ERROR("status receiver threw");
+            }
+        }
+        lock.lock();
+    }
+}
+
+void DZHYUNRequestImpl::refreshLoop() {
+    while (running_) {
+        const std::int64_t wait = RefreshSchedule::secondsUntilWindow(secondsSinceEpoch());
+        if (wait == 0) {
+            const std::vector<int> ids = refreshRequests_ ? refreshRequests_(*this) : std::vector<int>{};
+            std::ostringstream line;
+            line << "刷新码表，共计 " << ids.size() << " 次请求：";
+            for (const int id : ids) line << id << " ";
+            QVLOG_INFO(line.str());
+            sleepUnlessStopping(std::chrono::seconds(RefreshSchedule::secondsUntilNextDay(secondsSinceEpoch())));
+        } else {
+            QVLOG_WARN("码表线程睡眠 " << wait << " 秒");
+            sleepUnlessStopping(std::chrono::seconds(wait) + std::chrono::milliseconds(200));
+        }
+    }
+}
+
+bool DZHYUNRequestImpl::sleepUnlessStopping(std::chrono::milliseconds duration) {
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    return !stopSignal_.wait_for(lock, duration, [this] { return !running_.load(); });
+}
+
+}  // namespace qvdata

@@ -1,0 +1,99 @@
+// The request dispatcher: gives every request its id, joins equal requests, queues them and
+// sends them from one worker thread over the module's single gateway connection, which the
+// worker also opens and re-opens. Subscriptions that were live when the connection dropped
+// are sent again once it is back. A reporter thread tells the program's status receiver
+// when the connection drops and when it is back; a refresh thread renews the code table
+// every morning before the market opens. No operation called by the exports waits for the
+// network.
+#pragma once
+
+#include "net/gateway_link.h"
+#include "net/wsclient.h"
+#include "QvData2/callbacks.h"
+#include "request/refresh_schedule.h"
+#include "request/request_key.h"
+#include "request/request_queue.h"
+#include "response/DZHYUNResponseInf.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qvdata {
+
+class DZHYUNRequestImpl {
+public:
+    // How often the worker looks at the queue, and how long a new request waits so that
+    // equal ones made right after it leave as one frame.
+    static constexpr std::chrono::milliseconds kWorkerStep{5};
+    static constexpr std::chrono::milliseconds kJoinDelay{60};
+    static constexpr int kDefaultReconnectSeconds = 3;
+
+    // Sends the code-table requests of the daily refresh and returns their ids.
+    using RefreshRequests = std::function<std::vector<int>(DZHYUNRequestImpl&)>;
+
+    DZHYUNRequestImpl(GatewaySettings settings, ReplyRegistry& registry, RefreshRequests refreshRequests = {});
+    // Stops the threads and closes the connection; queued requests are dropped unsent.
+    virtual ~DZHYUNRequestImpl();
+    DZHYUNRequestImpl(const DZHYUNRequestImpl&) = delete;
+    DZHYUNRequestImpl& operator=(const DZHYUNRequestImpl&) = delete;
+
+    // Queues a request and registers its receiver; returns its id, 0 for an empty key text.
+    int send(const RequestKeyPtr& key, const std::string& query, const std::weak_ptr<Quote_recv_callback>& receiver);
+    // Removes the receiver from the request; the last one drops a queued request or ends a
+    // live subscription at the gateway.
+    void cancel(int qid, const std::weak_ptr<Quote_recv_callback>& receiver);
+    // Sets the receiver of the connection status and its reconnect interval, and starts the
+    // daily code-table refresh. Later calls only replace the receiver.
+    void startConnectionThreads(const std::weak_ptr<Quote_conn_callback>& receiver);
+
+    // The module's one WebSocket client, shared with the push channel.
+    websocket_endpoint& endpoint() { return endpoint_; }
+
+private:
+    void workerLoop();
+    void sendReady();
+    void reporterLoop();
+    void refreshLoop();
+    void keepConnected();
+    void onLinkDown(std::uint16_t status);
+    void report(std::uint16_t status);
+    // Sleeps, or less when the dispatcher stops; false when it stops.
+    bool sleepUnlessStopping(std::chrono::milliseconds duration);
+
+    websocket_endpoint endpoint_;
+    ReplyRegistry& registry_;
+    RequestQueue queue_;
+    GatewayLink link_;
+    const RefreshRequests refreshRequests_;
+
+    std::atomic<bool> running_{true};
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+
+    // Status reports waiting for the reporter thread, and who hears them.
+    std::mutex statusMutex_;
+    std::condition_variable statusSignal_;
+    std::deque<std::uint16_t> statusReports_;
+    std::weak_ptr<Quote_conn_callback> statusReceiver_;
+    std::atomic<int> reconnectSeconds_{kDefaultReconnectSeconds};
+    // Set when the connection's loss was reported, until it is back.
+    std::atomic<bool> down_{false};
+
+    std::chrono::steady_clock::time_point nextConnectAttempt_{};  // worker only
+    std::atomic<bool> refreshStarted_{false};
+
+    std::thread worker_;
+    std::thread reporter_;
+    std::thread refresh_;
+};
+
+}  // namespace qvdata

@@ -1,0 +1,228 @@
+#include "response/DZHYUNResponse.h"
+
+#include "cache/DataCache.h"
+#include "module_log.h"
+#include "uaresponse.pb.h"
+#include "wall_clock.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace qvdata {
+
+namespace {
+
+void callReceiver(const std::shared_ptr<Quote_recv_callback>& receiver, int qid, std::uint16_t kind, int param,
+                  const char* data, int bytes) {
+    try {
+        receiver->recv(qid, kind, param, data, bytes);
+    } catch (const std::exception& e) {
+        QVLOG_ERROR("receiver of request " << qid << " threw: " << e.what());
+    } catch (...) {
+        QVLOG_ERROR("receiver of request " << qid << " threw");
+    }
+}
+
+// The parameter a receiver sees: K-line keys hold period times 10 plus split.
+int receiverParam(std::uint16_t kind, const RequestKey& key) { return kind == kind::Kline ? key.param / 10 : key.param; }
+
+}  // namespace
+
+std::optional<int> replyId(const std::string& qid) {
+    if (qid.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(qid.c_str(), &end, 10);
+    if (end == qid.c_str() || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// One reply on its way to the receivers of its request.
+class DZHYUNResponse::Delivery : public ReplyContext {
+public:
+    Delivery(ReceiverTable& receivers, int qid, RequestKeyPtr key)
+        : receivers_(receivers), qid_(qid), key_(std::move(key)) {
+        if (isSubscriptionId(qid_) && key_->shareable()) kept_ = std::make_shared<StoredReply>();
+    }
+
+    int qid() const override { return qid_; }
+    std::uint16_t kind() const override { return key_->kind; }
+    int param() const override { return key_->param; }
+    std::string keyText() const override { return key_->text; }
+    DataCache& cache() override { return DataCache::instance(); }
+
+    void deliver(std::uint16_t kind, const char* data, int bytes) override {
+        delivered_ = true;
+        if (kept_ && data && bytes > 0) kept_->parts.push_back({kind, std::string(data, static_cast<std::size_t>(bytes))});
+        const auto list = receivers_.receivers(qid_);
+        if (!list) return;
+        const int param = receiverParam(kind, *key_);
+        for (const auto& weak : *list) {
+            const auto receiver = weak.lock();
+            if (!receiver) continue;
+            if (kind == kind::Kline)
+                QVLOG_DEBUG("[3]=网络K线=回调时间：" << millisecondsSinceEpoch() << " #" << key_->text
+                                                     << " {" << bytes / 184 << "}");
+            callReceiver(receiver, qid_, kind, param, data, bytes);
+        }
+    }
+
+    bool delivered() const { return delivered_; }
+    std::shared_ptr<const StoredReply> kept() const {
+        return kept_ && !kept_->parts.empty() ? kept_ : nullptr;
+    }
+
+private:
+    ReceiverTable& receivers_;
+    const int qid_;
+    const RequestKeyPtr key_;
+    bool delivered_ = false;
+    std::shared_ptr<StoredReply> kept_;
+};
+
+DZHYUNResponse::DZHYUNResponse(ReplyRouter router, std::chrono::milliseconds oneShotTimeout)
+    : router_(std::move(router)), oneShotTimeout_(oneShotTimeout) {
+    worker_ = std::thread([this] { workerLoop(); });
+}
+
+DZHYUNResponse::~DZHYUNResponse() {
+    running_ = false;
+    queue_.close();
+    queue_.push(ResponseJob{});
+    if (worker_.joinable()) worker_.join();
+}
+
+void DZHYUNResponse::addCallback(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& receiver) {
+    receivers_.add(qid, key, receiver, ReceiverTable::Clock::now());
+}
+
+void DZHYUNResponse::addJoined(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& receiver) {
+    addCallback(qid, key, receiver);
+    if (!isSubscriptionId(qid)) return;
+    ResponseJob job;
+    job.type = ResponseJob::Type::Replay;
+    job.qid = qid;
+    job.receiver = receiver;
+    queue_.push(std::move(job));
+}
+
+void DZHYUNResponse::unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) {
+    receivers_.remove(qid, receiver);
+}
+
+void DZHYUNResponse::pushFrame(const std::string& frame) {
+    ResponseJob job;
+    job.type = ResponseJob::Type::GatewayFrame;
+    job.bytes = frame;
+    queue_.pushInput(std::move(job));
+}
+
+void DZHYUNResponse::pushText(const std::string& text) {
+    ResponseJob job;
+    job.type = ResponseJob::Type::PushText;
+    job.bytes = text;
+    queue_.pushInput(std::move(job));
+}
+
+void DZHYUNResponse::setPushCallback(const std::weak_ptr<Halvor_recv_callback>& receiver) {
+    std::lock_guard<std::mutex> lock(pushMutex_);
+    pushReceiver_ = receiver;
+}
+
+void DZHYUNResponse::workerLoop() {
+    GOOGLE_PROTOBUF_VERIFY_VERSION;
+    auto nextSweep = std::chrono::steady_clock::now() + kSweepInterval;
+    while (running_) {
+        const auto job = queue_.pop(nextSweep);
+        if (!running_) break;
+        if (job) {
+            switch (job->type) {
+                case ResponseJob::Type::GatewayFrame: handleFrame(job->bytes); break;
+                case ResponseJob::Type::PushText: handlePush(job->bytes); break;
+                case ResponseJob::Type::Replay: replay(job->qid, job->receiver); break;
+                case ResponseJob::Type::Stop: break;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= nextSweep) {
+            endExpiredOneShots();
+            nextSweep = std::chrono::steady_clock::now() + kSweepInterval;
+        }
+    }
+}
+
+void DZHYUNResponse::handleFrame(const std::string& frame) {
+    dzhyun::UAResponse envelope;
+    if (!envelope.ParseFromString(frame)) {
+        QVLOG_WARN("ParseFromArray failed " << frame.size());
+        return;
+    }
+    const auto qid = replyId(envelope.qid());
+    if (!qid) {
+        QVLOG_WARN("reply with an unusable request id dropped");
+        return;
+    }
+    const RequestKeyPtr key = receivers_.key(*qid);
+    if (envelope.err() != 0) {
+        const std::string& data = envelope.data();
+        QVLOG_WARN("parse UA failed " << envelope.qid() << " " << std::string(data.c_str(), ::strnlen(data.c_str(), data.size())));
+        if (!key) return;
+        Delivery failed(receivers_, *qid, key);
+        failed.deliver(key->kind, nullptr, 0);
+        if (!isSubscriptionId(*qid)) receivers_.forget(*qid);
+        return;
+    }
+    if (!key) return;  // forgotten or never made: nobody waits for it
+
+    dzhyun::MSG msg;
+    const bool parsed = msg.ParseFromString(envelope.data());
+    if (!parsed) QVLOG_WARN("parse MSG failed");
+    Delivery delivery(receivers_, *qid, key);
+    if (parsed) router_(msg, delivery);
+    if (!isSubscriptionId(*qid)) {
+        endOneShot(*qid, key, delivery.delivered());
+    } else if (const auto kept = delivery.kept()) {
+        receivers_.keepReply(*qid, kept);
+    }
+}
+
+void DZHYUNResponse::endOneShot(int qid, const RequestKeyPtr& key, bool delivered) {
+    if (!delivered) Delivery(receivers_, qid, key).deliver(key->kind, nullptr, 0);
+    receivers_.forget(qid);
+}
+
+void DZHYUNResponse::handlePush(const std::string& text) {
+    std::lock_guard<std::mutex> lock(pushMutex_);
+    const auto receiver = pushReceiver_.lock();
+    if (!receiver) return;
+    QVLOG_DEBUG(text.substr(0, 20));
+    try {
+        receiver->recv(text);
+    } catch (...) {
+        QVLOG_ERROR("push receiver threw");
+    }
+}
+
+void DZHYUNResponse::replay(int qid, const std::weak_ptr<Quote_recv_callback>& weak) {
+    const auto reply = receivers_.lastReply(qid);
+    const auto key = receivers_.key(qid);
+    const auto receiver = weak.lock();
+    if (!reply || !key || !receiver) return;
+    for (const auto& part : reply->parts)
+        callReceiver(receiver, qid, part.kind, receiverParam(part.kind, *key), part.bytes.data(),
+                     static_cast<int>(part.bytes.size()));
+}
+
+void DZHYUNResponse::endExpiredOneShots() {
+    for (const int qid : receivers_.oneShotsRegisteredBefore(ReceiverTable::Clock::now() - oneShotTimeout_)) {
+        if (const auto key = receivers_.key(qid)) {
+            QVLOG_WARN("request " << qid << " got no reply in time");
+            endOneShot(qid, key, false);
+        }
+    }
+}
+
+}  // namespace qvdata

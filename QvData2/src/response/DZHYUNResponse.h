@@ -1,0 +1,74 @@
+// The response object: one worker that decodes the gateway's replies in arrival order,
+// routes each to its converter and hands the records to the request's receivers, and
+// passes pushed texts to the push receiver. Every one-shot request ends with exactly one
+// answer: its records, or one empty reply (null, 0) when the gateway failed it, it
+// converted to nothing, or no reply came within the time-out; its id is then forgotten.
+#pragma once
+
+#include "QvData2/callbacks.h"
+#include "request/request_key.h"
+#include "response/converters.h"
+#include "response/FrameQueue.h"
+#include "response/receiver_table.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace qvdata {
+
+// What hands a decoded reply to its converter: routeReply, or a test's stand-in.
+using ReplyRouter = std::function<void(const dzhyun::MSG& msg, ReplyContext& ctx)>;
+
+// The request id a reply carries: a decimal number of at most 32 bits; nothing otherwise.
+std::optional<int> replyId(const std::string& qid);
+
+class DZHYUNResponse {
+public:
+    static constexpr std::chrono::seconds kSweepInterval{1};
+
+    explicit DZHYUNResponse(ReplyRouter router = routeReply,
+                            std::chrono::milliseconds oneShotTimeout = kOneShotTimeout);
+    // Stops the worker; queued work is dropped and no receiver is called afterwards.
+    virtual ~DZHYUNResponse();
+    DZHYUNResponse(const DZHYUNResponse&) = delete;
+    DZHYUNResponse& operator=(const DZHYUNResponse&) = delete;
+
+    void addCallback(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& receiver);
+    // Also hands a running subscription's latest reply to the new receiver.
+    void addJoined(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& receiver);
+    void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver);
+
+    void pushFrame(const std::string& frame);
+    void pushText(const std::string& text);
+    void setPushCallback(const std::weak_ptr<Halvor_recv_callback>& receiver);
+
+    // Number of request ids with registrations.
+    std::size_t registeredCount() const { return receivers_.size(); }
+
+private:
+    class Delivery;
+
+    void workerLoop();
+    void handleFrame(const std::string& frame);
+    void handlePush(const std::string& text);
+    void replay(int qid, const std::weak_ptr<Quote_recv_callback>& receiver);
+    void endExpiredOneShots();
+    // The one empty reply of a failed one-shot request, unless something was delivered.
+    void endOneShot(int qid, const RequestKeyPtr& key, bool delivered);
+
+    const ReplyRouter router_;
+    const std::chrono::milliseconds oneShotTimeout_;
+    FrameQueue queue_;
+    ReceiverTable receivers_;
+    std::mutex pushMutex_;
+    std::weak_ptr<Halvor_recv_callback> pushReceiver_;
+    std::atomic<bool> running_{true};
+    std::thread worker_;
+};
+
+}  // namespace qvdata

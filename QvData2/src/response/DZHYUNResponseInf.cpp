@@ -1,0 +1,60 @@
+#include "response/DZHYUNResponseInf.h"
+
+#include "response/DZHYUNResponse.h"
+
+namespace qvdata {
+
+DZHYUNResponseInf& DZHYUNResponseInf::instance() {
+    static DZHYUNResponseInf facade;
+    return facade;
+}
+
+DZHYUNResponseInf::DZHYUNResponseInf() = default;
+DZHYUNResponseInf::~DZHYUNResponseInf() = default;
+
+std::shared_ptr<DZHYUNResponse> DZHYUNResponseInf::running() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return response_;
+}
+
+std::shared_ptr<DZHYUNResponse> DZHYUNResponseInf::runningOrNew() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!response_) response_ = std::make_shared<DZHYUNResponse>();
+    return response_;
+}
+
+void DZHYUNResponseInf::onGatewayMessage(const std::string& frame) {
+    if (const auto response = running()) response->pushFrame(frame);
+}
+
+void DZHYUNResponseInf::onPushMessage(const std::string& text) {
+    if (const auto response = running()) response->pushText(text);
+}
+
+void DZHYUNResponseInf::setPushCallback(const std::weak_ptr<Halvor_recv_callback>& receiver) {
+    runningOrNew()->setPushCallback(receiver);
+}
+
+void DZHYUNResponseInf::registerNew(int qid, const RequestKeyPtr& key,
+                                    const std::weak_ptr<Quote_recv_callback>& receiver) {
+    runningOrNew()->addCallback(qid, key, receiver);
+}
+
+void DZHYUNResponseInf::registerJoined(int qid, const RequestKeyPtr& key,
+                                       const std::weak_ptr<Quote_recv_callback>& receiver) {
+    runningOrNew()->addJoined(qid, key, receiver);
+}
+
+void DZHYUNResponseInf::unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) {
+    if (const auto response = running()) response->unregister(qid, receiver);
+}
+
+void DZHYUNResponseInf::stop() {
+    std::shared_ptr<DZHYUNResponse> stopping;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping = std::move(response_);
+    }
+}
+
+}  // namespace qvdata

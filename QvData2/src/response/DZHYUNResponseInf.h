@@ -1,0 +1,51 @@
+// The response side of the module, as the request layer and the push channel reach it: one
+// worker decodes every gateway reply and push text in arrival order and hands the records
+// to the receivers registered for each request id.
+#pragma once
+
+#include "QvData2/callbacks.h"
+#include "response/reply_registry.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qvdata {
+
+class DZHYUNResponse;
+
+class DZHYUNResponseInf : public ReplyRegistry {
+public:
+    static DZHYUNResponseInf& instance();
+
+    ~DZHYUNResponseInf() override;
+    DZHYUNResponseInf(const DZHYUNResponseInf&) = delete;
+    DZHYUNResponseInf& operator=(const DZHYUNResponseInf&) = delete;
+
+    void onGatewayMessage(const std::string& frame) override;
+    // Message handler of the push connection: queues the text for the push receiver.
+    // Dropped once the response side has stopped.
+    void onPushMessage(const std::string& text);
+    // The receiver of pushed texts; replaces any earlier one.
+    void setPushCallback(const std::weak_ptr<Halvor_recv_callback>& receiver);
+
+    void registerNew(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& receiver) override;
+    // A receiver that joins a running subscription is also handed its latest reply.
+    void registerJoined(int qid, const RequestKeyPtr& key,
+                        const std::weak_ptr<Quote_recv_callback>& receiver) override;
+    void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) override;
+
+    // Stops the worker and forgets every registration (module tear-down). The next
+    // registration starts a new worker.
+    void stop();
+
+private:
+    DZHYUNResponseInf();
+    std::shared_ptr<DZHYUNResponse> running();
+    std::shared_ptr<DZHYUNResponse> runningOrNew();
+
+    std::mutex mutex_;
+    std::shared_ptr<DZHYUNResponse> response_;
+};
+
+}  // namespace qvdata

@@ -1,0 +1,52 @@
+#include "response/FrameQueue.h"
+
+#include <utility>
+
+namespace qvdata {
+
+void FrameQueue::push(ResponseJob job) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queuedBytes_ += job.bytes.size();
+        jobs_.push_back(std::move(job));
+    }
+    available_.notify_one();
+}
+
+bool FrameQueue::pushInput(ResponseJob job) {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        space_.wait(lock, [this] { return closed_ || queuedBytes_ <= maxQueuedBytes_; });
+        if (closed_) return false;
+        queuedBytes_ += job.bytes.size();
+        jobs_.push_back(std::move(job));
+    }
+    available_.notify_one();
+    return true;
+}
+
+void FrameQueue::close() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+    }
+    space_.notify_all();
+}
+
+std::optional<ResponseJob> FrameQueue::pop(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!available_.wait_until(lock, deadline, [this] { return !jobs_.empty(); })) return std::nullopt;
+    ResponseJob job = std::move(jobs_.front());
+    jobs_.pop_front();
+    queuedBytes_ -= job.bytes.size();
+    lock.unlock();
+    space_.notify_all();
+    return job;
+}
+
+std::size_t FrameQueue::size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size();
+}
+
+}  // namespace qvdata
