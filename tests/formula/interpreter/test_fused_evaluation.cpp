@@ -226,7 +226,8 @@ TEST_F(FusedTest, RepeatedCallsFollowTheirArguments) {
 
     // LLV(LOW,9) twice and HHV(HIGH,9) read in blocks only, never kept whole.
     expectLines("X:(C-LLV(L,9))/(HHV(H,9)-LLV(L,9));",
-                {{map(map(closes, lowest(lows, 9), minus), map(highest(highs, 9), lowest(lows, 9), minus), divide), 0}});
+                {{map(map(closes, lowest(lows, 9), minus), map(highest(highs, 9), lowest(lows, 9), minus), divide),
+                  0}});
 }
 
 // Two reads of one repeated call on the stack at once: once the upper one is stored, the

@@ -215,7 +215,8 @@ void LibraryCall::setIndexCode(const char* code) { std::strncpy(info_.indexCode,
 
 const CDataArray& LibraryCall::series(int i) {
     const formula::CallArgument& a = argument(i);
-    if (a.kind == formula::kSeriesValue) return seriesArgs_.at(static_cast<std::size_t>(seriesIndex_.at(static_cast<std::size_t>(i))));
+    if (a.kind == formula::kSeriesValue)
+        return seriesArgs_.at(static_cast<std::size_t>(seriesIndex_.at(static_cast<std::size_t>(i))));
     CDataArray& promoted = promoted_[i];
     promoted = CDataArray(barCount_);
     promoted.fill(a.value);

@@ -104,7 +104,8 @@ void perform(const Task& t) {
     } else if (t.windowKernel) {
         t.windowKernel(t.a, t.start, t.count, t.length, t.blockStart + t.begin, t.blockStart + t.end, t.y + t.begin);
     } else {
-        std::memcpy(t.y + t.begin, t.a + t.blockStart + t.begin - t.lag, sizeof(double) * static_cast<std::size_t>(count));
+        const double* from = t.a + t.blockStart + t.begin - t.lag;
+        std::memcpy(t.y + t.begin, from, sizeof(double) * static_cast<std::size_t>(count));
     }
 }
 
@@ -169,7 +170,8 @@ void DeferredSeries::plan(const std::vector<int>& wanted, bool wantedWhole, bool
         Node& n = nodes_[static_cast<std::size_t>(i)];
         if (n.kind == Kind::Window && whole_[static_cast<std::size_t>(i)]) {
             const CDataArray& x = n.a.node >= 0 ? *nodes_[static_cast<std::size_t>(n.a.node)].out : *n.a.array;
-            n.windowKernel(x.values().data(), n.start, bars_, n.length, n.first, bars_, n.out->values().data() + n.first);
+            double* y = n.out->values().data() + n.first;
+            n.windowKernel(x.values().data(), n.start, bars_, n.length, n.first, bars_, y);
             n.pending = false;
         } else {
             set_[kept++] = i;
@@ -222,7 +224,8 @@ void DeferredSeries::prefetchNextBlocks(int step, int firstBlock, int lastBlock)
             const bool whole = o->array || (o->node >= 0 && ring_[static_cast<std::size_t>(o->node)] < 0);
             if (whole) fetch(operandAt(*o, block), false);
         }
-        if (ring_[static_cast<std::size_t>(i)] < 0) fetch(n.out->values().data() + static_cast<std::ptrdiff_t>(block) * kBlock, true);
+        if (ring_[static_cast<std::size_t>(i)] < 0)
+            fetch(n.out->values().data() + static_cast<std::ptrdiff_t>(block) * kBlock, true);
     }
 }
 

@@ -127,7 +127,8 @@ void DeferredSeries::settle(const CDataArray* array) {
     std::vector<int> wanted;
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
-        if (n.pending && (static_cast<int>(i) == lying || reads(n.a) || reads(n.b))) wanted.push_back(static_cast<int>(i));
+        if (n.pending && (static_cast<int>(i) == lying || reads(n.a) || reads(n.b)))
+            wanted.push_back(static_cast<int>(i));
     }
     if (!wanted.empty()) computeSet(wanted, true);
     if (lying >= 0) letGo(nodes_[static_cast<std::size_t>(lying)]);

@@ -108,7 +108,8 @@ void CFormulaRunner::Machine::Call::returnNode(int node) {
 void CFormulaRunner::Machine::Call::returnRecurrence(int argument, const LinearRecurrence& recurrence, int start,
                                                      int first) {
     DeferredSeries::Operand x;
-    if (!isSeries(argument) || !operand(argument, x)) return FunctionCall::returnRecurrence(argument, recurrence, start, first);
+    if (!isSeries(argument) || !operand(argument, x))
+        return FunctionCall::returnRecurrence(argument, recurrence, start, first);
     returnNode(machine_.deferred_.recurrence(x, recurrence, start, first));
 }
 

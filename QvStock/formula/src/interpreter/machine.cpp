@@ -493,7 +493,8 @@ bool CFormulaRunner::Machine::deferOperator(std::uint32_t op, StackSlot& left, S
     if (!kernel || !(leftSeries || rightSeries)) return false;
     if (leftSeries ? !whole(left) : !left.isNumber()) return false;
     if (rightSeries ? !whole(right) : !right.isNumber()) return false;
-    const int first = std::max(leftSeries ? left.series().firstValid() : 0, rightSeries ? right.series().firstValid() : 0);
+    const int first =
+        std::max(leftSeries ? left.series().firstValid() : 0, rightSeries ? right.series().firstValid() : 0);
     const DeferredSeries::Operand a = operandOf(left);
     const DeferredSeries::Operand b = operandOf(right);
     const int node = deferred_.map(kernel, a, b, first);

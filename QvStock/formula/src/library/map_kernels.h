@@ -7,11 +7,20 @@
 
 #include "library/series_kernels.h"
 
+// GCC makes an AVX2 copy of every kernel, which the loader picks where the processor has
+// AVX2; clang does not clone function templates.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QV_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QV_KERNEL_CLONES
+#endif
+
 namespace formula {
 
 // The kernel of F, a stateless function object of two values.
 template <class F>
-__attribute__((target_clones("avx2", "default"))) void mapKernel(const double* a, double constantA, const double* b, double constantB, double* y, int count) {
+QV_KERNEL_CLONES void mapKernel(const double* a, double constantA, const double* b, double constantB, double* y,
+                                int count) {
     const F f;
     if (a && b) {
 #pragma omp simd
@@ -27,7 +36,7 @@ __attribute__((target_clones("avx2", "default"))) void mapKernel(const double* a
 
 // The kernel of a function of one value.
 template <double (*F)(double)>
-__attribute__((target_clones("avx2", "default"))) void unaryKernel(const double* a, double, const double*, double, double* y, int count) {
+QV_KERNEL_CLONES void unaryKernel(const double* a, double, const double*, double, double* y, int count) {
 #pragma omp simd
     for (int i = 0; i < count; ++i) y[i] = F(a[i]);
 }

@@ -43,7 +43,8 @@ void FunctionCall::returnShift(int argument, int lag, int first) {
 
 void FunctionCall::returnWindow(int argument, WindowKernel kernel, int start, int length, int first) {
     CDataArray& out = work();
-    kernel(series(argument).values().data(), start, out.count(), length, first, out.count(), out.values().data() + first);
+    const int bars = out.count();
+    kernel(series(argument).values().data(), start, bars, length, first, bars, out.values().data() + first);
     returnWork(first);
 }
 
