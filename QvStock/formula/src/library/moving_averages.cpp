@@ -27,10 +27,14 @@ int movingAverage(const double* x, int s, int c, int n, double* y) {
     const double divisor = n;
     EqualRun run;
     for (int i = s; i < first; ++i) run.advance(x, i);
+    double sum = freshSum(x, first - n + 1, first);
     for (int block = first; block < c; block += n) {
-        double sum = freshSum(x, block - n + 1, block);
+        // The next block's fresh sum, x[block + 1] to x[block + n] in that order, is taken on
+        // the way: a chain of additions beside the running sum instead of after it.
+        double next = 0;
         const int end = std::min(c, block + n);
         for (int i = block; i < end; ++i) {
+            next += x[std::min(i + 1, c - 1)];
             if (i > block) {
                 const double out = x[i - n];
                 sum -= out;
@@ -40,6 +44,7 @@ int movingAverage(const double* x, int s, int c, int n, double* y) {
             }
             y[i] = run.advance(x, i) >= n ? x[i] : sum / divisor;
         }
+        sum = next;
     }
     return first;
 }
