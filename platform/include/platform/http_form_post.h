@@ -1,4 +1,5 @@
-// Blocking HTTP/1.0 form post, used by the module's own worker threads.
+// Blocking HTTP/1.0 form post, for the worker threads of the data module and of the account
+// service client.
 #pragma once
 
 #include <chrono>
@@ -6,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace qvdata {
+namespace platform {
 
 // application/x-www-form-urlencoded body: "key=value" pairs joined with "&". Keys and values keep
 // A-Z a-z 0-9 - . _ ~, turn a space into "+" and every other byte into %XX (upper-case hex), so a
@@ -23,4 +24,4 @@ int httpFormPost(const std::string& host, const std::string& port, const std::st
                  const std::string& body, std::string& reply,
                  std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
-}  // namespace qvdata
+}  // namespace platform

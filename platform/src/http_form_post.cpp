@@ -1,4 +1,4 @@
-#include "net/http_form_post.h"
+#include "platform/http_form_post.h"
 
 #include <asio.hpp>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-namespace qvdata {
+namespace platform {
 
 namespace {
 
@@ -240,4 +240,4 @@ int httpFormPost(const std::string& host, const std::string& port, const std::st
     }
 }
 
-}  // namespace qvdata
+}  // namespace platform

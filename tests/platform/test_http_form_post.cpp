@@ -1,4 +1,4 @@
-#include "net/http_form_post.h"
+#include "platform/http_form_post.h"
 
 #include <asio.hpp>
 #include <gtest/gtest.h>
@@ -134,7 +134,7 @@ struct Post {
 Post post(const std::string& port, const std::string& body = "a=1",
           std::chrono::milliseconds timeout = std::chrono::seconds(3)) {
     Post p{0, kUntouched};
-    p.result = qvdata::httpFormPost("127.0.0.1", port, "/api/test", body, p.reply, timeout);
+    p.result = platform::httpFormPost("127.0.0.1", port, "/api/test", body, p.reply, timeout);
     return p;
 }
 
@@ -171,7 +171,7 @@ TEST(HttpFormPost, SendsExactlyTheRequestHeadAndBody) {
     ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nok");
     const std::string body = "text=\xE4\xB8\xAD\xE6\x96\x87&n=1";  // 中文: six bytes
     std::string reply;
-    ASSERT_EQ(0, qvdata::httpFormPost("127.0.0.1", server.port(), "/api/marketing/get_img", body, reply));
+    ASSERT_EQ(0, platform::httpFormPost("127.0.0.1", server.port(), "/api/marketing/get_img", body, reply));
     EXPECT_EQ("ok", reply);
     EXPECT_EQ("POST /api/marketing/get_img HTTP/1.0\r\n"
               "Host: 127.0.0.1:" + server.port() + "\r\n"
@@ -222,7 +222,7 @@ TEST(HttpFormPost, LineBreakInHostPortOrPathIsRejectedBeforeConnecting) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host + " " + c.port + " " + c.path);
         std::string reply = kUntouched;
-        EXPECT_EQ(-4, qvdata::httpFormPost(c.host, c.port, c.path, "a=1", reply));
+        EXPECT_EQ(-4, platform::httpFormPost(c.host, c.port, c.path, "a=1", reply));
         EXPECT_EQ("invalid request", reply);
     }
     EXPECT_EQ("", server.request());
@@ -245,7 +245,7 @@ TEST(EncodeForm, KeepsUnreservedAndEscapesEverythingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
-        EXPECT_EQ(c.form, qvdata::encodeForm(c.fields));
+        EXPECT_EQ(c.form, platform::encodeForm(c.fields));
     }
 }
 
