@@ -271,6 +271,11 @@ void openF10Page(const juce::String& sender, const juce::String& code, int typeL
     openPage(sender, "f10.json", code, typeLinkage, sourceLinkage);
 }
 
+void openMyStockPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                     const juce::String& sourceLinkage) {
+    openPage(sender, "mystock.json", code, typeLinkage, sourceLinkage);
+}
+
 void openKlinePageWithParam(const juce::String& sender, const juce::String& code, int period, int typeLinkage,
                             const juce::String& sourceLinkage) {
     openKlinePage(sender, code + "|" + juce::String(period), typeLinkage, sourceLinkage);

@@ -280,13 +280,15 @@ struct ShowWatchListGroup {
 // 201 to "MAINCOMPONENT".
 void openPage(const juce::String& sender, const juce::String& page, const juce::String& code, int typeLinkage,
               const juce::String& sourceLinkage);
-// openPage with "min.json", "kline.json" and "f10.json".
+// openPage with "min.json", "kline.json", "f10.json" and "mystock.json".
 void openMinutePage(const juce::String& sender, const juce::String& code, int typeLinkage,
                     const juce::String& sourceLinkage);
 void openKlinePage(const juce::String& sender, const juce::String& code, int typeLinkage,
                    const juce::String& sourceLinkage);
 void openF10Page(const juce::String& sender, const juce::String& code, int typeLinkage,
                  const juce::String& sourceLinkage);
+void openMyStockPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                     const juce::String& sourceLinkage);
 // openKlinePage with the code text code + "|" + period (a K-line period index, in decimal).
 void openKlinePageWithParam(const juce::String& sender, const juce::String& code, int period, int typeLinkage,
                             const juce::String& sourceLinkage);

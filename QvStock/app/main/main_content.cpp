@@ -17,6 +17,7 @@
 #include "app/menu/main_menu_component.h"
 #include "app/pages/page_files.h"
 #include "app/pages/page_mgr.h"
+#include "app/security/security_lookup.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/colour_ids.h"
 
@@ -36,11 +37,10 @@ public:
     }
 
     juce::String securityName(const juce::String& code) override {
-        ObjInfo info;
-        std::memset(&info, 0, sizeof(info));
-        if (code.isEmpty() || Qvdata_GetGoodsinfo(&info, code.toStdString(), 0) != 1)
+        const auto info = security_lookup::findExact(code);
+        if (!info.has_value())
             return {};
-        return juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
+        return juce::String::fromUTF8(info->CNName, static_cast<int>(strnlen(info->CNName, sizeof(info->CNName))));
     }
 };
 
@@ -265,6 +265,9 @@ void MainContentComponent::handleMessage(const juce::Message& message) {
         }
         case FunctionNo::functionKey: keys->functionKey(FunctionKey::read(parsed).key); break;
         case FunctionNo::refresh:
+            if (dataReload)
+                dataReload();
+            page->notifyDataReloaded();
             page->refreshAll();
             subscribePush();
             CComponentMgr::getInstance()->broadcastToWebPages(refreshText(component_names::webPages));

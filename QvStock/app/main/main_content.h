@@ -88,6 +88,9 @@ public:
     void setStatusBar(std::unique_ptr<juce::Component> statusBar);
     // What plays the notification sound (the sound player by default).
     void setNotificationSound(std::function<void()> play);
+    // What loads the account's data again on a refresh (the watch lists), before the page's
+    // contents are told that it was reloaded.
+    void setDataReload(std::function<void()> reload) { dataReload = std::move(reload); }
 
     juce::Component* getStatusBar() const noexcept { return statusBar.get(); }
     MenuCommands& getMenuCommands() const noexcept { return *commands; }
@@ -189,6 +192,7 @@ private:
     std::unique_ptr<MenuCommands> commands;
     std::unique_ptr<KeyDispatcher> keys;
     std::function<void()> notificationSound;
+    std::function<void()> dataReload;
     PageRequest current;
     bool serviceMarked = false;
     bool noticeMarked = false;

@@ -5,6 +5,7 @@
 #include "account/users/user_mgr.h"
 #include "app/about/audio_play.h"
 #include "app/components/component_mgr.h"
+#include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/search_registration.h"
 #include "app/main/shell_content_types.h"
@@ -57,7 +58,10 @@ void StartupSequence::loginSucceeded() {
     search_registration::registerFunctionKeys();
     search_registration::registerFormulas(*formula::CFormulaMgr::getInstance(), true);
     registerContentTypes();
+    if (hooks.afterLogin)
+        hooks.afterLogin();
     mainWindow = std::make_unique<MainWindow>(windowName);
+    mainWindow->getContent().setDataReload(hooks.reloadData);
     mainWindow->grabKeyboardFocus();
     startUpgradeLauncher();
 }
@@ -88,6 +92,8 @@ void StartupSequence::startUpgradeLauncher() {
 
 void StartupSequence::shutdown() {
     mainWindow.reset();
+    if (hooks.beforeDataEnd)
+        hooks.beforeDataEnd();
     releaseLoginPage();
     formula::CFormulaMgr::releaseInstance();
     PreMarket_Data::deleteInstance();

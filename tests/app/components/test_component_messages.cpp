@@ -115,9 +115,10 @@ TEST(PageRequests, OpenPageRequestsCarryTheFiveValues) {
     openKlinePage("ReportList", "SZ000002", 2, "x");
     openF10Page("ReportList", "SH600036", 0, "");
     openKlinePageWithParam("KChart", "SH600000", 5, 0, "");
+    openMyStockPage("ReportList", "SH600519", 0, "__default");
     deliverPostedMessages();
 
-    ASSERT_EQ(main.received.size(), 5u);
+    ASSERT_EQ(main.received.size(), 6u);
     const std::vector<juce::String> keys{"BY_COMPONENT_NAME", "TO_COMPONENT_NAME", "FunctionNo", "Page",
                                          "Code", "TypeLinkage", "SourceLinkage"};
     for (const auto& message : main.received) {
@@ -134,6 +135,8 @@ TEST(PageRequests, OpenPageRequestsCarryTheFiveValues) {
     EXPECT_EQ(main.received[3]["Page"].toString(), "f10.json");
     EXPECT_EQ(main.received[4]["Page"].toString(), "kline.json");
     EXPECT_EQ(main.received[4]["Code"].toString(), "SH600000|5");
+    EXPECT_EQ(main.received[5]["Page"].toString(), "mystock.json");
+    EXPECT_EQ(main.received[5]["Code"].toString(), "SH600519");
 }
 
 TEST(PageRequests, WebPageRequestsCarryAddressAndTitle) {

@@ -70,6 +70,15 @@ TEST_F(MainContentTest, SubscribesThePushChannelWithTheCurrentUsersTokens) {
     EXPECT_TRUE(data.push.expired());
 }
 
+TEST_F(MainContentTest, RefreshLoadsTheAccountsDataAgainThroughItsHook) {
+    int reloads = 0;
+    deliver(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 209})");
+    content->setDataReload([&reloads] { ++reloads; });
+    deliver(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 209})");
+    deliver(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 223, "MessageCount": 0, "MessageFlag": 0})");
+    EXPECT_EQ(reloads, 1);
+}
+
 TEST_F(MainContentTest, UnreadCountWithoutCurrentUserSetsOnlyTheMark) {
     ASSERT_EQ(CUserMgr::getInstance()->currentUser(), nullptr);
     deliver(R"({"FunctionNo": 223, "MessageCount": 3, "MessageFlag": 1})");
