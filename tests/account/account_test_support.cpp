@@ -1,5 +1,7 @@
 #include "account_test_support.h"
 
+#include <cstring>
+
 #include "account/panels/msg_component.h"
 #include "account/premarket/premarket_data.h"
 #include "account/users/user_mgr.h"
@@ -105,6 +107,43 @@ DialogRecorder::DialogRecorder(int resultToGive) : result(resultToGive) {
 }
 
 DialogRecorder::~DialogRecorder() { CQvCommonDialog::setModalLoopHook(nullptr); }
+
+PreMarket_Data::Requests FakeDataModule::requests() {
+    PreMarket_Data::Requests r;
+    r.codeTables = [this](const Receiver& receiver) {
+        passes.push_back(receiver);
+        return 5;
+    };
+    r.blockLists = [](const Receiver&) { return 3; };
+    r.releaseBasics = [this](const Receiver&) { ++basicsReleased; };
+    r.blockPaths = [this] { return paths; };
+    r.blockMembers = [this](const std::string& path, const Receiver&) {
+        memberPaths.push_back(path);
+        return 1000 + static_cast<int>(memberPaths.size());
+    };
+    r.unsubscribe = [this](int id, const Receiver&) { unsubscribed.push_back(id); };
+    return r;
+}
+
+void FakeDataModule::reply(unsigned short kind, int requestId, int pass) {
+    ProgressInfo info{};
+    std::strcpy(info.text, "完成");
+    info.param = 3;
+    if (auto receiver = passes.at(pass < 0 ? passes.size() - 1 : static_cast<size_t>(pass)).lock())
+        receiver->recv(requestId, kind, 3, reinterpret_cast<const char*>(&info), sizeof(info));
+}
+
+void FakeDataModule::failedReply(unsigned short kind) {
+    if (auto receiver = passes.back().lock())
+        receiver->recv(1, kind, 0, nullptr, 0);
+}
+
+void FakeDataModule::answerAll(int extraMemberReplies) {
+    auto receiver = passes.back().lock();
+    ASSERT_NE(receiver, nullptr);
+    for (int i = 0; i < 8 + extraMemberReplies; ++i)
+        receiver->recv(i + 1, i < 5 ? 0 : i < 8 ? 1 : 2, 0, nullptr, 0);
+}
 
 void AccountTest::SetUp() {
     ScratchFolderTest::SetUp();

@@ -14,6 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "AccountServer.h"
+#include "account/premarket/premarket_data.h"
 #include "test_support/scratch_folder.h"
 
 namespace account_test {
@@ -47,6 +48,31 @@ public:
 
     std::vector<SeenDialog> seen;
     int result;
+};
+
+// The data module as the pre-market loading sees it: requests are recorded, replies are sent by
+// the test.
+struct FakeDataModule {
+    using Receiver = PreMarket_Data::Requests::Receiver;
+
+    PreMarket_Data::Requests requests();
+    // A reply of the latest pass (or of the pass given).
+    void reply(unsigned short kind, int requestId = 1, int pass = -1);
+    void failedReply(unsigned short kind);
+    // Every code table and block list of the latest pass answered, then more replies of kind 2.
+    void answerAll(int extraMemberReplies = 0);
+    // The loading's clock: reads now.
+    PreMarket_Data::Clock clock() {
+        return [this] { return now; };
+    }
+
+    std::int64_t now = 1700000000;
+
+    std::vector<Receiver> passes;
+    std::vector<std::string> paths{"行业/银行", "概念/芯片", ""};
+    std::vector<std::string> memberPaths;
+    std::vector<int> unsubscribed;
+    int basicsReleased = 0;
 };
 
 class AccountTest : public ScratchFolderTest {

@@ -1,6 +1,4 @@
 // The pre-market loading against a stand-in of the data module and a clock the test sets.
-#include <cstring>
-
 #include "account_test_support.h"
 
 #include "account/premarket/premarket_data.h"
@@ -8,46 +6,6 @@
 namespace {
 
 using namespace account_test;
-
-// The data module as the loader sees it: requests are recorded, replies are sent by the test.
-struct FakeDataModule {
-    using Receiver = PreMarket_Data::Requests::Receiver;
-
-    PreMarket_Data::Requests requests() {
-        PreMarket_Data::Requests r;
-        r.codeTables = [this](const Receiver& receiver) {
-            passes.push_back(receiver);
-            return 5;
-        };
-        r.blockLists = [](const Receiver&) { return 3; };
-        r.releaseBasics = [this](const Receiver&) { ++basicsReleased; };
-        r.blockPaths = [this] { return paths; };
-        r.blockMembers = [this](const std::string& path, const Receiver&) {
-            memberPaths.push_back(path);
-            return 1000 + static_cast<int>(memberPaths.size());
-        };
-        r.unsubscribe = [this](int id, const Receiver&) { unsubscribed.push_back(id); };
-        return r;
-    }
-    // A reply of the latest pass (or of the pass given).
-    void reply(unsigned short kind, int requestId = 1, int pass = -1) {
-        ProgressInfo info{};
-        std::strcpy(info.text, "完成");
-        info.param = 3;
-        if (auto receiver = passes.at(pass < 0 ? passes.size() - 1 : static_cast<size_t>(pass)).lock())
-            receiver->recv(requestId, kind, 3, reinterpret_cast<const char*>(&info), sizeof(info));
-    }
-    void failedReply(unsigned short kind) {
-        if (auto receiver = passes.back().lock())
-            receiver->recv(1, kind, 0, nullptr, 0);
-    }
-
-    std::vector<Receiver> passes;
-    std::vector<std::string> paths{"行业/银行", "概念/芯片", ""};
-    std::vector<std::string> memberPaths;
-    std::vector<int> unsubscribed;
-    int basicsReleased = 0;
-};
 
 class ProgressRecorder : public PreMarket_Data::Listener {
 public:
@@ -64,7 +22,7 @@ class PreMarketTest : public AccountTest {
 protected:
     void SetUp() override {
         AccountTest::SetUp();
-        loader = std::make_unique<PreMarket_Data>(data.requests(), [this] { return now; });
+        loader = std::make_unique<PreMarket_Data>(data.requests(), data.clock());
         loader->setListener(&progress);
     }
     void TearDown() override {
@@ -73,7 +31,6 @@ protected:
     }
 
     FakeDataModule data;
-    std::int64_t now = 1700000000;
     ProgressRecorder progress;
     std::unique_ptr<PreMarket_Data> loader;
 };
@@ -120,7 +77,7 @@ TEST_F(PreMarketTest, RepliesBeforeTheCountsAreKnownAndForUnknownIdsStillCount) 
             data.reply(0, 777);
         return 3;
     };
-    loader = std::make_unique<PreMarket_Data>(requests, [this] { return now; });
+    loader = std::make_unique<PreMarket_Data>(requests, data.clock());
     loader->setListener(&progress);
     loader->start();
     for (int i = 0; i < 3; ++i)
@@ -134,10 +91,10 @@ TEST_F(PreMarketTest, ABasicRequestUnansweredFor20SecondsFailsThePassOnce) {
         data.reply(0);
     data.reply(1);
     data.reply(1);
-    now += 20;
+    data.now += 20;
     loader->timerCallback();
     EXPECT_EQ(progress.failures, 0) << "20 seconds are allowed";
-    now += 1;
+    data.now += 1;
     loader->timerCallback();
     EXPECT_EQ(progress.failures, 1);
     EXPECT_FALSE(loader->isLoading());
@@ -152,14 +109,14 @@ TEST_F(PreMarketTest, AMemberRequestIsSupervisedToo) {
     loader->start();
     for (int i = 0; i < 8; ++i)
         data.reply(i < 5 ? 0 : 1);
-    now += 15;
+    data.now += 15;
     loader->timerCallback();
     ASSERT_EQ(data.memberPaths.size(), 2u);
     data.reply(2, 1001);
-    now += 20;
+    data.now += 20;
     loader->timerCallback();
     EXPECT_EQ(progress.failures, 0);
-    now += 1;
+    data.now += 1;
     loader->timerCallback();
     EXPECT_EQ(progress.failures, 1) << "member 1002 went unanswered for 21 seconds";
     EXPECT_EQ(data.unsubscribed, (std::vector<int>{1001, 1002}));
@@ -168,7 +125,7 @@ TEST_F(PreMarketTest, AMemberRequestIsSupervisedToo) {
 TEST_F(PreMarketTest, WithoutAListenerATimedOutRequestIsOnlyLetGo) {
     loader->setListener(nullptr);
     loader->start();
-    now += 21;
+    data.now += 21;
     loader->timerCallback();
     EXPECT_EQ(progress.failures, 0);
     EXPECT_TRUE(progress.records.empty());
@@ -209,7 +166,7 @@ TEST_F(PreMarketTest, TheAdapterPassesOnUntilItsPageLetsGo) {
         data.reply(0);
         EXPECT_EQ(page.records, 1);
         adapter.setListener(&page);
-        now += 21;
+        data.now += 21;
         loader->timerCallback();
         EXPECT_EQ(page.failures, 1);
         adapter.start();

@@ -177,7 +177,7 @@ TEST_F(UserStoreTest, TheFileVersionGatesTheWholeFile) {
     }
 }
 
-TEST_F(UserStoreTest, TwelveUsersKeepTheFirstTenAndARepeatedNameKeepsItsLaterValues) {
+TEST_F(UserStoreTest, TwelveUsersKeepTenAndARepeatedNameKeepsItsLaterValues) {
     juce::String users;
     for (int i = 0; i < 12; ++i)
         users << userElement(("1380000000" + std::to_string(i % 10) + (i >= 10 ? "x" : "")).c_str());
@@ -250,7 +250,7 @@ struct ExitRecorder {
     int quits = 0;
 };
 
-TEST_F(UserStoreTest, QuittingEndsTheUpgraderOnlyWhenItMayStillRunAndLogsTheAccountOut) {
+TEST_F(UserStoreTest, QuittingEndsALiveUpgraderAndLogsTheAccountOut) {
     struct Case {
         bool killUpdater;
         bool clearAutoLogin;

@@ -124,6 +124,9 @@ bool CLoginQva::sendLogin() {
 bool CLoginQva::accountLogin() {
     if (busy)
         return false;
+    // A retry after a failed loading sends the accepted record again, whatever the controls say.
+    if (retrying && !record.name.isEmpty())
+        return sendLogin();
     const auto phone = userBox.getText().trim().toStdString();
     auto* users = CUserMgr::getInstance();
     const auto* first = users->firstUser();
@@ -139,8 +142,6 @@ bool CLoginQva::accountLogin() {
             codeEditor.setText(codePlaceholder(), false);
             return sendLogin();
         }
-        if (retrying)
-            return sendLogin();
     }
     if (checkedPhone().empty())
         return false;
@@ -229,10 +230,10 @@ void CLoginQva::resized() {
     userBox.setBounds(x, 190, 360, 40);
     codeEditor.setBounds(x, userBox.getBottom() + 7, 360, 40);
     codeLink.setBounds(codeEditor.getRight() - 5 - 80, codeEditor.getY() + (codeEditor.getHeight() - 20) / 2, 80, 20);
-    loginButton.setBounds(x, codeEditor.getBottom() + 50, 360, 46);
+    loginButton.setBounds(x, codeEditor.getBottom() + 40, 360, 46);
     loginingTip.setBounds(loginButton.getBounds());
     progressBar.setBounds(loginButton.getBounds());
     agreementLabel.setBounds(x, loginButton.getBottom() + 7, 120, 20);
     agreementLink.setBounds(agreementLabel.getRight(), agreementLabel.getY(), 120, 20);
-    guestLink.setBounds((getWidth() - 70) / 2, agreementLink.getBottom() + 12, 70, 20);
+    guestLink.setBounds((getWidth() - 70) / 2, agreementLink.getBottom() + 8, 70, 20);
 }

@@ -223,7 +223,10 @@ std::string AccountApi::editPassword(const Fields& fields) {
 }
 
 qvservice::FormAnswer AccountApi::control(const Fields& fields) {
-    if (fields.count("reset") != 0) controls_ = Controls{};
+    if (fields.count("reset") != 0) {
+        controls_ = Controls{};
+        sessions_.clear();
+    }
     const auto number = [&](const char* key, int& out) {
         const std::string text = field(fields, key);
         if (text.empty() || text.size() > 9 ||
