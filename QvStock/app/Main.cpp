@@ -1,7 +1,7 @@
 // Program entry: the application object. Its start-up and shutdown road is the StartupSequence.
 #include <JuceHeader.h>
 
-#include "app/login_stub/user_mgr.h"
+#include "account/users/user_mgr.h"
 #include "app/main/startup.h"
 #include "quotes/quote_content_types.h"
 

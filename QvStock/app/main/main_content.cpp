@@ -4,6 +4,8 @@
 #include <map>
 
 #include "QvData2/Qvdata.h"
+#include "account/login/login_dialogs.h"
+#include "account/users/user_mgr.h"
 #include "app/about/audio_play.h"
 #include "app/commands/menu_commands.h"
 #include "app/commands/unavailable.h"
@@ -11,7 +13,6 @@
 #include "app/components/component_mgr.h"
 #include "app/keys/key_dispatcher.h"
 #include "app/layout/base_content.h"
-#include "app/login_stub/user_mgr.h"
 #include "app/main/pushed_messages.h"
 #include "app/menu/main_menu_component.h"
 #include "app/pages/page_files.h"
@@ -64,9 +65,7 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
 
     commands = std::make_unique<MenuCommands>(*this);
     keys = std::make_unique<KeyDispatcher>(*this, *commands);
-    mainMenu = std::make_unique<MainMenuComponent>(getAccount());
-    mainMenu->setListener(commands.get());
-    addAndMakeVisible(*mainMenu);
+    buildMainMenu();
     pageTabs = std::make_unique<LabelPageComponent>();
     pageTabs->setListener(this);
     addAndMakeVisible(*pageTabs);
@@ -116,10 +115,28 @@ CurrentAccount& MainContentComponent::getAccount() { return *CUserMgr::getInstan
 
 void MainContentComponent::openFormulaManager() { reportUnavailable(juce::String::fromUTF8("公式管理器")); }
 
-void MainContentComponent::quit(bool) {
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        app->systemRequestedQuit();
+void MainContentComponent::buildMainMenu() {
+    if (mainMenu != nullptr)
+        removeChildComponent(mainMenu.get());
+    mainMenu = std::make_unique<MainMenuComponent>(getAccount());
+    mainMenu->setListener(commands.get());
+    addAndMakeVisible(*mainMenu);
+    resized();
 }
+
+bool MainContentComponent::login() {
+    auto* window = getTopLevelComponent();
+    window->setVisible(false);
+    const int result = runLoginDialog(false, false);
+    window->setVisible(true);
+    if (result != 1)
+        return false;
+    // The new login brought its own menu tree.
+    buildMainMenu();
+    return true;
+}
+
+void MainContentComponent::quit(bool logOut) { CUserMgr::getInstance()->quitApplication(true, logOut); }
 
 // ---- pages ------------------------------------------------------------------------------------
 
@@ -291,9 +308,9 @@ void MainContentComponent::handleUnreadCount(const component_messages::UnreadCou
         return;
     }
     if (notices)
-        user->setUnreadCounts(count, user->unreadMessageCount);
+        user->setUnreadCounts(count, user->unRead_message);
     else
-        user->setUnreadCounts(user->unreadNoticeCount, count);
+        user->setUnreadCounts(user->unRead_notice, count);
     setNoticeMark(user->hasUnread);
 }
 

@@ -107,8 +107,12 @@ public:
     CurrentAccount& getAccount() override;
     // The keyboard search comes with the status bar; until then it takes no key.
     bool offerKeyToSearch(const juce::KeyPress& key) override { return false; }
-    // The guest cannot log in to an account until the login page exists: nothing changes.
-    bool login() override { return false; }
+    // The account switch: the main window hides while the login dialog runs (without the
+    // pre-market loading); after a login the menu strip is built anew for the new menu tree.
+    // False when the login was cancelled (nothing changes).
+    bool login() override;
+    // The quit procedure: the upgrade program ended, the account logged out (its auto-login
+    // cleared when logOut), then the program quits.
     void quit(bool logOut) override;
     // The formula editor is not there yet: says so.
     void openFormulaManager() override;
@@ -173,6 +177,7 @@ private:
     void setServiceMark(bool marked);
     void setNoticeMark(bool marked);
     void replacePageContainer();
+    void buildMainMenu();
     void playSound();
 
     DataModule& data;

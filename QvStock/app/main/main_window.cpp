@@ -1,7 +1,7 @@
 #include "app/main/main_window.h"
 
+#include "account/login/login_dialogs.h"
 #include "app/images/embedded_skin_images.h"
-#include "app/login_stub/exit.h"
 #include "app/main/main_content.h"
 #include "app/menu/main_menu_component.h"
 #include "app/skin/look_and_feel_mgr.h"

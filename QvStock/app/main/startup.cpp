@@ -1,10 +1,10 @@
 #include "app/main/startup.h"
 
 #include "QvData2/Qvdata.h"
+#include "account/premarket/premarket_data.h"
+#include "account/users/user_mgr.h"
 #include "app/about/audio_play.h"
 #include "app/components/component_mgr.h"
-#include "app/login_stub/guest_reply.h"
-#include "app/login_stub/user_mgr.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/search_registration.h"
@@ -46,35 +46,11 @@ void StartupSequence::initialise(const juce::String& appName) {
     if (!formulas->loadFormulas())
         QV_LOG_AT(programLog(), platform::log::Level::Error, "formula store not loaded: " << formulas->lastError());
 
-    loader = std::make_unique<PreMarketLoader>(*this);
-    loginPage = std::make_unique<GuestLoginPage>(*this);
-    loginWindow = std::make_unique<LoginWindow>(*loginPage, [this] { loginCancelled(); });
-}
-
-void StartupSequence::guestLoginRequested() {
-    const auto reply = guest_login::parseReply(guest_login::localReplyText());
-    if (!reply.accepted) {
-        // The reply carries the tokens: only the service's message goes into the log.
-        QV_LOG_AT(programLog(), platform::log::Level::Warn, "guest login refused: " << reply.message.toStdString());
-        loginPage->showFailure(reply.message);
-        return;
-    }
-    guest_login::applyReply(reply);
-    loginPage->showLoading();
-    loader->start();
-}
-
-void StartupSequence::loadingProgress(double progress) {
-    if (loginPage != nullptr)
-        loginPage->setProgress(progress);
-}
-
-void StartupSequence::loadingFinished() { loginSucceeded(); }
-
-void StartupSequence::loadingFailed() {
-    QV_LOG_AT(programLog(), platform::log::Level::Warn, "pre-market loading timed out");
-    if (loginPage != nullptr)
-        loginPage->showFailure(juce::String::fromUTF8("盘前数据加载失败"));
+    // The quit procedure ends the program through the message loop.
+    CUserMgr::getInstance()->setApplicationExit({nullptr, nullptr, quit});
+    showStartupLoginWindow(loginPage, loginWindow, true);
+    loginWindow->setCloseAction([this] { loginCancelled(); });
+    loginPage->setLoginListener(this);
 }
 
 void StartupSequence::loginSucceeded() {
@@ -91,6 +67,7 @@ void StartupSequence::loginSucceeded() {
 }
 
 void StartupSequence::loginCancelled() {
+    // The page may be inside its own call: it goes with the rest at shutdown.
     if (loginWindow != nullptr)
         loginWindow->setVisible(false);
     quit();
@@ -103,10 +80,14 @@ void StartupSequence::releaseLoginPage() {
 
 void StartupSequence::startUpgradeLauncher() {
     auto config = platform::upgradeConfigFromSettings(platform::Settings::current());
-    // An update reported by the upgrade program ends the program (on the pipe's reader thread).
-    upgradeLauncher = std::make_unique<platform::UpgradeLauncher>(std::move(config), [quitLoop = quit] {
-        juce::MessageManager::callAsync(quitLoop);
+    // An update reported by the upgrade program (on the pipe's reader thread) logs the account
+    // out and quits, leaving the upgrade program running.
+    upgradeLauncher = std::make_unique<platform::UpgradeLauncher>(std::move(config), [] {
+        juce::MessageManager::callAsync([] { CUserMgr::getInstance()->quitApplication(false, false); });
     });
+    auto* launcher = upgradeLauncher.get();
+    CUserMgr::getInstance()->setApplicationExit({[launcher] { return launcher->getUpgradeState(); },
+                                                 [launcher] { launcher->endUpgradeProgram(); }, quit});
 }
 
 void StartupSequence::shutdown() {
@@ -115,7 +96,7 @@ void StartupSequence::shutdown() {
         hooks.beforeDataEnd();
     releaseLoginPage();
     formula::CFormulaMgr::releaseInstance();
-    loader.reset();
+    PreMarket_Data::deleteInstance();
     CLookAndFeelMgr::deleteInstance();
     CComponentMgr::deleteInstance();
     MenuPropery::deleteInstance();

@@ -1,13 +1,15 @@
 // The program's road from start to the main window and back:
-//  initialise: the data module (Qvdata_init), the skins, the formula store and the login page;
-//  the guest login: the login reply makes the guest current and brings the menu tree, then the
-//    pre-market loading fills the data module's code tables and block lists with its progress on
-//    the login page (a failure offers a retry);
-//  when the loading is done: the login page goes, the function keys and formulas are
-//    registered with the keyboard search, the main window opens on the home page, and the
-//    upgrade launcher starts;
-//  shutdown: the main window, the application-wide managers in a fixed order, then
-//    Qvdata_fini; the upgrade launcher last.
+//  initialise: the data module (Qvdata_init), the skins, the formula store and the login page of
+//    this build in a window of its own;
+//  the login (account or guest, against the account service) makes its user current and brings
+//    the menu tree, then the pre-market loading fills the data module's code tables and block
+//    lists, with its progress on the login page (a failure offers a retry);
+//  when the login page reports success: it goes, the function keys and formulas are registered
+//    with the keyboard search, the main window opens on the home page, and the upgrade launcher
+//    starts (an update it reports logs the account out and quits);
+//  shutdown: the main window, the application-wide managers in a fixed order (the pre-market
+//    loader early, the user store late, which writes set.xml), then Qvdata_fini; the upgrade
+//    launcher last.
 // Closing the login page quits without a main window. Message thread only.
 #pragma once
 
@@ -16,15 +18,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/login_stub/guest_login_page.h"
-#include "app/login_stub/premarket_loader.h"
+#include "account/login/login_dialogs.h"
 
 namespace platform {
 class UpgradeLauncher;
 }
 class MainWindow;
 
-class StartupSequence : public GuestLoginPage::Listener, public PreMarketLoader::Listener {
+class StartupSequence : public login::Listener {
 public:
     // quit asks the message loop to end (shutdown follows).
     explicit StartupSequence(std::function<void()> quit);
@@ -47,19 +48,15 @@ public:
     void shutdown();
 
     // The login page and its window while they are shown; null otherwise.
-    GuestLoginPage* getLoginPage() const noexcept { return loginPage.get(); }
-    LoginWindow* getLoginWindow() const noexcept { return loginWindow.get(); }
+    login* getLoginPage() const noexcept { return loginPage.get(); }
+    CNonModalDialog* getLoginWindow() const noexcept { return loginWindow.get(); }
     // The main window once the login succeeded.
     MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
 
-    void guestLoginRequested() override;
-    void loadingProgress(double progress) override;
-    void loadingFinished() override;
-    void loadingFailed() override;
+    void loginSucceeded() override;
+    void loginCancelled() override;
 
 private:
-    void loginSucceeded();
-    void loginCancelled();
     void releaseLoginPage();
     void startUpgradeLauncher();
 
@@ -68,7 +65,6 @@ private:
     juce::String windowName;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<platform::UpgradeLauncher> upgradeLauncher;
-    std::unique_ptr<GuestLoginPage> loginPage;
-    std::unique_ptr<LoginWindow> loginWindow;
-    std::unique_ptr<PreMarketLoader> loader;
+    std::shared_ptr<login> loginPage;
+    std::shared_ptr<CNonModalDialog> loginWindow;
 };

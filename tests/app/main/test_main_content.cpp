@@ -2,12 +2,12 @@
 
 #include "main_test_support.h"
 
+#include "account/users/user_mgr.h"
 #include "app/components/base_component.h"
 #include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/layout/base_content.h"
-#include "app/login_stub/user_mgr.h"
 #include "app/main/pushed_messages.h"
 #include "app/pages/page_mgr.h"
 #include "test_support/component_messages.h"
@@ -34,7 +34,7 @@ protected:
     }
 
     void loginAsGuest() {
-        CUserMgr::getInstance()->setUserType(CUserMgr::guest);
+        CUserMgr::getInstance()->setCurrentUserType(CUserMgr::guest);
         CUserMgr::getInstance()->guestRecord().token = "T";
         CUserMgr::getInstance()->guestRecord().s_token = "S";
     }
@@ -91,10 +91,10 @@ TEST_F(MainContentTest, UnreadCountKeepsNoticesAndMessagesApartOnTheRecord) {
     loginAsGuest();
     auto& record = *CUserMgr::getInstance()->currentUser();
     deliver(R"({"FunctionNo": 223, "MessageCount": 2, "MessageFlag": 1})");
-    EXPECT_EQ(record.unreadNoticeCount, 2);
+    EXPECT_EQ(record.unRead_notice, 2);
     EXPECT_TRUE(content->isNoticeMarked());
     deliver(R"({"FunctionNo": 223, "MessageCount": 0, "MessageFlag": 0})");
-    EXPECT_EQ(record.unreadMessageCount, 0);
+    EXPECT_EQ(record.unRead_message, 0);
     EXPECT_TRUE(record.hasUnread) << "the notices are still unread";
     deliver(R"({"FunctionNo": 223, "MessageCount": 0, "MessageFlag": 1})");
     EXPECT_FALSE(record.hasUnread);

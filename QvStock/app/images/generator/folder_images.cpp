@@ -164,12 +164,13 @@ juce::Image addToWatchList(const Palette& p) {
 
 // The status icons of message dialogs, which sit on a white panel in both skins: a white glyph
 // on a coloured disc.
-juce::Image statusIcon(juce::Colour disc, const Glyph& glyph) {
-    juce::Image image = blank(36, 36);
+juce::Image statusIcon(juce::Colour disc, const Glyph& glyph, int size = 36) {
+    juce::Image image = blank(size, size);
     juce::Graphics g(image);
     g.setColour(disc);
-    g.fillEllipse(1.0f, 1.0f, 34.0f, 34.0f);
-    Sketch s(g, 36.0f / 24.0f, 36.0f / 24.0f);
+    const auto side = static_cast<float>(size);
+    g.fillEllipse(1.0f, 1.0f, side - 2.0f, side - 2.0f);
+    Sketch s(g, side / 24.0f, side / 24.0f);
     s.colour(juce::Colours::white).width(2.4f);
     glyph(s);
     return image;
@@ -180,12 +181,12 @@ void glyphExclamation(Sketch& s) {
     s.fillEllipse(12.0f, 17.5f, 1.5f, 1.5f);
 }
 
-// The prompt's warning sign: an amber triangle with an exclamation mark.
-juce::Image warningSign() {
+// The prompt's warning sign: a triangle (amber, or red for a failure) with an exclamation mark.
+juce::Image warningSign(juce::Colour colour) {
     juce::Image image = blank(56, 56);
     juce::Graphics g(image);
     juce::Path triangle = polyPath({28.0f, 5.0f, 53.0f, 50.0f, 3.0f, 50.0f}, true);
-    g.setColour(juce::Colour(0xffffa31a));
+    g.setColour(colour);
     g.fillPath(triangle);
     g.strokePath(triangle, juce::PathStrokeType(4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.setColour(juce::Colours::white);
@@ -304,7 +305,9 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     out["success.png"] = statusIcon(juce::Colour(0xff01d56a), glyphTick);
     out["fail.png"] = statusIcon(juce::Colour(0xffff2d4b), [](Sketch& s) { glyphCross(s, 7.0f); });
     out["warn.png"] = statusIcon(juce::Colour(0xffffa31a), glyphExclamation);
-    out["popup_icon_warning.png"] = warningSign();
+    out["popup_icon_warning.png"] = warningSign(juce::Colour(0xffffa31a));
+    out["popup_icon_warning_red.png"] = warningSign(juce::Colour(0xffff2d4b));
+    out["popup_icon_ok.png"] = statusIcon(juce::Colour(0xff01d56a), glyphTick, 56);
     for (const bool up : {false, true}) {
         const std::string name = up ? "up_extension" : "down_extension";
         out[name + ".png"] = extensionButton(up, false, p);

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Lays out a run folder of its own, starts the local gateway and push server on free ports, runs
-# the start-up screenshots in it, and checks that no log file of the run holds a login token.
-# Further arguments go to the gateway (a replayed day: --replay YYYYMMDD --speed X).
-# usage: startup_screenshots.sh BUILD_DIR SCREENSHOT_PROGRAM OUTPUT_DIR [GATEWAY_ARGUMENT...]
+# Lays out a run folder of its own, starts the local account service, gateway and push server on
+# free ports, runs a screenshot program in it once per run mode given (the start-up pictures: the
+# code login typed in, then the next start logging in by itself), or once when none is given, and
+# checks that no log file of the run holds a login token, code or password, and that set.xml
+# holds no password in clear. Arguments after "--" go to the gateway (a replayed day:
+# --replay YYYYMMDD --speed X).
+# usage: startup_screenshots.sh BUILD_DIR SCREENSHOT_PROGRAM OUTPUT_DIR [RUN_MODE...] [-- GATEWAY_ARGUMENT...]
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../.." && pwd)"
 build="$1"
 program="$2"
 output="$3"
 shift 3
+modes=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do modes+=("$1"); shift; done
+[ $# -gt 0 ] && shift
 gateway_args=("$@")
 run="$(mktemp -d "${TMPDIR:-/tmp}/qv_startup.XXXXXX")"
 pids=()
@@ -20,9 +26,10 @@ cleanup() {
 trap cleanup EXIT
 
 bash "$repo/tools/lay_out_run_folder.sh" "$build" "$run"
-# The program's private channels (the upgrade pipe) in the run folder, apart from any other copy of
-# the program running on this machine.
-export XDG_RUNTIME_DIR="$run"
+# The upgrade launcher's pipe lives in a private folder of this run, not in the user's shared
+# one, where a program of another run may be listening.
+export XDG_RUNTIME_DIR="$run/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Starts a stand-in on a free port and sets port to the port it prints on its first line
 # ("... listening on HOST:PORT"); further arguments go to the stand-in.
@@ -46,23 +53,40 @@ start_service qv_gateway_service "${gateway_args[@]}"
 gateway_port="$port"
 start_service qv_push_service
 push_port="$port"
-python3 - "$run/settings.json" "$gateway_port" "$push_port" <<'PY'
+start_service qv_account_service
+account_port="$port"
+python3 - "$run/settings.json" "$gateway_port" "$push_port" "$account_port" <<'PY'
 import json, sys
-path, gateway, push = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+path, gateway, push, account = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 with open(path, encoding="utf-8") as f:
     settings = json.load(f)
 settings["gateway"]["port"] = gateway
 settings["push"]["port"] = push
+settings["account"]["port"] = account
 with open(path, "w", encoding="utf-8") as f:
     json.dump(settings, f, ensure_ascii=False, indent=2)
 PY
 
 mkdir -p "$output"
 cd "$run"
-"$program" "$output"
+if [ ${#modes[@]} -eq 0 ]; then
+  "$program" "$output"
+else
+  for mode in "${modes[@]}"; do "$program" "$output" "$mode"; done
+fi
 
-# The guest's tokens (those of the stand-in login reply) never reach a log file.
-if grep -rqs -e guest-local-token -e guest-local-s-token "$run/log" "$run/services.log"; then
+# The demo account's password and code, and the tokens the service handed out, never reach a
+# log file; set.xml keeps the password sealed only.
+secrets=(-e qvdemo2018 -e 135790)
+if grep -rqs "${secrets[@]}" "$run/log" "$run/services.log" "$run"/*.out "$run/set.xml"; then
+  echo "a password or code was written to a log file or to set.xml in clear" >&2
+  exit 1
+fi
+if [ -s "$run/issued_tokens" ] && grep -rqsF -f "$run/issued_tokens" "$run/log" "$run/services.log" "$run"/*.out; then
   echo "a login token was written to a log file" >&2
+  exit 1
+fi
+if grep -qs 'psw="[^"]' "$run/set.xml" && grep -qs 'psw="[^v"]' "$run/set.xml"; then
+  echo "set.xml holds a password that is not sealed" >&2
   exit 1
 fi

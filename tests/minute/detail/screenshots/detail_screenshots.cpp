@@ -269,7 +269,7 @@ bool run(const juce::File& output, juce::uint32 startedMs) {
     startup.initialise(juce::String::fromUTF8("Quillfen（v1.9.0）"));
     bool ok = waitFor([&] { return startup.getLoginPage() != nullptr; }, 5000);
     if (ok) {
-        startup.getLoginPage()->getLoginButton().triggerClick();
+        startup.getLoginPage()->getGuestLink().triggerClick();
         ok = waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }, loginTimeoutMs) &&
              startup.getMainWindow() != nullptr;
     }
