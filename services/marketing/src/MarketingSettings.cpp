@@ -1,19 +1,13 @@
 #include "MarketingSettings.h"
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
+#include "SettingsFile.h"
 
 #include <stdexcept>
 
 namespace qvmarketing {
 
 MarketingSettings MarketingSettings::load(const std::string& path) {
-    boost::property_tree::ptree tree;
-    try {
-        boost::property_tree::read_json(path, tree);
-    } catch (const boost::property_tree::json_parser_error& e) {
-        throw std::runtime_error("cannot read settings " + path + ": " + e.what());
-    }
+    const boost::property_tree::ptree tree = qvservice::readSettingsFile(path);
     MarketingSettings settings;
     settings.host = tree.get<std::string>("marketing.host", "");
     if (settings.host.empty()) throw std::runtime_error("settings: marketing.host is missing");

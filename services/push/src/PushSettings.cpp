@@ -1,19 +1,13 @@
 #include "PushSettings.h"
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
+#include "SettingsFile.h"
 
 #include <stdexcept>
 
 namespace qvpush {
 
 PushSettings PushSettings::load(const std::string& path) {
-    boost::property_tree::ptree tree;
-    try {
-        boost::property_tree::read_json(path, tree);
-    } catch (const boost::property_tree::json_parser_error& e) {
-        throw std::runtime_error("cannot read settings " + path + ": " + e.what());
-    }
+    const boost::property_tree::ptree tree = qvservice::readSettingsFile(path);
     PushSettings settings;
     const auto hosts = tree.get_child_optional("push.hosts");
     if (!hosts || hosts->empty()) throw std::runtime_error("settings: push.hosts is missing or empty");
