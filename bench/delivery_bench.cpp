@@ -3,7 +3,8 @@
 //  - QuoteRoundTrip: on an open gateway connection, subscribing one security until its first
 //    Dyna records reach the receiver. The request layer holds every request for its 60 ms
 //    window (so that equal requests made within it leave as one frame); the round trip less
-//    the window stands beside a bare websocketpp text-frame echo of the same length.
+//    the window stands beside a bare websocketpp text-frame echo of the same length, sent
+//    after as long a quiet time (medians of the iterations).
 //  - IdleWakeups: how often the module's threads wake while nothing happens, before any
 //    request and with one live subscription the gateway does not push again.
 //  - SustainedDelivery: 5,000 securities subscribed while a pusher sends ready-made quote
@@ -65,6 +66,11 @@ using WsServer = websocketpp::server<websocketpp::config::asio>;
 using WsClient = websocketpp::client<websocketpp::config::asio_client>;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
 
 double cpuSeconds(clockid_t clock) {
     timespec ts{};
@@ -275,8 +281,6 @@ private:
     bool open_ = false;
 };
 
-constexpr int kEchoesPerIteration = 20;
-
 // The module talking to a gateway that answers each subscription once and pushes nothing
 // later, and a stock of its market.
 struct AnsweringGateway {
@@ -298,8 +302,8 @@ void BM_QuoteRoundTrip(benchmark::State& state) {
     // The first subscription opens the gateway connection; only later ones are timed.
     if (!echo.open() || !quoteRoundTrip(code, receiver))
         return failure.fail(state, "no quote or echo from the loopback servers");
-    double quoteSeconds = 0;
-    double echoSeconds = 0;
+    std::vector<double> quotes;
+    std::vector<double> echoes;
     std::string failed;
     for (auto _ : state) {
         const auto quote = failed.empty() ? quoteRoundTrip(code, receiver) : std::nullopt;
@@ -309,17 +313,20 @@ void BM_QuoteRoundTrip(benchmark::State& state) {
             continue;
         }
         state.SetIterationTime(*quote);
-        quoteSeconds += *quote;
-        for (int i = 0; i < kEchoesPerIteration && failed.empty(); ++i) {
-            const auto echoed = echo.roundTrip(echoText);
-            if (!echoed) failed = "an echo did not arrive in time";
-            echoSeconds += echoed.value_or(0);
-        }
+        quotes.push_back(*quote);
+        // The echo after as long a quiet time as the request's window, so that its threads
+        // wake from the same sleep as the request's do.
+        std::this_thread::sleep_for(qvdata::DZHYUNRequestImpl::kJoinDelay);
+        const auto echoed = echo.roundTrip(echoText);
+        if (!echoed) failed = "an echo did not arrive in time";
+        echoes.push_back(echoed.value_or(0));
     }
     if (!failed.empty()) return failure.fail(state, failed);
+    // Medians: on a shared machine a few round trips wait for a processor far longer than
+    // the rest, and would decide a mean.
     const double window = std::chrono::duration<double, std::micro>(qvdata::DZHYUNRequestImpl::kJoinDelay).count();
-    const double quoteUs = quoteSeconds / static_cast<double>(state.iterations()) * 1e6;
-    const double echoUs = echoSeconds / static_cast<double>(state.iterations() * kEchoesPerIteration) * 1e6;
+    const double quoteUs = median(quotes) * 1e6;
+    const double echoUs = median(echoes) * 1e6;
     state.counters["quote_us"] = quoteUs;
     state.counters["quote_less_window_us"] = quoteUs - window;
     state.counters["echo_us"] = echoUs;

@@ -175,13 +175,18 @@ TEST(RequestQueue, LostConnectionSendsAgainTheOneShotsStillAwaited) {
 
 TEST(RequestQueue, WorkerSleepsUntilTheFirstItemIsDueOrSomethingChanges) {
     RequestQueue q;
-    // An item made now is due after the join delay, not before.
-    const auto made = Clock::now();
-    q.add("/a", 1, made);
-    q.waitForWork(q.changes(), 60ms, Clock::time_point::max());
-    EXPECT_GE(Clock::now() - made, 60ms);
+    // An item made now is due after the join delay, not before, also when the wait yields
+    // instead of sleeping at its end.
+    for (const auto punctual : {Clock::duration::zero(), Clock::duration(300us)}) {
+        RequestQueue one;
+        const auto made = Clock::now();
+        one.add("/a", 1, made);
+        one.waitForWork(one.changes(), 60ms, Clock::time_point::max(), punctual);
+        EXPECT_GE(Clock::now() - made, 60ms);
+    }
 
     // Without the join delay (no connection) a due item does not end the wait; the deadline does.
+    q.add("/a", 1, Clock::now() - 1h);
     const auto start = Clock::now();
     q.waitForWork(q.changes(), std::nullopt, start + 100ms);
     EXPECT_GE(Clock::now() - start, 100ms);

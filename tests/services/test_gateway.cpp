@@ -31,7 +31,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kWait = 10s;  // upper bound of every wait
+constexpr auto kWait = 30s;  // upper bound of every wait (a sanitizer build on a busy machine is slow)
 
 const char* kClientId = "5f3e2a71";
 const char* kAppId = "9c0d4b7e1f2a3c5d6e7f8091a2b3c4d5";

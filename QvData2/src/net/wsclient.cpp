@@ -2,12 +2,40 @@
 
 #include "module_log.h"
 
+#include <websocketpp/client.hpp>
+#include <websocketpp/config/asio_client.hpp>
+
 #include <type_traits>
 #include <utility>
 
 namespace qvdata {
 
 namespace {
+
+using ws_client = websocketpp::client<websocketpp::config::asio_client>;
+using wss_client = websocketpp::client<websocketpp::config::asio_tls_client>;
+
+// Trusts the given authorities (the system's own when ca_file is empty) and verifies the
+// peer; the host check is set on each connection's stream.
+std::shared_ptr<asio::ssl::context> make_tls_context(const std::string& ca_file) {
+    auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
+    try {
+        context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                             asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                             asio::ssl::context::no_tlsv1_1);
+        context->set_verify_mode(asio::ssl::verify_peer);
+        if (ca_file.empty()) {
+            context->set_default_verify_paths();
+        } else {
+            context->load_verify_file(ca_file);
+        }
+    } catch (const std::exception& e) {
+        // Nothing trusted: the handshake fails and the connection reports failed.
+        QVLOG_ERROR("> TLS set-up failed (" << ca_file << "): " << e.what());
+        context->set_verify_callback([](bool, asio::ssl::verify_context&) { return false; });
+    }
+    return context;
+}
 
 constexpr std::size_t kLoggedUriChars = 15;
 constexpr std::chrono::milliseconds kLaterConnectWait{200};
@@ -42,7 +70,7 @@ std::string without_token_values(const std::string& text) {
 
 // ---- connection_metadata ----
 
-connection_metadata::connection_metadata(int id, websocketpp::connection_hdl hdl, std::string uri, bool tls)
+connection_metadata::connection_metadata(int id, std::weak_ptr<void> hdl, std::string uri, bool tls)
     : m_id(id), m_hdl(std::move(hdl)), m_uri(std::move(uri)), m_tls(tls) {}
 
 bool connection_metadata::wait_while_connecting(std::chrono::milliseconds limit) {
@@ -106,30 +134,44 @@ void connection_metadata::on_pong_timeout(const std::function<void()>& end_now) 
 
 // ---- websocket_endpoint ----
 
-websocket_endpoint::websocket_endpoint(ws_endpoint_options options) : m_options(std::move(options)) {
-    m_client.clear_access_channels(websocketpp::log::alevel::all);
-    m_client.clear_error_channels(websocketpp::log::elevel::all);
-    m_client.set_max_message_size(kMaxMessageBytes);
-    m_client.init_asio(&m_io);
-    m_client.start_perpetual();
-    m_tls_client.clear_access_channels(websocketpp::log::alevel::all);
-    m_tls_client.clear_error_channels(websocketpp::log::elevel::all);
-    m_tls_client.set_max_message_size(kMaxMessageBytes);
-    m_tls_client.init_asio(&m_io);
-    m_tls_client.set_tls_init_handler([this](websocketpp::connection_hdl) { return make_tls_context(); });
-    m_tls_client.start_perpetual();
-    m_thread = std::make_shared<std::thread>([this] { m_io.run(); });
+struct websocket_endpoint::library {
+    asio::io_context io;
+    ws_client plain;
+    wss_client tls;
+    ws_client::timer_ptr ping_timer;  // guarded by the endpoint's list lock
+};
+
+namespace {
+
+template <class Client>
+void set_up(Client& client, asio::io_context& io) {
+    client.clear_access_channels(websocketpp::log::alevel::all);
+    client.clear_error_channels(websocketpp::log::elevel::all);
+    client.set_max_message_size(websocket_endpoint::kMaxMessageBytes);
+    client.init_asio(&io);
+    client.start_perpetual();
+}
+
+}  // namespace
+
+websocket_endpoint::websocket_endpoint(ws_endpoint_options options)
+    : m_options(std::move(options)), m_library(std::make_unique<library>()) {
+    set_up(m_library->plain, m_library->io);
+    set_up(m_library->tls, m_library->io);
+    m_library->tls.set_tls_init_handler(
+        [ca_file = m_options.tls_ca_file](websocketpp::connection_hdl) { return make_tls_context(ca_file); });
+    m_thread = std::make_shared<std::thread>([this] { m_library->io.run(); });
     std::lock_guard<std::mutex> lock(m_list_mutex);
     schedule_ping();
 }
 
 websocket_endpoint::~websocket_endpoint() {
     try {
-        m_client.stop_perpetual();
-        m_tls_client.stop_perpetual();
+        m_library->plain.stop_perpetual();
+        m_library->tls.stop_perpetual();
         std::lock_guard<std::mutex> lock(m_list_mutex);
         m_stopping = true;
-        if (m_ping_timer) m_ping_timer->cancel();
+        if (m_library->ping_timer) m_library->ping_timer->cancel();
         for (const auto& entry : m_connection_list) {
             // Set before the status is read, so a handshake finishing meanwhile still closes.
             entry.second->forget(websocketpp::close::status::going_away);
@@ -149,40 +191,20 @@ websocket_endpoint::~websocket_endpoint() {
 template <class Action>
 void websocket_endpoint::with_client(const connection_metadata& meta, Action&& action) {
     if (meta.is_tls()) {
-        action(m_tls_client);
+        action(m_library->tls);
     } else {
-        action(m_client);
+        action(m_library->plain);
     }
-}
-
-std::shared_ptr<asio::ssl::context> websocket_endpoint::make_tls_context() {
-    auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
-    try {
-        context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                             asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                             asio::ssl::context::no_tlsv1_1);
-        context->set_verify_mode(asio::ssl::verify_peer);
-        if (m_options.tls_ca_file.empty()) {
-            context->set_default_verify_paths();
-        } else {
-            context->load_verify_file(m_options.tls_ca_file);
-        }
-    } catch (const std::exception& e) {
-        // Nothing trusted: the handshake fails and the connection reports failed.
-        QVLOG_ERROR("> TLS set-up failed (" << m_options.tls_ca_file << "): " << e.what());
-        context->set_verify_callback([](bool, asio::ssl::verify_context&) { return false; });
-    }
-    return context;
 }
 
 // Called with the list lock held.
 void websocket_endpoint::schedule_ping() {
-    m_ping_timer = m_client.set_timer(
+    m_library->ping_timer = m_library->plain.set_timer(
         static_cast<long>(m_options.ping_interval.count()),
         [this](const websocketpp::lib::error_code& ec) { on_ping_timer(ec); });
 }
 
-void websocket_endpoint::on_ping_timer(const websocketpp::lib::error_code& ec) {
+void websocket_endpoint::on_ping_timer(const std::error_code& ec) {
     if (ec) {
         QVLOG_WARN("> Error/Warn " << ec.message() << "[" << ec.value() << "] ");
         return;
@@ -248,8 +270,8 @@ int websocket_endpoint::connect(const std::string& uri, const ws_message_callbac
                                 const ws_event_callback& onFail, const ws_event_callback& onClose,
                                 const ws_event_callback& onOpen) {
     const bool tls = uri.rfind("wss://", 0) == 0;
-    const auto meta = tls ? start_connection(m_tls_client, true, uri, onMessage, onFail, onClose, onOpen)
-                          : start_connection(m_client, false, uri, onMessage, onFail, onClose, onOpen);
+    const auto meta = tls ? start_connection(m_library->tls, true, uri, onMessage, onFail, onClose, onOpen)
+                          : start_connection(m_library->plain, false, uri, onMessage, onFail, onClose, onOpen);
     if (!meta) return -1;
 
     // The first connection is awaited until its outcome is known (the library's own time

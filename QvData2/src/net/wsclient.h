@@ -6,9 +6,6 @@
 // ended as closed, like one the peer dropped.
 #pragma once
 
-#include <websocketpp/client.hpp>
-#include <websocketpp/config/asio_client.hpp>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,12 +16,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace qvdata {
-
-using ws_client = websocketpp::client<websocketpp::config::asio_client>;
-using wss_client = websocketpp::client<websocketpp::config::asio_tls_client>;
 
 using ws_message_callback = std::function<void(const std::string& payload)>;
 using ws_event_callback = std::function<void()>;
@@ -58,12 +53,13 @@ struct ws_endpoint_options {
 // and the library's handlers, so it lives until the library drops those handlers.
 class connection_metadata {
 public:
-    connection_metadata(int id, websocketpp::connection_hdl hdl, std::string uri, bool tls);
+    // hdl: the library's handle of the connection.
+    connection_metadata(int id, std::weak_ptr<void> hdl, std::string uri, bool tls);
     connection_metadata(const connection_metadata&) = delete;
     connection_metadata& operator=(const connection_metadata&) = delete;
 
     int get_id() const { return m_id; }
-    websocketpp::connection_hdl get_hdl() const { return m_hdl; }
+    std::weak_ptr<void> get_hdl() const { return m_hdl; }
     bool is_tls() const { return m_tls; }
     std::uint16_t get_status() const { return m_status.load(); }
 
@@ -93,7 +89,7 @@ private:
     std::string loggable_uri() const;
 
     const int m_id;
-    const websocketpp::connection_hdl m_hdl;
+    const std::weak_ptr<void> m_hdl;
     const std::string m_uri;
     const bool m_tls;
     std::atomic<std::uint16_t> m_status{ws_status::connecting};
@@ -140,6 +136,10 @@ public:
     std::uint16_t get_status(int id);
 
 private:
+    // The library's clients (plain and TLS), their I/O context and the heartbeat timer; kept
+    // out of this header so that its users do not compile the library.
+    struct library;
+
     template <class Client>
     std::shared_ptr<connection_metadata> start_connection(Client& client, bool tls, const std::string& uri,
                                                           const ws_message_callback& onMessage,
@@ -149,21 +149,15 @@ private:
     // Runs action with the client the connection belongs to.
     template <class Action>
     void with_client(const connection_metadata& meta, Action&& action);
-    // Trusts the configured authorities and verifies the peer; the host check is set on
-    // each connection's stream.
-    std::shared_ptr<asio::ssl::context> make_tls_context();
     void schedule_ping();
-    void on_ping_timer(const websocketpp::lib::error_code& ec);
+    void on_ping_timer(const std::error_code& ec);
 
     const ws_endpoint_options m_options;
-    asio::io_context m_io;
-    ws_client m_client;
-    wss_client m_tls_client;
+    const std::unique_ptr<library> m_library;
     std::shared_ptr<std::thread> m_thread;
     std::map<int, std::shared_ptr<connection_metadata>> m_connection_list;
     std::mutex m_list_mutex;  // guards the list, the next id and the heartbeat timer
     int m_next_id = 1;
-    ws_client::timer_ptr m_ping_timer;
     bool m_stopping = false;
     std::atomic<bool> m_opened_once{false};
 };

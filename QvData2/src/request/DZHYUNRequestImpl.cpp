@@ -98,9 +98,12 @@ void DZHYUNRequestImpl::workerLoop() {
             queue_.waitForWork(seen, std::nullopt, Clock::now() + kSendRetry);
             continue;
         }
-        const bool wantsConnection = link_.everOpened() || queue_.waitingCount() > 0;
-        const Clock::time_point reconnectAt = !open && wantsConnection ? nextConnectAttempt_ : Clock::time_point::max();
-        queue_.waitForWork(seen, open ? std::optional<Clock::duration>(kJoinDelay) : std::nullopt, reconnectAt);
+        if (open) {
+            queue_.waitForWork(seen, kJoinDelay, Clock::time_point::max(), kPunctual);
+        } else {
+            const bool wantsConnection = link_.everOpened() || queue_.waitingCount() > 0;
+            queue_.waitForWork(seen, std::nullopt, wantsConnection ? nextConnectAttempt_ : Clock::time_point::max());
+        }
     }
 }
 

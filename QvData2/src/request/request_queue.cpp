@@ -1,6 +1,7 @@
 #include "request/request_queue.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace qvdata {
 
@@ -134,7 +135,7 @@ std::uint64_t RequestQueue::changes() {
 }
 
 void RequestQueue::waitForWork(std::uint64_t seen, std::optional<Clock::duration> joinDelay,
-                               Clock::time_point deadline) {
+                               Clock::time_point deadline, Clock::duration punctual) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (changes_ == seen) {
         Clock::time_point until = deadline;
@@ -147,8 +148,15 @@ void RequestQueue::waitForWork(std::uint64_t seen, std::optional<Clock::duration
             changedSignal_.wait(lock);
             continue;
         }
-        if (Clock::now() >= until) return;
-        changedSignal_.wait_until(lock, until);
+        const auto now = Clock::now();
+        if (now >= until) return;
+        if (until - now > punctual) {
+            changedSignal_.wait_until(lock, until - punctual);
+        } else {
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
     }
 }
 

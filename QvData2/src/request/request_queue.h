@@ -75,8 +75,11 @@ public:
     std::uint64_t changes();
     // Waits until something changed since the count `seen`, until deadline, or, when
     // joinDelay is given, until the first waiting item is due (made joinDelay ago; a cancel
-    // frame at once), whichever comes first.
-    void waitForWork(std::uint64_t seen, std::optional<Clock::duration> joinDelay, Clock::time_point deadline);
+    // frame at once), whichever comes first. The kernel wakes a sleeping thread late, by
+    // hundreds of microseconds on a busy machine: the last `punctual` before the end the
+    // wait yields the processor instead of sleeping, so that it ends on time.
+    void waitForWork(std::uint64_t seen, std::optional<Clock::duration> joinDelay, Clock::time_point deadline,
+                     Clock::duration punctual = Clock::duration::zero());
     void wake();
 
     std::size_t waitingCount();
