@@ -6,10 +6,10 @@
 #include "bench_main.h"
 #include "formula_bench_support.h"
 
-#include "formula/archive.h"
+#include "archive.h"
 #include "formula/formula_store.h"
 #include "formula/runner.h"
-#include "formula/store_files.h"
+#include "store_files.h"
 
 #include <benchmark/benchmark.h>
 

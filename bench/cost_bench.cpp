@@ -4,7 +4,7 @@
 #include "bench_main.h"
 #include "formula_bench_support.h"
 
-#include "formula/cost_distribution.h"
+#include "library/cost_distribution.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,9 +68,10 @@ void plainBuckets(benchmark::State& state) {
 void cost50(benchmark::State& state) {
     CostDistribution chips;
     const CDataArray percent = constant(50);
+    const BarSetPtr set = BarSet::fromRecords(bars());
     std::vector<double> out(kBars);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(chips.cost(bars(), kCapital, percent, out.data()));
+        benchmark::DoNotOptimize(chips.cost(set->records(), kCapital, percent, out.data()));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBars);
@@ -79,9 +80,10 @@ void cost50(benchmark::State& state) {
 void winnerClose(benchmark::State& state) {
     CostDistribution chips;
     const CDataArray price = closes();
+    const BarSetPtr set = BarSet::fromRecords(bars());
     std::vector<double> out(kBars);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(chips.winner(bars(), kCapital, price, out.data()));
+        benchmark::DoNotOptimize(chips.winner(set->records(), kCapital, price, out.data()));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBars);

@@ -1,7 +1,7 @@
 // Loading and saving a formula store of 2,000 formulas, each beside a reference measured in
 // the same run: reading and writing the same bytes without parsing or enciphering.
 #include "formula/formula_store.h"
-#include "formula/store_files.h"
+#include "store_files.h"
 
 #include <benchmark/benchmark.h>
 

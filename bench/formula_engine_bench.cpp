@@ -1,14 +1,18 @@
-// Standard indicators written as formulas and run by the interpreter over 1,000,000 bars,
-// each beside a plain C++ loop that computes the same series from the same bars in the
-// same run. Before measuring, every formula's outputs are checked against its loop.
+// Standard indicators written as formulas and run by the interpreter over 1,000,000 bars of a
+// prepared bar set, each beside a tight loop over the set's plain column arrays that computes
+// the same series in the same run. Before measuring, every formula's outputs are checked
+// against its loop. Also the bar set's build from records and one appended bar, each beside
+// the plain copy into arrays.
 #include "bench_main.h"
 #include "formula_bench_support.h"
 #include "formula_job.h"
 
+#include "formula/bar_set.h"
 #include "formula/runner.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -18,8 +22,6 @@
 
 using namespace formula;
 using formula_bench::agrees;
-using formula_bench::ema;
-using formula_bench::movingAverage;
 
 namespace {
 
@@ -27,105 +29,161 @@ constexpr int kBars = 1000000;
 using Series = std::vector<double>;
 using Outputs = std::vector<Series>;
 
-const std::deque<_KLINEDATA>& bars() {
-    static const std::deque<_KLINEDATA> data = formula_bench::randomWalkBars(kBars, 20261213);
+const std::deque<_KLINEDATA>& records() {
+    static const std::deque<_KLINEDATA> data = formula_bench::randomWalkBars(kBars, 20261213, 0.5, 500);
     return data;
 }
 
-// --- the plain loops ---
-// They keep their buffers from call to call, as the interpreter keeps its arrays between
-// runs, and read each bar field out of the bars once, as the interpreter does.
-
-// Scratch series of one indicator; the pool never grows, so references stay valid.
-using Pool = std::array<Series, 6>;
-
-Series& buffer(Pool& pool, std::size_t k, std::size_t n) {
-    pool[k].resize(n);
-    return pool[k];
+const BarSet& barSet() {
+    static const BarSetPtr set = BarSet::fromRecords(records());
+    return *set;
 }
 
-void field(const std::deque<_KLINEDATA>& b, double _KLINEDATA::*f, Series& x) {
-    std::size_t i = 0;
-    for (const _KLINEDATA& bar : b) x[i++] = bar.*f;
+// --- the tight loops over the columns ---
+// They write into buffers kept from call to call, as the interpreter reuses the series of its
+// earlier runs.
+
+void ema(const double* x, std::size_t n, int period, double* y) {
+    y[0] = x[0];
+    for (std::size_t i = 1; i < n; ++i) y[i] = (y[i - 1] * (period - 1) + 2 * x[i]) / (period + 1);
 }
 
-void sma(const Series& x, int n, int m, std::size_t from, Series& y) {
+void sma(const double* x, std::size_t n, int period, int weight, std::size_t from, double* y) {
     y[from] = x[from];
-    for (std::size_t i = from + 1; i < x.size(); ++i) y[i] = (y[i - 1] * (n - m) + x[i] * m) / n;
+    for (std::size_t i = from + 1; i < n; ++i) y[i] = (y[i - 1] * (period - weight) + x[i] * weight) / period;
 }
 
-// Highest value over the last n bars (shorter windows at the start); the window is scanned
-// again only when the value leaving it was the highest.
-template <class Better>
-void extreme(const Series& x, int n, Better better, Series& y) {
-    double best = x[0];
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double v = x[i];
-        if (i == 0 || !better(best, v)) {
-            best = v;
-        } else if (i >= static_cast<std::size_t>(n) && x[i - n] == best) {
-            best = v;
-            for (std::size_t j = i - n + 1; j < i; ++j)
-                if (better(x[j], best)) best = x[j];
-        }
-        y[i] = best;
+// The mean of the last period values as a running sum.
+void movingAverage(const double* x, std::size_t n, int period, double* y) {
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sum += x[i];
+        if (i >= static_cast<std::size_t>(period)) sum -= x[i - static_cast<std::size_t>(period)];
+        y[i] = sum / period;
     }
 }
 
-// One average of the closes.
-template <void (*Average)(const Series&, int, Series&), int N>
-const Outputs& plainAverageOfClose(const std::deque<_KLINEDATA>& b) {
-    static Pool pool;
-    const std::size_t n = b.size();
-    Series& c = buffer(pool, 0, n);
-    field(b, &_KLINEDATA::ShouPanJia, c);
-    static Outputs out(1);
-    out[0].resize(n);
-    Average(c, N, out[0]);
+// The extreme of the last period values (fewer at the start): blocks of period values, the
+// extreme of each block's tail from a backward pass written where each window ends, joined
+// with the running extreme of the next block's head.
+template <class Better>
+void extreme(const double* x, std::size_t n, std::size_t period, Better better, double* y) {
+    for (std::size_t block = 0; block < n; block += period) {
+        const std::size_t last = std::min(n, block + period) - 1;
+        double tail = x[last];
+        for (std::size_t j = last + 1; j-- > block;) {
+            if (better(x[j], tail)) tail = x[j];
+            if (j + period - 1 < n) y[j + period - 1] = tail;
+        }
+    }
+    for (std::size_t block = 0; block < n; block += period) {
+        const std::size_t end = std::min(n, block + period);
+        double head = x[block];
+        for (std::size_t i = block; i < end; ++i) {
+            if (better(x[i], head)) head = x[i];
+            y[i] = (block == 0 || better(head, y[i])) ? head : y[i];
+        }
+    }
+}
+
+Outputs& outputs(Outputs& out, std::size_t count) {
+    out.resize(count);
+    for (Series& o : out) o.resize(kBars);
     return out;
 }
 
-const Outputs& plainMacd(const std::deque<_KLINEDATA>& b) {
-    static Pool pool;
-    const std::size_t n = b.size();
-    Series& c = buffer(pool, 0, n);
-    Series& fast = buffer(pool, 1, n);
-    Series& slow = buffer(pool, 2, n);
-    field(b, &_KLINEDATA::ShouPanJia, c);
-    ema(c, 12, fast);
-    ema(c, 26, slow);
-    static Outputs out(3);
-    for (Series& o : out) o.resize(n);
-    Series& dif = out[0];
-    for (std::size_t i = 0; i < n; ++i) dif[i] = fast[i] - slow[i];
-    ema(dif, 9, out[1]);
-    for (std::size_t i = 0; i < n; ++i) out[2][i] = (dif[i] - out[1][i]) * 2;
+const Outputs& plainMa(const BarSet& b) {
+    static Outputs out;
+    movingAverage(b.close(), kBars, 20, outputs(out, 1)[0].data());
     return out;
 }
 
-const Outputs& plainKdj(const std::deque<_KLINEDATA>& b) {
-    static Pool pool;
-    const std::size_t n = b.size();
-    Series& c = buffer(pool, 0, n);
-    Series& h = buffer(pool, 1, n);
-    Series& l = buffer(pool, 2, n);
-    Series& high = buffer(pool, 3, n);
-    Series& low = buffer(pool, 4, n);
-    Series& rsv = buffer(pool, 5, n);
-    field(b, &_KLINEDATA::ShouPanJia, c);
-    field(b, &_KLINEDATA::ZuiGaoJia, h);
-    field(b, &_KLINEDATA::ZuiDiJia, l);
-    extreme(l, 9, [](double a, double b) { return a < b; }, low);
-    extreme(h, 9, [](double a, double b) { return a > b; }, high);
-    for (std::size_t i = 0; i < n; ++i) {
+const Outputs& plainEma(const BarSet& b) {
+    static Outputs out;
+    ema(b.close(), kBars, 12, outputs(out, 1)[0].data());
+    return out;
+}
+
+const Outputs& plainMacd(const BarSet& b) {
+    static Series fast(kBars), slow(kBars);
+    static Outputs out;
+    outputs(out, 3);
+    ema(b.close(), kBars, 12, fast.data());
+    ema(b.close(), kBars, 26, slow.data());
+    double* dif = out[0].data();
+    for (std::size_t i = 0; i < kBars; ++i) dif[i] = fast[i] - slow[i];
+    ema(dif, kBars, 9, out[1].data());
+    for (std::size_t i = 0; i < kBars; ++i) out[2][i] = (dif[i] - out[1][i]) * 2;
+    return out;
+}
+
+// RSI(14): both smoothed moves in one pass.
+const Outputs& plainRsi(const BarSet& b) {
+    static Outputs out;
+    double* y = outputs(out, 1)[0].data();
+    const double* c = b.close();
+    double up = std::max(c[1] - c[0], 0.0);
+    double all = std::fabs(c[1] - c[0]);
+    for (std::size_t i = 2; i < kBars; ++i) {
+        const double d = c[i] - c[i - 1];
+        up = (up * 13 + std::max(d, 0.0)) / 14;
+        all = (all * 13 + std::fabs(d)) / 14;
+        y[i] = (std::fabs(all) <= 1e-6 ? 0 : up / all) * 100;
+    }
+    return out;
+}
+
+const Outputs& plainKdj(const BarSet& b) {
+    static Series high(kBars), low(kBars), rsv(kBars);
+    static Outputs out;
+    outputs(out, 3);
+    const double* c = b.close();
+    extreme(b.low(), kBars, 9, [](double x, double y) { return x < y; }, low.data());
+    extreme(b.high(), kBars, 9, [](double x, double y) { return x > y; }, high.data());
+    for (std::size_t i = 0; i < kBars; ++i) {
         const double range = high[i] - low[i];
         rsv[i] = std::fabs(range) <= 1e-6 ? 0 : (c[i] - low[i]) / range * 100;
     }
-    static Outputs out(3);
-    for (Series& o : out) o.resize(n);
-    sma(rsv, 3, 1, 0, out[0]);
-    sma(out[0], 3, 1, 1, out[1]);
-    for (std::size_t i = 0; i < n; ++i) out[2][i] = 3 * out[0][i] - 2 * out[1][i];
+    sma(rsv.data(), kBars, 3, 1, 0, out[0].data());
+    sma(out[0].data(), kBars, 3, 1, 1, out[1].data());
+    for (std::size_t i = 0; i < kBars; ++i) out[2][i] = 3 * out[0][i] - 2 * out[1][i];
+    return out;
+}
+
+// BOLL(20,2) in one pass: the window's sums of values and squares, taken from a value of the
+// window and summed afresh every 20 bars so that they neither cancel nor drift.
+const Outputs& plainBoll(const BarSet& b) {
+    constexpr int n = 20;
+    static Outputs out;
+    outputs(out, 3);
+    const double* c = b.close();
+    for (std::size_t block = n - 1; block < kBars; block += n) {
+        const double origin = c[block];
+        double sum = 0, squares = 0;
+        for (std::size_t j = block + 1 - n; j <= block; ++j) {
+            sum += c[j] - origin;
+            squares += (c[j] - origin) * (c[j] - origin);
+        }
+        const std::size_t end = std::min<std::size_t>(kBars, block + n);
+        for (std::size_t i = block; i < end; ++i) {
+            if (i > block) {
+                const double leaving = c[i - n] - origin, entering = c[i] - origin;
+                sum += entering - leaving;
+                squares += entering * entering - leaving * leaving;
+            }
+            const double mean = origin + sum / n;
+            const double sd = std::sqrt(std::max(0.0, squares - sum * sum / n) / (n - 1));
+            out[0][i] = mean;
+            out[1][i] = mean + 2 * sd;
+            out[2][i] = mean - 2 * sd;
+        }
+    }
+    return out;
+}
+
+const Outputs& plainHhv(const BarSet& b) {
+    static Outputs out;
+    extreme(b.high(), kBars, 20, [](double x, double y) { return x > y; }, outputs(out, 1)[0].data());
     return out;
 }
 
@@ -133,16 +191,19 @@ const Outputs& plainKdj(const std::deque<_KLINEDATA>& b) {
 
 struct Indicator {
     const char* source;
-    const Outputs& (*plain)(const std::deque<_KLINEDATA>&);
+    const Outputs& (*plain)(const BarSet&);
     std::vector<int> firstValid;  // of each output, to compare from
 };
 
-const Indicator kMa{"MA20:MA(CLOSE,20);", plainAverageOfClose<movingAverage, 20>, {19}};
-const Indicator kEma{"E:EMA(CLOSE,12);", plainAverageOfClose<ema, 12>, {0}};
+const Indicator kMa{"MA20:MA(CLOSE,20);", plainMa, {19}};
+const Indicator kEma{"E:EMA(CLOSE,12);", plainEma, {0}};
 const Indicator kMacd{"DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;", plainMacd,
                       {0, 0, 0}};
+const Indicator kRsi{"LC:=REF(CLOSE,1);RSI:SMA(MAX(CLOSE-LC,0),14,1)/SMA(ABS(CLOSE-LC),14,1)*100;", plainRsi, {2}};
 const Indicator kKdj{"RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;",
                      plainKdj, {1, 2, 2}};
+const Indicator kBoll{"BOLL:MA(CLOSE,20);UB:BOLL+2*STD(CLOSE,20);LB:BOLL-2*STD(CLOSE,20);", plainBoll, {19, 19, 19}};
+const Indicator kHhv{"H20:HHV(HIGH,20);", plainHhv, {0}};
 
 std::shared_ptr<CFormula> compileOrDie(const char* source) {
     CompileFailure failure;
@@ -157,7 +218,7 @@ std::shared_ptr<CFormula> compileOrDie(const char* source) {
 CFormulaRunner& runnerWithBars() {
     static CFormulaRunner* runner = [] {
         auto* r = new CFormulaRunner();
-        r->setData(bars());
+        r->setBars(BarSet::fromRecords(records()));
         return r;
     }();
     return *runner;
@@ -165,7 +226,7 @@ CFormulaRunner& runnerWithBars() {
 
 // Aborts the benchmark program when the formula and its loop disagree.
 void checkAgreement(const Indicator& ind, CFormulaRunner& runner) {
-    const Outputs& expected = ind.plain(bars());
+    const Outputs& expected = ind.plain(barSet());
     if (runner.resultCount() != static_cast<int>(expected.size())) {
         std::fprintf(stderr, "%s: %d outputs\n", ind.source, runner.resultCount());
         std::abort();
@@ -203,7 +264,8 @@ void runFormula(benchmark::State& state, const Indicator& ind) {
 }
 
 void runPlain(benchmark::State& state, const Indicator& ind) {
-    const auto& b = bars();
+    const BarSet& b = barSet();
+    ind.plain(b);  // its buffers are made before the timing, as the runner's are
     for (auto _ : state) {
         const Outputs& out = ind.plain(b);
         benchmark::DoNotOptimize(out.data());
@@ -212,14 +274,102 @@ void runPlain(benchmark::State& state, const Indicator& ind) {
     state.SetItemsProcessed(state.iterations() * kBars);
 }
 
+// --- the bar set ---
+
+// The set made from the records, beside gathering the six double columns into plain arrays.
+void barSetFromRecords(benchmark::State& state) {
+    const auto& r = records();
+    for (auto _ : state) {
+        BarSetPtr set = BarSet::fromRecords(r);
+        benchmark::DoNotOptimize(set.get());
+    }
+    state.SetItemsProcessed(state.iterations() * kBars);
+}
+
+void plainColumnsFromRecords(benchmark::State& state) {
+    const auto& r = records();
+    static std::vector<_KLINEDATA> copy(kBars);
+    static std::array<std::vector<double>, 6> columns;
+    static std::vector<std::int64_t> times(kBars);
+    for (auto& c : columns) c.resize(kBars);
+    for (auto _ : state) {
+        std::copy(r.begin(), r.end(), copy.begin());
+        for (std::size_t i = 0; i < kBars; ++i) {
+            const _KLINEDATA& bar = copy[i];
+            times[i] = bar.ShiJian;
+            columns[0][i] = bar.KaiPanJia;
+            columns[1][i] = bar.ZuiGaoJia;
+            columns[2][i] = bar.ZuiDiJia;
+            columns[3][i] = bar.ShouPanJia;
+            columns[4][i] = static_cast<double>(bar.ChengJiaoLiang);
+            columns[5][i] = bar.ChengJiaoE;
+        }
+        benchmark::DoNotOptimize(columns[3].data());
+        benchmark::DoNotOptimize(times.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBars);
+}
+
+// One pushed bar appended to a set of 1,000,000 bars (a new set each time, within the room the
+// set was made with), beside pushing it onto plain arrays with the same room.
+constexpr int kAppends = 100000;
+
+void barSetAppend(benchmark::State& state) {
+    const _KLINEDATA bar = records().back();
+    BarSetPtr set = BarSet::fromRecords(records());
+    for (auto _ : state) {
+        set = set->append(bar);
+        benchmark::DoNotOptimize(set.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void plainAppend(benchmark::State& state) {
+    const _KLINEDATA bar = records().back();
+    const std::size_t room = kBars + kAppends;
+    std::vector<_KLINEDATA> copy;
+    copy.reserve(room);
+    copy.assign(records().begin(), records().end());
+    std::array<std::vector<double>, 6> columns;
+    std::vector<std::int64_t> times;
+    times.reserve(room);
+    times.assign(kBars, 0);
+    for (auto& c : columns) {
+        c.reserve(room);
+        c.assign(kBars, 0.0);
+    }
+    for (auto _ : state) {
+        copy.push_back(bar);
+        times.push_back(bar.ShiJian);
+        columns[0].push_back(bar.KaiPanJia);
+        columns[1].push_back(bar.ZuiGaoJia);
+        columns[2].push_back(bar.ZuiDiJia);
+        columns[3].push_back(bar.ShouPanJia);
+        columns[4].push_back(static_cast<double>(bar.ChengJiaoLiang));
+        columns[5].push_back(bar.ChengJiaoE);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK_CAPTURE(runPlain, MA_C_20, kMa)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, MA_C_20, kMa)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, EMA_C_12, kEma)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, EMA_C_12, kEma)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, MACD_12_26_9, kMacd)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, MACD_12_26_9, kMacd)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runPlain, RSI_14, kRsi)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runFormula, RSI_14, kRsi)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, KDJ_9_3_3, kKdj)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, KDJ_9_3_3, kKdj)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runPlain, BOLL_20_2, kBoll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runFormula, BOLL_20_2, kBoll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runPlain, HHV_H_20, kHhv)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runFormula, HHV_H_20, kHhv)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainColumnsFromRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(barSetFromRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainAppend)->Iterations(kAppends);
+BENCHMARK(barSetAppend)->Iterations(kAppends);
 
 }  // namespace
 

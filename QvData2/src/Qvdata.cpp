@@ -333,7 +333,8 @@ int Qvdata_getMyStockInfoWithName(const char* user, const std::string& group, Ob
 
 int Qvdata_getMyStockGroups(const char* user, char* out, int capacity) {
     if (!out) return 0;
-    return guarded(0, [&] { return DataCache::instance().myStock().getMyStockGroups(qvdata::textOrEmpty(user), out, capacity); });
+    return guarded(qvdata::MyStock::kGroupsUnreadable,
+                   [&] { return DataCache::instance().myStock().getMyStockGroups(qvdata::textOrEmpty(user), out, capacity); });
 }
 
 void Qvdata_clearMyStockInfo(const char* user) {

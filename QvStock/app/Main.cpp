@@ -1,7 +1,9 @@
 // Program entry: the application object. Its start-up and shutdown road is the StartupSequence.
 #include <JuceHeader.h>
 
+#include "app/login_stub/user_mgr.h"
 #include "app/main/startup.h"
+#include "quotes/quote_content_types.h"
 
 class QvStockApplication : public juce::JUCEApplication {
 public:
@@ -10,7 +12,14 @@ public:
     bool moreThanOneInstanceAllowed() override { return false; }
 
     // The command line is ignored.
-    void initialise(const juce::String&) override { startup.initialise(getApplicationName()); }
+    void initialise(const juce::String&) override {
+        startup.setHooks({[] {
+                              installQuoteListServices(CUserMgr::getInstance());
+                              loadWatchLists();
+                          },
+                          loadWatchLists, releaseQuoteListServices});
+        startup.initialise(getApplicationName());
+    }
     void shutdown() override { startup.shutdown(); }
 
     void systemRequestedQuit() override { quit(); }

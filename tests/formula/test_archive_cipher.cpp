@@ -1,6 +1,6 @@
-#include "formula/archive.h"
+#include "archive.h"
 #include "formula/formula.h"
-#include "formula/record_cipher.h"
+#include "record_cipher.h"
 
 #include "golden_record.h"
 
@@ -77,7 +77,8 @@ TEST(Archive, ReadsPastTheEndThrow) {
     const std::string bytes = golden::hex("03000000 4142");
     ArchiveReader in(bytes);
     EXPECT_THROW(in.text(100, "name"), ArchiveError);
-    ArchiveReader counts(golden::hex("05000000 00"));
+    const std::string countBytes = golden::hex("05000000 00");
+    ArchiveReader counts(countBytes);
     EXPECT_THROW(counts.count(100, 4, "ids"), ArchiveError);
 }
 

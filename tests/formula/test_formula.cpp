@@ -1,7 +1,8 @@
 #include "formula/formula.h"
 
-#include "formula/lzhuf.h"
 #include "gbk.h"
+#include "golden_record.h"
+#include "lzhuf.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +128,39 @@ TEST(Formula, CodeTooLargeToPackIsRefused) {
     EXPECT_TRUE(f.packedCode().empty());
     f.setInstructionCount(static_cast<int>(kCodeBufferBytes / kInstructionBytes) + 1);
     EXPECT_FALSE(f.packCode());
+}
+
+// The packed code of three formulas as compiled before the code buffer stopped being cleared:
+// compiling gives the same bytes, also into a formula whose buffer held longer code.
+TEST(Formula, CompiledCodeIsUnchanged) {
+    const struct {
+        const char* source;
+        int instructions;
+        const char* packed;
+    } cases[] = {
+        {"X:MA(C,5);", 4, "20000000c8e323c01cd8e029673347200fe85e85c0"},
+        {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;", 18,
+         "90000000c8e323c01cd8e02f330b49200f970bae4905f597c17e85b03f3e587f9cbb13c687f1b281fb303d507c88ff0c5f8981ad"
+         "af17e3a309f0"},
+        {"VARIABLE:A[3]:=0;FOR I:=1 TO 3 DO A[I]:=I;X:A[2]+REF(C,1),LINETHICK2;", 27,
+         "d8000000dfe3f191c00e6e10179981dc9607e1dceec803f817c270ce5f42300d8db500f3ec01e4c7fb8ba1be9a98def531be82a8"
+         "1b3d587f222f9703c690f391369919c3f4c43e7e41bcda01f94b031e64929e69634b293f30c7849b88afd5ca1790d7c7500f"},
+    };
+    auto compile = [](CFormula& f, const char* source) {
+        f.setSource(source);
+        int column = 0, reserved = 0, line = 0;
+        return f.compile(column, reserved, line);
+    };
+    const auto reused = makeFormula(kIndicatorType);
+    for (const auto& c : cases) {
+        const std::string expected = golden::hex(c.packed);
+        const auto fresh = makeFormula(kIndicatorType);
+        ASSERT_EQ(compile(*fresh, c.source), 0) << c.source;
+        EXPECT_EQ(fresh->getInstructionCount(), c.instructions) << c.source;
+        EXPECT_EQ(std::string(fresh->packedCode().begin(), fresh->packedCode().end()), expected) << c.source;
+
+        ASSERT_EQ(compile(*reused, cases[2].source), 0);
+        ASSERT_EQ(compile(*reused, c.source), 0) << c.source;
+        EXPECT_EQ(std::string(reused->packedCode().begin(), reused->packedCode().end()), expected) << c.source;
+    }
 }

@@ -1,5 +1,5 @@
 #include "formula/formula_store.h"
-#include "formula/store_files.h"
+#include "store_files.h"
 
 #include "gbk.h"
 #include "store_fixture.h"
@@ -235,16 +235,12 @@ TEST(FormulaStoreLoad, FailuresAndTheCommonFileAtShutdown) {
         CFormulaMgr store(folder.path(), kTestFileConstant);
         EXPECT_FALSE(store.loadFormulas());
         EXPECT_NE(store.lastError().find(CFormulaMgr::kCustomFile), std::string::npos) << store.lastError();
-        EXPECT_TRUE(store.findFormula("SYSMA"));  // read before the fault
-    }
-    EXPECT_EQ(readBytes(common), "keep me");
-
-    std::filesystem::remove(folder.path() / CFormulaMgr::kCustomFile);
-    {
-        CFormulaMgr store(folder.path(), kTestFileConstant);
-        ASSERT_TRUE(store.loadFormulas()) << store.lastError();  // the damaged common file is no fault
+        EXPECT_TRUE(store.findFormula("SYSMA"));  // read all the same
         store.findFormula("SYSMA")->setCommon(true);
     }
+    // Both damaged files were set aside as they were; the list written at shutdown is new.
+    EXPECT_EQ(readBytes(folder.path() / "customFormula.dat.damaged"), "damaged");
+    EXPECT_EQ(readBytes(folder.path() / "commonFormula.dat.damaged"), "keep me");
     CFormulaMgr store(folder.path(), kTestFileConstant);
     ASSERT_TRUE(store.loadFormulas());
     EXPECT_TRUE(store.findFormula("SYSMA")->isCommon());  // written at shutdown
@@ -254,6 +250,78 @@ TEST(FormulaStoreLoad, FailuresAndTheCommonFileAtShutdown) {
     EXPECT_FALSE(noConstant.saveFormula());
     EXPECT_NE(noConstant.lastError().find("formula.fileConstant"), std::string::npos);
 }
+
+// A system file with SYSMA and SYSKD, a custom file with USER1, a common file naming SYSKD and
+// USER1; then the file named damaged is replaced by bytes that cannot be read.
+class DamagedStoreTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        CFormulaMgr maker(dir(), kTestFileConstant);
+        maker.addFormula(makeNamed(kIndicatorType, "SYSMA"));
+        maker.addFormula(makeNamed(kIndicatorType, "SYSKD"));
+        ASSERT_TRUE(maker.saveFormula());
+        std::filesystem::rename(dir() / CFormulaMgr::kCustomFile, dir() / CFormulaMgr::kSystemFile);
+        maker.deleteFormula("SYSMA");
+        maker.deleteFormula("SYSKD");
+        maker.addFormula(makeNamed(kIndicatorType, "USER1"));
+        ASSERT_TRUE(maker.saveFormula());
+        CFormulaMgr common(dir(), kTestFileConstant);
+        ASSERT_TRUE(common.loadFormulas()) << common.lastError();
+        common.findFormula("SYSKD")->setCommon(true);
+        common.findFormula("USER1")->setCommon(true);
+    }
+    const std::filesystem::path& dir() const { return folder.path(); }
+    std::filesystem::path damaged() const { return dir() / GetParam(); }
+
+    TempFolder folder;
+};
+
+TEST_P(DamagedStoreTest, FileIsSetAsideAndTheRestLoads) {
+    const std::string good = readBytes(damaged());
+    writeBytes(damaged(), "damaged bytes");
+    {
+        CFormulaMgr store(dir(), kTestFileConstant);
+        EXPECT_FALSE(store.loadFormulas());
+        EXPECT_TRUE(store.isLoaded());
+        ASSERT_EQ(store.setAsideFiles().size(), 1u);
+        const SetAsideFile& aside = store.setAsideFiles()[0];
+        EXPECT_EQ(aside.original, damaged());
+        EXPECT_EQ(aside.movedTo, damaged().string() + ".damaged");
+        EXPECT_FALSE(aside.reason.empty());
+        EXPECT_NE(store.lastError().find(GetParam()), std::string::npos) << store.lastError();
+        // What could be read is there.
+        const bool system = std::string(GetParam()) == CFormulaMgr::kSystemFile;
+        const bool custom = std::string(GetParam()) == CFormulaMgr::kCustomFile;
+        EXPECT_EQ(store.findFormula("SYSKD") != nullptr, !system);
+        EXPECT_EQ(store.findFormula("USER1") != nullptr, !custom);
+        if (!system && !custom) EXPECT_FALSE(store.findFormula("USER1")->isCommon());
+        ASSERT_TRUE(store.saveFormula() || system);
+    }
+    EXPECT_EQ(readBytes(damaged().string() + ".damaged"), "damaged bytes");  // never written over
+
+    // With the good file back, the common list still names what the damaged file held.
+    writeBytes(damaged(), good);
+    CFormulaMgr again(dir(), kTestFileConstant);
+    EXPECT_TRUE(again.loadFormulas()) << again.lastError();
+    if (std::string(GetParam()) == CFormulaMgr::kSystemFile) EXPECT_TRUE(again.findFormula("SYSKD")->isCommon());
+    if (std::string(GetParam()) != CFormulaMgr::kCommonFile) EXPECT_TRUE(again.findFormula("USER1")->isCommon());
+}
+
+TEST_P(DamagedStoreTest, EarlierSetAsideCopiesAreKept) {
+    writeBytes(damaged().string() + ".damaged", "older");
+    writeBytes(damaged(), "newer");
+    CFormulaMgr store(dir(), kTestFileConstant);
+    EXPECT_FALSE(store.loadFormulas());
+    EXPECT_EQ(readBytes(damaged().string() + ".damaged"), "older");
+    EXPECT_EQ(readBytes(damaged().string() + ".damaged-2"), "newer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedStoreTest,
+                         ::testing::Values(CFormulaMgr::kSystemFile, CFormulaMgr::kCustomFile, CFormulaMgr::kCommonFile),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 TEST(FormulaStoreLoad, OneNamedFile) {
     TempFolder folder;

@@ -1,4 +1,4 @@
-#include "formula/inner_functions.h"
+#include "inner_functions.h"
 
 #include "gbk.h"
 

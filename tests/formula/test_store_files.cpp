@@ -1,5 +1,6 @@
-#include "formula/archive.h"
-#include "formula/store_files.h"
+#include "archive.h"
+#include "record_cipher.h"
+#include "store_files.h"
 
 #include "gbk.h"
 #include "golden_record.h"

@@ -2,8 +2,8 @@
 // first byte chooses: 0 a system or custom file (every formula read is then unpacked),
 // 1 a common file, anything else a packed code block.
 #include "formula/formula_store.h"
-#include "formula/lzhuf.h"
-#include "formula/store_files.h"
+#include "lzhuf.h"
+#include "store_files.h"
 
 #include <cstddef>
 #include <cstdint>

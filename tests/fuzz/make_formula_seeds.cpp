@@ -2,8 +2,8 @@
 // formula kind with compiled parts, a common file and a packed code block, each led by
 // the byte that selects its reader.
 #include "formula/formula_store.h"
-#include "formula/lzhuf.h"
-#include "formula/store_files.h"
+#include "lzhuf.h"
+#include "store_files.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -166,7 +166,7 @@ TEST(CacheOpen, UnusableFolderFailsEveryOperationWithoutCrashing) {
     char groups[64] = {};
     EXPECT_EQ(cache.myStock().getMyStockInfoWithName("u", "g", out, &count, 2), 0);
     EXPECT_EQ(count, 7);
-    EXPECT_EQ(cache.myStock().getMyStockGroups("u", groups, sizeof groups), 0);
+    EXPECT_EQ(cache.myStock().getMyStockGroups("u", groups, sizeof groups), -2) << "a failure, not a user without groups";
     EXPECT_FALSE(cache.myStock().saveMyStockInfo("u", {{"g", {makeObj("SH600000", "x")}}}));
     EXPECT_EQ(cache.recentBrowse().getRecentBrowse(out, &count, 2), 0);
     cache.klineOper().cleanKCache({});

@@ -19,7 +19,8 @@ constexpr const char* kDynaFieldText =
     "&field=ZhongWenJianCheng,ShiJian,ZuiXinJia,KaiPanJia,ZuiGaoJia,ZuiDiJia,ZuoShou,JunJia,ZhangDie,ZhangFu,ZhenFu,"
     "ChengJiaoLiang,XianShou,ChengJiaoE,HuanShou,LiangBi,NeiPan,WaiPan,ZhangTing,DieTing,ChiCang,ZongChengJiaoBiShu,"
     "MeiBiChengJiaoGuShu,ShiYingLv,ShiJingLv,ZongShiZhi,LiuTongShiZhi,ZongGuBen,LiuTongAGu,FenZhongZhangFu5,"
-    "LingZhangGu,ZiJinJingE,ChengJiaoLiangDanWei,ZhangDiePing,RiPingJunZhangFu3,RiZhangFu5";
+    "LingZhangGu,ZiJinJingE,ChengJiaoLiangDanWei,ZhangDiePing,RiPingJunZhangFu3,RiZhangFu5,MeiGuShouYi,"
+    "ZhuYingShouRu,ShangZhangJiaShu,XiaDieJiaShu";
 
 // Percent-encoded UTF-8 of the block paths used below.
 const std::string kIndustry = "股票/zov自定义/行业板块";

@@ -3,6 +3,7 @@
 
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -864,6 +865,47 @@ TEST_F(GatewayTest, PushesSubscriptionsUntilCancelled) {
     while (client.queued(2) > 0) ASSERT_TRUE(client.reply(2));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(client.msg(4));
     EXPECT_EQ(client.queued(2), 0);
+}
+
+// A forward-adjusted page that ends before an ex-date stands on today's price basis, as the
+// subscription's bars do: the two agree on every bar they share.
+TEST_F(GatewayTest, ForwardAdjustedPagesShareTodaysPriceBasis) {
+    const qvmarket::Market& m = gateway.market();
+    const qvmarket::Time today = qvmarket::chinaTime(tradingDay(m), 1600);
+    std::string stock;
+    qvmarket::Time beforeExDate = 0;
+    for (const std::string& code : m.codes("SH", qvmarket::kTypeStock)) {
+        const auto plain = m.klines(code, qvmarket::KPeriod::Day, qvmarket::Adjust::None, today, 200);
+        for (std::size_t i = 1; i < plain.size() && beforeExDate == 0; ++i)
+            if (m.info(code, plain[i].time)->prevClose != plain[i - 1].close) beforeExDate = plain[i - 1].time;
+        if (beforeExDate != 0) {
+            stock = code;
+            break;
+        }
+    }
+    ASSERT_FALSE(stock.empty()) << "no stock with an ex-date in the last 200 days";
+
+    Client client;
+    ASSERT_TRUE(client.connect(gateway.port(), "/ws?token=" + goodToken()));
+    const std::string series = "/quote/kline?obj=" + stock + "&period=1day&split=1";
+    client.request(series + "&start=-200&sub=1&output=pb", 2);
+    client.request(series + "&start=-78&end_time=" + localEndTime(beforeExDate) + "&output=pb", 3);
+    const auto whole = client.msg(2), page = client.msg(3);
+    ASSERT_TRUE(whole && page);
+    const dzhyun::Table* wholeBars = nested(whole->tbl().data(0).tvalues(0), "Data");
+    const dzhyun::Table* pageBars = nested(page->tbl().data(0).tvalues(0), "Data");
+    ASSERT_TRUE(wholeBars && pageBars);
+    const auto wholeTimes = numbers(*wholeBars, "ShiJian"), pageTimes = numbers(*pageBars, "ShiJian");
+    const auto wholeCloses = numbers(*wholeBars, "ShouPanJia"), pageCloses = numbers(*pageBars, "ShouPanJia");
+    ASSERT_EQ(pageTimes.back(), static_cast<double>(beforeExDate));
+    int shared = 0;
+    for (std::size_t i = 0; i < pageTimes.size(); ++i) {
+        const auto at = std::find(wholeTimes.begin(), wholeTimes.end(), pageTimes[i]);
+        if (at == wholeTimes.end()) continue;
+        ++shared;
+        EXPECT_EQ(pageCloses[i], wholeCloses[static_cast<std::size_t>(at - wholeTimes.begin())]) << i;
+    }
+    EXPECT_GT(shared, 0);
 }
 
 // ---- test controls ----------------------------------------------------------

@@ -99,8 +99,8 @@ QVDATA_API int Qvdata_getMyStockInfoWithName(const char* user, const std::string
                                              ObjInfo* out, int* count, int max);
 
 // The user's group names in their stored order, joined by "," and NUL-terminated into out
-// (capacity bytes). Returns the number of names; 0 when none or on a database error; -1
-// when the names do not fit (out is left untouched).
+// (capacity bytes). Returns the number of names; 0 when none (or for a null out); -1 when
+// the names do not fit (out is left untouched); -2 on a database error.
 QVDATA_API int Qvdata_getMyStockGroups(const char* user, char* out, int capacity);
 
 // Deletes all groups of the user.

@@ -191,7 +191,8 @@ struct _KLINEDATA {
     std::int64_t ZengCang;
     std::int64_t ZengLiang;
     double JieSuanJia;
-    std::int64_t reserved;
+    // Previous close: the module leaves it 0; the chart's receivers fill it in.
+    double ZuoShouPanJia;
 };
 static_assert(sizeof(_KLINEDATA) == 184);
 static_assert(offsetof(_KLINEDATA, ShiJian) == 16);
@@ -214,6 +215,7 @@ static_assert(offsetof(_KLINEDATA, ChiCang) == 144);
 static_assert(offsetof(_KLINEDATA, ZengCang) == 152);
 static_assert(offsetof(_KLINEDATA, ZengLiang) == 160);
 static_assert(offsetof(_KLINEDATA, JieSuanJia) == 168);
+static_assert(offsetof(_KLINEDATA, ZuoShouPanJia) == 176);
 
 // Static information of a minute chart; at most five trading periods.
 struct MinStaticInfo {

@@ -118,7 +118,7 @@ void MyStock::migrateOldTable(soci::session& sql) {
 }
 
 int MyStock::getMyStockGroups(const std::string& user, char* out, int capacity) {
-    return run(0, [&](soci::session& sql) {
+    return run(kGroupsUnreadable, [&](soci::session& sql) {
         migrateOldTable(sql);
         std::vector<std::string> names;
         soci::rowset<std::string> groups =

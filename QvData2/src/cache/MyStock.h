@@ -32,7 +32,9 @@ public:
     int getMyStockInfoWithName(const std::string& user, const std::string& group, ObjInfo* out, int* count,
                                int max);
     // The user's group names in stored order, joined by "," and NUL-terminated into out.
-    // Returns their number; 0 when none or on a database error; -1 when they do not fit.
+    // Returns their number; 0 when none; -1 when they do not fit; kGroupsUnreadable on a
+    // database error (so that a caller never takes a failed read for a user without groups).
+    static constexpr int kGroupsUnreadable = -2;
     int getMyStockGroups(const std::string& user, char* out, int capacity);
 
 private:

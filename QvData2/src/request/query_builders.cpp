@@ -22,7 +22,8 @@ constexpr const char* kDynaFields =
     "&field=ZhongWenJianCheng,ShiJian,ZuiXinJia,KaiPanJia,ZuiGaoJia,ZuiDiJia,ZuoShou,JunJia,ZhangDie,ZhangFu,ZhenFu,"
     "ChengJiaoLiang,XianShou,ChengJiaoE,HuanShou,LiangBi,NeiPan,WaiPan,ZhangTing,DieTing,ChiCang,ZongChengJiaoBiShu,"
     "MeiBiChengJiaoGuShu,ShiYingLv,ShiJingLv,ZongShiZhi,LiuTongShiZhi,ZongGuBen,LiuTongAGu,FenZhongZhangFu5,"
-    "LingZhangGu,ZiJinJingE,ChengJiaoLiangDanWei,ZhangDiePing,RiPingJunZhangFu3,RiZhangFu5";
+    "LingZhangGu,ZiJinJingE,ChengJiaoLiangDanWei,ZhangDiePing,RiPingJunZhangFu3,RiZhangFu5,MeiGuShouYi,"
+    "ZhuYingShouRu,ShangZhangJiaShu,XiaDieJiaShu";
 constexpr const char* kBookFields =
     "&field=ShiJian,ZuoShou,WeiTuoMaiRuJia1,WeiTuoMaiRuJia2,WeiTuoMaiRuJia3,WeiTuoMaiRuJia4,WeiTuoMaiRuJia5,"
     "WeiTuoMaiRuLiang1,WeiTuoMaiRuLiang2,WeiTuoMaiRuLiang3,WeiTuoMaiRuLiang4,WeiTuoMaiRuLiang5,WeiTuoMaiChuJia1,"

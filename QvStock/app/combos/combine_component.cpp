@@ -1,9 +1,9 @@
 #include "app/combos/combine_component.h"
 
 #include "app/components/calls_message.h"
+#include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
-#include "app/components/page_requests.h"
-#include "app/layout/content_factory.h"
+#include "app/components/content_factory.h"
 #include "app/security/security_lookup.h"
 #include "app/widgets/arrow_buttons.h"
 
@@ -12,9 +12,10 @@ namespace {
 const juce::String watchListTab = juce::String::fromUTF8("自选股");
 
 // Content types a tab can show.
-const char* const tabContentTypes[] = {"ReportList",       "MinuteView",  "TimeDetailLite", "PriceDetailLite",
-                                       "KChart",           "RelationBlock", "RecentBrowseList", "MyStockList",
-                                       "FinancialView",    "WebBrowser"};
+const char* const tabContentTypes[] = {"ReportList",          component_names::minuteChart, component_names::ticksPanel,
+                                       "PriceDetailLite",     component_names::klineChart,  "RelationBlock",
+                                       "RecentBrowseList",    "MyStockList",                "FinancialView",
+                                       component_names::webPages};
 
 bool isTabContentType(const juce::String& typeName) {
     for (const auto* type : tabContentTypes)
@@ -149,13 +150,8 @@ void CombineComponent::selectContent(int index, bool plainWatchList) {
 
     switchContent(textOf(element, "ContentName"), element, plainWatchList);
 
-    if (currentCode.isNotEmpty()) {
-        juce::DynamicObject::Ptr message(new juce::DynamicObject());
-        message->setProperty("TO_COMPONENT_NAME", getComponentName());
-        message->setProperty("FunctionNo", 200);
-        message->setProperty("Code", currentCode);
-        CComponentMgr::getInstance()->postMessage(componentMessageText(message));
-    }
+    if (currentCode.isNotEmpty())
+        CComponentMgr::getInstance()->postMessage(component_messages::codeText(getComponentName(), currentCode));
     resized();
     if (current != nullptr)
         current->repaint();
@@ -166,12 +162,7 @@ std::unique_ptr<BaseComponent> CombineComponent::makeTabContent(const juce::Stri
     const auto typeName = ContentFactory::typeNameOf(contentName);
     if (!isTabContentType(typeName))
         return nullptr;
-    ContentRequest request{contentName, {}, {}, {}};
-    if (typeName == "WebBrowser") {
-        if (!element.isObject())
-            return nullptr;
-        request.address = textOf(element, "url");
-    }
+    ContentRequest request{contentName, element};
     const auto& parts = QuoteListParts::installed();
     auto content = typeName == "MyStockList" && !plainWatchList && parts.makeGroupPage
                        ? parts.makeGroupPage(contentName)
@@ -222,8 +213,10 @@ void CombineComponent::showKindContent(const juce::String& contentName, const ju
     std::unique_ptr<BaseComponent> content;
     if (typeName == "CombineComponent")
         content = std::make_unique<CombineComponent>(contentName);
-    else if (typeName == "ReportList")
-        content = ContentFactory::getInstance().create({contentName, {}, {}, {}});
+    else if (typeName == "ReportList") {
+        ContentRequest request{contentName};
+        content = ContentFactory::getInstance().create(request);
+    }
     if (content == nullptr)
         return;
     replaceCurrent(std::move(content));
@@ -282,8 +275,8 @@ int CombineComponent::getMinimizedHeight() const { return CTabBarComponent::barH
 void CombineComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
     juce::var parsed;
-    if (getLastMessage(parsed) && static_cast<int>(parsed.getProperty("FunctionNo", 0)) == 200) {
-        currentCode = textOf(parsed, "Code");
+    if (getLastMessage(parsed) && component_messages::functionNoOf(parsed) == FunctionNo::securityLinkage) {
+        currentCode = component_messages::Linkage::read(parsed).code;
         if (!contentsByKind.empty())
             followSecurityKind();
     }
@@ -291,18 +284,12 @@ void CombineComponent::handleMessage(const juce::Message& message) {
         current->handleMessage(message);
 }
 
-void CombineComponent::postToSelf(juce::DynamicObject::Ptr message) {
-    postMessage(new CallsMessage(componentMessageText(message)));
-}
+void CombineComponent::postToSelf(const juce::String& text) { postMessage(new CallsMessage(text)); }
 
 void CombineComponent::postGroupChoice(const juce::String& group) {
     if (current == nullptr)
         return;
-    juce::DynamicObject::Ptr message(new juce::DynamicObject());
-    message->setProperty("FunctionNo", 503);
-    message->setProperty("GroupName", group);
-    message->setProperty("ComponentName", current->getComponentName());
-    postToSelf(message);
+    postToSelf(component_messages::ShowWatchListGroup{group, current->getComponentName()}.text());
 }
 
 // ---- Tab bar ------------------------------------------------------------------------------
@@ -332,13 +319,8 @@ void CombineComponent::tabSelected(CTabBarComponent*, int index, juce::String te
     }
     selectedIndex = index;
     selectContent(index, true);
-    if (current != nullptr) {
-        juce::DynamicObject::Ptr message(new juce::DynamicObject());
-        message->setProperty("TO_COMPONENT_NAME", getComponentName());
-        message->setProperty("FunctionNo", 200);
-        message->setProperty("Code", currentCode);
-        current->postMessage(new CallsMessage(componentMessageText(message)));
-    }
+    if (current != nullptr)
+        current->postMessage(new CallsMessage(component_messages::codeText(getComponentName(), currentCode)));
 }
 
 void CombineComponent::tabClicked(CTabBarComponent* bar, int index, bool onArrow, juce::String text) {
@@ -496,10 +478,7 @@ void CombineComponentEx::groupBarClicked(WatchListGroupBar& bar, int index, int 
     } else if (hitCode == WatchListGroupBar::barButtonHit) {
         if (index != WatchListGroupBar::barNeededIndex)
             return;
-        juce::DynamicObject::Ptr message(new juce::DynamicObject());
-        message->setProperty("FunctionNo", 406);
-        message->setProperty("SourceComponent", CComponentMgr::getInstance()->handleOf(bar));
-        postToSelf(message);
+        postToSelf(component_messages::GroupBarReport{CComponentMgr::getInstance()->handleOf(bar)}.text());
     } else {
         tabClicked(&bar, index, hitCode != 0, text);
     }

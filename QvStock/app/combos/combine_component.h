@@ -80,8 +80,8 @@ protected:
     void setTabBar(std::unique_ptr<CTabBarButtonWithPopupMenu> newBar);
     // Whether a tab shows the recently viewed list.
     bool hasRecentBrowseTab() const;
-    // Posts a component message to this combination, not through the router.
-    void postToSelf(juce::DynamicObject::Ptr message);
+    // Posts a component message's text to this combination, not through the router.
+    void postToSelf(const juce::String& text);
     // Tells the shown content, through this combination, which watch-list group to show.
     void postGroupChoice(const juce::String& group);
     // Gives the tab at the bar position (drop-down arrows count) the bold tab font.

@@ -4,13 +4,13 @@
 
 #include "app/about/about_component.h"
 #include "app/commands/account_menu.h"
-#include "app/commands/shell_host.h"
 #include "app/commands/unavailable.h"
+#include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
-#include "app/components/page_requests.h"
 #include "app/constants/app_constants.h"
 #include "app/dialogs/message_components.h"
 #include "app/dialogs/message_dialogs.h"
+#include "app/host/shell_host.h"
 #include "app/images/skin_image_mgr.h"
 #include "app/keys/page_back.h"
 #include "app/layout/base_content.h"
@@ -26,10 +26,6 @@ namespace {
 
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
-const char* const mainComponentName = "MAINCOMPONENT";
-// The sender the notification centre's page request names.
-const char* const notificationSender = "MainComponent";
-constexpr int accountRefreshFunction = 209;
 constexpr int restoredWidth = 1280;
 constexpr int restoredHeight = 768;
 
@@ -77,22 +73,15 @@ void MenuCommands::openEntryPage(const MenuPropery::Item& entry) {
     if ((page == "min4.json" || page == "min9.json") && mainModule != nullptr)
         code = shownSecurity(*mainModule);
 
-    if (page == "min.json")
-        openMinutePage(mainComponentName, code, 0, {});
-    else if (page == "kline.json")
-        openKlinePage(mainComponentName, code, 0, {});
-    else
-        host.showPage(page, code, entry.page_block, 0, {}, false);
+    // A chart page takes no block path from the menu.
+    const bool chartPage = page == "min.json" || page == "kline.json";
+    host.showPage(page, code, chartPage ? juce::String() : entry.page_block, 0, {}, false);
 }
 
 void MenuCommands::runTextCommand(const juce::String& text) {
     if (text == utf8("登录")) {
-        if (relogin()) {
-            juce::DynamicObject::Ptr message(new juce::DynamicObject());
-            message->setProperty("TO_COMPONENT_NAME", mainComponentName);
-            message->setProperty("FunctionNo", accountRefreshFunction);
-            CComponentMgr::getInstance()->postMessage(componentMessageText(message));
-        }
+        if (relogin())
+            CComponentMgr::getInstance()->postMessage(component_messages::refreshText(component_names::mainComponent));
     } else if (text == utf8("修改密码")) {
         reportUnavailable(text);
     } else if (text == utf8("系统设置")) {
@@ -107,7 +96,7 @@ void MenuCommands::runTextCommand(const juce::String& text) {
     } else if (text == utf8("退出登录")) {
         confirmExit(true);
     } else if (text == utf8("公式管理器")) {
-        openFormulaManager();
+        host.openFormulaManager();
     }
 }
 
@@ -125,7 +114,7 @@ void MenuCommands::menuButtonClicked(int code) {
             reportUnavailable(utf8("在线客服"));
             break;
         case noticeCode:
-            openBlankWebPage(notificationSender,
+            openBlankWebPage(component_names::mainWindowSender,
                              AppConstants::webPageAddress(AppConstants::WebPage::messageCentre) + "1/0/#token#/",
                              utf8("通知中心"));
             break;
@@ -224,8 +213,6 @@ bool MenuCommands::relogin() {
         page->refreshAll();
     return true;
 }
-
-void MenuCommands::openFormulaManager() { reportUnavailable(utf8("公式管理器")); }
 
 void MenuCommands::confirmExit(bool logOutOnly) {
     const auto question = logOutOnly ? utf8("确定要退出此账户？") : utf8("确定要退出系统？");

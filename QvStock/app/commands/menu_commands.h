@@ -45,7 +45,6 @@ public:
     // The login dialog; after a successful login the menu strip and the page show the new
     // account. False when the login was cancelled (nothing changes).
     bool relogin();
-    void openFormulaManager();
     // Asks "确定要退出此账户？" (logOutOnly) or "确定要退出系统？"; quits on confirmation.
     void confirmExit(bool logOutOnly);
 

@@ -2,7 +2,6 @@
 
 #include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
-#include "app/layout/base_content.h"
 #include "app/skin/colour_ids.h"
 
 BaseComponent::BaseComponent(const juce::String& name) : componentName(name) {
@@ -18,8 +17,8 @@ BaseComponent::~BaseComponent() {
 }
 
 void BaseComponent::mouseDown(const juce::MouseEvent&) {
-    if (auto* pane = findParentComponentOfClass<BaseContent>())
-        pane->activate();
+    if (auto* container = findParentComponentOfClass<Listener>())
+        container->contentPressed();
 }
 
 void BaseComponent::paint(juce::Graphics& g) { g.fillAll(findColour(colour_ids::componentBackground)); }

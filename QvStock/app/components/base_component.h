@@ -31,6 +31,8 @@ public:
         virtual void showContent(bool show) {}
         // The content changed its display state; the container's parent lays out again.
         virtual void contentChanged() {}
+        // A content inside the container was pressed: the container becomes the page's active pane.
+        virtual void contentPressed() {}
     };
 
     // display state: the content shows only its header (a tab bar minimized over a stacked split).
@@ -52,7 +54,8 @@ public:
     void setListener(Listener* newListener) noexcept { listener = newListener; }
     Listener* getListener() const noexcept { return listener; }
 
-    // Makes the nearest enclosing page pane the active one.
+    // Tells the nearest enclosing container (a Listener among the parents) that it was pressed, so
+    // that the container becomes the active pane; contents nested in another content count too.
     void mouseDown(const juce::MouseEvent&) override;
     // Fills the component with the page background.
     void paint(juce::Graphics&) override;

@@ -2,6 +2,8 @@
 
 #include "app/components/base_component.h"
 #include "app/components/calls_message.h"
+#include "app/components/component_messages.h"
+#include "app/components/content_factory.h"
 
 JUCE_IMPLEMENT_SINGLETON(CComponentMgr)
 
@@ -34,7 +36,7 @@ void CComponentMgr::postMessage(const juce::String& text) {
     juce::var message;
     if (juce::JSON::parse(text, message).failed())
         return;
-    if (auto* receiver = findComponent(message.getProperty("TO_COMPONENT_NAME", juce::String()).toString()))
+    if (auto* receiver = findComponent(component_messages::receiverOf(message)))
         deliver(*receiver, text);
 }
 
@@ -43,8 +45,8 @@ void CComponentMgr::broadcastLinkage(const juce::String& text) {
     juce::var message;
     if (juce::JSON::parse(text, message).failed())
         return;
-    const auto sender = message.getProperty("BY_COMPONENT_NAME", juce::String()).toString();
-    const int functionNo = static_cast<int>(message.getProperty("FunctionNo", 0));
+    const auto sender = component_messages::senderOf(message);
+    const auto functionNo = static_cast<int>(component_messages::functionNoOf(message));
     for (auto it = components.begin(); it != components.end(); ++it)
         if (auto* receiver = it.getValue().getComponent(); receiver != nullptr && receiver->isSubscribed(functionNo, sender))
             deliver(*receiver, text);
@@ -52,8 +54,9 @@ void CComponentMgr::broadcastLinkage(const juce::String& text) {
 
 void CComponentMgr::broadcastToWebPages(const juce::String& text) {
     JUCE_ASSERT_MESSAGE_THREAD
+    const auto& types = ContentFactory::getInstance();
     for (auto it = components.begin(); it != components.end(); ++it)
-        if (auto* receiver = it.getValue().getComponent(); receiver != nullptr && it.getKey().contains("WebBrowser"))
+        if (auto* receiver = it.getValue().getComponent(); receiver != nullptr && types.isWebPageName(it.getKey()))
             deliver(*receiver, text);
 }
 

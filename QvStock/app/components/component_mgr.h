@@ -1,7 +1,8 @@
 // The component-message router: one process-wide map from registered names to the content
 // components that live now. A component message is a JSON text; the router delivers it later on
 // the message thread as a CallsMessage to the component named by "TO_COMPONENT_NAME", to every
-// component subscribed to its linkage, or to every embedded web page.
+// component subscribed to its linkage, or to every embedded web page (a name the content types
+// mark as a web page's, ContentFactory::isWebPageName).
 //
 // Component messages carry texts and numbers only, never addresses: where a message has to
 // name a component that is not registered under a name (a tab bar reporting a click), the
@@ -36,7 +37,7 @@ public:
     // Posts the text to every registered component subscribed to its "FunctionNo" from its
     // "BY_COMPONENT_NAME"; a text that is not JSON is dropped.
     void broadcastLinkage(const juce::String& text);
-    // Posts the text, unparsed, to every registered component whose name contains "WebBrowser".
+    // Posts the text, unparsed, to every registered component whose name is a web page's.
     void broadcastToWebPages(const juce::String& text);
 
     // A number that stands for the component in a component message; the same number while the

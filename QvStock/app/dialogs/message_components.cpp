@@ -33,16 +33,38 @@ juce::Image iconFromResourceFolder(const char* fileName) {
 
 }  // namespace
 
-CBaseMessageComponent::CBaseMessageComponent(int buttonMode) : okButton(okText()), cancelButton(cancelText()) {
-    okButton.setFont(juce::Font(18.0f));
-    cancelButton.setFont(juce::Font(18.0f));
-    makeGrey(cancelButton, 0.2f);
-    for (auto* button : {&okButton, &cancelButton}) {
+OkCancelButtons::OkCancelButtons(juce::Component& owner, float fontHeight, float cancelOverAlpha)
+    : ok(okText()), cancel(cancelText()), panel(owner) {
+    ok.setFont(juce::Font(fontHeight));
+    cancel.setFont(juce::Font(fontHeight));
+    makeGrey(cancel, cancelOverAlpha);
+    for (auto* button : {&ok, &cancel}) {
         button->addListener(this);
-        addChildComponent(button);
+        panel.addChildComponent(button);
     }
-    okButton.setVisible(buttonMode == okOnly || buttonMode == okAndCancel);
-    cancelButton.setVisible(buttonMode == okAndCancel);
+}
+
+OkCancelButtons::~OkCancelButtons() = default;
+
+void OkCancelButtons::show(bool showOk, bool showCancel) {
+    ok.setVisible(showOk);
+    cancel.setVisible(showCancel);
+}
+
+void OkCancelButtons::place(int y, int cancelX, int okXBesideCancel) {
+    cancel.setBounds(cancelX, y, buttonWidth, buttonHeight);
+    ok.setBounds(cancel.isVisible() ? okXBesideCancel : cancelX, y, buttonWidth, buttonHeight);
+}
+
+void OkCancelButtons::buttonClicked(juce::Button* button) {
+    if (button == &ok)
+        endEnclosingDialog(panel, 1);
+    else if (button == &cancel)
+        endEnclosingDialog(panel, 2);
+}
+
+CBaseMessageComponent::CBaseMessageComponent(int buttonMode) : buttons(*this, 18.0f, 0.2f) {
+    buttons.show(buttonMode == okOnly || buttonMode == okAndCancel, buttonMode == okAndCancel);
     setSize(360, 200);
 }
 
@@ -51,17 +73,8 @@ CBaseMessageComponent::~CBaseMessageComponent() = default;
 void CBaseMessageComponent::paint(juce::Graphics& g) { g.fillAll(juce::Colours::white); }
 
 void CBaseMessageComponent::resized() {
-    const int y = getHeight() - 40;
     const int right = getWidth() - 80;
-    cancelButton.setBounds(right, y, buttonWidth, buttonHeight);
-    okButton.setBounds(cancelButton.isVisible() ? right - 80 : right, y, buttonWidth, buttonHeight);
-}
-
-void CBaseMessageComponent::buttonClicked(juce::Button* button) {
-    if (button == &okButton)
-        endEnclosingDialog(*this, 1);
-    else if (button == &cancelButton)
-        endEnclosingDialog(*this, 2);
+    buttons.place(getHeight() - 40, right, right - 80);
 }
 
 CMessageComponent::CMessageComponent(const juce::String& message_, const juce::String& detail_, int iconType,
@@ -121,18 +134,9 @@ void CMessageComponent::paint(juce::Graphics& g) {
     }
 }
 
-CQvMessageBox::CQvMessageBox(const juce::String& text_, int buttonFlags_)
-    : buttonFlags(buttonFlags_), okButton(okText()), cancelButton(cancelText()), text(text_) {
-    okButton.setFont(juce::Font(16.0f));
-    okButton.setWantsKeyboardFocus(true);
-    cancelButton.setFont(juce::Font(16.0f));
-    makeGrey(cancelButton, 0.4f);
-    for (auto* button : {&okButton, &cancelButton}) {
-        button->addListener(this);
-        addChildComponent(button);
-    }
-    okButton.setVisible((buttonFlags & okFlag) != 0);
-    cancelButton.setVisible((buttonFlags & cancelFlag) != 0);
+CQvMessageBox::CQvMessageBox(const juce::String& text_, int buttonFlags) : buttons(*this, 16.0f, 0.4f), text(text_) {
+    buttons.ok.setWantsKeyboardFocus(true);
+    buttons.show((buttonFlags & okFlag) != 0, (buttonFlags & cancelFlag) != 0);
     setSize(360, 200);
 }
 
@@ -147,18 +151,7 @@ void CQvMessageBox::paint(juce::Graphics& g) {
     g.fillRect(0, getHeight() - 40, getWidth(), 1);
 }
 
-void CQvMessageBox::resized() {
-    const int y = getHeight() - 35;
-    cancelButton.setBounds(getWidth() - 80, y, buttonWidth, buttonHeight);
-    okButton.setBounds(cancelButton.isVisible() ? 200 : getWidth() - 80, y, buttonWidth, buttonHeight);
-}
-
-void CQvMessageBox::buttonClicked(juce::Button* button) {
-    if (button == &okButton)
-        endEnclosingDialog(*this, 1);
-    else if (button == &cancelButton)
-        endEnclosingDialog(*this, 2);
-}
+void CQvMessageBox::resized() { buttons.place(getHeight() - 35, getWidth() - 80, 200); }
 
 PromptComp::PromptComp(const juce::String& text_) : text(text_) { setSize(420, 260); }
 

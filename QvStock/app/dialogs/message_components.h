@@ -8,8 +8,31 @@
 
 #include "app/widgets/hv_button.h"
 
+// The OK and Cancel buttons of a message panel, hidden children of the panel until shown. OK
+// ends the enclosing window's modal state with 1, Cancel with 2.
+class OkCancelButtons : private juce::Button::Listener {
+public:
+    // Both in the font of that height; Cancel grey, cancelOverAlpha its opacity under the mouse.
+    OkCancelButtons(juce::Component& panel, float fontHeight, float cancelOverAlpha);
+    ~OkCancelButtons() override;
+
+    void show(bool showOk, bool showCancel);
+    // Cancel at (cancelX, y); OK at okXBesideCancel while Cancel shows, else in Cancel's place.
+    void place(int y, int cancelX, int okXBesideCancel);
+
+    CHvButton ok;
+    CHvButton cancel;
+
+private:
+    void buttonClicked(juce::Button*) override;
+
+    juce::Component& panel;
+
+    JUCE_DECLARE_NON_COPYABLE(OkCancelButtons)
+};
+
 // A white panel with OK and Cancel at its lower right.
-class CBaseMessageComponent : public juce::Component, public juce::Button::Listener {
+class CBaseMessageComponent : public juce::Component {
 public:
     // Which buttons show: OK only, OK and Cancel; any other mode shows none.
     enum ButtonMode { okOnly = 0, okAndCancel = 1 };
@@ -17,16 +40,14 @@ public:
     explicit CBaseMessageComponent(int buttonMode);
     ~CBaseMessageComponent() override;
 
-    CHvButton& getOkButton() noexcept { return okButton; }
-    CHvButton& getCancelButton() noexcept { return cancelButton; }
+    CHvButton& getOkButton() noexcept { return buttons.ok; }
+    CHvButton& getCancelButton() noexcept { return buttons.cancel; }
 
     void paint(juce::Graphics&) override;
     void resized() override;
-    void buttonClicked(juce::Button*) override;
 
 private:
-    CHvButton okButton;
-    CHvButton cancelButton;
+    OkCancelButtons buttons;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CBaseMessageComponent)
 };
@@ -50,7 +71,7 @@ private:
 };
 
 // A centred text above a separator line, with OK and Cancel.
-class CQvMessageBox : public juce::Component, public juce::Button::Listener {
+class CQvMessageBox : public juce::Component {
 public:
     // Button flags: bit value 1 shows OK, bit value 2 shows Cancel.
     enum ButtonFlags { okFlag = 1, cancelFlag = 2 };
@@ -58,17 +79,14 @@ public:
     CQvMessageBox(const juce::String& text, int buttonFlags);
     ~CQvMessageBox() override;
 
-    CHvButton& getOkButton() noexcept { return okButton; }
-    CHvButton& getCancelButton() noexcept { return cancelButton; }
+    CHvButton& getOkButton() noexcept { return buttons.ok; }
+    CHvButton& getCancelButton() noexcept { return buttons.cancel; }
 
     void paint(juce::Graphics&) override;
     void resized() override;
-    void buttonClicked(juce::Button*) override;
 
 private:
-    const int buttonFlags;
-    CHvButton okButton;
-    CHvButton cancelButton;
+    OkCancelButtons buttons;
     juce::String text;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CQvMessageBox)

@@ -4,17 +4,17 @@
 #include <iterator>
 
 #include "app/combos/quote_list_parts.h"
+#include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
-#include "app/components/page_requests.h"
+#include "app/components/content_factory.h"
 #include "app/grid/period_chart.h"
-#include "app/layout/content_factory.h"
 #include "app/security/security_lookup.h"
 #include "app/skin/colour_ids.h"
 
 namespace {
 
-const char* const intradayChart = "MinuteView";
-const char* const klineChart = "KChart";
+const char* const intradayChart = component_names::minuteChart;
+const char* const klineChart = component_names::klineChart;
 
 // K-line period index of each cell of the multi-period grid; cell 0 is the intraday chart and
 // the 2-hour period is left out.
@@ -88,7 +88,8 @@ void MultiStockComponent::createCells() {
         return;
     for (int i = 0; i < componentCount; ++i) {
         const bool intraday = gridType == multiSecurity ? cellType == intradayChart : i == 0;
-        auto cell = ContentFactory::getInstance().create({intraday ? intradayChart : klineChart, {}, {}, {}});
+        ContentRequest request{intraday ? intradayChart : klineChart};
+        auto cell = ContentFactory::getInstance().create(request);
         if (cell == nullptr)
             continue;
         addAndMakeVisible(*cell);
@@ -192,23 +193,15 @@ juce::String MultiStockComponent::getSecurityName() {
 void MultiStockComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
     juce::var parsed;
-    if (!getLastMessage(parsed) || static_cast<int>(parsed.getProperty("FunctionNo", 0)) != 200)
+    if (!getLastMessage(parsed) || component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
         return;
-    const auto code = parsed.getProperty("Code", juce::String()).toString();
-    typeLinkage = static_cast<int>(parsed.getProperty("TypeLinkage", 0));
-    sourceLinkage = parsed.getProperty("SourceLinkage", juce::String()).toString();
-    distributeCode(code);
+    const auto linkage = component_messages::Linkage::read(parsed);
+    typeLinkage = linkage.typeLinkage;
+    sourceLinkage = linkage.sourceLinkage;
+    distributeCode(linkage.code);
 
     // Components linked to the grid follow it.
-    juce::DynamicObject::Ptr linkage(new juce::DynamicObject());
-    linkage->setProperty("BY_COMPONENT_NAME", getComponentName());
-    linkage->setProperty("TO_COMPONENT_NAME", "MAINCOMPONENT");
-    linkage->setProperty("FunctionNo", 200);
-    linkage->setProperty("Code", code);
-    linkage->setProperty("BlockPath", juce::String());
-    linkage->setProperty("TypeLinkage", typeLinkage);
-    linkage->setProperty("SourceLinkage", sourceLinkage);
-    CComponentMgr::getInstance()->postMessage(componentMessageText(linkage));
+    sendCodeLinkageMessage(getComponentName(), linkage.code, {}, sourceLinkage, typeLinkage);
 }
 
 // ---- Tab bar ------------------------------------------------------------------------------

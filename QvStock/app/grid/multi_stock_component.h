@@ -8,7 +8,8 @@
 // Return opens the intraday page of its security.
 //
 // Properties: "typeMultiStock" (0 multi-security, 1 multi-period), "componentCount" (4, 9 or
-// 16), "componentName" ("MinuteView" intraday charts, anything else K-line charts).
+// 16), "componentName" (component_names::minuteChart intraday charts, anything else K-line
+// charts).
 // Message thread only.
 #pragma once
 
@@ -64,8 +65,8 @@ private:
     int columns() const;
     void createCells();
     void deleteCells();
-    // Remakes the cells as charts of the type ("MinuteView" or "KChart", with the K-line period
-    // index) for the code of the first cell.
+    // Remakes the cells as charts of the type (the intraday or the K-line chart, with the K-line
+    // period index) for the code of the first cell.
     void switchCells(const juce::String& type, int periodIndex);
     void pickStock();
     void showPeriodMenu();

@@ -3,19 +3,15 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "app/commands/menu_commands.h"
-#include "app/commands/shell_host.h"
+#include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
-#include "app/components/page_requests.h"
+#include "app/host/shell_host.h"
 #include "app/keys/page_back.h"
 #include "app/layout/base_content.h"
 #include "app/security/security_lookup.h"
 #include "app/tabs/back_queue.h"
 
 namespace {
-
-const char* const pageSender = "MainComponent";
-constexpr int klineShortcutFunction = 208;
 
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
@@ -30,7 +26,7 @@ bool isOneOf(const juce::String& key, std::initializer_list<const char*> keys) {
 
 }  // namespace
 
-KeyDispatcher::KeyDispatcher(ShellHost& host_, MenuCommands& commands_) : host(host_), commands(commands_) {}
+KeyDispatcher::KeyDispatcher(ShellHost& host_, MainMenuComponent::Listener& menu_) : host(host_), menu(menu_) {}
 
 juce::String KeyDispatcher::marketListBlock(int index) {
     static const char* const blocks[] = {
@@ -63,19 +59,19 @@ bool KeyDispatcher::keyPressed(const juce::KeyPress& key) {
     if (code == juce::KeyPress::escapeKey)
         return escapeBack(host);
     if (key == juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 0))
-        commands.openFormulaManager();
+        host.openFormulaManager();
     else if (code == juce::KeyPress::F1Key)
         chooseEntry("timedetail.json");
     else if (code == juce::KeyPress::F2Key)
         chooseEntry("pricedetail.json");
     else if (code == juce::KeyPress::F3Key)
-        openMinutePage(pageSender, "SH000001", 0, {});
+        host.showPage("min.json", "SH000001", {}, 0, {}, false);
     else if (code == juce::KeyPress::F4Key)
-        openMinutePage(pageSender, "SZ399001", 0, {});
+        host.showPage("min.json", "SZ399001", {}, 0, {}, false);
     else if (code == juce::KeyPress::returnKey || code == juce::KeyPress::F5Key)
         switchMinuteAndKline();
     else if (code == juce::KeyPress::F6Key)
-        openPage(pageSender, "mystock.json", {}, 1, "__default");
+        host.showPage("mystock.json", {}, {}, 1, "__default", false);
     else if (code == juce::KeyPress::F10Key)
         showF10Page();
     return true;
@@ -83,13 +79,13 @@ bool KeyDispatcher::keyPressed(const juce::KeyPress& key) {
 
 void KeyDispatcher::functionKey(const juce::String& key) {
     if (key == "03")
-        openMinutePage(pageSender, "SH000001", 0, {});
+        host.showPage("min.json", "SH000001", {}, 0, {}, false);
     else if (key == "04")
-        openMinutePage(pageSender, "SZ399001", 0, {});
+        host.showPage("min.json", "SZ399001", {}, 0, {}, false);
     else if (key == "05")
         switchMinuteAndKline();
     else if (key == "06")
-        openPage(pageSender, "mystock.json", {}, 1, "__default");
+        host.showPage("mystock.json", {}, {}, 1, "__default", false);
     else if (key == "10")
         chooseEntry("f10.json");
     else if (isOneOf(key, {"1", "2", "3", "4", "5", "6", "7"}))
@@ -117,7 +113,7 @@ void KeyDispatcher::chooseEntry(const char* page, const juce::String& blockPath)
     MenuPropery::Item entry;
     entry.page_name = page;
     entry.page_block = blockPath;
-    commands.menuItemChosen(entry);
+    menu.menuItemChosen(entry);
 }
 
 void KeyDispatcher::switchMinuteAndKline() {
@@ -164,9 +160,5 @@ void KeyDispatcher::klinePeriodKey(const juce::String& key) {
         host.showPage("kline.json", code, {}, current.typeLinkage, current.sourceLinkage, false);
     }
 
-    juce::DynamicObject::Ptr message(new juce::DynamicObject());
-    message->setProperty("TO_COMPONENT_NAME", "KChart");
-    message->setProperty("FunctionNo", klineShortcutFunction);
-    message->setProperty("shortcut", key);
-    CComponentMgr::getInstance()->postMessage(componentMessageText(message));
+    CComponentMgr::getInstance()->postMessage(component_messages::KlineShortcut{key}.text());
 }

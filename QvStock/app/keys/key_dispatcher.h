@@ -19,13 +19,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/menu/main_menu_component.h"
+
 class BaseComponent;
-class MenuCommands;
 class ShellHost;
 
 class KeyDispatcher {
 public:
-    KeyDispatcher(ShellHost& host, MenuCommands& commands);
+    // Entries of the menu go to menu (the main menu's commands).
+    KeyDispatcher(ShellHost& host, MainMenuComponent::Listener& menu);
 
     // True when the key was consumed; false only for Escape with nothing to go back to.
     bool keyPressed(const juce::KeyPress& key);
@@ -44,7 +46,7 @@ private:
     BaseComponent* findMainModule() const;
 
     ShellHost& host;
-    MenuCommands& commands;
+    MainMenuComponent::Listener& menu;
 
     JUCE_DECLARE_NON_COPYABLE(KeyDispatcher)
 };

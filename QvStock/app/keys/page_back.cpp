@@ -1,6 +1,8 @@
 #include "app/keys/page_back.h"
 
-#include "app/commands/shell_host.h"
+#include "app/components/browser_history.h"
+#include "app/components/content_factory.h"
+#include "app/host/shell_host.h"
 #include "app/layout/base_content.h"
 #include "app/menu/main_menu_component.h"
 #include "app/pages/page_mgr.h"
@@ -23,7 +25,7 @@ bool goBackInHistory(ShellHost& host) {
 bool escapeBack(ShellHost& host) {
     const auto* page = host.getPage();
     auto* mainModule = page != nullptr ? page->findMainModule() : nullptr;
-    if (mainModule != nullptr && mainModule->getComponentName().contains("WebBrowser")) {
+    if (mainModule != nullptr && ContentFactory::getInstance().isWebPageName(mainModule->getComponentName())) {
         if (auto* browser = dynamic_cast<BrowserHistory*>(mainModule))
             browser->goBackInBrowser();
         return true;

@@ -4,21 +4,12 @@
 
 class ShellHost;
 
-// Implemented by the embedded web page: Escape on a web page goes back in that page's own
-// browser history, not in the page history.
-class BrowserHistory {
-public:
-    virtual void goBackInBrowser() = 0;
-
-protected:
-    ~BrowserHistory() = default;
-};
-
 // The previous page of the history is shown again. With none left: on the home page only the
 // back button is updated (false: nothing happened), any other page gives way to the home page
 // (not recorded in the history).
 bool goBackInHistory(ShellHost& host);
 
-// Escape: a web page shown as the page's main module goes back in its own history; any other
+// Escape: a web page shown as the page's main module goes back in its own history (BrowserHistory;
+// one that keeps none does nothing); any other
 // page goes back in the page history. False when nothing happened (already home, no history).
 bool escapeBack(ShellHost& host);

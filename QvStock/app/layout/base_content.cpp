@@ -1,8 +1,8 @@
 #include "app/layout/base_content.h"
 
+#include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
-#include "app/components/page_requests.h"
-#include "app/layout/content_factory.h"
+#include "app/components/content_factory.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/colour_ids.h"
 #include "app/skin/look_and_feel_base.h"
@@ -143,8 +143,8 @@ void BaseContent::loadSplit(const juce::var& node, const juce::String& code, con
     second->loadLayout(node.getProperty("SECONDCOMPONENT", {}), code, block, typeLinkage, sourceLinkage);
 }
 
-void BaseContent::loadLeaf(const juce::var& node, juce::String code, const juce::String& block, int typeLinkage,
-                           const juce::String& sourceLinkage) {
+void BaseContent::loadLeaf(const juce::var& node, const juce::String& code, const juce::String& block,
+                           int typeLinkage, const juce::String& sourceLinkage) {
     // The content's properties: the layout's, with the page request's block and linkages. A
     // copy, so the caller's layout stays as it was.
     const bool hasArchive = isPresent(node.getProperty("Archive", {}));
@@ -157,40 +157,22 @@ void BaseContent::loadLeaf(const juce::var& node, juce::String code, const juce:
     if (contentName.isEmpty())
         return;
 
-    ContentRequest request{contentName, {}, {}, block};
-    const auto typeName = ContentFactory::typeNameOf(contentName);
-    if (typeName == "WebBrowser") {
-        if (!archive.isObject())
-            return;
-        request.address = textOf(archive, "url");
-        if (request.address.isEmpty()) {
-            request.address = code;
-            request.title = block;
-            code.clear();
-        }
-    } else if (typeName == "LiteQuotationComponent" && hasArchive) {
-        if (typeLinkage != -1)
-            setIfObject(archive, "typeLinkage", typeLinkage);
-        if (sourceLinkage.isNotEmpty())
-            setIfObject(archive, "SourceLinkage", sourceLinkage);
-    } else if (typeName == "CombineComponent" && hasArchive) {
-        if (typeLinkage != -1)
-            setIfObject(archive, "typeLinkage", typeLinkage);
-        if (const auto* entries = archive.getProperty("CombineContent", {}).getArray())
-            for (auto entry : *entries)
-                if (entry.isObject() && textOf(entry, "ContentName") == "MyStockList")
-                    setIfObject(entry, "SourceLinkage", sourceLinkage);
-    }
-
-    content = ContentFactory::getInstance().create(request);
+    ContentRequest request{contentName, archive, code, block, typeLinkage, sourceLinkage};
+    const auto& factory = ContentFactory::getInstance();
+    if (hasArchive)
+        factory.takePageLinkages(request);
+    content = factory.create(request);
     if (content == nullptr)
         return;
+    const auto* type = factory.typeOf(contentName);
+    contentFollowsMinimisation = type != nullptr && type->followsMinimisation;
     addAndMakeVisible(*content);
     content->setListener(this);
     if (hasArchive)
-        content->applyProperties(archive);
+        content->applyProperties(request.properties);
     subscribeLinkage(node.getProperty("LINKAGE", {}));
-    postFirstLinkage(node, code, typeLinkage, sourceLinkage);
+    // A web page may have taken the code as its address: it is then no security.
+    postFirstLinkage(node, request.code, typeLinkage, sourceLinkage);
 }
 
 void BaseContent::subscribeLinkage(const juce::var& linkage) {
@@ -215,17 +197,9 @@ void BaseContent::postFirstLinkage(const juce::var& node, const juce::String& co
     if (!isPresent(defaultCode))
         return;
 
-    juce::DynamicObject::Ptr message(new juce::DynamicObject());
-    message->setProperty("TO_COMPONENT_NAME", contentName);
-    message->setProperty("FunctionNo", 200);
-    message->setProperty("Code", defaultCode.toString());
-    if (const auto offset = node.getProperty("Offset", {}); isPresent(offset))
-        message->setProperty("Offset", offset);
-    if (const auto keySpace = node.getProperty("PageKeySpace", {}); isPresent(keySpace))
-        message->setProperty("PageKeySpace", keySpace);
-    message->setProperty("TypeLinkage", typeLinkage);
-    message->setProperty("SourceLinkage", sourceLinkage);
-    CComponentMgr::getInstance()->postMessage(componentMessageText(message));
+    CComponentMgr::getInstance()->postMessage(component_messages::firstLinkageText(
+        contentName, defaultCode.toString(), node.getProperty("Offset", {}), node.getProperty("PageKeySpace", {}),
+        typeLinkage, sourceLinkage));
 }
 
 // ---- Tree walks ---------------------------------------------------------------------------
@@ -405,8 +379,7 @@ void BaseContent::minimisationStateChanged(bool isNowMinimised) {
         first->minimisationStateChanged(isNowMinimised);
     if (second != nullptr)
         second->minimisationStateChanged(isNowMinimised);
-    if (first == nullptr && second == nullptr && content != nullptr &&
-        content->getComponentName().contains("CombineComponent"))
+    if (first == nullptr && second == nullptr && content != nullptr && contentFollowsMinimisation)
         content->minimisationStateChanged(isNowMinimised);
 }
 
@@ -517,3 +490,5 @@ void BaseContent::contentChanged() {
     if (auto* parent = getParentComponent())
         parent->resized();
 }
+
+void BaseContent::contentPressed() { activate(); }

@@ -24,6 +24,7 @@
 
 #include "app/components/base_component.h"
 
+
 class CFormula;
 
 class BaseContent : public juce::Component, public BaseComponent::Listener, public juce::Button::Listener {
@@ -43,7 +44,7 @@ public:
     // Builds the tree below this pane from the node. The page request's code (a web page's
     // address) replaces each leaf's "DefaultCode"; block is the request's block path (a web
     // page's title); a type linkage of -1 counts as none. Each content component created gets a
-    // first linkage message (FunctionNo 200) once the page is built, on the message thread.
+    // first security linkage message once the page is built, on the message thread.
     virtual void loadLayout(const juce::var& node, const juce::String& code, const juce::String& block,
                             int typeLinkage, const juce::String& sourceLinkage);
     virtual juce::String getContentName() const { return contentName; }
@@ -77,6 +78,8 @@ public:
 
     void showContent(bool show) override;
     void contentChanged() override;
+    // Activates this pane.
+    void contentPressed() override;
 
 private:
     // What a collapse button of each type hides.
@@ -87,7 +90,7 @@ private:
     void createCollapseButton();
     void loadSplit(const juce::var& node, const juce::String& code, const juce::String& block, int typeLinkage,
                    const juce::String& sourceLinkage);
-    void loadLeaf(const juce::var& node, juce::String code, const juce::String& block, int typeLinkage,
+    void loadLeaf(const juce::var& node, const juce::String& code, const juce::String& block, int typeLinkage,
                   const juce::String& sourceLinkage);
     void subscribeLinkage(const juce::var& linkage);
     void postFirstLinkage(const juce::var& node, const juce::String& code, int typeLinkage,
@@ -108,6 +111,8 @@ private:
     juce::ComponentBoundsConstrainer heightConstrainer;
     std::unique_ptr<BaseContent> first, second;
     std::unique_ptr<BaseComponent> content;
+    // The content's type follows the window's minimisation.
+    bool contentFollowsMinimisation = false;
     BaseContent* collapsedOwner = nullptr;
     juce::String contentName;
     juce::String archiveName;

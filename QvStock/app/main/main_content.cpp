@@ -5,9 +5,10 @@
 
 #include "QvData2/Qvdata.h"
 #include "app/about/audio_play.h"
-#include "app/components/component_mgr.h"
 #include "app/commands/menu_commands.h"
-#include "app/components/page_requests.h"
+#include "app/commands/unavailable.h"
+#include "app/components/component_messages.h"
+#include "app/components/component_mgr.h"
 #include "app/keys/key_dispatcher.h"
 #include "app/layout/base_content.h"
 #include "app/login_stub/user_mgr.h"
@@ -15,14 +16,13 @@
 #include "app/menu/main_menu_component.h"
 #include "app/pages/page_files.h"
 #include "app/pages/page_mgr.h"
+#include "app/security/security_lookup.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/colour_ids.h"
 
 namespace {
 
 constexpr int tooltipDelayMs = 700;
-// The sender name of the keyboard search.
-constexpr const char* kKeyboardSearch = "KEYBOARDSPIRIT";
 
 class QvdataModule : public MainContentComponent::DataModule {
 public:
@@ -36,11 +36,10 @@ public:
     }
 
     juce::String securityName(const juce::String& code) override {
-        ObjInfo info;
-        std::memset(&info, 0, sizeof(info));
-        if (code.isEmpty() || Qvdata_GetGoodsinfo(&info, code.toStdString(), 0) != 1)
+        const auto info = security_lookup::findExact(code);
+        if (!info.has_value())
             return {};
-        return juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
+        return juce::String::fromUTF8(info->CNName, static_cast<int>(strnlen(info->CNName, sizeof(info->CNName))));
     }
 };
 
@@ -58,7 +57,7 @@ MainContentComponent::DataModule& MainContentComponent::dataModule() {
 }
 
 MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
-    : WithTextCommands<BaseComponent>(kRegisteredName), data(dataModuleToUse), notificationSound(playNotificationSound) {
+    : WithTextCommands<BaseComponent>(component_names::mainComponent), data(dataModuleToUse), notificationSound(playNotificationSound) {
     setOpaque(true);
     const auto* user = CUserMgr::getInstance()->currentUser();
     CustomMgr::getInstance()->load(user != nullptr ? user->name : juce::String());
@@ -114,6 +113,8 @@ void MainContentComponent::setStatusBar(std::unique_ptr<juce::Component> bar) {
 void MainContentComponent::setNotificationSound(std::function<void()> play) { notificationSound = std::move(play); }
 
 CurrentAccount& MainContentComponent::getAccount() { return *CUserMgr::getInstance(); }
+
+void MainContentComponent::openFormulaManager() { reportUnavailable(juce::String::fromUTF8("公式管理器")); }
 
 void MainContentComponent::quit(bool) {
     if (auto* app = juce::JUCEApplicationBase::getInstance())
@@ -232,55 +233,57 @@ void MainContentComponent::handleMessage(const juce::Message& message) {
     juce::var parsed;
     if (!getLastMessage(parsed))
         return;
-    switch (static_cast<int>(parsed.getProperty("FunctionNo", 0))) {
-        case 200: handleLinkage(parsed); break;
-        case 201:
-            showPage({parsed.getProperty("Page", {}).toString().toStdString(), parsed.getProperty("Code", {}).toString(),
-                      {}, static_cast<int>(parsed.getProperty("TypeLinkage", 0)),
-                      parsed.getProperty("SourceLinkage", {}).toString()},
-                     false);
-            break;
-        case 202:
-            showPage({parsed.getProperty("Page", {}).toString().toStdString(), parsed.getProperty("URL", {}).toString(),
-                      parsed.getProperty("PageTitle", {}).toString(), 0, {}},
-                     false);
-            break;
-        case 203: keys->functionKey(parsed.getProperty("FunctionKey", {}).toString()); break;
-        case 209: {
-            page->refreshAll();
-            subscribePush();
-            juce::DynamicObject::Ptr refresh = new juce::DynamicObject();
-            refresh->setProperty("TO_COMPONENT_NAME", "WebBrowser");
-            refresh->setProperty("FunctionNo", 209);
-            CComponentMgr::getInstance()->broadcastToWebPages(componentMessageText(refresh));
+    using namespace component_messages;
+    switch (functionNoOf(parsed)) {
+        case FunctionNo::securityLinkage: handleLinkage(parsed); break;
+        case FunctionNo::openPage: {
+            const auto request = OpenPage::read(parsed);
+            showPage({request.page.toStdString(), request.code, {}, request.typeLinkage, request.sourceLinkage}, false);
             break;
         }
-        case 222:
-            mainMenu->setUserPhoto(parsed.getProperty("Photo", {}).toString());
-            mainMenu->setUserName(parsed.getProperty("NickName", {}).toString());
+        case FunctionNo::openWebPage: {
+            const auto request = OpenWebPage::read(parsed);
+            showPage({request.page.toStdString(), request.address, request.title, 0, {}}, false);
             break;
-        case 223: handleUnreadCount(parsed); break;
+        }
+        case FunctionNo::functionKey: keys->functionKey(FunctionKey::read(parsed).key); break;
+        case FunctionNo::refresh:
+            if (dataReload)
+                dataReload();
+            page->notifyDataReloaded();
+            page->refreshAll();
+            subscribePush();
+            CComponentMgr::getInstance()->broadcastToWebPages(refreshText(component_names::webPages));
+            break;
+        case FunctionNo::userProfile: {
+            const auto profile = UserProfile::read(parsed);
+            mainMenu->setUserPhoto(profile.photo);
+            mainMenu->setUserName(profile.nickName);
+            break;
+        }
+        case FunctionNo::unreadCount: handleUnreadCount(UnreadCount::read(parsed)); break;
         default: break;
     }
 }
 
 void MainContentComponent::handleLinkage(const juce::var& message) {
-    const auto code = message.getProperty("Code", {}).toString();
-    if (message.getProperty("BY_COMPONENT_NAME", {}).toString() == kKeyboardSearch &&
+    const auto linkage = component_messages::Linkage::read(message);
+    const auto& code = linkage.code;
+    if (linkage.sender == component_names::keyboardSearch &&
         CPageMgr::getPageKind(current.name) != CPageMgr::securityPage) {
-        openMinutePage("MainComponent", code, 0, {});
+        showPage(PageRequest{"min.json", code, {}, 0, {}}, false);
         return;
     }
-    CComponentMgr::getInstance()->broadcastLinkage(juce::JSON::toString(message, true));
+    CComponentMgr::getInstance()->broadcastLinkage(component_messages::relayText(message));
     if (pageTabs != nullptr) {
         CPageMgr::getInstance()->setPageCode(current.name, code);
         pageTabs->refreshSelectedTitle();
     }
 }
 
-void MainContentComponent::handleUnreadCount(const juce::var& message) {
-    const int count = message.getProperty("MessageCount", 0);
-    const bool notices = static_cast<int>(message.getProperty("MessageFlag", 0)) > 0;
+void MainContentComponent::handleUnreadCount(const component_messages::UnreadCount& unread) {
+    const int count = unread.count;
+    const bool notices = unread.notices;
     auto* user = CUserMgr::getInstance()->currentUser();
     if (user == nullptr) {
         // Nobody is logged in: there is no record to keep the count, the mark shows it alone.
@@ -322,13 +325,8 @@ void MainContentComponent::handleBrowserHostText(const juce::String& text) {
     pushed_messages::parseCopyDataText(values, text);
     if (values.empty())
         return;
-    juce::DynamicObject::Ptr message = new juce::DynamicObject();
-    message->setProperty("TO_COMPONENT_NAME", "WebBrowser");
-    message->setProperty("FunctionNo", 207);
-    message->setProperty("Text", values["Text"]);
-    message->setProperty("ID", values["ID"]);
-    message->setProperty("CEF_HWND", values["CEF_HWND"]);
-    CComponentMgr::getInstance()->broadcastToWebPages(componentMessageText(message));
+    CComponentMgr::getInstance()->broadcastToWebPages(
+        component_messages::BrowserHostText{values["Text"], values["ID"], values["CEF_HWND"]}.text());
 }
 
 // ---- the data module's reports ------------------------------------------------------------------

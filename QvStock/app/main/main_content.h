@@ -1,8 +1,8 @@
 // The content of the main window and the program's page router. From top to bottom it holds the
 // main menu strip, the row of page tabs, the current page and the status bar. Every request to
-// show a page is a component message to its registered name "MAINCOMPONENT"; the page is laid
-// out from "Page/<name>" into a fresh page container, recorded in the page list (its tab) and in
-// the page history.
+// show a page is a component message to its fixed registered name (component_names); the page
+// is laid out from "Page/<name>" into a fresh page container, recorded in the page list (its tab)
+// and in the page history.
 //
 // It also follows the data module: it registers for the gateway connection status (a reopened
 // connection makes the current page request its data again) and subscribes the push channel
@@ -19,14 +19,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/commands/shell_host.h"
 #include "app/components/base_component.h"
 #include "app/components/text_command.h"
+#include "app/host/shell_host.h"
 #include "app/main/data_callbacks.h"
 #include "app/tabs/back_queue.h"
 #include "app/tabs/label_page_component.h"
 
 class BaseContent;
+namespace component_messages {
+struct UnreadCount;
+}
 class KeyDispatcher;
 class MainMenuComponent;
 class MenuCommands;
@@ -51,7 +54,6 @@ class MainContentComponent : public WithTextCommands<BaseComponent>,
                              public ConnectionStatus_CallBack::Listener,
                              public CMessageCallBack::Listener {
 public:
-    static constexpr const char* kRegisteredName = "MAINCOMPONENT";
     static constexpr const char* kHomePage = "home.json";
     static constexpr const char* kHomeCode = "SH000001";
     // The push channel's category id of this product.
@@ -76,7 +78,7 @@ public:
     };
     static DataModule& dataModule();
 
-    // Registers as "MAINCOMPONENT", loads the current user's component settings, builds the
+    // Registers under its fixed name, loads the current user's component settings, builds the
     // menu strip, the page tabs and the status bar, registers for the connection status and
     // subscribes the push channel. No page is shown yet.
     explicit MainContentComponent(DataModule& dataModule = MainContentComponent::dataModule());
@@ -86,6 +88,9 @@ public:
     void setStatusBar(std::unique_ptr<juce::Component> statusBar);
     // What plays the notification sound (the sound player by default).
     void setNotificationSound(std::function<void()> play);
+    // What loads the account's data again on a refresh (the watch lists), before the page's
+    // contents are told that it was reloaded.
+    void setDataReload(std::function<void()> reload) { dataReload = std::move(reload); }
 
     juce::Component* getStatusBar() const noexcept { return statusBar.get(); }
     MenuCommands& getMenuCommands() const noexcept { return *commands; }
@@ -105,6 +110,8 @@ public:
     // The guest cannot log in to an account until the login page exists: nothing changes.
     bool login() override { return false; }
     void quit(bool logOut) override;
+    // The formula editor is not there yet: says so.
+    void openFormulaManager() override;
 
     // ---- pages ----------------------------------------------------------------------------
     // Replaces the page container and lays the page out; false when the layout file is missing
@@ -139,8 +146,8 @@ public:
     void subscribePush();
 
     // ---- messages ---------------------------------------------------------------------------
-    // Component messages: 200 security linkage, 201 open page, 202 open web page, 203 function
-    // key, 209 account refresh, 222 user photo and name, 223 unread count.
+    // Component messages: security linkage, open page, open web page, function key, refresh
+    // (the account changed), user profile and unread count.
     void handleMessage(const juce::Message&) override;
     // 74 browser host text, 404 unread counts, 405 notice.
     void handleCommandMessage(int commandId, const juce::String& text) override;
@@ -161,7 +168,7 @@ private:
     void handlePushedText(const juce::String& text);
     void handleConnectionStatus(int status);
     void handleLinkage(const juce::var& message);
-    void handleUnreadCount(const juce::var& message);
+    void handleUnreadCount(const component_messages::UnreadCount& unread);
     void handleBrowserHostText(const juce::String& text);
     void setServiceMark(bool marked);
     void setNoticeMark(bool marked);
@@ -180,6 +187,7 @@ private:
     std::unique_ptr<MenuCommands> commands;
     std::unique_ptr<KeyDispatcher> keys;
     std::function<void()> notificationSound;
+    std::function<void()> dataReload;
     PageRequest current;
     bool serviceMarked = false;
     bool noticeMarked = false;

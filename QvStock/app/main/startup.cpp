@@ -2,12 +2,13 @@
 
 #include "QvData2/Qvdata.h"
 #include "app/about/audio_play.h"
-#include "app/combos/shell_content_types.h"
 #include "app/components/component_mgr.h"
 #include "app/login_stub/guest_reply.h"
 #include "app/login_stub/user_mgr.h"
+#include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/search_registration.h"
+#include "app/main/shell_content_types.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
 #include "formula/formula_store.h"
@@ -80,8 +81,11 @@ void StartupSequence::loginSucceeded() {
     releaseLoginPage();
     search_registration::registerFunctionKeys();
     search_registration::registerFormulas(*formula::CFormulaMgr::getInstance(), true);
-    registerShellContentTypes();
+    registerContentTypes();
+    if (hooks.afterLogin)
+        hooks.afterLogin();
     mainWindow = std::make_unique<MainWindow>(windowName);
+    mainWindow->getContent().setDataReload(hooks.reloadData);
     mainWindow->grabKeyboardFocus();
     startUpgradeLauncher();
 }
@@ -107,6 +111,8 @@ void StartupSequence::startUpgradeLauncher() {
 
 void StartupSequence::shutdown() {
     mainWindow.reset();
+    if (hooks.beforeDataEnd)
+        hooks.beforeDataEnd();
     releaseLoginPage();
     formula::CFormulaMgr::releaseInstance();
     loader.reset();

@@ -31,6 +31,17 @@ public:
     // Deletes the upgrade launcher.
     ~StartupSequence() override;
 
+    // What the program adds to the road; each may be empty.
+    struct Hooks {
+        // After the login, before the main window (the watch lists are loaded here).
+        std::function<void()> afterLogin;
+        // The main content's refresh: the account's data is loaded again.
+        std::function<void()> reloadData;
+        // After the main window, before the data module ends (application-wide singletons).
+        std::function<void()> beforeDataEnd;
+    };
+    void setHooks(Hooks newHooks) { hooks = std::move(newHooks); }
+
     // Start-up up to the login page. appName names the main window.
     void initialise(const juce::String& appName);
     void shutdown();
@@ -53,6 +64,7 @@ private:
     void startUpgradeLauncher();
 
     std::function<void()> quit;
+    Hooks hooks;
     juce::String windowName;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<platform::UpgradeLauncher> upgradeLauncher;

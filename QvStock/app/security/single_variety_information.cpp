@@ -1,7 +1,8 @@
 #include "app/security/single_variety_information.h"
 
+#include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
-#include "app/layout/content_factory.h"
+#include "app/components/content_factory.h"
 #include "app/security/security_lookup.h"
 #include "app/skin/colour_ids.h"
 #include "app/widgets/tab_bar.h"
@@ -9,8 +10,8 @@
 namespace {
 
 // Content types a tab can show.
-const char* const tabContentTypes[] = {"MinuteView", "TimeDetailLite", "PriceDetailLite",
-                                       "KChart",     "FinancialView",  "WebBrowser"};
+const char* const tabContentTypes[] = {component_names::minuteChart, component_names::ticksPanel, "PriceDetailLite",
+                                       component_names::klineChart,  "FinancialView",            component_names::webPages};
 
 bool isTabContentType(const juce::String& typeName) {
     for (const auto* type : tabContentTypes)
@@ -67,9 +68,12 @@ SingleVarietyInformation::SingleVarietyInformation(const juce::String& name) : B
     viewport->setScrollBarsShown(true, false);
     addAndMakeVisible(*viewport);
 
-    for (const auto* panelName : {"PanKouList", "CommodityInfo", "TimeDetailLite"})
-        if (auto panel = ContentFactory::getInstance().create({panelName, {}, {}, {}}))
+    for (const auto* panelName :
+         {component_names::orderBookPanel, component_names::quoteDetailsPanel, component_names::ticksPanel}) {
+        ContentRequest request{panelName};
+        if (auto panel = ContentFactory::getInstance().create(request))
             panels.push_back(std::move(panel));
+    }
 
     layer = std::make_unique<LayerComponent>();
     std::vector<BaseComponent*> stack;
@@ -120,9 +124,7 @@ void SingleVarietyInformation::showTab(int index) {
     const auto typeName = ContentFactory::typeNameOf(contentName);
     if (!isTabContentType(typeName))
         return;
-    ContentRequest request{contentName, {}, {}, {}};
-    if (typeName == "WebBrowser")
-        request.address = element.getProperty("url", juce::String()).toString();
+    ContentRequest request{contentName, element};
     auto content = ContentFactory::getInstance().create(request);
     if (content == nullptr)
         return;
@@ -161,8 +163,8 @@ void SingleVarietyInformation::onDataReloaded() {
 void SingleVarietyInformation::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
     juce::var parsed;
-    if (getLastMessage(parsed) && static_cast<int>(parsed.getProperty("FunctionNo", 0)) == 200) {
-        currentCode = parsed.getProperty("Code", juce::String()).toString();
+    if (getLastMessage(parsed) && component_messages::functionNoOf(parsed) == FunctionNo::securityLinkage) {
+        currentCode = component_messages::Linkage::read(parsed).code;
         if (currentCode.isNotEmpty())
             followSecurity();
     }

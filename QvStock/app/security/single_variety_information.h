@@ -1,14 +1,14 @@
 // The single-security side column: a stack of panels about one security, from the top the
-// five-level order book ("PanKouList"), the quote details ("CommodityInfo") and a last panel that
-// the tab bar switches (at first tick-by-tick trades, "TimeDetailLite", for the first tab). It follows
-// the security of the linkage messages it receives: for an index it drops the order book and
-// the first three tabs. Every message it receives also goes, directly, to each visible panel.
+// five-level order book, the quote details and a last panel that the tab bar switches (at first
+// tick-by-tick trades, for the first tab), registered under the names of component_names. It
+// follows the security of the linkage messages it receives: for an index it drops the order book
+// and the first three tabs. Every message it receives also goes, directly, to each visible panel.
 //
 // Properties ("Archive" of the layout leaf), besides those of BaseComponent ("SelectorPos" makes
 // the tab bar):
 //  "CombineName"     the tab names; for an index the first three are not offered
-//  "CombineContent"  one object per tab: "ContentName" ("MinuteView", "TimeDetailLite",
-//                    "PriceDetailLite", "KChart", "FinancialView" or "WebBrowser" with its
+//  "CombineContent"  one object per tab: "ContentName" (the intraday or K-line chart, the
+//                    tick-by-tick or price table, the financial summary or a web page with its
 //                    "url"; a suffix after "_" makes the registered name) and its properties
 // Message thread only.
 #pragma once

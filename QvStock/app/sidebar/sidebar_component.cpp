@@ -1,6 +1,6 @@
 #include "app/sidebar/sidebar_component.h"
 
-#include "app/components/page_requests.h"
+#include "app/components/component_messages.h"
 #include "app/security/security_lookup.h"
 #include "app/skin/colour_ids.h"
 
@@ -19,19 +19,19 @@ struct ButtonSet {
 // The families, each with its buttons in order (the ids of the family's buttons count on
 // from the previous family's).
 const ButtonSet buttonSets[] = {
-    {"SliderBar_Stock",
+    {component_names::securitySideBar,
      {{"分时", "min.json"},
       {"Ｋ线", "kline.json"},
       {"个股资料", "f10.json"},
       {"成交明细", "timedetail.json"},
       {"分价表", "pricedetail.json"},
       {"多周期", "mult_period.json"}}},
-    {"SliderBar_News",
+    {component_names::newsSideBar,
      {{"最新资讯", "news.json"},
       {"自选股新闻", "mystock_news.json"},
       {"公告", "announcemt.json"},
       {"研报", "report_news.json"}}},
-    {"SliderBar_SS", {{"研报点金", "qvstock_ybdj.json"}, {"股票池", "qvstock_gpc.json"}}},
+    {component_names::pickingSideBar, {{"研报点金", "qvstock_ybdj.json"}, {"股票池", "qvstock_gpc.json"}}},
 };
 
 // The stock family's button hidden for an index.
@@ -118,11 +118,12 @@ void SidebarComponent::buttonClicked(juce::Button* button) {
 void SidebarComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
     juce::var parsed;
-    if (!getLastMessage(parsed) || static_cast<int>(parsed.getProperty("FunctionNo", 0)) != 200)
+    if (!getLastMessage(parsed) || component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
         return;
-    code = parsed.getProperty("Code", juce::String()).toString();
-    typeLinkage = static_cast<int>(parsed.getProperty("TypeLinkage", 0));
-    sourceLinkage = parsed.getProperty("SourceLinkage", juce::String()).toString();
+    const auto linkage = component_messages::Linkage::read(parsed);
+    code = linkage.code;
+    typeLinkage = linkage.typeLinkage;
+    sourceLinkage = linkage.sourceLinkage;
     if (getNumButtons() > securityDataButton)
         buttons[securityDataButton].button->setVisible(!security_lookup::isIndex(code));
     resized();

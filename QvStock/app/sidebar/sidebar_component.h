@@ -1,7 +1,7 @@
 // The side bar: a narrow column of tab buttons at the side of a page that switches between the
-// pages of one family. Its registered name picks the family: "SliderBar_Stock" the views of one
-// security, "SliderBar_News" the news pages, "SliderBar_SS" the stock-picking pages; any other
-// name gives a bar without buttons. Each button asks for its page with a page-open message; the
+// pages of one family. Its registered name picks the family (component_names): securitySideBar
+// the views of one security, newsSideBar the news pages, pickingSideBar the stock-picking pages;
+// any other name gives a bar without buttons. Each button asks for its page with a page-open message; the
 // page that opens carries its own side bar, whose property "position" marks the button of that
 // page. The bar follows the security of the linkage messages it receives (the stock family hides
 // "个股资料" for an index), so the page it opens shows the same security.

@@ -248,12 +248,7 @@ void LookAndFeelBase::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
                                         const juce::String& text, const juce::String& shortcutText,
                                         const juce::Drawable* icon, const juce::Colour* textColour) {
     if (isSeparator) {
-        auto r = area.reduced(5, 0);
-        r.removeFromTop(r.getHeight() / 2 - 1);
-        g.setColour(juce::Colour(0x33000000));
-        g.fillRect(r.removeFromTop(1));
-        g.setColour(juce::Colour(0x66ffffff));
-        g.fillRect(r.removeFromTop(1));
+        drawPopupMenuSeparator(g, area, juce::Colour(0x66ffffff));
         return;
     }
 
@@ -267,12 +262,7 @@ void LookAndFeelBase::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
     }
     if (!isActive)
         g.setColour(findColour(colour_ids::popupMenuInactiveText));
-
-    auto font = getPopupMenuFont();
-    const float maxFontHeight = static_cast<float>(area.getHeight()) / 1.3f;
-    if (font.getHeight() > maxFontHeight)
-        font.setHeight(maxFontHeight);
-    g.setFont(font);
+    usePopupMenuFont(g, area);
 
     const auto iconArea = r.removeFromLeft(r.getHeight()).reduced(4).toFloat();
     if (icon != nullptr) {
@@ -284,6 +274,24 @@ void LookAndFeelBase::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
     }
 
     drawPopupMenuItemText(g, r, text, shortcutText, hasSubMenu);
+}
+
+void LookAndFeelBase::drawPopupMenuSeparator(juce::Graphics& g, const juce::Rectangle<int>& area,
+                                             juce::Colour lowerLine) {
+    auto r = area.reduced(5, 0);
+    r.removeFromTop(r.getHeight() / 2 - 1);
+    g.setColour(juce::Colour(0x33000000));
+    g.fillRect(r.removeFromTop(1));
+    g.setColour(lowerLine);
+    g.fillRect(r.removeFromTop(1));
+}
+
+void LookAndFeelBase::usePopupMenuFont(juce::Graphics& g, const juce::Rectangle<int>& area) {
+    auto font = getPopupMenuFont();
+    const float maxFontHeight = static_cast<float>(area.getHeight()) / 1.3f;
+    if (font.getHeight() > maxFontHeight)
+        font.setHeight(maxFontHeight);
+    g.setFont(font);
 }
 
 void LookAndFeelBase::drawPopupMenuItemText(juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text,

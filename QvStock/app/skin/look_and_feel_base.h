@@ -82,6 +82,10 @@ protected:
     void setStyleIndex(int style) { styleIndex = style; }
     // Sets the hover and toggled button backgrounds from the normal one.
     void deriveButtonColours();
+    // A popup-menu separator in the item's area: a dark line over a line in lowerLine's colour.
+    void drawPopupMenuSeparator(juce::Graphics& g, const juce::Rectangle<int>& area, juce::Colour lowerLine);
+    // Sets the popup-menu font, no taller than an item of the area's height allows.
+    void usePopupMenuFont(juce::Graphics& g, const juce::Rectangle<int>& area);
     // The right-hand part of a popup-menu item in r: the submenu arrow, the text and the
     // shortcut text, in the colour and font already set.
     void drawPopupMenuItemText(juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text,

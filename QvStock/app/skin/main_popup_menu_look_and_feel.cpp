@@ -19,12 +19,7 @@ void CMainPopupMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce:
                                                   const juce::String& shortcutText, const juce::Drawable* icon,
                                                   const juce::Colour* textColour) {
     if (isSeparator) {
-        auto r = area.reduced(5, 0);
-        r.removeFromTop(r.getHeight() / 2 - 1);
-        g.setColour(juce::Colour(0x33000000));
-        g.fillRect(r.removeFromTop(1));
-        g.setColour(juce::Colour(0xff3a4053));
-        g.fillRect(r.removeFromTop(1));
+        drawPopupMenuSeparator(g, area, juce::Colour(0xff3a4053));
         return;
     }
 
@@ -38,12 +33,7 @@ void CMainPopupMenuLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce:
     if (!isActive)
         colour = findColour(colour_ids::popupMenuInactiveText);
     g.setColour(colour);
-
-    auto font = getPopupMenuFont();
-    const float maxFontHeight = static_cast<float>(area.getHeight()) / 1.3f;
-    if (font.getHeight() > maxFontHeight)
-        font.setHeight(maxFontHeight);
-    g.setFont(font);
+    usePopupMenuFont(g, area);
 
     if (icon != nullptr) {
         const auto iconBounds = icon->getDrawableBounds();

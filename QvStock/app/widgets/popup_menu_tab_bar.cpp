@@ -34,6 +34,7 @@ void CTabBarButtonWithPopupMenu::addTabs(const std::vector<TabMenuItem>& items, 
             tab->setToggleState(true, juce::dontSendNotification);
         tab->setSize(tabWidth, barHeight);
     }
+    makeExtensionButton();
     resized();
 }
 
@@ -50,6 +51,7 @@ void CTabBarButtonWithPopupMenu::resized() {
         x += child->getWidth();
         textTab = child;
     }
+    placeExtensionButton();
 }
 
 int CTabBarButtonWithPopupMenu::textTabIndex(int index) const {
@@ -82,6 +84,10 @@ bool CTabBarButtonWithPopupMenu::goBack() {
 }
 
 void CTabBarButtonWithPopupMenu::buttonClicked(juce::Button* button) {
+    if (isExtensionButton(button)) {
+        CTabBarComponent::buttonClicked(button);
+        return;
+    }
     if (button->getToggleState())
         return;
     auto* listener = getListener();

@@ -13,7 +13,8 @@ public:
     explicit CTabBarButtonWithPopupMenu(TabBarListener* listener);
 
     // Appends a tab per item, with its arrow right after it when the item has a menu; the tab
-    // named selectedName is toggled on.
+    // named selectedName is toggled on. The first tabs bring the extension button when the
+    // listener, its properties applied by now, wants one.
     void addTabs(const std::vector<TabMenuItem>& items, const juce::String& selectedName);
     // Applies to the arrows made afterwards.
     void setMenuPosition(int newPosition) { menuPosition = newPosition; }

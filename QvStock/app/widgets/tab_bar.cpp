@@ -95,6 +95,12 @@ void CTabBarComponent::createTabs() {
         tab->setSize(tab->getWidth(), barHeight);
     }
 
+    makeExtensionButton();
+}
+
+void CTabBarComponent::makeExtensionButton() {
+    if (listener == nullptr || extensionButton != nullptr)
+        return;
     extensionButton = std::make_unique<juce::ImageButton>();
     if (listener->wantsExtensionButton()) {
         addAndMakeVisible(*extensionButton);
@@ -103,6 +109,11 @@ void CTabBarComponent::createTabs() {
         if (const auto image = extensionButton->getNormalImage(); image.isValid())
             extensionButton->setSize(image.getWidth(), image.getHeight());
     }
+}
+
+void CTabBarComponent::placeExtensionButton() {
+    if (extensionButton != nullptr && extensionButton->isVisible())
+        extensionButton->setBounds(getLocalBounds().removeFromRight(extensionWidth));
 }
 
 void CTabBarComponent::loadExtensionImages() {
@@ -208,9 +219,7 @@ void CTabBarComponent::resized() {
     prevButton->setBounds(area.removeFromRight(side));
 
     placeTabs();
-
-    if (extensionButton != nullptr && extensionButton->isVisible())
-        extensionButton->setBounds(getLocalBounds().removeFromRight(extensionWidth));
+    placeExtensionButton();
 }
 
 void CTabBarComponent::placeTabs() {
@@ -321,7 +330,7 @@ void CTabBarComponent::buttonClicked(juce::Button* button) {
         return;
     }
 
-    if (button == extensionButton.get()) {
+    if (isExtensionButton(button)) {
         minimized = !minimized;
         loadExtensionImages();
         if (listener != nullptr)

@@ -76,6 +76,13 @@ protected:
     // Copies the skin's tab colours into the tab.
     void applyTabColours(CHvButton& tab) const;
     static juce::Font tabFont(bool bold);
+    // Makes the extension button once, shown when the listener wants it; without a listener none.
+    void makeExtensionButton();
+    // Puts a shown extension button over the right end of the bar.
+    void placeExtensionButton();
+    bool isExtensionButton(const juce::Button* button) const noexcept {
+        return button != nullptr && button == extensionButton.get();
+    }
     // Remembers the selection being left; at the limit the oldest entry goes.
     void rememberSelection(int previousIndex);
     // Takes the most recent remembered selection that still names a tab, toggles it on in the

@@ -1,4 +1,4 @@
-#include "formula/archive.h"
+#include "archive.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "formula/formula.h"
 
-#include "formula/lzhuf.h"
-#include "formula/text_helpers.h"
+#include "lzhuf.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,13 +44,13 @@ void CFormula::copyFrom(const CFormula& other) {
     literalCache_.clear();
     nameList_.clear();
 
-    code_.clear();
+    code_.reset();
     ++codeVersion_;
     if (other.code()) {
-        code_.assign(kCodeBufferBytes, 0);
+        code_.reset(new std::uint8_t[kCodeBufferBytes]);
         const std::size_t bytes = std::min<std::size_t>(std::max(other.instructionCount_, 0) * kInstructionBytes,
                                                         kCodeBufferBytes);
-        std::memcpy(code_.data(), other.code_.data(), bytes);
+        std::memcpy(code_.get(), other.code_.get(), bytes);
     }
     instructionCount_ = other.instructionCount_;
     packedCode_ = other.packedCode_;
@@ -131,18 +131,20 @@ std::string CFormula::getStringConstant(int i) {
 }
 
 std::uint8_t* CFormula::resetCode() {
-    code_.assign(kCodeBufferBytes, 0);
+    // Only the instructions written are ever read: the buffer is not cleared, so a small
+    // formula costs no more than its own instructions.
+    if (!code_) code_.reset(new std::uint8_t[kCodeBufferBytes]);
     instructionCount_ = 0;
     ++codeVersion_;
-    return code_.data();
+    return code_.get();
 }
 
 bool CFormula::packCode() {
     packedCode_.clear();
     if (instructionCount_ < 0) return false;
     const std::size_t bytes = static_cast<std::size_t>(instructionCount_) * kInstructionBytes;
-    if (bytes > code_.size()) return false;
-    return lzhuf::pack(code_.data(), bytes, packedCode_);
+    if (!code_ || bytes > kCodeBufferBytes) return false;
+    return lzhuf::pack(code_.get(), bytes, packedCode_);
 }
 
 bool CFormula::unpackCode() {
@@ -150,7 +152,8 @@ bool CFormula::unpackCode() {
     if (packedCode_.empty()) return true;
     std::vector<std::uint8_t> unpacked;
     if (!lzhuf::unpack(packedCode_.data(), packedCode_.size(), unpacked)) return false;
-    std::memcpy(code_.data(), unpacked.data(), unpacked.size());
+    if (unpacked.size() > kCodeBufferBytes) return false;
+    std::memcpy(code_.get(), unpacked.data(), unpacked.size());
     instructionCount_ = static_cast<int>(unpacked.size() / kInstructionBytes);
     return true;
 }

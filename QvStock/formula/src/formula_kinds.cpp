@@ -1,6 +1,6 @@
 #include "formula/formula.h"
 
-#include "formula/text_helpers.h"
+#include "text_helpers.h"
 
 namespace formula {
 

@@ -2,9 +2,10 @@
 // extensions of the indicator and the trading system. Every count and size read is held
 // against a limit and against the rest of the file; the writer refuses what the reader
 // would refuse, so a saved file always loads again.
-#include "formula/archive.h"
+#include "archive.h"
 #include "formula/formula.h"
-#include "formula/text_helpers.h"
+#include "record_cipher.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 
@@ -89,14 +90,15 @@ FormulaResult readLineRecord(ArchiveReader& in) {
     return result;
 }
 
-}  // namespace
-
-RecordKey CFormula::recordKey(std::uint32_t fileConstant) const {
-    return makeRecordKey(fileConstant, modifiedTime_, keyBlock_, keyText_, name_);
+RecordKey recordKey(const CFormula& formula, std::uint32_t fileConstant) {
+    return makeRecordKey(fileConstant, formula.getModifiedTime(), formula.getKeyBlock(), formula.getKeyText(),
+                         formula.getName());
 }
 
+}  // namespace
+
 void CFormula::save(ArchiveWriter& out, std::uint32_t fileConstant) const {
-    const RecordKey key = recordKey(fileConstant);  // refuses an oversized name first
+    const RecordKey key = recordKey(*this, fileConstant);  // refuses an oversized name first
     checkCount(jumpLabels_.size(), kMaxCodeEntries, "jump-label count");
     checkCount(outputMap_.size(), kMaxCodeEntries, "output-map count");
     checkCount(references_.size(), kMaxReferences, "reference count");
@@ -166,7 +168,7 @@ void CFormula::load(ArchiveReader& in, std::uint32_t fileConstant) {
     for (std::uint32_t& entry : outputMap_) entry = in.u32("output map");
     in.u32("reserved");
 
-    const RecordKey key = recordKey(fileConstant);
+    const RecordKey key = recordKey(*this, fileConstant);
     nameList_ = readEnciphered(in, key, "name list");
     setLiteralText(readEnciphered(in, key, "literal text"));
     packedCode_ = packedFromField(readEnciphered(in, key, "packed code"));

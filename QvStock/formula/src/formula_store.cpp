@@ -1,7 +1,8 @@
 #include "formula/formula_store.h"
 
-#include "formula/store_files.h"
-#include "formula/text_helpers.h"
+#include "platform/log.h"
+#include "store_files.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 
@@ -54,9 +55,33 @@ CFormulaMgr::CFormulaMgr(std::filesystem::path folder, std::optional<std::uint32
 
 CFormulaMgr::~CFormulaMgr() {
     // A store that never loaded would write over the user's list with an empty one.
-    if (!loaded_) return;
+    if (!loaded_ || !commonWritable_) return;
     std::string error;
     StoreFiles::writeCommonFile(*this, folder_ / kCommonFile, error);
+}
+
+bool CFormulaMgr::setAside(const std::filesystem::path& file, const std::string& reason) {
+    SetAsideFile entry{file, {}, reason};
+    std::error_code ec;
+    for (int n = 1; n < 1000 && entry.movedTo.empty(); ++n) {
+        std::filesystem::path target = file;
+        target += n == 1 ? ".damaged" : ".damaged-" + std::to_string(n);
+        if (std::filesystem::exists(target, ec) || ec) continue;
+        std::filesystem::rename(file, target, ec);
+        if (ec) break;
+        entry.movedTo = target;
+    }
+    if (entry.movedTo.empty()) {
+        QV_LOG_AT(platform::log::kMainLogger, platform::log::Level::Error,
+                  "formula store: cannot read " << file.string() << " (" << reason
+                                                << ") and cannot set it aside; it is left as it is");
+    } else {
+        QV_LOG_AT(platform::log::kMainLogger, platform::log::Level::Error,
+                  "formula store: cannot read " << file.string() << " (" << reason << "); set aside as "
+                                                << entry.movedTo.string());
+    }
+    setAside_.push_back(entry);
+    return !entry.movedTo.empty();
 }
 
 bool CFormulaMgr::loadFormulas(const std::filesystem::path& path) {
@@ -71,24 +96,44 @@ bool CFormulaMgr::loadFormulas(const std::filesystem::path& path) {
         loaded_ = files.readFormulaFile(*this, path, lastError_) == FileStatus::ok;
         return loaded_;
     }
-    if (files.readFormulaFile(*this, folder_ / kSystemFile, lastError_) != FileStatus::ok) return false;
-    // No custom file yet: the user has made no formula.
-    std::string customError;
-    if (files.readFormulaFile(*this, folder_ / kCustomFile, customError) == FileStatus::failed) {
-        lastError_ = customError;
+    // A missing system file is a broken installation, not a damaged file: nothing is read
+    // and nothing written.
+    std::string error;
+    const FileStatus system = files.readFormulaFile(*this, folder_ / kSystemFile, error);
+    if (system == FileStatus::missing) {
+        lastError_ = error;
         return false;
     }
-    std::string commonError;
-    if (StoreFiles::readCommonFile(*this, folder_ / kCommonFile, commonError) == FileStatus::failed)
-        lastError_ = commonError;
+    bool complete = true;
+    auto damaged = [&](const char* name, const std::string& reason) {
+        complete = false;
+        lastError_ += (lastError_.empty() ? "" : "; ") + reason;
+        return setAside(folder_ / name, reason);
+    };
+    if (system == FileStatus::failed) damaged(kSystemFile, error);
+    // No custom file yet: the user has made no formula.
+    error.clear();
+    if (files.readFormulaFile(*this, folder_ / kCustomFile, error) == FileStatus::failed) damaged(kCustomFile, error);
+    keepUnmatchedCommon_ = !complete;
+    error.clear();
+    if (StoreFiles::readCommonFile(*this, folder_ / kCommonFile, error) == FileStatus::failed &&
+        !damaged(kCommonFile, error))
+        commonWritable_ = false;
     loaded_ = true;
-    return true;
+    return complete;
 }
 
 bool CFormulaMgr::saveFormula() {
     if (!fileConstant_) {
         lastError_ = "the setting formula.fileConstant is missing";
         return false;
+    }
+    const std::filesystem::path custom = folder_ / kCustomFile;
+    for (const SetAsideFile& file : setAside_) {
+        if (file.original == custom && file.movedTo.empty()) {
+            lastError_ = "the damaged " + custom.string() + " could not be set aside; it is not written over";
+            return false;
+        }
     }
     lastError_.clear();
     return StoreFiles(*fileConstant_).writeCustomFile(*this, folder_ / kCustomFile, lastError_);

@@ -1,4 +1,4 @@
-#include "formula/lzhuf.h"
+#include "lzhuf.h"
 
 #include <array>
 #include <cstring>

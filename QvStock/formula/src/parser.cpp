@@ -1,4 +1,4 @@
-#include "formula/parser.h"
+#include "parser.h"
 
 #include "formula/formula.h"
 
@@ -43,5 +43,7 @@ int CParser::addVariable(std::string upperName, std::int32_t state) {
 }
 
 void CParser::clearVariables() { variables_.clear(); }
+
+void CParser::keepParameters() { variables_.resize(static_cast<std::size_t>(parameterCount())); }
 
 }  // namespace formula

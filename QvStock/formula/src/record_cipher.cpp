@@ -1,6 +1,7 @@
-#include "formula/record_cipher.h"
+#include "record_cipher.h"
+#include "formula/formula.h"
 
-#include "formula/archive.h"
+#include "archive.h"
 
 #include <openssl/evp.h>
 

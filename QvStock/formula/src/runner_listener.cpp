@@ -4,6 +4,8 @@
 
 namespace formula {
 
+BarSetPtr FormulaRunnerListener::getBarSet(const std::string&, int, int) { return nullptr; }
+
 double FormulaRunnerListener::getRealtimeValue(const std::string&, int) { return kMissing; }
 
 void FormulaRunnerListener::getSecurityInfo(const std::string&, FormulaSecurityInfo&) {}

@@ -1,7 +1,8 @@
-#include "formula/store_files.h"
+#include "store_files.h"
 
-#include "formula/archive.h"
+#include "archive.h"
 #include "formula/formula_store.h"
+#include "record_cipher.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -173,7 +174,10 @@ bool StoreFiles::parseCommonFile(CFormulaMgr& store, std::string_view bytes, std
         for (std::uint32_t n = in.count(kMaxCommonNames, 4, "name count"); n > 0; --n) {
             const std::string name = in.text(kMaxNameBytes, "formula name");
             if (name.empty()) continue;
-            if (const FormulaPtr formula = store.findFormula(name)) formula->setCommon(true);
+            if (const FormulaPtr formula = store.findFormula(name))
+                formula->setCommon(true);
+            else if (store.keepUnmatchedCommon_)
+                store.unmatchedCommon_.push_back(name);
         }
         return true;
     } catch (const ArchiveError& e) {
@@ -187,8 +191,9 @@ std::string StoreFiles::commonFileBytes(const CFormulaMgr& store) {
     store.getCommonFormulas(common);
     ArchiveWriter out;
     out.header();
-    out.u32(static_cast<std::uint32_t>(common.size()));
+    out.u32(static_cast<std::uint32_t>(common.size() + store.unmatchedCommon_.size()));
     for (const FormulaPtr& formula : common) writeName(out, formula->getName());
+    for (const std::string& name : store.unmatchedCommon_) writeName(out, name);
     out.i32(kEndMark);
     return out.data();
 }

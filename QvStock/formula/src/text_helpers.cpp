@@ -1,4 +1,4 @@
-#include "formula/text_helpers.h"
+#include "text_helpers.h"
 
 #include <array>
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include "definitions.h"
 #include "system_file.h"
 
-#include "formula/archive.h"
-#include "formula/store_files.h"
+#include "archive.h"
 #include "platform/settings.h"
+#include "store_files.h"
 
 #include <filesystem>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "system_file.h"
 
-#include "formula/archive.h"
+#include "archive.h"
 #include "formula/errors.h"
 #include "formula/gbk_text.h"
 

@@ -55,8 +55,8 @@ long groupOf(KPeriod period, int date) {
 }  // namespace
 
 std::vector<KBar> Market::Impl::klines(int id, KPeriod period, Adjust adjust, const Moment& end,
-                                       int count) const {
-    const double endFactor = prices.exFactor(id, end.day);
+                                       int count, int basisDay) const {
+    const double basisFactor = prices.exFactor(id, basisDay);
     auto minutesOf = [&](int day) {
         std::vector<MinuteData> minutes;
         if (day == end.day) {
@@ -65,7 +65,7 @@ std::vector<KBar> Market::Impl::klines(int id, KPeriod period, Adjust adjust, co
             minutes = prices.path(id, day).minutes;
         }
         double multiplier = 1;
-        if (adjust == Adjust::Forward) multiplier = endFactor / prices.exFactor(id, day);
+        if (adjust == Adjust::Forward) multiplier = basisFactor / prices.exFactor(id, day);
         if (adjust == Adjust::Backward) multiplier = 1 / prices.exFactor(id, day);
         if (multiplier != 1) {
             for (MinuteData& m : minutes) {

@@ -298,11 +298,12 @@ std::optional<MinuteDay> Market::minutes(const std::string& code, int date, Time
 }
 
 std::vector<KBar> Market::klines(const std::string& code, KPeriod period, Adjust adjust, Time end,
-                                 int count) const {
+                                 int count, std::optional<Time> basis) const {
     const int id = impl_->universe.find(code);
     const auto at = impl_->momentAt(end);
     if (id < 0 || !at || count <= 0) return {};
-    return impl_->klines(id, period, adjust, *at, count);
+    const auto basisAt = basis ? impl_->momentAt(*basis) : at;
+    return impl_->klines(id, period, adjust, *at, count, basisAt ? basisAt->day : at->day);
 }
 
 std::vector<Tick> Market::ticks(const std::string& code, Time now, int count) const {

@@ -322,9 +322,12 @@ public:
     // Intraday chart of `date` (0: the day in effect at `now`), bars up to now.
     std::optional<MinuteDay> minutes(const std::string& code, int date, Time now) const;
     // The last `count` bars ending at `end` (inclusive; a bar in progress at
-    // `end` is included as far as it has traded), oldest first.
+    // `end` is included as far as it has traded), oldest first. Forward-adjusted
+    // prices stand on the price basis of the trading day in effect at `basis`
+    // (at `end` when not given): the gateway passes its clock's now, so that
+    // every page of a series joins the others without a step at an ex-date.
     std::vector<KBar> klines(const std::string& code, KPeriod period, Adjust adjust,
-                             Time end, int count) const;
+                             Time end, int count, std::optional<Time> basis = std::nullopt) const;
     // The last `count` trades at or before `now` of the day in effect, oldest first.
     std::vector<Tick> ticks(const std::string& code, Time now, int count) const;
     std::optional<OrderBook> book(const std::string& code, Time now) const;

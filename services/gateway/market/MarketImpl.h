@@ -61,7 +61,9 @@ struct Market::Impl {
     std::optional<Block> block(const std::string& path) const;
     std::vector<int> idsOf(const std::vector<std::string>& codes) const;
 
-    std::vector<KBar> klines(int id, KPeriod period, Adjust adjust, const Moment& end, int count) const;
+    // Forward-adjusted prices are scaled to the price basis of `basisDay`.
+    std::vector<KBar> klines(int id, KPeriod period, Adjust adjust, const Moment& end, int count,
+                             int basisDay) const;
 };
 
 }  // namespace qvmarket

@@ -202,7 +202,7 @@ dzhyun::MSG KlineFeed::reply(const std::vector<KBar>& bars, int decimals) const 
 dzhyun::MSG KlineFeed::first(qvmarket::Time now) {
     if (!market_.has(code_)) throw RequestError(kNotFound, "unknown security " + code_);
     decimals_ = securityDecimals(market_, code_, now);
-    const auto bars = market_.klines(code_, period_, adjust_, end_.value_or(now), count_);
+    const auto bars = market_.klines(code_, period_, adjust_, end_.value_or(now), count_, now);
     if (!bars.empty()) last_ = bars.back();
     return reply(bars, decimals_);
 }

@@ -8,7 +8,7 @@
 #include "app/grid/multi_stock_component.h"
 #include "app/security/single_variety_information.h"
 #include "app/widgets/arrow_buttons.h"
-#include "combos/shell_test_support.h"
+#include "test_support/container_test.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ public:
 
 class StubWatchListPage : public StubContent, public WatchListPage {
 public:
-    explicit StubWatchListPage(const juce::String& name) : StubContent({name, {}, {}, {}}) {}
+    explicit StubWatchListPage(const juce::String& name) : StubContent(ContentRequest{name}) {}
     void setGroupsChangedCallback(std::function<void()> callback) override { groupsChanged = std::move(callback); }
 
     std::function<void()> groupsChanged;
@@ -54,7 +54,7 @@ const char* const watchListTabs = R"({
                        {"ContentName": "ReportList_hs", "mainModule": true, "sort": 3}],
     "TabbarWithMenuPos": 1})";
 
-class CombineTest : public ShellTest {
+class CombineTest : public ContainerTest {
 protected:
     // A combination of the watch-list tabs, made as a page makes it.
     std::unique_ptr<CombineComponentEx> makeCombination(const char* properties = watchListTabs,
@@ -111,6 +111,10 @@ TEST_F(CombineTest, ATabClickShowsItsContentUnderTheBarAndTellsItTheSecurity) {
     EXPECT_FALSE(static_cast<bool>(shown->properties["mainModule"])) << "a tab's content is never the main module";
     EXPECT_EQ(static_cast<int>(shown->properties["sort"]), 3);
     EXPECT_EQ(summary(shown->received), (std::vector<juce::String>{"200:SH600000", "503:"}));
+    EXPECT_EQ(shown->texts[0], messageText({"{", R"(  "TO_COMPONENT_NAME": "CombineComponent_t",)",
+                                            R"(  "FunctionNo": 200,)", R"(  "Code": "SH600000")", "}"}));
+    EXPECT_EQ(shown->texts[1], messageText({"{", R"(  "FunctionNo": 503,)", R"(  "GroupName": "\u81ea\u9009\u80a1",)",
+                                            R"(  "ComponentName": "ReportList_hs")", "}"}));
     EXPECT_EQ(shown->received[1]["ComponentName"].toString(), "ReportList_hs");
     EXPECT_EQ(shown->received[1]["GroupName"].toString(), utf8("自选股"));
 }
@@ -228,7 +232,7 @@ TEST_F(CombineTest, AnIndexOutsideTheTabsOrAnUnknownTypeKeepsTheContent) {
     }
 }
 
-TEST_F(CombineTest, FollowingTheSecurityKindSwitchesContentOnlyWhenTheKindChanges) {
+TEST_F(CombineTest, FollowingTheKindSwitchesContentOnlyWhenTheKindChanges) {
     RecordingListener listener;
     CombineComponentEx combo("CombineComponent_kind");
     combo.setListener(&listener);
@@ -298,6 +302,50 @@ TEST_F(CombineTest, AMinimizedCombinationLeavesItsTabBarInAStackedSplit) {
     combo->tabSelected(&combo->getTabBar(), -1, "minimized");
     EXPECT_EQ(combo->getDisplayState(), CombineComponent::shownOpen);
     EXPECT_EQ(list->getHeight(), 300);
+}
+
+// The drop-down tab bar's extension button, when it shows one.
+juce::Button* minimiseButton(const CTabBarComponent& bar) {
+    for (auto* child : bar.getChildren())
+        if (auto* button = dynamic_cast<juce::ImageButton*>(child); button != nullptr && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+TEST_F(CombineTest, TheTabBarsMinimiseButtonFoldsTheCombinationToItsBar) {
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "minimizeButton" : "no minimizeButton");
+        const auto layout = juce::String(R"({"RESIZEBAR": 1, "HIGHTPERCENT": 0.5,
+            "FIRSTCOMPONENT": {"CONTENTNAME": "ReportList"},
+            "SECONDCOMPONENT": {"CONTENTNAME": "CombineComponent_min", "Archive": {"minimizeButton": )") +
+                            (offered ? "true" : "false") + R"(,
+                "CombineName": ["自选股", "沪深"], "TabbarWithMenuPos": 1,
+                "CombineContent": [{"ContentName": "MyStockList"}, {"ContentName": "ReportList_hs"}]}}})";
+        build(parseJson(layout.toRawUTF8()), 1000, 600);
+        auto* combo = dynamic_cast<CombineComponent*>(registered("CombineComponent_min"));
+        auto* list = registered("ReportList");
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(list, nullptr);
+        auto* button = minimiseButton(combo->getTabBar());
+        if (!offered) {
+            EXPECT_EQ(button, nullptr);
+            continue;
+        }
+        ASSERT_NE(button, nullptr) << "the bar offers to minimise";
+        EXPECT_EQ(button->getBounds(), juce::Rectangle<int>(1000 - 30, 0, 30, CTabBarComponent::barHeight))
+            << "at the right end, over the tabs";
+
+        button->triggerClick();
+        deliverPostedMessages();
+        EXPECT_EQ(combo->getDisplayState(), BaseComponent::displayMinimized);
+        EXPECT_EQ(list->getHeight(), 600 - 28);
+
+        button->triggerClick();
+        deliverPostedMessages();
+        EXPECT_EQ(combo->getDisplayState(), CombineComponent::shownOpen);
+        EXPECT_EQ(list->getHeight(), 300);
+        root.reset();
+    }
 }
 
 TEST_F(CombineTest, ChoosingAGroupRenamesTheTabAndTellsTheWatchList) {
@@ -385,6 +433,8 @@ TEST_F(CombineTest, TheGroupBarTravelsByHandleNeverByAddress) {
     deliverPostedMessages();
     ASSERT_EQ(summary(shown->received), std::vector<juce::String>{"406:"});
     const auto handle = static_cast<juce::int64>(shown->received[0]["SourceComponent"]);
+    EXPECT_EQ(shown->texts[0], messageText({"{", R"(  "FunctionNo": 406,)",
+                                            ("  \"SourceComponent\": " + std::to_string(handle)).c_str(), "}"}));
     EXPECT_NE(handle, static_cast<juce::int64>(reinterpret_cast<juce::pointer_sized_int>(groupBar)));
     EXPECT_EQ(CComponentMgr::getInstance()->componentOf(handle), groupBar);
 }
@@ -409,7 +459,7 @@ TEST_F(CombineTest, KeysGoToTheContentAndEscapeStepsBackThroughTheTabs) {
     EXPECT_EQ(combo->getCurrent()->getComponentName(), "MyStockList");
 }
 
-TEST_F(CombineTest, PageWideRequestsReachTheContentInsideEveryContainerOnTheMessageThread) {
+TEST_F(CombineTest, PageWideRequestsReachContainedContentOnTheMessageThread) {
     build(R"({"RESIZEBAR": 0, "WIDTHPERCENT": 0.3,
         "FIRSTCOMPONENT": {"CONTENTNAME": "CombineComponent_t", "Archive": {"CombineName": ["自选股"],
             "CombineContent": [{"ContentName": "MyStockList"}], "TabbarWithMenuPos": 1}},

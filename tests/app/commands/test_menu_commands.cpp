@@ -4,7 +4,7 @@
 #include "app/commands/account_menu.h"
 #include "app/commands/menu_commands.h"
 #include "app/constants/app_constants.h"
-#include "shell_support/shell_test_support.h"
+#include "test_support/shell_test.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ protected:
     int choice = 0;
 };
 
-TEST_F(CommandsTest, EntriesWithAPageOpenItForTheSecurityTheyNameOrTheOneShownNow) {
+TEST_F(CommandsTest, PageEntriesOpenForTheirSecurityOrTheOneShownNow) {
     const struct {
         const char* name;
         const char* shownPage;
@@ -118,14 +118,16 @@ TEST_F(CommandsTest, EntriesWithAPageOpenItForTheSecurityTheyNameOrTheOneShownNo
     }
 }
 
-TEST_F(CommandsTest, IntradayAndKlineEntriesGoThroughThePageRouter) {
+TEST_F(CommandsTest, ChartEntriesOpenTheirPageStraightAndWithoutBlock) {
     shell.showPage("ranklist.json", {}, {}, 0, {}, false);
     shell.shown.clear();
-    commands->menuItemChosen(pageEntry("min.json"));
+    commands->menuItemChosen(pageEntry("min.json", "", "市场/沪深市场/上证A股"));
     shell.showPage("min.json", "SH600000", {}, 0, {}, false);
     commands->menuItemChosen(pageEntry("kline.json"));
 
-    EXPECT_EQ(mainContentMessages(), (std::vector<juce::String>{"201:min.json:", "201:kline.json:SH600000"}));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"min.json|||0|", "min.json|SH600000||0|",
+                                                      "kline.json|SH600000||0|"}));
+    EXPECT_TRUE(mainContentMessages().empty()) << "no message to the main content and back";
 }
 
 TEST_F(CommandsTest, CommandEntriesRunTheirDialogs) {
@@ -135,7 +137,7 @@ TEST_F(CommandsTest, CommandEntriesRunTheirDialogs) {
     } cases[] = {
         {"系统设置", {utf8("系统设置")}},   {"关于我们", {utf8("关于我们")}}, {"关于Tobrin终端", {utf8("关于我们")}},
         {"客服", {utf8("客服")}},           {"客服服务", {utf8("客服")}},     {"修改密码", {utf8("提示")}},
-        {"公式管理器", {utf8("提示")}},     {"没有的命令", {}},
+        {"公式管理器", {}},                 {"没有的命令", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -145,6 +147,7 @@ TEST_F(CommandsTest, CommandEntriesRunTheirDialogs) {
     }
     EXPECT_TRUE(shell.quits.empty());
     EXPECT_TRUE(shell.shown.empty());
+    EXPECT_EQ(shell.formulaManagers, 1) << "the main content runs the formula manager";
 }
 
 TEST_F(CommandsTest, LeavingAsksFirstAndQuitsOnlyOnConfirmation) {
@@ -165,7 +168,7 @@ TEST_F(CommandsTest, LeavingAsksFirstAndQuitsOnlyOnConfirmation) {
     }
 }
 
-TEST_F(CommandsTest, LoggingInRefreshesThePageAndTellsTheMainContentOnlyWhenItSucceeds) {
+TEST_F(CommandsTest, ALoginRefreshesThePageAndTellsTheMainContentOnSuccess) {
     shell.showPage("min.json", "SH600000", {}, 0, {}, false);
 
     shell.loginSucceeds = false;
@@ -178,6 +181,8 @@ TEST_F(CommandsTest, LoggingInRefreshesThePageAndTellsTheMainContentOnlyWhenItSu
     EXPECT_EQ(shell.logins, 2);
     EXPECT_EQ(shell.mainModule()->refreshed, 1);
     EXPECT_EQ(mainContentMessages(), (std::vector<juce::String>{"209::"}));
+    EXPECT_EQ(mainContent->texts,
+              std::vector<juce::String>{messageText({"{", R"(  "TO_COMPONENT_NAME": "MAINCOMPONENT",)", R"(  "FunctionNo": 209)", "}"})});
 }
 
 TEST_F(CommandsTest, TheAccountMenuOffersAGuestOtherItemsThanAnAccount) {
@@ -235,7 +240,7 @@ TEST_F(CommandsTest, TheStyleMenuTicksTheStyleInForceAndAppliesTheChosenOne) {
 
 // The web site used to be opened by a shell command line; the opener gets the address as one
 // argument of its own, whatever characters it holds.
-TEST_F(CommandsTest, TheLogoOpensTheMakersSiteWithTheAddressAsTheOpenersOnlyArgument) {
+TEST_F(CommandsTest, TheLogoOpensTheSiteWithTheAddressAsOnlyArgument) {
     const auto record = dir.getChildFile("opened.txt");
     const auto opener = dir.getChildFile("opener.sh");
     ASSERT_TRUE(opener.replaceWithText("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
@@ -289,7 +294,7 @@ TEST_F(CommandsTest, TheStripsButtonsReachTheirTargets) {
     EXPECT_EQ(shell.shown.size(), 1u) << "codes without a command, and no window, do nothing";
 }
 
-TEST_F(CommandsTest, MaximiseTogglesTheMainWindowBetweenFullScreenAndTheRestoredSize) {
+TEST_F(CommandsTest, MaximiseTogglesBetweenFullScreenAndTheRestoredSize) {
     addMenuStrip();
     juce::DocumentWindow window("main", juce::Colours::black, 0, false);
     window.setUsingNativeTitleBar(false);

@@ -1,24 +1,9 @@
 #include "component_test_support.h"
 
-#include "app/components/component_mgr.h"
-#include "test_support/juce_session.h"
+#include "app/main/shell_content_types.h"
 
 namespace {
 
-class ComponentSession : public JuceSession {
-protected:
-    void ending() override { CComponentMgr::deleteInstance(); }
-};
-
-const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ComponentSession());
+const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession(registerContentTypes));
 
 }  // namespace
-
-void RecordingComponent::handleMessage(const juce::Message& message) {
-    BaseComponent::handleMessage(message);
-    juce::var parsed;
-    if (getLastMessage(parsed))
-        received.push_back(parsed);
-    else
-        ++unparsed;
-}

@@ -4,20 +4,16 @@
 
 #include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
-#include "app/components/page_requests.h"
+#include "app/components/component_messages.h"
 #include "component_test_support.h"
 
 namespace {
 
-juce::String messageText(const juce::String& to, int functionNo, const juce::String& code,
-                         const juce::String& by = {}) {
-    juce::DynamicObject::Ptr message(new juce::DynamicObject());
+juce::String textOf(const juce::String& to, int functionNo, const juce::String& code, const juce::String& by = {}) {
+    component_messages::MessageWriter message;
     if (by.isNotEmpty())
-        message->setProperty("BY_COMPONENT_NAME", by);
-    message->setProperty("TO_COMPONENT_NAME", to);
-    message->setProperty("FunctionNo", functionNo);
-    message->setProperty("Code", code);
-    return componentMessageText(message);
+        message.set("BY_COMPONENT_NAME", by);
+    return message.set("TO_COMPONENT_NAME", to).set("FunctionNo", functionNo).set("Code", code).text();
 }
 
 CComponentMgr& router() { return *CComponentMgr::getInstance(); }
@@ -26,9 +22,9 @@ CComponentMgr& router() { return *CComponentMgr::getInstance(); }
 
 TEST(Router, DeliversToTheNamedComponentInPostingOrderLater) {
     RecordingComponent chart("KChart"), list("ReportList");
-    router().postMessage(messageText("KChart", 200, "SH600000"));
-    router().postMessage(messageText("ReportList", 200, "SZ000001"));
-    router().postMessage(messageText("KChart", 208, "SH600001"));
+    router().postMessage(textOf("KChart", 200, "SH600000"));
+    router().postMessage(textOf("ReportList", 200, "SZ000001"));
+    router().postMessage(textOf("KChart", 208, "SH600001"));
     EXPECT_TRUE(chart.received.empty()) << "delivery waits for the message loop";
 
     deliverPostedMessages();
@@ -39,8 +35,8 @@ TEST(Router, DeliversToTheNamedComponentInPostingOrderLater) {
 TEST(Router, DropsTextsThatAreNotJsonOrNameNoComponent) {
     RecordingComponent chart("KChart");
     router().postMessage("{\"TO_COMPONENT_NAME\": \"KChart\", ");
-    router().postMessage(messageText("kchart", 200, "SH600000"));
-    router().postMessage(messageText("Nobody", 200, "SH600000"));
+    router().postMessage(textOf("kchart", 200, "SH600000"));
+    router().postMessage(textOf("Nobody", 200, "SH600000"));
     router().postMessage(juce::String());
     deliverPostedMessages();
     EXPECT_TRUE(chart.received.empty());
@@ -49,7 +45,7 @@ TEST(Router, DropsTextsThatAreNotJsonOrNameNoComponent) {
 
 TEST(Router, AMessageForAComponentDestroyedBeforeDeliveryIsDropped) {
     auto chart = std::make_unique<RecordingComponent>("KChart");
-    router().postMessage(messageText("KChart", 200, "SH600000"));
+    router().postMessage(textOf("KChart", 200, "SH600000"));
     chart.reset();
     deliverPostedMessages();
     EXPECT_EQ(router().findComponent("KChart"), nullptr);
@@ -59,7 +55,7 @@ TEST(Router, ALaterRegistrationTakesTheNameAndEitherDestructionFreesIt) {
     for (const bool destroyLaterOne : {false, true}) {
         auto earlier = std::make_unique<RecordingComponent>("MinuteView");
         auto later = std::make_unique<RecordingComponent>("MinuteView");
-        router().postMessage(messageText("MinuteView", 200, "SH600000"));
+        router().postMessage(textOf("MinuteView", 200, "SH600000"));
         deliverPostedMessages();
         EXPECT_TRUE(earlier->received.empty());
         EXPECT_EQ(later->received.size(), 1u);
@@ -67,7 +63,7 @@ TEST(Router, ALaterRegistrationTakesTheNameAndEitherDestructionFreesIt) {
         (destroyLaterOne ? later : earlier).reset();
         auto& survivor = destroyLaterOne ? *earlier : *later;
         const auto receivedBefore = survivor.received.size();
-        router().postMessage(messageText("MinuteView", 200, "SH600001"));
+        router().postMessage(textOf("MinuteView", 200, "SH600001"));
         deliverPostedMessages();
         EXPECT_EQ(router().findComponent("MinuteView"), nullptr);
         EXPECT_EQ(survivor.received.size(), receivedBefore) << "the name is gone for both";
@@ -94,7 +90,7 @@ TEST(Router, LinkageReachesExactlyTheSubscribersOfThatNumberFromThatSender) {
     }
     RecordingComponent unsubscribed("Bystander");
 
-    router().broadcastLinkage(messageText("MAINCOMPONENT", 200, "SH600000", "MinuteView"));
+    router().broadcastLinkage(textOf("MAINCOMPONENT", 200, "SH600000", "MinuteView"));
     deliverPostedMessages();
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(receivers[i]->received.size(), cases[i].reached ? 1u : 0u) << "case " << i;
@@ -144,10 +140,7 @@ TEST(Router, AHandleStandsForItsComponentWhileItLivesAndIsNoAddress) {
 TEST(Router, AHandleTravelsInAComponentMessageAsANumber) {
     RecordingComponent page("MyStockList");
     juce::Component groupBar;
-    juce::DynamicObject::Ptr message(new juce::DynamicObject());
-    message->setProperty("FunctionNo", 406);
-    message->setProperty("SourceComponent", router().handleOf(groupBar));
-    page.postMessage(new CallsMessage(componentMessageText(message)));
+    page.postMessage(new CallsMessage(component_messages::GroupBarReport{router().handleOf(groupBar)}.text()));
     deliverPostedMessages();
 
     ASSERT_EQ(page.received.size(), 1u);

@@ -2,6 +2,7 @@
 // painted, and the prompt's layout.
 #include "app/dialogs/message_components.h"
 #include "dialog_test_support.h"
+#include "test_support/component_messages.h"
 
 namespace {
 
@@ -44,8 +45,9 @@ TEST_F(MessageContents, MessagePanelButtons) {
         EXPECT_EQ(panel.getOkButton().getButtonText(), juce::String::fromUTF8("确 定"));
         EXPECT_EQ(panel.getCancelButton().getButtonText(), juce::String::fromUTF8("取 消"));
         // Outside a window the buttons end nothing.
-        panel.buttonClicked(&panel.getOkButton());
-        panel.buttonClicked(&panel.getCancelButton());
+        panel.getOkButton().triggerClick();
+        panel.getCancelButton().triggerClick();
+        deliverPostedMessages();
     }
 }
 

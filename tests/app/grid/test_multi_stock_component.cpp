@@ -1,9 +1,9 @@
 // The multi-security chart grid: how it spreads securities over its cells, its cell layout and
 // highlight, its keys, and the period and size changes of its tab bar.
-#include "app/grid/multi_stock_component.h"
 #include "app/combos/quote_list_parts.h"
+#include "app/grid/multi_stock_component.h"
 #include "app/skin/colour_ids.h"
-#include "combos/shell_test_support.h"
+#include "test_support/container_test.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 const char* const fourIntraday = R"({"typeMultiStock": 0, "componentCount": 4, "componentName": "MinuteView"})";
 const char* const nineIntraday = R"({"typeMultiStock": 0, "componentCount": 9, "componentName": "MinuteView"})";
 
-class GridTest : public ShellTest {
+class GridTest : public ContainerTest {
 protected:
     std::unique_ptr<MultiStockComponent> makeGrid(const char* properties, const juce::String& group = {}) {
         auto grid = std::make_unique<MultiStockComponent>("MultiStockChart_t", group);
@@ -76,6 +76,10 @@ TEST_F(GridTest, CellsShowTheLinkedSecurityAndTheNextOnesOfItsMarket) {
         << "components linked to the grid follow it";
     EXPECT_EQ(mainComponent->received[0]["BY_COMPONENT_NAME"].toString(), "MultiStockChart_t");
     EXPECT_EQ(mainComponent->received[0]["BlockPath"].toString(), "");
+    EXPECT_EQ(mainComponent->texts[0],
+              messageText({"{", R"(  "BY_COMPONENT_NAME": "MultiStockChart_t",)", R"(  "TO_COMPONENT_NAME": "MAINCOMPONENT",)",
+                           R"(  "FunctionNo": 200,)", R"(  "Code": "SH600000",)", R"(  "BlockPath": "",)",
+                           R"(  "TypeLinkage": 0,)", R"(  "SourceLinkage": "")", "}"}));
 
     post("MultiStockChart_t", 200, "SH600007");
     EXPECT_EQ(codes(*grid), (std::vector<juce::String>{"SH600007", "SH600008", "", ""})) << "the market ends";

@@ -106,7 +106,7 @@ TEST_F(SkinFolderTest, ASkinSwitchReplacesTheWholeTable) {
     EXPECT_EQ(colourOf(images[1]), black.at("system_menu_close.png"));
 }
 
-TEST_F(SkinFolderTest, FoldersAreFoundBelowTheCurrentDirectoryAndUnreadableFilesStayAsNullImages) {
+TEST_F(SkinFolderTest, FoldersLieBelowTheCurrentDirectoryUnreadableFilesStayNull) {
     fillFolder(dir.getChildFile("res"), 3);
     ASSERT_TRUE(dir.getChildFile("res/trumpet.png").replaceWithText("not a picture"));
     table_.loadSkin("res");

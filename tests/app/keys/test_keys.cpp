@@ -3,7 +3,7 @@
 
 #include "app/commands/menu_commands.h"
 #include "app/keys/key_dispatcher.h"
-#include "shell_support/shell_test_support.h"
+#include "test_support/shell_test.h"
 
 namespace {
 
@@ -94,9 +94,9 @@ TEST_F(KeysTest, FunctionKeysOpenTheirPages) {
     } cases[] = {
         {juce::KeyPress::F1Key, {"timedetail.json|SH600000||0|"}, {}},
         {juce::KeyPress::F2Key, {"pricedetail.json|SH600000||0|"}, {}},
-        {juce::KeyPress::F3Key, {}, {"201:min.json:SH000001"}},
-        {juce::KeyPress::F4Key, {}, {"201:min.json:SZ399001"}},
-        {juce::KeyPress::F6Key, {}, {"201:mystock.json:"}},
+        {juce::KeyPress::F3Key, {"min.json|SH000001||0|"}, {}},
+        {juce::KeyPress::F4Key, {"min.json|SZ399001||0|"}, {}},
+        {juce::KeyPress::F6Key, {"mystock.json|||1|__default"}, {}},
         {juce::KeyPress::F10Key, {"f10.json|sh600000||0|"}, {}},
     };
     for (const auto& c : cases) {
@@ -108,7 +108,7 @@ TEST_F(KeysTest, FunctionKeysOpenTheirPages) {
     }
 }
 
-TEST_F(KeysTest, ReturnAndF5SwitchTheShownSecurityBetweenItsIntradayAndKlineCharts) {
+TEST_F(KeysTest, ReturnAndF5SwitchBetweenIntradayAndKlineCharts) {
     showing("min.json", "sh600000");
     EXPECT_TRUE(press(juce::KeyPress::F5Key));
     EXPECT_EQ(shell.shown, (std::vector<juce::String>{"kline.json|SH600000||3|source"}));
@@ -207,7 +207,11 @@ TEST_F(KeysTest, TypedKeysOpenTheIndexChartsWatchListAndKline) {
     keys->functionKey("03");
     keys->functionKey("04");
     keys->functionKey("06");
-    EXPECT_EQ(routed(), (std::vector<juce::String>{"201:min.json:SH000001", "201:min.json:SZ399001", "201:mystock.json:"}));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"min.json|SH000001||0|", "min.json|SZ399001||0|",
+                                                      "mystock.json|||1|__default"}));
+    EXPECT_TRUE(routed().empty()) << "the keys open pages straight, not through messages";
+
+    showing("min.json", "SZ000001");
 
     keys->functionKey("k");
     EXPECT_EQ(shell.shown, (std::vector<juce::String>{"kline.json|SZ000001||3|source"}));
@@ -220,6 +224,10 @@ TEST_F(KeysTest, KlinePeriodKeysOpenTheKlineChartThenChooseThePeriod) {
     showing("kline.json", "SZ000001");
     keys->functionKey("92");
     EXPECT_TRUE(shell.shown.empty());
+    deliverPostedMessages();
+    EXPECT_EQ(klineChart->texts, std::vector<juce::String>{messageText(
+                                     {"{", R"(  "TO_COMPONENT_NAME": "KChart",)", R"(  "FunctionNo": 208,)",
+                                      R"(  "shortcut": "92")", "}"})});
     EXPECT_EQ(routed(), (std::vector<juce::String>{"KChart 208:92"})) << "on the K-line page only the period";
 
     showing("min.json", "SZ000001");
@@ -238,11 +246,9 @@ TEST_F(KeysTest, KlinePeriodKeysOpenTheKlineChartThenChooseThePeriod) {
 }
 
 TEST_F(KeysTest, CtrlFAsksForTheFormulaManager) {
-    ModalDialogs dialogs(1);
     EXPECT_TRUE(press('F', juce::ModifierKeys::ctrlModifier));
     EXPECT_TRUE(press('f', juce::ModifierKeys::ctrlModifier));
-    EXPECT_EQ(dialogs.titles, (std::vector<juce::String>{utf8("提示"), utf8("提示")}))
-        << "the formula manager is not there yet and says so";
+    EXPECT_EQ(shell.formulaManagers, 2);
 }
 
 }  // namespace

@@ -2,59 +2,20 @@
 
 #include "app/components/component_mgr.h"
 #include "app/settings/custom_mgr.h"
-#include "test_support/juce_session.h"
 
 namespace {
 
-const char* const stubbedTypes[] = {
-    "MinuteView",  "TimeDetailLite", "TimeDetail",      "PriceDetailLite", "PriceDetail",    "KChart",
-    "CommodityTitle", "PanKouList",  "CommodityInfo",   "SingleStockInfo", "ReportList",     "RecentBrowseList",
-    "RankList",    "RelationBlock",  "BlockTopList",    "MyStockList",     "LiteQuotationComponent", "WebBrowser",
-    "SliderBar",   "MultiStockChart", "CombineComponent", "BlockList",
-};
-
-// One JUCE session for every test of the program, and the stubs registered once, as the
-// program's subsystems register their types at start-up.
-class LayoutSession : public JuceSession {
-protected:
-    void started() override {
-        for (const auto* type : stubbedTypes)
-            ASSERT_TRUE(ContentFactory::getInstance().registerType(
-                type, [](const ContentRequest& request) { return std::make_unique<StubContent>(request); }))
-                << type;
-    }
-    void ending() override { CComponentMgr::deleteInstance(); }
-};
-
-const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new LayoutSession());
-
-bool onMessageThread() { return juce::MessageManager::getInstance()->isThisTheMessageThread(); }
+// One JUCE session for every test of the program, and the content types registered once, as the
+// program registers them at start-up, with stubs standing in for all but "FinancialView".
+const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession([] {
+    registerContentTypesWithStubs({"MinuteView", "TimeDetailLite", "TimeDetail", "PriceDetailLite", "PriceDetail",
+                                   "KChart", "CommodityTitle", "PanKouList", "CommodityInfo", "SingleStockInfo",
+                                   "ReportList", "RecentBrowseList", "RankList", "RelationBlock", "BlockTopList",
+                                   "MyStockList", "LiteQuotationComponent", "WebBrowser", "SliderBar",
+                                   "MultiStockChart", "CombineComponent", "BlockList"});
+}));
 
 }  // namespace
-
-StubContent::StubContent(const ContentRequest& made) : BaseComponent(made.name), request(made) {}
-
-void StubContent::handleMessage(const juce::Message& message) {
-    BaseComponent::handleMessage(message);
-    juce::var parsed;
-    if (getLastMessage(parsed))
-        received.push_back(parsed);
-}
-
-void StubContent::applyProperties(const juce::var& given) {
-    BaseComponent::applyProperties(given);
-    properties = given;
-}
-
-void StubContent::resubscribe() {
-    calledOffMessageThread = calledOffMessageThread || !onMessageThread();
-    ++resubscribed;
-}
-
-void StubContent::onDataReloaded() {
-    calledOffMessageThread = calledOffMessageThread || !onMessageThread();
-    ++reloaded;
-}
 
 void LayoutTest::SetUp() {
     SkinnedFolderTest::SetUp();

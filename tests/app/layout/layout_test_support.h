@@ -1,7 +1,7 @@
-// Shared helpers of the page layout tests: one JUCE session with stub content components
-// registered for every layout type but "FinancialView" (which stays a placeholder), a scratch
-// current directory with the black skin and a test user's settings, and lookups into a built
-// page.
+// Shared helpers of the page layout tests: one JUCE session with the program's content types
+// registered and stub content standing in for every one but "FinancialView" (which stays a
+// placeholder), a scratch current directory with the black skin and a test user's settings, and
+// lookups into a built page.
 #pragma once
 
 #include <memory>
@@ -11,39 +11,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/base_component.h"
 #include "app/layout/base_content.h"
-#include "app/layout/content_factory.h"
 #include "test_support/component_messages.h"
+#include "test_support/content_doubles.h"
 #include "test_support/pictures.h"
 #include "test_support/scratch_folder.h"
-
-// Stands for every content type: records how it was made and what reached it.
-class StubContent : public BaseComponent {
-public:
-    explicit StubContent(const ContentRequest& request);
-
-    void handleMessage(const juce::Message&) override;
-    void applyProperties(const juce::var& properties) override;
-    void refresh() override { ++refreshed; }
-    void resubscribe() override;
-    void onDataReloaded() override;
-    bool keyPressed(const juce::KeyPress&) override { ++keys; return takesKeys; }
-    int getDisplayState() const override { return displayState; }
-    int getMinimizedHeight() const override { return minimizedHeight; }
-
-    const ContentRequest request;
-    juce::var properties;
-    std::vector<juce::var> received;
-    int refreshed = 0;
-    int resubscribed = 0;
-    int reloaded = 0;
-    int keys = 0;
-    bool takesKeys = true;
-    bool calledOffMessageThread = false;
-    int minimizedHeight = 0;
-    using BaseComponent::displayState;
-};
 
 class LayoutTest : public SkinnedFolderTest {
 protected:

@@ -109,7 +109,7 @@ TEST_F(CollapseTest, TheStateIsStoredPerUserAndTheNextPageOpensWithIt) {
     EXPECT_TRUE(paneVisible("KChart_B"));
 }
 
-TEST_F(CollapseTest, StackedButtonsLieInTheStripBetweenTheChildrenWithoutPictures) {
+TEST_F(CollapseTest, StackedButtonsLieBetweenTheChildrenWithoutPictures) {
     build(stacked(2).toRawUTF8(), 800, 500);
     auto& button = onlyButton();
     EXPECT_EQ(button.getBounds(), juce::Rectangle<int>(360, 250, 80, 10));

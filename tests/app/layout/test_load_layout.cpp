@@ -1,7 +1,7 @@
 // Building a page: content by type name, the properties and linkage each content is given, its
 // first security, the main module and the active pane.
 #include "app/components/component_mgr.h"
-#include "app/layout/placeholder_content.h"
+#include "app/components/placeholder_content.h"
 #include "layout_test_support.h"
 
 TEST_F(LayoutTest, ContentIsMadeByTypeNameAndRegisteredUnderTheWholeName) {
@@ -49,15 +49,19 @@ TEST_F(LayoutTest, ATypeNotBuiltYetShowsAPlaceholderWithItsTypeName) {
     deliverPostedMessages();  // its first linkage message arrives and is ignored
 }
 
-TEST_F(LayoutTest, ATypeRegistersOnceAndOnlyLayoutTypesRegister) {
+TEST_F(LayoutTest, ATypeRegistersOnceUnderATypeName) {
     auto& factory = ContentFactory::getInstance();
-    const auto maker = [](const ContentRequest& r) { return std::make_unique<StubContent>(r); };
-    EXPECT_FALSE(factory.registerType("KChart", maker)) << "already registered";
-    EXPECT_FALSE(factory.registerType("KChart_2", maker));
-    EXPECT_FALSE(factory.registerType("QvAlgorithm", maker));
-    EXPECT_FALSE(factory.registerType("Unknown", maker));
-    EXPECT_FALSE(factory.registerType("FinancialView", nullptr));
-    EXPECT_FALSE(factory.isRegistered("FinancialView"));
+    const auto stubType = ContentType().madeBy([](const ContentRequest& r) { return std::make_unique<StubContent>(r); });
+    EXPECT_FALSE(factory.registerType("KChart", stubType)) << "already registered";
+    EXPECT_FALSE(factory.registerType("QvAlgorithm", stubType)) << "registered as making nothing";
+    EXPECT_FALSE(factory.registerType("KChart_2", stubType)) << "no type name";
+    EXPECT_FALSE(factory.registerType("", stubType));
+    EXPECT_FALSE(factory.replaceCreator("NoSuchType", stubType.creator));
+
+    // A type a subsystem adds later is laid out like the others.
+    ASSERT_TRUE(factory.registerType("LateType", stubType));
+    build(R"({"CONTENTNAME": "LateType_1"})");
+    EXPECT_NE(stub("LateType_1"), nullptr);
 }
 
 TEST_F(LayoutTest, EveryContentGetsThePageCodeFirstWhateverItsDefault) {
@@ -80,6 +84,10 @@ TEST_F(LayoutTest, EveryContentGetsThePageCodeFirstWhateverItsDefault) {
         EXPECT_EQ(static_cast<int>(message["TypeLinkage"]), 1);
         EXPECT_EQ(message["SourceLinkage"].toString(), "__default");
     }
+    EXPECT_EQ(stub("KChart")->texts[0],
+              messageText({"{", R"(  "TO_COMPONENT_NAME": "KChart",)", R"(  "FunctionNo": 200,)",
+                           R"(  "Code": "SZ000001",)", R"(  "Offset": 3,)", R"(  "PageKeySpace": "k",)",
+                           R"(  "TypeLinkage": 1,)", R"(  "SourceLinkage": "__default")", "}"}));
     EXPECT_EQ(static_cast<int>(stub("KChart")->received[0]["Offset"]), 3);
     EXPECT_EQ(stub("KChart")->received[0]["PageKeySpace"].toString(), "k");
     EXPECT_FALSE(stub("CommodityTitle")->received[0].hasProperty("Offset"));
@@ -93,7 +101,7 @@ TEST_F(LayoutTest, EveryContentGetsThePageCodeFirstWhateverItsDefault) {
     EXPECT_TRUE(stub("ReportList")->received.empty());
 }
 
-TEST_F(LayoutTest, AWebPageWithoutAddressShowsTheRequestedOneAndGetsNoFirstLinkage) {
+TEST_F(LayoutTest, AWebPageWithoutAddressShowsTheRequestedOneUnlinked) {
     build(R"({"CONTENTNAME": "WebBrowser", "Archive": {"mainModule": true}})", 1000, 500,
           "http://127.0.0.1:18083/#/news/1", juce::String::fromUTF8("内容详情"));
     deliverPostedMessages();

@@ -31,7 +31,7 @@ void checkNode(const juce::var& node, const juce::String& where, std::vector<juc
         return;
     }
     const auto name = node["CONTENTNAME"].toString();
-    EXPECT_TRUE(ContentFactory::isLayoutType(name)) << where << ": " << name;
+    EXPECT_NE(ContentFactory::getInstance().typeOf(name), nullptr) << where << ": " << name;
     leaves.push_back(name);
 }
 

@@ -51,7 +51,7 @@ TEST_F(LayoutTest, PageWideRequestsReachEveryLeafOnce) {
     }
 }
 
-TEST_F(LayoutTest, AReconnectReportedOnAWorkerReachesTheLeavesOnlyOnTheMessageThread) {
+TEST_F(LayoutTest, AReconnectFromAWorkerReachesLeavesOnTheMessageThread) {
     build(threeLeaves);
     PageOwner owner(*root);
     std::thread keeper([&owner] {

@@ -3,15 +3,17 @@
 #include "app/components/component_mgr.h"
 #include "app/images/skin_image_mgr.h"
 #include "app/login_stub/user_mgr.h"
+#include "app/main/shell_content_types.h"
 #include "app/pages/page_mgr.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
-#include "test_support/juce_session.h"
+#include "test_support/content_doubles.h"
 
 namespace {
 
-const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
+// The content types registered as at start-up.
+const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession(registerContentTypes));
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 #include "app/components/base_component.h"
 #include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
+#include "app/dialogs/common_dialog.h"
 #include "app/layout/base_content.h"
 #include "app/login_stub/user_mgr.h"
 #include "app/main/pushed_messages.h"
 #include "app/pages/page_mgr.h"
+#include "test_support/component_messages.h"
 
 namespace {
 
@@ -66,6 +68,15 @@ TEST_F(MainContentTest, SubscribesThePushChannelWithTheCurrentUsersTokens) {
     content.reset();
     EXPECT_TRUE(data.connection.expired());
     EXPECT_TRUE(data.push.expired());
+}
+
+TEST_F(MainContentTest, RefreshLoadsTheAccountsDataAgainThroughItsHook) {
+    int reloads = 0;
+    deliver(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 209})");
+    content->setDataReload([&reloads] { ++reloads; });
+    deliver(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 209})");
+    deliver(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 223, "MessageCount": 0, "MessageFlag": 0})");
+    EXPECT_EQ(reloads, 1);
 }
 
 TEST_F(MainContentTest, UnreadCountWithoutCurrentUserSetsOnlyTheMark) {
@@ -173,11 +184,14 @@ public:
     WebPageProbe() : BaseComponent("WebBrowser_probe") {}
     void handleMessage(const juce::Message& message) override {
         BaseComponent::handleMessage(message);
+        if (const auto* calls = dynamic_cast<const CallsMessage*>(&message))
+            texts.push_back(calls->text);
         juce::var parsed;
         if (getLastMessage(parsed))
             received.push_back(parsed);
     }
     std::vector<juce::var> received;
+    std::vector<juce::String> texts;
 };
 
 TEST_F(MainContentTest, BrowserHostTextReachesEveryWebPage) {
@@ -192,6 +206,50 @@ TEST_F(MainContentTest, BrowserHostTextReachesEveryWebPage) {
     EXPECT_EQ(message["ID"].toString(), "7");
     EXPECT_EQ(message["Text"].toString(), "HWND");
     EXPECT_EQ(message["CEF_HWND"].toString(), "1234");
+    EXPECT_EQ(probe.texts[0], messageText({"{", R"(  "TO_COMPONENT_NAME": "WebBrowser",)", R"(  "FunctionNo": 207,)",
+                                           R"(  "Text": "HWND",)", R"(  "ID": "7",)", R"(  "CEF_HWND": "1234")", "}"}));
+}
+
+TEST_F(MainContentTest, RefreshReachesEveryWebPageAndLinkageTheSubscribers) {
+    WebPageProbe probe;
+    deliver(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 209})");
+    ASSERT_TRUE(runUntil([&] { return !probe.texts.empty(); }));
+    EXPECT_EQ(probe.texts[0], messageText({"{", R"(  "TO_COMPONENT_NAME": "WebBrowser",)", R"(  "FunctionNo": 209)", "}"}));
+
+    // A linkage goes on to its subscribers as the parsed message written again, on one line.
+    probe.subscribe(200, "ReportList");
+    deliver(R"({"BY_COMPONENT_NAME": "ReportList", "TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 200,
+                "Code": "SH600000", "BlockPath": "", "TypeLinkage": 0, "SourceLinkage": ""})");
+    ASSERT_TRUE(runUntil([&] { return probe.texts.size() == 2; }));
+    EXPECT_EQ(probe.texts[1], R"({"BY_COMPONENT_NAME": "ReportList", "TO_COMPONENT_NAME": "MAINCOMPONENT", )"
+                              R"("FunctionNo": 200, "Code": "SH600000", "BlockPath": "", "TypeLinkage": 0, )"
+                              R"("SourceLinkage": ""})");
+}
+
+TEST_F(MainContentTest, ASearchedSecurityOpensItsChartUnlessAChartIsShown) {
+    writePage("home.json", R"({"CONTENTNAME": "MinuteView"})");
+    content->openHomePage();
+    const char* search = R"({"BY_COMPONENT_NAME": "KEYBOARDSPIRIT", "TO_COMPONENT_NAME": "MAINCOMPONENT",
+                             "FunctionNo": 200, "Code": "SZ000001"})";
+    deliver(search);
+    EXPECT_EQ(content->getCurrentPage().name, "min.json") << "straight away, not through a message";
+    EXPECT_EQ(content->getCurrentPage().code, "SZ000001");
+    EXPECT_EQ(content->getBackQueue().current().page, "min.json");
+
+    deliver(juce::String(search).replace("SZ000001", "SH600000"));
+    EXPECT_EQ(content->getCurrentPage().code, "SZ000001") << "a chart page follows the code in its own components";
+    EXPECT_EQ(CPageMgr::getInstance()->getPage("min.json").code, "SH600000");
+}
+
+TEST_F(MainContentTest, TheFormulaManagerIsNotThereYetAndSaysSo) {
+    std::vector<juce::String> titles;
+    CQvCommonDialog::setModalLoopHook([&titles](CQvCommonDialog& dialog) {
+        titles.push_back(dialog.getName());
+        dialog.exitModalState(1);
+    });
+    content->openFormulaManager();
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    EXPECT_EQ(titles, std::vector<juce::String>{juce::String::fromUTF8("提示")});
 }
 
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {

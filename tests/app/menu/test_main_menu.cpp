@@ -1,7 +1,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell_support/shell_test_support.h"
+#include "test_support/shell_test.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_F(MainMenuTest, APressOnAnEntryWithoutChildrenReportsThatEntryAtOnce) {
     EXPECT_EQ(menu->getPopup(), nullptr);
 }
 
-TEST_F(MainMenuTest, ThePanelOfAnEntryOpensUnderThePointerAndStaysWhileThePointerIsInIt) {
+TEST_F(MainMenuTest, AnEntrysPanelOpensUnderThePointerAndStaysWhileItIsIn) {
     menu->pointerMoved(centreOf(*menu->getItemButton(1)));
     auto* quotes = menu->getPopup();
     ASSERT_NE(quotes, nullptr);
@@ -175,7 +175,7 @@ TEST_F(MainMenuTest, UserNamesShowMobileNumbersPartlyHiddenAndKeepTheWholeName) 
     EXPECT_EQ(menu->getShownUserName(), utf8("游客")) << "a guest is always named by the guest record";
 }
 
-TEST_F(MainMenuTest, PhotosFallBackToTheAccountsThenTheDefaultAndAMissingPictureChangesNothing) {
+TEST_F(MainMenuTest, PhotosFallBackInTurnAndAMissingPictureChangesNothing) {
     menu->setUserPhoto("boy");
     EXPECT_EQ(account.record.headPortrait, "boy");
     menu->setUserPhoto("nobody");

@@ -5,7 +5,7 @@
 #include "app/components/calls_message.h"
 #include "app/security/single_variety_information.h"
 #include "app/sidebar/sidebar_component.h"
-#include "combos/shell_test_support.h"
+#include "test_support/container_test.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const std::map<juce::String, juce::String> contentOfTab = {
     {utf8("K线"), "KChart_ssi"},         {utf8("资讯"), "WebBrowser_ssi"},
 };
 
-class ColumnTest : public ShellTest {
+class ColumnTest : public ContainerTest {
 protected:
     SingleVarietyInformation* column() const {
         return dynamic_cast<SingleVarietyInformation*>(registered("SingleStockInfo"));

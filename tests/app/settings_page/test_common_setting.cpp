@@ -1,5 +1,5 @@
 #include "app/settings_page/common_setting.h"
-#include "shell_support/shell_test_support.h"
+#include "test_support/shell_test.h"
 
 namespace {
 

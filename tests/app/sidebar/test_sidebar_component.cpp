@@ -3,7 +3,7 @@
 #include "app/components/calls_message.h"
 #include "app/sidebar/sidebar_component.h"
 #include "app/skin/colour_ids.h"
-#include "combos/shell_test_support.h"
+#include "test_support/container_test.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ std::unique_ptr<SidebarComponent> makeSideBar(const juce::String& name, const ch
 
 }  // namespace
 
-using SideBarTest = ShellTest;
+using SideBarTest = ContainerTest;
 
 TEST_F(SideBarTest, TheNamePicksTheButtonsAndTheirPages) {
     struct Case {
@@ -54,7 +54,7 @@ TEST_F(SideBarTest, TheNamePicksTheButtonsAndTheirPages) {
     }
 }
 
-TEST_F(SideBarTest, ThePositionMarksThePageAndAnotherButtonOpensItsPageForTheSecurity) {
+TEST_F(SideBarTest, ThePositionMarksThePageOtherButtonsOpenTheirPages) {
     auto bar = makeSideBar("SliderBar_Stock", R"({"position": 1})");
     auto& kline = bar->getButton(1);
     EXPECT_EQ(bar->getSelectedButton(), &kline);

@@ -188,7 +188,7 @@ TEST_F(FormulaColours, MissingOrUnusableSetLeavesColoursUnchanged) {
 // The colour set shipped in data/: every entry replaces a formula colour by one that stands out
 // from the white skin's page background.
 TEST(ShippedFormulaColourSet, ReadsWellOnTheWhiteSkin) {
-    const auto file = juce::File(__FILE__).getParentDirectory().getChildFile("../../../data/FormulaColorSet.json");
+    const auto file = juce::File(QV_SOURCE_DIR).getChildFile("data/FormulaColorSet.json");
     ASSERT_TRUE(file.existsAsFile()) << file.getFullPathName();
     const auto set = juce::JSON::parse(file);
     auto* object = set.getDynamicObject();

@@ -37,7 +37,7 @@ protected:
     Reopener reopener;
 };
 
-TEST_F(BackQueueTest, KeepsTheTwentyPagesBeforeTheCurrentOneAndGoesBackNewestFirst) {
+TEST_F(BackQueueTest, KeepsTwentyPagesBeforeTheCurrentAndGoesBackNewestFirst) {
     for (int i = 1; i <= 25; ++i)
         queue.push(entry(pageName(i)));
 
@@ -74,7 +74,7 @@ TEST_F(BackQueueTest, BackSkipsClosedPagesAndThePageShownNowWithoutOpeningIt) {
     EXPECT_EQ(queue.back(), "home.json");
 }
 
-TEST_F(BackQueueTest, AnEmptyHistoryClearsTheCurrentPageWhichThenReadsAsTheHomePage) {
+TEST_F(BackQueueTest, AnEmptyHistoryClearsTheCurrentPageToTheHomePage) {
     queue.push(entry("kline.json", "SZ000001"));
     EXPECT_FALSE(queue.isEmpty());
 

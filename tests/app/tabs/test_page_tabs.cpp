@@ -1,7 +1,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell_support/shell_test_support.h"
+#include "test_support/shell_test.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(PageTabsTest, APageThatShowsNoSecurityOrWebTitleIsTitledByItsOwnPage) {
     EXPECT_EQ(tabOf("web_blank.json")->getTitle(), utf8("通知中心"));
 }
 
-TEST_F(PageTabsTest, AFullRowRefusesNewPagesButStillTakesPagesThatHaveAVisibleTab) {
+TEST_F(PageTabsTest, AFullRowRefusesNewPagesButTakesThoseWithAVisibleTab) {
     ASSERT_TRUE(open("min.json"));
     ASSERT_TRUE(open("news.json"));
     const int used = tabOf("news.json")->getRight();
@@ -134,7 +134,7 @@ TEST_F(PageTabsTest, AFullRowRefusesNewPagesButStillTakesPagesThatHaveAVisibleTa
     EXPECT_FALSE(open("news.json"));
 }
 
-TEST_F(PageTabsTest, ClosingTabsRemovesTheirPagesAndOnlyTheSelectedOneAsksToGoBack) {
+TEST_F(PageTabsTest, ClosingRemovesPagesOnlyTheSelectedOneAsksToGoBack) {
     ASSERT_TRUE(open("news.json"));
     ASSERT_TRUE(open("min.json"));
     ASSERT_TRUE(open("kline.json"));

@@ -1,8 +1,9 @@
-// Component messages in tests: letting the message thread deliver what has been posted, and a
-// short form of the messages a content component received.
+// Component messages in tests: letting the message thread deliver what has been posted, a short
+// form of the messages a content component received, and their texts as peers read them.
 #pragma once
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,14 @@ inline void deliverPostedMessages() {
     for (int round = 0; round < 500 && !*done; ++round)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
     ASSERT_TRUE(*done) << "the message loop did not get to the end of the queue";
+}
+
+// A message text as the router carries it: the lines of JUCE's multi-line JSON, joined with CR LF.
+inline juce::String messageText(std::initializer_list<const char*> lines) {
+    juce::StringArray joined;
+    for (const auto* line : lines)
+        joined.add(juce::String::fromUTF8(line));
+    return joined.joinIntoString("\r\n");
 }
 
 // The function numbers and "Code"s of the messages, in arrival order ("200:SH600000").

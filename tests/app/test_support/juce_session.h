@@ -11,7 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/main/plain_program.h"
+#include "app/desktop/plain_program.h"
 
 class JuceSession : public ::testing::Environment {
 public:

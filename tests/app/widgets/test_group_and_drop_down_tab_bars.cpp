@@ -92,6 +92,29 @@ TEST_F(DropDownTabBar, FixedWidthTabsWithArrowsOverTheirRightEnds) {
     EXPECT_EQ(arrowColour(withSelectedMenu, 4), selectedArrow());
 }
 
+TEST_F(DropDownTabBar, ItsTabsBringTheExtensionButtonItsOwnerWants) {
+    for (const bool wanted : {true, false}) {
+        SCOPED_TRACE(wanted);
+        owner.extension = wanted;
+        CTabBarButtonWithPopupMenu bar(&owner);
+        EXPECT_EQ(childOf<juce::ImageButton>(bar), nullptr) << "asked only once the owner fills the bar";
+        build(bar, "沪深A股");
+        auto* extension = childOf<juce::ImageButton>(bar);
+        if (!wanted) {
+            EXPECT_EQ(extension, nullptr);
+            continue;
+        }
+        ASSERT_NE(extension, nullptr);
+        EXPECT_TRUE(extension->isVisible());
+        EXPECT_EQ(extension->getBounds(), juce::Rectangle<int>(600 - 30, 0, 30, 26));
+        owner.take();
+        bar.buttonClicked(extension);
+        bar.buttonClicked(extension);
+        EXPECT_EQ(owner.take(), (std::vector<Report>{selected(-1, "minimized"), selected(-1, "minimized")}));
+        EXPECT_EQ(bar.getSelectedIndex(), 2) << "the tabs keep their selection";
+    }
+}
+
 TEST_F(DropDownTabBar, ArrowsPointToWhereTheMenuOpens) {
     // A 20 x 26 arrow pointing down spans (6, 9) (14, 9) (10, 17); pointing up (10, 9) (14, 17) (6, 17).
     for (int position : {CTabBarButtonWithPopupMenu::menuBelow, CTabBarButtonWithPopupMenu::menuAbove}) {

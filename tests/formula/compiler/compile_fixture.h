@@ -2,7 +2,7 @@
 // briefly: op(31), num(65, 1.0f), slot(68, 0, 1), jump(769, 4), bytes(70, 0, 8, 0, 0).
 #pragma once
 
-#include "formula/code.h"
+#include "code.h"
 #include "formula/compiler.h"
 #include "formula/formula.h"
 

@@ -18,7 +18,7 @@ struct CodeCase {
 
 class CodeStream : public ::testing::TestWithParam<CodeCase> {};
 
-TEST_P(CodeStream, CompilesToExactInstructions) {
+TEST_P(CodeStream, Instructions) {
     const CodeCase& c = GetParam();
     Options options;
     options.params = c.params;

@@ -23,7 +23,7 @@ struct ErrorCase {
 
 class CompileErrors : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(CompileErrors, StopAtTheFirstErrorWithItsPosition) {
+TEST_P(CompileErrors, StopAtFirstError) {
     const ErrorCase& c = GetParam();
     Options options;
     options.type = c.type;

@@ -2,7 +2,7 @@
 #include "compile_fixture.h"
 
 #include "formula/errors.h"
-#include "formula/inner_functions.h"
+#include "inner_functions.h"
 
 #include <gtest/gtest.h>
 

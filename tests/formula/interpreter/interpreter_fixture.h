@@ -2,7 +2,7 @@
 // assembled from instructions.
 #pragma once
 
-#include "formula/code.h"
+#include "code.h"
 #include "formula/formula.h"
 #include "formula/runner.h"
 

@@ -3,6 +3,7 @@
 #include "formula/formula.h"
 #include "formula/runner.h"
 #include "interpreter_fixture.h"
+#include "parser.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,8 @@ TEST_F(RunnerTest, ParametersTakeTheirCurrentOrDefaultValue) {
     f->params() = {n, m};
     ASSERT_EQ(runner.run(f), 0);
     EXPECT_EQ(lineData(runner, 0).valueAt(1), 6);
-    EXPECT_EQ(runner.variable(0)->name, "N");
-    EXPECT_EQ(runner.variable(0)->state, CVariableTable::kParameter);
+    EXPECT_EQ(runner.symbols().variable(0)->name, "N");
+    EXPECT_EQ(runner.symbols().variable(0)->state, CVariableTable::kParameter);
 }
 
 TEST_F(RunnerTest, ChangedCodeIsAttachedAgain) {

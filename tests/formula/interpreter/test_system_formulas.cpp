@@ -3,12 +3,12 @@
 // year of simulated daily bars, the names other parts of the program ask for are there, the
 // tool runs the shipped sources, and the generator writes the same bytes on every run and
 // nothing when a formula does not compile.
+#include "archive.h"
 #include "bars_csv.h"
-#include "formula/archive.h"
 #include "formula/formula_store.h"
 #include "formula/gbk_text.h"
 #include "formula/runner.h"
-#include "formula/store_files.h"
+#include "store_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "library/library_call.h"
 
-#include "formula/inner_functions.h"
+#include "inner_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,7 @@ int BarsHost::getKData(const std::string& code, int period, int option, std::deq
 
 LibraryCall::LibraryCall(Builtin function, std::vector<TestArg> args, std::deque<_KLINEDATA> bars, int period)
     : id_(function.id()), args_(std::move(args)) {
-    data_.bars = std::move(bars);
+    data_.barSet = formula::BarSet::fromRecords(bars);
     data_.period = period;
     barCount_ = data_.barCount();
     for (const TestArg& a : args_)

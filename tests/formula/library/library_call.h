@@ -6,9 +6,9 @@
 // expectations as short texts.
 #pragma once
 
-#include "formula/builtins.h"
-#include "formula/cost_distribution.h"
 #include "formula/draw.h"
+#include "library/builtins.h"
+#include "library/cost_distribution.h"
 
 #include <cstdint>
 #include <deque>

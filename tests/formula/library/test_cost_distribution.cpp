@@ -104,9 +104,11 @@ TEST(CostDistribution, EachCallStartsFromTheOldestBar) {
     std::vector<double> first(3), again(3), fresh(3);
     CDataArray percent(3);
     percent.fill(50);
-    reused.cost(flatBars({20, 21, 22}, 900), kCapital, percent, first.data());
-    reused.cost(chipBars(), kCapital, percent, again.data());
-    formula::CostDistribution().cost(chipBars(), kCapital, percent, fresh.data());
+    const formula::BarSetPtr flat = formula::BarSet::fromRecords(flatBars({20, 21, 22}, 900));
+    const formula::BarSetPtr chips = formula::BarSet::fromRecords(chipBars());
+    reused.cost(flat->records(), kCapital, percent, first.data());
+    reused.cost(chips->records(), kCapital, percent, again.data());
+    formula::CostDistribution().cost(chips->records(), kCapital, percent, fresh.data());
     EXPECT_EQ(again, fresh);
 }
 

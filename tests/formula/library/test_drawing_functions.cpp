@@ -112,6 +112,10 @@ TEST(DrawingFunctions, PictureNamesOutsideTheSetAreRefused) {
         {"DRAWBKBMP", {Arg(1), T("sunrise")}},
         {"DRAWBKBMP", {Arg(1), T("")}},
         {"DRAWGBK", {Arg(1), T("..\\back.bmp"), K(0), K(1)}},
+        {"DRAWICON", {Arg(1), Arg(2), T("0")}},
+        {"DRAWICON", {Arg(1), Arg(2), T("16")}},
+        {"EXPLAINICON", {Arg(1), T("01")}},
+        {"DRAWBKBMP", {Arg(1), T("15.bmp")}},
     };
     for (const auto& [function, args] : calls) {
         SCOPED_TRACE(std::string(function) + " " + args.back().text);
@@ -124,6 +128,25 @@ TEST(DrawingFunctions, PictureNamesOutsideTheSetAreRefused) {
         EXPECT_EQ(d.A.firstValid(), -1);
         EXPECT_EQ(d.B.firstValid(), -1);
         EXPECT_EQ(call.resultFirst(), 0);
+    }
+}
+
+// The numbered icons of the skin's strip, 1 to 15, are pictures like "MyICON".
+TEST(DrawingFunctions, NumberedIconsDraw) {
+    const std::vector<std::pair<const char*, std::vector<TestArg>>> calls = {
+        {"DRAWICON", {Arg(1), Arg(2), T("1")}},
+        {"DRAWICON", {Arg(1), Arg(2), T("15")}},
+        {"EXPLAINICON", {Arg(1), T("15")}},
+        {"DRAWBKBMP", {Arg(1), T("1")}},
+        {"DRAWGBK", {Arg(1), T("15"), K(0), K(1)}},
+    };
+    for (const auto& [function, args] : calls) {
+        SCOPED_TRACE(std::string(function) + " " + args.back().text);
+        LibraryCall call(function, args);
+        ASSERT_TRUE(call.run());
+        ASSERT_EQ(call.drawings().size(), 1u);
+        EXPECT_NE(call.drawings()[0]->kind, 0);
+        EXPECT_EQ(call.drawings()[0]->text, args[1 + (std::string(function) == "DRAWICON")].text);
     }
 }
 

@@ -3,7 +3,7 @@
 // program runs in Asia/Shanghai); day 0 is Monday 2024-03-04 15:00.
 #include "library/library_call.h"
 
-#include "formula/bar_alignment.h"
+#include "library/bar_alignment.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,9 @@ TEST(MarketBarAlignment, MatchesEveryRunBar) {
         {"no run bars", {}, days({0, 1}), 6, {}},
     };
     for (const AlignRow& r : rows) {
-        EXPECT_EQ(formula::alignBars(r.run, r.other, r.period), r.expected) << r.name;
+        const formula::BarSetPtr run = formula::BarSet::fromRecords(r.run);
+        const formula::BarSetPtr other = formula::BarSet::fromRecords(r.other);
+        EXPECT_EQ(formula::alignBars(run->records(), other->records(), r.period), r.expected) << r.name;
     }
 }
 

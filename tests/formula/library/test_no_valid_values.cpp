@@ -5,7 +5,7 @@
 #include "library/library_call.h"
 
 #include "../../../QvStock/formula/src/library/function_ids.h"
-#include "formula/inner_functions.h"
+#include "inner_functions.h"
 
 #include <gtest/gtest.h>
 

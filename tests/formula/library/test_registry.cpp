@@ -1,6 +1,6 @@
 // Every name the compiler accepts as a function has something behind it at run time.
-#include "formula/builtins.h"
-#include "formula/inner_functions.h"
+#include "inner_functions.h"
+#include "library/builtins.h"
 
 #include <gtest/gtest.h>
 

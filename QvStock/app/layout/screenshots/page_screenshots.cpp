@@ -8,10 +8,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/combos/shell_content_types.h"
 #include "app/components/component_mgr.h"
+#include "app/desktop/plain_program.h"
 #include "app/layout/base_content.h"
-#include "app/main/plain_program.h"
+#include "app/main/shell_content_types.h"
 #include "app/pages/page_files.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/skins.h"
@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
     bool ok = true;
     {
         juce::ScopedJuceInitialiser_GUI session;
-        registerShellContentTypes();
+        registerContentTypes();
         {
             LookAndFeel_S1 black;
             LookAndFeel_S2 white;

@@ -4,9 +4,9 @@
 // kind needs. Texts are GBK byte strings. Formulas belong to the message thread.
 #pragma once
 
-#include "formula/record_cipher.h"
 #include "formula/results.h"
 
+#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <memory>
@@ -48,6 +48,13 @@ struct FormulaParam {
 
     // currentValue when set, else defaultValue.
     float getValue() const { return currentValue != -FLT_MAX ? currentValue : defaultValue; }
+};
+
+// Key material a record carries besides its name and modification time.
+struct KeyBlock {
+    std::array<std::uint8_t, 16> bytes{};
+    std::uint32_t value = 0;
+    bool operator==(const KeyBlock& o) const { return bytes == o.bytes && value == o.value; }
 };
 
 // Fields that travel with a formula through its files and copies; the engine gives them
@@ -142,10 +149,11 @@ public:
     // Text constant i of the literal text (pieces between 0xFF bytes), "" out of range.
     std::string getStringConstant(int i);
 
-    // The instruction buffer: resetCode gives a fresh zeroed buffer of kCodeBufferBytes
-    // with no instructions; code() is null while there is no buffer.
+    // The instruction buffer: resetCode gives a buffer of kCodeBufferBytes with no
+    // instructions (the formula's own buffer again when it has one; bytes past the
+    // instructions written are unspecified); code() is null while there is no buffer.
     std::uint8_t* resetCode();
-    const std::uint8_t* code() const { return code_.empty() ? nullptr : code_.data(); }
+    const std::uint8_t* code() const { return code_.get(); }
     int getInstructionCount() const { return instructionCount_; }
     void setInstructionCount(int count) { instructionCount_ = count; }
 
@@ -178,7 +186,6 @@ protected:
     }
 
 private:
-    RecordKey recordKey(std::uint32_t fileConstant) const;
     std::string shortcutFromName() const;
 
     std::vector<FormulaParam> params_;
@@ -194,7 +201,7 @@ private:
     std::string nameList_;
     std::string literalText_;
     std::string source_;
-    std::vector<std::uint8_t> code_;
+    std::unique_ptr<std::uint8_t[]> code_;
     int instructionCount_ = 0;
     std::uint64_t codeVersion_ = 0;
     std::int32_t type_;

@@ -1,12 +1,12 @@
 // The data one interpreter runs on: the security, period and option it was last set to,
-// the bars the listener delivered for them, and a list of tick records.
+// the bar set the host or the listener delivered for them, and a list of tick records.
 #pragma once
 
 #include "QvData2/records.h"
+#include "formula/bar_set.h"
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <string>
 
@@ -26,11 +26,13 @@ public:
     std::string code;  // with its two-letter market prefix
     std::int32_t period = kDayPeriod;
     std::int32_t option = 1;
-    std::deque<_KLINEDATA> bars;  // bar 0 the oldest
-    std::list<FormulaTick> ticks;  // the engine never fills it
+    BarSetPtr barSet = BarSet::empty();  // never null
+    std::list<FormulaTick> ticks;         // the engine never fills it
 
-    int barCount() const { return static_cast<int>(bars.size()); }
-    const _KLINEDATA& bar(int i) const { return bars[static_cast<std::size_t>(i)]; }
+    int barCount() const { return barSet->size(); }
+    const _KLINEDATA& bar(int i) const { return barSet->record(i); }
+    // The records, bar 0 the oldest.
+    BarRecords bars() const { return barSet->records(); }
 };
 
 }  // namespace formula

@@ -33,6 +33,13 @@ struct FeaturedIndicatorEntry {
     std::string parent;
 };
 
+// A stored file that could not be read, renamed aside so that nothing writes over it.
+struct SetAsideFile {
+    std::filesystem::path original;  // where the file was
+    std::filesystem::path movedTo;   // where it is now; empty when it could not be moved
+    std::string reason;              // what was wrong with it
+};
+
 using FormulaPtr = std::shared_ptr<CFormula>;
 using FormulaList = std::vector<FormulaPtr>;
 
@@ -58,10 +65,16 @@ public:
     CFormulaMgr& operator=(const CFormulaMgr&) = delete;
 
     // With an empty path: reads the system file, then the custom file (a missing custom
-    // file is a first run and no error), then, when both succeeded, the common file. With
-    // a path: reads that one system or custom file. Once a load has succeeded, later calls
-    // return true without reading. Formulas read before a fault stay in the store.
+    // file is a first run and no error), then the common file. A stored file that cannot be
+    // read is renamed aside (see setAsideFiles), logged, and the others are read all the
+    // same; what was read before the fault stays in the store. The store is then loaded
+    // and the call returns false with lastError set. A missing system file loads nothing.
+    // With a path: reads that one system or custom file. Once a load has succeeded, later
+    // calls return true without reading.
     bool loadFormulas(const std::filesystem::path& path = {});
+    // The stored files the load set aside, with the reason for each; the program tells the
+    // user about them once after start-up.
+    const std::vector<SetAsideFile>& setAsideFiles() const { return setAside_; }
     bool isLoaded() const { return loaded_; }
     // Writes the custom file; the old file is replaced only by a complete new one.
     bool saveFormula();
@@ -125,6 +138,18 @@ private:
     std::map<std::int32_t, FormulaGroupList> categories_;
     std::vector<FeaturedIndicatorEntry> featured_;
     std::string lastError_;
+    std::vector<SetAsideFile> setAside_;
+    // Names of the common file that match no formula while a formula file was set aside:
+    // written back, so the list survives until the formulas are there again.
+    std::vector<std::string> unmatchedCommon_;
+    bool keepUnmatchedCommon_ = false;
+    // False when a damaged common file could not be moved: it is then never written.
+    bool commonWritable_ = true;
+
+    // Renames a file that could not be read aside and logs it; false when it stays.
+    bool setAside(const std::filesystem::path& file, const std::string& reason);
+
+    friend class StoreFiles;
 };
 
 }  // namespace formula

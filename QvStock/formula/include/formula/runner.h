@@ -5,7 +5,6 @@
 
 #include "formula/formula.h"
 #include "formula/formula_data.h"
-#include "formula/parser.h"
 #include "formula/results.h"
 #include "formula/runner_listener.h"
 
@@ -13,10 +12,13 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace formula {
 
-class CFormulaRunner : public CParser {
+class CParser;
+
+class CFormulaRunner {
 public:
     using Listener = FormulaRunnerListener;
 
@@ -26,16 +28,20 @@ public:
     static constexpr std::uint64_t kDefaultInstructionLimit = 200000000;
 
     CFormulaRunner();
-    ~CFormulaRunner() override;
+    virtual ~CFormulaRunner();
+    CFormulaRunner(const CFormulaRunner&) = delete;
+    CFormulaRunner& operator=(const CFormulaRunner&) = delete;
 
     void setListener(Listener* listener) { listener_ = listener; }
     Listener* listener() const { return listener_; }
 
     // Stores the security in the data holder, asks the listener for the security facts and
-    // the bars. Bars arrive only when the listener returns at least one; otherwise the
-    // previous bars stay.
+    // the bars: its bar set when it keeps one, else its records (getKData). Bars arrive
+    // only when there is at least one; otherwise the previous bars stay.
     void setSecurity(const std::string& code, int period, int option);
-    // Replaces the bars when the list is not empty.
+    // Runs over bars from now on, read in place (no copy); ignored when null or empty.
+    void setBars(BarSetPtr bars);
+    // Replaces the bars by a set made from the list when the list is not empty.
     void setData(const std::deque<_KLINEDATA>& bars);
 
     // Runs the formula over the current bars; 0 on success, else the error code (and no
@@ -50,11 +56,17 @@ public:
     const FormulaSecurityInfo& securityInfo() const { return facts_; }
     int period() const { return period_; }
     int barCount() const { return barCount_; }
+    // Error code of the last run (0 when it ran).
+    int errorCode() const { return errorCode_; }
+    // The variable table of the attached formula (the engine's own type).
+    const CParser& symbols() const { return *symbols_; }
 
     // For tests of the bound on loops.
     void setInstructionLimit(std::uint64_t limit) { instructionLimit_ = limit; }
 
-    void attach(CFormula* formula) override;
+protected:
+    // Takes the formula's code, parameters and output map; checks the code.
+    virtual void attach(CFormula* formula);
 
 private:
     class Machine;
@@ -63,7 +75,10 @@ private:
     void prepare(const std::shared_ptr<CFormula>& formula);
     // Fills the results from the variables after a run; empties them after an error.
     void collectOutputs(int error);
+    // An output series of an earlier run that nobody holds any more, or null.
+    std::shared_ptr<CDataArray> recycledSeries();
 
+    std::unique_ptr<CParser> symbols_;
     Listener* listener_ = nullptr;
     std::unique_ptr<CFormulaData> data_;
     FormulaSecurityInfo facts_{};
@@ -74,7 +89,10 @@ private:
     std::uint64_t attachedVersion_ = 0;
     // Why the attached code cannot run (0 when it can): unreadable or unsound code.
     int attachError_ = 0;
+    int errorCode_ = 0;
     CResults results_;
+    // The series handed out with results: reused once the last holder lets go.
+    std::vector<std::shared_ptr<CDataArray>> handedOut_;
     std::unique_ptr<Machine> machine_;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QvData2/records.h"
+#include "formula/bar_set.h"
 
 #include <deque>
 #include <string>
@@ -27,6 +28,10 @@ public:
     // first. Returns their number; below 1 means no data. option is passed on from the run
     // request (0 when the interpreter asks for another security or the market index).
     virtual int getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) = 0;
+
+    // The bar set of code in period when the host keeps one (a chart does): the run then
+    // reads it in place. Null, the default, makes the run ask getKData instead.
+    virtual BarSetPtr getBarSet(const std::string& code, int period, int option);
 
     // Current value of one quote field of code; the missing value by default.
     virtual double getRealtimeValue(const std::string& code, int field);

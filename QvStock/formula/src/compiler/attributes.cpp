@@ -1,7 +1,7 @@
 #include "attributes.h"
 
-#include "formula/parser.h"
-#include "formula/text_helpers.h"
+#include "parser.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 // the code is finished.
 #pragma once
 
-#include "formula/code.h"
+#include "code.h"
 
 #include <cstdint>
 #include <vector>

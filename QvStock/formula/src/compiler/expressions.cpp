@@ -7,8 +7,8 @@
 
 #include "formula/errors.h"
 #include "formula/formula.h"
-#include "formula/inner_functions.h"
-#include "formula/parser.h"
+#include "inner_functions.h"
+#include "parser.h"
 
 namespace formula::compiler {
 namespace {

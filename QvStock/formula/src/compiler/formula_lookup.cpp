@@ -1,7 +1,7 @@
 #include "formula/formula_lookup.h"
 
 #include "formula/formula_store.h"
-#include "formula/text_helpers.h"
+#include "text_helpers.h"
 
 namespace formula {
 

@@ -5,7 +5,8 @@
 
 #include "formula/errors.h"
 #include "formula/formula.h"
-#include "formula/text_helpers.h"
+#include "parser.h"
+#include "text_helpers.h"
 
 namespace formula {
 namespace {
@@ -25,18 +26,19 @@ std::shared_ptr<FormulaLine> lineRecordOf(const CVariableTable& v) {
 
 }  // namespace
 
-FuncParser::FuncParser() : lookup_(defaultFormulaLookup()) {}
+FuncParser::FuncParser() : symbols_(std::make_unique<CParser>()), lookup_(defaultFormulaLookup()) {}
 
 FuncParser::~FuncParser() = default;
 
 void FuncParser::attach(CFormula* formula) {
-    CParser::attach(formula);
-    clearVariables();
+    CParser& symbols = *symbols_;
+    symbols.attach(formula);
+    symbols.clearVariables();
     translator_.reset();
     source_.clear();
     if (!formula) return;
     for (const FormulaParam& param : formula->params()) {
-        CVariableTable* entry = variable(addVariable(upperCaseGbk(param.name), CVariableTable::kParameter));
+        CVariableTable* entry = symbols.variable(symbols.addVariable(upperCaseGbk(param.name), CVariableTable::kParameter));
         entry->kind = kSingleValue;
         entry->value = param.defaultValue;
     }
@@ -45,16 +47,17 @@ void FuncParser::attach(CFormula* formula) {
 
 int FuncParser::compile() {
     errorCode_ = errorLine_ = errorColumn_ = 0;
-    variables_.resize(static_cast<std::size_t>(parameterCount()));  // variables of an earlier compile go
-    std::uint8_t* code = formula_->resetCode();
-    formula_->outputMap().clear();
-    formula_->jumpLabels().clear();
-    formula_->references().clear();
-    formula_->lineRecords().clear();
-    translator_ = std::make_unique<compiler::Translator>(*this, source_, code, lookup_);
+    symbols_->keepParameters();  // variables of an earlier compile go
+    CFormula& formula = *symbols_->formula();
+    std::uint8_t* code = formula.resetCode();
+    formula.outputMap().clear();
+    formula.jumpLabels().clear();
+    formula.references().clear();
+    formula.lineRecords().clear();
+    translator_ = std::make_unique<compiler::Translator>(*symbols_, source_, code, lookup_);
     try {
         translator_->translate();
-        formula_->setInstructionCount(translator_->code().count());
+        formula.setInstructionCount(translator_->code().count());
         finish();
     } catch (const compiler::CompileError& e) {
         errorCode_ = e.code;
@@ -66,22 +69,24 @@ int FuncParser::compile() {
 
 void FuncParser::finish() {
     compiler::Translator& t = *translator_;
-    formula_->jumpLabels().clear();
+    const CParser& symbols = *symbols_;
+    CFormula& formula = *symbols.formula();
+    formula.jumpLabels().clear();
     t.code().resolveJumps();
 
-    std::vector<std::uint32_t>& outputMap = formula_->outputMap();
+    std::vector<std::uint32_t>& outputMap = formula.outputMap();
     outputMap.clear();
     std::uint32_t outputs = 0;
     std::uint32_t others = 0;
     std::string nameList = t.nameList();
-    for (int i = parameterCount(); i < variableCount(); ++i) {
-        const CVariableTable& v = *variable(i);
+    for (int i = symbols.parameterCount(); i < symbols.variableCount(); ++i) {
+        const CVariableTable& v = *symbols.variable(i);
         if (!v.output) {
             outputMap.push_back(others++ | kNotOutputBit);
             continue;
         }
         outputMap.push_back(outputs++);
-        formula_->lineRecords().append(FormulaResult{lineRecordOf(v), nullptr, 0});
+        formula.lineRecords().append(FormulaResult{lineRecordOf(v), nullptr, 0});
         // An output line is no internal variable: it leaves the name list.
         const std::string marked = kNameListMark + v.name + kNameListMark;
         if (const std::size_t at = nameList.find(marked); !v.name.empty() && at != std::string::npos)
@@ -89,10 +94,10 @@ void FuncParser::finish() {
     }
 
     if (outputs == 0) t.fail(kErrNoOutput);
-    if (kind_ == kSelectorType && outputs > 1) t.fail(kErrSelectorOutputs);
-    formula_->setFlags(t.flags());
-    formula_->setLiteralText(t.literals().joined());
-    formula_->setNameList(nameList);
+    if (symbols.formulaKind() == kSelectorType && outputs > 1) t.fail(kErrSelectorOutputs);
+    formula.setFlags(t.flags());
+    formula.setLiteralText(t.literals().joined());
+    formula.setNameList(nameList);
 }
 
 }  // namespace formula

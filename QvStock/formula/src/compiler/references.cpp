@@ -9,7 +9,7 @@
 
 #include "formula/errors.h"
 #include "formula/formula.h"
-#include "formula/text_helpers.h"
+#include "text_helpers.h"
 
 namespace formula::compiler {
 namespace {

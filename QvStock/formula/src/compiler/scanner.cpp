@@ -1,13 +1,13 @@
 #include "scanner.h"
 
-#include "compile_error.h"
 #include "attributes.h"
+#include "compile_error.h"
 #include "keywords.h"
 
 #include "formula/errors.h"
-#include "formula/inner_functions.h"
-#include "formula/parser.h"
-#include "formula/text_helpers.h"
+#include "inner_functions.h"
+#include "parser.h"
+#include "text_helpers.h"
 
 #include <array>
 #include <cstdlib>

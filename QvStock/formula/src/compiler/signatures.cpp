@@ -1,6 +1,6 @@
 #include "signatures.h"
 
-#include "formula/code.h"
+#include "code.h"
 #include "formula/formula.h"
 
 #include <initializer_list>

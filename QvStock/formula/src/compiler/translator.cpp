@@ -8,7 +8,7 @@
 
 #include "formula/errors.h"
 #include "formula/formula.h"
-#include "formula/parser.h"
+#include "parser.h"
 
 namespace formula::compiler {
 namespace {

@@ -1,8 +1,8 @@
 #include "code_check.h"
 
-#include "formula/code.h"
+#include "code.h"
 #include "formula/errors.h"
-#include "formula/inner_functions.h"
+#include "inner_functions.h"
 #include "instructions.h"
 #include "operators.h"
 

@@ -14,7 +14,7 @@ void CFormulaRunner::Machine::Call::begin(std::uint32_t id, const StackSlot* fir
         const StackSlot& slot = first[i];
         CallArgument& arg = arguments_[static_cast<std::size_t>(i)];
         arg.kind = slot.kind;
-        arg.series = slot.kind == kSeriesValue ? &slot.array : nullptr;
+        arg.series = slot.kind == kSeriesValue ? &slot.series() : nullptr;
         arg.text = slot.kind == kTextValue ? &slot.text : nullptr;
         arg.value = slot.isNumber() ? slot.value : kMissing;
     }
@@ -36,6 +36,13 @@ const CDataArray& CFormulaRunner::Machine::Call::series(int i) {
     return scratch;
 }
 
+CVariableTable* CFormulaRunner::Machine::Call::variable(int index) {
+    // The function may change the variable: nothing reads it in place any more.
+    CVariableTable* var = machine_.variableAt(index);
+    if (var) machine_.releaseViews(*var);
+    return var;
+}
+
 int CFormulaRunner::Machine::Call::barCount() const { return machine_.runner_.barCount_; }
 
 int CFormulaRunner::Machine::Call::period() const { return machine_.runner_.period_; }
@@ -55,6 +62,11 @@ void CFormulaRunner::Machine::Call::returnSeries(const CDataArray& series) {
     CDataArray& work = machine_.work_;
     work.assign(&series);
     returnWork(series.firstValid());
+}
+
+void CFormulaRunner::Machine::Call::returnBarSeries(BarField field) {
+    result_ = Result::Column;
+    column_ = &machine_.barSeries(field);
 }
 
 void CFormulaRunner::Machine::Call::returnValue(double value) {
@@ -81,6 +93,7 @@ bool CFormulaRunner::Machine::Call::seriesWithoutValues() const {
 int CFormulaRunner::Machine::Call::pushResult() {
     switch (result_) {
         case Result::Work: return machine_.pushWork(firstValid_);
+        case Result::Column: return machine_.pushColumn(*column_);
         case Result::Value: return machine_.pushNumber(value_, kSingleValue);
         case Result::Text: return machine_.pushText(text_);
         case Result::Nothing: return machine_.pushNumber(kMissing, kNoValue);

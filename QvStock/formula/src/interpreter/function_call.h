@@ -34,12 +34,13 @@ public:
     CDataArray& work() override { return machine_.work(); }
     void returnWork(int firstValid) override;
     void returnSeries(const CDataArray& series) override;
+    void returnBarSeries(BarField field) override;
     void returnValue(double value) override;
     void returnText(std::string text) override;
     void returnNothing() override;
 
     std::shared_ptr<FormulaDraw> newDrawing() override { return machine_.newDrawing(); }
-    CVariableTable* variable(int index) override { return machine_.variableAt(index); }
+    CVariableTable* variable(int index) override;
 
     // Two series arguments of which one holds no valid value: the result is a series
     // without valid values and the function is not called. Drawing calls are always made.
@@ -48,7 +49,7 @@ public:
     int pushResult();
 
 private:
-    enum class Result { None, Work, Value, Text, Nothing };
+    enum class Result { None, Work, Column, Value, Text, Nothing };
 
     Machine& machine_;
     std::uint32_t id_ = 0;
@@ -57,6 +58,7 @@ private:
     std::array<CDataArray, kMaxArguments> scratch_;
     Result result_ = Result::None;
     int firstValid_ = -1;
+    const CDataArray* column_ = nullptr;
     double value_ = 0;
     std::string text_;
 };

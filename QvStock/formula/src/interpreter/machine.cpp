@@ -22,25 +22,6 @@ bool elementIndex(double index, int length, int& k) {
     return true;
 }
 
-// Copies one field of every bar into out (the bars are walked in order: indexing a deque
-// of records this large costs more than the copy).
-template <class Field>
-void gather(const std::deque<_KLINEDATA>& bars, int count, double* out, Field field) {
-    auto bar = bars.begin();
-    for (int i = 0; i < count; ++i, ++bar) out[i] = static_cast<double>(field(*bar));
-}
-
-void gatherField(const std::deque<_KLINEDATA>& bars, int count, double* out, BarField field) {
-    switch (field) {
-        case BarField::Open: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.KaiPanJia; });
-        case BarField::High: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.ZuiGaoJia; });
-        case BarField::Low: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.ZuiDiJia; });
-        case BarField::Close: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.ShouPanJia; });
-        case BarField::Volume: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.ChengJiaoLiang; });
-        case BarField::Amount: return gather(bars, count, out, [](const _KLINEDATA& b) { return b.ChengJiaoE; });
-    }
-}
-
 // Sets every element of an array variable to the slot's value or text. False when the
 // slot holds neither.
 bool fillElements(CVariableTable& var, const StackSlot& top) {
@@ -91,10 +72,9 @@ void CFormulaRunner::Machine::beginRun() {
         workMade_ = true;
     }
     work_.setSize(bars);
-    barsBuilt_.fill(false);
     drawings_.clear();
     top_ = 0;
-    usedVariables_ = runner_.parameterCount();
+    usedVariables_ = runner_.symbols_->parameterCount();
 }
 
 int CFormulaRunner::Machine::loop() {
@@ -162,7 +142,17 @@ int CFormulaRunner::Machine::perform(const Instruction& ins) {
 
 StackSlot* CFormulaRunner::Machine::push() {
     if (top_ + 1 >= kStackSlots) return nullptr;
-    return &stack_[static_cast<std::size_t>(++top_)];
+    StackSlot* slot = &stack_[static_cast<std::size_t>(++top_)];
+    slot->column = nullptr;
+    return slot;
+}
+
+int CFormulaRunner::Machine::pushColumn(const CDataArray& column) {
+    StackSlot* slot = push();
+    if (!slot) return kErrStackOverflow;
+    slot->kind = kSeriesValue;
+    slot->column = &column;
+    return 0;
 }
 
 int CFormulaRunner::Machine::pushNumber(double value, std::int32_t kind) {
@@ -213,15 +203,22 @@ int CFormulaRunner::Machine::pushWork(int firstValid) {
 }
 
 CVariableTable* CFormulaRunner::Machine::variableAt(int slot) const {
-    if (slot < 0 || slot >= runner_.variableCount()) return nullptr;
-    return runner_.variable(slot);
+    if (slot < 0 || slot >= runner_.symbols_->variableCount()) return nullptr;
+    return runner_.symbols_->variable(slot);
 }
 
 int CFormulaRunner::Machine::pushVariable(const Instruction& ins) {
     const CVariableTable* var = variableAt(ins.slot());
     if (!var) return kErrRun;
     if (!ins.flagA() && !var->isArray) {
-        if (var->kind == kSeriesValue) return pushSeries(var->series.get());
+        if (var->kind == kSeriesValue) {
+            // A whole series of this run is read where it lies until it changes.
+            const CDataArray* series = var->series.get();
+            if (series && series->count() == runner_.barCount_ &&
+                static_cast<int>(series->values().size()) >= series->count())
+                return pushColumn(*series);
+            return pushSeries(series);
+        }
         if (var->kind == kTextValue) return pushText(var->text);
         return pushNumber(var->value, kSingleValue);
     }
@@ -252,9 +249,18 @@ int CFormulaRunner::Machine::pushVariable(const Instruction& ins) {
     return 0;
 }
 
+void CFormulaRunner::Machine::releaseViews(const CVariableTable& var) {
+    if (!var.series) return;
+    for (int i = 1; i <= top_; ++i) {
+        StackSlot& slot = stack_[static_cast<std::size_t>(i)];
+        if (slot.column == var.series.get()) slot.own();
+    }
+}
+
 int CFormulaRunner::Machine::store(const Instruction& ins) {
     CVariableTable* var = variableAt(ins.slot());
     if (!var) return kErrRun;
+    releaseViews(*var);
     usedVariables_ = std::max(usedVariables_, ins.slot() + 1);
     const bool element = ins.flagB() != 0;
     if (top_ < (element ? 2 : 1)) return kErrRun;
@@ -279,7 +285,10 @@ int CFormulaRunner::Machine::store(const Instruction& ins) {
     } else if (top.kind == kSeriesValue) {
         // The popped slot's array is dead: the variable takes it and leaves its own.
         if (!var->series) var->series = std::make_shared<CDataArray>();
-        std::swap(*var->series, top.array);
+        if (top.column)
+            var->series->assign(top.column);
+        else
+            std::swap(*var->series, top.array);
         var->kind = kSeriesValue;
     } else if (top.kind == kTextValue) {
         std::swap(var->text, top.text);
@@ -363,15 +372,18 @@ int CFormulaRunner::Machine::callFunction(std::uint32_t id) {
     return call_->pushResult();
 }
 
+static_assert(static_cast<int>(BarField::Amount) == static_cast<int>(BarColumn::Amount), "bar fields name the set's columns");
+
 const CDataArray& CFormulaRunner::Machine::barSeries(BarField field) {
     const std::size_t f = static_cast<std::size_t>(field);
     CDataArray& series = bars_[f];
-    if (barsBuilt_[f]) return series;
-    const CFormulaData& data = *runner_.data_;
-    const int bars = std::min(runner_.barCount_, data.barCount());
+    const BarSet& set = *runner_.data_->barSet;
+    const int bars = std::min(runner_.barCount_, set.size());
+    if (barsVersion_[f] == set.version() && series.count() == bars) return series;
     series.setSize(bars);
-    gatherField(data.bars, bars, series.values().data(), field);
-    barsBuilt_[f] = true;
+    const double* column = set.column(static_cast<BarColumn>(field));
+    std::copy(column, column + bars, series.values().begin());
+    barsVersion_[f] = set.version();
     return series;
 }
 

@@ -3,11 +3,12 @@
 // changes places with the stack slot that receives them.
 #pragma once
 
-#include "formula/builtins.h"
-#include "formula/cost_distribution.h"
 #include "formula/draw.h"
-#include "formula/inner_functions.h"
 #include "formula/runner.h"
+#include "inner_functions.h"
+#include "library/builtins.h"
+#include "library/cost_distribution.h"
+#include "parser.h"
 #include "stack_slot.h"
 
 #include <array>
@@ -53,8 +54,13 @@ private:
     int pushText(const std::string& text);
     int pushSeries(const CDataArray* series);
     int pushWork(int firstValid);
+    // A series read in place (a bar column of the machine, a variable's series of this run)
+    // until an operator or a store needs a copy.
+    int pushColumn(const CDataArray& column);
 
     CVariableTable* variableAt(int slot) const;
+    // Gives every slot that reads var's series in place its own copy, before var changes.
+    void releaseViews(const CVariableTable& var);
     int pushVariable(const Instruction& ins);
     int store(const Instruction& ins);
     int storeElement(CVariableTable& var);
@@ -101,9 +107,10 @@ private:
     CDataArray work_;
     bool workMade_ = false;
 
+    // The bar columns as series, kept while the bar set's version stays.
     static constexpr int kBarFields = 6;
     std::array<CDataArray, kBarFields> bars_;
-    std::array<bool, kBarFields> barsBuilt_{};
+    std::array<std::uint64_t, kBarFields> barsVersion_{};
 
     std::vector<std::shared_ptr<FormulaDraw>> drawings_;
     int usedVariables_ = 0;

@@ -63,26 +63,38 @@ void truthInPlace(CDataArray& a, int from, int to) {
     for (int i = from; i < to; ++i) v[i] = truth(v[i]);
 }
 
+// The values a series slot's operation reads, with the slot's own array ready to take the
+// result: in place for a slot that holds its own series; a series read where it lies is read
+// from there into the array, sized and valid as it is.
+const double* writable(StackSlot& slot) {
+    if (!slot.column) return slot.array.values().data();
+    const CDataArray& from = *slot.column;
+    slot.column = nullptr;
+    slot.array.setSize(from.count());
+    slot.array.setFirstValid(from.firstValid());
+    return from.values().data();
+}
+
 template <class F>
-void seriesWithNumber(F f, CDataArray& x, double r) {
+void seriesWithNumber(F f, const double* in, CDataArray& x, double r) {
     double* v = x.values().data();
     const int n = barsOf(x);
-    for (int i = x.firstValid(); i < n; ++i) v[i] = f(v[i], r);
+    for (int i = x.firstValid(); i < n; ++i) v[i] = f(in[i], r);
 }
 
 template <class F>
-void numberWithSeries(F f, double l, CDataArray& y) {
+void numberWithSeries(F f, double l, const double* in, CDataArray& y) {
     double* v = y.values().data();
     const int n = barsOf(y);
-    for (int i = y.firstValid(); i < n; ++i) v[i] = f(l, v[i]);
+    for (int i = y.firstValid(); i < n; ++i) v[i] = f(l, in[i]);
 }
 
 template <class F>
-void seriesWithSeries(F f, CDataArray& x, const CDataArray& y, int from) {
+void seriesWithSeries(F f, const double* in, CDataArray& x, const CDataArray& y, int from) {
     double* a = x.values().data();
     const double* b = y.values().data();
     const int n = std::min(barsOf(x), barsOf(y));
-    for (int i = from; i < n; ++i) a[i] = f(a[i], b[i]);
+    for (int i = from; i < n; ++i) a[i] = f(in[i], b[i]);
 }
 
 // Two series. A series without valid values makes the result one without valid values;
@@ -90,9 +102,11 @@ void seriesWithSeries(F f, CDataArray& x, const CDataArray& y, int from) {
 // of two valid series holds values, that one's truth values.
 template <class F>
 void bothSeries(F f, bool isOr, StackSlot& left, StackSlot& right) {
-    const int a = left.array.firstValid();
-    const int b = right.array.firstValid();
+    const int a = left.series().firstValid();
+    const int b = right.series().firstValid();
     if (a < 0 || b < 0) {
+        left.own();
+        right.own();
         if (!isOr || (a < 0 && b < 0)) {
             left.array.setFirstValid(-1);
         } else if (a >= 0) {
@@ -104,10 +118,12 @@ void bothSeries(F f, bool isOr, StackSlot& left, StackSlot& right) {
         return;
     }
     const int from = std::max(a, b);
-    seriesWithSeries(f, left.array, right.array, from);
+    const double* leftValues = writable(left);
+    const CDataArray& other = right.series();
+    seriesWithSeries(f, leftValues, left.array, other, from);
     if (isOr && a != b) {
         double* out = left.array.values().data();
-        const double* in = (a < b ? left.array : right.array).values().data();
+        const double* in = a < b ? leftValues : other.values().data();
         const int lower = std::min(a, b);
         const int upper = std::min(from, barsOf(left.array));
         for (int i = lower; i < upper; ++i) out[i] = truth(in[i]);
@@ -127,8 +143,9 @@ void numeric(F f, bool isOr, StackSlot& left, StackSlot& right) {
         return;
     }
     if (leftSeries && !rightSeries) {
-        if (left.array.firstValid() >= 0) {
-            seriesWithNumber(f, left.array, right.value);
+        if (left.series().firstValid() >= 0) {
+            const double* in = writable(left);
+            seriesWithNumber(f, in, left.array, right.value);
         } else if (isOr) {
             left.kind = kSingleValue;
             left.value = truth(right.value);
@@ -136,13 +153,15 @@ void numeric(F f, bool isOr, StackSlot& left, StackSlot& right) {
         return;
     }
     if (!leftSeries) {
-        if (right.array.firstValid() >= 0) {
-            numberWithSeries(f, left.value, right.array);
+        if (right.series().firstValid() >= 0) {
+            const double* in = writable(right);
+            numberWithSeries(f, left.value, in, right.array);
         } else if (isOr) {
             left.value = truth(left.value);
             left.kind = kSingleValue;
             return;
         }
+        right.own();
         std::swap(left.array, right.array);
         left.kind = kSeriesValue;
         return;

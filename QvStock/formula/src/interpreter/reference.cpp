@@ -1,12 +1,12 @@
 // Instruction 70 and STKINDI: the line of another formula of the store, on the running or
 // another security, in the running or another period; a bar field of another security; a
 // call into an outside library, which is refused: no code is ever loaded by name.
-#include "formula/bar_alignment.h"
 #include "formula/errors.h"
 #include "formula/formula_lookup.h"
-#include "formula/text_helpers.h"
+#include "library/bar_alignment.h"
 #include "machine.h"
 #include "reference_lines.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +59,7 @@ int CFormulaRunner::Machine::reference(const Instruction& ins) {
 
     const std::uint8_t kind = ins.refKind();
     if (kind & kRefLibrary) return kErrRun;
-    const std::vector<FormulaReference>& list = runner_.formula_->references();
+    const std::vector<FormulaReference>& list = runner_.symbols_->formula()->references();
     if (ins.refIndex() >= list.size()) return kErrRun;
     const FormulaReference& entry = list[ins.refIndex()];
 
@@ -111,31 +111,40 @@ int CFormulaRunner::Machine::stockIndicator() {
 
 int CFormulaRunner::Machine::formulaReference(ReferencedLine reference, int& valid) {
     const std::string& name = reference.name;
-    if (reference.type == runner_.kind_ && name == upperCaseGbk(runner_.formula_->getName())) return kErrFormulaDeleted;
+    if (reference.type == runner_.symbols_->formulaKind() && name == upperCaseGbk(runner_.symbols_->formula()->getName())) return kErrFormulaDeleted;
     const std::shared_ptr<CFormula> target = defaultFormulaLookup()(name);
     if (!target) return kErrFormulaDeleted;
 
     FormulaRunnerListener* listener = runner_.listener_;
     if (!listener) return 0;
-    std::deque<_KLINEDATA> bars;
-    if (listener->getKData(reference.code, reference.period, 0, bars) < 1 || bars.empty()) return kErrNoReferenceData;
+    // The run's own security and period read the run's own bars.
+    const bool sameBars = reference.period == runner_.period_ && reference.code == runner_.data_->code;
+    BarSetPtr bars = runner_.data_->barSet;
+    if (!sameBars) {
+        std::deque<_KLINEDATA> records;
+        if (listener->getKData(reference.code, reference.period, 0, records) < 1 || records.empty())
+            return kErrNoReferenceData;
+        bars = BarSet::fromRecords(records);
+    }
+    if (bars->size() == 0) return kErrNoReferenceData;
 
     auto nested = std::make_unique<ReferenceRunner>(std::move(reference.arguments));
     nested->setSecurity(reference.code, reference.period, 0);
-    nested->setData(bars);
+    nested->setBars(bars);
     const int error = nested->run(target);
     if (error) return error;
 
     const CDataArray* line = referencedLine(*target, nested->results(), name, reference.line);
     if (!line) return 0;
     double* out = work().values().data();
-    if (reference.period == runner_.period_ && reference.code == runner_.data_->code) {
+    if (sameBars) {
         valid = placeOnSameBars(*line, reference.shift, runner_.barCount_, out);
     } else {
-        const std::deque<_KLINEDATA>& runBars = runner_.data_->bars;
+        const BarRecords runBars = runner_.data_->bars();
         const int placed = std::min(runner_.barCount_, static_cast<int>(runBars.size()));
         std::fill(out + placed, out + runner_.barCount_, kMissing);
-        valid = placeAcrossPeriods(*line, reference.shift, bars, runBars, std::max(reference.period, runner_.period_), out);
+        valid = placeAcrossPeriods(*line, reference.shift, bars->records(), runBars,
+                                   std::max(reference.period, runner_.period_), out);
         if (valid >= placed) valid = -1;
     }
     return 0;
@@ -154,7 +163,8 @@ int CFormulaRunner::Machine::securityReference(const std::string& code, int fiel
     if (!listener) return 0;
     std::deque<_KLINEDATA> other;
     if (listener->getKData(code, runner_.period_, 0, other) < 1 || other.empty()) return 0;
-    const std::vector<int> partners = alignBars(runner_.data_->bars, other, runner_.period_);
+    const BarSetPtr otherSet = BarSet::fromRecords(other);
+    const std::vector<int> partners = alignBars(runner_.data_->bars(), otherSet->records(), runner_.period_);
     const int placed = std::min(bars, static_cast<int>(partners.size()));
     for (int i = 0; i < placed; ++i)
         out[i] = fieldOf(other[static_cast<std::size_t>(partners[static_cast<std::size_t>(i)])], field);

@@ -1,7 +1,8 @@
 #include "reference_lines.h"
 
-#include "formula/bar_alignment.h"
-#include "formula/text_helpers.h"
+#include "library/bar_alignment.h"
+#include "parser.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 
@@ -9,8 +10,8 @@ namespace formula {
 
 void ReferenceRunner::attach(CFormula* formula) {
     CFormulaRunner::attach(formula);
-    const int given = std::min(static_cast<int>(arguments_.size()), parameterCount());
-    for (int i = 0; i < given; ++i) variable(i)->value = arguments_[static_cast<std::size_t>(i)];
+    const int given = std::min(static_cast<int>(arguments_.size()), symbols().parameterCount());
+    for (int i = 0; i < given; ++i) symbols().variable(i)->value = arguments_[static_cast<std::size_t>(i)];
 }
 
 const CDataArray* referencedLine(const CFormula& formula, const CResults& results, const std::string& upperFormulaName,
@@ -48,8 +49,8 @@ int placeOnSameBars(const CDataArray& line, int shift, int barCount, double* out
     return from;
 }
 
-int placeAcrossPeriods(const CDataArray& line, int shift, const std::deque<_KLINEDATA>& lineBars,
-                       const std::deque<_KLINEDATA>& runBars, int coarserPeriod, double* out) {
+int placeAcrossPeriods(const CDataArray& line, int shift, BarRecords lineBars, BarRecords runBars, int coarserPeriod,
+                       double* out) {
     const int held = std::min(heldBars(line), static_cast<int>(lineBars.size()));
     const int first = line.firstValid() + shift;
     if (line.firstValid() < 0) return -1;

@@ -5,7 +5,6 @@
 
 #include "formula/runner.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,9 @@ class ReferenceRunner final : public CFormulaRunner {
 public:
     explicit ReferenceRunner(std::vector<double> arguments) : arguments_(std::move(arguments)) {}
 
+private:
     void attach(CFormula* formula) override;
 
-private:
     std::vector<double> arguments_;
 };
 
@@ -43,7 +42,7 @@ int placeOnSameBars(const CDataArray& line, int shift, int barCount, double* out
 // daily line gives each week its last day's value). With shift 1 the line's values first
 // move one of its own bars later. Fills out[0, runBars.size()) and returns the first valid
 // bar, -1 when none.
-int placeAcrossPeriods(const CDataArray& line, int shift, const std::deque<_KLINEDATA>& lineBars,
-                       const std::deque<_KLINEDATA>& runBars, int coarserPeriod, double* out);
+int placeAcrossPeriods(const CDataArray& line, int shift, BarRecords lineBars, BarRecords runBars, int coarserPeriod,
+                       double* out);
 
 }  // namespace formula

@@ -2,9 +2,10 @@
 
 #include "code_check.h"
 #include "formula/errors.h"
-#include "formula/text_helpers.h"
 #include "machine.h"
+#include "parser.h"
 #include "signal_rules.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +41,7 @@ bool resolveJumpLabels(CFormula& formula) {
 }  // namespace
 
 CFormulaRunner::CFormulaRunner()
-    : data_(std::make_unique<CFormulaData>()), machine_(std::make_unique<Machine>(*this)) {}
+    : symbols_(std::make_unique<CParser>()), data_(std::make_unique<CFormulaData>()), machine_(std::make_unique<Machine>(*this)) {}
 
 CFormulaRunner::~CFormulaRunner() = default;
 
@@ -54,21 +55,24 @@ void CFormulaRunner::setSecurity(const std::string& code, int period, int option
     const std::string shortCode = code.size() < 2 ? std::string() : code.substr(2, sizeof facts_.shortCode - 1);
     std::memset(facts_.shortCode, 0, sizeof facts_.shortCode);
     std::memcpy(facts_.shortCode, shortCode.data(), shortCode.size());
+    if (BarSetPtr set = listener_->getBarSet(code, period, option)) return setBars(std::move(set));
     std::deque<_KLINEDATA> bars;
-    if (listener_->getKData(code, period, option, bars) >= 1) {
-        barCount_ = static_cast<int>(bars.size());
-        data_->bars = std::move(bars);
-    }
+    if (listener_->getKData(code, period, option, bars) >= 1) setData(bars);
+}
+
+void CFormulaRunner::setBars(BarSetPtr bars) {
+    if (!bars || bars->size() == 0) return;
+    barCount_ = bars->size();
+    data_->barSet = std::move(bars);
 }
 
 void CFormulaRunner::setData(const std::deque<_KLINEDATA>& bars) {
-    if (bars.empty()) return;
-    barCount_ = static_cast<int>(bars.size());
-    data_->bars = bars;
+    if (!bars.empty()) setBars(BarSet::fromRecords(bars));
 }
 
 void CFormulaRunner::attach(CFormula* formula) {
-    CParser::attach(formula);
+    CParser& symbols = *symbols_;
+    symbols.attach(formula);
     attachError_ = 0;
     machine_->load(nullptr, 0, {});
     if (!formula) return;
@@ -85,16 +89,16 @@ void CFormulaRunner::attach(CFormula* formula) {
     const std::vector<FormulaParam>& params = formula->params();
     const std::vector<std::uint32_t>& map = formula->outputMap();
     const int variables = static_cast<int>(params.size() + map.size());
-    while (variableCount() < variables) addVariable(std::string(), CVariableTable::kSeen);
+    while (symbols.variableCount() < variables) symbols.addVariable(std::string(), CVariableTable::kSeen);
     for (std::size_t i = 0; i < params.size(); ++i) {
-        CVariableTable& var = *variable(static_cast<int>(i));
+        CVariableTable& var = *symbols.variable(static_cast<int>(i));
         var = CVariableTable();
         var.name = params[i].name;
         var.state = CVariableTable::kParameter;
         var.value = params[i].getValue();
     }
     for (std::size_t i = 0; i < map.size(); ++i) {
-        CVariableTable& var = *variable(static_cast<int>(params.size() + i));
+        CVariableTable& var = *symbols.variable(static_cast<int>(params.size() + i));
         var.output = (map[i] & kInternalEntry) ? 0 : 1;
         var.mapNumber = static_cast<std::int32_t>(map[i] & 0xFFFF);
     }
@@ -111,7 +115,7 @@ void CFormulaRunner::attach(CFormula* formula) {
 }
 
 void CFormulaRunner::prepare(const std::shared_ptr<CFormula>& formula) {
-    if (formula == attached_ && formula_ == formula.get() && formula->codeVersion() == attachedVersion_ &&
+    if (formula == attached_ && symbols_->formula() == formula.get() && formula->codeVersion() == attachedVersion_ &&
         !formula->isModified())
         return;
     attached_ = formula;
@@ -129,12 +133,15 @@ int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
         else
             error = attachError_;
     }
+    // The previous run's lines come back to the pool unless a host still holds them.
+    results_.clear();
     if (!error) {
-        const int from = parameterCount();
-        const int to = std::min(variableCount(), from + static_cast<int>(formula->outputMap().size()));
+        const int from = symbols_->parameterCount();
+        const int to = std::min(symbols_->variableCount(), from + static_cast<int>(formula->outputMap().size()));
         const bool noMap = formula->outputMap().empty();
         for (int i = from; i < to; ++i) {
-            CVariableTable& var = *variable(i);
+            CVariableTable& var = *symbols_->variable(i);
+            if (!var.series) var.series = recycledSeries();
             if (var.series) var.series->setSize(0);
             var.kind = kSeriesValue;
             var.value = kMissing;
@@ -156,16 +163,29 @@ int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
     return error;
 }
 
+std::shared_ptr<CDataArray> CFormulaRunner::recycledSeries() {
+    constexpr std::size_t kMaxHandedOut = 64;
+    if (handedOut_.size() > kMaxHandedOut) handedOut_.erase(handedOut_.begin());
+    for (auto it = handedOut_.begin(); it != handedOut_.end(); ++it) {
+        if (it->use_count() != 1) continue;
+        std::shared_ptr<CDataArray> series = std::move(*it);
+        handedOut_.erase(it);
+        return series;
+    }
+    return nullptr;
+}
+
 void CFormulaRunner::collectOutputs(int error) {
     results_.clear();
     if (error) return;
-    const CResults& records = formula_->lineRecords();
-    const int from = parameterCount();
-    const int used = std::min(machine_->usedVariables(), variableCount());
+    const CFormula& formula = *symbols_->formula();
+    const CResults& records = formula.lineRecords();
+    const int from = symbols_->parameterCount();
+    const int used = std::min(machine_->usedVariables(), symbols_->variableCount());
     std::size_t output = 0;
     bool internalDrawings = false;
     for (int i = from; i < used; ++i) {
-        CVariableTable& var = *variable(i);
+        CVariableTable& var = *symbols_->variable(i);
         if (!var.output) {
             internalDrawings = internalDrawings || var.drawing;
             continue;
@@ -185,16 +205,19 @@ void CFormulaRunner::collectOutputs(int error) {
                 var.kind = kSeriesValue;
             }
             // The variable is reset before it is used again: its series moves to the line.
-            if (var.series) line->data = std::move(var.series);
+            if (var.series) {
+                handedOut_.push_back(var.series);
+                line->data = std::move(var.series);
+            }
             result.line = std::move(line);
         }
         results_.append(result);
         ++output;
     }
-    if (formula_->getType() == kTraderType) applySignalRules(results_);
+    if (formula.getType() == kTraderType) applySignalRules(results_);
     if (!internalDrawings) return;
     for (int i = from; i < used; ++i) {
-        const CVariableTable& var = *variable(i);
+        const CVariableTable& var = *symbols_->variable(i);
         if (!var.output && var.drawing) results_.append({nullptr, machine_->drawing(var.drawIndex), 1});
     }
 }

@@ -2,7 +2,7 @@
 // to push: the array is resized, never freed, so a run allocates nothing per bar.
 #pragma once
 
-#include "formula/code.h"
+#include "code.h"
 #include "formula/series.h"
 
 #include <cstdint>
@@ -15,8 +15,18 @@ struct StackSlot {
     double value = 0;
     std::string text;  // meaningful for kTextValue only
     CDataArray array;  // meaningful for kSeriesValue only; count is the bar count
+    // A series read where it lies (a bar column the machine keeps) in place of array; null
+    // when the slot holds its own. Every push clears it.
+    const CDataArray* column = nullptr;
 
     bool isNumber() const { return kind == kSingleValue || kind == kPercentValue; }
+    const CDataArray& series() const { return column ? *column : array; }
+    // Gives the slot its own copy of a series it reads in place, before it is written.
+    void own() {
+        if (!column) return;
+        array.assign(column);
+        column = nullptr;
+    }
 };
 
 }  // namespace formula

@@ -1,4 +1,4 @@
-#include "formula/bar_alignment.h"
+#include "library/bar_alignment.h"
 
 #include "formula/formula_data.h"
 
@@ -51,7 +51,7 @@ int comparePeriodTimes(std::int64_t t1, std::int64_t t2, int period) {
     return order(t1, t2);
 }
 
-std::vector<int> alignBars(const std::deque<_KLINEDATA>& runBars, const std::deque<_KLINEDATA>& other, int period) {
+std::vector<int> alignBars(BarRecords runBars, BarRecords other, int period) {
     std::vector<int> partners;
     if (other.empty()) return partners;
     partners.reserve(runBars.size());

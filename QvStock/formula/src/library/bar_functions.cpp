@@ -11,13 +11,13 @@ namespace {
 
 template <BarField F>
 void barField(FunctionCall& call) {
-    call.returnSeries(call.barSeries(F));
+    call.returnBarSeries(F);
 }
 
 // True range from bar 1: max(high - low, high - previous close, previous close - low).
 void trueRange(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const auto& bars = fc.data().bars;
+    const BarRecords bars = fc.data().bars();
     const int c = std::min(call.bars(), static_cast<int>(bars.size()));
     if (c < 2) return returnNoValue(fc);
     double* y = call.out();

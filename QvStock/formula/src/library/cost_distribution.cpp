@@ -1,4 +1,4 @@
-#include "formula/cost_distribution.h"
+#include "library/cost_distribution.h"
 
 #include "library_support.h"
 

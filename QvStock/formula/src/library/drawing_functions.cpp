@@ -62,9 +62,11 @@ const DrawingLayout kLayouts[] = {
     {53137, {S::A, S::B, S::C}, false},                        // FILLRGNEX(COND,PRICE1,PRICE2)
 };
 
-// The pictures that formulas may name. A name is looked up here and nowhere else: a text that
-// is not one of these names, a file path above all, gets no picture.
-constexpr std::string_view kPictureNames[] = {"MyICON"};
+// The pictures that formulas may name: the numbered icons of the skin's icon strip, "1" to
+// "15", and "MyICON". A name is looked up here and nowhere else: a text that is not one of
+// these names, a file path above all, gets no picture.
+constexpr std::string_view kPictureNames[] = {"1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
+                                              "9", "10", "11", "12", "13", "14", "15", "MyICON"};
 
 constexpr std::uint32_t kFirstClassicId = 331;
 constexpr std::uint32_t kLastClassicId = 340;

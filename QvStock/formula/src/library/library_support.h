@@ -3,7 +3,7 @@
 // entry points.
 #pragma once
 
-#include "formula/builtins.h"
+#include "library/builtins.h"
 
 #include <algorithm>
 #include <cfloat>

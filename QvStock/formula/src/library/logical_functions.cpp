@@ -71,7 +71,7 @@ enum class Candle { Up, Down, Equal };
 template <Candle K>
 void candle(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const auto& bars = fc.data().bars;
+    const BarRecords bars = fc.data().bars();
     const int c = std::min(call.bars(), static_cast<int>(bars.size()));
     if (c == 0) return returnNoValue(fc);
     double* y = call.out();

@@ -1,7 +1,7 @@
 // Data beyond the run's own bars: the market index matched to the run's bars, real-time,
 // financial and extra data this client does not keep, the tick-list functions, the market
 // breadth of the run's bars, and FINDINDEXBYTIME.
-#include "formula/bar_alignment.h"
+#include "library/bar_alignment.h"
 #include "library_support.h"
 
 #include <algorithm>
@@ -78,7 +78,8 @@ void indexField(FunctionCall& fc) {
     std::deque<_KLINEDATA> indexBars;
     if (listener->getKData(indexCode, fc.period(), 0, indexBars) < 1) return returnNoValue(fc);
     const SeriesCall call(fc);
-    const std::vector<int> partners = alignBars(fc.data().bars, indexBars, fc.period());
+    const BarSetPtr index = BarSet::fromRecords(indexBars);
+    const std::vector<int> partners = alignBars(fc.data().bars(), index->records(), fc.period());
     if (partners.empty() || static_cast<int>(partners.size()) < call.bars()) return returnNoValue(fc);
     double* y = call.out();
     for (int i = 0; i < call.bars(); ++i) y[i] = fieldOf(indexBars[static_cast<std::size_t>(partners[i])], F);
@@ -89,7 +90,7 @@ void indexField(FunctionCall& fc) {
 template <Field F>
 void breadth(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const auto& bars = fc.data().bars;
+    const BarRecords bars = fc.data().bars();
     if (call.bars() == 0 || static_cast<int>(bars.size()) < call.bars()) return returnNoValue(fc);
     for (int i = 0; i < call.bars(); ++i) call.out()[i] = fieldOf(bars[static_cast<std::size_t>(i)], F);
     call.finish(0);
@@ -170,7 +171,7 @@ bool parseBarTime(const std::string& text, std::int64_t& time) {
 void findIndexByTime(FunctionCall& call) {
     std::int64_t time = 0;
     if (!call.isText(0) || !parseBarTime(call.text(0), time)) return call.returnValue(0);
-    const auto& bars = call.data().bars;
+    const BarRecords bars = call.data().bars();
     const int count = std::min(call.barCount(), static_cast<int>(bars.size()));
     for (int i = 0; i < count; ++i) {
         if (bars[static_cast<std::size_t>(i)].ShiJian >= time) return call.returnValue(i + 1);

@@ -11,17 +11,34 @@
 namespace formula::library {
 namespace {
 
-// Mean over the last n bars, kept as a running sum; first valid, or -1.
+double freshSum(const double* x, int from, int to) {
+    double sum = 0;
+    for (int j = from; j <= to; ++j) sum += x[j];
+    return sum;
+}
+
+// Mean over the last n bars; first valid, or -1. The window sum moves bar by bar and is summed
+// afresh every n bars, so no rounding outlives two windows; a window of n equal values gives
+// exactly that value.
 int movingAverage(const double* x, int s, int c, int n, double* y) {
     if (n < 1 || n > c - s) return -1;
     const int first = s + n - 1;
     const double divisor = n;
-    double sum = 0;
-    for (int i = s; i < first; ++i) sum += x[i];
-    for (int i = first; i < c; ++i) {
-        sum += x[i];
-        y[i] = sum / divisor;
-        sum -= x[i - n + 1];
+    EqualRun run;
+    for (int i = s; i < first; ++i) run.advance(x, i);
+    for (int block = first; block < c; block += n) {
+        double sum = freshSum(x, block - n + 1, block);
+        const int end = std::min(c, block + n);
+        for (int i = block; i < end; ++i) {
+            if (i > block) {
+                const double out = x[i - n];
+                sum -= out;
+                sum += x[i];
+                // A leaving value larger than what remains would leave its rounding behind.
+                if (std::fabs(out) > std::fabs(sum)) sum = freshSum(x, i - n + 1, i);
+            }
+            y[i] = run.advance(x, i) >= n ? x[i] : sum / divisor;
+        }
     }
     return first;
 }

@@ -1,4 +1,4 @@
-#include "formula/builtins.h"
+#include "library/builtins.h"
 
 namespace formula {
 

@@ -6,9 +6,11 @@
 #include "window_tracking.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <numeric>
+#include <type_traits>
 #include <vector>
 
 namespace formula::library {
@@ -19,7 +21,11 @@ constexpr double kCountThreshold = static_cast<double>(1e-6f);
 
 // ---- COUNT and SUM ------------------------------------------------------------------------
 
-// Sum of term(x[j]) over the last n bars (n = 0: from s); first valid, or -1.
+struct AsIs;
+
+// Sum of term(x[j]) over the last n bars (n = 0: from s); first valid, or -1. The window
+// sum moves bar by bar and is summed afresh every n bars and whenever a leaving value outweighs
+// the rest, so no rounding outlives two windows or a large value; a window of n equal values sums to n times the value (SUM only).
 template <class Term>
 int runningSum(const double* x, int s, int c, int n, double* y, Term term) {
     if (n == 0) {
@@ -31,13 +37,29 @@ int runningSum(const double* x, int s, int c, int n, double* y, Term term) {
         return s;
     }
     if (n < 0 || n > c - s) return -1;
-    double sum = 0;
+    constexpr bool plain = std::is_same_v<Term, AsIs>;
     const int first = s + n - 1;
-    for (int i = s; i < first; ++i) sum += term(x[i]);
-    for (int i = first; i < c; ++i) {
-        sum += term(x[i]);
-        y[i] = sum;
-        sum -= term(x[i - n + 1]);
+    EqualRun run;
+    for (int i = s; i < first; ++i) run.advance(x, i);
+    auto fresh = [&](int from, int to) {
+        double sum = 0;
+        for (int j = from; j <= to; ++j) sum += term(x[j]);
+        return sum;
+    };
+    for (int block = first; block < c; block += n) {
+        double sum = fresh(block - n + 1, block);
+        const int end = std::min(c, block + n);
+        for (int i = block; i < end; ++i) {
+            if (i > block) {
+                const double out = term(x[i - n]);
+                sum -= out;
+                sum += term(x[i]);
+                // A leaving value larger than what remains would leave its rounding behind.
+                if (std::fabs(out) > std::fabs(sum)) sum = fresh(i - n + 1, i);
+            }
+            const int equal = run.advance(x, i);
+            y[i] = (plain && equal >= n) ? x[i] * n : sum;
+        }
     }
     return first;
 }
@@ -83,8 +105,10 @@ void windowSum(FunctionCall& fc) {
 
 // ---- HHV and LLV --------------------------------------------------------------------------
 
-// The extreme over [max(s, i - n + 1), i] (n = 0: from s). The window is rescanned only when
-// the bar that leaves it held the extreme.
+// The extreme over [max(s, i - n + 1), i] (n = 0: from s) in O(1) per bar: the bars from s
+// fall into blocks of n, and every window joins the tail of one block, the extremes of whose
+// tails a backward pass leaves where each window ends, to the head of the next, whose
+// extreme a forward pass carries.
 template <class Better>
 int runningExtreme(const double* x, int s, int c, int n, double* y) {
     if (n < 0) return -1;
@@ -92,24 +116,33 @@ int runningExtreme(const double* x, int s, int c, int n, double* y) {
         std::memcpy(y, x, sizeof(double) * static_cast<std::size_t>(c));
         return s;
     }
-    const Better better;
-    double m = x[s];
-    y[s] = m;
-    // Until the window is full no bar leaves it.
-    const int full = (n == 0 || n >= c - s) ? c : s + n;
-    for (int i = s + 1; i < full; ++i) {
-        if (better(x[i], m)) m = x[i];
-        y[i] = m;
-    }
-    for (int i = full; i < c; ++i) {
-        if (x[i - n] == m) {
-            m = x[i - n + 1];
-            for (int j = i - n + 2; j <= i; ++j)
-                if (better(x[j], m)) m = x[j];
-        } else if (better(x[i], m)) {
-            m = x[i];
+    if (n == 0 || n >= c - s) {
+        // No bar ever leaves the window.
+        const Better better;
+        double m = x[s];
+        for (int i = s; i < c; ++i) {
+            if (better(x[i], m)) m = x[i];
+            y[i] = m;
         }
-        y[i] = m;
+        return s;
+    }
+    const Better better;
+    auto pick = [&](double a, double b) { return better(b, a) ? b : a; };
+    for (int block = s; block < c; block += n) {
+        const int last = std::min(c, block + n) - 1;
+        double tail = x[last];
+        for (int j = last; j >= block; --j) {
+            tail = pick(tail, x[j]);
+            if (j + n - 1 < c) y[j + n - 1] = tail;
+        }
+    }
+    for (int block = s; block < c; block += n) {
+        const int end = std::min(c, block + n);
+        double head = x[block];
+        for (int i = block; i < end; ++i) {
+            head = pick(head, x[i]);
+            y[i] = block == s ? head : pick(y[i], head);
+        }
     }
     return s;
 }
@@ -164,8 +197,11 @@ void extremeBars(FunctionCall& fc) {
             barsSinceRunningExtreme<Better>(x.data(), s, s, c, y);
             return call.finish(s);
         }
-        WindowExtreme<Better> window(x.data());
-        for (int i = s + n - 1; i < c; ++i) y[i] = i - window.over(i - n + 1, i);
+        MonotonicWindow<Better> window(x.data(), n);
+        for (int i = s; i < c; ++i) {
+            const int at = window.push(i);
+            if (i >= s + n - 1) y[i] = i - at;
+        }
         return call.finish(s + n - 1);
     }
 

@@ -1,9 +1,13 @@
 // Dispersion and regression over the last n bars: STD, STDP, VAR, VARP, AVEDEV, DEVSQ, SLOPE,
-// FORCAST. Each window is computed anew around its own mean. A statistic whose divisor is 0
-// (a sample statistic of one bar, a regression over one bar) is the missing value.
+// FORCAST. With a constant n the squared deviations move with the window (see
+// slidingDeviations); the others, and every window of a series n, are computed anew around
+// the window's own mean. A statistic whose divisor is 0 (a sample statistic of one bar, a
+// regression over one bar) is the missing value; a window of equal values has no deviation.
 #include "function_ids.h"
 #include "library_support.h"
+#include "window_tracking.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace formula::library {
@@ -52,6 +56,16 @@ double forcastAt(const double* x, int i, int n, double mean) {
 }
 
 template <Statistic K>
+double fromDeviations(double deviations, int n) {
+    if constexpr (K == Statistic::DevSq) return deviations;
+    if constexpr (K == Statistic::VarP) return deviations / n;
+    if constexpr (K == Statistic::StdP) return std::sqrt(deviations / n);
+    if (n == 1) return kMissing;
+    if constexpr (K == Statistic::Var) return deviations / (n - 1);
+    return std::sqrt(deviations / (n - 1));
+}
+
+template <Statistic K>
 double statisticAt(const double* x, int i, int n) {
     const int from = i - n + 1;
     const double mean = meanOf(x, from, i);
@@ -62,13 +76,54 @@ double statisticAt(const double* x, int i, int n) {
         for (int j = from; j <= i; ++j) sum += static_cast<float>(std::fabs(x[j] - mean));
         return sum / n;
     }
-    const double deviations = squaredDeviations(x, from, i, mean);
-    if constexpr (K == Statistic::DevSq) return deviations;
-    if constexpr (K == Statistic::VarP) return deviations / n;
-    if constexpr (K == Statistic::StdP) return std::sqrt(deviations / n);
-    if (n == 1) return kMissing;
-    if constexpr (K == Statistic::Var) return deviations / (n - 1);
-    return std::sqrt(deviations / (n - 1));
+    return fromDeviations<K>(squaredDeviations(x, from, i, mean), n);
+}
+
+constexpr bool movesWithWindow(Statistic k) {
+    return k == Statistic::Std || k == Statistic::StdP || k == Statistic::Var || k == Statistic::VarP ||
+           k == Statistic::DevSq;
+}
+
+// The squared deviations of the windows of n bars from s + n - 1 on, in O(1) per bar: sums of
+// the values and of their squares, both taken from a value of the window (the first bar of
+// each block of n), move with the window and are summed afresh at every block and whenever a
+// leaving value outweighs the rest. Measured from
+// a value inside the window the two sums cancel little, and no rounding outlives two windows.
+template <Statistic K>
+void slidingDeviations(const double* x, int s, int c, int n, double* y) {
+    const int first = s + n - 1;
+    EqualRun run;
+    for (int i = s; i < first; ++i) run.advance(x, i);
+    for (int block = first; block < c; block += n) {
+        const double origin = x[block];
+        double sum = 0;
+        double squares = 0;
+        auto fresh = [&](int from, int to) {
+            sum = 0;
+            squares = 0;
+            for (int j = from; j <= to; ++j) {
+                const double d = x[j] - origin;
+                sum += d;
+                squares += d * d;
+            }
+        };
+        fresh(block - n + 1, block);
+        const int end = std::min(c, block + n);
+        for (int i = block; i < end; ++i) {
+            if (i > block) {
+                const double out = x[i - n] - origin;
+                const double in = x[i] - origin;
+                sum -= out;
+                sum += in;
+                squares -= out * out;
+                squares += in * in;
+                // A leaving value larger than what remains would leave its rounding behind.
+                if (out * out > squares) fresh(i - n + 1, i);
+            }
+            const bool flat = run.advance(x, i) >= n;
+            y[i] = fromDeviations<K>(flat ? 0.0 : std::max(0.0, squares - sum * sum / n), n);
+        }
+    }
 }
 
 // Constant N: windows of n = trunc(N + 0.1f) bars. Series N: n = trunc(|N[i]|) at each bar; a
@@ -87,7 +142,16 @@ void statistic(FunctionCall& fc) {
         const int s = x.first();
         const int n = periodOf(call.constant(1));
         if (n < 1 || n > c - s) return returnNoValue(fc);
-        for (int i = s + n - 1; i < c; ++i) y[i] = statisticAt<K>(in, i, n);
+        if constexpr (movesWithWindow(K)) {
+            slidingDeviations<K>(in, s, c, n, y);
+        } else {
+            EqualRun run;
+            for (int i = s; i < s + n - 1; ++i) run.advance(in, i);
+            for (int i = s + n - 1; i < c; ++i) {
+                const bool flat = run.advance(in, i) >= n;
+                y[i] = (flat && K == Statistic::AveDev) ? 0.0 : statisticAt<K>(in, i, n);
+            }
+        }
         return call.finish(s + n - 1);
     }
 

@@ -5,8 +5,8 @@
 #include "formula/formula.h"
 #include "formula/formula_lookup.h"
 #include "formula/gbk_text.h"
-#include "formula/text_helpers.h"
 #include "library_support.h"
+#include "text_helpers.h"
 
 #include <algorithm>
 #include <cctype>

@@ -49,7 +49,7 @@ double minuteOf(const std::tm& t) { return t.tm_min; }
 template <double (*Field)(const std::tm&), bool kIntraday>
 void calendarField(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const auto& bars = fc.data().bars;
+    const BarRecords bars = fc.data().bars();
     const int c = std::min(call.bars(), static_cast<int>(bars.size()));
     if (c == 0) return returnNoValue(fc);
     double* y = call.out();
@@ -67,7 +67,7 @@ void calendarField(FunctionCall& fc) {
 template <bool kDayNumber>
 void dayCount(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const auto& bars = fc.data().bars;
+    const BarRecords bars = fc.data().bars();
     const int c = std::min(call.bars(), static_cast<int>(bars.size()));
     if (c == 0) return returnNoValue(fc);
     for (int i = 0; i < c; ++i) {

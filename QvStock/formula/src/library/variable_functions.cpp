@@ -1,9 +1,9 @@
 // Functions that take a variable itself as first argument, passed as its table index:
 // SETLBOUND moves the first valid bar of a series variable; SORT and SORTPOS are not
 // evaluated and give a single value without a valid value.
-#include "formula/parser.h"
 #include "function_ids.h"
 #include "library_support.h"
+#include "parser.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/desktop/plain_program.h"
 #include "app/layout/base_content.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
-#include "app/main/plain_program.h"
 #include "app/main/startup.h"
 
 namespace {

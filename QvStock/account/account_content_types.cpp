@@ -1,0 +1,3 @@
+#include "account/account_content_types.h"
+
+void registerAccountContentTypes() {}

@@ -1,0 +1,3 @@
+#include "drawing/drawing_content_types.h"
+
+void registerDrawingContentTypes() {}

@@ -1,0 +1,89 @@
+// The bars of one security and period as the formula engine reads them: the records and, as
+// contiguous arrays, the columns the formulas use (time, open, high, low, close, volume,
+// amount). A bar set is immutable once made and is shared by pointer: charts, runners and
+// executers hold std::shared_ptr<const BarSet>, and any number of threads may read one at
+// once. Every set has a version, unique in the process, so a holder can tell a changed set
+// from the one it already ran over.
+//
+// A live push appends a bar: append returns a new set one bar longer and leaves this one as
+// it is. The new set shares this set's storage when it can, so appending costs O(1)
+// amortised; a set that was already appended to once (a second append from the same set)
+// or whose storage is full gets a fresh copy. Appends to one set must come from one thread
+// at a time; readers of the older set are never disturbed.
+#pragma once
+
+#include "QvData2/records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace formula {
+
+// A read-only view of contiguous bar records, bar 0 the oldest; valid while its set lives.
+class BarRecords {
+public:
+    BarRecords() = default;
+    BarRecords(const _KLINEDATA* data, std::size_t size) : data_(data), size_(size) {}
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const _KLINEDATA& operator[](std::size_t i) const { return data_[i]; }
+    const _KLINEDATA* begin() const { return data_; }
+    const _KLINEDATA* end() const { return data_ + size_; }
+    const _KLINEDATA& front() const { return data_[0]; }
+    const _KLINEDATA& back() const { return data_[size_ - 1]; }
+
+private:
+    const _KLINEDATA* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// The double columns of a bar set; volume is the record's share count as a double.
+enum class BarColumn { Open, High, Low, Close, Volume, Amount };
+
+class BarSet {
+public:
+    // A set holding a copy of the records, oldest first.
+    static std::shared_ptr<const BarSet> fromRecords(const std::deque<_KLINEDATA>& bars);
+    static std::shared_ptr<const BarSet> fromRecords(const _KLINEDATA* bars, std::size_t count);
+    // The empty set.
+    static std::shared_ptr<const BarSet> empty();
+
+    // A new set: these bars and then bar. This set is unchanged.
+    std::shared_ptr<const BarSet> append(const _KLINEDATA& bar) const;
+
+    int size() const { return static_cast<int>(count_); }
+    std::uint64_t version() const { return version_; }
+
+    BarRecords records() const;
+    const _KLINEDATA& record(int i) const;
+    // Bar times, seconds since 1970.
+    const std::int64_t* time() const;
+    // One column, size() values.
+    const double* column(BarColumn c) const;
+    const double* open() const { return column(BarColumn::Open); }
+    const double* high() const { return column(BarColumn::High); }
+    const double* low() const { return column(BarColumn::Low); }
+    const double* close() const { return column(BarColumn::Close); }
+    const double* volume() const { return column(BarColumn::Volume); }
+    const double* amount() const { return column(BarColumn::Amount); }
+
+    // The records as a deque, for hosts that still take one.
+    std::deque<_KLINEDATA> toDeque() const;
+
+private:
+    // Room for the records and columns of a line of appends.
+    struct Storage;
+    BarSet(std::shared_ptr<Storage> storage, std::size_t count);
+    static std::shared_ptr<const BarSet> make(std::shared_ptr<Storage> storage, std::size_t count);
+
+    std::shared_ptr<Storage> storage_;
+    std::size_t count_ = 0;
+    std::uint64_t version_ = 0;
+};
+
+using BarSetPtr = std::shared_ptr<const BarSet>;
+
+}  // namespace formula

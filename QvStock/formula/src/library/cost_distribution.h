@@ -1,0 +1,64 @@
+// The chip distribution of a security: how the shares it traded are spread over its price
+// range. Every bar spreads its turnover (volume / capital, at most 0.99) evenly over the price
+// buckets from its low to its high, and lets the chips already held decay by that turnover.
+// The range from the lowest low to the highest high of all bars is cut into at most 501
+// buckets, each at least 0.01 wide.
+//
+// Each calculation starts again from the oldest bar and writes one value per bar from the
+// first valid bar of its argument on; nothing but the bucket storage is kept between calls.
+// A capital below 1 is replaced by the volume of the latest 220 bars divided by 100; when that
+// is 0 as well no turnover exists, and every value written is the missing value.
+#pragma once
+
+#include "QvData2/records.h"
+#include "formula/bar_set.h"
+#include "formula/series.h"
+
+#include <deque>
+#include <memory>
+
+namespace formula {
+
+class CostDistribution {
+public:
+    using Bars = BarRecords;
+
+    CostDistribution();
+    ~CostDistribution();
+    CostDistribution(const CostDistribution&) = delete;
+    CostDistribution& operator=(const CostDistribution&) = delete;
+
+    // Every call writes into out, which holds at least one value per bar, and returns the
+    // first bar written: the argument's first valid bar (or the later one a function names),
+    // -1 when there are no bars, the argument has no valid bar or is shorter than the bars.
+
+    // COST: the price below which percent of the chips lie; percent is clamped to
+    // [0.0001, 99.99]. Up to 50 the buckets are summed from the lowest, above from the highest.
+    int cost(const Bars& bars, double capital, const CDataArray& percent, double* out);
+    // WINNER: the share of the chips at or below price; 0 below the lowest low, 1 in or above
+    // the highest bucket holding chips and when there are no chips, else at most 0.9999.
+    int winner(const Bars& bars, double capital, const CDataArray& price, double* out);
+
+    // The chips bought more than age bars ago: those held after bar i - age, decayed by the
+    // turnover of the bars since. age is at least 1; the readings of them start at bar age.
+    // PPART: their share of all chips (0 when there are no chips).
+    int pastPart(const Bars& bars, double capital, int age, double* out);
+    // PWINNER: WINNER over those chips.
+    int pastWinner(const Bars& bars, double capital, int age, const CDataArray& price, double* out);
+    // LWINNER: WINNER over the chips bought in the latest age bars.
+    int recentWinner(const Bars& bars, double capital, int age, const CDataArray& price, double* out);
+
+private:
+    class Chips;
+    struct Grid;
+
+    // Runs the accumulation and writes read(bar) at each bar from first on; the chips older
+    // than age bars are kept when age is positive.
+    template <class Reading>
+    int accumulate(const Bars& bars, double capital, int age, int first, double* out, Reading read);
+
+    std::unique_ptr<Chips> all_;
+    std::unique_ptr<Chips> past_;
+};
+
+}  // namespace formula

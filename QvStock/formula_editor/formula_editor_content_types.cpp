@@ -1,0 +1,3 @@
+#include "formula_editor/formula_editor_content_types.h"
+
+void registerFormulaEditorContentTypes() {}

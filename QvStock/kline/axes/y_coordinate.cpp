@@ -1,0 +1,315 @@
+#include "kline/axes/y_coordinate.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "app/skin/colour_ids.h"
+#include "kline/view/bar_geometry.h"
+
+namespace {
+
+constexpr double kLogBase = 2.718282;
+constexpr double kNearZero = 5e-5;
+constexpr int kMinimumTickDistance = 16;
+
+// ln of a logarithmic axis's minimum: 0 for a minimum not above 1e-6.
+double logOfMinimum(double min) { return min > 1e-6 ? std::log(min) : 0.0; }
+
+}  // namespace
+
+namespace kline {
+
+int niceStep(double x) {
+    if (!(x >= 1))
+        return 1;
+    if (x < 5)
+        return 5;
+    if (x < 10)
+        return 10;
+    int b = 2;
+    while (x > std::pow(10.0, b) && b < 9)
+        ++b;
+    if (b == 9)
+        return 1000000000;
+    const int s = static_cast<int>(std::pow(10.0, b - 1));
+    return s * ((static_cast<int>(x) + s / 2) / s);
+}
+
+}  // namespace kline
+
+// ---- the base of the value axes -------------------------------------------------------------
+
+CY_BasicCoordinate::CY_BasicCoordinate(CGraphBasicData* model)
+    : data(model), view(std::make_unique<CY_CoordinateView>()), vernier(std::make_unique<CVernier>()) {
+    vernier->setOrientation(CVernier::valueOrientation);
+    addChildComponent(*vernier);
+}
+
+CY_BasicCoordinate::~CY_BasicCoordinate() {
+    view.reset();
+    vernier.reset();
+}
+
+int CY_BasicCoordinate::getPreferredWidth() const { return font.getStringWidth("+900.00%"); }
+
+void CY_BasicCoordinate::setRange(double newMax, double newMin) {
+    maxValue = newMax;
+    minValue = newMin;
+}
+
+void CY_BasicCoordinate::recalc() {
+    dirty = true;
+    if (data != nullptr)
+        data->getRange(maxValue, minValue);
+    rebuildLabels();
+}
+
+void CY_BasicCoordinate::setVernierVisible(bool visible) {
+    if (vernier->isVisible() != visible)
+        vernier->setVisible(visible);
+}
+
+void CY_BasicCoordinate::showCrosshairValue(juce::Point<int> point) {
+    vernier->setText(vernierText(point.y));
+    vernier->setPosition(point.x, point.y);
+}
+
+int CY_BasicCoordinate::usableHeight() const {
+    const int height = std::abs(area.getHeight());
+    return height - kline::topMargin(style) - kline::bottomMargin(height);
+}
+
+float CY_BasicCoordinate::valueToY(double value) const {
+    const int usable = usableHeight();
+    if (usable < 1)
+        return -1000.0f;
+    const double range = maxValue - minValue;
+    if (!(range > 0))
+        return static_cast<float>(area.getY() + kline::topMargin(style) + usable);
+    return static_cast<float>(usable * (maxValue - value) / range + area.getY() + kline::topMargin(style));
+}
+
+void CY_BasicCoordinate::valuesAt(const int* rows, int count, double* out) const {
+    const int bottomMargin = kline::bottomMargin(area.getHeight());
+    const int usable = usableHeight();
+    for (int i = 0; i < count; ++i) {
+        out[i] = -DBL_MAX;
+        if (rows[i] == noRow || maxValue == -DBL_MAX || minValue == -DBL_MAX || usable < 1)
+            continue;
+        const double fromBottom = static_cast<double>(area.getBottom() - bottomMargin - rows[i]);
+        if (coordType == kline::logarithmicCoordinates) {
+            const double g = logOfMinimum(minValue);
+            if (maxValue > 1e-6)
+                out[i] = std::pow(kLogBase, fromBottom * (std::log(maxValue) - g) / usable + g);
+        } else {
+            out[i] = fromBottom * (maxValue - minValue) / usable + minValue;
+        }
+    }
+}
+
+int CY_BasicCoordinate::decimals() const { return data != nullptr ? std::clamp(data->getDecimals(), 0, 5) : 0; }
+
+double CY_BasicCoordinate::percentageBase() const {
+    if (data == nullptr || data->getVisibleCount() <= 0)
+        return 0;
+    const double base = data->getValue(data->getBeginIndex(), "ShouPanJia");
+    return base > 0 ? base : 0;
+}
+
+juce::String CY_BasicCoordinate::vernierText(int row) const {
+    double value = 0;
+    valuesAt(&row, 1, &value);
+    if (value == -DBL_MAX)
+        value = 0;
+    const int places = decimals();
+    if (coordType == kline::percentageCoordinates) {
+        const double base = percentageBase();
+        if (base == 0)
+            return "---";
+        const double percent = (value - base) / base * 100;
+        return (percent >= 0 ? "+" : "") + juce::String(percent, places) + "%";
+    }
+    return juce::String(value / kline::magnitudeMultiplier(value), places);
+}
+
+void CY_BasicCoordinate::addLabel(float row, double value, int colourId, bool noGridLine, int decimalsMode) {
+    int places = indexLabels ? 0 : (decimalsMode != 0 ? decimals() : 0);
+    if (coordType == kline::percentageCoordinates || coordType == kline::logarithmicCoordinates)
+        places = 2;
+    juce::String text = kline::formatAxisNumber(value, places);
+    if (coordType == kline::percentageCoordinates)
+        text += "%";
+    labels.push_back({{0.0f, row}, text, noGridLine, colourId});
+}
+
+void CY_BasicCoordinate::mouseMove(const juce::MouseEvent& e) {
+    vernier->setText(vernierText(e.y));
+    setVernierVisible(true);
+    vernier->setPosition(e.x, e.y);
+}
+
+void CY_BasicCoordinate::paint(juce::Graphics& g) {
+    g.setFont(font);
+    if (data != nullptr)
+        data->getRange(maxValue, minValue);
+    if (rebuildLabels())
+        view->paint(g, labels);
+}
+
+void CY_BasicCoordinate::resized() {
+    area = getLocalBounds();
+    view->setArea(area);
+    const int height = vernier->getTextHeight();
+    vernier->setBounds(area.getX() + 1, area.getY() - height, area.getWidth() - 2, height);
+    dirty = true;
+}
+
+// ---- the price pane's axis ---------------------------------------------------------------
+
+bool CY_Coordinate::rebuildLabels() {
+    if (data == nullptr)
+        return false;
+    if (!dirty)
+        return true;
+    dirty = false;
+    labels.clear();
+    bool built = false;
+    if (coordType == kline::percentageCoordinates)
+        built = buildPercentageLabels();
+    else if (coordType == kline::logarithmicCoordinates)
+        built = buildLogarithmicLabels();
+    else
+        built = buildNumericLabels();
+    if (!built)
+        dirty = true;
+    return built;
+}
+
+bool CY_Coordinate::buildTicks(std::vector<AxisTick>& ticks) const {
+    ticks.clear();
+    if (maxValue == -DBL_MAX || minValue == -DBL_MAX)
+        return false;
+    const int height = std::abs(area.getHeight());
+    if (height < kMinimumTickDistance || usableHeight() < 1)
+        return false;
+    const double unit = std::pow(10.0, decimals());
+    const double range = maxValue - minValue;
+    const int step1 = kline::niceStep(range * unit / (height / kMinimumTickDistance) * 2);
+    const int step2 = kline::niceStep(((range + 1) / 2) * unit);
+    double s = std::min(step1, step2) / unit;
+    if (std::abs(s) <= 1e-6 || minValue > maxValue || std::abs(range) <= 1e-6 || !std::isfinite(range))
+        return false;
+    auto add = [&](float row, double v) { ticks.push_back({row, std::abs(v) < kNearZero ? 0.0 : v}); };
+
+    if (minValue < 0 && maxValue > 0) {
+        const int zeroRow = static_cast<int>(valueToY(0));
+        const double distance = std::abs(area.getY() - zeroRow);
+        while (maxValue / s > distance / 32 && s < range)
+            s *= 2;
+        for (double v = 0;; v += s) {
+            const float row = valueToY(v);
+            if (row < static_cast<float>(area.getY()) || row < 0)
+                break;
+            add(row, v);
+        }
+        for (double v = -s;; v -= s) {
+            const float row = valueToY(v);
+            if (row > static_cast<float>(area.getBottom()) || row < 0)
+                break;
+            add(row, v);
+        }
+        return true;
+    }
+
+    const int most = std::max(1, height / 32);
+    while (range / s > most)
+        s *= 2;
+    bool unitTick = false;
+    float unitRow = 0;
+    if (selfScaled && maxValue > 0 && std::abs(maxValue) >= 1000000) {
+        unitTick = true;
+        unitRow = static_cast<float>(area.getBottom() - kline::bottomMargin(height));
+        ticks.push_back({unitRow, 0.0});
+    }
+    for (double v = maxValue; v >= minValue; v -= s) {
+        const float row = valueToY(v);
+        if (unitTick && std::abs(unitRow - row) <= kMinimumTickDistance)
+            continue;
+        add(row, v);
+    }
+    return true;
+}
+
+bool CY_Coordinate::buildNumericLabels() {
+    std::vector<AxisTick> ticks;
+    if (!buildTicks(ticks))
+        return false;
+    const double multiplier = kline::magnitudeMultiplier(maxValue);
+    const float fontHeight = font.getHeight();
+    bool any = false;
+    float lastRow = 0;
+    for (const auto& tick : ticks) {
+        if (multiplier > 1 && tick.value == 0) {
+            labels.push_back({{0.0f, tick.row}, kline::unitLabelText(multiplier), false, colour_ids::klineAxisLabel});
+        } else if (!any || std::abs(tick.row - lastRow) > fontHeight) {
+            if (multiplier > 1)
+                addLabel(tick.row, tick.value / multiplier, colour_ids::klineAxisLabel, false, 0);
+            else
+                addLabel(tick.row, tick.value, colour_ids::klineAxisLabel, false, -1);
+        } else {
+            continue;
+        }
+        any = true;
+        lastRow = tick.row;
+    }
+    return true;
+}
+
+bool CY_Coordinate::buildPercentageLabels() {
+    const double base = percentageBase();
+    if (base == 0)
+        return false;
+    std::vector<AxisTick> ticks;
+    if (!buildTicks(ticks))
+        return false;
+    for (const auto& tick : ticks) {
+        const double percent = std::abs(tick.value - base) / base * 100;
+        const auto sign = static_cast<long long>((tick.value - base) * 100000);
+        const int colour = sign >= 1 ? colour_ids::klineRise : sign == 0 ? colour_ids::klineUnchanged : colour_ids::klineFall;
+        addLabel(tick.row, percent, colour, false, -1);
+    }
+    return true;
+}
+
+bool CY_Coordinate::buildLogarithmicLabels() {
+    std::vector<AxisTick> ticks;
+    if (!buildTicks(ticks) || std::abs(maxValue - minValue) <= 1e-6 || !(maxValue > 1e-6))
+        return false;
+    const double g = logOfMinimum(minValue);
+    const double logRange = std::log(maxValue) - g;
+    const float top = valueToY(maxValue);
+    const float bottom = valueToY(minValue);
+    if (!(logRange > 0) || !(bottom > top))
+        return false;
+    const double k = logRange / (bottom - top);
+    for (const auto& tick : ticks)
+        addLabel(tick.row, std::pow(kLogBase, g + (bottom - tick.row) * k), colour_ids::klineAxisLabel, false, -1);
+    return true;
+}
+
+// ---- the indicator panes' axis -------------------------------------------------------------
+
+bool CY_SelfCoordinate::rebuildLabels() {
+    if (data == nullptr)
+        return false;
+    coordType = kline::numericCoordinates;
+    selfScaled = true;
+    if (largeValues && maxValue >= 100000 && minValue != -DBL_MAX) {
+        // Both ends, so that the range keeps its order.
+        const double divisor = maxValue < 1000000000 ? 10000.0 : 100000000.0;
+        maxValue /= divisor;
+        minValue /= divisor;
+    }
+    return CY_Coordinate::rebuildLabels();
+}

@@ -1,0 +1,362 @@
+#include "kline/model/k_data.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <utility>
+
+#include "kline/model/calc_max_min_value.h"
+
+CK_Data::CK_Data(CCalc_MaxMinValue* range, std::shared_ptr<KLineService> dataService)
+    : CGraphBasicData(std::move(dataService)),
+      parser(std::make_shared<KData_Parse>(this)),
+      sharedRange(range),
+      rangeCalculator(std::make_unique<CalcKRang>(*this)) {
+    period = kline::kDayPeriod;
+    // Replies are posted from the data module's thread: the weak reference that a posted
+    // message keeps is made here, on the message thread, once.
+    const juce::WeakReference<juce::MessageListener> self(this);
+}
+
+CK_Data::~CK_Data() {
+    parser->detach();
+    cancelSubscription();
+}
+
+// ---- the base's operations ---------------------------------------------------------------
+
+void CK_Data::setCode(const juce::String& newCode) {
+    if (newCode == code)
+        return;
+    unsubscribe();
+    clear();
+    CGraphBasicData::setCode(newCode);
+}
+
+void CK_Data::setPeriod(int newPeriod) {
+    if (!kline::isValidPeriod(newPeriod) || newPeriod == period)
+        return;
+    unsubscribe();
+    clear();
+    CGraphBasicData::setPeriod(newPeriod);
+}
+
+void CK_Data::setRight(int newRight) {
+    if (newRight == right)
+        return;
+    unsubscribe();
+    right = newRight;
+    clear();
+    viewInfo.wantedBars = count + 60;
+}
+
+void CK_Data::clear() {
+    {
+        std::lock_guard<std::mutex> guard(requestLock);
+        ++generation;
+        pageId = 0;
+        pendingHistory = PendingHistory();
+    }
+    {
+        const juce::ScopedWriteLock guard(storeLock);
+        receivedBars.clear();
+    }
+    bars.clear();
+    firstChangedIndex = 0;
+    rangeCalculator->clearWindows();
+    maxIndex = minIndex = -1;
+    noMoreHistory = false;
+    lastHistoryEnd = -1;
+    lastHistoryCount = -1;
+    CGraphBasicData::clear();
+}
+
+bool CK_Data::isAtNewest() const { return bars.empty() || getEndIndex() == static_cast<int>(bars.size()) - 1; }
+
+bool CK_Data::isAtOldest() const { return bars.empty() || getBeginIndex() < 1; }
+
+void CK_Data::getRange(double& maxOut, double& minOut) const {
+    if (sharedRange != nullptr)
+        sharedRange->getRange(maxOut, minOut);
+    else {
+        maxOut = maxValue;
+        minOut = minValue;
+    }
+    if (maxOut == -DBL_MAX)
+        minOut = -DBL_MAX;
+}
+
+double CK_Data::getValue(int index, const juce::String& field) const {
+    if (index < 0 || index >= static_cast<int>(bars.size()))
+        return -DBL_MAX;
+    const _KLINEDATA& bar = bars[static_cast<std::size_t>(index)];
+    if (field == "ShiJian")
+        return static_cast<double>(bar.ShiJian);
+    if (field == "KaiPanJia")
+        return bar.KaiPanJia;
+    if (field == "ZuiGaoJia")
+        return bar.ZuiGaoJia;
+    if (field == "ZuiDiJia")
+        return bar.ZuiDiJia;
+    if (field == "ShouPanJia")
+        return bar.ShouPanJia;
+    if (field == "ZuoShouPanJia")
+        return bar.ZuoShouPanJia;
+    if (field == "ChengJiaoJinE")
+        return bar.ChengJiaoE;
+    if (field == "ChengJiaoLiang")
+        return static_cast<double>(bar.ChengJiaoLiang);
+    return -DBL_MAX;
+}
+
+bool CK_Data::unsubscribe() {
+    if (code.isEmpty())
+        return false;
+    cancelSubscription();
+    return true;
+}
+
+void CK_Data::cancelSubscription() {
+    std::lock_guard<std::mutex> guard(requestLock);
+    if (subscriptionId != 0 && service != nullptr)
+        service->unsubscribe(subscriptionId, parser);
+    subscriptionId = 0;
+}
+
+// ---- subscriptions and pages ---------------------------------------------------------------
+
+bool CK_Data::subscribeAll() {
+    if (code.isEmpty() || service == nullptr)
+        return false;
+    std::lock_guard<std::mutex> guard(requestLock);
+    if (subscriptionId != 0)
+        service->unsubscribe(subscriptionId, parser);
+    requestCode = code.toStdString();
+    requestPeriod = period;
+    subscriptionId = service->subscribe(requestCode, period, right, parser, allBars);
+    return true;
+}
+
+bool CK_Data::subscribe(int n) {
+    if (code.isEmpty() || service == nullptr)
+        return false;
+    setCount(n);
+    rangeCalculator->setLevelFor(n);
+    // Held while the request goes out, so that a reply that comes back at once waits until
+    // its id is known.
+    std::lock_guard<std::mutex> guard(requestLock);
+    if (subscriptionId != 0)
+        service->unsubscribe(subscriptionId, parser);
+    requestCode = code.toStdString();
+    requestPeriod = period;
+    subscriptionId = service->subscribe(requestCode, period, right, parser, n + historyMargin);
+    return true;
+}
+
+bool CK_Data::requestHistory(std::int64_t endTime, int pageCount) {
+    if (code.isEmpty() || service == nullptr || endTime <= 0)
+        return false;
+    if (endTime == lastHistoryEnd && pageCount == lastHistoryCount)
+        return false;
+    lastHistoryEnd = endTime;
+    lastHistoryCount = pageCount;
+    std::lock_guard<std::mutex> guard(requestLock);
+    requestCode = code.toStdString();
+    requestPeriod = period;
+    pageId = service->requestPage(requestCode, period, right, pageCount, endTime, parser);
+    return true;
+}
+
+void CK_Data::setPendingHistory(const PendingHistory& pending) {
+    std::lock_guard<std::mutex> guard(requestLock);
+    pendingHistory = pending;
+}
+
+CK_Data::PendingHistory CK_Data::getPendingHistory() const {
+    std::lock_guard<std::mutex> guard(requestLock);
+    return pendingHistory;
+}
+
+int CK_Data::getSubscriptionId() const {
+    std::lock_guard<std::mutex> guard(requestLock);
+    return subscriptionId;
+}
+
+bool CK_Data::getBar(int index, _KLINEDATA& out) const {
+    if (index < 0 || index >= static_cast<int>(bars.size()))
+        return false;
+    out = bars[static_cast<std::size_t>(index)];
+    return true;
+}
+
+std::int64_t CK_Data::getBarTime(int index) const {
+    if (index < 0 || index >= static_cast<int>(bars.size()))
+        return 0;
+    return bars[static_cast<std::size_t>(index)].ShiJian;
+}
+
+void CK_Data::calcRange(const BarSequence& sequence, int begin, int end, double& maxOut, double& minOut) {
+    maxOut = minOut = -DBL_MAX;
+    maxIndex = minIndex = begin;
+    const int last = std::min(end, static_cast<int>(sequence.size()) - 1);
+    bool taken = false;
+    for (int i = std::max(begin, 0); i <= last; ++i) {
+        const _KLINEDATA& bar = sequence[static_cast<std::size_t>(i)];
+        if (bar.ZuiGaoJia == -DBL_MAX || bar.ZuiDiJia == -DBL_MAX)
+            continue;
+        if (!taken) {
+            taken = true;
+            maxOut = bar.ZuiGaoJia;
+            minOut = bar.ZuiDiJia;
+            maxIndex = minIndex = i;
+            continue;
+        }
+        if (bar.ZuiGaoJia > maxOut) {
+            maxOut = bar.ZuiGaoJia;
+            maxIndex = i;
+        }
+        if (bar.ZuiDiJia < minOut) {
+            minOut = bar.ZuiDiJia;
+            minIndex = i;
+        }
+    }
+    if (taken && maxOut == minOut) {
+        maxOut *= static_cast<double>(1.2f);
+        minOut *= static_cast<double>(0.8f);
+    }
+    if (sharedRange != nullptr && begin >= 0 && begin < static_cast<int>(sequence.size()))
+        sharedRange->setMainRange(maxOut, minOut, sequence[static_cast<std::size_t>(begin)].ShouPanJia);
+}
+
+void CK_Data::recalcWindowRange() { calcRange(bars, getBeginIndex(), getEndIndex(), maxValue, minValue); }
+
+// ---- the rest -------------------------------------------------------------------------------
+
+void CK_Data::setDefaultCount(int n) {
+    defaultCount = n;
+    rangeCalculator->insertLevel(n);
+}
+
+void CK_Data::getExtremeIndexes(int& maxIndexOut, int& minIndexOut) const {
+    maxIndexOut = maxIndex;
+    minIndexOut = minIndex;
+}
+
+int CK_Data::findBarByTime(const BarSequence& sequence, std::int64_t time) { return findBarIndexByTime(sequence, time); }
+
+std::int64_t CK_Data::timeAtOffset(std::int64_t time, int k) const {
+    const int index = findBarByTime(bars, time);
+    if (index < 0)
+        return time;
+    if (index + k <= 0)
+        return bars.front().ShiJian;
+    return bars[static_cast<std::size_t>(std::min(index + k, static_cast<int>(bars.size()) - 1))].ShiJian;
+}
+
+int CK_Data::barDirection(int index) const {
+    if (index < 0 || index >= static_cast<int>(bars.size()))
+        return 0;
+    const _KLINEDATA& bar = bars[static_cast<std::size_t>(index)];
+    if (bar.ShouPanJia > bar.KaiPanJia)
+        return 1;
+    if (bar.KaiPanJia > bar.ShouPanJia)
+        return -1;
+    return bar.ZuoShouPanJia > bar.KaiPanJia ? -1 : 1;
+}
+
+int CK_Data::copyBars(BarSequence& out) const {
+    out = bars;
+    return static_cast<int>(out.size());
+}
+
+void CK_Data::copyRange(BarSequence& out, int a, int b) const {
+    if (a < 0 || a > b || b > static_cast<int>(bars.size()) - 1)
+        return;
+    out.assign(bars.begin() + a, bars.begin() + b + 1);
+}
+
+// ---- replies and their hand-over ------------------------------------------------------------
+
+int CK_Data::actionFor(int requestId) const {
+    if (requestId != 0 && requestId == subscriptionId)
+        return kline::newestDataArrived;
+    if (requestId != 0 && requestId == pageId)
+        return pendingHistory.action;
+    return -1;
+}
+
+void CK_Data::onKLineData(int requestId, const juce::String& runCode, int param, BarRun run) {
+    std::lock_guard<std::mutex> guard(requestLock);
+    const int action = actionFor(requestId);
+    if (action < 0 || run.empty() || runCode.toStdString() != requestCode || param != requestPeriod)
+        return;
+    {
+        const juce::ScopedWriteLock storeGuard(storeLock);
+        receivedBars.merge(std::move(run));
+    }
+    postMessage(new CommandMessage(action, generation.load()));
+}
+
+void CK_Data::onKLineEmpty(int requestId) {
+    std::lock_guard<std::mutex> guard(requestLock);
+    const int action = actionFor(requestId);
+    if (action < 0)
+        return;
+    noMoreHistory = true;
+    postMessage(new CommandMessage(requestId == subscriptionId ? kline::windowChanged : action, generation.load()));
+}
+
+void CK_Data::showNewest() {
+    const int last = static_cast<int>(bars.size()) - 1;
+    setWindow(std::max(0, last - count + 1), last);
+    recalcWindowRange();
+}
+
+void CK_Data::handleMessage(const juce::Message& message) {
+    const auto* command = dynamic_cast<const CommandMessage*>(&message);
+    if (command == nullptr || command->generation != generation.load())
+        return;
+    const bool wasAtNewest = isAtNewest();
+    {
+        const juce::ScopedWriteLock guard(storeLock);
+        if (receivedBars.empty())
+            return;
+        firstChangedIndex = static_cast<int>(receivedBars.handOver(bars));
+    }
+    const PendingHistory pending = getPendingHistory();
+    switch (command->action) {
+        case kline::windowChanged:
+            emitChange(kline::windowChanged);
+            break;
+        case kline::zoomedOutAfterPage:
+            if (!restoreAfterZoomOut(pending))
+                return;
+            rangeCalculator->setLevelFor(pending.targetCount);
+            setCount(pending.targetCount);
+            recalcWindowRange();
+            emitChange(kline::zoomedOutAfterPage);
+            break;
+        case kline::scrolledAfterPage:
+            if (!restoreAfterScroll(pending))
+                return;
+            setCount(pending.targetCount);
+            recalcWindowRange();
+            emitChange(kline::scrolledAfterPage);
+            break;
+        case kline::extendedAfterPage:
+            if (!restoreAfterExtension(pending))
+                return;
+            recalcWindowRange();
+            emitChange(kline::extendedAfterPage);
+            break;
+        default:
+            if (wasAtNewest) {
+                showNewest();
+                emitChange(kline::newestDataArrived);
+            } else if (command->action != kline::newestDataArrived) {
+                emitChange(kline::barsChanged);
+            }
+            break;
+    }
+    if (!noMoreHistory)
+        noMoreHistory = isAtOldest();
+}

@@ -1,0 +1,190 @@
+// The bar model of a K-line chart: subscribes a security's bars for one period and price
+// adjustment, merges what arrives into a store ordered by bar time, loads pages of older bars on
+// demand, and keeps the window of visible bars (which bars, how many, their value range) in step.
+//
+// Threads. Everything here runs on the message thread except onKLineData and onKLineEmpty,
+// which the parser calls on the data module's response thread. Those merge into the received
+// store under `storeLock` and post a CommandMessage; the message thread then takes over only the
+// bars that changed into `bars`, which every reader and window operation uses. Which request a
+// reply answers is decided under `requestLock`, which the message thread holds while it sends
+// or cancels requests: a reply counts only for the current subscription or the current page,
+// never for a request of an earlier security, period or adjustment. The destructor detaches
+// the parser first, so no reply reaches a destroyed model.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <juce_events/juce_events.h>
+
+#include "kline/model/bar_store.h"
+#include "kline/model/calc_k_rang.h"
+#include "kline/model/graph_basic_data.h"
+#include "kline/model/kdata_parse.h"
+
+class CCalc_MaxMinValue;
+
+class CK_Data : public CGraphBasicData, public KData_Parse::Listener, public juce::MessageListener {
+public:
+    // Carries an action code from the data module's thread to the message thread.
+    class CommandMessage : public juce::Message {
+    public:
+        CommandMessage(int actionCode, int modelGeneration) : action(actionCode), generation(modelGeneration) {}
+        const int action;
+        // The model's generation when posted; a message of an earlier one (before clear) is dropped.
+        const int generation;
+    };
+
+    // What to do when the awaited page of older bars has arrived.
+    struct PendingHistory {
+        std::int64_t firstTime = 0;  // first and last visible bar when the page was asked for
+        std::int64_t lastTime = 0;
+        int action = 0;              // 3 zoom-out, 4 scroll, 5 extension; 0 none
+        int step = 0;                // the scroll step, or the bars to add on the left
+        int stepRight = 0;           // the bars to add on the right (extension)
+        int targetCount = 0;         // the count the window is to have afterwards
+    };
+
+    // Bars kept left of the window: a subscription asks for them beyond its count, and a
+    // history page is asked for when the window comes closer to the oldest bar.
+    static constexpr int historyMargin = 360;
+    // The number of bars an overlay's subscription asks for.
+    static constexpr int allBars = 1000000;
+
+    // sharedRange: the price pane's range calculator, or null for a model of its own.
+    explicit CK_Data(CCalc_MaxMinValue* sharedRange = nullptr,
+                     std::shared_ptr<KLineService> service = dataModuleKLineService());
+    ~CK_Data() override;
+
+    // ---- the base's operations -------------------------------------------------------------
+    // A changed code, period (0-8) or adjustment cancels the subscription and clears the model;
+    // the owner subscribes again.
+    void setCode(const juce::String& code) override;
+    void setPeriod(int period) override;
+    // Also empties both stores, the history state and the saved windows.
+    void clear() override;
+    bool isAtNewest() const override;
+    bool isAtOldest() const override;
+    int getSize() const override { return static_cast<int>(bars.size()); }
+    void getRange(double& maxOut, double& minOut) const override;
+    // Fields "ShiJian", "KaiPanJia", "ZuiGaoJia", "ZuiDiJia", "ShouPanJia", "ZuoShouPanJia",
+    // "ChengJiaoJinE" (turnover) and "ChengJiaoLiang"; -DBL_MAX for another name or index.
+    double getValue(int index, const juce::String& field) const override;
+    // Cancels the subscription; false with an empty code.
+    bool unsubscribe() override;
+
+    // ---- subscriptions and pages -------------------------------------------------------------
+    // Subscribes every bar of the series (overlays); false with an empty code.
+    virtual bool subscribeAll();
+    // Shows n bars: cancels a live subscription, then subscribes n + 360 bars; false with an
+    // empty code.
+    virtual bool subscribe(int n);
+    // Asks for `count` bars ending at endTime; false with an empty code, an end time not above 0,
+    // or the same end time and count as the previous page.
+    virtual bool requestHistory(std::int64_t endTime, int count);
+    virtual bool getBar(int index, _KLINEDATA& out) const;
+    // ShiJian of bar i; 0 outside the bars.
+    virtual std::int64_t getBarTime(int index) const;
+    // The range of bars begin..end of the sequence (highest high, lowest low), skipping missing
+    // prices; a flat range is widened to 1.2 and 0.8 of itself. Reports the main range to the
+    // shared range calculator when there is one.
+    virtual void calcRange(const BarSequence& sequence, int begin, int end, double& maxOut, double& minOut);
+
+    // ---- the window (each recalculates the range and emits change code 1 unless it waits) ----
+    // Moves the window by step bars; to the left it first waits for older bars when fewer than
+    // 360 would be left of it. False without bars and while waiting.
+    bool scroll(bool left, int step);
+    // One zoom level in; false when refused (nothing emitted).
+    bool zoomIn();
+    // One zoom level out (or back to the window saved by zoomToRange); may wait for older bars
+    // first. False without bars or when refused.
+    bool zoomOut();
+    // Shows the bars a..b (offsets from the begin index; at least 10 bars) and saves the window.
+    void zoomToRange(int a, int b);
+    // Widens the window by `left` bars on the left and `right` on the right.
+    void extendRange(int left, int right);
+
+    // ---- the rest ----------------------------------------------------------------------------
+    // 0 unadjusted, 1 forward-adjusted, 2 backward-adjusted. A change cancels and clears.
+    void setRight(int right);
+    int getRight() const { return right; }
+    // The count a new view shows; also one of the zoom levels.
+    void setDefaultCount(int n);
+    int getDefaultCount() const { return defaultCount; }
+    void getExtremeIndexes(int& maxIndexOut, int& minIndexOut) const;
+    static int findBarByTime(const BarSequence& sequence, std::int64_t time);
+    // The time of the bar k places from the bar with this time (clamped to the bars); the time
+    // itself when no bar has it.
+    std::int64_t timeAtOffset(std::int64_t time, int k) const;
+    // 1 rising, -1 falling, 0 without a bar.
+    int barDirection(int index) const;
+    int copyBars(BarSequence& out) const;
+    // out becomes bars a..b when 0 <= a <= b < size; else it is left alone.
+    void copyRange(BarSequence& out, int a, int b) const;
+    // Emits change code 6 (overlays were added or removed).
+    void emitDataChanged() { emitChange(kline::barsChanged); }
+
+    // The bars as the message thread holds them (no copy).
+    const BarSequence& getBars() const { return bars; }
+    // The first bar that the last hand-over changed; the size when it changed none.
+    int getFirstChangedIndex() const { return firstChangedIndex; }
+    CalcKRang& getZoomLevels() { return *rangeCalculator; }
+    bool hasNoMoreHistory() const { return noMoreHistory.load(); }
+    PendingHistory getPendingHistory() const;
+    int getSubscriptionId() const;
+    // The bar of the crosshair, remembered while a zoom-out waits for older bars.
+    std::int64_t getCrosshairTime() const { return crosshairTime; }
+
+    // ---- replies (the data module's thread) and their hand-over (message thread) -------------
+    void onKLineData(int requestId, const juce::String& code, int param, BarRun run) override;
+    void onKLineEmpty(int requestId) override;
+    void handleMessage(const juce::Message& message) override;
+
+private:
+    friend class CalcKRang;
+
+    // The window as it is now, and what to do once the page has come.
+    PendingHistory pendingFor(int action) const;
+    void setPendingHistory(const PendingHistory& pending);
+    // The action a reply of this request stands for; 0 when it answers no current request.
+    int actionFor(int requestId) const;
+    void cancelSubscription();
+    void recalcWindowRange();
+    void showNewest();
+    bool restoreAfterZoomOut(const PendingHistory& pending);
+    bool restoreAfterScroll(const PendingHistory& pending);
+    bool restoreAfterExtension(const PendingHistory& pending);
+
+    const std::shared_ptr<KData_Parse> parser;
+    CCalc_MaxMinValue* const sharedRange;
+    const std::unique_ptr<CalcKRang> rangeCalculator;
+
+    // Guarded by requestLock: what the data module's thread needs to judge a reply.
+    mutable std::mutex requestLock;
+    int subscriptionId = 0;
+    int pageId = 0;
+    std::string requestCode;
+    int requestPeriod = -1;
+    PendingHistory pendingHistory;
+    std::atomic<int> generation{0};
+
+    // Guarded by storeLock: the store as merged on the data module's thread.
+    juce::ReadWriteLock storeLock;
+    BarStore receivedBars;
+
+    std::atomic<bool> noMoreHistory{false};
+
+    // Message thread.
+    BarSequence bars;
+    int firstChangedIndex = 0;
+    int maxIndex = -1;
+    int minIndex = -1;
+    std::int64_t crosshairTime = 0;
+    int right = 1;
+    int defaultCount = 0;
+    std::int64_t lastHistoryEnd = -1;
+    int lastHistoryCount = -1;
+};

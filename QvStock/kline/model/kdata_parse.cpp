@@ -1,0 +1,36 @@
+#include "kline/model/kdata_parse.h"
+
+#include <cstring>
+#include <utility>
+
+KData_Parse::KData_Parse(Listener* modelListener) : listener(modelListener) {}
+
+void KData_Parse::recv(int requestId, unsigned short kind, int param, const char* data, int bytes) {
+    if (data == nullptr || bytes <= 0) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (listener != nullptr)
+            listener->onKLineEmpty(requestId);
+        return;
+    }
+    if (kind != RequestKind::KlineBars)
+        return;
+
+    const std::size_t count = static_cast<std::size_t>(bytes) / sizeof(_KLINEDATA);
+    BarRun run(count);
+    if (count > 0)
+        std::memcpy(run.data(), data, count * sizeof(_KLINEDATA));
+    for (std::size_t i = 0; i < count; ++i)
+        run[i].ZuoShouPanJia = i == 0 ? run[i].KaiPanJia : run[i - 1].ShouPanJia;
+    const juce::String code =
+        count > 0 ? juce::String::fromUTF8(run.front().Obj, static_cast<int>(strnlen(run.front().Obj, sizeof run.front().Obj)))
+                  : juce::String();
+
+    std::lock_guard<std::mutex> guard(lock);
+    if (listener != nullptr)
+        listener->onKLineData(requestId, code, param, std::move(run));
+}
+
+void KData_Parse::detach() {
+    std::lock_guard<std::mutex> guard(lock);
+    listener = nullptr;
+}

@@ -1,0 +1,39 @@
+// The receiver of a K-line model's replies: turns the data module's packed bar records into a
+// run of bars with their previous closes and hands it to its listener.
+//
+// Threads: recv runs on the data module's response thread. The listener is called with the
+// parser's lock held; detach takes the same lock, so once detach has returned the listener is
+// never called again, even by a reply that was already being delivered.
+#pragma once
+
+#include <mutex>
+
+#include <juce_core/juce_core.h>
+
+#include "QvData2/callbacks.h"
+#include "kline/model/bar_store.h"
+
+class KData_Parse : public Quote_recv_callback {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // A run of bars, oldest first, of the request; code is the records' code text.
+        virtual void onKLineData(int requestId, const juce::String& code, int param, BarRun run) = 0;
+        // An empty or failed reply to the request.
+        virtual void onKLineEmpty(int requestId) = 0;
+    };
+
+    explicit KData_Parse(Listener* listener);
+
+    // A reply: empty or failed replies (null data or size 0) are reported as empty, whatever
+    // their kind; replies of other kinds than K-line bars are ignored.
+    void recv(int requestId, unsigned short kind, int param, const char* data, int bytes) override;
+
+    // No call reaches the listener any more once this returns.
+    void detach();
+
+private:
+    std::mutex lock;
+    Listener* listener;
+};

@@ -1,0 +1,312 @@
+#include "minute/data/min_data.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+using minute::kMissing;
+using minute::kUnsetLow;
+
+namespace {
+
+constexpr std::size_t codeBytes = sizeof(ObjInfo::Code);
+
+// The range factors without bars, single-precision values as the exchange's limits are quoted.
+constexpr double specialUp = 1.05f;
+constexpr double specialDown = 0.95f;
+constexpr double ordinaryUp = 1.1f;
+constexpr double ordinaryDown = 0.9f;
+
+std::string codeOf(const ObjInfo& record) { return std::string(record.Code, strnlen(record.Code, codeBytes)); }
+
+bool sameCode(const char* a, const char* b) { return std::strncmp(a, b, codeBytes) == 0; }
+
+int nameClassOf(const ObjInfo& record) {
+    const std::string_view name(record.CNName, strnlen(record.CNName, sizeof(record.CNName)));
+    if (name.find("ST") != std::string_view::npos) return Min_Data::specialTreatment;
+    if (name.find('N') != std::string_view::npos) return Min_Data::newListing;
+    return Min_Data::ordinaryName;
+}
+
+}  // namespace
+
+void QuoteData::recv(int qid, unsigned short kind, int param, const char* data, int bytes) {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (owner != nullptr) owner->onData(qid, kind, param, data, bytes);
+}
+
+void QuoteData::detach() {
+    const std::lock_guard<std::mutex> guard(lock);
+    owner = nullptr;
+}
+
+Min_Data::Min_Data(MinuteSource& source)
+    : source(source), maxPrice(kMissing), minPrice(kUnsetLow), adapter(std::make_shared<QuoteData>(this)) {
+    // postMessage on the receive side takes a weak reference to this listener; making its shared
+    // holder here, on the message thread, leaves the receive side only reading it.
+    const juce::WeakReference<juce::MessageListener> self(this);
+}
+
+Min_Data::~Min_Data() {
+    adapter->detach();
+    reset();
+}
+
+template <class Request>
+int Min_Data::request(Request makeRequest) {
+    const juce::ScopedLock guard(lock);
+    const int id = makeRequest();
+    if (id != 0) liveRequests.insert(id);
+    return id;
+}
+
+bool Min_Data::lookUpExactly(ObjInfo& out, const std::string& code) {
+    const bool found = source.lookUp(out, code) && codeOf(out) == code;
+    if (!found) out = ObjInfo();
+    return found;
+}
+
+void Min_Data::takeSecurity(const ObjInfo& found) {
+    nameClass = nameClassOf(found);
+    const juce::ScopedLock guard(lock);
+    info = found;
+}
+
+void Min_Data::setSecurity(const juce::String& code, int date) {
+    if (code.isEmpty()) return;
+    days = 1;
+    {
+        const juce::ScopedLock guard(lock);
+        historyDate = date;
+    }
+    reset();
+    const std::string text = code.toStdString();
+    ObjInfo found;
+    lookUpExactly(found, text);
+    takeSecurity(found);
+    if (historyDate != source.today())
+        request([&] { return source.historyMin(text, historyDate, callback()); });
+    else
+        requestId = request([&] { return source.subscribeMin(text, days, callback()); });
+}
+
+void Min_Data::changeSecurity(const juce::String& code) {
+    if (code.isEmpty()) return;
+    std::string text = code.toStdString();
+    if (listener != nullptr && listener->wantsIndexStock()) text = source.indexStockOf(text);
+    ObjInfo found;
+    if (!lookUpExactly(found, text)) return;
+    reset();
+    takeSecurity(found);
+    requestId = request([&] { return source.subscribeMin(text, days, callback()); });
+}
+
+void Min_Data::resubscribe() {
+    reset();
+    const std::string code = codeOf(info);
+    requestId = request([&] { return source.subscribeMin(code, days, callback()); });
+}
+
+void Min_Data::reset() {
+    if (requestId != 0) {
+        source.unsubscribe(requestId, callback());
+        requestId = 0;
+    }
+    {
+        const juce::ScopedLock guard(lock);
+        staticInfo.prevClose = kMissing;
+        staticInfo.date = 0;
+        staticInfo.receivedDays.clear();
+        shownDays.clear();
+        tradingPeriods.clear();
+        liveRequests.clear();
+    }
+    maxPrice = kMissing;
+    minPrice = kUnsetLow;
+}
+
+void Min_Data::setDays(int n) {
+    if (n >= 1 && n <= 5) days = n;
+}
+
+void Min_Data::requestTradeDates() {
+    if (getShownDayCount() == days) return;
+    int held = 0;
+    int firstDate = 0;
+    {
+        const juce::ScopedLock guard(lock);
+        const auto& received = staticInfo.receivedDays.days();
+        held = static_cast<int>(received.size());
+        firstDate = received.empty() ? staticInfo.date : received.begin()->first;
+    }
+    if (held >= days) {
+        post(dataArrived);
+        return;
+    }
+    std::string market = codeOf(info).substr(0, 2);
+    if (market == "B$") market = "SH";
+    if (held == 0 && days == 1) days = 2;
+    const int count = held == 0 ? days : days - held + 1;
+    request([&] { return source.tradeDates(market, std::to_string(firstDate), count, callback()); });
+}
+
+void Min_Data::getMaxMin(double& max, double& min) const {
+    max = maxPrice;
+    min = minPrice;
+}
+
+double Min_Data::getPrevClose() const {
+    const juce::ScopedLock guard(lock);
+    return staticInfo.prevClose;
+}
+
+_KLINEDATA Min_Data::getBar(std::int64_t time) const {
+    if (time == -1) {
+        for (auto day = shownDays.rbegin(); day != shownDays.rend(); ++day)
+            if (!day->second.empty()) return day->second.back();
+        return _KLINEDATA();
+    }
+    for (const auto& [date, bars] : shownDays) {
+        if (bars.empty() || bars.front().ShiJian > time || bars.back().ShiJian < time) continue;
+        const auto bar = std::find_if(bars.begin(), bars.end(), [time](const _KLINEDATA& b) { return b.ShiJian == time; });
+        if (bar != bars.end()) return *bar;
+    }
+    return _KLINEDATA();
+}
+
+std::vector<Min_Data::TradingPeriod> Min_Data::getTradingPeriods() {
+    const juce::ScopedLock guard(lock);
+    if (tradingPeriods.empty()) tradingPeriods = {{930, 0, 1130, 0}, {1300, 0, 1500, 0}};
+    return tradingPeriods;
+}
+
+bool Min_Data::isMajorIndex() const {
+    static const std::array<std::string, 3> majorIndexes{"SH000001", "SZ399001", "SZ399006"};
+    return std::find(majorIndexes.begin(), majorIndexes.end(), codeOf(info)) != majorIndexes.end();
+}
+
+void Min_Data::onData(int qid, unsigned short kind, int, const char* data, int bytes) {
+    int pastDay = 0;
+    {
+        const juce::ScopedLock guard(lock);
+        if (liveRequests.count(qid) == 0) return;
+        pastDay = historyDate;
+    }
+    if (data == nullptr || bytes <= 0) {
+        if (pastDay > 0) post(pastDayEmpty);
+        return;
+    }
+    if (pastDay > 0) post(pastDayFilled);
+    const auto size = static_cast<std::size_t>(bytes);
+    switch (kind) {
+        case RequestKind::MinuteBars:
+            storeBars(reinterpret_cast<const _KLINEDATA*>(data), size / sizeof(_KLINEDATA));
+            break;
+        case RequestKind::MinuteStatic:
+            if (size >= sizeof(MinStaticInfo)) {
+                MinStaticInfo record;
+                std::memcpy(&record, data, sizeof(record));
+                storeStatic(record);
+            }
+            break;
+        case RequestKind::TradeDates:
+            if (size >= sizeof(TradeDateInfo)) storeTradeDates(*reinterpret_cast<const TradeDateInfo*>(data));
+            break;
+        default:
+            break;
+    }
+}
+
+void Min_Data::storeBars(const _KLINEDATA* bars, std::size_t count) {
+    if (count == 0) return;
+    {
+        const juce::ScopedLock guard(lock);
+        if (!sameCode(bars[0].Obj, info.Code)) return;
+        staticInfo.receivedDays.store(bars, count);
+    }
+    post(dataArrived);
+}
+
+void Min_Data::storeStatic(const MinStaticInfo& record) {
+    {
+        const juce::ScopedLock guard(lock);
+        if (!staticInfo.receivedDays.days().empty() || !sameCode(record.Obj, info.Code)) return;
+        staticInfo.date = record.RiQi;
+        staticInfo.prevClose = record.ZuoShou;
+        tradingPeriods.clear();
+        const int count = std::clamp(record.PeriodCount, 0, 5);
+        for (int k = 0; k < count; ++k)
+            tradingPeriods.push_back({record.KaiShiShiJian[k], record.KaiShiRiQi[k], record.JieShuShiJian[k],
+                                      record.JieShuRiQi[k]});
+    }
+    post(dataArrived);
+}
+
+void Min_Data::storeTradeDates(const TradeDateInfo& record) {
+    {
+        const juce::ScopedLock guard(lock);
+        for (const std::string& text : record.TradeDate) {
+            const int date = std::atoi(text.c_str());
+            if (date > 0) staticInfo.receivedDays.addDay(date);
+        }
+    }
+    post(calendarArrived);
+}
+
+void Min_Data::handleMessage(const juce::Message& message) {
+    const auto* command = dynamic_cast<const CommandMessage*>(&message);
+    if (command == nullptr) return;
+    switch (command->code) {
+        case dataArrived:
+            showLatestDays();
+            if (listener != nullptr) listener->onDataChanged();
+            break;
+        case pastDayEmpty:
+        case pastDayFilled:
+            if (listener != nullptr) listener->onNoData(command->code == pastDayFilled);
+            break;
+        case calendarArrived:
+            requestEmptyDays();
+            break;
+        default:
+            break;
+    }
+}
+
+void Min_Data::showLatestDays() {
+    const juce::ScopedLock guard(lock);
+    if (staticInfo.prevClose == 0) return;
+    staticInfo.receivedDays.copyLatestDays(shownDays, days);
+    computeRange();
+}
+
+// Symmetric about the previous close. Without a usable previous close there is no range.
+void Min_Data::computeRange() {
+    const double close = staticInfo.prevClose;
+    maxPrice = kMissing;
+    minPrice = kUnsetLow;
+    if (!minute::isUsableBase(close)) return;
+    double high = 0;
+    double low = 0;
+    if (!minute::priceExtremes(shownDays, high, low)) {
+        const bool special = nameClass == specialTreatment;
+        maxPrice = close * (special ? specialUp : ordinaryUp);
+        minPrice = close * (special ? specialDown : ordinaryDown);
+        return;
+    }
+    const double spread = std::max(std::abs(close - high), std::abs(close - low));
+    minPrice = close - spread;
+    maxPrice = close + spread;
+}
+
+void Min_Data::requestEmptyDays() {
+    const juce::ScopedLock guard(lock);
+    const std::string code = codeOf(info);
+    for (const auto& [date, bars] : staticInfo.receivedDays.days()) {
+        if (!bars.empty()) continue;
+        const int id = source.historyMin(code, date, callback());
+        if (id != 0) liveRequests.insert(id);
+    }
+}

@@ -1,0 +1,173 @@
+// The data model behind every intraday chart: one security's minute bars of one to five trading
+// days (live) or of one past day, its trading periods, previous close and the price range of the
+// shown days.
+//
+// Threads: every operation runs on the message thread except QuoteData::recv and onData, which
+// the data module calls on its response thread. The receive side only stores under the model's
+// lock and posts a CommandMessage to the model; the message thread rebuilds the shown days from
+// that and tells the listener. Drawing reads the shown days, which only the message thread
+// changes.
+//
+// Lifetime: the owner holds the model. The data module keeps weak pointers to the model's
+// QuoteData adapter only; the destructor detaches the adapter (waiting for a reply under way)
+// before anything else, so no reply reaches a destroyed model, and messages already posted to
+// it are dropped by JUCE.
+//
+// Replies are accepted only for requests made since the last reset, and bars and static records
+// only for the security's exact code: a late reply for the previous security is ignored.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <juce_events/juce_events.h>
+
+#include "minute/data/day_store.h"
+#include "minute/data/minute_source.h"
+#include "minute/price_base.h"
+
+#include "QvData2/callbacks.h"
+#include "QvData2/records.h"
+
+class Min_Data;
+
+// The callback object the data module calls; forwards to its model until detached.
+class QuoteData : public Quote_recv_callback {
+public:
+    explicit QuoteData(Min_Data* owner) : owner(owner) {}
+
+    void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+    // From now on nothing is forwarded; waits for a forward under way.
+    void detach();
+
+private:
+    std::mutex lock;
+    Min_Data* owner;
+};
+
+class Min_Data : public juce::MessageListener {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // The shown days or the range changed.
+        virtual void onDataChanged() = 0;
+        // Whether a linked code is replaced by the index of its board.
+        virtual bool wantsIndexStock() { return false; }
+        virtual void requestMinutePage(const juce::String& code) {}
+        // A past day brought no data (hide false: show the notice) or data (hide true).
+        virtual void onNoData(bool hide) {}
+    };
+
+    // Commands the receive side posts to the model.
+    enum Command { dataArrived = 2, pastDayEmpty = 3, pastDayFilled = 4, calendarArrived = 5 };
+
+    class CommandMessage : public juce::Message {
+    public:
+        explicit CommandMessage(int code) : code(code) {}
+        const int code;
+    };
+
+    struct TradingPeriod {
+        int startTime;  // HHMM
+        int startDate;
+        int endTime;    // HHMM
+        int endDate;
+    };
+
+    // What the static record and the bar replies bring.
+    struct StaticInfo {
+        double prevClose = minute::kMissing;
+        int date = 0;  // yyyymmdd of the static record
+        minute::DayStore receivedDays;
+    };
+
+    // nameClass values.
+    enum NameClass { ordinaryName = 1, newListing = 2, specialTreatment = 3 };
+
+    // A model on the data module (dataModuleSource()).
+    Min_Data();
+    // A model on the given source, which outlives it.
+    explicit Min_Data(MinuteSource& source);
+    ~Min_Data() override;
+
+    void setListener(Listener* newListener) { listener = newListener; }
+
+    // Shows one day of the code: today's live minutes when date is today, else that past day.
+    // A code the code table does not hold exactly leaves the model empty.
+    void setSecurity(const juce::String& code, int date);
+    // Switches to the code keeping the day count; a code the code table does not hold exactly
+    // changes nothing.
+    void changeSecurity(const juce::String& code);
+    // Cancels and makes again the live subscription of the current security.
+    void resubscribe();
+    // Cancels the subscription and forgets all data.
+    void reset();
+
+    // 1 to 5; other values are ignored.
+    void setDays(int n);
+    int getDays() const { return days; }
+    int getShownDayCount() const { return static_cast<int>(shownDays.size()); }
+    // Brings the held days up to the day count, fetching the trade calendar and the missing days.
+    void requestTradeDates();
+
+    // The price range of the shown days, symmetric about the previous close; -DBL_MAX and
+    // DBL_MAX while there is none.
+    void getMaxMin(double& max, double& min) const;
+    // The static previous close; -DBL_MAX before the static record.
+    double getPrevClose() const;
+    int getNameClass() const { return nameClass; }
+    const ObjInfo& getInfo() const { return info; }
+    // The shown days (the last `days` held), oldest first. Message thread.
+    const minute::DayMap& getShownDays() const { return shownDays; }
+    // The bar of that time on a shown day (-1: the newest bar); all zero when there is none.
+    _KLINEDATA getBar(std::int64_t time) const;
+    // The trading periods of the day; 09:30-11:30 and 13:00-15:00 until a static record names others.
+    std::vector<TradingPeriod> getTradingPeriods();
+    // SH000001, SZ399001 or SZ399006.
+    bool isMajorIndex() const;
+
+    // A reply of the data module; on its response thread (through QuoteData).
+    void onData(int qid, unsigned short kind, int param, const char* data, int bytes);
+
+    void handleMessage(const juce::Message& message) override;
+
+private:
+    void storeBars(const _KLINEDATA* bars, std::size_t count);
+    void storeStatic(const MinStaticInfo& record);
+    void storeTradeDates(const TradeDateInfo& record);
+    void showLatestDays();
+    void computeRange();
+    void requestEmptyDays();
+    // Looks the code up; false unless the code table holds exactly that code.
+    bool lookUpExactly(ObjInfo& out, const std::string& code);
+    void takeSecurity(const ObjInfo& found);
+    // Makes a request under the lock and keeps its id among the live ones.
+    template <class Request>
+    int request(Request makeRequest);
+    std::weak_ptr<Quote_recv_callback> callback() const { return adapter; }
+    void post(int code) { postMessage(new CommandMessage(code)); }
+
+    MinuteSource& source;
+    int requestId = 0;
+    int nameClass = ordinaryName;
+    int days = 1;
+    int historyDate = -1;
+    double maxPrice;
+    double minPrice;
+    ObjInfo info{};
+    std::shared_ptr<QuoteData> adapter;
+    Listener* listener = nullptr;
+    StaticInfo staticInfo;
+    std::vector<TradingPeriod> tradingPeriods;
+    minute::DayMap shownDays;
+    // Ids of the requests made since the last reset; replies of others are ignored.
+    std::set<int> liveRequests;
+    // Guards staticInfo, tradingPeriods, liveRequests and the writes of info and historyDate
+    // against the receive side.
+    mutable juce::CriticalSection lock;
+};

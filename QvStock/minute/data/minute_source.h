@@ -1,0 +1,33 @@
+// What a minute model needs from outside: the data module's security lookup and minute requests
+// (the Qvdata_ exports of QvData2), and today's date. The program uses
+// dataModuleSource(); tests pass a stand-in. Called on the message thread; replies arrive later
+// through the callback on the data module's response thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "QvData2/callbacks.h"
+#include "QvData2/records.h"
+
+class MinuteSource {
+public:
+    virtual ~MinuteSource() = default;
+
+    // Fills out with the code table's row at or after the code (Qvdata_GetGoodsinfo, step 0);
+    // false when none was found (out is then zeroed).
+    virtual bool lookUp(ObjInfo& out, const std::string& code) = 0;
+    // The board index of the security ("SH000001" for a Shanghai code).
+    virtual std::string indexStockOf(const std::string& code) = 0;
+    // Request ids, 0 when no request was made.
+    virtual int subscribeMin(const std::string& code, int days, const std::weak_ptr<Quote_recv_callback>& cb) = 0;
+    virtual int historyMin(const std::string& code, int date, const std::weak_ptr<Quote_recv_callback>& cb) = 0;
+    virtual int tradeDates(const std::string& market, const std::string& endDate, int count,
+                           const std::weak_ptr<Quote_recv_callback>& cb) = 0;
+    virtual void unsubscribe(int requestId, const std::weak_ptr<Quote_recv_callback>& cb) = 0;
+    // Today's local date, yyyymmdd.
+    virtual int today() = 0;
+};
+
+// The source backed by the data module's exports and the local clock.
+MinuteSource& dataModuleSource();

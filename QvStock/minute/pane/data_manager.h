@@ -1,0 +1,33 @@
+// Minute-by-minute access to a drawn price line for the legend and the crosshair's keyboard
+// stepping: it remembers the minute the crosshair stands on.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "minute/pane/pane_records.h"
+
+class DataManager {
+public:
+    // points belong to the view that owns this manager.
+    explicit DataManager(const std::vector<PricePoint>& points) : points(points) {}
+    virtual ~DataManager() = default;
+
+    // Time of the last or first point; -1 without points.
+    std::int64_t lastTime() const;
+    std::int64_t firstTime() const;
+    // The point of that minute (it becomes the current one); -1 or a minute not on the line give
+    // the last point (-1 makes it current); no points give a default point.
+    PricePoint lookup(std::int64_t time);
+    // The last (or first) point.
+    PricePoint endPoint(bool last);
+    // The point before (left) or after the current one, staying at the ends; a default point
+    // (current minute -1) when the current minute is not on the line.
+    PricePoint step(bool left);
+
+    std::int64_t getCurrentTime() const { return currentTime; }
+
+private:
+    std::int64_t currentTime = -1;
+    const std::vector<PricePoint>& points;
+};

@@ -1,0 +1,72 @@
+// The price pane of the intraday chart: the minute price line between the price axis (left) and
+// the percent axis (right), the grid, the legend of a chosen minute and the keyboard stepping of
+// the crosshair. The chart owns it and calls onSecurityChanged, onDataChanged and relayoutLines;
+// the pane follows the percent axis' range by itself. Message thread only; it ignores mouse
+// clicks and is buffered to an image.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "minute/axes/main_number_y.h"
+#include "minute/axes/main_percent_y.h"
+#include "minute/pane/indicator_views.h"
+
+class Min_Data;
+class XCoordinate;
+
+class MainBlock : public juce::Component, private juce::AsyncUpdater {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void legendItemsChanged(const std::vector<LegendItem>& items) = 0;
+    };
+
+    // data and timeAxis outlive the pane.
+    MainBlock(Min_Data& data, XCoordinate& timeAxis);
+    ~MainBlock() override;
+
+    void setListener(Listener* newListener) { listener = newListener; }
+
+    // A new security or day was set on the model: the common range starts afresh.
+    void onSecurityChanged();
+    // The model has new minutes (the time axis has taken them already).
+    void onDataChanged();
+    // After a resize: the displayed security's range is registered for the new height and the
+    // line placed again.
+    void relayoutLines();
+
+    // Tells the listener the legend at the minute (-1: the latest).
+    void updateLegend(std::int64_t time);
+    void updateLegendAtCrosshair();
+    void setCrosshairActive(bool active);
+    // Keyboard stepping: the new crosshair position in this pane's coordinates, with both value
+    // axes showing its value.
+    juce::Point<double> stepCrosshair(bool left);
+    juce::Point<double> crosshairToEnd(bool last);
+
+    MainPercentY& getPercentAxis() { return *percentAxis; }
+    MainNumberY& getPriceAxis() { return *priceAxis; }
+    MinuteIndicatorMainView& getMainView() { return *mainView; }
+
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics&) override {}
+    void resized() override;
+
+private:
+    void onRangeChanged();
+    void handleAsyncUpdate() override;
+    juce::Point<double> showOnAxes(juce::Point<double> position);
+
+    bool crosshairActive = false;
+    bool rangeNotified = false;
+    Listener* listener = nullptr;
+    std::unique_ptr<MainPercentY> percentAxis;
+    std::unique_ptr<MainNumberY> priceAxis;
+    std::unique_ptr<MinuteIndicatorMainView> mainView;
+};

@@ -1,0 +1,160 @@
+#include "quotes/list/quote_cells.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "app/security/security_lookup.h"
+#include "app/skin/colour_ids.h"
+#include "quotes/model/quote_data.h"
+#include "quotes/text/format_amount.h"
+
+namespace quote_cells {
+namespace {
+
+using Rule = std::function<void(const Dyna&, const CellContext&, juce::String&, CellColour&)>;
+
+juce::String twoDecimals(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%0.2lf", value);
+    return buffer;
+}
+
+juce::String textOf(const char* field, size_t size) {
+    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
+}
+
+// Volumes in whole lots: above 10000 with a unit.
+juce::String lots(std::int64_t shares) {
+    const std::int64_t count = shares / 100;
+    return count > 10000 ? formatAmount(static_cast<double>(count), 2, false) : juce::String(count);
+}
+
+CellColour id(int colourId) { return {colourId, {}}; }
+
+int priceColour(const Dyna& q) { return priceColourId(q.ZuiXinJia, q.ZuoShou); }
+
+double speedOf(const Dyna& q, int kind, bool& known) {
+    known = true;
+    if (kind == -1)
+        return q.IncreaseSpeed();
+    if (kind == 2 || kind == 4)
+        return q.IncreaseSpeed1();
+    if (kind == 3 || kind == 5)
+        return q.IncreaseSpeed5();
+    known = false;
+    return 0;
+}
+
+std::map<juce::String, Rule> makeRules() {
+    std::map<juce::String, Rule> rules;
+    auto add = [&rules](std::initializer_list<const char*> titles, Rule rule) {
+        for (const char* title : titles)
+            rules[juce::String::fromUTF8(title)] = rule;
+    };
+    // A price-like value in two decimals, in a colour of its own.
+    auto price = [&add](std::initializer_list<const char*> titles, double Dyna::*field,
+                        std::function<int(const Dyna&)> colour) {
+        add(titles, [field, colour](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
+            t = twoDecimals(q.*field);
+            c = id(colour(q));
+        });
+    };
+    auto plain = [](const Dyna&) { return colour_ids::tableHeaderTitle; };
+    auto againstClose = [](double Dyna::*field) {
+        return [field](const Dyna& q) { return priceColourId(q.*field, q.ZuoShou); };
+    };
+    auto amount = [&add](std::initializer_list<const char*> titles, double Dyna::*field, double scale, int colourId) {
+        add(titles, [field, scale, colourId](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
+            t = formatAmount(q.*field * scale, 2, false);
+            c = id(colourId);
+        });
+    };
+
+    add({"序号"}, [](const Dyna&, const CellContext& x, juce::String& t, CellColour&) { t = juce::String(x.serialNumber); });
+    add({"代码"}, [](const Dyna& q, const CellContext& x, juce::String& t, CellColour& c) {
+        t = textOf(q.Obj, sizeof q.Obj).substring(2);
+        c = id(x.watchListColour ? colour_ids::quoteCellAccent : colour_ids::quoteCellText);
+    });
+    add({"名称"}, [](const Dyna& q, const CellContext& x, juce::String& t, CellColour& c) {
+        t = textOf(q.ZhongWenJianCheng, sizeof q.ZhongWenJianCheng);
+        c = id(x.watchListColour ? colour_ids::quoteCellAccent : colour_ids::quoteCellText);
+    });
+    price({"最新", "现价"}, &Dyna::ZuiXinJia, priceColour);
+    price({"涨跌"}, &Dyna::ZhangDie, priceColour);
+    price({"涨幅%", "跌幅%"}, &Dyna::ZhangFu, priceColour);
+    add({"涨速", "涨速%", "跌速", "跌速%"}, [](const Dyna& q, const CellContext& x, juce::String& t, CellColour& c) {
+        bool known = false;
+        const double speed = speedOf(q, x.speedKind, known);
+        if (!known)
+            return;
+        t = twoDecimals(speed);
+        c = id(speed > 0 ? colour_ids::rise : colour_ids::fall);
+    });
+    add({"领涨股"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) {
+        const auto leader = security_lookup::findExact(textOf(q.LingZhangGu_Obj, sizeof q.LingZhangGu_Obj));
+        t = leader.has_value() ? nameOf(*leader) : juce::String();
+    });
+    add({"成交量", "总手"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) { t = lots(q.ChengJiaoLiang); });
+    add({"现手"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) { t = lots(q.XianShou); });
+    amount({"总额", "金额", "总金额"}, &Dyna::ChengJiaoE, 1.0, colour_ids::quoteCellEmphasis);
+    price({"昨收"}, &Dyna::ZuoShou, plain);
+    price({"开盘价", "今开"}, &Dyna::KaiPanJia, againstClose(&Dyna::KaiPanJia));
+    price({"最高价", "最高"}, &Dyna::ZuiGaoJia, againstClose(&Dyna::ZuiGaoJia));
+    price({"最低价", "最低"}, &Dyna::ZuiDiJia, againstClose(&Dyna::ZuiDiJia));
+    price({"均价"}, &Dyna::JunJia, plain);
+    price({"量比%", "量比"}, &Dyna::LiangBi, plain);
+    price({"振幅", "振幅%"}, &Dyna::ZhenFu, plain);
+    price({"涨停"}, &Dyna::ZhangTing, [](const Dyna&) { return colour_ids::rise; });
+    price({"跌停"}, &Dyna::DieTing, [](const Dyna&) { return colour_ids::fall; });
+    amount({"外盘"}, &Dyna::WaiPan, 1.0, colour_ids::tableHeaderTitle);
+    amount({"内盘"}, &Dyna::NeiPan, 1.0, colour_ids::tableHeaderTitle);
+    price({"每股收益"}, &Dyna::MeiGuShouYi, plain);
+    price({"市盈率"}, &Dyna::ShiYingLv, plain);
+    price({"市净率"}, &Dyna::ShiJingLv, plain);
+    amount({"总市值"}, &Dyna::ZongShiZhi, 10000.0, colour_ids::tableHeaderTitle);
+    amount({"流通市值"}, &Dyna::LiuTongShiZhi, 10000.0, colour_ids::tableHeaderTitle);
+    amount({"主营收入"}, &Dyna::ZhuYingShouRu, 1.0, colour_ids::tableHeaderTitle);
+    add({"涨家数"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) { t = juce::String(q.ShangZhangJiaShu); });
+    add({"跌家数"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) { t = juce::String(q.XiaDieJiaShu); });
+    amount({"成交额"}, &Dyna::ChengJiaoE, 1.0, colour_ids::tableHeaderTitle);
+    price({"3日涨幅%"}, &Dyna::RiPingJunZhangFu3, priceColour);
+    price({"5日涨幅%"}, &Dyna::RiZhangFu5, priceColour);
+    add({"资金净额"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
+        t = formatAmount(std::trunc(q.ZiJinJingE), 0, false);
+        c = id(priceColour(q));
+    });
+    add({"委比"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
+        t = twoDecimals(q.WeiBi) + "%";
+        c = id(priceColour(q));
+    });
+    add({"股票代码"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
+        t = textOf(q.Obj, sizeof q.Obj);
+        c = id(priceColour(q));
+    });
+    return rules;
+}
+
+}  // namespace
+
+int priceColourId(double price, double previousClose) {
+    if (price > previousClose)
+        return colour_ids::rise;
+    if (price < previousClose)
+        return colour_ids::fall;
+    return colour_ids::unchanged;
+}
+
+bool makeCell(const juce::String& title, const Dyna& quote, const CellContext& context, juce::String& text,
+              CellColour& colour) {
+    static const std::map<juce::String, Rule> rules = makeRules();
+    const auto rule = rules.find(title);
+    if (rule == rules.end())
+        return false;
+    rule->second(quote, context, text, colour);
+    return true;
+}
+
+}  // namespace quote_cells

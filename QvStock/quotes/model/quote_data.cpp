@@ -1,0 +1,354 @@
+#include "quotes/model/quote_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "quotes/text/pinyin_table.h"
+
+namespace {
+
+constexpr unsigned short kindCodeNames = 3;
+constexpr unsigned short kindSecurityRows = 4;
+constexpr unsigned short kindQuotes = 5;
+
+std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// A record counts when its code (first 16 bytes) and name (next 32) are both non-empty.
+bool validRecord(const char* record) { return record[0] != '\0' && record[16] != '\0'; }
+
+ObjInfo rowOfRecord(const char* record) {
+    ObjInfo info;
+    std::memset(&info, 0, sizeof(info));
+    std::memcpy(info.Code, record, strnlen(record, sizeof(info.Code) - 1));
+    std::memcpy(info.CNName, record + 16, strnlen(record + 16, sizeof(info.CNName) - 1));
+    return info;
+}
+
+}  // namespace
+
+juce::String codeOf(const ObjInfo& info) {
+    return juce::String::fromUTF8(info.Code, static_cast<int>(strnlen(info.Code, sizeof(info.Code))));
+}
+
+juce::String nameOf(const ObjInfo& info) {
+    return juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
+}
+
+std::string codeBytesOf(const ObjInfo& info) { return fieldText(info.Code, sizeof(info.Code)); }
+
+void QuoteDataCallBack::recv(int qid, unsigned short kind, int param, const char* data, int bytes) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (listener != nullptr)
+        listener->onQuoteData(qid, kind, param, data, bytes);
+}
+
+void QuoteDataCallBack::detach() {
+    std::lock_guard<std::mutex> guard(lock);
+    listener = nullptr;
+}
+
+CQuotationData::CQuotationData(QuoteFeed& quoteFeed)
+    : adapter(std::make_shared<QuoteDataCallBack>(this)), feed(quoteFeed) {}
+
+CQuotationData::~CQuotationData() {
+    adapter->detach();
+    clear();
+    cancel(codeSubscriptionId);
+    cancel(secondBlockRequestId);
+    adapter.reset();
+}
+
+void CQuotationData::cancel(int& requestId) {
+    if (requestId != 0)
+        feed.unsubscribe(requestId, adapter);
+    requestId = 0;
+}
+
+juce::String CQuotationData::blockPathOfTab(int tab) {
+    switch (tab) {
+        case 0: return juce::String::fromUTF8("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念");
+        case 1: return juce::String::fromUTF8("股票/zov自定义/行业板块");
+        case 2: return juce::String::fromUTF8("股票/zov自定义/热门概念");
+        default: return {};
+    }
+}
+
+void CQuotationData::setListener(Listener* newListener) {
+    std::lock_guard<std::mutex> guard(listenerLock);
+    listener = newListener;
+}
+
+void CQuotationData::setRows(const std::vector<ObjInfo>& newRows) {
+    clear();
+    std::lock_guard<std::mutex> guard(rowsLock);
+    rows = newRows;
+    windowStart = 0;
+    windowEnd = std::min(pageSize, static_cast<int>(rows.size()));
+    tellListener([](Listener& l) { l.rowsChanged(); });
+}
+
+void CQuotationData::clear() {
+    cancel(blockRequestId);
+    std::lock_guard<std::mutex> guard(rowsLock);
+    rows.clear();
+    windowStart = 0;
+    windowEnd = 0;
+}
+
+void CQuotationData::subscribeBlock(juce::String blockPath, juce::String orderField, bool descending) {
+    if (blockPath.isEmpty())
+        return;
+    clear();
+    blockRequestId = feed.requestBlockMembers(blockPath.toStdString(), orderField.toStdString(), descending, adapter);
+}
+
+void CQuotationData::requestBlockRows(juce::String blockPath, juce::String orderField, bool descending) {
+    if (blockPath.isEmpty())
+        return;
+    cancel(secondBlockRequestId);
+    clear();
+    secondBlockRequestId =
+        feed.requestBlockMembers(blockPath.toStdString(), orderField.toStdString(), descending, adapter);
+}
+
+void CQuotationData::setVisibleRange(int first, int last) {
+    if (first >= last)
+        return;
+    std::vector<std::string> codes;
+    {
+        std::lock_guard<std::mutex> guard(rowsLock);
+        if (rows.empty())
+            return;
+        const int start = std::max(0, first);
+        const int end = std::min(start + pageSize, static_cast<int>(rows.size()));
+        windowStart = start;
+        windowEnd = end;
+        for (int i = start; i < end; ++i)
+            codes.push_back(codeBytesOf(rows[static_cast<size_t>(i)]));
+    }
+    subscribeCodes(codes);
+}
+
+void CQuotationData::setPageSize(int newSize) {
+    std::lock_guard<std::mutex> guard(rowsLock);
+    const int difference = pageSize - newSize;
+    pageSize = newSize;
+    windowStart = std::max(windowStart + difference, 0);
+    if (windowStart == 0)
+        windowEnd = std::min(pageSize, static_cast<int>(rows.size()));
+}
+
+void CQuotationData::subscribeCodes(const std::vector<std::string>& codes) {
+    if (codes.empty())
+        return;
+    cancel(codeSubscriptionId);
+    codeSubscriptionId = feed.subscribeQuotes(joinCodes(codes, ","), "", false, adapter);
+}
+
+void CQuotationData::subscribeCodesOrdered(std::vector<std::string> codes, std::string orderField, bool descending) {
+    if (codes.empty())
+        return;
+    cancel(codeSubscriptionId);
+    std::lock_guard<std::mutex> guard(orderLock);
+    codeSubscriptionId = feed.subscribeQuotes(joinCodes(codes, ","), orderField, descending, adapter);
+    pendingOrderedId = codeSubscriptionId;
+}
+
+void CQuotationData::sortLocally(juce::String columnTitle, bool ascending) {
+    std::vector<ObjInfo> copy;
+    getRows(copy);
+    sortRowsLocally(copy, columnTitle, ascending);
+    std::lock_guard<std::mutex> guard(rowsLock);
+    rows = std::move(copy);
+}
+
+void CQuotationData::sortRowsLocally(std::vector<ObjInfo>& rowsToSort, const juce::String& title, bool ascending) {
+    if (rowsToSort.empty() || title.isEmpty())
+        return;
+    if (title == juce::String::fromUTF8("序号")) {
+        std::reverse(rowsToSort.begin(), rowsToSort.end());
+        return;
+    }
+    std::vector<std::pair<std::string, ObjInfo>> keyed;
+    keyed.reserve(rowsToSort.size());
+    if (title == juce::String::fromUTF8("代码")) {
+        for (const auto& row : rowsToSort) {
+            const auto code = codeBytesOf(row);
+            keyed.emplace_back(code.size() > 2 ? code.substr(2) : std::string(), row);
+        }
+    } else if (title == juce::String::fromUTF8("名称")) {
+        const auto& pinyin = PinyinTable::instance();
+        for (const auto& row : rowsToSort)
+            keyed.emplace_back(pinyin.toInitials(nameOf(row)).toUpperCase().toStdString(), row);
+    } else {
+        return;
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : b.first < a.first;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        rowsToSort[i] = keyed[i].second;
+}
+
+void CQuotationData::getRows(std::vector<ObjInfo>& out) {
+    std::lock_guard<std::mutex> guard(rowsLock);
+    if (!rows.empty())
+        out = rows;
+}
+
+int CQuotationData::getRowCount() {
+    std::lock_guard<std::mutex> guard(rowsLock);
+    return static_cast<int>(rows.size());
+}
+
+bool CQuotationData::getRow(int row, ObjInfo& out) {
+    std::lock_guard<std::mutex> guard(rowsLock);
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return false;
+    out = rows[static_cast<size_t>(row)];
+    return true;
+}
+
+void CQuotationData::getVisibleRows(std::vector<ObjInfo>& out) {
+    if (windowStart > windowEnd)
+        return;
+    std::lock_guard<std::mutex> guard(rowsLock);
+    if (rows.empty())
+        return;
+    const int end = std::min(static_cast<int>(rows.size()), windowStart + pageSize);
+    windowEnd = end;
+    for (int i = windowStart; i < end; ++i)
+        out.push_back(rows[static_cast<size_t>(i)]);
+}
+
+int CQuotationData::indexOfCode(juce::String code) {
+    const auto wanted = code.toStdString();
+    std::lock_guard<std::mutex> guard(rowsLock);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (codeBytesOf(rows[i]) == wanted)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CQuotationData::getQuote(juce::String code, Dyna& out) {
+    std::lock_guard<std::mutex> guard(quoteLock);
+    const auto found = quotes.find(code.toStdString());
+    if (found == quotes.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+bool CQuotationData::getQuoteOfRow(int row, Dyna& out) {
+    std::lock_guard<std::mutex> guard(rowsLock);
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return false;
+    return getQuote(codeOf(rows[static_cast<size_t>(row)]), out);
+}
+
+void CQuotationData::getOrderedQuotes(std::vector<Dyna>& out) {
+    std::lock_guard<std::mutex> guard(snapshotLock);
+    if (!orderedSnapshot.empty())
+        out = orderedSnapshot;
+}
+
+juce::String CQuotationData::getBlockPathOfCode(juce::String code) {
+    if (code.isEmpty())
+        return {};
+    return feed.blockPathOfCode(code);
+}
+
+std::string CQuotationData::joinCodes(const std::vector<std::string>& codes, const std::string& separator) {
+    std::string joined;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (i > 0)
+            joined += separator;
+        joined += codes[i];
+    }
+    return joined;
+}
+
+void CQuotationData::onQuoteData(int qid, unsigned short kind, int, const char* data, int bytes) {
+    if (data == nullptr || bytes <= 0)
+        return;
+    if (kind == kindCodeNames)
+        takeCodeNames(data, bytes);
+    else if (kind == kindSecurityRows)
+        takeSecurityRows(data, bytes);
+    else if (kind == kindQuotes)
+        takeQuotes(qid, data, bytes);
+}
+
+void CQuotationData::takeCodeNames(const char* data, int bytes) {
+    constexpr int recordSize = 48;
+    const int count = bytes / recordSize;
+    if (count == 0)
+        return;
+    std::vector<ObjInfo> fresh;
+    for (int i = 0; i < count; ++i) {
+        const char* record = data + i * recordSize;
+        if (validRecord(record))
+            fresh.push_back(rowOfRecord(record));
+    }
+    std::lock_guard<std::mutex> guard(rowsLock);
+    rows = std::move(fresh);
+    tellListener([](Listener& l) { l.rowsChanged(); });
+}
+
+void CQuotationData::takeSecurityRows(const char* data, int bytes) {
+    const int count = bytes / static_cast<int>(sizeof(ObjInfo));
+    std::vector<ObjInfo> fresh(static_cast<size_t>(count));
+    if (count > 0)
+        std::memcpy(fresh.data(), data, static_cast<size_t>(count) * sizeof(ObjInfo));
+    std::lock_guard<std::mutex> guard(rowsLock);
+    rows = std::move(fresh);
+    windowEnd = std::min(windowStart + pageSize, count);
+    tellListener([](Listener& l) { l.rowsChanged(); });
+}
+
+void CQuotationData::takeQuotes(int qid, const char* data, int bytes) {
+    const int count = bytes / static_cast<int>(sizeof(Dyna));
+    if (count == 0)
+        return;
+    bool firstOrderedReply = false;
+    {
+        std::lock_guard<std::mutex> guard(orderLock);
+        if (pendingOrderedId != 0 && pendingOrderedId == qid) {
+            pendingOrderedId = 0;
+            firstOrderedReply = true;
+        }
+    }
+    if (firstOrderedReply) {
+        std::vector<ObjInfo> fresh;
+        for (int i = 0; i < count; ++i) {
+            const char* record = data + static_cast<size_t>(i) * sizeof(Dyna);
+            if (validRecord(record))
+                fresh.push_back(rowOfRecord(record));
+        }
+        {
+            std::lock_guard<std::mutex> guard(rowsLock);
+            rows = std::move(fresh);
+        }
+        std::lock_guard<std::mutex> guard(snapshotLock);
+        orderedSnapshot.resize(static_cast<size_t>(count));
+        std::memcpy(orderedSnapshot.data(), data, static_cast<size_t>(count) * sizeof(Dyna));
+        tellListener([](Listener& l) { l.rowsChanged(); });
+        return;
+    }
+    std::vector<juce::String> changed;
+    {
+        std::lock_guard<std::mutex> guard(quoteLock);
+        for (int i = 0; i < count; ++i) {
+            const char* record = data + static_cast<size_t>(i) * sizeof(Dyna);
+            if (!validRecord(record))
+                continue;
+            Dyna quote;
+            std::memcpy(&quote, record, sizeof(Dyna));
+            const auto code = fieldText(quote.Obj, sizeof(quote.Obj));
+            changed.push_back(juce::String::fromUTF8(code.data(), static_cast<int>(code.size())));
+            quotes[code] = quote;
+        }
+    }
+    for (const auto& code : changed)
+        tellListener([&code](Listener& l) { l.quoteChanged(code); });
+}

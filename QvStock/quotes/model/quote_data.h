@@ -1,0 +1,159 @@
+// The model behind every quote list: its rows (one ObjInfo per security), the latest quote of
+// every code it has received, and the ordered snapshot of a list that the server sorts. It
+// fetches rows for a block or takes them from the caller, subscribes the quotes of one page of
+// rows (the visible window) only, and tells one listener what changed.
+//
+// Threads: replies arrive on the data module's response thread (onQuoteData); every other
+// operation runs on the message thread. The listener is called from either thread, with the
+// rows lock or the snapshot lock held for rowsChanged, so it must only post a message to itself.
+// setListener waits for a notification in progress, so a listener that has been replaced is
+// never reached again. The destructor detaches the receiver (waiting for a reply in progress)
+// before it cancels the requests.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "QvData2/callbacks.h"
+#include "QvData2/records.h"
+#include "quotes/model/quote_feed.h"
+
+// The receiver the data module holds (weakly) for a model: it forwards each reply to its listener
+// until detached.
+class QuoteDataCallBack : public Quote_recv_callback {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void onQuoteData(int qid, unsigned short kind, int param, const char* data, int bytes) = 0;
+    };
+
+    explicit QuoteDataCallBack(Listener* listener) : listener(listener) {}
+
+    void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+    // From now on replies go nowhere; returns once a reply in progress has ended.
+    void detach();
+
+private:
+    std::mutex lock;
+    Listener* listener;
+};
+
+class CQuotationData : public QuoteDataCallBack::Listener {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // The rows were replaced.
+        virtual void rowsChanged() {}
+        // The cached quote of the code changed.
+        virtual void quoteChanged(juce::String code) = 0;
+        // Every cell should be drawn again from the model (not raised by this model).
+        virtual void quotesRefreshed() {}
+        // Raised only by the related-blocks model.
+        virtual void relationRowsChanged() {}
+        virtual void relationQuoteChanged(juce::String code) {}
+    };
+
+    static constexpr int defaultPageSize = 20;
+
+    explicit CQuotationData(QuoteFeed& feed = QuoteFeed::dataModule());
+    ~CQuotationData() override;
+
+    void onQuoteData(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+
+    // Block paths of the block tabs: 0 industry and concept blocks together, 1 industry, 2 concept.
+    virtual juce::String blockPathOfTab(int tab);
+    virtual void subscribeBlockMembers(juce::String blockPath, const char* orderField, bool descending) {}
+    virtual bool getIndexQuote(int row, Dyna& out) { return false; }
+    virtual void getIndexQuotes(std::vector<Dyna>& out) {}
+
+    void setListener(Listener* listener);
+
+    // Replaces the rows (window [0, page size)) and tells rowsChanged.
+    void setRows(const std::vector<ObjInfo>& rows);
+    // Cancels the block request and empties the rows; quotes, snapshot and subscription stay.
+    void clear();
+    // Asks for a block's members once (kind 4 reply); an empty path does nothing.
+    void subscribeBlock(juce::String blockPath, juce::String orderField, bool descending);
+    void requestBlockRows(juce::String blockPath, juce::String orderField, bool descending);
+
+    // Subscribes one page of codes from the first visible row; nothing when first >= last.
+    void setVisibleRange(int first, int last);
+    void setPageSize(int rows);
+    // Replaces the quote subscription; an empty list keeps the old one.
+    void subscribeCodes(const std::vector<std::string>& codes);
+    // Subscribes the codes in the server's order; its first reply becomes the rows and snapshot.
+    void subscribeCodesOrdered(std::vector<std::string> codes, std::string orderField, bool descending);
+    // Reorders the rows by a column title: "序号" reverses, "代码" by code without market,
+    // "名称" by pinyin initials; anything else keeps the order. Nobody is told.
+    void sortLocally(juce::String columnTitle, bool ascending);
+
+    void getRows(std::vector<ObjInfo>& out);
+    int getRowCount();
+    bool getRow(int row, ObjInfo& out);
+    void getVisibleRows(std::vector<ObjInfo>& out);
+    int indexOfCode(juce::String code);
+    bool getQuote(juce::String code, Dyna& out);
+    // False for a row outside [0, row count) or a code without a quote.
+    bool getQuoteOfRow(int row, Dyna& out);
+    void getOrderedQuotes(std::vector<Dyna>& out);
+    juce::String getBlockPathOfCode(juce::String code);
+
+    int getPageSize() const noexcept { return pageSize; }
+    int getWindowStart() const noexcept { return windowStart; }
+    int getWindowEnd() const noexcept { return windowEnd; }
+
+    static std::string joinCodes(const std::vector<std::string>& codes, const std::string& separator);
+    static void sortRowsLocally(std::vector<ObjInfo>& rows, const juce::String& title, bool ascending);
+
+protected:
+    // Under the listener lock; a notification of the derived models goes through these.
+    template <typename Call>
+    void tellListener(Call&& call) {
+        std::lock_guard<std::mutex> guard(listenerLock);
+        if (listener != nullptr)
+            call(*listener);
+    }
+
+    std::shared_ptr<QuoteDataCallBack> adapter;
+    QuoteFeed& feed;
+
+private:
+    void takeCodeNames(const char* data, int bytes);
+    void takeSecurityRows(const char* data, int bytes);
+    void takeQuotes(int qid, const char* data, int bytes);
+    void cancel(int& requestId);
+
+    int codeSubscriptionId = 0;
+    int pageSize = defaultPageSize;
+    std::atomic<int> windowStart{0};
+    std::atomic<int> windowEnd{0};
+    std::mutex quoteLock;
+    std::map<std::string, Dyna> quotes;
+    std::mutex listenerLock;
+    Listener* listener = nullptr;
+    int secondBlockRequestId = 0;
+    std::mutex snapshotLock;
+    std::vector<Dyna> orderedSnapshot;
+    // Guards the pending ordered id; held across the subscription so that its first reply,
+    // which may come on the response thread at once, finds the id set.
+    std::mutex orderLock;
+    int pendingOrderedId = 0;
+    int blockRequestId = 0;
+    std::mutex rowsLock;
+    std::vector<ObjInfo> rows;
+
+    JUCE_DECLARE_NON_COPYABLE(CQuotationData)
+};
+
+// The code and name texts of a record (up to their terminating zero or the field's end).
+juce::String codeOf(const ObjInfo& info);
+juce::String nameOf(const ObjInfo& info);
+std::string codeBytesOf(const ObjInfo& info);

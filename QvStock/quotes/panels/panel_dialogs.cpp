@@ -1,0 +1,41 @@
+#include "quotes/panels/panel_dialogs.h"
+
+#include "app/dialogs/message_dialogs.h"
+
+namespace panel_dialogs {
+namespace {
+
+MessageShower& messageShower() {
+    static MessageShower shower;
+    return shower;
+}
+
+ComponentShower& componentShower() {
+    static ComponentShower shower;
+    return shower;
+}
+
+}  // namespace
+
+int showMessage(const juce::String& text, int buttons) {
+    if (messageShower())
+        return messageShower()(text, buttons);
+    return showQvMessageBox(juce::String::fromUTF8("提示"), text, buttons);
+}
+
+int showComponent(juce::Component* content, const juce::String& title) {
+    if (componentShower())
+        return componentShower()(content, title);
+    return showComponentDialog(content, title);
+}
+
+void closeDialogOf(juce::Component& content, int result) {
+    if (auto* window = content.findParentComponentOfClass<juce::DocumentWindow>())
+        window->exitModalState(result);
+}
+
+void setMessageShower(MessageShower shower) { messageShower() = std::move(shower); }
+
+void setComponentShower(ComponentShower shower) { componentShower() = std::move(shower); }
+
+}  // namespace panel_dialogs

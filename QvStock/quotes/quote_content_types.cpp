@@ -1,0 +1,61 @@
+#include "quotes/quote_content_types.h"
+
+#include "app/combos/quote_list_parts.h"
+#include "app/components/content_factory.h"
+#include "quotes/model/quotation_title_mgr.h"
+#include "quotes/panels/batch_operation_panel.h"
+#include "quotes/panels/choose_block_panel.h"
+#include "quotes/store/my_stock_local_data.h"
+
+namespace {
+
+// The lite quotation reads the page's type linkage as "typeLinkage" (unless it is none) and its
+// source linkage (unless it is empty).
+void liteQuotationLinkages(juce::var& properties, int typeLinkage, const juce::String& sourceLinkage) {
+    if (typeLinkage != -1)
+        ContentType::setProperty(properties, "typeLinkage", typeLinkage);
+    if (sourceLinkage.isNotEmpty())
+        ContentType::setProperty(properties, "SourceLinkage", sourceLinkage);
+}
+
+}  // namespace
+
+void registerQuoteContentTypes() {
+    auto& factory = ContentFactory::getInstance();
+    for (const char* type : {"ReportList", "RecentBrowseList", "MyStockList", "BlockList"})
+        factory.registerType(type, ContentType());
+    for (const char* type : {"RankList", "RelationBlock", "BlockTopList"})
+        factory.registerType(type, ContentType().matchingWholeName());
+    factory.registerType("LiteQuotationComponent", ContentType().takingLinkages(liteQuotationLinkages));
+}
+
+void installQuoteListServices(CurrentAccount* account) {
+    auto* store = MyStockLocalData::getInstance();
+    store->setAccount(account);
+    WatchListStore::install(store);
+    CQuotationTitleMgr::installTitleJustification();
+
+    auto parts = QuoteListParts::installed();
+    parts.userGroupNames = [] {
+        juce::StringArray names;
+        if (auto* installed = WatchListStore::installed())
+            installed->getUserGroupNames(names);
+        return names;
+    };
+    parts.groupCodes = [](const juce::String& group) {
+        std::vector<juce::String> codes;
+        if (auto* installed = WatchListStore::installed())
+            installed->copyGroupCodes(group, codes);
+        return codes;
+    };
+    QuoteListParts::install(std::move(parts));
+}
+
+void loadWatchLists() { MyStockLocalData::getInstance()->load(); }
+
+void releaseQuoteListServices() {
+    MyStockLocalData::deleteInstance();
+    ChooseBlockPanel::deleteInstance();
+    BatchOperationPanel::deleteInstance();
+    CQuotationTitleMgr::deleteInstance();
+}

@@ -1,0 +1,391 @@
+#include "quotes/table/table_view.h"
+
+#include "app/skin/colour_ids.h"
+
+namespace {
+
+constexpr int scrollBarThickness = 13;
+constexpr int outlineThickness = 1;
+constexpr float textHeight = 18.0f;
+constexpr float textScale = 0.95f;
+constexpr float minimumTextScale = 0.7f;
+
+}  // namespace
+
+bool CTableListBox::keyPressed(const juce::KeyPress& key) {
+    const int code = key.getKeyCode();
+    auto& viewport = *getViewport();
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey) {
+        auto& bar = viewport.getHorizontalScrollBar();
+        bar.moveScrollbarInSteps(code == juce::KeyPress::leftKey ? -1 : 1);
+        return true;
+    }
+    const int rows = getNumRows();
+    const int selected = getSelectedRow();
+    if (rows > 0 && code == juce::KeyPress::upKey && selected == 0) {
+        selectRow(rows - 1);
+        return true;
+    }
+    if (rows > 0 && code == juce::KeyPress::downKey && selected == rows - 1) {
+        selectRow(0);
+        return true;
+    }
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+        return juce::TableListBox::keyPressed(key);
+    if (code == juce::KeyPress::pageDownKey || code == juce::KeyPress::pageUpKey) {
+        auto& bar = viewport.getVerticalScrollBar();
+        bar.moveScrollbarInPages(code == juce::KeyPress::pageDownKey ? 1 : -1, juce::sendNotification);
+        return true;
+    }
+    return false;
+}
+
+CTableView::CTableView(Listener* tableListener, CTableModel* tableModel, int mask)
+    : listBox(std::make_unique<CTableListBox>()), columnFlagMask(mask), model(tableModel), listener(tableListener) {
+    addAndMakeVisible(*listBox);
+    listBox->setModel(this);
+    listBox->setColour(juce::ListBox::outlineColourId, findColour(colour_ids::tableViewBackground));
+    listBox->setColour(juce::ListBox::backgroundColourId, juce::Colour(0x00000000));
+    listBox->setMultipleSelectionEnabled(true);
+    listBox->getViewport()->setScrollBarThickness(scrollBarThickness);
+    listBox->setOutlineThickness(outlineThickness);
+    listBox->setRowHeight(rowHeight);
+    listBox->setHeaderHeight(headerHeight);
+    listBox->getHeader().setPopupMenuActive(false);
+    addMouseListener(this, true);
+    setWantsKeyboardFocus(true);
+}
+
+CTableView::~CTableView() {
+    listener = nullptr;
+    stopTimer(flashTimer);
+    removeMouseListener(this);
+    listBox->setModel(nullptr);
+    listBox.reset();
+}
+
+int CTableView::setColumns(const std::vector<QuoteColumnDef>& columns) {
+    justifications.assign(columns.size(), juce::Justification::centredLeft);
+    std::vector<juce::String> keyTitles;
+    auto& header = listBox->getHeader();
+    const int first = columnCount;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const auto& def = columns[i];
+        header.addColumn(def.title, first + static_cast<int>(i) + 1, def.width, def.minimumWidth, def.maximumWidth,
+                         def.propertyFlags & columnFlagMask);
+        titles.push_back(def.title);
+        baseWidths.add(static_cast<float>(def.width));
+        justifications[i] = def.justification;
+        if (def.flashOnChange)
+            keyTitles.push_back(def.title);
+    }
+    for (const auto& keyTitle : keyTitles)
+        for (size_t i = 0; i < titles.size(); ++i)
+            if (titles[i] == keyTitle) {
+                keyColumn = static_cast<int>(i);
+                model->setKeyColumn(keyColumn);
+                break;
+            }
+    columnCount = static_cast<int>(columns.size());
+    model->setColumnCount(columnCount);
+    return columnCount;
+}
+
+int CTableView::getColumnJustification(int column) const {
+    if (column < 0 || column >= static_cast<int>(justifications.size()))
+        return juce::Justification::centredLeft;
+    return justifications[static_cast<size_t>(column)];
+}
+
+void CTableView::refresh() {
+    listBox->updateContent();
+    listBox->repaint();
+    listWasScrolled();
+}
+
+void CTableView::repaintRow(int row) { listBox->repaintRow(row); }
+
+juce::String CTableView::getRowText(int row) const {
+    const int columns = model->getColumnCount();
+    if (row < 0 || row >= rowCount || columns <= 0)
+        return {};
+    juce::StringArray texts;
+    for (int i = 0; i < columns; ++i) {
+        TableCell cell;
+        if (!model->getCell(row * columns + i, cell))
+            return {};
+        texts.add(cell.text);
+    }
+    return texts.joinIntoString(",");
+}
+
+int CTableView::getNumRows() {
+    const int columns = model->getColumnCount();
+    rowCount = columns > 0 ? model->getCellCount() / columns : 0;
+    return rowCount;
+}
+
+void CTableView::paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) {
+    if (row >= rowCount)
+        return;
+    if (selected)
+        g.fillAll(findColour(colour_ids::quoteListPanel));
+    else if (row == hoverRow)
+        g.fillAll(findColour(colour_ids::quoteListBackground));
+    g.setColour(findColour(colour_ids::tableViewBackground));
+    g.fillRect(0, 0, width - 1, 1);
+    if (row == rowCount - 1)
+        g.fillRect(0, height - 1, width - 1, 1);
+    if (!draggedRows.isEmpty() && row == dropRow) {
+        g.setColour(juce::Colour(0xFF0000FFu));
+        g.fillRect(0, dropAbove ? 0 : height - 1, width, 1);
+    }
+}
+
+void CTableView::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool) {
+    const int columns = model->getColumnCount();
+    if (row >= rowCount || columns <= 0)
+        return;
+    TableCell cell;
+    if (!model->getCell(row * columns + columnId - 1, cell))
+        return;
+    if (columnId - 1 == keyColumn && model->isRowFlagged(row)) {
+        model->unflagRow(row);
+        g.setColour(cell.colour.withAlpha(0.2f));
+        g.fillRect(0, 0, width, height);
+        if (!isTimerRunning(flashTimer))
+            startTimer(flashTimer, flashPeriodMs);
+    }
+    g.setColour(cell.colour);
+    g.setFont(juce::Font(textHeight).withHorizontalScale(textScale));
+    const auto area = width > 8 ? juce::Rectangle<int>(8, 0, width - 16, height) : juce::Rectangle<int>(width, height);
+    // A number too wide for its column is narrowed before it loses digits to an ellipsis.
+    g.drawFittedText(cell.text, area, juce::Justification(getColumnJustification(columnId - 1)), 1,
+                     minimumTextScale);
+}
+
+void CTableView::cellClicked(int, int, const juce::MouseEvent& e) {
+    if (listener == nullptr)
+        return;
+    if (e.mods.isRightButtonDown())
+        listener->cellRightClicked(this);
+    else if (e.mods.isLeftButtonDown())
+        listener->cellClicked(this);
+}
+
+void CTableView::cellDoubleClicked(int, int, const juce::MouseEvent& e) {
+    if (listener != nullptr && e.mods.isLeftButtonDown())
+        listener->cellDoubleClicked(this);
+}
+
+void CTableView::backgroundClicked(const juce::MouseEvent& e) {
+    if (listener != nullptr)
+        listener->backgroundClicked(e);
+}
+
+void CTableView::sortOrderChanged(int columnId, bool forwards) {
+    if (listener != nullptr)
+        listener->sortChanged(this, columnId, forwards);
+}
+
+void CTableView::selectedRowsChanged(int lastRowSelected) {
+    if (listener != nullptr)
+        listener->selectionChanged(lastRowSelected, this);
+}
+
+void CTableView::listWasScrolled() {
+    if (listener == nullptr || columnCount == 0)
+        return;
+    const int onScreen = listBox->getViewport()->getMaximumVisibleHeight() / rowHeight;
+    if (onScreen == 0)
+        return;
+    const int first = juce::jmax(0, listBox->getRowContainingPosition(0, headerHeight + 1));
+    const int end = juce::jmin(first + onScreen, getNumRows());
+    listener->visibleRowsChanged(this, first, end);
+}
+
+juce::var CTableView::getDragSourceDescription(const juce::SparseSet<int>& rows) {
+    if (!rowDragEnabled)
+        return {};
+    juce::StringArray numbers;
+    for (int i = 0; i < rows.size(); ++i)
+        numbers.add(juce::String(rows[i] + 1));
+    return numbers.joinIntoString(",");
+}
+
+bool CTableView::isInterestedInDragSource(const SourceDetails& details) {
+    draggedRows.clear();
+    // Only rows of this table, each one it holds, may be moved.
+    if (!rowDragEnabled || details.sourceComponent.get() != listBox.get())
+        return false;
+    juce::Array<int> rows;
+    for (const auto& part : juce::StringArray::fromTokens(details.description.toString(), ",", ""))
+        if (part.isNotEmpty()) {
+            if (!part.containsOnly("0123456789"))
+                return false;
+            const int row = part.getIntValue() - 1;
+            if (row < 0 || row >= getNumRows() || rows.contains(row))
+                return false;
+            rows.add(row);
+        }
+    draggedRows = rows;
+    return !draggedRows.isEmpty();
+}
+
+void CTableView::itemDragMove(const SourceDetails& details) {
+    if (draggedRows.isEmpty())
+        return;
+    const auto position = listBox->getLocalPoint(this, details.localPosition);
+    const int row = listBox->getRowContainingPosition(position.x, position.y);
+    bool changed = false;
+    if (position.y < headerHeight) {
+        changed = !dropAbove;
+        dropAbove = true;
+    } else if (row >= 0 && row != dropRow) {
+        dropRow = row;
+        dropAbove = false;
+        changed = true;
+    } else if (row == 0 && dropRow == 0 && dropAbove) {
+        dropAbove = false;
+        changed = true;
+    }
+    if (changed)
+        listBox->repaint();
+}
+
+void CTableView::itemDragExit(const SourceDetails&) { listBox->repaint(); }
+
+void CTableView::itemDropped(const SourceDetails&) {
+    if (draggedRows.isEmpty())
+        return;
+    moveDraggedRows();
+}
+
+void CTableView::moveDraggedRows() {
+    const int columns = model->getColumnCount();
+    std::vector<TableCell> cells;
+    model->copyCells(cells);
+    const int rows = columns > 0 ? static_cast<int>(cells.size()) / columns : 0;
+    std::vector<int> order;
+    std::vector<bool> moving(static_cast<size_t>(rows), false);
+    for (int row : draggedRows)
+        moving[static_cast<size_t>(row)] = true;
+    // Rows that stay, with the dragged ones inserted before or after the drop row (or on top).
+    std::vector<int> staying;
+    for (int r = 0; r < rows; ++r)
+        if (!moving[static_cast<size_t>(r)])
+            staying.push_back(r);
+    size_t insertAt = 0;
+    if (dropRow >= 0) {
+        const auto found = std::find(staying.begin(), staying.end(), dropRow);
+        if (found != staying.end())
+            insertAt = static_cast<size_t>(found - staying.begin()) + (dropAbove ? 0 : 1);
+        else  // dropped onto a dragged row: keep its place among the others
+            insertAt = static_cast<size_t>(std::count_if(staying.begin(), staying.end(),
+                                                         [this](int r) { return r < dropRow; }));
+    }
+    order.assign(staying.begin(), staying.begin() + static_cast<long>(insertAt));
+    for (int row : draggedRows)
+        order.push_back(row);
+    order.insert(order.end(), staying.begin() + static_cast<long>(insertAt), staying.end());
+
+    std::vector<TableCell> moved;
+    moved.reserve(cells.size());
+    for (int row : order)
+        for (int c = 0; c < columns; ++c)
+            moved.push_back(cells[static_cast<size_t>(row * columns + c)]);
+    model->replaceCells(moved);
+
+    const int firstMoved = static_cast<int>(insertAt);
+    const int movedCount = draggedRows.size();
+    listBox->updateContent();
+    if (movedCount == 1) {
+        listBox->selectRow(firstMoved);
+    } else {
+        listBox->deselectAllRows();
+        listBox->selectRangeOfRows(firstMoved, firstMoved + movedCount - 1, true);
+    }
+    draggedRows.clear();
+    dropRow = -1;
+    dropAbove = false;
+    repaint();
+    listBox->repaint();
+    if (listener != nullptr) {
+        juce::StringArray texts;
+        for (int r = 0; r < rows; ++r)
+            texts.add(getRowText(r));
+        listener->rowsDropped(this, texts);
+    }
+}
+
+void CTableView::resized() {
+    const int oldWidth = listBox->getWidth();
+    listBox->setBounds(getLocalBounds());
+    auto* viewport = listBox->getViewport();
+    viewport->getHorizontalScrollBar().setSize(listBox->getWidth(), 18);
+    const float available =
+        static_cast<float>(getWidth() - viewport->getScrollBarThickness() - outlineThickness);
+    auto& header = listBox->getHeader();
+    const int columns = header.getNumColumns(false);
+    if (columns == 0)
+        return;
+    if (oldWidth <= 0 || proportions.size() != columns) {
+        totalBaseWidth = 0;
+        for (float w : baseWidths)
+            totalBaseWidth += w;
+        proportions.clear();
+        float sum = 0;
+        for (int i = 0; i < columns; ++i) {
+            const float share = i == columns - 1 ? 1.0f - sum : baseWidths[i] / totalBaseWidth;
+            proportions.add(share);
+            sum += share;
+        }
+    }
+    for (int i = 0; i < columns; ++i) {
+        const float width = available > totalBaseWidth ? proportions[i] * available : proportions[i] * totalBaseWidth;
+        header.setColumnWidth(i + 1, static_cast<int>(width));
+    }
+    listBox->resized();
+}
+
+bool CTableView::keyPressed(const juce::KeyPress& key) {
+    if (key.getKeyCode() == juce::KeyPress::returnKey && key.getModifiers().isAnyModifierKeyDown() == false) {
+        if (listener != nullptr) {
+            const auto selected = listBox->getSelectedRows();
+            if (selected.size() > 0)
+                listener->returnKeyPressed(this, selected[0]);
+            return true;
+        }
+    }
+    return listBox->keyPressed(key);
+}
+
+void CTableView::setHoverRow(int row) {
+    if (row == hoverRow)
+        return;
+    const int old = hoverRow;
+    hoverRow = row;
+    if (old >= 0)
+        listBox->repaintRow(old);
+    if (row >= 0)
+        listBox->repaintRow(row);
+}
+
+void CTableView::mouseMove(const juce::MouseEvent& e) {
+    const auto position = listBox->getLocalPoint(e.eventComponent, e.getPosition());
+    setHoverRow(listBox->getRowContainingPosition(position.x, position.y));
+}
+
+void CTableView::mouseExit(const juce::MouseEvent& e) {
+    if (e.eventComponent == this)
+        setHoverRow(-1);
+}
+
+void CTableView::lookAndFeelChanged() {
+    listBox->setColour(juce::ListBox::outlineColourId, findColour(colour_ids::tableViewBackground));
+}
+
+void CTableView::timerCallback(int timerId) {
+    if (timerId == flashTimer)
+        listBox->repaint();
+}

@@ -1,0 +1,46 @@
+#include "quotes/text/pinyin_table.h"
+
+namespace {
+
+bool keptAsItIs(juce::juce_wchar c) {
+    return c == '*' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || (c >= 0xFF21 && c <= 0xFF3A);
+}
+
+}  // namespace
+
+const PinyinTable& PinyinTable::instance() {
+    static const PinyinTable table(
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("PinYin.txt"));
+    return table;
+}
+
+PinyinTable::PinyinTable(const juce::File& file) {
+    juce::StringArray lines;
+    if (file.existsAsFile())
+        file.readLines(lines);
+    for (const auto& line : lines) {
+        const int firstSpace = line.indexOfChar(' ');
+        if (firstSpace < 0)
+            continue;
+        const auto key = line.substring(0, firstSpace);
+        const auto rest = line.substring(firstSpace + 1);
+        const int secondSpace = rest.indexOfChar(' ');
+        initials[key] = secondSpace < 0 ? rest : rest.substring(0, secondSpace);
+    }
+}
+
+juce::String PinyinTable::toInitials(const juce::String& text) const {
+    juce::String out;
+    for (auto p = text.getCharPointer(); !p.isEmpty();) {
+        const auto c = p.getAndAdvance();
+        if (keptAsItIs(c)) {
+            out += juce::String::charToString(c);
+            continue;
+        }
+        const auto found = initials.find(juce::String::charToString(c));
+        if (found != initials.end() && found->second.isNotEmpty())
+            out += found->second.substring(0, 1);
+    }
+    return out;
+}

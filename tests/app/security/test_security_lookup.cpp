@@ -1,0 +1,64 @@
+// Exact look-ups over a code table that answers as the data module does: with step 0, the first
+// code not below the one asked.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "app/security/security_lookup.h"
+
+namespace {
+
+class CodeTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        security_lookup::setCodeTableReader([this](ObjInfo& out, const std::string& code, int step) {
+            ++reads;
+            auto it = table.lower_bound(code);
+            for (int i = 0; i < step && it != table.end(); ++i) ++it;
+            if (it == table.end()) return 0;
+            std::strncpy(out.Code, it->first.c_str(), sizeof(out.Code) - 1);
+            std::strncpy(out.CNName, it->second.c_str(), sizeof(out.CNName) - 1);
+            out.Type = it->first == "SH000001" ? 0 : 1;
+            return 1;
+        });
+    }
+    void TearDown() override { security_lookup::setCodeTableReader({}); }
+
+    std::map<std::string, std::string> table{{"SH000001", "上证指数"}, {"SH600000", "浦发银行"}, {"SH600004", "白云机场"}};
+    int reads = 0;
+};
+
+TEST_F(CodeTable, ExactLookUpTreatsANeighbourAsNotFound) {
+    const struct {
+        const char* asked;
+        const char* found;  // null: not found
+    } cases[] = {
+        {"SH600000", "SH600000"},
+        {"SH600001", nullptr},  // the table read gives SH600004
+        {"SH600005", nullptr},  // nothing at or after it
+        {"sh600000", nullptr},  // another text is another code
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto info = security_lookup::findExact(c.asked);
+        if (c.found == nullptr) {
+            EXPECT_FALSE(info.has_value()) << c.asked;
+            continue;
+        }
+        ASSERT_TRUE(info.has_value()) << c.asked;
+        EXPECT_STREQ(info->Code, c.found);
+        EXPECT_STREQ(info->CNName, "浦发银行");
+    }
+}
+
+TEST_F(CodeTable, FindAtStepZeroIsExactAndStepsStillReachNeighbours) {
+    EXPECT_FALSE(security_lookup::find("SH600001").has_value());
+    EXPECT_FALSE(security_lookup::isIndex("SH000000")) << "SH000001 stands after it, and is an index";
+    EXPECT_TRUE(security_lookup::isIndex("SH000001"));
+    const auto next = security_lookup::find("SH600000", 1);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->code, "SH600004");
+}
+
+}  // namespace

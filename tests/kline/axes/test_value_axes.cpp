@@ -1,0 +1,275 @@
+// The value axes: nice steps, the ticks of a range, numeric, percentage and logarithmic labels,
+// unit labels of large values, the vernier's text, and the ranges that give no labels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/skin/colour_ids.h"
+#include "kline/axes/y_coordinate.h"
+#include "test_support/juce_session.h"
+#include "test_support/scratch_folder.h"
+
+namespace {
+
+const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new JuceSession());
+
+// A pane's model reduced to what an axis reads: its range, decimals and first visible close.
+class RangeModel : public CGraphBasicData {
+public:
+    RangeModel(double maxValue, double minValue, int places = 2) : CGraphBasicData(nullptr), max(maxValue), min(minValue), decimals(places) {}
+
+    void getRange(double& maxOut, double& minOut) const override {
+        maxOut = max;
+        minOut = min;
+    }
+    int getDecimals() const override { return decimals; }
+    double getValue(int index, const juce::String& field) const override {
+        return index == 0 && field == "ShouPanJia" ? firstClose : -DBL_MAX;
+    }
+    int getEndIndex() const override { return visible ? 0 : -1; }
+
+    double max;
+    double min;
+    int decimals;
+    double firstClose = 0;
+    bool visible = true;
+};
+
+std::vector<double> valuesOf(const std::vector<AxisTick>& ticks) {
+    std::vector<double> values;
+    for (const auto& t : ticks)
+        values.push_back(t.value);
+    return values;
+}
+
+std::vector<juce::String> textsOf(const AxisLabels& labels) {
+    std::vector<juce::String> texts;
+    for (const auto& l : labels)
+        texts.push_back(l.text);
+    return texts;
+}
+
+class ValueAxisTest : public SkinnedFolderTest {
+protected:
+    ValueAxisTest() : SkinnedFolderTest("qv_kline_value_axis") {}
+
+    template <typename Axis>
+    std::unique_ptr<Axis> axisOf(RangeModel& model, int height, int style = 6) {
+        auto axis = std::make_unique<Axis>(&model);
+        axis->setStyle(style);
+        axis->setSize(70, height);
+        axis->recalc();
+        return axis;
+    }
+};
+
+TEST(NiceStep, RoundsToTheLeadingDigit) {
+    const std::pair<double, int> cases[] = {{0.3, 1},   {3, 5},       {7, 10},          {37, 40},
+                                            {123, 100}, {166, 200},   {25.78, 30},      {9999, 10000},
+                                            {5e9, 1000000000},        {std::nan(""), 1}};
+    for (const auto& [x, step] : cases)
+        EXPECT_EQ(kline::niceStep(x), step) << x;
+}
+
+TEST_F(ValueAxisTest, TicksHangFromTheMaximumByANiceStep) {
+    RangeModel model(12.37, 10.05);
+    auto axis = axisOf<CY_Coordinate>(model, 300);
+    std::vector<AxisTick> ticks;
+    ASSERT_TRUE(axis->buildTicks(ticks));
+    const std::vector<double> expected = {12.37, 12.07, 11.77, 11.47, 11.17, 10.87, 10.57, 10.27};
+    ASSERT_EQ(ticks.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(ticks[i].value, expected[i], 1e-9) << i;
+    EXPECT_FLOAT_EQ(ticks[0].row, 20.0f);
+    EXPECT_EQ(textsOf(axis->getLabels()).front(), "12.37");
+    EXPECT_EQ(textsOf(axis->getLabels()).back(), "10.27");
+}
+
+TEST_F(ValueAxisTest, ARangeAcrossZeroTicksFromZeroBothWays) {
+    RangeModel model(5.1, -3.2);
+    auto axis = axisOf<CY_SelfCoordinate>(model, 300, 8);
+    std::vector<AxisTick> ticks;
+    ASSERT_TRUE(axis->buildTicks(ticks));
+    const auto values = valuesOf(ticks);
+    EXPECT_EQ(std::count(values.begin(), values.end(), 0.0), 1);
+    EXPECT_EQ(values.front(), 0.0);
+    EXPECT_NEAR(values[1], 0.9, 1e-9);
+    EXPECT_NEAR(values.back(), -2.7, 1e-9);  // -3.6 would lie below the axis
+    for (const auto& t : ticks) {
+        EXPECT_GE(t.row, 0.0f);
+        EXPECT_LE(t.row, 300.0f);
+    }
+}
+
+TEST_F(ValueAxisTest, RangesThatCannotBeLabelledGiveNoLabels) {
+    struct Case {
+        const char* name;
+        double max;
+        double min;
+        int height;
+        int type;
+    };
+    const Case cases[] = {
+        {"all values equal", 7, 7, 300, 1},
+        {"no range", -DBL_MAX, -DBL_MAX, 300, 1},
+        {"an axis under 16 pixels", 20, 10, 15, 1},
+        {"an axis without a usable height", 20, 10, 20, 1},
+        {"a logarithm of max 1 over min near 0", 1, 1e-9, 300, 3},
+        {"a logarithm of a range below 0", -1, -5, 300, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RangeModel model(c.max, c.min);
+        auto axis = std::make_unique<CY_Coordinate>(&model);
+        axis->setCoordType(c.type);
+        axis->setSize(70, c.height);
+        axis->recalc();
+        for (const auto& label : axis->getLabels())
+            ADD_FAILURE() << label.text;
+        juce::Image image(juce::Image::ARGB, 70, std::max(1, c.height), true);
+        juce::Graphics g(image);
+        axis->paintEntireComponent(g, false);
+    }
+}
+
+TEST_F(ValueAxisTest, AShortAxisGivesFiniteTicksAndLabelsApart) {
+    // Less than one 32-pixel tick distance, and only 2 usable rows.
+    for (const auto& range : {std::pair{20.0, 10.0}, std::pair{5.1, -3.2}}) {
+        RangeModel model(range.first, range.second);
+        auto axis = axisOf<CY_Coordinate>(model, 24);
+        std::vector<AxisTick> ticks;
+        ASSERT_TRUE(axis->buildTicks(ticks)) << range.first;
+        for (const auto& t : ticks) {
+            EXPECT_TRUE(std::isfinite(t.row) && std::isfinite(t.value)) << range.first;
+            EXPECT_GE(t.row, 0.0f);
+            EXPECT_LE(t.row, 24.0f);
+        }
+        const auto& labels = axis->getLabels();
+        ASSERT_FALSE(labels.empty());
+        for (std::size_t i = 1; i < labels.size(); ++i)
+            EXPECT_GT(std::abs(labels[i].position.y - labels[i - 1].position.y), 14.0f) << range.first;
+    }
+}
+
+TEST_F(ValueAxisTest, LargeValuesOfAnIndicatorPaneGetAUnitLabel) {
+    RangeModel model(3200000, 0, 0);
+    auto axis = axisOf<CY_SelfCoordinate>(model, 300, 8);
+    const auto& labels = axis->getLabels();
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels[0].text, "X100");
+    EXPECT_FLOAT_EQ(labels[0].position.y, 297.0f);  // the bottom row of the usable height
+    EXPECT_EQ(labels[1].text, "32000");
+    EXPECT_EQ(labels[2].text, "28000");
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        EXPECT_FALSE(labels[i].text.containsChar('.')) << labels[i].text;
+        EXPECT_GT(std::abs(labels[i].position.y - 297.0f), 16.0f) << labels[i].text;
+    }
+    EXPECT_EQ(kline::unitLabelText(10), "X10");
+    EXPECT_EQ(kline::unitLabelText(100000), juce::String::fromUTF8("X10万"));
+    EXPECT_EQ(kline::unitLabelText(1e8), juce::String::fromUTF8("X1亿"));
+}
+
+TEST_F(ValueAxisTest, ALargeValuePaneRescalesBothEndsOfItsRange) {
+    RangeModel model(200000, 150000, 2);
+    auto axis = axisOf<CY_SelfCoordinate>(model, 300, 8);
+    axis->setLargeValues(true);
+    axis->recalc();
+    const auto& labels = axis->getLabels();
+    ASSERT_FALSE(labels.empty());
+    for (const auto& label : labels) {
+        const double value = label.text.getDoubleValue();
+        EXPECT_GE(value, 15.0) << label.text;
+        EXPECT_LE(value, 20.0) << label.text;
+    }
+}
+
+TEST_F(ValueAxisTest, PercentagesShowTheirSignByColourOnly) {
+    RangeModel model(11, 9);
+    model.firstClose = 10;
+    auto axis = axisOf<CY_Coordinate>(model, 400);
+    axis->setCoordType(2);
+    axis->recalc();
+    const auto& labels = axis->getLabels();
+    ASSERT_FALSE(labels.empty());
+    bool sawBase = false;
+    for (const auto& label : labels) {
+        EXPECT_TRUE(label.text.endsWith("%"));
+        EXPECT_FALSE(label.text.startsWith("-") || label.text.startsWith("+")) << label.text;
+        if (label.text == "0.00%") {
+            sawBase = true;
+            EXPECT_EQ(label.colourId, colour_ids::klineUnchanged);
+        }
+    }
+    EXPECT_TRUE(sawBase);
+    EXPECT_EQ(labels.front().colourId, colour_ids::klineRise);
+    EXPECT_EQ(labels.back().colourId, colour_ids::klineFall);
+    EXPECT_EQ(labels.back().text, "10.00%");
+
+    // Without a base price there is nothing to compare with.
+    model.firstClose = 0;
+    axis->recalc();
+    EXPECT_TRUE(axis->getLabels().empty());
+    axis->showCrosshairValue({10, 100});
+    EXPECT_EQ(axis->getVernier().getText(), "---");
+}
+
+TEST_F(ValueAxisTest, LogarithmicLabelsNameTheValueAtTheirRow) {
+    RangeModel model(20, 10);
+    auto axis = axisOf<CY_Coordinate>(model, 300);
+    axis->setCoordType(3);
+    axis->recalc();
+    const auto& labels = axis->getLabels();
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(labels.front().text, "20.00");
+    const float top = axis->valueToY(20);
+    const float bottom = axis->valueToY(10);
+    for (const auto& label : labels) {
+        const double expected = 10 * std::pow(2.0, (bottom - label.position.y) / (bottom - top));
+        EXPECT_NEAR(label.text.getDoubleValue(), expected, 0.006) << label.text;
+    }
+}
+
+TEST_F(ValueAxisTest, IndexLabelsAreIntegersWhileTheVernierKeepsTheDecimals) {
+    RangeModel model(3100.7, 3000.5);
+    auto axis = axisOf<CY_Coordinate>(model, 300);
+    axis->setIndexLabels(true);
+    axis->recalc();
+    ASSERT_FALSE(axis->getLabels().empty());
+    for (const auto& label : axis->getLabels())
+        EXPECT_FALSE(label.text.containsChar('.')) << label.text;
+    axis->showCrosshairValue({10, 20});
+    EXPECT_EQ(axis->getVernier().getText(), "3100.70");
+}
+
+TEST_F(ValueAxisTest, TheVernierExtrapolatesAndShowsZeroWithoutARange) {
+    RangeModel model(20, 10);
+    auto axis = axisOf<CY_Coordinate>(model, 300);
+    // Usable rows 20 to 297: 27.7 rows per unit. Above them the value goes on rising.
+    axis->showCrosshairValue({10, -56});
+    EXPECT_EQ(axis->getVernier().getText(), "22.74");
+    int rows[] = {CY_BasicCoordinate::noRow, 20};
+    double values[2] = {0, 0};
+    axis->valuesAt(rows, 2, values);
+    EXPECT_EQ(values[0], -DBL_MAX);
+    EXPECT_NEAR(values[1], 20.0, 1e-9);
+
+    RangeModel unset(-DBL_MAX, -DBL_MAX);
+    auto empty = axisOf<CY_Coordinate>(unset, 300);
+    empty->showCrosshairValue({10, 100});
+    EXPECT_EQ(empty->getVernier().getText(), "0.00");
+}
+
+TEST_F(ValueAxisTest, DecimalCountsOutsideTheTableAreClamped) {
+    struct Case {
+        int decimals;
+        juce::String first;
+    };
+    for (const Case& c : {Case{9, "12.37000"}, Case{-3, "12"}}) {
+        RangeModel model(12.37, 10.05, c.decimals);
+        auto axis = axisOf<CY_Coordinate>(model, 300);
+        ASSERT_FALSE(axis->getLabels().empty()) << c.decimals;
+        EXPECT_EQ(axis->getLabels().front().text, c.first) << c.decimals;
+    }
+}
+
+}  // namespace

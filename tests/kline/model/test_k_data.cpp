@@ -1,0 +1,323 @@
+// The K-line model: subscriptions, replies merged on the data module's side and handed over to
+// the message thread, previous closes, history pages, which reply counts for which request,
+// and the model's own bar operations.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "kline/model/k_data.h"
+#include "support/kline_test_support.h"
+
+namespace {
+
+using kline_test::bars;
+using kline_test::deliverPostedMessages;
+using kline_test::FakeKLineService;
+using kline_test::timesOf;
+
+const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new kline_test::MessageLoopSession());
+
+constexpr std::int64_t kFirst = 1000;  // time of the oldest bar the tests answer with
+
+class KDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        service->codeTable = {"SH600000", "SH600004", "SZ000001"};
+        model = std::make_unique<CK_Data>(nullptr, service);
+        model->setDefaultCount(100);
+        model->setCode("SH600000");
+        connection = model->changeSignal.connect([this](int code) { codes.push_back(code); });
+    }
+
+    // Subscribes n bars and answers with `count` bars from kFirst on; the subscription's id.
+    int subscribeWith(int n, int count) {
+        model->subscribe(n);
+        const int id = service->last("subscribe").id;
+        service->answer(id, bars("SH600000", kFirst, count));
+        deliverPostedMessages();
+        return id;
+    }
+
+    std::shared_ptr<FakeKLineService> service = std::make_shared<FakeKLineService>();
+    std::unique_ptr<CK_Data> model;
+    std::vector<int> codes;
+    boost::signals2::scoped_connection connection;
+};
+
+TEST_F(KDataTest, FirstReplyShowsTheNewestBarsWithHistoryLeftOfThem) {
+    subscribeWith(100, 460);
+    const auto request = service->last("subscribe");
+    EXPECT_EQ(request.code, "SH600000");
+    EXPECT_EQ(request.period, 6);
+    EXPECT_EQ(request.right, 1);
+    EXPECT_EQ(request.count, 460);
+    EXPECT_EQ(model->getSize(), 460);
+    EXPECT_EQ(model->getBeginIndex(), 360);
+    EXPECT_EQ(model->getEndIndex(), 459);
+    EXPECT_EQ(model->getCount(), 100);
+    EXPECT_FALSE(model->hasNoMoreHistory());
+    EXPECT_EQ(codes, std::vector<int>{2});
+    double max = 0, min = 0;
+    model->getRange(max, min);
+    EXPECT_EQ(max, kFirst + 459 + 1.5);
+    EXPECT_EQ(min, kFirst + 360 - 1.0);
+}
+
+TEST_F(KDataTest, AFirstReplyShorterThanTheCountShowsAllBarsAndEndsHistory) {
+    subscribeWith(100, 50);
+    EXPECT_EQ(model->getBeginIndex(), 0);
+    EXPECT_EQ(model->getEndIndex(), 49);
+    EXPECT_TRUE(model->hasNoMoreHistory());
+    model->scroll(true, 10);
+    EXPECT_TRUE(service->requestsOf("page").empty());
+}
+
+TEST_F(KDataTest, PushesReplaceTheLastBarOrFollowIt) {
+    const int id = subscribeWith(100, 460);
+    BarRun replaced = bars("SH600000", kFirst + 459, 1);
+    replaced[0].ShouPanJia = 7.25;
+    service->answer(id, replaced);
+    deliverPostedMessages();
+    EXPECT_EQ(model->getSize(), 460);
+    EXPECT_EQ(model->getBars().back().ShouPanJia, 7.25);
+    EXPECT_EQ(model->getFirstChangedIndex(), 459);
+
+    service->answer(id, bars("SH600000", kFirst + 460, 1));
+    deliverPostedMessages();
+    EXPECT_EQ(model->getSize(), 461);
+    EXPECT_EQ(model->getBars().back().ZuoShouPanJia, 7.25);
+    EXPECT_EQ(model->getEndIndex(), 460);
+    EXPECT_EQ(model->getBeginIndex(), 361);
+    EXPECT_EQ(codes, (std::vector<int>{2, 2, 2}));
+}
+
+TEST_F(KDataTest, APushWhileScrolledAwayChangesTheBarsButNotTheWindow) {
+    const int id = subscribeWith(100, 1000);
+    ASSERT_TRUE(model->scroll(true, 200));
+    codes.clear();
+    service->answer(id, bars("SH600000", kFirst + 1000, 1));
+    deliverPostedMessages();
+    EXPECT_EQ(model->getSize(), 1001);
+    EXPECT_EQ(model->getBeginIndex(), 700);
+    EXPECT_EQ(model->getEndIndex(), 799);
+    EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(KDataTest, ScrollingLeftWaitsForAPageAndMovesWhenItHasCome) {
+    subscribeWith(100, 460);
+    EXPECT_FALSE(model->scroll(true, 100));
+    const auto page = service->last("page");
+    EXPECT_EQ(page.endTime, kFirst);
+    EXPECT_EQ(page.count, 100);
+    EXPECT_EQ(model->getBeginIndex(), 360);
+    // The page's last bar is the oldest stored one.
+    service->answer(page.id, bars("SH600000", kFirst - 99, 100));
+    deliverPostedMessages();
+    EXPECT_EQ(model->getSize(), 559);
+    EXPECT_EQ(model->getBars()[99].ZuoShouPanJia, model->getBars()[98].ShouPanJia);
+    EXPECT_EQ(model->getBeginIndex(), 359);
+    EXPECT_EQ(model->getEndIndex(), 458);
+    EXPECT_EQ(model->getBarTime(model->getBeginIndex()), kFirst + 260);
+    EXPECT_EQ(codes.back(), 4);
+}
+
+TEST_F(KDataTest, AnIdenticalPageRequestGoesOutOnce) {
+    subscribeWith(100, 460);
+    EXPECT_TRUE(model->requestHistory(kFirst, 200));
+    EXPECT_FALSE(model->requestHistory(kFirst, 200));
+    EXPECT_TRUE(model->requestHistory(kFirst, 201));
+    EXPECT_FALSE(model->requestHistory(0, 5));
+    EXPECT_EQ(service->requestsOf("page").size(), 2u);
+}
+
+TEST_F(KDataTest, RepliesCountOnlyForTheRequestThatAsked) {
+    struct Case {
+        const char* name;
+        std::function<void(CK_Data&)> change;
+    };
+    const Case cases[] = {
+        {"another security", [](CK_Data& m) { m.setCode("SH600004"); }},
+        {"another period", [](CK_Data& m) { m.setPeriod(5); }},
+        {"another adjustment", [](CK_Data& m) { m.setRight(2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int oldSubscription = subscribeWith(100, 460);
+        model->scroll(true, 100);
+        const int oldPage = service->last("page").id;
+
+        c.change(*model);
+        model->subscribe(100);
+        const int newSubscription = service->last("subscribe").id;
+        const auto code = model->getCode().toStdString();
+        const int period = model->getPeriod();
+        // Late replies of the old requests, in the new code and period so only the id tells.
+        service->answer(oldSubscription, bars(code, 5000, 10), period);
+        service->answer(oldPage, bars(code, 4000, 10), period);
+        service->answer(oldPage, {}, period);
+        deliverPostedMessages();
+        EXPECT_EQ(model->getSize(), 0);
+        EXPECT_FALSE(model->hasNoMoreHistory()) << "a late empty reply ended the new series' paging";
+
+        service->answer(newSubscription, bars(code, kFirst, 460), period);
+        deliverPostedMessages();
+        EXPECT_EQ(model->getSize(), 460);
+        EXPECT_FALSE(model->hasNoMoreHistory());
+    }
+}
+
+TEST_F(KDataTest, APageReplacedByANewerOneNoLongerCounts) {
+    subscribeWith(100, 460);
+    model->zoomOut();  // asks for 30 older bars
+    const int zoomPage = service->last("page").id;
+    model->scroll(true, 100);
+    const int scrollPage = service->last("page").id;
+    ASSERT_NE(zoomPage, scrollPage);
+    service->answer(zoomPage, bars("SH600000", kFirst - 30, 31));
+    deliverPostedMessages();
+    EXPECT_EQ(model->getSize(), 460);
+    service->answer(scrollPage, bars("SH600000", kFirst - 99, 100));
+    deliverPostedMessages();
+    EXPECT_EQ(model->getSize(), 559);
+    EXPECT_EQ(codes.back(), 4);
+}
+
+TEST_F(KDataTest, RepliesOfAnotherCodeOrPeriodAreDropped) {
+    const int id = subscribeWith(100, 460);
+    service->answer(id, bars("SH600004", kFirst + 460, 1));
+    service->answer(id, bars("SH600000", kFirst + 460, 1), 5);
+    deliverPostedMessages();
+    EXPECT_EQ(model->getSize(), 460);
+}
+
+TEST_F(KDataTest, AReplyThatComesBackAtOnceIsKept) {
+    std::thread answering;
+    service->onSubscribe = [&](int id) {
+        answering = std::thread([this, id] { service->answer(id, bars("SH600000", kFirst, 460)); });
+    };
+    model->subscribe(100);
+    answering.join();
+    deliverPostedMessages();
+    EXPECT_EQ(model->getSize(), 460);
+}
+
+TEST_F(KDataTest, SubscribingAgainCancelsTheLiveSubscriptionFirst) {
+    model->subscribe(100);
+    const int first = service->last("subscribe").id;
+    model->setPeriod(model->getPeriod());  // the same period: nothing changes
+    model->subscribe(100);
+    model->setRight(model->getRight());
+    model->subscribe(100);
+    EXPECT_EQ(service->liveSubscriptions().size(), 1u);
+    EXPECT_EQ(service->liveSubscriptions().front(), service->last("subscribe").id);
+    EXPECT_EQ(service->requestsOf("unsubscribe").front().id, first);
+}
+
+TEST_F(KDataTest, RefusesAPeriodOutsideTheTable) {
+    subscribeWith(100, 460);
+    for (const int period : {-1, 9, 6 + 65536}) {
+        model->setPeriod(period);
+        EXPECT_EQ(model->getPeriod(), 6);
+        EXPECT_EQ(model->getSize(), 460);
+    }
+    EXPECT_TRUE(service->requestsOf("unsubscribe").empty());
+}
+
+TEST_F(KDataTest, AChangedAdjustmentClearsAndWaitsForTheOwnerToSubscribe) {
+    subscribeWith(100, 460);
+    model->setRight(0);
+    EXPECT_EQ(model->getRight(), 0);
+    EXPECT_EQ(model->getSize(), 0);
+    EXPECT_EQ(model->getViewInfo().wantedBars, 160);
+    EXPECT_EQ(service->liveSubscriptions().size(), 0u);
+    model->subscribe(100);
+    EXPECT_EQ(service->last("subscribe").right, 0);
+}
+
+TEST_F(KDataTest, GivesTheNamedFieldsOfABar) {
+    BarRun run = bars("SH600000", kFirst, 2);
+    run[1].ChengJiaoE = 12345.5;
+    run[1].ChengJiaoLiang = 700;
+    model->subscribe(100);
+    service->answer(service->last("subscribe").id, run);
+    deliverPostedMessages();
+    struct Case {
+        const char* field;
+        int index;
+        double expected;
+    };
+    const Case cases[] = {
+        {"ShiJian", 1, kFirst + 1.0},      {"KaiPanJia", 1, kFirst + 1.0},    {"ZuiGaoJia", 1, kFirst + 2.5},
+        {"ZuiDiJia", 1, kFirst + 0.0},     {"ShouPanJia", 1, kFirst + 1.5},   {"ZuoShouPanJia", 1, kFirst + 0.5},
+        {"ChengJiaoJinE", 1, 12345.5},     {"ChengJiaoLiang", 1, 700.0},      {"ChengJiaoE", 1, -DBL_MAX},
+        {"ShouPanJia", 2, -DBL_MAX},       {"ShouPanJia", -1, -DBL_MAX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(model->getValue(c.index, c.field), c.expected) << c.field << " " << c.index;
+}
+
+TEST_F(KDataTest, WidensAFlatRangeAndSkipsMissingPrices) {
+    BarRun flat = bars("SH600000", kFirst, 5);
+    for (auto& b : flat) {
+        b.ZuiGaoJia = 10.0;
+        b.ZuiDiJia = 10.0;
+    }
+    flat[0].ZuiGaoJia = -DBL_MAX;  // a missing price is no price
+    double max = 0, min = 0;
+    model->calcRange(BarSequence(flat.begin(), flat.end()), 0, 4, max, min);
+    EXPECT_DOUBLE_EQ(max, 12.000000476837158);
+    EXPECT_DOUBLE_EQ(min, 8.000000119209290);
+    int maxIndex = 0, minIndex = 0;
+    model->getExtremeIndexes(maxIndex, minIndex);
+    EXPECT_EQ(maxIndex, 1);
+    EXPECT_EQ(minIndex, 1);
+}
+
+TEST_F(KDataTest, TellsTheDirectionOfABar) {
+    BarRun run;
+    run.push_back(kline_test::bar("SH600000", 1, 10.0, 10.5));  // close above open
+    run.push_back(kline_test::bar("SH600000", 2, 10.5, 10.0));  // open above close
+    run.push_back(kline_test::bar("SH600000", 3, 10.0, 10.0));  // previous close 10.0, not above
+    run.push_back(kline_test::bar("SH600000", 4, 9.8, 9.8));    // previous close 10.0 above
+    model->subscribe(100);
+    service->answer(service->last("subscribe").id, run);
+    deliverPostedMessages();
+    EXPECT_EQ(model->barDirection(0), 1);
+    EXPECT_EQ(model->barDirection(1), -1);
+    EXPECT_EQ(model->barDirection(2), 1);
+    EXPECT_EQ(model->barDirection(3), -1);
+    EXPECT_EQ(model->barDirection(4), 0);
+}
+
+TEST_F(KDataTest, FindsTimesAndCopiesRanges) {
+    subscribeWith(100, 10);
+    EXPECT_EQ(model->timeAtOffset(kFirst + 5, 2), kFirst + 7);
+    EXPECT_EQ(model->timeAtOffset(kFirst + 5, -9), kFirst);
+    EXPECT_EQ(model->timeAtOffset(kFirst + 5, 20), kFirst + 9);
+    EXPECT_EQ(model->timeAtOffset(77, 1), 77);
+    BarSequence out;
+    model->copyRange(out, 3, 5);
+    EXPECT_EQ(timesOf(out), (std::vector<std::int64_t>{kFirst + 3, kFirst + 4, kFirst + 5}));
+    model->copyRange(out, 5, 10);
+    EXPECT_EQ(out.size(), 3u);
+    EXPECT_EQ(model->copyBars(out), 10);
+}
+
+TEST_F(KDataTest, ClearingForgetsBarsHistoryStateAndSavedWindows) {
+    subscribeWith(100, 1000);
+    model->zoomToRange(0, 20);
+    model->scroll(true, 1000);
+    model->clear();
+    EXPECT_EQ(model->getSize(), 0);
+    EXPECT_EQ(model->getVisibleCount(), 0);
+    EXPECT_FALSE(model->getZoomLevels().hasSavedWindows());
+    EXPECT_EQ(model->getPendingHistory().action, 0);
+    EXPECT_FALSE(model->hasNoMoreHistory());
+    double max = 0, min = 0;
+    model->getRange(max, min);
+    EXPECT_EQ(max, -DBL_MAX);
+    EXPECT_EQ(min, -DBL_MAX);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Draws live daily and 5-minute bars of SH600000 from the local gateway stand-in with the candle
+// painter and both axes, in the black and the white skin, into PNG files:
+// k1_{black,white}_{day,5min}.png. Runs in a laid-out run folder (the current directory) whose
+// settings point at the gateway (tests/kline/live/run_live.sh):
+//
+//     qv_kline_screenshots <output folder>
+#include <iostream>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "QvData2/Qvdata.h"
+#include "app/desktop/plain_program.h"
+#include "app/skin/colour_ids.h"
+#include "app/skin/skins.h"
+#include "kline/axes/x_coordinate.h"
+#include "kline/axes/y_coordinate.h"
+#include "kline/model/k_data.h"
+#include "kline/view/k_view.h"
+#include "support/message_loop.h"
+
+namespace {
+
+using kline_test::runMessagesUntil;
+
+juce::Colour skinColour(int colourId) { return juce::LookAndFeel::getDefaultLookAndFeel().findColour(colourId); }
+
+// The price pane in miniature: candles with the price axis at the right, the time axis below,
+// the grid at the price labels' rows, everything following the model's changes.
+class ChartPreview : public juce::Component {
+public:
+    ChartPreview(const juce::String& code, int period) {
+        model.setDefaultCount(100);
+        model.setCode(code);
+        model.setPeriod(period);
+        priceAxis.setIndexLabels(model.getSecurity().isIndex());
+        addAndMakeVisible(priceAxis);
+        addAndMakeVisible(timeAxis);
+        connection = model.changeSignal.connect([this](int) {
+            repaint(candles.refreshChanged());
+            priceAxis.recalc();
+            priceAxis.repaint();
+            timeAxis.repaint();
+        });
+        model.subscribe(model.getDefaultCount());
+    }
+
+    const CK_Data& getModel() const { return model; }
+
+    void resized() override {
+        const int axisWidth = priceAxis.getPreferredWidth() + 8;
+        auto bounds = getLocalBounds();
+        timeAxis.setRightMargin(static_cast<float>(axisWidth));
+        timeAxis.setBounds(bounds.removeFromBottom(timeAxis.getPreferredHeight()));
+        priceAxis.setBounds(bounds.removeFromRight(axisWidth));
+        candles.setBounds(bounds);
+        priceAxis.recalc();
+    }
+
+    void paint(juce::Graphics& g) override {
+        g.fillAll(skinColour(colour_ids::componentBackground));
+        const auto plot = candles.getPlotArea().toFloat();
+        g.setColour(skinColour(colour_ids::klineGrid));
+        const float dashes[] = {3.0f, 3.0f};
+        for (const auto& label : priceAxis.getLabels())
+            if (!label.noGridLine)
+                g.drawDashedLine({plot.getX(), label.position.y, plot.getRight(), label.position.y}, dashes, 2);
+        g.drawRect(candles.getArea());
+        candles.draw(g);
+    }
+
+private:
+    CK_Data model;
+    CK_View<CK_Data> candles{&model};
+    CY_Coordinate priceAxis{&model};
+    CX_Coordinate timeAxis{&model};
+    boost::signals2::scoped_connection connection;
+};
+
+bool shoot(const juce::File& output, const char* skinName, int period, const char* periodName) {
+    ChartPreview preview("SH600000", period);
+    preview.setSize(1000, 560);
+    if (!runMessagesUntil([&] { return preview.getModel().getSize() >= 100; }, 30000)) {
+        std::cerr << "no " << periodName << " bars came\n";
+        return false;
+    }
+    return writeScreenshot(preview, output.getChildFile(juce::String("k1_") + skinName + "_" + periodName + ".png"));
+}
+
+class NoReplies : public Quote_recv_callback {
+public:
+    void recv(int, unsigned short, int, const char*, int) override {}
+};
+
+bool shootAll(const juce::File& output) {
+    Qvdata_init(0);
+    auto codeTable = std::make_shared<NoReplies>();
+    int ids[100] = {};
+    Qvdata_initCommodityInfo(ids, codeTable);
+    bool ok = runMessagesUntil([] {
+        ObjInfo info{};
+        return Qvdata_GetGoodsinfo(&info, "SH600000", 0) == 1;
+    }, 30000);
+    if (!ok)
+        std::cerr << "the code table did not come\n";
+    for (int style = 0; ok && style < 2; ++style) {
+        std::unique_ptr<juce::LookAndFeel> skin;
+        if (style == 0)
+            skin = std::make_unique<LookAndFeel_S1>();
+        else
+            skin = std::make_unique<LookAndFeel_S2>();
+        juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+        const char* skinName = style == 0 ? "black" : "white";
+        ok = shoot(output, skinName, kline::kDayPeriod, "day") && ok;
+        ok = shoot(output, skinName, 1, "5min") && ok;
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+    Qvdata_freeInitRequest(codeTable);
+    Qvdata_fini();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::cerr << "usage: qv_kline_screenshots <output folder>\n";
+        return 2;
+    }
+    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
+    if (!output.createDirectory()) {
+        std::cerr << "cannot create " << output.getFullPathName() << "\n";
+        return 2;
+    }
+    makeXErrorsSurvivable();
+    bool ok = false;
+    {
+        juce::ScopedJuceInitialiser_GUI session;
+        ok = shootAll(output);
+    }
+    return ok ? 0 : 1;
+}

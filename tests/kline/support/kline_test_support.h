@@ -1,0 +1,176 @@
+// What the K-line model tests share: a JUCE message loop for the whole program, a stand-in for
+// the data module that records the requests and lets a test answer them (on the test's thread
+// or another), and bars made to order.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include "kline/model/k_data.h"
+#include "support/message_loop.h"
+
+namespace kline_test {
+
+// The message loop of JUCE for every test of a program.
+class MessageLoopSession : public ::testing::Environment {
+public:
+    void SetUp() override { session = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { session.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> session;
+};
+
+// Runs the message loop until everything posted before the call has been delivered.
+inline void deliverPostedMessages() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync([done] { *done = true; });
+    ASSERT_TRUE(runMessagesUntil([done] { return done->load(); })) << "the message loop did not get to the end of the queue";
+}
+
+// One bar: open at the time's value, close half a unit above, high and low one unit around.
+inline _KLINEDATA bar(const std::string& code, std::int64_t time, double open, double close) {
+    _KLINEDATA b{};
+    std::memcpy(b.Obj, code.data(), std::min(code.size(), sizeof b.Obj - 1));
+    b.ShiJian = time;
+    b.KaiPanJia = open;
+    b.ShouPanJia = close;
+    b.ZuiGaoJia = std::max(open, close) + 1;
+    b.ZuiDiJia = std::min(open, close) - 1;
+    b.ChengJiaoLiang = 100 * time;
+    b.ChengJiaoE = 1000.0 * static_cast<double>(time);
+    return b;
+}
+
+// Bars at the times first, first + 1, ... (count of them); the open is the time, the close the
+// time plus a half.
+inline BarRun bars(const std::string& code, std::int64_t first, int count) {
+    BarRun run;
+    for (int i = 0; i < count; ++i) {
+        const auto t = first + i;
+        run.push_back(bar(code, t, static_cast<double>(t), static_cast<double>(t) + 0.5));
+    }
+    return run;
+}
+
+inline std::vector<std::int64_t> timesOf(const BarSequence& sequence) {
+    std::vector<std::int64_t> times;
+    for (const auto& b : sequence)
+        times.push_back(b.ShiJian);
+    return times;
+}
+
+// Stands in for the data module: answers lookups from its own code table the way the data
+// module does (the first code not below the one asked), gives even ids to subscriptions and
+// odd ones to pages, and keeps the receivers so that a test can answer any request.
+class FakeKLineService : public KLineService {
+public:
+    struct Request {
+        std::string what;  // "subscribe", "page" or "unsubscribe"
+        int id = 0;
+        std::string code;
+        int period = 0;
+        int right = 0;
+        int count = 0;
+        std::int64_t endTime = 0;
+    };
+
+    std::vector<std::string> codeTable;  // sorted
+    int decimals = 2;
+    // Called with each new subscription's id before subscribe returns.
+    std::function<void(int)> onSubscribe;
+
+    int lookUpSecurity(ObjInfo& out, const std::string& code) override {
+        out = ObjInfo{};
+        const auto found = std::lower_bound(codeTable.begin(), codeTable.end(), code);
+        if (found == codeTable.end() || found->compare(0, 2, code, 0, 2) != 0)
+            return 0;
+        std::strncpy(out.Code, found->c_str(), sizeof out.Code - 1);
+        out.Decimal = decimals;
+        return 1;
+    }
+
+    int subscribe(const std::string& code, int period, int right, const Receiver& receiver, int count) override {
+        std::lock_guard<std::mutex> guard(lock);
+        nextSubscription += 2;
+        receivers[nextSubscription] = receiver;
+        requests.push_back({"subscribe", nextSubscription, code, period, right, count, 0});
+        live.push_back(nextSubscription);
+        if (onSubscribe)
+            onSubscribe(nextSubscription);
+        return nextSubscription;
+    }
+
+    int requestPage(const std::string& code, int period, int right, int count, std::int64_t endTime,
+                    const Receiver& receiver) override {
+        std::lock_guard<std::mutex> guard(lock);
+        nextPage += 2;
+        receivers[nextPage] = receiver;
+        requests.push_back({"page", nextPage, code, period, right, count, endTime});
+        return nextPage;
+    }
+
+    void unsubscribe(int requestId, const Receiver&) override {
+        std::lock_guard<std::mutex> guard(lock);
+        requests.push_back({"unsubscribe", requestId, "", 0, 0, 0, 0});
+        live.erase(std::remove(live.begin(), live.end(), requestId), live.end());
+    }
+
+    // Answers the request with bars (on the calling thread), as the data module does: kind 8,
+    // the period as parameter.
+    void answer(int requestId, const BarRun& run, int period = kline::kDayPeriod) {
+        const auto receiver = receiverOf(requestId);
+        if (receiver == nullptr)
+            return;
+        if (run.empty())
+            receiver->recv(requestId, RequestKind::KlineBars, period, nullptr, 0);
+        else
+            receiver->recv(requestId, RequestKind::KlineBars, period, reinterpret_cast<const char*>(run.data()),
+                           static_cast<int>(run.size() * sizeof(_KLINEDATA)));
+    }
+
+    std::vector<Request> requestsOf(const std::string& what) const {
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<Request> found;
+        for (const auto& r : requests)
+            if (r.what == what)
+                found.push_back(r);
+        return found;
+    }
+    Request last(const std::string& what) const {
+        const auto found = requestsOf(what);
+        return found.empty() ? Request{} : found.back();
+    }
+    std::vector<int> liveSubscriptions() const {
+        std::lock_guard<std::mutex> guard(lock);
+        return live;
+    }
+
+    std::shared_ptr<Quote_recv_callback> receiverOf(int requestId) const {
+        std::lock_guard<std::mutex> guard(lock);
+        const auto found = receivers.find(requestId);
+        return found == receivers.end() ? nullptr : found->second.lock();
+    }
+
+private:
+    mutable std::mutex lock;
+    std::vector<Request> requests;
+    std::map<int, Receiver> receivers;
+    std::vector<int> live;
+    int nextSubscription = 0;
+    int nextPage = -1;
+};
+
+}  // namespace kline_test

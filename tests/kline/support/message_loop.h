@@ -1,0 +1,21 @@
+// Waiting on JUCE's message loop, for the K-line tests and screenshot programs.
+#pragma once
+
+#include <functional>
+
+#include <juce_events/juce_events.h>
+
+namespace kline_test {
+
+// Runs the message loop until the condition holds; false after the time limit.
+inline bool runMessagesUntil(const std::function<bool()>& condition, int limitMs = 30000) {
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
+    while (!condition()) {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+}  // namespace kline_test

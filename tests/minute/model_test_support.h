@@ -1,0 +1,182 @@
+// What the minute model's tests share: a stand-in for the data module (a code table, recorded
+// requests, replies handed to the model's callback from any thread), bar and static records, and
+// letting the message thread deliver what the model posted. Needs only juce_events.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include "minute/data/local_time.h"
+#include "minute/data/minute_source.h"
+
+namespace minute_test {
+
+// Copies text into a fixed field, NUL-terminated (the records arrive zeroed).
+template <std::size_t N>
+void copyText(char (&field)[N], const std::string& text) {
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+struct Request {
+    std::string what;  // "min", "history", "calendar"
+    std::string key;   // code or market
+    int number = 0;    // days, date or count
+    std::string endDate;
+    int id = 0;
+    std::weak_ptr<Quote_recv_callback> callback;
+};
+
+// The data module as the model sees it. lookUp answers like Qvdata_GetGoodsinfo with step 0: the
+// first code of the same market at or after the asked one.
+class StubSource : public MinuteSource {
+public:
+    void addSecurity(const std::string& code, const std::string& name, int type = 9) {
+        ObjInfo info{};
+        copyText(info.Code, code);
+        copyText(info.CNName, name);
+        info.Type = type;
+        codeTable[code] = info;
+    }
+
+    bool lookUp(ObjInfo& out, const std::string& code) override {
+        out = ObjInfo();
+        const auto it = codeTable.lower_bound(code);
+        if (it == codeTable.end() || it->first.compare(0, 2, code, 0, 2) != 0) return false;
+        out = it->second;
+        return true;
+    }
+    std::string indexStockOf(const std::string& code) override {
+        return code.compare(0, 2, "SH") == 0 ? "SH000001" : "SZ399001";
+    }
+    int subscribeMin(const std::string& code, int days, const std::weak_ptr<Quote_recv_callback>& cb) override {
+        return record({"min", code, days, "", 0, cb});
+    }
+    int historyMin(const std::string& code, int date, const std::weak_ptr<Quote_recv_callback>& cb) override {
+        return record({"history", code, date, "", 0, cb});
+    }
+    int tradeDates(const std::string& market, const std::string& endDate, int count,
+                   const std::weak_ptr<Quote_recv_callback>& cb) override {
+        return record({"calendar", market, count, endDate, 0, cb});
+    }
+    void unsubscribe(int requestId, const std::weak_ptr<Quote_recv_callback>&) override {
+        const std::lock_guard<std::mutex> guard(lock);
+        cancelled.push_back(requestId);
+    }
+    int today() override { return todayDate; }
+
+    std::vector<Request> requestsOf(const std::string& what) const {
+        const std::lock_guard<std::mutex> guard(lock);
+        std::vector<Request> found;
+        for (const auto& r : requests)
+            if (r.what == what) found.push_back(r);
+        return found;
+    }
+    Request last(const std::string& what) const {
+        const auto found = requestsOf(what);
+        return found.empty() ? Request() : found.back();
+    }
+    std::vector<int> cancelledIds() const {
+        const std::lock_guard<std::mutex> guard(lock);
+        return cancelled;
+    }
+
+    int todayDate = 20240520;
+
+private:
+    int record(Request r) {
+        if (r.key.empty()) return 0;
+        const std::lock_guard<std::mutex> guard(lock);
+        r.id = nextId++;
+        requests.push_back(r);
+        return r.id;
+    }
+
+    std::map<std::string, ObjInfo> codeTable;
+    mutable std::mutex lock;
+    std::vector<Request> requests;
+    std::vector<int> cancelled;
+    int nextId = 2;
+};
+
+// Hands records to the request's callback as the data module does (on the calling thread).
+template <class Record>
+void reply(const Request& request, unsigned short kind, const std::vector<Record>& records) {
+    if (auto cb = request.callback.lock())
+        cb->recv(request.id, kind, 0, records.empty() ? nullptr : reinterpret_cast<const char*>(records.data()),
+                 static_cast<int>(records.size() * sizeof(Record)));
+}
+
+inline void replyEmpty(const Request& request, unsigned short kind) {
+    if (auto cb = request.callback.lock()) cb->recv(request.id, kind, 0, nullptr, 0);
+}
+
+inline void replyDates(const Request& request, const std::vector<std::string>& dates) {
+    TradeDateInfo info;
+    info.Market = request.key;
+    info.TradeDate = dates;
+    if (auto cb = request.callback.lock())
+        cb->recv(request.id, RequestKind::TradeDates, 0, reinterpret_cast<const char*>(&info), sizeof(info));
+}
+
+inline _KLINEDATA minuteBar(const std::string& code, int date, int hhmm, double price) {
+    _KLINEDATA bar{};
+    copyText(bar.Obj, code);
+    bar.ShiJian = minute::toEpochSeconds(date, hhmm);
+    bar.ChengJiaoJia = price;
+    bar.ShouPanJia = price;
+    return bar;
+}
+
+// Minutes start + 1 ... of one day with the prices given, one a minute (no gap for lunch).
+inline std::vector<_KLINEDATA> minuteBars(const std::string& code, int date, int start,
+                                          const std::vector<double>& prices) {
+    std::vector<_KLINEDATA> bars;
+    for (std::size_t k = 0; k < prices.size(); ++k) {
+        _KLINEDATA bar = minuteBar(code, date, start, prices[k]);
+        bar.ShiJian += 60 * static_cast<std::int64_t>(k + 1);
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
+struct Period {
+    int start;
+    int end;
+};
+
+inline MinStaticInfo staticRecord(const std::string& code, int date, double prevClose,
+                                  const std::vector<Period>& periods = {{930, 1130}, {1300, 1500}}) {
+    MinStaticInfo info{};
+    copyText(info.Obj, code);
+    info.RiQi = date;
+    info.ShiQu = 8;
+    info.ZuoShou = prevClose;
+    info.PeriodCount = static_cast<std::int32_t>(periods.size());
+    for (std::size_t k = 0; k < periods.size() && k < 5; ++k) {
+        info.KaiShiShiJian[k] = periods[k].start;
+        info.JieShuShiJian[k] = periods[k].end;
+        info.KaiShiRiQi[k] = date;
+        info.JieShuRiQi[k] = date;
+    }
+    return info;
+}
+
+// Runs the message loop until everything posted before the call has been delivered.
+inline void deliverPostedMessages() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync([done] { *done = true; });
+    for (int round = 0; round < 500 && !*done; ++round) juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    ASSERT_TRUE(*done) << "the message loop did not get to the end of the queue";
+}
+
+}  // namespace minute_test

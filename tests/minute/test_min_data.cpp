@@ -1,0 +1,346 @@
+// The minute model on the message thread: lookups, subscriptions, merging of replies, the shown
+// days, the price range and the trade-calendar road.
+#include "model_test_support.h"
+
+#include "minute/data/min_data.h"
+#include "minute/price_base.h"
+
+#include <cmath>
+
+using namespace minute_test;
+using minute::kMissing;
+using minute::kUnsetLow;
+
+namespace {
+
+constexpr int today = 20240520;
+
+class Recorder : public Min_Data::Listener {
+public:
+    void onDataChanged() override { ++changes; }
+    bool wantsIndexStock() override { return indexStock; }
+    void onNoData(bool hide) override { noData.push_back(hide); }
+
+    int changes = 0;
+    bool indexStock = false;
+    std::vector<bool> noData;
+};
+
+class MinDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source.todayDate = today;
+        source.addSecurity("SH600000", u8"浦发银行");
+        source.addSecurity("SH600004", u8"白云机场");
+        source.addSecurity("SH600010", u8"*ST钢联");
+        source.addSecurity("SH000001", u8"上证指数", 0);
+        source.addSecurity("SZ000001", u8"平安银行");
+        source.addSecurity("B$991001", u8"新能源");
+        model.setListener(&listener);
+    }
+
+    // Switches to the code and answers its subscription with the static record and the bars.
+    void show(const std::string& code, double prevClose, const std::vector<double>& prices) {
+        model.changeSecurity(code);
+        const Request sub = source.last("min");
+        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(code, today, prevClose)});
+        if (!prices.empty()) reply(sub, RequestKind::MinuteBars, minuteBars(code, today, 930, prices));
+        deliverPostedMessages();
+    }
+
+    std::pair<double, double> range() const {
+        double max = 0;
+        double min = 0;
+        model.getMaxMin(max, min);
+        return {max, min};
+    }
+
+    std::vector<int> shownDates() const {
+        std::vector<int> dates;
+        for (const auto& day : model.getShownDays()) dates.push_back(day.first);
+        return dates;
+    }
+
+    StubSource source;
+    Recorder listener;
+    Min_Data model{source};
+};
+
+TEST_F(MinDataTest, RangeIsSymmetricAboutThePreviousClose) {
+    struct Case {
+        const char* code;
+        double prevClose;
+        std::vector<double> prices;
+        double max;
+        double min;
+    };
+    const Case cases[] = {
+        {"SH600000", 10.2, {10.0, 10.3, 10.6, 10.1}, 10.6, 9.8},
+        {"SH600000", 10.0, {10.0, 10.0}, 10.0, 10.0},
+        // Without bars: the limits of the day, narrower for a specially treated security.
+        {"SH600010", 10.0, {}, 10.499999523162842, 9.4999998807907104},
+        {"SH600000", 10.0, {}, 11.000000238418579, 8.9999997615814209},
+    };
+    for (const auto& c : cases) {
+        show(c.code, c.prevClose, c.prices);
+        const auto [max, min] = range();
+        EXPECT_NEAR(max, c.max, 1e-12) << c.code << " " << c.prices.size();
+        EXPECT_NEAR(min, c.min, 1e-12) << c.code << " " << c.prices.size();
+    }
+}
+
+// A previous close that is missing (bars before any static record) or 0 gives no range at all.
+TEST_F(MinDataTest, NoRangeWithoutAUsablePreviousClose) {
+    model.changeSecurity("SH600000");
+    reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SH600000", today, 930, {10.0, 10.5}));
+    deliverPostedMessages();
+    EXPECT_EQ(range(), std::make_pair(kMissing, kUnsetLow));
+    EXPECT_EQ(model.getShownDayCount(), 1);
+    EXPECT_GT(listener.changes, 0);
+
+    show("SZ000001", 0.0, {10.0, 10.5});
+    EXPECT_EQ(range(), std::make_pair(kMissing, kUnsetLow));
+    EXPECT_EQ(model.getShownDayCount(), 0);
+}
+
+// Shown days that hold no bar at all (days known from the calendar, not yet fetched) take the
+// range of a day without bars, not one spread over the whole number line.
+TEST_F(MinDataTest, ShownDaysWithoutBarsTakeTheRangeOfADayWithoutBars) {
+    model.setDays(2);
+    show("SH600000", 10.0, {});
+    model.requestTradeDates();
+    replyDates(source.last("calendar"), {"20240517", "20240520"});
+    deliverPostedMessages();
+    model.requestTradeDates();
+    deliverPostedMessages();
+    ASSERT_EQ(model.getShownDayCount(), 2);
+    EXPECT_NEAR(range().first, 11.000000238418579, 1e-12);
+    EXPECT_NEAR(range().second, 8.9999997615814209, 1e-12);
+}
+
+TEST_F(MinDataTest, PushesReplaceTheMinutesFromTheirFirstOn) {
+    show("SH600000", 10.0, {10.0, 10.1, 10.2, 10.3});
+    const Request sub = source.last("min");
+    struct Case {
+        int fromMinute;  // minutes after 09:30 of the push's first bar
+        std::vector<double> prices;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {4, {10.4}, {10.0, 10.1, 10.2, 10.4}},
+        {3, {9.9, 9.8}, {10.0, 10.1, 9.9, 9.8}},
+        {5, {9.7}, {10.0, 10.1, 9.9, 9.8, 9.7}},
+    };
+    for (const auto& c : cases) {
+        reply(sub, RequestKind::MinuteBars, minuteBars("SH600000", today, 930 + c.fromMinute - 1, c.prices));
+        deliverPostedMessages();
+        std::vector<double> shown;
+        for (const auto& bar : model.getShownDays().at(today)) shown.push_back(bar.ChengJiaoJia);
+        EXPECT_EQ(shown, c.expected) << c.fromMinute;
+    }
+}
+
+TEST_F(MinDataTest, ShowsTheLatestDaysOfTheDayCount) {
+    model.setDays(5);
+    model.changeSecurity("SH600000");
+    const Request sub = source.last("min");
+    EXPECT_EQ(sub.number, 5);
+    reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", today, 10.0)});
+    for (int date : {20240520, 20240513, 20240514, 20240515, 20240516, 20240517})
+        reply(sub, RequestKind::MinuteBars, minuteBars("SH600000", date, 930, {10.0, 10.1}));
+    deliverPostedMessages();
+    EXPECT_EQ(shownDates(), (std::vector<int>{20240514, 20240515, 20240516, 20240517, 20240520}));
+}
+
+TEST_F(MinDataTest, DayCountStaysWithinOneToFive) {
+    for (int n : {0, 6, -1}) {
+        model.setDays(n);
+        EXPECT_EQ(model.getDays(), 1) << n;
+    }
+    model.setDays(5);
+    EXPECT_EQ(model.getDays(), 5);
+}
+
+TEST_F(MinDataTest, TradeCalendarBringsTheHeldDaysUpToTheDayCount) {
+    struct Case {
+        const char* code;
+        int days;
+        std::vector<int> held;  // dates with bars before the call
+        const char* market;
+        const char* endDate;
+        int count;
+        int daysAfter;
+    };
+    const Case cases[] = {
+        {"SH600000", 1, {}, "SH", "20240520", 2, 2},
+        {"SH600000", 4, {20240517, 20240520}, "SH", "20240517", 3, 4},
+        {"B$991001", 3, {}, "SH", "20240520", 3, 3},
+        {"SZ000001", 5, {20240520}, "SZ", "20240520", 5, 5},
+    };
+    for (const auto& c : cases) {
+        model.setDays(1);
+        model.changeSecurity(c.code);
+        const Request sub = source.last("min");
+        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(c.code, today, 10.0)});
+        for (int date : c.held) reply(sub, RequestKind::MinuteBars, minuteBars(c.code, date, 930, {10.0}));
+        deliverPostedMessages();
+        model.setDays(c.days);
+        const auto before = source.requestsOf("calendar").size();
+        model.requestTradeDates();
+        ASSERT_EQ(source.requestsOf("calendar").size(), before + 1) << c.code;
+        const Request calendar = source.last("calendar");
+        EXPECT_EQ(calendar.key, c.market) << c.code;
+        EXPECT_EQ(calendar.endDate, c.endDate) << c.code;
+        EXPECT_EQ(calendar.number, c.count) << c.code;
+        EXPECT_EQ(model.getDays(), c.daysAfter) << c.code;
+    }
+}
+
+TEST_F(MinDataTest, CalendarDaysAreFetchedAndShown) {
+    show("SH600000", 10.0, {10.0, 10.2});
+    model.setDays(3);
+    model.requestTradeDates();
+    replyDates(source.last("calendar"), {"20240516", "20240517", "20240520"});
+    deliverPostedMessages();
+    const auto history = source.requestsOf("history");
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].number, 20240516);
+    EXPECT_EQ(history[1].number, 20240517);
+    for (const auto& request : history) {
+        // A past day's reply brings its own static record, which the model already has.
+        reply(request, RequestKind::MinuteStatic,
+              std::vector<MinStaticInfo>{staticRecord("SH600000", request.number, 9.0)});
+        reply(request, RequestKind::MinuteBars, minuteBars("SH600000", request.number, 930, {9.5, 11.0}));
+    }
+    deliverPostedMessages();
+    EXPECT_EQ(shownDates(), (std::vector<int>{20240516, 20240517, 20240520}));
+    EXPECT_EQ(model.getPrevClose(), 10.0);
+    EXPECT_NEAR(range().first, 11.0, 1e-12);
+    EXPECT_NEAR(range().second, 9.0, 1e-12);
+
+    // Enough days held: the shown days are cut from them without asking again.
+    model.setDays(2);
+    model.requestTradeDates();
+    deliverPostedMessages();
+    EXPECT_EQ(shownDates(), (std::vector<int>{20240517, 20240520}));
+    EXPECT_EQ(source.requestsOf("calendar").size(), 1u);
+}
+
+TEST_F(MinDataTest, StaticRecordWhileBarsAreHeldIsIgnored) {
+    show("SH600000", 10.0, {10.0});
+    reply(source.last("min"), RequestKind::MinuteStatic,
+          std::vector<MinStaticInfo>{staticRecord("SH600000", today, 12.0, {{2100, 230}})});
+    deliverPostedMessages();
+    EXPECT_EQ(model.getPrevClose(), 10.0);
+    const auto periods = model.getTradingPeriods();
+    ASSERT_EQ(periods.size(), 2u);
+    EXPECT_EQ(periods[0].startTime, 930);
+    EXPECT_EQ(periods[1].endTime, 1500);
+}
+
+TEST_F(MinDataTest, WithoutAStaticRecordTheDayIsTheExchangesDay) {
+    const auto periods = model.getTradingPeriods();
+    ASSERT_EQ(periods.size(), 2u);
+    EXPECT_EQ(std::make_pair(periods[0].startTime, periods[0].endTime), std::make_pair(930, 1130));
+    EXPECT_EQ(std::make_pair(periods[1].startTime, periods[1].endTime), std::make_pair(1300, 1500));
+}
+
+TEST_F(MinDataTest, BarsAreLookedUpByExactTime) {
+    show("SH600000", 10.0, {10.0, 10.1, 10.2});
+    EXPECT_EQ(model.getBar(-1).ChengJiaoJia, 10.2);
+    const auto second = minute::toEpochSeconds(today, 932);
+    EXPECT_EQ(model.getBar(second).ChengJiaoJia, 10.1);
+    EXPECT_EQ(model.getBar(second + 30).ShiJian, 0);
+    EXPECT_EQ(model.getBar(minute::toEpochSeconds(today, 1400)).ShiJian, 0);
+}
+
+// The code table's lookup gives the next code when the asked one is missing; the model takes
+// only the code it asked for.
+TEST_F(MinDataTest, ASecurityIsTakenOnlyByItsExactCode) {
+    show("SH600000", 10.0, {10.0});
+    const auto subscriptions = source.requestsOf("min").size();
+    model.changeSecurity("SH600001");
+    EXPECT_STREQ(model.getInfo().Code, "SH600000");
+    EXPECT_EQ(source.requestsOf("min").size(), subscriptions);
+    EXPECT_TRUE(source.cancelledIds().empty());
+    EXPECT_EQ(model.getShownDayCount(), 1);
+
+    model.setSecurity("SH600001", today);
+    EXPECT_STREQ(model.getInfo().Code, "");
+    const Request sub = source.last("min");
+    reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600004", today, 10.0)});
+    reply(sub, RequestKind::MinuteBars, minuteBars("SH600004", today, 930, {10.0}));
+    deliverPostedMessages();
+    EXPECT_EQ(model.getShownDayCount(), 0);
+}
+
+// After setSecurity with an unknown code the model holds no code but a live subscription, which
+// the next change cancels.
+TEST_F(MinDataTest, ChangingSecurityCancelsTheSubscriptionOfAnUnknownCode) {
+    model.setSecurity("SH600001", today);
+    const int orphan = source.last("min").id;
+    ASSERT_NE(orphan, 0);
+    model.changeSecurity("SZ000001");
+    EXPECT_EQ(source.cancelledIds(), std::vector<int>{orphan});
+    EXPECT_STREQ(model.getInfo().Code, "SZ000001");
+}
+
+TEST_F(MinDataTest, IndexChartsFollowTheBoardIndex) {
+    listener.indexStock = true;
+    model.changeSecurity("SH600000");
+    EXPECT_STREQ(model.getInfo().Code, "SH000001");
+    EXPECT_TRUE(model.isMajorIndex());
+    listener.indexStock = false;
+    model.changeSecurity("SH600000");
+    EXPECT_FALSE(model.isMajorIndex());
+}
+
+TEST_F(MinDataTest, NameClassFollowsTheName) {
+    source.addSecurity("SH688001", u8"N华兴");
+    const std::pair<const char*, int> cases[] = {
+        {"SH600000", Min_Data::ordinaryName}, {"SH600010", Min_Data::specialTreatment}, {"SH688001", Min_Data::newListing}};
+    for (const auto& [code, nameClass] : cases) {
+        model.changeSecurity(code);
+        EXPECT_EQ(model.getNameClass(), nameClass) << code;
+    }
+}
+
+TEST_F(MinDataTest, APastDayTellsWhetherItHasData) {
+    model.setSecurity("SH600000", 20240510);
+    EXPECT_TRUE(source.requestsOf("min").empty());
+    const Request history = source.last("history");
+    EXPECT_EQ(history.number, 20240510);
+    replyEmpty(history, RequestKind::MinuteBars);
+    deliverPostedMessages();
+    reply(history, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", 20240510, 10.0)});
+    reply(history, RequestKind::MinuteBars, minuteBars("SH600000", 20240510, 930, {10.0}));
+    deliverPostedMessages();
+    ASSERT_GE(listener.noData.size(), 2u);
+    EXPECT_FALSE(listener.noData.front());
+    EXPECT_TRUE(listener.noData.back());
+    EXPECT_EQ(shownDates(), std::vector<int>{20240510});
+
+    // Today is a live subscription of one day.
+    model.setSecurity("SH600000", today);
+    EXPECT_EQ(source.last("min").number, 1);
+}
+
+// Replies of requests made before the security changed are ignored, calendar replies (which name
+// no security) included.
+TEST_F(MinDataTest, RepliesOfEarlierRequestsAreIgnored) {
+    show("SH600000", 10.0, {10.0});
+    model.setDays(3);
+    model.requestTradeDates();
+    const Request oldCalendar = source.last("calendar");
+    const Request oldSub = source.last("min");
+    show("SZ000001", 20.0, {20.0, 20.4});
+    replyDates(oldCalendar, {"20240516", "20240517", "20240520"});
+    reply(oldSub, RequestKind::MinuteBars, minuteBars("SH600000", today, 935, {10.5}));
+    deliverPostedMessages();
+    EXPECT_TRUE(source.requestsOf("history").empty());
+    EXPECT_EQ(shownDates(), std::vector<int>{today});
+    EXPECT_EQ(model.getShownDays().at(today).size(), 2u);
+    EXPECT_EQ(model.getPrevClose(), 20.0);
+}
+
+}  // namespace

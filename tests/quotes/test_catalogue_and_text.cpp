@@ -1,0 +1,118 @@
+// The column catalogue's sets and look-ups, the amount formatter and the pinyin initials.
+#include <gtest/gtest.h>
+
+#include "quotes/model/quotation_title_mgr.h"
+#include "quotes/text/format_amount.h"
+#include "quotes/text/pinyin_table.h"
+
+namespace {
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+TEST(ColumnCatalogue, SetsHoldTheirColumnsInOrder) {
+    const auto* titles = CQuotationTitleMgr::getInstance();
+    const int expectedCounts[] = {27, 15, 15, 23, 6, 36, 5, 8};
+    for (int set = 0; set < CQuotationTitleMgr::setCount; ++set) {
+        std::vector<QuoteColumnDef> columns;
+        titles->getColumnsOfSet(set, columns);
+        EXPECT_EQ(static_cast<int>(columns.size()), expectedCounts[set]) << set;
+        const bool hidesCode = !columns.empty() && columns.back().key == "GuPiao";
+        EXPECT_EQ(hidesCode, set == 0 || set == 2) << set;
+    }
+    std::vector<juce::String> set5;
+    titles->getTitlesOfSet(5, set5);
+    EXPECT_EQ(set5[27], u("委比"));
+    EXPECT_EQ(set5[31], u("委比"));
+    std::vector<juce::String> none;
+    titles->getTitlesOfSet(8, none);
+    titles->getTitlesOfSet(-1, none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(ColumnCatalogue, LookUps) {
+    const auto* titles = CQuotationTitleMgr::getInstance();
+    EXPECT_EQ(titles->getDefinitions().size(), 51u);
+    const struct {
+        const char* title;
+        int justification;
+    } cases[] = {{"", 36}, {"总成交额", 36}, {"代码", 33}, {"最新", 34}, {"序号", 36}};
+    for (const auto& c : cases)
+        EXPECT_EQ(titles->getTitleJustification(u(c.title)), c.justification) << c.title;
+
+    std::vector<juce::String> keys;
+    titles->getKeysOfTitles({u("最新"), u("现价"), u("总成交额")}, keys);
+    EXPECT_EQ(keys, (std::vector<juce::String>{"ZuiXin", "XianJia"}));
+
+    int flashing = 0;
+    for (const auto& def : titles->getDefinitions())
+        if (def.flashOnChange) {
+            ++flashing;
+            EXPECT_EQ(def.key, "ZuiXin");
+        }
+    EXPECT_EQ(flashing, 1);
+    std::vector<QuoteColumnDef> columns;
+    titles->getColumnsOfKeys({"XuHao", "nothing", "KaiPanJai"}, columns);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].maximumWidth, 50);
+    EXPECT_EQ(columns[0].propertyFlags, 17);
+    EXPECT_EQ(columns[1].title, u("开盘价"));
+}
+
+TEST(FormatAmount, UnitsDecimalsAndSign) {
+    const struct {
+        double value;
+        int decimals;
+        bool small;
+        const char* expected;
+    } cases[] = {
+        {123456789, 2, false, "1.23亿"},
+        {98765, 2, false, "9.88万"},
+        {9999.5, 2, false, "10000"},  // the unit is chosen before rounding
+        {1.5e12, 0, false, "1.50万亿"},
+        {123.456, 2, false, "123"},
+        {123.456, 2, true, "123.46"},
+        {1234567, -1, false, "123万"},
+        {-25000, 2, false, "-2.50万"},
+        {-2345678, 0, false, "-235万"},  // a net outflow keeps its sign
+        {-0.2, 0, false, "0"},
+        {noDataAmount, 2, false, "--"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatAmount(c.value, c.decimals, c.small), u(c.expected)) << c.value;
+}
+
+class PinyinFile : public ::testing::Test {
+protected:
+    PinyinTable tableOf(const char* text) {
+        file.getFile().replaceWithText(u(text), false, false, "\n");
+        return PinyinTable(file.getFile());
+    }
+    juce::TemporaryFile file{".txt"};
+};
+
+TEST_F(PinyinFile, InitialsOfMixedTexts) {
+    const auto table = tableOf("中 zhong\n中 chong\n国 guo\n行  hang\n银 yin\n一\n");
+    EXPECT_EQ(table.toInitials(u("ST 中国")), "STcg") << "the later line of a character wins";
+    EXPECT_EQ(table.toInitials(u("行")), "") << "two spaces leave an empty pinyin";
+    EXPECT_EQ(table.toInitials(u("*Ａ9银，")), u("*Ａ9y")) << "punctuation and unlisted characters vanish";
+    EXPECT_EQ(PinyinTable(juce::File()).toInitials(u("中国A1")), "A1") << "without a file only ASCII letters and digits";
+}
+
+TEST(PinyinTextFile, TheBuiltFileHasOneCharacterAndItsPinyinPerLine) {
+    const juce::File built(QV_PINYIN_TXT);
+    ASSERT_TRUE(built.existsAsFile());
+    juce::StringArray lines;
+    built.readLines(lines);
+    lines.removeEmptyStrings();
+    ASSERT_GT(lines.size(), 20000);
+    for (const auto& line : lines) {
+        const auto fields = juce::StringArray::fromTokens(line, " ", "");
+        ASSERT_EQ(fields.size(), 2) << line;
+        ASSERT_EQ(fields[0].length(), 1) << line;
+        ASSERT_TRUE(fields[1].isNotEmpty() && fields[1].containsOnly("abcdefghijklmnopqrstuvwxyz")) << line;
+    }
+    const PinyinTable table(built);
+    EXPECT_EQ(table.toInitials(u("浦发银行")), "pfyx");
+}
+
+}  // namespace

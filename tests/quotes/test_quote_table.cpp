@@ -1,0 +1,156 @@
+// The quote table: which row writes flash, the rows it reports on screen, its keys, and row
+// reordering by drag and drop.
+#include <gtest/gtest.h>
+
+#include "quotes/model/quotation_title_mgr.h"
+#include "quotes/table/table_controller.h"
+
+namespace {
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+class Recorder : public CTableView::Listener {
+public:
+    void returnKeyPressed(CTableView*, int row) override { returned.push_back(row); }
+    void visibleRowsChanged(CTableView*, int first, int end) override { visible.emplace_back(first, end); }
+    void rowsDropped(CTableView*, const juce::StringArray& texts) override { dropped = texts; }
+
+    std::vector<int> returned;
+    std::vector<std::pair<int, int>> visible;
+    juce::StringArray dropped;
+};
+
+std::vector<QuoteColumnDef> columns(std::initializer_list<const char*> titles) {
+    std::vector<QuoteColumnDef> out;
+    for (const char* title : titles) {
+        QuoteColumnDef def;
+        def.title = u(title);
+        def.key = title;
+        def.width = 80;
+        def.propertyFlags = 19;
+        def.flashOnChange = def.title == u("最新");
+        out.push_back(def);
+    }
+    return out;
+}
+
+class QuoteTable : public ::testing::Test {
+protected:
+    void fill(int rows) {
+        for (int i = 0; i < rows; ++i) {
+            juce::String texts[2] = {juce::String(i), "10.00"};
+            juce::Colour colours[2];
+            table.appendRow(texts, colours, 2);
+        }
+        table.refresh();
+    }
+    int keyFlags() { return table.getTableModel()->isRowFlagged(0) ? 1 : 0; }
+
+    Recorder recorder;
+    CTableController table{&recorder, CTableController::defaultColumnFlags};
+};
+
+TEST_F(QuoteTable, OnlyARealChangeOfTheKeyColumnFlashes) {
+    EXPECT_EQ(table.setColumns(columns({"代码", "最新"})), 2);
+    const struct {
+        const char* before;
+        const char* after;
+        bool flashes;
+    } cases[] = {{"10.00", "10.01", true}, {"一", "10.00", false}, {"10.00", "10.00", false}, {"abc", "ABC", false}};
+    for (const auto& c : cases) {
+        table.clear(false);
+        juce::String texts[2] = {"600000", u(c.before)};
+        juce::Colour colours[2];
+        table.appendRow(texts, colours, 2);
+        texts[1] = u(c.after);
+        table.setRow(0, texts, colours);
+        EXPECT_EQ(keyFlags() == 1, c.flashes) << c.before << " -> " << c.after;
+    }
+    juce::String texts[2] = {"x", "y"};
+    juce::Colour colours[2];
+    table.setRow(5, texts, colours);
+    table.setRow(-1, texts, colours);
+    TableCell cell;
+    EXPECT_FALSE(table.getTableModel()->getCell(2, cell)) << "rows beyond the cells are not written";
+}
+
+TEST_F(QuoteTable, ReportsTheWholeRowsOnScreen) {
+    table.setBounds(0, 0, 400, 10);
+    table.refresh();
+    EXPECT_TRUE(recorder.visible.empty()) << "no columns, nothing reported";
+
+    table.setColumns(columns({"代码", "最新"}));
+    // Header 26, outline 1 each side, horizontal bar: room for 10.5 rows.
+    const int height = CTableView::headerHeight + 2 + 13 + CTableView::rowHeight * 21 / 2;
+    table.setBounds(0, 0, 400, height);
+    fill(100);
+    ASSERT_FALSE(recorder.visible.empty());
+    const int onScreen = table.getTableListBox()->getViewport()->getMaximumVisibleHeight() / CTableView::rowHeight;
+    EXPECT_EQ(recorder.visible.back(), std::make_pair(0, onScreen));
+    EXPECT_EQ(onScreen, 10);
+}
+
+TEST_F(QuoteTable, ArrowKeysWrapAndReturnReportsTheFirstSelectedRow) {
+    table.setColumns(columns({"代码", "最新"}));
+    table.setBounds(0, 0, 400, 300);
+    fill(5);
+    auto* view = table.getTableView();
+    EXPECT_TRUE(view->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(recorder.returned.empty()) << "swallowed without a selection";
+
+    table.selectRow(4, false);
+    view->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(table.getTableListBox()->getSelectedRow(), 0);
+    view->keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+    EXPECT_EQ(table.getTableListBox()->getSelectedRow(), 4);
+
+    table.selectRow(2, false);
+    table.getTableListBox()->selectRow(4, false, false);
+    view->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_EQ(recorder.returned.size(), 1u);
+    EXPECT_EQ(recorder.returned[0], 2);
+}
+
+class DragSource : public juce::Component {};
+
+TEST_F(QuoteTable, DraggedRowsMoveAfterTheDropRow) {
+    table.setColumns(columns({"代码", "最新"}));
+    table.setBounds(0, 0, 400, 300);
+    table.setRowDragEnabled(true);
+    fill(5);
+    auto* view = table.getTableView();
+    juce::SparseSet<int> rows;
+    rows.addRange({1, 2});
+    rows.addRange({3, 4});
+    const auto description = view->getDragSourceDescription(rows);
+    EXPECT_EQ(description.toString(), "2,4");
+
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    ASSERT_TRUE(view->isInterestedInDragSource(Details(description, table.getTableListBox(), {})));
+    const auto rowFour = table.getTableListBox()->getRowPosition(4, false);
+    view->itemDragMove(Details(description, table.getTableListBox(),
+                               view->getLocalPoint(table.getTableListBox(), rowFour.getCentre())));
+    view->itemDropped(Details(description, table.getTableListBox(), {}));
+
+    EXPECT_EQ(recorder.dropped, juce::StringArray({"0,10.00", "2,10.00", "4,10.00", "1,10.00", "3,10.00"}));
+    const auto selected = table.getSelectedRows();
+    EXPECT_EQ(selected.size(), 2);
+    EXPECT_TRUE(selected.contains(3) && selected.contains(4));
+}
+
+TEST_F(QuoteTable, DragsFromElsewhereOrOfMissingRowsAreRefused) {
+    table.setColumns(columns({"代码", "最新"}));
+    table.setRowDragEnabled(true);
+    fill(5);
+    auto* view = table.getTableView();
+    DragSource stranger;
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    EXPECT_FALSE(view->isInterestedInDragSource(Details("1,2", &stranger, {}))) << "another component's drag";
+    for (const char* description : {"6", "0", "1,x", "-1", "2,2"})
+        EXPECT_FALSE(view->isInterestedInDragSource(Details(description, table.getTableListBox(), {}))) << description;
+    table.setRowDragEnabled(false);
+    EXPECT_FALSE(view->isInterestedInDragSource(Details("1", table.getTableListBox(), {})));
+    EXPECT_TRUE(view->getDragSourceDescription(juce::SparseSet<int>()).toString().isEmpty());
+}
+
+}  // namespace

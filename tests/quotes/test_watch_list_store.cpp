@@ -1,0 +1,204 @@
+// The watch-list store: result codes and listener kinds of every change, its limits, reading and
+// saving through the cache, and what a failed read keeps safe.
+#include <gtest/gtest.h>
+
+#include "quote_doubles.h"
+#include "quotes/store/my_stock_local_data.h"
+
+namespace {
+
+using namespace quote_doubles;
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+class Changes : public WatchListStore::Listener {
+public:
+    void onMyStockChanged(const juce::String& group, int kind, const juce::String& text) override {
+        seen.push_back(group + "|" + juce::String(kind) + "|" + text);
+    }
+    std::vector<juce::String> seen;
+};
+
+class Store : public ::testing::Test {
+protected:
+    Store() {
+        account.record.name = "alice";
+        store.setAccount(&account);
+        store.addListener(&changes);
+    }
+    ~Store() override { store.setAccount(nullptr); }
+
+    void loadWith(std::vector<WatchListCache::Group> groups) {
+        cache.stored["alice"] = std::move(groups);
+        store.load();
+    }
+    std::string storedCodes(const std::string& group) {
+        std::string out;
+        for (const auto& g : cache.stored["alice"])
+            if (g.first == group)
+                for (const auto& r : g.second)
+                    out += std::string(r.Code) + " ";
+        return out;
+    }
+
+    MemoryCache cache;
+    FixedAccount account;
+    MyStockLocalData store{cache};
+    Changes changes;
+};
+
+TEST_F(Store, ANewAccountHasOnlyTheEmptyDefaultGroupAndSavesNothing) {
+    store.load();
+    juce::StringArray names;
+    store.getGroupNames(names);
+    EXPECT_EQ(names, juce::StringArray({"__default"}));
+    EXPECT_TRUE(store.save());
+    EXPECT_TRUE(cache.stored["alice"].empty());
+
+    account.loggedIn = false;
+    store.load();
+    names.clear();
+    store.getGroupNames(names);
+    EXPECT_TRUE(names.isEmpty()) << "without an account not even the default group";
+    EXPECT_FALSE(store.save());
+}
+
+TEST_F(Store, AddingAndRemovingCodes) {
+    store.load();
+    const struct {
+        const char* code;
+        const char* group;
+        int result;
+    } adds[] = {
+        {"SH600000", "__default", 0},
+        {"SH600000", "__default", 0},  // already there: unchanged, still told
+        {"", "__default", 10},
+        {"", "mine", 1},  // a new group without a security
+        {"SZ000001", "mine", 0},
+        {"SZ000002", "", 5},
+        {"SZ000002", "自选股", 3},
+        {"SZ000002", "a,b", 3},
+        {"SZ000002", "一二三四五六七八九十十", 6},
+    };
+    for (const auto& a : adds)
+        EXPECT_EQ(store.addStock(row(a.code, "n"), u(a.group)), a.result) << a.code << " " << a.group;
+    EXPECT_EQ(store.getGroupCodesText("__default"), "SH600000");
+    EXPECT_EQ(changes.seen, (std::vector<juce::String>{"__default|3|", "__default|3|", "mine|0|", "mine|3|"}));
+
+    EXPECT_EQ(store.removeStock("SH600000", "nothing"), 2);
+    EXPECT_EQ(store.removeStock("SH600001", "__default"), 9);
+    EXPECT_EQ(store.removeStock("SH600000", "__default"), 0);
+    EXPECT_EQ(changes.seen.back(), "__default|3|");
+    EXPECT_FALSE(store.isMyStock("SH600000"));
+    EXPECT_TRUE(store.isMyStock("SZ000001"));
+}
+
+TEST_F(Store, LimitsOfGroupsAndCodes) {
+    store.load();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(store.addStock(row("SH" + std::to_string(600000 + i), "n"), "__default"), 0);
+    EXPECT_EQ(store.addStock(row("SH601000", "n"), "__default"), 11);
+    for (int i = 1; i <= 10; ++i)
+        ASSERT_EQ(store.addGroup("g" + juce::String(i)), 1);
+    EXPECT_EQ(store.addGroup("g11"), 4);
+    EXPECT_EQ(store.addStock(row("SH600000", "n"), "g11"), 4) << "also through adding to a new group";
+}
+
+TEST_F(Store, GroupNamesRenamesAndRemovals) {
+    store.load();
+    const struct {
+        const char* name;
+        int result;
+    } groups[] = {{"", 5}, {"自选股", 3}, {"一二三四五六七八九十十", 6}, {"x,y", 3}, {"关注", 1}, {"关注", 3}, {"短线", 1}};
+    for (const auto& g : groups)
+        EXPECT_EQ(store.addGroup(u(g.name)), g.result) << g.name;
+    EXPECT_EQ(changes.seen.front(), u("关注|0|"));
+    store.addStock(row("SH600519", "茅台"), u("关注"));
+    store.addStock(row("SZ000001", "平安"), u("短线"));
+
+    EXPECT_EQ(store.renameGroup("nothing", "x"), 2);
+    EXPECT_EQ(store.renameGroup(u("关注"), ""), 5);
+    EXPECT_EQ(store.renameGroup(u("关注"), u("短线")), 3) << "another group's name";
+    EXPECT_EQ(store.getGroupCodesText(u("短线")), "SZ000001") << "that group keeps its securities";
+    EXPECT_EQ(store.getGroupCodesText(u("关注")), "SH600519");
+    EXPECT_EQ(store.renameGroup(u("关注"), u("长线")), 0);
+    EXPECT_EQ(changes.seen.back(), u("长线|1|关注"));
+    EXPECT_EQ(store.getGroupCodesText(u("长线")), "SH600519");
+
+    EXPECT_EQ(store.removeGroup("__DEFAULT"), 8);
+    EXPECT_EQ(store.removeGroup("none"), 2);
+    EXPECT_EQ(changes.seen.back(), "none|3|") << "told even for a group that did not exist";
+    EXPECT_EQ(store.removeGroup(u("长线")), 0);
+    juce::StringArray names;
+    store.getUserGroupNames(names);
+    EXPECT_EQ(names, juce::StringArray(u("短线")));
+}
+
+TEST_F(Store, ReadsAndMenusFollowKeyOrder) {
+    loadWith({{"b", {row("SH600000", "x"), row("SH000001", "y")}}, {"a", {row("SH600000", "x")}}, {"c", {row("SZ000002", "z")}}});
+    EXPECT_EQ(store.getGroupCodesText("b"), "SH600000,SH000001");
+    EXPECT_EQ(store.getAdjacentCode("SH600000", "b", 1), "SH000001");
+    EXPECT_EQ(store.getAdjacentCode("SH600000", "b", -1), "SH600000");
+    EXPECT_EQ(store.getAdjacentCode("SH000001", "b", 1), "SH000001");
+    EXPECT_EQ(store.getAdjacentCode("SH999999", "b", 1), "SH999999");
+    EXPECT_EQ(store.getAdjacentCode("SH600000", "none", 1), "SH600000");
+
+    juce::PopupMenu menu;
+    const auto texts = store.fillGroupMenu(menu, 100, "SZ000002", false);
+    EXPECT_EQ(texts, juce::StringArray({"a", "b"}));
+    juce::PopupMenu::MenuItemIterator items(menu);
+    std::vector<int> ids;
+    while (items.next())
+        ids.push_back(items.getItem().itemID);
+    EXPECT_EQ(ids, (std::vector<int>{100, 101}));
+    juce::PopupMenu holding;
+    EXPECT_EQ(store.fillGroupMenu(holding, 100, "SH600000", false), juce::StringArray({"c"}));
+    juce::PopupMenu::MenuItemIterator held(holding);
+    ASSERT_TRUE(held.next());
+    EXPECT_EQ(held.getItem().itemID, 102) << "skipped groups keep their number";
+}
+
+TEST_F(Store, EveryChangeIsSavedInGroupAndRowOrder) {
+    loadWith({{"b", {row("SH600000", "x")}}});
+    store.addStock(row("SZ000001", "y"), "b");
+    store.addStock(row("SH600519", "z"), "a");
+    ASSERT_EQ(cache.stored["alice"].size(), 2u);
+    EXPECT_EQ(cache.stored["alice"][0].first, "a");
+    EXPECT_EQ(storedCodes("b"), "SH600000 SZ000001 ");
+    store.removeStock("SH600000", "b");
+    EXPECT_EQ(storedCodes("b"), "SZ000001 ");
+
+    store.load();  // a reload (refresh, another login) loses nothing
+    EXPECT_EQ(store.getGroupCodesText("a"), "SH600519");
+    EXPECT_EQ(store.getGroupCodesText("b"), "SZ000001");
+}
+
+TEST_F(Store, AFailedReadNeverLeadsToASaveOverTheStoredLists) {
+    cache.stored["alice"] = {{"b", {row("SH600000", "x")}}};
+    cache.failReads = true;
+    store.load();
+    EXPECT_TRUE(store.loadFailed());
+    const int saves = cache.saves;
+    store.addStock(row("SZ000001", "y"), "__default");
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(cache.saves, saves);
+    EXPECT_EQ(storedCodes("b"), "SH600000 ") << "the stored lists stay";
+
+    cache.failReads = false;
+    store.load();
+    EXPECT_FALSE(store.loadFailed());
+    EXPECT_EQ(store.getGroupCodesText("b"), "SH600000");
+}
+
+TEST_F(Store, AStoredGroupNameWithACommaCannotBeMade) {
+    store.load();
+    EXPECT_EQ(store.checkNewGroupName("a,b"), 3);
+    EXPECT_EQ(store.addStock(row("SH600000", "x"), "a,b"), 3);
+    store.addStock(row("SH600000", "x"), "ab");
+    EXPECT_EQ(store.renameGroup("ab", "a,b"), 3);
+    juce::StringArray names;
+    store.getGroupNames(names);
+    EXPECT_FALSE(names.joinIntoString("|").containsChar(','));
+}
+
+}  // namespace

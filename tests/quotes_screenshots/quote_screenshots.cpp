@@ -1,0 +1,223 @@
+// Lays a quote list out against the local gateway, in a run folder (the current directory), and
+// writes screenshots in both skins: the list over one industry block's members with live prices
+// and a flashing latest price, sorted by "涨幅%" on the server; the group chooser; the batch
+// panel. Fails when the rows, the server order or the quotes do not come. Run under an X server:
+//
+//     qv_quote_screenshots <output folder>
+#include <algorithm>
+#include <iostream>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "QvData2/Qvdata.h"
+#include "app/desktop/plain_program.h"
+#include "app/dialogs/common_dialog.h"
+#include "app/skin/look_and_feel_mgr.h"
+#include "quotes/list/quotation_view_base.h"
+#include "quotes/model/quotation_title_mgr.h"
+#include "quotes/panels/batch_operation_panel.h"
+#include "quotes/panels/choose_block_panel.h"
+#include "quotes/store/my_stock_local_data.h"
+
+namespace {
+
+constexpr int timeoutMs = 60000;
+constexpr int changeColumn = 5;  // "涨幅%" in column set 0
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+template <typename Condition>
+bool waitFor(Condition condition, int ms) {
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+    while (!condition()) {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    return true;
+}
+
+bool fail(const char* what) {
+    std::cerr << what << "\n";
+    return false;
+}
+
+class NoReply : public Quote_recv_callback {
+public:
+    void recv(int, unsigned short, int, const char*, int) override {}
+};
+
+class ScreenshotAccount : public CurrentAccount {
+public:
+    AccountRecord* currentUser() override { return &record; }
+    bool isGuest() const override { return true; }
+    AccountRecord record;
+};
+
+// The page in a window of its own, as a page of the program would show it.
+class PageWindow : public juce::DocumentWindow {
+public:
+    explicit PageWindow(juce::Component& page) : juce::DocumentWindow("QuoteList", juce::Colours::black, 0) {
+        setUsingNativeTitleBar(false);
+        setTitleBarHeight(0);
+        setContentNonOwned(&page, false);
+        setSize(1500, 640);
+        setVisible(true);
+    }
+};
+
+juce::String cellText(CQuotationViewBase& page, int row, int column) {
+    TableCell cell;
+    page.getTable().getTableModel()->getCell(row * static_cast<int>(page.getColumnTitles().size()) + column, cell);
+    return cell.text;
+}
+
+// The rows stand in the order of the server's reply, which is by change rate, descending, and
+// their quotes have come.
+bool rowsInServerOrder(CQuotationViewBase& page) {
+    std::vector<Dyna> ordered;
+    page.getModel().getOrderedQuotes(ordered);
+    const int rows = juce::jmin(page.getTable().getNumRows(), static_cast<int>(ordered.size()), 12);
+    for (int row = 0; row < rows; ++row) {
+        const auto& quote = ordered[static_cast<size_t>(row)];
+        if (row > 0 && quote.ZhangFu > ordered[static_cast<size_t>(row - 1)].ZhangFu)
+            return false;
+        if (cellText(page, row, 1) != juce::String(quote.Obj).substring(2)
+            || cellText(page, row, changeColumn - 1) == CTableModel::placeholder())
+            return false;
+    }
+    return rows > 0;
+}
+
+// "每股收益" and "主营收入" come with the quotes (a zero in every row means they were not asked for).
+bool everyColumnAskedFor(CQuotationViewBase& page) {
+    const auto& titles = page.getColumnTitles();
+    for (const char* title : {"每股收益", "主营收入"}) {
+        const auto column = static_cast<int>(std::find(titles.begin(), titles.end(), u(title)) - titles.begin());
+        bool shown = false;
+        for (int row = 0; row < page.getTable().getNumRows() && !shown; ++row) {
+            const auto text = cellText(page, row, column);
+            shown = text != CTableModel::placeholder() && text.containsAnyOf("123456789");
+        }
+        if (!shown)
+            return false;
+    }
+    return true;
+}
+
+bool flashing(CQuotationViewBase& page) {
+    for (int row = 0; row < page.getTable().getNumRows(); ++row)
+        if (page.getTable().getTableModel()->isRowFlagged(row))
+            return true;
+    return false;
+}
+
+bool shootQuoteTable(const juce::String& skin, const juce::File& output) {
+    CQuotationViewBase page("QuoteTableScreenshot");
+    page.setTableType(0);
+    PageWindow window(page);
+    page.getModel().subscribeBlock(u("股票/zov自定义/指数板块/行业板块/医药生物"), "", false);
+    if (!waitFor([&] { return page.getTable().getNumRows() > 0; }, timeoutMs))
+        return fail("the block's members did not come");
+    page.getTable().getHeader()->setSortColumnId(changeColumn, false);  // sorts on the server
+    if (!waitFor([&] { return rowsInServerOrder(page); }, timeoutMs))
+        return fail("the rows did not come in the server's order with their quotes");
+    if (!waitFor([&] { return flashing(page); }, timeoutMs))
+        return fail("no latest price changed");
+    if (!everyColumnAskedFor(page))
+        return fail("the quotes lack earnings per share or main business revenue");
+    return writeScreenshot(window, output.getChildFile(skin + "_quote_table.png"));
+}
+
+bool shootPanels(const juce::String& skin, const juce::File& output) {
+    auto* chooser = ChooseBlockPanel::getInstance();
+    chooser->reload();
+    chooser->selectRowAt({10, 31 + 10});
+    bool ok = false;
+    {
+        CQvCommonDialog frame(u("选择板块"), chooser, juce::DocumentWindow::closeButton, true, false);
+        frame.setVisible(true);
+        waitFor([] { return false; }, 200);
+        ok = writeScreenshot(frame, output.getChildFile(skin + "_group_chooser.png"));
+    }
+    auto* batch = BatchOperationPanel::getInstance();
+    std::vector<juce::String> codes;
+    MyStockLocalData::getInstance()->copyGroupCodes("__default", codes);
+    batch->setData(codes, "__default");
+    batch->toggleRow(0);
+    batch->toggleRow(2);
+    {
+        CQvCommonDialog frame(batch->makeTitle(), batch, juce::DocumentWindow::closeButton, true, false);
+        frame.setVisible(true);
+        waitFor([] { return false; }, 200);
+        ok = writeScreenshot(frame, output.getChildFile(skin + "_batch_panel.png")) && ok;
+    }
+    return ok;
+}
+
+// A watch list to show in the panels: three groups, the default one holding the first members
+// of the code table.
+void fillWatchLists(ScreenshotAccount& account) {
+    auto* store = MyStockLocalData::getInstance();
+    store->setAccount(&account);
+    store->load();
+    int added = 0;
+    ObjInfo info;
+    for (std::string code = "SH600000"; added < 16 && Qvdata_GetGoodsinfo(&info, code, 1) == 1; ++added) {
+        store->addStock(info, "__default");
+        code = info.Code;
+    }
+    store->addGroup(u("长线"));
+    store->addGroup(u("短线"));
+}
+
+bool run(const juce::File& output) {
+    Qvdata_init(0);
+    auto loader = std::make_shared<NoReply>();
+    int ids[100] = {};
+    Qvdata_initCommodityInfo(ids, loader);
+    ObjInfo probe;
+    if (!waitFor([&] { return Qvdata_GetGoodsinfo(&probe, "SH600000", 0) == 1; }, timeoutMs))
+        return fail("the code tables did not load");
+    ScreenshotAccount account;
+    account.record.name = "screenshots";
+    CQuotationTitleMgr::installTitleJustification();
+    fillWatchLists(account);
+
+    bool ok = true;
+    for (int style : {0, 1}) {
+        CLookAndFeelMgr::getInstance()->applyStyle(style);
+        const auto skin = style == 0 ? juce::String("black") : juce::String("white");
+        ok = shootQuoteTable(skin, output) && ok;
+        ok = shootPanels(skin, output) && ok;
+    }
+    MyStockLocalData::getInstance()->setAccount(nullptr);
+    MyStockLocalData::deleteInstance();
+    ChooseBlockPanel::deleteInstance();
+    BatchOperationPanel::deleteInstance();
+    CQuotationTitleMgr::deleteInstance();
+    CLookAndFeelMgr::deleteInstance();
+    Qvdata_fini();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::cerr << "usage: qv_quote_screenshots <output folder>\n";
+        return 2;
+    }
+    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
+    if (!output.createDirectory()) {
+        std::cerr << "cannot create " << output.getFullPathName() << "\n";
+        return 2;
+    }
+    makeXErrorsSurvivable();
+    bool ok = false;
+    {
+        juce::ScopedJuceInitialiser_GUI session;
+        ok = run(output);
+    }
+    return ok ? 0 : 1;
+}
