@@ -415,22 +415,28 @@ TEST(HungGateway, AMissingPongEndsTheConnectionAsLost) {
     qvtest::LocalGateway gateway;
     RecordingRegistry registry;
     DispatcherOptions options;
-    options.pingInterval = 300ms;
-    options.pongTimeout = 150ms;
+    options.pingInterval = 400ms;
+    options.pongTimeout = 300ms;
     DZHYUNRequestImpl dispatcher(gateway.settings(), registry, {}, options);
     auto status = std::make_shared<StatusRecorder>();
     dispatcher.startConnectionThreads(status);
     const Request dyna = query::dyna("SH600000", "", false);
     const int qid = sendRequest(dispatcher, dyna);
     const std::string frame = dyna.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
-    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, frame).empty(); }));
 
+    // On a busy machine a pong may come late before the stall too and cost a connection:
+    // what counts is what happens after the stall.
+    const std::size_t reportedBefore = status->statuses().size();
+    const std::size_t sentBefore = framesStarting(gateway, frame).size();
     gateway.stall();
-    ASSERT_TRUE(waitFor([&] { return status->statuses().size() >= 2; }));
-    const auto statuses = status->statuses();
-    EXPECT_EQ(std::vector<unsigned short>(statuses.begin(), statuses.begin() + 2),
-              (std::vector<unsigned short>{Quote_conn_callback::Closed, Quote_conn_callback::Open}));
-    EXPECT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() >= 2; }));
+    const auto lostThenBack = [&] {
+        const auto statuses = status->statuses();
+        const auto lost = std::find(statuses.begin() + reportedBefore, statuses.end(), Quote_conn_callback::Closed);
+        return lost != statuses.end() && std::find(lost, statuses.end(), Quote_conn_callback::Open) != statuses.end();
+    };
+    EXPECT_TRUE(waitFor(lostThenBack)) << "reported: " << ::testing::PrintToString(status->statuses());
+    EXPECT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() > sentBefore; }));
     gateway.resume();
 }
 

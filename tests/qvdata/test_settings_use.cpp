@@ -57,7 +57,9 @@ TEST(GatewaySettings, SayWhyNoConnectionCanBeMade) {
         } else {
             EXPECT_EQ(problem.find(c.problemHas), 0u) << problem;
         }
-        if (c.problemHas.rfind("the settings file", 0) == 0) EXPECT_NE(problem.find(file.string()), std::string::npos);
+        if (c.problemHas.rfind("the settings file", 0) == 0) {
+            EXPECT_NE(problem.find(file.string()), std::string::npos);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <openssl/hmac.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -139,7 +140,9 @@ TEST(GatewaySettings, ReadsTheGatewayObjectAndNamesWhatIsWrong) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = dir + "/qv-gateway-settings-" + std::to_string(&c - cases) + ".json";
+        // Named after this process: the same test may run at once in another build folder.
+        const std::string file = dir + "/qv-gateway-settings-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(&c - cases) + ".json";
         std::ofstream(file) << c.text;
         try {
             const auto settings = qvgateway::Settings::load(file);
@@ -149,7 +152,9 @@ TEST(GatewaySettings, ReadsTheGatewayObjectAndNamesWhatIsWrong) {
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.errorHas), std::string::npos) << e.what();
             EXPECT_NE(std::string(c.errorHas), "") << e.what();
-            if (std::string(c.name) != "tls without its files") EXPECT_NE(std::string(e.what()).find(file), std::string::npos);
+            if (std::string(c.name) != "tls without its files") {
+                EXPECT_NE(std::string(e.what()).find(file), std::string::npos);
+            }
         }
         std::remove(file.c_str());
     }
