@@ -11,6 +11,8 @@ cp -f "$build"/QvData2/libQvData2.so* "$run/" 2>/dev/null || true
 cp -f "$build/PinYin.txt" "$run/PinYin.txt"
 # Data folders: copy what is missing, never overwrite what is there.
 cp -rn "$repo/data/." "$run/"
+# The settings hold the gateway credentials: readable by their owner only.
+chmod 600 "$run/settings.json"
 # The page layouts: the program's own, so a new checkout replaces them; other files there are kept.
 mkdir -p "$run/Page"
 cp -f "$repo/data/Page/"*.json "$run/Page/"

@@ -1,6 +1,6 @@
 #include "ServiceSettings.h"
 
-#include <boost/property_tree/json_parser.hpp>
+#include "platform/json_tree.h"
 
 #include <stdexcept>
 
@@ -8,11 +8,8 @@ namespace qvservice {
 
 boost::property_tree::ptree readSettings(const std::string& path) {
     boost::property_tree::ptree tree;
-    try {
-        boost::property_tree::read_json(path, tree);
-    } catch (const boost::property_tree::json_parser_error& e) {
-        throw std::runtime_error("cannot read settings " + path + ": " + e.what());
-    }
+    std::string error;
+    if (!platform::json::readTreeFile(path, tree, &error)) throw std::runtime_error("cannot read settings " + error);
     return tree;
 }
 

@@ -1,4 +1,5 @@
-// Reading settings.json as the stand-ins do: a missing or bad entry is an error that names it.
+// Reading settings.json as the stand-ins do, through the same bounded JSON reader as the client: a
+// damaged or hostile file, or a missing or bad entry, is an error that names it.
 #pragma once
 
 #include <boost/property_tree/ptree.hpp>
@@ -8,7 +9,8 @@
 
 namespace qvservice {
 
-// The whole file. Throws std::runtime_error when it cannot be read as JSON.
+// The whole file. Throws std::runtime_error naming the file and the reason when it is missing,
+// unreadable, out of bounds or not valid JSON.
 boost::property_tree::ptree readSettings(const std::string& path);
 
 // The text at the dotted key; throws std::runtime_error when it is missing or empty.

@@ -6,8 +6,12 @@
 //                        it, then sends (1, 0, "child") itself
 //   args FILE ...        writes the arguments after FILE to FILE, each ended by a zero byte
 //   exit CODE            ends with that code
-//   sleep [ignore-term]  waits until it is ended (ignoring SIGTERM when asked to)
+//   sleep [ignore-term] READY  writes the file READY once it is set up (ignoring SIGTERM when
+//                        asked to), then waits until it is ended
+//   log FOLDER TEXT HOW  logs TEXT through the logger "Child" into FOLDER, then ends at once
+//                        by HOW: kill (SIGKILL), term (SIGTERM) or abort
 #include "platform/copy_data.h"
+#include "platform/log.h"
 #include "platform/process.h"
 
 #include <sys/socket.h>
@@ -78,9 +82,22 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
-    if (mode == "sleep") {
-        if (argc == 3 && std::string(argv[2]) == "ignore-term") std::signal(SIGTERM, SIG_IGN);
+    if (mode == "sleep" && argc >= 3) {
+        if (argc == 4 && std::string(argv[2]) == "ignore-term") std::signal(SIGTERM, SIG_IGN);
+        std::ofstream(argv[argc - 1]) << "ready";
         while (true) ::pause();
+    }
+    if (mode == "log" && argc == 5) {
+        using namespace platform::log;
+        const auto id = createLogger("Child");
+        setLoggerPath(id, argv[2]);
+        setLoggerDisplay(id, false);
+        start();
+        QV_LOG_AT(id, Level::Info, argv[3]);
+        const std::string how = argv[4];
+        if (how == "abort") std::abort();
+        ::raise(how == "term" ? SIGTERM : SIGKILL);
+        return 5;
     }
     return 64;
 }

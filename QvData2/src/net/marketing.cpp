@@ -2,6 +2,7 @@
 
 #include "module_log.h"
 #include "platform/http_form_post.h"
+#include "platform/json_bounds.h"
 #include "platform/settings.h"
 #include "text_util.h"
 
@@ -49,8 +50,13 @@ void MarketingPosts::post(const std::string& host, const std::string& port, cons
     threads_.run([host, port, path, body = std::move(body), receiver = std::move(receiver), timeout, &threads] {
         std::string reply;
         const int result = platform::httpFormPost(host, port, path, body, reply, timeout);
+        std::string refusal;
         if (result != 0) {
             QVLOG_WARN("Failed Push. " << path << " on " << host << ":" << port << " gave " << result);
+            reply.clear();
+        } else if (!platform::json::withinBounds(reply, platform::json::kMessageBounds, &refusal)) {
+            // The program reads the reply as JSON: one it could not read safely counts as failed.
+            QVLOG_WARN("Failed Push. " << path << " on " << host << ":" << port << " answered " << refusal);
             reply.clear();
         }
         if (threads.closed()) return;
