@@ -5,10 +5,16 @@
 
 #include "app/components/content_factory.h"
 #include "app/components/placeholder_content.h"
+#include "quote_doubles.h"
+#include "quotes/lite/lite_quotation_component.h"
+#include "quotes/mystock/my_stock_component.h"
 #include "quotes/quote_content_types.h"
+#include "quotes/recent/recent_browse_component.h"
 #include "test_support/content_doubles.h"
 
 namespace {
+
+using namespace quote_doubles;
 
 const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession(registerQuoteContentTypes));
 
@@ -17,13 +23,25 @@ juce::var object() { return juce::var(new juce::DynamicObject()); }
 }  // namespace
 
 TEST(QuoteTypes, ListsAreMadeByTheirNames) {
+    // The list pages not built yet stand as placeholders of their type.
+    MemoryRecentCache cache;
+    CRecentBrowseDataMgr recent(cache);
+    RecentBrowseList::install(&recent);
     const struct {
         const char* name;
         const char* madeAs;  // null: nothing is made
+        bool built;
     } cases[] = {
-        {"ReportList_block", "ReportList"}, {"RecentBrowseList", "RecentBrowseList"}, {"MyStockList", "MyStockList"},
-        {"BlockList_1", "BlockList"},       {"RankList", "RankList"},                 {"RankList_2", nullptr},
-        {"RelationBlock_1", nullptr},       {"BlockTopList", "BlockTopList"},         {"LiteQuotationComponent", "LiteQuotationComponent"},
+        {"ReportList_block", "ReportList", false},
+        {"RecentBrowseList", "RecentBrowseList", true},
+        {"MyStockList", "MyStockList", true},
+        {"MyStockList_lite", "MyStockList", true},
+        {"BlockList_1", "BlockList", false},
+        {"RankList", "RankList", false},
+        {"RankList_2", nullptr, false},
+        {"RelationBlock_1", nullptr, false},
+        {"BlockTopList", "BlockTopList", false},
+        {"LiteQuotationComponent", "LiteQuotationComponent", true},
     };
     for (const auto& c : cases) {
         ContentRequest request{c.name};
@@ -32,11 +50,24 @@ TEST(QuoteTypes, ListsAreMadeByTheirNames) {
             EXPECT_EQ(made, nullptr) << c.name;
             continue;
         }
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(made->getComponentName(), c.name);
         const auto* placeholder = dynamic_cast<const PlaceholderContent*>(made.get());
-        ASSERT_NE(placeholder, nullptr) << c.name;
-        EXPECT_EQ(placeholder->getTypeName(), c.madeAs);
-        EXPECT_EQ(placeholder->getComponentName(), c.name);
+        if (!c.built) {
+            ASSERT_NE(placeholder, nullptr) << c.name;
+            EXPECT_EQ(placeholder->getTypeName(), c.madeAs);
+            continue;
+        }
+        EXPECT_EQ(placeholder, nullptr) << c.name;
+        const auto type = ContentFactory::typeNameOf(c.name);
+        if (type == "MyStockList")
+            EXPECT_NE(dynamic_cast<MyStockComponent*>(made.get()), nullptr) << c.name;
+        else if (type == "RecentBrowseList")
+            EXPECT_NE(dynamic_cast<CRecentBrowseComponent*>(made.get()), nullptr) << c.name;
+        else
+            EXPECT_NE(dynamic_cast<CLiteQuotationComponent*>(made.get()), nullptr) << c.name;
     }
+    RecentBrowseList::install(nullptr);
 }
 
 TEST(QuoteTypes, TheLiteQuotationTakesThePageLinkages) {

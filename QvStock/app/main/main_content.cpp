@@ -9,6 +9,7 @@
 #include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
+#include "app/components/recent_browse.h"
 #include "app/keys/key_dispatcher.h"
 #include "app/layout/base_content.h"
 #include "app/login_stub/user_mgr.h"
@@ -43,12 +44,6 @@ public:
     }
 };
 
-// Holds the status bar's place until the quote lists bring the status bar.
-class StatusBarPlaceholder : public juce::Component {
-public:
-    void paint(juce::Graphics& g) override { g.fillAll(findColour(colour_ids::componentBackground)); }
-};
-
 }  // namespace
 
 MainContentComponent::DataModule& MainContentComponent::dataModule() {
@@ -71,7 +66,7 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
     pageTabs->setListener(this);
     addAndMakeVisible(*pageTabs);
     replacePageContainer();
-    statusBar = std::make_unique<StatusBarPlaceholder>();
+    statusBar = StatusBar::make();
     addAndMakeVisible(*statusBar);
     backQueue.setListener(this);
 
@@ -90,6 +85,8 @@ MainContentComponent::~MainContentComponent() {
     connectionCallback->clearListener();
     connectionCallback.reset();
     messageCallback->clearListener();
+    if (auto* recent = RecentBrowseList::installed())
+        recent->clearListeners();
 
     pageTabs.reset();
     page.reset();
@@ -103,7 +100,7 @@ MainContentComponent::~MainContentComponent() {
     CustomMgr::deleteInstance();
 }
 
-void MainContentComponent::setStatusBar(std::unique_ptr<juce::Component> bar) {
+void MainContentComponent::setStatusBar(std::unique_ptr<StatusBar> bar) {
     statusBar = std::move(bar);
     if (statusBar != nullptr)
         addAndMakeVisible(*statusBar);
@@ -113,6 +110,10 @@ void MainContentComponent::setStatusBar(std::unique_ptr<juce::Component> bar) {
 void MainContentComponent::setNotificationSound(std::function<void()> play) { notificationSound = std::move(play); }
 
 CurrentAccount& MainContentComponent::getAccount() { return *CUserMgr::getInstance(); }
+
+bool MainContentComponent::offerKeyToSearch(const juce::KeyPress& key) {
+    return statusBar != nullptr && statusBar->offerKey(key);
+}
 
 void MainContentComponent::openFormulaManager() { reportUnavailable(juce::String::fromUTF8("公式管理器")); }
 
@@ -345,8 +346,12 @@ void MainContentComponent::handOverArrived(int what, const juce::String& text) {
 }
 
 void MainContentComponent::handleConnectionStatus(int status) {
-    if (status == Quote_conn_callback::Open && page != nullptr)
+    if (status != Quote_conn_callback::Open)
+        return;
+    if (page != nullptr)
         page->resubscribeAll();
+    if (statusBar != nullptr)
+        statusBar->connectionOpened();
 }
 
 void MainContentComponent::handlePushedText(const juce::String& text) {
@@ -388,4 +393,6 @@ void MainContentComponent::paint(juce::Graphics& g) { g.fillAll(findColour(colou
 void MainContentComponent::minimisationStateChanged(bool isNowMinimised) {
     if (page != nullptr)
         page->minimisationStateChanged(isNowMinimised);
+    if (statusBar != nullptr)
+        statusBar->mainWindowMinimised(isNowMinimised);
 }
