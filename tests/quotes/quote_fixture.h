@@ -15,6 +15,7 @@
 
 #include "app/security/security_lookup.h"
 #include "quote_doubles.h"
+#include "quotes/model/quote_data.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/recent/recent_browse_data_mgr.h"
 #include "quotes/search/code_list.h"

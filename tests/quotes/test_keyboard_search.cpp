@@ -106,7 +106,7 @@ TEST_F(KeyboardSearch, HitsSelectTheFirstRowAndTheCursorDoesNotWrap) {
     EXPECT_FALSE(popup.isVisible());
 }
 
-TEST_F(KeyboardSearch, RepliesOtherThanWholeHitsEmptyTheListAndTellWhatWasNotFound) {
+TEST_F(KeyboardSearch, OtherThanWholeHitsEmptiesTheListAndTellsWhatWasMissed) {
     popup.handleKey(typed('6'), "6");
     ASSERT_GT(popup.getResults().getNumRows(), 0);
     const auto hit = entry("SH600000", "浦发银行", 1);

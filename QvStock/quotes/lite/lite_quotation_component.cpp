@@ -235,6 +235,7 @@ void CLiteQuotationComponent::followLinkedCode(const juce::String& code) {
     linkedCode = code;
     std::vector<ObjInfo> rows;
     sourceItem->getRows(rows);
+    listBox->updateContent();
     const auto found = std::find_if(rows.begin(), rows.end(), [&code](const ObjInfo& r) { return codeOf(r) == code; });
     if (found == rows.end()) {
         if (code.isEmpty()) {
@@ -245,7 +246,6 @@ void CLiteQuotationComponent::followLinkedCode(const juce::String& code) {
         return;
     }
     currentRow = static_cast<int>(found - rows.begin());
-    listBox->updateContent();
     listBox->selectRow(currentRow);
 }
 

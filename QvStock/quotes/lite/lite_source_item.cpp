@@ -76,6 +76,8 @@ void SourceItem::takeRows(const std::vector<ObjInfo>& records) {
     model->setPageSize(onScreen);
     model->setRows(rows);
     model->setVisibleRange(0, onScreen);
+    if (listBox != nullptr)
+        listBox->updateContent();
 }
 
 void SourceItem::showGroup(juce::String group) {

@@ -214,8 +214,8 @@ void CMyStockTabBarComponent::nameEditFinished(CMyStockBlockBtn* tab) {
     if (tab == nullptr)
         return;
     tab->setComponentID(tab->getButtonText());
-    const int result = store().addGroup(tab->getButtonText());
-    if (result == WatchListStore::groupCreated || result == WatchListStore::done)
+    store().addGroup(tab->getButtonText());
+    if (store().hasGroup(tab->getButtonText()))
         return;
     // No tab stands for a group that does not exist: it goes, and the last plain tab is chosen.
     const bool wasSelected = tab->getToggleState();
