@@ -147,9 +147,12 @@ void keyboardspirit::search(const juce::String& textToFind) {
     spirit_search::search(textToFind, results, categoryMask & 0xFF);
 }
 
+// Raised once as it shows: it stays on top of the main window while shown, and raising a desktop
+// window again is a round trip to the window system on every keystroke.
 void keyboardspirit::showInFront() {
-    if (!isVisible())
-        setVisible(true);
+    if (isVisible())
+        return;
+    setVisible(true);
     toFront(false);
 }
 

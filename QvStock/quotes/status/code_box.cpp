@@ -29,7 +29,9 @@ void MyEditor::resized() {
 }
 
 bool MyEditor::keyPressed(const juce::KeyPress& key) {
-    if (grabFocusOnKey)
+    // Asking for the focus the box already has would still ask the window system whether the
+    // window is showing, on every keystroke.
+    if (grabFocusOnKey && !hasKeyboardFocus(false))
         grabKeyboardFocus();
     const int code = key.getKeyCode();
     if (code <= 0)

@@ -122,21 +122,4 @@ bool shootAll(const juce::File& output) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::cerr << "usage: qv_kline_screenshots <output folder>\n";
-        return 2;
-    }
-    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    if (!output.createDirectory()) {
-        std::cerr << "cannot create " << output.getFullPathName() << "\n";
-        return 2;
-    }
-    makeXErrorsSurvivable();
-    bool ok = false;
-    {
-        juce::ScopedJuceInitialiser_GUI session;
-        ok = shootAll(output);
-    }
-    return ok ? 0 : 1;
-}
+int main(int argc, char* argv[]) { return runScreenshotProgram(argc, argv, "qv_kline_screenshots", shootAll); }
