@@ -81,6 +81,9 @@ void BM_KeystrokeToPaintedHits(benchmark::State& state) {
     auto& popup = session->status->getSearchPopup();
     juce::Image image(juce::Image::ARGB, StatusComponent::popupWidth, StatusComponent::popupHeight, true);
     int hits = 0;
+    // The first keystroke of each text also shows the popup window (maps and raises it, a round
+    // trip to the window system) and moves the focus into the code box.
+    std::chrono::duration<double> showing{};
     for (auto _ : state) {
         std::chrono::duration<double> elapsed{};
         for (const char* text : typedTexts) {
@@ -92,7 +95,10 @@ void BM_KeystrokeToPaintedHits(benchmark::State& state) {
                     juce::Graphics g(image);
                     popup.paintEntireComponent(g, false);
                 }
-                elapsed += std::chrono::steady_clock::now() - start;
+                const auto spent = std::chrono::steady_clock::now() - start;
+                elapsed += spent;
+                if (c == text)
+                    showing += spent;
                 hits += popup.getResults().getNumRows();
                 settle();
             }
@@ -103,6 +109,7 @@ void BM_KeystrokeToPaintedHits(benchmark::State& state) {
     }
     if (hits == 0)
         state.SkipWithError("the popup listed nothing");
+    state.counters["first_keys_ms"] = benchmark::Counter(showing.count() * 1000.0 / static_cast<double>(state.iterations()));
     benchmark::DoNotOptimize(image.getPixelAt(10, 40));
 }
 BENCHMARK(BM_KeystrokeToPaintedHits)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -80,6 +80,8 @@ void loadWatchLists() { MyStockLocalData::getInstance()->load(); }
 
 void releaseQuoteListServices() {
     StatusBar::installMaker({});
+    RecentBrowseList::install(nullptr);
+    WatchListStore::install(nullptr);
     CRecentBrowseDataMgr::deleteInstance();
     MyStockLocalData::deleteInstance();
     ChooseBlockPanel::deleteInstance();

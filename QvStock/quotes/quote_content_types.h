@@ -18,6 +18,6 @@ void registerQuoteContentTypes();
 void installQuoteListServices(CurrentAccount* account);
 // Loads the current account's watch lists (after a login, on a refresh).
 void loadWatchLists();
-// Deletes the recently viewed list and the watch-list store (which save themselves), the two group
-// panels and the catalogue; at shutdown, before the data module ends.
+// Uninstalls and deletes the recently viewed list and the watch-list store (which save themselves),
+// the two group panels and the catalogue; at shutdown, before the data module ends.
 void releaseQuoteListServices();

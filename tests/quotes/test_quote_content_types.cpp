@@ -1,10 +1,11 @@
 // The content types of the quote lists: made by name (placeholders until the lists are built),
 // the ranking and sector lists by their whole name, and the lite quotation taking the page's
-// linkages into its properties.
+// linkages into its properties; the services the quote lists install are gone after their release.
 #include <gtest/gtest.h>
 
 #include "app/components/content_factory.h"
 #include "app/components/placeholder_content.h"
+#include "app/components/watch_list_store.h"
 #include "quote_doubles.h"
 #include "quotes/lite/lite_quotation_component.h"
 #include "quotes/mystock/my_stock_component.h"
@@ -90,4 +91,14 @@ TEST(QuoteTypes, TheLiteQuotationTakesThePageLinkages) {
     ContentRequest list{"ReportList", object(), {}, {}, 2, "__default"};
     ContentFactory::getInstance().takePageLinkages(list);
     EXPECT_EQ(juce::JSON::toString(list.properties, true), "{}") << "the quote table takes none";
+}
+
+TEST(QuoteTypes, ReleasedServicesCanNoLongerBeReached) {
+    // At shutdown the list and the store are deleted: nothing may still find them installed.
+    installQuoteListServices(nullptr);
+    ASSERT_NE(WatchListStore::installed(), nullptr);
+    ASSERT_NE(RecentBrowseList::installed(), nullptr);
+    releaseQuoteListServices();
+    EXPECT_EQ(WatchListStore::installed(), nullptr);
+    EXPECT_EQ(RecentBrowseList::installed(), nullptr);
 }

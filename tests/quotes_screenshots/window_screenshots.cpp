@@ -189,7 +189,7 @@ private:
         return waitFor([&] {
             return popup.isVisible() && popup.getResults().getNumRows() > 0 &&
                    codeOf(popup.getResults().getItem(popup.getListBox().getSelectedRow())) == code;
-        }, 5000);
+        });
     }
 
     bool shootKeyboardSearch() {
@@ -208,7 +208,7 @@ private:
         ok = shootWithPopup("keyboard_search_szzs") && ok;
         press(juce::KeyPress(juce::KeyPress::returnKey));
         if (!waitFor([&] { return content.getCurrentPage().name == "min.json" && content.getCurrentPage().code == "SH000001"; },
-                     5000))
+                     screenshots::timeoutMs))
             return fail("Return did not open min.json of SH000001");
         return ok;
     }
@@ -224,11 +224,11 @@ private:
                 list = dialog != nullptr ? dynamic_cast<CodeList*>(dialog->getContentComponent()) : nullptr;
             }
             return list != nullptr;
-        }, 5000);
+        });
         if (list == nullptr)
             return fail("the 添加股票 dialog did not open");
         list->getSearchBox().setText("600", true);
-        if (!waitFor([&] { return list->getNumRows() > 0; }, 5000))
+        if (!waitFor([&] { return list->getNumRows() > 0; }))
             return fail("the 添加股票 dialog found nothing for 600");
         letMessagesRun(300);
         const bool ok = writeScreenshot(*dialog, file("add_stock"));
