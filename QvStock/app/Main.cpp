@@ -1,9 +1,8 @@
 // Program entry: the application object. Its start-up and shutdown road is the StartupSequence.
 #include <JuceHeader.h>
 
-#include "account/users/user_mgr.h"
+#include "app/main/program_hooks.h"
 #include "app/main/startup.h"
-#include "quotes/quote_content_types.h"
 
 class QvStockApplication : public juce::JUCEApplication {
 public:
@@ -13,11 +12,7 @@ public:
 
     // The command line is ignored.
     void initialise(const juce::String&) override {
-        startup.setHooks({[] {
-                              installQuoteListServices(CUserMgr::getInstance());
-                              loadWatchLists();
-                          },
-                          loadWatchLists, releaseQuoteListServices});
+        startup.setHooks(programHooks());
         startup.initialise(getApplicationName());
     }
     void shutdown() override { startup.shutdown(); }

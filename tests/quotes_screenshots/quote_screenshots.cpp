@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/Qvdata.h"
+#include "app/desktop/plain_program.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "quotes/list/quotation_view_base.h"
@@ -17,20 +18,17 @@
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/store/my_stock_local_data.h"
-
-#include "../app/test_support/screenshot_program.h"
+#include "screenshot_support.h"
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+using screenshots::fail;
+using screenshots::timeoutMs;
+using screenshots::waitFor;
+
 constexpr int changeColumn = 5;  // "涨幅%" in column set 0
 
 juce::String u(const char* text) { return juce::String::fromUTF8(text); }
-
-bool fail(const char* what) {
-    std::cerr << what << "\n";
-    return false;
-}
 
 class NoReply : public Quote_recv_callback {
 public:

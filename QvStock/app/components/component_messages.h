@@ -48,6 +48,8 @@ inline constexpr const char* mainComponent = "MAINCOMPONENT";
 inline constexpr const char* mainWindowSender = "MainComponent";
 // The keyboard search popup.
 inline constexpr const char* keyboardSearch = "KEYBOARDSPIRIT";
+// The sender of the page requests of the status bar's index tickers.
+inline constexpr const char* statusBarSender = "Status";
 // The past-day minute chart and the dialog that sends to it.
 inline constexpr const char* pastDayMinuteChart = "Dlg_MinuteView";
 inline constexpr const char* pastDayMinuteDialog = "MinuteDlg";

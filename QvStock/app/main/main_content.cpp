@@ -11,6 +11,7 @@
 #include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
+#include "app/components/recent_browse.h"
 #include "app/keys/key_dispatcher.h"
 #include "app/layout/base_content.h"
 #include "app/main/pushed_messages.h"
@@ -44,12 +45,6 @@ public:
     }
 };
 
-// Holds the status bar's place until the quote lists bring the status bar.
-class StatusBarPlaceholder : public juce::Component {
-public:
-    void paint(juce::Graphics& g) override { g.fillAll(findColour(colour_ids::componentBackground)); }
-};
-
 }  // namespace
 
 MainContentComponent::DataModule& MainContentComponent::dataModule() {
@@ -70,7 +65,7 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
     pageTabs->setListener(this);
     addAndMakeVisible(*pageTabs);
     replacePageContainer();
-    statusBar = std::make_unique<StatusBarPlaceholder>();
+    statusBar = StatusBar::make();
     addAndMakeVisible(*statusBar);
     backQueue.setListener(this);
 
@@ -89,6 +84,8 @@ MainContentComponent::~MainContentComponent() {
     connectionCallback->clearListener();
     connectionCallback.reset();
     messageCallback->clearListener();
+    if (auto* recent = RecentBrowseList::installed())
+        recent->clearListeners();
 
     pageTabs.reset();
     page.reset();
@@ -102,7 +99,7 @@ MainContentComponent::~MainContentComponent() {
     CustomMgr::deleteInstance();
 }
 
-void MainContentComponent::setStatusBar(std::unique_ptr<juce::Component> bar) {
+void MainContentComponent::setStatusBar(std::unique_ptr<StatusBar> bar) {
     statusBar = std::move(bar);
     if (statusBar != nullptr)
         addAndMakeVisible(*statusBar);
@@ -112,6 +109,10 @@ void MainContentComponent::setStatusBar(std::unique_ptr<juce::Component> bar) {
 void MainContentComponent::setNotificationSound(std::function<void()> play) { notificationSound = std::move(play); }
 
 CurrentAccount& MainContentComponent::getAccount() { return *CUserMgr::getInstance(); }
+
+bool MainContentComponent::offerKeyToSearch(const juce::KeyPress& key) {
+    return statusBar != nullptr && statusBar->offerKey(key);
+}
 
 void MainContentComponent::openFormulaManager() { reportUnavailable(juce::String::fromUTF8("公式管理器")); }
 
@@ -362,8 +363,12 @@ void MainContentComponent::handOverArrived(int what, const juce::String& text) {
 }
 
 void MainContentComponent::handleConnectionStatus(int status) {
-    if (status == Quote_conn_callback::Open && page != nullptr)
+    if (status != Quote_conn_callback::Open)
+        return;
+    if (page != nullptr)
         page->resubscribeAll();
+    if (statusBar != nullptr)
+        statusBar->connectionOpened();
 }
 
 void MainContentComponent::handlePushedText(const juce::String& text) {
@@ -405,4 +410,6 @@ void MainContentComponent::paint(juce::Graphics& g) { g.fillAll(findColour(colou
 void MainContentComponent::minimisationStateChanged(bool isNowMinimised) {
     if (page != nullptr)
         page->minimisationStateChanged(isNowMinimised);
+    if (statusBar != nullptr)
+        statusBar->mainWindowMinimised(isNowMinimised);
 }

@@ -8,8 +8,9 @@
 // connection makes the current page request its data again) and subscribes the push channel
 // (unread counts and notices set the menu strip's marks and play the notification sound).
 //
-// The menu commands and the keys act through it (ShellHost). The status bar is a placeholder
-// until the quote lists bring theirs (setStatusBar).
+// The menu commands and the keys act through it (ShellHost). The status bar is the one the quote
+// lists install (StatusBar::make); keys typed without shift, ctrl or alt go to its keyboard
+// search first.
 // Message thread only, apart from the data module's callbacks, which hand over to it.
 #pragma once
 
@@ -20,6 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/components/base_component.h"
+#include "app/components/status_bar.h"
 #include "app/components/text_command.h"
 #include "app/host/shell_host.h"
 #include "app/main/data_callbacks.h"
@@ -84,15 +86,15 @@ public:
     explicit MainContentComponent(DataModule& dataModule = MainContentComponent::dataModule());
     ~MainContentComponent() override;
 
-    // Replaces the status bar placeholder.
-    void setStatusBar(std::unique_ptr<juce::Component> statusBar);
+    // Replaces the status bar.
+    void setStatusBar(std::unique_ptr<StatusBar> statusBar);
     // What plays the notification sound (the sound player by default).
     void setNotificationSound(std::function<void()> play);
     // What loads the account's data again on a refresh (the watch lists), before the page's
     // contents are told that it was reloaded.
     void setDataReload(std::function<void()> reload) { dataReload = std::move(reload); }
 
-    juce::Component* getStatusBar() const noexcept { return statusBar.get(); }
+    StatusBar* getStatusBar() const noexcept { return statusBar.get(); }
     MenuCommands& getMenuCommands() const noexcept { return *commands; }
 
     // ---- ShellHost ----------------------------------------------------------------------------
@@ -105,8 +107,8 @@ public:
     MainMenuComponent* getMainMenu() override { return mainMenu.get(); }
     LabelPageComponent* getPageTabs() override { return pageTabs.get(); }
     CurrentAccount& getAccount() override;
-    // The keyboard search comes with the status bar; until then it takes no key.
-    bool offerKeyToSearch(const juce::KeyPress& key) override { return false; }
+    // The status bar's keyboard search.
+    bool offerKeyToSearch(const juce::KeyPress& key) override;
     // The account switch: the main window hides while the login dialog runs (without the
     // pre-market loading); after a login the menu strip is built anew for the new menu tree.
     // False when the login was cancelled (nothing changes).
@@ -184,7 +186,7 @@ private:
     std::unique_ptr<MainMenuComponent> mainMenu;
     std::unique_ptr<LabelPageComponent> pageTabs;
     std::unique_ptr<BaseContent> page;
-    std::unique_ptr<juce::Component> statusBar;
+    std::unique_ptr<StatusBar> statusBar;
     CBackQueue backQueue;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::shared_ptr<ConnectionStatus_CallBack> connectionCallback;

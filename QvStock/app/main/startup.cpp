@@ -4,7 +4,9 @@
 #include "account/premarket/premarket_data.h"
 #include "account/users/user_mgr.h"
 #include "app/about/audio_play.h"
+#include "app/commands/unavailable.h"
 #include "app/components/component_mgr.h"
+#include "app/components/web_popup.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/search_registration.h"
@@ -40,6 +42,10 @@ StartupSequence::~StartupSequence() { upgradeLauncher.reset(); }
 void StartupSequence::initialise(const juce::String& appName) {
     windowName = appName;
     Qvdata_init(0);
+    // No pop-up web window yet: a news link says so.
+    web_popup::install([](const juce::String&, bool, const juce::String&) {
+        reportUnavailable(juce::String::fromUTF8("资讯详情"));
+    });
     // The skins first: every window draws with the stored one.
     CLookAndFeelMgr::getInstance();
     auto* formulas = formula::CFormulaMgr::getInstance();

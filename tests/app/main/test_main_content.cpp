@@ -6,6 +6,7 @@
 #include "app/components/base_component.h"
 #include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
+#include "app/components/status_bar.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/layout/base_content.h"
 #include "app/main/pushed_messages.h"
@@ -144,6 +145,63 @@ TEST_F(MainContentTest, NoPushReachesTheContentOnceItIsGone) {
     content.reset();
     callback->recv(R"({"type":2})");
     runMessages(50);
+}
+
+// Records what the main content asks of its status bar, and on which thread.
+class RecordingStatusBar : public StatusBar {
+public:
+    bool offerKey(const juce::KeyPress& key) override {
+        offered.push_back(key);
+        return takesKeys;
+    }
+    void connectionOpened() override {
+        ++opened;
+        openedOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
+    void mainWindowMinimised(bool minimised) override { minimisedStates.push_back(minimised); }
+
+    std::vector<juce::KeyPress> offered;
+    bool takesKeys = true;
+    int opened = 0;
+    bool openedOnMessageThread = false;
+    std::vector<bool> minimisedStates;
+};
+
+TEST_F(MainContentTest, TheStatusBarHearsKeysTheReopenedConnectionAndMinimising) {
+    auto owned = std::make_unique<RecordingStatusBar>();
+    auto* bar = owned.get();
+    content->setStatusBar(std::move(owned));
+    EXPECT_EQ(content->getStatusBar(), bar);
+    EXPECT_EQ(bar->getHeight(), StatusBar::preferredHeight);
+    EXPECT_EQ(bar->getBottom(), content->getHeight());
+
+    EXPECT_TRUE(content->offerKeyToSearch(juce::KeyPress('6')));
+    bar->takesKeys = false;
+    EXPECT_FALSE(content->offerKeyToSearch(juce::KeyPress(juce::KeyPress::F5Key)));
+    ASSERT_EQ(bar->offered.size(), 2u);
+
+    // The data module reports from its connection keeper; the status bar hears it on the
+    // message thread, only for an open connection.
+    auto connection = data.connection.lock();
+    ASSERT_NE(connection, nullptr);
+    for (unsigned short status : {Quote_conn_callback::Failed, Quote_conn_callback::Open, Quote_conn_callback::Closed}) {
+        std::thread keeper([&connection, status] { connection->onStatus(status); });
+        keeper.join();
+    }
+    EXPECT_TRUE(runUntil([bar] { return bar->opened > 0; }));
+    runMessages(50);
+    EXPECT_EQ(bar->opened, 1);
+    EXPECT_TRUE(bar->openedOnMessageThread);
+
+    content->minimisationStateChanged(true);
+    content->minimisationStateChanged(false);
+    EXPECT_EQ(bar->minimisedStates, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MainContentTest, WithoutTheQuoteListsThePlainStripTakesNoKey) {
+    ASSERT_NE(content->getStatusBar(), nullptr);
+    EXPECT_EQ(StatusBar::current(), content->getStatusBar());
+    EXPECT_FALSE(content->offerKeyToSearch(juce::KeyPress('6')));
 }
 
 TEST_F(MainContentTest, TabTitleOfAPageWithoutMainModuleIsItsOwnTitle) {

@@ -295,6 +295,8 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     out["label_page_close.png"] = icon(12, p.style == 0 ? juce::Colours::white : p.accent,
                                        [](Sketch& s) { glyphCross(s, 5.0f); }, 3.0f);
     out["add_mystock_normal.png"] = addToWatchList(p);
+    // The magnifier at the right end of the status bar's code box.
+    out["keyspirit_search.png"] = padded(15, 14, 13, p.glyph, glyphMagnifier, 2.0f);
     out["arrow_up.png"] = icon(16, p.glyph, [](Sketch& s) { glyphChevron(s, true); }, 2.6f);
     out["arrow_up_hover.png"] = icon(16, p.glyphHot, [](Sketch& s) { glyphChevron(s, true); }, 2.6f);
     out["arrow_down.png"] = icon(16, p.glyph, [](Sketch& s) { glyphChevron(s, false); }, 2.6f);

@@ -30,11 +30,6 @@ constexpr int loginTimeoutMs = 60000;
 constexpr const char* demoPhone = "13800138000";
 constexpr const char* demoCode = "135790";
 
-bool fail(const char* what) {
-    std::cerr << what << "\n";
-    return false;
-}
-
 // Types the demo account's phone and code as a user does.
 bool typeInDemoAccount(StartupSequence& startup, CLoginQva& page) {
     page.getUserBox().setText(demoPhone, juce::sendNotification);

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Lays out a run folder of its own, starts the local gateway on a free port replaying a trading
-# day quickly (so that prices move whatever the time), and runs the quote-list screenshots in it.
-# usage: quote_screenshots.sh BUILD_DIR SCREENSHOT_PROGRAM OUTPUT_DIR
+# day quickly (so that prices move whatever the time), and runs the program in it with the rest of
+# the arguments: the quote-list screenshots (their output folder) and the keyboard search benchmark.
+# usage: run_with_gateway.sh BUILD_DIR PROGRAM [ARGUMENT...]
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$1"
-program="$2"
-output="$3"
+program="$(realpath "$2")"
+shift 2
 run="$(mktemp -d "${TMPDIR:-/tmp}/qv_quotes.XXXXXX")"
 gateway=""
 cleanup() {
@@ -36,6 +37,5 @@ with open(path, "w", encoding="utf-8") as f:
     json.dump(settings, f, ensure_ascii=False, indent=2)
 PY
 
-mkdir -p "$output"
 cd "$run"
-"$program" "$output"
+"$program" "$@"
