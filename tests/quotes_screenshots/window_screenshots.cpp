@@ -259,7 +259,7 @@ bool run(const juce::File& output) {
     letMessagesRun(300);
     bool ok = startup.getLoginPage() != nullptr;
     if (ok) {
-        startup.getLoginPage()->getLoginButton().triggerClick();
+        startup.getLoginPage()->getGuestLink().triggerClick();
         ok = waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }) && startup.getMainWindow() != nullptr;
     }
     if (!ok) {
