@@ -9,7 +9,9 @@
 #include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
+#include "app/components/web_page_title.h"
 #include "app/keys/key_dispatcher.h"
+#include "app/keys/page_back.h"
 #include "app/layout/base_content.h"
 #include "app/login_stub/user_mgr.h"
 #include "app/main/pushed_messages.h"
@@ -19,6 +21,8 @@
 #include "app/security/security_lookup.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/colour_ids.h"
+#include "web/browser/host_texts.h"
+#include "web/browser/web_component_mgr.h"
 
 namespace {
 
@@ -171,6 +175,8 @@ void MainContentComponent::setCurrentPageTitle(const juce::String& title) {
         pageTabs->setSelectedTitle(title);
 }
 
+void MainContentComponent::goHome() { goBackInHistory(*this); }
+
 bool MainContentComponent::onBack(CBackQueue*, const std::string& pageName, const std::string& code,
                                   const juce::String& blockPath, int typeLinkage, const juce::String& sourceLinkage) {
     if (pageName.empty())
@@ -190,6 +196,12 @@ void MainContentComponent::pageTabSelected(LabelPageComponent*, const juce::Stri
 void MainContentComponent::pageTabClosed(LabelPageComponent*, const juce::String&) {
     if (backQueue.back().empty())
         showPage(PageRequest{kHomePage, kHomeCode, {}, 0, {}}, true);
+}
+
+juce::String MainContentComponent::getWebPageTitle(LabelPageComponent*) {
+    auto* module = page != nullptr ? page->findMainModule() : nullptr;
+    const auto* webPage = dynamic_cast<const WebPageTitle*>(module);
+    return webPage != nullptr ? webPage->getWebPageTitle() : juce::String();
 }
 
 juce::String MainContentComponent::getDataPageTitle(LabelPageComponent*, const juce::String& pageNameText) {
@@ -327,6 +339,9 @@ void MainContentComponent::handleBrowserHostText(const juce::String& text) {
         return;
     CComponentMgr::getInstance()->broadcastToWebPages(
         component_messages::BrowserHostText{values["Text"], values["ID"], values["CEF_HWND"]}.text());
+    if (values["Text"] == host_texts::windowReady)
+        CWebComponentMgr::getInstance()->adoptBrowserWindow(values["ID"].getLargeIntValue(),
+                                                            values["CEF_HWND"].getLargeIntValue());
 }
 
 // ---- the data module's reports ------------------------------------------------------------------

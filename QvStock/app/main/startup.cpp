@@ -3,6 +3,7 @@
 #include "QvData2/Qvdata.h"
 #include "app/about/audio_play.h"
 #include "app/components/component_mgr.h"
+#include "app/components/token_address.h"
 #include "app/login_stub/guest_reply.h"
 #include "app/login_stub/user_mgr.h"
 #include "app/main/main_content.h"
@@ -15,6 +16,9 @@
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/upgrade_launcher.h"
+#include "web/browser/web_component_mgr.h"
+#include "web/dialog/web_dialog.h"
+#include "web/quote_feed/global_quote_data_mgr.h"
 
 namespace {
 
@@ -40,6 +44,7 @@ StartupSequence::~StartupSequence() { upgradeLauncher.reset(); }
 void StartupSequence::initialise(const juce::String& appName) {
     windowName = appName;
     Qvdata_init(0);
+    token_address::setLoginTokenSource(CUserMgr::getToken);
     // The skins first: every window draws with the stored one.
     CLookAndFeelMgr::getInstance();
     auto* formulas = formula::CFormulaMgr::getInstance();
@@ -116,10 +121,16 @@ void StartupSequence::shutdown() {
     releaseLoginPage();
     formula::CFormulaMgr::releaseInstance();
     loader.reset();
+    // The windows that borrow browser views park them before the pool ends the views' hosts.
+    WebDialog::deleteInstance();
     CLookAndFeelMgr::deleteInstance();
+    CWebComponentMgr::deleteInstance();
     CComponentMgr::deleteInstance();
     MenuPropery::deleteInstance();
     CUserMgr::deleteInstance();
     CAudioPlay::deleteInstance();
+    token_address::setLoginTokenSource(nullptr);
     Qvdata_fini();
+    // Last: no quote can arrive once the data module has ended.
+    Global_QuoteDataMgr::deleteInstance();
 }

@@ -6,8 +6,9 @@
 //  when the loading is done: the login page goes, the function keys and formulas are
 //    registered with the keyboard search, the main window opens on the home page, and the
 //    upgrade launcher starts;
-//  shutdown: the main window, the application-wide managers in a fixed order, then
-//    Qvdata_fini; the upgrade launcher last.
+//  shutdown: the main window, the application-wide managers in a fixed order (the pop-up web
+//    window before the browser pool), then Qvdata_fini and the web pages' quote feed; the upgrade
+//    launcher last.
 // Closing the login page quits without a main window. Message thread only.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include "app/login_stub/premarket_loader.h"
 #include "app/login_stub/user_mgr.h"
 #include "app/main/search_registration.h"
-#include "app/main/token_address.h"
+#include "app/components/token_address.h"
 #include "app/skin/menu_property.h"
 #include "formula/formula_store.h"
 #include "formula/gbk_text.h"
