@@ -13,8 +13,6 @@ namespace {
 
 using namespace web_test;
 
-const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession(registerWebContentTypes));
-
 std::string readBytes(const juce::File& file) {
     std::ifstream in(file.getFullPathName().toStdString(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

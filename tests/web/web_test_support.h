@@ -36,6 +36,10 @@
 
 namespace web_test {
 
+// One JUCE session for the program, with the web pages' content types registered.
+inline ::testing::Environment* const juceSession =
+    ::testing::AddGlobalTestEnvironment(new ContentSession(registerWebContentTypes));
+
 inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // Runs the message loop until the condition holds, for at most ten seconds.

@@ -3,17 +3,15 @@
 #include "app/components/component_messages.h"
 #include "app/components/token_address.h"
 #include "app/constants/app_constants.h"
-#include "app/skin/look_and_feel_mgr.h"
 #include "platform/copy_data.h"
 #include "platform/settings.h"
 #include "web/browser/cef_browser.h"
 #include "web/browser/host_texts.h"
 #include "web/browser/web_component_mgr.h"
+#include "web/page_style.h"
 #include "web/url_text.h"
 
 namespace {
-
-juce::String styleName() { return juce::String(CLookAndFeelMgr::getInstance()->getStyleName()); }
 
 // The news page of the API service that shows another page inside it.
 juce::String wrapPrefix() {
@@ -80,7 +78,7 @@ void WebDialog::setAddress(const juce::String& pageAddress, bool wrap) {
 }
 
 juce::String WebDialog::fillPlaceholders(const juce::String& text) const {
-    return token_address::fillTokenPlaceholder(text, token_address::loginToken()).replace("#style#", styleName());
+    return token_address::fillTokenPlaceholder(text, token_address::loginToken()).replace("#style#", currentStyleName());
 }
 
 bool WebDialog::isQuestionPageShowing() const { return isVisible() && questionPage; }
@@ -90,7 +88,7 @@ juce::String WebDialog::bridgeSenderName() const { return component_names::webDi
 void WebDialog::paint(juce::Graphics& g) {
     juce::DocumentWindow::paint(g);
     if (auto* view = dynamic_cast<CCefBrowser*>(browser); view != nullptr && owner != nullptr)
-        view->launchHost(styleName());
+        view->launchHost(currentStyleName());
 }
 
 void WebDialog::closeButtonPressed() {

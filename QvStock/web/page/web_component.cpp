@@ -5,17 +5,15 @@
 #include "app/components/token_address.h"
 #include "app/security/security_lookup.h"
 #include "app/skin/colour_ids.h"
-#include "app/skin/look_and_feel_mgr.h"
 #include "web/browser/cef_browser.h"
 #include "web/browser/host_texts.h"
 #include "web/browser/web_component_mgr.h"
+#include "web/page_style.h"
 #include "web/page/page_address.h"
 #include "web/quote_feed/global_quote_data_mgr.h"
 #include "web/url_text.h"
 
 namespace {
-
-juce::String styleName() { return juce::String(CLookAndFeelMgr::getInstance()->getStyleName()); }
 
 // An id or window handle of a host text: a decimal number, or nothing (-1, which no view has).
 juce::int64 hostNumber(const juce::String& text) {
@@ -75,7 +73,7 @@ juce::String Web_Component::buildAddress(const juce::String& templateText, const
     if (watchLists != nullptr)
         watchLists->copyGroupCodes(WatchListStore::defaultGroupKey(), values.watchListCodes);
     values.token = token_address::loginToken();
-    values.style = styleName();
+    values.style = currentStyleName();
     values.makerHosts = token_address::makerHosts();
     return fillPageAddress(templateText, values);
 }
@@ -106,7 +104,7 @@ void Web_Component::sendClientData() {
 
 void Web_Component::paint(juce::Graphics& g) {
     if (auto* view = hostView(); view != nullptr && getParentComponent() != nullptr)
-        view->launchHost(styleName());
+        view->launchHost(currentStyleName());
     g.fillAll(findColour(colour_ids::componentBackground));
     g.setColour(findColour(colour_ids::shellPanelText));
     g.drawText("Loading...", getLocalBounds(), juce::Justification::centred);

@@ -12,8 +12,6 @@ namespace {
 
 using namespace web_test;
 
-const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession(registerWebContentTypes));
-
 constexpr int kHostWait = 60000;
 
 class LiveHost : public WebTest {
