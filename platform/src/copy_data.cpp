@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -58,13 +59,17 @@ constexpr const char* kHandleField = "|CEF_HWND!";
 
 }  // namespace
 
-std::string encodeCopyData(const CopyData& message) {
+std::string encodeCopyData(std::int32_t id, std::int64_t senderHandle, std::string_view payload) {
     std::string packet;
-    packet.reserve(kCopyDataHeaderSize + message.payload.size());
-    putLittleEndian(packet, message.id);
-    putLittleEndian(packet, message.senderHandle);
-    packet += message.payload;
+    packet.reserve(kCopyDataHeaderSize + payload.size());
+    putLittleEndian(packet, id);
+    putLittleEndian(packet, senderHandle);
+    packet += payload;
     return packet;
+}
+
+std::string encodeCopyData(const CopyData& message) {
+    return encodeCopyData(message.id, message.senderHandle, message.payload);
 }
 
 std::optional<CopyData> decodeCopyData(const char* bytes, std::size_t size) {
@@ -115,6 +120,8 @@ struct CopyDataChannel::Impl {
     std::size_t queuedBytes = 0;
     // A packet taken off the queue and not yet written (or put back).
     bool writing = false;
+    // The channel's thread waits without looking at the queue: a sender must wake it.
+    bool writerIdle = true;
 
     void run();
     void acceptWaiting();
@@ -123,12 +130,14 @@ struct CopyDataChannel::Impl {
     // Writes queued packets while the connection takes them; false when it has ended.
     bool writeQueued(int fd);
     void dropQueued();
-    bool hasQueued();
+    // Whether the coming wait is also one for the connection to take more; when not, senders
+    // wake the thread.
+    bool waitsToWrite();
 };
 
 void CopyDataChannel::Impl::run() {
     while (true) {
-        const bool sending = !connections.empty() && hasQueued();
+        const bool sending = waitsToWrite();
         std::vector<pollfd> waits{{stopper.readFd(), POLLIN, 0}, {listener->fd(), POLLIN, 0},
                                   {outgoingWaker.readFd(), POLLIN, 0}};
         for (std::size_t i = 0; i < connections.size(); ++i)
@@ -154,36 +163,42 @@ void CopyDataChannel::Impl::run() {
     }
 }
 
-bool CopyDataChannel::Impl::hasQueued() {
+bool CopyDataChannel::Impl::waitsToWrite() {
     std::lock_guard<std::mutex> lock(queueMutex);
-    return !outgoing.empty();
+    writerIdle = connections.empty() || outgoing.empty();
+    return !writerIdle;
 }
 
 bool CopyDataChannel::Impl::writeQueued(int fd) {
     while (true) {
-        std::string packet;
+        // What is queued is taken at once, so that senders meet the lock once per batch.
+        std::deque<std::string> batch;
         {
             std::lock_guard<std::mutex> lock(queueMutex);
             if (outgoing.empty()) return true;
-            packet = std::move(outgoing.front());
-            outgoing.pop_front();
+            batch.swap(outgoing);
             writing = true;
         }
-        const auto written = ::send(fd, packet.data(), packet.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-        const int error = errno;
+        std::size_t writtenBytes = 0;
+        auto next = batch.begin();
+        int error = 0;
+        for (; next != batch.end(); ++next) {
+            if (::send(fd, next->data(), next->size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+                error = errno;
+                break;
+            }
+            writtenBytes += next->size();
+        }
         std::lock_guard<std::mutex> lock(queueMutex);
         writing = false;
-        if (written >= 0) {
-            queuedBytes -= packet.size();
+        queuedBytes -= writtenBytes;
+        if (next == batch.end()) {
             if (outgoing.empty()) queueEmptied.notify_all();
             continue;
         }
-        if (error == EAGAIN || error == EINTR) {
-            outgoing.push_front(std::move(packet));
-            return true;
-        }
-        outgoing.push_front(std::move(packet));
-        return false;
+        // The packets not written go back in front of those queued meanwhile.
+        outgoing.insert(outgoing.begin(), std::make_move_iterator(next), std::make_move_iterator(batch.end()));
+        return error == EAGAIN || error == EINTR;
     }
 }
 
@@ -251,17 +266,22 @@ void CopyDataChannel::start(pid_t child, Handler handler) {
 }
 
 bool CopyDataChannel::send(const CopyData& message) {
-    if (message.payload.size() > kMaxCopyDataPayload) return false;
-    auto packet = encodeCopyData(message);
-    bool wasEmpty;
+    return send(message.id, message.senderHandle, message.payload);
+}
+
+bool CopyDataChannel::send(std::int32_t id, std::int64_t senderHandle, std::string_view payload) {
+    if (payload.size() > kMaxCopyDataPayload) return false;
+    auto packet = encodeCopyData(id, senderHandle, payload);
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(impl_->queueMutex);
         if (impl_->queuedBytes + packet.size() > kMaxQueuedCopyDataBytes) return false;
-        wasEmpty = impl_->outgoing.empty();
+        wake = impl_->writerIdle;
+        impl_->writerIdle = false;
         impl_->queuedBytes += packet.size();
         impl_->outgoing.push_back(std::move(packet));
     }
-    if (wasEmpty) impl_->outgoingWaker.wake();
+    if (wake) impl_->outgoingWaker.wake();
     return true;
 }
 

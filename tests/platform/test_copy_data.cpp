@@ -219,6 +219,30 @@ TEST_F(CopyDataTest, MessagesToTheChildGoOutOnItsConnectionInOrder) {
     EXPECT_TRUE(child->end());
 }
 
+// The channel's thread is woken only while it waits without looking at the queue: messages sent
+// in bursts, with pauses that let it fall idle between them, must all go out, in order.
+TEST_F(CopyDataTest, BurstsWithPausesBetweenThemAllGoOutInOrder) {
+    auto channel = openChannel("bursts");
+    ASSERT_TRUE(channel);
+    auto child = startChild(*channel, {"echo"});
+    ASSERT_TRUE(child);
+    channel->start(child->pid(), collector());
+    std::vector<std::string> expected;
+    int number = 0;
+    for (const int burst : {1, 40, 1, 1, 200, 3}) {
+        for (int i = 0; i < burst; ++i, ++number) {
+            const auto text = "m" + std::to_string(number);
+            ASSERT_TRUE(channel->send(number, 9, text));
+            expected.push_back("ID!" + std::to_string(number) + "|Text!echo:" + text + "|CEF_HWND!9|");
+        }
+        EXPECT_TRUE(channel->flush(std::chrono::milliseconds(10000))) << "a burst stayed in the queue";
+        std::this_thread::sleep_for(5ms);
+    }
+    for (int i = 0; i < 1000 && received().size() < expected.size(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(received(), expected);
+    EXPECT_TRUE(child->end());
+}
+
 TEST_F(CopyDataTest, AChildThatStopsReadingNeverHoldsTheSender) {
     auto channel = openChannel("brovo");
     ASSERT_TRUE(channel);

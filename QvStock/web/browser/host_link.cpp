@@ -88,7 +88,7 @@ void HostLink::setIdentity(std::int32_t newId, std::int64_t newWindow) {
 
 bool HostLink::send(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex);
-    return channel != nullptr && channel->send({id.load(), window.load(), text});
+    return channel != nullptr && channel->send(id.load(), window.load(), text);
 }
 
 bool HostLink::isRunning() {

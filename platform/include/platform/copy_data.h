@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -37,6 +38,7 @@ constexpr std::size_t kMaxQueuedCopyDataBytes = 8 * 1024 * 1024;
 constexpr int kCopyDataCommand = 74;
 
 std::string encodeCopyData(const CopyData& message);
+std::string encodeCopyData(std::int32_t id, std::int64_t senderHandle, std::string_view payload);
 // Nothing for a packet shorter than the header or with more than kMaxCopyDataPayload payload bytes.
 std::optional<CopyData> decodeCopyData(const char* bytes, std::size_t size);
 
@@ -80,6 +82,8 @@ public:
     // the queue holds kMaxQueuedCopyDataBytes already (a child that stopped reading). Queued
     // messages are dropped when the child's last connection ends.
     bool send(const CopyData& message);
+    // The same, the payload read where it lies (copied once, into the packet).
+    bool send(std::int32_t id, std::int64_t senderHandle, std::string_view payload);
     // Waits at most limit until the child has taken every queued message; false when some remain.
     bool flush(std::chrono::milliseconds limit);
 
