@@ -10,7 +10,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/Qvdata.h"
-#include "app/desktop/plain_program.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "quotes/list/quotation_view_base.h"
@@ -18,6 +17,7 @@
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "screenshot_main.h"
 
 namespace {
 
@@ -25,22 +25,6 @@ constexpr int timeoutMs = 60000;
 constexpr int changeColumn = 5;  // "涨幅%" in column set 0
 
 juce::String u(const char* text) { return juce::String::fromUTF8(text); }
-
-template <typename Condition>
-bool waitFor(Condition condition, int ms) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
-
-bool fail(const char* what) {
-    std::cerr << what << "\n";
-    return false;
-}
 
 class NoReply : public Quote_recv_callback {
 public:
@@ -204,20 +188,6 @@ bool run(const juce::File& output) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::cerr << "usage: qv_quote_screenshots <output folder>\n";
-        return 2;
-    }
-    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    if (!output.createDirectory()) {
-        std::cerr << "cannot create " << output.getFullPathName() << "\n";
-        return 2;
-    }
-    makeXErrorsSurvivable();
-    bool ok = false;
-    {
-        juce::ScopedJuceInitialiser_GUI session;
-        ok = run(output);
-    }
-    return ok ? 0 : 1;
+    return runScreenshotProgram(argc, argv, 1, "qv_quote_screenshots <output folder>",
+                                [](const juce::File& output, char**) { return run(output); });
 }

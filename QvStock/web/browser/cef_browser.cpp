@@ -115,13 +115,20 @@ void CCefBrowser::showHostWindow(bool show) {
     if (surface == nullptr)
         return;
     // The socket's window is mapped while the socket sits in a window of ours, and goes with it.
-    if (show && surface->getParentComponent() != this)
-        addAndMakeVisible(*surface);
-    else if (!show && surface->getParentComponent() == this)
+    if (show) {
+        if (surface->getParentComponent() != this)
+            addAndMakeVisible(*surface);
+        // The socket's window can be left where it stood while the view was away: it is put in
+        // place again whenever the view shows.
+        surface->updateEmbeddedBounds();
+    } else if (surface->getParentComponent() == this) {
         removeChildComponent(surface.get());
+    }
 }
 
 void CCefBrowser::resized() {
-    if (surface != nullptr)
+    if (surface != nullptr) {
         surface->setBounds(getLocalBounds());
+        surface->updateEmbeddedBounds();
+    }
 }

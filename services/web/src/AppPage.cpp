@@ -64,6 +64,8 @@ function send(text) {
   report("sent", text);
 }
 const here = location.origin;
+// The pop-up page takes the page's own skin.
+const popupPage = () => here + "/#/popup/demo?style=" + (hashParts().params.get("style") || "black");
 const requests = [
   ["addMyStockGroup", "加自选 SH600000", "messageId=addMyStockGroup;SH600000"],
   ["deleteMyStockGroup", "删自选 SH600000", "messageId=deleteMyStockGroup;SH600000"],
@@ -76,7 +78,7 @@ const requests = [
   ["unReadNotice", "未读公告 3", "messageId=unReadNotice;3"],
   ["unReadMessage", "未读消息 2", "messageId=unReadMessage;2"],
   ["toQQHelper", "在线客服", "messageId=toQQHelper;10001"],
-  ["toPopupWindow", "弹出窗口", "messageId=toPopupWindow;弹出页面," + here + "/#/popup/demo?style=white,0"],
+  ["toPopupWindow", "弹出窗口", () => "messageId=toPopupWindow;弹出页面," + popupPage() + ",0"],
   ["toPageWithURL", "网页标签", "messageId=toPageWithURL;" + here + "/#/news/detail/1,资讯详情"],
   ["toPage", "打开页面", "messageId=toPage;kline.json,SH600000"],
   ["setBrowserTitle", "设标题", "messageId=setBrowserTitle;我的,页面"],
@@ -97,8 +99,9 @@ for (const [id, label, text] of requests) {
   const button = document.createElement("button");
   button.id = id;
   button.textContent = label;
-  button.title = text;
-  button.onclick = () => send(text);
+  const textOf = () => (typeof text === "function" ? text() : text);
+  button.title = textOf();
+  button.onclick = () => send(textOf());
   document.getElementById("requests").appendChild(button);
 }
 for (const [id, label, href] of links) {

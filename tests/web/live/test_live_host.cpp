@@ -107,12 +107,15 @@ TEST_F(LiveHost, ShowsTheStandInsPageAndCarriesTextsBothWays) {
     ASSERT_TRUE(view->getHostLink().lock()->send(quotation_text::push("SH600000", quote)));
     ASSERT_TRUE(runUntil([&] { return sawKey(*site, "qvQuotation") && sawKey(*site, "qvUserInfo"); }, kHostWait));
     for (const auto& entry : seen(*site)) {
-        if (entry.find("|qvQuotation|") != std::string::npos)
+        if (entry.find("|qvQuotation|") != std::string::npos) {
             EXPECT_NE(entry.find("\"StockCode\": \"SH600000\""), std::string::npos) << entry;
-        if (entry.find("|qvClientData|") != std::string::npos)
+        }
+        if (entry.find("|qvClientData|") != std::string::npos) {
             EXPECT_EQ(entry, "/news/latest|qvClientData|SH600000,SZ000001");
-        if (entry.find("|qvUserInfo|") != std::string::npos)
+        }
+        if (entry.find("|qvUserInfo|") != std::string::npos) {
             EXPECT_EQ(entry, "/news/latest|qvUserInfo|TOKEN");
+        }
     }
 
     // A page button's request and a page link reach the program; the link does not navigate.

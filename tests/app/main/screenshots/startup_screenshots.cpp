@@ -8,37 +8,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/desktop/plain_program.h"
 #include "app/layout/base_content.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/startup.h"
+#include "screenshot_main.h"
 
 namespace {
 
 constexpr int loginTimeoutMs = 60000;
-
-void letMessagesRun(int milliseconds) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
-
-bool fail(const char* what) {
-    std::cerr << what << "\n";
-    return false;
-}
 
 bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::File& output) {
     letMessagesRun(300);
@@ -75,20 +53,6 @@ bool runStartup(const juce::File& output) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::cerr << "usage: qv_startup_screenshots <output folder>\n";
-        return 2;
-    }
-    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    if (!output.createDirectory()) {
-        std::cerr << "cannot create " << output.getFullPathName() << "\n";
-        return 2;
-    }
-    makeXErrorsSurvivable();
-    bool ok = false;
-    {
-        juce::ScopedJuceInitialiser_GUI session;
-        ok = runStartup(output);
-    }
-    return ok ? 0 : 1;
+    return runScreenshotProgram(argc, argv, 1, "qv_startup_screenshots <output folder>",
+                                [](const juce::File& output, char**) { return runStartup(output); });
 }

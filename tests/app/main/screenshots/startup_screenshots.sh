@@ -7,37 +7,12 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../.." && pwd)"
 build="$1"
 program="$2"
 output="$3"
-run="$(mktemp -d "${TMPDIR:-/tmp}/qv_startup.XXXXXX")"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$run"
-}
-trap cleanup EXIT
+source "$repo/tests/support/run_folder.sh"
+lay_out_run_folder "$repo" "$build" startup
 
-bash "$repo/tools/lay_out_run_folder.sh" "$build" "$run"
-
-# Starts a stand-in on a free port and sets port to the port it prints on its first line
-# ("... listening on HOST:PORT").
-port=""
-start_service() {
-  local name="$1"
-  local out="$run/$name.out"
-  "$build/services/$name" --settings "$run/settings.json" --port 0 > "$out" 2>> "$run/services.log" &
-  pids+=($!)
-  for _ in $(seq 200); do
-    port="$(sed -n 's/.*listening on .*:\([0-9][0-9]*\).*/\1/p' "$out" | head -n 1)"
-    [ -n "$port" ] && return 0
-    sleep 0.1
-  done
-  echo "$name did not start" >&2
-  return 1
-}
-
-start_service qv_gateway_service
+start_service "$build" qv_gateway_service
 gateway_port="$port"
-start_service qv_push_service
+start_service "$build" qv_push_service
 push_port="$port"
 python3 - "$run/settings.json" "$gateway_port" "$push_port" <<'PY'
 import json, sys
