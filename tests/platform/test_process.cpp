@@ -7,6 +7,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -45,6 +48,21 @@ TEST(ChildProcess, HandsEveryArgumentOverAsItIs) {
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+// Whether the process ignores SIGTERM by now (its "SigIgn" mask in /proc), waiting at most limit:
+// a child started to ignore it must have got that far before it is asked to end.
+bool ignoresTermWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto status = "/proc/" + std::to_string(pid) + "/status";
+    do {
+        std::istringstream lines(qvtest::readFile(status));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("SigIgn:", 0) == 0 && ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1) != 0)
+                return true;
+        std::this_thread::sleep_for(5ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
 TEST(ChildProcess, ReportsHowItEnded) {
     struct Case {
         const char* name;
@@ -65,6 +83,9 @@ TEST(ChildProcess, ReportsHowItEnded) {
         auto child = ChildProcess::start(args);
         ASSERT_TRUE(child);
         if (c.endIt) {
+            if (c.expected.signal == SIGKILL) {
+                ASSERT_TRUE(ignoresTermWithin(child->pid(), 10s));
+            }
             EXPECT_FALSE(child->wait(50ms)) << "ended by itself";
             EXPECT_TRUE(child->end(200ms));
             EXPECT_FALSE(child->isRunning());

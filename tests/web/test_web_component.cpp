@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<Web_Component> component;
 };
 
-TEST_F(WebComponentTest, LoadsItsAddressOnceItsHostsWindowIsKnownAndFollowsTheSecurity) {
+TEST_F(WebComponentTest, LoadsOnceItsHostsWindowIsKnownAndFollowsTheSecurity) {
     show(kMakerPage, true);
     RecordingComponent mainWindow("MAINCOMPONENT");
     EXPECT_EQ(component->getCode(), "SH600000") << "no security in focus yet";
