@@ -7,6 +7,10 @@ build="$1"
 run="$2"
 mkdir -p "$run"
 cp -f "$build/bin/QvStock" "$run/QvStock"
+# The browser host beside the program, with its start pages.
+cp -f "$build/bin/qv_browser_host" "$run/qv_browser_host"
+mkdir -p "$run/loadError"
+cp -f "$build/bin/loadError/"*.html "$run/loadError/"
 cp -f "$build"/QvData2/libQvData2.so* "$run/" 2>/dev/null || true
 cp -f "$build/PinYin.txt" "$run/PinYin.txt"
 # Data folders: copy what is missing, never overwrite what is there.

@@ -7,6 +7,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
+#include "app/components/token_address.h"
 #include "app/constants/app_constants.h"
 #include "app/dialogs/message_components.h"
 #include "app/dialogs/message_dialogs.h"
@@ -19,8 +20,10 @@
 #include "app/settings_page/common_setting.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/tabs/back_queue.h"
+#include "QvData2/Qvdata.h"
 #include "platform/browser.h"
 #include "platform/log.h"
+#include "web/dialog/web_dialog.h"
 
 namespace {
 
@@ -111,7 +114,7 @@ void MenuCommands::menuButtonClicked(int code) {
             escapeBack(host);
             break;
         case serviceCode:
-            reportUnavailable(utf8("在线客服"));
+            openOnlineService();
             break;
         case noticeCode:
             openBlankWebPage(component_names::mainWindowSender,
@@ -137,6 +140,22 @@ void MenuCommands::menuButtonClicked(int code) {
         default:
             break;
     }
+}
+
+void MenuCommands::openOnlineService() {
+    if (host.getAccount().isGuest() && !relogin())
+        return;
+    const auto address = token_address::appendToken(
+        juce::String(AppConstants::webPageAddress(AppConstants::WebPage::onlineHelp)), token_address::loginToken());
+    auto* user = host.getAccount().currentUser();
+    // The pending service messages count as read once the service page opens.
+    if (user != nullptr && user->pendingServiceMessages.isNotEmpty())
+        Qvdata_setRead(user->pendingServiceMessages.toStdString(), user->id.toStdString());
+    WebDialog::getInstance()->openPage(address, false, utf8("在线客服"));
+    if (user != nullptr)
+        user->pendingServiceMessages = {};
+    if (auto* menu = host.getMainMenu())
+        menu->setServiceButtonState(false);
 }
 
 void MenuCommands::openMainSite() {

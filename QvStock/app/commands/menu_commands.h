@@ -35,9 +35,10 @@ public:
     // command named by its text; unknown texts do nothing.
     void menuItemChosen(const MenuPropery::Item& entry) override;
     bool isBackQueueEmpty() override;
-    // Logo: the maker's site in the user's browser; back: as Escape; notices: the notification
-    // centre page; photo and name: the account menu; style: the skin menu; minimise, maximise,
-    // close: the main window.
+    // Logo: the maker's site in the user's browser; back: as Escape; online service: the help
+    // page in the pop-up web window (a guest logs in first); notices: the notification centre
+    // page; photo and name: the account menu; style: the skin menu; minimise, maximise, close:
+    // the main window.
     void menuButtonClicked(int code) override;
 
     void showUserMenu();
@@ -54,6 +55,7 @@ private:
     void openEntryPage(const MenuPropery::Item& entry);
     void runTextCommand(const juce::String& text);
     void openMainSite();
+    void openOnlineService();
     void toggleMinimised();
     void toggleMaximised();
     juce::Rectangle<int> menuTarget(int buttonCode) const;

@@ -208,7 +208,7 @@ juce::String UnreadCount::text() const {
         .set(keys::receiver, names::mainComponent)
         .set(keys::functionNo, FunctionNo::unreadCount)
         .set(keys::messageFlag, notices ? "1" : "0")
-        .set(keys::messageCount, count)
+        .set(keys::messageCount, juce::String(count))
         .text();
 }
 

@@ -58,6 +58,8 @@ inline constexpr const char* klineChart = "KChart";
 inline constexpr const char* minuteChart = "MinuteView";
 // The addressee of what goes to every embedded web page at once.
 inline constexpr const char* webPages = "WebBrowser";
+// The pop-up web window, as the sender of what its pages ask for.
+inline constexpr const char* webDialog = "WebDialog";
 // The panels of the single-security column: order book, quote details, tick-by-tick trades.
 inline constexpr const char* orderBookPanel = "PanKouList";
 inline constexpr const char* quoteDetailsPanel = "CommodityInfo";
@@ -246,7 +248,8 @@ struct UserProfile {
 };
 
 // 223, an unread count, to "MAINCOMPONENT": "BY_COMPONENT_NAME", "TO_COMPONENT_NAME",
-// "FunctionNo", "MessageFlag" ("1": the count is of notices, "0": of messages), "MessageCount".
+// "FunctionNo", "MessageFlag" ("1": the count is of notices, "0": of messages), "MessageCount"
+// (the count as a text, as the web page gave it).
 struct UnreadCount {
     juce::String sender;
     bool notices = false;

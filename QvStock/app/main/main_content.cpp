@@ -12,7 +12,9 @@
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
 #include "app/components/recent_browse.h"
+#include "app/components/web_page_title.h"
 #include "app/keys/key_dispatcher.h"
+#include "app/keys/page_back.h"
 #include "app/layout/base_content.h"
 #include "app/main/pushed_messages.h"
 #include "app/menu/main_menu_component.h"
@@ -21,6 +23,8 @@
 #include "app/security/security_lookup.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/colour_ids.h"
+#include "web/browser/host_texts.h"
+#include "web/browser/web_component_mgr.h"
 
 namespace {
 
@@ -189,6 +193,8 @@ void MainContentComponent::setCurrentPageTitle(const juce::String& title) {
         pageTabs->setSelectedTitle(title);
 }
 
+void MainContentComponent::goHome() { goBackInHistory(*this); }
+
 bool MainContentComponent::onBack(CBackQueue*, const std::string& pageName, const std::string& code,
                                   const juce::String& blockPath, int typeLinkage, const juce::String& sourceLinkage) {
     if (pageName.empty())
@@ -208,6 +214,12 @@ void MainContentComponent::pageTabSelected(LabelPageComponent*, const juce::Stri
 void MainContentComponent::pageTabClosed(LabelPageComponent*, const juce::String&) {
     if (backQueue.back().empty())
         showPage(PageRequest{kHomePage, kHomeCode, {}, 0, {}}, true);
+}
+
+juce::String MainContentComponent::getWebPageTitle(LabelPageComponent*) {
+    auto* module = page != nullptr ? page->findMainModule() : nullptr;
+    const auto* webPage = dynamic_cast<const WebPageTitle*>(module);
+    return webPage != nullptr ? webPage->getWebPageTitle() : juce::String();
 }
 
 juce::String MainContentComponent::getDataPageTitle(LabelPageComponent*, const juce::String& pageNameText) {
@@ -345,6 +357,9 @@ void MainContentComponent::handleBrowserHostText(const juce::String& text) {
         return;
     CComponentMgr::getInstance()->broadcastToWebPages(
         component_messages::BrowserHostText{values["Text"], values["ID"], values["CEF_HWND"]}.text());
+    if (values["Text"] == host_texts::windowReady)
+        CWebComponentMgr::getInstance()->adoptBrowserWindow(values["ID"].getLargeIntValue(),
+                                                            values["CEF_HWND"].getLargeIntValue());
 }
 
 // ---- the data module's reports ------------------------------------------------------------------

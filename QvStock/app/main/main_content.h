@@ -22,6 +22,7 @@
 
 #include "app/components/base_component.h"
 #include "app/components/status_bar.h"
+#include "app/components/page_host.h"
 #include "app/components/text_command.h"
 #include "app/host/shell_host.h"
 #include "app/main/data_callbacks.h"
@@ -51,6 +52,7 @@ struct PageRequest {
 class MainContentComponent : public WithTextCommands<BaseComponent>,
                              public juce::KeyListener,
                              public ShellHost,
+                             public PageHost,
                              public CBackQueue::Listener,
                              public LabelPageComponent::Listener,
                              public ConnectionStatus_CallBack::Listener,
@@ -130,7 +132,9 @@ public:
     // The page shown last.
     const PageRequest& getCurrentPage() const noexcept { return current; }
     // A new title for the selected tab (a web page's own title).
-    void setCurrentPageTitle(const juce::String& title);
+    void setCurrentPageTitle(const juce::String& title) override;
+    // The previous page of the history; the home page when there is none.
+    void goHome() override;
 
     // ---- page history and tabs -----------------------------------------------------------------
     bool onBack(CBackQueue* queue, const std::string& page, const std::string& code, const juce::String& blockPath,
@@ -139,8 +143,8 @@ public:
     // data module's name for its code when the module gives none); a page without a main
     // module, or one not shown now, has its own title from the page-title table.
     juce::String getDataPageTitle(LabelPageComponent* row, const juce::String& pageName) override;
-    // No web page component exists yet: always empty.
-    juce::String getWebPageTitle(LabelPageComponent* row) override { return {}; }
+    // The title the web page shown as the page's main module gave itself; empty for none.
+    juce::String getWebPageTitle(LabelPageComponent* row) override;
     void pageTabSelected(LabelPageComponent* row, const juce::String& pageName) override;
     // Goes back in the history; the home page when there is nothing to go back to.
     void pageTabClosed(LabelPageComponent* row, const juce::String& pageName) override;
@@ -155,7 +159,8 @@ public:
     // Component messages: security linkage, open page, open web page, function key, refresh
     // (the account changed), user profile and unread count.
     void handleMessage(const juce::Message&) override;
-    // 74 browser host text, 404 unread counts, 405 notice.
+    // 74 browser host text (to every web page; a host's window report also to the browser pool),
+    // 404 unread counts, 405 notice.
     void handleCommandMessage(int commandId, const juce::String& text) override;
 
     // Any thread: handed over to the message thread.

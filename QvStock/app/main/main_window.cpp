@@ -5,6 +5,7 @@
 #include "app/main/main_content.h"
 #include "app/menu/main_menu_component.h"
 #include "app/skin/look_and_feel_mgr.h"
+#include "web/dialog/web_dialog.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ MainWindow::MainWindow(const juce::String& name)
     setVisible(true);
     content->openHomePage();
     addMouseListener(this, true);
+    WebDialog::getInstance()->attachBrowser(content.get());
 }
 
 MainWindow::~MainWindow() {

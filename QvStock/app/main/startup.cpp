@@ -4,9 +4,9 @@
 #include "account/premarket/premarket_data.h"
 #include "account/users/user_mgr.h"
 #include "app/about/audio_play.h"
-#include "app/commands/unavailable.h"
 #include "app/components/component_mgr.h"
 #include "app/components/web_popup.h"
+#include "app/components/token_address.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/search_registration.h"
@@ -17,6 +17,9 @@
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/upgrade_launcher.h"
+#include "web/browser/web_component_mgr.h"
+#include "web/dialog/web_dialog.h"
+#include "web/quote_feed/global_quote_data_mgr.h"
 
 namespace {
 
@@ -42,9 +45,9 @@ StartupSequence::~StartupSequence() { upgradeLauncher.reset(); }
 void StartupSequence::initialise(const juce::String& appName) {
     windowName = appName;
     Qvdata_init(0);
-    // No pop-up web window yet: a news link says so.
-    web_popup::install([](const juce::String&, bool, const juce::String&) {
-        reportUnavailable(juce::String::fromUTF8("资讯详情"));
+    token_address::setLoginTokenSource(CUserMgr::getToken);
+    web_popup::install([](const juce::String& address, bool wrap, const juce::String& title) {
+        WebDialog::getInstance()->openPage(address, wrap, title);
     });
     // The skins first: every window draws with the stored one.
     CLookAndFeelMgr::getInstance();
@@ -103,10 +106,17 @@ void StartupSequence::shutdown() {
     releaseLoginPage();
     formula::CFormulaMgr::releaseInstance();
     PreMarket_Data::deleteInstance();
+    // The windows that borrow browser views park them before the pool ends the views' hosts.
+    web_popup::install(nullptr);
+    WebDialog::deleteInstance();
     CLookAndFeelMgr::deleteInstance();
+    CWebComponentMgr::deleteInstance();
     CComponentMgr::deleteInstance();
     MenuPropery::deleteInstance();
     CUserMgr::deleteInstance();
     CAudioPlay::deleteInstance();
+    token_address::setLoginTokenSource(nullptr);
     Qvdata_fini();
+    // Last: no quote can arrive once the data module has ended.
+    Global_QuoteDataMgr::deleteInstance();
 }

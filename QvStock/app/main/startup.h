@@ -8,7 +8,8 @@
 //    with the keyboard search, the main window opens on the home page, and the upgrade launcher
 //    starts (an update it reports logs the account out and quits);
 //  shutdown: the main window, the application-wide managers in a fixed order (the pre-market
-//    loader early, the user store late, which writes set.xml), then Qvdata_fini; the upgrade
+//    loader early, the pop-up web window before the browser pool, the user store late, which
+//    writes set.xml), then Qvdata_fini and the web pages' quote feed; the upgrade
 //    launcher last.
 // Closing the login page quits without a main window. Message thread only.
 #pragma once

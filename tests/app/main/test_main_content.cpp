@@ -323,11 +323,29 @@ TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {
         EXPECT_EQ(marks.notices, c.notices) << c.text;
     }
 
-    std::map<juce::String, juce::String> values;
-    parseCopyDataText(values, "ID!7|Text!a!b|lonely|ID!8|");
-    EXPECT_EQ(values.size(), 2u);
-    EXPECT_EQ(values["ID"], "8");
-    EXPECT_EQ(values["Text"], "b");
+    // Host texts are read by their frame: whatever the text holds arrives whole.
+    const struct {
+        const char* text;
+        const char* id;
+        const char* hostText;
+        const char* window;
+    } frames[] = {
+        {"ID!7|Text!HWND|CEF_HWND!1234|", "7", "HWND", "1234"},
+        {"ID!7|Text!a!b|c d|CEF_HWND!9|", "7", "a!b|c d", "9"},
+        {"ID!-1|Text!messageId=setBrowserTitle;A|B!C|CEF_HWND!0|", "-1", "messageId=setBrowserTitle;A|B!C", "0"},
+    };
+    for (const auto& frame : frames) {
+        std::map<juce::String, juce::String> values;
+        parseCopyDataText(values, juce::String::fromUTF8(frame.text));
+        EXPECT_EQ(values["ID"], frame.id) << frame.text;
+        EXPECT_EQ(values["Text"], juce::String::fromUTF8(frame.hostText)) << frame.text;
+        EXPECT_EQ(values["CEF_HWND"], frame.window) << frame.text;
+    }
+    for (const char* unframed : {"ID!7|Text!a!b|lonely|ID!8|", "Text!HWND|", "", "ID!x|Text!t|CEF_HWND!1|"}) {
+        std::map<juce::String, juce::String> values;
+        parseCopyDataText(values, unframed);
+        EXPECT_TRUE(values.empty()) << unframed;
+    }
 }
 
 }  // namespace

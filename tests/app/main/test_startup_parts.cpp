@@ -4,7 +4,8 @@
 #include "main_test_support.h"
 
 #include "app/main/search_registration.h"
-#include "app/main/token_address.h"
+#include "app/components/token_address.h"
+#include "app/skin/menu_property.h"
 #include "formula/formula_store.h"
 #include "formula/gbk_text.h"
 

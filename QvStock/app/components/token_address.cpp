@@ -1,4 +1,4 @@
-#include "app/main/token_address.h"
+#include "app/components/token_address.h"
 
 #include "platform/settings.h"
 
@@ -55,9 +55,24 @@ juce::String appendToken(const juce::String& address, const std::string& token, 
 }
 
 juce::String fillTokenPlaceholder(const juce::String& address, const std::string& token,
-                                  const std::vector<juce::String>& hosts) {
-    const auto value = isMakerAddress(address, hosts) ? juce::String::fromUTF8(token.c_str()) : juce::String();
-    return address.replace(kPlaceholder, value);
+                                  const std::vector<juce::String>& hosts, const juce::String& noToken) {
+    if (!address.contains(kPlaceholder))
+        return address;
+    const bool tokenGoes = !token.empty() && isMakerAddress(address, hosts);
+    return address.replace(kPlaceholder, tokenGoes ? juce::String::fromUTF8(token.c_str()) : noToken);
 }
+
+namespace {
+
+TokenSource& tokenSource() {
+    static TokenSource source;
+    return source;
+}
+
+}  // namespace
+
+void setLoginTokenSource(TokenSource source) { tokenSource() = std::move(source); }
+
+std::string loginToken() { return tokenSource() ? tokenSource()() : std::string(); }
 
 }  // namespace token_address
