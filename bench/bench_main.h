@@ -1,14 +1,55 @@
-// The main of the benchmark programs whose work allocates large blocks.
+// The main of the benchmark programs whose work allocates large blocks, and how their
+// benchmarks end a run that failed.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <atomic>
+#include <string>
+
+namespace benchsupport {
+
+inline std::atomic<bool>& anyRunFailed() {
+    static std::atomic<bool> failed{false};
+    return failed;
+}
+
+// Keeps a benchmark program alive when a measurement fails. Google Benchmark 1.7.1 crashes
+// while it sums up repetitions (in ComputeStats) when the first repetition failed or one
+// stopped before its last iteration. So a failed run passes the iterations it has left
+// untimed, and once a run of a benchmark has failed, every later repetition of it fails the
+// same way without measuring. The program then ends with status 1. One latch per benchmark
+// function (a function-local static).
+class FailureLatch {
+public:
+    // True when an earlier run failed: this one has been ended as failed too, and the
+    // benchmark returns at once.
+    bool failedBefore(benchmark::State& state) {
+        if (why_.empty()) return false;
+        fail(state, why_);
+        return true;
+    }
+    // Ends this run as failed with the reason. Call it outside the iteration loop: before it,
+    // or after it when an iteration failed (the failed iterations pass with time 0).
+    void fail(benchmark::State& state, const std::string& why) {
+        why_ = why;
+        anyRunFailed() = true;
+        for (auto _ : state) state.SetIterationTime(0);
+        state.SkipWithError(why_.c_str());
+    }
+
+private:
+    std::string why_;
+};
+
+}  // namespace benchsupport
+
 // glibc serves blocks above 128 KiB with mmap at first and raises that threshold each time
 // such a block is freed, and it trims the heap when a backlog is freed: early iterations would
 // pay for system calls that later ones do not. Fixed thresholds keep the allocator's behaviour
-// the same across the whole run.
+// the same across the whole run. Returns 1 when a benchmark failed.
 inline int runBenchmarksWithSteadyAllocator(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
@@ -16,5 +57,5 @@ inline int runBenchmarksWithSteadyAllocator(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return benchsupport::anyRunFailed() ? 1 : 0;
 }

@@ -1,7 +1,12 @@
 // Quote delivery through the module's exports on loopback, each measurement beside its
 // reference in the same run:
 //  - QuoteRoundTrip: on an open gateway connection, subscribing one security until its first
-//    Dyna records reach the receiver, beside a bare websocketpp text-frame echo.
+//    Dyna records reach the receiver. The request layer holds every request for its 60 ms
+//    window (so that equal requests made within it leave as one frame); the round trip less
+//    the window stands beside a bare websocketpp text-frame echo of the same length, sent
+//    after as long a quiet time (medians of the iterations).
+//  - IdleWakeups: how often the module's threads wake while nothing happens, before any
+//    request and with one live subscription the gateway does not push again.
 //  - SustainedDelivery: 5,000 securities subscribed while a pusher sends ready-made quote
 //    frames as fast as the socket takes them; quotes per second reaching the receivers and
 //    the CPU the module spends, beside the pusher's own send rate.
@@ -15,6 +20,7 @@
 #include "Query.h"
 #include "QvData2/Qvdata.h"
 #include "request/DZHYUNRequest.h"
+#include "request/DZHYUNRequestImpl.h"
 #include "request/query_builders.h"
 #include "Router.h"
 #include "uaresponse.pb.h"
@@ -37,6 +43,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
@@ -59,6 +66,11 @@ using WsServer = websocketpp::server<websocketpp::config::asio>;
 using WsClient = websocketpp::client<websocketpp::config::asio_client>;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
 
 double cpuSeconds(clockid_t clock) {
     timespec ts{};
@@ -269,48 +281,107 @@ private:
     bool open_ = false;
 };
 
-constexpr int kEchoesPerIteration = 20;
+// The module talking to a gateway that answers each subscription once and pushes nothing
+// later, and a stock of its market.
+struct AnsweringGateway {
+    const qvmarket::Market market;
+    LocalGateway gateway{market};
+    ModuleSession module{gateway.port()};
+    const std::string stock = market.codes("SH", qvmarket::kTypeStock).at(0);
+};
 
 void BM_QuoteRoundTrip(benchmark::State& state) {
-    const qvmarket::Market market;
-    LocalGateway gateway(market);
-    ModuleSession module(gateway.port());
+    static benchsupport::FailureLatch failure;
+    if (failure.failedBefore(state)) return;
+    const AnsweringGateway session;
     EchoPair echo;
-    const std::string code = market.codes("SH", qvmarket::kTypeStock).at(0);
+    const std::string& code = session.stock;
     // The echo carries a frame as long as the quote request.
     const std::string echoText(qvdata::query::dyna(code, "", false).query.size(), 'q');
     auto receiver = std::make_shared<FirstQuote>();
     // The first subscription opens the gateway connection; only later ones are timed.
-    if (!echo.open() || !quoteRoundTrip(code, receiver)) {
-        state.SkipWithError("no quote or echo from the loopback servers");
-        return;
-    }
-    double quoteSeconds = 0;
-    double echoSeconds = 0;
+    if (!echo.open() || !quoteRoundTrip(code, receiver))
+        return failure.fail(state, "no quote or echo from the loopback servers");
+    std::vector<double> quotes;
+    std::vector<double> echoes;
+    std::string failed;
     for (auto _ : state) {
-        const auto quote = quoteRoundTrip(code, receiver);
+        const auto quote = failed.empty() ? quoteRoundTrip(code, receiver) : std::nullopt;
         if (!quote) {
-            state.SkipWithError("a quote did not arrive in time");
-            return;
+            if (failed.empty()) failed = "a quote did not arrive in time";
+            state.SetIterationTime(0);
+            continue;
         }
         state.SetIterationTime(*quote);
-        quoteSeconds += *quote;
-        for (int i = 0; i < kEchoesPerIteration; ++i) {
-            const auto echoed = echo.roundTrip(echoText);
-            if (!echoed) {
-                state.SkipWithError("an echo did not arrive in time");
-                return;
-            }
-            echoSeconds += *echoed;
-        }
+        quotes.push_back(*quote);
+        // The echo after as long a quiet time as the request's window, so that its threads
+        // wake from the same sleep as the request's do.
+        std::this_thread::sleep_for(qvdata::DZHYUNRequestImpl::kJoinDelay);
+        const auto echoed = echo.roundTrip(echoText);
+        if (!echoed) failed = "an echo did not arrive in time";
+        echoes.push_back(echoed.value_or(0));
     }
-    const double quoteUs = quoteSeconds / static_cast<double>(state.iterations()) * 1e6;
-    const double echoUs = echoSeconds / static_cast<double>(state.iterations() * kEchoesPerIteration) * 1e6;
+    if (!failed.empty()) return failure.fail(state, failed);
+    // Medians: on a shared machine a few round trips wait for a processor far longer than
+    // the rest, and would decide a mean.
+    const double window = std::chrono::duration<double, std::micro>(qvdata::DZHYUNRequestImpl::kJoinDelay).count();
+    const double quoteUs = median(quotes) * 1e6;
+    const double echoUs = median(echoes) * 1e6;
     state.counters["quote_us"] = quoteUs;
+    state.counters["quote_less_window_us"] = quoteUs - window;
     state.counters["echo_us"] = echoUs;
-    state.counters["quote_per_echo"] = quoteUs / echoUs;
+    state.counters["less_window_per_echo"] = (quoteUs - window) / echoUs;
 }
 BENCHMARK(BM_QuoteRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
+
+// ---- idle wake-ups ---------------------------------------------------------------------------
+
+// How often the process's threads other than the calling one have gone to sleep or been put
+// off the CPU so far: once for each time they woke.
+std::uint64_t wakeupsOfOtherThreads() {
+    const std::string self = std::to_string(::gettid());
+    std::uint64_t total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::stoull(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+constexpr auto kIdleFor = 3000ms;
+
+// Wake-ups per second of the module's threads (the gateway's thread included, idle too: it
+// pushes nothing) while the program does nothing. Argument 0: the module set up, before any
+// request; 1: with one live subscription, answered once.
+void BM_IdleWakeups(benchmark::State& state) {
+    static benchsupport::FailureLatch failure;
+    if (failure.failedBefore(state)) return;
+    const AnsweringGateway session;
+    auto receiver = std::make_shared<FirstQuote>();
+    int qid = 0;
+    if (state.range(0) == 1) {
+        qid = Qvdata_subscribeDynaWithOrder(session.stock, "", false, receiver);
+        if (!receiver->arrived.wait()) return failure.fail(state, "the subscription was not answered");
+    }
+    std::uint64_t wakeups = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = wakeupsOfOtherThreads();
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(kIdleFor);
+        wakeups += wakeupsOfOtherThreads() - before;
+        const double took = secondsSince(start);
+        state.SetIterationTime(took);
+        seconds += took;
+    }
+    if (qid != 0) Qvdata_unsubscribe(qid, receiver);
+    state.counters["wakeups_per_s"] = static_cast<double>(wakeups) / seconds;
+}
+BENCHMARK(BM_IdleWakeups)->ArgName("live_subscriptions")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ---- sustained delivery ---------------------------------------------------------------------
 
@@ -548,28 +619,34 @@ double moduleCpuSeconds(QuotePusher& pusher) {
 }
 
 void BM_SustainedDelivery(benchmark::State& state) {
+    static benchsupport::FailureLatch failure;
+    if (failure.failedBefore(state)) return;
     const qvmarket::Market market;
     QuotePusher pusher(market);
     ModuleSession module(pusher.port());
     const std::vector<std::string> codes = securityCodes();
     auto receiver = std::make_shared<QuoteCounter>();
     const std::vector<int> qids = subscribeAll(codes, receiver);
-    if (!receiver->waitFor(codes.size()) || pusher.subscriptions() != qids.size()) {
-        state.SkipWithError("the subscriptions were not answered");
-        return;
-    }
+    if (!receiver->waitFor(codes.size()) || pusher.subscriptions() != qids.size())
+        return failure.fail(state, "the subscriptions were not answered");
     std::uint64_t sentRows = 0;
     double pushSeconds = 0;
     double deliverSeconds = 0;
     double moduleCpu = 0;
+    std::string failed;
     for (auto _ : state) {
+        if (!failed.empty()) {
+            state.SetIterationTime(0);
+            continue;
+        }
         const std::uint64_t before = receiver->rows();
         const double cpuBefore = moduleCpuSeconds(pusher);
         const auto start = Clock::now();
         const PushReport sent = pusher.push(kPushFor);
         if (!receiver->waitFor(before + sent.rows)) {
-            state.SkipWithError("the module fell behind by more than the wait limit");
-            return;
+            failed = "the module fell behind by more than the wait limit";
+            state.SetIterationTime(0);
+            continue;
         }
         const double took = secondsSince(start);
         state.SetIterationTime(took);
@@ -579,6 +656,7 @@ void BM_SustainedDelivery(benchmark::State& state) {
         deliverSeconds += took;
     }
     for (const int qid : qids) Qvdata_unsubscribe(qid, receiver);
+    if (!failed.empty()) return failure.fail(state, failed);
     const double delivered = static_cast<double>(sentRows) / deliverSeconds;
     const double pushed = static_cast<double>(sentRows) / pushSeconds;
     state.counters["quotes_per_s"] = delivered;
@@ -823,6 +901,8 @@ double moduleCpuSeconds(LocalGateway& gateway, CountingRelay& relay) {
 }
 
 void BM_SustainedDelivery_Gateway(benchmark::State& state) {
+    static benchsupport::FailureLatch failure;
+    if (failure.failedBefore(state)) return;
     const qvmarket::Market market;
     LocalGateway gateway(market, fastSessionClock(market), kGatewayPollMs);
     CountingRelay relay(gateway.port());
@@ -832,10 +912,7 @@ void BM_SustainedDelivery_Gateway(benchmark::State& state) {
     const std::vector<int> qids = subscribeAll(codes, receiver);
     for (std::size_t i = 0; i < qids.size(); ++i)
         relay.expect(qids[i], std::min(kCodesPerSubscription, codes.size() - i * kCodesPerSubscription));
-    if (!receiver->waitFor(codes.size())) {
-        state.SkipWithError("the subscriptions were not answered");
-        return;
-    }
+    if (!receiver->waitFor(codes.size())) return failure.fail(state, "the subscriptions were not answered");
     // The answers leave the gateway together with its first pushes; measuring starts once
     // that burst has been taken in.
     std::this_thread::sleep_for(kSettleFor);
@@ -870,10 +947,7 @@ void BM_SustainedDelivery_Gateway(benchmark::State& state) {
         lagRows = pushedAfter - deliveredAfter;
     }
     for (const int qid : qids) Qvdata_unsubscribe(qid, receiver);
-    if (pushedRows == 0) {
-        state.SkipWithError("the gateway pushed nothing");
-        return;
-    }
+    if (pushedRows == 0) return failure.fail(state, "the gateway pushed nothing");
     state.counters["securities"] = static_cast<double>(codes.size());
     state.counters["quotes_per_s"] = static_cast<double>(deliveredRows) / measuredSeconds;
     state.counters["gateway_quotes_per_s"] = static_cast<double>(pushedRows) / measuredSeconds;

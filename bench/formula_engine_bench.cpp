@@ -48,11 +48,6 @@ void ema(const double* x, std::size_t n, int period, double* y) {
     for (std::size_t i = 1; i < n; ++i) y[i] = (y[i - 1] * (period - 1) + 2 * x[i]) / (period + 1);
 }
 
-void sma(const double* x, std::size_t n, int period, int weight, std::size_t from, double* y) {
-    y[from] = x[from];
-    for (std::size_t i = from + 1; i < n; ++i) y[i] = (y[i - 1] * (period - weight) + x[i] * weight) / period;
-}
-
 // The mean of the last period values as a running sum.
 void movingAverage(const double* x, std::size_t n, int period, double* y) {
     double sum = 0;
@@ -104,16 +99,28 @@ const Outputs& plainEma(const BarSet& b) {
     return out;
 }
 
+// MACD(12,26,9) in one pass: the two averages of the close and the average of their
+// difference advance together, so that their divisions overlap.
 const Outputs& plainMacd(const BarSet& b) {
-    static Series fast(kBars), slow(kBars);
     static Outputs out;
     outputs(out, 3);
-    ema(b.close(), kBars, 12, fast.data());
-    ema(b.close(), kBars, 26, slow.data());
+    const double* c = b.close();
     double* dif = out[0].data();
-    for (std::size_t i = 0; i < kBars; ++i) dif[i] = fast[i] - slow[i];
-    ema(dif, kBars, 9, out[1].data());
-    for (std::size_t i = 0; i < kBars; ++i) out[2][i] = (dif[i] - out[1][i]) * 2;
+    double* dea = out[1].data();
+    double* macd = out[2].data();
+    double fast = c[0], slow = c[0];
+    double signal = fast - slow;
+    dif[0] = dea[0] = signal;
+    macd[0] = 0;
+    for (std::size_t i = 1; i < kBars; ++i) {
+        fast = (fast * 11 + 2 * c[i]) / 13;
+        slow = (slow * 25 + 2 * c[i]) / 27;
+        const double d = fast - slow;
+        signal = (signal * 8 + 2 * d) / 10;
+        dif[i] = d;
+        dea[i] = signal;
+        macd[i] = (d - signal) * 2;
+    }
     return out;
 }
 
@@ -133,20 +140,34 @@ const Outputs& plainRsi(const BarSet& b) {
     return out;
 }
 
+// KDJ(9,3,3): the extremes by blocks, then RSV, K, D and J in one pass, D following K.
 const Outputs& plainKdj(const BarSet& b) {
-    static Series high(kBars), low(kBars), rsv(kBars);
+    static Series high(kBars), low(kBars);
     static Outputs out;
     outputs(out, 3);
     const double* c = b.close();
     extreme(b.low(), kBars, 9, [](double x, double y) { return x < y; }, low.data());
     extreme(b.high(), kBars, 9, [](double x, double y) { return x > y; }, high.data());
-    for (std::size_t i = 0; i < kBars; ++i) {
+    double* k = out[0].data();
+    double* d = out[1].data();
+    double* j = out[2].data();
+    const auto rsv = [&](std::size_t i) {
         const double range = high[i] - low[i];
-        rsv[i] = std::fabs(range) <= 1e-6 ? 0 : (c[i] - low[i]) / range * 100;
+        return std::fabs(range) <= 1e-6 ? 0 : (c[i] - low[i]) / range * 100;
+    };
+    double kv = rsv(0);
+    k[0] = kv;
+    kv = (kv * 2 + rsv(1)) / 3;
+    double dv = kv;
+    k[1] = d[1] = kv;
+    j[1] = 3 * kv - 2 * dv;
+    for (std::size_t i = 2; i < kBars; ++i) {
+        kv = (kv * 2 + rsv(i)) / 3;
+        dv = (dv * 2 + kv) / 3;
+        k[i] = kv;
+        d[i] = dv;
+        j[i] = 3 * kv - 2 * dv;
     }
-    sma(rsv.data(), kBars, 3, 1, 0, out[0].data());
-    sma(out[0].data(), kBars, 3, 1, 1, out[1].data());
-    for (std::size_t i = 0; i < kBars; ++i) out[2][i] = 3 * out[0][i] - 2 * out[1][i];
     return out;
 }
 

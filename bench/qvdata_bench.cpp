@@ -4,6 +4,8 @@
 #include "cache/HZ2PY.h"
 #include "text_util.h"
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -320,4 +322,4 @@ BENCHMARK(BM_Lookup_BareSqlite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }

@@ -19,6 +19,7 @@ packages=(
   golang-github-mozillazg-go-pinyin-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libxext-dev libxcomposite-dev libasound2-dev libcurl4-openssl-dev libgl-dev
+  libwebkit2gtk-4.0-dev libxtst-dev
 )
 
 missing=()

@@ -5,8 +5,10 @@
 #include "cache/DataCache.h"
 #include "export_guard.h"
 #include "module_log.h"
+#include "module_settings.h"
 #include "module_state.h"
 #include "net/maker_services.h"
+#include "platform/settings.h"
 #include "request/DZHYUNRequest.h"
 #include "response/DZHYUNResponseInf.h"
 #include "text_util.h"
@@ -65,6 +67,7 @@ void Qvdata_init(int pushHostFlag) {
         std::error_code ec;
         const auto folder = std::filesystem::current_path(ec) / "log";
         qvdata::setUpModuleLogger(folder.string());
+        qvdata::reportSettingsProblems(platform::Settings::current());
         qvdata::ModuleState::instance().clearInitialRequests();
         DataCache::instance().open(std::string());
         qvdata::MakerServices::instance().open();
@@ -77,6 +80,16 @@ void Qvdata_fini() {
         DZHYUNRequest::instance().stop();
         qvdata::DZHYUNResponseInf::instance().stop();
         DataCache::instance().close();
+    });
+}
+
+bool Qvdata_getSetAsideCache(char* asidePath, unsigned pathSize, char* reason, unsigned reasonSize) {
+    return guarded(false, [&] {
+        const auto aside = DataCache::instance().setAside();
+        if (!aside) return false;
+        if (asidePath && pathSize > 0) qvdata::copyText(asidePath, pathSize, aside->path.string());
+        if (reason && reasonSize > 0) qvdata::copyText(reason, reasonSize, aside->reason);
+        return true;
     });
 }
 

@@ -2,9 +2,8 @@
 #include <JuceHeader.h>
 
 #include "app/constants/app_constants.h"
-#include "app/login_stub/user_mgr.h"
+#include "app/main/program_hooks.h"
 #include "app/main/startup.h"
-#include "quotes/quote_content_types.h"
 
 class QvStockApplication : public juce::JUCEApplication {
 public:
@@ -17,11 +16,7 @@ public:
 
     // The command line is ignored.
     void initialise(const juce::String&) override {
-        startup.setHooks({[] {
-                              installQuoteListServices(CUserMgr::getInstance());
-                              loadWatchLists();
-                          },
-                          loadWatchLists, releaseQuoteListServices});
+        startup.setHooks(programHooks());
         startup.initialise(AppConstants::productTitle());
     }
     void shutdown() override { startup.shutdown(); }

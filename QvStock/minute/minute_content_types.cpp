@@ -3,10 +3,31 @@
 #include "app/components/component_messages.h"
 #include "app/components/content_factory.h"
 
+#include "minute/detail/financial_view.h"
+#include "minute/detail/stock_info_detail.h"
+#include "minute/detail/stock_info_five.h"
+#include "minute/detail/stock_info_title.h"
+#include "minute/ticks/fen_bi.h"
+#include "minute/ticks/fen_jia.h"
+
+namespace {
+
+template <class Content>
+ContentType madeAs() {
+    return ContentType().madeBy([](const ContentRequest& r) { return std::make_unique<Content>(r.name); });
+}
+
+}  // namespace
+
 void registerMinuteContentTypes() {
     auto& factory = ContentFactory::getInstance();
-    for (const char* type : {component_names::minuteChart, component_names::ticksPanel, "TimeDetail", "PriceDetailLite",
-                             "PriceDetail", "CommodityTitle", component_names::orderBookPanel,
-                             component_names::quoteDetailsPanel, "FinancialView"})
-        factory.registerType(type, ContentType());
+    factory.registerType(component_names::minuteChart, ContentType());
+    factory.registerType(component_names::ticksPanel, madeAs<CFenBi>());
+    factory.registerType("TimeDetail", madeAs<CFenBiDetail>());
+    factory.registerType("PriceDetailLite", madeAs<CFenJia>());
+    factory.registerType("PriceDetail", madeAs<CFenJiaDetail>());
+    factory.registerType("CommodityTitle", madeAs<CStockInfoTitle>());
+    factory.registerType(component_names::orderBookPanel, madeAs<CStockInfoFive>());
+    factory.registerType(component_names::quoteDetailsPanel, madeAs<CStockInfoDetail>());
+    factory.registerType("FinancialView", madeAs<FinancialView>());
 }

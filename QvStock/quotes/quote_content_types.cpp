@@ -2,9 +2,16 @@
 
 #include "app/combos/quote_list_parts.h"
 #include "app/components/content_factory.h"
+#include "app/components/status_bar.h"
+#include "quotes/lite/lite_quotation_component.h"
 #include "quotes/model/quotation_title_mgr.h"
+#include "quotes/mystock/my_stock_component.h"
+#include "quotes/mystock/my_stock_tab_bar.h"
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/choose_block_panel.h"
+#include "quotes/recent/recent_browse_component.h"
+#include "quotes/recent/recent_browse_data_mgr.h"
+#include "quotes/status/status_component.h"
 #include "quotes/store/my_stock_local_data.h"
 
 namespace {
@@ -22,11 +29,21 @@ void liteQuotationLinkages(juce::var& properties, int typeLinkage, const juce::S
 
 void registerQuoteContentTypes() {
     auto& factory = ContentFactory::getInstance();
-    for (const char* type : {"ReportList", "RecentBrowseList", "MyStockList", "BlockList"})
+    for (const char* type : {"ReportList", "BlockList"})
         factory.registerType(type, ContentType());
     for (const char* type : {"RankList", "RelationBlock", "BlockTopList"})
         factory.registerType(type, ContentType().matchingWholeName());
-    factory.registerType("LiteQuotationComponent", ContentType().takingLinkages(liteQuotationLinkages));
+    factory.registerType("MyStockList", ContentType().madeBy([](const ContentRequest& r) {
+        return std::make_unique<MyStockComponent>(r.name);
+    }));
+    factory.registerType("RecentBrowseList", ContentType().madeBy([](const ContentRequest& r) {
+        return std::make_unique<CRecentBrowseComponent>(r.name);
+    }));
+    factory.registerType("LiteQuotationComponent", ContentType()
+                                                       .madeBy([](const ContentRequest& r) {
+                                                           return std::make_unique<CLiteQuotationComponent>(r.name);
+                                                       })
+                                                       .takingLinkages(liteQuotationLinkages));
 }
 
 void installQuoteListServices(CurrentAccount* account) {
@@ -34,8 +51,16 @@ void installQuoteListServices(CurrentAccount* account) {
     store->setAccount(account);
     WatchListStore::install(store);
     CQuotationTitleMgr::installTitleJustification();
+    RecentBrowseList::install(CRecentBrowseDataMgr::getInstance());
+    StatusBar::installMaker(makeStatusBar);
 
     auto parts = QuoteListParts::installed();
+    parts.makeGroupBar = [](TabBarListener* listener) -> std::unique_ptr<WatchListGroupBar> {
+        return std::make_unique<CMyStockTabBarComponent>(listener);
+    };
+    parts.makeGroupPage = [](const juce::String& name) -> std::unique_ptr<BaseComponent> {
+        return std::make_unique<MyStockComponentEx>(name);
+    };
     parts.userGroupNames = [] {
         juce::StringArray names;
         if (auto* installed = WatchListStore::installed())
@@ -54,6 +79,10 @@ void installQuoteListServices(CurrentAccount* account) {
 void loadWatchLists() { MyStockLocalData::getInstance()->load(); }
 
 void releaseQuoteListServices() {
+    StatusBar::installMaker({});
+    RecentBrowseList::install(nullptr);
+    WatchListStore::install(nullptr);
+    CRecentBrowseDataMgr::deleteInstance();
     MyStockLocalData::deleteInstance();
     ChooseBlockPanel::deleteInstance();
     BatchOperationPanel::deleteInstance();

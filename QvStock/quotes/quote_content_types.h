@@ -1,8 +1,9 @@
 // The content types of the quote lists and watch lists: the quote table pages ("ReportList",
-// "RecentBrowseList", "MyStockList", "BlockList"), the ranking and sector lists matched by their
-// whole name ("RankList", "RelationBlock", "BlockTopList") and the lite quotation panel
-// ("LiteQuotationComponent", which takes the page's linkages). Until the lists are built each shows
-// a placeholder. Registered once by the shell at start-up. Message thread only.
+// "BlockList" and the ranking and sector lists matched by their whole name, "RankList",
+// "RelationBlock", "BlockTopList", placeholders until they are built), the watch-list page
+// ("MyStockList"), the recently viewed page ("RecentBrowseList") and the lite quotation panel
+// ("LiteQuotationComponent", which takes the page's linkages). Registered once by the shell at
+// start-up. Message thread only.
 #pragma once
 
 class CurrentAccount;
@@ -10,11 +11,13 @@ class CurrentAccount;
 void registerQuoteContentTypes();
 
 // The services of the quote lists that the rest of the program reaches: the watch-list store of
-// the account (installed as WatchListStore, and as the group names and codes of QuoteListParts)
-// and the column catalogue's title justification for table headers. Once at start-up.
+// the account (installed as WatchListStore, and as the group names and codes of QuoteListParts),
+// the recently viewed list (RecentBrowseList), the watch-list group bar and page of the tabbed
+// combinations (QuoteListParts), the main window's status bar (StatusBar's maker) and the column
+// catalogue's title justification for table headers. Once at start-up.
 void installQuoteListServices(CurrentAccount* account);
 // Loads the current account's watch lists (after a login, on a refresh).
 void loadWatchLists();
-// Deletes the catalogue, the watch-list store (which saves the lists) and the two group panels;
-// at shutdown, before the data module ends.
+// Uninstalls and deletes the recently viewed list and the watch-list store (which save themselves),
+// the two group panels and the catalogue; at shutdown, before the data module ends.
 void releaseQuoteListServices();

@@ -2,9 +2,15 @@
 
 #include "app/components/component_messages.h"
 #include "app/components/content_factory.h"
+#include "web/page/web_component.h"
 
 void registerWebContentTypes() {
     auto& factory = ContentFactory::getInstance();
-    factory.registerType(component_names::webPages, ContentType().asWebPage());
+    factory.registerType(component_names::webPages, ContentType()
+                                                        .madeBy([](const ContentRequest& r) {
+                                                            return std::make_unique<Web_Component>(r.name, r.address,
+                                                                                                   r.title);
+                                                        })
+                                                        .asWebPage());
     factory.registerType("QvAlgorithm", ContentType().madeBy([](const ContentRequest&) { return nullptr; }));
 }

@@ -1,8 +1,9 @@
 // Start-up of the program against the local stand-ins, beside a bare JUCE program opening one
 // empty window, measured from outside through the X server: process start to the login window
 // mapped, login to the main window mapped (the program is started with QV_GUEST_LOGIN=1, so the
-// guest login begins by itself), peak memory (VmHWM) and wake-ups per second while the main
-// window sits idle (voluntary context switches of all threads, and of the message thread alone).
+// login page's guest link is clicked by itself and the account service logs the guest in), peak
+// memory (VmHWM) and wake-ups per second while the main window sits idle (voluntary context
+// switches of all threads, and of the message thread alone).
 //
 // usage (run by startup_bench.sh, which lays out the run folder and starts the stand-ins):
 //   startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [benchmark options]

@@ -6,6 +6,11 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <iterator>
+#include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -29,15 +34,42 @@ T getLittleEndian(const char* bytes) {
     return static_cast<T>(bits);
 }
 
+// A signed decimal number of T's width, and nothing else.
+template <typename T>
+std::optional<T> signedDecimal(const std::string& text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::size_t first = negative ? 1 : 0;
+    if (text.size() == first || text.size() - first > 20) return std::nullopt;
+    unsigned long long magnitude = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        const unsigned digit = static_cast<unsigned>(text[i] - '0');
+        if (magnitude > (std::numeric_limits<unsigned long long>::max() - digit) / 10) return std::nullopt;
+        magnitude = magnitude * 10 + digit;
+    }
+    const auto limit = static_cast<unsigned long long>(std::numeric_limits<T>::max());
+    if (magnitude > limit + (negative ? 1 : 0)) return std::nullopt;
+    if (!negative) return static_cast<T>(magnitude);
+    return magnitude == limit + 1 ? std::numeric_limits<T>::min() : static_cast<T>(-static_cast<T>(magnitude));
+}
+
+constexpr const char* kIdField = "ID!";
+constexpr const char* kTextField = "|Text!";
+constexpr const char* kHandleField = "|CEF_HWND!";
+
 }  // namespace
 
-std::string encodeCopyData(const CopyData& message) {
+std::string encodeCopyData(std::int32_t id, std::int64_t senderHandle, std::string_view payload) {
     std::string packet;
-    packet.reserve(kCopyDataHeaderSize + message.payload.size());
-    putLittleEndian(packet, message.id);
-    putLittleEndian(packet, message.senderHandle);
-    packet += message.payload;
+    packet.reserve(kCopyDataHeaderSize + payload.size());
+    putLittleEndian(packet, id);
+    putLittleEndian(packet, senderHandle);
+    packet += payload;
     return packet;
+}
+
+std::string encodeCopyData(const CopyData& message) {
+    return encodeCopyData(message.id, message.senderHandle, message.payload);
 }
 
 std::optional<CopyData> decodeCopyData(const char* bytes, std::size_t size) {
@@ -52,40 +84,132 @@ std::optional<CopyData> decodeCopyData(const char* bytes, std::size_t size) {
 std::string copyDataCommandText(const CopyData& message) {
     if (message.payload.empty()) return {};
     const auto text = message.payload.substr(0, message.payload.find('\0'));
-    return "ID!" + std::to_string(message.id) + "|Text!" + text + "|CEF_HWND!" +
+    return kIdField + std::to_string(message.id) + kTextField + text + kHandleField +
            std::to_string(message.senderHandle) + "|";
+}
+
+std::optional<CopyData> readCopyDataCommandText(const std::string& text) {
+    const std::string idField = kIdField, textField = kTextField, handleField = kHandleField;
+    if (text.compare(0, idField.size(), idField) != 0 || text.empty() || text.back() != '|') return std::nullopt;
+    const auto textAt = text.find(textField, idField.size());
+    const auto handleAt = text.rfind(handleField);
+    if (textAt == std::string::npos || handleAt == std::string::npos || handleAt < textAt + textField.size())
+        return std::nullopt;
+    const auto id = signedDecimal<std::int32_t>(text.substr(idField.size(), textAt - idField.size()));
+    const auto handleStart = handleAt + handleField.size();
+    const auto handle = signedDecimal<std::int64_t>(text.substr(handleStart, text.size() - 1 - handleStart));
+    const auto payloadStart = textAt + textField.size();
+    if (!id || !handle || handleAt == payloadStart) return std::nullopt;
+    return CopyData{*id, *handle, text.substr(payloadStart, handleAt - payloadStart)};
 }
 
 struct CopyDataChannel::Impl {
     std::unique_ptr<detail::LocalListener> listener;
-    detail::Waker waker;
+    detail::Waker stopper;
+    // Woken when a message is queued for the child.
+    detail::Waker outgoingWaker;
     std::thread thread;
     pid_t child = 0;
     Handler handler;
+    // The child's connections, oldest first; messages go out on the oldest.
     std::vector<detail::Fd> connections;
+
+    std::mutex queueMutex;
+    std::condition_variable queueEmptied;
+    std::deque<std::string> outgoing;
+    std::size_t queuedBytes = 0;
+    // A packet taken off the queue and not yet written (or put back).
+    bool writing = false;
+    // The channel's thread waits without looking at the queue: a sender must wake it.
+    bool writerIdle = true;
 
     void run();
     void acceptWaiting();
     // False when the connection has ended.
     bool receive(int fd);
+    // Writes queued packets while the connection takes them; false when it has ended.
+    bool writeQueued(int fd);
+    void dropQueued();
+    // Whether the coming wait is also one for the connection to take more; when not, senders
+    // wake the thread.
+    bool waitsToWrite();
 };
 
 void CopyDataChannel::Impl::run() {
     while (true) {
-        std::vector<pollfd> waits{{waker.readFd(), POLLIN, 0}, {listener->fd(), POLLIN, 0}};
-        for (const auto& connection : connections) waits.push_back({connection.get(), POLLIN, 0});
+        const bool sending = waitsToWrite();
+        std::vector<pollfd> waits{{stopper.readFd(), POLLIN, 0}, {listener->fd(), POLLIN, 0},
+                                  {outgoingWaker.readFd(), POLLIN, 0}};
+        for (std::size_t i = 0; i < connections.size(); ++i)
+            waits.push_back({connections[i].get(), static_cast<short>(POLLIN | (i == 0 && sending ? POLLOUT : 0)), 0});
         if (::poll(waits.data(), waits.size(), -1) < 0) {
             if (errno == EINTR) continue;
             QV_LOG_AT(detail::logger(), log::Level::Error, "copy-data channel: poll failed, errno " << errno);
             return;
         }
         if (waits[0].revents != 0) return;
+        if (waits[2].revents != 0) outgoingWaker.drain();
+        constexpr std::size_t firstConnection = 3;
+        const bool wasConnected = !connections.empty();
         // Back to front, so that removing a connection leaves the indexes still to visit intact.
-        for (std::size_t i = waits.size(); i-- > 2;) {
-            if (waits[i].revents != 0 && !receive(waits[i].fd)) connections.erase(connections.begin() + (i - 2));
+        for (std::size_t i = waits.size(); i-- > firstConnection;) {
+            bool open = true;
+            if ((waits[i].revents & POLLOUT) != 0) open = writeQueued(waits[i].fd);
+            if (open && (waits[i].revents & ~POLLOUT) != 0) open = receive(waits[i].fd);
+            if (!open) connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i - firstConnection));
         }
+        if (wasConnected && connections.empty()) dropQueued();
         if (waits[1].revents != 0) acceptWaiting();
     }
+}
+
+bool CopyDataChannel::Impl::waitsToWrite() {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    writerIdle = connections.empty() || outgoing.empty();
+    return !writerIdle;
+}
+
+bool CopyDataChannel::Impl::writeQueued(int fd) {
+    while (true) {
+        // What is queued is taken at once, so that senders meet the lock once per batch.
+        std::deque<std::string> batch;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex);
+            if (outgoing.empty()) return true;
+            batch.swap(outgoing);
+            writing = true;
+        }
+        std::size_t writtenBytes = 0;
+        auto next = batch.begin();
+        int error = 0;
+        for (; next != batch.end(); ++next) {
+            if (::send(fd, next->data(), next->size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+                error = errno;
+                break;
+            }
+            writtenBytes += next->size();
+        }
+        std::lock_guard<std::mutex> lock(queueMutex);
+        writing = false;
+        queuedBytes -= writtenBytes;
+        if (next == batch.end()) {
+            if (outgoing.empty()) queueEmptied.notify_all();
+            continue;
+        }
+        // The packets not written go back in front of those queued meanwhile.
+        outgoing.insert(outgoing.begin(), std::make_move_iterator(next), std::make_move_iterator(batch.end()));
+        return error == EAGAIN || error == EINTR;
+    }
+}
+
+void CopyDataChannel::Impl::dropQueued() {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    if (outgoing.empty()) return;
+    QV_LOG_AT(detail::logger(), log::Level::Warn,
+              "copy-data channel: the child " << child << " is gone, " << outgoing.size() << " messages dropped");
+    outgoing.clear();
+    queuedBytes = 0;
+    queueEmptied.notify_all();
 }
 
 void CopyDataChannel::Impl::acceptWaiting() {
@@ -128,7 +252,7 @@ std::unique_ptr<CopyDataChannel> CopyDataChannel::open(const std::filesystem::pa
 CopyDataChannel::CopyDataChannel(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 CopyDataChannel::~CopyDataChannel() {
-    impl_->waker.wake();
+    impl_->stopper.wake();
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
@@ -139,6 +263,31 @@ void CopyDataChannel::start(pid_t child, Handler handler) {
     impl_->child = child;
     impl_->handler = std::move(handler);
     impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+}
+
+bool CopyDataChannel::send(const CopyData& message) {
+    return send(message.id, message.senderHandle, message.payload);
+}
+
+bool CopyDataChannel::send(std::int32_t id, std::int64_t senderHandle, std::string_view payload) {
+    if (payload.size() > kMaxCopyDataPayload) return false;
+    auto packet = encodeCopyData(id, senderHandle, payload);
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(impl_->queueMutex);
+        if (impl_->queuedBytes + packet.size() > kMaxQueuedCopyDataBytes) return false;
+        wake = impl_->writerIdle;
+        impl_->writerIdle = false;
+        impl_->queuedBytes += packet.size();
+        impl_->outgoing.push_back(std::move(packet));
+    }
+    if (wake) impl_->outgoingWaker.wake();
+    return true;
+}
+
+bool CopyDataChannel::flush(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(impl_->queueMutex);
+    return impl_->queueEmptied.wait_for(lock, limit, [this] { return impl_->outgoing.empty() && !impl_->writing; });
 }
 
 }  // namespace platform

@@ -158,4 +158,10 @@ void Waker::wake() {
     [[maybe_unused]] const auto written = ::write(write_.get(), &byte, 1);
 }
 
+void Waker::drain() {
+    char bytes[64];
+    while (::read(read_.get(), bytes, sizeof(bytes)) > 0) {
+    }
+}
+
 }  // namespace platform::detail

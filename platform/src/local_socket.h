@@ -78,12 +78,13 @@ bool peerIs(int fd, pid_t pid);
 // Connects to a local socket; invalid, with error set, on failure.
 Fd connectTo(const std::filesystem::path& path, int type, std::string* error);
 
-// Wakes a thread that waits in poll on readFd(); stays readable once woken.
+// Wakes a thread that waits in poll on readFd(); stays readable once woken, until drained.
 class Waker {
 public:
     Waker();
     int readFd() const { return read_.get(); }
     void wake();
+    void drain();
 
 private:
     Fd read_;

@@ -1,6 +1,5 @@
 #include "platform/log.h"
 
-#include <spdlog/async.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
@@ -72,7 +71,6 @@ public:
     bool start() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (started_) return true;
-        spdlog::init_thread_pool(8192, 1);
         started_ = true;
         for (auto& config : loggers_) rebuild(config);
         return true;
@@ -134,12 +132,12 @@ private:
             config.sink.reset();
             return;
         }
-        auto logger = std::make_shared<spdlog::async_logger>(
-            config.key, sinks.begin(), sinks.end(), spdlog::thread_pool(),
-            spdlog::async_overflow_policy::block);
+        // Written and flushed by the thread that logs, so that a record is in the file before
+        // pushLog returns and survives any crash or kill that follows.
+        auto logger = std::make_shared<spdlog::logger>(config.key, sinks.begin(), sinks.end());
         logger->set_pattern(kPattern);
         logger->set_level(spdlog::level::trace);
-        logger->flush_on(spdlog::level::err);
+        logger->flush_on(spdlog::level::trace);
         config.sink = logger;
     }
 

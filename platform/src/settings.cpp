@@ -1,7 +1,8 @@
 #include "platform/settings.h"
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
+#include "platform/json_tree.h"
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -13,23 +14,31 @@ struct Settings::Tree {
 
 Settings::Settings() : tree_(std::make_unique<Tree>()) {}
 Settings::~Settings() = default;
-Settings::Settings(const Settings& other) : tree_(std::make_unique<Tree>(*other.tree_)) {}
+Settings::Settings(const Settings& other)
+    : tree_(std::make_unique<Tree>(*other.tree_)),
+      file_(other.file_),
+      loaded_(other.loaded_),
+      error_(other.error_),
+      readableByOthers_(other.readableByOthers_) {}
 Settings& Settings::operator=(const Settings& other) {
     *tree_ = *other.tree_;
+    file_ = other.file_;
+    loaded_ = other.loaded_;
+    error_ = other.error_;
+    readableByOthers_ = other.readableByOthers_;
     return *this;
 }
 
 bool Settings::load(const std::filesystem::path& file, std::string* error) {
-    try {
-        pt::ptree root;
-        pt::read_json(file.string(), root);
-        tree_->root = std::move(root);
-        return true;
-    } catch (const pt::ptree_error& e) {
-        tree_->root.clear();
-        if (error) *error = e.what();
-        return false;
-    }
+    file_ = file;
+    tree_->root.clear();
+    error_.clear();
+    struct stat info {};
+    readableByOthers_ = ::stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
+    loaded_ = json::readTreeFile(file, tree_->root, &error_);
+    if (!loaded_) tree_->root.clear();
+    if (error) *error = error_;
+    return loaded_;
 }
 
 const Settings& Settings::current() {

@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <thread>
 #include <cstring>
 #include <mutex>
 
@@ -196,3 +199,99 @@ TEST(PrivateFolder, AcceptsOnlyAFolderOfOursAlone) {
 }
 
 }  // namespace
+
+TEST_F(CopyDataTest, MessagesToTheChildGoOutOnItsConnectionInOrder) {
+    auto channel = openChannel("brovo");
+    ASSERT_TRUE(channel);
+    // Queued before the child exists: they wait for its connection.
+    ASSERT_TRUE(channel->send({5, 77, "http://127.0.0.1/a b|c!d"}));
+    ASSERT_TRUE(channel->send({6, 78, "qvGoBack"}));
+    auto child = startChild(*channel, {"echo"});
+    ASSERT_TRUE(child);
+    channel->start(child->pid(), collector());
+    ASSERT_TRUE(channel->send({7, 79, "\xe8\xa1\x8c\xe6\x83\x85"}));
+    EXPECT_TRUE(channel->flush(std::chrono::milliseconds(10000)));
+    const std::vector<std::string> expected{"ID!5|Text!echo:http://127.0.0.1/a b|c!d|CEF_HWND!77|",
+                                            "ID!6|Text!echo:qvGoBack|CEF_HWND!78|",
+                                            "ID!7|Text!echo:\xe8\xa1\x8c\xe6\x83\x85|CEF_HWND!79|"};
+    for (int i = 0; i < 1000 && received().size() < expected.size(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(received(), expected);
+    EXPECT_TRUE(child->end());
+}
+
+// The channel's thread is woken only while it waits without looking at the queue: messages sent
+// in bursts, with pauses that let it fall idle between them, must all go out, in order.
+TEST_F(CopyDataTest, BurstsWithPausesBetweenThemAllGoOutInOrder) {
+    auto channel = openChannel("bursts");
+    ASSERT_TRUE(channel);
+    auto child = startChild(*channel, {"echo"});
+    ASSERT_TRUE(child);
+    channel->start(child->pid(), collector());
+    std::vector<std::string> expected;
+    int number = 0;
+    for (const int burst : {1, 40, 1, 1, 200, 3}) {
+        for (int i = 0; i < burst; ++i, ++number) {
+            const auto text = "m" + std::to_string(number);
+            ASSERT_TRUE(channel->send(number, 9, text));
+            expected.push_back("ID!" + std::to_string(number) + "|Text!echo:" + text + "|CEF_HWND!9|");
+        }
+        EXPECT_TRUE(channel->flush(std::chrono::milliseconds(10000))) << "a burst stayed in the queue";
+        std::this_thread::sleep_for(5ms);
+    }
+    for (int i = 0; i < 1000 && received().size() < expected.size(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(received(), expected);
+    EXPECT_TRUE(child->end());
+}
+
+TEST_F(CopyDataTest, AChildThatStopsReadingNeverHoldsTheSender) {
+    auto channel = openChannel("brovo");
+    ASSERT_TRUE(channel);
+    auto child = startChild(*channel, {"mute"});
+    ASSERT_TRUE(child);
+    channel->start(child->pid(), collector());
+    const std::string payload(platform::kMaxCopyDataPayload, 'q');
+    EXPECT_FALSE(channel->send({1, 1, payload + "x"})) << "over the payload limit";
+    // The queue fills and then refuses; no call waits for the child.
+    int queued = 0;
+    while (channel->send({1, 1, payload}) && queued < 1000) ++queued;
+    EXPECT_LT(queued, 1000);
+    EXPECT_GE(static_cast<std::size_t>(queued) * payload.size(), platform::kMaxQueuedCopyDataBytes / 2);
+    EXPECT_FALSE(channel->flush(std::chrono::milliseconds(50)));
+    // Once the child is gone the queue is dropped and takes messages again.
+    EXPECT_TRUE(child->end());
+    EXPECT_TRUE(channel->flush(std::chrono::milliseconds(10000)));
+    EXPECT_TRUE(channel->send({1, 1, "after"}));
+}
+
+TEST(CopyDataFrame, CommandTextsReadBackWholeByTheirFrame) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<platform::CopyData> expected;
+    };
+    const Case cases[] = {
+        {"plain", "ID!7|Text!abc|CEF_HWND!1234|", platform::CopyData{7, 1234, "abc"}},
+        {"separators and blanks in the text", "ID!-3|Text!a|b!c ID!9|CEF_HWND!1|x|CEF_HWND!-42|",
+         platform::CopyData{-3, -42, "a|b!c ID!9|CEF_HWND!1|x"}},
+        {"widest numbers", "ID!-2147483648|Text!t|CEF_HWND!9223372036854775807|",
+         platform::CopyData{INT32_MIN, INT64_MAX, "t"}},
+        {"empty text", "ID!1|Text!|CEF_HWND!2|", std::nullopt},
+        {"identifier too wide", "ID!2147483648|Text!t|CEF_HWND!1|", std::nullopt},
+        {"identifier not a number", "ID!7a|Text!t|CEF_HWND!1|", std::nullopt},
+        {"handle not a number", "ID!7|Text!t|CEF_HWND!|", std::nullopt},
+        {"no closing bar", "ID!7|Text!t|CEF_HWND!1", std::nullopt},
+        {"fields out of order", "Text!t|ID!7|CEF_HWND!1|", std::nullopt},
+        {"pairs of the old reading", "ID!7|Text!a!b|lonely|ID!8|", std::nullopt},
+        {"nothing", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = platform::readCopyDataCommandText(c.text);
+        ASSERT_EQ(read.has_value(), c.expected.has_value());
+        if (!read) continue;
+        EXPECT_EQ(read->id, c.expected->id);
+        EXPECT_EQ(read->senderHandle, c.expected->senderHandle);
+        EXPECT_EQ(read->payload, c.expected->payload);
+        EXPECT_EQ(platform::copyDataCommandText(*read), c.text) << "reads back what it was written from";
+    }
+}

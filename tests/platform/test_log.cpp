@@ -1,14 +1,19 @@
 #include "platform/log.h"
 
-#include "cache_fixture.h"
+#include "platform/process.h"
+#include "platform_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(RedactSecrets, MasksEveryTokenValue) {
     struct Case {
@@ -52,6 +57,26 @@ TEST(Logger, WritesRecordsWithSourceAndLineAtOrAboveItsLevel) {
     EXPECT_NE(text.find("test_log.cpp:" + std::to_string(line)), std::string::npos) << text;
     EXPECT_EQ(text.find("hidden"), std::string::npos);
     EXPECT_FALSE(setLoggerLevel(999, Level::Info));
+}
+
+// A record is in its file the moment it is logged, whatever way the program ends next.
+TEST(Logger, ARecordSurvivesTheEndThatFollowsIt) {
+    struct Case {
+        const char* how;
+        int signal;
+    };
+    const Case cases[] = {{"kill", SIGKILL}, {"term", SIGTERM}, {"abort", SIGABRT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        qvtest::TempDir dir;
+        const std::string text = std::string("last words before ") + c.how;
+        auto child = platform::ChildProcess::start({qvtest::childProgram(), "log", dir.path().string(), text, c.how});
+        ASSERT_TRUE(child);
+        const auto status = child->wait(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->signal, c.signal);
+        EXPECT_NE(qvtest::readFile(dir.path() / "Child.log").find(text), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -52,19 +55,25 @@ TEST(ChildProcess, ReportsHowItEnded) {
         bool endIt;
         platform::ExitStatus expected;
     };
+    qvtest::TempDir dir;
+    const std::string ready = (dir.path() / "ready").string();
     const Case cases[] = {
         {"exit 0", {"exit", "0"}, false, {true, 0, 0}},
         {"exit 3", {"exit", "3"}, false, {true, 3, 0}},
-        {"ended while running", {"sleep"}, true, {false, 0, SIGTERM}},
-        {"ignores the request to end", {"sleep", "ignore-term"}, true, {false, 0, SIGKILL}},
+        {"ended while running", {"sleep", ready}, true, {false, 0, SIGTERM}},
+        {"ignores the request to end", {"sleep", "ignore-term", ready}, true, {false, 0, SIGKILL}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(ready);
         std::vector<std::string> args = {qvtest::childProgram()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         auto child = ChildProcess::start(args);
         ASSERT_TRUE(child);
         if (c.endIt) {
+            // Ended only once it is set up: a slow start (a loaded machine, a sanitizer build)
+            // must not turn "ignores SIGTERM" into "ended by SIGTERM".
+            ASSERT_TRUE(qvtest::eventually([&] { return std::filesystem::exists(ready); }));
             EXPECT_FALSE(child->wait(50ms)) << "ended by itself";
             EXPECT_TRUE(child->end(200ms));
             EXPECT_FALSE(child->isRunning());
@@ -79,8 +88,9 @@ TEST(ChildProcess, ReportsHowItEnded) {
 }
 
 TEST(ChildProcess, EndingOneLeavesAnotherOfTheSameProgramRunning) {
-    auto first = ChildProcess::start({qvtest::childProgram(), "sleep"});
-    auto second = ChildProcess::start({qvtest::childProgram(), "sleep"});
+    qvtest::TempDir dir;
+    auto first = ChildProcess::start({qvtest::childProgram(), "sleep", (dir.path() / "first").string()});
+    auto second = ChildProcess::start({qvtest::childProgram(), "sleep", (dir.path() / "second").string()});
     ASSERT_TRUE(first && second);
     EXPECT_TRUE(first->end());
     EXPECT_FALSE(first->isRunning());

@@ -212,7 +212,7 @@ TEST_F(UpgradeLauncherTest, EndingTheUpgradeProgramEndsOnlyOurChild) {
     const auto elsewhere = dir.path() / "elsewhere";
     fs::create_directory(elsewhere);
     fs::copy_file(qvtest::childProgram(), elsewhere / "Upgrade");
-    auto other = platform::ChildProcess::start({(elsewhere / "Upgrade").string(), "sleep"});
+    auto other = platform::ChildProcess::start({(elsewhere / "Upgrade").string(), "sleep", (elsewhere / "ready").string()});
     ASSERT_TRUE(other);
 
     auto launcher = launch();

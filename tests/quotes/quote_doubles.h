@@ -14,6 +14,8 @@
 #include "QvData2/records.h"
 #include "app/menu/current_account.h"
 #include "quotes/model/quote_feed.h"
+#include "quotes/news/news_data.h"
+#include "quotes/recent/recent_browse_data_mgr.h"
 #include "quotes/store/watch_list_cache.h"
 
 namespace quote_doubles {
@@ -113,6 +115,97 @@ public:
     bool failReads = false;
     int saves = 0;
 };
+
+class MemoryRecentCache : public RecentBrowseCache {
+public:
+    std::optional<std::vector<ObjInfo>> read(int max) override {
+        ++reads;
+        if (failReads)
+            return std::nullopt;
+        auto records = stored;
+        if (static_cast<int>(records.size()) > max)
+            records.resize(static_cast<size_t>(max));
+        return records;
+    }
+    void write(const std::vector<ObjInfo>& records) override {
+        ++writes;
+        stored = records;
+    }
+
+    std::vector<ObjInfo> stored;
+    bool failReads = false;
+    int reads = 0;
+    int writes = 0;
+};
+
+// Records the news requests; ids count from 1.
+class RecordingNewsFeed : public NewsFeed {
+public:
+    int requestNews(std::weak_ptr<Quote_recv_callback> receiver) override {
+        requests.push_back(++lastId);
+        lastReceiver = receiver;
+        return lastId;
+    }
+    void cancel(int requestId, std::weak_ptr<Quote_recv_callback>) override { cancelled.push_back(requestId); }
+
+    int lastId = 0;
+    std::vector<int> requests;
+    std::vector<int> cancelled;
+    std::weak_ptr<Quote_recv_callback> lastReceiver;
+};
+
+inline NewsItem newsItem(std::int64_t id, const std::string& time, const std::string& title,
+                         const std::string& url = "https://news.example/1.html") {
+    NewsItem item;
+    std::memset(&item, 0, sizeof(item));
+    item.id = id;
+    std::strncpy(item.otime, time.c_str(), sizeof(item.otime) - 1);
+    std::strncpy(item.title, title.c_str(), sizeof(item.title) - 1);
+    std::strncpy(item.url, url.c_str(), sizeof(item.url) - 1);
+    return item;
+}
+
+// Hands a reply of packed records to a receiver, as the data module does.
+template <typename Record>
+void deliverRecords(Quote_recv_callback& receiver, unsigned short kind, const std::vector<Record>& records, int qid = 0) {
+    receiver.recv(qid, kind, 0, reinterpret_cast<const char*>(records.data()),
+                  static_cast<int>(records.size() * sizeof(Record)));
+}
+
+// The search index: entries whose code or name holds the text, delivered during the call as
+// the data module does; every search is recorded.
+class SearchIndex {
+public:
+    struct Search {
+        std::string text;
+        int mask;
+    };
+
+    int operator()(const std::string& text, int limit, std::weak_ptr<Quote_recv_callback> receiver, int mask) {
+        searches.push_back({text, mask});
+        std::vector<ObjInfo> hits;
+        for (const auto& entry : entries)
+            if (static_cast<int>(hits.size()) < limit &&
+                (std::string(entry.Code).find(text) != std::string::npos ||
+                 std::string(entry.CNName).find(text) != std::string::npos))
+                hits.push_back(entry);
+        if (auto alive = receiver.lock())
+            deliverRecords(*alive, 4, hits);
+        return static_cast<int>(hits.size());
+    }
+
+    std::vector<ObjInfo> entries;
+    std::vector<Search> searches;
+};
+
+inline ObjInfo entry(const std::string& code, const std::string& name, int kind) {
+    auto record = row(code, name);
+    std::strncpy(record.ShowCode, code.size() > 2 && kind < 9000 ? code.substr(2).c_str() : code.c_str(),
+                 sizeof(record.ShowCode) - 1);
+    record.Type = kind;
+    record.SubType = kind;
+    return record;
+}
 
 class FixedAccount : public CurrentAccount {
 public:

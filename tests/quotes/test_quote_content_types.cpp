@@ -1,14 +1,21 @@
 // The content types of the quote lists: made by name (placeholders until the lists are built),
 // the ranking and sector lists by their whole name, and the lite quotation taking the page's
-// linkages into its properties.
+// linkages into its properties; the services the quote lists install are gone after their release.
 #include <gtest/gtest.h>
 
 #include "app/components/content_factory.h"
 #include "app/components/placeholder_content.h"
+#include "app/components/watch_list_store.h"
+#include "quote_doubles.h"
+#include "quotes/lite/lite_quotation_component.h"
+#include "quotes/mystock/my_stock_component.h"
 #include "quotes/quote_content_types.h"
+#include "quotes/recent/recent_browse_component.h"
 #include "test_support/content_doubles.h"
 
 namespace {
+
+using namespace quote_doubles;
 
 const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession(registerQuoteContentTypes));
 
@@ -17,13 +24,25 @@ juce::var object() { return juce::var(new juce::DynamicObject()); }
 }  // namespace
 
 TEST(QuoteTypes, ListsAreMadeByTheirNames) {
+    // The list pages not built yet stand as placeholders of their type.
+    MemoryRecentCache cache;
+    CRecentBrowseDataMgr recent(cache);
+    RecentBrowseList::install(&recent);
     const struct {
         const char* name;
         const char* madeAs;  // null: nothing is made
+        bool built;
     } cases[] = {
-        {"ReportList_block", "ReportList"}, {"RecentBrowseList", "RecentBrowseList"}, {"MyStockList", "MyStockList"},
-        {"BlockList_1", "BlockList"},       {"RankList", "RankList"},                 {"RankList_2", nullptr},
-        {"RelationBlock_1", nullptr},       {"BlockTopList", "BlockTopList"},         {"LiteQuotationComponent", "LiteQuotationComponent"},
+        {"ReportList_block", "ReportList", false},
+        {"RecentBrowseList", "RecentBrowseList", true},
+        {"MyStockList", "MyStockList", true},
+        {"MyStockList_lite", "MyStockList", true},
+        {"BlockList_1", "BlockList", false},
+        {"RankList", "RankList", false},
+        {"RankList_2", nullptr, false},
+        {"RelationBlock_1", nullptr, false},
+        {"BlockTopList", "BlockTopList", false},
+        {"LiteQuotationComponent", "LiteQuotationComponent", true},
     };
     for (const auto& c : cases) {
         ContentRequest request{c.name};
@@ -32,11 +51,24 @@ TEST(QuoteTypes, ListsAreMadeByTheirNames) {
             EXPECT_EQ(made, nullptr) << c.name;
             continue;
         }
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(made->getComponentName(), c.name);
         const auto* placeholder = dynamic_cast<const PlaceholderContent*>(made.get());
-        ASSERT_NE(placeholder, nullptr) << c.name;
-        EXPECT_EQ(placeholder->getTypeName(), c.madeAs);
-        EXPECT_EQ(placeholder->getComponentName(), c.name);
+        if (!c.built) {
+            ASSERT_NE(placeholder, nullptr) << c.name;
+            EXPECT_EQ(placeholder->getTypeName(), c.madeAs);
+            continue;
+        }
+        EXPECT_EQ(placeholder, nullptr) << c.name;
+        const auto type = ContentFactory::typeNameOf(c.name);
+        if (type == "MyStockList")
+            EXPECT_NE(dynamic_cast<MyStockComponent*>(made.get()), nullptr) << c.name;
+        else if (type == "RecentBrowseList")
+            EXPECT_NE(dynamic_cast<CRecentBrowseComponent*>(made.get()), nullptr) << c.name;
+        else
+            EXPECT_NE(dynamic_cast<CLiteQuotationComponent*>(made.get()), nullptr) << c.name;
     }
+    RecentBrowseList::install(nullptr);
 }
 
 TEST(QuoteTypes, TheLiteQuotationTakesThePageLinkages) {
@@ -59,4 +91,14 @@ TEST(QuoteTypes, TheLiteQuotationTakesThePageLinkages) {
     ContentRequest list{"ReportList", object(), {}, {}, 2, "__default"};
     ContentFactory::getInstance().takePageLinkages(list);
     EXPECT_EQ(juce::JSON::toString(list.properties, true), "{}") << "the quote table takes none";
+}
+
+TEST(QuoteTypes, ReleasedServicesCanNoLongerBeReached) {
+    // At shutdown the list and the store are deleted: nothing may still find them installed.
+    installQuoteListServices(nullptr);
+    ASSERT_NE(WatchListStore::installed(), nullptr);
+    ASSERT_NE(RecentBrowseList::installed(), nullptr);
+    releaseQuoteListServices();
+    EXPECT_EQ(WatchListStore::installed(), nullptr);
+    EXPECT_EQ(RecentBrowseList::installed(), nullptr);
 }

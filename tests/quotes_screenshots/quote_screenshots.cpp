@@ -18,29 +18,17 @@
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "screenshot_support.h"
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+using screenshots::fail;
+using screenshots::timeoutMs;
+using screenshots::waitFor;
+
 constexpr int changeColumn = 5;  // "涨幅%" in column set 0
 
 juce::String u(const char* text) { return juce::String::fromUTF8(text); }
-
-template <typename Condition>
-bool waitFor(Condition condition, int ms) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
-
-bool fail(const char* what) {
-    std::cerr << what << "\n";
-    return false;
-}
 
 class NoReply : public Quote_recv_callback {
 public:
@@ -203,21 +191,4 @@ bool run(const juce::File& output) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::cerr << "usage: qv_quote_screenshots <output folder>\n";
-        return 2;
-    }
-    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    if (!output.createDirectory()) {
-        std::cerr << "cannot create " << output.getFullPathName() << "\n";
-        return 2;
-    }
-    makeXErrorsSurvivable();
-    bool ok = false;
-    {
-        juce::ScopedJuceInitialiser_GUI session;
-        ok = run(output);
-    }
-    return ok ? 0 : 1;
-}
+int main(int argc, char* argv[]) { return runScreenshotProgram(argc, argv, "qv_quote_screenshots", run); }

@@ -101,6 +101,57 @@ TEST(CacheOpen, DamagedFileIsMovedAsideAndReplaced) {
     EXPECT_EQ(cache.myStock().getMyStockInfoWithName("u", "g", out, &count, 2), 1) << "the fresh file works";
 }
 
+// A database file whose fixed tables another program laid out: the module could keep no
+// rows there, so it is set aside like a damaged one and the reason can be asked for.
+TEST(CacheOpen, FileWithTablesOfAnotherLayoutIsMovedAsideAndReplaced) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* reasonHas;  // empty: the file is kept
+    };
+    const Case cases[] = {
+        {"recent list of other columns", "CREATE TABLE t_RecentBrowse(Code TEXT, Price REAL);",
+         "table t_RecentBrowse holds the columns (Code, Price), not (Code, Name)"},
+        {"watch list with a column more",
+         "CREATE TABLE t_MyStock_v2(UserName TEXT, GroupName TEXT, Code TEXT, Name TEXT, GroupIndex INTEGER, "
+         "Note TEXT NOT NULL);",
+         "table t_MyStock_v2 holds the columns"},
+        {"old watch list without names", "CREATE TABLE t_MyStock(UserName TEXT, GroupName TEXT, Code TEXT);",
+         "table t_MyStock holds the columns (UserName, GroupName, Code), without all of"},
+        {"old watch list with a column more",
+         "CREATE TABLE t_MyStock(UserName TEXT, GroupName TEXT, Code TEXT, Name TEXT, Extra TEXT);", ""},
+        {"our own layout", "CREATE TABLE t_RecentBrowse(`Code` TEXT NOT NULL, `Name` TEXT NOT NULL, PRIMARY KEY(`Code`));",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::TempDir dir;
+        const auto file = dir.path() / ".static.dat";
+        ASSERT_TRUE(qvtest::execSql(file, c.sql));
+        std::ifstream in(file, std::ios::binary);
+        const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+        DataCache cache;
+        ASSERT_TRUE(cache.open(dir.path().string()));
+        const auto aside = cache.setAside();
+        if (std::string(c.reasonHas).empty()) {
+            EXPECT_FALSE(aside.has_value());
+            continue;
+        }
+        ASSERT_TRUE(aside.has_value());
+        EXPECT_NE(aside->reason.find(c.reasonHas), std::string::npos) << aside->reason;
+        EXPECT_EQ(aside->path.parent_path(), dir.path());
+        EXPECT_EQ(aside->path.filename().string().rfind(".static.dat.bad-", 0), 0u);
+        std::ifstream kept(aside->path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), original)
+            << "the file is kept as it was";
+        EXPECT_TRUE(cache.recentBrowse().putRecentBrowseInfo({makeObj("SH600000", "浦发银行")})) << "the fresh file works";
+        EXPECT_TRUE(cache.myStock().saveMyStockInfo("u", {{"g", {makeObj("SH600000", "浦发银行")}}}));
+        ASSERT_TRUE(cache.open(dir.path().string()));
+        EXPECT_FALSE(cache.setAside().has_value()) << "the fresh file is kept";
+    }
+}
+
 TEST(CacheOpen, UnusableFolderFailsEveryOperationWithoutCrashing) {
     qvtest::TempDir dir;
     const auto notAFolder = dir.path() / "plain-file";

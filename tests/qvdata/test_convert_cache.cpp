@@ -39,7 +39,10 @@ protected:
         const ProgressInfo p = ctx.records<ProgressInfo>(0).at(0);
         EXPECT_EQ(fieldText(p.text), text);
         EXPECT_EQ(p.param, param);
-        EXPECT_EQ(p.reserved1, 0);
+        // The receiver's fields are left to the receiver.
+        EXPECT_EQ(p.isFirst, 0);
+        EXPECT_EQ(p.isFinished, 0);
+        EXPECT_EQ(p.requestCount, 0);
     }
 
     static void expectFailure(const FakeReplyContext& ctx, std::uint16_t kind) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -44,14 +45,25 @@ TEST(ConvertNews, ItemsInOneDeliveryOfTheRequestKind) {
     EXPECT_STREQ(items[1].stockcode, "");
 }
 
-TEST(ConvertNews, IdTextReadAsADecimalNumberOf32Bits) {
+TEST(ConvertNews, IdTextReadAsADecimalNumberOf64Bits) {
     struct Case {
         const char* text;
         std::int64_t id;
     };
+    // Ids past 2^31 and 2^32 keep their value, so the newest news keeps the largest id.
     const Case cases[] = {
-        {"  123abc", 123}, {"-5", -5},          {"+7", 7},  {"x1", 0}, {"", 0},
-        {"2147483648", -2147483648LL}, {"4294967297", 1}, {" - 3", 0},
+        {"  123abc", 123},
+        {"-5", -5},
+        {"+7", 7},
+        {"x1", 0},
+        {"", 0},
+        {" - 3", 0},
+        {"2147483648", 2147483648LL},
+        {"4294967297", 4294967297LL},
+        {"20240103000001", 20240103000001LL},
+        {"9223372036854775807", 9223372036854775807LL},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"18446744073709551617", 1},
     };
     dzhyun::MSG msg;
     for (const Case& c : cases) msg.add_repdatamobilenews()->set_id(c.text);

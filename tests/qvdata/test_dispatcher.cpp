@@ -2,12 +2,15 @@
 // refresh schedule; against the gateway stand-in where frames matter.
 #include <gtest/gtest.h>
 
+#include "cache_fixture.h"
 #include "module_state.h"
 #include "request/DZHYUNRequest.h"
 #include "request/DZHYUNRequestImpl.h"
 #include "request/query_builders.h"
 #include "request/request_queue.h"
+#include "test_certificate.h"
 #include "test_request_support.h"
+#include "TlsRelay.h"
 
 #include <asio.hpp>
 
@@ -123,7 +126,7 @@ TEST(RequestQueue, LostConnectionPutsLiveSubscriptionsFirstInLine) {
     q.add("/e&sub=1", 8, t0);
     for (const auto& item : q.takeReady(t0, t0 - 1h)) q.sent(item);
     EXPECT_TRUE(q.leave(8));  // live, so a cancel frame waits
-    q.connectionLost();
+    q.connectionLost([](int) { return false; });
     const auto ready = q.takeReady(t0, t0 - 1h);
     std::vector<std::string> queries;
     for (const auto& item : ready) queries.push_back(item->query);
@@ -135,6 +138,72 @@ TEST(RequestQueue, LostConnectionPutsLiveSubscriptionsFirstInLine) {
     const auto again = q.takeReady(t0, t0 - 1h);
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(again[0]->qid, 2);
+}
+
+TEST(RequestQueue, AJoinNeverRevivesARequestWhoseUsersAllLeft) {
+    RequestQueue q;
+    const auto t0 = Clock::now();
+    const std::string sub = "/stkdata?obj=A&sub=1";
+    q.add(sub, 2, t0);
+    const auto ready = q.takeReady(t0, t0 - 1h);
+    ASSERT_EQ(ready.size(), 1u);
+    // Its only user leaves while the frame is on its way: its replies go to nobody.
+    EXPECT_TRUE(q.leave(2));
+    EXPECT_FALSE(q.join(sub, [](int) { FAIL() << "joined a request nobody uses"; }).has_value());
+    q.sent(ready[0]);
+    EXPECT_EQ(q.liveCount(), 0u);
+    const auto cancel = q.takeReady(t0, t0 - 1h);
+    ASSERT_EQ(cancel.size(), 1u);
+    EXPECT_EQ(cancel[0]->mode, RequestQueue::Mode::Cancel);
+}
+
+TEST(RequestQueue, LostConnectionSendsAgainTheOneShotsStillAwaited) {
+    RequestQueue q;
+    const auto t0 = Clock::now();
+    q.add("/a&sub=1", 2, t0);
+    q.add("/answered", 3, t0);
+    q.add("/awaited", 5, t0);
+    q.add("/old", 7, t0 - 40s);
+    for (const auto& item : q.takeReady(t0, t0 - 1h)) q.sent(item);
+    q.add("/waiting", 9, t0);
+    q.connectionLost([](int qid) { return qid == 5 || qid == 7; });
+    std::vector<std::string> queries;
+    // The one sent 40 s ago has been failed by the response side: it stays dropped.
+    for (const auto& item : q.takeReady(t0, t0 - 30s)) queries.push_back(item->query);
+    EXPECT_EQ(queries, (std::vector<std::string>{"/a&sub=1", "/awaited", "/waiting"}));
+}
+
+TEST(RequestQueue, WorkerSleepsUntilTheFirstItemIsDueOrSomethingChanges) {
+    RequestQueue q;
+    // An item made now is due after the join delay, not before, also when the wait yields
+    // instead of sleeping at its end.
+    for (const auto punctual : {Clock::duration::zero(), Clock::duration(300us)}) {
+        RequestQueue one;
+        const auto made = Clock::now();
+        one.add("/a", 1, made);
+        one.waitForWork(one.changes(), 60ms, Clock::time_point::max(), punctual);
+        EXPECT_GE(Clock::now() - made, 60ms);
+    }
+
+    // Without the join delay (no connection) a due item does not end the wait; the deadline does.
+    q.add("/a", 1, Clock::now() - 1h);
+    const auto start = Clock::now();
+    q.waitForWork(q.changes(), std::nullopt, start + 100ms);
+    EXPECT_GE(Clock::now() - start, 100ms);
+
+    // With nothing due and no deadline, a new item or a wake-up ends the wait.
+    RequestQueue empty;
+    for (const bool byWake : {false, true}) {
+        const std::uint64_t seen = empty.changes();
+        auto waited = std::async(std::launch::async, [&] { empty.waitForWork(seen, 60ms, Clock::time_point::max()); });
+        EXPECT_EQ(waited.wait_for(50ms), std::future_status::timeout);
+        if (byWake) {
+            empty.wake();
+        } else {
+            empty.add("/later", 3, Clock::now() + 1h);
+        }
+        EXPECT_EQ(waited.wait_for(kWait), std::future_status::ready) << byWake;
+    }
 }
 
 TEST(RefreshSchedule, RunsInTheMorningWindowAndOtherwiseWaitsForIt) {
@@ -176,6 +245,7 @@ public:
         events_.push_back("unregister " + std::to_string(qid));
     }
     void onGatewayMessage(const std::string&) override { ++frames_; }
+    bool awaitsReply(int) override { return true; }
 
     std::vector<std::string> events() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -263,6 +333,160 @@ TEST_F(DispatcherTest, ExpiredStatusReceiverHearsNothing) {
     const std::string frame = query::book("SH600000").query + "&qid=" + std::to_string(qid) + "&token=<valid>";
     ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 2; }));
 }
+
+
+// ---- every subscriber gets a first reply --------------------------------------------
+
+// Holds the worker once, right after its first frame has left, until released.
+class WorkerGate {
+public:
+    void holdOnce() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (used_) return;
+        used_ = true;
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+    }
+    bool waitHeld() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, kWait, [this] { return held_; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool used_ = false;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+std::size_t quotesOf(const qvtest::RecordingReceiver& receiver) {
+    std::size_t n = 0;
+    for (const auto& d : receiver.deliveries()) n += d.kind == kind::Dyna && !d.null ? 1 : 0;
+    return n;
+}
+
+// The worker is held between sending the first subscriber's frame and filing the request as
+// live; the reply arrives meanwhile, then a second subscriber asks for the same quote. The
+// gateway answers a subscription once and pushes nothing later, so a subscriber that misses
+// that answer would never hear of the security.
+TEST(FirstReply, ASubscriberJoiningWhileTheFrameIsSentGetsOne) {
+    for (const bool firstLeaves : {false, true}) {
+        SCOPED_TRACE(firstLeaves ? "the first left: a request of its own answers the second"
+                                 : "the first stays: its kept reply is replayed to the second");
+        qvtest::LocalGateway gateway(3600 * 1000);
+        qvtest::PipelineRegistry registry;
+        WorkerGate gate;
+        DispatcherOptions options;
+        options.afterFrameSent = [&gate](int) { gate.holdOnce(); };
+        DZHYUNRequestImpl dispatcher(gateway.settings(), registry, {}, options);
+        struct ReleaseOnExit {
+            WorkerGate& gate;
+            ~ReleaseOnExit() { gate.release(); }
+        } releaseOnExit{gate};  // the dispatcher's end joins the worker
+
+        const Request dyna = query::dyna(gateway.market().codes("SH", qvmarket::kTypeStock).at(0), "", false);
+        const auto key = std::make_shared<const RequestKey>(dyna.key);
+        auto first = std::make_shared<qvtest::RecordingReceiver>();
+        const int qid = dispatcher.send(key, dyna.query, first);
+        ASSERT_TRUE(gate.waitHeld());
+        ASSERT_TRUE(waitFor([&] { return quotesOf(*first) == 1; }));
+        if (firstLeaves) dispatcher.cancel(qid, first);
+
+        auto second = std::make_shared<qvtest::RecordingReceiver>();
+        const int secondId = dispatcher.send(key, dyna.query, second);
+        EXPECT_EQ(secondId == qid, !firstLeaves);
+        gate.release();
+        EXPECT_TRUE(waitFor([&] { return quotesOf(*second) >= 1; }));
+    }
+}
+
+// ---- a gateway that hangs ------------------------------------------------------------
+
+// A gateway that stops answering (its pongs too) keeps the socket open; the missing pong
+// ends the connection as lost: reported, reconnected, the subscription sent again.
+TEST(HungGateway, AMissingPongEndsTheConnectionAsLost) {
+    qvtest::LocalGateway gateway;
+    RecordingRegistry registry;
+    DispatcherOptions options;
+    options.pingInterval = 400ms;
+    options.pongTimeout = 300ms;
+    DZHYUNRequestImpl dispatcher(gateway.settings(), registry, {}, options);
+    auto status = std::make_shared<StatusRecorder>();
+    dispatcher.startConnectionThreads(status);
+    const Request dyna = query::dyna("SH600000", "", false);
+    const int qid = sendRequest(dispatcher, dyna);
+    const std::string frame = dyna.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
+    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, frame).empty(); }));
+
+    // On a busy machine a pong may come late before the stall too and cost a connection:
+    // what counts is what happens after the stall.
+    const std::size_t reportedBefore = status->statuses().size();
+    const std::size_t sentBefore = framesStarting(gateway, frame).size();
+    gateway.stall();
+    const auto lostThenBack = [&] {
+        const auto statuses = status->statuses();
+        const auto lost = std::find(statuses.begin() + reportedBefore, statuses.end(), Quote_conn_callback::Closed);
+        return lost != statuses.end() && std::find(lost, statuses.end(), Quote_conn_callback::Open) != statuses.end();
+    };
+    EXPECT_TRUE(waitFor(lostThenBack)) << "reported: " << ::testing::PrintToString(status->statuses());
+    EXPECT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() > sentBefore; }));
+    gateway.resume();
+}
+
+// ---- a gateway over TLS ------------------------------------------------------------------
+
+// With a "wss" gateway the token travels only over TLS, and only to a gateway whose
+// certificate verifies against the configured authorities and names the host.
+TEST(TlsGateway, TheTokenGoesOnlyToAVerifiedGateway) {
+    qvtest::TempDir dir;
+    const auto good = qvtest::makeTestCertificate(dir.path(), "127.0.0.1", "good");
+    const auto stranger = qvtest::makeTestCertificate(dir.path(), "127.0.0.1", "stranger");
+    const auto otherName = qvtest::makeTestCertificate(dir.path(), "gateway.invalid", "other-name");
+    struct Case {
+        const char* name;
+        qvtest::TestCertificate served;
+        std::filesystem::path trusted;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"verified", good, good.certificate, true},
+        {"signed by an authority not trusted", stranger, good.certificate, false},
+        {"made out for another host", otherName, otherName.certificate, false},
+        {"no authority but the system's", good, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::LocalGateway gateway;
+        qvservice::TlsRelay front("127.0.0.1", 0, c.served.certificate.string(), c.served.privateKey.string(),
+                                  static_cast<std::uint16_t>(gateway.port()));
+        GatewaySettings settings = gateway.settings();
+        settings.port = front.port();
+        settings.scheme = "wss";
+        settings.caFile = c.trusted.string();
+        RecordingRegistry registry;
+        DZHYUNRequestImpl dispatcher(settings, registry);
+        auto status = std::make_shared<StatusRecorder>();
+        dispatcher.startConnectionThreads(status);
+        const int qid = sendRequest(dispatcher, query::book("SH600000"));
+        if (c.connects) {
+            const std::string frame = query::book("SH600000").query + "&qid=" + std::to_string(qid) + "&token=<valid>";
+            EXPECT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 1; }));
+            EXPECT_TRUE(waitFor([&] { return registry.frames() >= 1; }));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !status->statuses().empty(); }));
+            EXPECT_EQ(status->statuses().front(), Quote_conn_callback::Failed);
+            EXPECT_TRUE(gateway.frames().empty());
+        }
+    }
+}
+
 
 // A gateway that accepts the connection but never answers the handshake: every call of the
 // dispatcher still returns, because only its worker connects.

@@ -135,3 +135,38 @@ TEST_F(ExportsTest, WatchListRoundTripWithANullUser) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program learns which cache file Qvdata_init set aside, and why, to tell the user.
+TEST(SetAsideCache, InitTellsWhichFileItSetAsideAndWhy) {
+    qvtest::TempDir dir("qv-set-aside");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ASSERT_TRUE(qvtest::execSql(dir.path() / ".static.dat", "CREATE TABLE t_RecentBrowse(Code TEXT, Price REAL);"));
+    Qvdata_init(0);
+    char path[512];
+    char reason[512];
+    const bool setAside = Qvdata_getSetAsideCache(path, sizeof path, reason, sizeof reason);
+    char cut[8];
+    std::memset(cut, 'Z', sizeof cut);
+    const bool again = Qvdata_getSetAsideCache(nullptr, 0, cut, sizeof cut);
+    Qvdata_fini();
+
+    Qvdata_init(0);
+    char untouched[4] = {'Z', 'Z', 'Z', 'Z'};
+    const bool secondRun = Qvdata_getSetAsideCache(untouched, sizeof untouched, nullptr, 0);
+    Qvdata_fini();
+    std::filesystem::current_path(previous);
+
+    ASSERT_TRUE(setAside);
+    EXPECT_EQ(std::string(path).rfind((dir.path() / ".static.dat.bad-").string(), 0), 0u) << path;
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_NE(std::string(reason).find("t_RecentBrowse"), std::string::npos) << reason;
+    EXPECT_TRUE(again);
+    EXPECT_EQ(std::string(cut), "table t") << "cut to fit and terminated";
+    EXPECT_FALSE(secondRun) << "the fresh file is used as it is";
+    EXPECT_EQ(untouched[0], 'Z');
+}
+
+}  // namespace

@@ -127,12 +127,16 @@ TEST_F(MarketingPostsTest, TheLandingPageReplyReachesTheReceiverOnce) {
 TEST(MarketingPostFailures, AFailedLandingRequestGivesTheReceiverOneEmptyText) {
     FixedAnswerServer notFound("HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found");
     FixedAnswerServer notHttp("hello there\r\n\r\n");
+    // A body the program's JSON parser would overflow its stack on.
+    const std::string hostileBody(65000, '[');
+    FixedAnswerServer hostile("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(hostileBody.size()) + "\r\n\r\n" +
+                              hostileBody);
     std::uint16_t refusedPort = 0;
     {
         FixedAnswerServer gone("");
         refusedPort = gone.port();
     }
-    for (const std::uint16_t port : {notFound.port(), notHttp.port(), refusedPort}) {
+    for (const std::uint16_t port : {notFound.port(), notHttp.port(), hostile.port(), refusedPort}) {
         MarketingPosts posts(targetsOn(port));
         auto receiver = std::make_shared<ReplySink>();
         posts.requestLandingPage("dev1", "68", receiver);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -133,6 +134,42 @@ TEST_F(ModuleEndToEnd, DroppedConnectionIsReportedAndSubscriptionsResume) {
     // Sent again under its id on the new connection, whose first reply is the full picture.
     EXPECT_TRUE(waitFor([&] { return receiver->deliveries().size() > before; }));
     EXPECT_EQ(receiver->deliveries().back().qid, qid);
+}
+
+// Pre-market loading: the connection drops while the replies of the code-table and
+// block-list requests are still on their way. They are asked for again on the new
+// connection and the loading completes by itself, every request answered.
+TEST_F(ModuleEndToEnd, LoadingCompletesAfterADropWhileItsRepliesWereOnTheirWay) {
+    auto progress = std::make_shared<RecordingReceiver>();
+    gateway_.stall();
+    int qids[100] = {};
+    ASSERT_EQ(Qvdata_initCommodityInfo(qids, progress), 5);
+    ASSERT_EQ(Qvdata_initBlockInfo(qids, progress), 3);
+    const std::vector<int> ids(qids, qids + 8);
+    const auto framesOf = [&](int qid) {
+        const auto frames = gateway_.frames();
+        return std::count_if(frames.begin(), frames.end(), [&](const std::string& f) {
+            return f.find("&qid=" + std::to_string(qid) + "&") != std::string::npos;
+        });
+    };
+    const auto everyOneSent = [&](long times) {
+        return std::all_of(ids.begin(), ids.end(), [&](int qid) { return framesOf(qid) >= times; });
+    };
+    ASSERT_TRUE(waitFor([&] { return everyOneSent(1); }));
+    gateway_.drop();
+    ASSERT_TRUE(waitFor([&] { return everyOneSent(2); }));
+    gateway_.resume();
+
+    const auto answered = [&] {
+        std::set<int> qids;
+        for (const auto& d : progress->deliveries())
+            if (!d.null) qids.insert(d.qid);
+        return qids;
+    };
+    ASSERT_TRUE(waitFor([&] { return answered().size() == ids.size(); }));
+    EXPECT_EQ(answered(), std::set<int>(ids.begin(), ids.end()));
+    for (const auto& d : progress->deliveries()) EXPECT_FALSE(d.null) << "request " << d.qid << " failed";
+    Qvdata_freeInitRequest(progress);
 }
 
 TEST_F(ModuleEndToEnd, LateJoinerGetsCurrentDataAndGoneReceiversAreSkipped) {

@@ -8,6 +8,8 @@
 #include "Market.h"
 #include "net/gateway_link.h"
 #include "net/wsclient.h"
+#include "response/DZHYUNResponse.h"
+#include "response/reply_registry.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -42,7 +44,9 @@ inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds
 
 class LocalGateway {
 public:
-    LocalGateway() : server_(tokens(), market_, clock(), options()) {
+    // pollMs: how often the gateway pushes subscriptions whose data changed; a long one
+    // makes the answer to a subscription its only reply.
+    explicit LocalGateway(int pollMs = 100) : server_(tokens(), market_, clock(), options(pollMs)) {
         server_.listen("127.0.0.1", 0);
         port_ = server_.port();
         thread_ = std::thread([this] { server_.run(); });
@@ -67,6 +71,9 @@ public:
     std::vector<std::string> frames(bool clear = false) { return lines(control(clear ? "/_control/frames?clear=1" : "/_control/frames")); }
     // Closes every connection but the control one.
     void drop() { control("/_control/drop"); }
+    // Holds every reply and pong back, as a hung gateway would; resume() sends the replies.
+    void stall() { control("/_control/stall"); }
+    void resume() { control("/_control/resume"); }
 
 private:
     static qvgateway::AccessToken tokens() {
@@ -78,10 +85,10 @@ private:
         const auto dates = m.tradeDates(20240315, 1);
         return qvmarket::MarketClock::replay(dates.empty() ? 20240315 : dates.back(), 1030, 60);
     }
-    static qvgateway::GatewayServer::Options options() {
+    static qvgateway::GatewayServer::Options options(int pollMs) {
         qvgateway::GatewayServer::Options o;
         o.testControls = true;
-        o.pollMs = 100;
+        o.pollMs = pollMs;
         return o;
     }
     static std::vector<std::string> lines(const std::string& text) {
@@ -122,6 +129,23 @@ private:
     int port_ = 0;
     std::thread thread_;
     qvdata::websocket_endpoint controlEndpoint_;
+};
+
+// The real response pipeline (converters included) behind the dispatcher's registry seam.
+class PipelineRegistry : public qvdata::ReplyRegistry {
+public:
+    void registerNew(int qid, const qvdata::RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& r) override {
+        response_.addCallback(qid, key, r);
+    }
+    void registerJoined(int qid, const qvdata::RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& r) override {
+        response_.addJoined(qid, key, r);
+    }
+    void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& r) override { response_.unregister(qid, r); }
+    bool awaitsReply(int qid) override { return response_.awaitsReply(qid); }
+    void onGatewayMessage(const std::string& frame) override { response_.pushFrame(frame); }
+
+private:
+    qvdata::DZHYUNResponse response_;
 };
 
 // Records the connection statuses reported to it; asks for a one-second reconnect interval.

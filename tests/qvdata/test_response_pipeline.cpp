@@ -268,6 +268,22 @@ TEST_F(PipelineTest, PushTextsReachTheCurrentPushReceiverUnchanged) {
     EXPECT_EQ(first->texts[0], "{\"msg\":\"hello\"}");
 }
 
+// A pushed text the program's JSON parser would overflow its stack on never reaches it;
+// the texts around it do.
+TEST_F(PipelineTest, HostilePushTextsAreDropped) {
+    auto receiver = std::make_shared<PushReceiver>();
+    response.setPushCallback(receiver);
+    for (const std::string& text : {std::string("{\"n\":1}"), std::string(65000, '['), std::string(2u << 20, ' '),
+                                    std::string("{\"n\":2}")})
+        response.pushText(text);
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(receiver->mutex);
+        return receiver->texts.size() >= 2;
+    }));
+    std::lock_guard<std::mutex> lock(receiver->mutex);
+    EXPECT_EQ(receiver->texts, (std::vector<std::string>{"{\"n\":1}", "{\"n\":2}"}));
+}
+
 TEST(ReplyId, ReadsDecimalIdsOfThirtyTwoBits) {
     EXPECT_EQ(replyId("42"), 42);
     EXPECT_EQ(replyId("-3"), -3);

@@ -325,7 +325,9 @@ TEST_F(WebSocketClientTest, ThrowingCallbacksLeaveTheConnectionOpen) {
 }
 
 TEST_F(WebSocketClientTest, OpenConnectionsArePinged) {
-    endpoint = std::make_unique<websocket_endpoint>(20ms);
+    qvdata::ws_endpoint_options options;
+    options.ping_interval = 20ms;
+    endpoint = std::make_unique<websocket_endpoint>(options);
     const int id = events.connect(*endpoint, server.uri());
     EXPECT_TRUE(eventually([&] { return server.pings >= 2; }));
     EXPECT_EQ(endpoint->get_status(id), ws_status::open);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <openssl/hmac.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,6 +25,7 @@
 #include "AccessToken.h"
 #include "GatewayServer.h"
 #include "PackedNumber.h"
+#include "Settings.h"
 #include "TableWriter.h"
 #include "msg.pb.h"
 #include "uaresponse.pb.h"
@@ -30,7 +33,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kWait = 10s;  // upper bound of every wait
+constexpr auto kWait = 30s;  // upper bound of every wait (a sanitizer build on a busy machine is slow)
 
 const char* kClientId = "5f3e2a71";
 const char* kAppId = "9c0d4b7e1f2a3c5d6e7f8091a2b3c4d5";
@@ -116,6 +119,45 @@ std::string percentEncode(const std::string& s) {
         }
     }
     return out;
+}
+
+// ---- settings -------------------------------------------------------------
+
+TEST(GatewaySettings, ReadsTheGatewayObjectAndNamesWhatIsWrong) {
+    const std::string dir = ::testing::TempDir();
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* errorHas;  // empty: loads
+    };
+    const std::string gateway = R"("host": "127.0.0.1", "port": 18080, "clientId": "c", "appId": "a", "signingKey": "k")";
+    const Case cases[] = {
+        {"plain", "{\"gateway\": {" + gateway + "}}", ""},
+        {"tls", "{\"gateway\": {\"scheme\": \"wss\", \"certificate\": \"c.pem\", \"privateKey\": \"k.pem\", " + gateway + "}}", ""},
+        {"tls without its files", "{\"gateway\": {\"scheme\": \"wss\", " + gateway + "}}", "settings lack gateway.certificate"},
+        {"nested", std::string(100000, '[') + std::string(100000, ']'), "JSON nested deeper than"},
+        {"broken", "{\"gateway\": ", "line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Named after this process: the same test may run at once in another build folder.
+        const std::string file = dir + "/qv-gateway-settings-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(&c - cases) + ".json";
+        std::ofstream(file) << c.text;
+        try {
+            const auto settings = qvgateway::Settings::load(file);
+            EXPECT_STREQ(c.errorHas, "");
+            EXPECT_EQ(settings.port, 18080);
+            EXPECT_EQ(settings.tls(), std::string(c.name) == "tls");
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.errorHas), std::string::npos) << e.what();
+            EXPECT_NE(std::string(c.errorHas), "") << e.what();
+            if (std::string(c.name) != "tls without its files") {
+                EXPECT_NE(std::string(e.what()).find(file), std::string::npos);
+            }
+        }
+        std::remove(file.c_str());
+    }
 }
 
 // ---- packed numbers and tables -------------------------------------------
@@ -265,9 +307,13 @@ public:
         if (ec) return false;
         con->set_max_message_size(128u << 20);
         con->set_open_handler([this](websocketpp::connection_hdl) { setState(State::Open); });
-        con->set_fail_handler([this, con](websocketpp::connection_hdl) {
+        // The handler finds its connection through the handle: holding the connection would
+        // keep it alive for ever.
+        con->set_fail_handler([this](websocketpp::connection_hdl hdl) {
+            websocketpp::lib::error_code ec;
+            const auto failed = ws_.get_con_from_hdl(hdl, ec);
             std::lock_guard<std::mutex> lock(mutex_);
-            httpStatus_ = con->get_response_code();
+            httpStatus_ = ec ? 0 : failed->get_response_code();
             state_ = State::Failed;
             cv_.notify_all();
         });

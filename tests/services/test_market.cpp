@@ -470,6 +470,46 @@ TEST(MarketRanking, SortsByTheNamedFieldAndSlices) {
     EXPECT_TRUE(market().rank("股票/没有这个板块", "ZhangFu", true, 0, 10, kMidSession).empty());
 }
 
+// Every trading day one stock ends at its upper limit and one at its lower limit: each reaches
+// it in the afternoon and stays there, its book has nothing left on the far side, it heads its
+// end of the change ranking, and the next day starts from that limit.
+TEST(MarketLimitDays, OneStockEndsAtEachLimitAndSetsTheNextPreviousClose) {
+    const std::vector<int> dates = market().tradeDates(20240521, 3);
+    for (size_t d = 0; d + 1 < dates.size(); ++d) {
+        const Time close = chinaTime(dates[d], 1600);
+        for (const bool up : {true, false}) {
+            SCOPED_TRACE(std::to_string(dates[d]) + (up ? " up" : " down"));
+            const auto head = market().rank("SHSZ", "ZhangFu", up, 0, 2, close);
+            ASSERT_EQ(head.size(), 2u);
+            const Quote& q = head[0];
+            const double limit = up ? q.limitUp : q.limitDown;
+            EXPECT_EQ(q.last, limit);
+            EXPECT_NE(head[1].last, up ? head[1].limitUp : head[1].limitDown);
+
+            const auto book = market().book(q.code, close);
+            ASSERT_TRUE(book.has_value());
+            for (int k = 0; k < 5; ++k) EXPECT_EQ(up ? book->askVolume[k] : book->bidVolume[k], 0) << k;
+            EXPECT_EQ(up ? book->bidPrice[0] : book->askPrice[0], limit);
+
+            const auto day = market().minutes(q.code, dates[d], close);
+            ASSERT_TRUE(day.has_value());
+            ASSERT_EQ(day->bars.size(), 240u);
+            size_t reached = 0;
+            while (reached < day->bars.size() && day->bars[reached].price != limit) ++reached;
+            EXPECT_GE(formatChinaTime(day->bars[reached].time, "%H%M"), "1316");
+            EXPECT_LE(formatChinaTime(day->bars[reached].time, "%H%M"), "1435");
+            for (size_t i = reached; i < day->bars.size(); ++i) ASSERT_EQ(day->bars[i].price, limit) << i;
+            const auto morning = market().klines(q.code, KPeriod::Min1, Adjust::None, close, 240);
+            for (size_t i = 0; i + 1 < reached; ++i)
+                ASSERT_TRUE(up ? morning[i].high < limit : morning[i].low > limit) << i;
+
+            const auto next = market().info(q.code, chinaTime(dates[d + 1], 1600));
+            ASSERT_TRUE(next.has_value());
+            EXPECT_EQ(next->prevClose, limit);
+        }
+    }
+}
+
 TEST(MarketNews, NewestFirstAndNothingFromTheFuture) {
     const auto first = market().news(kMidSession, 1, 8);
     ASSERT_EQ(first.size(), 8u);

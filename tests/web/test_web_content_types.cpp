@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/components/content_factory.h"
-#include "test_support/content_doubles.h"
-#include "web/web_content_types.h"
+#include "web_test_support.h"
 
 namespace {
-
-const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession(registerWebContentTypes));
 
 juce::var properties(const char* json) { return juce::JSON::parse(juce::String(json)); }
 
@@ -39,6 +36,7 @@ TEST(WebTypes, AWebPageFindsItsAddressInItsPropertiesOrThePageRequest) {
         EXPECT_EQ(request.title, c.title);
         EXPECT_EQ(request.code, c.codeLeft);
     }
+    CWebComponentMgr::deleteInstance();
 }
 
 TEST(WebTypes, WebPageNamesContainTheTypeNameAnywhere) {

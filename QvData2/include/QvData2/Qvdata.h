@@ -18,11 +18,21 @@ extern "C" {
 
 // Sets up the module's logger (folder "log/" under the current directory) and opens the
 // local cache (".static.dat" in the current directory). pushHostFlag 0 selects the first
-// push-server host, any other value the second.
+// push-server host, any other value the second. A settings file that cannot be used is
+// logged with its path and reason, and the module then connects to no service; one that
+// other users may read is warned about.
 QVDATA_API void Qvdata_init(int pushHostFlag);
 
 // Stops the module's threads and closes the cache.
 QVDATA_API void Qvdata_fini();
+
+// After Qvdata_init: when the local cache file was damaged or held tables laid out by
+// something else, Qvdata_init renamed it aside (it is never deleted or overwritten) and
+// started a fresh one, so the user's watch lists and recently viewed securities of that file
+// are not shown. Copies the path the file now has and the reason into the caller's buffers
+// (each NUL-terminated and cut to fit at a whole UTF-8 character; a null buffer or size 0
+// is skipped). True when a file was set aside; false otherwise, the buffers untouched.
+QVDATA_API bool Qvdata_getSetAsideCache(char* asidePath, unsigned pathSize, char* reason, unsigned reasonSize);
 
 // ---- code tables and search (synchronous) -------------------------------------------
 

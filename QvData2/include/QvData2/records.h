@@ -350,15 +350,21 @@ struct CodeNameItem {
 static_assert(sizeof(CodeNameItem) == 48);
 static_assert(offsetof(CodeNameItem, ZhongWenJianCheng) == 16);
 
-// Progress of a request whose reply went into the local cache.
+// Progress of a request whose reply went into the local cache. The module fills the text and
+// the parameter; the flags and the request count are the receiver's to set.
 struct ProgressInfo {
     char text[128];
-    std::int32_t reserved1;
+    std::uint8_t isFirst;
+    std::uint8_t isFinished;
+    std::uint8_t reserved[2];
     std::int32_t param;
-    std::int32_t reserved2;
+    std::int32_t requestCount;
 };
 static_assert(sizeof(ProgressInfo) == 140);
+static_assert(offsetof(ProgressInfo, isFirst) == 128);
+static_assert(offsetof(ProgressInfo, isFinished) == 129);
 static_assert(offsetof(ProgressInfo, param) == 132);
+static_assert(offsetof(ProgressInfo, requestCount) == 136);
 
 // Statistics of one block.
 struct BlockStatInfo {

@@ -4,6 +4,11 @@
 #include "text_util.h"
 #include "wall_clock.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <system_error>
 
@@ -12,13 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A name beside path for a file that is set aside: ".static.dat.bad-20260105-093000[-n]".
-fs::path asideName(const fs::path& path) {
-    const auto stamp = formatLocalTime(secondsSinceEpoch(), "%Y%m%d-%H%M%S");
-    fs::path candidate = path.string() + ".bad-" + stamp;
-    for (int n = 1; fs::exists(candidate) || fs::is_symlink(candidate); ++n)
-        candidate = path.string() + ".bad-" + stamp + "-" + std::to_string(n);
-    return candidate;
+// Renames the file to a free name beside it, ".static.dat.bad-20260105-093000[-n]", never
+// replacing a file of that name. The name it took, or nothing (error set).
+std::optional<fs::path> moveAside(const fs::path& path, std::error_code& error) {
+    const std::string stamp = path.string() + ".bad-" + formatLocalTime(secondsSinceEpoch(), "%Y%m%d-%H%M%S");
+    for (int n = 0; n < 1000; ++n) {
+        const fs::path candidate = n == 0 ? stamp : stamp + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
+        if (errno != EEXIST) break;
+    }
+    error = std::error_code(errno, std::generic_category());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -51,6 +60,32 @@ void DataCache::createTables(Database& db, std::initializer_list<TableOper*> tab
     for (auto* table : tables) table->createTable();
 }
 
+namespace {
+
+std::string columnList(const std::vector<std::string>& columns) { return "(" + joinTexts(columns, ", ") + ")"; }
+
+}  // namespace
+
+void DataCache::checkFileTables() {
+    for (const TableOper* table : {static_cast<TableOper*>(klineOper_.get()), static_cast<TableOper*>(myStock_.get()),
+                                   static_cast<TableOper*>(recentBrowse_.get())}) {
+        for (const TableShape& shape : table->fileTableShapes()) {
+            const std::vector<std::string> held = file_.tableColumns(shape.name);
+            if (held.empty()) continue;  // not there: it is created
+            auto sortedHeld = held;
+            auto sortedWanted = shape.columns;
+            std::sort(sortedHeld.begin(), sortedHeld.end());
+            std::sort(sortedWanted.begin(), sortedWanted.end());
+            const bool fits = shape.exact ? sortedHeld == sortedWanted
+                                          : std::includes(sortedHeld.begin(), sortedHeld.end(), sortedWanted.begin(),
+                                                          sortedWanted.end());
+            if (!fits)
+                throw soci::soci_error("table " + shape.name + " holds the columns " + columnList(held) +
+                                       (shape.exact ? ", not " : ", without all of ") + columnList(shape.columns));
+        }
+    }
+}
+
 bool DataCache::tryOpenFile(const fs::path& path, std::string& error) {
     try {
         {
@@ -60,6 +95,8 @@ bool DataCache::tryOpenFile(const fs::path& path, std::string& error) {
             std::string check;
             file_.session() << "PRAGMA quick_check", soci::into(check);
             if (check != "ok") throw soci::soci_error("database check failed: " + check);
+            // So does one whose tables another program laid out.
+            checkFileTables();
         }
         createTables(file_, {klineOper_.get(), myStock_.get(), recentBrowse_.get()});
         return true;
@@ -78,13 +115,13 @@ bool DataCache::openFile(const fs::path& path) {
 
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) return false;  // nothing to set aside: the folder is the problem
-    const auto aside = asideName(path);
-    fs::rename(path, aside, ec);
-    if (ec) {
-        QVLOG_ERROR("cannot move the cache file aside to " << aside.string() << ": " << ec.message());
+    const auto aside = moveAside(path, ec);
+    if (!aside) {
+        QVLOG_ERROR("cannot move the cache file " << path.string() << " aside: " << ec.message());
         return false;
     }
-    QVLOG_ERROR("the cache file was moved aside to " << aside.string() << "; a new one is created");
+    QVLOG_ERROR("the cache file was moved aside to " << aside->string() << "; a new one is created");
+    setAside_ = SetAside{*aside, error};
     if (tryOpenFile(path, error)) return true;
     QVLOG_ERROR("cannot open a new cache file " << path.string() << ": " << error);
     return false;
@@ -98,6 +135,7 @@ bool DataCache::open(const std::string& dir) {
 
     std::lock_guard<std::mutex> lock(cacheLock_);
     filePath_ = path;
+    setAside_.reset();
     const bool fileOpen = openFile(path);
     bool memoryOpen = false;
     try {
@@ -133,6 +171,11 @@ void DataCache::close() {
 bool DataCache::isOpen() const {
     std::lock_guard<std::mutex> lock(cacheLock_);
     return !closed_;
+}
+
+std::optional<DataCache::SetAside> DataCache::setAside() const {
+    std::lock_guard<std::mutex> lock(cacheLock_);
+    return setAside_;
 }
 
 fs::path DataCache::filePath() const {

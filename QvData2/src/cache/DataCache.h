@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace qvdata {
@@ -27,11 +28,19 @@ public:
     DataCache();
     ~DataCache();
 
+    // A file database that open() could not use and moved aside, and why.
+    struct SetAside {
+        std::filesystem::path path;  // where the file lies now
+        std::string reason;
+    };
+
     // Opens both databases and creates the fixed tables; the file lies in dir, or in the
-    // current directory when dir is empty. A file that cannot be opened or is damaged is
-    // moved aside (renamed, never deleted) and a fresh one is created. Returns true when
-    // both databases are open.
+    // current directory when dir is empty. A file that cannot be opened, is damaged or holds
+    // one of the fixed tables with other columns is moved aside (renamed, never deleted or
+    // overwritten) and a fresh one is created. Returns true when both databases are open.
     bool open(const std::string& dir);
+    // The file the last open() moved aside; nothing when it moved none.
+    std::optional<SetAside> setAside() const;
     void close();
     bool isOpen() const;
 
@@ -62,11 +71,14 @@ private:
     bool openFile(const std::filesystem::path& path);
     bool tryOpenFile(const std::filesystem::path& path, std::string& error);
     void createTables(Database& db, std::initializer_list<TableOper*> tables);
+    // Throws soci::soci_error naming the first fixed table the file holds with other columns.
+    void checkFileTables();
 
     Database memory_;
     Database file_;
     mutable std::mutex cacheLock_;
     std::filesystem::path filePath_;
+    std::optional<SetAside> setAside_;
     bool closed_ = true;
 
     std::unique_ptr<SpiritTab_ObjList> spiritTab_;

@@ -29,4 +29,11 @@ bool Database::tableExists(const std::string& name) {
     return count != 0;
 }
 
+std::vector<std::string> Database::tableColumns(const std::string& name) {
+    std::vector<std::string> columns;
+    soci::rowset<std::string> rows = (session_.prepare << "SELECT name FROM pragma_table_info(?) ORDER BY cid", soci::use(name));
+    for (const auto& column : rows) columns.push_back(column);
+    return columns;
+}
+
 }  // namespace qvdata

@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace qvdata {
 
@@ -23,6 +24,8 @@ public:
 
     // Whether a table of that name exists (the session must be open).
     bool tableExists(const std::string& name);
+    // The table's column names in their order; none when it does not exist.
+    std::vector<std::string> tableColumns(const std::string& name);
 
 private:
     soci::session session_;

@@ -36,6 +36,11 @@ void MyStock::createTable() {
                      "KEY(`UserName`,`GroupName`,`Code`))";
 }
 
+std::vector<TableShape> MyStock::fileTableShapes() const {
+    return {{"t_MyStock_v2", {"UserName", "GroupName", "Code", "Name", "GroupIndex"}, true},
+            {kOldTable, {"UserName", "GroupName", "Code", "Name"}, false}};
+}
+
 bool MyStock::putMyStockInfo(const std::string& user, const std::string& group, const std::vector<ObjInfo>& items) {
     if (items.empty()) return true;
     Rows rows;

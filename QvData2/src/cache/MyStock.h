@@ -18,6 +18,7 @@ public:
     using TableOper::TableOper;
 
     void createTable() override;
+    std::vector<TableShape> fileTableShapes() const override;
 
     // Adds the securities of one group in list order (rows of the group with the same code
     // are replaced). One transaction.

@@ -13,6 +13,7 @@ public:
     using TableOper::TableOper;
 
     void createTable() override;
+    std::vector<TableShape> fileTableShapes() const override { return {{"t_RecentBrowse", {"Code", "Name"}, true}}; }
 
     // Replaces the stored list, in one transaction; an empty list changes nothing.
     bool putRecentBrowseInfo(const std::vector<ObjInfo>& items);

@@ -9,8 +9,19 @@
 #include <soci/soci.h>
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace qvdata {
+
+// A table a table object relies on in the file database, and its columns.
+struct TableShape {
+    std::string name;
+    std::vector<std::string> columns;
+    // Exactly these columns (a table the module writes), or at least these (an older
+    // table it only reads).
+    bool exact = true;
+};
 
 // Size of the vectors a bulk read fetches into for at most n rows. SOCI's sqlite3 backend
 // fetches no row into vectors of one element, so they hold at least two; the statement's
@@ -24,6 +35,10 @@ public:
 
     // Creates the table object's fixed tables; runs under the lock while the cache opens.
     virtual void createTable() = 0;
+
+    // The file tables the object relies on: a file that holds one of them with other
+    // columns was written by something else, and the object could not keep its rows there.
+    virtual std::vector<TableShape> fileTableShapes() const { return {}; }
 
     // Drops statements prepared on the session; runs under the lock before it closes.
     virtual void releaseStatements() {}

@@ -13,9 +13,20 @@ namespace qvdata {
 GatewaySettings GatewaySettings::fromSettings(const platform::Settings& settings) {
     GatewaySettings result;
     result.host = settings.getString("gateway.host");
-    result.port = settings.getInt("gateway.port", 80);
+    result.port = settings.getInt("gateway.port", 0);
+    result.scheme = settings.getString("gateway.scheme", "ws");
+    result.caFile = settings.getString("gateway.caFile");
     result.credentials = GatewayCredentials::fromSettings(settings);
+    if (!settings.loaded()) result.settingsError = settings.error();
     return result;
+}
+
+std::string GatewaySettings::problem() const {
+    if (!settingsError.empty()) return "the settings file cannot be used: " + settingsError;
+    if (host.empty()) return "gateway.host is missing in the settings";
+    if (port <= 0 || port > 65535) return "gateway.port is missing in the settings or out of range";
+    if (scheme != "ws" && scheme != "wss") return "gateway.scheme must be \"ws\" or \"wss\", not \"" + scheme + "\"";
+    return {};
 }
 
 struct GatewayLink::Handlers {
@@ -51,7 +62,7 @@ void GatewayLink::close() {
 std::string GatewayLink::token() { return token_.current(static_cast<std::uint64_t>(secondsSinceEpoch())); }
 
 std::string GatewayLink::address(const std::string& token) const {
-    return "ws://" + settings_.host + ":" + std::to_string(settings_.port) + "/ws?token=" + token;
+    return settings_.scheme + "://" + settings_.host + ":" + std::to_string(settings_.port) + "/ws?token=" + token;
 }
 
 std::string GatewayLink::frame(const std::string& query, int qid, const std::string& token) {
@@ -60,6 +71,11 @@ std::string GatewayLink::frame(const std::string& query, int qid, const std::str
 
 bool GatewayLink::open() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (const std::string problem = settings_.problem(); !problem.empty()) {
+        if (!problemLogged_) QVLOG_ERROR("gateway: no connection is made: " << problem);
+        problemLogged_ = true;
+        return false;
+    }
     if (id_ >= 0) {
         if (endpoint_.get_status(id_) == ws_status::open) return true;
         endpoint_.close(id_);

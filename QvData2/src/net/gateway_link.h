@@ -21,11 +21,22 @@ namespace qvdata {
 
 struct GatewaySettings {
     std::string host;
-    int port = 80;
+    int port = 0;
+    // "ws" (plain WebSocket, the default of the local stand-in on loopback) or "wss" (TLS;
+    // the gateway's certificate is verified against caFile, or against the system's
+    // authorities when caFile is empty, and must name the host).
+    std::string scheme = "ws";
+    std::string caFile;
     GatewayCredentials credentials;
+    // Why the settings file could not be read, when it could not.
+    std::string settingsError;
 
-    // "gateway.host", "gateway.port" and the credentials.
+    // "gateway.host", "gateway.port", "gateway.scheme", "gateway.caFile" and the
+    // credentials; nothing is made up for what the file lacks.
     static GatewaySettings fromSettings(const platform::Settings& settings);
+    // Why no connection can be made with these settings (the settings file unread, no host,
+    // no valid port, an unknown scheme); empty when one can.
+    std::string problem() const;
 };
 
 class GatewayLink {
@@ -42,7 +53,8 @@ public:
     GatewayLink& operator=(const GatewayLink&) = delete;
 
     // Closes any earlier connection and opens a new one with a fresh token; waits for the
-    // handshake. True when the connection is open.
+    // handshake. True when the connection is open. With settings that have a problem() it
+    // connects nowhere: it logs the problem (once) and returns false.
     bool open();
     bool isOpen();
     // Sends query with the request id and the token valid now. True when sent.
@@ -52,7 +64,7 @@ public:
     // Whether a connection was ever asked for.
     bool everOpened() const { return generation_.load() > 0; }
 
-    // "ws://host:port/ws?token=" followed by the token.
+    // "ws://host:port/ws?token=" (or "wss://...") followed by the token.
     std::string address(const std::string& token) const;
     // query + "&qid=" + qid + "&token=" + token.
     static std::string frame(const std::string& query, int qid, const std::string& token);
@@ -71,6 +83,7 @@ private:
     std::mutex mutex_;  // guards id_ and serialises open()
     int id_ = -1;
     std::atomic<int> generation_{0};
+    bool problemLogged_ = false;  // guarded by mutex_
 };
 
 }  // namespace qvdata

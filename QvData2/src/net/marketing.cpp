@@ -1,7 +1,8 @@
 #include "net/marketing.h"
 
 #include "module_log.h"
-#include "net/http_form_post.h"
+#include "platform/http_form_post.h"
+#include "platform/json_bounds.h"
 #include "platform/settings.h"
 #include "text_util.h"
 
@@ -29,17 +30,17 @@ void MarketingPosts::close() { threads_.close(); }
 
 void MarketingPosts::requestLandingPage(const std::string& deviceId, const std::string& catId,
                                         const std::weak_ptr<Halvor_recv_callback>& receiver) {
-    post(targets_.host, targets_.port, kLandingPagePath, encodeForm({{"device_id", deviceId}, {"catid", catId}}),
+    post(targets_.host, targets_.port, kLandingPagePath, platform::encodeForm({{"device_id", deviceId}, {"catid", catId}}),
          receiver);
 }
 
 void MarketingPosts::postLandingPagePreference(const std::string& deviceId, const std::vector<std::string>& ids) {
-    post(targets_.host, targets_.port, kDisplayPath, encodeForm({{"device_id", deviceId}, {"ids", joinTexts(ids, ",")}}),
+    post(targets_.host, targets_.port, kDisplayPath, platform::encodeForm({{"device_id", deviceId}, {"ids", joinTexts(ids, ",")}}),
          {});
 }
 
 void MarketingPosts::setRead(const std::string& noRead, const std::string& userId) {
-    post(targets_.readHost, targets_.readPort, kReadPath, encodeForm({{"no_read", noRead}, {"userid", userId}}), {});
+    post(targets_.readHost, targets_.readPort, kReadPath, platform::encodeForm({{"no_read", noRead}, {"userid", userId}}), {});
 }
 
 void MarketingPosts::post(const std::string& host, const std::string& port, const std::string& path,
@@ -48,9 +49,14 @@ void MarketingPosts::post(const std::string& host, const std::string& port, cons
     const PostThreads& threads = threads_;
     threads_.run([host, port, path, body = std::move(body), receiver = std::move(receiver), timeout, &threads] {
         std::string reply;
-        const int result = httpFormPost(host, port, path, body, reply, timeout);
+        const int result = platform::httpFormPost(host, port, path, body, reply, timeout);
+        std::string refusal;
         if (result != 0) {
             QVLOG_WARN("Failed Push. " << path << " on " << host << ":" << port << " gave " << result);
+            reply.clear();
+        } else if (!platform::json::withinBounds(reply, platform::json::kMessageBounds, &refusal)) {
+            // The program reads the reply as JSON: one it could not read safely counts as failed.
+            QVLOG_WARN("Failed Push. " << path << " on " << host << ":" << port << " answered " << refusal);
             reply.clear();
         }
         if (threads.closed()) return;

@@ -41,7 +41,8 @@ public:
     MarketingPosts& operator=(const MarketingPosts&) = delete;
 
     // Posts device_id and catid; the reply body reaches receiver on the post's thread, an
-    // empty text when the post failed. An expired receiver is skipped.
+    // empty text when the post failed or the body is too large or too deeply nested for a
+    // JSON parser to read safely. An expired receiver is skipped.
     void requestLandingPage(const std::string& deviceId, const std::string& catId,
                             const std::weak_ptr<Halvor_recv_callback>& receiver);
     // Posts device_id and the ids joined with ",".

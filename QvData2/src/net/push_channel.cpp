@@ -1,7 +1,7 @@
 #include "net/push_channel.h"
 
 #include "module_log.h"
-#include "net/http_form_post.h"
+#include "platform/http_form_post.h"
 #include "platform/settings.h"
 
 #include <utility>
@@ -59,7 +59,7 @@ PushServerAddress PushServerAddress::fromSettings(const platform::Settings& sett
 }
 
 std::string pushQuery(const std::string& catId, const std::string& sToken, const std::string& token) {
-    return encodeForm({{"catid", catId}, {"s_token", sToken}, {"token", token}});
+    return platform::encodeForm({{"catid", catId}, {"s_token", sToken}, {"token", token}});
 }
 
 std::string pushAddress(const PushServerAddress& server, const std::string& query) {

@@ -2,11 +2,40 @@
 
 #include "module_log.h"
 
+#include <websocketpp/client.hpp>
+#include <websocketpp/config/asio_client.hpp>
+
+#include <type_traits>
 #include <utility>
 
 namespace qvdata {
 
 namespace {
+
+using ws_client = websocketpp::client<websocketpp::config::asio_client>;
+using wss_client = websocketpp::client<websocketpp::config::asio_tls_client>;
+
+// Trusts the given authorities (the system's own when ca_file is empty) and verifies the
+// peer; the host check is set on each connection's stream.
+std::shared_ptr<asio::ssl::context> make_tls_context(const std::string& ca_file) {
+    auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
+    try {
+        context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                             asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                             asio::ssl::context::no_tlsv1_1);
+        context->set_verify_mode(asio::ssl::verify_peer);
+        if (ca_file.empty()) {
+            context->set_default_verify_paths();
+        } else {
+            context->load_verify_file(ca_file);
+        }
+    } catch (const std::exception& e) {
+        // Nothing trusted: the handshake fails and the connection reports failed.
+        QVLOG_ERROR("> TLS set-up failed (" << ca_file << "): " << e.what());
+        context->set_verify_callback([](bool, asio::ssl::verify_context&) { return false; });
+    }
+    return context;
+}
 
 constexpr std::chrono::milliseconds kLaterConnectWait{200};
 
@@ -40,8 +69,8 @@ std::string without_token_values(const std::string& text) {
 
 // ---- connection_metadata ----
 
-connection_metadata::connection_metadata(int id, websocketpp::connection_hdl hdl, std::string uri)
-    : m_id(id), m_hdl(std::move(hdl)), m_uri(std::move(uri)) {}
+connection_metadata::connection_metadata(int id, std::weak_ptr<void> hdl, std::string uri, bool tls)
+    : m_id(id), m_hdl(std::move(hdl)), m_uri(std::move(uri)), m_tls(tls) {}
 
 bool connection_metadata::wait_while_connecting(std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(m_wait_mutex);
@@ -65,14 +94,13 @@ void connection_metadata::forget(std::uint16_t closeCode) {
     m_forgotten.store(true);
 }
 
-void connection_metadata::on_open(ws_client& client, const ws_event_callback& onOpen) {
+void connection_metadata::on_open(const std::function<void(std::uint16_t)>& close_now, const ws_event_callback& onOpen) {
     set_status(ws_status::open);
     QVLOG_INFO("> Connection[" << m_id << "] Opened: " << loggable_uri());
     if (m_forgotten.load()) {
         // Its owner closed it while the handshake was under way, when the library could not
         // close it yet; nobody would ever close it otherwise.
-        websocketpp::lib::error_code ec;
-        client.close(m_hdl, m_forget_close_code.load(), "", ec);
+        close_now(m_forget_close_code.load());
         return;
     }
     run_guarded(onOpen);
@@ -90,46 +118,68 @@ void connection_metadata::on_close(const ws_event_callback& onClose) {
     run_guarded(onClose);
 }
 
-void connection_metadata::on_message(const ws_client::message_ptr& msg,
-                                     const ws_message_callback& onMessage) {
-    run_guarded(onMessage, msg->get_payload());
+void connection_metadata::on_message(const std::string& payload, const ws_message_callback& onMessage) {
+    run_guarded(onMessage, payload);
 }
 
 void connection_metadata::on_pong() {
     QVLOG_DEBUG("> Connection[" << m_id << "] pong - heartbeat");
 }
 
-void connection_metadata::on_pong_timeout() {
-    QVLOG_WARN("> Connection[" << m_id << "] pong - timeout");
+void connection_metadata::on_pong_timeout(const std::function<void()>& end_now) {
+    QVLOG_WARN("> Connection[" << m_id << "] pong - timeout: the connection is lost");
+    end_now();
 }
 
 // ---- websocket_endpoint ----
 
-websocket_endpoint::websocket_endpoint(std::chrono::milliseconds pingInterval)
-    : m_ping_interval(pingInterval) {
-    m_client.clear_access_channels(websocketpp::log::alevel::all);
-    m_client.clear_error_channels(websocketpp::log::elevel::all);
-    m_client.set_max_message_size(kMaxMessageBytes);
-    m_client.init_asio();
-    m_client.start_perpetual();
-    m_thread = std::make_shared<std::thread>(&ws_client::run, &m_client);
+struct websocket_endpoint::library {
+    asio::io_context io;
+    ws_client plain;
+    wss_client tls;
+    ws_client::timer_ptr ping_timer;  // guarded by the endpoint's list lock
+};
+
+namespace {
+
+template <class Client>
+void set_up(Client& client, asio::io_context& io) {
+    client.clear_access_channels(websocketpp::log::alevel::all);
+    client.clear_error_channels(websocketpp::log::elevel::all);
+    client.set_max_message_size(websocket_endpoint::kMaxMessageBytes);
+    client.init_asio(&io);
+    client.start_perpetual();
+}
+
+}  // namespace
+
+websocket_endpoint::websocket_endpoint(ws_endpoint_options options)
+    : m_options(std::move(options)), m_library(std::make_unique<library>()) {
+    set_up(m_library->plain, m_library->io);
+    set_up(m_library->tls, m_library->io);
+    m_library->tls.set_tls_init_handler(
+        [ca_file = m_options.tls_ca_file](websocketpp::connection_hdl) { return make_tls_context(ca_file); });
+    m_thread = std::make_shared<std::thread>([this] { m_library->io.run(); });
     std::lock_guard<std::mutex> lock(m_list_mutex);
     schedule_ping();
 }
 
 websocket_endpoint::~websocket_endpoint() {
     try {
-        m_client.stop_perpetual();
+        m_library->plain.stop_perpetual();
+        m_library->tls.stop_perpetual();
         std::lock_guard<std::mutex> lock(m_list_mutex);
         m_stopping = true;
-        if (m_ping_timer) m_ping_timer->cancel();
+        if (m_library->ping_timer) m_library->ping_timer->cancel();
         for (const auto& entry : m_connection_list) {
             // Set before the status is read, so a handshake finishing meanwhile still closes.
             entry.second->forget(websocketpp::close::status::going_away);
             if (entry.second->get_status() != ws_status::open) continue;
-            websocketpp::lib::error_code ec;
-            m_client.close(entry.second->get_hdl(), websocketpp::close::status::going_away, "", ec);
-            if (ec) QVLOG_ERROR("> Error initiating close: " << ec.message());
+            with_client(*entry.second, [&](auto& client) {
+                websocketpp::lib::error_code ec;
+                client.close(entry.second->get_hdl(), websocketpp::close::status::going_away, "", ec);
+                if (ec) QVLOG_ERROR("> Error initiating close: " << ec.message());
+            });
         }
     } catch (...) {
         QVLOG_ERROR("> Unknow Error.");
@@ -137,14 +187,23 @@ websocket_endpoint::~websocket_endpoint() {
     if (m_thread && m_thread->joinable()) m_thread->join();
 }
 
+template <class Action>
+void websocket_endpoint::with_client(const connection_metadata& meta, Action&& action) {
+    if (meta.is_tls()) {
+        action(m_library->tls);
+    } else {
+        action(m_library->plain);
+    }
+}
+
 // Called with the list lock held.
 void websocket_endpoint::schedule_ping() {
-    m_ping_timer = m_client.set_timer(
-        static_cast<long>(m_ping_interval.count()),
+    m_library->ping_timer = m_library->plain.set_timer(
+        static_cast<long>(m_options.ping_interval.count()),
         [this](const websocketpp::lib::error_code& ec) { on_ping_timer(ec); });
 }
 
-void websocket_endpoint::on_ping_timer(const websocketpp::lib::error_code& ec) {
+void websocket_endpoint::on_ping_timer(const std::error_code& ec) {
     if (ec) {
         QVLOG_WARN("> Error/Warn " << ec.message() << "[" << ec.value() << "] ");
         return;
@@ -153,45 +212,66 @@ void websocket_endpoint::on_ping_timer(const websocketpp::lib::error_code& ec) {
     if (m_stopping) return;
     for (const auto& entry : m_connection_list) {
         if (entry.second->get_status() != ws_status::open) continue;
-        websocketpp::lib::error_code pingError;
-        m_client.ping(entry.second->get_hdl(), "", pingError);
-        if (pingError)
-            QVLOG_ERROR("> Error ping " << entry.first << ": " << pingError.message());
+        with_client(*entry.second, [&](auto& client) {
+            websocketpp::lib::error_code pingError;
+            client.ping(entry.second->get_hdl(), "", pingError);
+            if (pingError) QVLOG_ERROR("> Error ping " << entry.first << ": " << pingError.message());
+        });
     }
     schedule_ping();
+}
+
+template <class Client>
+std::shared_ptr<connection_metadata> websocket_endpoint::start_connection(
+    Client& client, bool tls, const std::string& uri, const ws_message_callback& onMessage,
+    const ws_event_callback& onFail, const ws_event_callback& onClose, const ws_event_callback& onOpen) {
+    websocketpp::lib::error_code ec;
+    const auto con = client.get_connection(uri, ec);
+    if (ec) {
+        QVLOG_ERROR("> Connect initialization error: " << ec.message());
+        return nullptr;
+    }
+    if constexpr (std::is_same_v<Client, wss_client>) {
+        // The library makes the TLS stream before it knows the address: the host the
+        // certificate must name is set on the stream now.
+        con->get_socket().set_verify_callback(asio::ssl::host_name_verification(con->get_host()));
+    }
+    std::lock_guard<std::mutex> lock(m_list_mutex);
+    const int id = m_next_id++;
+    auto meta = std::make_shared<connection_metadata>(id, con->get_handle(), uri, tls);
+    m_connection_list[id] = meta;
+
+    // The handlers hold the connection's record, never the connection itself.
+    const websocketpp::connection_hdl hdl = con->get_handle();
+    auto closeNow = [&client, hdl](std::uint16_t code) {
+        websocketpp::lib::error_code ignored;
+        client.close(hdl, static_cast<websocketpp::close::status::value>(code), "", ignored);
+    };
+    auto endNow = [&client, hdl] {
+        websocketpp::lib::error_code ec;
+        const auto lost = client.get_con_from_hdl(hdl, ec);
+        if (!ec) lost->terminate(websocketpp::error::make_error_code(websocketpp::error::general));
+    };
+    con->set_pong_timeout(static_cast<long>(m_options.pong_timeout.count()));
+    con->set_open_handler([meta, closeNow, onOpen](websocketpp::connection_hdl) { meta->on_open(closeNow, onOpen); });
+    con->set_fail_handler([meta, onFail](websocketpp::connection_hdl) { meta->on_fail(onFail); });
+    con->set_close_handler([meta, onClose](websocketpp::connection_hdl) { meta->on_close(onClose); });
+    con->set_message_handler([meta, onMessage](websocketpp::connection_hdl, typename Client::message_ptr msg) {
+        meta->on_message(msg->get_payload(), onMessage);
+    });
+    con->set_pong_handler([meta](websocketpp::connection_hdl, std::string) { meta->on_pong(); });
+    con->set_pong_timeout_handler([meta, endNow](websocketpp::connection_hdl, std::string) { meta->on_pong_timeout(endNow); });
+    client.connect(con);
+    return meta;
 }
 
 int websocket_endpoint::connect(const std::string& uri, const ws_message_callback& onMessage,
                                 const ws_event_callback& onFail, const ws_event_callback& onClose,
                                 const ws_event_callback& onOpen) {
-    websocketpp::lib::error_code ec;
-    ws_client::connection_ptr con = m_client.get_connection(uri, ec);
-    if (ec) {
-        QVLOG_ERROR("> Connect initialization error: " << ec.message());
-        return -1;
-    }
-
-    std::shared_ptr<connection_metadata> meta;
-    {
-        std::lock_guard<std::mutex> lock(m_list_mutex);
-        const int id = m_next_id++;
-        meta = std::make_shared<connection_metadata>(id, con->get_handle(), uri);
-        m_connection_list[id] = meta;
-
-        con->set_open_handler(
-            [this, meta, onOpen](websocketpp::connection_hdl) { meta->on_open(m_client, onOpen); });
-        con->set_fail_handler([meta, onFail](websocketpp::connection_hdl) { meta->on_fail(onFail); });
-        con->set_close_handler(
-            [meta, onClose](websocketpp::connection_hdl) { meta->on_close(onClose); });
-        con->set_message_handler(
-            [meta, onMessage](websocketpp::connection_hdl, ws_client::message_ptr msg) {
-                meta->on_message(msg, onMessage);
-            });
-        con->set_pong_handler([meta](websocketpp::connection_hdl, std::string) { meta->on_pong(); });
-        con->set_pong_timeout_handler(
-            [meta](websocketpp::connection_hdl, std::string) { meta->on_pong_timeout(); });
-        m_client.connect(con);
-    }
+    const bool tls = uri.rfind("wss://", 0) == 0;
+    const auto meta = tls ? start_connection(m_library->tls, true, uri, onMessage, onFail, onClose, onOpen)
+                          : start_connection(m_library->plain, false, uri, onMessage, onFail, onClose, onOpen);
+    if (!meta) return -1;
 
     // The first connection is awaited until its outcome is known (the library's own time
     // limits bound it); once one has opened, the caller learns the outcome later.
@@ -213,9 +293,11 @@ void websocket_endpoint::close(int id, int code, const std::string& reason) {
     // Forgotten before the close is asked for: a connection still in its handshake, which
     // the library cannot close yet, then closes itself when it opens.
     found->second->forget(closeCode);
-    websocketpp::lib::error_code ec;
-    m_client.close(found->second->get_hdl(), closeCode, reason, ec);
-    if (ec) QVLOG_ERROR("> Error initiating close: " << ec.message());
+    with_client(*found->second, [&](auto& client) {
+        websocketpp::lib::error_code ec;
+        client.close(found->second->get_hdl(), closeCode, reason, ec);
+        if (ec) QVLOG_ERROR("> Error initiating close: " << ec.message());
+    });
     m_connection_list.erase(found);
 }
 
@@ -227,7 +309,9 @@ int websocket_endpoint::send(int id, const std::string& message) {
         return -1;
     }
     websocketpp::lib::error_code ec;
-    m_client.send(found->second->get_hdl(), message, websocketpp::frame::opcode::text, ec);
+    with_client(*found->second, [&](auto& client) {
+        client.send(found->second->get_hdl(), message, websocketpp::frame::opcode::text, ec);
+    });
     if (ec) {
         QVLOG_ERROR("> Error sending message: " << ec.message() << " |"
                                                 << without_token_values(message) << "|");

@@ -1,11 +1,10 @@
 // WebSocket client layer of the data module: one endpoint with its own I/O thread, on which
-// every connection (the gateway's and the push server's) is opened. Each connection gets a
-// small integer id and a status that any thread may poll; the caller's callbacks run on the
-// I/O thread. Every open connection is kept alive by a periodic ping.
+// every connection (the gateway's and the push server's) is opened, plain ("ws://") or over
+// TLS with the server's certificate verified ("wss://"). Each connection gets a small integer
+// id and a status that any thread may poll; the caller's callbacks run on the I/O thread.
+// Every open connection is pinged periodically; one whose peer does not answer in time is
+// ended as closed, like one the peer dropped.
 #pragma once
-
-#include <websocketpp/client.hpp>
-#include <websocketpp/config/asio_no_tls_client.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -17,11 +16,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace qvdata {
-
-using ws_client = websocketpp::client<websocketpp::config::asio_client>;
 
 using ws_message_callback = std::function<void(const std::string& payload)>;
 using ws_event_callback = std::function<void()>;
@@ -39,16 +37,30 @@ struct ws_status {
 // and addresses.
 std::string without_token_values(const std::string& text);
 
+// How an endpoint looks after its connections.
+struct ws_endpoint_options {
+    // Every open connection is pinged this often; a pong that does not come within
+    // pong_timeout ends the connection. Each ping restarts that wait, so pong_timeout must
+    // be shorter than ping_interval.
+    std::chrono::milliseconds ping_interval{30000};
+    std::chrono::milliseconds pong_timeout{5000};
+    // The certificate authorities TLS connections trust (a PEM file); the system's own
+    // when empty. The server's certificate must also name the host of the address.
+    std::string tls_ca_file;
+};
+
 // One connection made by websocket_endpoint::connect. Shared between the endpoint's list
 // and the library's handlers, so it lives until the library drops those handlers.
 class connection_metadata {
 public:
-    connection_metadata(int id, websocketpp::connection_hdl hdl, std::string uri);
+    // hdl: the library's handle of the connection.
+    connection_metadata(int id, std::weak_ptr<void> hdl, std::string uri, bool tls);
     connection_metadata(const connection_metadata&) = delete;
     connection_metadata& operator=(const connection_metadata&) = delete;
 
     int get_id() const { return m_id; }
-    websocketpp::connection_hdl get_hdl() const { return m_hdl; }
+    std::weak_ptr<void> get_hdl() const { return m_hdl; }
+    bool is_tls() const { return m_tls; }
     std::uint16_t get_status() const { return m_status.load(); }
 
     // Waits until the status leaves connecting, at most limit. Returns true when it has.
@@ -59,13 +71,17 @@ public:
 
     // Library event handlers, run on the I/O thread. Each sets the status first, then runs
     // the caller's callback (when not empty); an exception escaping a callback is logged.
-    // A forgotten connection that opens is closed at once, without running onOpen.
-    void on_open(ws_client& client, const ws_event_callback& onOpen);
+    // A forgotten connection that opens is closed at once (close_now, with the code given
+    // to forget), without running onOpen.
+    void on_open(const std::function<void(std::uint16_t code)>& close_now, const ws_event_callback& onOpen);
     void on_fail(const ws_event_callback& onFail);
     void on_close(const ws_event_callback& onClose);
-    void on_message(const ws_client::message_ptr& msg, const ws_message_callback& onMessage);
+    void on_message(const std::string& payload, const ws_message_callback& onMessage);
     void on_pong();
-    void on_pong_timeout();
+    // The peer did not answer a ping in time (a hung or stopped server keeps the socket
+    // open): the connection is ended at once (end_now), which runs the close handler, so
+    // its owner sees it closed and reconnects.
+    void on_pong_timeout(const std::function<void()>& end_now);
 
 private:
     void set_status(std::uint16_t status);
@@ -73,8 +89,9 @@ private:
     std::string loggable_uri() const;
 
     const int m_id;
-    const websocketpp::connection_hdl m_hdl;
+    const std::weak_ptr<void> m_hdl;
     const std::string m_uri;
+    const bool m_tls;
     std::atomic<std::uint16_t> m_status{ws_status::connecting};
     std::atomic<bool> m_forgotten{false};
     std::atomic<std::uint16_t> m_forget_close_code{0};
@@ -88,22 +105,23 @@ public:
     // before any of it is stored.
     static constexpr std::size_t kMaxMessageBytes = 32000000;
     static constexpr int kNormalClosure = 1000;
-    static constexpr std::chrono::milliseconds kDefaultPingInterval{30000};
 
     // Starts the I/O thread and the heartbeat, which pings every open connection once per
-    // pingInterval.
-    explicit websocket_endpoint(std::chrono::milliseconds pingInterval = kDefaultPingInterval);
+    // ping interval.
+    explicit websocket_endpoint(ws_endpoint_options options = {});
     // Closes every open connection (code 1001) and returns once their closing handshakes
     // have finished or timed out.
     ~websocket_endpoint();
     websocket_endpoint(const websocket_endpoint&) = delete;
     websocket_endpoint& operator=(const websocket_endpoint&) = delete;
 
-    // Opens a connection to uri ("ws://...") and returns its id (1, 2, 3 ..., never reused),
-    // or -1 when no connection can be made for the address (no id is used up).
-    // Until a connection of this endpoint has opened, waits until this one opens or fails;
-    // afterwards returns within about 200 ms, and the outcome shows in get_status and the
-    // callbacks. Must not be called from a callback (the I/O thread).
+    // Opens a connection to uri ("ws://..." or "wss://...") and returns its id (1, 2, 3 ...,
+    // never reused), or -1 when no connection can be made for the address (no id is used
+    // up). A TLS connection whose server certificate does not verify, or does not name the
+    // host, fails before anything is sent on it. Until a connection of this endpoint has
+    // opened, waits until this one opens or fails; afterwards returns within about 200 ms,
+    // and the outcome shows in get_status and the callbacks. Must not be called from a
+    // callback (the I/O thread).
     int connect(const std::string& uri, const ws_message_callback& onMessage,
                 const ws_event_callback& onFail, const ws_event_callback& onClose,
                 const ws_event_callback& onOpen);
@@ -118,17 +136,29 @@ public:
     std::uint16_t get_status(int id);
 
 private:
-    void schedule_ping();
-    void on_ping_timer(const websocketpp::lib::error_code& ec);
+    // The library's clients (plain and TLS), their I/O context and the heartbeat timer; kept
+    // out of this header so that its users do not compile the library.
+    struct library;
 
-    ws_client m_client;
+    template <class Client>
+    std::shared_ptr<connection_metadata> start_connection(Client& client, bool tls, const std::string& uri,
+                                                          const ws_message_callback& onMessage,
+                                                          const ws_event_callback& onFail,
+                                                          const ws_event_callback& onClose,
+                                                          const ws_event_callback& onOpen);
+    // Runs action with the client the connection belongs to.
+    template <class Action>
+    void with_client(const connection_metadata& meta, Action&& action);
+    void schedule_ping();
+    void on_ping_timer(const std::error_code& ec);
+
+    const ws_endpoint_options m_options;
+    const std::unique_ptr<library> m_library;
     std::shared_ptr<std::thread> m_thread;
     std::map<int, std::shared_ptr<connection_metadata>> m_connection_list;
     std::mutex m_list_mutex;  // guards the list, the next id and the heartbeat timer
     int m_next_id = 1;
-    ws_client::timer_ptr m_ping_timer;
     bool m_stopping = false;
-    const std::chrono::milliseconds m_ping_interval;
     std::atomic<bool> m_opened_once{false};
 };
 

@@ -3,13 +3,30 @@
 #include "module_log.h"
 #include "wall_clock.h"
 
+#include <sys/prctl.h>
+
 #include <sstream>
 #include <utility>
 
 namespace qvdata {
 
-DZHYUNRequestImpl::DZHYUNRequestImpl(GatewaySettings settings, ReplyRegistry& registry, RefreshRequests refreshRequests)
-    : registry_(registry),
+namespace {
+
+ws_endpoint_options endpointOptions(const GatewaySettings& settings, const DispatcherOptions& options) {
+    ws_endpoint_options result;
+    result.ping_interval = options.pingInterval;
+    result.pong_timeout = options.pongTimeout;
+    result.tls_ca_file = settings.caFile;
+    return result;
+}
+
+}  // namespace
+
+DZHYUNRequestImpl::DZHYUNRequestImpl(GatewaySettings settings, ReplyRegistry& registry, RefreshRequests refreshRequests,
+                                     DispatcherOptions options)
+    : options_(std::move(options)),
+      endpoint_(endpointOptions(settings, options_)),
+      registry_(registry),
       link_(endpoint_, std::move(settings), [&registry](const std::string& frame) { registry.onGatewayMessage(frame); },
             [this](std::uint16_t status) { onLinkDown(status); }),
       refreshRequests_(std::move(refreshRequests)) {
@@ -23,6 +40,7 @@ DZHYUNRequestImpl::~DZHYUNRequestImpl() {
         running_ = false;
     }
     stopSignal_.notify_all();
+    queue_.wake();
     {
         std::lock_guard<std::mutex> lock(statusMutex_);
     }
@@ -50,8 +68,8 @@ int DZHYUNRequestImpl::send(const RequestKeyPtr& key, const std::string& query,
 
 void DZHYUNRequestImpl::cancel(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) {
     if (!running_ || qid <= 0) return;
-    registry_.unregister(qid, receiver);
     queue_.leave(qid);
+    registry_.unregister(qid, receiver);
 }
 
 void DZHYUNRequestImpl::startConnectionThreads(const std::weak_ptr<Quote_conn_callback>& receiver) {
@@ -66,10 +84,26 @@ void DZHYUNRequestImpl::startConnectionThreads(const std::weak_ptr<Quote_conn_ca
 }
 
 void DZHYUNRequestImpl::workerLoop() {
-    while (running_) {
+    using Clock = RequestQueue::Clock;
+    // The worker's sleeps end when a request's window does: the kernel's default timer slack
+    // (50 us) would be added to every request.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    while (true) {
+        // Read before the work, so that a change made during it cuts the wait short.
+        const std::uint64_t seen = queue_.changes();
+        if (!running_) return;
         keepConnected();
-        if (link_.isOpen()) sendReady();
-        sleepUnlessStopping(kWorkerStep);
+        const bool open = link_.isOpen();
+        if (open && !sendReady()) {
+            queue_.waitForWork(seen, std::nullopt, Clock::now() + kSendRetry);
+            continue;
+        }
+        if (open) {
+            queue_.waitForWork(seen, kJoinDelay, Clock::time_point::max(), kPunctual);
+        } else {
+            const bool wantsConnection = link_.everOpened() || queue_.waitingCount() > 0;
+            queue_.waitForWork(seen, std::nullopt, wantsConnection ? nextConnectAttempt_ : Clock::time_point::max());
+        }
     }
 }
 
@@ -90,22 +124,24 @@ void DZHYUNRequestImpl::keepConnected() {
     }
 }
 
-void DZHYUNRequestImpl::sendReady() {
+bool DZHYUNRequestImpl::sendReady() {
     const auto now = RequestQueue::Clock::now();
     const auto ready = queue_.takeReady(now - kJoinDelay, now - kOneShotTimeout);
     for (std::size_t i = 0; i < ready.size(); ++i) {
         if (link_.send(ready[i]->query, ready[i]->qid)) {
+            if (options_.afterFrameSent) options_.afterFrameSent(ready[i]->qid);
             queue_.sent(ready[i]);
             continue;
         }
         // The connection is gone: everything not sent waits, in its order, for the next one.
         for (std::size_t k = ready.size(); k > i; --k) queue_.notSent(ready[k - 1]);
-        return;
+        return false;
     }
+    return true;
 }
 
 void DZHYUNRequestImpl::onLinkDown(std::uint16_t status) {
-    queue_.connectionLost();
+    queue_.connectionLost([this](int qid) { return registry_.awaitsReply(qid); });
     if (!down_.exchange(true)) report(status);
 }
 

@@ -1,9 +1,11 @@
 // The request dispatcher: gives every request its id, joins equal requests, queues them and
 // sends them from one worker thread over the module's single gateway connection, which the
-// worker also opens and re-opens. Subscriptions that were live when the connection dropped
-// are sent again once it is back. A reporter thread tells the program's status receiver
-// when the connection drops and when it is back; a refresh thread renews the code table
-// every morning before the market opens. No operation called by the exports waits for the
+// worker also opens and re-opens. The worker sleeps until a request is due, a reconnect is
+// due or something changes; it never polls. Subscriptions that were live when the
+// connection dropped, and one-shot requests still awaiting their replies, are sent again
+// once it is back. A reporter thread tells the program's status receiver when the
+// connection drops and when it is back; a refresh thread renews the code table every
+// morning before the market opens. No operation called by the exports waits for the
 // network.
 #pragma once
 
@@ -29,18 +31,34 @@
 
 namespace qvdata {
 
+// How the dispatcher keeps its connection, and where tests may hold its worker.
+struct DispatcherOptions {
+    // The heartbeat of the endpoint: a gateway that does not answer a ping within the pong
+    // time-out (shorter than the interval) counts as lost.
+    std::chrono::milliseconds pingInterval{30000};
+    std::chrono::milliseconds pongTimeout{5000};
+    // Runs on the worker after a frame has left and before the queue learns that it has:
+    // tests hold the worker there to replay what a slow worker meets.
+    std::function<void(int qid)> afterFrameSent;
+};
+
 class DZHYUNRequestImpl {
 public:
-    // How often the worker looks at the queue, and how long a new request waits so that
-    // equal ones made right after it leave as one frame.
-    static constexpr std::chrono::milliseconds kWorkerStep{5};
+    // How long a new request waits so that equal ones made right after it leave as one
+    // frame.
     static constexpr std::chrono::milliseconds kJoinDelay{60};
     static constexpr int kDefaultReconnectSeconds = 3;
+    // How long the worker waits before it tries again a connection that refused a frame.
+    static constexpr std::chrono::milliseconds kSendRetry{100};
+    // How long before a request is due the worker stops sleeping and yields instead, so that
+    // the request leaves when its window ends and not when a busy kernel wakes the worker.
+    static constexpr std::chrono::microseconds kPunctual{300};
 
     // Sends the code-table requests of the daily refresh and returns their ids.
     using RefreshRequests = std::function<std::vector<int>(DZHYUNRequestImpl&)>;
 
-    DZHYUNRequestImpl(GatewaySettings settings, ReplyRegistry& registry, RefreshRequests refreshRequests = {});
+    DZHYUNRequestImpl(GatewaySettings settings, ReplyRegistry& registry, RefreshRequests refreshRequests = {},
+                      DispatcherOptions options = {});
     // Stops the threads and closes the connection; queued requests are dropped unsent.
     virtual ~DZHYUNRequestImpl();
     DZHYUNRequestImpl(const DZHYUNRequestImpl&) = delete;
@@ -49,7 +67,8 @@ public:
     // Queues a request and registers its receiver; returns its id, 0 for an empty key text.
     int send(const RequestKeyPtr& key, const std::string& query, const std::weak_ptr<Quote_recv_callback>& receiver);
     // Removes the receiver from the request; the last one drops a queued request or ends a
-    // live subscription at the gateway.
+    // live subscription at the gateway. The request leaves the queue before the receiver
+    // leaves the response side, so nobody can join a request whose last reply is gone.
     void cancel(int qid, const std::weak_ptr<Quote_recv_callback>& receiver);
     // Sets the receiver of the connection status and its reconnect interval, and starts the
     // daily code-table refresh. Later calls only replace the receiver.
@@ -60,7 +79,8 @@ public:
 
 private:
     void workerLoop();
-    void sendReady();
+    // Sends what is due; false when the connection refused a frame.
+    bool sendReady();
     void reporterLoop();
     void refreshLoop();
     void keepConnected();
@@ -69,6 +89,7 @@ private:
     // Sleeps, or less when the dispatcher stops; false when it stops.
     bool sleepUnlessStopping(std::chrono::milliseconds duration);
 
+    const DispatcherOptions options_;
     websocket_endpoint endpoint_;
     ReplyRegistry& registry_;
     RequestQueue queue_;

@@ -1,6 +1,7 @@
 #include "request/request_queue.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace qvdata {
 
@@ -8,9 +9,9 @@ namespace {
 
 using ItemList = std::list<RequestQueue::ItemPtr>;
 
-ItemList::iterator findQuery(ItemList& items, const std::string& query) {
+ItemList::iterator findJoinable(ItemList& items, const std::string& query) {
     return std::find_if(items.begin(), items.end(), [&](const RequestQueue::ItemPtr& item) {
-        return item->mode != RequestQueue::Mode::Cancel && item->query == query;
+        return item->mode != RequestQueue::Mode::Cancel && item->users >= 1 && item->query == query;
     });
 }
 
@@ -35,7 +36,7 @@ int RequestQueue::nextId(bool subscription) {
 std::optional<int> RequestQueue::join(const std::string& query, const std::function<void(int)>& onJoined) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto joinIn = [&](ItemList& items) -> std::optional<int> {
-        const auto it = findQuery(items, query);
+        const auto it = findJoinable(items, query);
         if (it == items.end()) return std::nullopt;
         ++(*it)->users;
         if (onJoined) onJoined((*it)->qid);
@@ -55,6 +56,7 @@ void RequestQueue::add(const std::string& query, int qid, Clock::time_point now)
     item->qid = qid;
     std::lock_guard<std::mutex> lock(mutex_);
     waiting_.push_back(std::move(item));
+    changed();
 }
 
 bool RequestQueue::leave(int qid) {
@@ -82,6 +84,7 @@ std::vector<RequestQueue::ItemPtr> RequestQueue::takeReady(Clock::time_point rea
                                                           Clock::time_point staleBefore) {
     std::vector<ItemPtr> ready;
     std::lock_guard<std::mutex> lock(mutex_);
+    awaiting_.remove_if([&](const ItemPtr& item) { return item->created < staleBefore; });
     while (!waiting_.empty()) {
         const ItemPtr& item = waiting_.front();
         if (item->mode != Mode::Cancel && item->created > readyBefore) break;
@@ -99,11 +102,14 @@ std::vector<RequestQueue::ItemPtr> RequestQueue::takeReady(Clock::time_point rea
 void RequestQueue::sent(const ItemPtr& item) {
     std::lock_guard<std::mutex> lock(mutex_);
     inFlight_.remove(item);
-    if (item->mode != Mode::Subscription) return;
-    if (item->users < 1) {
-        queueCancel(item->qid);
-    } else {
-        live_.push_back(item);
+    if (item->mode == Mode::OneShot) {
+        awaiting_.push_back(item);
+    } else if (item->mode == Mode::Subscription) {
+        if (item->users < 1) {
+            queueCancel(item->qid);
+        } else {
+            live_.push_back(item);
+        }
     }
 }
 
@@ -114,10 +120,49 @@ void RequestQueue::notSent(const ItemPtr& item) {
     waiting_.push_front(item);
 }
 
-void RequestQueue::connectionLost() {
+void RequestQueue::connectionLost(const std::function<bool(int qid)>& stillAwaited) {
     std::lock_guard<std::mutex> lock(mutex_);
     waiting_.remove_if([](const ItemPtr& item) { return item->mode == Mode::Cancel; });
+    awaiting_.remove_if([&](const ItemPtr& item) { return !stillAwaited || !stillAwaited(item->qid); });
+    waiting_.splice(waiting_.begin(), awaiting_);
     waiting_.splice(waiting_.begin(), live_);
+    changed();
+}
+
+std::uint64_t RequestQueue::changes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return changes_;
+}
+
+void RequestQueue::waitForWork(std::uint64_t seen, std::optional<Clock::duration> joinDelay,
+                               Clock::time_point deadline, Clock::duration punctual) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (changes_ == seen) {
+        Clock::time_point until = deadline;
+        if (joinDelay && !waiting_.empty()) {
+            const ItemPtr& first = waiting_.front();
+            if (first->mode == Mode::Cancel) return;
+            until = std::min(until, first->created + *joinDelay);
+        }
+        if (until == Clock::time_point::max()) {
+            changedSignal_.wait(lock);
+            continue;
+        }
+        const auto now = Clock::now();
+        if (now >= until) return;
+        if (until - now > punctual) {
+            changedSignal_.wait_until(lock, until - punctual);
+        } else {
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
+    }
+}
+
+void RequestQueue::wake() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    changed();
 }
 
 std::size_t RequestQueue::waitingCount() {
@@ -136,6 +181,12 @@ void RequestQueue::queueCancel(int qid) {
     item->mode = Mode::Cancel;
     item->qid = qid;
     waiting_.push_back(std::move(item));
+    changed();
+}
+
+void RequestQueue::changed() {
+    ++changes_;
+    changedSignal_.notify_all();
 }
 
 }  // namespace qvdata

@@ -1,11 +1,12 @@
-// The dispatcher's bookkeeping of requests: those waiting to be sent, those being sent, and
-// the subscriptions live at the gateway. Equal requests share one item and one id; the last
-// user to leave drops a waiting request or ends a live subscription with a cancel frame.
-// Thread-safe; no operation waits for anything but its own lock.
+// The dispatcher's bookkeeping of requests: those waiting to be sent, those being sent, the
+// subscriptions live at the gateway and the one-shot requests sent and not yet answered.
+// Equal requests share one item and one id; the last user to leave drops a waiting request
+// or ends a live subscription with a cancel frame. The worker sleeps in waitForWork until
+// there is something to do. Thread-safe; only waitForWork waits for anything but its lock.
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -41,7 +42,9 @@ public:
     // The next id: even for a subscription, odd for a one-shot request, always rising.
     int nextId(bool subscription);
 
-    // Joins an equal request: a waiting one, or a subscription that is being sent or live.
+    // Joins an equal request that still has users: a waiting one, or a subscription that is
+    // being sent or live. A request whose users have all left is never joined (its replies
+    // may have gone to nobody and it is about to be cancelled): the caller makes a new one.
     // onJoined runs with the id before the request can move on, so the new user is
     // registered before any frame of the request leaves. Returns the id, or nothing.
     std::optional<int> join(const std::string& query, const std::function<void(int)>& onJoined);
@@ -53,29 +56,47 @@ public:
 
     // Moves the waiting items made at or before readyBefore (cancel frames always) to the
     // in-flight list, oldest first, and returns them. One-shot requests made before
-    // staleBefore are dropped instead: their callers have been told they failed.
+    // staleBefore are dropped instead, waiting or awaiting a reply: their callers have been
+    // told they failed.
     std::vector<ItemPtr> takeReady(Clock::time_point readyBefore, Clock::time_point staleBefore);
     // The worker's verdict on an in-flight item. A subscription that was sent goes live,
-    // unless its users all left meanwhile: then it is cancelled. One that could not be sent
-    // waits again, first in line.
+    // unless its users all left meanwhile: then it is cancelled. A one-shot request that was
+    // sent awaits its reply. One that could not be sent waits again, first in line.
     void sent(const ItemPtr& item);
     void notSent(const ItemPtr& item);
 
-    // The connection dropped: the live subscriptions wait to be sent again, before anything
+    // The connection dropped: the live subscriptions, then the one-shot requests whose
+    // replies are still awaited (stillAwaited(qid)), wait to be sent again before anything
     // else; cancel frames are pointless now and dropped.
-    void connectionLost();
+    void connectionLost(const std::function<bool(int qid)>& stillAwaited);
+
+    // A count that rises with every change the worker must look at: an item added or put
+    // back, a lost connection, a wake() call.
+    std::uint64_t changes();
+    // Waits until something changed since the count `seen`, until deadline, or, when
+    // joinDelay is given, until the first waiting item is due (made joinDelay ago; a cancel
+    // frame at once), whichever comes first. The kernel wakes a sleeping thread late, by
+    // hundreds of microseconds on a busy machine: the last `punctual` before the end the
+    // wait yields the processor instead of sleeping, so that it ends on time.
+    void waitForWork(std::uint64_t seen, std::optional<Clock::duration> joinDelay, Clock::time_point deadline,
+                     Clock::duration punctual = Clock::duration::zero());
+    void wake();
 
     std::size_t waitingCount();
     std::size_t liveCount();
 
 private:
     void queueCancel(int qid);  // with mutex_ held
+    void changed();             // with mutex_ held
 
     std::mutex mutex_;
+    std::condition_variable changedSignal_;
     std::list<ItemPtr> waiting_;
     std::list<ItemPtr> inFlight_;
     std::list<ItemPtr> live_;
-    std::uint32_t counter_ = 0;  // guarded by mutex_
+    std::list<ItemPtr> awaiting_;  // one-shot requests sent on the current connection
+    std::uint32_t counter_ = 0;    // guarded by mutex_
+    std::uint64_t changes_ = 0;    // guarded by mutex_
 };
 
 }  // namespace qvdata

@@ -2,9 +2,11 @@
 
 #include "cache/DataCache.h"
 #include "module_log.h"
+#include "platform/json_bounds.h"
 #include "uaresponse.pb.h"
 #include "wall_clock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -97,7 +99,14 @@ DZHYUNResponse::~DZHYUNResponse() {
 }
 
 void DZHYUNResponse::addCallback(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& receiver) {
-    receivers_.add(qid, key, receiver, ReceiverTable::Clock::now());
+    const auto now = ReceiverTable::Clock::now();
+    if (!receivers_.add(qid, key, receiver, now) || isSubscriptionId(qid)) return;
+    // A new one-shot request: the worker must wake when it times out.
+    ResponseJob job;
+    job.type = ResponseJob::Type::Expiry;
+    job.qid = qid;
+    job.due = now + oneShotTimeout_;
+    queue_.push(std::move(job));
 }
 
 void DZHYUNResponse::addJoined(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& receiver) {
@@ -113,6 +122,8 @@ void DZHYUNResponse::addJoined(int qid, const RequestKeyPtr& key, const std::wea
 void DZHYUNResponse::unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) {
     receivers_.remove(qid, receiver);
 }
+
+bool DZHYUNResponse::awaitsReply(int qid) const { return !isSubscriptionId(qid) && receivers_.key(qid) != nullptr; }
 
 void DZHYUNResponse::pushFrame(const std::string& frame) {
     ResponseJob job;
@@ -135,7 +146,9 @@ void DZHYUNResponse::setPushCallback(const std::weak_ptr<Halvor_recv_callback>& 
 
 void DZHYUNResponse::workerLoop() {
     GOOGLE_PROTOBUF_VERIFY_VERSION;
-    auto nextSweep = std::chrono::steady_clock::now() + kSweepInterval;
+    using Clock = std::chrono::steady_clock;
+    // When the oldest one-shot request times out; never while there is none.
+    auto nextSweep = Clock::time_point::max();
     while (running_) {
         const auto job = queue_.pop(nextSweep);
         if (!running_) break;
@@ -144,12 +157,14 @@ void DZHYUNResponse::workerLoop() {
                 case ResponseJob::Type::GatewayFrame: handleFrame(job->bytes); break;
                 case ResponseJob::Type::PushText: handlePush(job->bytes); break;
                 case ResponseJob::Type::Replay: replay(job->qid, job->receiver); break;
+                case ResponseJob::Type::Expiry: nextSweep = std::min(nextSweep, job->due); break;
                 case ResponseJob::Type::Stop: break;
             }
         }
-        if (std::chrono::steady_clock::now() >= nextSweep) {
+        if (Clock::now() >= nextSweep) {
             endExpiredOneShots();
-            nextSweep = std::chrono::steady_clock::now() + kSweepInterval;
+            const auto oldest = receivers_.oldestOneShot();
+            nextSweep = oldest ? *oldest + oneShotTimeout_ : Clock::time_point::max();
         }
     }
 }
@@ -195,6 +210,12 @@ void DZHYUNResponse::endOneShot(int qid, const RequestKeyPtr& key, bool delivere
 }
 
 void DZHYUNResponse::handlePush(const std::string& text) {
+    // The program reads pushed texts as JSON: one it could not read safely never reaches it.
+    std::string refusal;
+    if (!platform::json::withinBounds(text, platform::json::kMessageBounds, &refusal)) {
+        QVLOG_WARN("pushed text of " << text.size() << " bytes dropped: " << refusal);
+        return;
+    }
     std::lock_guard<std::mutex> lock(pushMutex_);
     const auto receiver = pushReceiver_.lock();
     if (!receiver) return;

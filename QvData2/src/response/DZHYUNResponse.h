@@ -3,6 +3,9 @@
 // passes pushed texts to the push receiver. Every one-shot request ends with exactly one
 // answer: its records, or one empty reply (null, 0) when the gateway failed it, it
 // converted to nothing, or no reply came within the time-out; its id is then forgotten.
+// A pushed text that no JSON parser could read safely (too large or too deeply nested) is
+// dropped with a warning. The worker sleeps until work arrives or the oldest one-shot
+// request times out.
 #pragma once
 
 #include "QvData2/callbacks.h"
@@ -29,7 +32,6 @@ std::optional<int> replyId(const std::string& qid);
 
 class DZHYUNResponse {
 public:
-    static constexpr std::chrono::seconds kSweepInterval{1};
 
     explicit DZHYUNResponse(ReplyRouter router = routeReply,
                             std::chrono::milliseconds oneShotTimeout = kOneShotTimeout);
@@ -42,6 +44,8 @@ public:
     // Also hands a running subscription's latest reply to the new receiver.
     void addJoined(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& receiver);
     void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver);
+    // Whether the one-shot request qid is registered and not yet answered.
+    bool awaitsReply(int qid) const;
 
     void pushFrame(const std::string& frame);
     void pushText(const std::string& text);

@@ -49,6 +49,11 @@ void DZHYUNResponseInf::unregister(int qid, const std::weak_ptr<Quote_recv_callb
     if (const auto response = running()) response->unregister(qid, receiver);
 }
 
+bool DZHYUNResponseInf::awaitsReply(int qid) {
+    const auto response = running();
+    return response && response->awaitsReply(qid);
+}
+
 void DZHYUNResponseInf::stop() {
     std::shared_ptr<DZHYUNResponse> stopping;
     {

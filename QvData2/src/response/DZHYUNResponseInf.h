@@ -34,6 +34,7 @@ public:
     void registerJoined(int qid, const RequestKeyPtr& key,
                         const std::weak_ptr<Quote_recv_callback>& receiver) override;
     void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) override;
+    bool awaitsReply(int qid) override;
 
     // Stops the worker and forgets every registration (module tear-down). The next
     // registration starts a new worker.

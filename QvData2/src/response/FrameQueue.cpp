@@ -35,7 +35,12 @@ void FrameQueue::close() {
 
 std::optional<ResponseJob> FrameQueue::pop(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!available_.wait_until(lock, deadline, [this] { return !jobs_.empty(); })) return std::nullopt;
+    const auto ready = [this] { return !jobs_.empty(); };
+    if (deadline == std::chrono::steady_clock::time_point::max()) {
+        available_.wait(lock, ready);
+    } else if (!available_.wait_until(lock, deadline, ready)) {
+        return std::nullopt;
+    }
     ResponseJob job = std::move(jobs_.front());
     jobs_.pop_front();
     queuedBytes_ -= job.bytes.size();

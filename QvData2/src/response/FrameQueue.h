@@ -1,5 +1,6 @@
-// The work of the response worker, in arrival order: gateway frames, pushed texts, and
-// replays of a subscription's latest reply to a receiver that joined it.
+// The work of the response worker, in arrival order: gateway frames, pushed texts, replays
+// of a subscription's latest reply to a receiver that joined it, and the time-outs of new
+// one-shot requests.
 #pragma once
 
 #include "QvData2/callbacks.h"
@@ -15,11 +16,12 @@
 namespace qvdata {
 
 struct ResponseJob {
-    enum class Type { GatewayFrame, PushText, Replay, Stop };
+    enum class Type { GatewayFrame, PushText, Replay, Expiry, Stop };
     Type type = Type::Stop;
     std::string bytes;                            // frame or pushed text
-    int qid = 0;                                  // replay
+    int qid = 0;                                  // replay, expiry
     std::weak_ptr<Quote_recv_callback> receiver;  // replay
+    std::chrono::steady_clock::time_point due{};  // expiry: when the request times out
 };
 
 class FrameQueue {
@@ -37,7 +39,8 @@ public:
     bool pushInput(ResponseJob job);
     // Releases every waiting pushInput; later input is dropped.
     void close();
-    // The oldest job, waiting for one until the deadline; nothing when none came.
+    // The oldest job, waiting for one until the deadline (for ever with the largest time
+    // point); nothing when none came.
     std::optional<ResponseJob> pop(std::chrono::steady_clock::time_point deadline);
     std::size_t size() const;
 

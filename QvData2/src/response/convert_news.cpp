@@ -7,19 +7,20 @@
 namespace qvdata {
 namespace {
 
-// The gateway's id text as a decimal number: leading blanks and one sign allowed, digits
-// up to the first other character, 0 without digits; kept to its low 32 bits.
+// The gateway's id text as a decimal number of the record's full 64 bits: leading blanks and
+// one sign allowed, digits up to the first other character, 0 without digits; a number beyond
+// the 64-bit range keeps its low 64 bits.
 std::int64_t newsId(const std::string& text) {
     std::size_t pos = text.find_first_not_of(" \t\n\v\f\r");
     if (pos == std::string::npos) return 0;
     bool negative = false;
     if (text[pos] == '+' || text[pos] == '-') negative = text[pos++] == '-';
-    std::uint32_t value = 0;
+    std::uint64_t value = 0;
     for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        value = value * 10u + static_cast<std::uint32_t>(text[pos] - '0');
+        value = value * 10u + static_cast<std::uint64_t>(text[pos] - '0');
     }
     if (negative) value = 0u - value;
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int64_t>(value);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace qvdata {
 
-void ReceiverTable::add(int qid, const RequestKeyPtr& key, const Receiver& receiver, Clock::time_point now) {
+bool ReceiverTable::add(int qid, const RequestKeyPtr& key, const Receiver& receiver, Clock::time_point now) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto [it, added] = entries_.try_emplace(qid);
     if (added) {
@@ -12,6 +12,7 @@ void ReceiverTable::add(int qid, const RequestKeyPtr& key, const Receiver& recei
         it->second.registered = now;
     }
     it->second.receivers.push_back(receiver);
+    return added;
 }
 
 void ReceiverTable::remove(int qid, const Receiver& receiver) {
@@ -63,6 +64,14 @@ std::vector<int> ReceiverTable::oneShotsRegisteredBefore(Clock::time_point time)
     for (const auto& [qid, entry] : entries_)
         if (!isSubscriptionId(qid) && entry.registered < time) ids.push_back(qid);
     return ids;
+}
+
+std::optional<ReceiverTable::Clock::time_point> ReceiverTable::oldestOneShot() const {
+    std::optional<Clock::time_point> oldest;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [qid, entry] : entries_)
+        if (!isSubscriptionId(qid) && (!oldest || entry.registered < *oldest)) oldest = entry.registered;
+    return oldest;
 }
 
 std::size_t ReceiverTable::size() const {

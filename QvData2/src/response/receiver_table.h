@@ -33,8 +33,8 @@ public:
     using Receiver = std::weak_ptr<Quote_recv_callback>;
 
     // Appends the receiver (the same one may be registered twice); the first registration
-    // of an id keeps its key and time.
-    void add(int qid, const RequestKeyPtr& key, const Receiver& receiver, Clock::time_point now);
+    // of an id keeps its key and time. True when that made a new entry for the id.
+    bool add(int qid, const RequestKeyPtr& key, const Receiver& receiver, Clock::time_point now);
     // Removes the first registration of the receiver (an expired one removes the first
     // expired entry). The id is forgotten with its last receiver.
     void remove(int qid, const Receiver& receiver);
@@ -49,6 +49,8 @@ public:
 
     // One-shot request ids registered before the given time.
     std::vector<int> oneShotsRegisteredBefore(Clock::time_point time) const;
+    // When the oldest registered one-shot request was registered; nothing when none is.
+    std::optional<Clock::time_point> oldestOneShot() const;
     std::size_t size() const;
     void clear();
 

@@ -422,6 +422,12 @@ void CombineComponentEx::refresh() {
         bar->rebuildGroupTabs();
 }
 
+void CombineComponentEx::onDataReloaded() {
+    CombineComponent::onDataReloaded();
+    if (auto* bar = groupBar())
+        bar->rebuildGroupTabs();
+}
+
 void CombineComponentEx::applyProperties(const juce::var& given) {
     const auto firstButton = given.getProperty("TabbarWithFirstBtnSelect", {});
     if (!firstButton.isVoid())

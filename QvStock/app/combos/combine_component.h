@@ -50,6 +50,9 @@ public:
     BaseComponent* getCurrent() const noexcept { return current.get(); }
     int getSelectedTab() const noexcept { return selectedIndex; }
     const juce::String& getGroupName() const noexcept { return groupName; }
+    // The watch-list group the combination reports when its watch-list tab is chosen (the group
+    // the watch-list page shows was renamed).
+    void setCurrentGroup(const juce::String& group) { groupName = group; }
     const juce::String& getCurrentCode() const noexcept { return currentCode; }
     CTabBarButtonWithPopupMenu& getTabBar() const noexcept { return *tabBar; }
 
@@ -123,6 +126,7 @@ public:
 
     // The combination, then the watch-list group bar's tabs.
     void refresh() override;
+    void onDataReloaded() override;
     void applyProperties(const juce::var& properties) override;
     void groupBarClicked(WatchListGroupBar& bar, int index, int hitCode, const juce::String& text) override;
 

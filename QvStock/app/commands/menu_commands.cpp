@@ -1,9 +1,11 @@
 #include "app/commands/menu_commands.h"
 
+#include "account/login/login_dialogs.h"
 #include "app/about/about_component.h"
 #include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
+#include "app/components/token_address.h"
 #include "app/constants/app_constants.h"
 #include "app/desktop/program_log.h"
 #include "app/desktop/window_placement.h"
@@ -11,7 +13,6 @@
 #include "app/dialogs/message_dialogs.h"
 #include "app/host/shell_host.h"
 #include "app/keys/page_back.h"
-#include "app/login_stub/exit.h"
 #include "app/layout/base_content.h"
 #include "app/pages/page_mgr.h"
 #include "app/security/security_lookup.h"
@@ -19,7 +20,9 @@
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/tabs/back_queue.h"
 #include "app/widgets/popup_menus.h"
+#include "QvData2/Qvdata.h"
 #include "platform/browser.h"
+#include "web/dialog/web_dialog.h"
 
 namespace {
 
@@ -107,7 +110,7 @@ void MenuCommands::menuButtonClicked(int code) {
             escapeBack(host);
             break;
         case serviceCode:
-            reportUnavailable(utf8("在线客服"));
+            openOnlineService();
             break;
         case noticeCode:
             openBlankWebPage(component_names::mainWindowSender,
@@ -133,6 +136,22 @@ void MenuCommands::menuButtonClicked(int code) {
         default:
             break;
     }
+}
+
+void MenuCommands::openOnlineService() {
+    if (host.getAccount().isGuest() && !relogin())
+        return;
+    const auto address = token_address::appendToken(
+        juce::String(AppConstants::webPageAddress(AppConstants::WebPage::onlineHelp)), token_address::loginToken());
+    auto* user = host.getAccount().currentUser();
+    // The pending service messages count as read once the service page opens.
+    if (user != nullptr && user->pendingServiceMessages.isNotEmpty())
+        Qvdata_setRead(user->pendingServiceMessages.toStdString(), user->id.toStdString());
+    WebDialog::getInstance()->openPage(address, false, utf8("在线客服"));
+    if (user != nullptr)
+        user->pendingServiceMessages = {};
+    if (auto* menu = host.getMainMenu())
+        menu->setServiceButtonState(false);
 }
 
 void MenuCommands::openMainSite() {

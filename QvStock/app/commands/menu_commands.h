@@ -37,8 +37,9 @@ public:
     // True when going back would show no other page (the back button then looks inactive).
     bool isBackQueueEmpty() override;
     // Logo: the maker's site in the user's browser (a notice when no browser opens it); back:
-    // as Escape; notices: the notification centre page; photo and name: the account menu;
-    // style: the skin menu; minimise, maximise, close: the main window.
+    // as Escape; online service: the help page in the pop-up web window (a guest logs in
+    // first); notices: the notification centre page; photo and name: the account menu; style:
+    // the skin menu; minimise, maximise, close: the main window.
     void menuButtonClicked(int code) override;
 
     // The account menu; the chosen item runs once the click is over.
@@ -57,6 +58,7 @@ private:
     void openEntryPage(const MenuPropery::Item& entry);
     void runTextCommand(const juce::String& text);
     void openMainSite();
+    void openOnlineService();
     void toggleMinimised();
     void toggleMaximised();
     juce::Rectangle<int> menuTarget(int buttonCode) const;

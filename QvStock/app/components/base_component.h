@@ -19,7 +19,11 @@
 #include "app/widgets/tab_bar.h"
 #include "app/widgets/tab_bar_listener.h"
 
+namespace formula {
 class CFormula;
+// The formula engine's shared formula (formula/formula_store.h names it the same way).
+using FormulaPtr = std::shared_ptr<CFormula>;
+}  // namespace formula
 
 class BaseComponent : public juce::Component, public juce::MessageListener, public TabBarListener {
 public:
@@ -84,8 +88,8 @@ public:
     virtual void resubscribe() {}
     // The watch lists were loaded again (refresh message, new login).
     virtual void onDataReloaded() {}
-    // A formula is previewed on the page; true in the base.
-    virtual bool previewFormula(CFormula* formula) { return true; }
+    // A formula is previewed on the page; true in the base. The content may keep the formula.
+    virtual bool previewFormula(const formula::FormulaPtr& formula) { return true; }
     // Shows the security.
     virtual void setCode(const juce::String& code) {}
     // The security the component shows, and its name; empty in the base.

@@ -208,7 +208,7 @@ juce::String UnreadCount::text() const {
         .set(keys::receiver, names::mainComponent)
         .set(keys::functionNo, FunctionNo::unreadCount)
         .set(keys::messageFlag, notices ? "1" : "0")
-        .set(keys::messageCount, count)
+        .set(keys::messageCount, juce::String(count))
         .text();
 }
 
@@ -269,6 +269,16 @@ void openKlinePage(const juce::String& sender, const juce::String& code, int typ
 void openF10Page(const juce::String& sender, const juce::String& code, int typeLinkage,
                  const juce::String& sourceLinkage) {
     openPage(sender, "f10.json", code, typeLinkage, sourceLinkage);
+}
+
+void openTimeDetailPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                        const juce::String& sourceLinkage) {
+    openPage(sender, "timedetail.json", code, typeLinkage, sourceLinkage);
+}
+
+void openPriceDetailPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                         const juce::String& sourceLinkage) {
+    openPage(sender, "pricedetail.json", code, typeLinkage, sourceLinkage);
 }
 
 void openMyStockPage(const juce::String& sender, const juce::String& code, int typeLinkage,

@@ -48,6 +48,8 @@ inline constexpr const char* mainComponent = "MAINCOMPONENT";
 inline constexpr const char* mainWindowSender = "MainComponent";
 // The keyboard search popup.
 inline constexpr const char* keyboardSearch = "KEYBOARDSPIRIT";
+// The sender of the page requests of the status bar's index tickers.
+inline constexpr const char* statusBarSender = "Status";
 // The past-day minute chart and the dialog that sends to it.
 inline constexpr const char* pastDayMinuteChart = "Dlg_MinuteView";
 inline constexpr const char* pastDayMinuteDialog = "MinuteDlg";
@@ -56,6 +58,8 @@ inline constexpr const char* klineChart = "KChart";
 inline constexpr const char* minuteChart = "MinuteView";
 // The addressee of what goes to every embedded web page at once.
 inline constexpr const char* webPages = "WebBrowser";
+// The pop-up web window, as the sender of what its pages ask for.
+inline constexpr const char* webDialog = "WebDialog";
 // The panels of the single-security column: order book, quote details, tick-by-tick trades.
 inline constexpr const char* orderBookPanel = "PanKouList";
 inline constexpr const char* quoteDetailsPanel = "CommodityInfo";
@@ -244,7 +248,8 @@ struct UserProfile {
 };
 
 // 223, an unread count, to "MAINCOMPONENT": "BY_COMPONENT_NAME", "TO_COMPONENT_NAME",
-// "FunctionNo", "MessageFlag" ("1": the count is of notices, "0": of messages), "MessageCount".
+// "FunctionNo", "MessageFlag" ("1": the count is of notices, "0": of messages), "MessageCount"
+// (the count as a text, as the web page gave it).
 struct UnreadCount {
     juce::String sender;
     bool notices = false;
@@ -289,6 +294,12 @@ void openF10Page(const juce::String& sender, const juce::String& code, int typeL
                  const juce::String& sourceLinkage);
 void openMyStockPage(const juce::String& sender, const juce::String& code, int typeLinkage,
                      const juce::String& sourceLinkage);
+// openPage with "timedetail.json" (the tick detail page) and "pricedetail.json" (the price detail
+// page).
+void openTimeDetailPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                        const juce::String& sourceLinkage);
+void openPriceDetailPage(const juce::String& sender, const juce::String& code, int typeLinkage,
+                         const juce::String& sourceLinkage);
 // openKlinePage with the code text code + "|" + period (a K-line period index, in decimal).
 void openKlinePageWithParam(const juce::String& sender, const juce::String& code, int period, int typeLinkage,
                             const juce::String& sourceLinkage);

@@ -34,8 +34,19 @@ private:
     JUCE_DECLARE_NON_COPYABLE(TextCommandLink)
 };
 
+// What takes text commands, whatever its framework class: a component that hands on a command
+// it was given (a browser view passing its host's texts to its window) finds the receiver as this.
+class TextCommandTarget {
+public:
+    // Message thread.
+    virtual void handleCommandMessage(int commandId, const juce::String& text) = 0;
+
+protected:
+    ~TextCommandTarget() = default;
+};
+
 template <typename ComponentClass>
-class WithTextCommands : public ComponentClass {
+class WithTextCommands : public ComponentClass, public TextCommandTarget {
 public:
     using ComponentClass::ComponentClass;
     using ComponentClass::postCommandMessage;
@@ -44,7 +55,7 @@ public:
     // Any thread.
     void postCommandMessage(int commandId, const juce::String& text) { link.post(commandId, text); }
     // Message thread; the default does nothing.
-    virtual void handleCommandMessage(int commandId, const juce::String& text) {}
+    void handleCommandMessage(int commandId, const juce::String& text) override {}
 
 private:
     TextCommandLink link{[this](int commandId, const juce::String& text) { handleCommandMessage(commandId, text); }};

@@ -22,7 +22,10 @@ void makeXErrorsSurvivable() {
 }
 
 bool writeScreenshot(juce::Component& component, const juce::File& file) {
-    const auto image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
+    return writeImage(component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f), file);
+}
+
+bool writeImage(const juce::Image& image, const juce::File& file) {
     file.deleteFile();
     juce::FileOutputStream out(file);
     if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out)) {
@@ -31,4 +34,34 @@ bool writeScreenshot(juce::Component& component, const juce::File& file) {
     }
     std::cout << file.getFullPathName() << "\n";
     return true;
+}
+
+bool runMessagesUntil(const std::function<bool()>& condition, int ms) {
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+    while (!condition()) {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    return true;
+}
+
+int runScreenshotProgram(int argc, char* argv[], const char* programName,
+                         const std::function<bool(const juce::File& output)>& shoot) {
+    if (argc != 2) {
+        std::cerr << "usage: " << programName << " <output folder>\n";
+        return 2;
+    }
+    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
+    if (!output.createDirectory()) {
+        std::cerr << "cannot create " << output.getFullPathName() << "\n";
+        return 2;
+    }
+    makeXErrorsSurvivable();
+    bool ok = false;
+    {
+        juce::ScopedJuceInitialiser_GUI session;
+        ok = shoot(output);
+    }
+    return ok ? 0 : 1;
 }

@@ -229,8 +229,8 @@ void BaseContent::notifyDataReloaded() {
     forEachContent([](BaseComponent& c) { c.onDataReloaded(); });
 }
 
-bool BaseContent::previewFormula(CFormula* formula) {
-    forEachContent([formula](BaseComponent& c) { c.previewFormula(formula); });
+bool BaseContent::previewFormula(const formula::FormulaPtr& formula) {
+    forEachContent([&formula](BaseComponent& c) { c.previewFormula(formula); });
     return true;
 }
 

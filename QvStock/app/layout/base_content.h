@@ -24,9 +24,6 @@
 
 #include "app/components/base_component.h"
 
-
-class CFormula;
-
 class BaseContent : public juce::Component, public BaseComponent::Listener, public juce::Button::Listener {
 public:
     // Width of a collapse button beside a side-by-side split, and the height of the strip it
@@ -62,7 +59,7 @@ public:
     void refreshAll();
     void resubscribeAll();
     void notifyDataReloaded();
-    bool previewFormula(CFormula* formula);
+    bool previewFormula(const formula::FormulaPtr& formula);
 
     // The display state and minimized height of this pane's own content; 0 without one.
     int getLeafDisplayState() const;

@@ -4,15 +4,19 @@
 #include <map>
 
 #include "QvData2/Qvdata.h"
+#include "account/login/login_dialogs.h"
+#include "account/users/user_mgr.h"
 #include "app/about/audio_play.h"
 #include "app/commands/menu_commands.h"
 #include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
+#include "app/components/recent_browse.h"
+#include "app/components/web_page_title.h"
 #include "app/desktop/program_log.h"
 #include "app/keys/key_dispatcher.h"
+#include "app/keys/page_back.h"
 #include "app/layout/base_content.h"
-#include "app/login_stub/user_mgr.h"
 #include "app/main/pushed_messages.h"
 #include "app/menu/main_menu_component.h"
 #include "app/pages/page_files.h"
@@ -20,6 +24,8 @@
 #include "app/security/security_lookup.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/colour_ids.h"
+#include "web/browser/host_texts.h"
+#include "web/browser/web_component_mgr.h"
 
 namespace {
 
@@ -44,18 +50,6 @@ public:
     }
 };
 
-// Holds the status bar's place until the quote lists bring the status bar, and says so.
-class StatusBarPlaceholder : public juce::Component {
-public:
-    void paint(juce::Graphics& g) override {
-        g.fillAll(findColour(colour_ids::statusBarBackground));
-        g.setColour(findColour(colour_ids::statusBarText));
-        g.setFont(juce::Font(13.0f));
-        g.drawText(juce::String::fromUTF8("状态栏 — 暂未开放"), getLocalBounds().reduced(8, 0),
-                   juce::Justification::centredLeft, true);
-    }
-};
-
 }  // namespace
 
 MainContentComponent::DataModule& MainContentComponent::dataModule() {
@@ -71,14 +65,12 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
 
     commands = std::make_unique<MenuCommands>(*this);
     keys = std::make_unique<KeyDispatcher>(*this, *commands);
-    mainMenu = std::make_unique<MainMenuComponent>(getAccount());
-    mainMenu->setListener(commands.get());
-    addAndMakeVisible(*mainMenu);
+    buildMainMenu();
     pageTabs = std::make_unique<LabelPageComponent>();
     pageTabs->setListener(this);
     addAndMakeVisible(*pageTabs);
     replacePageContainer();
-    statusBar = std::make_unique<StatusBarPlaceholder>();
+    statusBar = StatusBar::make();
     addAndMakeVisible(*statusBar);
     backQueue.setListener(this);
 
@@ -97,6 +89,8 @@ MainContentComponent::~MainContentComponent() {
     connectionCallback->clearListener();
     connectionCallback.reset();
     messageCallback->clearListener();
+    if (auto* recent = RecentBrowseList::installed())
+        recent->clearListeners();
 
     pageTabs.reset();
     page.reset();
@@ -110,7 +104,7 @@ MainContentComponent::~MainContentComponent() {
     CustomMgr::deleteInstance();
 }
 
-void MainContentComponent::setStatusBar(std::unique_ptr<juce::Component> bar) {
+void MainContentComponent::setStatusBar(std::unique_ptr<StatusBar> bar) {
     statusBar = std::move(bar);
     if (statusBar != nullptr)
         addAndMakeVisible(*statusBar);
@@ -121,17 +115,34 @@ void MainContentComponent::setNotificationSound(std::function<void()> play) { no
 
 CurrentAccount& MainContentComponent::getAccount() { return *CUserMgr::getInstance(); }
 
+bool MainContentComponent::offerKeyToSearch(const juce::KeyPress& key) {
+    return statusBar != nullptr && statusBar->offerKey(key);
+}
+
 void MainContentComponent::openFormulaManager() { reportUnavailable(juce::String::fromUTF8("公式管理器")); }
 
-bool MainContentComponent::login() {
-    reportUnavailable(juce::String::fromUTF8("登录"));
-    return false;
+void MainContentComponent::buildMainMenu() {
+    if (mainMenu != nullptr)
+        removeChildComponent(mainMenu.get());
+    mainMenu = std::make_unique<MainMenuComponent>(getAccount());
+    mainMenu->setListener(commands.get());
+    addAndMakeVisible(*mainMenu);
+    resized();
 }
 
-void MainContentComponent::quit(bool) {
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        app->systemRequestedQuit();
+bool MainContentComponent::login() {
+    auto* window = getTopLevelComponent();
+    window->setVisible(false);
+    const int result = runLoginDialog(false, false);
+    window->setVisible(true);
+    if (result != 1)
+        return false;
+    // The new login brought its own menu tree.
+    buildMainMenu();
+    return true;
 }
+
+void MainContentComponent::quit(bool logOut) { CUserMgr::getInstance()->quitApplication(true, logOut); }
 
 // ---- pages ------------------------------------------------------------------------------------
 
@@ -189,6 +200,8 @@ void MainContentComponent::setCurrentPageTitle(const juce::String& title) {
         pageTabs->setSelectedTitle(title);
 }
 
+void MainContentComponent::goHome() { goBackInHistory(*this); }
+
 bool MainContentComponent::onBack(CBackQueue*, const std::string& pageName, const std::string& code,
                                   const juce::String& blockPath, int typeLinkage, const juce::String& sourceLinkage) {
     if (pageName.empty())
@@ -208,6 +221,12 @@ void MainContentComponent::pageTabSelected(LabelPageComponent*, const juce::Stri
 void MainContentComponent::pageTabClosed(LabelPageComponent*, const juce::String&) {
     if (backQueue.back().empty())
         showPage(PageRequest{kHomePage, kHomeCode, {}, 0, {}}, true);
+}
+
+juce::String MainContentComponent::getWebPageTitle(LabelPageComponent*) {
+    auto* module = page != nullptr ? page->findMainModule() : nullptr;
+    const auto* webPage = dynamic_cast<const WebPageTitle*>(module);
+    return webPage != nullptr ? webPage->getWebPageTitle() : juce::String();
 }
 
 juce::String MainContentComponent::getDataPageTitle(LabelPageComponent*, const juce::String& pageNameText) {
@@ -309,9 +328,9 @@ void MainContentComponent::handleUnreadCount(const component_messages::UnreadCou
         return;
     }
     if (notices)
-        user->setUnreadCounts(count, user->unreadMessageCount);
+        user->setUnreadCounts(count, user->unRead_message);
     else
-        user->setUnreadCounts(user->unreadNoticeCount, count);
+        user->setUnreadCounts(user->unRead_notice, count);
     setNoticeMark(user->hasUnread);
 }
 
@@ -345,6 +364,9 @@ void MainContentComponent::handleBrowserHostText(const juce::String& text) {
         return;
     CComponentMgr::getInstance()->broadcastToWebPages(
         component_messages::BrowserHostText{values["Text"], values["ID"], values["CEF_HWND"]}.text());
+    if (values["Text"] == host_texts::windowReady)
+        CWebComponentMgr::getInstance()->adoptBrowserWindow(values["ID"].getLargeIntValue(),
+                                                            values["CEF_HWND"].getLargeIntValue());
 }
 
 // ---- the data module's reports ------------------------------------------------------------------
@@ -363,8 +385,12 @@ void MainContentComponent::handOverArrived(int what, const juce::String& text) {
 }
 
 void MainContentComponent::handleConnectionStatus(int status) {
-    if (status == Quote_conn_callback::Open && page != nullptr)
+    if (status != Quote_conn_callback::Open)
+        return;
+    if (page != nullptr)
         page->resubscribeAll();
+    if (statusBar != nullptr)
+        statusBar->connectionOpened();
 }
 
 void MainContentComponent::handlePushedText(const juce::String& text) {
@@ -406,4 +432,6 @@ void MainContentComponent::paint(juce::Graphics& g) { g.fillAll(findColour(colou
 void MainContentComponent::minimisationStateChanged(bool isNowMinimised) {
     if (page != nullptr)
         page->minimisationStateChanged(isNowMinimised);
+    if (statusBar != nullptr)
+        statusBar->mainWindowMinimised(isNowMinimised);
 }

@@ -8,8 +8,9 @@
 // connection makes the current page request its data again) and subscribes the push channel
 // (unread counts and notices set the menu strip's marks and play the notification sound).
 //
-// The menu commands and the keys act through it (ShellHost). The status bar is a placeholder
-// until the quote lists bring theirs (setStatusBar).
+// The menu commands and the keys act through it (ShellHost). The status bar is the one the quote
+// lists install (StatusBar::make); keys typed without shift, ctrl or alt go to its keyboard
+// search first.
 // Message thread only, apart from the data module's callbacks, which hand over to it.
 #pragma once
 
@@ -20,6 +21,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/components/base_component.h"
+#include "app/components/status_bar.h"
+#include "app/components/page_host.h"
 #include "app/components/text_command.h"
 #include "app/host/shell_host.h"
 #include "app/main/data_callbacks.h"
@@ -50,6 +53,7 @@ struct PageRequest {
 class MainContentComponent : public WithTextCommands<BaseComponent>,
                              public juce::KeyListener,
                              public ShellHost,
+                             public PageHost,
                              public CBackQueue::Listener,
                              public LabelPageComponent::Listener,
                              public ConnectionStatus_CallBack::Listener,
@@ -85,15 +89,15 @@ public:
     explicit MainContentComponent(DataModule& dataModule = MainContentComponent::dataModule());
     ~MainContentComponent() override;
 
-    // Replaces the status bar placeholder.
-    void setStatusBar(std::unique_ptr<juce::Component> statusBar);
+    // Replaces the status bar.
+    void setStatusBar(std::unique_ptr<StatusBar> statusBar);
     // What plays the notification sound (the sound player by default).
     void setNotificationSound(std::function<void()> play);
     // What loads the account's data again on a refresh (the watch lists), before the page's
     // contents are told that it was reloaded.
     void setDataReload(std::function<void()> reload) { dataReload = std::move(reload); }
 
-    juce::Component* getStatusBar() const noexcept { return statusBar.get(); }
+    StatusBar* getStatusBar() const noexcept { return statusBar.get(); }
     MenuCommands& getMenuCommands() const noexcept { return *commands; }
 
     // ---- ShellHost ----------------------------------------------------------------------------
@@ -106,11 +110,14 @@ public:
     MainMenuComponent* getMainMenu() override { return mainMenu.get(); }
     LabelPageComponent* getPageTabs() override { return pageTabs.get(); }
     CurrentAccount& getAccount() override;
-    // The keyboard search comes with the status bar; until then it takes no key.
-    bool offerKeyToSearch(const juce::KeyPress& key) override { return false; }
-    // The guest cannot log in to an account until the login page exists: says so, and nothing
-    // changes.
+    // The status bar's keyboard search.
+    bool offerKeyToSearch(const juce::KeyPress& key) override;
+    // The account switch: the main window hides while the login dialog runs (without the
+    // pre-market loading); after a login the menu strip is built anew for the new menu tree.
+    // False when the login was cancelled (nothing changes).
     bool login() override;
+    // The quit procedure: the upgrade program ended, the account logged out (its auto-login
+    // cleared when logOut), then the program quits.
     void quit(bool logOut) override;
     // The formula editor is not there yet: says so.
     void openFormulaManager() override;
@@ -126,7 +133,9 @@ public:
     // The page shown last.
     const PageRequest& getCurrentPage() const noexcept { return current; }
     // A new title for the selected tab (a web page's own title).
-    void setCurrentPageTitle(const juce::String& title);
+    void setCurrentPageTitle(const juce::String& title) override;
+    // The previous page of the history; the home page when there is none.
+    void goHome() override;
 
     // ---- page history and tabs -----------------------------------------------------------------
     bool onBack(CBackQueue* queue, const std::string& page, const std::string& code, const juce::String& blockPath,
@@ -135,8 +144,8 @@ public:
     // data module's name for its code when the module gives none); a page without a main
     // module, or one not shown now, has its own title from the page-title table.
     juce::String getDataPageTitle(LabelPageComponent* row, const juce::String& pageName) override;
-    // No web page component exists yet: always empty.
-    juce::String getWebPageTitle(LabelPageComponent* row) override { return {}; }
+    // The title the web page shown as the page's main module gave itself; empty for none.
+    juce::String getWebPageTitle(LabelPageComponent* row) override;
     void pageTabSelected(LabelPageComponent* row, const juce::String& pageName) override;
     // Goes back in the history; the home page when there is nothing to go back to.
     void pageTabClosed(LabelPageComponent* row, const juce::String& pageName) override;
@@ -151,7 +160,8 @@ public:
     // Component messages: security linkage, open page, open web page, function key, refresh
     // (the account changed), user profile and unread count.
     void handleMessage(const juce::Message&) override;
-    // 74 browser host text, 404 unread counts, 405 notice.
+    // 74 browser host text (to every web page; a host's window report also to the browser pool),
+    // 404 unread counts, 405 notice.
     void handleCommandMessage(int commandId, const juce::String& text) override;
 
     // Any thread: handed over to the message thread.
@@ -175,13 +185,14 @@ private:
     void setServiceMark(bool marked);
     void setNoticeMark(bool marked);
     void replacePageContainer();
+    void buildMainMenu();
     void playSound();
 
     DataModule& data;
     std::unique_ptr<MainMenuComponent> mainMenu;
     std::unique_ptr<LabelPageComponent> pageTabs;
     std::unique_ptr<BaseContent> page;
-    std::unique_ptr<juce::Component> statusBar;
+    std::unique_ptr<StatusBar> statusBar;
     CBackQueue backQueue;
     std::unique_ptr<RestingPointerTooltip> tooltips;
     std::shared_ptr<ConnectionStatus_CallBack> connectionCallback;

@@ -9,6 +9,7 @@
 #include "app/widgets/popup_menus.h"
 #include "app/menu/main_menu_component.h"
 #include "app/skin/look_and_feel_mgr.h"
+#include "web/dialog/web_dialog.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ MainWindow::MainWindow(const juce::String& name, MainContentComponent::DataModul
     setVisible(true);
     content->openHomePage();
     addMouseListener(this, true);
+    WebDialog::getInstance()->attachBrowser(content.get());
 }
 
 MainWindow::~MainWindow() {

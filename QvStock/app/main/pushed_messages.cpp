@@ -1,5 +1,7 @@
 #include "app/main/pushed_messages.h"
 
+#include "platform/copy_data.h"
+
 namespace pushed_messages {
 
 PushedMessage parsePushedMessage(const juce::String& text) {
@@ -26,16 +28,12 @@ UnreadMarks readUnreadCommand(const juce::String& text) {
 }
 
 void parseCopyDataText(std::map<juce::String, juce::String>& out, const juce::String& text) {
-    if (text.isEmpty())
+    const auto frame = platform::readCopyDataCommandText(text.toStdString());
+    if (!frame)
         return;
-    juce::StringArray pieces;
-    pieces.addTokens(text, "|", "");
-    for (const auto& piece : pieces) {
-        juce::StringArray parts;
-        parts.addTokens(piece, "!", "");
-        if (parts.size() >= 2)
-            out[parts[0]] = parts[parts.size() - 1];
-    }
+    out["ID"] = juce::String(frame->id);
+    out["Text"] = juce::String::fromUTF8(frame->payload.data(), static_cast<int>(frame->payload.size()));
+    out["CEF_HWND"] = juce::String(frame->senderHandle);
 }
 
 }  // namespace pushed_messages

@@ -36,9 +36,9 @@ struct UnreadMarks {
 };
 UnreadMarks readUnreadCommand(const juce::String& text);
 
-// A browser-host text: pairs "key!value" each ended by "|". A piece with fewer than two parts is
-// skipped; a piece with more takes its first part as the key and its last as the value; a later
-// key replaces an earlier one.
+// A browser-host text, read by its frame (platform::readCopyDataCommandText): "ID", "Text" and
+// "CEF_HWND", the text whole whatever "|", "!" or blanks it holds. A text without the frame
+// gives nothing.
 void parseCopyDataText(std::map<juce::String, juce::String>& out, const juce::String& text);
 
 }  // namespace pushed_messages

@@ -1,11 +1,13 @@
 #include "app/main/startup.h"
 
 #include "QvData2/Qvdata.h"
+#include "account/premarket/premarket_data.h"
+#include "account/users/user_mgr.h"
 #include "app/about/audio_play.h"
 #include "app/components/component_mgr.h"
+#include "app/components/token_address.h"
+#include "app/components/web_popup.h"
 #include "app/desktop/program_log.h"
-#include "app/login_stub/guest_reply.h"
-#include "app/login_stub/user_mgr.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/search_registration.h"
@@ -15,6 +17,9 @@
 #include "formula/formula_store.h"
 #include "platform/settings.h"
 #include "platform/upgrade_launcher.h"
+#include "web/browser/web_component_mgr.h"
+#include "web/dialog/web_dialog.h"
+#include "web/quote_feed/global_quote_data_mgr.h"
 
 namespace {
 
@@ -41,47 +46,23 @@ void StartupSequence::initialise(const juce::String& appName) {
     started = true;
     QV_PROGRAM_LOG(Info, "start: " << appName.toStdString());
     Qvdata_init(0);
+    token_address::setLoginTokenSource(CUserMgr::getToken);
+    web_popup::install([](const juce::String& address, bool wrap, const juce::String& title) {
+        WebDialog::getInstance()->openPage(address, wrap, title);
+    });
     // The skins first: every window draws with the stored one.
     CLookAndFeelMgr::getInstance();
     auto* formulas = formula::CFormulaMgr::getInstance();
     if (!formulas->loadFormulas())
         QV_PROGRAM_LOG(Error, "formula store not loaded: " << formulas->lastError());
 
-    loader = std::make_unique<PreMarketLoader>(*this);
-    loginPage = std::make_unique<GuestLoginPage>(*this);
-    loginWindow = std::make_unique<LoginWindow>(*loginPage, [this] { loginCancelled(); });
+    // The quit procedure ends the program through the message loop.
+    CUserMgr::getInstance()->setApplicationExit({nullptr, nullptr, quit});
+    showStartupLoginWindow(loginPage, loginWindow, true);
+    loginWindow->setCloseAction([this] { loginCancelled(); });
+    loginPage->setLoginListener(this);
     if (juce::SystemStats::getEnvironmentVariable(kGuestLoginVariable, {}) == "1")
-        juce::MessageManager::callAsync([this] {
-            if (loginPage != nullptr && !loginPage->isLoading())
-                guestLoginRequested();
-        });
-}
-
-void StartupSequence::guestLoginRequested() {
-    const auto reply = guest_login::parseReply(guest_login::localReplyText());
-    if (!reply.accepted) {
-        // The reply carries the tokens: only the service's message goes into the log.
-        QV_PROGRAM_LOG(Warn, "guest login refused: " << reply.message.toStdString());
-        loginPage->showFailure(reply.message);
-        return;
-    }
-    QV_PROGRAM_LOG(Info, "guest login; pre-market loading");
-    guest_login::applyReply(reply);
-    loginPage->showLoading();
-    loader->start();
-}
-
-void StartupSequence::loadingProgress(double progress) {
-    if (loginPage != nullptr)
-        loginPage->setProgress(progress);
-}
-
-void StartupSequence::loadingFinished() { loginSucceeded(); }
-
-void StartupSequence::loadingFailed() {
-    QV_PROGRAM_LOG(Warn, "pre-market loading timed out");
-    if (loginPage != nullptr)
-        loginPage->showFailure(juce::String::fromUTF8("盘前数据加载失败"));
+        loginPage->getGuestLink().triggerClick();  // runs from the message loop, once the page shows
 }
 
 void StartupSequence::loginSucceeded() {
@@ -100,6 +81,7 @@ void StartupSequence::loginSucceeded() {
 
 void StartupSequence::loginCancelled() {
     QV_PROGRAM_LOG(Info, "login closed; the program ends");
+    // The page may be inside its own call: it goes with the rest at shutdown.
     if (loginWindow != nullptr)
         loginWindow->setVisible(false);
     quit();
@@ -112,10 +94,14 @@ void StartupSequence::releaseLoginPage() {
 
 void StartupSequence::startUpgradeLauncher() {
     auto config = platform::upgradeConfigFromSettings(platform::Settings::current());
-    // An update reported by the upgrade program ends the program (on the pipe's reader thread).
-    upgradeLauncher = std::make_unique<platform::UpgradeLauncher>(std::move(config), [quitLoop = quit] {
-        juce::MessageManager::callAsync(quitLoop);
+    // An update reported by the upgrade program (on the pipe's reader thread) logs the account
+    // out and quits, leaving the upgrade program running.
+    upgradeLauncher = std::make_unique<platform::UpgradeLauncher>(std::move(config), [] {
+        juce::MessageManager::callAsync([] { CUserMgr::getInstance()->quitApplication(false, false); });
     });
+    auto* launcher = upgradeLauncher.get();
+    CUserMgr::getInstance()->setApplicationExit({[launcher] { return launcher->getUpgradeState(); },
+                                                 [launcher] { launcher->endUpgradeProgram(); }, quit});
 }
 
 void StartupSequence::shutdown() {
@@ -127,11 +113,18 @@ void StartupSequence::shutdown() {
         hooks.beforeDataEnd();
     releaseLoginPage();
     formula::CFormulaMgr::releaseInstance();
-    loader.reset();
+    PreMarket_Data::deleteInstance();
+    // The windows that borrow browser views park them before the pool ends the views' hosts.
+    web_popup::install(nullptr);
+    WebDialog::deleteInstance();
     CLookAndFeelMgr::deleteInstance();
+    CWebComponentMgr::deleteInstance();
     CComponentMgr::deleteInstance();
     MenuPropery::deleteInstance();
     CUserMgr::deleteInstance();
     CAudioPlay::deleteInstance();
+    token_address::setLoginTokenSource(nullptr);
     Qvdata_fini();
+    // Last: no quote can arrive once the data module has ended.
+    Global_QuoteDataMgr::deleteInstance();
 }

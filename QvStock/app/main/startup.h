@@ -1,18 +1,21 @@
 // The program's road from start to the main window and back:
-//  initialise: the data module (Qvdata_init), the skins, the formula store and the login page;
-//  the guest login: the login reply makes the guest current and brings the menu tree, then the
-//    pre-market loading fills the data module's code tables and block lists with its progress on
-//    the login page (a failure offers a retry);
-//  when the loading is done: the login page goes, the function keys and formulas are
-//    registered with the keyboard search, the main window opens on the home page, and the
-//    upgrade launcher starts;
-//  shutdown: the main window, the application-wide managers in a fixed order, then
-//    Qvdata_fini; the upgrade launcher last.
+//  initialise: the data module (Qvdata_init), the skins, the formula store and the login page of
+//    this build in a window of its own;
+//  the login (account or guest, against the account service) makes its user current and brings
+//    the menu tree, then the pre-market loading fills the data module's code tables and block
+//    lists, with its progress on the login page (a failure offers a retry);
+//  when the login page reports success: it goes, the function keys and formulas are registered
+//    with the keyboard search, the main window opens on the home page, and the upgrade launcher
+//    starts (an update it reports logs the account out and quits);
+//  shutdown: the main window, the application-wide managers in a fixed order (the pre-market
+//    loader early, the pop-up web window before the browser pool, the user store late, which
+//    writes set.xml), then Qvdata_fini and the web pages' quote feed; the upgrade
+//    launcher last.
 // Closing the login page quits without a main window. One copy of the program runs per run folder
 // (the current directory): a second start there ends at once.
 //
-// With the environment variable QV_GUEST_LOGIN set to 1 the guest login starts by itself once
-// the login page shows (the start-up benchmark launches the program so). Message thread only.
+// With the environment variable QV_GUEST_LOGIN set to 1 the login page's guest link is clicked
+// once the page shows (the start-up benchmark launches the program so). Message thread only.
 #pragma once
 
 #include <functional>
@@ -20,15 +23,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/login_stub/guest_login_page.h"
-#include "app/login_stub/premarket_loader.h"
+#include "account/login/login_dialogs.h"
 
 namespace platform {
 class UpgradeLauncher;
 }
 class MainWindow;
 
-class StartupSequence : public GuestLoginPage::Listener, public PreMarketLoader::Listener {
+class StartupSequence : public login::Listener {
 public:
     static constexpr const char* kGuestLoginVariable = "QV_GUEST_LOGIN";
 
@@ -54,19 +56,15 @@ public:
     void shutdown();
 
     // The login page and its window while they are shown; null otherwise.
-    GuestLoginPage* getLoginPage() const noexcept { return loginPage.get(); }
-    LoginWindow* getLoginWindow() const noexcept { return loginWindow.get(); }
+    login* getLoginPage() const noexcept { return loginPage.get(); }
+    CNonModalDialog* getLoginWindow() const noexcept { return loginWindow.get(); }
     // The main window once the login succeeded.
     MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
 
-    void guestLoginRequested() override;
-    void loadingProgress(double progress) override;
-    void loadingFinished() override;
-    void loadingFailed() override;
+    void loginSucceeded() override;
+    void loginCancelled() override;
 
 private:
-    void loginSucceeded();
-    void loginCancelled();
     void releaseLoginPage();
     void startUpgradeLauncher();
 
@@ -77,7 +75,6 @@ private:
     bool started = false;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<platform::UpgradeLauncher> upgradeLauncher;
-    std::unique_ptr<GuestLoginPage> loginPage;
-    std::unique_ptr<LoginWindow> loginWindow;
-    std::unique_ptr<PreMarketLoader> loader;
+    std::shared_ptr<login> loginPage;
+    std::shared_ptr<CNonModalDialog> loginWindow;
 };

@@ -22,9 +22,10 @@ bool writeAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-bool replaceFileAtomically(const juce::File& target, const juce::String& text) {
+bool replaceFileAtomically(const juce::File& target, const juce::String& text, int mode) {
     const juce::File temp = target.getSiblingFile("." + target.getFileName() + ".tmp").getNonexistentSibling(false);
-    const int fd = ::open(temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
     if (fd < 0) return false;
 
     const char* utf8 = text.toRawUTF8();

@@ -467,18 +467,24 @@ void LookAndFeelBase::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeader
 
 void LookAndFeelBase::drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
                                       double progress, const juce::String& text) {
+    drawFlatProgressBar(g, bar, width, height, progress, text, bar.findColour(juce::ProgressBar::foregroundColourId),
+                        juce::Font(18.0f, juce::Font::bold));
+}
+
+void LookAndFeelBase::drawFlatProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
+                                          double progress, const juce::String& text, juce::Colour fill,
+                                          const juce::Font& font) {
     if (progress < 0.0 || progress >= 1.0) {
         LookAndFeel_V2::drawProgressBar(g, bar, width, height, progress, text);
         return;
     }
-    const auto colour = bar.findColour(juce::ProgressBar::foregroundColourId);
-    g.fillAll(colour);
-    g.setColour(colour.darker(0.4f));
+    g.fillAll(fill);
+    g.setColour(fill.darker(0.4f));
     g.fillRect(0, 0, juce::roundToInt(width * progress), height);
 
     if (text.isNotEmpty()) {
         g.setColour(findColour(colour_ids::progressBarText));
-        g.setFont(juce::Font(18.0f, juce::Font::bold));
+        g.setFont(font);
         g.drawText(text, 0, 0, width, height, juce::Justification::centred, false);
     }
 }

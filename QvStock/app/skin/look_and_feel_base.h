@@ -86,6 +86,10 @@ protected:
     void drawPopupMenuSeparator(juce::Graphics& g, const juce::Rectangle<int>& area, juce::Colour lowerLine);
     // Sets the popup-menu font, no taller than an item of the area's height allows.
     void usePopupMenuFont(juce::Graphics& g, const juce::Rectangle<int>& area);
+    // A progress in [0, 1) as a bar of the fill colour whose done part is darker, with the text
+    // centred over it in the progress text colour; any other progress in JUCE's own way.
+    void drawFlatProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
+                             const juce::String& text, juce::Colour fill, const juce::Font& font);
     // The right-hand part of a popup-menu item in r: the submenu arrow, the text and the
     // shortcut text, in the colour and font already set.
     void drawPopupMenuItemText(juce::Graphics& g, juce::Rectangle<int> r, const juce::String& text,

@@ -344,7 +344,7 @@ void CQuotationViewBase::resubscribe() { table->getTableView()->listWasScrolled(
 
 // ---- code menu and row actions --------------------------------------------------------------
 
-void CQuotationViewBase::buildCodeMenu(const juce::String& code, juce::PopupMenu& menu) {
+void CQuotationViewBase::buildCodeMenu(const juce::String& code, juce::PopupMenu& menu, bool withGroupItems) {
     menuGroups.clear();
     auto* store = MyStockLocalData::getInstance();
     juce::PopupMenu scratch;
@@ -363,6 +363,8 @@ void CQuotationViewBase::buildCodeMenu(const juce::String& code, juce::PopupMenu
     if (!holding.isEmpty())
         menu.addSubMenu(utf8("删除自选\tDelete"), submenu(holding, menuRemoveFirst));
     menu.addItem(menuF10, utf8("个股资料\tF10"));
+    if (!withGroupItems)
+        return;
     if (isBatchAllowed())
         menu.addItem(menuBatch, utf8("代码批量操作"));
     menu.addItem(menuManageGroups, utf8("管理自选组合"));

@@ -72,9 +72,9 @@ public:
                   juce::Colour& colour, int speedKind);
     // Rebuilds the table as placeholder rows, one per record of the ordered snapshot.
     void fillTable();
-    // Builds the code menu: submenus of the groups to add to and remove from, F10, batch
-    // operations when allowed, manage groups.
-    void buildCodeMenu(const juce::String& code, juce::PopupMenu& menu);
+    // Builds the code menu: submenus of the groups to add to and remove from, F10, then, with
+    // the group items, batch operations when allowed and manage groups.
+    void buildCodeMenu(const juce::String& code, juce::PopupMenu& menu, bool withGroupItems = true);
     void popupCodeMenu(const juce::String& code);
     void handleCodeMenuResult(int id, const juce::String& code);
     bool addToGroup(const juce::String& code, const juce::String& groupKey);

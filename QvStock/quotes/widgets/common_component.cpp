@@ -4,6 +4,7 @@
 
 #include "app/images/skin_image_mgr.h"
 #include "app/skin/colour_ids.h"
+#include "app/skin/look_and_feel_base.h"
 
 namespace CommonComponent {
 namespace {
@@ -12,6 +13,11 @@ const juce::Colour stripText(0xFF5B5F6Au);
 juce::String addText() { return juce::String::fromUTF8("暂无股票 点击添加"); }
 
 }  // namespace
+
+int skinStyleOf(const juce::Component& component) {
+    const auto* skin = dynamic_cast<const LookAndFeelBase*>(&component.getLookAndFeel());
+    return skin != nullptr ? skin->getStyleIndex() : 0;
+}
 
 CAddMyStockComponent::CAddMyStockComponent() {
     loadImages();

@@ -6,6 +6,10 @@
 
 namespace CommonComponent {
 
+// The style (0 black, 1 white) of the skin the component draws with; 0 for a look-and-feel that
+// is not one of the program's skins.
+int skinStyleOf(const juce::Component& component);
+
 class CAddMyStockComponent : public juce::Component, public juce::Button::Listener {
 public:
     // The skin picture of the add button.

@@ -1,6 +1,8 @@
 // Logging kit used by the data module: named loggers, each writing its own rotating
-// files from a background writer thread. Every record carries the source file and line
-// that wrote it. Secrets never reach a file: any "token=" value in a record is masked.
+// files. A record is written and flushed to its file by the thread that logs it, before
+// pushLog returns, so a crash, a kill or SIGTERM loses nothing logged before it. Every
+// record carries the source file and line that wrote it. Secrets never reach a file: any
+// "token=" value in a record is masked.
 #pragma once
 
 #include <sstream>
@@ -27,14 +29,15 @@ bool setLoggerDisplay(LoggerId id, bool toConsole);
 bool setLoggerOutFile(LoggerId id, bool toFile);
 bool setLoggerLevel(LoggerId id, Level minimum);
 
-// Starts the writer thread. Records pushed before start() are written only to the
-// console (when the logger echoes there).
+// Starts writing to files. Records pushed before start() are written only to the console
+// (when the logger echoes there).
 bool start();
 
-// Asks the writer thread to write buffered records to their files (it returns at once).
+// Writes anything the file writers still hold (records are flushed as they are written;
+// this is for callers that want to be sure).
 void flush();
 
-// Queues one record. Records below the logger's minimum level are dropped.
+// Writes one record. Records below the logger's minimum level are dropped.
 void pushLog(LoggerId id, Level level, const char* file, int line, const std::string& text);
 
 // Masks the values of "token=" parameters (also "s_token="), as they appear in request

@@ -1,6 +1,8 @@
 // The one settings file ("settings.json" in the current directory): hosts and ports of the
 // outside services and the gateway credentials. Values are addressed by dotted paths such as
-// "gateway.host"; a missing file or key gives the caller's fallback.
+// "gateway.host". A settings object knows how its load went: a missing, unreadable or broken
+// file leaves it empty and says which file and why, so that no caller works on fallbacks
+// without being able to tell.
 #pragma once
 
 #include <filesystem>
@@ -14,18 +16,29 @@ class Settings {
 public:
     static constexpr const char* kFileName = "settings.json";
 
-    // An empty set of settings (every lookup gives its fallback).
+    // An empty set of settings (every lookup gives its fallback), not loaded from any file.
     Settings();
     ~Settings();
     Settings(const Settings&);
     Settings& operator=(const Settings&);
 
-    // Reads a JSON settings file. Returns false, with error set and the settings left empty,
-    // when the file is missing or not valid JSON.
+    // Reads a JSON settings file (through the bounds check of json_tree.h). Returns false,
+    // with error set to the file's path and the reason, and the settings left empty, when the
+    // file is missing, unreadable, too large, too deeply nested or not valid JSON.
     bool load(const std::filesystem::path& file, std::string* error = nullptr);
 
-    // The process's settings, read once from kFileName in the current directory.
+    // The process's settings, read once from kFileName in the current directory. Callers
+    // ask loaded() before they act on them.
     static const Settings& current();
+
+    // How the last load went: the file it read, whether it succeeded and, when not, why
+    // ("<path>: <reason>"). A settings object never loaded has an empty file and reason.
+    const std::filesystem::path& file() const { return file_; }
+    bool loaded() const { return loaded_; }
+    const std::string& error() const { return error_; }
+    // Whether the loaded file may be read by other users than its owner (it holds
+    // credentials and should be owner-only).
+    bool readableByOthers() const { return readableByOthers_; }
 
     std::string getString(const std::string& path, const std::string& fallback = {}) const;
     int getInt(const std::string& path, int fallback) const;
@@ -34,6 +47,10 @@ public:
 private:
     struct Tree;
     std::unique_ptr<Tree> tree_;
+    std::filesystem::path file_;
+    bool loaded_ = false;
+    std::string error_;
+    bool readableByOthers_ = false;
 };
 
 }  // namespace platform

@@ -23,7 +23,17 @@ constexpr double kCompositeDaySigma = 0.006;
 
 constexpr int kMinLotsPerMinute = 4;
 
-enum Salt : std::uint64_t { kNoise = 1, kOpen, kVolume, kPath, kTrades, kMarket };
+enum Salt : std::uint64_t { kNoise = 1, kOpen, kVolume, kPath, kTrades, kMarket, kLimitUp, kLimitDown, kLimitMinute };
+
+// A limit day reaches its limit with the close of a minute between 13:16 and 14:35.
+constexpr int kFirstLimitMinute = 135;
+constexpr int kLimitMinutes = 80;
+
+// Stocks of the 20% boards (ChiNext, STAR) make the limit days: at their limit
+// they lead the day's change ranking, which no other stock can reach.
+bool makesLimitDays(const Security& s) {
+    return s.type == kTypeStock && s.subType == kSubTypeA && !s.special && s.limitRate >= 0.2;
+}
 
 // Midpoint-displacement bridge pinned to 0 at both ends of the span; the
 // displacement at each level is uniform with the variance of a Brownian
@@ -92,7 +102,89 @@ PriceModel::PriceModel(std::uint64_t seed, const Universe& universe, const Tradi
             weights_[id].push_back((index ? member.totalShares : member.floatShares) / total);
         }
     }
-    for (size_t id = 0; id < list.size(); ++id) settleActions(static_cast<int>(id));
+    pickLimitDays();
+    settleEvents();
+}
+
+void PriceModel::pickLimitDays() {
+    std::vector<int> pool;
+    for (int id = 0; id < static_cast<int>(universe_.securities().size()); ++id)
+        if (makesLimitDays(universe_.at(id))) pool.push_back(id);
+    limitPicks_.assign(static_cast<size_t>(calendar_.size()), LimitPicks());
+    jumps_.resize(universe_.securities().size());
+    if (pool.size() < 2) return;
+    const auto count = static_cast<std::uint64_t>(pool.size());
+    // Day 0 has no previous close to take a limit from.
+    for (int day = 1; day < calendar_.size(); ++day) {
+        const auto up = hashOf(seed_, static_cast<std::uint64_t>(day), kLimitUp) % count;
+        auto down = hashOf(seed_, static_cast<std::uint64_t>(day), kLimitDown) % (count - 1);
+        if (down >= up) ++down;
+        limitPicks_[static_cast<size_t>(day)] = LimitPicks{pool[up], pool[down]};
+    }
+}
+
+// Corporate actions and limit days in date order, an action before a limit day of
+// the same date: each needs the closes before it, which the earlier ones shape.
+void PriceModel::settleEvents() {
+    struct Event {
+        int day;
+        int id;
+        const Action* action;  // null for a limit day
+    };
+    std::vector<Event> events;
+    for (int id = 0; id < static_cast<int>(universe_.securities().size()); ++id)
+        for (const Action& action : universe_.at(id).actions)
+            events.push_back(Event{calendar_.indexOf(action.date), id, &action});
+    for (int day = 1; day < calendar_.size(); ++day) {
+        const LimitPicks& picks = limitPicks_[static_cast<size_t>(day)];
+        for (int id : {picks.up, picks.down})
+            if (id >= 0) events.push_back(Event{day, id, nullptr});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        return a.day != b.day ? a.day < b.day : (a.action != nullptr) > (b.action != nullptr);
+    });
+    for (const Event& e : events) {
+        if (e.action != nullptr)
+            settleAction(e.id, *e.action);
+        else
+            settleJump(e.id, e.day);
+    }
+}
+
+void PriceModel::settleJump(int id, int day) {
+    const double level = stockLevel(id, day) * exFactor(id, day) * jumpFactor(id, day);
+    jumps_[static_cast<size_t>(id)].push_back(Jump{day, limitPrice(id, day, limitSide(id, day)) / level});
+}
+
+double PriceModel::jumpFactor(int id, int day) const {
+    double factor = 1;
+    for (const Jump& jump : jumps_[static_cast<size_t>(id)]) {
+        if (jump.day >= day) break;
+        const int since = day - jump.day;
+        if (since < kLimitJumpDays)
+            factor *= 1 + (jump.factor - 1) * (1 - static_cast<double>(since) / kLimitJumpDays);
+    }
+    return factor;
+}
+
+int PriceModel::limitSide(int id, int day) const {
+    if (day < 0 || day >= static_cast<int>(limitPicks_.size())) return 0;
+    const LimitPicks& picks = limitPicks_[static_cast<size_t>(day)];
+    return picks.up == id ? 1 : picks.down == id ? -1 : 0;
+}
+
+LimitPicks PriceModel::limitPicks(int day) const {
+    if (day < 0 || day >= static_cast<int>(limitPicks_.size())) return {};
+    return limitPicks_[static_cast<size_t>(day)];
+}
+
+int PriceModel::limitMinute(int id, int day) const {
+    const auto h = hashOf(keys_[static_cast<size_t>(id)], static_cast<std::uint64_t>(day), kLimitMinute);
+    return kFirstLimitMinute + static_cast<int>(h % kLimitMinutes);
+}
+
+double PriceModel::limitPrice(int id, int day, int side) const {
+    return roundPrice(id, prevClose(id, day) * (1 + side * universe_.at(id).limitRate));
 }
 
 double PriceModel::tickSize(int id) const { return std::pow(10.0, -universe_.at(id).decimals); }
@@ -142,24 +234,23 @@ double PriceModel::shareMultiplier(int id, int day) const {
 
 const std::vector<AppliedAction>& PriceModel::actions(int id) const { return actions_[static_cast<size_t>(id)]; }
 
-void PriceModel::settleActions(int id) {
-    // Settled in date order: each reference price depends on the earlier ones.
-    for (const Action& action : universe_.at(id).actions) {
-        const int day = calendar_.indexOf(action.date);
-        const double last = close(id, day - 1);
-        AppliedAction a;
-        a.date = action.date;
-        a.cashPerShare = std::round(action.cashYield * last * 1000) / 1000;
-        a.bonusRatio = last >= 12 ? action.bonusRatio : 0;  // bonus issues only for dear shares
-        a.reference = roundPrice(id, (last - a.cashPerShare) / (1 + a.bonusRatio));
-        a.factor = a.reference / last;
-        actions_[static_cast<size_t>(id)].push_back(a);
-    }
+// Settled in date order: each reference price depends on the earlier ones.
+void PriceModel::settleAction(int id, const Action& action) {
+    const int day = calendar_.indexOf(action.date);
+    const double last = close(id, day - 1);
+    AppliedAction a;
+    a.date = action.date;
+    a.cashPerShare = std::round(action.cashYield * last * 1000) / 1000;
+    a.bonusRatio = last >= 12 ? action.bonusRatio : 0;  // bonus issues only for dear shares
+    a.reference = roundPrice(id, (last - a.cashPerShare) / (1 + a.bonusRatio));
+    a.factor = a.reference / last;
+    actions_[static_cast<size_t>(id)].push_back(a);
 }
 
 double PriceModel::close(int id, int day) const {
     if (!universe_.at(id).members.empty()) return roundPrice(id, compositeLevel(id, day));
-    return roundPrice(id, stockLevel(id, day) * exFactor(id, day));
+    if (const int side = limitSide(id, day)) return limitPrice(id, day, side);
+    return roundPrice(id, stockLevel(id, day) * exFactor(id, day) * jumpFactor(id, day));
 }
 
 double PriceModel::prevClose(int id, int day) const {
@@ -242,25 +333,44 @@ DayPath PriceModel::path(int id, int day) const {
     std::vector<double> walk(kMinutesPerDay + 1, 0.0);
     for (int i = 1; i <= kMinutesPerDay; ++i) walk[static_cast<size_t>(i)] = walk[static_cast<size_t>(i) - 1] + step * rng.normal();
 
+    const double tick = tickSize(id);
     auto limit = [&](double price) {
         return composite ? price : std::clamp(price, b.limitDown, b.limitUp);
     };
+    // On a limit day the bridge ends at the limit (the day's close) with the minute that
+    // reaches it, touching it nowhere before; from then on the stock stays there.
+    const int side = composite ? 0 : limitSide(id, day);
+    const int end = side != 0 ? limitMinute(id, day) + 1 : kMinutesPerDay;
+    auto inside = [&](double price) {
+        if (side > 0) return std::min(limit(price), b.limitUp - tick);
+        if (side < 0) return std::max(limit(price), b.limitDown + tick);
+        return limit(price);
+    };
     const double lo = std::log(b.open);
     const double lc = std::log(b.close);
-    const double tick = tickSize(id);
     p.minutes.resize(kMinutesPerDay);
     double previous = b.open;
     std::vector<double> weight(kMinutesPerDay);
     double weightSum = 0;
     for (int i = 0; i < kMinutesPerDay; ++i) {
-        const double f = (i + 1.0) / kMinutesPerDay;
-        const double x = lo + f * (lc - lo) + walk[static_cast<size_t>(i) + 1] - f * walk[kMinutesPerDay];
         MinuteData& m = p.minutes[static_cast<size_t>(i)];
         m.open = previous;
-        m.close = i == kMinutesPerDay - 1 ? b.close : limit(roundPrice(id, std::exp(x)));
+        if (i >= end) {
+            // Held at the limit: one price, and little traded.
+            m.high = m.low = m.close = b.close;
+            weight[static_cast<size_t>(i)] = activity(i) * rng.uniform(0.2, 0.5);
+            weightSum += weight[static_cast<size_t>(i)];
+            continue;
+        }
+        const double f = (i + 1.0) / end;
+        const double x = lo + f * (lc - lo) + walk[static_cast<size_t>(i) + 1] - f * walk[static_cast<size_t>(end)];
+        const bool last = i == end - 1;
+        m.close = last ? b.close : inside(roundPrice(id, std::exp(x)));
         const double reach = m.close * 0.0008 / tick;
-        m.high = limit(std::max(m.open, m.close) + tick * std::floor(-std::log(1 - rng.uniform()) * reach));
-        m.low = limit(std::min(m.open, m.close) - tick * std::floor(-std::log(1 - rng.uniform()) * reach));
+        const double up = std::max(m.open, m.close) + tick * std::floor(-std::log(1 - rng.uniform()) * reach);
+        const double down = std::min(m.open, m.close) - tick * std::floor(-std::log(1 - rng.uniform()) * reach);
+        m.high = last ? limit(up) : inside(up);
+        m.low = last ? limit(down) : inside(down);
         previous = m.close;
         weight[static_cast<size_t>(i)] =
             activity(i) * rng.uniform(0.6, 1.4) * (1 + 40 * std::abs(std::log(m.close / m.open)));

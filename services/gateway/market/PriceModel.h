@@ -13,6 +13,13 @@
 // Within a day the minute path is a bridge from the open to the close,
 // clamped to the limits; the trades of each minute are drawn from the
 // minute's open, high, low, close and volume (see minuteTrades).
+//
+// Limit days: on every trading day one stock of the 20% boards rises to its
+// upper limit in the afternoon and stays there to the close, and another falls
+// to its lower limit likewise. Its close is the limit price, so the next day's
+// previous close is the limit; the jump from its own level to the limit then
+// fades out over the following kLimitJumpDays trading days, which keeps every
+// later day's move inside the limits.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +84,15 @@ struct Trade {
     int direction = 0;  // 1 buy-initiated, -1 sell-initiated
 };
 
+// Trading days over which a limit day's jump fades out.
+constexpr int kLimitJumpDays = 20;
+
+// The stocks that end a trading day at a price limit; -1 for none.
+struct LimitPicks {
+    int up = -1;
+    int down = -1;
+};
+
 class PriceModel {
 public:
     PriceModel(std::uint64_t seed, const Universe& universe, const TradingCalendar& calendar);
@@ -93,6 +109,13 @@ public:
     double shareMultiplier(int id, int day) const;
     const std::vector<AppliedAction>& actions(int id) const;
 
+    // +1 when the stock ends the day at its upper limit, -1 at its lower
+    // limit, 0 otherwise.
+    int limitSide(int id, int day) const;
+    LimitPicks limitPicks(int day) const;
+    // The minute (0..239) whose close first stands at the limit on a limit day.
+    int limitMinute(int id, int day) const;
+
     DayPath path(int id, int day) const;
     // The trades that make up one minute of a day path, in time order.
     std::vector<Trade> minuteTrades(const DayPath& path, int minute) const;
@@ -106,8 +129,20 @@ private:
     DayBasics stockBasics(int id, int day) const;
     DayBasics compositeBasics(int id, int day) const;
     std::int64_t stockVolume(int id, int day, double prevClose, double close) const;
-    void settleActions(int id);
+    void pickLimitDays();
+    void settleEvents();
+    void settleAction(int id, const Action& action);
+    void settleJump(int id, int day);
+    // The fading jumps of earlier limit days at `day`.
+    double jumpFactor(int id, int day) const;
+    double limitPrice(int id, int day, int side) const;
     void fillTrades(DayPath& path, std::uint64_t key) const;
+
+    // A limit day's jump: the limit price over the level the stock would have had.
+    struct Jump {
+        int day = 0;
+        double factor = 1;
+    };
 
     std::uint64_t seed_;
     const Universe& universe_;
@@ -117,6 +152,8 @@ private:
     std::vector<double> scale_;                // volatility scale per security
     std::vector<std::vector<double>> weights_; // composites: weight per member, normalised
     std::vector<std::vector<AppliedAction>> actions_;
+    std::vector<LimitPicks> limitPicks_;           // per calendar position
+    std::vector<std::vector<Jump>> jumps_;          // per security, by day
 
     mutable std::mutex compositeLock_;
     mutable std::unordered_map<std::uint64_t, DayBasics> compositeDays_;

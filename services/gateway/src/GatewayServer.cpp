@@ -36,6 +36,8 @@ GatewayServer::GatewayServer(AccessToken tokens, const qvmarket::Market& market,
     server_.set_close_handler([this](Hdl h) { sessions_.erase(h); });
     server_.set_fail_handler([this](Hdl h) { sessions_.erase(h); });
     server_.set_message_handler([this](Hdl h, Server::message_ptr m) { onMessage(h, m); });
+    // A stalled gateway answers no ping, like one that hangs.
+    server_.set_ping_handler([this](Hdl, std::string) { return !controls_.stalled(); });
 }
 
 void GatewayServer::listen(const std::string& host, std::uint16_t port) {

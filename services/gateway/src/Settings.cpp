@@ -1,19 +1,13 @@
 #include "Settings.h"
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
+#include "ServiceSettings.h"
 
 #include <stdexcept>
 
 namespace qvgateway {
 
 Settings Settings::load(const std::string& path) {
-    boost::property_tree::ptree root;
-    try {
-        boost::property_tree::read_json(path, root);
-    } catch (const boost::property_tree::json_parser_error& e) {
-        throw std::runtime_error("cannot read settings " + path + ": " + e.message());
-    }
+    const boost::property_tree::ptree root = qvservice::readSettings(path);
     auto text = [&root](const char* key) {
         const auto value = root.get_optional<std::string>(std::string("gateway.") + key);
         if (!value || value->empty()) throw std::runtime_error(std::string("settings lack gateway.") + key);
@@ -27,6 +21,12 @@ Settings Settings::load(const std::string& path) {
     s.clientId = text("clientId");
     s.appId = text("appId");
     s.signingKey = text("signingKey");
+    s.scheme = root.get<std::string>("gateway.scheme", "ws");
+    if (s.scheme != "ws" && s.scheme != "wss") throw std::runtime_error("settings: gateway.scheme must be ws or wss");
+    if (s.tls()) {
+        s.certificate = text("certificate");
+        s.privateKey = text("privateKey");
+    }
     return s;
 }
 

@@ -12,6 +12,13 @@ struct Settings {
     std::string clientId;
     std::string appId;
     std::string signingKey;
+    // "wss": the gateway is served over TLS with this certificate (chain) and private key,
+    // PEM files; "ws" (the default): plain.
+    std::string scheme = "ws";
+    std::string certificate;
+    std::string privateKey;
+
+    bool tls() const { return scheme == "wss"; }
 
     // Throws std::runtime_error naming the missing or bad entry.
     static Settings load(const std::string& path);

@@ -7,7 +7,7 @@
 namespace qvgateway {
 
 // State of the test controls: the request frames received, and whether
-// replies are held back or sent late.
+// replies are held back (pings then go unanswered too) or sent late.
 class TestControls {
 public:
     static constexpr std::size_t kMaxRecorded = 1000;

@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "GatewayServer.h"
 #include "Settings.h"
+#include "TlsRelay.h"
 
 namespace {
 
@@ -68,8 +70,18 @@ int main(int argc, char** argv) {
         options.testControls = args.testControls;
         qvgateway::GatewayServer server(
             qvgateway::AccessToken(settings.clientId, settings.appId, settings.signingKey), market, clock, options);
-        server.listen(settings.host, static_cast<std::uint16_t>(args.port.value_or(settings.port)));
-        std::cout << "qv_gateway_service listening on " << settings.host << ":" << server.port() << std::endl;
+        const auto port = static_cast<std::uint16_t>(args.port.value_or(settings.port));
+        // Over TLS the gateway itself listens on a free loopback port behind the TLS front.
+        std::unique_ptr<qvservice::TlsRelay> tlsFront;
+        if (settings.tls()) {
+            server.listen("127.0.0.1", 0);
+            tlsFront = std::make_unique<qvservice::TlsRelay>(settings.host, port, settings.certificate,
+                                                             settings.privateKey, server.port());
+        } else {
+            server.listen(settings.host, port);
+        }
+        std::cout << "qv_gateway_service listening on " << settings.scheme << "://" << settings.host << ":"
+                  << (tlsFront ? tlsFront->port() : server.port()) << std::endl;
 
         // Stop on SIGINT or SIGTERM.
         sigset_t signals;

@@ -20,10 +20,6 @@ const char* const kLandingIds[] = {"101", "102"};
 
 }  // namespace
 
-std::string statusJson(int code, const std::string& message) {
-    return R"({"code":)" + std::to_string(code) + R"(,"msg":")" + message + R"("})";
-}
-
 MarketingApi::MarketingApi(std::string linkBase) : linkBase_(std::move(linkBase)) {}
 
 bool MarketingApi::serves(const std::string& path) {

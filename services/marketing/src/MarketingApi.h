@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "FormPostServer.h"
+
 namespace qvmarketing {
 
 struct ApiAnswer {
@@ -27,7 +29,6 @@ private:
     const std::string linkBase_;
 };
 
-// The JSON body of an answer that carries only a code and a message.
-std::string statusJson(int code, const std::string& message);
+using qvservice::statusJson;
 
 }  // namespace qvmarketing

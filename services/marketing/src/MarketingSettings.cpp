@@ -1,25 +1,14 @@
 #include "MarketingSettings.h"
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
-
-#include <stdexcept>
+#include "ServiceSettings.h"
 
 namespace qvmarketing {
 
 MarketingSettings MarketingSettings::load(const std::string& path) {
-    boost::property_tree::ptree tree;
-    try {
-        boost::property_tree::read_json(path, tree);
-    } catch (const boost::property_tree::json_parser_error& e) {
-        throw std::runtime_error("cannot read settings " + path + ": " + e.what());
-    }
+    const auto tree = qvservice::readSettings(path);
     MarketingSettings settings;
-    settings.host = tree.get<std::string>("marketing.host", "");
-    if (settings.host.empty()) throw std::runtime_error("settings: marketing.host is missing");
-    const int port = tree.get<int>("marketing.port", -1);
-    if (port < 0 || port > 65535) throw std::runtime_error("settings: marketing.port is missing or out of range");
-    settings.port = static_cast<std::uint16_t>(port);
+    settings.host = qvservice::requiredText(tree, "marketing.host");
+    settings.port = qvservice::requiredPort(tree, "marketing.port");
     return settings;
 }
 

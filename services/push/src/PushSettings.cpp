@@ -1,26 +1,18 @@
 #include "PushSettings.h"
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
+#include "ServiceSettings.h"
 
 #include <stdexcept>
 
 namespace qvpush {
 
 PushSettings PushSettings::load(const std::string& path) {
-    boost::property_tree::ptree tree;
-    try {
-        boost::property_tree::read_json(path, tree);
-    } catch (const boost::property_tree::json_parser_error& e) {
-        throw std::runtime_error("cannot read settings " + path + ": " + e.what());
-    }
+    const auto tree = qvservice::readSettings(path);
     PushSettings settings;
     const auto hosts = tree.get_child_optional("push.hosts");
     if (!hosts || hosts->empty()) throw std::runtime_error("settings: push.hosts is missing or empty");
     settings.host = hosts->begin()->second.get_value<std::string>();
-    const int port = tree.get<int>("push.port", -1);
-    if (port < 0 || port > 65535) throw std::runtime_error("settings: push.port is missing or out of range");
-    settings.port = static_cast<std::uint16_t>(port);
+    settings.port = qvservice::requiredPort(tree, "push.port");
     return settings;
 }
 

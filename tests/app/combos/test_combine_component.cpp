@@ -379,6 +379,13 @@ TEST_F(CombineTest, ChoosingAGroupRenamesTheTabAndTellsTheWatchList) {
     EXPECT_EQ(combo->getGroupName(), utf8("消费"));
     EXPECT_EQ(back->received.back()["GroupName"].toString(), utf8("消费"));
     EXPECT_EQ(combo->getTabBar().getSelectedIndex(), 0);
+
+    // The group was renamed: the watch-list tab reports it under its new name.
+    combo->setCurrentGroup(utf8("日常"));
+    combo->tabClicked(&combo->getTabBar(), 0, false, utf8("消费"));
+    deliverPostedMessages();
+    ASSERT_NE(currentStub(*combo), nullptr);
+    EXPECT_EQ(currentStub(*combo)->received.back()["GroupName"].toString(), utf8("日常"));
 }
 
 TEST_F(CombineTest, TheWatchListGroupBarShowsGroupsInTheWatchListPage) {
@@ -406,6 +413,8 @@ TEST_F(CombineTest, TheWatchListGroupBarShowsGroupsInTheWatchListPage) {
     EXPECT_EQ(groupBar->rebuilt, 1) << "the groups changed: the bar's tabs follow";
     combo->refresh();
     EXPECT_EQ(groupBar->rebuilt, 2);
+    combo->onDataReloaded();
+    EXPECT_EQ(groupBar->rebuilt, 3) << "the watch lists were loaded again: so are the group tabs";
 
     root.reset();
     build(shippedLayout("mystock.json"), 1280, 720, {}, {}, 2);

@@ -6,6 +6,7 @@
 #include "app/dialogs/message_components.h"
 #include "app/widgets/popup_menus.h"
 #include "test_support/shell_test.h"
+#include "web/dialog/web_dialog.h"
 
 namespace {
 
@@ -304,15 +305,35 @@ TEST_F(CommandsTest, TheStripsButtonsReachTheirTargets) {
 
     {
         ModalDialogs dialogs(1);
-        commands->menuButtonClicked(serviceCode);
         commands->menuButtonClicked(closeCode);
-        EXPECT_EQ(dialogs.titles, (std::vector<juce::String>{utf8("提示"), utf8("提示")}));
+        EXPECT_EQ(dialogs.titles, (std::vector<juce::String>{utf8("提示")}));
     }
     EXPECT_EQ(shell.quits, (std::vector<bool>{false})) << "only the close button quits";
 
     commands->menuButtonClicked(7);
     commands->menuButtonClicked(minimiseCode);
     EXPECT_EQ(shell.shown.size(), 1u) << "codes without a command, and no window, do nothing";
+}
+
+TEST_F(CommandsTest, TheOnlineServiceOpensInThePopUpWebWindow) {
+    addMenuStrip();
+    // A guest logs in first; a login given up opens nothing.
+    shell.account.guest = true;
+    commands->menuButtonClicked(serviceCode);
+    EXPECT_EQ(shell.logins, 1);
+    EXPECT_EQ(WebDialog::getInstanceWithoutCreating(), nullptr);
+
+    shell.account.guest = false;
+    shell.account.record.pendingServiceMessages = "3";
+    commands->menuButtonClicked(serviceCode);
+    auto* window = WebDialog::getInstanceWithoutCreating();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->getName(), utf8("在线客服"));
+    // No maker host is configured here, so no login token goes into the address.
+    EXPECT_EQ(window->getAddress(), juce::String(AppConstants::webPageAddress(AppConstants::WebPage::onlineHelp)));
+    EXPECT_TRUE(shell.account.record.pendingServiceMessages.isEmpty());
+    WebDialog::deleteInstance();
 }
 
 TEST_F(CommandsTest, MaximiseTogglesBetweenFullScreenAndTheRestoredSize) {

@@ -2,13 +2,11 @@
 // black skin as JUCE's default look-and-feel, a scoped modal-loop hook and button lookup.
 #pragma once
 
-#include <functional>
-
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/dialogs/common_dialog.h"
+#include "test_support/modal_dialogs.h"
 #include "test_support/pictures.h"
 #include "test_support/scratch_folder.h"
 
@@ -21,16 +19,3 @@ protected:
         writeSolidPng(dir.getChildFile("res").getChildFile(fileName), colour, width, height);
     }
 };
-
-// Runs the action once inside each modal loop that starts while it is in scope.
-class WhileModal {
-public:
-    explicit WhileModal(CQvCommonDialog::ModalLoopHook action);
-    ~WhileModal();
-};
-
-// The first button among the descendants with that text; null when there is none.
-juce::Button* findButton(juce::Component& root, const juce::String& text);
-
-// The component as it paints itself.
-juce::Image render(juce::Component& component);

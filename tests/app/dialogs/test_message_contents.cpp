@@ -10,6 +10,7 @@
 #include "dialog_test_support.h"
 #include "test_support/component_messages.h"
 #include "test_support/pictures.h"
+#include "test_support/pixels.h"
 
 namespace {
 
@@ -17,15 +18,6 @@ namespace {
 constexpr int width = 358, height = 168;
 const juce::Colour iconColour(0xffff00ff);
 const juce::Colour red(0xffff2d4b), green(0xff01d56a);
-
-juce::Rectangle<int> extentOf(const juce::Image& image, juce::Colour colour) {
-    juce::Rectangle<int> extent;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y) == colour)
-                extent = extent.getUnion({x, y, 1, 1});
-    return extent;
-}
 
 using MessageContents = DialogTest;
 

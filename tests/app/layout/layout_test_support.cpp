@@ -6,10 +6,11 @@
 namespace {
 
 // One JUCE session for every test of the program, and the content types registered once, as the
-// program registers them at start-up, with stubs standing in for all but "FinancialView".
+// program registers them at start-up, with stubs standing in for them.
 const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession([] {
     registerContentTypesWithStubs({"MinuteView", "TimeDetailLite", "TimeDetail", "PriceDetailLite", "PriceDetail",
-                                   "KChart", "CommodityTitle", "PanKouList", "CommodityInfo", "SingleStockInfo",
+                                   "KChart", "CommodityTitle", "PanKouList", "CommodityInfo", "FinancialView",
+                                   "SingleStockInfo",
                                    "ReportList", "RecentBrowseList", "RankList", "RelationBlock", "BlockTopList",
                                    "MyStockList", "LiteQuotationComponent", "WebBrowser", "SliderBar",
                                    "MultiStockChart", "CombineComponent", "BlockList"});

@@ -41,10 +41,11 @@ TEST_F(LayoutTest, ContentIsMadeByTypeNameAndRegisteredUnderTheWholeName) {
 }
 
 TEST_F(LayoutTest, ATypeNotBuiltYetShowsAPlaceholderWithItsTypeName) {
-    build(R"({"CONTENTNAME": "FinancialView_ssi", "Archive": {}, "DefaultCode": "SH600000"})");
-    auto* placeholder = dynamic_cast<PlaceholderContent*>(content("FinancialView_ssi"));
+    ContentFactory::getInstance().registerType("NotBuiltYet", ContentType());
+    build(R"({"CONTENTNAME": "NotBuiltYet_ssi", "Archive": {}, "DefaultCode": "SH600000"})");
+    auto* placeholder = dynamic_cast<PlaceholderContent*>(content("NotBuiltYet_ssi"));
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->getTypeName(), "FinancialView");
+    EXPECT_EQ(placeholder->getTypeName(), "NotBuiltYet");
     EXPECT_TRUE(placeholder->isVisible());
     deliverPostedMessages();  // its first linkage message arrives and is ignored
 }

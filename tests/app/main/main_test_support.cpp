@@ -1,8 +1,8 @@
 #include "main_test_support.h"
 
+#include "account/users/user_mgr.h"
 #include "app/components/component_mgr.h"
 #include "app/images/skin_image_mgr.h"
-#include "app/login_stub/user_mgr.h"
 #include "app/main/shell_content_types.h"
 #include "app/pages/page_mgr.h"
 #include "app/settings/custom_mgr.h"
@@ -16,6 +16,14 @@ namespace {
 const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession(registerContentTypes));
 
 }  // namespace
+
+void ScratchDirectoryTest::SetUp() {
+    SkinnedFolderTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    // The user store keeps its files in the test's folder.
+    CUserMgr::useFiles({dir.getChildFile("set.xml"), dir.getChildFile("private").getChildFile("install")});
+}
 
 void ScratchDirectoryTest::TearDown() {
     runMessages(20);

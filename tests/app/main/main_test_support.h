@@ -35,6 +35,7 @@ class ScratchDirectoryTest : public SkinnedFolderTest {
 protected:
     ScratchDirectoryTest() : SkinnedFolderTest("qv_main_test") {}
 
+    void SetUp() override;
     void TearDown() override;
 
     // Writes Page/<name> with the text.

@@ -3,17 +3,18 @@
 
 #include "main_test_support.h"
 
+#include "account/users/user_mgr.h"
 #include "app/components/base_component.h"
 #include "app/components/calls_message.h"
 #include "app/components/component_mgr.h"
 #include "app/commands/menu_commands.h"
+#include "app/components/status_bar.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/dialogs/message_components.h"
 #include "app/images/skin_image_mgr.h"
 #include "app/images/skin_image_table.h"
 #include "app/menu/main_menu_component.h"
 #include "app/layout/base_content.h"
-#include "app/login_stub/user_mgr.h"
 #include "app/main/pushed_messages.h"
 #include "app/pages/page_mgr.h"
 #include "test_support/component_messages.h"
@@ -41,7 +42,7 @@ protected:
     }
 
     void loginAsGuest() {
-        CUserMgr::getInstance()->setUserType(CUserMgr::guest);
+        CUserMgr::getInstance()->setCurrentUserType(CUserMgr::guest);
         CUserMgr::getInstance()->guestRecord().token = "T";
         CUserMgr::getInstance()->guestRecord().s_token = "S";
     }
@@ -98,10 +99,10 @@ TEST_F(MainContentTest, UnreadCountKeepsNoticesAndMessagesApartOnTheRecord) {
     loginAsGuest();
     auto& record = *CUserMgr::getInstance()->currentUser();
     deliver(R"({"FunctionNo": 223, "MessageCount": 2, "MessageFlag": 1})");
-    EXPECT_EQ(record.unreadNoticeCount, 2);
+    EXPECT_EQ(record.unRead_notice, 2);
     EXPECT_TRUE(content->isNoticeMarked());
     deliver(R"({"FunctionNo": 223, "MessageCount": 0, "MessageFlag": 0})");
-    EXPECT_EQ(record.unreadMessageCount, 0);
+    EXPECT_EQ(record.unRead_message, 0);
     EXPECT_TRUE(record.hasUnread) << "the notices are still unread";
     deliver(R"({"FunctionNo": 223, "MessageCount": 0, "MessageFlag": 1})");
     EXPECT_FALSE(record.hasUnread);
@@ -151,6 +152,63 @@ TEST_F(MainContentTest, NoPushReachesTheContentOnceItIsGone) {
     content.reset();
     callback->recv(R"({"type":2})");
     runMessages(50);
+}
+
+// Records what the main content asks of its status bar, and on which thread.
+class RecordingStatusBar : public StatusBar {
+public:
+    bool offerKey(const juce::KeyPress& key) override {
+        offered.push_back(key);
+        return takesKeys;
+    }
+    void connectionOpened() override {
+        ++opened;
+        openedOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
+    void mainWindowMinimised(bool minimised) override { minimisedStates.push_back(minimised); }
+
+    std::vector<juce::KeyPress> offered;
+    bool takesKeys = true;
+    int opened = 0;
+    bool openedOnMessageThread = false;
+    std::vector<bool> minimisedStates;
+};
+
+TEST_F(MainContentTest, TheStatusBarHearsKeysTheReopenedConnectionAndMinimising) {
+    auto owned = std::make_unique<RecordingStatusBar>();
+    auto* bar = owned.get();
+    content->setStatusBar(std::move(owned));
+    EXPECT_EQ(content->getStatusBar(), bar);
+    EXPECT_EQ(bar->getHeight(), StatusBar::preferredHeight);
+    EXPECT_EQ(bar->getBottom(), content->getHeight());
+
+    EXPECT_TRUE(content->offerKeyToSearch(juce::KeyPress('6')));
+    bar->takesKeys = false;
+    EXPECT_FALSE(content->offerKeyToSearch(juce::KeyPress(juce::KeyPress::F5Key)));
+    ASSERT_EQ(bar->offered.size(), 2u);
+
+    // The data module reports from its connection keeper; the status bar hears it on the
+    // message thread, only for an open connection.
+    auto connection = data.connection.lock();
+    ASSERT_NE(connection, nullptr);
+    for (unsigned short status : {Quote_conn_callback::Failed, Quote_conn_callback::Open, Quote_conn_callback::Closed}) {
+        std::thread keeper([&connection, status] { connection->onStatus(status); });
+        keeper.join();
+    }
+    EXPECT_TRUE(runUntil([bar] { return bar->opened > 0; }));
+    runMessages(50);
+    EXPECT_EQ(bar->opened, 1);
+    EXPECT_TRUE(bar->openedOnMessageThread);
+
+    content->minimisationStateChanged(true);
+    content->minimisationStateChanged(false);
+    EXPECT_EQ(bar->minimisedStates, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MainContentTest, WithoutTheQuoteListsThePlainStripTakesNoKey) {
+    ASSERT_NE(content->getStatusBar(), nullptr);
+    EXPECT_EQ(StatusBar::current(), content->getStatusBar());
+    EXPECT_FALSE(content->offerKeyToSearch(juce::KeyPress('6')));
 }
 
 TEST_F(MainContentTest, TabTitleOfAPageWithoutMainModuleIsItsOwnTitle) {
@@ -275,16 +333,13 @@ TEST_F(MainContentTest, TheBackArrowLooksActiveWheneverGoingBackShowsAnotherPage
     EXPECT_FALSE(looksActive());
 }
 
-// The avatar menu's "登录" used to do nothing at all.
+// A command whose subsystem is not built in yet used to do nothing at all.
 TEST_F(MainContentTest, CommandsNotThereYetSaySo) {
-    MenuPropery::Item login;
-    login.menu_name = juce::String::fromUTF8("登录");
     const struct {
         const char* notice;
         std::function<void()> run;
     } cases[] = {
         {"“公式管理器”暂未开放", [this] { content->openFormulaManager(); }},
-        {"“登录”暂未开放", [this, login] { content->getMenuCommands().menuItemChosen(login); }},
     };
     for (const auto& c : cases) {
         std::vector<juce::String> notices;
@@ -312,11 +367,29 @@ TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {
         EXPECT_EQ(marks.notices, c.notices) << c.text;
     }
 
-    std::map<juce::String, juce::String> values;
-    parseCopyDataText(values, "ID!7|Text!a!b|lonely|ID!8|");
-    EXPECT_EQ(values.size(), 2u);
-    EXPECT_EQ(values["ID"], "8");
-    EXPECT_EQ(values["Text"], "b");
+    // Host texts are read by their frame: whatever the text holds arrives whole.
+    const struct {
+        const char* text;
+        const char* id;
+        const char* hostText;
+        const char* window;
+    } frames[] = {
+        {"ID!7|Text!HWND|CEF_HWND!1234|", "7", "HWND", "1234"},
+        {"ID!7|Text!a!b|c d|CEF_HWND!9|", "7", "a!b|c d", "9"},
+        {"ID!-1|Text!messageId=setBrowserTitle;A|B!C|CEF_HWND!0|", "-1", "messageId=setBrowserTitle;A|B!C", "0"},
+    };
+    for (const auto& frame : frames) {
+        std::map<juce::String, juce::String> values;
+        parseCopyDataText(values, juce::String::fromUTF8(frame.text));
+        EXPECT_EQ(values["ID"], frame.id) << frame.text;
+        EXPECT_EQ(values["Text"], juce::String::fromUTF8(frame.hostText)) << frame.text;
+        EXPECT_EQ(values["CEF_HWND"], frame.window) << frame.text;
+    }
+    for (const char* unframed : {"ID!7|Text!a!b|lonely|ID!8|", "Text!HWND|", "", "ID!x|Text!t|CEF_HWND!1|"}) {
+        std::map<juce::String, juce::String> values;
+        parseCopyDataText(values, unframed);
+        EXPECT_TRUE(values.empty()) << unframed;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // button, its close, and the dialogs opened from it.
 #include "main_test_support.h"
 
+#include "account/login/login_dialogs.h"
+
 #include "app/commands/menu_commands.h"
 #include "app/desktop/window_manager_hints.h"
 #include "app/desktop/window_placement.h"
@@ -10,7 +12,6 @@
 #include "app/dialogs/message_dialogs.h"
 #include "app/images/skin_image_mgr.h"
 #include "app/images/skin_image_table.h"
-#include "app/login_stub/guest_login_page.h"
 #include "app/main/main_window.h"
 #include "app/menu/main_menu_component.h"
 #include "test_support/pictures.h"
@@ -29,7 +30,7 @@ juce::String windowProperties(juce::Component& window) {
     return xprop.readAllProcessOutput();
 }
 
-class MainWindowTest : public ScratchDirectoryTest, public GuestLoginPage::Listener {
+class MainWindowTest : public ScratchDirectoryTest {
 protected:
     void SetUp() override {
         ScratchDirectoryTest::SetUp();
@@ -56,8 +57,6 @@ protected:
     static juce::Colour pictureColour(const juce::Image& picture) {
         return picture.isValid() ? picture.getPixelAt(1, 1) : juce::Colours::transparentBlack;
     }
-
-    void guestLoginRequested() override {}
 
     RecordingDataModule data;
     std::unique_ptr<MainWindow> window;
@@ -140,10 +139,11 @@ TEST_F(MainWindowTest, WithoutASystemTrayThereIsNoTrayIconWindow) {
 
 // The login window was untitled: its task-bar entry was blank.
 TEST_F(MainWindowTest, LoginWindowIsTitledWithTheProductsName) {
-    GuestLoginPage page(*this);
-    LoginWindow login(page, [] {});
-    EXPECT_EQ(login.getName(), "Quillfen");
-    const auto properties = windowProperties(login);
+    std::shared_ptr<login> page;
+    std::shared_ptr<CNonModalDialog> loginWindow;
+    showStartupLoginWindow(page, loginWindow, true);
+    EXPECT_EQ(loginWindow->getName(), "Quillfen");
+    const auto properties = windowProperties(*loginWindow);
     EXPECT_TRUE(properties.contains("WM_NAME") && properties.contains("= \"Quillfen\"")) << properties;
 }
 

@@ -1,5 +1,6 @@
 // The Windows face names of the program's texts draw with the installed CJK face, as does the
-// default face, so Chinese text never renders as boxes or vanishes.
+// default face, so Chinese text never renders as boxes or vanishes; "SimSun" draws with its
+// monospaced cut, whose Latin letters all have one width, as SimSun's do.
 #include <gtest/gtest.h>
 
 #include "app/skin/font_mapping.h"
@@ -9,6 +10,7 @@
 namespace {
 
 const juce::String cjkFaceName = "WenQuanYi Micro Hei";
+const juce::String monospacedFaceName = "WenQuanYi Micro Hei Mono";
 
 class FontMapping : public ::testing::Test {
 protected:
@@ -23,15 +25,26 @@ TEST_F(FontMapping, TheCjkFaceIsInstalled) {
 }
 
 TEST_F(FontMapping, MappedNamesAndTheDefaultFaceDrawWithTheCjkFace) {
-    const juce::String names[] = {"Microsoft YaHei", juce::String::fromUTF8("微软雅黑"), juce::String::fromUTF8("宋体"),
-                                  "SimSun", "Arial", juce::Font::getDefaultSansSerifFontName()};
+    const struct {
+        juce::String name;
+        const juce::String& face;
+    } cases[] = {
+        {"Microsoft YaHei", cjkFaceName},
+        {juce::String::fromUTF8("微软雅黑"), cjkFaceName},
+        {juce::String::fromUTF8("宋体"), monospacedFaceName},
+        {"SimSun", monospacedFaceName},
+        {"Arial", cjkFaceName},
+        {"ArialMT", cjkFaceName},
+        {juce::Font::getDefaultSansSerifFontName(), cjkFaceName},
+    };
     const auto text = juce::String::fromUTF8("涨跌幅 600000");
-    for (const auto& name : names) {
+    for (const auto& c : cases) {
+        const auto& name = c.name;
         SCOPED_TRACE(name.toStdString());
         const juce::Font font(name, 20.0f, juce::Font::plain);
         const auto face = font.getTypefacePtr();
         ASSERT_NE(face, nullptr);
-        EXPECT_EQ(face->getName(), cjkFaceName);
+        EXPECT_EQ(face->getName(), c.face);
 
         // The glyphs have outlines: a rendered line of text leaves ink.
         auto image = blankImage(200, 30);
@@ -44,6 +57,15 @@ TEST_F(FontMapping, MappedNamesAndTheDefaultFaceDrawWithTheCjkFace) {
         EXPECT_TRUE(anyPixelIs(image, {0, 0, 60, 30}, juce::Colours::black));  // the Chinese part
         EXPECT_GT(font.getStringWidth(text), 100);
     }
+}
+
+TEST_F(FontMapping, SimSunLatinLettersHaveOneWidth) {
+    const juce::Font font("SimSun", 14.0f, juce::Font::plain);
+    const float width = font.getStringWidthFloat("0");
+    EXPECT_GT(width, 5.0f);
+    for (const char* letter : {"i", "W", "m", ".", " "})
+        EXPECT_FLOAT_EQ(font.getStringWidthFloat(letter), width) << letter;
+    EXPECT_GT(font.getStringWidthFloat(juce::String::fromUTF8("收")), width);
 }
 
 TEST_F(FontMapping, BoldTextStillDraws) {

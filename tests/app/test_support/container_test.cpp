@@ -10,12 +10,8 @@
 namespace {
 
 // Stubs stand in for the types other subsystems build; the containers' own are the program's.
-const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new ContentSession([] {
-    registerContentTypesWithStubs({"MinuteView", "TimeDetailLite", "TimeDetail", "PriceDetailLite", "PriceDetail",
-                                   "KChart", "CommodityTitle", "PanKouList", "CommodityInfo", "ReportList",
-                                   "RecentBrowseList", "RankList", "RelationBlock", "BlockTopList", "MyStockList",
-                                   "LiteQuotationComponent", "WebBrowser", "FinancialView", "BlockList"});
-}));
+const auto* const juceSession =
+    ::testing::AddGlobalTestEnvironment(new ContentSession(registerContentTypesWithSubsystemStubs));
 
 struct TestSecurity {
     const char* code;

@@ -80,4 +80,11 @@ void registerContentTypesWithStubs(std::initializer_list<const char*> stubbedTyp
             << type << " is no registered type";
 }
 
+void registerContentTypesWithSubsystemStubs() {
+    registerContentTypesWithStubs({"MinuteView", "TimeDetailLite", "TimeDetail", "PriceDetailLite", "PriceDetail",
+                                   "KChart", "CommodityTitle", "PanKouList", "CommodityInfo", "ReportList",
+                                   "RecentBrowseList", "RankList", "RelationBlock", "BlockTopList", "MyStockList",
+                                   "LiteQuotationComponent", "WebBrowser", "FinancialView", "BlockList"});
+}
+
 void ContentSession::ending() { CComponentMgr::deleteInstance(); }

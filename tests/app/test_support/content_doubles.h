@@ -74,6 +74,9 @@ public:
 // Registers the program's content types as the shell does at start-up, with their needs, and
 // makes StubContent stand in for the types named. Once per test program, from its JUCE session.
 void registerContentTypesWithStubs(std::initializer_list<const char*> stubbedTypes);
+// The same with stubs for every type the subsystems build (quote lists, charts, detail panels, web
+// pages ...), so that the frame's own page containers lay the shipped pages out.
+void registerContentTypesWithSubsystemStubs();
 
 // The JUCE session of a test program that makes content: the content types are registered once the
 // session runs, and the router goes when it ends.

@@ -1,5 +1,7 @@
 #include "interpreter_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 namespace interp {
@@ -100,5 +102,13 @@ std::vector<double> valuesOf(const CDataArray& a) {
 }
 
 const CDataArray& lineData(const CFormulaRunner& runner, std::size_t i) { return *runner.results().at(i).line->data; }
+
+std::shared_ptr<formula::CFormula> compiledIndicator(const std::string& source) {
+    std::shared_ptr<formula::CFormula> f = formula::makeFormula(formula::kIndicatorType);
+    f->setSource(source);
+    int column = 0, reserved = 0, line = 0;
+    EXPECT_EQ(f->compile(column, reserved, line), 0) << source << " at " << line << ":" << column;
+    return f;
+}
 
 }  // namespace interp

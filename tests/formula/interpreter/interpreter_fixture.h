@@ -50,6 +50,8 @@ std::vector<Instruction> operator+(std::vector<Instruction> a, const std::vector
 // A formula of type holding code, with the output map (0 output, 0x10000 internal).
 std::shared_ptr<formula::CFormula> assemble(const std::vector<Instruction>& code, std::vector<std::uint32_t> map,
                                             std::int32_t type = formula::kIndicatorType);
+// An indicator compiled from its source text; a compile error fails the test.
+std::shared_ptr<formula::CFormula> compiledIndicator(const std::string& source);
 // Replaces the formula's code (its code version grows).
 void writeCode(formula::CFormula& f, const std::vector<Instruction>& code);
 // Appends a line record named name.

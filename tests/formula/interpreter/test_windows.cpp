@@ -23,16 +23,9 @@ protected:
         host.bars = makeBars(closes);
         runner.setSecurity("SH600000", kDayPeriod, 1);
     }
-    std::shared_ptr<CFormula> compiled(const std::string& source) {
-        std::shared_ptr<CFormula> f = makeFormula(kIndicatorType);
-        f->setSource(source);
-        int column = 0, reserved = 0, line = 0;
-        EXPECT_EQ(f->compile(column, reserved, line), 0) << source;
-        return f;
-    }
     // The outputs of source, one vector each.
     std::vector<std::vector<double>> outputs(const std::string& source) {
-        EXPECT_EQ(runner.run(compiled(source)), 0) << source;
+        EXPECT_EQ(runner.run(compiledIndicator(source)), 0) << source;
         std::vector<std::vector<double>> out;
         for (int k = 0; k < runner.resultCount(); ++k) out.push_back(valuesOf(lineData(runner, k)));
         return out;
@@ -169,10 +162,7 @@ TEST(BarSet, RunnerReadsAHostsSetAndItsAppends) {
     CFormulaRunner runner;
     BarSetPtr set = BarSet::fromRecords(makeBars({1, 2, 3}));
     runner.setBars(set);
-    std::shared_ptr<CFormula> f = makeFormula(kIndicatorType);
-    f->setSource("X:SUM(C,0);");
-    int column = 0, reserved = 0, line = 0;
-    ASSERT_EQ(f->compile(column, reserved, line), 0);
+    const std::shared_ptr<CFormula> f = compiledIndicator("X:SUM(C,0);");
     ASSERT_EQ(runner.run(f), 0);
     EXPECT_EQ(lineData(runner, 0).lastValue(), 6);
     runner.setBars(set->append(makeBars({4}).front()));

@@ -176,12 +176,15 @@ LibraryCall::LibraryCall(Builtin function, std::vector<TestArg> args, std::deque
     for (const TestArg& a : args_) {
         formula::CallArgument arg;
         arg.kind = a.kind;
+        seriesIndex_.push_back(-1);
         if (a.kind == formula::kSeriesValue) {
             CDataArray s(static_cast<int>(a.values.size()));
             s.values() = a.values;
             s.setFirstValid(a.first);
+            arg.count = s.count();
+            arg.first = s.firstValid();
+            seriesIndex_.back() = static_cast<int>(seriesArgs_.size());
             seriesArgs_.push_back(std::move(s));
-            arg.series = &seriesArgs_.back();
         } else if (a.kind == formula::kTextValue) {
             arg.text = &a.text;
         } else {
@@ -212,7 +215,8 @@ void LibraryCall::setIndexCode(const char* code) { std::strncpy(info_.indexCode,
 
 const CDataArray& LibraryCall::series(int i) {
     const formula::CallArgument& a = argument(i);
-    if (a.kind == formula::kSeriesValue) return *a.series;
+    if (a.kind == formula::kSeriesValue)
+        return seriesArgs_.at(static_cast<std::size_t>(seriesIndex_.at(static_cast<std::size_t>(i))));
     CDataArray& promoted = promoted_[i];
     promoted = CDataArray(barCount_);
     promoted.fill(a.value);

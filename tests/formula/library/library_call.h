@@ -180,6 +180,7 @@ private:
     int barCount_ = 0;
     std::vector<CDataArray> seriesArgs_;
     std::vector<formula::CallArgument> arguments_;
+    std::vector<int> seriesIndex_;  // by argument: its entry of seriesArgs_, -1 for none
     std::map<int, CDataArray> promoted_;
     std::map<formula::BarField, CDataArray> barSeries_;
     formula::CFormulaData data_;

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <limits>
 
 namespace library_test {
 namespace {
@@ -156,6 +160,34 @@ const std::vector<Case> kElementCases = {
 };
 
 TEST(ElementFunctions, Table) { runCases(kElementCases); }
+
+// MAX and MIN bar by bar give what fmax and fmin give, to the bit: a not-a-number loses, and
+// of 0 and -0 (and of equal values) the second wins.
+TEST(ElementFunctions, MaxAndMinOfSpecialValuesAreThoseOfFmaxAndFmin) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> values = {0.0, -0.0, 1.0, -1.0, std::nan(""), inf, -inf, formula::kMissing, 5e-324};
+    std::vector<double> a, b;
+    for (double x : values) {
+        for (double y : values) {
+            a.push_back(x);
+            b.push_back(y);
+        }
+    }
+    const auto bits = [](double v) {
+        std::uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (const auto& [id, reference] : {std::pair<std::uint32_t, double (*)(double, double)>{kMax, std::fmax},
+                                        std::pair<std::uint32_t, double (*)(double, double)>{kMin, std::fmin}}) {
+        LibraryCall call(id, {S(a, 0), S(b, 0)});
+        ASSERT_TRUE(call.run());
+        ASSERT_EQ(call.resultFirst(), 0);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_EQ(bits(call.resultValues()[i]), bits(reference(a[i], b[i])))
+                << (id == kMax ? "MAX(" : "MIN(") << a[i] << "," << b[i] << ")";
+    }
+}
 
 TEST(ElementFunctions, IntradayFieldsOfMinuteBars) {
     const std::vector<std::pair<std::uint32_t, const char*>> rows = {

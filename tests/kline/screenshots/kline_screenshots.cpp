@@ -10,7 +10,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/Qvdata.h"
-#include "app/desktop/plain_program.h"
 #include "app/skin/colour_ids.h"
 #include "app/skin/skins.h"
 #include "kline/axes/x_coordinate.h"
@@ -18,6 +17,8 @@
 #include "kline/model/k_data.h"
 #include "kline/view/k_view.h"
 #include "support/message_loop.h"
+
+#include "../../app/test_support/screenshot_program.h"
 
 namespace {
 
@@ -122,21 +123,4 @@ bool shootAll(const juce::File& output) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::cerr << "usage: qv_kline_screenshots <output folder>\n";
-        return 2;
-    }
-    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    if (!output.createDirectory()) {
-        std::cerr << "cannot create " << output.getFullPathName() << "\n";
-        return 2;
-    }
-    makeXErrorsSurvivable();
-    bool ok = false;
-    {
-        juce::ScopedJuceInitialiser_GUI session;
-        ok = shootAll(output);
-    }
-    return ok ? 0 : 1;
-}
+int main(int argc, char* argv[]) { return runScreenshotProgram(argc, argv, "qv_kline_screenshots", shootAll); }

@@ -99,7 +99,8 @@ juce::Image loginButton(bool close, bool hot, const Palette& p) {
     return image;
 }
 
-juce::Image checkBox(bool checked) {
+// A check box on a light page; under the mouse an unchecked box takes the accent's outline.
+juce::Image checkBox(bool checked, bool hover = false) {
     juce::Image image = blank(16, 16);
     juce::Graphics g(image);
     if (checked) {
@@ -111,7 +112,7 @@ juce::Image checkBox(bool checked) {
     } else {
         g.setColour(juce::Colours::white);
         g.fillRoundedRectangle(1.5f, 1.5f, 13.0f, 13.0f, 2.5f);
-        g.setColour(juce::Colour(0xffb8bcc4));
+        g.setColour(hover ? juce::Colour(0xff2289e7) : juce::Colour(0xffb8bcc4));
         g.drawRoundedRectangle(1.5f, 1.5f, 13.0f, 13.0f, 2.5f, 1.0f);
     }
     return image;
@@ -167,12 +168,13 @@ juce::Image addToWatchList(const Palette& p) {
 
 // The status icons of message dialogs, which sit on a white panel in both skins: a white glyph
 // on a coloured disc.
-juce::Image statusIcon(juce::Colour disc, const Glyph& glyph) {
-    juce::Image image = blank(36, 36);
+juce::Image statusIcon(juce::Colour disc, const Glyph& glyph, int size = 36) {
+    juce::Image image = blank(size, size);
     juce::Graphics g(image);
     g.setColour(disc);
-    g.fillEllipse(1.0f, 1.0f, 34.0f, 34.0f);
-    Sketch s(g, 36.0f / 24.0f, 36.0f / 24.0f);
+    const auto side = static_cast<float>(size);
+    g.fillEllipse(1.0f, 1.0f, side - 2.0f, side - 2.0f);
+    Sketch s(g, side / 24.0f, side / 24.0f);
     s.colour(juce::Colours::white).width(2.4f);
     glyph(s);
     return image;
@@ -183,12 +185,12 @@ void glyphExclamation(Sketch& s) {
     s.fillEllipse(12.0f, 17.5f, 1.5f, 1.5f);
 }
 
-// The prompt's warning sign: an amber triangle with an exclamation mark.
-juce::Image warningSign() {
+// The prompt's warning sign: a triangle (amber, or red for a failure) with an exclamation mark.
+juce::Image warningSign(juce::Colour colour) {
     juce::Image image = blank(56, 56);
     juce::Graphics g(image);
     juce::Path triangle = polyPath({28.0f, 5.0f, 53.0f, 50.0f, 3.0f, 50.0f}, true);
-    g.setColour(juce::Colour(0xffffa31a));
+    g.setColour(colour);
     g.fillPath(triangle);
     g.strokePath(triangle, juce::PathStrokeType(4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.setColour(juce::Colours::white);
@@ -249,6 +251,9 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     out["password_show.png"] = icon(20, loginGlyphHot, [](Sketch& s) { glyphEye(s, false); });
     out["login_checked.png"] = checkBox(true);
     out["login_uncheck.png"] = checkBox(false);
+    out["formula_edit_checked.png"] = checkBox(true);
+    out["formula_edit_hang.png"] = checkBox(false, true);
+    out["formula_edit_uncheck.png"] = checkBox(false);
 
     out["68_logo_system_menu.png"] = productLogo(120, 30, p, nameOnStrip);
     out["backpage_normal.png"] = padded(30, 30, 18, p.glyphDim, glyphBack, 2.0f);
@@ -294,6 +299,8 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     // On the selected tab, which is blue in both skins.
     out["label_page_close.png"] = icon(12, juce::Colours::white, [](Sketch& s) { glyphCross(s, 5.0f); }, 3.0f);
     out["add_mystock_normal.png"] = addToWatchList(p);
+    // The magnifier at the right end of the status bar's code box.
+    out["keyspirit_search.png"] = padded(15, 14, 13, p.glyph, glyphMagnifier, 2.0f);
     out["arrow_up.png"] = icon(16, p.glyph, [](Sketch& s) { glyphChevron(s, true); }, 2.6f);
     out["arrow_up_hover.png"] = icon(16, p.glyphHot, [](Sketch& s) { glyphChevron(s, true); }, 2.6f);
     out["arrow_down.png"] = icon(16, p.glyph, [](Sketch& s) { glyphChevron(s, false); }, 2.6f);
@@ -304,7 +311,9 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     out["success.png"] = statusIcon(juce::Colour(0xff01d56a), glyphTick);
     out["fail.png"] = statusIcon(juce::Colour(0xffff2d4b), [](Sketch& s) { glyphCross(s, 7.0f); });
     out["warn.png"] = statusIcon(juce::Colour(0xffffa31a), glyphExclamation);
-    out["popup_icon_warning.png"] = warningSign();
+    out["popup_icon_warning.png"] = warningSign(juce::Colour(0xffffa31a));
+    out["popup_icon_warning_red.png"] = warningSign(juce::Colour(0xffff2d4b));
+    out["popup_icon_ok.png"] = statusIcon(juce::Colour(0xff01d56a), glyphTick, 56);
     for (const bool up : {false, true}) {
         const std::string name = up ? "up_extension" : "down_extension";
         out[name + ".png"] = extensionButton(up, false, p);

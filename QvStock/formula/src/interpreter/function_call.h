@@ -15,8 +15,9 @@ public:
 
     explicit Call(Machine& machine) : machine_(machine) {}
 
-    // Takes the arguments from count slots starting at first; clears the result.
-    void begin(std::uint32_t id, const StackSlot* first, int count);
+    // Takes the arguments from count slots starting at first; clears the result. A series
+    // argument is computed when the function reads its values.
+    void begin(std::uint32_t id, StackSlot* first, int count);
 
     std::uint32_t id() const override { return id_; }
     int argumentCount() const override { return count_; }
@@ -38,6 +39,10 @@ public:
     void returnValue(double value) override;
     void returnText(std::string text) override;
     void returnNothing() override;
+    void returnRecurrence(int argument, const LinearRecurrence& recurrence, int start, int first) override;
+    void returnMap(MapKernel kernel, int a, int b, int first) override;
+    void returnShift(int argument, int lag, int first) override;
+    void returnWindow(int argument, WindowKernel kernel, int start, int length, int first) override;
 
     std::shared_ptr<FormulaDraw> newDrawing() override { return machine_.newDrawing(); }
     CVariableTable* variable(int index) override;
@@ -45,13 +50,22 @@ public:
     // Two series arguments of which one holds no valid value: the result is a series
     // without valid values and the function is not called. Drawing calls are always made.
     bool seriesWithoutValues() const;
+    // A series result as a series of the graph, which a later call may read: the work array's
+    // values move there. The node, or -1 for a result that is no series.
+    int keepSeries();
     // Pushes the result onto the stack (the arguments already popped).
     int pushResult();
 
 private:
-    enum class Result { None, Work, Column, Value, Text, Nothing };
+    enum class Result { None, Work, Column, Value, Text, Nothing, Deferred };
+
+    // Argument i as the operand of a deferred series; false when it is a series the graph
+    // cannot read as it is.
+    bool operand(int i, DeferredSeries::Operand& out);
+    void returnNode(int node);
 
     Machine& machine_;
+    StackSlot* slots_ = nullptr;
     std::uint32_t id_ = 0;
     int count_ = 0;
     std::array<CallArgument, kMaxArguments> arguments_;
@@ -59,6 +73,7 @@ private:
     Result result_ = Result::None;
     int firstValid_ = -1;
     const CDataArray* column_ = nullptr;
+    int node_ = -1;
     double value_ = 0;
     std::string text_;
 };

@@ -40,7 +40,10 @@ bool fillElements(CVariableTable& var, const StackSlot& top) {
 
 }  // namespace
 
-CFormulaRunner::Machine::Machine(CFormulaRunner& runner) : runner_(runner), call_(std::make_unique<Call>(*this)) {}
+CFormulaRunner::Machine::Machine(CFormulaRunner& runner)
+    : runner_(runner),
+      call_(std::make_unique<Call>(*this)),
+      deferred_([this](std::vector<const CDataArray*>& out) { heldArrays(out); }) {}
 
 CFormulaRunner::Machine::~Machine() = default;
 
@@ -58,7 +61,10 @@ std::shared_ptr<FormulaDraw> CFormulaRunner::Machine::drawing(int index) const {
 int CFormulaRunner::Machine::execute() {
     beginRun();
     try {
-        return loop();
+        const int result = loop();
+        // The outputs of a run that failed are never read.
+        if (result == 0) deferred_.finishRun();
+        return result;
     } catch (...) {
         return kErrRun;
     }
@@ -72,6 +78,8 @@ void CFormulaRunner::Machine::beginRun() {
         workMade_ = true;
     }
     work_.setSize(bars);
+    deferred_.reset(bars);
+    memo_.clear();
     drawings_.clear();
     top_ = 0;
     usedVariables_ = runner_.symbols_->parameterCount();
@@ -96,7 +104,13 @@ int CFormulaRunner::Machine::perform(const Instruction& ins) {
     const std::uint32_t code = ins.code;
     if (isOperator(code)) {
         if (top_ < 2) return kErrRun;
-        applyOperator(code, stack_[static_cast<std::size_t>(top_ - 1)], stack_[static_cast<std::size_t>(top_)]);
+        StackSlot& left = stack_[static_cast<std::size_t>(top_ - 1)];
+        StackSlot& right = stack_[static_cast<std::size_t>(top_)];
+        if (!deferOperator(code, left, right)) {
+            ready(left);
+            ready(right);
+            applyOperator(code, left, right);
+        }
         --top_;
         return 0;
     }
@@ -217,6 +231,7 @@ int CFormulaRunner::Machine::pushVariable(const Instruction& ins) {
             if (series && series->count() == runner_.barCount_ &&
                 static_cast<int>(series->values().size()) >= series->count())
                 return pushColumn(*series);
+            readyArray(series);
             return pushSeries(series);
         }
         if (var->kind == kTextValue) return pushText(var->text);
@@ -242,11 +257,19 @@ int CFormulaRunner::Machine::pushVariable(const Instruction& ins) {
         top.value = 0;
         return 0;
     }
+    readyArray(var->series.get());
     const CDataArray& series = *var->series;
     const int held = std::min(series.count(), static_cast<int>(series.values().size()));
     if (!elementIndex(top.value, held, k) || series.firstValid() < 0 || k < series.firstValid()) return kErrIndexRange;
     top.value = series.values()[static_cast<std::size_t>(k)];
     return 0;
+}
+
+void CFormulaRunner::Machine::changing(CVariableTable& var) {
+    if (!var.series) return;
+    deferred_.settle(var.series.get());
+    releaseViews(var);
+    memo_.forget(var.series.get());
 }
 
 void CFormulaRunner::Machine::releaseViews(const CVariableTable& var) {
@@ -260,7 +283,7 @@ void CFormulaRunner::Machine::releaseViews(const CVariableTable& var) {
 int CFormulaRunner::Machine::store(const Instruction& ins) {
     CVariableTable* var = variableAt(ins.slot());
     if (!var) return kErrRun;
-    releaseViews(*var);
+    changing(*var);
     usedVariables_ = std::max(usedVariables_, ins.slot() + 1);
     const bool element = ins.flagB() != 0;
     if (top_ < (element ? 2 : 1)) return kErrRun;
@@ -283,12 +306,8 @@ int CFormulaRunner::Machine::store(const Instruction& ins) {
         var->value = top.value;
         var->kind = kSingleValue;
     } else if (top.kind == kSeriesValue) {
-        // The popped slot's array is dead: the variable takes it and leaves its own.
         if (!var->series) var->series = std::make_shared<CDataArray>();
-        if (top.column)
-            var->series->assign(top.column);
-        else
-            std::swap(*var->series, top.array);
+        storeSeries(*var->series, top, var->output != 0);
         var->kind = kSeriesValue;
     } else if (top.kind == kTextValue) {
         std::swap(var->text, top.text);
@@ -296,6 +315,25 @@ int CFormulaRunner::Machine::store(const Instruction& ins) {
     }
     --top_;
     return 0;
+}
+
+void CFormulaRunner::Machine::storeSeries(CDataArray& into, StackSlot& top, bool keptAfterRun) {
+    // The popped slot's array is dead: the variable takes it and leaves its own.
+    if (!top.column) return std::swap(into, top.array);
+    // A series of the graph that no variable holds yet moves, computed or not, and whoever
+    // reads it reads the variable's series.
+    const int node = deferred_.find(top.column);
+    if (node >= 0 && !deferred_.adopted(node)) {
+        const CDataArray* from = top.column;
+        deferred_.adopt(node, into, keptAfterRun);
+        for (int i = 1; i <= top_; ++i) {
+            StackSlot& slot = stack_[static_cast<std::size_t>(i)];
+            if (slot.column == from) slot.column = &into;
+        }
+        return;
+    }
+    ready(top);
+    into.assign(top.column);
 }
 
 int CFormulaRunner::Machine::storeElement(CVariableTable& var) {
@@ -362,15 +400,110 @@ int CFormulaRunner::Machine::fillArray(const Instruction& ins) {
 int CFormulaRunner::Machine::callFunction(std::uint32_t id) {
     const InnerFuncDef* def = functions_.findById(static_cast<int>(id));
     if (!def) return kErrRun;
-    const BuiltinFunction function = FunctionRegistry::instance().find(id);
+    const FunctionRegistry& registry = FunctionRegistry::instance();
+    const BuiltinFunction function = registry.find(id);
     if (!function) return kErrRun;
     const int count = def->argCount;
     if (count < 0 || count > Call::kMaxArguments || top_ < count) return kErrRun;
-    call_->begin(id, &stack_[static_cast<std::size_t>(top_ - count + 1)], count);
+    StackSlot* args = &stack_[static_cast<std::size_t>(top_ - count + 1)];
+
+    CallMemo::Key key;
+    const bool keyed = registry.reusable(id) && memoKey(id, args, count, key);
+    if (keyed) {
+        const int earlier = memo_.find(key, deferred_);
+        if (earlier >= 0) {
+            top_ -= count;
+            return pushNode(earlier);
+        }
+    }
+    call_->begin(id, args, count);
     if (!call_->seriesWithoutValues()) function(*call_);
+    if (keyed) {
+        const int node = call_->keepSeries();
+        if (node >= 0) memo_.add(key, node);
+    }
     top_ -= count;
     return call_->pushResult();
 }
+
+bool CFormulaRunner::Machine::memoKey(std::uint32_t id, const StackSlot* args, int count, CallMemo::Key& key) const {
+    if (count > CallMemo::kMaxArguments) return false;
+    key.id = id;
+    key.count = count;
+    for (int i = 0; i < count; ++i) {
+        const StackSlot& slot = args[i];
+        CallMemo::Argument& a = key.arguments[static_cast<std::size_t>(i)];
+        a.kind = slot.kind;
+        if (slot.isNumber()) {
+            a.value = slot.value;
+        } else if (slot.kind == kSeriesValue && slot.column) {
+            a.node = deferred_.find(slot.column);
+            if (a.node < 0) a.array = slot.column;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CFormulaRunner::Machine::ready(const StackSlot& slot) {
+    if (slot.kind == kSeriesValue) readyArray(slot.column);
+}
+
+void CFormulaRunner::Machine::readyArray(const CDataArray* array) {
+    const int node = deferred_.find(array);
+    if (node >= 0) deferred_.compute(node);
+}
+
+void CFormulaRunner::Machine::heldArrays(std::vector<const CDataArray*>& out) const {
+    for (int i = 1; i <= top_; ++i) {
+        const StackSlot& slot = stack_[static_cast<std::size_t>(i)];
+        if (slot.kind == kSeriesValue && slot.column) out.push_back(slot.column);
+    }
+}
+
+bool CFormulaRunner::Machine::whole(const StackSlot& slot) const {
+    if (slot.kind != kSeriesValue) return false;
+    const CDataArray& s = slot.series();
+    const int bars = runner_.barCount_;
+    return s.count() == bars && static_cast<int>(s.values().size()) >= bars && s.firstValid() >= 0 &&
+           s.firstValid() < bars;
+}
+
+DeferredSeries::Operand CFormulaRunner::Machine::operandOf(StackSlot& slot) {
+    DeferredSeries::Operand operand;
+    if (slot.kind != kSeriesValue) {
+        operand.constant = slot.value;
+        return operand;
+    }
+    if (!slot.column) {
+        operand.node = deferred_.take(slot.array);
+        slot.column = &deferred_.series(operand.node);
+        return operand;
+    }
+    operand.node = deferred_.find(slot.column);
+    if (operand.node < 0) operand.array = slot.column;
+    return operand;
+}
+
+bool CFormulaRunner::Machine::deferOperator(std::uint32_t op, StackSlot& left, StackSlot& right) {
+    const MapKernel kernel = operatorKernel(op);
+    const bool leftSeries = left.kind == kSeriesValue;
+    const bool rightSeries = right.kind == kSeriesValue;
+    if (!kernel || !(leftSeries || rightSeries)) return false;
+    if (leftSeries ? !whole(left) : !left.isNumber()) return false;
+    if (rightSeries ? !whole(right) : !right.isNumber()) return false;
+    const int first =
+        std::max(leftSeries ? left.series().firstValid() : 0, rightSeries ? right.series().firstValid() : 0);
+    const DeferredSeries::Operand a = operandOf(left);
+    const DeferredSeries::Operand b = operandOf(right);
+    const int node = deferred_.map(kernel, a, b, first);
+    left.kind = kSeriesValue;
+    left.column = &deferred_.series(node);
+    return true;
+}
+
+int CFormulaRunner::Machine::pushNode(int node) { return pushColumn(deferred_.series(node)); }
 
 static_assert(static_cast<int>(BarField::Amount) == static_cast<int>(BarColumn::Amount), "bar fields name the set's columns");
 

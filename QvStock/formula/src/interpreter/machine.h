@@ -1,8 +1,14 @@
 // The interpreter's stack machine: runs the attached code over the current bars, whole
 // series at a time. Series results of built-in functions land in the work array, which
-// changes places with the stack slot that receives them.
+// changes places with the stack slot that receives them. Operators and the built-in results
+// that can wait (maps, recurrences, shifts) go to the run's deferred series and are computed
+// when something reads them, at the latest when the run ends; a slot then reads its series
+// where the graph keeps it, as it reads a bar column. A reusable call repeated with the same
+// arguments reads the first call's series.
 #pragma once
 
+#include "call_memo.h"
+#include "deferred_series.h"
 #include "formula/draw.h"
 #include "formula/runner.h"
 #include "inner_functions.h"
@@ -59,8 +65,32 @@ private:
     int pushColumn(const CDataArray& column);
 
     CVariableTable* variableAt(int slot) const;
-    // Gives every slot that reads var's series in place its own copy, before var changes.
+    // Before var's series changes: what reads or fills it is computed, every slot that reads
+    // it in place gets its own copy, and calls that read it are forgotten.
+    void changing(CVariableTable& var);
     void releaseViews(const CVariableTable& var);
+
+    // Computes the slot's series (the array's) when it is pending, before its values are read.
+    void ready(const StackSlot& slot);
+    void readyArray(const CDataArray* array);
+    // The series the stack's slots read in place, which stay whole when computed.
+    void heldArrays(std::vector<const CDataArray*>& out) const;
+    // A series of the run's bars with a valid bar, its values all there: what a deferred
+    // series may read.
+    bool whole(const StackSlot& slot) const;
+    // The slot as the operand of a deferred series; a series the slot holds itself moves into
+    // the graph, and the slot reads it there.
+    DeferredSeries::Operand operandOf(StackSlot& slot);
+    // The operator on two whole series, or a whole series and a number, as a deferred map in
+    // left; false (nothing done) for anything else.
+    bool deferOperator(std::uint32_t op, StackSlot& left, StackSlot& right);
+    int pushNode(int node);
+    // A series of the graph moves into the variable's series, any other is copied there.
+    // keptAfterRun: the variable is an output, read after the run.
+    void storeSeries(CDataArray& into, StackSlot& top, bool keptAfterRun);
+    // The memo's key of a call; false when an argument is a text or a series with nothing to
+    // know it by.
+    bool memoKey(std::uint32_t id, const StackSlot* args, int count, CallMemo::Key& key) const;
     int pushVariable(const Instruction& ins);
     int store(const Instruction& ins);
     int storeElement(CVariableTable& var);
@@ -111,6 +141,9 @@ private:
     static constexpr int kBarFields = 6;
     std::array<CDataArray, kBarFields> bars_;
     std::array<std::uint64_t, kBarFields> barsVersion_{};
+
+    DeferredSeries deferred_;
+    CallMemo memo_;
 
     std::vector<std::shared_ptr<FormulaDraw>> drawings_;
     int usedVariables_ = 0;

@@ -1,5 +1,7 @@
 #include "operators.h"
 
+#include "library/map_kernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -76,32 +78,28 @@ const double* writable(StackSlot& slot) {
 }
 
 template <class F>
-void seriesWithNumber(F f, const double* in, CDataArray& x, double r) {
-    double* v = x.values().data();
-    const int n = barsOf(x);
-    for (int i = x.firstValid(); i < n; ++i) v[i] = f(in[i], r);
+void seriesWithNumber(const double* in, CDataArray& x, double r) {
+    const int from = x.firstValid();
+    mapKernel<F>(in + from, 0, nullptr, r, x.values().data() + from, barsOf(x) - from);
 }
 
 template <class F>
-void numberWithSeries(F f, double l, const double* in, CDataArray& y) {
-    double* v = y.values().data();
-    const int n = barsOf(y);
-    for (int i = y.firstValid(); i < n; ++i) v[i] = f(l, in[i]);
+void numberWithSeries(double l, const double* in, CDataArray& y) {
+    const int from = y.firstValid();
+    mapKernel<F>(nullptr, l, in + from, 0, y.values().data() + from, barsOf(y) - from);
 }
 
 template <class F>
-void seriesWithSeries(F f, const double* in, CDataArray& x, const CDataArray& y, int from) {
-    double* a = x.values().data();
-    const double* b = y.values().data();
+void seriesWithSeries(const double* in, CDataArray& x, const CDataArray& y, int from) {
     const int n = std::min(barsOf(x), barsOf(y));
-    for (int i = from; i < n; ++i) a[i] = f(in[i], b[i]);
+    mapKernel<F>(in + from, 0, y.values().data() + from, 0, x.values().data() + from, n - from);
 }
 
 // Two series. A series without valid values makes the result one without valid values;
 // OR instead takes the truth values of the other operand, and over the bars where only one
 // of two valid series holds values, that one's truth values.
 template <class F>
-void bothSeries(F f, bool isOr, StackSlot& left, StackSlot& right) {
+void bothSeries(bool isOr, StackSlot& left, StackSlot& right) {
     const int a = left.series().firstValid();
     const int b = right.series().firstValid();
     if (a < 0 || b < 0) {
@@ -120,7 +118,7 @@ void bothSeries(F f, bool isOr, StackSlot& left, StackSlot& right) {
     const int from = std::max(a, b);
     const double* leftValues = writable(left);
     const CDataArray& other = right.series();
-    seriesWithSeries(f, leftValues, left.array, other, from);
+    seriesWithSeries<F>(leftValues, left.array, other, from);
     if (isOr && a != b) {
         double* out = left.array.values().data();
         const double* in = a < b ? leftValues : other.values().data();
@@ -145,7 +143,7 @@ void numeric(F f, bool isOr, StackSlot& left, StackSlot& right) {
     if (leftSeries && !rightSeries) {
         if (left.series().firstValid() >= 0) {
             const double* in = writable(left);
-            seriesWithNumber(f, in, left.array, right.value);
+            seriesWithNumber<F>(in, left.array, right.value);
         } else if (isOr) {
             left.kind = kSingleValue;
             left.value = truth(right.value);
@@ -155,7 +153,7 @@ void numeric(F f, bool isOr, StackSlot& left, StackSlot& right) {
     if (!leftSeries) {
         if (right.series().firstValid() >= 0) {
             const double* in = writable(right);
-            numberWithSeries(f, left.value, in, right.array);
+            numberWithSeries<F>(left.value, in, right.array);
         } else if (isOr) {
             left.value = truth(left.value);
             left.kind = kSingleValue;
@@ -166,7 +164,7 @@ void numeric(F f, bool isOr, StackSlot& left, StackSlot& right) {
         left.kind = kSeriesValue;
         return;
     }
-    bothSeries(f, isOr, left, right);
+    bothSeries<F>(isOr, left, right);
 }
 
 void removeAll(std::string& text, const std::string& part) {
@@ -202,6 +200,23 @@ void texts(std::uint32_t op, StackSlot& left, const StackSlot& right) {
 bool isNumeric(const StackSlot& s) { return s.isNumber() || s.kind == kSeriesValue; }
 
 }  // namespace
+
+MapKernel operatorKernel(std::uint32_t op) {
+    switch (op) {
+        case kOpAdd: return mapKernel<Add>;
+        case kOpSubtract: return mapKernel<Subtract>;
+        case kOpMultiply: return mapKernel<Multiply>;
+        case kOpDivide: return mapKernel<Divide>;
+        case kOpEqual: return mapKernel<Equal>;
+        case kOpNotEqual: return mapKernel<NotEqual>;
+        case kOpGreater: return mapKernel<Greater>;
+        case kOpGreaterEqual: return mapKernel<GreaterEqual>;
+        case kOpLess: return mapKernel<Less>;
+        case kOpLessEqual: return mapKernel<LessEqual>;
+        case kOpAnd: return mapKernel<And>;
+        default: return nullptr;
+    }
+}
 
 bool isOperator(std::uint32_t code) {
     return (code >= kOpAdd && code <= kOpDivide) || (code >= kOpEqual && code <= kOpOr);

@@ -2,6 +2,7 @@
 // single values, whole series processed in place, and texts.
 #pragma once
 
+#include "library/series_kernels.h"
 #include "stack_slot.h"
 
 #include <cstdint>
@@ -16,5 +17,10 @@ bool isOperator(std::uint32_t code);
 // missing result; AND and OR give 0 or 1. Mixtures of kinds that the operators do not
 // define leave left unchanged.
 void applyOperator(std::uint32_t op, StackSlot& left, StackSlot& right);
+
+// The bar-by-bar kernel of op, as applyOperator applies it from the later first valid bar of
+// its operands on; null for OR, whose result takes more than its kernel where one operand has
+// no valid value, and for codes that are no operator.
+MapKernel operatorKernel(std::uint32_t op);
 
 }  // namespace formula

@@ -8,6 +8,7 @@
 #include "formula/formula_data.h"
 #include "formula/runner_listener.h"
 #include "formula/series.h"
+#include "library/series_kernels.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,12 +24,14 @@ struct FormulaDraw;
 // The fields of a bar that the bar-data functions read.
 enum class BarField { Open, High, Low, Close, Volume, Amount };
 
-// One argument as the interpreter evaluated it.
+// One argument as the interpreter evaluated it. The values of a series are read through
+// FunctionCall::series: the interpreter may compute them only when they are first read.
 struct CallArgument {
     std::int32_t kind = kSingleValue;  // kSingleValue, kSeriesValue, kTextValue, kPercentValue
-    const CDataArray* series = nullptr;  // for kSeriesValue
-    double value = kMissing;             // for kSingleValue and kPercentValue
-    const std::string* text = nullptr;   // for kTextValue
+    int count = 0;                     // kSeriesValue: the series' count
+    int first = -1;                    // kSeriesValue: its first valid bar, -1 for none
+    double value = kMissing;           // for kSingleValue and kPercentValue
+    const std::string* text = nullptr;  // for kTextValue
 };
 
 // What a built-in function sees of the run and how it hands back its result.
@@ -77,6 +80,23 @@ public:
     virtual void returnText(std::string text) = 0;
     virtual void returnNothing() = 0;  // no value (drawing calls)
 
+    // Results described instead of computed: the caller may compute them when they are first
+    // read, together with others, with the same bits as these defaults, which compute them at
+    // once into the work array. A function that hands one back reads no values of the series
+    // it names.
+    // The recurrence over series argument `argument` from its bar start on (y[start] =
+    // x[start]), valid from first.
+    virtual void returnRecurrence(int argument, const LinearRecurrence& recurrence, int start, int first);
+    // kernel(a, b) over the bars from first on; b is -1 for a kernel of one operand. A constant
+    // argument enters the kernel as its constant.
+    virtual void returnMap(MapKernel kernel, int a, int b, int first);
+    // y[i] = x[i - lag] of series argument `argument`, valid from first (its first valid bar
+    // plus lag).
+    virtual void returnShift(int argument, int lag, int first);
+    // The window function kernel of series argument `argument` with windows of length bars from
+    // bar start on, valid from first.
+    virtual void returnWindow(int argument, WindowKernel kernel, int start, int length, int first);
+
     // The variable of the run's table at index: SETLBOUND, SORT and SORTPOS receive a
     // variable itself as its index. Null when the table holds no such entry or the call
     // belongs to no run.
@@ -89,17 +109,27 @@ public:
 
 using BuiltinFunction = void (*)(FunctionCall& call);
 
+// Whether a call's result may serve a later call of the same function with the same
+// arguments in the same run: true for functions of their arguments and the run's bars alone
+// (no drawing, no variable, no host, no chance).
+enum class Reuse { Never, SameArguments };
+
 class FunctionRegistry {
 public:
     // The registry with every family of the library.
     static const FunctionRegistry& instance();
 
-    void add(std::uint32_t id, BuiltinFunction function);
+    void add(std::uint32_t id, BuiltinFunction function, Reuse reuse = Reuse::Never);
     // Null when no function is registered under id.
     BuiltinFunction find(std::uint32_t id) const;
+    bool reusable(std::uint32_t id) const;
 
 private:
-    std::unordered_map<std::uint32_t, BuiltinFunction> functions_;
+    struct Entry {
+        BuiltinFunction function = nullptr;
+        Reuse reuse = Reuse::Never;
+    };
+    std::unordered_map<std::uint32_t, Entry> functions_;
 };
 
 // The families; each adds its functions by id.

@@ -32,8 +32,8 @@ void sysParam(FunctionCall& call) {
 }
 
 // A constant, or the value of a series at its last bar, truncated to an integer.
-std::uint32_t colorComponent(const FunctionCall& call, int i) {
-    const double v = call.isSeries(i) ? call.argument(i).series->lastValue() : call.constant(i);
+std::uint32_t colorComponent(FunctionCall& call, int i) {
+    const double v = call.isSeries(i) ? call.series(i).lastValue() : call.constant(i);
     return static_cast<std::uint32_t>(truncToInt(v));
 }
 

@@ -88,7 +88,7 @@ bool isPictureName(std::string_view name) {
 
 // A series argument whole; a constant as a series of the bar count valid from bar 0.
 void copySeries(FunctionCall& call, int i, CDataArray& field) {
-    if (call.isSeries(i)) return field.assign(call.argument(i).series);
+    if (call.isSeries(i)) return field.assign(&call.series(i));
     const int bars = call.barCount();
     field.setSize(bars);
     field.fillRange(0, bars, call.constant(i));

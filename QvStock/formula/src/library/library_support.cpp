@@ -28,15 +28,21 @@ ArgView::ArgView(const CDataArray& series, int barCount) : values_(series.values
     if (fv >= 0 && fv < barCount && series.count() >= barCount) first_ = fv;
 }
 
-ArgView::ArgView(const FunctionCall& call, int i, int barCount) {
+ArgView::ArgView(FunctionCall& call, int i, int barCount) {
     const CallArgument& a = call.argument(i);
-    if (a.kind == kSeriesValue && a.series) {
-        *this = ArgView(*a.series, barCount);
+    if (a.kind == kSeriesValue) {
+        *this = ArgView(call.series(i), barCount);
     } else {
         values_ = &a.value;
         step_ = 0;
         first_ = barCount > 0 ? 0 : -1;
     }
+}
+
+int firstValidOf(const FunctionCall& call, int i, int barCount) {
+    const CallArgument& a = call.argument(i);
+    if (a.kind != kSeriesValue) return barCount > 0 ? 0 : -1;
+    return a.first >= 0 && a.first < barCount && a.count >= barCount ? a.first : -1;
 }
 
 SeriesCall::SeriesCall(FunctionCall& call)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "library/builtins.h"
+#include "library/map_kernels.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -35,7 +36,7 @@ class ArgView {
 public:
     ArgView(const CDataArray& series, int barCount);
     // Argument i of the call, without copying a constant into a series.
-    ArgView(const FunctionCall& call, int i, int barCount);
+    ArgView(FunctionCall& call, int i, int barCount);
 
     double operator[](int bar) const { return values_[bar * step_]; }
     // The first valid bar, -1 when there is none.
@@ -49,6 +50,10 @@ private:
     std::ptrdiff_t step_ = 1;
     int first_ = -1;
 };
+
+// The first valid bar that an ArgView of argument i would have, read without the argument's
+// values: -1 for a series shorter than the bar count or without a valid bar.
+int firstValidOf(const FunctionCall& call, int i, int barCount);
 
 // The series form of a call: its argument views and the result buffer, which is sized to the
 // bar count and keeps its previous contents where the function writes nothing.
@@ -84,14 +89,9 @@ void returnNoValue(FunctionCall& call);
 template <double (*Series)(double), double (*Constant)(double) = Series>
 void elementWise(FunctionCall& fc) {
     if (fc.allConstant()) return fc.returnValue(Constant(fc.constant(0)));
-    const SeriesCall call(fc);
-    const ArgView x = call.series(0);
-    if (!x.valid()) return returnNoValue(fc);
-    const double* in = x.data();
-    double* y = call.out();
-    const int c = call.bars();
-    for (int i = x.first(); i < c; ++i) y[i] = Series(in[i]);
-    call.finish(x.first());
+    const int first = firstValidOf(fc, 0, fc.barCount());
+    if (first < 0) return returnNoValue(fc);
+    fc.returnMap(unaryKernel<Series>, 0, -1, first);
 }
 
 // The series-period form of MA and the dispersion statistics: at each bar i from s (the later

@@ -16,7 +16,7 @@ bool holds(double condition) { return std::fabs(condition) >= kConditionThreshol
 // Hands argument i back unchanged: a text, a series or a single value.
 void returnArgument(FunctionCall& call, int i) {
     if (call.isText(i)) return call.returnText(call.text(i));
-    if (call.isSeries(i)) return call.returnSeries(*call.argument(i).series);
+    if (call.isSeries(i)) return call.returnSeries(call.series(i));
     call.returnValue(call.constant(i));
 }
 
@@ -24,7 +24,7 @@ void returnArgument(FunctionCall& call, int i) {
 // one branch, chosen by the condition at the last bar.
 void ifFunction(FunctionCall& fc) {
     if (fc.isText(1) || fc.isText(2)) {
-        const double condition = fc.isSeries(0) ? fc.argument(0).series->lastValue() : fc.constant(0);
+        const double condition = fc.isSeries(0) ? fc.series(0).lastValue() : fc.constant(0);
         return returnArgument(fc, holds(condition) ? 1 : 2);
     }
     if (fc.allConstant()) return fc.returnValue(holds(fc.constant(0)) ? fc.constant(1) : fc.constant(2));

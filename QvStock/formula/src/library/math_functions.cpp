@@ -60,11 +60,21 @@ double constantForm(double a, double b) {
     return powCapped(a, std::min(b, kPowExponentCap));
 }
 
-// A series with a constant or with a series. A constant divisor of MOD is taken as a period
-// (trunc(N + 0.1f)); a constant exponent of POW is capped.
+// MAX and MIN of a series with a constant or with a series, bar by bar, as fmax and fmin give
+// them (a not-a-number loses, b wins a tie, also between 0 and -0), written out so that the
+// bars run in SIMD lanes.
 template <Binary K>
-void binary(FunctionCall& fc) {
-    if (fc.allConstant()) return fc.returnValue(constantForm<K>(fc.constant(0), fc.constant(1)));
+struct Extreme {
+    double operator()(double a, double b) const {
+        const bool aWins = K == Binary::Max ? a > b : a < b;
+        return aWins || b != b ? a : b;
+    }
+};
+
+// MOD and POW of a series with a constant or with a series. A constant divisor of MOD is taken
+// as a period (trunc(N + 0.1f)); a constant exponent of POW is capped.
+template <Binary K>
+void arithmetic(FunctionCall& fc) {
     const SeriesCall call(fc);
     const ArgView a = call.arg(0), b = call.arg(1);
     if (!a.valid() || !b.valid()) return returnNoValue(fc);
@@ -80,13 +90,25 @@ void binary(FunctionCall& fc) {
             return call.finish(s);
         }
         for (int i = s; i < c; ++i) y[i] = remainderOf(a[i], constantB ? n : b[i]);
-    } else if constexpr (K == Binary::Pow) {
+    } else {
         const double cap = constantB ? kPowExponentCap : HUGE_VAL;
         for (int i = s; i < c; ++i) y[i] = powCapped(a[i], std::min(b[i], cap));
-    } else {
-        for (int i = s; i < c; ++i) y[i] = K == Binary::Max ? std::fmax(a[i], b[i]) : std::fmin(a[i], b[i]);
     }
     call.finish(s);
+}
+
+template <Binary K>
+void binary(FunctionCall& fc) {
+    if (fc.allConstant()) return fc.returnValue(constantForm<K>(fc.constant(0), fc.constant(1)));
+    if constexpr (K == Binary::Max || K == Binary::Min) {
+        const int c = fc.barCount();
+        const int a = firstValidOf(fc, 0, c);
+        const int b = firstValidOf(fc, 1, c);
+        if (a < 0 || b < 0) return returnNoValue(fc);
+        fc.returnMap(mapKernel<Extreme<K>>, 0, 1, std::max(a, b));
+    } else {
+        arithmetic<K>(fc);
+    }
 }
 
 }  // namespace

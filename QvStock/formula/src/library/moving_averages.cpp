@@ -1,5 +1,6 @@
 // Moving averages: MA, EMA, SMA, TMA, DMA, WMA and the adaptive MD. The recursive ones start
-// from the first valid value and carry one running value from bar to bar.
+// from the first valid value and carry one running value from bar to bar; EMA and SMA hand
+// back their recurrence, to be computed when it is read.
 #include "function_ids.h"
 #include "library_support.h"
 #include "window_tracking.h"
@@ -26,10 +27,14 @@ int movingAverage(const double* x, int s, int c, int n, double* y) {
     const double divisor = n;
     EqualRun run;
     for (int i = s; i < first; ++i) run.advance(x, i);
+    double sum = freshSum(x, first - n + 1, first);
     for (int block = first; block < c; block += n) {
-        double sum = freshSum(x, block - n + 1, block);
+        // The next block's fresh sum, x[block + 1] to x[block + n] in that order, is taken on
+        // the way: a chain of additions beside the running sum instead of after it.
+        double next = 0;
         const int end = std::min(c, block + n);
         for (int i = block; i < end; ++i) {
+            next += x[std::min(i + 1, c - 1)];
             if (i > block) {
                 const double out = x[i - n];
                 sum -= out;
@@ -39,6 +44,7 @@ int movingAverage(const double* x, int s, int c, int n, double* y) {
             }
             y[i] = run.advance(x, i) >= n ? x[i] : sum / divisor;
         }
+        sum = next;
     }
     return first;
 }
@@ -51,8 +57,7 @@ int variableAverage(const ArgView& x, const ArgView& period, int c, double* y) {
                            [&](int i, int n) { return n == 0 ? x[i] : window.over(i - n + 1, i) / n; });
 }
 
-// y[s] = start, y[i] = step(y[i - 1], i) up to the last bar: the recursion of EMA, SMA, TMA and
-// DMA.
+// y[s] = start, y[i] = step(y[i - 1], i) up to the last bar: the recursion of TMA and DMA.
 template <class Step>
 void recurrence(double start, int s, int c, double* y, Step step) {
     double prev = start;
@@ -77,36 +82,24 @@ void ma(FunctionCall& fc) {
 
 // y[s] = x[s]; y[i] = (y[i-1]·(n - 1) + 2·x[i]) / (n + 1).
 void ema(FunctionCall& fc) {
-    const SeriesCall call(fc);
-    const ArgView x = call.series(0);
-    const int c = call.bars();
-    const int s = x.first();
-    if (!x.valid() || call.isSeries(1)) return returnNoValue(fc);
-    const int n = periodOf(call.constant(1));
+    const int c = fc.barCount();
+    const int s = firstValidOf(fc, 0, c);
+    if (s < 0 || fc.isSeries(1)) return returnNoValue(fc);
+    const int n = periodOf(fc.constant(1));
     if (n < 1 || s >= c - 1) return returnNoValue(fc);
-    const double keep = n - 1;
-    const double divisor = n + 1.0;
-    const double* in = x.data();
-    recurrence(in[s], s, c, call.out(), [=](double prev, int i) { return (prev * keep + 2 * in[i]) / divisor; });
-    call.finish(s);
+    fc.returnRecurrence(0, LinearRecurrence{n - 1.0, 2, n + 1.0}, s, s);
 }
 
 // y[s] = x[s]; y[i] = (y[i-1]·(n - m) + x[i]·m) / n, valid from the bar after s.
 void sma(FunctionCall& fc) {
-    const SeriesCall call(fc);
-    const ArgView x = call.series(0);
-    if (!x.valid() || call.isSeries(1) || call.isSeries(2)) return returnNoValue(fc);
-    const int c = call.bars();
-    const int s = x.first();
-    const int n = periodOf(call.constant(1));
-    const int m = periodOf(call.constant(2));
+    const int c = fc.barCount();
+    const int s = firstValidOf(fc, 0, c);
+    if (s < 0 || fc.isSeries(1) || fc.isSeries(2)) return returnNoValue(fc);
+    const int n = periodOf(fc.constant(1));
+    const int m = periodOf(fc.constant(2));
     if (n <= 0 || m <= 0 || m >= n || s + 1 >= c) return returnNoValue(fc);
-    const double keep = n - m;
-    const double weight = m;
-    const double divisor = n;
-    const double* in = x.data();
-    recurrence(in[s], s, c, call.out(), [=](double prev, int i) { return (prev * keep + in[i] * weight) / divisor; });
-    call.finish(s + 1);
+    fc.returnRecurrence(0, LinearRecurrence{static_cast<double>(n - m), static_cast<double>(m), static_cast<double>(n)},
+                        s, s + 1);
 }
 
 // y[s] = B·x[s]; y[i] = A·y[i-1] + B·x[i]; A and B constants or series.
@@ -195,13 +188,13 @@ void md(FunctionCall& fc) {
 }  // namespace
 
 void registerAverageFunctions(FunctionRegistry& registry) {
-    registry.add(kMa, ma);
-    registry.add(kEma, ema);
-    registry.add(kSma, sma);
-    registry.add(kTma, tma);
-    registry.add(kDma, dma);
-    registry.add(kWma, wma);
-    registry.add(kMd, md);
+    registry.add(kMa, ma, Reuse::SameArguments);
+    registry.add(kEma, ema, Reuse::SameArguments);
+    registry.add(kSma, sma, Reuse::SameArguments);
+    registry.add(kTma, tma, Reuse::SameArguments);
+    registry.add(kDma, dma, Reuse::SameArguments);
+    registry.add(kWma, wma, Reuse::SameArguments);
+    registry.add(kMd, md, Reuse::SameArguments);
 }
 
 }  // namespace formula::library

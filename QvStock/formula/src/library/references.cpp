@@ -11,35 +11,41 @@ namespace {
 
 enum class Direction { Back, Ahead };
 
-// REF (Back) and REFX (Ahead): the value n bars before or after each bar. A series N reads
-// n = trunc(|N[i]| + 0.1) at each bar and stops at the first valid bar of X or the last bar; a
-// constant N = n shifts the valid bars of X by n (REFX repeats the last value over the last n).
+// REF (Back) and REFX (Ahead) with a series N: n = trunc(|N[i]| + 0.1) at each bar, stopping
+// at the first valid bar of X or the last bar.
 template <Direction D>
-void shifted(FunctionCall& fc) {
+void shiftedByPeriods(FunctionCall& fc) {
     const SeriesCall call(fc);
     const ArgView x = call.series(0);
-    if (!x.valid()) return returnNoValue(fc);
+    const ArgView period = call.arg(1);
+    if (!x.valid() || !period.valid()) return returnNoValue(fc);
     const int c = call.bars();
     double* y = call.out();
-    if (call.isSeries(1)) {
-        const ArgView period = call.arg(1);
-        if (!period.valid()) return returnNoValue(fc);
-        const int s = std::max(x.first(), period.first());
-        for (int i = s; i < c; ++i) {
-            const int n = truncatedPeriod(period[i]);
-            y[i] = x[D == Direction::Back ? std::max(i - n, x.first()) : std::min(i + std::min(n, c), c - 1)];
-        }
-        return call.finish(s);
+    const int s = std::max(x.first(), period.first());
+    for (int i = s; i < c; ++i) {
+        const int n = truncatedPeriod(period[i]);
+        y[i] = x[D == Direction::Back ? std::max(i - n, x.first()) : std::min(i + std::min(n, c), c - 1)];
     }
-    const int s = x.first();
-    const int n = periodOf(call.constant(1));
-    if (n < 0 || n >= c - s) return returnNoValue(fc);
-    const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(c - s - n);
+    call.finish(s);
+}
+
+// REF (Back) and REFX (Ahead): the value n bars before or after each bar. A constant N = n
+// shifts the valid bars of X by n: REF hands back its shift, REFX repeats the last value over
+// the last n.
+template <Direction D>
+void shifted(FunctionCall& fc) {
+    if (fc.isSeries(1)) return shiftedByPeriods<D>(fc);
+    const int c = fc.barCount();
+    const int s = firstValidOf(fc, 0, c);
+    const int n = periodOf(fc.constant(1));
+    if (s < 0 || n < 0 || n >= c - s) return returnNoValue(fc);
     if constexpr (D == Direction::Back) {
-        std::memcpy(y + s + n, x.data() + s, bytes);
-        call.finish(s + n);
+        fc.returnShift(0, n, s + n);
     } else {
-        std::memcpy(y + s, x.data() + s + n, bytes);
+        const SeriesCall call(fc);
+        const ArgView x = call.series(0);
+        double* y = call.out();
+        std::memcpy(y + s, x.data() + s + n, sizeof(double) * static_cast<std::size_t>(c - s - n));
         std::fill(y + c - n, y + c, x[c - 1]);
         call.finish(s);
     }
@@ -142,8 +148,8 @@ void setval(FunctionCall& fc) {
 }  // namespace
 
 void registerReferenceFunctions(FunctionRegistry& registry) {
-    registry.add(kRef, shifted<Direction::Back>);
-    registry.add(kRefX, shifted<Direction::Ahead>);
+    registry.add(kRef, shifted<Direction::Back>, Reuse::SameArguments);
+    registry.add(kRefX, shifted<Direction::Ahead>, Reuse::SameArguments);
     registry.add(kBackSet, backset);
     registry.add(kSumBars, sumbars);
     registry.add(kSetVal, setval);

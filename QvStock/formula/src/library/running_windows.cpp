@@ -105,10 +105,46 @@ void windowSum(FunctionCall& fc) {
 
 // ---- HHV and LLV --------------------------------------------------------------------------
 
-// The extreme over [max(s, i - n + 1), i] (n = 0: from s) in O(1) per bar: the bars from s
-// fall into blocks of n, and every window joins the tail of one block, the extremes of whose
-// tails a backward pass leaves where each window ends, to the head of the next, whose
-// extreme a forward pass carries.
+// The extreme over the last n bars (2 <= n < c - s) at the bars [from, to) of [s, c), into
+// y[i - from], in O(1) per bar: the bars from s fall into blocks of n, and every window joins
+// the tail of one block, whose extreme a backward pass from the block's last bar leaves where
+// the window ends, to the head of the next, whose extreme a forward pass carries; the windows
+// of the first block are heads alone. Reads x up to the last bar of the blocks the windows
+// touch, so any range of bars gives the same values as the whole.
+template <class Better>
+void blockExtremes(const double* x, int s, int c, int n, int from, int to, double* y) {
+    const Better better;
+    auto pick = [&](double a, double b) { return better(b, a) ? b : a; };
+    const auto blockOf = [&](int i) { return s + (i - s) / n * n; };
+    // The windows ending in [from, to) start in [from - n + 1, to - n]; a tail is taken from
+    // its block's last bar down to the lowest start in the block.
+    const int lowest = std::max(s, from - n + 1);
+    const int highest = to - n;
+    for (int block = blockOf(lowest); block <= highest; block += n) {
+        const int last = std::min(c, block + n) - 1;
+        const int upper = std::min(last, highest);
+        const int lower = std::max(block, lowest);
+        double tail = x[last];
+        int j = last;
+        for (; j > upper; --j) tail = pick(tail, x[j]);
+        for (; j >= lower; --j) {
+            tail = pick(tail, x[j]);
+            y[j + n - 1 - from] = tail;
+        }
+    }
+    for (int block = blockOf(from); block < to; block += n) {
+        const int end = std::min(to, block + n);
+        double head = x[block];
+        int i = block;
+        for (; i < from; ++i) head = pick(head, x[i]);
+        for (; i < end; ++i) {
+            head = pick(head, x[i]);
+            y[i - from] = block == s ? head : pick(y[i - from], head);
+        }
+    }
+}
+
+// The extreme over [max(s, i - n + 1), i] (n = 0: from s); first valid, or -1.
 template <class Better>
 int runningExtreme(const double* x, int s, int c, int n, double* y) {
     if (n < 0) return -1;
@@ -126,33 +162,23 @@ int runningExtreme(const double* x, int s, int c, int n, double* y) {
         }
         return s;
     }
-    const Better better;
-    auto pick = [&](double a, double b) { return better(b, a) ? b : a; };
-    for (int block = s; block < c; block += n) {
-        const int last = std::min(c, block + n) - 1;
-        double tail = x[last];
-        for (int j = last; j >= block; --j) {
-            tail = pick(tail, x[j]);
-            if (j + n - 1 < c) y[j + n - 1] = tail;
-        }
-    }
-    for (int block = s; block < c; block += n) {
-        const int end = std::min(c, block + n);
-        double head = x[block];
-        for (int i = block; i < end; ++i) {
-            head = pick(head, x[i]);
-            y[i] = block == s ? head : pick(y[i], head);
-        }
-    }
+    blockExtremes<Better>(x, s, c, n, s, c, y + s);
     return s;
 }
 
+// HHV and LLV. A constant period of 2 bars or more, shorter than the series, hands back its
+// blocks as a window function.
 template <class Better>
 void extreme(FunctionCall& fc) {
+    const int c = fc.barCount();
+    if (!fc.isSeries(1)) {
+        const int s = firstValidOf(fc, 0, c);
+        const int n = periodOf(fc.constant(1));
+        if (s >= 0 && n >= 2 && n < c - s) return fc.returnWindow(0, blockExtremes<Better>, s, n, s);
+    }
     const SeriesCall call(fc);
     const ArgView x = call.series(0);
     if (!x.valid()) return returnNoValue(fc);
-    const int c = call.bars();
     double* y = call.out();
     if (!call.isSeries(1)) return call.finish(runningExtreme<Better>(x.data(), x.first(), c, periodOf(call.constant(1)), y));
 
@@ -253,14 +279,14 @@ void rank(FunctionCall& fc) {
 }  // namespace
 
 void registerRunningWindowFunctions(FunctionRegistry& registry) {
-    registry.add(kCount, windowSum<IsNonZero, AboveCountThreshold>);
-    registry.add(kSum, windowSum<AsIs, AsIs>);
-    registry.add(kHhv, extreme<std::greater<double>>);
-    registry.add(kLlv, extreme<std::less<double>>);
-    registry.add(kHhvBars, extremeBars<std::greater<double>>);
-    registry.add(kLlvBars, extremeBars<std::less<double>>);
-    registry.add(kHod, rank<std::greater<double>>);
-    registry.add(kLod, rank<std::less<double>>);
+    registry.add(kCount, windowSum<IsNonZero, AboveCountThreshold>, Reuse::SameArguments);
+    registry.add(kSum, windowSum<AsIs, AsIs>, Reuse::SameArguments);
+    registry.add(kHhv, extreme<std::greater<double>>, Reuse::SameArguments);
+    registry.add(kLlv, extreme<std::less<double>>, Reuse::SameArguments);
+    registry.add(kHhvBars, extremeBars<std::greater<double>>, Reuse::SameArguments);
+    registry.add(kLlvBars, extremeBars<std::less<double>>, Reuse::SameArguments);
+    registry.add(kHod, rank<std::greater<double>>, Reuse::SameArguments);
+    registry.add(kLod, rank<std::less<double>>, Reuse::SameArguments);
 }
 
 }  // namespace formula::library

@@ -164,14 +164,14 @@ void statistic(FunctionCall& fc) {
 }  // namespace
 
 void registerStatisticsFunctions(FunctionRegistry& registry) {
-    registry.add(kStd, statistic<Statistic::Std>);
-    registry.add(kStdP, statistic<Statistic::StdP>);
-    registry.add(kVar, statistic<Statistic::Var>);
-    registry.add(kVarP, statistic<Statistic::VarP>);
-    registry.add(kAveDev, statistic<Statistic::AveDev>);
-    registry.add(kDevSq, statistic<Statistic::DevSq>);
-    registry.add(kSlope, statistic<Statistic::Slope>);
-    registry.add(kForcast, statistic<Statistic::Forcast>);
+    registry.add(kStd, statistic<Statistic::Std>, Reuse::SameArguments);
+    registry.add(kStdP, statistic<Statistic::StdP>, Reuse::SameArguments);
+    registry.add(kVar, statistic<Statistic::Var>, Reuse::SameArguments);
+    registry.add(kVarP, statistic<Statistic::VarP>, Reuse::SameArguments);
+    registry.add(kAveDev, statistic<Statistic::AveDev>, Reuse::SameArguments);
+    registry.add(kDevSq, statistic<Statistic::DevSq>, Reuse::SameArguments);
+    registry.add(kSlope, statistic<Statistic::Slope>, Reuse::SameArguments);
+    registry.add(kForcast, statistic<Statistic::Forcast>, Reuse::SameArguments);
 }
 
 }  // namespace formula::library

@@ -174,7 +174,7 @@ void strMid(FunctionCall& call) {
 // within [0, kMaxDecimals]; empty when the value is missing. The text is sized to fit.
 void numToStr(FunctionCall& call) {
     constexpr int kMaxDecimals = 20;
-    const double v = call.isSeries(0) ? call.argument(0).series->lastValue() : call.constant(0);
+    const double v = call.isSeries(0) ? call.series(0).lastValue() : call.constant(0);
     if (v == kMissing) return call.returnText({});
     const int decimals = std::clamp(truncToInt(call.constant(1)), 0, kMaxDecimals);
     const int length = std::snprintf(nullptr, 0, "%.*f", decimals, v);

@@ -1,73 +1,94 @@
 // Goes through the program's start-up in a laid-out run folder (the current directory), against
-// the local stand-ins of the gateway and the push server, and writes a screenshot of each step:
-// the guest login page, the pre-market loading, and the main window on "home.json". Fails when a
-// step does not come. Then, in the live main window and in both skins, the shell's own parts under
-// "shell/": the page tabs with several pages open (at full width and at the smallest width,
-// where they scroll), a menu panel with its keys, the dialogs (系统设置, 关于我们, the exit
-// confirmation, a "暂未开放" notice) and the placeholders of the parts not built yet. Run under
-// an X server (Xvfb does):
+// the local stand-ins of the account service, the gateway and the push server, and writes a
+// screenshot of each step. Fails when a step does not come. After the manual start, in the live
+// main window and in both skins, the shell's own parts under "shell/": the page tabs with several
+// pages open (at full width and at the smallest width, where they scroll), a menu panel with its
+// keys, the dialogs (系统设置, 关于我们, the exit confirmation, a "暂未开放" notice). Run under an
+// X server (Xvfb does):
 //
-//     qv_startup_screenshots <output folder>
+//     qv_startup_screenshots <output folder> manual   the code login page, typed in as a user
+//                                                      does: phone, "发送验证码", code, "登 录";
+//                                                      then the pre-market loading and the main
+//                                                      window on "home.json"
+//     qv_startup_screenshots <output folder> auto     the next start: the page logs in by itself
+//
+// The user store keeps set.xml and the installation's secrets in the run folder; the tokens the
+// logins were given are appended to "issued_tokens" there.
 #include <functional>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "account/login/login_qva.h"
+#include "account/users/user_mgr.h"
+#include "app/commands/menu_commands.h"
 #include "app/constants/app_constants.h"
+#include "app/dialogs/common_dialog.h"
 #include "app/desktop/plain_program.h"
 #include "app/layout/base_content.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/startup.h"
-#include "app/commands/menu_commands.h"
-#include "app/dialogs/common_dialog.h"
 #include "app/menu/main_menu_component.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
+#include "../../test_support/screenshot_program.h"
 
 namespace {
 
 constexpr int loginTimeoutMs = 60000;
+constexpr const char* demoPhone = "13800138000";
+constexpr const char* demoCode = "135790";
 
-void letMessagesRun(int milliseconds) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+// Types the demo account's phone and code as a user does.
+bool typeInDemoAccount(StartupSequence& startup, CLoginQva& page) {
+    page.getUserBox().setText(demoPhone, juce::sendNotification);
+    page.getCodeLink().triggerClick();
+    if (!waitFor([&] { return page.hasServiceCode(); }, 10000))
+        return fail("no text-message code came");
+    if (page.getCodeLink().isEnabled())
+        return fail("the code link did not start its countdown");
+    page.getCodeEditor().setText(demoCode, true);
+    page.getLoginButton().triggerClick();
+    // The page goes once the login is complete.
+    return waitFor([&] { return startup.getLoginPage() == nullptr || page.isBusy(); }, 5000) ||
+           fail("the login did not start");
 }
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
-
-bool fail(const char* what) {
-    std::cerr << what << "\n";
-    return false;
-}
-
-bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::File& output) {
+bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::File& output, bool manual) {
     letMessagesRun(300);
-    if (startup.getLoginWindow() == nullptr)
-        return fail("no login page");
-    bool ok = writeScreenshot(*startup.getLoginWindow(), output.getChildFile("startup_1_guest_login.png"));
+    auto* page = dynamic_cast<CLoginQva*>(startup.getLoginPage());
+    if (page == nullptr || startup.getLoginWindow() == nullptr)
+        return fail("no code login page");
+    bool ok = true;
+    if (manual) {
+        ok = writeScreenshot(*startup.getLoginWindow(), output.getChildFile("startup_1_login.png"));
+        if (!typeInDemoAccount(startup, *page))
+            return false;
+    } else if (!waitFor([&] { return startup.getLoginPage() == nullptr || page->isBusy(); }, 5000)) {
+        return fail("the remembered account did not log in by itself");
+    }
 
-    startup.getLoginPage()->getLoginButton().triggerClick();
-    if (!waitFor([&] { return startup.getMainWindow() != nullptr || startup.getLoginPage()->isLoading(); }, 5000))
-        return fail("the guest login did not start the pre-market loading");
-    if (startup.getLoginWindow() != nullptr)
+    const bool loadingShown = waitFor(
+        [&] { return startup.getLoginPage() == nullptr || page->getProgressBar().isVisible() || quitAsked; },
+        loginTimeoutMs);
+    if (manual && loadingShown && startup.getLoginWindow() != nullptr)
         ok = writeScreenshot(*startup.getLoginWindow(), output.getChildFile("startup_2_premarket_loading.png")) && ok;
 
     if (!waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }, loginTimeoutMs))
         return fail("the pre-market loading did not finish");
     if (startup.getMainWindow() == nullptr)
         return fail("the program quit before its main window opened");
+    const auto* user = CUserMgr::getInstance()->currentUser();
+    if (user == nullptr || user->name != demoPhone || CUserMgr::getInstance()->isGuest())
+        return fail("the demo account is not the current user");
+    // For the script, which looks for them in the log files.
+    juce::File::getCurrentWorkingDirectory().getChildFile("issued_tokens").appendText(
+        juce::String(user->token) + "\n" + juce::String(user->s_token) + "\n");
+    if (!manual)
+        return ok;
     letMessagesRun(1500);
     auto& content = startup.getMainWindow()->getContent();
     if (content.getCurrentPage().name != MainContentComponent::kHomePage || content.getPage() == nullptr)
@@ -140,19 +161,21 @@ bool shootShell(MainWindow& window, const juce::File& output) {
         };
         ok = shootDialog(command("系统设置"), output.getChildFile(skin + "_dialog_settings.png")) && ok;
         ok = shootDialog(command("关于我们"), output.getChildFile(skin + "_dialog_about.png")) && ok;
-        ok = shootDialog(command("登录"), output.getChildFile(skin + "_dialog_not_open.png")) && ok;
+        ok = shootDialog(command("公式管理器"), output.getChildFile(skin + "_dialog_not_open.png")) && ok;
         ok = shootDialog([&commands] { commands.menuButtonClicked(closeCode); },
                          output.getChildFile(skin + "_dialog_exit.png")) && ok;
     }
     return ok;
 }
 
-bool runStartup(const juce::File& output) {
+bool runStartup(const juce::File& output, bool manual) {
+    const auto run = juce::File::getCurrentWorkingDirectory();
+    CUserMgr::useFiles({run.getChildFile("set.xml"), run.getChildFile("private").getChildFile("install")});
     bool quitAsked = false;
     StartupSequence startup([&quitAsked] { quitAsked = true; });
     startup.initialise(AppConstants::productTitle());
-    bool ok = shootSteps(startup, quitAsked, output);
-    if (ok)
+    bool ok = shootSteps(startup, quitAsked, output, manual);
+    if (ok && manual)
         ok = shootShell(*startup.getMainWindow(), output.getChildFile("shell"));
     startup.shutdown();
     return ok;
@@ -161,20 +184,11 @@ bool runStartup(const juce::File& output) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::cerr << "usage: qv_startup_screenshots <output folder>\n";
+    if (argc != 3 || (std::string(argv[2]) != "manual" && std::string(argv[2]) != "auto")) {
+        std::cerr << "usage: qv_startup_screenshots <output folder> manual|auto\n";
         return 2;
     }
-    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-    if (!output.createDirectory()) {
-        std::cerr << "cannot create " << output.getFullPathName() << "\n";
-        return 2;
-    }
-    makeXErrorsSurvivable();
-    bool ok = false;
-    {
-        juce::ScopedJuceInitialiser_GUI session;
-        ok = runStartup(output);
-    }
-    return ok ? 0 : 1;
+    const bool manual = std::string(argv[2]) == "manual";
+    return runScreenshotProgram(2, argv, "qv_startup_screenshots",
+                                [manual](const juce::File& output) { return runStartup(output, manual); });
 }

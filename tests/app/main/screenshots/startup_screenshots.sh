@@ -1,61 +1,29 @@
 #!/usr/bin/env bash
-# Lays out a run folder of its own, starts the local gateway and push server on free ports, runs
-# the start-up screenshots in it, and checks that no log file of the run holds a login token.
-# usage: startup_screenshots.sh BUILD_DIR SCREENSHOT_PROGRAM OUTPUT_DIR
+# Lays out a run folder of its own, starts the local account service, gateway and push server on
+# free ports, runs a screenshot program in it once per run mode given (the start-up pictures: the
+# code login typed in, then the next start logging in by itself), or once when none is given, and
+# checks that no log file of the run holds a login token, code or password, and that set.xml
+# holds no password in clear. Arguments after "--" go to the gateway (a replayed day:
+# --replay YYYYMMDD --speed X).
+# usage: startup_screenshots.sh BUILD_DIR SCREENSHOT_PROGRAM OUTPUT_DIR [RUN_MODE...] [-- GATEWAY_ARGUMENT...]
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../.." && pwd)"
 build="$1"
 program="$2"
 output="$3"
-run="$(mktemp -d "${TMPDIR:-/tmp}/qv_startup.XXXXXX")"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$run"
-}
-trap cleanup EXIT
-
-bash "$repo/tools/lay_out_run_folder.sh" "$build" "$run"
-
-# Starts a stand-in on a free port and sets port to the port it prints on its first line
-# ("... listening on HOST:PORT").
-port=""
-start_service() {
-  local name="$1"
-  local out="$run/$name.out"
-  "$build/services/$name" --settings "$run/settings.json" --port 0 > "$out" 2>> "$run/services.log" &
-  pids+=($!)
-  for _ in $(seq 200); do
-    port="$(sed -n 's/.*listening on .*:\([0-9][0-9]*\).*/\1/p' "$out" | head -n 1)"
-    [ -n "$port" ] && return 0
-    sleep 0.1
-  done
-  echo "$name did not start" >&2
-  return 1
-}
-
-start_service qv_gateway_service
-gateway_port="$port"
-start_service qv_push_service
-push_port="$port"
-python3 - "$run/settings.json" "$gateway_port" "$push_port" <<'PY'
-import json, sys
-path, gateway, push = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-with open(path, encoding="utf-8") as f:
-    settings = json.load(f)
-settings["gateway"]["port"] = gateway
-settings["push"]["port"] = push
-with open(path, "w", encoding="utf-8") as f:
-    json.dump(settings, f, ensure_ascii=False, indent=2)
-PY
+shift 3
+modes=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do modes+=("$1"); shift; done
+[ $# -gt 0 ] && shift
+source "$repo/tests/support/run_folder.sh"
+lay_out_run_folder "$repo" "$build" startup
+start_login_stand_ins "$build" "$@"
 
 mkdir -p "$output"
 cd "$run"
-"$program" "$output"
-
-# The guest's tokens (those of the stand-in login reply) never reach a log file.
-if grep -rqs -e guest-local-token -e guest-local-s-token "$run/log" "$run/services.log"; then
-  echo "a login token was written to a log file" >&2
-  exit 1
+if [ ${#modes[@]} -eq 0 ]; then
+  "$program" "$output"
+else
+  for mode in "${modes[@]}"; do "$program" "$output" "$mode"; done
 fi
+check_no_secrets

@@ -1,0 +1,239 @@
+#include "account/login/login_qva.h"
+
+#include "account/service/account_json.h"
+#include "account/users/input_checks.h"
+#include "account/users/user_mgr.h"
+
+namespace {
+
+juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
+
+// What the code editor shows for a stored account: four mask characters, none of the password.
+const juce::String& codePlaceholder() {
+    static const juce::String placeholder = "0000";
+    return placeholder;
+}
+
+}  // namespace
+
+bool& CLoginQva::autoLoginAvailable() {
+    static bool available = true;
+    return available;
+}
+
+CLoginQva::CLoginQva() : codeLink(text("发送验证码"), juce::URL()) {
+    userBox.setTextWhenNothingSelected(text("请输入手机号"));
+    // The base's password controls and links have no place on this page.
+    for (juce::Component* unused : {static_cast<juce::Component*>(&passwordEditor),
+                                    static_cast<juce::Component*>(&showPasswordButton),
+                                    static_cast<juce::Component*>(rememberBox.get()),
+                                    static_cast<juce::Component*>(&autoLoginBox),
+                                    static_cast<juce::Component*>(&forgotLink),
+                                    static_cast<juce::Component*>(&registerLink)})
+        unused->setVisible(false);
+
+    setUpSecretEditor(codeEditor, text("请输入验证码"), juce::Colour(0xff808080));
+    codeEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentWhite);
+    codeEditor.setColour(juce::TextEditor::highlightColourId, juce::Colour(0xff3399ff).withAlpha(0.6f));
+    codeEditor.setColour(juce::CaretComponent::caretColourId, juce::Colour(0xffff0000));
+
+    codeLink.setFont(juce::Font(18.0f, juce::Font::underlined));
+    codeLink.setColour(juce::HyperlinkButton::textColourId, juce::Colour(0xffff2d4b));
+    codeLink.setJustificationType(juce::Justification::centred);
+    codeLink.addListener(this);
+    addAndMakeVisible(codeLink);
+
+    if (const auto* first = CUserMgr::getInstance()->firstUser()) {
+        userBox.setText(first->name, juce::sendNotification);
+        if (first->auto_login)
+            codeEditor.setText(codePlaceholder(), false);
+    }
+    setSize(600, 430);
+}
+
+CLoginQva::~CLoginQva() {
+    stopTimer(countdownTimer);
+    codeEditor.removeKeyListener(this);
+    codeEditor.setLookAndFeel(nullptr);
+}
+
+// ---- code request -----------------------------------------------------------------------------
+
+std::string CLoginQva::checkedPhone() {
+    const auto phone = userBox.getText().trim().toStdString();
+    if (isValidPhoneNumber(phone) || isQvUserName(phone))
+        return phone;
+    inputTip.showTip(&userBox, text(phone.empty() ? "手机号为空!" : "手机号不正确!"), tipMs);
+    return {};
+}
+
+void CLoginQva::requestCode() {
+    const auto phone = checkedPhone();
+    if (phone.empty())
+        return;
+    requestedPhone = phone;
+    if (!http->sendPhoneCode(phone))
+        return;
+    codeEditor.setEnabled(true);
+    codeEditor.grabKeyboardFocus();
+    codeLink.setEnabled(false);
+    startTimer(countdownTimer, 1000);
+}
+
+void CLoginQva::handleCommand(int requestId, const juce::String& reply) {
+    if (requestId != CHttpInterface::phoneCodeRequest)
+        return;
+    const auto parsed = account_json::parse(reply);
+    if (parsed.getDynamicObject() == nullptr) {
+        showFailure(text("数据解析失败！"), true);
+        return;
+    }
+    if (static_cast<int>(parsed.getProperty("code", 0)) != 10000) {
+        showFailure(parsed.getProperty("msg", {}).toString(), true);
+        return;
+    }
+    serviceCode = parsed.getProperty("phone_code", {}).toString().toStdString();
+    servicePassword = parsed.getProperty("password", {}).toString().toStdString();
+}
+
+void CLoginQva::timerCallback(int timerId) {
+    login::timerCallback(timerId);
+    if (timerId != countdownTimer || busy)
+        return;
+    if (countdown > 0) {
+        codeLink.setButtonText(juce::String(countdown) + text("s后重试"));
+        --countdown;
+        return;
+    }
+    stopTimer(countdownTimer);
+    codeLink.setEnabled(true);
+    codeEditor.setEnabled(false);
+    codeLink.setButtonText(text("重新发送"));
+    countdown = countdownStart;
+}
+
+// ---- logging in -------------------------------------------------------------------------------
+
+bool CLoginQva::sendLogin() {
+    if (!http->login(CHttpInterface::accountLogin, record))
+        return false;
+    setControlsEnabled(false);
+    return true;
+}
+
+bool CLoginQva::accountLogin() {
+    if (busy)
+        return false;
+    // A retry after a failed loading sends the accepted record again, whatever the controls say.
+    if (retrying && !record.name.isEmpty())
+        return sendLogin();
+    const auto phone = userBox.getText().trim().toStdString();
+    auto* users = CUserMgr::getInstance();
+    const auto* first = users->firstUser();
+    if (first != nullptr && users->getCurrentUserType() != CUserMgr::guest) {
+        if (first->auto_login && autoLoginAvailable()) {
+            autoLoginAvailable() = false;
+            // The stored secret goes out; the editor only shows the placeholder.
+            record = UserRecord();
+            record.name = first->name;
+            record.psw = first->psw;
+            record.remember_psw = record.auto_login = true;
+            record.loginType = CUserMgr::account;
+            codeEditor.setText(codePlaceholder(), false);
+            return sendLogin();
+        }
+    }
+    if (checkedPhone().empty())
+        return false;
+    if (serviceCode.empty()) {
+        showNotice(text("请获取验证码"));
+        return false;
+    }
+    const auto typed = codeEditor.getText().toStdString();
+    if (typed != serviceCode) {
+        showNotice(text(typed.empty() ? "验证码为空" : "验证码错误"));
+        return false;
+    }
+    if (phone != requestedPhone) {
+        showNotice(text("手机号与验证码不匹配，请重新获取验证码"));
+        return false;
+    }
+    if (servicePassword.empty())
+        return false;
+    record = UserRecord();
+    record.name = juce::String::fromUTF8(phone.c_str());
+    record.psw = servicePassword;
+    record.remember_psw = record.auto_login = true;
+    record.loginType = CUserMgr::account;
+    return sendLogin();
+}
+
+bool CLoginQva::guestLogin() {
+    record = CUserMgr::getInstance()->guestRecord();
+    record.loginType = CUserMgr::guest;
+    if (!http->login(CHttpInterface::guestLogin, record))
+        return false;
+    setControlsEnabled(false);
+    return true;
+}
+
+void CLoginQva::handleLoginReply(int requestId, const juce::String& reply) {
+    juce::String message;
+    if (parseLoginReply(requestId, reply, message))
+        onLoginAccepted();
+    else
+        showFailure(message, true);
+}
+
+void CLoginQva::setControlsEnabled(bool enabled) {
+    busy = !enabled;
+    for (juce::Component* control : {static_cast<juce::Component*>(&userBox), static_cast<juce::Component*>(&codeEditor),
+                                     static_cast<juce::Component*>(&codeLink),
+                                     static_cast<juce::Component*>(&agreementLink),
+                                     static_cast<juce::Component*>(&guestLink)})
+        control->setEnabled(enabled);
+    loginButton.setVisible(enabled);
+    loginingTip.setActive(!enabled);
+    if (enabled)
+        progressBar.setVisible(false);
+}
+
+void CLoginQva::showLoading() {
+    login::showLoading();
+    // The loading shows its progress where the badge was.
+    loginingTip.setActive(false);
+    progressBar.setBounds(loginButton.getBounds());
+    progressBar.setVisible(true);
+}
+
+// ---- JUCE ---------------------------------------------------------------------------------------
+
+void CLoginQva::buttonClicked(juce::Button* button) {
+    login::buttonClicked(button);
+    if (button == &codeLink)
+        requestCode();
+}
+
+void CLoginQva::paint(juce::Graphics& g) {
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour(juce::Colours::white);
+    g.fillRoundedRectangle(bounds, cornerSize);
+    g.setColour(juce::Colour(0xff808080));
+    g.drawRoundedRectangle(bounds.reduced(0.5f), cornerSize, 1.0f);
+    if (logoImage.isValid())
+        g.drawImageAt(logoImage, (getWidth() - logoImage.getWidth()) / 2, 33);
+}
+
+void CLoginQva::resized() {
+    login::resized();
+    const int x = (getWidth() - 360) / 2;
+    userBox.setBounds(x, 190, 360, 40);
+    codeEditor.setBounds(x, userBox.getBottom() + 7, 360, 40);
+    codeLink.setBounds(codeEditor.getRight() - 5 - 80, codeEditor.getY() + (codeEditor.getHeight() - 20) / 2, 80, 20);
+    loginButton.setBounds(x, codeEditor.getBottom() + 40, 360, 46);
+    loginingTip.setBounds(loginButton.getBounds());
+    progressBar.setBounds(loginButton.getBounds());
+    agreementLabel.setBounds(x, loginButton.getBottom() + 7, 120, 20);
+    agreementLink.setBounds(agreementLabel.getRight(), agreementLabel.getY(), 120, 20);
+    guestLink.setBounds((getWidth() - 70) / 2, agreementLink.getBottom() + 8, 70, 20);
+}

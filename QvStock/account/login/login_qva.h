@@ -1,0 +1,58 @@
+// The login page of this build: the user types a phone number, asks the account service for a
+// text-message code ("发送验证码", then a 120-second countdown), types the code and logs in. As
+// the service's contract has it, the code reply carries the code and the account's password:
+// the page compares the typed code itself and logs in with the phone number and that password,
+// which the user store keeps, so that the next start logs in by itself once per run. The page
+// is also the guest login. Message thread only.
+#pragma once
+
+#include <string>
+
+#include "account/login/login_page.h"
+
+class CLoginQva : public login {
+public:
+    static constexpr int countdownTimer = 2;
+    static constexpr int countdownStart = 120;
+
+    // Whether the stored account may still log in by itself in this run (once per run).
+    static bool& autoLoginAvailable();
+
+    CLoginQva();
+    ~CLoginQva() override;
+
+    juce::TextEditor& getCodeEditor() noexcept { return codeEditor; }
+    CHyperlinkButton& getCodeLink() noexcept { return codeLink; }
+    int getCountdown() const noexcept { return countdown; }
+    // A code reply has come for the requested phone.
+    bool hasServiceCode() const noexcept { return !serviceCode.empty(); }
+
+    bool accountLogin() override;
+    bool guestLogin() override;
+    void handleLoginReply(int requestId, const juce::String& reply) override;
+    // The code reply (10010); other ids are not this page's.
+    void handleCommand(int requestId, const juce::String& reply) override;
+    void setControlsEnabled(bool enabled) override;
+
+    void buttonClicked(juce::Button*) override;
+    void timerCallback(int timerId) override;
+    void paint(juce::Graphics&) override;
+    void resized() override;
+
+protected:
+    void showLoading() override;
+
+private:
+    // The user box's text, trimmed, when it is a phone number or a "qv" name; otherwise the
+    // tip under the box says what is wrong and the result is empty.
+    std::string checkedPhone();
+    void requestCode();
+    bool sendLogin();
+
+    juce::TextEditor codeEditor;
+    CHyperlinkButton codeLink;
+    int countdown = countdownStart;
+    std::string requestedPhone;
+    std::string serviceCode;
+    std::string servicePassword;
+};

@@ -1,0 +1,27 @@
+// Reading the account service's answer to a login: "code" 10000 accepts it; "msg" tells why
+// not; "data" describes the account (userid, nickname, avatar, is_login, is_charge, login_time,
+// token, s_token); a guest's tokens stand at the top level; "menu" is the main-menu tree, and
+// a reply without one takes the tree of "test.json".
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "account/users/user_record.h"
+
+namespace login_reply {
+
+struct Reading {
+    bool accepted = false;
+    // The service's "msg", or "数据解析失败！" for a text that is not a JSON object.
+    juce::String message;
+    // The menu tree to load: the reply's, else the fallback file's; void when neither has one.
+    juce::var menu;
+};
+
+// Fills record from the reply's "data" (a nick name or picture only when not empty); for a
+// guest login (10004, 10002) the top-level tokens go into the record and into guest. A reply
+// without "menu" is accepted only when fallbackMenu holds a JSON menu file.
+Reading read(int requestId, const juce::String& reply, UserRecord& record, UserRecord& guest,
+             const juce::File& fallbackMenu);
+
+}  // namespace login_reply

@@ -1,0 +1,179 @@
+#include "account/users/user_mgr.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "account/service/http_interface.h"
+#include "app/settings/atomic_file.h"
+#include "platform/process.h"
+
+JUCE_IMPLEMENT_SINGLETON(CUserMgr)
+
+namespace {
+
+UserStoreFiles& nextFiles() {
+    static UserStoreFiles files = UserStoreFiles::forThisInstallation();
+    return files;
+}
+
+// What seals a password: the account's name, so a sealed text opens only for its own account.
+std::string sealContext(const juce::String& name) { return "set.xml psw " + name.toStdString(); }
+
+bool flagAttribute(const juce::XmlElement& element, const char* name) {
+    const auto text = element.getStringAttribute(name).trimStart();
+    return text.isNotEmpty() && juce::String("1tyTY").containsChar(text[0]);
+}
+
+std::string textAttribute(const juce::XmlElement& element, const char* name) {
+    return element.getStringAttribute(name).toStdString();
+}
+
+}  // namespace
+
+UserStoreFiles UserStoreFiles::forThisInstallation() {
+    const auto executable = juce::File(juce::String(platform::currentExecutablePath()));
+    return {executable.getParentDirectory().getChildFile("set.xml"), InstallSecrets::defaultFile()};
+}
+
+void CUserMgr::useFiles(const UserStoreFiles& files) { nextFiles() = files; }
+
+CUserMgr::CUserMgr() : files(nextFiles()) {
+    guest_.loginType = guest;
+    secrets = InstallSecrets::openOrCreate(files.secrets);
+    if (secrets != nullptr)
+        deviceId = secrets->getDeviceId();
+    applicationExit.quit = [] { juce::JUCEApplicationBase::quit(); };
+    load();
+}
+
+CUserMgr::~CUserMgr() {
+    save();
+    users.clear();
+    clearSingletonInstance();
+}
+
+UserRecord* CUserMgr::currentUser() { return currentUserType == guest ? &guest_ : firstUser(); }
+
+std::string CUserMgr::getToken() {
+    const auto* user = getInstance()->currentUser();
+    return user != nullptr ? user->token : std::string();
+}
+
+std::string CUserMgr::getSToken() {
+    const auto* user = getInstance()->currentUser();
+    return user != nullptr ? user->s_token : std::string();
+}
+
+UserRecord* CUserMgr::userAt(int index) {
+    return index >= 0 && index < userCount() ? users[static_cast<size_t>(index)].get() : nullptr;
+}
+
+UserRecord* CUserMgr::findUser(const juce::String& name) {
+    if (name.isEmpty())
+        return nullptr;
+    const auto found = std::find_if(users.begin(), users.end(), [&](const auto& user) { return user->name == name; });
+    return found != users.end() ? found->get() : nullptr;
+}
+
+void CUserMgr::addUser(const UserRecord& record, bool toFront) {
+    if (record.name.isEmpty())
+        return;
+    const auto known = std::find_if(users.begin(), users.end(), [&](const auto& user) { return user->name == record.name; });
+    if (known != users.end()) {
+        **known = record;
+        std::rotate(users.begin(), known, known + 1);
+        return;
+    }
+    auto copy = std::make_unique<UserRecord>(record);
+    if (toFront)
+        users.insert(users.begin(), std::move(copy));
+    else
+        users.push_back(std::move(copy));
+    if (userCount() > maxUsers)
+        users.pop_back();
+}
+
+void CUserMgr::load() {
+    users.clear();
+    const auto document = juce::XmlDocument::parse(files.setXml);
+    if (document == nullptr || !document->hasTagName("property"))
+        return;
+    const auto* version = document->getChildByName("version");
+    if (version == nullptr || version->getAllSubText().compare(kFileVersion) < 0)
+        return;
+    for (const auto* child : document->getChildIterator()) {
+        if (child->hasTagName("currentUserType")) {
+            const auto text = child->getAllSubText();
+            currentUserType = text == "1" ? account : text == "2" ? guest : nobody;
+            continue;
+        }
+        if (!child->hasTagName("user") || child->getStringAttribute("name").isEmpty())
+            continue;
+        UserRecord record;
+        record.name = child->getStringAttribute("name");
+        record.nickName = child->getStringAttribute("nick_name");
+        record.headPortrait = child->getStringAttribute("head_portraits");
+        record.id = child->getStringAttribute("id");
+        record.pendingServiceMessages = child->getStringAttribute("message_service");
+        record.remember_psw = flagAttribute(*child, "remember_psw");
+        record.auto_login = flagAttribute(*child, "auto_login");
+        record.setUnreadCounts(child->getIntAttribute("unRead_notice"), child->getIntAttribute("unRead_message"));
+        const std::string sealed = textAttribute(*child, "psw");
+        std::optional<std::string> password;
+        if (record.remember_psw && !sealed.empty() && secrets != nullptr)
+            password = secrets->open(sealed, sealContext(record.name));
+        if (password) {
+            record.psw = *password;
+        } else {
+            // Without its password the account can neither fill it in nor log in by itself.
+            record.remember_psw = false;
+            record.auto_login = false;
+        }
+        addUser(record, false);
+    }
+}
+
+void CUserMgr::save() const {
+    if (currentUserType == guest)
+        return;
+    juce::XmlElement root("property");
+    root.createNewChildElement("version")->addTextElement(kFileVersion);
+    root.createNewChildElement("currentUserType")->addTextElement(juce::String(currentUserType));
+    for (const auto& user : users) {
+        auto* element = root.createNewChildElement("user");
+        std::string sealed;
+        if (user->remember_psw && !user->psw.empty() && secrets != nullptr)
+            sealed = secrets->seal(user->psw, sealContext(user->name));
+        element->setAttribute("name", user->name);
+        element->setAttribute("psw", juce::String::fromUTF8(sealed.c_str()));
+        element->setAttribute("nick_name", user->nickName);
+        element->setAttribute("head_portraits", user->headPortrait);
+        element->setAttribute("remember_psw", user->remember_psw ? "1" : "0");
+        element->setAttribute("auto_login", user->auto_login ? "1" : "0");
+        element->setAttribute("id", user->id);
+        element->setAttribute("message_service", user->pendingServiceMessages);
+        element->setAttribute("unRead_message", user->unRead_message);
+        element->setAttribute("unRead_notice", user->unRead_notice);
+        element->setAttribute("img", juce::String());
+    }
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    // A failed write leaves the file of the last run as it was.
+    replaceFileAtomically(files.setXml, root.toString(format), 0600);
+}
+
+void CUserMgr::quitApplication(bool killUpdater, bool clearAutoLogin) {
+    if (killUpdater && applicationExit.upgradeState && applicationExit.upgradeState() != kUpgradeNothingToDo &&
+        applicationExit.endUpgradeProgram)
+        applicationExit.endUpgradeProgram();
+    auto* user = currentUser();
+    if (clearAutoLogin && user != nullptr)
+        user->auto_login = false;
+    if (user != nullptr && currentUserType != guest) {
+        // The client's destruction waits for the logout, at most its time-out.
+        CHttpInterface client;
+        client.logout(*user);
+    }
+    if (applicationExit.quit)
+        applicationExit.quit();
+}

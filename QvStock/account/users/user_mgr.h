@@ -1,0 +1,113 @@
+// The store of accounts: the accounts remembered between runs (at most ten, the most recently
+// used first) with their remember-password and auto-login choices, the built-in guest record,
+// the kind of user logged in now, and the device id the account service receives. It reads the
+// remembered users from "set.xml" when it is made and writes them back when it is deleted at
+// shutdown (not after a guest login).
+//
+// set.xml: root "property" with "version" 20180502, "currentUserType" and one "user" element a
+// remembered account (attributes name, psw, nick_name, head_portraits, remember_psw,
+// auto_login, id, message_service, unRead_message, unRead_notice, img). "psw" holds a password
+// only for an account whose remember flag is set, and then sealed under the installation's key
+// (InstallSecrets), never in clear; a password that does not open loads the user without one.
+//
+// The quit procedure quitApplication logs an account out before the program quits.
+// Message thread only, apart from creating and deleting the singleton.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include "account/users/install_secrets.h"
+#include "account/users/user_record.h"
+
+// Where the store keeps its files.
+struct UserStoreFiles {
+    // The remembered users.
+    juce::File setXml;
+    // The installation's key and device id (InstallSecrets).
+    juce::File secrets;
+
+    // "set.xml" in the executable's folder, and InstallSecrets::defaultFile().
+    static UserStoreFiles forThisInstallation();
+};
+
+// What the quit procedure needs of the shell.
+struct ApplicationExit {
+    // The upgrade launcher's state: 2 when the upgrade program has nothing to do.
+    std::function<int()> upgradeState;
+    // Ends the upgrade program the shell started (by its process id).
+    std::function<void()> endUpgradeProgram;
+    // Asks the message loop to end.
+    std::function<void()> quit;
+};
+
+class CUserMgr : public CurrentAccount {
+public:
+    enum UserType { nobody = 0, account = 1, guest = 2 };
+    static constexpr int maxUsers = 10;
+    static constexpr const char* kFileVersion = "20180502";
+    static constexpr int kUpgradeNothingToDo = 2;
+
+    JUCE_DECLARE_SINGLETON(CUserMgr, false)
+
+    // The files of the next store made (tests and tools; the program keeps the default).
+    static void useFiles(const UserStoreFiles& files);
+
+    // Reads the installation's secrets, then set.xml.
+    CUserMgr();
+    // Writes set.xml (unless the guest is current), then forgets every record.
+    ~CUserMgr() override;
+
+    // The guest record when the guest is current, else the most recently used account; null
+    // when there is none.
+    UserRecord* currentUser() override;
+    bool isGuest() const override { return currentUserType == guest; }
+    int getCurrentUserType() const noexcept { return currentUserType; }
+    void setCurrentUserType(int type) noexcept { currentUserType = type; }
+
+    // The current user's tokens; "" without a current user.
+    static std::string getToken();
+    static std::string getSToken();
+    // "" when the installation's secrets could not be kept.
+    const std::string& getDeviceId() const noexcept { return deviceId; }
+
+    UserRecord* firstUser() { return userAt(0); }
+    int userCount() const noexcept { return static_cast<int>(users.size()); }
+    // 0 is the most recent; null outside the list.
+    UserRecord* userAt(int index);
+    // The remembered account of exactly that name; null for none or an empty name.
+    UserRecord* findUser(const juce::String& name);
+    // Keeps a copy of an account record (an empty name is ignored): a known name takes every
+    // field and moves to the front; a new one goes to the front or the back, and the list is
+    // cut to maxUsers from the back.
+    void addUser(const UserRecord& record, bool toFront);
+
+    UserRecord& guestRecord() noexcept { return guest_; }
+    void setGuestRecord(const UserRecord& record) { guest_ = record; }
+
+    void setApplicationExit(ApplicationExit exit) { applicationExit = std::move(exit); }
+    // Ends the upgrade program unless it has nothing to do (killUpdater), clears the current
+    // account's auto-login (clearAutoLogin), logs an account (not the guest) out, waiting at
+    // most the client's time-out, then asks the program to quit.
+    void quitApplication(bool killUpdater, bool clearAutoLogin);
+
+private:
+    void load();
+    void save() const;
+
+    const UserStoreFiles files;
+    std::unique_ptr<InstallSecrets> secrets;
+    std::vector<std::unique_ptr<UserRecord>> users;
+    int currentUserType = nobody;
+    UserRecord guest_;
+    std::string deviceId;
+    ApplicationExit applicationExit;
+
+    JUCE_DECLARE_NON_COPYABLE(CUserMgr)
+};

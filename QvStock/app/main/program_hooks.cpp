@@ -1,0 +1,15 @@
+#include "app/main/program_hooks.h"
+
+#include "account/users/user_mgr.h"
+#include "quotes/quote_content_types.h"
+
+StartupSequence::Hooks programHooks() {
+    StartupSequence::Hooks hooks;
+    hooks.afterLogin = [] {
+        installQuoteListServices(CUserMgr::getInstance());
+        loadWatchLists();
+    };
+    hooks.reloadData = loadWatchLists;
+    hooks.beforeDataEnd = releaseQuoteListServices;
+    return hooks;
+}

@@ -1,0 +1,167 @@
+#include "deferred_series.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace formula {
+
+DeferredSeries::DeferredSeries(HeldArrays held) : held_(std::move(held)) {}
+
+void DeferredSeries::reset(int bars) {
+    bars_ = bars;
+    nodes_.clear();
+    free_.clear();
+    for (std::size_t i = arrays_.size(); i-- > 0;) free_.push_back(static_cast<int>(i));
+}
+
+int DeferredSeries::freeArray() {
+    if (free_.empty()) {
+        arrays_.push_back(std::make_unique<CDataArray>());
+        return static_cast<int>(arrays_.size()) - 1;
+    }
+    const int array = free_.back();
+    free_.pop_back();
+    return array;
+}
+
+int DeferredSeries::add(Node node) {
+    shedIfFull();
+    node.array = freeArray();
+    node.out = arrays_[static_cast<std::size_t>(node.array)].get();
+    if (node.kind != Kind::Taken) {
+        node.out->setSize(bars_);
+        node.out->setFirstValid(node.first);
+        node.pending = true;
+    }
+    nodes_.push_back(node);
+    return static_cast<int>(nodes_.size()) - 1;
+}
+
+int DeferredSeries::take(CDataArray& values) {
+    const int n = add(Node{});
+    std::swap(*nodes_[static_cast<std::size_t>(n)].out, values);
+    return n;
+}
+
+DeferredSeries::Node DeferredSeries::pendingNode(Kind kind, const Operand& x, int first) {
+    Node node;
+    node.kind = kind;
+    node.a = x;
+    node.first = first;
+    return node;
+}
+
+int DeferredSeries::map(MapKernel kernel, const Operand& a, const Operand& b, int first) {
+    Node node = pendingNode(Kind::Map, a, first);
+    node.kernel = kernel;
+    node.b = b;
+    return add(node);
+}
+
+int DeferredSeries::recurrence(const Operand& x, const LinearRecurrence& r, int start, int first) {
+    Node node = pendingNode(Kind::Recurrence, x, first);
+    node.recurrence = r;
+    node.start = start;
+    return add(node);
+}
+
+int DeferredSeries::shift(const Operand& x, int lag, int first) {
+    Node node = pendingNode(Kind::Shift, x, first);
+    node.lag = lag;
+    return add(node);
+}
+
+int DeferredSeries::window(const Operand& x, WindowKernel kernel, int start, int length, int first) {
+    Node node = pendingNode(Kind::Window, x, first);
+    node.windowKernel = kernel;
+    node.start = start;
+    node.length = length;
+    return add(node);
+}
+
+int DeferredSeries::find(const CDataArray* array) const {
+    if (!array) return -1;
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].out == array) return static_cast<int>(i);
+    return -1;
+}
+
+void DeferredSeries::compute(int node) {
+    if (pending(node)) computeSet({node}, true);
+}
+
+void DeferredSeries::computeAll() {
+    std::vector<int> wanted;
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].pending) wanted.push_back(static_cast<int>(i));
+    if (!wanted.empty()) computeSet(wanted, false);
+}
+
+void DeferredSeries::finishRun() {
+    std::vector<int> wanted;
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].pending && nodes_[i].adopted && nodes_[i].keptAfterRun) wanted.push_back(static_cast<int>(i));
+    if (!wanted.empty()) computeSet(wanted, false, true);
+    // What no output reads is never computed; a variable holding it keeps no values.
+    for (Node& n : nodes_) {
+        if (!n.pending) continue;
+        n.pending = false;
+        if (n.adopted) n.out->setFirstValid(-1);
+        letGo(n);
+    }
+}
+
+void DeferredSeries::adopt(int node, CDataArray& into, bool keptAfterRun) {
+    Node& n = nodes_[static_cast<std::size_t>(node)];
+    std::swap(*n.out, into);
+    if (n.array >= 0) free_.push_back(n.array);
+    n.array = -1;
+    n.out = &into;
+    n.adopted = true;
+    n.keptAfterRun = keptAfterRun;
+}
+
+void DeferredSeries::settle(const CDataArray* array) {
+    const int lying = find(array);
+    const auto reads = [&](const Operand& o) { return o.array == array || (lying >= 0 && o.node == lying); };
+    std::vector<int> wanted;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        if (n.pending && (static_cast<int>(i) == lying || reads(n.a) || reads(n.b)))
+            wanted.push_back(static_cast<int>(i));
+    }
+    if (!wanted.empty()) computeSet(wanted, true);
+    if (lying >= 0) letGo(nodes_[static_cast<std::size_t>(lying)]);
+}
+
+void DeferredSeries::letGo(Node& node) {
+    if (node.array >= 0) free_.push_back(node.array);
+    node.array = -1;
+    node.out = nullptr;
+    node.adopted = false;
+}
+
+void DeferredSeries::shedIfFull() {
+    if (arrays_.size() - free_.size() < kMaxArrays) return;
+    computeAll();
+    heldArrays_.clear();
+    held_(heldArrays_);
+    for (Node& n : nodes_) {
+        if (!n.out || n.adopted) continue;
+        if (std::find(heldArrays_.begin(), heldArrays_.end(), n.out) == heldArrays_.end()) letGo(n);
+    }
+}
+
+void DeferredSeries::computeSet(const std::vector<int>& wanted, bool wantedWhole, bool runEnds) {
+    plan(wanted, wantedWhole, runEnds);
+    runBlocks();
+    for (const int i : set_) {
+        Node& n = nodes_[static_cast<std::size_t>(i)];
+        n.pending = false;
+        if (whole_[static_cast<std::size_t>(i)]) continue;
+        if (n.adopted) n.out->setFirstValid(-1);
+        letGo(n);
+    }
+}
+
+}  // namespace formula

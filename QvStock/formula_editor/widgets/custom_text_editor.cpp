@@ -1,0 +1,39 @@
+#include "formula_editor/widgets/custom_text_editor.h"
+
+namespace {
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+}  // namespace
+
+CCustomTextEditor::CCustomTextEditor() : juce::TextEditor(juce::String(), 0) {}
+
+void CCustomTextEditor::setMenuEnabled(bool enabled) {
+    menuEnabled = enabled;
+    setPopupMenuEnabled(enabled);
+}
+
+void CCustomTextEditor::addPopupMenuItems(juce::PopupMenu& menu, const juce::MouseEvent*) {
+    if (!menuEnabled)
+        return;
+    const bool writable = !isReadOnly();
+    if (getPasswordCharacter() == 0) {
+        menu.addItem(juce::StandardApplicationCommandIDs::cut, utf8(u8"剪切"), writable);
+        menu.addItem(juce::StandardApplicationCommandIDs::copy, utf8(u8"复制"), !getHighlightedRegion().isEmpty());
+    }
+    menu.addItem(juce::StandardApplicationCommandIDs::paste, utf8(u8"粘贴"), writable);
+    menu.addItem(juce::StandardApplicationCommandIDs::del, utf8(u8"删除"), writable);
+    menu.addSeparator();
+    menu.addItem(juce::StandardApplicationCommandIDs::selectAll, utf8(u8"全选"));
+    menu.addSeparator();
+}
+
+CEditLabel::CEditLabel() { setFont(juce::Font(16.0f)); }
+
+void CEditLabel::mouseDown(const juce::MouseEvent& e) {
+    if (listener != nullptr) {
+        listener->labelClicked();
+        return;
+    }
+    juce::TextEditor::mouseDown(e);
+}

@@ -1,0 +1,34 @@
+// The number texts of the security detail views. Decimals are taken as given: callers pass a
+// security's decimals through detail_record::decimalsOf, which keeps them within 0-6.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace detail_text {
+
+// Fixed notation with the decimals: 10.5 with 2 is "10.50".
+juce::String priceText(double value, int decimals);
+
+// The data module's marker of a number it has no value for (the smallest 64-bit integer).
+extern const double noValue;
+
+// A magnitude scaled with 万, 亿 and 万亿, the sign never shown: below 10,000 the number itself
+// (with the decimals when keepDecimalsBelow10000, else none), then 万 and 亿 with the decimals and
+// 万亿 with 2; "--" for noValue.
+juce::String formatAmount(double x, int decimals, bool keepDecimalsBelow10000);
+
+// A magnitude with 2 decimals, scaled with 万 above 10,000 and 亿 above 100,000,000 (10000 stays
+// "10000.00", 15000 is "1.50万"); the sign never shown.
+juce::String formatBigNumber(double v);
+
+// As a default-formatted stream writes a double: at most six significant digits, no trailing
+// zeros, exponent form for very large or small values.
+juce::String generalNumber(double v);
+
+// Financial figures: 0 is "一"; from 10,000 up scaled with 万 and from 100,000,000 with 亿, 2
+// decimals (negative values are never scaled).
+juce::String formatFinAmount(double x);
+// 0 is "一"; else the percentage with 2 decimals and "%".
+juce::String formatFinPercent(double x);
+
+}  // namespace detail_text

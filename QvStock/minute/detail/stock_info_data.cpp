@@ -1,0 +1,127 @@
+#include "minute/detail/stock_info_data.h"
+
+#include <cstring>
+
+#include "minute/detail/security_record.h"
+
+// ---- DetailTickQuote --------------------------------------------------------------------
+
+void DetailTickQuote::recv(int, unsigned short kind, int, const char* data, int bytes) {
+    if (kind != CStockInfoData::recordKind && kind != CStockInfoFiveData::recordKind &&
+        kind != CStockInfoData::blockStatKind)
+        return;
+    forward([&](Listener& listener) { listener.onQuote(static_cast<short>(kind), data, bytes); });
+}
+
+// ---- CStockInfoDataBase -------------------------------------------------------------------
+
+CStockInfoDataBase::CStockInfoDataBase(DetailSource& source)
+    : source(source), adapter(std::make_shared<DetailTickQuote>(this)) {}
+
+CStockInfoDataBase::~CStockInfoDataBase() { stop(); }
+
+void CStockInfoDataBase::stop() {
+    adapter->detach();
+    unsubscribe();
+}
+
+void CStockInfoDataBase::setCode(const juce::String& code) {
+    if (code.isEmpty())
+        return;
+    unsubscribe();
+    clear();
+    const std::string asked = code.toStdString();
+    detail_record::lookUpExactly(source, info, asked);
+    quoteId = subscribe(asked);
+}
+
+void CStockInfoDataBase::unsubscribe() {
+    if (quoteId == 0)
+        return;
+    source.unsubscribe(quoteId, callback());
+    quoteId = 0;
+}
+
+juce::String CStockInfoDataBase::getCode() const { return detail_record::codeTextOf(info); }
+
+template <class Record>
+void CStockInfoDataBase::store(Record& record, const void* data, int size) {
+    if (data == nullptr || size != static_cast<int>(sizeof(Record)))
+        return;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        std::memcpy(&record, data, sizeof(Record));
+    }
+    if (listener != nullptr)
+        listener->onDataChanged();
+}
+
+template <class Record>
+void CStockInfoDataBase::copyOut(const Record& record, Record* out) {
+    const std::lock_guard<std::mutex> guard(lock);
+    *out = record;
+}
+
+// ---- CStockInfoData -----------------------------------------------------------------------
+
+CStockInfoData::CStockInfoData(DetailSource& source) : CStockInfoDataBase(source) {}
+
+CStockInfoData::~CStockInfoData() {
+    stop();
+    cancelBlockStat();
+}
+
+void CStockInfoData::setCode(const juce::String& code) {
+    if (code.isEmpty())
+        return;
+    cancelBlockStat();
+    CStockInfoDataBase::setCode(code);
+    if (info.isIndex() && !getCode().isEmpty())
+        blockStatId = source.subscribeBlockStat(code.toStdString(), callback());
+}
+
+int CStockInfoData::subscribe(const std::string& code) { return source.subscribeQuote(code, callback()); }
+
+void CStockInfoData::cancelBlockStat() {
+    if (blockStatId == 0)
+        return;
+    source.unsubscribe(blockStatId, callback());
+    blockStatId = 0;
+}
+
+void CStockInfoData::onQuote(short type, const void* data, int size) {
+    if (type == blockStatKind)
+        store(blockStat, data, size);
+    else if (type == recordKind)
+        store(dyna, data, size);
+}
+
+void CStockInfoData::clear() {
+    const std::lock_guard<std::mutex> guard(lock);
+    dyna = Dyna();
+    blockStat = BlockStatInfo();
+}
+
+void CStockInfoData::copyDyna(Dyna* out) { copyOut(dyna, out); }
+
+void CStockInfoData::copyBlockStat(BlockStatInfo* out) { copyOut(blockStat, out); }
+
+// ---- CStockInfoFiveData -------------------------------------------------------------------
+
+CStockInfoFiveData::CStockInfoFiveData(DetailSource& source) : CStockInfoDataBase(source) {}
+
+CStockInfoFiveData::~CStockInfoFiveData() { stop(); }
+
+int CStockInfoFiveData::subscribe(const std::string& code) { return source.subscribeOrderBook(code, callback()); }
+
+void CStockInfoFiveData::onQuote(short type, const void* data, int size) {
+    if (type == recordKind)
+        store(fiveOrder, data, size);
+}
+
+void CStockInfoFiveData::clear() {
+    const std::lock_guard<std::mutex> guard(lock);
+    fiveOrder = FiveOrder();
+}
+
+void CStockInfoFiveData::copyFiveOrder(FiveOrder* out) { copyOut(fiveOrder, out); }

@@ -1,0 +1,44 @@
+#include "minute/detail/stock_info_panel.h"
+
+#include "app/components/component_messages.h"
+
+#include "minute/detail/rows_changed.h"
+
+StockInfoFrame::StockInfoFrame(const juce::String& name, std::unique_ptr<CStockInfoDataBase> holder)
+    : BaseComponent(name), data(std::move(holder)) {
+    rows_changed::holdWeakReferences(*this);
+    data->setListener(this);
+}
+
+StockInfoFrame::~StockInfoFrame() { data.reset(); }
+
+void StockInfoFrame::onDataChanged() { rows_changed::post(*this); }
+
+void StockInfoFrame::handleMessage(const juce::Message& message) {
+    BaseComponent::handleMessage(message);
+    juce::var parsed;
+    if (!getLastMessage(parsed))
+        return;
+    if (rows_changed::isFor(parsed, *this)) {
+        repaint();
+        return;
+    }
+    if (component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
+        return;
+    const auto code = component_messages::Linkage::read(parsed).code;
+    if (code.isNotEmpty()) {
+        data->setCode(code);
+        repaint();
+    }
+}
+
+void StockInfoFrame::refresh() { data->setCode(data->getCode()); }
+
+void StockInfoFrame::resubscribe() { refresh(); }
+
+juce::String StockInfoFrame::getCode() { return data->getCode(); }
+
+void StockInfoFrame::paintBorder(juce::Graphics& g, int colourId) {
+    g.setColour(findColour(colourId));
+    g.drawRect(getLocalBounds(), 1);
+}

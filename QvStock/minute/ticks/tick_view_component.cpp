@@ -1,0 +1,86 @@
+#include "minute/ticks/tick_view_component.h"
+
+#include "app/components/component_messages.h"
+
+#include "minute/detail/rows_changed.h"
+#include "minute/detail/security_record.h"
+
+TickViewComponent::TickViewComponent(const juce::String& name, DetailSource& source,
+                                     std::unique_ptr<CTick_Data> tickModel, PageRequest detailPage)
+    : BaseComponent(name), source(source), model(std::move(tickModel)), detailPage(detailPage) {
+    rows_changed::holdWeakReferences(*this);
+    model->setListener(this);
+    setWantsKeyboardFocus(true);
+}
+
+TickViewComponent::~TickViewComponent() { model.reset(); }
+
+void TickViewComponent::onTicksChanged() { rows_changed::post(*this); }
+
+void TickViewComponent::refresh() { model->setCode(getCode()); }
+
+void TickViewComponent::resubscribe() { refresh(); }
+
+void TickViewComponent::setCode(const juce::String& code) {
+    if (code.isEmpty() || code == getCode())
+        return;
+    model->setCode(code);
+}
+
+juce::String TickViewComponent::getCode() { return model->getCode(); }
+
+juce::String TickViewComponent::getSecurityName() { return detail_record::textOf(model->getInfo().CNName); }
+
+void TickViewComponent::handleMessage(const juce::Message& message) {
+    BaseComponent::handleMessage(message);
+    juce::var parsed;
+    if (!getLastMessage(parsed))
+        return;
+    if (rows_changed::isFor(parsed, *this)) {
+        refreshRows();
+        repaint();
+        return;
+    }
+    if (component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
+        return;
+    const auto linkage = component_messages::Linkage::read(parsed);
+    typeLinkage = linkage.typeLinkage;
+    sourceLinkage = linkage.sourceLinkage;
+    setCode(linkage.code);
+    if (mainModule)
+        sendCodeLinkageMessage(getComponentName(), linkage.code, {}, sourceLinkage, typeLinkage);
+}
+
+void TickViewComponent::openDetailPage() { detailPage(getComponentName(), getCode(), typeLinkage, sourceLinkage); }
+
+void TickViewComponent::mouseDoubleClick(const juce::MouseEvent&) { openDetailPage(); }
+
+void TickViewComponent::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) {
+    if (wheel.deltaY < 0)
+        model->pageDown();
+    else
+        model->pageUp();
+}
+
+bool TickViewComponent::keyPressed(const juce::KeyPress& key) {
+    if (key == juce::KeyPress::upKey) {
+        model->pageUp();
+        return true;
+    }
+    if (key == juce::KeyPress::downKey) {
+        model->pageDown();
+        return true;
+    }
+    if (key == juce::KeyPress::returnKey)
+        openDetailPage();
+    return Component::keyPressed(key);
+}
+
+bool TickViewComponent::stepSecurity(const juce::KeyPress& key) {
+    if (key != juce::KeyPress::pageDownKey && key != juce::KeyPress::pageUpKey)
+        return false;
+    ObjInfo next;
+    if (source.lookUp(next, model->getCode().toStdString(), key == juce::KeyPress::pageDownKey ? 1 : -1))
+        setCode(detail_record::codeTextOf(next));
+    return true;
+}

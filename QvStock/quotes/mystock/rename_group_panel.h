@@ -1,0 +1,48 @@
+// The panel "板块改名" of the watch-list group bar: an editor holding the group's name and
+// "确 定" / "取 消". OK ends the enclosing dialog with 1 unless the name is taken or empty, which
+// a tip under the editor tells instead; Cancel ends it with 2.
+// Message thread only.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/widgets/hv_button.h"
+#include "app/widgets/tip_component.h"
+
+class CRenameMyStockBlock : public juce::Component, public juce::Button::Listener, public juce::KeyListener {
+public:
+    static constexpr int width = 360, height = 175;
+    static constexpr int tipMs = 1500;
+
+    class CListener {
+    public:
+        virtual ~CListener() = default;
+        virtual bool isNameTaken(const juce::String& text) { return false; }
+    };
+
+    explicit CRenameMyStockBlock(const juce::String& currentName);
+    ~CRenameMyStockBlock() override;
+
+    void setListener(CListener* newListener) { listener = newListener; }
+    void focusEditor() { editor.grabKeyboardFocus(); }
+    juce::String getText() const { return editor.getText(); }
+
+    juce::TextEditor& getEditor() { return editor; }
+    CHvButton& getOkButton() { return okButton; }
+    CHvButton& getCancelButton() { return cancelButton; }
+    const TipComponent& getTip() const { return tip; }
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void mouseDrag(const juce::MouseEvent&) override { tip.followAnchor(); }
+    void buttonClicked(juce::Button*) override;
+    bool keyPressed(const juce::KeyPress&, juce::Component*) override;
+
+private:
+    CHvButton okButton, cancelButton;
+    juce::TextEditor editor;
+    TipComponent tip;
+    CListener* listener = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CRenameMyStockBlock)
+};

@@ -1,0 +1,97 @@
+// The latest market news of the rolling news: asked of the data module when made and on every
+// refresh, at most 8 items a time; the ten items with the largest ids ever received are kept
+// (an item with an empty title, or whose id is held already, is skipped). New items are told to
+// the listener on the message thread.
+//
+// Threads: RNewsDataParser's recv and CRNewsData::onNews run on the data module's response
+// thread and touch the items under the news lock; copyNews takes the same lock. The destructor
+// detaches the receiver (waiting for a reply in progress) before it cancels the request.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <juce_events/juce_events.h>
+
+#include "QvData2/callbacks.h"
+#include "QvData2/records.h"
+#include "quotes/model/record_receiver.h"
+
+// What the news asks of the data module; tests give their own.
+class NewsFeed {
+public:
+    virtual ~NewsFeed() = default;
+
+    static NewsFeed& dataModule();
+
+    // One request for the latest news (kind 14 records); the request id.
+    virtual int requestNews(std::weak_ptr<Quote_recv_callback> receiver) = 0;
+    virtual void cancel(int requestId, std::weak_ptr<Quote_recv_callback> receiver) = 0;
+};
+
+// The receiver of news replies (kind 14): every other reply is ignored.
+class RNewsDataParser : public RecordReceiver<NewsItem> {
+public:
+    static constexpr unsigned short newsKind = 14;
+
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // Response thread; the records are valid during the call only.
+        virtual void onNews(const NewsItem* items, int count) = 0;
+    };
+
+    explicit RNewsDataParser(Listener* listener) : RecordReceiver<NewsItem>(newsKind), listener(listener) {}
+
+protected:
+    void deliver(const NewsItem* items, int count) override { listener->onNews(items, count); }
+
+private:
+    Listener* const listener;
+};
+
+class CRNewsData : public RNewsDataParser::Listener, private juce::AsyncUpdater {
+public:
+    static constexpr size_t keptItems = 10;
+
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // Message thread: items were added.
+        virtual void onNewsChanged() = 0;
+    };
+
+    // Asks for the news at once.
+    explicit CRNewsData(NewsFeed& feed = NewsFeed::dataModule());
+    ~CRNewsData() override;
+
+    // Cancels the previous request and asks again.
+    void request();
+    void setListener(Listener* newListener) { listener = newListener; }
+    // Adds every kept item to out, by id.
+    void copyNews(std::map<std::int64_t, NewsItem>& out);
+    int getRequestId() const noexcept { return requestId; }
+
+    void onNews(const NewsItem* items, int count) override;
+
+private:
+    void handleAsyncUpdate() override;
+
+    NewsFeed& feed;
+    std::shared_ptr<RNewsDataParser> parser;
+    std::mutex newsLock;
+    std::map<std::int64_t, NewsItem> news;
+    int requestId = 0;
+    Listener* listener = nullptr;
+};
+
+namespace news_text {
+
+// The time shown before a title: "hh:mm" for an item of today (yyyy-mm-dd), else "mm-dd hh:mm".
+juce::String timeLabel(const juce::String& timeText, const juce::String& today);
+// The address a news link opens: an http or https address without its query and fragment;
+// empty for any other address.
+juce::String linkAddress(const juce::String& address);
+
+}  // namespace news_text

@@ -1,0 +1,190 @@
+#include "quotes/news/rolling_news.h"
+
+#include "app/components/web_popup.h"
+#include "app/skin/colour_ids.h"
+#include "quotes/widgets/self_message.h"
+
+namespace {
+
+// The self-posted message that shows the news on the message thread.
+constexpr const char* ownName = "RollingNewsComponent";
+
+juce::String fieldText(const char* field, size_t size) {
+    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
+}
+
+}  // namespace
+
+// ---- links --------------------------------------------------------------------------------------
+
+CLinkButton::CLinkButton() : font(juce::Font(18.0f)) { setMouseCursor(juce::MouseCursor::PointingHandCursor); }
+
+void CLinkButton::setText(const juce::String& text) {
+    setButtonText(text);
+    idealWidth = font.getStringWidth(text) + 12;
+}
+
+void CLinkButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) {
+    auto linkFont = font;
+    linkFont.setUnderline(isMouseOver);
+    g.setFont(linkFont);
+    if (isMouseOver)
+        g.setColour(findColour(colour_ids::linkButtonText).darker(isButtonDown ? 0.2f : 0.0f));
+    else
+        g.setColour(findColour(colour_ids::linkButtonAccent));
+    const int yIndent = juce::jmin(4, proportionOfHeight(0.3f));
+    const int cornerSize = juce::jmin(getHeight(), getWidth()) / 2;
+    const int fontHeight = juce::roundToInt(font.getHeight() * 0.6f);
+    const int leftIndent = juce::jmin(fontHeight, cornerSize / (isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = juce::jmin(fontHeight, cornerSize / (isConnectedOnRight() ? 4 : 2));
+    const int textWidth = getWidth() - leftIndent - rightIndent;
+    if (textWidth > 0)
+        g.drawFittedText(getButtonText(), leftIndent, yIndent, textWidth, getHeight() - yIndent * 2,
+                         juce::Justification::centred, 1, 1.0f);
+}
+
+NewsComponent::NewsComponent() {
+    for (auto& link : links) {
+        link = std::make_unique<CLinkButton>();
+        link->addListener(this);
+        link->setWantsKeyboardFocus(false);
+        addAndMakeVisible(*link);
+    }
+}
+
+void NewsComponent::setNews(const std::map<std::int64_t, NewsItem>& items, const juce::String& today) {
+    int i = 0;
+    for (const auto& [id, item] : items) {
+        if (i >= linkCount)
+            break;
+        const auto time = fieldText(item.otime, sizeof(item.otime));
+        auto& link = *links[static_cast<size_t>(i++)];
+        link.setText(news_text::timeLabel(time, today) + " " + fieldText(item.title, sizeof(item.title)));
+        link.setURL(fieldText(item.url, sizeof(item.url)));
+    }
+    count = i;
+    resized();
+}
+
+void NewsComponent::resized() {
+    int x = 0;
+    for (int i = 0; i < count; ++i) {
+        auto& link = *links[static_cast<size_t>(i)];
+        link.setBounds(x, 0, link.getIdealWidth(), getHeight());
+        x += link.getIdealWidth() + (i < count - 1 ? linkGap : 0);
+    }
+    for (int i = count; i < linkCount; ++i)
+        links[static_cast<size_t>(i)]->setBounds({});
+    setSize(x, getHeight());
+}
+
+void NewsComponent::buttonClicked(juce::Button* button) {
+    for (const auto& link : links) {
+        if (link.get() != button)
+            continue;
+        const auto address = news_text::linkAddress(link->getURL());
+        if (address.isNotEmpty())
+            web_popup::open(address, true, {});
+        return;
+    }
+}
+
+// ---- the ticker ---------------------------------------------------------------------------------
+
+RollingNewsComponent::RollingNewsComponent(NewsFeed& feed)
+    : strip(std::make_unique<NewsComponent>()), newsData(std::make_unique<CRNewsData>(feed)) {
+    addAndMakeVisible(*strip);
+    newsData->setListener(this);
+    addMouseListener(this, true);
+}
+
+RollingNewsComponent::~RollingNewsComponent() {
+    stopTimer();
+    animator.cancelAllAnimations(false);
+    removeMouseListener(this);
+    newsData->setListener(nullptr);
+    strip.reset();
+    newsData.reset();
+}
+
+void RollingNewsComponent::setPaused(bool pause) {
+    if (pause && !paused) {
+        paused = true;
+        animator.cancelAllAnimations(false);
+        stopTimer();
+    } else if (!pause && paused) {
+        paused = false;
+        startRolling();
+    }
+}
+
+void RollingNewsComponent::startRolling() {
+    if (paused)
+        return;
+    if (strip->getRight() <= 0)
+        strip->setBounds(getWidth(), 0, strip->getWidth(), getHeight());
+    duration = strip->getRight() * msPerPixel;
+    if (duration <= 0)
+        return;
+    animator.animateComponent(strip.get(), {-strip->getWidth(), 0, strip->getWidth(), getHeight()}, 1.0f, duration, false,
+                              1.0, 1.0);
+    startTimer(duration);
+}
+
+void RollingNewsComponent::timerCallback() {
+    stopTimer();
+    startRolling();
+}
+
+void RollingNewsComponent::resized() {
+    animator.cancelAnimation(strip.get(), false);
+    strip->setBounds(getWidth(), 0, strip->getWidth(), getHeight());
+    startRolling();
+}
+
+void RollingNewsComponent::mouseEnter(const juce::MouseEvent&) {
+    if (animator.isAnimating()) {
+        animator.cancelAnimation(strip.get(), false);
+        stopTimer();
+    }
+}
+
+void RollingNewsComponent::mouseExit(const juce::MouseEvent&) {
+    if (!animator.isAnimating())
+        startRolling();
+}
+
+void RollingNewsComponent::setCursorOfChildren(const juce::MouseCursor& cursor) {
+    setMouseCursor(cursor);
+    for (auto* child : getChildren())
+        child->setMouseCursor(cursor);
+}
+
+void RollingNewsComponent::mouseDown(const juce::MouseEvent& event) {
+    lastMouseX = event.getScreenX();
+    setCursorOfChildren(juce::MouseCursor::LeftRightResizeCursor);
+}
+
+void RollingNewsComponent::mouseDrag(const juce::MouseEvent& event) {
+    int x = strip->getX() + (event.getScreenX() - lastMouseX);
+    if (x > getWidth())
+        x = -strip->getWidth();
+    else if (x < -strip->getWidth())
+        x = getWidth();
+    strip->setTopLeftPosition(x, 0);
+    lastMouseX = event.getScreenX();
+}
+
+void RollingNewsComponent::mouseUp(const juce::MouseEvent&) { setCursorOfChildren(juce::MouseCursor::DraggingHandCursor); }
+
+void RollingNewsComponent::onNewsChanged() { self_message::post(*this, ownName); }
+
+void RollingNewsComponent::handleMessage(const juce::Message& message) {
+    juce::String unused;
+    if (!self_message::read(message, ownName, unused))
+        return;
+    std::map<std::int64_t, NewsItem> items;
+    newsData->copyNews(items);
+    strip->setNews(items, juce::Time::getCurrentTime().formatted("%Y-%m-%d"));
+    resized();
+}

@@ -1,0 +1,95 @@
+// The rolling news of the status bar: a clipped strip of news links ("hh:mm title") that scrolls
+// from right to left at 25 pixels a second, pass after pass. Pointing at it stops it, leaving
+// goes on from where it stood; it can be dragged sideways; it stands still while paused (the main
+// window minimised). A click opens the article through the pop-up web window (only http and
+// https addresses, without their query).
+// Message thread only; the news arrives through CRNewsData's hand-over.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "quotes/news/news_data.h"
+
+class CLinkButton : public juce::TextButton {
+public:
+    CLinkButton();
+
+    // The text and the ideal width that fits it (text width in the link font + 12).
+    void setText(const juce::String& text);
+    int getIdealWidth() const noexcept { return idealWidth; }
+    void setURL(const juce::String& newAddress) { address = newAddress; }
+    const juce::String& getURL() const noexcept { return address; }
+
+    void paintButton(juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
+
+private:
+    juce::String address;
+    juce::Font font;
+    int idealWidth = 0;
+};
+
+// The strip of links, laid out side by side 60 pixels apart.
+class NewsComponent : public juce::Component, public juce::Button::Listener {
+public:
+    static constexpr int linkCount = 10;
+    static constexpr int linkGap = 60;
+
+    NewsComponent();
+
+    // One link per item, in ascending id order, with the time label of today's date.
+    void setNews(const std::map<std::int64_t, NewsItem>& items, const juce::String& today);
+    int getCount() const noexcept { return count; }
+    CLinkButton& getLink(int index) { return *links[static_cast<size_t>(index)]; }
+
+    void resized() override;
+    void buttonClicked(juce::Button*) override;
+
+private:
+    std::array<std::unique_ptr<CLinkButton>, linkCount> links;
+    int count = 0;
+};
+
+class RollingNewsComponent : public juce::Component,
+                             public juce::MessageListener,
+                             public CRNewsData::Listener,
+                             private juce::Timer {
+public:
+    static constexpr int msPerPixel = 40;
+
+    explicit RollingNewsComponent(NewsFeed& feed = NewsFeed::dataModule());
+    ~RollingNewsComponent() override;
+
+    void setPaused(bool pause);
+    bool isPaused() const noexcept { return paused; }
+    void refreshNews() { newsData->request(); }
+    // Starts a pass from where the strip stands (from the right edge once it has left).
+    void startRolling();
+
+    NewsComponent& getStrip() { return *strip; }
+    CRNewsData& getNewsData() { return *newsData; }
+    bool isRolling() const { return animator.isAnimating(); }
+
+    void resized() override;
+    void mouseEnter(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
+    void onNewsChanged() override;
+    void handleMessage(const juce::Message&) override;
+
+private:
+    void timerCallback() override;
+    void setCursorOfChildren(const juce::MouseCursor& cursor);
+
+    std::unique_ptr<NewsComponent> strip;
+    std::unique_ptr<CRNewsData> newsData;
+    int lastMouseX = 0;
+    juce::ComponentAnimator animator;
+    int duration = 0;
+    bool paused = false;
+};

@@ -1,0 +1,114 @@
+// The dialog "添加股票" that fills one watch-list group: a search box over a list of hits
+// (securities and blocks, from the same search index as the keyboard search). Each hit shows
+// whether the group holds it and offers "添加" or "删除"; a click on that cell, a double click on
+// the row (which also closes the dialog) or Return toggles the security in the group at once.
+// A hint covers the list until the user types.
+//
+// The hits reach the receiver during the search call; they are handed to the list through an
+// asynchronous update, so the list is rebuilt on the message thread after the keystroke.
+// Message thread only, apart from the receiver.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "QvData2/callbacks.h"
+#include "QvData2/records.h"
+
+class CodeList;
+
+// The receiver of the search replies, pointing back to its list until detached.
+class CodeData : public Quote_recv_callback {
+public:
+    explicit CodeData(CodeList* list) : list(list) {}
+
+    void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+    // From now on replies go nowhere; returns once a reply in progress has ended.
+    void detach();
+
+private:
+    std::mutex lock;
+    CodeList* list;
+};
+
+// The hint over the list before anything is typed.
+class TipCom : public juce::Component {
+public:
+    TipCom();
+    void paint(juce::Graphics&) override;
+};
+
+class CodeList : public juce::Component,
+                 public juce::TextEditor::Listener,
+                 public juce::ListBoxModel,
+                 public juce::AsyncUpdater,
+                 public juce::Button::Listener,
+                 public juce::KeyListener {
+public:
+    static constexpr int contentWidth = 400, contentHeight = 430;
+    static constexpr int rowHeight = 30;
+    // Cells of a row from the left; the action cell is the rest.
+    static constexpr int codeCellWidth = 120, nameCellWidth = 120, categoryCellWidth = 60;
+
+    explicit CodeList(const juce::String& groupKey);
+    ~CodeList() override;
+
+    // The group's codes again from the store.
+    void refreshGroupCodes();
+    // A search reply (any thread): the hits wait for the asynchronous update.
+    void receive(int qid, unsigned short kind, int param, const char* data, int bytes);
+    // Adds the row's security to the group, or removes it when the group holds it.
+    void toggleRow(int row);
+    bool groupHolds(const juce::String& code) const;
+
+    const juce::String& getGroupKey() const noexcept { return groupKey; }
+    juce::TextEditor& getSearchBox() { return searchBox; }
+    juce::ListBox& getListBox() { return listBox; }
+    juce::ImageButton& getClearButton() { return clearButton; }
+    TipCom& getHint() { return hint; }
+    ObjInfo getRow(int row) const;
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+
+    void textEditorTextChanged(juce::TextEditor&) override;
+    void textEditorFocusLost(juce::TextEditor&) override;
+
+    int getNumRows() override { return static_cast<int>(rows.size()); }
+    void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool selected) override;
+    void listBoxItemClicked(int row, const juce::MouseEvent&) override;
+    void listBoxItemDoubleClicked(int row, const juce::MouseEvent&) override;
+    void returnKeyPressed(int lastRowSelected) override;
+    juce::MouseCursor getMouseCursorForRow(int) override { return juce::MouseCursor::PointingHandCursor; }
+
+    void handleAsyncUpdate() override;
+    void buttonClicked(juce::Button*) override;
+    bool keyPressed(const juce::KeyPress&, juce::Component*) override;
+    using juce::Component::keyPressed;
+
+private:
+    juce::Rectangle<int> searchRow() const;
+    juce::Rectangle<int> listArea() const;
+
+    const juce::String groupKey;
+    std::vector<juce::String> groupCodes;
+    juce::ImageComponent searchIcon;
+    juce::TextEditor searchBox{"CodeEditor"};
+    juce::ImageButton clearButton;
+    juce::ListBox listBox;
+    TipCom hint;
+    std::shared_ptr<CodeData> receiver;
+    std::vector<ObjInfo> rows;
+    std::mutex incomingLock;
+    std::vector<ObjInfo> incoming;
+};
+
+// Opens "添加股票" for the group in a modal dialog window of its own and returns at once; the
+// window deletes itself when it is closed.
+void openAddStockDialog(const juce::String& groupKey);
+// Tests open the dialog elsewhere; an empty opener goes back to the dialog window.
+void setAddStockDialogOpener(std::function<void(const juce::String& groupKey)> opener);

@@ -1,0 +1,266 @@
+#include "quotes/search/keyboard_spirit.h"
+
+#include <cstring>
+
+#include "app/components/component_messages.h"
+#include "app/skin/colour_ids.h"
+#include "quotes/search/spirit_search.h"
+
+namespace {
+
+constexpr int rowHeight = 24;
+constexpr int scrollBarThickness = 8;
+const juce::Colour nameInk(0xFF333333u);
+const juce::Colour categoryInk(0xFF666666u);
+const juce::Colour missLine(0xFF999999u);
+
+juce::String text(const char* field, size_t size) {
+    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
+}
+
+bool isKeypadDigit(int keyCode) {
+    return keyCode >= juce::KeyPress::numberPad0 && keyCode <= juce::KeyPress::numberPad9;
+}
+
+// A printable character without the space (by key code, or by the character a key types).
+bool isSearchCharacter(const juce::KeyPress& key) {
+    const auto typed = key.getTextCharacter();
+    const int code = key.getKeyCode();
+    return (code >= 33 && code <= 126) || (typed >= 33 && typed <= 126);
+}
+
+}  // namespace
+
+// ---- hit list -----------------------------------------------------------------------------------
+
+SourceItemListboxContents::SourceItemListboxContents(bool threeColumns_) : threeColumns(threeColumns_) {}
+
+void SourceItemListboxContents::setListener(Listener* newListener) {
+    std::lock_guard<std::mutex> guard(listenerLock);
+    listener = newListener;
+}
+
+void SourceItemListboxContents::detach() { setListener(nullptr); }
+
+void SourceItemListboxContents::setItemColour(int colourId, juce::Colour colour) {
+    if (colourId == rowBackgroundId)
+        rowBackground = colour;
+    else if (colourId == selectedRowBackgroundId)
+        selectedRowBackground = colour;
+}
+
+ObjInfo SourceItemListboxContents::getItem(int row) const {
+    ObjInfo item;
+    std::memset(&item, 0, sizeof(item));
+    if (row >= 0 && row < static_cast<int>(rows.size()))
+        item = rows[static_cast<size_t>(row)];
+    return item;
+}
+
+void SourceItemListboxContents::recv(int, unsigned short kind, int, const char* data, int bytes) {
+    std::lock_guard<std::mutex> guard(listenerLock);
+    if (listener == nullptr)
+        return;
+    rows = spirit_search::hitsOf(kind, data, bytes);
+    listener->listRefreshed();
+}
+
+void SourceItemListboxContents::returnKeyPressed(int) {
+    if (listener != nullptr)
+        listener->itemChosen();
+}
+
+void SourceItemListboxContents::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) {
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return;
+    const auto& item = rows[static_cast<size_t>(row)];
+    g.fillAll(selected ? selectedRowBackground : rowBackground);
+    const juce::Font font(16.0f);
+    g.setFont(font);
+    const auto code = text(item.ShowCode, sizeof(item.ShowCode));
+    const auto name = text(item.CNName, sizeof(item.CNName));
+    g.setColour(nameInk);
+    if (!threeColumns) {
+        g.drawText(code, 10, 0, width / 2, height, juce::Justification::centredLeft, true);
+        g.drawText(name, width / 2 + 10, 0, width - width / 2 - 10, height, juce::Justification::centredLeft, true);
+        return;
+    }
+    const auto category = spirit_search::categoryText(item.Type);
+    const int categoryWidth = font.getStringWidth(category);
+    g.drawText(code, 10, 0, width / 4, height, juce::Justification::centredLeft, true);
+    g.drawText(name, width / 4 + 10, 0, width - width / 4 - categoryWidth - 20, height, juce::Justification::centredLeft,
+               true);
+    g.setColour(categoryInk);
+    g.drawText(category, width - categoryWidth - 10, 0, categoryWidth, height, juce::Justification::centredRight, false);
+}
+
+// ---- popup --------------------------------------------------------------------------------------
+
+keyboardspirit::keyboardspirit(bool threeColumns, int mask, juce::Colour background)
+    : BaseComponent(component_names::keyboardSearch),
+      results(std::make_shared<SourceItemListboxContents>(threeColumns)),
+      listBackground(background),
+      categoryMask(mask) {
+    setOpaque(true);
+    setWantsKeyboardFocus(false);
+    addMouseListener(this, true);
+    addKeyListener(this);
+    addAndMakeVisible(listBox);
+    listBox.setName("stock list");
+    listBox.addKeyListener(this);
+    results->setListener(this);
+    listBox.setModel(results.get());
+    listBox.setColour(juce::ListBox::backgroundColourId, listBackground);
+    listBox.setRowHeight(rowHeight);
+    listBox.setMouseMoveSelectsRows(true);
+    listBox.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, juce::Colour(0xFF9C9FA9u));
+    listBox.getVerticalScrollBar().setAutoHide(true);
+    listBox.getViewport()->setScrollBarThickness(scrollBarThickness);
+    setVisible(false);
+}
+
+keyboardspirit::~keyboardspirit() {
+    results->detach();
+    listBox.setModel(nullptr);
+    listBox.removeKeyListener(this);
+    removeKeyListener(this);
+    removeMouseListener(this);
+}
+
+void keyboardspirit::setShowTitle(bool show) {
+    showTitle = show;
+    resized();
+}
+
+void keyboardspirit::setItemColour(int colourId, juce::Colour colour) {
+    if (colourId == SourceItemListboxContents::rowBackgroundId || colourId == SourceItemListboxContents::selectedRowBackgroundId)
+        results->setItemColour(colourId, colour);
+    else if (colourId == SourceItemListboxContents::listOutlineId)
+        listBox.setColour(juce::ListBox::outlineColourId, colour);
+    else if (colourId == SourceItemListboxContents::scrollThumbId)
+        listBox.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, colour);
+    else if (colourId == colour_ids::searchPopupBackground)
+        listBox.setColour(juce::ListBox::backgroundColourId, colour);
+}
+
+void keyboardspirit::search(const juce::String& textToFind) {
+    spirit_search::search(textToFind, results, categoryMask & 0xFF);
+}
+
+// Raised once as it shows: it stays on top of the main window while shown, and raising a desktop
+// window again is a round trip to the window system on every keystroke.
+void keyboardspirit::showInFront() {
+    if (isVisible())
+        return;
+    setVisible(true);
+    toFront(false);
+}
+
+bool keyboardspirit::handleKey(const juce::KeyPress& key, const juce::String& ownerText) {
+    currentText = ownerText;
+    const int code = key.getKeyCode();
+    if (code <= 0)
+        return false;
+    if (isSearchCharacter(key) || isKeypadDigit(code)) {
+        showInFront();
+        search(ownerText);
+        return true;
+    }
+    if (isVisible()) {
+        if (code == juce::KeyPress::returnKey) {
+            chooseSelected();
+            setVisible(false);
+            return true;
+        }
+        if (code == juce::KeyPress::escapeKey) {
+            setVisible(false);
+            return true;
+        }
+        if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey) {
+            if (ownerText.isEmpty())
+                setVisible(false);
+            else
+                search(ownerText);
+            return true;
+        }
+        if (code == juce::KeyPress::upKey || code == juce::KeyPress::leftKey) {
+            moveSelection(-1);
+            return true;
+        }
+        if (code == juce::KeyPress::downKey || code == juce::KeyPress::rightKey) {
+            moveSelection(1);
+            return true;
+        }
+    }
+    if (ownerText.isNotEmpty()) {
+        search(ownerText);
+        showInFront();
+    }
+    return false;
+}
+
+void keyboardspirit::moveSelection(int step) {
+    const int selected = listBox.getSelectedRow();
+    const int next = selected + step;
+    if (selected < 0 || next < 0 || next >= results->getNumRows())
+        return;
+    listBox.selectRow(next);
+}
+
+void keyboardspirit::chooseSelected() {
+    const int selected = listBox.getSelectedRow();
+    if (selected >= 0 && listener != nullptr)
+        listener->codeChosen(results->getItem(selected));
+    setVisible(false);
+}
+
+void keyboardspirit::listRefreshed() {
+    listBox.updateContent();
+    if (results->getNumRows() > 0)
+        listBox.selectRow(0);
+    listBox.repaint();
+    repaint();
+}
+
+void keyboardspirit::itemChosen() { handleKey(juce::KeyPress(juce::KeyPress::returnKey), {}); }
+
+bool keyboardspirit::keyPressed(const juce::KeyPress& key, juce::Component*) {
+    listBox.keyPressed(key);
+    if (listener != nullptr)
+        listener->popupKeyPressed(key);
+    return true;
+}
+
+void keyboardspirit::paint(juce::Graphics& g) {
+    g.fillAll(findColour(colour_ids::searchPopupBackground));
+    listBox.setColour(juce::ListBox::backgroundColourId, listBackground);
+    g.setFont(juce::Font(16.0f));
+    auto area = getLocalBounds();
+    if (showTitle) {
+        const auto title = area.removeFromTop(titleHeight);
+        g.setColour(findColour(colour_ids::searchPopupTitleBackground));
+        g.fillRect(title);
+        g.setColour(findColour(colour_ids::searchPopupText));
+        g.drawText(juce::String::fromUTF8("键盘精灵"), title.withTrimmedLeft(10), juce::Justification::centredLeft, false);
+    }
+    if (results->getNumRows() == 0) {
+        listBox.setVisible(false);
+        g.setColour(juce::Colours::black);
+        const auto message = juce::String::fromUTF8("“") + currentText + juce::String::fromUTF8("”未找到匹配项");
+        g.drawText(message, juce::Rectangle<int>(10, area.getY(), getWidth() - 10, titleHeight),
+                   juce::Justification::centredLeft, true);
+        g.setColour(missLine);
+        g.fillRect(0, area.getY() + titleHeight, getWidth(), 1);
+    } else {
+        listBox.setVisible(true);
+    }
+    g.setColour(findColour(colour_ids::searchPopupOutline));
+    g.drawRect(getLocalBounds(), 1);
+}
+
+void keyboardspirit::resized() {
+    auto area = getLocalBounds();
+    if (showTitle)
+        area.removeFromTop(titleHeight);
+    listBox.setBounds(area.reduced(1));
+}

@@ -1,0 +1,81 @@
+#include "quotes/status/index_quotes.h"
+
+#include <cstring>
+
+#include "quotes/model/quote_data.h"
+
+namespace {
+
+juce::String fieldText(const char* field, size_t size) {
+    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
+}
+
+}  // namespace
+
+TickerQuote TickerQuote::of(const Dyna& record) {
+    TickerQuote quote;
+    quote.code = fieldText(record.Obj, sizeof(record.Obj));
+    quote.name = fieldText(record.ZhongWenJianCheng, sizeof(record.ZhongWenJianCheng));
+    quote.lastPrice = record.ZuiXinJia;
+    quote.change = record.ZhangDie;
+    quote.changeRate = record.ZhangFu;
+    return quote;
+}
+
+const std::vector<std::string>& RQuote_Data::indexCodes() {
+    static const std::vector<std::string> codes{"SH000001", "SZ399001", "SZ399006", "SH000300"};
+    return codes;
+}
+
+RQuote_Data::RQuote_Data(QuoteFeed& quoteFeed) : feed(quoteFeed), parser(std::make_shared<RQuoteData_Parser>(this)) {
+    subscribe();
+}
+
+RQuote_Data::~RQuote_Data() {
+    parser->detach();
+    unsubscribe();
+    cancelPendingUpdate();
+}
+
+void RQuote_Data::subscribe() {
+    unsubscribe();
+    requestId = feed.subscribeQuotes(CQuotationData::joinCodes(indexCodes(), ","), "", false, parser);
+}
+
+void RQuote_Data::unsubscribe() {
+    if (requestId != 0)
+        feed.unsubscribe(requestId, parser);
+}
+
+void RQuote_Data::getQuote(const juce::String& code, TickerQuote& out) {
+    if (code.isEmpty())
+        return;
+    std::lock_guard<std::mutex> guard(quotesLock);
+    const auto found = quotes.find(code);
+    if (found != quotes.end())
+        out = found->second;
+}
+
+void RQuote_Data::onQuotes(const Dyna* records, int count) {
+    bool any = false;
+    {
+        std::lock_guard<std::mutex> quotesGuard(quotesLock);
+        std::lock_guard<std::mutex> pendingGuard(pendingLock);
+        for (int i = 0; i < count; ++i) {
+            auto quote = TickerQuote::of(records[i]);
+            pending.push_back(quote.code);
+            quotes[quote.code] = std::move(quote);
+        }
+        any = !quotes.empty();
+    }
+    if (any)
+        triggerAsyncUpdate();
+}
+
+void RQuote_Data::handleAsyncUpdate() {
+    std::lock_guard<std::mutex> guard(pendingLock);
+    if (listener != nullptr)
+        for (const auto& code : pending)
+            listener->onIndexQuote(code);
+    pending.clear();
+}

@@ -1,0 +1,209 @@
+#include "quotes/status/status_component.h"
+
+#include <cstring>
+
+#include "app/components/component_messages.h"
+#include "app/components/component_mgr.h"
+#include "app/components/web_popup.h"
+#include "app/images/embedded_skin_images.h"
+#include "app/skin/colour_ids.h"
+#include "platform/settings.h"
+#include "quotes/search/spirit_search.h"
+#include "quotes/widgets/common_component.h"
+#include "quotes/widgets/self_message.h"
+
+namespace {
+
+// The self-posted message that shows an index quote on the message thread.
+constexpr const char* ownName = "StatusComponent";
+constexpr int helpImageId = 29;
+
+juce::String fieldText(const char* field, size_t size) {
+    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
+}
+
+}  // namespace
+
+StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
+    setWantsKeyboardFocus(false);
+    quoteData = std::make_unique<RQuote_Data>(quotes);
+    quoteData->setListener(this);
+    for (const auto& code : RQuote_Data::indexCodes())
+        addAndMakeVisible(tickers.add(new Quote_Label(juce::String(code))));
+
+    rollingNews = std::make_unique<RollingNewsComponent>(news);
+    addAndMakeVisible(*rollingNews);
+
+    popup = std::make_unique<keyboardspirit>(true, spirit_search::allCategories, juce::Colours::white);
+    popup->setSize(popupWidth, popupHeight);
+    popup->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    popup->setAlwaysOnTop(true);
+    popup->setListener(this);
+
+    codeBox = std::make_unique<MyEditor>();
+    addAndMakeVisible(*codeBox);
+    codeBox->setListener(this);
+    codeBox->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    codeBox->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    codeBox->setKeyboardSpirit(popup.get());
+    codeBox->setFont(juce::Font(16.0f).withHorizontalScale(0.9f));
+
+    clock = std::make_unique<juce::Label>();
+    addAndMakeVisible(*clock);
+    clock->setFont(juce::Font(16.0f));
+    clock->setJustificationType(juce::Justification::centred);
+    clock->setText(clockText(), juce::sendNotification);
+    clock->setWantsKeyboardFocus(true);
+
+    startTimer(tickMs);
+
+    helpButton = std::make_unique<SubHvButton>(juce::String::fromUTF8("帮助"), 1);
+    addAndMakeVisible(*helpButton);
+    helpButton->setFont(juce::Font(18.0f));
+    for (int id : {colour_ids::buttonBackground, colour_ids::buttonBackgroundOver, colour_ids::buttonBackgroundOn,
+                   colour_ids::buttonFrame, colour_ids::buttonFrameOn})
+        helpButton->setColour(id, juce::Colours::transparentBlack);
+    helpButton->addListener(this);
+    helpButton->setVisible(false);
+
+    lookAndFeelChanged();
+}
+
+StatusComponent::~StatusComponent() {
+    stopTimer();
+    quoteData.reset();
+    rollingNews.reset();
+    codeBox.reset();
+    clock.reset();
+    popup->removeFromDesktop();
+    helpButton.reset();
+    popup.reset();
+    while (!tickers.isEmpty())
+        tickers.removeLast();
+}
+
+juce::String StatusComponent::clockText() { return juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M"); }
+
+void StatusComponent::pauseNewsRolling(bool pause) {
+    if (rollingNews != nullptr)
+        rollingNews->setPaused(pause);
+}
+
+void StatusComponent::resubscribeIndexQuotes() { quoteData->subscribe(); }
+
+bool StatusComponent::offerKey(const juce::KeyPress& key) {
+    // A key the code box passed on has been offered already.
+    if (codeBox->hasKeyboardFocus(true))
+        return false;
+    return codeBox->keyPressed(key);
+}
+
+// ---- look and layout ------------------------------------------------------------------------------
+
+void StatusComponent::paint(juce::Graphics& g) {
+    g.fillAll(findColour(colour_ids::statusBarBackground));
+    g.setColour(findColour(colour_ids::componentBackground));
+    g.fillRect(0, rollingNews->getY() - 1, getWidth(), 1);
+}
+
+void StatusComponent::resized() {
+    auto r = getLocalBounds();
+    auto s = r.removeFromTop(tickerRowHeight).reduced(20, 0);
+    const int cell = s.getWidth() / juce::jmax(1, tickers.size());
+    for (int i = 0; i < tickers.size(); ++i)
+        tickers[i]->setBounds(i < tickers.size() - 1 ? s.removeFromLeft(cell) : s);
+    r.removeFromTop(2);
+    r.reduce(12, 0);
+    clock->setBounds(r.removeFromRight(clockWidth));
+    auto box = r.removeFromRight(codeBoxWidth);
+    box.setTop(box.getY() + 2);
+    box.setBottom(box.getBottom() - 2);
+    box.setRight(box.getRight() - 5);
+    codeBox->setBounds(box);
+    r.removeFromRight(20);
+    rollingNews->setBounds(r);
+    placePopup();
+}
+
+void StatusComponent::placePopup() {
+    if (popup == nullptr || codeBox == nullptr || !codeBox->isShowing())
+        return;
+    const auto box = codeBox->getScreenBounds();
+    popup->setTopLeftPosition(box.getX(), box.getY() - 2 - popup->getHeight());
+}
+
+void StatusComponent::lookAndFeelChanged() {
+    const auto editorInk = findColour(colour_ids::statusEditorText);
+    codeBox->setColour(juce::TextEditor::textColourId, editorInk);
+    codeBox->setColour(juce::CaretComponent::caretColourId, editorInk);
+    codeBox->setColour(juce::TextEditor::backgroundColourId, findColour(colour_ids::statusEditorBackground));
+    codeBox->applyColourToAllText(editorInk);
+    codeBox->setTextToShowWhenEmpty(juce::String::fromUTF8("代码/名称/简拼"), editorInk);
+    clock->setColour(juce::Label::textColourId, findColour(colour_ids::statusBarText));
+    const int style = CommonComponent::skinStyleOf(*this);
+    const auto help = loadEmbeddedSkinImage(style, helpImageId);
+    helpButton->setImages(help, help, SubHvButton::imageLeft);
+    for (int id : {colour_ids::buttonText, colour_ids::buttonTextOver, colour_ids::buttonTextOn})
+        helpButton->setColour(id, findColour(colour_ids::statusBarText));
+    repaint();
+}
+
+// ---- clock and news -------------------------------------------------------------------------------
+
+void StatusComponent::timerCallback() {
+    elapsedMs += tickMs;
+    clock->setJustificationType(juce::Justification::centredRight);
+    clock->setText(clockText(), juce::sendNotification);
+    if (elapsedMs / tickMs == newsRefreshTicks) {
+        elapsedMs = 0;
+        rollingNews->refreshNews();
+    }
+}
+
+// ---- index quotes ---------------------------------------------------------------------------------
+
+void StatusComponent::onIndexQuote(const juce::String& code) { self_message::post(*this, ownName, code); }
+
+void StatusComponent::handleMessage(const juce::Message& message) {
+    juce::String code;
+    if (!self_message::read(message, ownName, code))
+        return;
+    TickerQuote quote;
+    quoteData->getQuote(code, quote);
+    for (auto* ticker : tickers)
+        ticker->update(quote);
+}
+
+// ---- keyboard search ------------------------------------------------------------------------------
+
+bool StatusComponent::onEditorKey(const juce::KeyPress& key, const juce::String& text) {
+    placePopup();
+    return popup->handleKey(key, text);
+}
+
+bool StatusComponent::popupKeyPressed(const juce::KeyPress& key) { return codeBox->keyPressed(key); }
+
+void StatusComponent::codeChosen(ObjInfo item) {
+    codeBox->setText({}, true);
+    if (auto* parent = getParentComponent())
+        parent->grabKeyboardFocus();
+    const auto code = fieldText(item.Code, sizeof(item.Code));
+    if (item.Type == spirit_search::functionKeyKind && item.SubType == spirit_search::functionKeyKind) {
+        CComponentMgr::getInstance()->postMessage(component_messages::FunctionKey{code}.text());
+    } else if (item.Type == spirit_search::formulaKind && item.SubType == spirit_search::formulaKind) {
+        CComponentMgr::getInstance()->postMessage(
+            component_messages::FormulaKey{fieldText(item.CNName, sizeof(item.CNName))}.text());
+    } else {
+        sendCodeLinkageMessage(component_names::keyboardSearch, code, {}, {}, 0);
+    }
+}
+
+void StatusComponent::buttonClicked(juce::Button* button) {
+    if (button != helpButton.get())
+        return;
+    const auto site = platform::Settings::current().getString("web.siteHost");
+    if (!site.empty())
+        web_popup::open("http://" + juce::String(site) + "/", false, {});
+}
+
+std::unique_ptr<StatusBar> makeStatusBar() { return std::make_unique<StatusComponent>(); }

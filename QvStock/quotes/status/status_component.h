@@ -1,0 +1,85 @@
+// The status bar along the bottom of the main window: on its upper row the four index tickers
+// with live prices; on its lower row the rolling news, the code box that opens the keyboard
+// search popup, and the clock. The main content offers it the keys typed in the window, tells it
+// when the gateway connection opens again (the index quotes are subscribed again) and when the
+// window is minimised (the news stops rolling).
+//
+// A hit chosen in the popup: a function key posts 203 to "MAINCOMPONENT", a formula 204 to
+// "KChart", any other a security linkage from "KEYBOARDSPIRIT".
+// Message thread only; the index quotes arrive through RQuote_Data's hand-over.
+#pragma once
+
+#include <memory>
+
+#include "app/components/status_bar.h"
+#include "app/widgets/hv_button.h"
+#include "quotes/news/rolling_news.h"
+#include "quotes/search/keyboard_spirit.h"
+#include "quotes/status/code_box.h"
+#include "quotes/status/index_quotes.h"
+#include "quotes/status/quote_label.h"
+
+class StatusComponent : public StatusBar,
+                        public RQuote_Data::Listener,
+                        private juce::Timer,
+                        public juce::MessageListener,
+                        public MyEditor::Listener,
+                        public keyboardspirit::Listener,
+                        public juce::Button::Listener {
+public:
+    static constexpr int tickerRowHeight = 20;
+    static constexpr int clockWidth = 110;
+    static constexpr int codeBoxWidth = 180;
+    static constexpr int popupWidth = 300, popupHeight = 270;
+    // Timer ticks between two news requests.
+    static constexpr int newsRefreshTicks = 300;
+    static constexpr int tickMs = 1000;
+
+    explicit StatusComponent(QuoteFeed& quotes = QuoteFeed::dataModule(), NewsFeed& news = NewsFeed::dataModule());
+    ~StatusComponent() override;
+
+    MyEditor& getCodeInputBox() { return *codeBox; }
+    keyboardspirit& getSearchPopup() { return *popup; }
+    RollingNewsComponent& getRollingNews() { return *rollingNews; }
+    juce::Label& getClock() { return *clock; }
+    RQuote_Data& getQuoteData() { return *quoteData; }
+    Quote_Label& getTicker(int index) { return *tickers[index]; }
+    int getNumTickers() const { return tickers.size(); }
+    SubHvButton& getHelpButton() { return *helpButton; }
+
+    void pauseNewsRolling(bool pause);
+    void resubscribeIndexQuotes();
+
+    // StatusBar
+    bool offerKey(const juce::KeyPress& key) override;
+    void connectionOpened() override { resubscribeIndexQuotes(); }
+    void mainWindowMinimised(bool minimised) override { pauseNewsRolling(minimised); }
+    void setCodeBoxGrabsFocus(bool grabs) override { codeBox->setGrabFocusOnKey(grabs); }
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+    void timerCallback() override;
+    void handleMessage(const juce::Message&) override;
+    void onIndexQuote(const juce::String& code) override;
+    bool onEditorKey(const juce::KeyPress& key, const juce::String& text) override;
+    void codeChosen(ObjInfo item) override;
+    bool popupKeyPressed(const juce::KeyPress& key) override;
+    void buttonClicked(juce::Button*) override;
+
+private:
+    void placePopup();
+    static juce::String clockText();
+
+    juce::OwnedArray<Quote_Label> tickers;
+    std::unique_ptr<RQuote_Data> quoteData;
+    std::unique_ptr<RollingNewsComponent> rollingNews;
+    std::unique_ptr<MyEditor> codeBox;
+    std::unique_ptr<juce::Label> clock;
+    std::unique_ptr<keyboardspirit> popup;
+    std::unique_ptr<SubHvButton> helpButton;
+    int elapsedMs = 0;
+};
+
+// Makes the status bar; the quote lists install it as the main window's (StatusBar::installMaker).
+std::unique_ptr<StatusBar> makeStatusBar();

@@ -1,0 +1,134 @@
+#include "web/browser/cef_browser.h"
+
+#include <unistd.h>
+
+#include "platform/copy_data.h"
+#include "web/browser/host_texts.h"
+
+CCefBrowser::CCefBrowser(std::uint32_t id, HostPlace placeToUse) : BaseBrowser(id), place(std::move(placeToUse)) {}
+
+CCefBrowser::~CCefBrowser() {
+    if (browserId != 0 && hostBrowserWindow != 0)
+        sendHostMessage(host_texts::closeBrowser, {});
+    browserId = 0;
+    hostBrowserWindow = 0;
+    if (link != nullptr)
+        link->close();
+    if (surface != nullptr)
+        removeChildComponent(surface.get());
+}
+
+bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
+    if (hostLaunched)
+        return false;
+    hostLaunched = true;
+
+    surface = std::make_unique<juce::XEmbedComponent>(true, false);
+    surface->setBounds(getLocalBounds());
+    showHostWindow(hostWindowShown);
+
+    const auto scale = juce::Desktop::getInstance().getGlobalScaleFactor();
+    auto* top = getTopLevelComponent();
+    const auto view = getScreenBounds();
+    const auto window = top != this ? top->getScreenBounds() : juce::Rectangle<int>();
+    const auto at = [scale](int offset) { return static_cast<int>(offset * scale); };
+
+    const auto program = place.programPath();
+    const auto parent = surface->getHostWindowID();
+    const auto arguments =
+        hostArguments(program, parent, at(view.getX() - window.getX()), at(view.getY() - window.getY()),
+                      at(view.getRight() - window.getX()), at(view.getBottom() - window.getY()), browserId,
+                      startPageAddress(program, startPageStyle.toStdString()));
+    if (top != this)
+        launchWindow = top;
+    const auto channelName = "browser-" + std::to_string(::getpid()) + "-" + std::to_string(getBaseId());
+    link = HostLink::start(place, channelName, arguments,
+                           [texts = &hostTexts](const std::string& text) {
+                               texts->post(platform::kCopyDataCommand, juce::String::fromUTF8(text.c_str()));
+                           });
+    if (link != nullptr)
+        link->setIdentity(static_cast<std::int32_t>(browserId), static_cast<std::int64_t>(parent));
+    return true;
+}
+
+void CCefBrowser::deliverHostText(const juce::String& commandText) {
+    auto* window = getParentComponent() != nullptr ? getTopLevelComponent() : launchWindow.getComponent();
+    if (auto* target = dynamic_cast<TextCommandTarget*>(window))
+        target->handleCommandMessage(platform::kCopyDataCommand, commandText);
+}
+
+bool CCefBrowser::sendHostMessage(const char* key, const juce::String& value) {
+    return link != nullptr && link->send(key + value.toStdString());
+}
+
+void CCefBrowser::sendUserInfo(const juce::String& text) {
+    if (hostBrowserWindow != 0 && text.isNotEmpty())
+        sendHostMessage(host_texts::userInfo, text);
+}
+
+void CCefBrowser::sendClientData(const juce::String& text) {
+    if (hostBrowserWindow != 0 && text.isNotEmpty())
+        sendHostMessage(host_texts::clientData, text);
+}
+
+void CCefBrowser::loadUrl(const juce::String& newAddress, bool force) {
+    if (hostBrowserWindow == 0 || newAddress.isEmpty() || (!force && newAddress == address))
+        return;
+    sendHostMessage("", newAddress);
+    address = newAddress;
+}
+
+void CCefBrowser::renewId() {
+    BaseBrowser::renewId();
+    if (link == nullptr)
+        return;
+    link->setIdentity(static_cast<std::int32_t>(browserId),
+                      surface != nullptr ? static_cast<std::int64_t>(surface->getHostWindowID()) : 0);
+    if (findHostWindow())
+        sendHostMessage(host_texts::newBrowserId, juce::String(browserId));
+}
+
+bool CCefBrowser::findHostWindow() const { return link != nullptr && link->isRunning(); }
+
+void CCefBrowser::setParked(bool shouldBeParked) {
+    parked = shouldBeParked;
+    if (parked && hostBrowserWindow != 0) {
+        loadUrl(host_texts::blankPage, false);
+        hostWindowShown = false;
+        showHostWindow(false);
+    }
+}
+
+void CCefBrowser::goBack() {
+    if (hostBrowserWindow != 0)
+        sendHostMessage(host_texts::goBack, {});
+}
+
+void CCefBrowser::setVisible(bool shouldBeVisible) {
+    BaseBrowser::setVisible(shouldBeVisible);
+    if (!parked)
+        showHostWindow(shouldBeVisible);
+}
+
+void CCefBrowser::showHostWindow(bool show) {
+    hostWindowShown = show;
+    if (surface == nullptr)
+        return;
+    // The socket's window is mapped while the socket sits in a window of ours, and goes with it.
+    if (show) {
+        if (surface->getParentComponent() != this)
+            addAndMakeVisible(*surface);
+        // The socket's window can be left where it stood while the view was away: it is put in
+        // place again whenever the view shows.
+        surface->updateEmbeddedBounds();
+    } else if (surface->getParentComponent() == this) {
+        removeChildComponent(surface.get());
+    }
+}
+
+void CCefBrowser::resized() {
+    if (surface != nullptr) {
+        surface->setBounds(getLocalBounds());
+        surface->updateEmbeddedBounds();
+    }
+}

@@ -1,0 +1,70 @@
+// The browser view whose page a browser host shows: a program of its own, started once per view
+// (launchHost, at the owner's first paint), that embeds its browser window into a window of ours
+// inside the view (an XEmbed socket), so the view's bounds and visibility carry over to the page.
+//
+// The host reports its window ("HWND") before any other event; until the view knows that window
+// (setHostBrowserWindow) nothing is sent but the view's id. The host's texts reach the window
+// that holds the view (the one it was launched in while it is in none) as text command 74, the
+// way every top-level window of the program takes them (TextCommandTarget).
+// Message thread only.
+#pragma once
+
+#include <memory>
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include "app/components/text_command.h"
+#include "web/browser/base_browser.h"
+#include "web/browser/host_link.h"
+
+class CCefBrowser : public BaseBrowser {
+public:
+    CCefBrowser(std::uint32_t id, HostPlace place);
+    // Closes the page in the host ("qvCloseBrowser") and ends the host.
+    ~CCefBrowser() override;
+
+    // Starts the host once, with the start page of the skin style ("black", "white"; empty: none).
+    // False when it had been started before.
+    bool launchHost(const juce::String& startPageStyle);
+    bool isHostLaunched() const noexcept { return hostLaunched; }
+
+    HostWindow getHostBrowserWindow() const noexcept { return hostBrowserWindow; }
+    void setHostBrowserWindow(HostWindow window) noexcept { hostBrowserWindow = window; }
+
+    // The pushes to the page; nothing before the host's window is known, nor for an empty text.
+    void sendUserInfo(const juce::String& text);
+    void sendClientData(const juce::String& text);
+    // The one way of talking to the host: the key followed by the value. False when the host
+    // is not there or takes no more.
+    bool sendHostMessage(const char* key, const juce::String& value);
+    // The sending end for another thread (the quote feed); empty before the host is launched.
+    std::weak_ptr<HostLink> getHostLink() const { return link; }
+
+    void loadUrl(const juce::String& newAddress, bool force) override;
+    // Also tells the host the new id.
+    void renewId() override;
+    bool findHostWindow() const override;
+    // Parking blanks the page and hides the host's window.
+    void setParked(bool shouldBeParked) override;
+    HostWindow nativeHandle() const override { return hostBrowserWindow; }
+    void goBack() override;
+
+    // The host's window follows the view's visibility while the view is not parked.
+    void setVisible(bool shouldBeVisible) override;
+    void resized() override;
+
+private:
+    void showHostWindow(bool show);
+    void deliverHostText(const juce::String& commandText);
+
+    const HostPlace place;
+    bool hostLaunched = false;
+    HostWindow hostBrowserWindow = 0;
+    bool hostWindowShown = true;
+    std::unique_ptr<juce::XEmbedComponent> surface;
+    std::shared_ptr<HostLink> link;
+    juce::Component::SafePointer<juce::Component> launchWindow;
+    TextCommandLink hostTexts{[this](int, const juce::String& text) { deliverHostText(text); }};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CCefBrowser)
+};

@@ -1,0 +1,26 @@
+#include "web/page/page_address.h"
+
+#include "app/components/token_address.h"
+#include "web/url_text.h"
+
+namespace {
+
+// Codes keep their "$" (block codes "B$..."); nothing else of them is left to the address.
+constexpr const char* kCodeCharacters = "$";
+
+}  // namespace
+
+juce::String fillPageAddress(const juce::String& urlTemplate, const PageAddressValues& values) {
+    auto address = urlTemplate;
+    if (address.contains("#stock#"))
+        address = address.replace("#stock#", values.code.isEmpty() ? juce::String("0")
+                                                                    : url_text::percentEncode(values.code, kCodeCharacters));
+    if (address.contains("#mystocks#")) {
+        juce::StringArray codes;
+        for (const auto& code : values.watchListCodes)
+            codes.add(url_text::percentEncode(code, kCodeCharacters));
+        address = address.replace("#mystocks#", codes.joinIntoString(","));
+    }
+    address = token_address::fillTokenPlaceholder(address, values.token, values.makerHosts, "0");
+    return address.replace("#style#", values.style);
+}

@@ -1,0 +1,23 @@
+// The address of an embedded web page, filled in from its template. Placeholders, each replaced at
+// every occurrence, in this order: "#stock#" the security in focus ("0" for none), "#mystocks#"
+// the default watch list's codes joined with ",", "#token#" the login token ("0" for none, and in
+// any address that is not the maker's, see app/components/token_address.h), "#style#" the skin
+// ("black", "white"). Codes go in percent-encoded, so no value changes where the address leads.
+// Any thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+struct PageAddressValues {
+    juce::String code;
+    std::vector<juce::String> watchListCodes;
+    std::string token;
+    juce::String style;
+    // The maker's hosts (token_address::makerHosts).
+    std::vector<juce::String> makerHosts;
+};
+
+juce::String fillPageAddress(const juce::String& urlTemplate, const PageAddressValues& values);

@@ -1,0 +1,237 @@
+#include "web/page/web_component.h"
+
+#include "app/components/component_messages.h"
+#include "app/components/page_host.h"
+#include "app/components/token_address.h"
+#include "app/security/security_lookup.h"
+#include "app/skin/colour_ids.h"
+#include "web/browser/cef_browser.h"
+#include "web/browser/host_texts.h"
+#include "web/browser/web_component_mgr.h"
+#include "web/page_style.h"
+#include "web/page/page_address.h"
+#include "web/quote_feed/global_quote_data_mgr.h"
+#include "web/url_text.h"
+
+namespace {
+
+// An id or window handle of a host text: a decimal number, or nothing (-1, which no view has).
+juce::int64 hostNumber(const juce::String& text) {
+    const bool negative = text.startsWithChar('-');
+    return url_text::isDigits(negative ? text.substring(1) : text, 18) ? text.getLargeIntValue() : -1;
+}
+
+}  // namespace
+
+// The page's listener of the quote feed: it hands each push to the page's host from the data
+// module's thread, and needs nothing of the component.
+class Web_Component::PageQuotes : public Global_QuoteDataMgr::Listener {
+public:
+    explicit PageQuotes(std::weak_ptr<HostLink> hostLink) : link(std::move(hostLink)) {}
+
+    void onQuote(const std::string&, const Dyna&, const std::string& push) override {
+        if (const auto host = link.lock())
+            host->send(push);
+    }
+
+private:
+    const std::weak_ptr<HostLink> link;
+};
+
+Web_Component::Web_Component(const juce::String& name, const juce::String& templateToUse, const juce::String& title)
+    : BaseComponent(name), urlTemplate(templateToUse), pageTitle(title) {
+    browser = CWebComponentMgr::getInstance()->createBrowser();
+    browser->setListener(this);
+    addAndMakeVisible(*browser);
+    if (browser->nativeHandle() != 0)
+        load(buildAddress(urlTemplate, {}), false);
+    watchLists = WatchListStore::installed();
+    if (watchLists != nullptr)
+        watchLists->addListener(this);
+    setOpaque(true);
+    setWantsKeyboardFocus(true);
+}
+
+Web_Component::~Web_Component() {
+    if (watchLists != nullptr)
+        watchLists->removeListener(this);
+    if (quotes != nullptr)
+        Global_QuoteDataMgr::getInstance()->removeListener(quotes);
+    removeChildComponent(browser);
+    if (!pageLoaded && browser->findHostWindow())
+        browser->setVisible(false);
+    browser->setParked(true);
+    browser->setListener(nullptr);
+    pageLoaded = false;
+}
+
+CCefBrowser* Web_Component::hostView() const { return dynamic_cast<CCefBrowser*>(browser); }
+
+juce::String Web_Component::buildAddress(const juce::String& templateText, const juce::String& codeInFocus) const {
+    PageAddressValues values;
+    values.code = codeInFocus;
+    if (watchLists != nullptr)
+        watchLists->copyGroupCodes(WatchListStore::defaultGroupKey(), values.watchListCodes);
+    values.token = token_address::loginToken();
+    values.style = currentStyleName();
+    values.makerHosts = token_address::makerHosts();
+    return fillPageAddress(templateText, values);
+}
+
+void Web_Component::load(const juce::String& address, bool force) {
+    if (browser != nullptr)
+        browser->loadUrl(address, force);
+}
+
+bool Web_Component::goBack() {
+    if (browser == nullptr || !pageLoaded)
+        return false;
+    browser->goBack();
+    return true;
+}
+
+void Web_Component::sendUserInfo() {
+    auto* view = hostView();
+    if (view == nullptr || !token_address::isMakerAddress(view->getAddress()))
+        return;
+    view->sendUserInfo(juce::String::fromUTF8(token_address::loginToken().c_str()));
+}
+
+void Web_Component::sendClientData() {
+    if (auto* view = hostView(); view != nullptr && watchLists != nullptr)
+        view->sendClientData(watchLists->getGroupCodesText(WatchListStore::defaultGroupKey()));
+}
+
+// ---- juce::Component --------------------------------------------------------------------------
+
+void Web_Component::paint(juce::Graphics& g) {
+    if (auto* view = hostView(); view != nullptr && getParentComponent() != nullptr)
+        view->launchHost(currentStyleName());
+    g.fillAll(findColour(colour_ids::componentBackground));
+    g.setColour(findColour(colour_ids::shellPanelText));
+    g.drawText("Loading...", getLocalBounds(), juce::Justification::centred);
+}
+
+void Web_Component::resized() {
+    if (browser != nullptr)
+        browser->setBounds(getLocalBounds());
+}
+
+void Web_Component::setVisible(bool shouldBeVisible) {
+    BaseComponent::setVisible(shouldBeVisible);
+    // A hidden page's window goes at once; a shown one comes back once its page has loaded.
+    if (browser != nullptr && (pageLoaded || !shouldBeVisible))
+        browser->setVisible(shouldBeVisible);
+}
+
+void Web_Component::lookAndFeelChanged() { load(buildAddress(urlTemplate, code), false); }
+
+// ---- messages ---------------------------------------------------------------------------------
+
+void Web_Component::handleMessage(const juce::Message& message) {
+    BaseComponent::handleMessage(message);
+    juce::var parsed;
+    if (!getLastMessage(parsed))
+        return;
+    using namespace component_messages;
+    switch (functionNoOf(parsed)) {
+        case FunctionNo::securityLinkage: {
+            const auto linkage = Linkage::read(parsed);
+            typeLinkage = linkage.typeLinkage;
+            sourceLinkage = linkage.sourceLinkage;
+            setCode(linkage.code);
+            break;
+        }
+        case FunctionNo::refresh: load(buildAddress(urlTemplate, code), true); break;
+        case FunctionNo::browserHostText: handleHostText(BrowserHostText::read(parsed)); break;
+        default: break;
+    }
+}
+
+void Web_Component::handleHostText(const component_messages::BrowserHostText& hostText) {
+    auto* view = hostView();
+    if (view == nullptr)
+        return;
+    const auto& text = hostText.hostText;
+    // Texts of another view's host are not this page's. (Another host's window needs no hiding
+    // here: it lives inside its own view.)
+    if (hostNumber(hostText.id) != static_cast<juce::int64>(view->getBrowserId()))
+        return;
+    if (text == host_texts::windowReady) {
+        if (view->isParked() || view->nativeHandle() == 0) {
+            view->setHostBrowserWindow(hostNumber(hostText.window));
+            load(buildAddress(urlTemplate, code), false);
+            view->resized();
+        }
+    } else if (text == host_texts::pageAsksBack) {
+        if (auto* host = PageHost::findFor(*this))
+            host->goHome();
+    } else if (text == host_texts::loadStarted) {
+        sendClientData();
+        sendUserInfo();
+    } else if (text == host_texts::loadEnded) {
+        pageLoaded = true;
+        view->setVisible(true);
+        if (isShowing())
+            grabKeyboardFocus();
+    } else if (text == host_texts::loadFailed) {
+        onLoadFailed();
+    } else {
+        page_bridge::handleLink(text, *this);
+    }
+}
+
+void Web_Component::setCode(const juce::String& newCode) {
+    if (newCode.isEmpty() || !isVisible())
+        return;
+    load(buildAddress(urlTemplate, newCode), false);
+    code = newCode;
+    if (isMainModule())
+        sendCodeLinkageMessage(getComponentName(), code, {}, sourceLinkage, typeLinkage);
+}
+
+juce::String Web_Component::getCode() { return code.isEmpty() ? juce::String(kDefaultCode) : code; }
+
+juce::String Web_Component::getSecurityName() {
+    const auto record = security_lookup::findExact(code);
+    if (!record.has_value())
+        return {};
+    return juce::String::fromUTF8(record->CNName, static_cast<int>(strnlen(record->CNName, sizeof(record->CNName))));
+}
+
+bool Web_Component::mayOpen(const juce::String& address) {
+    return address.isEmpty() || page_bridge::handleLink(address, *this);
+}
+
+void Web_Component::onMyStockChanged(const juce::String& group, int kind, const juce::String&) {
+    if (kind == WatchListStore::groupContentsChanged && group == WatchListStore::defaultGroupKey())
+        sendClientData();
+}
+
+// ---- page bridge ------------------------------------------------------------------------------
+
+void Web_Component::setPageTitle(const juce::String& title) {
+    pageTitle = title;
+    if (auto* host = PageHost::findFor(*this))
+        host->setCurrentPageTitle(title);
+}
+
+void Web_Component::holdQuotes(const std::vector<std::string>& codes) {
+    auto* view = hostView();
+    if (view == nullptr)
+        return;
+    if (quotes == nullptr)
+        quotes = std::make_shared<PageQuotes>(view->getHostLink());
+    Global_QuoteDataMgr::getInstance()->registerCodes(quotes, codes);
+}
+
+void Web_Component::releaseQuotes(const std::vector<std::string>& codes) {
+    if (quotes == nullptr)
+        return;
+    auto* feed = Global_QuoteDataMgr::getInstance();
+    feed->cancelCodes(quotes, codes);
+    if (!feed->holds(quotes)) {
+        feed->removeListener(quotes);
+        quotes.reset();
+    }
+}

@@ -1,0 +1,8 @@
+#include "web/page_style.h"
+
+#include "app/skin/look_and_feel_mgr.h"
+
+juce::String currentStyleName() {
+    const auto* skins = CLookAndFeelMgr::getInstanceWithoutCreating();
+    return skins != nullptr ? juce::String(skins->getStyleName()) : juce::String("black");
+}

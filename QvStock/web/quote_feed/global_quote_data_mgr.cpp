@@ -1,0 +1,195 @@
+#include "web/quote_feed/global_quote_data_mgr.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "QvData2/Qvdata.h"
+#include "web/quote_feed/quotation_text.h"
+
+namespace {
+
+class QvdataQuotes : public Global_QuoteDataMgr::DataModule {
+public:
+    int subscribeQuotes(const std::string& codes, std::weak_ptr<Quote_recv_callback> receiver) override {
+        return Qvdata_subscribeDynaWithOrder(codes, "", false, std::move(receiver));
+    }
+    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback> receiver) override {
+        Qvdata_unsubscribe(requestId, std::move(receiver));
+    }
+};
+
+bool contains(const std::vector<std::string>& codes, const std::string& code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+}  // namespace
+
+// What the data module's thread reaches: the listener list, replaced whole on the message thread.
+struct Global_QuoteDataMgr::Delivery {
+    std::mutex lock;
+    std::shared_ptr<const Listeners> listeners = std::make_shared<const Listeners>();
+
+    void deliver(const char* records, int bytes) {
+        std::shared_ptr<const Listeners> current;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            current = listeners;
+        }
+        if (current->empty() || records == nullptr || bytes <= 0)
+            return;
+        thread_local std::string push;
+        const auto count = static_cast<std::size_t>(bytes) / sizeof(Dyna);
+        for (std::size_t i = 0; i < count; ++i) {
+            Dyna quote;
+            std::memcpy(&quote, records + i * sizeof(Dyna), sizeof(Dyna));
+            const std::string code(quote.Obj, strnlen(quote.Obj, sizeof(quote.Obj)));
+            if (code.empty())
+                continue;
+            quotation_text::writePush(push, code, quote);
+            for (const auto& listener : *current)
+                listener->onQuote(code, quote, push);
+        }
+    }
+};
+
+class Global_QuoteDataMgr::Receiver : public Quote_recv_callback {
+public:
+    explicit Receiver(std::weak_ptr<Delivery> target) : delivery(std::move(target)) {}
+
+    void recv(int, unsigned short kind, int, const char* data, int bytes) override {
+        if (kind != RequestKind::DynaQuote)
+            return;
+        if (const auto target = delivery.lock())
+            target->deliver(data, bytes);
+    }
+
+private:
+    const std::weak_ptr<Delivery> delivery;
+};
+
+JUCE_IMPLEMENT_SINGLETON(Global_QuoteDataMgr)
+
+namespace {
+
+Global_QuoteDataMgr::DataModule*& replacedDataModule() {
+    static Global_QuoteDataMgr::DataModule* module = nullptr;
+    return module;
+}
+
+}  // namespace
+
+Global_QuoteDataMgr::DataModule& Global_QuoteDataMgr::dataModule() {
+    static QvdataQuotes module;
+    return replacedDataModule() != nullptr ? *replacedDataModule() : module;
+}
+
+void Global_QuoteDataMgr::setDataModule(DataModule* module) { replacedDataModule() = module; }
+
+Global_QuoteDataMgr::Global_QuoteDataMgr(DataModule& dataToUse)
+    : data(dataToUse), delivery(std::make_shared<Delivery>()), receiver(std::make_shared<Receiver>(delivery)) {}
+
+Global_QuoteDataMgr::~Global_QuoteDataMgr() {
+    unsubscribe();
+    receiver.reset();
+    delivery.reset();
+    clearSingletonInstance();
+}
+
+const Global_QuoteDataMgr::Holding* Global_QuoteDataMgr::holdingOf(const Listener* listener) const {
+    for (const auto& holding : holdings)
+        if (holding.listener.get() == listener)
+            return &holding;
+    return nullptr;
+}
+
+Global_QuoteDataMgr::Holding* Global_QuoteDataMgr::holdingOf(const Listener* listener) {
+    return const_cast<Holding*>(static_cast<const Global_QuoteDataMgr*>(this)->holdingOf(listener));
+}
+
+bool Global_QuoteDataMgr::holds(const std::shared_ptr<Listener>& listener) const {
+    const auto* holding = holdingOf(listener.get());
+    return holding != nullptr && !holding->codes.empty();
+}
+
+void Global_QuoteDataMgr::publishListeners() {
+    auto list = std::make_shared<Listeners>();
+    list->reserve(holdings.size());
+    for (const auto& holding : holdings)
+        list->push_back(holding.listener);
+    std::lock_guard<std::mutex> guard(delivery->lock);
+    delivery->listeners = std::move(list);
+}
+
+void Global_QuoteDataMgr::addListener(std::shared_ptr<Listener> listener) {
+    if (listener == nullptr || holdingOf(listener.get()) != nullptr)
+        return;
+    holdings.push_back({std::move(listener), {}});
+    publishListeners();
+}
+
+void Global_QuoteDataMgr::removeListener(const std::shared_ptr<Listener>& listener) {
+    auto* holding = listener != nullptr ? holdingOf(listener.get()) : nullptr;
+    if (holding == nullptr)
+        return;
+    const auto released = holding->codes;
+    cancelCodes(listener, released);
+    holdings.erase(holdings.begin() + (holding - holdings.data()));
+    publishListeners();
+}
+
+void Global_QuoteDataMgr::registerCodes(const std::shared_ptr<Listener>& listener, const std::vector<std::string>& list) {
+    if (listener == nullptr)
+        return;
+    addListener(listener);
+    auto& held = holdingOf(listener.get())->codes;
+    bool changed = false;
+    for (const auto& code : list) {
+        if (code.empty() || contains(held, code))
+            continue;
+        held.push_back(code);
+        if (!contains(codes, code)) {
+            codes.push_back(code);
+            changed = true;
+        }
+    }
+    if (changed)
+        resubscribe();
+}
+
+void Global_QuoteDataMgr::cancelCodes(const std::shared_ptr<Listener>& listener, const std::vector<std::string>& list) {
+    auto* holding = listener != nullptr ? holdingOf(listener.get()) : nullptr;
+    if (holding == nullptr)
+        return;
+    bool changed = false;
+    for (const auto& code : list) {
+        auto& held = holding->codes;
+        const auto at = std::find(held.begin(), held.end(), code);
+        if (code.empty() || at == held.end())
+            continue;
+        held.erase(at);
+        const bool stillHeld = std::any_of(holdings.begin(), holdings.end(),
+                                           [&code](const Holding& other) { return contains(other.codes, code); });
+        if (!stillHeld) {
+            codes.erase(std::find(codes.begin(), codes.end(), code));
+            changed = true;
+        }
+    }
+    if (changed)
+        resubscribe();
+}
+
+void Global_QuoteDataMgr::unsubscribe() {
+    if (requestId != 0)
+        data.unsubscribe(requestId, receiver);
+    requestId = 0;
+}
+
+void Global_QuoteDataMgr::resubscribe() {
+    unsubscribe();
+    if (codes.empty())
+        return;
+    std::string joined;
+    for (const auto& code : codes)
+        joined += (joined.empty() ? "" : ",") + code;
+    requestId = data.subscribeQuotes(joined, receiver);
+}

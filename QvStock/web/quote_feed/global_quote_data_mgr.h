@@ -1,0 +1,97 @@
+// The shared quote feed of the web pages. Pages ask for live quotes of securities
+// ("registerQuotation"); the feed keeps one dynamic-quote subscription with the data module for
+// the codes of all pages together and hands every quote that arrives to every listening page, as
+// the record and as its "qvQuotation=" push, built once for all pages.
+//
+// A code stays subscribed while any page holds it; a page's cancel releases only its own hold,
+// and removing a page releases all of its codes. Every change of the code list renews the whole
+// subscription (one cancel, one new subscription with the full list, in registration order).
+//
+// Threads: registering, cancelling and the listener list belong to the message thread. Quotes
+// arrive on the data module's thread; the feed takes its lock only to read the listener list and
+// calls the listeners with no lock held, so a page that is slow to send holds up nobody on the
+// message thread. A listener removed while a delivery runs may still get that delivery's quotes
+// (listeners are shared, so it still exists); it gets none of a later delivery.
+// A JUCE singleton, deleted as the very last step of shutdown.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "QvData2/callbacks.h"
+#include "QvData2/records.h"
+
+class Global_QuoteDataMgr {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // The data module's thread. push: "qvQuotation=" and the quote's JSON text.
+        virtual void onQuote(const std::string& code, const Dyna& quote, const std::string& push) = 0;
+    };
+
+    // The data module's subscription calls; the default goes to the data module, tests give their own.
+    class DataModule {
+    public:
+        virtual ~DataModule() = default;
+        // The codes joined with ","; the request id (0: nothing subscribed).
+        virtual int subscribeQuotes(const std::string& codes, std::weak_ptr<Quote_recv_callback> receiver) = 0;
+        virtual void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback> receiver) = 0;
+    };
+    // The data module the feed uses when it is made (the singleton too); null: the data module.
+    static DataModule& dataModule();
+    static void setDataModule(DataModule* module);
+
+    JUCE_DECLARE_SINGLETON(Global_QuoteDataMgr, false)
+
+    explicit Global_QuoteDataMgr(DataModule& data = dataModule());
+    // Ends the subscription; a delivery still running finishes with the listeners it had.
+    ~Global_QuoteDataMgr();
+
+    // Each listener at most once; null is ignored.
+    void addListener(std::shared_ptr<Listener> listener);
+    // Also releases every code the listener holds.
+    void removeListener(const std::shared_ptr<Listener>& listener);
+
+    // The listener holds each non-empty code of the list (and is added when it is not yet).
+    void registerCodes(const std::shared_ptr<Listener>& listener, const std::vector<std::string>& codes);
+    // The listener lets go of each code it holds; codes it does not hold are left alone.
+    void cancelCodes(const std::shared_ptr<Listener>& listener, const std::vector<std::string>& codes);
+
+    // Whether the listener holds any code.
+    bool holds(const std::shared_ptr<Listener>& listener) const;
+    // The subscribed codes, in registration order.
+    const std::vector<std::string>& getCodes() const noexcept { return codes; }
+    // The current subscription; 0 when there is none.
+    int getRequestId() const noexcept { return requestId; }
+    // The receiver the data module is given (tests deliver through it).
+    std::weak_ptr<Quote_recv_callback> getReceiver() const { return receiver; }
+
+private:
+    struct Delivery;
+    class Receiver;
+    struct Holding {
+        std::shared_ptr<Listener> listener;
+        std::vector<std::string> codes;
+    };
+    using Listeners = std::vector<std::shared_ptr<Listener>>;
+
+    Holding* holdingOf(const Listener* listener);
+    const Holding* holdingOf(const Listener* listener) const;
+    void publishListeners();
+    void resubscribe();
+    void unsubscribe();
+
+    DataModule& data;
+    std::vector<Holding> holdings;
+    std::vector<std::string> codes;
+    int requestId = 0;
+    std::shared_ptr<Delivery> delivery;
+    std::shared_ptr<Quote_recv_callback> receiver;
+
+    JUCE_DECLARE_NON_COPYABLE(Global_QuoteDataMgr)
+};

@@ -1,0 +1,27 @@
+// Blocking HTTP/1.0 form post, for the worker threads of the data module and of the account
+// service client.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// application/x-www-form-urlencoded body: "key=value" pairs joined with "&". Keys and values keep
+// A-Z a-z 0-9 - . _ ~, turn a space into "+" and every other byte into %XX (upper-case hex), so a
+// value holding "&" or "=" can never add or override a field.
+std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields);
+
+// Posts body to http://host:port/path as one HTTP/1.0 request and blocks until the answer is
+// complete or timeout has passed over the whole exchange. Returns 0 on success with reply = the
+// response body (left as it was when the body is empty), -2 "Invalid response" (also for a status
+// code that is not three digits from 100 up), -3 an error while reading the body, -4 a failure
+// while resolving, connecting, sending or reading the response head (the time-out, and a host,
+// port or path holding CR or LF, included), or the HTTP status when it is not 200. On failure reply holds the failure's text. Never throws; shares nothing between calls.
+int httpFormPost(const std::string& host, const std::string& port, const std::string& path,
+                 const std::string& body, std::string& reply,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+}  // namespace platform

@@ -1,0 +1,211 @@
+#include "browser_host.h"
+
+#include <glib-unix.h>
+#include <gtk/gtkx.h>
+
+#include <cstdio>
+
+namespace browser_host {
+namespace {
+
+constexpr const char* kLinkScheme = "software://";
+constexpr const char* kSendScript =
+    "window.qvSend = function (text) { window.webkit.messageHandlers.qv.postMessage(String(text)); };";
+constexpr const char* kReceiveCall = "if (typeof window.qvReceive === 'function') window.qvReceive(key, value);";
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// "scheme://host:port" of an http or https address; empty for any other.
+std::string originOf(const char* address) {
+    if (address == nullptr) return {};
+    GUri* uri = g_uri_parse(address, G_URI_FLAGS_NONE, nullptr);
+    if (uri == nullptr) return {};
+    const std::string scheme = g_uri_get_scheme(uri) != nullptr ? g_uri_get_scheme(uri) : "";
+    const char* host = g_uri_get_host(uri);
+    std::string origin;
+    if ((scheme == "http" || scheme == "https") && host != nullptr && *host != '\0') {
+        const int port = g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : (scheme == "https" ? 443 : 80);
+        gchar* lowerHost = g_ascii_strdown(host, -1);
+        origin = scheme + "://" + lowerHost + ":" + std::to_string(port);
+        g_free(lowerHost);
+    }
+    g_uri_unref(uri);
+    return origin;
+}
+
+}  // namespace
+
+BrowserHost::BrowserHost(const HostArguments& args, std::unique_ptr<HostChannel> hostChannel)
+    : channel(std::move(hostChannel)), arguments(args), viewId(args.viewId) {
+    window = arguments.parentWindow != 0 ? gtk_plug_new(static_cast<Window>(arguments.parentWindow))
+                                         : gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), arguments.width > 0 ? arguments.width : 800,
+                                arguments.height > 0 ? arguments.height : 600);
+    g_signal_connect(window, "destroy", G_CALLBACK(onWindowGone), this);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserScript* script = webkit_user_script_new(kSendScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler(content, "qv");
+    g_signal_connect(content, "script-message-received::qv", G_CALLBACK(onScriptMessage), this);
+
+    view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content));
+    // Software drawing: it works on every X server, virtual ones included.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+}
+
+BrowserHost::~BrowserHost() {
+    if (channelWatch != 0) g_source_remove(channelWatch);
+    if (window != nullptr) {
+        g_signal_handlers_disconnect_by_data(window, this);
+        gtk_widget_destroy(window);
+    }
+}
+
+int BrowserHost::run() {
+    gtk_widget_show_all(window);
+    const auto handle = arguments.parentWindow != 0 ? gtk_plug_get_id(GTK_PLUG(window))
+                                                    : GDK_WINDOW_XID(gtk_widget_get_window(window));
+    // The window first, before any other event.
+    channel->send(viewId, static_cast<std::int64_t>(handle), "HWND");
+    channelWatch = g_unix_fd_add(channel->fd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onChannel, this);
+    if (!arguments.startAddress.empty()) webkit_web_view_load_uri(view, arguments.startAddress.c_str());
+    gtk_main();
+    return exitCode;
+}
+
+void BrowserHost::report(const std::string& text) {
+    if (text.size() > kMaxText) {
+        std::fprintf(stderr, "qv_browser_host: a page text of %zu bytes was dropped\n", text.size());
+        return;
+    }
+    const auto handle = arguments.parentWindow != 0 ? gtk_plug_get_id(GTK_PLUG(window)) : 0;
+    channel->send(viewId, static_cast<std::int64_t>(handle), text);
+}
+
+gboolean BrowserHost::onChannel(gint, GIOCondition, gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
+    bool ended = false;
+    while (!ended) {
+        const auto text = host->channel->receive(ended);
+        if (!text) break;
+        host->obey(*text);
+    }
+    if (!ended) return G_SOURCE_CONTINUE;
+    host->channelWatch = 0;
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+}
+
+void BrowserHost::obey(const std::string& text) {
+    if (startsWith(text, "qvBrowserId=")) {
+        viewId = static_cast<std::int32_t>(std::strtol(text.c_str() + 12, nullptr, 10));
+    } else if (text == "qvGoBack") {
+        webkit_web_view_go_back(view);
+    } else if (text == "qvCloseBrowser") {
+        webkit_web_view_load_uri(view, "about:blank");
+        gtk_main_quit();
+    } else if (startsWith(text, "qvQuotation=")) {
+        push("qvQuotation", text.substr(12));
+    } else if (startsWith(text, "qvUserInfo=")) {
+        userInfo = text.substr(11);
+        push("qvUserInfo", userInfo);
+    } else if (startsWith(text, "qvClientData=")) {
+        clientData = text.substr(13);
+        push("qvClientData", clientData);
+    } else if (!text.empty()) {
+        load(text);
+    }
+}
+
+void BrowserHost::load(const std::string& address) {
+    programOrigin = originOf(address.c_str());
+    webkit_web_view_load_uri(view, address.c_str());
+}
+
+bool BrowserHost::onProgramsOrigin() const {
+    return !programOrigin.empty() && originOf(webkit_web_view_get_uri(view)) == programOrigin;
+}
+
+void BrowserHost::push(const char* key, const std::string& value) {
+    if (!pageLoaded) return;
+    // The login token only to a page still where the program sent it.
+    if (std::string(key) == "qvUserInfo" && !onProgramsOrigin()) return;
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "key", "s", key);
+    g_variant_dict_insert(&arguments, "value", "s", value.c_str());
+    webkit_web_view_call_async_javascript_function(view, kReceiveCall, -1, g_variant_dict_end(&arguments), nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr);
+}
+
+void BrowserHost::pushKept() {
+    if (!clientData.empty()) push("qvClientData", clientData);
+    if (!userInfo.empty()) push("qvUserInfo", userInfo);
+}
+
+void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
+    if (event == WEBKIT_LOAD_STARTED) {
+        // What the program pushed for the last page is not this page's: it pushes again now.
+        host->pageLoaded = false;
+        host->userInfo.clear();
+        host->clientData.clear();
+        host->report("OnLoadStart");
+    } else if (event == WEBKIT_LOAD_FINISHED) {
+        host->pageLoaded = true;
+        host->pushKept();
+        host->report("OnLoadEnd");
+    }
+}
+
+gboolean BrowserHost::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer self) {
+    // A load given up for another one is no failure.
+    if (!g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
+        !g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+        static_cast<BrowserHost*>(self)->report("OnLoadError");
+    return FALSE;
+}
+
+gboolean BrowserHost::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string address = uri != nullptr ? uri : "";
+    if (g_ascii_strncasecmp(address.c_str(), kLinkScheme, 11) == 0) {
+        // The program's own links: the program follows them, the page stays.
+        webkit_policy_decision_ignore(decision);
+        static_cast<BrowserHost*>(self)->report(address);
+        return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        // No windows of its own: a page that asks for one gets nothing.
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void BrowserHost::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    gchar* text = jsc_value_to_string(value);
+    if (text != nullptr) static_cast<BrowserHost*>(self)->report(text);
+    g_free(text);
+}
+
+void BrowserHost::onWindowGone(GtkWidget*, gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
+    host->window = nullptr;
+    gtk_main_quit();
+}
+
+}  // namespace browser_host

@@ -1,0 +1,58 @@
+// One embedded web page: a WebKitWebView in a GtkPlug for the program's window (or a window of its
+// own), driven by the program's texts on the channel and reporting its events there.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "host_arguments.h"
+#include "host_channel.h"
+
+namespace browser_host {
+
+class BrowserHost {
+public:
+    BrowserHost(const HostArguments& arguments, std::unique_ptr<HostChannel> channel);
+    ~BrowserHost();
+    BrowserHost(const BrowserHost&) = delete;
+    BrowserHost& operator=(const BrowserHost&) = delete;
+
+    // Shows the window, reports "HWND" and loads the start address; then runs until the program
+    // closes the browser or the channel, or the program's window goes.
+    int run();
+
+private:
+    static gboolean onChannel(gint fd, GIOCondition condition, gpointer self);
+    static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    static gboolean onLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
+    static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+    static void onScriptMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);
+    static void onWindowGone(GtkWidget* widget, gpointer self);
+
+    void report(const std::string& text);
+    void obey(const std::string& text);
+    void load(const std::string& address);
+    // Hands key and value to the page's qvReceive, now when the page has loaded.
+    void push(const char* key, const std::string& value);
+    void pushKept();
+    // Whether the page shown is still on the origin of the last address the program loaded.
+    bool onProgramsOrigin() const;
+
+    std::unique_ptr<HostChannel> channel;
+    const HostArguments arguments;
+    std::int32_t viewId;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    std::string programOrigin;
+    std::string userInfo;
+    std::string clientData;
+    bool pageLoaded = false;
+    guint channelWatch = 0;
+    int exitCode = 0;
+};
+
+}  // namespace browser_host

@@ -1,0 +1,176 @@
+#include "account_test_support.h"
+
+#include <cstring>
+
+#include "account/panels/msg_component.h"
+#include "account/premarket/premarket_data.h"
+#include "account/users/user_mgr.h"
+#include "app/dialogs/common_dialog.h"
+#include "app/images/skin_image_mgr.h"
+#include "app/skin/menu_property.h"
+#include "app/skin/skins.h"
+#include "platform/http_form_post.h"
+#include "platform/settings.h"
+#include "test_support/juce_session.h"
+
+namespace account_test {
+
+namespace {
+
+class AccountSession : public JuceSession {
+public:
+    qvaccount::AccountServer* server = nullptr;
+
+protected:
+    void started() override {
+        qvaccount::AccountServerOptions options;
+        options.api.testControls = true;
+        options.keepPosts = true;
+        options.api.menuJson = R"([{"menu_id": 1, "menu_name": "系统", "child": [{"menu_id": 1, "menu_name": "首页", "page_name": "home.json"}]}])";
+        owned = std::make_unique<qvaccount::AccountServer>(options);
+        server = owned.get();
+        // The program's settings are read once per process, from the current directory.
+        folder = makeTestFolder("qv_account_settings");
+        folder.getChildFile("settings.json")
+            .replaceWithText(R"({"account": {"host": "127.0.0.1", "port": )" + juce::String(server->port()) +
+                             R"(, "timeoutMs": )" + juce::String(kTimeoutMs) + "}}");
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        folder.setAsCurrentWorkingDirectory();
+        platform::Settings::current();
+        previous.setAsCurrentWorkingDirectory();
+    }
+    void ending() override {
+        owned.reset();
+        folder.deleteRecursively();
+    }
+
+private:
+    std::unique_ptr<qvaccount::AccountServer> owned;
+    juce::File folder;
+};
+
+AccountSession* const session = static_cast<AccountSession*>(::testing::AddGlobalTestEnvironment(new AccountSession()));
+
+// The control post after which posts() counts.
+std::string lastMark;
+int marks = 0;
+
+}  // namespace
+
+qvaccount::AccountServer& service() { return *session->server; }
+
+void control(const std::string& body) {
+    std::string reply;
+    ASSERT_EQ(platform::httpFormPost("127.0.0.1", std::to_string(service().port()), qvaccount::kControlPath, body, reply), 0)
+        << body;
+}
+
+std::vector<qvservice::ReceivedPost> posts() {
+    const auto all = service().received();
+    std::vector<qvservice::ReceivedPost> since;
+    for (const auto& post : all) {
+        if (post.path == qvaccount::kControlPath) {
+            if (post.body == lastMark)
+                since.clear();
+        } else {
+            since.push_back(post);
+        }
+    }
+    return since;
+}
+
+void clearPosts() {
+    lastMark = "mark=" + std::to_string(++marks);
+    control(lastMark);
+}
+
+bool runUntil(const std::function<bool()>& condition, int limitMs) {
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
+    while (!condition()) {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    return true;
+}
+
+void runMessages(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+
+DialogRecorder::DialogRecorder(int resultToGive) : result(resultToGive) {
+    CQvCommonDialog::setModalLoopHook([this](CQvCommonDialog& dialog) {
+        SeenDialog entry{dialog.getName(), {}};
+        if (auto* box = dynamic_cast<MsgComponent*>(dialog.getContentComponent()))
+            entry.message = box->getMessage();
+        seen.push_back(entry);
+        dialog.exitModalState(result);
+    });
+}
+
+DialogRecorder::~DialogRecorder() { CQvCommonDialog::setModalLoopHook(nullptr); }
+
+PreMarket_Data::Requests FakeDataModule::requests() {
+    PreMarket_Data::Requests r;
+    r.codeTables = [this](const Receiver& receiver) {
+        passes.push_back(receiver);
+        return 5;
+    };
+    r.blockLists = [](const Receiver&) { return 3; };
+    r.releaseBasics = [this](const Receiver&) { ++basicsReleased; };
+    r.blockPaths = [this] { return paths; };
+    r.blockMembers = [this](const std::string& path, const Receiver&) {
+        memberPaths.push_back(path);
+        return 1000 + static_cast<int>(memberPaths.size());
+    };
+    r.unsubscribe = [this](int id, const Receiver&) { unsubscribed.push_back(id); };
+    return r;
+}
+
+void FakeDataModule::reply(unsigned short kind, int requestId, int pass) {
+    ProgressInfo info{};
+    std::strcpy(info.text, "完成");
+    info.param = 3;
+    if (auto receiver = passes.at(pass < 0 ? passes.size() - 1 : static_cast<size_t>(pass)).lock())
+        receiver->recv(requestId, kind, 3, reinterpret_cast<const char*>(&info), sizeof(info));
+}
+
+void FakeDataModule::failedReply(unsigned short kind) {
+    if (auto receiver = passes.back().lock())
+        receiver->recv(1, kind, 0, nullptr, 0);
+}
+
+void FakeDataModule::answerAll(int extraMemberReplies) {
+    auto receiver = passes.back().lock();
+    ASSERT_NE(receiver, nullptr);
+    for (int i = 0; i < 8 + extraMemberReplies; ++i)
+        receiver->recv(i + 1, i < 5 ? 0 : i < 8 ? 1 : 2, 0, nullptr, 0);
+}
+
+void AccountTest::SetUp() {
+    ScratchFolderTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    CUserMgr::useFiles({dir.getChildFile("set.xml"), dir.getChildFile("private").getChildFile("install")});
+    ASSERT_TRUE(juce::File(QV_BUILD_DIR "/res").createSymbolicLink(dir.getChildFile("res"), true));
+    skin = std::make_unique<LookAndFeel_S1>();
+    juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+    CSkinImageMgr::getInstance()->loadSkin("res");
+    control("reset=1");
+    clearPosts();
+}
+
+void AccountTest::TearDown() {
+    runMessages(20);
+    CUserMgr::deleteInstance();
+    PreMarket_Data::deleteInstance();
+    MenuPropery::deleteInstance();
+    CSkinImageMgr::deleteInstance();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    skin.reset();
+    ScratchFolderTest::TearDown();
+}
+
+void AccountTest::writeFile(const char* name, const juce::String& text) {
+    ASSERT_TRUE(dir.getChildFile(name).replaceWithText(text));
+}
+
+}  // namespace account_test

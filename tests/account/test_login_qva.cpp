@@ -1,0 +1,329 @@
+// The text-message code login page, live against the local account service, with the pre-market
+// loading answered by the test.
+#include "account_test_support.h"
+
+#include "account/login/login_dialogs.h"
+#include "account/login/login_qva.h"
+#include "account/users/user_mgr.h"
+#include "app/skin/menu_property.h"
+#include "AccountApi.h"
+
+namespace {
+
+using namespace account_test;
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+struct Outcome : login::Listener {
+    void loginSucceeded() override { ++succeeded; }
+    void loginCancelled() override { ++cancelled; }
+    int succeeded = 0, cancelled = 0;
+};
+
+class LoginQvaTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        PreMarket_Data::useRequests(loading.requests(), loading.clock());
+        CLoginQva::autoLoginAvailable() = true;
+    }
+    void TearDown() override {
+        page.reset();
+        AccountTest::TearDown();
+        PreMarket_Data::useRequests(PreMarket_Data::Requests::dataModule(), [] { return std::int64_t(std::time(nullptr)); });
+    }
+
+    CLoginQva& makePage() {
+        page = std::make_unique<CLoginQva>();
+        page->setLoginListener(&outcome);
+        return *page;
+    }
+    // Types the phone and asks for a code; true once the code reply came.
+    bool requestCode(const char* phone) {
+        page->getUserBox().setText(phone, juce::dontSendNotification);
+        page->buttonClicked(&page->getCodeLink());
+        return runUntil([&] { return page->hasServiceCode(); });
+    }
+    void typeCodeAndLogIn(const char* code) {
+        page->getCodeEditor().setText(code, false);
+        page->buttonClicked(&page->getLoginButton());
+    }
+    bool loadingShown() {
+        return runUntil([&] { return page->getProgressBar().isVisible(); });
+    }
+    std::vector<std::string> sentPaths() {
+        std::vector<std::string> paths;
+        for (const auto& post : posts())
+            paths.push_back(post.path);
+        return paths;
+    }
+    // A remembered account as the last run left it.
+    void rememberDemoAccount(bool autoLogin) {
+        UserRecord record;
+        record.name = qvaccount::kDemoPhone;
+        record.psw = qvaccount::kDemoPassword;
+        record.remember_psw = record.auto_login = autoLogin;
+        CUserMgr::getInstance()->addUser(record, true);
+        CUserMgr::getInstance()->setCurrentUserType(CUserMgr::account);
+        CUserMgr::deleteInstance();
+    }
+
+    FakeDataModule loading;
+    Outcome outcome;
+    std::unique_ptr<CLoginQva> page;
+};
+
+TEST_F(LoginQvaTest, TheDemoAccountLogsInWaitsForTheLoadingAndIsRemembered) {
+    auto& login = makePage();
+    ASSERT_TRUE(requestCode(qvaccount::kDemoPhone));
+    EXPECT_FALSE(login.getCodeLink().isEnabled()) << "the link waits for its countdown";
+    typeCodeAndLogIn(qvaccount::kDemoCode);
+    EXPECT_TRUE(login.isBusy());
+    EXPECT_FALSE(login.getLoginButton().isVisible());
+    EXPECT_TRUE(login.getLoginingTip().isVisible());
+
+    ASSERT_TRUE(loadingShown());
+    EXPECT_EQ(outcome.succeeded, 0) << "the login waits for the pre-market loading";
+    EXPECT_EQ(CUserMgr::getInstance()->getCurrentUserType(), CUserMgr::account);
+    loading.answerAll(3);
+    ASSERT_TRUE(runUntil([&] { return outcome.succeeded > 0; }));
+    runMessages(100);
+    EXPECT_EQ(outcome.succeeded, 1) << "later records of the pass complete nothing again";
+
+    const auto* user = CUserMgr::getInstance()->findUser(qvaccount::kDemoPhone);
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(CUserMgr::getInstance()->firstUser(), user);
+    EXPECT_EQ(user->psw, qvaccount::kDemoPassword);
+    EXPECT_TRUE(user->remember_psw && user->auto_login);
+    EXPECT_EQ(user->nickName, utf8("演示用户"));
+    EXPECT_EQ(user->id, "100000");
+    EXPECT_EQ(user->token.size(), 32u);
+    EXPECT_FALSE(MenuPropery::getInstance()->getItems().empty()) << "the reply's menu was loaded";
+
+    const auto sent = posts();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].body, std::string("phone=") + qvaccount::kDemoPhone);
+    EXPECT_EQ(sent[1].path, "/api/softqvsv/login");
+    EXPECT_EQ(sent[1].body, std::string("phone=") + qvaccount::kDemoPhone + "&password=" + qvaccount::kDemoPassword +
+                                "&catid=68&device_id=" + CUserMgr::getInstance()->getDeviceId());
+}
+
+TEST_F(LoginQvaTest, WrongOrMissingInputsAreRefusedWithoutARequest) {
+    auto& login = makePage();
+    DialogRecorder dialogs;
+    struct Case {
+        const char* phone;
+        const char* tip;
+    };
+    for (const auto& c : {Case{"", "手机号为空!"}, Case{"1380013800", "手机号不正确!"}, Case{"QV123", "手机号不正确!"}}) {
+        login.getUserBox().setText(c.phone, juce::dontSendNotification);
+        login.buttonClicked(&login.getCodeLink());
+        EXPECT_TRUE(login.getInputTip().isVisible()) << c.phone;
+        EXPECT_EQ(login.getInputTip().getText(), utf8(c.tip)) << c.phone;
+        login.buttonClicked(&login.getLoginButton());
+        EXPECT_EQ(login.getInputTip().getText(), utf8(c.tip)) << c.phone;
+    }
+    login.getUserBox().setText(qvaccount::kDemoPhone, juce::dontSendNotification);
+    typeCodeAndLogIn("123456");
+    ASSERT_TRUE(requestCode(qvaccount::kDemoPhone));
+    typeCodeAndLogIn("000000");
+    typeCodeAndLogIn("");
+    login.getUserBox().setText("13912345678", juce::dontSendNotification);
+    typeCodeAndLogIn(qvaccount::kDemoCode);
+
+    std::vector<juce::String> messages;
+    for (const auto& dialog : dialogs.seen)
+        messages.push_back(dialog.message);
+    EXPECT_EQ(messages, (std::vector<juce::String>{utf8("请获取验证码"), utf8("验证码错误"), utf8("验证码为空"),
+                                                   utf8("手机号与验证码不匹配，请重新获取验证码")}));
+    EXPECT_EQ(dialogs.seen[0].title, utf8("提示"));
+    EXPECT_EQ(sentPaths(), std::vector<std::string>{"/api/softqvsv/send_code"});
+    EXPECT_FALSE(login.isBusy());
+}
+
+TEST_F(LoginQvaTest, TheCountdownRunsOnlyWhileIdleAndEndsInResend) {
+    auto& login = makePage();
+    ASSERT_TRUE(requestCode(qvaccount::kDemoPhone));
+    login.timerCallback(CLoginQva::countdownTimer);
+    EXPECT_EQ(login.getCodeLink().getButtonText(), utf8("120s后重试"));
+    EXPECT_EQ(login.getCountdown(), 119);
+    login.setControlsEnabled(false);
+    login.timerCallback(CLoginQva::countdownTimer);
+    EXPECT_EQ(login.getCountdown(), 119) << "stands still while a login is under way";
+    login.setControlsEnabled(true);
+    EXPECT_TRUE(login.getCodeLink().isEnabled()) << "enabled again with the controls";
+    for (int i = 0; i < 119; ++i)
+        login.timerCallback(CLoginQva::countdownTimer);
+    EXPECT_EQ(login.getCodeLink().getButtonText(), utf8("1s后重试"));
+    login.timerCallback(CLoginQva::countdownTimer);
+    EXPECT_EQ(login.getCodeLink().getButtonText(), utf8("重新发送"));
+    EXPECT_TRUE(login.getCodeLink().isEnabled());
+    EXPECT_FALSE(login.getCodeEditor().isEnabled());
+    EXPECT_EQ(login.getCountdown(), CLoginQva::countdownStart);
+}
+
+TEST_F(LoginQvaTest, ARememberedAccountLogsInByItselfOncePerRun) {
+    rememberDemoAccount(true);
+    auto& first = makePage();
+    // No part of the stored password stands in a control.
+    EXPECT_EQ(first.getCodeEditor().getText(), "0000");
+    EXPECT_FALSE(juce::String(qvaccount::kDemoPassword).startsWith(first.getCodeEditor().getText()));
+    EXPECT_NE(first.getPasswordEditor().getText(), juce::String(qvaccount::kDemoPassword));
+    EXPECT_TRUE(first.getAutoLoginBox().getToggleState());
+    ASSERT_TRUE(runUntil([&] { return first.isBusy(); }, 2000)) << "the login starts 500 ms after the page is built";
+    ASSERT_TRUE(loadingShown());
+    loading.answerAll();
+    ASSERT_TRUE(runUntil([&] { return outcome.succeeded == 1; }));
+    const auto sent = posts();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find(std::string("&password=") + qvaccount::kDemoPassword + "&"), std::string::npos);
+    EXPECT_FALSE(CLoginQva::autoLoginAvailable());
+
+    // The account switch's page of the same run tries, but checks the inputs as by hand.
+    DialogRecorder dialogs;
+    clearPosts();
+    auto& second = makePage();
+    ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }, 2000));
+    EXPECT_EQ(dialogs.seen[0].message, utf8("请获取验证码"));
+    EXPECT_FALSE(second.isBusy());
+    EXPECT_TRUE(posts().empty());
+}
+
+TEST_F(LoginQvaTest, AnAccountInUseElsewhereIsToldAndLogsInAllTheSame) {
+    std::string reply;
+    ASSERT_EQ(CHttpInterface::postForm(CHttpInterface::Endpoint::fromSettings(), "/api/softqvsv/login",
+                                       std::string("phone=") + qvaccount::kDemoPhone + "&password=" +
+                                           qvaccount::kDemoPassword + "&catid=68&device_id=OTHER",
+                                       reply),
+              0);
+    DialogRecorder dialogs;
+    auto& login = makePage();
+    ASSERT_TRUE(requestCode(qvaccount::kDemoPhone));
+    typeCodeAndLogIn(qvaccount::kDemoCode);
+    ASSERT_TRUE(loadingShown());
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].message, utf8("此账号正被使用"));
+    loading.answerAll();
+    EXPECT_TRUE(runUntil([&] { return outcome.succeeded == 1; }));
+    EXPECT_TRUE(login.getRecord().inUse);
+}
+
+TEST_F(LoginQvaTest, RefusalsAndFailuresAreShownAndLeaveThePageReady) {
+    struct Case {
+        const char* controls;
+        const char* message;
+    };
+    const Case cases[] = {{"refuse=账号已冻结", "账号已冻结"}, {"status=500", "网络请求失败！"}, {"stall=1", "网络请求失败！"}};
+    for (const auto& c : cases) {
+        MenuPropery::getInstance()->loadMenu(juce::JSON::parse(utf8(R"([{"menu_id": 5, "menu_name": "原菜单"}])")));
+        auto& login = makePage();
+        ASSERT_TRUE(requestCode(qvaccount::kDemoPhone));
+        control(std::string("reset=1&") + c.controls);
+        DialogRecorder dialogs;
+        typeCodeAndLogIn(qvaccount::kDemoCode);
+        ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }, 3000)) << c.controls;
+        EXPECT_EQ(dialogs.seen[0].message, utf8(c.message)) << c.controls;
+        EXPECT_FALSE(login.isBusy()) << c.controls;
+        EXPECT_TRUE(login.getLoginButton().isVisible()) << c.controls;
+        EXPECT_FALSE(login.getLoginingTip().isVisible()) << c.controls;
+        EXPECT_EQ(MenuPropery::getInstance()->getItems().at(0).menu_name, utf8("原菜单")) << c.controls;
+        EXPECT_EQ(CUserMgr::getInstance()->userCount(), 0) << c.controls;
+        control("reset=1");
+    }
+}
+
+TEST_F(LoginQvaTest, ARefusedCodeRequestShowsTheServicesMessage) {
+    auto& login = makePage();
+    control(std::string("refuse=发送过于频繁"));
+    DialogRecorder dialogs;
+    login.getUserBox().setText(qvaccount::kDemoPhone, juce::dontSendNotification);
+    login.buttonClicked(&login.getCodeLink());
+    ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }));
+    EXPECT_EQ(dialogs.seen[0].message, utf8("发送过于频繁"));
+    EXPECT_FALSE(login.hasServiceCode());
+}
+
+TEST_F(LoginQvaTest, AGuestKeepsTheTokensOfItsLoginAndIsNotWrittenToDisk) {
+    auto& login = makePage();
+    login.buttonClicked(&login.getGuestLink());
+    EXPECT_TRUE(login.isBusy());
+    ASSERT_TRUE(loadingShown());
+    loading.answerAll();
+    ASSERT_TRUE(runUntil([&] { return outcome.succeeded == 1; }));
+    auto* users = CUserMgr::getInstance();
+    EXPECT_TRUE(users->isGuest());
+    EXPECT_EQ(users->currentUser(), &users->guestRecord());
+    EXPECT_EQ(CUserMgr::getToken().size(), 32u);
+    EXPECT_EQ(CUserMgr::getSToken().size(), 32u);
+    EXPECT_EQ(users->guestRecord().nickName, utf8("游客"));
+    CUserMgr::deleteInstance();
+    EXPECT_FALSE(dir.getChildFile("set.xml").exists());
+}
+
+TEST_F(LoginQvaTest, AFailedLoadingOffersARetryThatLogsInAgain) {
+    auto& login = makePage();
+    ASSERT_TRUE(requestCode(qvaccount::kDemoPhone));
+    typeCodeAndLogIn(qvaccount::kDemoCode);
+    ASSERT_TRUE(loadingShown());
+    clearPosts();
+    {
+        DialogRecorder dialogs(0);
+        loading.now += 21;
+        PreMarket_Data::getInstance()->timerCallback();
+        ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }));
+        EXPECT_FALSE(login.isBusy()) << "without a retry the page stays idle";
+        EXPECT_FALSE(login.getProgressBar().isVisible());
+        EXPECT_TRUE(login.getLoginButton().isVisible());
+        EXPECT_EQ(login.getProgress(), 0.0);
+    }
+    // Logged in again by hand, then a retry after the second failure: the retry resends the
+    // record as it was, without reading the controls.
+    ASSERT_EQ(loading.passes.size(), 1u);
+    login.buttonClicked(&login.getLoginButton());
+    ASSERT_TRUE(loadingShown());
+    login.getCodeEditor().setText("changed", false);
+    DialogRecorder retry(1);
+    loading.now += 21;
+    PreMarket_Data::getInstance()->timerCallback();
+    ASSERT_TRUE(runUntil([&] { return loading.passes.size() == 3; }));
+    loading.answerAll();
+    ASSERT_TRUE(runUntil([&] { return outcome.succeeded == 1; }));
+    const auto sent = posts();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].path, "/api/softqvsv/login");
+    EXPECT_EQ(sent[1].body, sent[0].body);
+}
+
+TEST_F(LoginQvaTest, TheCloseButtonCancelsAndReturnStartsTheLogin) {
+    auto& login = makePage();
+    login.keyPressed(juce::KeyPress(juce::KeyPress::returnKey), &login);
+    runMessages(50);
+    EXPECT_EQ(login.getInputTip().getText(), utf8("手机号为空!")) << "Return acts as the login button";
+    login.buttonClicked(&login.getCloseButton());
+    EXPECT_EQ(outcome.cancelled, 1);
+}
+
+TEST_F(LoginQvaTest, AReplyForAPageThatIsGoneReachesNobody) {
+    control("delay=300");
+    auto& login = makePage();
+    login.buttonClicked(&login.getGuestLink());
+    page.reset();
+    runMessages(400);
+    EXPECT_EQ(posts().size(), 1u);
+    EXPECT_EQ(outcome.succeeded, 0);
+}
+
+TEST_F(LoginQvaTest, TheAccountSwitchDialogLogsInWithoutTheLoading) {
+    rememberDemoAccount(true);
+    CLoginQva::autoLoginAvailable() = true;
+    int result = -1;
+    juce::MessageManager::callAsync([&] { result = runLoginDialog(false, false); });
+    ASSERT_TRUE(runUntil([&] { return result >= 0; }, 5000));
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(loading.passes.empty());
+    EXPECT_EQ(CUserMgr::getInstance()->getCurrentUserType(), CUserMgr::account);
+}
+
+}  // namespace

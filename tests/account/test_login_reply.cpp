@@ -1,0 +1,123 @@
+// Reading the account service's login replies.
+#include "account_test_support.h"
+
+#include "account/login/login_reply.h"
+#include "account/service/account_json.h"
+#include "account/users/user_mgr.h"
+
+namespace {
+
+using namespace account_test;
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+class LoginReplyTest : public AccountTest {
+protected:
+    login_reply::Reading read(const char* reply, int requestId = 10003) {
+        return login_reply::read(requestId, utf8(reply), record, guest, dir.getChildFile("test.json"));
+    }
+    UserRecord record;
+    UserRecord guest;
+};
+
+TEST_F(LoginReplyTest, AnAcceptedReplyFillsTheRecord) {
+    record.nickName = "before";
+    record.headPortrait = "before.png";
+    const auto reading = read(R"({"code": 10000, "msg": "登录成功", "menu": [{"menu_id": 1}],
+        "data": {"userid": 123456, "nickname": "演示", "avatar": "a1", "is_login": 1, "is_charge": 1,
+                 "login_time": "2024-05-20 09:00:00", "token": "T", "s_token": "S"}})");
+    EXPECT_TRUE(reading.accepted);
+    EXPECT_EQ(reading.message, utf8("登录成功"));
+    EXPECT_TRUE(reading.menu.isArray());
+    EXPECT_EQ(record.id, "123456");
+    EXPECT_EQ(record.nickName, utf8("演示"));
+    EXPECT_EQ(record.headPortrait, "a1");
+    EXPECT_TRUE(record.inUse);
+    EXPECT_TRUE(record.is_charge);
+    EXPECT_EQ(record.login_time, "2024-05-20 09:00:00");
+    EXPECT_EQ(record.token, "T");
+    EXPECT_EQ(record.s_token, "S");
+    EXPECT_EQ(guest.token, "") << "an account's login leaves the guest alone";
+}
+
+TEST_F(LoginReplyTest, ADataWithoutNicknameOrAvatarKeepsTheRecords) {
+    record.nickName = "kept";
+    record.headPortrait = "kept.png";
+    const auto reading = read(R"({"code": 10000, "menu": [], "data": {"userid": "77", "nickname": ""}})");
+    EXPECT_TRUE(reading.accepted);
+    EXPECT_EQ(record.nickName, "kept");
+    EXPECT_EQ(record.headPortrait, "kept.png");
+    EXPECT_EQ(record.id, "77");
+    EXPECT_FALSE(record.inUse);
+}
+
+TEST_F(LoginReplyTest, AReplyWithoutMenuNeedsTheMenuFile) {
+    const char* reply = R"({"code": 10000, "msg": "ok", "data": {}})";
+    auto reading = read(reply);
+    EXPECT_FALSE(reading.accepted) << "no test.json";
+    EXPECT_EQ(reading.message, "ok");
+
+    writeFile("test.json", "not json");
+    EXPECT_FALSE(read(reply).accepted);
+
+    writeFile("test.json", R"({"menu": [{"menu_id": 9, "menu_name": "文件"}]})");
+    reading = read(reply);
+    EXPECT_TRUE(reading.accepted);
+    EXPECT_EQ(static_cast<int>(reading.menu[0].getProperty("menu_id", 0)), 9);
+}
+
+TEST_F(LoginReplyTest, RepliesThatCannotBeReadOrAreRefused) {
+    struct Case {
+        const char* reply;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"not json", "数据解析失败！"},
+        {"[1, 2]", "数据解析失败！"},
+        {"42", "数据解析失败！"},
+        {R"({"code": 40003, "msg": "账号或密码错误", "menu": []})", "账号或密码错误"},
+    };
+    for (const auto& c : cases) {
+        const auto reading = read(c.reply);
+        EXPECT_FALSE(reading.accepted) << c.reply;
+        EXPECT_EQ(reading.message, utf8(c.message)) << c.reply;
+    }
+}
+
+TEST_F(LoginReplyTest, AGuestsTokensGoToTheGuestAndStayWithTheRecord) {
+    for (const int id : {10004, 10002}) {
+        record = UserRecord();
+        guest = UserRecord();
+        const auto reading = read(R"({"code": 10000, "token": "GT", "s_token": "GS", "menu": [],
+                                      "data": {"userid": 0, "nickname": "游客"}})", id);
+        EXPECT_TRUE(reading.accepted);
+        EXPECT_EQ(guest.token, "GT") << id;
+        EXPECT_EQ(guest.s_token, "GS") << id;
+        // The record becomes the guest record when the login completes: it keeps them.
+        EXPECT_EQ(record.token, "GT") << id;
+        EXPECT_EQ(record.s_token, "GS") << id;
+    }
+}
+
+TEST(LoginMenuFile, EveryEntryOfTheShippedMenuNamesAPageThatShips) {
+    const juce::File data(QV_SOURCE_DIR "/data");
+    const auto menu = account_json::parse(data.getChildFile("test.json").loadFileAsString()).getProperty("menu", {});
+    ASSERT_TRUE(menu.isArray());
+    int pages = 0;
+    std::function<void(const juce::var&)> check = [&](const juce::var& items) {
+        for (const auto& item : *items.getArray()) {
+            const auto page = item.getProperty("page_name", {}).toString();
+            if (page.isNotEmpty()) {
+                ++pages;
+                EXPECT_TRUE(data.getChildFile("Page").getChildFile(page).existsAsFile()) << page;
+            }
+            if (item.getProperty("child", {}).isArray())
+                check(item.getProperty("child", {}));
+        }
+    };
+    check(menu);
+    EXPECT_GT(pages, 10);
+}
+
+}  // namespace

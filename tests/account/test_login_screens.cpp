@@ -1,0 +1,98 @@
+// The code login page and the service agreement it opens, as the start-up shows them, in both
+// skins: pictures into <build>/screenshots/{black,white}_login.png and _agreement.png. A picture
+// fails the test when it is blank or the page's text did not reach it.
+#include "account_test_support.h"
+
+#include <set>
+
+#include "account/login/login_dialogs.h"
+#include "account/login/login_qva.h"
+#include "account/panels/protocol_component.h"
+#include "app/desktop/plain_program.h"
+#include "app/dialogs/common_dialog.h"
+#include "app/images/skin_image_mgr.h"
+#include "app/skin/skins.h"
+
+namespace {
+
+using namespace account_test;
+
+// How many distinct colours the picture holds, counted up to limit.
+int distinctColours(const juce::Image& image, int limit) {
+    std::set<juce::uint32> seen;
+    for (int y = 0; y < image.getHeight() && static_cast<int>(seen.size()) < limit; y += 2)
+        for (int x = 0; x < image.getWidth() && static_cast<int>(seen.size()) < limit; x += 2)
+            seen.insert(image.getPixelAt(x, y).getARGB());
+    return static_cast<int>(seen.size());
+}
+
+juce::Image picture(juce::Component& component) {
+    return component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
+}
+
+class LoginScreensTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(juce::File(QV_SOURCE_DIR "/data/protocol.txt").copyFileTo(dir.getChildFile("protocol.txt")));
+        output = juce::File(QV_BUILD_DIR "/screenshots");
+        ASSERT_TRUE(output.createDirectory());
+    }
+
+    // The skin as the skin manager sets it: JUCE's default look-and-feel and its pictures.
+    void useSkin(std::unique_ptr<LookAndFeelBase> newSkin) {
+        juce::LookAndFeel::setDefaultLookAndFeel(newSkin.get());
+        CSkinImageMgr::getInstance()->loadSkin(newSkin->getResourceFolder());
+        skin = std::move(newSkin);
+    }
+
+    // The start-up's login window with a phone typed in, and its picture; then the agreement
+    // opened from the page's link, pictured inside its modal loop.
+    void shoot(const juce::String& skinName) {
+        std::shared_ptr<login> page;
+        std::shared_ptr<CNonModalDialog> window;
+        showStartupLoginWindow(page, window, true);
+        auto* codePage = dynamic_cast<CLoginQva*>(page.get());
+        ASSERT_NE(codePage, nullptr);
+        codePage->getUserBox().setText("13800138000", juce::dontSendNotification);
+        runMessages(100);
+
+        ASSERT_TRUE(writeScreenshot(*window, output.getChildFile(skinName + "_login.png")));
+        EXPECT_GE(distinctColours(picture(*window), 40), 40) << skinName << ": logo, fields, button and links";
+        for (auto* child : page->getChildren())
+            if (child->isVisible())
+                EXPECT_TRUE(page->getLocalBounds().contains(child->getBounds()))
+                    << skinName << " cut off: " << child->getBounds().toString();
+
+        bool shown = false;
+        juce::String title, agreementText;
+        CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
+            if (auto* agreement = dynamic_cast<ProtocolComponent*>(dialog.getContentComponent())) {
+                shown = writeScreenshot(dialog, output.getChildFile(skinName + "_agreement.png"));
+                title = dialog.getName();
+                agreementText = agreement->getText().getText();
+                EXPECT_GE(distinctColours(picture(dialog), 20), 20) << skinName << ": the text and the box";
+                EXPECT_TRUE(agreement->getAgreeBox().getToggleState()) << skinName;
+            }
+            dialog.exitModalState(0);
+        });
+        codePage->getAgreementLink().triggerClick();
+        EXPECT_TRUE(runUntil([&] { return shown; })) << skinName;
+        CQvCommonDialog::setModalLoopHook(nullptr);
+        EXPECT_EQ(title, juce::String::fromUTF8("用户注册协议")) << skinName;
+        EXPECT_TRUE(agreementText.isNotEmpty()) << skinName << ": protocol.txt was read";
+    }
+
+    juce::File output;
+};
+
+TEST_F(LoginScreensTest, TheCodeLoginPageAndItsAgreementInBothSkins) {
+    useSkin(std::make_unique<LookAndFeel_S1>());
+    shoot("black");
+    useSkin(std::make_unique<LookAndFeel_S2>());
+    shoot("white");
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The formula editor in a real window: a new indicator is typed, tested (the error line selected,
+// then passing), given a function from the catalogue, previewed on a "kline.json" page through
+// the page framework's formula hook, asked about on closing, and saved into a scratch store. The
+// window, the catalogue and the question are kept as screenshots in both skins.
+#include "editor_fixture.h"
+
+#include "app/components/component_messages.h"
+#include "app/components/content_factory.h"
+#include "app/layout/base_content.h"
+#include "app/settings/custom_mgr.h"
+#include "app/skin/skins.h"
+#include "formula/formula.h"
+#include "test_support/content_doubles.h"
+
+namespace {
+
+using Position = juce::CodeDocument::Position;
+using Type = CFormulaEditorComponent::Type;
+
+// Stands for the K-line chart: keeps the formulas the page hands it for preview.
+class PreviewRecorder : public BaseComponent {
+public:
+    explicit PreviewRecorder(const juce::String& name) : BaseComponent(name) {}
+    bool previewFormula(const formula::FormulaPtr& formula) override {
+        previewed.push_back(formula);
+        return true;
+    }
+    std::vector<formula::FormulaPtr> previewed;
+};
+
+// The opener shows previews on a page: the page keeps a clone, as a chart must.
+class PageOpener : public RecordingEditorListener {
+public:
+    void previewFormula(formula::CFormula* formula) override {
+        RecordingEditorListener::previewFormula(formula);
+        previewedCopy = formula;
+        page->previewFormula(formula::FormulaPtr(formula->clone()));
+    }
+    BaseContent* page = nullptr;
+    formula::CFormula* previewedCopy = nullptr;
+};
+
+class EditorWindowTest : public FormulaEditorTest {
+protected:
+    void SetUp() override {
+        FormulaEditorTest::SetUp();
+        // The pictures the window draws, as the program's run folder has them.
+        const auto built = screenshotFolder().getParentDirectory().getChildFile("res");
+        ASSERT_TRUE(dir.getChildFile("res").createDirectory().wasOk());
+        for (const char* picture : {"formula_edit_checked.png", "formula_edit_hang.png", "formula_edit_uncheck.png",
+                                    "success.png", "fail.png", "warn.png"})
+            ASSERT_TRUE(built.getChildFile(picture).copyFileTo(dir.getChildFile("res").getChildFile(picture))) << picture;
+        CustomMgr::getInstance()->load("tester");
+        ContentFactory::getInstance().replaceCreator(component_names::klineChart, [this](const ContentRequest& r) {
+            auto chart = std::make_unique<PreviewRecorder>(r.name);
+            chart_ = chart.get();
+            return chart;
+        });
+        const auto layout = juce::File(QV_SOURCE_DIR).getChildFile("data/Page/kline.json").loadFileAsString();
+        page.loadLayout(juce::JSON::parse(layout), "SH600000", {}, 0, {});
+        page.setBounds(0, 0, 1000, 600);
+        deliverPostedMessages();
+        pageOpener.page = &page;
+    }
+    void TearDown() override {
+        ContentFactory::getInstance().replaceCreator(
+            component_names::klineChart, [](const ContentRequest& r) { return std::make_unique<StubContent>(r); });
+        CustomMgr::deleteInstance();
+        juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+        FormulaEditorTest::TearDown();
+    }
+
+    static void click(juce::Component& within, const char* text) {
+        auto* button = findButton(within, utf8(text));
+        ASSERT_NE(button, nullptr) << text;
+        button->triggerClick();
+        deliverPostedMessages();
+    }
+
+    // A clicked button shows itself pressed for a moment; pictures are taken once all are up.
+    static bool anyButtonDown(juce::Component& within) {
+        for (auto* child : within.getChildren()) {
+            if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->isDown())
+                return true;
+            if (anyButtonDown(*child))
+                return true;
+        }
+        return false;
+    }
+    static void saveWhenButtonsAreUp(CQvCommonDialog& window, const juce::String& fileName) {
+        for (int round = 0; round < 100 && anyButtonDown(window); ++round)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        EXPECT_FALSE(anyButtonDown(window));
+        saveScreenshot(render(window), fileName);
+    }
+
+    // What the user does in the editor window, step by step.
+    void driveEditor(CQvCommonDialog& window, const juce::String& skinName) {
+        auto* editor = dynamic_cast<CFormulaEditorComponent*>(window.getContentComponent());
+        ASSERT_NE(editor, nullptr);
+        retype(editor->getNameEditor(), utf8(u8"我的均线"));
+        EXPECT_EQ(editor->getShortcutEditor().getText(), "WDJX");
+        retype(editor->getNoteEditor(), utf8(u8"中轨为N日均线，上下轨按比例偏移。"));
+        auto& table = editor->getParamTable();
+        for (const auto& [column, text] : {std::pair{0, "N"}, {1, "20"}, {2, "250"}, {3, "2"}})
+            table.getCell(0, column)->insertTextAtCaret(text);
+
+        auto& code = editor->getCodeEditor();
+        code.grabKeyboardFocus();
+        EXPECT_FALSE(code.isHintVisible());
+        typeText(code, "MID:MA(CLOSE,N);\nUP:MID+;\nDN:MID*0.9;");
+        click(window, u8"测试公式");
+        EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"错误：行2, 语法错误"));
+        EXPECT_EQ(code.getTextInRange(code.getHighlightedRegion()), "UP:MID+;");
+        typeText(code, "UP:MID*1.1;");
+        click(window, u8"测试公式");
+        EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"正确：编译测试通过"));
+
+        // A function from the catalogue, at the caret.
+        code.moveCaretTo(Position(editor->getDocument(), editor->getDocument().getNumCharacters()), false);
+        typeText(code, "\nE:");
+        click(window, u8"插入函数");
+        typeText(code, "(CLOSE,N);");
+        EXPECT_EQ(editor->getDocument().getAllContent(),
+                  "MID:MA(CLOSE,N);\r\nUP:MID*1.1;\r\nDN:MID*0.9;\r\nE:EMA(CLOSE,N);");
+
+        click(window, u8"预览图效");
+        EXPECT_EQ(editor->getTestLabel().getState(), CTestFormulaLabel::passed);
+
+        // The keyword tip over MA, for the picture.
+        const auto ma = code.getCharacterBounds(Position(editor->getDocument(), 0, 5));
+        code.updateKeywordTip(ma.getX() + 1, ma.getCentreY());
+        EXPECT_NE(code.getKeywordTip(), nullptr);
+        saveWhenButtonsAreUp(window, skinName + "_formula_editor.png");
+        code.hideKeywordTip();
+
+        // Closing with unsaved input asks; closing the question keeps the editor open.
+        // The catalogue took the focus; the title bar's buttons work in the active window.
+        window.toFront(true);
+        deliverPostedMessages();
+        window.getCloseButton()->triggerClick();
+        deliverPostedMessages();
+        EXPECT_TRUE(window.isCurrentlyModal());
+
+        click(window, u8"确 定");
+        EXPECT_FALSE(window.isCurrentlyModal());
+    }
+
+    void driveCatalogue(CQvCommonDialog& window, const juce::String& skinName) {
+        auto* catalogue = dynamic_cast<CInsertFunctionComponent*>(window.getContentComponent());
+        ASSERT_NE(catalogue, nullptr);
+        deliverPostedMessages();
+        catalogue->getSearchBox().getField().setText("ma", true);
+        deliverPostedMessages();
+        EXPECT_TRUE(catalogue->getSearchBox().getSuggestionList().isVisible());
+        saveWhenButtonsAreUp(window, skinName + "_function_catalogue.png");
+        catalogue->resultChosen("EMA");
+        click(window, u8"确 认");
+    }
+
+    void answerQuestion(CQvCommonDialog& window, const juce::String& skinName) {
+        saveWhenButtonsAreUp(window, skinName + "_tip_dialog.png");
+        window.getCloseButton()->triggerClick();
+    }
+
+    BaseContent page;
+    PreviewRecorder* chart_ = nullptr;
+    PageOpener pageOpener;
+};
+
+TEST_F(EditorWindowTest, ANewIndicatorIsTypedTestedPreviewedAndSavedInBothSkins) {
+    LookAndFeel_S2 white;
+    const struct {
+        const char* name;
+        juce::LookAndFeel* look;
+    } skins[] = {{"black", skin.get()}, {"white", &white}};
+    for (const auto& s : skins) {
+        SCOPED_TRACE(s.name);
+        juce::LookAndFeel::setDefaultLookAndFeel(s.look);
+        store->deleteFormula(gbk(u8"我的均线"));
+        ASSERT_NE(chart_, nullptr);
+        chart_->previewed.clear();
+        pageOpener.created.clear();
+
+        DialogRecorder dialogs([&](CQvCommonDialog& window) {
+            const juce::String title = window.getName();
+            if (title == utf8(u8"公式编辑器-新建"))
+                driveEditor(window, s.name);
+            else if (title == utf8(u8"插入函数"))
+                driveCatalogue(window, s.name);
+            else
+                answerQuestion(window, s.name);
+        });
+        showFormulaEditorDialog(CFormulaEditorComponent::newMode, Type::indicator, nullptr, utf8(u8"我的指标"),
+                                &pageOpener, *store);
+
+        EXPECT_EQ(dialogs.titles, (std::vector<juce::String>{utf8(u8"公式编辑器-新建"), utf8(u8"插入函数"),
+                                                             utf8(u8"修改指标")}));
+        EXPECT_EQ(dialogs.tips, std::vector<juce::String>{utf8(u8"|当前未保存，是否保存？")});
+
+        // The chart got a compiled copy of its own.
+        ASSERT_EQ(chart_->previewed.size(), 1u);
+        const auto& shown = chart_->previewed[0];
+        EXPECT_EQ(shown->getName(), gbk(u8"我的均线"));
+        EXPECT_GT(shown->getInstructionCount(), 0);
+        EXPECT_NE(shown.get(), pageOpener.previewedCopy);
+
+        // Saved into the scratch store and its file.
+        const auto saved = store->findFormula(gbk(u8"我的均线"));
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->getSource(), "MID:MA(CLOSE,N);\r\nUP:MID*1.1;\r\nDN:MID*0.9;\r\nE:EMA(CLOSE,N);");
+        ASSERT_EQ(saved->params().size(), 1u);
+        EXPECT_FLOAT_EQ(saved->params()[0].defaultValue, 20.0f);
+        EXPECT_EQ(pageOpener.created.size(), 1u);
+        EXPECT_TRUE(dir.getChildFile("Formula/customFormula.dat").existsAsFile());
+    }
+    for (const char* picture : {"black_formula_editor.png", "white_formula_editor.png", "black_function_catalogue.png",
+                                "white_function_catalogue.png", "black_tip_dialog.png", "white_tip_dialog.png"})
+        EXPECT_TRUE(screenshotFolder().getChildFile(picture).existsAsFile()) << picture;
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The quote panels of one security: the detail panel's items and grid, the five-level rows, the
+// title strip's texts, following linkage and repainting on data.
+#include "panel_test_support.h"
+
+#include "minute/detail/stock_info_detail.h"
+#include "minute/detail/stock_info_five.h"
+#include "minute/detail/stock_info_title.h"
+
+#include "app/skin/colour_ids.h"
+
+using namespace detail_test;
+
+namespace {
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+using Item = CStockInfoDetailPainter::Item;
+
+Item itemOf(const char* label, const Dyna& dyna, int decimals = 2, const BlockStatInfo& stats = {}) {
+    return CStockInfoDetailPainter::formatItem(utf8(label), dyna, stats, decimals);
+}
+
+TEST(DetailItems, ValuesTakeTheirFormAndColour) {
+    Dyna d{};
+    d.ZuoShou = 10.0;
+    d.ZuiXinJia = 10.5;
+    d.JunJia = 10.0;
+    d.ZuiDiJia = 9.8;
+    d.NeiPan = 1234500;
+    d.WaiPan = 1000000;
+    d.ChengJiaoLiang = 12345678;
+    d.XianShou = 9900;
+    d.ZhangDie = 0;
+    d.ZhangFu = -1.234;
+    d.HuanShou = 1.5;
+    d.ChengJiaoE = 250000000;
+    d.ZhangTing = 11.0;
+    d.LiuTongAGu = 1000;  // ten-thousands of shares
+    d.ZongGuBen = 2935.2;
+    struct Case {
+        const char* label;
+        const char* value;
+        int colour;
+    };
+    const Case cases[] = {
+        {u8"内盘", u8"1.23万", colour_ids::fall},
+        {u8"外盘", "10000.00", colour_ids::rise},
+        {u8"总手", u8"12.35万", colour_ids::unchanged},
+        {u8"现手", "99", colour_ids::unchanged},
+        {u8"最新", "10.50", colour_ids::rise},
+        {u8"均价", "10.00", colour_ids::unchanged},  // at the previous close
+        {u8"最低", "9.80", colour_ids::fall},
+        {u8"涨跌", "0.00", colour_ids::unchanged},  // no "+" for 0
+        {u8"涨幅", "-1.23%", colour_ids::fall},
+        {u8"换手", "1.5%", colour_ids::unchanged},
+        {u8"总额", u8"2.50亿", colour_ids::detailHighlight},
+        {u8"涨停", "11.00", colour_ids::rise},
+        {u8"总股本", u8"2935.20万", colour_ids::unchanged},
+        // No circulating market value in the record: circulating shares times the latest price.
+        {u8"流通市值", u8"1.05亿", colour_ids::detailHighlight},
+        {u8"不知道", "", colour_ids::unchanged},
+        {"", "", colour_ids::unchanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Item item = itemOf(c.label, d);
+        EXPECT_EQ(item.label, utf8(c.label));
+        EXPECT_EQ(item.value, utf8(c.value));
+        EXPECT_EQ(item.valueColour, c.colour);
+        EXPECT_EQ(item.labelColour, colour_ids::detailLabel);
+    }
+    d.ZhangDie = 0.12;
+    EXPECT_EQ(itemOf(u8"涨跌", d).value, "+0.12");
+    d.LiuTongShiZhi = 500;
+    EXPECT_EQ(itemOf(u8"流通市值", d).value, utf8(u8"500.00万"));
+}
+
+TEST(DetailItems, IndexCountsComeFromTheBlockStatistics) {
+    BlockStatInfo stats{};
+    stats.ShangZhangJiaShu = 812;
+    stats.XiaDieJiaShu = 1203;
+    EXPECT_EQ(itemOf(u8"上涨家数", Dyna{}, 2, stats).value, "812");
+    EXPECT_EQ(itemOf(u8"下跌家数", Dyna{}, 2, stats).value, "1203");
+}
+
+TEST(DetailItems, EveryLabelOfTheShippedLayoutIsKnown) {
+    const auto lists =
+        readDetailLayout(juce::File(QV_SOURCE_DIR).getChildFile("data/CommodityProperty/StockInfoDetailLayout.xml"));
+    for (const auto* list : {&lists.stockItems, &lists.indexItems})
+        for (const auto& label : *list)
+            EXPECT_FALSE(CStockInfoDetailPainter::formatItem(label, Dyna{}, BlockStatInfo{}, 2).value.isEmpty())
+                << label;
+}
+
+TEST(DetailGrid, ItemsFillRowsTwoARowAndAnOddLastOneGoesBelow) {
+    const juce::Rectangle<float> area(14, 0, 200, 100);
+    const auto cells = CStockInfoDetailPainter::cellsOf(area, 5);
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[0], juce::Rectangle<float>(14, 0, 100, 50));
+    EXPECT_EQ(cells[1], juce::Rectangle<float>(114, 0, 100, 50));
+    EXPECT_EQ(cells[3], juce::Rectangle<float>(114, 50, 100, 50));
+    EXPECT_EQ(cells[4], juce::Rectangle<float>(14, 100, 100, 50));
+    // Fewer than two items make no row to divide the height by.
+    EXPECT_TRUE(CStockInfoDetailPainter::cellsOf(area, 1).empty());
+    EXPECT_TRUE(CStockInfoDetailPainter::cellsOf(area, 0).empty());
+}
+
+class QuotePanels : public PanelTest {};
+
+TEST_F(QuotePanels, FiveLevelRowsShowUnitsAndEmptyLevels) {
+    FiveOrder book{};
+    book.ZuoShou = 10.0;
+    book.WeiTuoMaiRuJia[0] = 10.0;
+    book.WeiTuoMaiRuLiang[0] = 12300;
+    book.WeiTuoMaiRuJia[1] = 9.99;
+    book.WeiTuoMaiChuJia[0] = 10.01;
+    book.WeiTuoMaiChuLiang[0] = 500;
+    CStockInfoFiveData holder(source);
+    CStockInfoFivePainter painter(holder);
+    ObjInfo info{};
+    info.Decimal = 2;
+    info.SecuUnit = 100;
+
+    const auto bid1 = painter.rowOf(5, book, info);
+    EXPECT_EQ(bid1.label, utf8(u8"买一"));
+    EXPECT_EQ(bid1.price, "10.00");
+    EXPECT_EQ(bid1.quantity, "123");
+    EXPECT_EQ(bid1.priceColour, colour_ids::unchanged);
+    EXPECT_EQ(bid1.quantityColour, colour_ids::detailHighlight);
+    EXPECT_EQ(painter.rowOf(6, book, info).priceColour, colour_ids::fall);
+    const auto ask1 = painter.rowOf(4, book, info);
+    EXPECT_EQ(ask1.label, utf8(u8"卖一"));
+    EXPECT_EQ(ask1.priceColour, colour_ids::rise);
+    EXPECT_EQ(ask1.quantity, "5");
+
+    const auto ask5 = painter.rowOf(0, book, info);
+    EXPECT_EQ(ask5.label, utf8(u8"卖五"));
+    EXPECT_EQ(ask5.price, utf8(u8"一"));
+    EXPECT_EQ(ask5.quantity, utf8(u8"一"));
+    EXPECT_EQ(ask5.priceColour, colour_ids::detailLabel);
+    EXPECT_EQ(ask5.quantityColour, colour_ids::detailLabel);
+
+    // The order difference is a volume too: in trading units.
+    book.WeiBi = 100;
+    book.WeiCha = 4006300;
+    auto header = CStockInfoFivePainter::headerOf(book, info);
+    EXPECT_EQ(header.ratio, "  +100.00");
+    EXPECT_EQ(header.difference, "  +40063.00");
+    EXPECT_EQ(header.differenceColour, colour_ids::rise);
+    book.WeiBi = -8.86;
+    book.WeiCha = -33500;
+    header = CStockInfoFivePainter::headerOf(book, info);
+    EXPECT_EQ(header.ratio, "  -8.86");
+    EXPECT_EQ(header.difference, "  -335.00");
+    EXPECT_EQ(header.ratioColour, colour_ids::fall);
+
+    info.SecuUnit = 0;  // counts as 1
+    EXPECT_EQ(painter.rowOf(5, book, info).quantity, "12300");
+    EXPECT_EQ(CStockInfoFivePainter::headerOf(book, info).difference, "  -33500.00");
+}
+
+TEST(FiveLevelHeight, RowsShrinkToFitAndNoneWhenNotEvenOneFits) {
+    const std::pair<float, float> cases[] = {
+        {252, 22.2f},          // ten rows of 22.2
+        {200, 170.0f / 7},     // seven rows' height: ten drawn, the lower ones cut off
+        {53, 23},              // one row
+        {51, 0}, {30, 0}, {0, 0},
+    };
+    for (const auto& [height, row] : cases)
+        EXPECT_NEAR(CStockInfoFivePainter::rowHeightFor(height), row, 1e-4) << height;
+}
+
+TEST(TitleTexts, CodeLosesItsMarketAndSignsFollowTheChange) {
+    Dyna d{};
+    copyText(d.Obj, "SZ000001");
+    copyText(d.ZhongWenJianCheng, u8"平安银行");
+    d.ZuiXinJia = 11.0;
+    auto texts = CStockInfoTitlePainter::textsOf(d, 2);
+    EXPECT_EQ(texts.name, utf8(u8"平安银行"));
+    EXPECT_EQ(texts.code, "000001");
+    EXPECT_EQ(texts.price, "11.00");
+    EXPECT_EQ(texts.change, "0.00");
+    EXPECT_EQ(texts.rate, "0.00%");
+    EXPECT_FALSE(texts.changePlus);
+    EXPECT_FALSE(texts.ratePlus);
+    EXPECT_EQ(texts.changeColour, colour_ids::unchanged);
+    EXPECT_EQ(texts.rateColour, colour_ids::unchanged);
+    EXPECT_EQ(texts.glowColour, colour_ids::detailTitleGlowUnchanged);
+
+    d.ZhangDie = -0.25;
+    d.ZhangFu = -2.22;
+    texts = CStockInfoTitlePainter::textsOf(d, 2);
+    EXPECT_EQ(texts.change, "-0.25");
+    EXPECT_FALSE(texts.changePlus);
+    EXPECT_EQ(texts.changeColour, colour_ids::fall);
+    EXPECT_EQ(texts.glowColour, colour_ids::detailTitleGlowFall);
+
+    d.ZhangDie = 0.5;
+    d.ZhangFu = 4.76;
+    texts = CStockInfoTitlePainter::textsOf(d, 2);
+    EXPECT_TRUE(texts.changePlus);
+    EXPECT_TRUE(texts.ratePlus);
+    EXPECT_EQ(texts.rate, "4.76%");
+    EXPECT_EQ(texts.glowColour, colour_ids::detailTitleGlowRise);
+
+    for (const char* whole : {"", "B$991001X", "HK00700"}) {
+        Dyna other{};
+        copyText(other.Obj, whole);
+        EXPECT_EQ(CStockInfoTitlePainter::textsOf(other, 2).code, whole);
+    }
+}
+
+TEST_F(QuotePanels, LinkageSubscribesTheCodeAndAnEmptyCodeNothing) {
+    CStockInfoDetail detail("CommodityInfo", source, {});
+    send(detail, linkage("SH000001"));
+    EXPECT_EQ(source.last("quote").code, "SH000001");
+    EXPECT_EQ(source.last("blockstat").code, "SH000001");
+    EXPECT_EQ(detail.getCode(), "SH000001");
+    send(detail, linkage(""));
+    EXPECT_EQ(source.requestsOf("quote").size(), 1u);
+
+    detail.refresh();
+    EXPECT_EQ(source.requestsOf("quote").size(), 2u);
+    EXPECT_EQ(source.last("quote").code, "SH000001");
+}
+
+// A reply repaints the panel through a 400 message to itself; one naming another component, or
+// arriving while the panel is hidden, repaints nothing.
+TEST_F(QuotePanels, DataRepaintsOnlyTheVisiblePanelItNames) {
+    CStockInfoTitle title("CommodityTitle", source);
+    title.setSize(300, 52);
+    title.setVisible(true);
+    send(title, linkage("SH600000"));
+    auto* counter = new RepaintCounter();
+    title.setCachedComponentImage(counter);
+    counter->count = 0;
+
+    Dyna d{};
+    copyText(d.Obj, "SH600000");
+    replyOne(source.last("quote"), 5, d);
+    deliverPostedMessages();
+    EXPECT_EQ(counter->count, 1);
+
+    counter->count = 0;
+    send(title, rowsChanged("PanKouList"));
+    EXPECT_EQ(counter->count, 0);
+    title.setVisible(false);
+    counter->count = 0;
+    replyOne(source.last("quote"), 5, d);
+    deliverPostedMessages();
+    send(title, rowsChanged("CommodityTitle"));
+    EXPECT_EQ(counter->count, 0);
+    title.setCachedComponentImage(nullptr);
+}
+
+TEST_F(QuotePanels, LayerHeightsInAStack) {
+    CStockInfoDetail detail("CommodityInfo", source, {});
+    CStockInfoFive five("PanKouList", source);
+    CStockInfoTitle title("CommodityTitle", source);
+    EXPECT_EQ(detail.getPreferredHeight(true), 150);
+    EXPECT_EQ(detail.getPreferredHeight(false), 256);
+    EXPECT_EQ(five.getPreferredHeight(true), 252);
+    EXPECT_EQ(five.getPreferredHeight(false), 252);
+    EXPECT_EQ(title.getPreferredHeight(false), 20);
+}
+
+// Painting never divides by zero nor reads past a record, whatever the size and the security:
+// panels of no height, a five-level panel too short for a row, a layout of one item.
+TEST_F(QuotePanels, PanelsPaintAtAnySizeInBothSkins) {
+    for (int style : {0, 1}) {
+        useSkin(style);
+        CStockInfoDetail detail("CommodityInfo", source, {{utf8(u8"最新")}, {}});
+        CStockInfoFive five("PanKouList", source);
+        CStockInfoTitle title("CommodityTitle", source);
+        for (juce::Component* panel : std::initializer_list<juce::Component*>{&detail, &five, &title}) {
+            send(*dynamic_cast<juce::MessageListener*>(panel), linkage("SH600000"));
+            for (const auto& size : {juce::Point<int>(300, 256), {300, 40}, {1, 1}, {300, 0}}) {
+                panel->setSize(size.x, size.y);
+                if (size.y > 0) {
+                    EXPECT_TRUE(picture(*panel).isValid());
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

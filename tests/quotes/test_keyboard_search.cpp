@@ -1,0 +1,229 @@
+// The keyboard search popup's keys and hits, and the code box that feeds it.
+#include <gtest/gtest.h>
+
+#include "quote_doubles.h"
+#include "quotes/model/quote_data.h"
+#include "quotes/search/keyboard_spirit.h"
+#include "quotes/search/spirit_search.h"
+#include "quotes/status/code_box.h"
+#include "test_support/component_messages.h"
+
+namespace {
+
+using namespace quote_doubles;
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+juce::KeyPress typed(char c) { return juce::KeyPress(c, 0, static_cast<juce::juce_wchar>(c)); }
+juce::KeyPress key(int code) { return juce::KeyPress(code); }
+
+class ChoiceRecorder : public keyboardspirit::Listener {
+public:
+    void codeChosen(ObjInfo item) override { chosen.push_back(codeOf(item)); }
+    std::vector<juce::String> chosen;
+};
+
+class KeyboardSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        index.entries = {entry("SH600000", "浦发银行", 1), entry("SH600004", "白云机场", 1), entry("SH600006", "东风汽车", 1),
+                         entry("SH000001", "上证指数", 0), entry("60", "60 上证A股涨幅排名", 9001),
+                         entry("MACD", "MACD", 9002)};
+        spirit_search::setSearcher(std::ref(index));
+        popup.setListener(&recorder);
+        popup.setSize(300, 270);
+    }
+    void TearDown() override { spirit_search::setSearcher({}); }
+
+    SearchIndex index;
+    keyboardspirit popup{true, spirit_search::allCategories, juce::Colours::white};
+    ChoiceRecorder recorder;
+};
+
+}  // namespace
+
+TEST_F(KeyboardSearch, HandleKeyTable) {
+    struct Case {
+        const char* what;
+        bool shownBefore;
+        juce::KeyPress key;
+        const char* text;
+        bool taken;
+        bool shownAfter;
+        const char* searched;  // null: no search
+        int chosen;
+    };
+    const Case cases[] = {
+        {"a digit opens the popup", false, typed('6'), "6", true, true, "6", 0},
+        {"a keypad digit searches too", false, key(juce::KeyPress::numberPad0), "60", true, true, "60", 0},
+        {"a letter searches", false, typed('m'), "m", true, true, "m", 0},
+        {"a space with an empty box does nothing", false, typed(' '), "", false, false, nullptr, 0},
+        {"a space with a text searches and is not taken", false, typed(' '), "60", false, true, "60", 0},
+        {"a function key with an empty box does nothing", false, key(juce::KeyPress::F5Key), "", false, false, nullptr, 0},
+        {"Return chooses the selected hit", true, key(juce::KeyPress::returnKey), "6000", true, false, nullptr, 1},
+        {"Return of a hidden popup is not taken", false, key(juce::KeyPress::returnKey), "", false, false, nullptr, 0},
+        {"Escape hides without choosing", true, key(juce::KeyPress::escapeKey), "6000", true, false, nullptr, 0},
+        {"Backspace that empties the box hides", true, key(juce::KeyPress::backspaceKey), "", true, false, nullptr, 0},
+        {"Backspace that leaves text searches it", true, key(juce::KeyPress::backspaceKey), "60", true, true, "60", 0},
+        {"Delete that leaves text searches it", true, key(juce::KeyPress::deleteKey), "6", true, true, "6", 0},
+        {"no key code", true, juce::KeyPress(), "60", false, true, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        popup.search("6000");
+        popup.setVisible(c.shownBefore);
+        index.searches.clear();
+        recorder.chosen.clear();
+        EXPECT_EQ(popup.handleKey(c.key, u(c.text)), c.taken) << c.what;
+        EXPECT_EQ(popup.isVisible(), c.shownAfter) << c.what;
+        EXPECT_EQ(popup.getCurrentText(), u(c.text)) << c.what;
+        if (c.searched == nullptr) {
+            EXPECT_TRUE(index.searches.empty()) << c.what;
+        } else {
+            ASSERT_EQ(index.searches.size(), 1u) << c.what;
+            EXPECT_EQ(index.searches[0].text, c.searched) << c.what;
+            EXPECT_EQ(index.searches[0].mask, spirit_search::allCategories) << c.what;
+        }
+        EXPECT_EQ(static_cast<int>(recorder.chosen.size()), c.chosen) << c.what;
+    }
+}
+
+TEST_F(KeyboardSearch, HitsSelectTheFirstRowAndTheCursorDoesNotWrap) {
+    popup.handleKey(typed('6'), "60");
+    ASSERT_EQ(popup.getResults().getNumRows(), 4) << "three stocks and the function key";
+    EXPECT_EQ(popup.getListBox().getSelectedRow(), 0);
+
+    const struct {
+        int key;
+        int selected;
+    } steps[] = {{juce::KeyPress::upKey, 0},   {juce::KeyPress::downKey, 1}, {juce::KeyPress::rightKey, 2},
+                 {juce::KeyPress::downKey, 3}, {juce::KeyPress::downKey, 3}, {juce::KeyPress::leftKey, 2}};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(popup.handleKey(key(step.key), "60"));
+        EXPECT_EQ(popup.getListBox().getSelectedRow(), step.selected);
+    }
+    popup.handleKey(key(juce::KeyPress::returnKey), "60");
+    EXPECT_EQ(recorder.chosen, std::vector<juce::String>{"SH600006"}) << "reported once, the row selected";
+    EXPECT_FALSE(popup.isVisible());
+}
+
+TEST_F(KeyboardSearch, OtherThanWholeHitsEmptiesTheListAndTellsWhatWasMissed) {
+    popup.handleKey(typed('6'), "6");
+    ASSERT_GT(popup.getResults().getNumRows(), 0);
+    const auto hit = entry("SH600000", "浦发银行", 1);
+    const char* bytes = reinterpret_cast<const char*>(&hit);
+    const struct {
+        const char* what;
+        unsigned short kind;
+        const char* data;
+        int size;
+        int rows;
+    } replies[] = {
+        {"a whole record", 4, bytes, 168, 1},
+        {"167 bytes", 4, bytes, 167, 0},
+        {"another kind", 5, bytes, 168, 0},
+        {"no data", 4, nullptr, 0, 0},
+    };
+    for (const auto& reply : replies) {
+        popup.getResults().recv(0, reply.kind, 0, reply.data, reply.size);
+        EXPECT_EQ(popup.getResults().getNumRows(), reply.rows) << reply.what;
+    }
+
+    popup.handleKey(typed('z'), "zzz");
+    juce::Image image(juce::Image::ARGB, 300, 270, true);
+    juce::Graphics g(image);
+    popup.paintEntireComponent(g, false);
+    EXPECT_FALSE(popup.getListBox().isVisible()) << "no list but the message ending in 未找到匹配项";
+    popup.handleKey(typed('6'), "6");
+    popup.paintEntireComponent(g, false);
+    EXPECT_TRUE(popup.getListBox().isVisible());
+}
+
+TEST(SearchHits, CategoriesByKind) {
+    const struct {
+        int kind;
+        const char* text;
+    } cases[] = {{0, "指数"}, {1, "股票"}, {9900, "板块"}, {9001, "功能"}, {9002, "指标"}, {2, ""}, {-1, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(spirit_search::categoryText(c.kind), u(c.text)) << c.kind;
+}
+
+// ---- the code box -----------------------------------------------------------------------------
+
+namespace {
+
+class KeyRecorder : public MyEditor::Listener {
+public:
+    bool onEditorKey(const juce::KeyPress& key, const juce::String& text) override {
+        offered.push_back({key.getKeyCode(), text});
+        return takes;
+    }
+    struct Offer {
+        int keyCode;
+        juce::String text;
+    };
+    std::vector<Offer> offered;
+    bool takes = true;
+};
+
+}  // namespace
+
+TEST(CodeBox, KeysBuildTheTextAndReachTheSearch) {
+    struct Case {
+        const char* what;
+        const char* before;
+        juce::KeyPress key;
+        const char* offered;  // the text the listener is given
+        const char* after;    // the box's text afterwards
+    };
+    const Case cases[] = {
+        {"a digit is appended", "6", typed('0'), "60", "60"},
+        {"a letter is appended as typed", "", typed('s'), "s", "s"},
+        {"a keypad digit is appended as its digit", "6", key(juce::KeyPress::numberPad5), "65", "65"},
+        {"a space adds nothing but is offered", "6", typed(' '), "6", "6"},
+        {"an apostrophe is added", "6", typed('\''), "6'", "6'"},
+        {"Backspace takes the last character", "60", key(juce::KeyPress::backspaceKey), "6", "6"},
+        {"Delete on an empty box", "", key(juce::KeyPress::deleteKey), "", ""},
+        {"Return empties the box after offering", "600", key(juce::KeyPress::returnKey), "600", ""},
+        {"Escape empties the box after offering", "600", key(juce::KeyPress::escapeKey), "600", ""},
+    };
+    for (const auto& c : cases) {
+        MyEditor box;
+        KeyRecorder recorder;
+        box.setListener(&recorder);
+        box.setText(u(c.before), false);
+        EXPECT_TRUE(box.keyPressed(c.key)) << c.what;
+        ASSERT_EQ(recorder.offered.size(), 1u) << c.what;
+        EXPECT_EQ(recorder.offered[0].keyCode, c.key.getKeyCode()) << c.what;
+        EXPECT_EQ(recorder.offered[0].text, u(c.offered)) << c.what;
+        EXPECT_EQ(box.getText(), u(c.after)) << c.what;
+    }
+}
+
+TEST(CodeBox, TheTextListenerPassesOnWhatNoKeyOfferedWithoutApostrophes) {
+    MyEditor box;
+    KeyRecorder recorder;
+    box.setListener(&recorder);
+    box.focusGained(juce::Component::focusChangedDirectly);
+
+    box.keyPressed(typed('6'));
+    deliverPostedMessages();
+    EXPECT_EQ(recorder.offered.size(), 1u) << "a text the key offered is not searched twice";
+
+    box.keyPressed(typed('\''));
+    deliverPostedMessages();
+    ASSERT_EQ(recorder.offered.size(), 3u);
+    EXPECT_EQ(recorder.offered[1].text, "6'");
+    EXPECT_EQ(recorder.offered[2].text, "6") << "the text listener drops the apostrophe";
+    EXPECT_EQ(recorder.offered[2].keyCode, '6');
+
+    // Text without a key (an input method).
+    box.setText(u("浦发"), true);
+    deliverPostedMessages();
+    ASSERT_EQ(recorder.offered.size(), 4u);
+    EXPECT_EQ(recorder.offered[3].text, u("浦发"));
+
+    box.focusLost(juce::Component::focusChangedDirectly);
+    box.setText(u("平安"), true);
+    deliverPostedMessages();
+    EXPECT_EQ(recorder.offered.size(), 4u) << "only while the box has the focus";
+}

@@ -1,0 +1,237 @@
+// The watch-list page: showing a group with the add strip, a drag reorder written to the store,
+// the store's changes followed under the watch-list group bar, the layout's group, messages and
+// a reopened connection.
+#include <gtest/gtest.h>
+
+#include "app/combos/combine_component.h"
+#include "app/components/calls_message.h"
+#include "app/components/component_messages.h"
+#include "quote_fixture.h"
+#include "quotes/mystock/my_stock_component.h"
+#include "quotes/mystock/my_stock_tab_bar.h"
+#include "test_support/content_doubles.h"
+
+namespace {
+
+using namespace quote_doubles;
+
+juce::var parse(const char* json) { return juce::JSON::parse(juce::String::fromUTF8(json)); }
+
+class MyStockPage : public WatchListFixture {
+protected:
+    void SetUp() override {
+        WatchListFixture::SetUp();
+        page.setBounds(0, 0, 1000, 400);
+        page.setVisible(true);
+    }
+    juce::String rowCodes() {
+        std::vector<ObjInfo> rows;
+        page.getModel().getRows(rows);
+        juce::StringArray codes;
+        for (const auto& row : rows)
+            codes.add(codeOf(row));
+        return codes.joinIntoString(" ");
+    }
+    static juce::StringArray dropped(std::initializer_list<const char*> codes) {
+        juce::StringArray texts;
+        for (const auto* code : codes)
+            texts.add(juce::String("1,") + juce::String(code).substring(2) + u(",名称,10.00,") + code);
+        return texts;
+    }
+
+    RecordingFeed feed;
+    MyStockComponent page{"MyStockList", feed};
+    RecordingComponent main{"MAINCOMPONENT"};
+};
+
+}  // namespace
+
+TEST_F(MyStockPage, AnEmptyGroupShowsTheAddStripUntilASecurityComes) {
+    page.showGroup(u("自选股"));
+    EXPECT_EQ(page.currentGroupKey(), "__default");
+    EXPECT_TRUE(page.getAddStrip().isVisible());
+    const auto header = page.getTable().getHeader()->getHeight();
+    EXPECT_EQ(page.getAddStrip().getBounds().getCentre(), page.getLocalBounds().withTrimmedTop(header).getCentre());
+
+    fillGroup("__default", {"SH600000"});
+    EXPECT_FALSE(page.getAddStrip().isVisible()) << "the store's change reaches the page";
+    EXPECT_EQ(rowCodes(), "SH600000");
+
+    page.showGroup(u("无此组"));
+    EXPECT_EQ(page.currentGroupKey(), u("无此组"));
+    EXPECT_EQ(rowCodes(), "") << "a group the store does not hold shows empty";
+    EXPECT_TRUE(page.getAddStrip().isVisible());
+    page.addClicked(&page.getAddStrip());
+    EXPECT_EQ(addStockDialogs, juce::StringArray(u("无此组")));
+}
+
+TEST_F(MyStockPage, ADragReorderIsWrittenToTheStoreAtOnce) {
+    fillGroup(u("长线"), {"SH600000", "SH600001", "SH600002"});
+    page.showGroup(u("长线"));
+    const int saves = cache.saves;
+
+    page.rowsDropped(nullptr, dropped({"SH600002", "SH600000", "SH600001"}));
+    EXPECT_EQ(groupCodes(u("长线")), (std::vector<juce::String>{"SH600002", "SH600000", "SH600001"}));
+    EXPECT_EQ(rowCodes(), "SH600002 SH600000 SH600001");
+    store->save();
+    EXPECT_GT(cache.saves, saves);
+    ASSERT_EQ(cache.stored["dora"].size(), 1u);
+    EXPECT_EQ(codeOf(cache.stored["dora"][0].second[0]), "SH600002") << "stored in the new order";
+
+    for (const auto& bad : {dropped({"SH600001", "SH600009", "SH600000"}), dropped({"SH600001", "SH6000", "SH600000"})}) {
+        page.rowsDropped(nullptr, bad);
+        EXPECT_EQ(groupCodes(u("长线")), (std::vector<juce::String>{"SH600002", "SH600000", "SH600001"}))
+            << "a code missing from the code table cancels the whole reorder";
+        EXPECT_EQ(rowCodes(), "SH600002 SH600000 SH600001") << "the group is shown again";
+    }
+}
+
+TEST_F(MyStockPage, TheLayoutPicksTheGroupButNotUnderTheGroupBar) {
+    fillGroup(u("长线"), {"SH600000"});
+    fillGroup("__default", {"SH600001"});
+    const struct {
+        const char* properties;
+        bool ex;
+        const char* shown;
+        bool numbers;
+    } cases[] = {
+        {R"({"SourceLinkage": "长线"})", false, "SH600000", true},
+        {R"({})", false, "SH600001", true},
+        {R"({"SourceLinkage": "长线", "showNumber": false})", true, "", false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<MyStockComponent> made;
+        if (c.ex)
+            made = std::make_unique<MyStockComponentEx>("MyStockList_x", feed);
+        else
+            made = std::make_unique<MyStockComponent>("MyStockList_x", feed);
+        made->applyProperties(parse(c.properties));
+        std::vector<ObjInfo> rows;
+        made->getModel().getRows(rows);
+        EXPECT_EQ(rows.empty() ? juce::String() : codeOf(rows[0]), c.shown) << c.properties;
+        EXPECT_EQ(made->getTable().getHeader()->isColumnVisible(1), c.numbers) << c.properties;
+        if (c.ex) {
+            made->handleMessage(CallsMessage(component_messages::ShowWatchListGroup{u("长线"), "MyStockList_x"}.text()));
+            rows.clear();
+            made->getModel().getRows(rows);
+            ASSERT_EQ(rows.size(), 1u) << "a 503 chooses the group";
+            EXPECT_EQ(codeOf(rows[0]), "SH600000");
+        }
+    }
+}
+
+TEST_F(MyStockPage, MessagesSelectTheRowAndOpenTheAddDialog) {
+    fillGroup(u("长线"), {"SH600000", "SH600001"});
+    page.showGroup(u("长线"));
+    deliverPostedMessages();
+    page.handleMessage(CallsMessage(component_messages::codeText("MyStockList", "SH600001")));
+    EXPECT_EQ(page.getCode(), "SH600001");
+    page.handleMessage(CallsMessage(component_messages::codeText("MyStockList", "SZ000001")));
+    EXPECT_EQ(page.getCode(), "SH600001") << "a code not listed is ignored";
+
+    page.handleMessage(CallsMessage(component_messages::GroupBarReport{12}.text()));
+    EXPECT_EQ(addStockDialogs, juce::StringArray(u("长线")));
+
+    page.openCode({}, "SH600001");
+    deliverPostedMessages();
+    ASSERT_FALSE(main.received.empty());
+    EXPECT_EQ(main.received.back()["Page"].toString(), "min.json");
+    EXPECT_EQ(static_cast<int>(main.received.back()["TypeLinkage"]), 1);
+    EXPECT_EQ(main.received.back()["SourceLinkage"].toString(), u("长线")) << "the chart pages through the group";
+}
+
+TEST_F(MyStockPage, AReopenedConnectionShowsTheGroupAgainOnTheMessageThread) {
+    fillGroup(u("长线"), {"SH600000", "SH600001"});
+    page.showGroup(u("长线"));
+    deliverPostedMessages();
+    const auto subscribed = feed.subscriptions.size();
+    page.resubscribe();
+    deliverPostedMessages();
+    ASSERT_GT(feed.subscriptions.size(), subscribed);
+    EXPECT_EQ(feed.subscriptions.back().what, "SH600000,SH600001");
+    EXPECT_EQ(page.currentGroupKey(), u("长线"));
+}
+
+// ---- under the watch-list group bar -------------------------------------------------------------
+
+namespace {
+
+const char* const watchListCombination = R"({
+    "CombineName": ["最近浏览", "自选股"],
+    "CombineContent": [{"ContentName": "RecentBrowseList"}, {"ContentName": "MyStockList"}],
+    "TabbarWithMenuPos": 2, "TabbarWithFirstBtnSelect": false})";
+
+class GroupBarPage : public WatchListFixture {
+protected:
+    void SetUp() override {
+        WatchListFixture::SetUp();
+        QuoteListParts parts;
+        parts.makeGroupBar = [](TabBarListener* listener) -> std::unique_ptr<WatchListGroupBar> {
+            return std::make_unique<CMyStockTabBarComponent>(listener);
+        };
+        parts.makeGroupPage = [](const juce::String& name) -> std::unique_ptr<BaseComponent> {
+            return std::make_unique<MyStockComponentEx>(name);
+        };
+        QuoteListParts::install(parts);
+        fillGroup(u("长线"), {"SH600000"});
+        fillGroup(u("短线"), {"SH600001", "SH600002"});
+        combo = std::make_unique<CombineComponentEx>("CombineComponent_mystock");
+        combo->setBounds(0, 0, 1000, 400);
+        combo->applyProperties(parse(watchListCombination));
+        deliverPostedMessages();
+        bar = dynamic_cast<CMyStockTabBarComponent*>(&combo->getTabBar());
+    }
+    void TearDown() override {
+        combo.reset();
+        QuoteListParts::install({});
+        WatchListFixture::TearDown();
+    }
+    MyStockComponent* page() const { return dynamic_cast<MyStockComponent*>(combo->getCurrent()); }
+    CMyStockBlockBtn* tabOf(const juce::String& group) const {
+        for (int i = 0; i < bar->getNumGroupTabs(); ++i)
+            if (bar->getGroupTab(i)->getButtonText() == group)
+                return bar->getGroupTab(i);
+        return nullptr;
+    }
+    void click(juce::Button* button) {
+        bar->buttonClicked(button);
+        deliverPostedMessages();
+    }
+
+    std::unique_ptr<CombineComponentEx> combo;
+    CMyStockTabBarComponent* bar = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GroupBarPage, TheStoresChangesAreFollowedByThePageAndItsTabs) {
+    ASSERT_NE(bar, nullptr);
+    click(tabOf(u("短线")));
+    ASSERT_NE(page(), nullptr);
+    EXPECT_NE(dynamic_cast<MyStockComponentEx*>(page()), nullptr);
+    EXPECT_EQ(page()->currentGroupKey(), u("短线"));
+
+    // Renamed in the store: the selected tab and the page follow.
+    ASSERT_EQ(store->renameGroup(u("短线"), u("日常")), WatchListStore::done);
+    EXPECT_EQ(page()->currentGroupKey(), u("日常"));
+    ASSERT_NE(tabOf(u("日常")), nullptr);
+    EXPECT_TRUE(tabOf(u("日常"))->getToggleState());
+    fillGroup(u("日常"), {"SH600003"});
+    std::vector<ObjInfo> rows;
+    page()->getModel().getRows(rows);
+    EXPECT_EQ(rows.size(), 3u) << "the renamed group goes on being followed";
+
+    // A new group named in place: the page adopts its name.
+    click(&bar->getAddButton());
+    EXPECT_EQ(page()->currentGroupKey(), u("自选板1"));
+    auto* named = tabOf(u("自选板1"));
+    ASSERT_NE(named, nullptr);
+    named->getEditor().setText(u("新组"), false);
+    named->finishEditing();
+    EXPECT_TRUE(store->hasGroup(u("新组")));
+    EXPECT_EQ(page()->currentGroupKey(), u("新组"));
+
+    // Removed elsewhere: the page shows the default group.
+    store->removeGroup(u("新组"));
+    EXPECT_EQ(page()->currentGroupKey(), "__default");
+}

@@ -1,0 +1,174 @@
+// The status bar: index tickers fed by the index quotes, the clock and the news refresh, the
+// keyboard search's choices, a reopened connection and the keys offered by the main window.
+#include <gtest/gtest.h>
+
+#include "app/components/calls_message.h"
+#include "app/skin/colour_ids.h"
+#include "quote_doubles.h"
+#include "quotes/search/spirit_search.h"
+#include "quotes/status/status_component.h"
+#include "test_support/component_messages.h"
+#include "test_support/content_doubles.h"
+
+namespace {
+
+using namespace quote_doubles;
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+Dyna indexQuote(const std::string& code, const std::string& name, double last, double change, double rate) {
+    auto record = quote(code, name, last, last - change);
+    record.ZhangDie = change;
+    record.ZhangFu = rate;
+    return record;
+}
+
+class StatusBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        index.entries = {entry("SH600000", "浦发银行", 1), entry("60", "60 上证A股涨幅排名", 9001), entry("MACD", "MACD", 9002)};
+        spirit_search::setSearcher(std::ref(index));
+        bar = std::make_unique<StatusComponent>(feed, news);
+        bar->setBounds(0, 0, 1280, StatusBar::preferredHeight);
+    }
+    void TearDown() override {
+        bar.reset();
+        spirit_search::setSearcher({});
+    }
+    void deliverQuotes(const std::vector<Dyna>& records, unsigned short kind = 5) {
+        auto receiver = feed.lastReceiver.lock();
+        ASSERT_NE(receiver, nullptr);
+        deliverRecords(*receiver, kind, records, feed.lastId);
+        deliverPostedMessages();
+    }
+
+    RecordingFeed feed;
+    RecordingNewsFeed news;
+    SearchIndex index;
+    std::unique_ptr<StatusComponent> bar;
+    RecordingComponent main{"MAINCOMPONENT"};
+    RecordingComponent kline{"KChart"};
+};
+
+}  // namespace
+
+TEST_F(StatusBarTest, SubscribesTheFourIndicesAndAgainWhenTheConnectionOpens) {
+    ASSERT_EQ(feed.subscriptions.size(), 1u);
+    EXPECT_EQ(feed.subscriptions[0].what, "SH000001,SZ399001,SZ399006,SH000300");
+    ASSERT_EQ(bar->getNumTickers(), 4);
+    EXPECT_EQ(bar->getTicker(3).getCode(), "SH000300");
+
+    bar->connectionOpened();
+    ASSERT_EQ(feed.subscriptions.size(), 2u);
+    EXPECT_EQ(feed.cancelled, std::vector<int>{1}) << "the old subscription goes first";
+    EXPECT_EQ(bar->getQuoteData().getRequestId(), 2);
+}
+
+TEST_F(StatusBarTest, TickersShowTheirQuotesInTheColourOfTheChange) {
+    struct Case {
+        const char* what;
+        Dyna record;
+        int ticker;
+        const char* texts;
+        int colour;
+    };
+    const Case cases[] = {
+        {"rising", indexQuote("SH000001", "上证指数", 2967.25, 12.5, 0.42), 0, "2967.25 12.50 0.42%", colour_ids::rise},
+        {"falling", indexQuote("SZ399001", "深证成指", 9224.2, -31.07, -0.34), 1, "9224.20 -31.07 -0.34%", colour_ids::fall},
+        {"unchanged", indexQuote("SZ399006", "创业板指", 1812.4, 0.0, 0.0), 2, "1812.40 0.00 0.00%", colour_ids::unchanged},
+        {"no price yet", indexQuote("SH000300", "沪深300", 0.0, 0.0, 0.0), 3, "- 0.00 0.00%", colour_ids::unchanged},
+    };
+    for (const auto& c : cases) {
+        deliverQuotes({c.record});
+        const auto& ticker = bar->getTicker(c.ticker);
+        EXPECT_EQ(ticker.getQuote().name, juce::String::fromUTF8(c.record.ZhongWenJianCheng)) << c.what;
+        EXPECT_EQ(ticker.numberTexts().joinIntoString(" "), c.texts) << c.what;
+        EXPECT_EQ(ticker.numberColourId(), c.colour) << c.what;
+    }
+
+    // Another kind, or a code no ticker shows, changes no ticker.
+    deliverQuotes({indexQuote("SH000001", "上证指数", 1.0, 1.0, 1.0)}, 11);
+    deliverQuotes({indexQuote("SH600000", "浦发银行", 7.0, 0.1, 1.4)});
+    EXPECT_EQ(bar->getTicker(0).numberTexts()[0], "2967.25");
+    TickerQuote stored;
+    bar->getQuoteData().getQuote("SH600000", stored);
+    EXPECT_EQ(stored.lastPrice, 7.0) << "kept, though no ticker shows it";
+}
+
+TEST_F(StatusBarTest, ClockTurnsRightAlignedAndNewsComesEvery300Ticks) {
+    EXPECT_EQ(bar->getClock().getJustificationType(), juce::Justification(juce::Justification::centred));
+    EXPECT_EQ(news.requests.size(), 1u) << "the news is asked for at once";
+    bar->timerCallback();
+    EXPECT_EQ(bar->getClock().getJustificationType(), juce::Justification(juce::Justification::centredRight));
+    EXPECT_EQ(bar->getClock().getText(), juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M"));
+    for (int tick = 1; tick < 299; ++tick)
+        bar->timerCallback();
+    EXPECT_EQ(news.requests.size(), 1u);
+    bar->timerCallback();
+    EXPECT_EQ(news.requests.size(), 2u);
+    EXPECT_EQ(news.cancelled, std::vector<int>{1});
+    for (int tick = 0; tick < 300; ++tick)
+        bar->timerCallback();
+    EXPECT_EQ(news.requests.size(), 3u) << "the count starts from 0 again";
+}
+
+TEST_F(StatusBarTest, AChosenHitOpensItsFunctionFormulaOrSecurity) {
+    const struct {
+        const char* what;
+        ObjInfo item;
+        RecordingComponent* receiver;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"a function key", entry("60", "60", 9001), &main, "FunctionKey", "60"},
+        {"a formula", entry("MACD", "MACD", 9002), &kline, "FormulaKey", "MACD"},
+        {"a security", entry("SH600000", "浦发银行", 1), &main, "Code", "SH600000"},
+    };
+    for (const auto& c : cases) {
+        main.received.clear();
+        kline.received.clear();
+        bar->getCodeInputBox().setText("60", false);
+        bar->codeChosen(c.item);
+        deliverPostedMessages();
+        EXPECT_TRUE(bar->getCodeInputBox().getText().isEmpty()) << c.what;
+        ASSERT_EQ(c.receiver->received.size(), 1u) << c.what;
+        const auto& message = c.receiver->received[0];
+        EXPECT_EQ(message[c.key].toString(), c.value) << c.what;
+        EXPECT_EQ(main.received.size() + kline.received.size(), 1u) << c.what;
+    }
+    EXPECT_EQ(static_cast<int>(main.received[0]["FunctionNo"]), 200);
+    EXPECT_EQ(main.received[0]["BY_COMPONENT_NAME"].toString(), "KEYBOARDSPIRIT");
+}
+
+TEST_F(StatusBarTest, KeysOfTheWindowReachTheSearchThroughTheCodeBox) {
+    EXPECT_TRUE(bar->offerKey(juce::KeyPress('6', 0, '6')));
+    EXPECT_EQ(bar->getCodeInputBox().getText(), "6");
+    EXPECT_TRUE(bar->getSearchPopup().isVisible());
+    ASSERT_FALSE(index.searches.empty());
+    EXPECT_EQ(index.searches.back().text, "6");
+    EXPECT_EQ(index.searches.back().mask, spirit_search::allCategories);
+
+    EXPECT_FALSE(bar->offerKey(juce::KeyPress(juce::KeyPress::F1Key))) << "a function key is left to the window";
+    EXPECT_TRUE(bar->offerKey(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(bar->getSearchPopup().isVisible());
+    EXPECT_TRUE(bar->getCodeInputBox().getText().isEmpty());
+
+    bar->setCodeBoxGrabsFocus(false);
+    EXPECT_FALSE(bar->getCodeInputBox().grabsFocusOnKey());
+    bar->setCodeBoxGrabsFocus(true);
+    EXPECT_TRUE(bar->getCodeInputBox().grabsFocusOnKey());
+
+    bar->mainWindowMinimised(true);
+    EXPECT_TRUE(bar->getRollingNews().isPaused());
+    bar->mainWindowMinimised(false);
+    EXPECT_FALSE(bar->getRollingNews().isPaused());
+}
+
+TEST_F(StatusBarTest, LayoutTickersAboveNewsCodeBoxAndClock) {
+    EXPECT_EQ(bar->getTicker(0).getBounds(), juce::Rectangle<int>(20, 0, 310, 20));
+    EXPECT_EQ(bar->getTicker(3).getRight(), 1280 - 20);
+    EXPECT_EQ(bar->getClock().getBounds(), juce::Rectangle<int>(1280 - 12 - 110, 22, 110, 24));
+    EXPECT_EQ(bar->getCodeInputBox().getBounds(), juce::Rectangle<int>(1280 - 12 - 110 - 180, 24, 175, 20));
+    EXPECT_EQ(bar->getRollingNews().getBounds(), juce::Rectangle<int>(12, 22, 1280 - 24 - 110 - 180 - 20, 24));
+    EXPECT_FALSE(bar->getHelpButton().isVisible());
+}

@@ -1,0 +1,280 @@
+// Goes through the program's start-up against the local gateway (a replayed day at speed) in a
+// run folder (the current directory), with the program's own hooks, and writes screenshots of the
+// main window in both skins: "mystock.json" on a watch-list group of five securities, its
+// "最近浏览" tab (the stored list seeded before the login, as no chart adds to it yet),
+// "home.json" with the lite panel, the keyboard search after "600" and after "szzs", and the
+// "添加股票" dialog. Fails when a step does not come, when the status bar's tickers and news do not
+// move between two shots, or when Return in the search does not open "min.json" of the chosen
+// security. Run under an X server:
+//
+//     qv_quote_window_screenshots <output folder>
+#include <iostream>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "QvData2/Qvdata.h"
+#include "app/combos/combine_component.h"
+#include "app/components/component_mgr.h"
+#include "app/desktop/plain_program.h"
+#include "app/main/main_content.h"
+#include "app/main/main_window.h"
+#include "app/main/program_hooks.h"
+#include "app/skin/look_and_feel_mgr.h"
+#include "quotes/lite/lite_quotation_component.h"
+#include "quotes/model/quote_data.h"
+#include "quotes/mystock/my_stock_component.h"
+#include "quotes/mystock/my_stock_tab_bar.h"
+#include "quotes/search/code_list.h"
+#include "quotes/status/status_component.h"
+#include "quotes/store/my_stock_local_data.h"
+#include "screenshot_support.h"
+
+namespace {
+
+using screenshots::fail;
+using screenshots::letMessagesRun;
+using screenshots::waitFor;
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+// The first count securities of the code table from the code on.
+std::vector<ObjInfo> securitiesFrom(const std::string& first, int count) {
+    std::vector<ObjInfo> records;
+    ObjInfo info;
+    std::string code = first;
+    for (int step = 0; static_cast<int>(records.size()) < count && Qvdata_GetGoodsinfo(&info, code, step) == 1; step = 1) {
+        records.push_back(info);
+        code = info.Code;
+    }
+    return records;
+}
+
+// Before the quote lists start: a stored list of recently viewed securities.
+void seedRecentlyViewed() { Qvdata_putRecentBrowseInfo(securitiesFrom("SZ000001", 8)); }
+
+// After the watch lists are loaded: five securities in "自选股", two groups of the user's own.
+void seedWatchLists() {
+    auto* store = MyStockLocalData::getInstance();
+    for (const auto& record : securitiesFrom("SH600000", 5))
+        store->addStock(record, store->defaultGroupKey);
+    for (const auto& record : securitiesFrom("SH601000", 3))
+        store->addStock(record, u("长线"));
+    store->addGroup(u("短线"));
+}
+
+class WindowShots {
+public:
+    WindowShots(MainWindow& window, const juce::File& output) : window(window), content(window.getContent()), output(output) {}
+
+    bool shootSkin(const juce::String& skin) {
+        this->skin = skin;
+        return shootHome() && shootMyStock() && shootRecent() && shootKeyboardSearch() && shootAddStock();
+    }
+
+private:
+    StatusComponent& statusBar() { return *dynamic_cast<StatusComponent*>(content.getStatusBar()); }
+    template <typename Type>
+    Type* find(const char* name) {
+        return dynamic_cast<Type*>(CComponentMgr::getInstance()->findComponent(name));
+    }
+    juce::File file(const char* what) const { return output.getChildFile(skin + "_" + what + ".png"); }
+    bool shoot(const char* what) {
+        letMessagesRun(300);
+        return writeScreenshot(window, file(what));
+    }
+    void showPage(const char* page, int typeLinkage, const juce::String& source) {
+        content.showPage(page, {}, {}, typeLinkage, source, false);
+        letMessagesRun(300);
+    }
+    void press(const juce::KeyPress& key) {
+        if (auto* peer = window.getPeer())
+            peer->handleKeyPress(key);
+        letMessagesRun(100);
+    }
+    void type(const char* text) {
+        for (const char* c = text; *c != 0; ++c)
+            press(juce::KeyPress(*c, 0, static_cast<juce::juce_wchar>(*c)));
+    }
+    bool tickersAndNewsCame() {
+        auto& bar = statusBar();
+        return bar.getTicker(0).getQuote().lastPrice > 0.0 && bar.getRollingNews().getStrip().getCount() > 0;
+    }
+
+    // A pass takes a minute to cross the row: the news is dragged by hand from where it enters
+    // to the row's left end, as a user would, and rolls on from there.
+    void dragNewsIntoView() {
+        auto& news = statusBar().getRollingNews();
+        auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+        const auto now = juce::Time::getCurrentTime();
+        auto event = [&](juce::Point<float> at, bool dragged) {
+            return juce::MouseEvent(mouse, at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &news, &news, now,
+                                    {static_cast<float>(news.getWidth()), 1.0f}, now, 1, dragged);
+        };
+        const juce::Point<float> from(static_cast<float>(news.getWidth()), 1.0f);
+        const auto to = from.translated(static_cast<float>(20 - news.getStrip().getX()), 0.0f);
+        news.mouseEnter(event(from, false));
+        news.mouseDown(event(from, false));
+        news.mouseDrag(event(to, true));
+        news.mouseUp(event(to, true));
+        news.mouseExit(event(to, true));
+    }
+
+    bool shootHome() {
+        showPage("home.json", 0, {});
+        auto* lite = find<CLiteQuotationComponent>("LiteQuotationComponent");
+        if (lite == nullptr)
+            return fail("home.json has no lite panel");
+        if (!waitFor([&] {
+                auto& item = lite->getSourceItem();
+                return item.getNumRows() > 0 && item.hasQuote(item.codeAt(0)) && tickersAndNewsCame();
+            }))
+            return fail("the lite panel's quotes, the tickers or the news did not come");
+        dragNewsIntoView();
+        firstPrice = statusBar().getTicker(0).getQuote().lastPrice;
+        firstNewsX = statusBar().getRollingNews().getStrip().getX();
+        return shoot("home_lite");
+    }
+
+    bool shootMyStock() {
+        showPage("mystock.json", 1, WatchListStore::defaultGroupKey());
+        auto* combo = find<CombineComponentEx>("CombineComponent_mystock");
+        auto* page = combo != nullptr ? dynamic_cast<MyStockComponent*>(combo->getCurrent()) : nullptr;
+        if (page == nullptr)
+            return fail("mystock.json has no watch-list page");
+        if (!waitFor([&] {
+                Dyna quote;
+                return page->getTable().getNumRows() == 5 && page->getModel().getQuoteOfRow(4, quote);
+            }))
+            return fail("the watch list's five securities or their quotes did not come");
+        auto& bar = statusBar();
+        if (!waitFor([&] { return bar.getTicker(0).getQuote().lastPrice != firstPrice; }))
+            return fail("the index tickers did not move");
+        if (bar.getRollingNews().getStrip().getX() == firstNewsX)
+            return fail("the news did not roll");
+        return shoot("mystock");
+    }
+
+    bool shootRecent() {
+        auto* combo = find<CombineComponentEx>("CombineComponent_mystock");
+        auto* bar = combo != nullptr ? dynamic_cast<CMyStockTabBarComponent*>(&combo->getTabBar()) : nullptr;
+        if (bar == nullptr || bar->getNumTabs() < 1)
+            return fail("mystock.json has no watch-list group bar");
+        bar->buttonClicked(dynamic_cast<juce::Button*>(bar->getTab(0)));
+        letMessagesRun(300);
+        auto* page = dynamic_cast<CQuotationViewBase*>(combo->getCurrent());
+        if (page == nullptr || page->getComponentName() != "RecentBrowseList")
+            return fail("the recently viewed tab shows no list");
+        if (!waitFor([&] {
+                Dyna quote;
+                return page->getTable().getNumRows() == 8 && page->getModel().getQuoteOfRow(0, quote);
+            }))
+            return fail("the recently viewed securities or their quotes did not come");
+        return shoot("recent");
+    }
+
+    // The main window with the search popup (a window of its own) where it stands.
+    bool shootWithPopup(const char* what) {
+        auto& popup = statusBar().getSearchPopup();
+        auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
+        juce::Graphics g(image);
+        g.drawImageAt(popup.createComponentSnapshot(popup.getLocalBounds(), true, 1.0f),
+                      popup.getScreenX() - window.getScreenX(), popup.getScreenY() - window.getScreenY());
+        return writeImage(image, file(what));
+    }
+
+    bool searchShows(const char* text, const char* code) {
+        content.grabKeyboardFocus();
+        type(text);
+        auto& popup = statusBar().getSearchPopup();
+        return waitFor([&] {
+            return popup.isVisible() && popup.getResults().getNumRows() > 0 &&
+                   codeOf(popup.getResults().getItem(popup.getListBox().getSelectedRow())) == code;
+        });
+    }
+
+    bool shootKeyboardSearch() {
+        showPage("home.json", 0, {});
+        if (!searchShows("600", "SH600000"))
+            return fail("typing 600 did not list SH600000 first");
+        letMessagesRun(200);
+        bool ok = shootWithPopup("keyboard_search");
+        press(juce::KeyPress(juce::KeyPress::escapeKey));
+        if (statusBar().getSearchPopup().isVisible())
+            return fail("Escape did not hide the search");
+
+        if (!searchShows("szzs", "SH000001"))
+            return fail("typing szzs did not list SH000001 first");
+        letMessagesRun(200);
+        ok = shootWithPopup("keyboard_search_szzs") && ok;
+        press(juce::KeyPress(juce::KeyPress::returnKey));
+        if (!waitFor([&] { return content.getCurrentPage().name == "min.json" && content.getCurrentPage().code == "SH000001"; },
+                     screenshots::timeoutMs))
+            return fail("Return did not open min.json of SH000001");
+        return ok;
+    }
+
+    bool shootAddStock() {
+        showPage("mystock.json", 1, WatchListStore::defaultGroupKey());
+        openAddStockDialog(WatchListStore::defaultGroupKey());
+        CodeList* list = nullptr;
+        juce::DialogWindow* dialog = nullptr;
+        waitFor([&] {
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && list == nullptr; ++i) {
+                dialog = dynamic_cast<juce::DialogWindow*>(juce::Desktop::getInstance().getComponent(i));
+                list = dialog != nullptr ? dynamic_cast<CodeList*>(dialog->getContentComponent()) : nullptr;
+            }
+            return list != nullptr;
+        });
+        if (list == nullptr)
+            return fail("the 添加股票 dialog did not open");
+        list->getSearchBox().setText("600", true);
+        if (!waitFor([&] { return list->getNumRows() > 0; }))
+            return fail("the 添加股票 dialog found nothing for 600");
+        letMessagesRun(300);
+        const bool ok = writeScreenshot(*dialog, file("add_stock"));
+        dialog->exitModalState(0);
+        letMessagesRun(300);
+        return ok;
+    }
+
+    MainWindow& window;
+    MainContentComponent& content;
+    const juce::File output;
+    juce::String skin;
+    double firstPrice = 0.0;
+    int firstNewsX = 0;
+};
+
+bool run(const juce::File& output) {
+    bool quitAsked = false;
+    StartupSequence startup([&quitAsked] { quitAsked = true; });
+    auto hooks = programHooks();
+    hooks.afterLogin = [quoteLists = hooks.afterLogin] {
+        seedRecentlyViewed();
+        quoteLists();
+        seedWatchLists();
+    };
+    startup.setHooks(hooks);
+    startup.initialise(u("Quillfen（v1.9.0）"));
+    letMessagesRun(300);
+    bool ok = startup.getLoginPage() != nullptr;
+    if (ok) {
+        startup.getLoginPage()->getGuestLink().triggerClick();
+        ok = waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }) && startup.getMainWindow() != nullptr;
+    }
+    if (!ok) {
+        fail("the main window did not open");
+    } else {
+        WindowShots shots(*startup.getMainWindow(), output);
+        for (int style : {0, 1}) {
+            CLookAndFeelMgr::getInstance()->applyStyle(style);
+            ok = shots.shootSkin(style == 0 ? "black" : "white") && ok;
+        }
+    }
+    startup.shutdown();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) { return runScreenshotProgram(argc, argv, "qv_quote_window_screenshots", run); }

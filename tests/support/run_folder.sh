@@ -1,0 +1,85 @@
+# Sourced by the scripts that run the program under the camera: a run folder of their own laid out
+# as the run command lays it out, and the local stand-ins started on free ports, all removed and
+# ended on exit.
+#   lay_out_run_folder REPO BUILD NAME    sets run to a new folder "qv_NAME.XXXXXX" under TMPDIR,
+#                                         with the program's private channels (the upgrade pipe)
+#                                         in it, apart from any other copy of the program
+#   start_service BUILD NAME [ARG...]     starts services/NAME with the run's settings on a free
+#                                         port (further arguments go to it) and sets port to the
+#                                         port it reports listening on
+#   start_login_stand_ins BUILD [ARG...]  the account service, the gateway (further arguments go
+#                                         to it) and the push server, their ports written into
+#                                         the run's settings
+#   check_no_secrets                      fails when a log of the run holds the demo account's
+#                                         password or code or a token listed in "issued_tokens",
+#                                         or set.xml holds a password in clear
+
+run=""
+port=""
+service_pids=()
+
+end_run() {
+  for pid in "${service_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${service_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "$run" ]; then rm -rf "$run"; fi
+}
+
+lay_out_run_folder() {
+  run="$(mktemp -d "${TMPDIR:-/tmp}/qv_$3.XXXXXX")"
+  trap end_run EXIT
+  bash "$1/tools/lay_out_run_folder.sh" "$2" "$run"
+  export XDG_RUNTIME_DIR="$run/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+start_service() {
+  local build="$1" name="$2"
+  shift 2
+  local out="$run/$name.out"
+  "$build/services/$name" --settings "$run/settings.json" --port 0 "$@" > "$out" 2>> "$run/services.log" &
+  service_pids+=($!)
+  for _ in $(seq 200); do
+    port="$(sed -n 's/.*listening on .*:\([0-9][0-9]*\).*/\1/p' "$out" | head -n 1)"
+    [ -n "$port" ] && return 0
+    sleep 0.1
+  done
+  echo "$name did not start" >&2
+  return 1
+}
+
+start_login_stand_ins() {
+  local build="$1"
+  shift
+  start_service "$build" qv_account_service
+  local account_port="$port"
+  start_service "$build" qv_gateway_service "$@"
+  local gateway_port="$port"
+  start_service "$build" qv_push_service
+  local push_port="$port"
+  python3 - "$run/settings.json" "$account_port" "$gateway_port" "$push_port" <<'PY'
+import json, sys
+path, account, gateway, push = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+with open(path, encoding="utf-8") as f:
+    settings = json.load(f)
+settings["account"]["port"] = account
+settings["gateway"]["port"] = gateway
+settings["push"]["port"] = push
+with open(path, "w", encoding="utf-8") as f:
+    json.dump(settings, f, ensure_ascii=False, indent=2)
+PY
+}
+
+check_no_secrets() {
+  if grep -rqs -e qvdemo2018 -e 135790 "$run/log" "$run/services.log" "$run"/*.out "$run/set.xml"; then
+    echo "a password or code was written to a log file or to set.xml in clear" >&2
+    return 1
+  fi
+  if [ -s "$run/issued_tokens" ] && grep -rqsF -f "$run/issued_tokens" "$run/log" "$run/services.log" "$run"/*.out; then
+    echo "a login token was written to a log file" >&2
+    return 1
+  fi
+  if grep -qs 'psw="[^v"]' "$run/set.xml"; then
+    echo "set.xml holds a password that is not sealed" >&2
+    return 1
+  fi
+}

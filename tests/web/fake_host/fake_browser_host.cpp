@@ -1,0 +1,74 @@
+// A browser host for the web tests: it speaks the host's protocol on its channel without showing
+// anything. It reports "HWND" with the window 7000000 + its id, then by QV_FAKE_HOST_MODE:
+//   echo (default)  answers every text it receives with "got:" and the text, under its current
+//                   id ("qvBrowserId=" changes it); "say:TEXT" makes it send TEXT itself; it ends
+//                   after "qvCloseBrowser" or when the channel closes
+//   mute            never reads (and needs no channel); ends when it is ended
+// With QV_FAKE_HOST_ARGS set it first writes its arguments to that file, each ended by a zero byte;
+// with QV_FAKE_HOST_LOG set it adds each text it receives to that file, each ended by a line break.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/copy_data.h"
+
+namespace {
+
+constexpr std::int64_t kWindowBase = 7000000;
+
+int connectToChannel() {
+    const char* path = std::getenv(platform::kChannelVariable);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path == nullptr || std::strlen(path) >= sizeof(address.sun_path)) return -1;
+    std::strcpy(address.sun_path, path);
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) return -1;
+    return fd;
+}
+
+void send(int fd, std::int32_t id, const std::string& text) {
+    const auto packet = platform::encodeCopyData({id, kWindowBase + id, text});
+    ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* file = std::getenv("QV_FAKE_HOST_ARGS")) {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < argc; ++i) out << argv[i] << '\0';
+    }
+    std::int32_t id = 0;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--msgWindowID=", 14) == 0) id = static_cast<std::int32_t>(std::atol(argv[i] + 14));
+    const int fd = connectToChannel();
+    if (fd >= 0) send(fd, id, "HWND");
+    const char* mode = std::getenv("QV_FAKE_HOST_MODE");
+    if (mode != nullptr && std::string(mode) == "mute")
+        while (true) ::pause();
+    if (fd < 0) return 3;
+
+    std::string buffer(platform::kCopyDataHeaderSize + platform::kMaxCopyDataPayload, '\0');
+    while (true) {
+        const auto received = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (received <= 0) break;
+        const auto message = platform::decodeCopyData(buffer.data(), static_cast<std::size_t>(received));
+        if (!message) continue;
+        const auto& text = message->payload;
+        if (const char* log = std::getenv("QV_FAKE_HOST_LOG")) std::ofstream(log, std::ios::app) << text << '\n';
+        if (text.rfind("qvBrowserId=", 0) == 0) id = static_cast<std::int32_t>(std::atol(text.c_str() + 12));
+        if (text.rfind("say:", 0) == 0)
+            send(fd, id, text.substr(4));
+        else
+            send(fd, id, "got:" + text);
+        if (text == "qvCloseBrowser") break;
+    }
+    ::close(fd);
+    return 0;
+}

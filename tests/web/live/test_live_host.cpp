@@ -1,0 +1,152 @@
+// The real browser host (WebKitGTK in a GtkPlug inside the view's window) against the web
+// application stand-in, under an X server: the host reports its window before anything else, the
+// page's load events follow, a page button's request and a page link reach the program, pushes
+// reach the page, and the login token reaches only a page on the origin the program loaded.
+#include <cstdlib>
+
+#include "WebServer.h"
+#include "web/quote_feed/quotation_text.h"
+#include "web_test_support.h"
+
+namespace {
+
+using namespace web_test;
+
+constexpr int kHostWait = 60000;
+
+class LiveHost : public WebTest {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "the real browser host needs an X server (run under xvfb-run)";
+        if (!juce::File(QV_BROWSER_HOST).existsAsFile())
+            GTEST_SKIP() << "the browser host was not built: " << QV_BROWSER_HOST;
+        WebTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        app = std::make_unique<qvweb::WebServer>(std::vector<qvweb::Endpoint>{{"127.0.0.1", 0}}, site);
+        elsewhere = std::make_unique<qvweb::WebServer>(std::vector<qvweb::Endpoint>{{"127.0.0.1", 0}}, elsewhereSite);
+        const auto host = "127.0.0.1:" + std::to_string(app->endpoints()[0].port);
+        dir.getChildFile("settings.json")
+            .replaceWithText(R"({"web": {"siteHost": ")" + host + R"(", "appHost": ")" + host + R"("}})");
+        CWebComponentMgr::getInstance()->setHostPlace(
+            {QV_BROWSER_HOST, dir.getChildFile("channels").getFullPathName().toStdString()});
+    }
+    void TearDown() override {
+        if (app == nullptr)
+            return;
+        WebTest::TearDown();
+        app.reset();
+        elsewhere.reset();
+    }
+
+    std::string address(const qvweb::WebServer& server, const std::string& route) const {
+        return "http://127.0.0.1:" + std::to_string(server.endpoints()[0].port) + "/#" + route;
+    }
+    // The host's texts as they came, read by their frame.
+    std::vector<std::string> hostTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& text : window.texts)
+            if (const auto frame = platform::readCopyDataCommandText(text.toStdString()))
+                texts.push_back(frame->payload);
+        return texts;
+    }
+    bool hostSaid(const std::string& text) const {
+        const auto texts = hostTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    static void drive(qvweb::WebSite& target, const std::string& route, const std::string& command) {
+        target.answer({"POST", "/drive", "", route + "\n" + command});
+    }
+    // What the pages of a site reported seeing: "route|key|value" per entry.
+    static std::vector<std::string> seen(qvweb::WebSite& target) {
+        std::vector<std::string> entries;
+        const auto parsed = juce::JSON::parse(juce::String(target.answer({"GET", "/seen", "", ""}).body));
+        if (const auto* list = parsed.getArray())
+            for (const auto& entry : *list)
+                entries.push_back((entry["route"].toString() + "|" + entry["key"].toString() + "|" +
+                                   entry["value"].toString())
+                                      .toStdString());
+        return entries;
+    }
+    static bool sawKey(qvweb::WebSite& target, const std::string& key) {
+        for (const auto& entry : seen(target))
+            if (entry.find("|" + key + "|") != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::shared_ptr<qvweb::WebSite> site = std::make_shared<qvweb::WebSite>();
+    std::shared_ptr<qvweb::WebSite> elsewhereSite = std::make_shared<qvweb::WebSite>();
+    std::unique_ptr<qvweb::WebServer> app;
+    std::unique_ptr<qvweb::WebServer> elsewhere;
+};
+
+TEST_F(LiveHost, ShowsTheStandInsPageAndCarriesTextsBothWays) {
+    auto* view = dynamic_cast<CCefBrowser*>(CWebComponentMgr::getInstance()->createBrowser());
+    window.setContentNonOwned(view, false);
+    view->launchHost("black");
+    ASSERT_TRUE(runUntil([&] { return !hostTexts().empty(); }, kHostWait)) << "the host did not report";
+    const auto report = platform::readCopyDataCommandText(window.texts.front().toStdString());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->payload, "HWND") << "its window before any other event";
+    EXPECT_EQ(report->id, 100000);
+    EXPECT_NE(report->senderHandle, 0);
+    view->setHostBrowserWindow(report->senderHandle);
+
+    // The program's page: load events, then the pushes of the page's start reach it.
+    const auto page = address(*app, "/news/latest?token=0&style=black");
+    window.texts.clear();
+    view->loadUrl(page, false);
+    ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
+    const auto texts = hostTexts();
+    EXPECT_LT(std::find(texts.begin(), texts.end(), "OnLoadStart"), std::find(texts.begin(), texts.end(), "OnLoadEnd"));
+    view->sendClientData("SH600000,SZ000001");
+    view->sendUserInfo("TOKEN");
+    const auto quote = quoteOf("SH600000", 10.5, 10.0);
+    ASSERT_TRUE(view->getHostLink().lock()->send(quotation_text::push("SH600000", quote)));
+    ASSERT_TRUE(runUntil([&] { return sawKey(*site, "qvQuotation") && sawKey(*site, "qvUserInfo"); }, kHostWait));
+    for (const auto& entry : seen(*site)) {
+        if (entry.find("|qvQuotation|") != std::string::npos) {
+            EXPECT_NE(entry.find("\"StockCode\": \"SH600000\""), std::string::npos) << entry;
+        }
+        if (entry.find("|qvClientData|") != std::string::npos) {
+            EXPECT_EQ(entry, "/news/latest|qvClientData|SH600000,SZ000001");
+        }
+        if (entry.find("|qvUserInfo|") != std::string::npos) {
+            EXPECT_EQ(entry, "/news/latest|qvUserInfo|TOKEN");
+        }
+    }
+
+    // A page button's request and a page link reach the program; the link does not navigate.
+    drive(*site, "/news/latest", "toKPage");
+    ASSERT_TRUE(runUntil([&] { return hostSaid("messageId=toKPage;SH600000"); }, kHostWait));
+    drive(*site, "/news/latest", "link-newsInfo");
+    const auto link = "software://newsInfo/" + address(*app, "/news/detail/2");
+    ASSERT_TRUE(runUntil([&] { return hostSaid(link); }, kHostWait));
+    runMessages(300);
+    const auto after = hostTexts();
+    EXPECT_EQ(std::count(after.begin(), after.end(), std::string("OnLoadStart")), 1) << "the page stayed where it was";
+}
+
+TEST_F(LiveHost, TheLoginTokenReachesOnlyAPageOnTheOriginTheProgramLoaded) {
+    auto* view = dynamic_cast<CCefBrowser*>(CWebComponentMgr::getInstance()->createBrowser());
+    window.setContentNonOwned(view, false);
+    view->launchHost("");
+    ASSERT_TRUE(runUntil([&] { return !hostTexts().empty(); }, kHostWait));
+    view->setHostBrowserWindow(platform::readCopyDataCommandText(window.texts.front().toStdString())->senderHandle);
+    view->loadUrl(address(*app, "/mine/setting?style=white"), false);
+    ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
+
+    // The page leaves for another origin on its own; the token sent then stays with the host.
+    window.texts.clear();
+    drive(*site, "/mine/setting", "go:" + address(*elsewhere, "/elsewhere"));
+    ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
+    view->sendUserInfo("TOKEN");
+    view->sendClientData("SH600000");
+    ASSERT_TRUE(runUntil([&] { return sawKey(*elsewhereSite, "qvClientData"); }, kHostWait));
+    runMessages(500);
+    EXPECT_FALSE(sawKey(*elsewhereSite, "qvUserInfo"));
+}
+
+}  // namespace

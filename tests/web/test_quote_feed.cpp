@@ -1,0 +1,187 @@
+// The web pages' shared quote feed: one subscription for the codes of all pages, held while any
+// page holds them; deliveries to every listener with the push built once; no lock held while a
+// listener sends, and a stalled host never holding the data module's thread.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <thread>
+
+#include "web/browser/host_link.h"
+#include "web/quote_feed/quotation_text.h"
+#include "web_test_support.h"
+
+namespace {
+
+using namespace web_test;
+using namespace std::chrono_literals;
+
+// A page's listener: keeps every quote it is handed.
+class Page : public Global_QuoteDataMgr::Listener {
+public:
+    void onQuote(const std::string& code, const Dyna& quote, const std::string& push) override {
+        std::lock_guard<std::mutex> guard(lock);
+        codes.push_back(code);
+        pushes.push_back(push);
+        prices.push_back(quote.ZuiXinJia);
+    }
+    std::vector<std::string> receivedCodes() {
+        std::lock_guard<std::mutex> guard(lock);
+        return codes;
+    }
+    std::mutex lock;
+    std::vector<std::string> codes;
+    std::vector<std::string> pushes;
+    std::vector<double> prices;
+};
+
+// Delivers packed records through the feed's receiver, as the data module's thread does.
+void deliver(Global_QuoteDataMgr& feed, const std::vector<Dyna>& records, unsigned short kind = RequestKind::DynaQuote) {
+    const auto receiver = feed.getReceiver().lock();
+    ASSERT_TRUE(receiver);
+    std::thread worker([&] {
+        receiver->recv(2, kind, 0, reinterpret_cast<const char*>(records.data()),
+                       static_cast<int>(records.size() * sizeof(Dyna)));
+    });
+    worker.join();
+}
+
+class QuoteFeed : public WebTest {
+protected:
+    std::shared_ptr<Page> page = std::make_shared<Page>();
+    std::shared_ptr<Page> otherPage = std::make_shared<Page>();
+};
+
+TEST_F(QuoteFeed, OneSubscriptionForTheCodesOfAllPages) {
+    struct Step {
+        const char* what;
+        std::function<void(Global_QuoteDataMgr&)> act;
+        std::vector<std::string> calls;
+        std::vector<std::string> codes;
+    };
+    const std::vector<Step> steps{
+        {"first codes", [&](auto& f) { f.registerCodes(page, {"SH600000", "SZ000001"}); },
+         {"subscribe SH600000,SZ000001"}, {"SH600000", "SZ000001"}},
+        {"a code twice, and an empty code", [&](auto& f) { f.registerCodes(page, {"SH600000", ""}); }, {},
+         {"SH600000", "SZ000001"}},
+        {"another page's new code renews the whole subscription",
+         [&](auto& f) { f.registerCodes(otherPage, {"SZ000001", "SH000001"}); },
+         {"unsubscribe 2", "subscribe SH600000,SZ000001,SH000001"}, {"SH600000", "SZ000001", "SH000001"}},
+        {"a code no page holds", [&](auto& f) { f.cancelCodes(page, {"SZ399001"}); }, {},
+         {"SH600000", "SZ000001", "SH000001"}},
+        {"a page lets go of a code another still holds", [&](auto& f) { f.cancelCodes(page, {"SZ000001"}); }, {},
+         {"SH600000", "SZ000001", "SH000001"}},
+        {"a removed page releases its codes", [&](auto& f) { f.removeListener(otherPage); },
+         {"unsubscribe 4", "subscribe SH600000"}, {"SH600000"}},
+        {"the last code ends the subscription", [&](auto& f) { f.cancelCodes(page, {"SH600000"}); },
+         {"unsubscribe 6"}, {}},
+    };
+    auto* feed = Global_QuoteDataMgr::getInstance();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(*feed);
+        EXPECT_EQ(feedData.takeCalls(), step.calls);
+        EXPECT_EQ(feed->getCodes(), step.codes);
+    }
+    EXPECT_EQ(feed->getRequestId(), 0);
+}
+
+TEST_F(QuoteFeed, EveryListenerGetsEveryQuoteOnceWithOnePushForAll) {
+    auto* feed = Global_QuoteDataMgr::getInstance();
+    feed->addListener(page);
+    feed->addListener(page);
+    feed->registerCodes(otherPage, {"SH600000"});
+    const auto quote = quoteOf("SH600000", 10.5, 10.0);
+    deliver(*feed, {quote, quoteOf("", 1, 1), quoteOf("SZ000001", 9.9, 10.0)});
+    deliver(*feed, {quote}, RequestKind::KlineBars);
+
+    EXPECT_EQ(page->receivedCodes(), (std::vector<std::string>{"SH600000", "SZ000001"}))
+        << "once each, a record without a code left out, other kinds of reply ignored";
+    EXPECT_EQ(otherPage->receivedCodes(), page->receivedCodes()) << "every code to every listener";
+    EXPECT_EQ(page->pushes[0], quotation_text::push("SH600000", quote));
+    EXPECT_EQ(page->prices, (std::vector<double>{10.5, 9.9}));
+
+    feed->removeListener(page);
+    deliver(*feed, {quote});
+    EXPECT_EQ(page->receivedCodes().size(), 2u) << "a removed listener gets nothing more";
+}
+
+// A listener that stays inside its call until told to leave.
+class StuckPage : public Global_QuoteDataMgr::Listener {
+public:
+    void onQuote(const std::string&, const Dyna&, const std::string&) override {
+        std::unique_lock<std::mutex> guard(lock);
+        inside = true;
+        changed.notify_all();
+        changed.wait(guard, [this] { return released; });
+    }
+    void waitInside() {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, 10s, [this] { return inside; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        changed.notify_all();
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    bool inside = false;
+    bool released = false;
+};
+
+TEST_F(QuoteFeed, NoLockIsHeldWhileAListenerSends) {
+    auto* feed = Global_QuoteDataMgr::getInstance();
+    auto stuck = std::make_shared<StuckPage>();
+    feed->registerCodes(stuck, {"SH600000"});
+    const auto receiver = feed->getReceiver().lock();
+    const auto quote = quoteOf("SH600000", 10.5, 10.0);
+    std::thread dataThread([&] { receiver->recv(2, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(&quote), sizeof(quote)); });
+    stuck->waitInside();
+    ASSERT_TRUE(stuck->inside);
+
+    // The message thread changes the listeners and the codes meanwhile, without waiting.
+    auto changes = std::async(std::launch::async, [&] {
+        feed->registerCodes(page, {"SZ000001"});
+        feed->removeListener(page);
+        feed->addListener(otherPage);
+    });
+    const bool done = changes.wait_for(10s) == std::future_status::ready;
+    stuck->release();
+    dataThread.join();
+    EXPECT_TRUE(done) << "a listener's send held the feed's lock";
+}
+
+TEST_F(QuoteFeed, AStalledHostNeverHoldsTheDataModulesThread) {
+    ::setenv("QV_FAKE_HOST_MODE", "mute", 1);
+    auto* view = startedView();
+    auto link = view->getHostLink().lock();
+    ASSERT_TRUE(link);
+    // The page's listener hands every push to the host, which reads nothing.
+    class HostPage : public Global_QuoteDataMgr::Listener {
+    public:
+        explicit HostPage(std::shared_ptr<HostLink> hostLink) : host(std::move(hostLink)) {}
+        void onQuote(const std::string&, const Dyna&, const std::string& push) override {
+            (host->send(push) ? taken : refused)++;
+        }
+        std::shared_ptr<HostLink> host;
+        std::atomic<int> taken{0}, refused{0};
+    };
+    auto hostPage = std::make_shared<HostPage>(link);
+    auto* feed = Global_QuoteDataMgr::getInstance();
+    feed->registerCodes(hostPage, {"SH600000"});
+
+    // More than the channel keeps for a host: 8 MiB of pushes of about 300 bytes.
+    std::vector<Dyna> records(40000, quoteOf("SH600000", 10.5, 10.0));
+    const auto receiver = feed->getReceiver().lock();
+    auto delivery = std::async(std::launch::async, [&] {
+        receiver->recv(2, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(records.data()),
+                       static_cast<int>(records.size() * sizeof(Dyna)));
+    });
+    ASSERT_EQ(delivery.wait_for(30s), std::future_status::ready) << "the data module's thread waited for the host";
+    EXPECT_GT(hostPage->taken.load(), 0);
+    EXPECT_GT(hostPage->refused.load(), 0) << "what the host does not take is dropped, not waited for";
+    feed->removeListener(hostPage);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The embedded web page: its address and when it loads it, the host's events, what it pushes to
+// its page at the page's start (the login token to the maker's pages only), its page's requests,
+// live quotes, going back, and giving its view back.
+#include "app/components/calls_message.h"
+#include "web/page/web_component.h"
+#include "web_test_support.h"
+
+namespace {
+
+using namespace web_test;
+
+constexpr const char* kMakerPage = "http://127.0.0.1:18083/#/f10/#stock#?token=#token#&style=#style#";
+
+class WebComponentTest : public WebTest {
+protected:
+    void TearDown() override {
+        component.reset();
+        WebTest::TearDown();
+    }
+
+    // The page in a router stand-in in the window; its first paint starts its host, whose window
+    // report reaches it through the window.
+    void show(const char* urlTemplate, bool mainModule = false) {
+        component = std::make_unique<Web_Component>("WebBrowser_f10", urlTemplate, "F10");
+        if (mainModule)
+            component->applyProperties(juce::JSON::parse(R"({"mainModule": true})"));
+        panel.addAndMakeVisible(*component);
+        window.setContentNonOwned(&panel, false);
+        panel.setBounds(window.getLocalBounds());
+        ASSERT_TRUE(runUntil([&] { return view() != nullptr && view()->getHostBrowserWindow() != 0; }))
+            << "the page's host did not start at its first paint, or its report did not reach the page";
+    }
+    CCefBrowser* view() const { return dynamic_cast<CCefBrowser*>(component->getBrowser()); }
+    // The host sends a text of its own (through the fake host).
+    void hostSays(const juce::String& text) {
+        const auto before = window.texts.size();
+        view()->sendHostMessage("say:", text);
+        ASSERT_TRUE(runUntil([&] { return window.texts.size() > before; }));
+        deliverPostedMessages();
+    }
+    void deliver(const juce::String& message) { component->handleMessage(CallsMessage(message)); }
+    bool hostGotInOrder(const std::vector<std::string>& texts) {
+        return runUntil([&] {
+            const auto got = window.hostGot();
+            auto at = got.begin();
+            for (const auto& text : texts) {
+                at = std::find(at, got.end(), text);
+                if (at == got.end())
+                    return false;
+                ++at;
+            }
+            return true;
+        });
+    }
+
+    PageHostPanel panel;
+    std::unique_ptr<Web_Component> component;
+};
+
+TEST_F(WebComponentTest, LoadsOnceItsHostsWindowIsKnownAndFollowsTheSecurity) {
+    show(kMakerPage, true);
+    RecordingComponent mainWindow("MAINCOMPONENT");
+    EXPECT_EQ(component->getCode(), "SH600000") << "no security in focus yet";
+    EXPECT_TRUE(hostGotInOrder({"http://127.0.0.1:18083/#/f10/0?token=TOKEN&style=black"}));
+
+    deliver(R"({"TO_COMPONENT_NAME": "WebBrowser_f10", "FunctionNo": 200, "Code": "SZ000001", "TypeLinkage": 3,
+                "SourceLinkage": "s"})");
+    deliver(R"({"TO_COMPONENT_NAME": "WebBrowser_f10", "FunctionNo": 200, "Code": ""})");
+    EXPECT_EQ(component->getCode(), "SZ000001");
+    EXPECT_EQ(component->getSecurityName(), utf8("名称"));
+    deliverPostedMessages();
+    ASSERT_EQ(mainWindow.received.size(), 1u) << "the page's main module passes its security on";
+    EXPECT_EQ(mainWindow.summary(), std::vector<juce::String>{"200::SZ000001"});
+    EXPECT_EQ(static_cast<int>(mainWindow.received[0]["TypeLinkage"]), 3);
+
+    component->setVisible(false);
+    component->setCode("SH000001");
+    component->setVisible(true);
+    EXPECT_EQ(component->getCode(), "SZ000001") << "a hidden page does not follow";
+
+    deliver(R"({"TO_COMPONENT_NAME": "WebBrowser_f10", "FunctionNo": 209})");
+    EXPECT_TRUE(hostGotInOrder({"http://127.0.0.1:18083/#/f10/0?token=TOKEN&style=black",
+                                "http://127.0.0.1:18083/#/f10/SZ000001?token=TOKEN&style=black",
+                                "http://127.0.0.1:18083/#/f10/SZ000001?token=TOKEN&style=black"}))
+        << "a refresh loads the page again";
+}
+
+TEST_F(WebComponentTest, ThePagesStartGetsTheWatchListAndOnlyAMakersPageTheToken) {
+    watchLists.groups[WatchListStore::defaultGroupKey()] = {"SH600000", "SZ000001"};
+    show(kMakerPage);
+    hostSays("OnLoadStart");
+    EXPECT_TRUE(hostGotInOrder({"qvClientData=SH600000,SZ000001", "qvUserInfo=TOKEN"}));
+    watchLists.removeStock("SH600000", WatchListStore::defaultGroupKey());
+    EXPECT_TRUE(hostGotInOrder({"qvUserInfo=TOKEN", "qvClientData=SZ000001"})) << "the watch list follows its changes";
+    component.reset();
+    window.texts.clear();
+
+    show("http://elsewhere.test/#/x?t=#token#");
+    EXPECT_TRUE(hostGotInOrder({"http://elsewhere.test/#/x?t=0"}));
+    hostSays("OnLoadStart");
+    EXPECT_TRUE(hostGotInOrder({"qvClientData=SZ000001"}));
+    runMessages(200);
+    for (const auto& text : window.hostGot())
+        EXPECT_EQ(text.find("qvUserInfo"), std::string::npos) << "the token went to another host's page";
+}
+
+TEST_F(WebComponentTest, TakesOnlyItsOwnHostsEventsAndHandsPageTextsToTheBridge) {
+    show(kMakerPage);
+    RecordingComponent mainWindow("MAINCOMPONENT");
+    // Another view's events.
+    CComponentMgr::getInstance()->broadcastToWebPages(component_messages::BrowserHostText{"OnLoadEnd", "100010", "1"}.text());
+    CComponentMgr::getInstance()->broadcastToWebPages(component_messages::BrowserHostText{"juceBack", "x", "1"}.text());
+    deliverPostedMessages();
+    EXPECT_FALSE(component->isPageLoaded());
+    EXPECT_EQ(panel.wentHome, 0);
+
+    EXPECT_FALSE(component->goBackInBrowser()) << "not loaded: the page history steps back instead";
+    hostSays("OnLoadEnd");
+    EXPECT_TRUE(component->isPageLoaded());
+    EXPECT_TRUE(component->goBackInBrowser());
+    EXPECT_TRUE(hostGotInOrder({"qvGoBack"})) << "going back once the page has loaded";
+    const auto got = window.hostGot();
+    EXPECT_EQ(std::count(got.begin(), got.end(), std::string("qvGoBack")), 1) << "not before the page had loaded";
+
+    hostSays("juceBack");
+    EXPECT_EQ(panel.wentHome, 1);
+    hostSays(utf8("messageId=setBrowserTitle;我的,页面"));
+    EXPECT_EQ(component->getWebPageTitle(), utf8("我的页面"));
+    EXPECT_EQ(panel.titles, std::vector<juce::String>{utf8("我的页面")});
+    hostSays("software://param/SZ000001");
+    deliverPostedMessages();
+    EXPECT_EQ(mainWindow.summary(), std::vector<juce::String>{"201:min.json:SZ000001"});
+    EXPECT_FALSE(component->mayOpen("software://toPage/news.json"));
+    EXPECT_TRUE(component->mayOpen("http://127.0.0.1:18083/#/news"));
+}
+
+TEST_F(WebComponentTest, LiveQuotesGoToThePageAndEndWithIt) {
+    show(kMakerPage);
+    hostSays("messageId=registerQuotation;SH600000,SZ000001");
+    auto* feed = Global_QuoteDataMgr::getInstance();
+    EXPECT_EQ(feed->getCodes(), (std::vector<std::string>{"SH600000", "SZ000001"}));
+    const auto quote = quoteOf("SH600000", 10.5, 10.0);
+    feed->getReceiver().lock()->recv(2, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(&quote), sizeof(quote));
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& text : window.hostGot())
+            if (text.rfind("qvQuotation={\r\n  \"StockCode\": \"SH600000\"", 0) == 0)
+                return true;
+        return false;
+    }));
+    hostSays("messageId=cancelQuotation;SZ000001");
+    EXPECT_EQ(feed->getCodes(), std::vector<std::string>{"SH600000"});
+
+    auto* borrowed = view();
+    component.reset();
+    EXPECT_TRUE(feed->getCodes().empty()) << "a page that goes releases its codes";
+    EXPECT_TRUE(borrowed->isParked());
+    EXPECT_EQ(borrowed->getListener(), nullptr);
+    EXPECT_TRUE(hostGotInOrder({"about:blank"})) << "the parked view's page is blanked";
+}
+
+}  // namespace
