@@ -9,8 +9,8 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 build="$scratch/build"
 run="$scratch/run"
-mkdir -p "$build/bin" "$build/QvData2" "$build/res" "$build/Formula"
-touch "$build/bin/QvStock" "$build/PinYin.txt" "$build/Formula/sysFormula.dat"
+mkdir -p "$build/bin/loadError" "$build/QvData2" "$build/res" "$build/Formula"
+touch "$build/bin/QvStock" "$build/bin/qv_browser_host" "$build/bin/loadError/black_index.html" "$build/PinYin.txt" "$build/Formula/sysFormula.dat"
 
 umask 022
 bash "$repo/tools/lay_out_run_folder.sh" "$build" "$run"
