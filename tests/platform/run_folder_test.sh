@@ -10,8 +10,7 @@ trap 'rm -rf "$scratch"' EXIT
 build="$scratch/build"
 run="$scratch/run"
 mkdir -p "$build/bin/loadError" "$build/QvData2" "$build/res" "$build/Formula"
-touch "$build/bin/QvStock" "$build/bin/qv_browser_host" "$build/bin/loadError/black_index.html" \
-  "$build/PinYin.txt" "$build/Formula/sysFormula.dat"
+touch "$build/bin/QvStock" "$build/bin/qv_browser_host" "$build/bin/loadError/black_index.html" "$build/PinYin.txt" "$build/Formula/sysFormula.dat"
 
 umask 022
 bash "$repo/tools/lay_out_run_folder.sh" "$build" "$run"

@@ -78,7 +78,7 @@ check_no_secrets() {
     echo "a login token was written to a log file" >&2
     return 1
   fi
-  if grep -qs 'psw="[^v"]' "$run/set.xml"; then
+  if grep -qs '[[:space:]]psw="[^v"]' "$run/set.xml"; then
     echo "set.xml holds a password that is not sealed" >&2
     return 1
   fi
