@@ -15,6 +15,7 @@
 #include "minute/data/min_data.h"
 
 #include "app/skin/skins.h"
+#include "../app/test_support/default_skin.h"
 
 namespace minute_test {
 
@@ -28,17 +29,9 @@ protected:
         source.addSecurity("SH000001", u8"上证指数", 0);
         source.addSecurity("SZ000001", u8"平安银行");
     }
-    ~ChartTest() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
 
     // 0 black, 1 white; before the components are made.
-    void useSkin(int style) {
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        if (style == 0)
-            skin = std::make_unique<LookAndFeel_S1>();
-        else
-            skin = std::make_unique<LookAndFeel_S2>();
-        juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
-    }
+    void useSkin(int style) { skin.use(style); }
 
     // Shows the code with the previous close, the periods and one reply of bars per day (date ->
     // prices one a minute from the first period's start).
@@ -55,7 +48,7 @@ protected:
     }
 
     // Declared first: destroyed after every component of a derived fixture.
-    std::unique_ptr<juce::LookAndFeel> skin;
+    DefaultSkin skin;
     StubSource source;
     Min_Data model{source};
 };

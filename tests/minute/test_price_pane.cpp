@@ -163,8 +163,8 @@ TEST_F(LowerViewTest, VolumeBarsRiseAndFallWithThePrice) {
     show("VOL", {10.0, 10.1, 10.05, 10.05, 9.9}, 1000);
     const auto image = view.createComponentSnapshot(view.getLocalBounds());
     const auto& line = *formulaData.getResults().begin()->second.lines[0];
-    const juce::Colour rise = skin->findColour(colour_ids::minuteRise);
-    const juce::Colour fall = skin->findColour(colour_ids::minuteFall);
+    const juce::Colour rise = skin.lookAndFeel().findColour(colour_ids::minuteRise);
+    const juce::Colour fall = skin.lookAndFeel().findColour(colour_ids::minuteFall);
     const juce::Colour expected[] = {rise, rise, fall, rise, fall};
     ASSERT_EQ(line.points.size(), 5u);
     for (std::size_t k = 0; k < 5; ++k)

@@ -3,10 +3,13 @@
 # ended on exit.
 #   lay_out_run_folder REPO BUILD NAME    sets run to a new folder "qv_NAME.XXXXXX" under TMPDIR,
 #                                         with the program's private channels (the upgrade pipe)
-#                                         in it, apart from any other copy of the program
+#                                         in it, apart from any other copy of the program; a
+#                                         script may lay out several, each removed on exit
 #   start_service BUILD NAME [ARG...]     starts services/NAME with the run's settings on a free
 #                                         port (further arguments go to it) and sets port to the
 #                                         port it reports listening on
+#   write_ports SERVICE=PORT...           the ports into the run's settings ("gateway=PORT" sets
+#                                         gateway.port)
 #   start_login_stand_ins BUILD [ARG...]  the account service, the gateway (further arguments go
 #                                         to it) and the push server, their ports written into
 #                                         the run's settings
@@ -15,18 +18,20 @@
 #                                         or set.xml holds a password in clear
 
 run=""
+runs=()
 port=""
 service_pids=()
 
 end_run() {
   for pid in "${service_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${service_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  if [ -n "$run" ]; then rm -rf "$run"; fi
+  for folder in "${runs[@]}"; do rm -rf "$folder"; done
 }
+trap end_run EXIT
 
 lay_out_run_folder() {
   run="$(mktemp -d "${TMPDIR:-/tmp}/qv_$3.XXXXXX")"
-  trap end_run EXIT
+  runs+=("$run")
   bash "$1/tools/lay_out_run_folder.sh" "$2" "$run"
   export XDG_RUNTIME_DIR="$run/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -47,6 +52,20 @@ start_service() {
   return 1
 }
 
+write_ports() {
+  python3 - "$run/settings.json" "$@" <<'PY'
+import json, sys
+path = sys.argv[1]
+with open(path, encoding="utf-8") as f:
+    settings = json.load(f)
+for pair in sys.argv[2:]:
+    service, port = pair.split("=")
+    settings[service]["port"] = int(port)
+with open(path, "w", encoding="utf-8") as f:
+    json.dump(settings, f, ensure_ascii=False, indent=2)
+PY
+}
+
 start_login_stand_ins() {
   local build="$1"
   shift
@@ -55,18 +74,7 @@ start_login_stand_ins() {
   start_service "$build" qv_gateway_service "$@"
   local gateway_port="$port"
   start_service "$build" qv_push_service
-  local push_port="$port"
-  python3 - "$run/settings.json" "$account_port" "$gateway_port" "$push_port" <<'PY'
-import json, sys
-path, account, gateway, push = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-with open(path, encoding="utf-8") as f:
-    settings = json.load(f)
-settings["account"]["port"] = account
-settings["gateway"]["port"] = gateway
-settings["push"]["port"] = push
-with open(path, "w", encoding="utf-8") as f:
-    json.dump(settings, f, ensure_ascii=False, indent=2)
-PY
+  write_ports "account=$account_port" "gateway=$gateway_port" "push=$port"
 }
 
 check_no_secrets() {

@@ -12,44 +12,13 @@ build="$1"
 tests="$2"
 screenshots="$3"
 output="$4"
-runs=()
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  for run in "${runs[@]}"; do rm -rf "$run"; done
-}
-trap cleanup EXIT
+source "$repo/tests/support/run_folder.sh"
 
 # Lays out a run folder with a gateway replaying the day; sets run to the folder.
-run=""
 start_gateway() {
-  local date="$1"
-  run="$(mktemp -d "${TMPDIR:-/tmp}/qv_kline_live.XXXXXX")"
-  runs+=("$run")
-  bash "$repo/tools/lay_out_run_folder.sh" "$build" "$run"
-  "$build/services/qv_gateway_service" --settings "$run/settings.json" --port 0 --replay "$date" --speed 1 \
-    > "$run/gateway.out" 2>> "$run/services.log" &
-  pids+=($!)
-  local port=""
-  for _ in $(seq 200); do
-    port="$(sed -n 's/.*listening on .*:\([0-9][0-9]*\).*/\1/p' "$run/gateway.out" | head -n 1)"
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  if [ -z "$port" ]; then
-    echo "the gateway did not start" >&2
-    return 1
-  fi
-  python3 - "$run/settings.json" "$port" <<'PY'
-import json, sys
-path, port = sys.argv[1], int(sys.argv[2])
-with open(path, encoding="utf-8") as f:
-    settings = json.load(f)
-settings["gateway"]["port"] = port
-with open(path, "w", encoding="utf-8") as f:
-    json.dump(settings, f, ensure_ascii=False, indent=2)
-PY
+  lay_out_run_folder "$repo" "$build" kline_live
+  start_service "$build" qv_gateway_service --replay "$1" --speed 1
+  write_ports "gateway=$port"
 }
 
 mkdir -p "$output"

@@ -18,6 +18,7 @@
 #include "kline/view/k_view.h"
 #include "support/message_loop.h"
 
+#include "../../app/test_support/default_skin.h"
 #include "../../app/test_support/screenshot_program.h"
 
 namespace {
@@ -105,16 +106,10 @@ bool shootAll(const juce::File& output) {
     if (!ok)
         std::cerr << "the code table did not come\n";
     for (int style = 0; ok && style < 2; ++style) {
-        std::unique_ptr<juce::LookAndFeel> skin;
-        if (style == 0)
-            skin = std::make_unique<LookAndFeel_S1>();
-        else
-            skin = std::make_unique<LookAndFeel_S2>();
-        juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+        const DefaultSkin skin(style);
         const char* skinName = style == 0 ? "black" : "white";
         ok = shoot(output, skinName, kline::kDayPeriod, "day") && ok;
         ok = shoot(output, skinName, 1, "5min") && ok;
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
     Qvdata_freeInitRequest(codeTable);
     Qvdata_fini();

@@ -11,6 +11,7 @@
 #include "app/components/calls_message.h"
 #include "app/components/component_messages.h"
 #include "app/skin/skins.h"
+#include "../../app/test_support/default_skin.h"
 
 namespace detail_test {
 
@@ -41,17 +42,9 @@ protected:
         source.addSecurity("SH000001", u8"上证指数", true, 2, 100, 3000.0);
         source.addSecurity("SZ000001", u8"平安银行", false, 2, 100, 11.0);
     }
-    ~PanelTest() override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
 
     // 0 black, 1 white.
-    void useSkin(int style) {
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        if (style == 0)
-            skin = std::make_unique<LookAndFeel_S1>();
-        else
-            skin = std::make_unique<LookAndFeel_S2>();
-        juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
-    }
+    void useSkin(int style) { skin.use(style); }
 
     // Posts a component message to the component, as the router does, and lets it arrive.
     static void send(juce::MessageListener& to, const juce::String& text) {
@@ -73,7 +66,7 @@ protected:
         return component.createComponentSnapshot(component.getLocalBounds(), false);
     }
 
-    std::unique_ptr<juce::LookAndFeel> skin;
+    DefaultSkin skin;
     StubSource source;
 };
 

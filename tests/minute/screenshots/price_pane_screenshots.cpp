@@ -24,7 +24,7 @@
 #include "minute/pane/main_block.h"
 
 #include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "../../app/test_support/default_skin.h"
 
 #include "QvData2/Qvdata.h"
 
@@ -145,12 +145,7 @@ struct Shot {
 const Shot shots[] = {{"SH600000", 1, "SH600000_1d"}, {"SH600000", 5, "SH600000_5d"}, {"SH000001", 1, "SH000001"}};
 
 bool shootSkin(int style, const juce::File& output) {
-    std::unique_ptr<juce::LookAndFeel> skin;
-    if (style == 0)
-        skin = std::make_unique<LookAndFeel_S1>();
-    else
-        skin = std::make_unique<LookAndFeel_S2>();
-    juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+    const DefaultSkin skin(style);
     const auto close = minute::toEpochSeconds(replayDate, 1500);
     bool ok = true;
     for (const auto& shot : shots) {
@@ -169,7 +164,6 @@ bool shootSkin(int style, const juce::File& output) {
         ok = checkChart(chart, name) && ok;
         ok = writePicture(chart, output.getChildFile(name + ".png")) && ok;
     }
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     return ok;
 }
 
