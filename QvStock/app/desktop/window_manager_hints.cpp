@@ -11,6 +11,24 @@ namespace {
 
 ::Display* display() { return juce::XWindowSystem::getInstance()->getDisplay(); }
 
+// The flags of the window's size hints as the X server holds them now; 0 when it holds none.
+long sizeHintFlags(::Display* connection, ::Window handle) {
+    auto* x11 = juce::X11Symbols::getInstance();
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (x11->xGetWindowProperty(connection, handle, XA_WM_NORMAL_HINTS, 0, 1, False, XA_WM_SIZE_HINTS, &type, &format,
+                                &items, &remaining, &data) != Success)
+        return 0;
+    long flags = 0;
+    if (data != nullptr && format == 32 && items >= 1)
+        flags = reinterpret_cast<const long*>(data)[0];
+    if (data != nullptr)
+        x11->xFree(data);
+    return flags;
+}
+
 }  // namespace
 
 void tellMinimumSize(juce::Component& window, int minimumWidth, int minimumHeight) {
@@ -34,6 +52,52 @@ void tellMinimumSize(juce::Component& window, int minimumWidth, int minimumHeigh
     x11->xSetWMNormalHints(display(), handle, hints);
     x11->xFree(hints);
     x11->xFlush(display());
+}
+
+MinimumSizeKeeper::MinimumSizeKeeper(juce::Component& window_, int minimumWidth_, int minimumHeight_)
+    : window(window_), minimumWidth(minimumWidth_), minimumHeight(minimumHeight_) {
+    auto* x11 = juce::X11Symbols::getInstance();
+    auto* opened = x11->xOpenDisplay(nullptr);
+    if (opened == nullptr)
+        return;
+    connection = opened;
+    socket = x11->xConnectionNumber(opened);
+    juce::LinuxEventLoop::registerFdCallback(socket, [this](int) { readEvents(); });
+}
+
+MinimumSizeKeeper::~MinimumSizeKeeper() {
+    if (connection == nullptr)
+        return;
+    juce::LinuxEventLoop::unregisterFdCallback(socket);
+    juce::X11Symbols::getInstance()->xCloseDisplay(static_cast<::Display*>(connection));
+}
+
+void MinimumSizeKeeper::windowMovedOrResized() {
+    tellMinimumSize(window, minimumWidth, minimumHeight);
+    const auto handle = nativeWindow(window);
+    if (connection == nullptr || handle == ::Window{} || handle == watched)
+        return;
+    auto* x11 = juce::X11Symbols::getInstance();
+    auto* watching = static_cast<::Display*>(connection);
+    x11->xSelectInput(watching, handle, PropertyChangeMask);
+    x11->xFlush(watching);
+    watched = handle;
+}
+
+void MinimumSizeKeeper::readEvents() {
+    auto* x11 = juce::X11Symbols::getInstance();
+    auto* watching = static_cast<::Display*>(connection);
+    bool hintsChanged = false;
+    while (x11->xPending(watching) > 0) {
+        XEvent event;
+        x11->xNextEvent(watching, &event);
+        if (event.type == PropertyNotify && event.xproperty.window == watched &&
+            event.xproperty.atom == XA_WM_NORMAL_HINTS)
+            hintsChanged = true;
+    }
+    // Telling the minimum changes the hints once more; they then hold it and nothing follows.
+    if (hintsChanged && watched == nativeWindow(window) && (sizeHintFlags(watching, watched) & PMinSize) == 0)
+        tellMinimumSize(window, minimumWidth, minimumHeight);
 }
 
 bool systemTrayPresent() {

@@ -2,7 +2,6 @@
 
 #include "app/commands/menu_commands.h"
 #include "app/constants/app_constants.h"
-#include "app/desktop/window_manager_hints.h"
 #include "app/desktop/window_placement.h"
 #include "app/images/embedded_skin_images.h"
 #include "app/main/main_content.h"
@@ -76,12 +75,12 @@ void MainWindow::resized() {
         if (auto* menu = content->getMainMenu())
             menu->updateMaximiseButton();
     }
-    tellMinimumSize(*this, minimumWidth, minimumHeight);
+    minimumSize.windowMovedOrResized();
 }
 
 void MainWindow::moved() {
     juce::DocumentWindow::moved();
-    tellMinimumSize(*this, minimumWidth, minimumHeight);
+    minimumSize.windowMovedOrResized();
 }
 
 bool MainWindow::isOnMenuBar(const juce::MouseEvent& e) const {

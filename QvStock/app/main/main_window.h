@@ -11,6 +11,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "app/components/text_command.h"
+#include "app/desktop/window_manager_hints.h"
 #include "app/main/main_content.h"
 
 // The tray icon: a click offers "退出", which runs the quit action (asking first).
@@ -58,6 +59,7 @@ private:
 
     std::unique_ptr<MainContentComponent> content;
     std::unique_ptr<TaskbarComponent> trayIcon;
+    MinimumSizeKeeper minimumSize{*this, minimumWidth, minimumHeight};
     juce::ComponentDragger windowDragger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)

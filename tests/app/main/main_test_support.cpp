@@ -42,3 +42,14 @@ void ScratchDirectoryTest::writePage(const char* name, const char* json) {
     ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE(file.replaceWithText(json));
 }
+
+juce::String windowProperties(juce::Component& window) {
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return {};
+    const auto id = juce::String(static_cast<juce::int64>(reinterpret_cast<juce::pointer_sized_int>(peer->getNativeHandle())));
+    juce::ChildProcess xprop;
+    if (!xprop.start(juce::StringArray{"xprop", "-id", id, "WM_NORMAL_HINTS", "WM_NAME"}))
+        return {};
+    return xprop.readAllProcessOutput();
+}

@@ -31,6 +31,12 @@ public:
     std::weak_ptr<Halvor_recv_callback> push;
 };
 
+// What the X server holds of the window's size hints and name, as xprop prints them.
+juce::String windowProperties(juce::Component& window);
+// Sets the window's bounds it has again as JUCE does on its own (when it makes the window's paint
+// buffer again): the size hints then hold the bounds alone.
+void setSameBoundsAsJuceDoes(juce::Component& window);
+
 class ScratchDirectoryTest : public SkinnedFolderTest {
 protected:
     ScratchDirectoryTest() : SkinnedFolderTest("qv_main_test") {}

@@ -18,18 +18,6 @@
 
 namespace {
 
-// What the X server holds of the window, as xprop prints it.
-juce::String windowProperties(juce::Component& window) {
-    auto* peer = window.getPeer();
-    if (peer == nullptr)
-        return {};
-    const auto id = juce::String(static_cast<juce::int64>(reinterpret_cast<juce::pointer_sized_int>(peer->getNativeHandle())));
-    juce::ChildProcess xprop;
-    if (!xprop.start(juce::StringArray{"xprop", "-id", id, "WM_NORMAL_HINTS", "WM_NAME"}))
-        return {};
-    return xprop.readAllProcessOutput();
-}
-
 class MainWindowTest : public ScratchDirectoryTest {
 protected:
     void SetUp() override {
