@@ -3,9 +3,9 @@
 
 usage: run_settings.py SETTINGS --services DIR [--free-ports]
 
---services DIR  a relative "upgrade.folder" that names no folder from the run folder is set to
-                DIR (absolute), so the upgrade program is found from any run folder; a folder
-                the user chose is kept.
+--services DIR  a relative "upgrade.folder" that does not hold the upgrade program ("Upgrade")
+                seen from the run folder is set to DIR (absolute), so the upgrade program is
+                found from any run folder; an absolute folder the user chose is kept.
 --free-ports    every local stand-in's port (gateway, push, marketing, account, web) is set to
                 a port free on loopback now, so that a second copy runs beside the first.
 """
@@ -13,6 +13,8 @@ import argparse
 import json
 import os
 import socket
+
+UPGRADER = "Upgrade"
 
 
 def free_ports(count):
@@ -46,7 +48,9 @@ def main():
 
     upgrade = settings.setdefault("upgrade", {})
     folder = upgrade.get("folder", "")
-    if not os.path.isabs(folder) and not os.path.isdir(os.path.join(run_folder, folder)):
+    # A folder of that name may stand beside the run folder without the program in it (the
+    # sources' services/ beside a run folder made in the checkout).
+    if not os.path.isabs(folder) and not os.path.isfile(os.path.join(run_folder, folder, UPGRADER)):
         upgrade["folder"] = os.path.abspath(args.services)
 
     if args.free_ports:
