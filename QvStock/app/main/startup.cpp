@@ -11,11 +11,14 @@
 #include "app/main/main_window.h"
 #include "app/main/search_registration.h"
 #include "app/main/shell_content_types.h"
+#include "app/main/startup_notices.h"
+#include "app/settings/damaged_files.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
 #include "formula/formula_store.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/termination_signals.h"
 #include "platform/upgrade_launcher.h"
 #include "web/browser/web_component_mgr.h"
 #include "web/dialog/web_dialog.h"
@@ -44,6 +47,10 @@ StartupSequence::~StartupSequence() { upgradeLauncher.reset(); }
 
 void StartupSequence::initialise(const juce::String& appName) {
     windowName = appName;
+    // The log first, so that everything the start-up finds wrong reaches the file.
+    programLog();
+    startSignalWatch();
+    startup_notices::tellSettingsProblem(platform::Settings::current());
     Qvdata_init(0);
     token_address::setLoginTokenSource(CUserMgr::getToken);
     web_popup::install([](const juce::String& address, bool wrap, const juce::String& title) {
@@ -54,12 +61,14 @@ void StartupSequence::initialise(const juce::String& appName) {
     auto* formulas = formula::CFormulaMgr::getInstance();
     if (!formulas->loadFormulas())
         QV_LOG_AT(programLog(), platform::log::Level::Error, "formula store not loaded: " << formulas->lastError());
+    startup_notices::collectSetAsideStores(*formulas);
 
     // The quit procedure ends the program through the message loop.
     CUserMgr::getInstance()->setApplicationExit({nullptr, nullptr, quit});
     showStartupLoginWindow(loginPage, loginWindow, true);
     loginWindow->setCloseAction([this] { loginCancelled(); });
     loginPage->setLoginListener(this);
+    QV_LOG_AT(programLog(), platform::log::Level::Info, "login page shown");
 }
 
 void StartupSequence::loginSucceeded() {
@@ -73,6 +82,9 @@ void StartupSequence::loginSucceeded() {
     mainWindow->getContent().setDataReload(hooks.reloadData);
     mainWindow->grabKeyboardFocus();
     startUpgradeLauncher();
+    // The damaged files found so far in one notice over the main window, later ones as they come.
+    damaged_files::setListener([] { juce::MessageManager::callAsync(startup_notices::tellDamagedFiles); });
+    juce::MessageManager::callAsync(startup_notices::tellDamagedFiles);
 }
 
 void StartupSequence::loginCancelled() {
@@ -85,6 +97,18 @@ void StartupSequence::loginCancelled() {
 void StartupSequence::releaseLoginPage() {
     loginWindow.reset();
     loginPage.reset();
+}
+
+void StartupSequence::startSignalWatch() {
+    // A desktop logout or a kill sends SIGTERM: the program ends as if the user had closed it,
+    // through the message loop and the shutdown that saves the user's state.
+    signalWatch = std::make_unique<platform::TerminationSignals>([endLoop = quit](int signal) {
+        QV_LOG_AT(programLog(), platform::log::Level::Info, "signal " << signal << " received, shutting down");
+        juce::MessageManager::callAsync(endLoop);
+    });
+    if (!signalWatch->active())
+        QV_LOG_AT(programLog(), platform::log::Level::Error,
+                  "termination signals are not watched: " << signalWatch->error());
 }
 
 void StartupSequence::startUpgradeLauncher() {
@@ -100,6 +124,7 @@ void StartupSequence::startUpgradeLauncher() {
 }
 
 void StartupSequence::shutdown() {
+    damaged_files::setListener(nullptr);
     mainWindow.reset();
     if (hooks.beforeDataEnd)
         hooks.beforeDataEnd();
@@ -119,4 +144,6 @@ void StartupSequence::shutdown() {
     Qvdata_fini();
     // Last: no quote can arrive once the data module has ended.
     Global_QuoteDataMgr::deleteInstance();
+    QV_LOG_AT(programLog(), platform::log::Level::Info, "shut down");
+    signalWatch.reset();
 }
