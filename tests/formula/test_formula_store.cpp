@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace formula;
 
 namespace {
@@ -211,6 +213,23 @@ TEST(FormulaStoreLoad, FirstRunWithoutCustomFileStillReadsTheCommonFile) {
     // Loaded once: a second call reads nothing.
     std::filesystem::remove(folder.path() / CFormulaMgr::kSystemFile);
     EXPECT_TRUE(store.loadFormulas());
+}
+
+TEST(FormulaStoreLoad, TheUsersFilesAreReadableByTheUserAlone) {
+    TempFolder folder;
+    const mode_t previous = ::umask(022);
+    CFormulaMgr store(folder.path(), kTestFileConstant);
+    store.addFormula(makeNamed(kIndicatorType, "USER1"));
+    const bool saved = store.saveFormula();
+    std::string error;
+    const bool common = StoreFiles::writeCommonFile(store, folder.path() / CFormulaMgr::kCommonFile, error);
+    ::umask(previous);
+    ASSERT_TRUE(saved && common) << store.lastError() << error;
+    for (const char* name : {CFormulaMgr::kCustomFile, CFormulaMgr::kCommonFile}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((folder.path() / name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
 }
 
 TEST(FormulaStoreLoad, FailuresAndTheCommonFileAtShutdown) {

@@ -1,10 +1,12 @@
 #include "account/service/account_json.h"
 
+#include "app/settings/json_reader.h"
+
 namespace account_json {
 
 juce::var parse(const juce::String& text) {
     juce::var parsed;
-    if (juce::JSON::parse(text, parsed).failed())
+    if (json_reader::parse(text, parsed).failed())
         return {};
     return parsed;
 }

@@ -119,6 +119,7 @@ public:
     ~ServiceComponent() override;
 
     CHvButton& getOkButton() noexcept { return okButton; }
+    const juce::String& getText() const noexcept { return text; }
 
     void paint(juce::Graphics&) override;
     void resized() override;

@@ -44,6 +44,13 @@ int showComponentDialog(juce::Component* content, const juce::String& title) {
     return frame.runModal();
 }
 
+int showNoticeDialog(const juce::String& title, const juce::String& text, int width, int height) {
+    ServiceComponent content(text);
+    CQvCommonDialog frame(title, &content, juce::DocumentWindow::closeButton, true, false);
+    frame.centreWithSize(width, height);
+    return frame.runModal();
+}
+
 int showServiceDialog() {
     const auto telephone = juce::String::fromUTF8(platform::Settings::current().getString("service.telephone").c_str());
     juce::String text;
@@ -51,8 +58,5 @@ int showServiceDialog() {
          << telephone << "\n\n"
          << juce::String::fromUTF8("服务时间：") << "\n"
          << juce::String::fromUTF8("(交易日)上午8:30-11:30，下午13:00-18:00 ");
-    ServiceComponent content(text);
-    CQvCommonDialog frame(juce::String::fromUTF8("客服"), &content, juce::DocumentWindow::closeButton, true, false);
-    frame.centreWithSize(messageWidth, messageHeight);
-    return frame.runModal();
+    return showNoticeDialog(juce::String::fromUTF8("客服"), text, messageWidth, messageHeight);
 }

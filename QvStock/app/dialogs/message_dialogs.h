@@ -21,5 +21,9 @@ int showQvMessageBox(const juce::String& title, const juce::String& text, int bu
 // shown again.
 int showComponentDialog(juce::Component* content, const juce::String& title);
 
+// A notice of several wrapped lines with one OK button (ServiceComponent), in a frame of the
+// given size with a close button.
+int showNoticeDialog(const juce::String& title, const juce::String& text, int width, int height);
+
 // The customer-service notice: telephone number (setting "service.telephone") and hours.
 int showServiceDialog();

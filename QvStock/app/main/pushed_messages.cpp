@@ -1,12 +1,18 @@
 #include "app/main/pushed_messages.h"
 
+#include "app/settings/json_reader.h"
 #include "platform/copy_data.h"
+#include "platform/log.h"
 
 namespace pushed_messages {
 
 PushedMessage parsePushedMessage(const juce::String& text) {
     PushedMessage message;
-    const auto parsed = juce::JSON::parse(text);
+    juce::var parsed;
+    const auto outcome = json_reader::parse(text, parsed);
+    if (outcome.failed())
+        QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Warn,
+                  "a pushed message was dropped: " << outcome.getErrorMessage());
     if (parsed.getDynamicObject() == nullptr)
         return message;
     message.type = static_cast<int>(parsed.getProperty("type", 0));

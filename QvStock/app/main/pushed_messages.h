@@ -19,7 +19,7 @@ constexpr int kFirstNoticeType = 2;
 constexpr int kQuestionNotice = 13;
 
 struct PushedMessage {
-    // 0 for a text that is not a JSON object.
+    // 0 for a text that is not a JSON object (or is out of the JSON reader's bounds).
     int type = 0;
     // With type 1: the pending service messages and notices.
     juce::String noRead;

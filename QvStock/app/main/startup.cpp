@@ -12,10 +12,13 @@
 #include "app/main/main_window.h"
 #include "app/main/search_registration.h"
 #include "app/main/shell_content_types.h"
+#include "app/main/startup_notices.h"
+#include "app/settings/damaged_files.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
 #include "formula/formula_store.h"
 #include "platform/settings.h"
+#include "platform/termination_signals.h"
 #include "platform/upgrade_launcher.h"
 #include "web/browser/web_component_mgr.h"
 #include "web/dialog/web_dialog.h"
@@ -45,6 +48,8 @@ void StartupSequence::initialise(const juce::String& appName) {
     }
     started = true;
     QV_PROGRAM_LOG(Info, "start: " << appName.toStdString());
+    startSignalWatch();
+    startup_notices::tellSettingsProblem(platform::Settings::current());
     Qvdata_init(0);
     token_address::setLoginTokenSource(CUserMgr::getToken);
     web_popup::install([](const juce::String& address, bool wrap, const juce::String& title) {
@@ -55,12 +60,14 @@ void StartupSequence::initialise(const juce::String& appName) {
     auto* formulas = formula::CFormulaMgr::getInstance();
     if (!formulas->loadFormulas())
         QV_PROGRAM_LOG(Error, "formula store not loaded: " << formulas->lastError());
+    startup_notices::collectSetAsideStores(*formulas);
 
     // The quit procedure ends the program through the message loop.
     CUserMgr::getInstance()->setApplicationExit({nullptr, nullptr, quit});
     showStartupLoginWindow(loginPage, loginWindow, true);
     loginWindow->setCloseAction([this] { loginCancelled(); });
     loginPage->setLoginListener(this);
+    QV_PROGRAM_LOG(Info, "login page shown");
     if (juce::SystemStats::getEnvironmentVariable(kGuestLoginVariable, {}) == "1")
         loginPage->getGuestLink().triggerClick();  // runs from the message loop, once the page shows
 }
@@ -77,6 +84,9 @@ void StartupSequence::loginSucceeded() {
     mainWindow->getContent().setDataReload(hooks.reloadData);
     mainWindow->grabKeyboardFocus();
     startUpgradeLauncher();
+    // The damaged files found so far in one notice over the main window, later ones as they come.
+    damaged_files::setListener([] { juce::MessageManager::callAsync(startup_notices::tellDamagedFiles); });
+    juce::MessageManager::callAsync(startup_notices::tellDamagedFiles);
 }
 
 void StartupSequence::loginCancelled() {
@@ -90,6 +100,17 @@ void StartupSequence::loginCancelled() {
 void StartupSequence::releaseLoginPage() {
     loginWindow.reset();
     loginPage.reset();
+}
+
+void StartupSequence::startSignalWatch() {
+    // A desktop logout or a kill sends SIGTERM: the program ends as if the user had closed it,
+    // through the message loop and the shutdown that saves the user's state.
+    signalWatch = std::make_unique<platform::TerminationSignals>([endLoop = quit](int signal) {
+        QV_PROGRAM_LOG(Info, "signal " << signal << " received, shutting down");
+        juce::MessageManager::callAsync(endLoop);
+    });
+    if (!signalWatch->active())
+        QV_PROGRAM_LOG(Error, "termination signals are not watched: " << signalWatch->error());
 }
 
 void StartupSequence::startUpgradeLauncher() {
@@ -108,6 +129,7 @@ void StartupSequence::shutdown() {
     if (!started)
         return;
     QV_PROGRAM_LOG(Info, "shutdown");
+    damaged_files::setListener(nullptr);
     mainWindow.reset();
     if (hooks.beforeDataEnd)
         hooks.beforeDataEnd();
@@ -127,4 +149,6 @@ void StartupSequence::shutdown() {
     Qvdata_fini();
     // Last: no quote can arrive once the data module has ended.
     Global_QuoteDataMgr::deleteInstance();
+    QV_PROGRAM_LOG(Info, "shut down");
+    signalWatch.reset();
 }

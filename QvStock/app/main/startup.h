@@ -1,5 +1,7 @@
 // The program's road from start to the main window and back:
-//  initialise: the data module (Qvdata_init), the skins, the formula store and the login page of
+//  initialise: the program log, the watch of termination signals (SIGTERM, SIGINT and SIGHUP end
+//    the message loop, so the shutdown below runs), a notice when the settings file could not
+//    be read, the data module (Qvdata_init), the skins, the formula store and the login page of
 //    this build in a window of its own;
 //  the login (account or guest, against the account service) makes its user current and brings
 //    the menu tree, then the pre-market loading fills the data module's code tables and block
@@ -26,6 +28,7 @@
 #include "account/login/login_dialogs.h"
 
 namespace platform {
+class TerminationSignals;
 class UpgradeLauncher;
 }
 class MainWindow;
@@ -66,6 +69,7 @@ public:
 
 private:
     void releaseLoginPage();
+    void startSignalWatch();
     void startUpgradeLauncher();
 
     std::function<void()> quit;
@@ -75,6 +79,7 @@ private:
     bool started = false;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<platform::UpgradeLauncher> upgradeLauncher;
+    std::unique_ptr<platform::TerminationSignals> signalWatch;
     std::shared_ptr<login> loginPage;
     std::shared_ptr<CNonModalDialog> loginWindow;
 };

@@ -1,5 +1,7 @@
 #include "app/pages/page_files.h"
 
+#include "app/settings/damaged_files.h"
+#include "app/settings/json_reader.h"
 #include "app/settings/safe_file_name.h"
 
 namespace page_files {
@@ -17,8 +19,11 @@ juce::var readLayout(const juce::String& pageName) {
     if (file == juce::File() || !file.existsAsFile())
         return {};
     juce::var layout;
-    if (juce::JSON::parse(file.loadFileAsString(), layout).failed())
+    const auto outcome = json_reader::parseFile(file, layout);
+    if (outcome.failed()) {
+        damaged_files::setAside(file, outcome.getErrorMessage());
         return {};
+    }
     return layout;
 }
 

@@ -15,7 +15,8 @@ bool isPageName(const juce::String& pageName);
 // "Page/<name>" under the current directory; a default File for a name that names no page.
 juce::File layoutFile(const juce::String& pageName);
 // The parsed layout of the page; void when the name names no page or the file is missing or
-// is not JSON.
+// cannot be read (a file that is not JSON, or is out of the reader's bounds, is set aside and
+// the user told: see damaged_files.h).
 juce::var readLayout(const juce::String& pageName);
 
 }  // namespace page_files

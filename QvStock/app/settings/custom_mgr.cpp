@@ -1,6 +1,9 @@
 #include "app/settings/custom_mgr.h"
 
 #include "app/settings/atomic_file.h"
+#include "app/settings/damaged_files.h"
+#include "app/settings/json_reader.h"
+#include "app/settings/owner_only.h"
 #include "app/settings/safe_file_name.h"
 
 JUCE_IMPLEMENT_SINGLETON(CustomMgr)
@@ -32,28 +35,25 @@ bool CustomMgr::load(const juce::String& userName) {
 
     settings_ = emptyStore();
     file_ = file;
+    root_ = juce::File::getCurrentWorkingDirectory().getChildFile(kFolderName);
     if (file_ == juce::File() || !file_.existsAsFile()) return false;
 
-    const juce::String text = file_.loadFileAsString();
-    if (text.trim().isEmpty()) return true;
-
     juce::var parsed;
-    if (juce::JSON::parse(text, parsed).wasOk() && (parsed.isObject() || parsed.isArray())) {
+    const auto outcome = json_reader::parseFile(file_, parsed);
+    if (outcome.wasOk() && parsed.isVoid()) return true;  // an empty file: nothing stored yet
+    if (outcome.wasOk() && parsed.getDynamicObject() != nullptr) {
         settings_ = parsed;
         return true;
     }
-
-    // Keep the unreadable file for whoever wants to look at it; when it cannot be moved,
-    // leave it alone and keep this run's settings in memory only.
-    const juce::File aside = file_.getSiblingFile(file_.getFileName() + ".bad").getNonexistentSibling(false);
-    if (!file_.moveFileTo(aside)) file_ = juce::File();
+    const auto reason = outcome.failed() ? outcome.getErrorMessage() : juce::String("it holds no object of settings");
+    if (damaged_files::setAside(file_, reason).movedTo == juce::File()) file_ = juce::File();
     return false;
 }
 
 bool CustomMgr::save() {
     if (file_ == juce::File() || settings_.isVoid()) return false;
-    if (!file_.getParentDirectory().createDirectory()) return false;
-    return replaceFileAtomically(file_, juce::JSON::toString(settings_, false, 20));
+    if (!makeOwnerOnlyFolder(root_) || !makeOwnerOnlyFolder(file_.getParentDirectory())) return false;
+    return replaceFileAtomically(file_, juce::JSON::toString(settings_, false, 20), 0600);
 }
 
 void CustomMgr::getArchive(const juce::String& name, juce::var& result) const {

@@ -5,9 +5,10 @@
 // gave it.
 //
 // The store is bound to the user it was loaded for: saving writes that user's file, whoever
-// is logged in by then. Writes replace the file atomically; a file that does not parse is
-// renamed aside ("customArchive.json.bad") and never overwritten; a user name that is not a
-// plain folder name ("/", "\", "..") gets no file at all, its settings live in memory only.
+// is logged in by then. Writes replace the file atomically, owner-only in owner-only folders;
+// a file that does not parse or holds no JSON object is set aside (damaged_files.h) and never
+// overwritten; a user name that is not a plain folder name ("/", "\", "..") gets no file at
+// all, its settings live in memory only.
 // Message thread only, apart from creating and deleting the singleton.
 #pragma once
 
@@ -26,8 +27,9 @@ public:
 
     // Reads the settings of the named user (an empty name: the settings of no user, directly
     // in "UserCustom") and binds the store to that user's file. A store bound to another
-    // user is saved to its own file first. True when the file existed and parsed; otherwise
-    // the store starts empty.
+    // user is saved to its own file first. True when the file existed and was read;
+    // otherwise the store starts empty (and a damaged file is set aside, or, when it cannot
+    // be moved, left alone: the settings then live in memory only).
     bool load(const juce::String& userName);
 
     // Writes the store to the file it was loaded from, creating the user's folder. False
@@ -37,8 +39,7 @@ public:
     // Result becomes a deep copy of the archive of that name, or void when there is none; it
     // keeps its value when the store holds nothing at all.
     void getArchive(const juce::String& name, juce::var& result) const;
-    // Stores a deep copy of the value; ignored for an empty name or when the store is not an
-    // object (a file holding a JSON array is kept as it is).
+    // Stores a deep copy of the value; ignored for an empty name.
     void setArchive(const juce::String& name, const juce::var& value);
 
     // The file the store was loaded from and will be saved to; a default File when none.
@@ -47,6 +48,7 @@ public:
 private:
     juce::var settings_;
     juce::File file_;
+    juce::File root_;  // "UserCustom", the folder of every user's folder
 
     JUCE_DECLARE_NON_COPYABLE(CustomMgr)
 };

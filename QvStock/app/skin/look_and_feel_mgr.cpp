@@ -1,8 +1,13 @@
 #include "app/skin/look_and_feel_mgr.h"
 
+#include "app/settings/atomic_file.h"
+#include "app/settings/damaged_files.h"
+#include "app/settings/json_reader.h"
+#include "app/settings/owner_only.h"
 #include "app/skin/look_and_feel_base.h"
 #include "app/skin/skin_image_access.h"
 #include "app/skin/skins.h"
+#include "platform/log.h"
 
 JUCE_IMPLEMENT_SINGLETON(CLookAndFeelMgr)
 
@@ -44,40 +49,41 @@ void CLookAndFeelMgr::loadFormulaColourSet() {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("FormulaColorSet.json");
     if (!file.existsAsFile())
         return;
-    const auto parsed = juce::JSON::parse(file.loadFileAsString());
+    // Part of the installation, never written by the program: a damaged one is logged and the
+    // formula colours stay as they are.
+    juce::var parsed;
+    const auto outcome = json_reader::parseFile(file, parsed);
     if (auto* object = parsed.getDynamicObject())
         formulaColourSet = object->getProperties();
+    else
+        QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Error,
+                  "cannot read " << file.getFullPathName() << " ("
+                                 << (outcome.failed() ? outcome.getErrorMessage() : juce::String("no JSON object"))
+                                 << "); the formula colours stay unchanged");
 }
 
 void CLookAndFeelMgr::loadStyle() {
     const auto file = styleFile();
     int stored = 0;
-    if (file.existsAsFile())
-        stored = static_cast<int>(juce::JSON::parse(file.loadFileAsString())[styleKey]);
+    if (file.existsAsFile()) {
+        juce::var parsed;
+        const auto outcome = json_reader::parseFile(file, parsed);
+        if (parsed.getDynamicObject() != nullptr)
+            stored = static_cast<int>(parsed[styleKey]);
+        else if (outcome.failed() || !parsed.isVoid())  // an empty file holds no choice yet
+            styleFileWritable = damaged_files::setAside(
+                file, outcome.failed() ? outcome.getErrorMessage() : juce::String("it holds no JSON object")).movedTo != juce::File();
+    }
     applyStyle(namesSkin(stored) ? stored : 0);
 }
 
 void CLookAndFeelMgr::saveStyle() const {
     const auto file = styleFile();
-    if (!file.getParentDirectory().createDirectory())
+    if (!styleFileWritable || !makeOwnerOnlyFolder(file.getParentDirectory()))
         return;
-
     auto* object = new juce::DynamicObject();
     object->setProperty(styleKey, style);
-    const juce::var value(object);
-
-    // Written beside the file and moved over it, so an interrupted write never leaves half a file.
-    juce::TemporaryFile temporary(file);
-    {
-        juce::FileOutputStream out(temporary.getFile(), 16384);
-        if (!out.openedOk())
-            return;
-        juce::JSON::writeToStream(out, value, false, 20);
-        out.flush();
-        if (out.getStatus().failed())
-            return;
-    }
-    temporary.overwriteTargetFileWithTemporary();
+    replaceFileAtomically(file, juce::JSON::toString(juce::var(object), false, 20), 0600);
 }
 
 void CLookAndFeelMgr::applyStyle(int newStyle) {

@@ -1,8 +1,9 @@
 // The skin manager: owns the black and white skins, makes the chosen one JUCE's default
 // look-and-feel, points the skin image table at its image folder and remembers the choice across
-// runs in "UserCustom/systemStyle.json" under the current directory. It also holds the formula
-// colour set read from "FormulaColorSet.json", which replaces formula line colours in the white
-// skin. Message thread only, apart from the creation of the singleton.
+// runs in "UserCustom/systemStyle.json" under the current directory (owner-only; a damaged one
+// is set aside, see damaged_files.h). It also holds the formula colour set read from
+// "FormulaColorSet.json", which replaces formula line colours in the white skin. Message thread
+// only, apart from the creation of the singleton.
 #pragma once
 
 #include <string>
@@ -45,6 +46,8 @@ private:
 
     juce::OwnedArray<juce::LookAndFeel> lookAndFeels;
     int style = 0;
+    // False when a damaged style file could not be set aside: it is then not written over.
+    bool styleFileWritable = true;
     // Key: colour as six upper-case hex digits; value: array of replacement colours, element k
     // for style k + 1.
     juce::NamedValueSet formulaColourSet;

@@ -65,7 +65,7 @@ FileStatus readWholeFile(const std::filesystem::path& path, std::string& bytes, 
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
     std::filesystem::path temp = path;
     temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = systemError("cannot create", temp);
         return false;

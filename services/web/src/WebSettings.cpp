@@ -1,6 +1,7 @@
 #include "WebSettings.h"
 
-#include <boost/property_tree/json_parser.hpp>
+#include "ServiceSettings.h"
+
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
@@ -9,12 +10,7 @@
 namespace qvweb {
 
 std::vector<Endpoint> loadWebEndpoints(const std::string& settingsPath) {
-    boost::property_tree::ptree tree;
-    try {
-        boost::property_tree::read_json(settingsPath, tree);
-    } catch (const boost::property_tree::json_parser_error& e) {
-        throw std::runtime_error("cannot read settings " + settingsPath + ": " + e.what());
-    }
+    const boost::property_tree::ptree tree = qvservice::readSettings(settingsPath);
     std::vector<Endpoint> endpoints;
     for (const char* key : {"web.siteHost", "web.appHost", "web.apiHost", "web.chatHost"}) {
         const auto value = tree.get<std::string>(key, "");

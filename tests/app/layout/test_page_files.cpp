@@ -5,6 +5,7 @@
 #include "app/constants/app_constants.h"
 #include "app/pages/page_files.h"
 #include "app/settings/custom_mgr.h"
+#include "app/settings/damaged_files.h"
 #include "layout_test_support.h"
 
 namespace {
@@ -57,8 +58,25 @@ TEST_F(LayoutTest, APageNameThatLeavesThePageFolderReadsNothing) {
 
     EXPECT_TRUE(page_files::readLayout("inside.json").isObject());
     EXPECT_TRUE(page_files::readLayout("../outside.json").isVoid());
-    EXPECT_TRUE(page_files::readLayout("broken.json").isVoid());
     EXPECT_TRUE(page_files::readLayout("missing.json").isVoid());
+}
+
+TEST_F(LayoutTest, ALayoutThatCannotBeReadIsSetAsideAndTold) {
+    const auto pages = dir.getChildFile("Page");
+    ASSERT_TRUE(pages.createDirectory().wasOk());
+    const juce::String texts[] = {"{\"CONTENTNAME\": ",
+                                  juce::String::repeatedString("{\"FIRSTCOMPONENT\":", 200000) + "{}"};
+    damaged_files::takeUnshown();
+    for (const auto& text : texts) {
+        ASSERT_TRUE(pages.getChildFile("home.json").replaceWithText(text));
+        EXPECT_TRUE(page_files::readLayout("home.json").isVoid());
+        EXPECT_FALSE(pages.getChildFile("home.json").exists());
+        const auto told = damaged_files::takeUnshown();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].original, pages.getChildFile("home.json"));
+        EXPECT_EQ(told[0].movedTo.loadFileAsString(), text);
+        told[0].movedTo.deleteFile();
+    }
 }
 
 TEST_F(LayoutTest, EveryShippedLayoutParsesAndBuilds) {

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -84,14 +86,24 @@ TEST_F(CustomMgrTest, EmptyNamesAndAnUnloadedStoreChangeNothing) {
     EXPECT_EQ(json(juce::JSON::parse(fileOf("alice"))), "{}");
 }
 
-TEST_F(CustomMgrTest, AFileHoldingAnArrayIsKeptAsItIs) {
-    ASSERT_TRUE(fileOf("alice").create());
-    ASSERT_TRUE(fileOf("alice").replaceWithText("[1, \"two\", {\"three\": 3}]"));
-    CustomMgr store;
-    EXPECT_TRUE(store.load("alice"));
-    store.setArchive("audioId", 2);
-    ASSERT_TRUE(store.save());
-    EXPECT_EQ(json(juce::JSON::parse(fileOf("alice"))), json(object("[1, \"two\", {\"three\": 3}]")));
+TEST_F(CustomMgrTest, AFileHoldingNoObjectIsSetAsideAndTheSettingsAreKeptAgain) {
+    const char* const texts[] = {"[1, \"two\", {\"three\": 3}]", "42", "\"text\""};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        fileOf("alice").getParentDirectory().deleteRecursively();
+        ASSERT_TRUE(fileOf("alice").create());
+        ASSERT_TRUE(fileOf("alice").replaceWithText(text));
+        {
+            CustomMgr store;
+            EXPECT_FALSE(store.load("alice"));
+            store.setArchive("audioId", 2);
+        }
+        EXPECT_EQ(fileOf("alice").getSiblingFile("customArchive.json.damaged").loadFileAsString(), text);
+        // The next run reads what this one stored.
+        CustomMgr next;
+        EXPECT_TRUE(next.load("alice"));
+        EXPECT_EQ(static_cast<int>(archive(next, "audioId")), 2);
+    }
 }
 
 TEST_F(CustomMgrTest, AnEmptyFileStartsAnEmptyStoreThatIsSaved) {
@@ -175,7 +187,7 @@ TEST_F(CustomMgrTest, AMalformedFileIsMovedAsideNotOverwritten) {
             EXPECT_TRUE(archive(store, "audioId").isVoid());
             store.setArchive("audioId", 1);
         }
-        const juce::File aside = folder.getChildFile("customArchive.json.bad");
+        const juce::File aside = folder.getChildFile("customArchive.json.damaged");
         ASSERT_TRUE(aside.existsAsFile());
         EXPECT_EQ(aside.loadFileAsString(), juce::String(text));
         EXPECT_EQ(static_cast<int>(juce::JSON::parse(fileOf("alice"))["audioId"]), 1);
@@ -191,7 +203,7 @@ TEST_F(CustomMgrTest, ASecondMalformedFileDoesNotReplaceTheFirstOneKeptAside) {
         EXPECT_FALSE(store.load("alice"));
     }
     juce::StringArray kept;
-    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*.bad"))
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*.damaged*"))
         kept.add(f.loadFileAsString());
     kept.sort(false);
     EXPECT_EQ(kept.joinIntoString("|"), "{first|{second");
@@ -210,6 +222,26 @@ TEST_F(CustomMgrTest, AUserNameCannotLeaveTheSettingsFolder) {
     }
     EXPECT_EQ(dir.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0) << "nothing was written anywhere";
     EXPECT_FALSE(juce::File("/tmp/evil").exists());
+}
+
+TEST_F(CustomMgrTest, OnlyTheOwnerCanReachTheSettings) {
+    // A folder left open by an earlier version, and a process that creates files open to all.
+    ASSERT_TRUE(dir.getChildFile("UserCustom").createDirectory().wasOk());
+    ASSERT_EQ(::chmod(dir.getChildFile("UserCustom").getFullPathName().toRawUTF8(), 0755), 0);
+    const auto previous = ::umask(022);
+    CustomMgr store;
+    store.load("alice");
+    store.setArchive("audioId", 2);
+    const bool saved = store.save();
+    ::umask(previous);
+    ASSERT_TRUE(saved);
+    const auto modeOf = [](const juce::File& file) {
+        struct stat info {};
+        return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(modeOf(dir.getChildFile("UserCustom")), 0700);
+    EXPECT_EQ(modeOf(fileOf("alice").getParentDirectory()), 0700);
+    EXPECT_EQ(modeOf(fileOf("alice")), 0600);
 }
 
 TEST_F(CustomMgrTest, OrdinaryUserNamesGetTheirOwnFolder) {

@@ -1,9 +1,12 @@
 // The skin manager: the style remembered across runs, skin switches and the formula colour set.
 #include <cmath>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "app/images/skin_image_mgr.h"
+#include "app/settings/damaged_files.h"
 #include "app/skin/colour_ids.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/skins.h"
@@ -75,6 +78,29 @@ TEST_F(SkinManager, StyleFileContents) {
         quit();
         // Whatever was there, the file now holds the style the run ended with.
         EXPECT_EQ(static_cast<int>(storedStyle()), c.style);
+    }
+}
+
+TEST_F(SkinManager, ADamagedStyleFileIsSetAsideAndAFreshOwnerOnlyOneWritten) {
+    damaged_files::takeUnshown();
+    const auto deep = juce::String::repeatedString("[", 100000) + juce::String::repeatedString("]", 100000);
+    for (const juce::String& text : {juce::String(R"({"systemStyle": 1)"), juce::String("[1]"), deep}) {
+        SCOPED_TRACE(text.substring(0, 20));
+        const auto aside = CLookAndFeelMgr::styleFile().getSiblingFile("systemStyle.json.damaged");
+        aside.deleteFile();
+        writeStyleFile(text);
+        const auto previous = ::umask(022);
+        start().applyStyle(1);
+        quit();
+        ::umask(previous);
+        EXPECT_EQ(aside.loadFileAsString(), text);
+        EXPECT_EQ(static_cast<int>(storedStyle()), 1);
+        struct stat info {};
+        ASSERT_EQ(::stat(CLookAndFeelMgr::styleFile().getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        const auto told = damaged_files::takeUnshown();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].original, CLookAndFeelMgr::styleFile());
     }
 }
 
