@@ -299,15 +299,15 @@ TEST_F(MainContentTest, ASearchedSecurityOpensItsChartUnlessAChartIsShown) {
     EXPECT_EQ(CPageMgr::getInstance()->getPage("min.json").code, "SH600000");
 }
 
-TEST_F(MainContentTest, TheFormulaManagerIsNotThereYetAndSaysSo) {
+TEST_F(MainContentTest, OpensTheFormulaManagerAndForwardsItsChangesToTheKLineChart) {
     std::vector<juce::String> titles;
     CQvCommonDialog::setModalLoopHook([&titles](CQvCommonDialog& dialog) {
         titles.push_back(dialog.getName());
-        dialog.exitModalState(1);
+        dialog.exitModalState(0);
     });
     content->openFormulaManager();
     CQvCommonDialog::setModalLoopHook(nullptr);
-    EXPECT_EQ(titles, std::vector<juce::String>{juce::String::fromUTF8("提示")});
+    EXPECT_EQ(titles, std::vector<juce::String>{juce::String::fromUTF8("公式管理")});
 }
 
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {
