@@ -5,6 +5,7 @@
 #include "account/users/user_mgr.h"
 #include "app/components/base_component.h"
 #include "app/components/calls_message.h"
+#include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
 #include "app/components/status_bar.h"
 #include "app/dialogs/common_dialog.h"
@@ -12,6 +13,7 @@
 #include "app/main/pushed_messages.h"
 #include "app/pages/page_mgr.h"
 #include "test_support/component_messages.h"
+#include "test_support/content_doubles.h"
 
 namespace {
 
@@ -308,6 +310,19 @@ TEST_F(MainContentTest, OpensTheFormulaManagerAndForwardsItsChangesToTheKLineCha
     content->openFormulaManager();
     CQvCommonDialog::setModalLoopHook(nullptr);
     EXPECT_EQ(titles, std::vector<juce::String>{juce::String::fromUTF8("公式管理")});
+
+    formula::CFormulaMgr store(juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName().toStdString(),
+                               std::nullopt);
+    content->setFormulaStore(&store);
+    RecordingComponent chart(component_names::klineChart);
+    CComponentMgr::getInstance()->registerComponent(component_names::klineChart, &chart);
+    content->formulaManagerClosed();
+    content->commonFlagChanged(nullptr, true);
+    content->formulasChanged();
+    content->formulaEditCancelled();
+    deliverPostedMessages();
+    CComponentMgr::getInstance()->unregisterComponent(component_names::klineChart);
+    EXPECT_EQ(chart.summary(), (std::vector<juce::String>{"211::", "212::", "210::", "211::"}));
 }
 
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {
