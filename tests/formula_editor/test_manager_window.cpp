@@ -1,0 +1,178 @@
+// The formula manager in a real window, in both skins: a formula's note slides in, "新建" on a
+// group opens the editor, a new indicator is written, tested and saved and appears in its group,
+// "预览图效" shows it on a "kline.json" page, the common tab, and the group dialog. Screenshots of
+// each are kept.
+#include "manager_fixture.h"
+
+#include "app/components/component_messages.h"
+#include "app/components/content_factory.h"
+#include "app/layout/base_content.h"
+#include "app/settings/custom_mgr.h"
+#include "app/skin/skins.h"
+#include "test_support/content_doubles.h"
+
+namespace {
+
+// Stands for the K-line chart: keeps the formulas the page hands it.
+class PreviewRecorder : public BaseComponent {
+public:
+    explicit PreviewRecorder(const juce::String& name) : BaseComponent(name) {}
+    bool previewFormula(const formula::FormulaPtr& formula) override {
+        previewed.push_back(formula);
+        return true;
+    }
+    void paint(juce::Graphics& g) override {
+        g.fillAll(juce::Colours::black);
+        g.setColour(juce::Colours::white);
+        g.setFont(16.0f);
+        for (size_t i = 0; i < previewed.size(); ++i)
+            g.drawText(formula_text::fromGbk(previewed[i]->getName()), 20, 20 + 24 * static_cast<int>(i), 400, 20,
+                       juce::Justification::centredLeft);
+    }
+    std::vector<formula::FormulaPtr> previewed;
+};
+
+// The owner shows previews on its page, as the main content does.
+class PageOwner : public RecordingManagerOwner {
+public:
+    bool showFormulaPreview(formula::CFormula* formula, juce::String& error) override {
+        RecordingManagerOwner::showFormulaPreview(formula, error);
+        page->previewFormula(formula::FormulaPtr(formula->clone()));
+        return true;
+    }
+    BaseContent* page = nullptr;
+};
+
+class ManagerWindowTest : public ManagerTest {
+protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        const auto built = screenshotFolder().getParentDirectory().getChildFile("res");
+        ASSERT_TRUE(dir.getChildFile("res").createDirectory().wasOk());
+        for (const char* picture : {"tree_open.png", "tree_close.png", "tree_empty.png", "no_common.png", "pen.png",
+                                    "success.png", "fail.png", "warn.png"})
+            ASSERT_TRUE(built.getChildFile(picture).copyFileTo(dir.getChildFile("res").getChildFile(picture))) << picture;
+        CustomMgr::getInstance()->load("tester");
+        ContentFactory::getInstance().replaceCreator(component_names::klineChart, [this](const ContentRequest& r) {
+            auto chart = std::make_unique<PreviewRecorder>(r.name);
+            chart_ = chart.get();
+            return chart;
+        });
+        const auto layout = juce::File(QV_SOURCE_DIR).getChildFile("data/Page/kline.json").loadFileAsString();
+        page.loadLayout(juce::JSON::parse(layout), "SH600000", {}, 0, {});
+        page.setBounds(0, 0, 1000, 600);
+        deliverPostedMessages();
+        pageOwner.page = &page;
+    }
+    void TearDown() override {
+        ContentFactory::getInstance().replaceCreator(
+            component_names::klineChart, [](const ContentRequest& r) { return std::make_unique<StubContent>(r); });
+        CustomMgr::deleteInstance();
+        juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+        ManagerTest::TearDown();
+    }
+
+    static void click(juce::Component& within, const char* text) {
+        auto* button = findButton(within, utf8(text));
+        ASSERT_NE(button, nullptr) << text;
+        button->triggerClick();
+        deliverPostedMessages();
+    }
+    // Lets the note panel finish sliding and pressed buttons come up.
+    static void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil(1200); }
+
+    void driveManager(CQvCommonDialog& window, const juce::String& skinName) {
+        auto* manager = dynamic_cast<CFormulaMainComponent*>(window.getContentComponent());
+        ASSERT_NE(manager, nullptr);
+        select(*manager, u8"均线型");
+        click(window, u8"新建");
+        auto* created = find(*manager, u8"新均线");
+        ASSERT_NE(created, nullptr) << "the saved indicator shows in its group";
+        EXPECT_EQ(created->getParentItem(), find(*manager, u8"均线型"));
+
+        select(*manager, u8"新均线");
+        click(window, u8"预览图效");
+        ASSERT_NE(chart_, nullptr);
+        ASSERT_EQ(chart_->previewed.size(), 1u);
+        EXPECT_EQ(chart_->previewed[0]->getName(), gbk(u8"新均线"));
+        saveScreenshot(render(page), skinName + "_formula_preview_kline.png");
+
+        settle();
+        EXPECT_TRUE(manager->getNotePanel(0).isShown());
+        saveScreenshot(render(window), skinName + "_formula_manager.png");
+
+        manager->getHeader().mouseUp(juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {150.0f, 10.0f}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+            &manager->getHeader(), &manager->getHeader(), juce::Time::getCurrentTime(), {150.0f, 10.0f},
+            juce::Time::getCurrentTime(), 1, false));
+        EXPECT_EQ(manager->getCurrentTab(), 1);
+        select(*manager, "TREND");
+        settle();
+        saveScreenshot(render(window), skinName + "_formula_manager_common.png");
+
+        manager->tabChanged(0);
+        select(*manager, u8"条件选股");
+        click(window, u8"新建");
+        window.exitModalState(0);
+    }
+
+    void driveEditor(CQvCommonDialog& window) {
+        auto* editor = dynamic_cast<CFormulaEditorComponent*>(window.getContentComponent());
+        ASSERT_NE(editor, nullptr);
+        editor->getNameEditor().setText(utf8(u8"新均线"), true);
+        editor->getNoteEditor().setText(utf8(u8"五日均线上穿十日均线为强势。"), true);
+        editor->getDocument().replaceAllContent("MA5:MA(CLOSE,5);\nMA10:MA(CLOSE,10);");
+        deliverPostedMessages();
+        click(window, u8"测试公式");
+        EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"正确：编译测试通过"));
+        click(window, u8"确 定");
+    }
+
+    void driveGroupDialog(CQvCommonDialog& window, const juce::String& skinName) {
+        auto* group = dynamic_cast<CNewFormulaGroupComponent*>(window.getContentComponent());
+        ASSERT_NE(group, nullptr);
+        group->getNameField().setText(utf8(u8"我的选股"), true);
+        deliverPostedMessages();
+        settle();
+        saveScreenshot(render(window), skinName + "_formula_group_dialog.png");
+        window.exitModalState(-1);
+    }
+
+    BaseContent page;
+    PageOwner pageOwner;
+    PreviewRecorder* chart_ = nullptr;
+};
+
+TEST_F(ManagerWindowTest, WritesAnIndicatorInAGroupAndPreviewsItInBothSkins) {
+    LookAndFeel_S2 white;
+    const struct {
+        const char* name;
+        juce::LookAndFeel* look;
+    } skins[] = {{"black", skin.get()}, {"white", &white}};
+    for (const auto& s : skins) {
+        SCOPED_TRACE(s.name);
+        juce::LookAndFeel::setDefaultLookAndFeel(s.look);
+        store->deleteFormula(gbk(u8"新均线"));
+        if (chart_ != nullptr)
+            chart_->previewed.clear();
+        DialogRecorder dialogs([&](CQvCommonDialog& window) {
+            const juce::String title = window.getName();
+            if (title == utf8(u8"公式管理"))
+                driveManager(window, s.name);
+            else if (title == utf8(u8"公式编辑器-新建"))
+                driveEditor(window);
+            else if (title == utf8(u8"新建公式组"))
+                driveGroupDialog(window, s.name);
+            else
+                window.exitModalState(1);
+        });
+        EXPECT_EQ(showFormulaManagerDialog(&pageOwner, false, false, *store), 0);
+        EXPECT_EQ(dialogs.titles, (std::vector<juce::String>{utf8(u8"公式管理"), utf8(u8"公式编辑器-新建"),
+                                                             utf8(u8"新建公式组")}));
+        EXPECT_NE(readBack()->findFormula(gbk(u8"新均线")), nullptr);
+        EXPECT_EQ(pageOwner.changed, 1) << "the owner heard of the new formula";
+        pageOwner.changed = 0;
+    }
+}
+
+}  // namespace
