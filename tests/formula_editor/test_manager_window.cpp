@@ -4,33 +4,10 @@
 // each are kept.
 #include "manager_fixture.h"
 
-#include "app/components/component_messages.h"
-#include "app/components/content_factory.h"
-#include "app/layout/base_content.h"
-#include "app/settings/custom_mgr.h"
 #include "app/skin/skins.h"
-#include "test_support/content_doubles.h"
+#include "window_test_support.h"
 
 namespace {
-
-// Stands for the K-line chart: keeps the formulas the page hands it.
-class PreviewRecorder : public BaseComponent {
-public:
-    explicit PreviewRecorder(const juce::String& name) : BaseComponent(name) {}
-    bool previewFormula(const formula::FormulaPtr& formula) override {
-        previewed.push_back(formula);
-        return true;
-    }
-    void paint(juce::Graphics& g) override {
-        g.fillAll(juce::Colours::black);
-        g.setColour(juce::Colours::white);
-        g.setFont(16.0f);
-        for (size_t i = 0; i < previewed.size(); ++i)
-            g.drawText(formula_text::fromGbk(previewed[i]->getName()), 20, 20 + 24 * static_cast<int>(i), 400, 20,
-                       juce::Justification::centredLeft);
-    }
-    std::vector<formula::FormulaPtr> previewed;
-};
 
 // The owner shows previews on its page, as the main content does.
 class PageOwner : public RecordingManagerOwner {
@@ -47,37 +24,18 @@ class ManagerWindowTest : public ManagerTest {
 protected:
     void SetUp() override {
         ManagerTest::SetUp();
-        const auto built = screenshotFolder().getParentDirectory().getChildFile("res");
-        ASSERT_TRUE(dir.getChildFile("res").createDirectory().wasOk());
-        for (const char* picture : {"tree_open.png", "tree_close.png", "tree_empty.png", "no_common.png", "pen.png",
-                                    "success.png", "fail.png", "warn.png"})
-            ASSERT_TRUE(built.getChildFile(picture).copyFileTo(dir.getChildFile("res").getChildFile(picture))) << picture;
-        CustomMgr::getInstance()->load("tester");
-        ContentFactory::getInstance().replaceCreator(component_names::klineChart, [this](const ContentRequest& r) {
-            auto chart = std::make_unique<PreviewRecorder>(r.name);
-            chart_ = chart.get();
-            return chart;
-        });
-        const auto layout = juce::File(QV_SOURCE_DIR).getChildFile("data/Page/kline.json").loadFileAsString();
-        page.loadLayout(juce::JSON::parse(layout), "SH600000", {}, 0, {});
-        page.setBounds(0, 0, 1000, 600);
-        deliverPostedMessages();
-        pageOwner.page = &page;
+        copyBuiltPictures(dir, {"tree_open.png", "tree_close.png", "tree_empty.png", "no_common.png", "pen.png",
+                                "success.png", "fail.png", "warn.png"});
+        kline = std::make_unique<KlinePreviewPage>();
+        pageOwner.page = &kline->page;
     }
     void TearDown() override {
-        ContentFactory::getInstance().replaceCreator(
-            component_names::klineChart, [](const ContentRequest& r) { return std::make_unique<StubContent>(r); });
-        CustomMgr::deleteInstance();
+        kline.reset();
         juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
         ManagerTest::TearDown();
     }
 
-    static void click(juce::Component& within, const char* text) {
-        auto* button = findButton(within, utf8(text));
-        ASSERT_NE(button, nullptr) << text;
-        button->triggerClick();
-        deliverPostedMessages();
-    }
+    static void click(juce::Component& within, const char* text) { clickButton(within, text); }
     // Lets the note panel finish sliding and pressed buttons come up.
     static void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil(1200); }
 
@@ -92,10 +50,10 @@ protected:
 
         select(*manager, u8"新均线");
         click(window, u8"预览图效");
-        ASSERT_NE(chart_, nullptr);
-        ASSERT_EQ(chart_->previewed.size(), 1u);
-        EXPECT_EQ(chart_->previewed[0]->getName(), gbk(u8"新均线"));
-        saveScreenshot(render(page), skinName + "_formula_preview_kline.png");
+        ASSERT_NE(kline->chart, nullptr);
+        ASSERT_EQ(kline->chart->previewed.size(), 1u);
+        EXPECT_EQ(kline->chart->previewed[0]->getName(), gbk(u8"新均线"));
+        saveScreenshot(render(kline->page), skinName + "_formula_preview_kline.png");
 
         settle();
         EXPECT_TRUE(manager->getNotePanel(0).isShown());
@@ -138,9 +96,8 @@ protected:
         window.exitModalState(-1);
     }
 
-    BaseContent page;
+    std::unique_ptr<KlinePreviewPage> kline;
     PageOwner pageOwner;
-    PreviewRecorder* chart_ = nullptr;
 };
 
 TEST_F(ManagerWindowTest, WritesAnIndicatorInAGroupAndPreviewsItInBothSkins) {
@@ -153,8 +110,8 @@ TEST_F(ManagerWindowTest, WritesAnIndicatorInAGroupAndPreviewsItInBothSkins) {
         SCOPED_TRACE(s.name);
         juce::LookAndFeel::setDefaultLookAndFeel(s.look);
         store->deleteFormula(gbk(u8"新均线"));
-        if (chart_ != nullptr)
-            chart_->previewed.clear();
+        if (kline->chart != nullptr)
+            kline->chart->previewed.clear();
         DialogRecorder dialogs([&](CQvCommonDialog& window) {
             const juce::String title = window.getName();
             if (title == utf8(u8"公式管理"))

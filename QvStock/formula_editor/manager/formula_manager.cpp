@@ -1,6 +1,7 @@
 #include "formula_editor/manager/formula_manager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/constants/app_constants.h"
 #include "formula_editor/text/gbk_bridge.h"
@@ -219,6 +220,14 @@ CTreeViewItemMain* CFormulaMainComponent::getSelectedItem() const {
 FormulaPtr CFormulaMainComponent::getSelectedFormula() const {
     const auto* item = getSelectedItem();
     return item != nullptr ? findByText(store, item->getText()) : nullptr;
+}
+
+bool CFormulaMainComponent::saveOrTakeBack(const juce::String& failedHeadline, const std::function<void()>& takeBack) {
+    if (store.saveFormula())
+        return true;
+    takeBack();
+    showTipDialog(tipTitle(), CTipDialog::failure, failedHeadline, "saveFormula failed");
+    return false;
 }
 
 bool CFormulaMainComponent::hasCommonFormulas() const {
@@ -503,11 +512,8 @@ void CFormulaMainComponent::deleteItem() {
             showTipDialog(tipTitle(), CTipDialog::failure, failed, "removeGroup failed");
             return;
         }
-        if (!store.saveFormula()) {
-            store.addGroup(name, category);
-            showTipDialog(tipTitle(), CTipDialog::failure, failed, "saveFormula failed");
+        if (!saveOrTakeBack(failed, [&] { store.addGroup(name, category); }))
             return;
-        }
     } else {
         const auto f = findByText(store, item->getText());
         const StoreOrder order(store);
@@ -515,11 +521,8 @@ void CFormulaMainComponent::deleteItem() {
             showTipDialog(tipTitle(), CTipDialog::failure, failed, "deleteFormula failed");
             return;
         }
-        if (!store.saveFormula()) {
-            order.putBack(store, f);
-            showTipDialog(tipTitle(), CTipDialog::failure, failed, "saveFormula failed");
+        if (!saveOrTakeBack(failed, [&] { order.putBack(store, f); }))
             return;
-        }
         if (listener != nullptr)
             listener->formulasChanged();
     }
@@ -535,15 +538,14 @@ void CFormulaMainComponent::toggleCommon() {
     if (f == nullptr)
         return;
     const auto saveOrUndo = [this, &f](bool previous) {
-        if (store.saveFormula()) {
+        const bool saved = saveOrTakeBack(utf8(u8"设置失败"), [&] {
+            f->setCommon(previous);
+            if (listener != nullptr)
+                listener->commonFlagChanged(f.get(), previous);
+        });
+        if (saved)
             showTipDialog(tipTitle(), CTipDialog::success, utf8(u8"设置成功"));
-            return true;
-        }
-        f->setCommon(previous);
-        if (listener != nullptr)
-            listener->commonFlagChanged(f.get(), previous);
-        showTipDialog(tipTitle(), CTipDialog::failure, utf8(u8"设置失败"), "saveFormula failed");
-        return false;
+        return saved;
     };
     if (currentTab == allTab) {
         const bool nowCommon = !f->isCommon();
@@ -729,11 +731,8 @@ bool CFormulaMainComponent::addGroup(const juce::String& name, int& category) {
         showTipDialog(tipTitle(), CTipDialog::failure, failed, "addGroup failed");
         return false;
     }
-    if (!store.saveFormula()) {
-        store.removeGroup(storedName, category);
-        showTipDialog(tipTitle(), CTipDialog::failure, failed, "saveFormula failed");
+    if (!saveOrTakeBack(failed, [&] { store.removeGroup(storedName, category); }))
         return false;
-    }
     insertNode(categoryNode, makeTreeNode(name, false, groupLevel, category));
     return true;
 }
@@ -759,13 +758,13 @@ bool CFormulaMainComponent::renameGroup(const juce::String& newName) {
         previous.emplace_back(f->clone());
         f->setGroupName(storedNewName);
     }
-    if (!store.saveFormula()) {
+    const bool saved = saveOrTakeBack(failed, [&] {
         store.renameGroup(storedNewName, oldName, category);
         for (size_t i = 0; i < formulas.size(); ++i)
             formulas[i]->copyFrom(*previous[i]);
-        showTipDialog(tipTitle(), CTipDialog::failure, failed, "saveFormula failed");
+    });
+    if (!saved)
         return false;
-    }
     auto node = item->getNode();
     if (!node.isValid())
         return false;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -159,6 +160,8 @@ private:
     void choose();
     void endModalState(int result);
     bool hasCommonFormulas() const;
+    // Writes the store; when that fails, takes the change back and says so under the headline.
+    bool saveOrTakeBack(const juce::String& failedHeadline, const std::function<void()>& takeBack);
     // Inserts a node at the index of a child of the same text, or at the end.
     static void insertNode(juce::ValueTree parent, juce::ValueTree child);
 

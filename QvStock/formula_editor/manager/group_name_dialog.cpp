@@ -1,6 +1,7 @@
 #include "formula_editor/manager/group_name_dialog.h"
 
 #include "formula_editor/manager/tree_items.h"
+#include "formula_editor/widgets/field_colours.h"
 #include "formula_editor/widgets/group_input_filter.h"
 #include "formula_editor/widgets/tip_dialog.h"
 
@@ -8,10 +9,6 @@ namespace {
 
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
-const juce::Colour kOutline(169, 176, 196);
-const juce::Colour kFocusedOutline(31, 118, 196);
-const juce::Colour kTooLong(255, 65, 74);
-const juce::Colour kTooLongBackground(251, 234, 235);
 const juce::Colour kGrey(153, 153, 153);
 const juce::Colour kHeadingName(255, 144, 0);
 
@@ -42,9 +39,9 @@ void CNewFormulaGroupComponent::checkLength() {
     if (tooLong)
         lengthTip.setBounds(nameField.getX(), nameField.getBottom() - 7, nameField.getWidth(),
                             nameField.getHeight() + 7);
-    nameField.setColour(juce::TextEditor::outlineColourId, tooLong ? kTooLong : kOutline);
-    nameField.setColour(juce::TextEditor::focusedOutlineColourId, tooLong ? kTooLong : kFocusedOutline);
-    nameField.setColour(juce::TextEditor::backgroundColourId, tooLong ? kTooLongBackground : juce::Colours::white);
+    nameField.setColour(juce::TextEditor::outlineColourId, tooLong ? field_colours::errorFrame : field_colours::frame);
+    nameField.setColour(juce::TextEditor::focusedOutlineColourId, tooLong ? field_colours::errorFrame : field_colours::focusFrame);
+    nameField.setColour(juce::TextEditor::backgroundColourId, tooLong ? field_colours::errorBackground : juce::Colours::white);
     nameField.repaint();
 }
 
