@@ -4,7 +4,6 @@
 // window, the catalogue and the question are kept as screenshots in both skins.
 #include "editor_fixture.h"
 
-#include "app/skin/skins.h"
 #include "formula/formula.h"
 #include "window_test_support.h"
 
@@ -134,12 +133,8 @@ protected:
 };
 
 TEST_F(EditorWindowTest, ANewIndicatorIsTypedTestedPreviewedAndSavedInBothSkins) {
-    LookAndFeel_S2 white;
-    const struct {
-        const char* name;
-        juce::LookAndFeel* look;
-    } skins[] = {{"black", skin.get()}, {"white", &white}};
-    for (const auto& s : skins) {
+    const BothSkins skins(*skin);
+    for (const auto& s : skins.all()) {
         SCOPED_TRACE(s.name);
         juce::LookAndFeel::setDefaultLookAndFeel(s.look);
         store->deleteFormula(gbk(u8"我的均线"));

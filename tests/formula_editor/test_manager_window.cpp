@@ -4,7 +4,6 @@
 // each are kept.
 #include "manager_fixture.h"
 
-#include "app/skin/skins.h"
 #include "window_test_support.h"
 
 namespace {
@@ -101,12 +100,8 @@ protected:
 };
 
 TEST_F(ManagerWindowTest, WritesAnIndicatorInAGroupAndPreviewsItInBothSkins) {
-    LookAndFeel_S2 white;
-    const struct {
-        const char* name;
-        juce::LookAndFeel* look;
-    } skins[] = {{"black", skin.get()}, {"white", &white}};
-    for (const auto& s : skins) {
+    const BothSkins skins(*skin);
+    for (const auto& s : skins.all()) {
         SCOPED_TRACE(s.name);
         juce::LookAndFeel::setDefaultLookAndFeel(s.look);
         store->deleteFormula(gbk(u8"新均线"));

@@ -3,11 +3,13 @@
 // click on a button found by its text.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <vector>
 
 #include "app/components/base_component.h"
 #include "app/layout/base_content.h"
+#include "app/skin/skins.h"
 #include "formula/formula_store.h"
 
 // Stands for the K-line chart: keeps the formulas the page hands it and lists their names.
@@ -31,6 +33,21 @@ public:
 
     BaseContent page;
     PreviewRecorder* chart = nullptr;
+};
+
+// The two skins a window test pictures: the black one the fixture made, and a white one.
+class BothSkins {
+public:
+    struct Skin {
+        const char* name;
+        juce::LookAndFeel* look;
+    };
+    explicit BothSkins(juce::LookAndFeel& black) : skins{{{"black", &black}, {"white", &white}}} {}
+    const std::array<Skin, 2>& all() const noexcept { return skins; }
+
+private:
+    LookAndFeel_S2 white;
+    std::array<Skin, 2> skins;
 };
 
 // Copies the named pictures of the build's "res" folder into folder/res.

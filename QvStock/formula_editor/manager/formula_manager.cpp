@@ -599,18 +599,11 @@ juce::PopupMenu CFormulaMainComponent::makeContextMenu(int level) {
         add(collapseAll, u8"全部缩进", enabled);
         menu.addSeparator();
     };
-    if (currentTab == allTab && level == categoryLevel) {
+    if (currentTab == allTab && (level == categoryLevel || level == groupLevel)) {
+        const bool group = level == groupLevel;
+        const bool editable = group && isGroupEditable(store, item->getText(), category);
         addBranchEntries(true);
-        add(newResult, u8"新建", category != featuredCategory);
-        add(modifyResult, u8"修改", false);
-        add(deleteEntry, u8"删除", false);
-        menu.addSeparator();
-        add(setCommonResult, u8"设为常用", false);
-        add(previewResult, u8"预览图效", false);
-    } else if (currentTab == allTab && level == groupLevel) {
-        const bool editable = isGroupEditable(store, item->getText(), category);
-        addBranchEntries(true);
-        add(newResult, u8"新建", true);
+        add(newResult, u8"新建", group || category != featuredCategory);
         add(modifyResult, u8"修改", editable);
         add(deleteEntry, u8"删除", editable);
         menu.addSeparator();
