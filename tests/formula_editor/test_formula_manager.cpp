@@ -296,7 +296,7 @@ TEST_F(FormulaManagerTest, WithoutCommonFormulasTabOneShowsNoTree) {
     EXPECT_FALSE(manager->getTree(1).isVisible());
 }
 
-TEST_F(FormulaManagerTest, ThePickerChoosesByDoubleClickAndASecondWindowIsRefused) {
+TEST_F(FormulaManagerTest, PickerChoosesOnDoubleClickAndASecondWindowIsRefused) {
     int inner = 0;
     int result = 0;
     {

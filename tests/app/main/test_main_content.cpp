@@ -301,7 +301,7 @@ TEST_F(MainContentTest, ASearchedSecurityOpensItsChartUnlessAChartIsShown) {
     EXPECT_EQ(CPageMgr::getInstance()->getPage("min.json").code, "SH600000");
 }
 
-TEST_F(MainContentTest, OpensTheFormulaManagerAndForwardsItsChangesToTheKLineChart) {
+TEST_F(MainContentTest, OpensTheFormulaManagerAndTellsTheKLineChartOfItsChanges) {
     std::vector<juce::String> titles;
     CQvCommonDialog::setModalLoopHook([&titles](CQvCommonDialog& dialog) {
         titles.push_back(dialog.getName());
