@@ -4,29 +4,13 @@
 // window, the catalogue and the question are kept as screenshots in both skins.
 #include "editor_fixture.h"
 
-#include "app/components/component_messages.h"
-#include "app/components/content_factory.h"
-#include "app/layout/base_content.h"
-#include "app/settings/custom_mgr.h"
-#include "app/skin/skins.h"
 #include "formula/formula.h"
-#include "test_support/content_doubles.h"
+#include "window_test_support.h"
 
 namespace {
 
 using Position = juce::CodeDocument::Position;
 using Type = CFormulaEditorComponent::Type;
-
-// Stands for the K-line chart: keeps the formulas the page hands it for preview.
-class PreviewRecorder : public BaseComponent {
-public:
-    explicit PreviewRecorder(const juce::String& name) : BaseComponent(name) {}
-    bool previewFormula(const formula::FormulaPtr& formula) override {
-        previewed.push_back(formula);
-        return true;
-    }
-    std::vector<formula::FormulaPtr> previewed;
-};
 
 // The opener shows previews on a page: the page keeps a clone, as a chart must.
 class PageOpener : public RecordingEditorListener {
@@ -45,37 +29,18 @@ protected:
     void SetUp() override {
         FormulaEditorTest::SetUp();
         // The pictures the window draws, as the program's run folder has them.
-        const auto built = screenshotFolder().getParentDirectory().getChildFile("res");
-        ASSERT_TRUE(dir.getChildFile("res").createDirectory().wasOk());
-        for (const char* picture : {"formula_edit_checked.png", "formula_edit_hang.png", "formula_edit_uncheck.png",
-                                    "success.png", "fail.png", "warn.png"})
-            ASSERT_TRUE(built.getChildFile(picture).copyFileTo(dir.getChildFile("res").getChildFile(picture))) << picture;
-        CustomMgr::getInstance()->load("tester");
-        ContentFactory::getInstance().replaceCreator(component_names::klineChart, [this](const ContentRequest& r) {
-            auto chart = std::make_unique<PreviewRecorder>(r.name);
-            chart_ = chart.get();
-            return chart;
-        });
-        const auto layout = juce::File(QV_SOURCE_DIR).getChildFile("data/Page/kline.json").loadFileAsString();
-        page.loadLayout(juce::JSON::parse(layout), "SH600000", {}, 0, {});
-        page.setBounds(0, 0, 1000, 600);
-        deliverPostedMessages();
-        pageOpener.page = &page;
+        copyBuiltPictures(dir, {"formula_edit_checked.png", "formula_edit_hang.png", "formula_edit_uncheck.png",
+                                "success.png", "fail.png", "warn.png"});
+        kline = std::make_unique<KlinePreviewPage>();
+        pageOpener.page = &kline->page;
     }
     void TearDown() override {
-        ContentFactory::getInstance().replaceCreator(
-            component_names::klineChart, [](const ContentRequest& r) { return std::make_unique<StubContent>(r); });
-        CustomMgr::deleteInstance();
+        kline.reset();
         juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
         FormulaEditorTest::TearDown();
     }
 
-    static void click(juce::Component& within, const char* text) {
-        auto* button = findButton(within, utf8(text));
-        ASSERT_NE(button, nullptr) << text;
-        button->triggerClick();
-        deliverPostedMessages();
-    }
+    static void click(juce::Component& within, const char* text) { clickButton(within, text); }
 
     // A clicked button shows itself pressed for a moment; pictures are taken once all are up.
     static bool anyButtonDown(juce::Component& within) {
@@ -163,23 +128,18 @@ protected:
         window.getCloseButton()->triggerClick();
     }
 
-    BaseContent page;
-    PreviewRecorder* chart_ = nullptr;
+    std::unique_ptr<KlinePreviewPage> kline;
     PageOpener pageOpener;
 };
 
 TEST_F(EditorWindowTest, ANewIndicatorIsTypedTestedPreviewedAndSavedInBothSkins) {
-    LookAndFeel_S2 white;
-    const struct {
-        const char* name;
-        juce::LookAndFeel* look;
-    } skins[] = {{"black", skin.get()}, {"white", &white}};
-    for (const auto& s : skins) {
+    const BothSkins skins(*skin);
+    for (const auto& s : skins.all()) {
         SCOPED_TRACE(s.name);
         juce::LookAndFeel::setDefaultLookAndFeel(s.look);
         store->deleteFormula(gbk(u8"我的均线"));
-        ASSERT_NE(chart_, nullptr);
-        chart_->previewed.clear();
+        ASSERT_NE(kline->chart, nullptr);
+        kline->chart->previewed.clear();
         pageOpener.created.clear();
 
         DialogRecorder dialogs([&](CQvCommonDialog& window) {
@@ -199,8 +159,8 @@ TEST_F(EditorWindowTest, ANewIndicatorIsTypedTestedPreviewedAndSavedInBothSkins)
         EXPECT_EQ(dialogs.tips, std::vector<juce::String>{utf8(u8"|当前未保存，是否保存？")});
 
         // The chart got a compiled copy of its own.
-        ASSERT_EQ(chart_->previewed.size(), 1u);
-        const auto& shown = chart_->previewed[0];
+        ASSERT_EQ(kline->chart->previewed.size(), 1u);
+        const auto& shown = kline->chart->previewed[0];
         EXPECT_EQ(shown->getName(), gbk(u8"我的均线"));
         EXPECT_GT(shown->getInstructionCount(), 0);
         EXPECT_NE(shown.get(), pageOpener.previewedCopy);

@@ -221,7 +221,7 @@ const std::vector<std::string>& formulaCategoryNames() {
 }
 
 const std::vector<int>& indicatorSystemCategories() {
-    static const std::vector<int> categories = {1, 2, 20};
+    static const std::vector<int> categories = {0, 1, 2, 20};
     return categories;
 }
 

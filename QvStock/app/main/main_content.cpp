@@ -8,7 +8,6 @@
 #include "account/users/user_mgr.h"
 #include "app/about/audio_play.h"
 #include "app/commands/menu_commands.h"
-#include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
 #include "app/components/recent_browse.h"
@@ -18,6 +17,7 @@
 #include "app/keys/page_back.h"
 #include "app/layout/base_content.h"
 #include "app/main/pushed_messages.h"
+#include "app/main/search_registration.h"
 #include "app/menu/main_menu_component.h"
 #include "app/pages/page_files.h"
 #include "app/pages/page_mgr.h"
@@ -119,7 +119,42 @@ bool MainContentComponent::offerKeyToSearch(const juce::KeyPress& key) {
     return statusBar != nullptr && statusBar->offerKey(key);
 }
 
-void MainContentComponent::openFormulaManager() { reportUnavailable(juce::String::fromUTF8("公式管理器")); }
+void MainContentComponent::openFormulaManager() {
+    showFormulaManagerDialog(this, false, false,
+                             formulaStore != nullptr ? *formulaStore : *formula::CFormulaMgr::getInstance());
+}
+
+void MainContentComponent::formulaManagerClosed() {
+    CComponentMgr::getInstance()->postMessage(component_messages::formulaEventText(FunctionNo::formulaManagerClosed));
+}
+
+void MainContentComponent::commonFlagChanged(formula::CFormula*, bool) {
+    CComponentMgr::getInstance()->postMessage(component_messages::formulaEventText(FunctionNo::commonFormulaChanged));
+}
+
+void MainContentComponent::formulasChanged() {
+    search_registration::registerFormulas(
+        formulaStore != nullptr ? *formulaStore : *formula::CFormulaMgr::getInstance(), false);
+    CComponentMgr::getInstance()->postMessage(component_messages::formulaEventText(FunctionNo::formulasSaved));
+}
+
+bool MainContentComponent::showFormulaPreview(formula::CFormula* formula, juce::String&) {
+    auto* module = page != nullptr ? page->findMainModule() : nullptr;
+    if (formula == nullptr || module == nullptr)
+        return false;
+    const auto code = module->getCode();
+    if (code.isEmpty())
+        return false;
+    const auto security = security_lookup::findExact(code);
+    if (!security.has_value())
+        return false;
+    if (backQueue.current().page != "kline.json")
+        showPage("kline.json", juce::String::fromUTF8(security->Code, static_cast<int>(strnlen(security->Code, sizeof(security->Code)))), "", 0, "", false);
+    if (page == nullptr)
+        return false;
+    page->previewFormula(formula::FormulaPtr(formula->clone()));
+    return true;
+}
 
 void MainContentComponent::buildMainMenu() {
     if (mainMenu != nullptr)

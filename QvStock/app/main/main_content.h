@@ -29,6 +29,7 @@
 #include "app/tabs/back_queue.h"
 #include "app/tabs/label_page_component.h"
 #include "app/widgets/resting_tooltip.h"
+#include "formula_editor/manager/formula_manager.h"
 
 class BaseContent;
 namespace component_messages {
@@ -57,7 +58,8 @@ class MainContentComponent : public WithTextCommands<BaseComponent>,
                              public CBackQueue::Listener,
                              public LabelPageComponent::Listener,
                              public ConnectionStatus_CallBack::Listener,
-                             public CMessageCallBack::Listener {
+                             public CMessageCallBack::Listener,
+                             public CFormulaMainComponent::FormulaMainComponentListener {
 public:
     static constexpr const char* kHomePage = "home.json";
     static constexpr const char* kHomeCode = "SH000001";
@@ -119,8 +121,22 @@ public:
     // The quit procedure: the upgrade program ended, the account logged out (its auto-login
     // cleared when logOut), then the program quits.
     void quit(bool logOut) override;
-    // The formula editor is not there yet: says so.
+    // Runs the formula manager modally, with this component as its owner.
     void openFormulaManager() override;
+    // The formula store the manager works on; the program's unless a test gives its own.
+    void setFormulaStore(formula::CFormulaMgr* store) noexcept { formulaStore = store; }
+
+    // ---- the formula manager's owner ------------------------------------------------------------
+    // The K-line chart hears of every change: 211 when the manager or an editor it opened
+    // closed, 212 for a changed common flag, and 210 after every formula has been registered
+    // with the keyboard search again.
+    void formulaManagerClosed() override;
+    void commonFlagChanged(formula::CFormula* formula, bool isCommon) override;
+    void formulasChanged() override;
+    void formulaEditCancelled() override { formulaManagerClosed(); }
+    // Opens "kline.json" for the current security (unless it shows already) and hands the
+    // formula to the page's components; false, with no text, without a current security.
+    bool showFormulaPreview(formula::CFormula* formula, juce::String& error) override;
 
     // ---- pages ----------------------------------------------------------------------------
     // Replaces the page container and lays the page out; false when the layout file is missing
@@ -189,6 +205,7 @@ private:
     void playSound();
 
     DataModule& data;
+    formula::CFormulaMgr* formulaStore = nullptr;
     std::unique_ptr<MainMenuComponent> mainMenu;
     std::unique_ptr<LabelPageComponent> pageTabs;
     std::unique_ptr<BaseContent> page;

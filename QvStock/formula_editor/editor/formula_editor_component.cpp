@@ -11,6 +11,7 @@
 #include "formula_editor/text/gbk_bridge.h"
 #include "formula_editor/text/pinyin_initials.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
+#include "formula_editor/widgets/field_colours.h"
 #include "formula_editor/widgets/tip_dialog.h"
 
 namespace {
@@ -20,11 +21,11 @@ using formula::FormulaPtr;
 
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
-const juce::Colour kFrame(169, 176, 196);
-const juce::Colour kFocusFrame(31, 118, 196);
+const juce::Colour kFrame = field_colours::frame;
+const juce::Colour kFocusFrame = field_colours::focusFrame;
 const juce::Colour kText(51, 51, 51);
-const juce::Colour kErrorFrame(255, 65, 74);
-const juce::Colour kErrorBackground(251, 234, 235);
+const juce::Colour kErrorFrame = field_colours::errorFrame;
+const juce::Colour kErrorBackground = field_colours::errorBackground;
 
 constexpr int kChartMain = 2;
 constexpr int kChartSub = 1;

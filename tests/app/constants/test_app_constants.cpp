@@ -110,7 +110,7 @@ TEST(FormulaCategoryNames, AreGbkTextsOfTheCategories) {
     const auto& names = AppConstants::formulaCategoryNames();
     ASSERT_EQ(names.size(), 8u);
     for (size_t id = 0; id < names.size(); ++id) EXPECT_EQ(gbkToUtf8(names[id]), expected[id]) << id;
-    EXPECT_EQ(AppConstants::indicatorSystemCategories(), (std::vector<int>{1, 2, 20}));
+    EXPECT_EQ(AppConstants::indicatorSystemCategories(), (std::vector<int>{0, 1, 2, 20}));
 }
 
 TEST(WebPageAddresses, JoinSchemeHostAndPath) {

@@ -6,11 +6,11 @@
 #include "account/users/user_mgr.h"
 #include "app/components/base_component.h"
 #include "app/components/calls_message.h"
+#include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
 #include "app/commands/menu_commands.h"
 #include "app/components/status_bar.h"
 #include "app/dialogs/common_dialog.h"
-#include "app/dialogs/message_components.h"
 #include "app/images/skin_image_mgr.h"
 #include "app/images/skin_image_table.h"
 #include "app/menu/main_menu_component.h"
@@ -18,6 +18,7 @@
 #include "app/main/pushed_messages.h"
 #include "app/pages/page_mgr.h"
 #include "test_support/component_messages.h"
+#include "test_support/content_doubles.h"
 #include "test_support/pictures.h"
 
 namespace {
@@ -333,25 +334,28 @@ TEST_F(MainContentTest, TheBackArrowLooksActiveWheneverGoingBackShowsAnotherPage
     EXPECT_FALSE(looksActive());
 }
 
-// A command whose subsystem is not built in yet used to do nothing at all.
-TEST_F(MainContentTest, CommandsNotThereYetSaySo) {
-    const struct {
-        const char* notice;
-        std::function<void()> run;
-    } cases[] = {
-        {"“公式管理器”暂未开放", [this] { content->openFormulaManager(); }},
-    };
-    for (const auto& c : cases) {
-        std::vector<juce::String> notices;
-        CQvCommonDialog::setModalLoopHook([&notices](CQvCommonDialog& dialog) {
-            if (auto* box = dynamic_cast<CQvMessageBox*>(dialog.getContentComponent()))
-                notices.push_back(dialog.getName() + ":" + box->getText());
-            dialog.exitModalState(1);
-        });
-        c.run();
-        CQvCommonDialog::setModalLoopHook(nullptr);
-        EXPECT_EQ(notices, std::vector<juce::String>{juce::String::fromUTF8("提示:") + juce::String::fromUTF8(c.notice)});
-    }
+TEST_F(MainContentTest, OpensTheFormulaManagerAndTellsTheKLineChartOfItsChanges) {
+    std::vector<juce::String> titles;
+    CQvCommonDialog::setModalLoopHook([&titles](CQvCommonDialog& dialog) {
+        titles.push_back(dialog.getName());
+        dialog.exitModalState(0);
+    });
+    content->openFormulaManager();
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    EXPECT_EQ(titles, std::vector<juce::String>{juce::String::fromUTF8("公式管理")});
+
+    formula::CFormulaMgr store(juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName().toStdString(),
+                               std::nullopt);
+    content->setFormulaStore(&store);
+    RecordingComponent chart(component_names::klineChart);
+    CComponentMgr::getInstance()->registerComponent(component_names::klineChart, &chart);
+    content->formulaManagerClosed();
+    content->commonFlagChanged(nullptr, true);
+    content->formulasChanged();
+    content->formulaEditCancelled();
+    deliverPostedMessages();
+    CComponentMgr::getInstance()->unregisterComponent(component_names::klineChart);
+    EXPECT_EQ(chart.summary(), (std::vector<juce::String>{"211::", "212::", "210::", "211::"}));
 }
 
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {

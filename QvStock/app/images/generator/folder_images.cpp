@@ -230,6 +230,50 @@ juce::Image collapseButton(bool pointsLeft, bool hot, const Palette& p) {
     return image;
 }
 
+// The formula manager's tree pictures. Its trees stand on white in both skins.
+// A branch button: a small box with a minus (open) or a plus (closed).
+juce::Image treeBranch(bool open) {
+    juce::Image image = blank(12, 12);
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::white);
+    g.fillRect(1.5f, 1.5f, 9.0f, 9.0f);
+    g.setColour(juce::Colour(0xff8c94ab));
+    g.drawRect(1.5f, 1.5f, 9.0f, 9.0f, 1.0f);
+    g.setColour(juce::Colour(0xff3a486d));
+    g.fillRect(3.5f, 5.5f, 5.0f, 1.0f);
+    if (!open)
+        g.fillRect(5.5f, 3.5f, 1.0f, 5.0f);
+    return image;
+}
+
+// An item with nothing below it, or a system formula: a small grey square.
+juce::Image treeEmpty() {
+    juce::Image image = blank(12, 12);
+    juce::Graphics g(image);
+    g.setColour(juce::Colour(0xffb8bcc4));
+    g.fillRoundedRectangle(3.5f, 3.5f, 5.0f, 5.0f, 1.0f);
+    return image;
+}
+
+// "No common formulas yet": an empty star over a tray.
+juce::Image noCommonFormulas() {
+    juce::Image image = blank(120, 96);
+    juce::Graphics g(image);
+    juce::Path tray = polyPath({14.0f, 60.0f, 30.0f, 40.0f, 90.0f, 40.0f, 106.0f, 60.0f, 106.0f, 86.0f, 14.0f, 86.0f},
+                               true);
+    g.setColour(juce::Colour(0xfff4f7ff));
+    g.fillPath(tray);
+    g.setColour(juce::Colour(0xffa9b0c4));
+    g.strokePath(tray, juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath(polyPath({14.0f, 60.0f, 44.0f, 60.0f, 50.0f, 70.0f, 70.0f, 70.0f, 76.0f, 60.0f, 106.0f, 60.0f}, false),
+                 juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    juce::Path star;
+    star.addStar({60.0f, 30.0f}, 5, 9.0f, 21.0f, 0.0f);
+    g.setColour(juce::Colour(0xff2289e7));
+    g.strokePath(star, juce::PathStrokeType(2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    return image;
+}
+
 }  // namespace
 
 std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
@@ -254,6 +298,11 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     out["formula_edit_checked.png"] = checkBox(true);
     out["formula_edit_hang.png"] = checkBox(false, true);
     out["formula_edit_uncheck.png"] = checkBox(false);
+    out["tree_open.png"] = treeBranch(true);
+    out["tree_close.png"] = treeBranch(false);
+    out["tree_empty.png"] = treeEmpty();
+    out["no_common.png"] = noCommonFormulas();
+    out["pen.png"] = icon(14, juce::Colour(0xffff9000), glyphPencil, 1.6f);
 
     out["68_logo_system_menu.png"] = productLogo(120, 30, p, nameOnStrip);
     out["backpage_normal.png"] = padded(30, 30, 18, p.glyphDim, glyphBack, 2.0f);
