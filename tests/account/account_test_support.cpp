@@ -1,8 +1,13 @@
 #include "account_test_support.h"
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <set>
 
 #include "account/panels/msg_component.h"
+#include "account/recovery/retrive_password.h"
+#include "account/register/register_page.h"
 #include "account/premarket/premarket_data.h"
 #include "account/users/user_mgr.h"
 #include "app/dialogs/common_dialog.h"
@@ -33,7 +38,8 @@ protected:
         folder = makeTestFolder("qv_account_settings");
         folder.getChildFile("settings.json")
             .replaceWithText(R"({"account": {"host": "127.0.0.1", "port": )" + juce::String(server->port()) +
-                             R"(, "timeoutMs": )" + juce::String(kTimeoutMs) + "}}");
+                             R"(, "timeoutMs": )" + juce::String(kTimeoutMs) +
+                             R"(}, "service": {"telephone": "400-000-0000"}})");
         const auto previous = juce::File::getCurrentWorkingDirectory();
         folder.setAsCurrentWorkingDirectory();
         platform::Settings::current();
@@ -84,6 +90,28 @@ void clearPosts() {
     control(lastMark);
 }
 
+std::string freshPhone() {
+    static int counter = 0;
+    const auto suffix = std::to_string((juce::Time::currentTimeMillis() % 10000000) * 10 + (++counter % 10));
+    return "139" + std::string(8 - std::min<size_t>(8, suffix.size()), '0') + suffix.substr(0, 8);
+}
+
+void registerAtService(const std::string& phone, const std::string& password) {
+    std::string reply;
+    ASSERT_EQ(platform::httpFormPost("127.0.0.1", std::to_string(service().port()), "/user/index/add",
+                                     "username=" + phone + "&password=" + password + "&catid=68", reply),
+              0);
+    ASSERT_NE(reply.find("10000"), std::string::npos) << reply;
+}
+
+bool serviceAcceptsLogin(const std::string& phone, const std::string& password) {
+    std::string reply;
+    return platform::httpFormPost("127.0.0.1", std::to_string(service().port()), "/api/softqvsv/login",
+                                  "phone=" + phone + "&password=" + password + "&catid=68&device_id=TEST",
+                                  reply) == 0 &&
+           reply.find("\"code\":10000") != std::string::npos;
+}
+
 bool runUntil(const std::function<bool()>& condition, int limitMs) {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
     while (!condition()) {
@@ -96,14 +124,71 @@ bool runUntil(const std::function<bool()>& condition, int limitMs) {
 
 void runMessages(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
 
+void whenReady(std::function<bool()> condition, std::function<void()> action) {
+    if (condition()) {
+        action();
+        return;
+    }
+    juce::Timer::callAfterDelay(20, [condition = std::move(condition), action = std::move(action)]() mutable {
+        whenReady(std::move(condition), std::move(action));
+    });
+}
+
 DialogRecorder::DialogRecorder(int resultToGive) : result(resultToGive) {
     CQvCommonDialog::setModalLoopHook([this](CQvCommonDialog& dialog) {
         SeenDialog entry{dialog.getName(), {}};
-        if (auto* box = dynamic_cast<MsgComponent*>(dialog.getContentComponent()))
+        if (auto* box = dynamic_cast<MsgComponent*>(dialog.getContentComponent())) {
             entry.message = box->getMessage();
+            entry.kind = box->getKind();
+        }
         seen.push_back(entry);
-        dialog.exitModalState(result);
+        keepRunning = false;
+        if (onShown)
+            onShown(dialog);
+        if (!keepRunning && dialog.isCurrentlyModal(false))
+            dialog.exitModalState(result);
     });
+}
+
+int runDialog(std::function<int()> open, int limitMs) {
+    int result = -1;
+    bool done = false;
+    juce::MessageManager::callAsync([&] {
+        result = open();
+        done = true;
+    });
+    runUntil([&] { return done; }, limitMs);
+    return result;
+}
+
+void fillPhoneCodeForm(PhoneCodeForm& page, const std::string& phone, const char* code, const char* password) {
+    page.getPhoneEditor().setText(juce::String(phone));
+    page.buttonClicked(&page.getCodeButton());
+    whenReady([&page] { return page.hasServiceCode(); },
+              [&page, code, password] {
+                  page.getCodeEditor().setText(code);
+                  page.getPasswordEditor().setText(password);
+                  if (auto* registration = dynamic_cast<register_*>(&page))
+                      registration->buttonClicked(&registration->getRegisterButton());
+                  else if (auto* recovery = dynamic_cast<RetrivePswFir*>(&page))
+                      recovery->buttonClicked(&recovery->getNextButton());
+              });
+}
+
+int distinctColours(const juce::Image& image, int limit) {
+    std::set<juce::uint32> seen;
+    for (int y = 0; y < image.getHeight() && static_cast<int>(seen.size()) < limit; y += 2)
+        for (int x = 0; x < image.getWidth() && static_cast<int>(seen.size()) < limit; x += 2)
+            seen.insert(image.getPixelAt(x, y).getARGB());
+    return static_cast<int>(seen.size());
+}
+
+std::vector<juce::String> DialogRecorder::messages() const {
+    std::vector<juce::String> all;
+    for (const auto& dialog : seen)
+        if (dialog.kind >= 0)
+            all.push_back(dialog.message);
+    return all;
 }
 
 DialogRecorder::~DialogRecorder() { CQvCommonDialog::setModalLoopHook(nullptr); }
@@ -171,6 +256,16 @@ void AccountTest::TearDown() {
 
 void AccountTest::writeFile(const char* name, const juce::String& text) {
     ASSERT_TRUE(dir.getChildFile(name).replaceWithText(text));
+}
+
+void LoadingTest::SetUp() {
+    AccountTest::SetUp();
+    PreMarket_Data::useRequests(loading.requests(), loading.clock());
+}
+
+void LoadingTest::TearDown() {
+    AccountTest::TearDown();
+    PreMarket_Data::useRequests(PreMarket_Data::Requests::dataModule(), [] { return std::int64_t(std::time(nullptr)); });
 }
 
 }  // namespace account_test

@@ -14,8 +14,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "AccountServer.h"
+#include "account/login/login_page.h"
 #include "account/premarket/premarket_data.h"
 #include "test_support/scratch_folder.h"
+
+class CQvCommonDialog;
+class PhoneCodeForm;
 
 namespace account_test {
 
@@ -29,15 +33,45 @@ void control(const std::string& body);
 std::vector<qvservice::ReceivedPost> posts();
 void clearPosts();
 
+// A mobile number the service has not seen in this run.
+std::string freshPhone();
+// Registers the phone with the password straight at the service; fails the test when refused.
+void registerAtService(const std::string& phone, const std::string& password);
+// Whether the service lets the account log in with the password.
+bool serviceAcceptsLogin(const std::string& phone, const std::string& password);
+
 // Runs the message loop until the condition holds, for at most limitMs.
 bool runUntil(const std::function<bool()>& condition, int limitMs = 5000);
 void runMessages(int milliseconds);
+// Runs the action on the message thread once the condition holds (checked every 20 ms): a
+// step of a dialog's script that waits for an answer.
+void whenReady(std::function<bool()> condition, std::function<void()> action);
+
+// Runs the dialog that open shows on the message thread, as a menu command would; its result,
+// -1 when it did not end within limitMs.
+int runDialog(std::function<int()> open, int limitMs = 8000);
+
+// Types the phone into a registration or recovery page and asks for a code; once the code came,
+// types it and the password and presses the page's button ("注册" or "下一步").
+void fillPhoneCodeForm(PhoneCodeForm& page, const std::string& phone, const char* code, const char* password);
+
+// How many distinct colours the picture holds, counted up to limit.
+int distinctColours(const juce::Image& image, int limit);
+
+// What the application hears of a login page.
+struct LoginOutcome : login::Listener {
+    void loginSucceeded() override { ++succeeded; }
+    void loginCancelled() override { ++cancelled; }
+    int succeeded = 0, cancelled = 0;
+};
 
 // One modal dialog as the recorder saw it: its title and, for a message box of the account
 // pages, its message.
 struct SeenDialog {
     juce::String title;
     juce::String message;
+    // The message box's icon kind; -1 for any other dialog.
+    int kind = -1;
 };
 
 // While it exists, every modal dialog is recorded and ended at once with the result given.
@@ -46,8 +80,15 @@ public:
     explicit DialogRecorder(int result = 1);
     ~DialogRecorder();
 
+    // The messages of the message boxes seen, in order.
+    std::vector<juce::String> messages() const;
+
     std::vector<SeenDialog> seen;
     int result;
+    // Called before a dialog is ended; a dialog it ends itself (exitModalState) keeps that
+    // result. It may leave a dialog running by setting keepRunning.
+    std::function<void(CQvCommonDialog&)> onShown;
+    bool keepRunning = false;
 };
 
 // The data module as the pre-market loading sees it: requests are recorded, replies are sent by
@@ -90,6 +131,15 @@ protected:
     void writeFile(const char* name, const juce::String& text);
 
     std::unique_ptr<juce::LookAndFeel> skin;
+};
+
+// An account test whose pre-market loading goes to the test's data module.
+class LoadingTest : public AccountTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    FakeDataModule loading;
 };
 
 }  // namespace account_test

@@ -14,25 +14,15 @@ using namespace account_test;
 
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
-struct Outcome : login::Listener {
-    void loginSucceeded() override { ++succeeded; }
-    void loginCancelled() override { ++cancelled; }
-    int succeeded = 0, cancelled = 0;
-};
-
-class LoginQvaTest : public AccountTest {
+class LoginQvaTest : public LoadingTest {
 protected:
     void SetUp() override {
-        AccountTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        PreMarket_Data::useRequests(loading.requests(), loading.clock());
+        LoadingTest::SetUp();
         CLoginQva::autoLoginAvailable() = true;
     }
     void TearDown() override {
         page.reset();
-        AccountTest::TearDown();
-        PreMarket_Data::useRequests(PreMarket_Data::Requests::dataModule(), [] { return std::int64_t(std::time(nullptr)); });
+        LoadingTest::TearDown();
     }
 
     CLoginQva& makePage() {
@@ -70,8 +60,7 @@ protected:
         CUserMgr::deleteInstance();
     }
 
-    FakeDataModule loading;
-    Outcome outcome;
+    LoginOutcome outcome;
     std::unique_ptr<CLoginQva> page;
 };
 

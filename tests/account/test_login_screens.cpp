@@ -3,8 +3,6 @@
 // fails the test when it is blank or the page's text did not reach it.
 #include "account_test_support.h"
 
-#include <set>
-
 #include "account/login/login_dialogs.h"
 #include "account/login/login_qva.h"
 #include "account/panels/protocol_component.h"
@@ -16,15 +14,6 @@
 namespace {
 
 using namespace account_test;
-
-// How many distinct colours the picture holds, counted up to limit.
-int distinctColours(const juce::Image& image, int limit) {
-    std::set<juce::uint32> seen;
-    for (int y = 0; y < image.getHeight() && static_cast<int>(seen.size()) < limit; y += 2)
-        for (int x = 0; x < image.getWidth() && static_cast<int>(seen.size()) < limit; x += 2)
-            seen.insert(image.getPixelAt(x, y).getARGB());
-    return static_cast<int>(seen.size());
-}
 
 juce::Image picture(juce::Component& component) {
     return component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);

@@ -3,6 +3,8 @@
 #include "account/login/login_reply.h"
 #include "account/panels/msg_component.h"
 #include "account/panels/protocol_component.h"
+#include "account/recovery/retrive_password.h"
+#include "account/register/register_page.h"
 #include "account/users/user_mgr.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/dialogs/message_dialogs.h"
@@ -383,10 +385,10 @@ void login::showAgreement() {
     frame.runModal();
 }
 
-// Registration and password recovery are pages of their own, not built yet.
-void login::showRegistration() { showNotice(text("暂未开放")); }
+// The registration's way back to the login is this page itself.
+void login::showRegistration() { runRegistrationDialog(); }
 
-void login::showPasswordRecovery() { showNotice(text("暂未开放")); }
+void login::showPasswordRecovery() { ::showPasswordRecovery(); }
 
 bool login::keyPressed(const juce::KeyPress& key, juce::Component*) {
     if (key.getKeyCode() != juce::KeyPress::returnKey)
@@ -418,6 +420,33 @@ void login::timerCallback(int timerId) {
         stopTimer(autoLoginTimer);
         buttonClicked(&loginButton);
     }
+}
+
+void login::paintCard(juce::Graphics& g) {
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour(juce::Colours::white);
+    g.fillRoundedRectangle(bounds, cornerSize);
+    g.setColour(juce::Colour(0xff808080));
+    g.drawRoundedRectangle(bounds.reduced(0.5f), cornerSize, 1.0f);
+    if (logoImage.isValid())
+        g.drawImageAt(logoImage, (getWidth() - logoImage.getWidth()) / 2, 33);
+}
+
+void login::enableControls(bool enabled, std::initializer_list<juce::Component*> controls) {
+    busy = !enabled;
+    for (auto* control : controls)
+        control->setEnabled(enabled);
+    loginButton.setVisible(enabled);
+    loginingTip.setActive(!enabled);
+    if (enabled)
+        progressBar.setVisible(false);
+}
+
+void login::placeAroundLoginButton() {
+    loginingTip.setBounds(loginButton.getBounds());
+    progressBar.setBounds(loginButton.getBounds());
+    agreementLabel.setBounds(loginButton.getX(), loginButton.getBottom() + 7, 120, 20);
+    agreementLink.setBounds(agreementLabel.getRight(), agreementLabel.getY(), 120, 20);
 }
 
 void login::paint(juce::Graphics& g) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -121,6 +122,13 @@ protected:
     virtual void showLoading();
     // A box with title "提示", the warning icon, the message and "确 定".
     static void showNotice(const juce::String& message);
+    // What the login pages draw: a white card with a grey outline and the product logo.
+    void paintCard(juce::Graphics&);
+    // Busy follows the state; the controls are enabled with it, the login button shows only
+    // when enabled and the badge only when not; an enabled page shows no progress.
+    void enableControls(bool enabled, std::initializer_list<juce::Component*> controls);
+    // The login button's badge and progress bar on its place, the agreement under it.
+    void placeAroundLoginButton();
     // An editor for a secret (password or code): font 18, masked, ASCII only, the grey hint
     // when empty, the rounded outline that turns blue with the focus; the page hears its keys.
     void setUpSecretEditor(juce::TextEditor& editor, const juce::String& hint, juce::Colour hintColour);

@@ -186,16 +186,7 @@ void CLoginQva::handleLoginReply(int requestId, const juce::String& reply) {
 }
 
 void CLoginQva::setControlsEnabled(bool enabled) {
-    busy = !enabled;
-    for (juce::Component* control : {static_cast<juce::Component*>(&userBox), static_cast<juce::Component*>(&codeEditor),
-                                     static_cast<juce::Component*>(&codeLink),
-                                     static_cast<juce::Component*>(&agreementLink),
-                                     static_cast<juce::Component*>(&guestLink)})
-        control->setEnabled(enabled);
-    loginButton.setVisible(enabled);
-    loginingTip.setActive(!enabled);
-    if (enabled)
-        progressBar.setVisible(false);
+    enableControls(enabled, {&userBox, &codeEditor, &codeLink, &agreementLink, &guestLink});
 }
 
 void CLoginQva::showLoading() {
@@ -214,15 +205,7 @@ void CLoginQva::buttonClicked(juce::Button* button) {
         requestCode();
 }
 
-void CLoginQva::paint(juce::Graphics& g) {
-    const auto bounds = getLocalBounds().toFloat();
-    g.setColour(juce::Colours::white);
-    g.fillRoundedRectangle(bounds, cornerSize);
-    g.setColour(juce::Colour(0xff808080));
-    g.drawRoundedRectangle(bounds.reduced(0.5f), cornerSize, 1.0f);
-    if (logoImage.isValid())
-        g.drawImageAt(logoImage, (getWidth() - logoImage.getWidth()) / 2, 33);
-}
+void CLoginQva::paint(juce::Graphics& g) { paintCard(g); }
 
 void CLoginQva::resized() {
     login::resized();
@@ -231,9 +214,6 @@ void CLoginQva::resized() {
     codeEditor.setBounds(x, userBox.getBottom() + 7, 360, 40);
     codeLink.setBounds(codeEditor.getRight() - 5 - 80, codeEditor.getY() + (codeEditor.getHeight() - 20) / 2, 80, 20);
     loginButton.setBounds(x, codeEditor.getBottom() + 40, 360, 46);
-    loginingTip.setBounds(loginButton.getBounds());
-    progressBar.setBounds(loginButton.getBounds());
-    agreementLabel.setBounds(x, loginButton.getBottom() + 7, 120, 20);
-    agreementLink.setBounds(agreementLabel.getRight(), agreementLabel.getY(), 120, 20);
+    placeAroundLoginButton();
     guestLink.setBounds((getWidth() - 70) / 2, agreementLink.getBottom() + 8, 70, 20);
 }

@@ -1,8 +1,9 @@
 #include "app/commands/menu_commands.h"
 
 #include "account/login/login_dialogs.h"
+#include "account/password/modify_password_component.h"
+#include "account/register/register_page.h"
 #include "app/about/about_component.h"
-#include "app/commands/unavailable.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
 #include "app/components/token_address.h"
@@ -82,7 +83,12 @@ void MenuCommands::runTextCommand(const juce::String& text) {
         if (relogin())
             CComponentMgr::getInstance()->postMessage(component_messages::refreshText(component_names::mainComponent));
     } else if (text == utf8("修改密码")) {
-        reportUnavailable(text);
+        // A changed password is taken up by logging in again.
+        if (runChangePasswordDialog() != 0)
+            relogin();
+    } else if (text == utf8("注册")) {
+        if (runRegistrationDialog() == 1)
+            relogin();
     } else if (text == utf8("系统设置")) {
         runSystemSettingsDialog();
     } else if (text == utf8("关于Tobrin终端") || text == utf8("关于Halvor终端") || text == utf8("关于我们") ||

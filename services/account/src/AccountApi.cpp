@@ -69,7 +69,25 @@ AccountApi::AccountApi(AccountOptions options)
     demo.userId = 100000;
     demo.nickname = "演示用户";
     demo.charged = true;
+    demo.tier = 120;
+    demo.serviceStart = kStartedFrom;
+    demo.serviceEnd = kServiceUntil;
     accounts_[kDemoPhone] = demo;
+
+    // The second product line's demo accounts differ from the first in their tier and period.
+    const auto addTierAccount = [&](const char* phone, const char* password, long userId, const char* nickname,
+                                    int tier, std::int64_t start) {
+        Account account = demo;
+        account.password = password;
+        account.userId = userId;
+        account.nickname = nickname;
+        account.tier = tier;
+        account.serviceStart = start;
+        accounts_[phone] = account;
+    };
+    addTierAccount(kStartedPhone, kStartedPassword, 100001, "四星用户", 121, kStartedFrom);
+    addTierAccount(kNotStartedPhone, kNotStartedPassword, 100002, "五星用户", 122, kFutureFrom);
+    nextUserId_ = 100003;
 }
 
 bool AccountApi::serves(const std::string& path) const {
@@ -103,9 +121,9 @@ qvservice::FormAnswer AccountApi::answer(const std::string& path, const std::str
 std::string AccountApi::serve(const std::string& path, const Fields& fields) {
     if (path == kPhoneCode) return sendPhoneCode(fields);
     if (path == kMobileCode) return sendMobileCode(fields);
-    if (path == kLogin) return accountLogin(field(fields, "phone"), fields);
-    if (path == kSoftClientLogin) return accountLogin(field(fields, "username"), fields);
-    if (path == kGuest || path == kSoftClientGuest) return guestLogin(fields);
+    if (path == kLogin) return accountLogin(field(fields, "phone"), fields, false);
+    if (path == kSoftClientLogin) return accountLogin(field(fields, "username"), fields, true);
+    if (path == kGuest || path == kSoftClientGuest) return guestLogin(fields, path == kSoftClientGuest);
     if (path == kLogout) return logout(fields);
     if (path == kRegister) return registerUser(fields);
     return editPassword(fields);
@@ -120,6 +138,8 @@ std::string AccountApi::randomText(const char* alphabet, int length) {
 }
 
 std::string AccountApi::newPassword() { return randomText(kLetters, 5) + randomText(kDigits, 3); }
+
+std::string AccountApi::newCode() { return controls_.code.empty() ? randomText(kDigits, 6) : controls_.code; }
 
 AccountApi::Account& AccountApi::accountFor(const std::string& name) {
     auto found = accounts_.find(name);
@@ -136,7 +156,7 @@ std::string AccountApi::sendPhoneCode(const Fields& fields) {
     if (!isPhoneNumber(phone) && !isQvName(phone)) return reply(kBadPhone, "手机号不正确");
     // A number that has no account yet gets one: the text-message login also registers.
     Account& account = accountFor(phone);
-    account.lastCode = phone == kDemoPhone ? kDemoCode : randomText(kDigits, 6);
+    account.lastCode = phone == kDemoPhone ? kDemoCode : newCode();
     return R"({"code":10000,"msg":"发送成功","phone_code":)" + jsonString(account.lastCode) +
            R"(,"password":)" + jsonString(account.password) + "}";
 }
@@ -144,20 +164,26 @@ std::string AccountApi::sendPhoneCode(const Fields& fields) {
 std::string AccountApi::sendMobileCode(const Fields& fields) {
     const std::string phone = field(fields, "mobile");
     if (!isPhoneNumber(phone)) return R"({"code":"","msg":"手机号不正确"})";
-    const std::string code = phone == kDemoPhone ? std::string(kDemoCode) : randomText(kDigits, 6);
+    const std::string code = phone == kDemoPhone ? std::string(kDemoCode) : newCode();
     auto found = accounts_.find(phone);
     if (found != accounts_.end()) found->second.lastCode = code;
     return R"({"code":)" + jsonString(code) + R"(,"msg":"发送成功"})";
 }
 
 std::string AccountApi::loginData(const Account& account, bool elsewhere, const std::string& token,
-                                  const std::string& sToken) const {
+                                  const std::string& sToken, bool servicePeriod) const {
     std::string data = R"({"userid":)" + std::to_string(account.userId) + R"(,"nickname":)" +
                        jsonString(account.nickname) + R"(,"avatar":)" + jsonString(account.avatar) +
                        R"(,"is_login":)" + (elsewhere ? "1" : "0") + R"(,"is_charge":)" + (account.charged ? "1" : "0") +
                        R"(,"login_time":)" + jsonString(now());
     // A guest's tokens stand at the top level of the reply instead.
     if (!token.empty()) data += R"(,"token":)" + jsonString(token) + R"(,"s_token":)" + jsonString(sToken);
+    // Every value of the service period is text, as the real service sends it.
+    if (servicePeriod)
+        data += R"(,"appsso":)" + jsonString(std::to_string(std::time(nullptr))) + R"(,"power_data":{"pid":)" +
+                jsonString(std::to_string(account.tier)) + R"(,"start_time":)" +
+                jsonString(std::to_string(account.serviceStart)) + R"(,"end_time":)" +
+                jsonString(std::to_string(account.serviceEnd)) + "}";
     return data + "}";
 }
 
@@ -167,7 +193,7 @@ std::string AccountApi::withMenu(std::string text) const {
     return text + R"(,"menu":)" + options_.menuJson + "}";
 }
 
-std::string AccountApi::accountLogin(const std::string& name, const Fields& fields) {
+std::string AccountApi::accountLogin(const std::string& name, const Fields& fields, bool servicePeriod) {
     const std::string password = field(fields, "password");
     const std::string deviceId = field(fields, "device_id");
     if (name.empty() || password.empty() || field(fields, "catid").empty())
@@ -178,18 +204,23 @@ std::string AccountApi::accountLogin(const std::string& name, const Fields& fiel
         return session.second == name && session.first != deviceId;
     });
     sessions_[deviceId] = name;
-    const std::string data = loginData(found->second, elsewhere, randomText(kHex, 32), randomText(kHex, 32));
+    const std::string data =
+        loginData(found->second, elsewhere, randomText(kHex, 32), randomText(kHex, 32), servicePeriod);
     return withMenu(R"({"code":10000,"msg":"登录成功","data":)" + data + "}");
 }
 
-std::string AccountApi::guestLogin(const Fields& fields) {
+std::string AccountApi::guestLogin(const Fields& fields, bool servicePeriod) {
     if (field(fields, "catid").empty()) return reply(kMissingField, "产品编号不能为空");
+    // The guest's tier is the top one, not begun: a guest is never told so.
     Account guest;
     guest.nickname = "游客";
+    guest.tier = 122;
+    guest.serviceStart = kFutureFrom;
+    guest.serviceEnd = kServiceUntil;
     const std::string token = randomText(kHex, 32);
     const std::string sToken = randomText(kHex, 32);
     return withMenu(R"({"code":10000,"msg":"登录成功","token":)" + jsonString(token) + R"(,"s_token":)" +
-                    jsonString(sToken) + R"(,"data":)" + loginData(guest, false, "", "") + "}");
+                    jsonString(sToken) + R"(,"data":)" + loginData(guest, false, "", "", servicePeriod) + "}");
 }
 
 std::string AccountApi::logout(const Fields& fields) {
@@ -208,6 +239,9 @@ std::string AccountApi::registerUser(const Fields& fields) {
     if (accounts_.count(name) != 0) return reply(kNameTaken, "该用户已注册");
     Account& account = accountFor(name);
     account.password = password;
+    // A new account is on the free tier from now on.
+    account.serviceStart = std::time(nullptr);
+    account.serviceEnd = account.serviceStart + 365 * 24 * 3600;
     return reply(kOk, "注册成功");
 }
 
@@ -245,6 +279,7 @@ qvservice::FormAnswer AccountApi::control(const Fields& fields) {
     controls_.stall = stall != 0;
     controls_.status = status;
     if (fields.count("refuse") != 0) controls_.refusal = field(fields, "refuse");
+    if (fields.count("code") != 0) controls_.code = field(fields, "code");
     return {200, reply(kOk, "ok")};
 }
 

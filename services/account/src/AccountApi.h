@@ -23,6 +23,16 @@ namespace qvaccount {
 inline constexpr const char* kDemoPhone = "13800138000";
 inline constexpr const char* kDemoCode = "135790";
 inline constexpr const char* kDemoPassword = "qvdemo2018";
+// Demo accounts of the second product line's service tiers (see the README): one whose paid
+// service has begun, one whose service begins only in 2099.
+inline constexpr const char* kStartedPhone = "13800138001";
+inline constexpr const char* kStartedPassword = "qvstar2019";
+inline constexpr const char* kNotStartedPhone = "13800138002";
+inline constexpr const char* kNotStartedPassword = "qvstar2099";
+// The service period of the accounts above and of the guest: seconds since 1970-01-01 UTC.
+inline constexpr std::int64_t kStartedFrom = 1514736000;    // 2018-01-01 00:00 +08:00
+inline constexpr std::int64_t kFutureFrom = 4070880000;     // 2099-01-01 00:00 +08:00
+inline constexpr std::int64_t kServiceUntil = 4102415999;   // 2099-12-31 23:59:59 +08:00
 
 // The path of the test controls.
 inline constexpr const char* kControlPath = "/test/controls";
@@ -64,28 +74,35 @@ private:
         std::string avatar = "default";
         bool charged = false;
         std::string lastCode;
+        // The service tier ("pid") and its period; 119 is the free tier.
+        int tier = 119;
+        std::int64_t serviceStart = 0;
+        std::int64_t serviceEnd = 0;
     };
     struct Controls {
         std::chrono::milliseconds delay{0};
         bool stall = false;
         int status = 0;       // 0: every answer has its own status
         std::string refusal;  // not empty: every account answer is this refusal
+        std::string code;     // not empty: every text-message code is this one
     };
     using Fields = std::map<std::string, std::string>;
 
     std::string serve(const std::string& path, const Fields& fields);
     std::string sendPhoneCode(const Fields& fields);
     std::string sendMobileCode(const Fields& fields);
-    std::string accountLogin(const std::string& name, const Fields& fields);
-    std::string guestLogin(const Fields& fields);
+    std::string accountLogin(const std::string& name, const Fields& fields, bool servicePeriod);
+    std::string guestLogin(const Fields& fields, bool servicePeriod);
     std::string logout(const Fields& fields);
     std::string registerUser(const Fields& fields);
     std::string editPassword(const Fields& fields);
     qvservice::FormAnswer control(const Fields& fields);
 
     Account& accountFor(const std::string& name);
+    // servicePeriod: the second product line's "appsso" (the service's clock) and "power_data".
     std::string loginData(const Account& account, bool elsewhere, const std::string& token,
-                          const std::string& sToken) const;
+                          const std::string& sToken, bool servicePeriod) const;
+    std::string newCode();
     std::string withMenu(std::string reply) const;
     std::string randomText(const char* alphabet, int length);
     std::string newPassword();

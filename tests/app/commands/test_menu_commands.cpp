@@ -138,7 +138,7 @@ TEST_F(CommandsTest, CommandEntriesRunTheirDialogs) {
         std::vector<juce::String> dialogs;
     } cases[] = {
         {"系统设置", {utf8("系统设置")}},   {"关于我们", {utf8("关于我们")}}, {"关于Tobrin终端", {utf8("关于我们")}},
-        {"客服", {utf8("客服")}},           {"客服服务", {utf8("客服")}},     {"修改密码", {utf8("提示")}},
+        {"客服", {utf8("客服")}},           {"客服服务", {utf8("客服")}},
         {"公式管理器", {}},                 {"没有的命令", {}},
     };
     for (const auto& c : cases) {
@@ -150,6 +150,25 @@ TEST_F(CommandsTest, CommandEntriesRunTheirDialogs) {
     EXPECT_TRUE(shell.quits.empty());
     EXPECT_TRUE(shell.shown.empty());
     EXPECT_EQ(shell.formulaManagers, 1) << "the main content runs the formula manager";
+}
+
+TEST_F(CommandsTest, APasswordChangeOrARegistrationLogsInAgainOnlyWhenDone) {
+    shell.loginSucceeds = true;
+    const struct {
+        const char* text;
+        int dialogResult;
+        int logins;
+    } cases[] = {
+        {"修改密码", 1, 1}, {"修改密码", 0, 0}, {"修改密码", 2, 0}, {"注册", 1, 1}, {"注册", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(juce::String(c.text) + " " + juce::String(c.dialogResult));
+        shell.logins = 0;
+        ModalDialogs dialogs(c.dialogResult);
+        commands->menuItemChosen(commandEntry(c.text));
+        EXPECT_EQ(dialogs.titles, std::vector<juce::String>{utf8(c.text)});
+        EXPECT_EQ(shell.logins, c.logins);
+    }
 }
 
 TEST_F(CommandsTest, LeavingAsksFirstAndQuitsOnlyOnConfirmation) {

@@ -293,6 +293,8 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     out["icon_user_current.png"] = icon(20, loginGlyphHot, glyphPerson);
     out["password_hide.png"] = icon(20, loginGlyph, [](Sketch& s) { glyphEye(s, true); });
     out["password_show.png"] = icon(20, loginGlyphHot, [](Sketch& s) { glyphEye(s, false); });
+    // The show-password button of the password recovery.
+    out["show_psw.png"] = icon(20, loginGlyph, [](Sketch& s) { glyphEye(s, false); });
     out["login_checked.png"] = checkBox(true);
     out["login_uncheck.png"] = checkBox(false);
     out["formula_edit_checked.png"] = checkBox(true);

@@ -1,0 +1,209 @@
+#include "account/panels/phone_code_form.h"
+
+#include "account/panels/msg_component.h"
+#include "account/service/account_json.h"
+#include "account/users/input_checks.h"
+#include "app/dialogs/common_dialog.h"
+#include "app/skin/colour_ids.h"
+
+namespace {
+
+juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
+
+const char kRule[] = "6-12位字符，需含数字与字母（区分大小写）";
+
+void setUpLabel(juce::Label& label) {
+    label.setFont(juce::Font(16.0f));
+    label.setJustificationType(juce::Justification::centredRight);
+    label.setEditable(false, false, false);
+    label.setColour(juce::Label::textColourId, juce::Colours::black);
+    label.setColour(juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+}
+
+void setUpEditor(juce::TextEditor& editor, const juce::String& hint) {
+    editor.setFont(juce::Font(16.0f));
+    editor.setMultiLine(false);
+    editor.setIndents(4, 6);
+    editor.setColour(juce::TextEditor::outlineColourId, juce::Colour(0xffc6c6c6));
+    editor.setColour(juce::TextEditor::highlightColourId, juce::Colour(0xffc6c6c6));
+    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(0xff333333));
+    editor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
+    editor.setColour(juce::TextEditor::textColourId, juce::Colours::black);
+    editor.setTextToShowWhenEmpty(hint, juce::Colour(0xff808080));
+}
+
+}  // namespace
+
+PhoneCodeForm::PhoneCodeForm(const Texts& texts, int countdownSeconds, int submitRequestId)
+    : http(std::make_shared<CHttpInterface>()),
+      countdownStart(countdownSeconds),
+      submitRequest(submitRequestId),
+      waitPrefix(text(texts.waitPrefix)),
+      countdown(countdownSeconds),
+      phoneLabel({}, text("手机号码")),
+      codeLabel({}, text("验 证 码")),
+      passwordLabel({}, text(texts.passwordLabel)),
+      codeButton(text("获取验证码")),
+      ruleTip(text(kRule)),
+      inputTip({}) {
+    for (auto* label : {&phoneLabel, &codeLabel, &passwordLabel}) {
+        setUpLabel(*label);
+        addAndMakeVisible(*label);
+    }
+    setUpEditor(phoneEditor, text(texts.phoneHint));
+    setUpEditor(codeEditor, text("请输入验证码"));
+    setUpEditor(passwordEditor, text(texts.passwordHint));
+    passwordEditor.setPasswordCharacter(static_cast<juce::juce_wchar>(0x2022));
+    passwordEditor.setEditorListener(this);
+    for (auto* editor : {&phoneEditor, &codeEditor, static_cast<juce::TextEditor*>(&passwordEditor)}) {
+        addAndMakeVisible(*editor);
+        editor->addMouseListener(this, false);
+    }
+    codeButton.setFont(juce::Font(16.0f));
+    codeButton.addListener(this);
+    addAndMakeVisible(codeButton);
+    addChildComponent(ruleTip);
+    http->setListener(this);
+}
+
+PhoneCodeForm::~PhoneCodeForm() {
+    stopTimer();
+    http->setListener(nullptr);
+    passwordEditor.setEditorListener(nullptr);
+    for (auto* editor : {&phoneEditor, &codeEditor, static_cast<juce::TextEditor*>(&passwordEditor)})
+        editor->removeMouseListener(this);
+}
+
+void PhoneCodeForm::paint(juce::Graphics& g) { g.fillAll(juce::Colours::white); }
+
+void PhoneCodeForm::resized() {
+    phoneLabel.setBounds(63, 50, 70, 30);
+    codeLabel.setBounds(63, phoneLabel.getBottom() + 10, 70, 30);
+    passwordLabel.setBounds(63, codeLabel.getBottom() + 10, 70, 30);
+    phoneEditor.setBounds(138, 50, 260, 30);
+    codeEditor.setBounds(138, phoneEditor.getBottom() + 10, 135, 30);
+    codeButton.setBounds(codeEditor.getRight() + 5, codeEditor.getY(), 120, 30);
+    passwordEditor.setBounds(138, codeEditor.getBottom() + 10, 260, 30);
+    ruleTip.setBounds(138, passwordEditor.getBottom() - 8, 260, 30);
+}
+
+void PhoneCodeForm::buttonClicked(juce::Button* button) {
+    if (button == &codeButton)
+        requestCode();
+}
+
+void PhoneCodeForm::requestCode() {
+    const auto phone = phoneEditor.getText().toStdString();
+    if (!isValidPhoneNumber(phone)) {
+        showWarning(text("请输入正确的手机号"));
+        return;
+    }
+    requestedPhone = phone;
+    if (!http->sendMobileCode(phone))
+        return;
+    codeButton.setColour(colour_ids::buttonBackground, juce::Colour(0xffcccccc));
+    codeButton.setEnabled(false);
+    startTimer(1000);
+}
+
+void PhoneCodeForm::timerCallback() {
+    if (countdown > 0) {
+        codeButton.setButtonText(waitPrefix + juce::String(countdown) + ")");
+        --countdown;
+        return;
+    }
+    stopTimer();
+    codeButton.setEnabled(true);
+    codeButton.setButtonText(text("重新获取验证码"));
+    codeButton.setColour(colour_ids::buttonBackground, juce::Colour(0xffe14242));
+    countdown = countdownStart;
+}
+
+void PhoneCodeForm::checkAndSubmit() {
+    const auto phone = phoneEditor.getText().toStdString();
+    const auto typedCode = codeEditor.getText().toStdString();
+    const auto password = passwordEditor.getText().toStdString();
+    if (!isValidPhoneNumber(phone))
+        showWarning(text("请输入正确的手机号"));
+    else if (serviceCode.empty())
+        showWarning(text("请获取验证码"));
+    else if (typedCode != serviceCode)
+        showWarning(text("验证码错误"));
+    else if (phone != requestedPhone)
+        showWarning(text("手机号与验证码不匹配，请重新获取验证码"));
+    else if (!isValidPassword(password))
+        showWarning(text("密码格式错误"));
+    else
+        submit(phone, password);
+}
+
+bool PhoneCodeForm::tipForPhone() {
+    const auto phone = phoneEditor.getText();
+    if (phone.isEmpty())
+        inputTip.showTip(&phoneEditor, text("手机号不能为空"), tipMs);
+    else if (!isValidPhoneNumber(phone.toStdString()))
+        inputTip.showTip(&phoneEditor, text("非法手机号码"), tipMs);
+    else
+        return false;
+    return true;
+}
+
+void PhoneCodeForm::mouseDown(const juce::MouseEvent& event) {
+    if (event.eventComponent == &codeEditor || event.eventComponent == &passwordEditor)
+        tipForPhone();
+}
+
+void PhoneCodeForm::mouseDrag(const juce::MouseEvent&) { inputTip.followAnchor(); }
+
+void PhoneCodeForm::editorFocusGained() { ruleTip.setVisible(true); }
+
+void PhoneCodeForm::editorFocusLost() { ruleTip.setVisible(false); }
+
+void PhoneCodeForm::onHttpReply(int requestId, const std::string& reply) {
+    postCommandMessage(requestId, juce::String::fromUTF8(reply.data(), static_cast<int>(reply.size())));
+}
+
+void PhoneCodeForm::handleCommandMessage(int commandId, const juce::String& reply) {
+    if (reply.isEmpty())
+        return;
+    if (commandId == CHttpInterface::networkFailure) {
+        showFailure(reply);
+        return;
+    }
+    if (commandId != CHttpInterface::mobileCodeRequest && commandId != submitRequest)
+        return;
+    const auto parsed = account_json::parse(reply);
+    if (parsed.isVoid()) {
+        showFailure(text("数据解析失败！"));
+        return;
+    }
+    if (parsed.getDynamicObject() == nullptr)
+        return;
+    if (commandId == CHttpInterface::mobileCodeRequest) {
+        const auto code = parsed.getProperty("code", {}).toString();
+        if (code.isEmpty())
+            showFailure(parsed.getProperty("msg", {}).toString());
+        else
+            serviceCode = code.toStdString();
+    } else if (static_cast<int>(parsed.getProperty("code", 0)) == 10000) {
+        onSubmitted();
+    } else {
+        showFailure(parsed.getProperty("msg", {}).toString());
+    }
+}
+
+void PhoneCodeForm::showWarning(const juce::String& message) {
+    showMsgComponentDialog(MsgComponent::warning, text("提示"), message, text("确定"));
+}
+
+int PhoneCodeForm::showSuccessDialog(const juce::String& title, const juce::String& message, int width, int height) {
+    MsgComponent box(MsgComponent::success, message, text("登录"));
+    CQvCommonDialog frame(title, &box, juce::DocumentWindow::closeButton, true, false);
+    frame.centreWithSize(width, height);
+    return frame.runModal();
+}
+
+void PhoneCodeForm::endDialog(int result) {
+    if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+        window->exitModalState(result);
+}

@@ -1,0 +1,89 @@
+#include "account/recovery/retrive_password.h"
+
+#include "app/dialogs/common_dialog.h"
+
+namespace {
+
+juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
+
+const PhoneCodeForm::Texts kTexts{"新 密 码", "请输入已绑定的手机号码", "请输入新密码", "等待\t("};
+const juce::juce_wchar kMask = 0x2022;
+
+juce::Image showPasswordPicture() {
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("res").getChildFile("show_psw.png");
+    return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image();
+}
+
+}  // namespace
+
+RetrivePswFir::RetrivePswFir()
+    : PhoneCodeForm(kTexts, countdownStart, CHttpInterface::editPasswordRequest),
+      nextButton(text("下一步")),
+      loginLink(text("直接登录"), juce::URL()) {
+    nextButton.addListener(this);
+    addAndMakeVisible(nextButton);
+
+    loginLink.setFont(juce::Font(18.0f), false, juce::Justification::centred);
+    loginLink.setColour(juce::HyperlinkButton::textColourId, juce::Colours::black);
+    loginLink.setSize(80, 25);
+    loginLink.addListener(this);
+    addAndMakeVisible(loginLink);
+
+    const auto picture = showPasswordPicture();
+    showPasswordButton.setImages(false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+    showPasswordButton.addListener(this);
+    addAndMakeVisible(showPasswordButton);
+    setSize(530, 360);
+}
+
+RetrivePswFir::~RetrivePswFir() {
+    nextButton.removeListener(this);
+    loginLink.removeListener(this);
+    showPasswordButton.removeListener(this);
+}
+
+void RetrivePswFir::resized() {
+    PhoneCodeForm::resized();
+    nextButton.setBounds(138, getHeight() - 76, 260, 36);
+    loginLink.setBounds(440, getHeight() - loginLink.getHeight() - 20, 80, 25);
+    const auto editor = getPasswordEditor().getBounds();
+    showPasswordButton.setBounds(editor.getRight() - editor.getHeight() - 3, editor.getY() + 2, editor.getHeight(),
+                                 editor.getHeight() - 4);
+}
+
+void RetrivePswFir::buttonClicked(juce::Button* button) {
+    PhoneCodeForm::buttonClicked(button);
+    if (button == &nextButton) {
+        checkAndSubmit();
+    } else if (button == &loginLink) {
+        endDialog(1);
+    } else if (button == &showPasswordButton) {
+        showPassword = !showPassword;
+        getPasswordEditor().setPasswordCharacter(showPassword ? 0 : kMask);
+    }
+}
+
+void RetrivePswFir::submit(const std::string& phone, const std::string& password) {
+    http->editPassword({phone, password});
+}
+
+void RetrivePswFir::onSubmitted() {
+    showSuccessDialog(text("找回密码"), text("恭喜您新密码设置成功"), 530, 360);
+    endDialog(1);
+}
+
+RetrivePassword::RetrivePassword() {
+    addAndMakeVisible(page);
+    setSize(530, 360);
+}
+
+void RetrivePassword::resized() { page.setBounds(getLocalBounds()); }
+
+void RetrivePassword::mouseDrag(const juce::MouseEvent& event) { page.mouseDrag(event); }
+
+int showPasswordRecovery() {
+    RetrivePassword content;
+    CQvCommonDialog frame(text("找回密码"), &content, juce::DocumentWindow::closeButton, true, false);
+    frame.centreWithSize(530, 360);
+    return frame.runModal();
+}
