@@ -3,16 +3,14 @@
 # gateway replies (decoding), replies through the converters into records and the cache,
 # JSON texts through the bounds check and Boost.PropertyTree, formula files and packed code,
 # and formula source text through the compiler and the interpreter.
-# The folder is the clang sanitizer folder tools/asan.sh builds its tests in too; run the two one
-# after the other, not at once.
-# Usage: tools/fuzz.sh [build folder]   (default: build/clang_sanitizers)
+# Usage: tools/fuzz.sh [build folder]   (default: build/fuzz)
 # QV_FUZZ_SECONDS=N runs every target N seconds instead of its default.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$repo/build/clang_sanitizers}"
+build="${1:-$repo/build/fuzz}"
 
-source "$repo/tools/clang_sanitizers.sh"
-configure_clang_sanitizers "$repo" "$build"
+CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DQV_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "${QV_BUILD_JOBS:-4}" --target fuzz_reply fuzz_seeds fuzz_convert \
   make_convert_seeds fuzz_json fuzz_formula_file make_formula_seeds fuzz_formula_source
 
