@@ -22,7 +22,7 @@ cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUI
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 
 # The tests that run the sanitizer and fuzz builds themselves are not run again inside them.
-nested='qvdata_tsan|qvdata_asan|fuzz_targets'
+nested='^tsan$|qvdata_asan|fuzz_targets'
 if [ "$scope" = all ]; then
   cmake --build "$build" --parallel "${QV_BUILD_JOBS:-4}"
   labels='.'

@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Builds the data module's tests and the quote model's threaded tests with ThreadSanitizer in
-# their own folder and runs them.
-# Usage: tools/tsan.sh [build folder]   (default: build/tsan)
+# Builds every threaded test program (tests/<part>/tsan.cmake: the data module, the quote model,
+# the minute model, the detail views' holders and tick models, the K-line models) with
+# ThreadSanitizer in one folder of its own and runs them. The folder builds nothing else: no
+# program screens, no other tests, no benchmarks.
+# Usage: tools/tsan.sh [build folder] [program regex]   (default folder: build/tsan)
+#   With a regex, only the matching programs are built and run (e.g. tools/tsan.sh build/tsan kline).
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$repo/build/tsan}"
+only="${2:-}"
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQV_BUILD_GUI=OFF -DQV_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build "$build" --parallel "${QV_BUILD_JOBS:-4}" --target qvdata_tests quotes_model_tests
+# -O1 keeps the build quick and the reports' stacks readable; ThreadSanitizer sees the same
+# accesses at any optimisation level.
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TSAN=ON \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" >/dev/null
+
+jobs="${QV_BUILD_JOBS:-$(nproc)}"
+if [ -n "$only" ]; then
+  mapfile -t targets < <(cd "$build" && ctest -N -R "$only" | sed -n 's/^ *Test *#[0-9]*: //p')
+  [ ${#targets[@]} -gt 0 ] || { echo "tsan: no test program matches '$only'" >&2; exit 1; }
+  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+else
+  cmake --build "$build" --parallel "$jobs" --target tsan_tests
+fi
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export TZ="${TZ:-Asia/Shanghai}"
-"$build/tests/qvdata_tests" --gtest_brief=1
-"$build/tests/quotes_model_tests" --gtest_brief=1
+cd "$build"
+ctest --output-on-failure --parallel "${QV_TEST_JOBS:-$(nproc)}" -R "${only:-.}"

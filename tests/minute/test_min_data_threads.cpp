@@ -1,5 +1,5 @@
 // The minute model against a data module that answers on a thread of its own, as the real one
-// does. Built once more with ThreadSanitizer (tsan_model.sh).
+// does. Built once more with ThreadSanitizer (tools/tsan.sh).
 #include "model_test_support.h"
 
 #include "minute/data/min_data.h"

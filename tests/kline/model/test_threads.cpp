@@ -1,6 +1,6 @@
 // The K-line model with replies arriving on another thread while the message thread works:
 // every run is merged and handed over, and a model destroyed while replies are being delivered
-// is never reached by them. These tests also run under ThreadSanitizer (tests/kline/tsan.sh).
+// is never reached by them. These tests also run under ThreadSanitizer (tools/tsan.sh).
 #include <gtest/gtest.h>
 
 #include <atomic>

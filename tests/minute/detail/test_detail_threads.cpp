@@ -1,7 +1,7 @@
 // The quote holders and the tick models against a data module that answers on a thread of its
 // own, as the real one does: replies keep coming while the message thread switches securities,
 // pages, copies for painting and destroys models. Built once more with ThreadSanitizer
-// (tsan_detail.sh).
+// (tools/tsan.sh).
 #include <thread>
 
 #include "detail_test_support.h"

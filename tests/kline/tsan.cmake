@@ -1,0 +1,15 @@
+# The K-line data models' tests under ThreadSanitizer, on JUCE's message loop without the GUI
+# modules. The tests stand in for the data module, so the models' link to it stays out.
+set(kline_dir ${PROJECT_SOURCE_DIR}/QvStock/kline)
+file(GLOB kline_tsan_model_sources CONFIGURE_DEPENDS ${kline_dir}/model/*.cpp)
+list(FILTER kline_tsan_model_sources EXCLUDE REGEX "/kline_service\\.cpp$")
+add_library(qv_kline_tsan_data STATIC ${kline_tsan_model_sources})
+target_include_directories(qv_kline_tsan_data PUBLIC
+  ${PROJECT_SOURCE_DIR}/QvStock ${PROJECT_SOURCE_DIR}/QvData2/include)
+target_link_libraries(qv_kline_tsan_data PUBLIC qv_tsan_juce Boost::headers Threads::Threads)
+target_compile_options(qv_kline_tsan_data PRIVATE ${QV_WARNINGS})
+
+file(GLOB kline_tsan_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/model/*.cpp)
+qv_add_tsan_test(kline_model_tests kline ${kline_tsan_test_sources})
+target_link_libraries(kline_model_tests PRIVATE qv_kline_tsan_data)
+target_include_directories(kline_model_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
