@@ -1,7 +1,7 @@
 // What the main menu does: the entries the user chooses from the menu tree, the account menu
 // and the function keys (pages to open, or commands named by the entry's text), and the fixed
 // buttons of the menu strip. It is the menu strip's listener and acts through the main content
-// (ShellHost). Commands whose part of the program is not there yet say so (reportUnavailable).
+// (ShellHost).
 // Message thread only.
 #pragma once
 
