@@ -13,6 +13,7 @@
 #include "app/main/shell_content_types.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
+#include "app/widgets/qv_bubble.h"
 #include "formula/formula_store.h"
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -101,6 +102,7 @@ void StartupSequence::startUpgradeLauncher() {
 
 void StartupSequence::shutdown() {
     mainWindow.reset();
+    QvBubble::deleteInstance();
     if (hooks.beforeDataEnd)
         hooks.beforeDataEnd();
     releaseLoginPage();
