@@ -14,6 +14,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "juce_bench_main.h"
+
 #include "app/skin/colour_ids.h"
 #include "app/skin/skins.h"
 #include "minute/chart/minute_view.h"
@@ -237,11 +239,4 @@ BENCHMARK(RepaintChart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    juce::ScopedJuceInitialiser_GUI session;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runInJuceSession(argc, argv); }
