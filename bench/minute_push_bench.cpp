@@ -15,6 +15,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "juce_bench_main.h"
+
 #include "minute/axes/formula_number_y.h"
 #include "minute/axes/x_coordinate.h"
 #include "minute/data/local_time.h"
@@ -355,11 +357,4 @@ BENCHMARK(PushOnChart)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    juce::ScopedJuceInitialiser_GUI session;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runInJuceSession(argc, argv); }

@@ -3,6 +3,7 @@
 #include "app/components/component_messages.h"
 #include "app/components/content_factory.h"
 
+#include "minute/chart/minute_view.h"
 #include "minute/detail/financial_view.h"
 #include "minute/detail/stock_info_detail.h"
 #include "minute/detail/stock_info_five.h"
@@ -21,7 +22,7 @@ ContentType madeAs() {
 
 void registerMinuteContentTypes() {
     auto& factory = ContentFactory::getInstance();
-    factory.registerType(component_names::minuteChart, ContentType());
+    factory.registerType(component_names::minuteChart, madeAs<MinuteView>());
     factory.registerType(component_names::ticksPanel, madeAs<CFenBi>());
     factory.registerType("TimeDetail", madeAs<CFenBiDetail>());
     factory.registerType("PriceDetailLite", madeAs<CFenJia>());

@@ -62,7 +62,8 @@ TEST_F(PricePaneTest, LegendShowsTheLatestPriceRisingOnlyAboveThePreviousClose) 
     for (const auto& [latest, colourId] : cases) {
         show(10.0, {10.2, latest});
         deliverPostedMessages();
-        ASSERT_EQ(legend.items.size(), 2u) << latest;
+        ASSERT_EQ(legend.items.size(), 4u) << "the price, then the average price line's " << latest;
+        EXPECT_EQ(legend.items[2].text, juce::String::fromUTF8(u8"均价:"));
         EXPECT_EQ(legend.items[0].text, juce::String::fromUTF8(u8"现价:"));
         EXPECT_EQ(legend.items[0].colourId, colour_ids::minuteLegendCaption);
         EXPECT_EQ(legend.items[1].text, juce::String::formatted("%.2f", latest));

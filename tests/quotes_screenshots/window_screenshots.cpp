@@ -164,9 +164,10 @@ private:
         auto* page = dynamic_cast<CQuotationViewBase*>(combo->getCurrent());
         if (page == nullptr || page->getComponentName() != "RecentBrowseList")
             return fail("the recently viewed tab shows no list");
+        // The eight stored securities, and those the pages' charts have shown since.
         if (!waitFor([&] {
                 Dyna quote;
-                return page->getTable().getNumRows() == 8 && page->getModel().getQuoteOfRow(0, quote);
+                return page->getTable().getNumRows() >= 8 && page->getModel().getQuoteOfRow(0, quote);
             }))
             return fail("the recently viewed securities or their quotes did not come");
         return shoot("recent");

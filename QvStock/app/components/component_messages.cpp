@@ -50,9 +50,9 @@ Linkage Linkage::read(const juce::var& message) {
 juce::String linkageText(const juce::String& sender, const juce::String& code, const juce::String& blockPath,
                          int typeLinkage, const juce::String& sourceLinkage) {
     return MessageWriter()
+        .set(keys::functionNo, FunctionNo::securityLinkage)
         .set(keys::sender, sender)
         .set(keys::receiver, names::mainComponent)
-        .set(keys::functionNo, FunctionNo::securityLinkage)
         .set(keys::code, code)
         .set(keys::blockPath, blockPath)
         .set(keys::typeLinkage, typeLinkage)

@@ -141,8 +141,8 @@ struct Linkage {
     static Linkage read(const juce::var& message);
 };
 // A content's security changed: to "MAINCOMPONENT", which passes it to the subscribers.
-// "BY_COMPONENT_NAME", "TO_COMPONENT_NAME", "FunctionNo", "Code", "BlockPath", "TypeLinkage",
-// "SourceLinkage".
+// "FunctionNo", "BY_COMPONENT_NAME", "TO_COMPONENT_NAME", "Code", "BlockPath" (also when empty),
+// "TypeLinkage", "SourceLinkage".
 juce::String linkageText(const juce::String& sender, const juce::String& code, const juce::String& blockPath,
                          int typeLinkage, const juce::String& sourceLinkage);
 // The page container tells a content it made its first security: "TO_COMPONENT_NAME",

@@ -86,6 +86,10 @@ void MultiStockComponent::applyProperties(const juce::var& given) {
 void MultiStockComponent::createCells() {
     if (gridType != multiSecurity && gridType != multiPeriod)
         return;
+    // Only the grid announces its security: the cells are no page's main module.
+    auto cellProperties = savedProperties.clone();
+    if (auto* object = cellProperties.getDynamicObject())
+        object->removeProperty("mainModule");
     for (int i = 0; i < componentCount; ++i) {
         const bool intraday = gridType == multiSecurity ? cellType == intradayChart : i == 0;
         ContentRequest request{intraday ? intradayChart : klineChart};
@@ -93,7 +97,7 @@ void MultiStockComponent::createCells() {
         if (cell == nullptr)
             continue;
         addAndMakeVisible(*cell);
-        cell->applyProperties(savedProperties);
+        cell->applyProperties(cellProperties);
         if (gridType == multiPeriod && !intraday && i < static_cast<int>(std::size(periodOfCell)))
             setPeriodOf(*cell, periodOfCell[i]);
         cells[static_cast<size_t>(i)] = std::move(cell);
@@ -168,6 +172,11 @@ void MultiStockComponent::rebuildGrid(int count) {
 }
 
 // ---- Page-wide requests and messages ------------------------------------------------------
+
+void MultiStockComponent::refresh() {
+    JUCE_ASSERT_MESSAGE_THREAD
+    forEachCell([](BaseComponent& cell) { cell.refresh(); });
+}
 
 void MultiStockComponent::resubscribe() {
     JUCE_ASSERT_MESSAGE_THREAD

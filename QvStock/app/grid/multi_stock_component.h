@@ -47,6 +47,7 @@ public:
     CGroupTabBarComponent* getTabBar() const noexcept { return tabBar.get(); }
 
     void applyProperties(const juce::var& properties) override;
+    void refresh() override;
     void resubscribe() override;
     void onDataReloaded() override;
     juce::String getCode() override;

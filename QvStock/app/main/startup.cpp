@@ -16,6 +16,7 @@
 #include "app/settings/damaged_files.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
+#include "app/widgets/qv_bubble.h"
 #include "formula/formula_store.h"
 #include "platform/settings.h"
 #include "platform/termination_signals.h"
@@ -131,6 +132,7 @@ void StartupSequence::shutdown() {
     QV_PROGRAM_LOG(Info, "shutdown");
     damaged_files::setListener(nullptr);
     mainWindow.reset();
+    QvBubble::deleteInstance();
     if (hooks.beforeDataEnd)
         hooks.beforeDataEnd();
     releaseLoginPage();

@@ -150,6 +150,11 @@ void SingleVarietyInformation::forEachVisiblePanel(Visit&& visit) const {
             visit(*panel);
 }
 
+void SingleVarietyInformation::refresh() {
+    JUCE_ASSERT_MESSAGE_THREAD
+    forEachVisiblePanel([](BaseComponent& panel) { panel.refresh(); });
+}
+
 void SingleVarietyInformation::resubscribe() {
     JUCE_ASSERT_MESSAGE_THREAD
     forEachVisiblePanel([](BaseComponent& panel) { panel.resubscribe(); });

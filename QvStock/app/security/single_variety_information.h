@@ -51,6 +51,7 @@ public:
     const std::vector<juce::String>& getShownTabNames() const noexcept { return shownTabNames; }
 
     void applyProperties(const juce::var& properties) override;
+    void refresh() override;
     void resubscribe() override;
     void onDataReloaded() override;
 

@@ -2,54 +2,66 @@
 
 #include "app/skin/colour_ids.h"
 
-namespace {
-constexpr int padding = 16;
-constexpr int height = 36;
-constexpr float fontHeight = 16.0f;
-}  // namespace
+JUCE_IMPLEMENT_SINGLETON(QvBubble)
 
-QvBubble::QvBubble() {
-    setInterceptsMouseClicks(false, false);
-    setAlwaysOnTop(true);
+QvBubble::QvBubble() { setInterceptsMouseClicks(false, false); }
+
+QvBubble::~QvBubble() {
+    stopTimer();
+    releaseTarget();
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent(this);
+    clearSingletonInstance();
 }
 
-QvBubble& QvBubble::get() {
-    static QvBubble* bubble = new QvBubble();  // kept to the end: windows may still hold it
-    return *bubble;
-}
+QvBubble& QvBubble::get() { return *getInstance(); }
 
-void QvBubble::showOn(juce::Component* component, const juce::String& text) {
-    if (component == nullptr)
+void QvBubble::showOn(juce::Component* newTarget, const juce::String& text) {
+    if (newTarget == nullptr)
         return;
     auto& bubble = get();
-    auto* top = component->getTopLevelComponent();
-    if (top == nullptr)
-        return;
-    bubble.text = text;
-    if (bubble.getParentComponent() != top)
-        top->addChildComponent(bubble);
-    bubble.host = top;
-    const juce::Font font(fontHeight);
-    const int width = font.getStringWidth(text) + 2 * padding;
-    const auto centre = top->getLocalPoint(component, component->getLocalBounds().getCentre());
-    bubble.setBounds(juce::Rectangle<int>(width, height).withCentre(centre));
-    bubble.setVisible(true);
-    bubble.toFront(false);
-    bubble.repaint();
-    bubble.startTimer(shownMs);
+    if (bubble.target != newTarget) {
+        bubble.releaseTarget();
+        bubble.target = newTarget;
+        bubble.targetWasOnTop = newTarget->isAlwaysOnTop();
+    }
+    newTarget->addChildComponent(bubble);
+    newTarget->setAlwaysOnTop(true);
+    const auto centre = newTarget->getLocalBounds().getCentre();
+    bubble.setBounds(centre.x - bubbleWidth / 2, centre.y - bubbleHeight / 2, bubbleWidth, bubbleHeight);
+    bubble.showText(text);
+}
+
+void QvBubble::showText(const juce::String& newText) {
+    text = newText;
+    stopTimer();
+    setVisible(true);
+    repaint();
+    startTimer(shownMs);
+}
+
+void QvBubble::releaseTarget() {
+    if (auto* previous = target.getComponent())
+        previous->setAlwaysOnTop(targetWasOnTop);
+    target = nullptr;
+    targetWasOnTop = false;
 }
 
 void QvBubble::paint(juce::Graphics& g) {
-    g.setColour(findColour(colour_ids::tipBackground));
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), 4.0f);
-    g.setColour(juce::Colours::white);
-    g.setFont(fontHeight);
-    g.drawText(text, getLocalBounds(), juce::Justification::centred, false);
+    const auto r = getLocalBounds().reduced(1).toFloat();
+    juce::Path shape;
+    shape.addRoundedRectangle(r, 10.0f);
+    g.setColour(findColour(colour_ids::bubbleBackground));
+    g.fillPath(shape);
+    g.setColour(findColour(colour_ids::bubbleBorder));
+    g.strokePath(shape, juce::PathStrokeType(1.0f));
+    g.setColour(findColour(colour_ids::bubbleText));
+    g.setFont(22.0f);
+    g.drawText(text, r, juce::Justification::centred, true);
 }
 
 void QvBubble::timerCallback() {
     stopTimer();
     setVisible(false);
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent(this);
+    releaseTarget();
 }

@@ -96,6 +96,8 @@ public:
     ~Min_Data() override;
 
     void setListener(Listener* newListener) { listener = newListener; }
+    // Where the model's requests go; a chart's further models (overlays) ask the same.
+    MinuteSource& getSource() const { return source; }
 
     // Shows one day of the code: today's live minutes when date is today, else that past day.
     // A code the code table does not hold exactly leaves the model empty.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "minute/axes/main_number_y.h"
 #include "minute/axes/main_percent_y.h"
+#include "minute/overlay/price_overlays.h"
 #include "minute/pane/indicator_views.h"
 
 class Min_Data;
@@ -32,8 +34,27 @@ public:
 
     void setListener(Listener* newListener) { listener = newListener; }
 
-    // A new security or day was set on the model: the common range starts afresh.
+    // A new security or day was set on the model: the common range starts afresh, the price-pane
+    // formulas follow the kind of security (LINGXIAN and DKX for a main index, else AVERAGE) and
+    // the overlays register their ranges again.
     void onSecurityChanged();
+    void addFormulaBlock(const juce::String& name);
+
+    // Overlaid securities, at most three (the chart refuses a fourth): a code already overlaid is
+    // refused with a notice; each takes the first free of the three overlay colours.
+    void addOverlay(const juce::String& code);
+    // n >= 1 removes the n-th overlay (1-based); n <= 0 removes all.
+    void removeOverlay(int n);
+    // The removal items of the overlay menu: none, item 700, or a sub-menu of 700 (all) and
+    // 701 onwards (one each).
+    void fillOverlayMenu(juce::PopupMenu& menu);
+    void setOverlayDays(int days);
+    int getOverlayCount() const { return overlays.size(); }
+    MinAddBlock& getOverlay(int index) { return *overlays[index]; }
+    int getFormulaBlockCount() const { return formulaBlocks.size(); }
+    MainFormulaBlock& getFormulaBlock(int index) { return *formulaBlocks[index]; }
+    // How the pane shows a notice ("提示"); a modal dialog unless replaced.
+    std::function<void(const juce::String& text)> notify;
     // The model has new minutes (the time axis has taken them already).
     void onDataChanged();
     // After a resize: the displayed security's range is registered for the new height and the
@@ -62,11 +83,16 @@ private:
     void onRangeChanged();
     void handleAsyncUpdate() override;
     juce::Point<double> showOnAxes(juce::Point<double> position);
+    void placeLayers();
 
     bool crosshairActive = false;
     bool rangeNotified = false;
     Listener* listener = nullptr;
+    Min_Data& data;
+    XCoordinate& timeAxis;
     std::unique_ptr<MainPercentY> percentAxis;
     std::unique_ptr<MainNumberY> priceAxis;
     std::unique_ptr<MinuteIndicatorMainView> mainView;
+    juce::OwnedArray<MainFormulaBlock> formulaBlocks;
+    juce::OwnedArray<MinAddBlock> overlays;
 };

@@ -29,7 +29,7 @@ TEST(ComponentMessages, EachKindKeepsItsKeysInOrder) {
         std::vector<juce::String> keys;
     } cases[] = {
         {"linkage", linkageText("ReportList", "SH600000", "b", 1, "s"),
-         {"BY_COMPONENT_NAME", "TO_COMPONENT_NAME", "FunctionNo", "Code", "BlockPath", "TypeLinkage", "SourceLinkage"}},
+         {"FunctionNo", "BY_COMPONENT_NAME", "TO_COMPONENT_NAME", "Code", "BlockPath", "TypeLinkage", "SourceLinkage"}},
         {"first linkage", firstLinkageText("KChart", "SH600000", 3, "k", 1, "s"),
          {"TO_COMPONENT_NAME", "FunctionNo", "Code", "Offset", "PageKeySpace", "TypeLinkage", "SourceLinkage"}},
         {"first linkage without offset and key space", firstLinkageText("KChart", "SH600000", {}, {}, 1, "s"),

@@ -77,8 +77,8 @@ TEST_F(GridTest, CellsShowTheLinkedSecurityAndTheNextOnesOfItsMarket) {
     EXPECT_EQ(mainComponent->received[0]["BY_COMPONENT_NAME"].toString(), "MultiStockChart_t");
     EXPECT_EQ(mainComponent->received[0]["BlockPath"].toString(), "");
     EXPECT_EQ(mainComponent->texts[0],
-              messageText({"{", R"(  "BY_COMPONENT_NAME": "MultiStockChart_t",)", R"(  "TO_COMPONENT_NAME": "MAINCOMPONENT",)",
-                           R"(  "FunctionNo": 200,)", R"(  "Code": "SH600000",)", R"(  "BlockPath": "",)",
+              messageText({"{", R"(  "FunctionNo": 200,)", R"(  "BY_COMPONENT_NAME": "MultiStockChart_t",)",
+                           R"(  "TO_COMPONENT_NAME": "MAINCOMPONENT",)", R"(  "Code": "SH600000",)", R"(  "BlockPath": "",)",
                            R"(  "TypeLinkage": 0,)", R"(  "SourceLinkage": "")", "}"}));
 
     post("MultiStockChart_t", 200, "SH600007");

@@ -7,22 +7,62 @@
 
 namespace {
 
-TEST(Notices, TheBubbleShowsCentredOnItsComponentInsideItsWindow) {
-    juce::Component window;
-    juce::Component inner;
-    window.setBounds(0, 0, 600, 400);
-    inner.setBounds(100, 50, 200, 100);
-    window.addAndMakeVisible(inner);
+// Runs the message loop until done() holds or the time is up.
+template <class Done>
+void runDispatchLoopUntil(Done done, int timeoutMs) {
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+}
 
-    QvBubble::showOn(&inner, juce::String::fromUTF8("已添加自选股"));
+TEST(Notices, TheBubbleShowsCentredOnItsTargetAndGivesBackItsAlwaysOnTop) {
+    juce::Component window;
+    juce::Component first;
+    juce::Component second;
+    window.setBounds(0, 0, 600, 400);
+    first.setBounds(100, 50, 200, 100);
+    second.setBounds(10, 10, 100, 60);
+    window.addAndMakeVisible(first);
+    window.addAndMakeVisible(second);
+    second.setAlwaysOnTop(true);
+
+    QvBubble::showOn(&first, juce::String::fromUTF8("已添加自选股"));
     auto& bubble = QvBubble::get();
-    EXPECT_EQ(bubble.getParentComponent(), &window);
+    EXPECT_EQ(bubble.getParentComponent(), &first);
     EXPECT_TRUE(bubble.isVisible());
-    EXPECT_EQ(bubble.getBounds().getCentre(), juce::Point<int>(200, 100));
+    EXPECT_EQ(bubble.getBounds(), juce::Rectangle<int>(-10, 10, 220, 80)) << "220 x 80 about the centre, clipped";
+    EXPECT_TRUE(first.isAlwaysOnTop()) << "kept in front while shown";
     EXPECT_EQ(bubble.getText(), juce::String::fromUTF8("已添加自选股"));
     QvBubble::showOn(nullptr, "x");
     EXPECT_EQ(bubble.getText(), juce::String::fromUTF8("已添加自选股")) << "no component, nothing shown";
-    window.removeChildComponent(&bubble);
+
+    QvBubble::showOn(&second, "moved");
+    EXPECT_FALSE(first.isAlwaysOnTop()) << "the first target is given back its own setting";
+    EXPECT_EQ(bubble.getParentComponent(), &second);
+    QvBubble::get().showText("again");
+    QvBubble::deleteInstance();
+    EXPECT_TRUE(second.isAlwaysOnTop()) << "a target that was on top stays on top";
+    EXPECT_EQ(second.getNumChildComponents(), 0);
+}
+
+TEST(Notices, TheBubbleHidesTwoSecondsAfterTheLastTextAndLeavesNoMark) {
+    juce::Component target;
+    target.setBounds(0, 0, 300, 200);
+    QvBubble::showOn(&target, "first");
+    auto& bubble = QvBubble::get();
+    const auto start = juce::Time::getMillisecondCounter();
+    runDispatchLoopUntil([&] { return juce::Time::getMillisecondCounter() - start >= 1500; }, 3000);
+    ASSERT_TRUE(bubble.isVisible());
+    QvBubble::showOn(&target, "second");
+    const auto second = juce::Time::getMillisecondCounter();
+    runDispatchLoopUntil([&] { return !bubble.isVisible(); }, 5000);
+    const auto shownFor = juce::Time::getMillisecondCounter() - second;
+    EXPECT_FALSE(bubble.isVisible());
+    EXPECT_GE(shownFor, 1900u) << "the second text restarts the full two seconds";
+    EXPECT_EQ(bubble.getText(), "second");
+    EXPECT_FALSE(target.isAlwaysOnTop()) << "hidden: the target is as it was";
+    EXPECT_EQ(bubble.getTarget(), nullptr);
+    QvBubble::deleteInstance();
 }
 
 TEST(Notices, TheTipSitsUnderItsAnchorAndFollowsIt) {

@@ -1,6 +1,8 @@
-// Draws the price pane with its three axes live: starts the local gateway replaying a trading
-// day, subscribes SH600000 for one and five days and SH000001 for one through the data module,
-// and writes a picture of each in the black and the white skin:
+// Draws the price pane with its three axes, then the whole intraday chart, live: starts the local
+// gateway replaying a trading day, subscribes SH600000 for one and five days and SH000001 for one
+// through the data module, and writes a picture of each in the black and the white skin; the
+// chart also over five days with two overlaid indices and the crosshair stepped by keys, and the
+// past-day window's chart for a day with data and for one without:
 //
 //     qv_minute_screenshots GATEWAY_PROGRAM SETTINGS_FILE OUTPUT_FOLDER
 //
@@ -19,6 +21,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "minute/axes/x_coordinate.h"
+#include "app/components/component_messages.h"
+#include "minute/chart/minute_view.h"
+#include "minute/chart/past_day_dialog.h"
+#include "minute/minute_content_types.h"
+#include "app/grid/multi_stock_component.h"
 #include "minute/data/local_time.h"
 #include "minute/data/min_data.h"
 #include "minute/pane/main_block.h"
@@ -45,7 +52,7 @@ bool fail(const std::string& what) {
 
 // Runs the message loop until the condition holds or the time is up.
 template <class Condition>
-bool waitFor(Condition condition, std::chrono::seconds timeout) {
+bool waitFor(Condition condition, std::chrono::milliseconds timeout) {
     const auto end = Clock::now() + timeout;
     while (!condition()) {
         if (Clock::now() > end) return false;
@@ -112,8 +119,7 @@ bool loadCodeTable() {
 }
 
 // The line lies inside the pane, the previous close on its middle row, and the axes have ticks.
-bool checkChart(PricePaneChart& chart, const juce::String& name) {
-    auto& pane = chart.getPane();
+bool checkChart(MainBlock& pane, const juce::String& name) {
     const auto& points = pane.getMainView().getPoints();
     if (points.empty()) return fail(name.toStdString() + ": no price line");
     const double height = pane.getMainView().getHeight();
@@ -144,6 +150,97 @@ struct Shot {
 
 const Shot shots[] = {{"SH600000", 1, "SH600000_1d"}, {"SH600000", 5, "SH600000_5d"}, {"SH000001", 1, "SH000001"}};
 
+// The chart as a page shows it, fed by the data module.
+struct ChartShot {
+    const char* code;
+    int days;
+    const char* name;
+    int overlays;
+    int crosshairSteps;
+};
+
+const ChartShot chartShots[] = {
+    {"SH600000", 1, "min_SH600000", 0, 0},
+    {"SH600000", 5, "min_SH600000_5d", 2, 40},
+    {"SH000001", 1, "min_SH000001", 0, 0},
+};
+
+bool checkView(MinuteView& view, const juce::String& name, int overlays) {
+    if (!checkChart(view.getMainBlock(), name)) return false;
+    if (view.getMainBlock().getOverlayCount() != overlays) return fail(name.toStdString() + ": overlays missing");
+    for (int i = 0; i < overlays; ++i)
+        if (view.getMainBlock().getOverlay(i).getPoints().empty())
+            return fail(name.toStdString() + ": an overlay without minutes");
+    return true;
+}
+
+bool shootCharts(int style, const juce::File& output) {
+    const auto close = minute::toEpochSeconds(replayDate, 1500);
+    const juce::String skinName = style == 0 ? "black_" : "white_";
+    bool ok = true;
+    for (const auto& shot : chartShots) {
+        const juce::String name = skinName + shot.name;
+        MinuteView view(component_names::minuteChart);
+        juce::DynamicObject::Ptr properties = new juce::DynamicObject();
+        properties->setProperty("isLite", false);
+        view.applyProperties(juce::var(properties.get()));
+        view.setSize(1200, 700);
+        view.getData().setDays(shot.days);
+        view.setCode(shot.code);
+        const char* overlayCodes[] = {"SH000001", "SZ399001"};
+        for (int i = 0; i < shot.overlays; ++i)
+            view.getMainBlock().addOverlay(overlayCodes[i]);
+        const bool complete = waitFor(
+            [&] {
+                const auto& model = view.getData();
+                return model.getShownDayCount() == shot.days && model.getBar(-1).ShiJian >= close;
+            },
+            std::chrono::seconds(60));
+        if (!complete) ok = fail(name.toStdString() + ": the minutes did not come");
+        waitFor([] { return false; }, std::chrono::seconds(1));
+        for (int i = 0; i < shot.crosshairSteps; ++i)
+            view.keyPressed(juce::KeyPress(juce::KeyPress::leftKey));
+        waitFor([] { return false; }, std::chrono::milliseconds(200));
+        ok = checkView(view, name, shot.overlays) && ok;
+        ok = writePicture(view, output.getChildFile(name + ".png")) && ok;
+    }
+    {
+        // The "min4.json" page: four lite charts in the grid, from SH600000 on.
+        const juce::String name = skinName + "min4";
+        MultiStockComponent grid("MultiStockChart_4", {});
+        auto page = juce::JSON::parse(juce::File(QV_SOURCE_DIR "/data/Page/min4.json"));
+        grid.applyProperties(page["Archive"]);
+        grid.setSize(1200, 800);
+        grid.distributeCode("SH600000");
+        const bool filled = waitFor(
+            [&] {
+                for (int i = 0; i < grid.getComponentCount(); ++i) {
+                    auto* cell = dynamic_cast<MinuteView*>(grid.getCell(i));
+                    if (cell == nullptr || cell->getData().getBar(-1).ShiJian < close) return false;
+                }
+                return grid.getComponentCount() == 4;
+            },
+            std::chrono::seconds(60));
+        if (!filled) ok = fail(name.toStdString() + ": the four charts did not fill");
+        waitFor([] { return false; }, std::chrono::milliseconds(500));
+        ok = writePicture(grid, output.getChildFile(name + ".png")) && ok;
+    }
+    for (const auto& [date, shotName] : {std::pair<int, const char*>{replayDate, "pastday"}, {19900101, "pastday_nodata"}}) {
+        const juce::String name = skinName + shotName;
+        FenShi content;
+        content.setSecurityAndDay("SH600000", minute::toEpochSeconds(date, 1030));
+        auto& view = content.getMinuteView();
+        const bool noData = date != replayDate;
+        const bool arrived = waitFor(
+            [&] { return noData ? view.getNoDataLabel() != nullptr : view.getData().getBar(-1).ShiJian >= close; },
+            std::chrono::seconds(60));
+        if (!arrived) ok = fail(name.toStdString() + (noData ? ": no notice" : ": the day did not come"));
+        waitFor([] { return false; }, std::chrono::milliseconds(500));
+        ok = writePicture(content, output.getChildFile(name + ".png")) && ok;
+    }
+    return ok;
+}
+
 bool shootSkin(int style, const juce::File& output) {
     const DefaultSkin skin(style);
     const auto close = minute::toEpochSeconds(replayDate, 1500);
@@ -161,7 +258,7 @@ bool shootSkin(int style, const juce::File& output) {
             std::chrono::seconds(60));
         if (!complete) ok = fail(name.toStdString() + ": the minutes did not come");
         waitFor([] { return false; }, std::chrono::seconds(1));
-        ok = checkChart(chart, name) && ok;
+        ok = checkChart(chart.getPane(), name) && ok;
         ok = writePicture(chart, output.getChildFile(name + ".png")) && ok;
     }
     return ok;
@@ -200,8 +297,13 @@ bool run(const juce::String& gatewayProgram, const juce::File& settings, const j
     bool ok = false;
     {
         juce::ScopedJuceInitialiser_GUI session;
+        registerMinuteContentTypes();
         ok = loadCodeTable() && shootSkin(0, output);
         ok = ok && shootSkin(1, output);
+        for (const int style : {0, 1}) {
+            const DefaultSkin skin(style);
+            ok = shootCharts(style, output) && ok;
+        }
     }
     Qvdata_fini();
     return ok;

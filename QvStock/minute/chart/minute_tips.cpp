@@ -1,0 +1,97 @@
+#include "minute/chart/minute_tips.h"
+
+#include "app/skin/colour_ids.h"
+
+#include "minute/axes/x_coordinate.h"
+#include "minute/data/min_data.h"
+#include "minute/large_number.h"
+#include "minute/number_text.h"
+#include "minute/price_base.h"
+
+namespace {
+
+constexpr int shareUnit = 100;
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+int directionColour(bool rising) { return rising ? colour_ids::minuteRise : colour_ids::minuteFall; }
+
+// Volumes and amounts: two decimals from 万 on, none below.
+juce::String quantityText(double value) { return minute::formatLargeNumber(value, value >= 10000 ? 2 : 0, false); }
+
+}  // namespace
+
+MinuteTips::MinuteTips(Min_Data& data_, XCoordinate& timeAxis_)
+    : prevClose(minute::kMissing), data(data_), timeAxis(timeAxis_) {
+    setSize(boxWidth, boxHeight);
+}
+
+MinuteTips::~MinuteTips() = default;
+
+void MinuteTips::update() {
+    prevClose = data.getPrevClose();
+    bar = data.getBar(timeAxis.getCrosshairTime());
+    repaint();
+}
+
+std::vector<MinuteTips::Line> MinuteTips::lines() const {
+    const int label = colour_ids::minuteTipText;
+    const bool hasBase = minute::isUsableBase(prevClose);
+    const double price = bar.ChengJiaoJia;
+    const double change = price == 0 ? 0 : price - prevClose;
+    const bool majorIndex = data.isMajorIndex();
+    const double second = majorIndex ? bar.LingXianZhiBiao : bar.JunJia;
+
+    std::vector<Line> out;
+    out.push_back({juce::Time(bar.ShiJian * 1000).formatted("%H:%M"), label});
+    out.push_back({utf8("价位"), label});
+    out.push_back({minute::numberText("%.2lf", price), directionColour(hasBase && price > prevClose)});
+    out.push_back({utf8(majorIndex ? "领先指标" : "均价"), label});
+    out.push_back({minute::numberText("%.2lf", second), directionColour(hasBase && bar.JunJia > prevClose)});
+    out.push_back({utf8("涨跌"), label});
+    if (hasBase) {
+        out.push_back({minute::numberText("%.2f", change), directionColour(change > 0)});
+    } else {
+        out.push_back({minute::missingText(), colour_ids::minuteFall});
+    }
+    out.push_back({utf8("涨幅"), label});
+    if (hasBase) {
+        const double rate = change / prevClose;
+        out.push_back({minute::numberText("%.2lf%%", rate * 100), directionColour(rate > 0)});
+    } else {
+        out.push_back({minute::missingText(), colour_ids::minuteFall});
+    }
+    out.push_back({utf8("成交量"), label});
+    out.push_back({quantityText(static_cast<double>(bar.ChengJiaoLiang / shareUnit)), colour_ids::minuteTipVolume});
+    out.push_back({utf8("成交额"), label});
+    out.push_back({quantityText(bar.ChengJiaoE), colour_ids::minuteTipVolume});
+    return out;
+}
+
+void MinuteTips::mouseEnter(const juce::MouseEvent&) { setMouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor); }
+
+void MinuteTips::mouseExit(const juce::MouseEvent&) { setMouseCursor(juce::MouseCursor::NormalCursor); }
+
+void MinuteTips::mouseDown(const juce::MouseEvent& event) { dragger.startDraggingComponent(this, event); }
+
+void MinuteTips::mouseDrag(const juce::MouseEvent& event) { dragger.dragComponent(this, event, &constrainer); }
+
+void MinuteTips::paint(juce::Graphics& g) {
+    g.fillAll(findColour(colour_ids::minuteTipBackground));
+    g.setFont(16.0f);
+    int y = 0;
+    for (const auto& line : lines()) {
+        g.setColour(findColour(line.colourId));
+        g.drawText(line.text, 0, y, getWidth(), 15, juce::Justification::centred, true);
+        y += 18;
+    }
+}
+
+void MinuteTips::paintOverChildren(juce::Graphics& g) {
+    g.setColour(findColour(colour_ids::minuteTipOutline));
+    g.drawRect(getLocalBounds(), 1);
+}
+
+void MinuteTips::resized() {
+    constrainer.setMinimumOnscreenAmounts(getHeight(), getWidth(), getHeight(), getWidth());
+}

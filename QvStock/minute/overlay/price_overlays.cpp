@@ -1,0 +1,187 @@
+#include "minute/overlay/price_overlays.h"
+
+#include "app/skin/colour_ids.h"
+
+#include "minute/axes/main_percent_y.h"
+#include "minute/axes/x_coordinate.h"
+#include "minute/number_text.h"
+#include "minute/price_base.h"
+
+namespace {
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+bool placed(const LinePoint& point) { return point.y != minute::kMissing; }
+
+}  // namespace
+
+MainFormulaBlock::MainFormulaBlock(Min_Data& data_, XCoordinate& timeAxis_, MainPercentY& percentAxis_)
+    : data(data_), timeAxis(timeAxis_), percentAxis(percentAxis_), formulaData(&data_, true) {
+    setInterceptsMouseClicks(false, false);
+}
+
+MainFormulaBlock::~MainFormulaBlock() = default;
+
+bool MainFormulaBlock::setFormula(const juce::String& name) { return formulaData.setFormula(name); }
+
+void MainFormulaBlock::registerRange() {
+    formulaData.recompute();
+    if (getFormulaName() == "DKX")
+        return;
+    double max, min;
+    formulaData.getRange(max, min);
+    percentAxis.getRange().setRange(getFormulaName().toStdString(), max, min, CalcMaxMinValue::lineKind,
+                                    data.getPrevClose());
+}
+
+void MainFormulaBlock::placePoints() {
+    const double prevClose = data.getPrevClose();
+    double max, min;
+    formulaData.getRange(max, min);
+    const int base = percentAxis.getHeight() / 2;
+    const double scale = max > 0 && max != minute::kMissing ? (getHeight() / 4) / max : 0;
+    for (const auto& [date, day] : formulaData.getResults()) {
+        for (const auto& line : day.lines) {
+            if (line == nullptr)
+                continue;
+            line->points.clear();
+            const std::size_t count = std::min(day.times.size(), line->values.size());
+            for (std::size_t i = 0; i < count; ++i) {
+                const double value = line->values[i];
+                LinePoint point;
+                point.x = timeAxis.timeToX(day.times[i]) - XCoordinate::margin;
+                if (value == minute::kMissing) {
+                    point.y = minute::kMissing;
+                } else if (line->name == "DKX") {
+                    point.y = base - scale * value;
+                } else if (line->name == "LINGXIAN" && value == 0) {
+                    point.y = minute::kMissing;
+                } else {
+                    point.y = percentAxis.percentToY(prevClose, value);
+                }
+                line->points.push_back(point);
+            }
+        }
+    }
+}
+
+void MainFormulaBlock::paint(juce::Graphics& g) {
+    const float base = static_cast<float>(percentAxis.getHeight() / 2);
+    for (const auto& [date, day] : formulaData.getResults()) {
+        for (const auto& line : day.lines) {
+            if (line == nullptr)
+                continue;
+            const auto& points = line->points;
+            if (line->type == QvFormulaLine::curve) {
+                g.setColour(line->colour != QvFormulaLine::noColour
+                                ? juce::Colour(static_cast<juce::uint32>(line->colour))
+                                : findColour(colour_ids::minuteFormulaLine));
+                for (std::size_t i = 1; i < points.size(); ++i)
+                    if (placed(points[i]) && placed(points[i - 1]))
+                        g.drawLine(static_cast<float>(points[i - 1].x), static_cast<float>(points[i - 1].y),
+                                   static_cast<float>(points[i].x), static_cast<float>(points[i].y), 1.0f);
+            } else if (line->type == QvFormulaLine::sticks) {
+                for (std::size_t i = 0; i < points.size() && i < line->values.size(); ++i) {
+                    if (!placed(points[i]) || static_cast<float>(points[i].y) == base)
+                        continue;
+                    const bool rising = line->values[i] > 0;
+                    g.setColour(findColour(rising ? colour_ids::minuteRise : colour_ids::minuteFall));
+                    const float y = static_cast<float>(points[i].y);
+                    g.drawVerticalLine(static_cast<int>(points[i].x), std::min(y, base), std::max(y, base));
+                }
+            } else {
+                for (std::size_t i = 0; i < points.size() && i < line->values.size(); ++i) {
+                    if (!placed(points[i]) || line->values[i] <= 0)
+                        continue;
+                    const bool rising = i == 0 || i >= line->prices.size() || line->prices[i] >= line->prices[i - 1];
+                    g.setColour(findColour(rising ? colour_ids::minuteRise : colour_ids::minuteFall));
+                    g.drawVerticalLine(static_cast<int>(points[i].x), static_cast<float>(points[i].y),
+                                       static_cast<float>(getHeight()));
+                }
+            }
+        }
+    }
+}
+
+std::vector<LegendItem> MainFormulaBlock::legendItems(std::int64_t time) const {
+    std::vector<LegendItem> items;
+    for (const auto& item : formulaData.valuesAt(time).items) {
+        const char* caption = item.name == "AVERAGE" ? "均价:" : item.name == "LINGXIAN" ? "领先指标:" : nullptr;
+        if (caption == nullptr)
+            continue;
+        items.push_back({utf8(caption), colour_ids::minuteLegendCaption});
+        items.push_back({minute::numberText("%.2f", item.value), colour_ids::minuteFormulaLine});
+    }
+    return items;
+}
+
+MinAddBlock::MinAddBlock(MinuteSource& source, XCoordinate& timeAxis_, MainPercentY& percentAxis_)
+    : previousClose(minute::kMissing), timeAxis(timeAxis_), percentAxis(percentAxis_), data(source) {
+    data.setListener(this);
+    setInterceptsMouseClicks(false, false);
+}
+
+MinAddBlock::~MinAddBlock() { data.setListener(nullptr); }
+
+juce::String MinAddBlock::getCode() const {
+    const auto& info = data.getInfo();
+    return juce::String(info.Code, strnlen(info.Code, sizeof(info.Code)));
+}
+
+void MinAddBlock::setSecurity(const juce::String& code, int days) {
+    data.setDays(days);
+    data.changeSecurity(code);
+}
+
+void MinAddBlock::setDays(int days) {
+    data.setDays(days);
+    data.requestTradeDates();
+}
+
+void MinAddBlock::onDataChanged() {
+    points.clear();
+    previousClose = data.getPrevClose();
+    for (const auto& [date, bars] : data.getShownDays())
+        for (const auto& bar : bars)
+            points.push_back({bar.ChengJiaoJia, bar.ShiJian, -1, -1});
+    registerRange();
+}
+
+void MinAddBlock::registerRange() {
+    double max, min;
+    data.getMaxMin(max, min);
+    percentAxis.getRange().setRange(getCode().toStdString(), max, min, CalcMaxMinValue::lineKind, previousClose);
+}
+
+void MinAddBlock::placePoints() {
+    for (auto& point : points) {
+        point.x = timeAxis.timeToX(point.time) - XCoordinate::margin;
+        point.y = percentAxis.percentToY(previousClose, point.price);
+    }
+    repaint();
+}
+
+void MinAddBlock::paint(juce::Graphics& g) {
+    if (points.empty())
+        return;
+    juce::Path path;
+    path.startNewSubPath(static_cast<float>(points.front().x), static_cast<float>(points.front().y));
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.lineTo(static_cast<float>(points[i].x), static_cast<float>(points[i].y));
+    g.setColour(findColour(colourId));
+    g.strokePath(path, juce::PathStrokeType(1.0f));
+}
+
+std::vector<LegendItem> MinAddBlock::legendItems(std::int64_t time) const {
+    PricePoint shown;
+    if (!points.empty()) {
+        shown = points.back();
+        if (time != -1)
+            for (const auto& point : points)
+                if (point.time == time)
+                    shown = point;
+    }
+    const auto& info = data.getInfo();
+    const auto name = juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
+    return {{name, colourId}, {minute::numberText("  %.2f", shown.price), colourId}};
+}

@@ -1,0 +1,557 @@
+// The intraday chart component: its layout, the lower pane's indicator, keys, days, overlays and
+// price-pane formulas, pane titles and the tip box, the crosshair, the watch-list actions and
+// the messages it sends and takes.
+#include "chart_test_support.h"
+#include "../app/test_support/content_doubles.h"
+
+#include <cmath>
+
+#include "app/components/component_messages.h"
+#include "app/components/calls_message.h"
+#include "app/components/watch_list_store.h"
+#include "app/skin/colour_ids.h"
+#include "app/widgets/qv_bubble.h"
+
+#include "minute/axes/x_coordinate.h"
+#include "minute/chart/minute_view.h"
+#include "minute/chart/past_day_dialog.h"
+#include "minute/large_number.h"
+
+using namespace minute_test;
+
+namespace {
+
+constexpr int day = 20240520;
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+class MinuteViewTest : public ChartTest {
+protected:
+    MinuteViewTest() {
+        source.addSecurity("SH600036", u8"招商银行");
+        source.addSecurity("SH600519", u8"贵州茅台");
+        source.addSecurity("SZ399001", u8"深证成指", 0);
+    }
+
+    std::unique_ptr<MinuteView> makeView(bool liteView, int width = 1000, int height = 600) {
+        auto view = std::make_unique<MinuteView>(component_names::minuteChart, source);
+        juce::DynamicObject::Ptr properties = new juce::DynamicObject();
+        properties->setProperty("isLite", liteView);
+        view->applyProperties(juce::var(properties.get()));
+        view->setSize(width, height);
+        view->getMainBlock().notify = [this](const juce::String& text) { notices.push_back(text); };
+        view->getServices().notify = [this](const juce::String& text) { notices.push_back(text); };
+        return view;
+    }
+
+    // Shows the code in the view with one reply per day (prices one a minute from 09:30).
+    void show(MinuteView& view, const std::string& code, double prevClose,
+              const std::map<int, std::vector<double>>& days, const std::vector<_KLINEDATA>& bars = {}) {
+        view.getData().setDays(static_cast<int>(std::max<std::size_t>(1, days.size())));
+        view.setCode(code);
+        answer(code, prevClose, days, bars);
+    }
+
+    void answer(const std::string& code, double prevClose, const std::map<int, std::vector<double>>& days,
+                const std::vector<_KLINEDATA>& bars = {}) {
+        const Request sub = source.last("min");
+        const int today = days.empty() ? source.todayDate : days.rbegin()->first;
+        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(code, today, prevClose)});
+        for (const auto& [date, prices] : days)
+            reply(sub, RequestKind::MinuteBars, minuteBars(code, date, 930, prices));
+        if (!bars.empty())
+            reply(sub, RequestKind::MinuteBars, bars);
+        deliverPostedMessages();
+    }
+
+    static bool press(MinuteView& view, int key, juce::ModifierKeys mods = {}) {
+        return view.keyPressed(juce::KeyPress(key, mods, 0));
+    }
+
+    std::vector<juce::String> notices;
+};
+
+TEST_F(MinuteViewTest, ALiteViewOf400PixelsSplitsSevenToThree) {
+    auto view = makeView(true, 800, 400);
+    view->resized();
+    EXPECT_EQ(view->getTimeAxis().getHeight(), 25);
+    EXPECT_EQ(view->getLegend().getHeight(), 20);
+    EXPECT_EQ(view->getMainBlock().getHeight(), 248);
+    EXPECT_EQ(view->getLowerPaneBlock().getHeight(), 107);
+    EXPECT_EQ(view->getTitleButtons(), nullptr);
+    EXPECT_EQ(view->getIndicatorTabs(), nullptr);
+
+    auto full = makeView(false, 800, 400);
+    ASSERT_NE(full->getTitleButtons(), nullptr);
+    EXPECT_EQ(full->getTitleButtons()->getBounds(), juce::Rectangle<int>(800 - 156, 0, 156, 20));
+    EXPECT_EQ(full->getIndicatorTabs()->getBounds().getHeight(), 26);
+    EXPECT_EQ(full->getMainBlock().getHeight(), static_cast<int>(7 * ((400 - 26 - 45) / 10.0)));
+}
+
+TEST_F(MinuteViewTest, AViewWithoutLayoutPropertiesIsLite) {
+    MinuteView view(component_names::pastDayMinuteChart, source);
+    EXPECT_TRUE(view.isLite());
+}
+
+TEST_F(MinuteViewTest, TheLowerPaneFollowsTheKindOfSecurityUnlessItShowsMacd) {
+    auto view = makeView(false);
+    view->setCode("SH000001");
+    EXPECT_EQ(view->getLowerPaneBlock().getFormulaName(), "CJE") << "to an index";
+    EXPECT_EQ(view->getLowerPane(), MinuteView::amountPane);
+    view->setCode("SH600000");
+    EXPECT_EQ(view->getLowerPaneBlock().getFormulaName(), "VOL") << "to a stock";
+    EXPECT_TRUE(view->getIndicatorTabs()->getTabBar().tabNamed(utf8("成交量"))->getToggleState());
+    view->setLowerPane(MinuteView::macdPane);
+    view->setCode("SH000001");
+    EXPECT_EQ(view->getLowerPaneBlock().getFormulaName(), "MACD") << "MACD stays";
+    EXPECT_TRUE(view->getIndicatorTabs()->getTabBar().tabNamed("MACD")->getToggleState());
+}
+
+TEST_F(MinuteViewTest, LeftAndRightShowTheCrosshairAtTheEndsAndEscapeHidesIt) {
+    for (const bool left : {true, false}) {
+        auto view = makeView(false);
+        show(*view, "SH600000", 10.0, {{day, {10.0, 10.1, 10.2, 10.3}}});
+        view->resized();
+        view->getMainBlock().relayoutLines();
+        EXPECT_TRUE(press(*view, left ? juce::KeyPress::leftKey : juce::KeyPress::rightKey));
+        EXPECT_TRUE(view->isCrosshairShown());
+        EXPECT_TRUE(view->getTips().isVisible());
+        const auto& points = view->getMainBlock().getMainView().getPoints();
+        EXPECT_EQ(view->getTimeAxis().getCrosshairTime(), left ? points.back().time : points.front().time)
+            << (left ? "Left: the last minute" : "Right: the first minute");
+        EXPECT_TRUE(press(*view, juce::KeyPress::escapeKey));
+        EXPECT_FALSE(view->isCrosshairShown());
+        EXPECT_FALSE(view->getTips().isVisible());
+    }
+}
+
+TEST_F(MinuteViewTest, DayKeysStayWithinOneToFiveDays) {
+    auto view = makeView(false);
+    view->setCode("SH600000");
+    EXPECT_TRUE(press(*view, juce::KeyPress::upKey));
+    EXPECT_EQ(view->getData().getDays(), 1) << "Up with one day";
+    EXPECT_TRUE(press(*view, '3', juce::ModifierKeys::altModifier));
+    EXPECT_EQ(view->getData().getDays(), 3) << "Alt+3";
+    press(*view, '5', juce::ModifierKeys::altModifier);
+    EXPECT_TRUE(press(*view, juce::KeyPress::downKey));
+    EXPECT_EQ(view->getData().getDays(), 5) << "Down with five days";
+}
+
+TEST_F(MinuteViewTest, ALiteViewIgnoresMostKeysAndOpensTheMinutePageOnReturn) {
+    RecordingComponent main{component_names::mainComponent};
+    auto view = makeView(true);
+    view->setCode("SH600000");
+    for (const int key : {juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey, juce::KeyPress::upKey,
+                          juce::KeyPress::downKey, juce::KeyPress::F10Key})
+        EXPECT_FALSE(press(*view, key)) << key;
+    EXPECT_EQ(view->getData().getDays(), 1);
+    EXPECT_EQ(view->getCode(), "SH600000");
+
+    const auto right = juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10, 10},
+                                        juce::ModifierKeys::rightButtonModifier, 0, 0, 0, 0, 0, view.get(),
+                                        view.get(), juce::Time::getCurrentTime(), {10, 10},
+                                        juce::Time::getCurrentTime(), 1, false);
+    view->mouseUp(right);
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "no menu in the lite form";
+
+    EXPECT_TRUE(press(*view, juce::KeyPress::returnKey));
+    deliverPostedMessages();
+    ASSERT_EQ(main.received.size(), 1u);
+    EXPECT_EQ(main.received[0]["FunctionNo"].toString(), "201");
+    EXPECT_EQ(main.received[0]["Page"].toString(), "min.json");
+    EXPECT_EQ(main.received[0]["Code"].toString(), "SH600000");
+}
+
+TEST_F(MinuteViewTest, PageKeysStepThroughTheCodeTableByTheLinkedStep) {
+    auto view = makeView(false);
+    std::vector<int> steps;
+    view->getServices().stepCode = [&](const juce::String&, int step) {
+        steps.push_back(step);
+        return juce::String("SH600036");
+    };
+    view->postMessage(new CallsMessage(component_messages::firstLinkageText(component_names::minuteChart,
+                                                                            "SH600000", {}, 4, 0, {})));
+    deliverPostedMessages();
+    EXPECT_EQ(view->getCode(), "SH600000");
+    EXPECT_TRUE(press(*view, juce::KeyPress::pageDownKey));
+    EXPECT_EQ(view->getCode(), "SH600036");
+    view->postMessage(new CallsMessage(component_messages::codeText(component_names::minuteChart, "SH600000")));
+    deliverPostedMessages();
+    press(*view, juce::KeyPress::pageUpKey);
+    EXPECT_EQ(steps, (std::vector<int>{4, -1})) << "a linkage without PageKeySpace resets the step to 1";
+}
+
+TEST_F(MinuteViewTest, OverlaysTakeTheFirstFreeColourAndAFourthIsRefused) {
+    auto view = makeView(false);
+    view->setCode("SH600000");
+    auto& pane = view->getMainBlock();
+    for (const char* code : {"SH600036", "SH600519", "SH000001"})
+        pane.addOverlay(code);
+    ASSERT_EQ(pane.getOverlayCount(), 3);
+    EXPECT_EQ(pane.getOverlay(0).getColourId(), colour_ids::minuteOverlay1);
+    EXPECT_EQ(pane.getOverlay(1).getColourId(), colour_ids::minuteOverlay2);
+    EXPECT_EQ(pane.getOverlay(2).getColourId(), colour_ids::minuteOverlay3);
+
+    int picked = 0;
+    view->getServices().chooseStock = [&](juce::String& code) { ++picked; code = "SZ399001"; return true; };
+    view->onMenuResult(6);
+    EXPECT_EQ(picked, 0) << "the picker does not run for a fourth";
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], utf8("为不影响浏览效果，最多叠加三种产品"));
+
+    pane.removeOverlay(1);
+    pane.addOverlay("SZ399001");
+    EXPECT_EQ(pane.getOverlay(2).getColourId(), colour_ids::minuteOverlay1) << "the freed colour again";
+    pane.addOverlay("SZ399001");
+    EXPECT_EQ(notices.back(), utf8("SZ399001已经叠加,请重新选择叠加产品"));
+    EXPECT_EQ(pane.getOverlayCount(), 3);
+}
+
+TEST_F(MinuteViewTest, TheOverlayMenuHoldsOneItemOrASubMenu) {
+    auto view = makeView(false);
+    view->setCode("SH600000");
+    auto& pane = view->getMainBlock();
+    const auto ids = [&] {
+        juce::PopupMenu menu;
+        pane.fillOverlayMenu(menu);
+        std::vector<int> found;
+        for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+            if (it.getItem().itemID != 0)
+                found.push_back(it.getItem().itemID);
+        return found;
+    };
+    pane.addOverlay("SH600036");
+    EXPECT_EQ(ids(), (std::vector<int>{700}));
+    pane.addOverlay("SH600519");
+    EXPECT_EQ(ids(), (std::vector<int>{700, 701, 702}));
+    view->onMenuResult(701);
+    EXPECT_EQ(pane.getOverlayCount(), 1);
+    EXPECT_EQ(pane.getOverlay(0).getCode(), "SH600519");
+}
+
+TEST_F(MinuteViewTest, AnOverlayWideningTheRangeSetsTheCommonPercentRange) {
+    auto view = makeView(false);
+    show(*view, "SH600000", 10.0, {{day, {10.0, 10.3, 10.1}}});
+    auto& pane = view->getMainBlock();
+    pane.addOverlay("SH600036");
+    answer("SH600036", 20.0, {{day, {20.0, 21.6, 20.4}}});
+    const auto& range = pane.getPercentAxis().getRange();
+    EXPECT_NEAR(range.getMax(), 10.8, 1e-9);
+    EXPECT_NEAR(range.getMin(), 9.2, 1e-9);
+}
+
+TEST_F(MinuteViewTest, IndicesShowLingxianAndDkxAndStocksTheAverage) {
+    auto view = makeView(false);
+    auto names = [&] {
+        std::vector<juce::String> found;
+        for (int i = 0; i < view->getMainBlock().getFormulaBlockCount(); ++i)
+            found.push_back(view->getMainBlock().getFormulaBlock(i).getFormulaName());
+        return found;
+    };
+    view->setCode("SH000001");
+    EXPECT_EQ(names(), (std::vector<juce::String>{"LINGXIAN", "DKX"}));
+    view->setCode("SZ399001");
+    EXPECT_EQ(names(), (std::vector<juce::String>{"LINGXIAN", "DKX"}));
+    view->setCode("SH600000");
+    EXPECT_EQ(names(), (std::vector<juce::String>{"AVERAGE"}));
+}
+
+TEST_F(MinuteViewTest, DkxReachesAQuarterOfTheHeightAndLingxianBreaksAtZero) {
+    auto view = makeView(false, 1000, 600);
+    std::vector<_KLINEDATA> bars = minuteBars("SH000001", day, 930, {3000, 3010, 3020, 3030, 3040});
+    const double dkx[] = {0.5, -2.0, 1.0, 0.0, 1.5};
+    const double lingxian[] = {3001, 3005, 0, 3012, 3020};
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        bars[i].DuoKongXian = dkx[i];
+        bars[i].LingXianZhiBiao = lingxian[i];
+    }
+    view->getData().setDays(1);
+    view->setCode("SH000001");
+    answer("SH000001", 3000, {}, bars);
+    view->resized();
+    auto& pane = view->getMainBlock();
+    pane.relayoutLines();
+    ASSERT_EQ(pane.getFormulaBlockCount(), 2);
+
+    const auto& dkxDay = pane.getFormulaBlock(1).getFormulaData().getResults().begin()->second;
+    const auto& dkxPoints = dkxDay.lines.at(0)->points;
+    ASSERT_EQ(dkxPoints.size(), 5u);
+    const int middle = pane.getPercentAxis().getHeight() / 2;
+    const int quarter = pane.getFormulaBlock(1).getHeight() / 4;
+    EXPECT_DOUBLE_EQ(dkxPoints[1].y, middle + quarter) << "-2.0, the largest magnitude";
+    EXPECT_DOUBLE_EQ(dkxPoints[3].y, middle);
+
+    const auto& lxPoints = pane.getFormulaBlock(0).getFormulaData().getResults().begin()->second.lines.at(0)->points;
+    ASSERT_EQ(lxPoints.size(), 5u);
+    EXPECT_EQ(lxPoints[2].y, minute::kMissing) << "a value of 0 is missing: no segment on either side";
+    EXPECT_NE(lxPoints[1].y, minute::kMissing);
+    EXPECT_NE(lxPoints[3].y, minute::kMissing);
+}
+
+TEST_F(MinuteViewTest, PaneTitlesNameTheIndicatorAndScaleLargeValues) {
+    auto view = makeView(false);
+    std::vector<_KLINEDATA> bars = minuteBars("SH600000", day, 930, {10.0, 10.1});
+    bars[1].ChengJiaoLiang = 12345600;  // 123456 trading units
+    bars[1].ChengJiaoE = 1.5e9;
+    view->getData().setDays(1);
+    view->setCode("SH600000");
+    answer("SH600000", 10.0, {}, bars);
+    auto& pane = view->getLowerPaneBlock();
+    const auto titleTexts = [&] {
+        pane.getTitle().update(-1);
+        juce::StringArray texts;
+        for (const auto& part : pane.getTitle().parts())
+            texts.add(part.text);
+        return texts;
+    };
+    EXPECT_EQ(titleTexts()[0] + titleTexts()[1], utf8("成交量:12万"));
+    view->setLowerPane(MinuteView::amountPane);
+    EXPECT_EQ(titleTexts()[0] + titleTexts()[1], utf8("成交额:15亿"));
+    view->setLowerPane(MinuteView::macdPane);
+    const auto macd = titleTexts();
+    EXPECT_EQ(macd[0], "MACD(12,26,9)   ");
+    ASSERT_EQ(macd.size(), 4);
+    EXPECT_TRUE(macd[1].startsWith("DIFF:"));
+    EXPECT_EQ(pane.getTitle().parts()[2].colour, view->findColour(colour_ids::minuteLowerLine2));
+}
+
+TEST(LargeNumbers, ScaleOnceKeepTheSignAndShowMissingValues) {
+    const struct {
+        double value;
+        int decimals;
+        bool keep;
+        const char* expected;
+    } cases[] = {
+        {12500, 2, false, "1.25万"},          // 1,250,000 shares in trading units
+        {999, 0, false, "999"},               // 99,900 shares
+        {3456789012.0, 2, false, "34.57亿"},  // an amount as the 成交额 pane shows it
+        {2e14, 2, false, "200.00万亿"},
+        {123456, 0, true, "12万"},
+        {1.5e9, 0, true, "15亿"},
+        {-0.0123, 3, true, "-0.012"},
+        {-0.0001, 3, true, "0.000"},
+        {-DBL_MAX, 0, true, "--"},
+        {std::nan(""), 2, false, "--"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(minute::formatLargeNumber(c.value, c.decimals, c.keep), utf8(c.expected)) << c.value;
+}
+
+TEST_F(MinuteViewTest, TheTipShowsTheMinuteUnderTheCrosshair) {
+    auto view = makeView(false);
+    std::vector<_KLINEDATA> bars = minuteBars("SH600000", day, 930, {10.0, 10.5});
+    bars[1].ChengJiaoLiang = 1250000;
+    bars[1].ChengJiaoE = 3456789012.0;
+    bars[1].JunJia = 10.2;
+    view->getData().setDays(1);
+    view->setCode("SH600000");
+    answer("SH600000", 10.0, {}, bars);
+    view->getTips().update();
+    const auto lines = view->getTips().lines();
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[2].text, "10.50");
+    EXPECT_EQ(lines[2].colourId, colour_ids::minuteRise);
+    EXPECT_EQ(lines[6].text, "0.50");
+    EXPECT_EQ(lines[8].text, "5.00%");
+    EXPECT_EQ(lines[10].text, utf8("1.25万"));
+    EXPECT_EQ(lines[12].text, utf8("34.57亿")) << "the amount as the 成交额 pane shows it";
+}
+
+TEST_F(MinuteViewTest, WithoutAPreviousCloseTheTipShowsNoChange) {
+    for (const double prevClose : {0.0, minute::kMissing}) {
+        auto view = makeView(false);
+        std::vector<_KLINEDATA> bars = minuteBars("SH600000", day, 930, {10.5});
+        view->getData().setDays(1);
+        view->setCode("SH600000");
+        answer("SH600000", prevClose == minute::kMissing ? 0.0 : prevClose, {}, bars);
+        view->getTips().update();
+        const auto lines = view->getTips().lines();
+        EXPECT_EQ(lines[6].text, "--") << prevClose;
+        EXPECT_EQ(lines[8].text, "--") << prevClose;
+    }
+}
+
+class CrossMoves : public CrossStar::Listener {
+public:
+    void crossMoved() override { ++moves; }
+    int moves = 0;
+};
+
+TEST(CrossStarTest, MovesInOneLoopTurnGiveOneNotificationAndNoneWhileHidden) {
+    CrossStar cross;
+    CrossMoves listener;
+    cross.setListener(&listener);
+    cross.setSize(200, 100);
+    cross.setPosition(10, 10);
+    deliverPostedMessages();
+    EXPECT_EQ(listener.moves, 0) << "hidden";
+    cross.setVisible(true);
+    cross.setPosition(10, 10);
+    cross.setPosition(20, 30);
+    cross.setPosition(40, 50);
+    deliverPostedMessages();
+    EXPECT_EQ(listener.moves, 1);
+    EXPECT_EQ(cross.getPosition(), juce::Point<float>(40, 50));
+    bool childClicks = true;
+    bool clicks = true;
+    cross.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks || childClicks) << "clicks pass through";
+}
+
+// A watch list whose answers the test chooses.
+class ScriptedWatchList : public WatchListStore {
+public:
+    void load() override {}
+    int addStock(const ObjInfo& record, const juce::String&) override {
+        if (answer == done)
+            codes.push_back(juce::String(record.Code));
+        return answer;
+    }
+    int removeStock(const juce::String& code, const juce::String&) override {
+        if (answer == done)
+            codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
+        return answer;
+    }
+    bool isMyStock(const juce::String& code) const override {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    }
+    void copyGroupCodes(const juce::String&, std::vector<juce::String>& out) const override { out = codes; }
+    juce::String getGroupCodesText(const juce::String&) const override { return {}; }
+    void getGroupNames(juce::StringArray& names) const override { names.add(defaultGroupKey()); }
+    void getUserGroupNames(juce::StringArray&) const override {}
+    juce::String getAdjacentCode(const juce::String& code, const juce::String&, int) const override { return code; }
+    juce::StringArray fillGroupMenu(juce::PopupMenu&, int, const juce::String&, bool) const override { return {}; }
+    void addListener(Listener*) override {}
+    void removeListener(Listener*) override {}
+
+    int answer = done;
+    std::vector<juce::String> codes;
+};
+
+class WatchListTest : public MinuteViewTest {
+protected:
+    WatchListTest() { WatchListStore::install(&store); }
+    ~WatchListTest() override { WatchListStore::install(nullptr); }
+    ScriptedWatchList store;
+};
+
+TEST_F(WatchListTest, TheBubbleAndTheCaptionFollowWhatTheWatchListAnswers) {
+    auto view = makeView(false);
+    view->setCode("SH600000");
+    auto* button = view->getTitleButtons()->getButton(titleButton::watchListName);
+
+    store.answer = WatchListStore::groupFull;
+    button->triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(QvBubble::get().getText(), utf8("添加自选股失败：分组已满"));
+    EXPECT_EQ(button->getText(), utf8("加自选")) << "nothing was added";
+    EXPECT_FALSE(view->isInWatchList());
+
+    store.answer = WatchListStore::done;
+    EXPECT_TRUE(press(*view, juce::KeyPress::insertKey));
+    EXPECT_EQ(QvBubble::get().getText(), utf8("已添加自选股"));
+    EXPECT_EQ(button->getText(), utf8("删自选"));
+    EXPECT_TRUE(view->isInWatchList());
+
+    store.answer = WatchListStore::noSuchGroup;
+    press(*view, juce::KeyPress::deleteKey);
+    EXPECT_EQ(QvBubble::get().getText(), utf8("删除自选股失败：分组不存在"));
+    EXPECT_EQ(button->getText(), utf8("删自选"));
+
+    store.answer = WatchListStore::done;
+    button->triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(QvBubble::get().getText(), utf8("已删除自选股"));
+    EXPECT_EQ(button->getText(), utf8("加自选"));
+}
+
+TEST_F(MinuteViewTest, AMenuClosedAfterItsViewIsGoneDoesNothing) {
+    auto view = makeView(false);
+    view->setCode("SH600000");
+    view->addToDesktop(0);
+    view->setVisible(true);
+    const auto right = juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10, 10},
+                                        juce::ModifierKeys::rightButtonModifier, 0, 0, 0, 0, 0, view.get(),
+                                        view.get(), juce::Time::getCurrentTime(), {10, 10},
+                                        juce::Time::getCurrentTime(), 1, false);
+    view->mouseUp(right);
+    view->getTitleButtons()->getButton("diejia")->triggerClick();
+    deliverPostedMessages();
+    view.reset();
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "the menus were still open";
+    deliverPostedMessages();
+}
+
+TEST_F(MinuteViewTest, LinkageAndPastDayMessages) {
+    RecordingComponent main{component_names::mainComponent};
+    auto view = makeView(false);
+    juce::DynamicObject::Ptr properties = new juce::DynamicObject();
+    properties->setProperty("mainModule", true);
+    properties->setProperty("TypeLinkage", 2);
+    properties->setProperty("SourceLinkage", "Grp");
+    view->applyProperties(juce::var(properties.get()));
+    view->setCode("SH600000");
+    deliverPostedMessages();
+    ASSERT_EQ(main.texts.size(), 1u);
+    EXPECT_EQ(main.texts[0], juce::JSON::toString(juce::JSON::parse(main.texts[0]), false, 20));
+    EXPECT_TRUE(main.texts[0].startsWith("{\r\n  \"FunctionNo\": 200,\r\n  \"BY_COMPONENT_NAME\": \"MinuteView\""))
+        << main.texts[0];
+    EXPECT_TRUE(main.texts[0].contains("\"BlockPath\": \"\"")) << "the block path is never missing";
+
+    const auto send206 = [&](const juce::String& code, int date) {
+        view->postMessage(new CallsMessage(component_messages::PastDayMinutes{code, date}.text()));
+        deliverPostedMessages();
+    };
+    const auto requests = source.requestsOf("history").size();
+    send206("SH600036", -1);
+    send206("", 20240105);
+    EXPECT_EQ(view->getCode(), "SH600000") << "HistoryDate -1 or an empty code changes nothing";
+    EXPECT_EQ(source.requestsOf("history").size(), requests);
+    send206("SH600036", 20240105);
+    EXPECT_EQ(view->getCode(), "SH600036");
+    ASSERT_EQ(source.requestsOf("history").size(), requests + 1);
+    EXPECT_EQ(source.last("history").number, 20240105);
+
+    main.received.clear();
+    openTimeDetailPage("MinuteView", "SH600000", 2, "Grp");
+    openPriceDetailPage("MinuteView", "SH600000", 2, "Grp");
+    deliverPostedMessages();
+    ASSERT_EQ(main.received.size(), 2u);
+    EXPECT_EQ(main.received[0]["Page"].toString(), "timedetail.json");
+    EXPECT_EQ(main.received[1]["Page"].toString(), "pricedetail.json");
+    EXPECT_EQ(main.received[1]["TypeLinkage"].toString(), "2");
+    EXPECT_EQ(main.received[1]["SourceLinkage"].toString(), "Grp");
+}
+
+TEST(PastDayDialog, TheDateAndTitleOfAPastDay) {
+    const auto seconds = minute::toEpochSeconds(20190404, 1030);
+    EXPECT_EQ(MinuteDlgManager::dateOf(seconds), 20190404);
+    EXPECT_TRUE(MinuteDlgManager::titleFor(utf8("浦发银行"), "SH600000", seconds)
+                    .endsWith(utf8("2019年04月04日 星期四")));
+    EXPECT_EQ(MinuteDlgManager::titleFor(utf8("浦发银行"), "SH600000", seconds),
+              utf8("浦发银行 (SH600000) 2019年04月04日 星期四"));
+}
+
+TEST_F(MinuteViewTest, APastDayWithoutDataShowsTheNoticeUntilDataArrives) {
+    FenShi content(source);
+    auto& view = content.getMinuteView();
+    content.setSecurityAndDay("SH600000", minute::toEpochSeconds(20190404, 1030));
+    deliverPostedMessages();
+    EXPECT_TRUE(view.isLite());
+    const Request past = source.last("history");
+    EXPECT_EQ(past.number, 20190404);
+    replyEmpty(past, RequestKind::MinuteBars);
+    deliverPostedMessages();
+    ASSERT_NE(view.getNoDataLabel(), nullptr);
+    EXPECT_EQ(view.getNoDataLabel()->getText(), utf8("抱歉,暂时没有该日的历史分时数据"));
+
+    content.setSecurityAndDay("SH600000", minute::toEpochSeconds(20190403, 1030));
+    deliverPostedMessages();
+    const Request filled = source.last("history");
+    reply(filled, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", 20190403, 10.0)});
+    reply(filled, RequestKind::MinuteBars, minuteBars("SH600000", 20190403, 930, {10.0, 10.1}));
+    deliverPostedMessages();
+    EXPECT_EQ(view.getNoDataLabel(), nullptr) << "a day with data removes the notice";
+}
+
+}  // namespace
