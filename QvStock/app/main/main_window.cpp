@@ -1,6 +1,8 @@
 #include "app/main/main_window.h"
 
 #include "account/login/login_dialogs.h"
+#include "account/users/user_mgr.h"
+#include "app/components/component_messages.h"
 #include "app/images/embedded_skin_images.h"
 #include "app/main/main_content.h"
 #include "app/menu/main_menu_component.h"
@@ -53,14 +55,20 @@ MainWindow::MainWindow(const juce::String& name)
     content->openHomePage();
     addMouseListener(this, true);
     WebDialog::getInstance()->attachBrowser(content.get());
+    landingPage = std::make_shared<CSellPage>(CSellPage::dataModuleMarketing(CUserMgr::getInstance()->getDeviceId()));
+    landingPage->setListener(this);
+    landingPage->requestLandingPage();
 }
 
 MainWindow::~MainWindow() {
     removeMouseListener(this);
     clearContentComponent();
     content.reset();
+    landingPage.reset();
     trayIcon.reset();
 }
+
+void MainWindow::openLink(const juce::String& link) { openBlankWebPage({}, link, {}); }
 
 void MainWindow::toggleMaximised() {
     if (isFullScreen()) {

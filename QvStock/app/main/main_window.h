@@ -8,6 +8,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "app/components/text_command.h"
+#include "web/landing/sell_page.h"
 
 class MainContentComponent;
 
@@ -24,12 +25,12 @@ private:
     void timerCallback() override;
 };
 
-class MainWindow : public WithTextCommands<juce::DocumentWindow> {
+class MainWindow : public WithTextCommands<juce::DocumentWindow>, private CSellPage::CListener {
 public:
     static constexpr int minimumWidth = 1280, minimumHeight = 768;
 
-    // Builds the window with its content and tray icon, maximises and shows it, and opens the
-    // home page.
+    // Builds the window with its content and tray icon, maximises and shows it, opens the home
+    // page and asks for the landing pop-up, which it keeps for its own lifetime.
     explicit MainWindow(const juce::String& name);
     ~MainWindow() override;
 
@@ -50,9 +51,12 @@ public:
 
 private:
     bool isOnMenuBar(const juce::MouseEvent&) const;
+    // A landing picture's link opens as a web page.
+    void openLink(const juce::String& link) override;
 
     std::unique_ptr<MainContentComponent> content;
     std::unique_ptr<TaskbarComponent> trayIcon;
+    std::shared_ptr<CSellPage> landingPage;
     juce::ComponentDragger windowDragger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
