@@ -70,7 +70,8 @@ public:
     static constexpr int pictureHeight = 444;
     static constexpr int advanceMs = 3000, slideMs = 500;
     static constexpr int markerSize = 18;
-    static constexpr int checkBoxWidth = 70, checkBoxHeight = 20;
+    // Wide enough for "不再提示" at 16 points beside its box.
+    static constexpr int checkBoxWidth = 90, checkBoxHeight = 20;
     static constexpr int markerGroup = 23456781;
 
     class CListener {
