@@ -105,9 +105,8 @@ private:
         buffer_.erase(0, headSize);
         path_ = head.path;
         if (head.method == "GET" && server_.options_.pages) {
-            const auto page = server_.options_.pages(head.path);
-            if (!page) return answer(404, statusJson(404, "not found"));
-            return answer(page->status, page->body, page->contentType);
+            if (const auto page = server_.options_.pages(head.path))
+                return answer(page->status, page->body, page->contentType);
         }
         if (!server_.serves_(head.path)) return answer(404, statusJson(404, "not found"));
         if (head.method != "POST") return answer(405, statusJson(405, "only POST is served"));

@@ -36,7 +36,7 @@ struct FormPostOptions {
     std::size_t maxBodyBytes = 64 * 1024;
     std::chrono::milliseconds requestTimeout{10000};  // for one whole request and answer
     bool keepPosts = true;  // keep the last posts for received() (tests); off in the programs
-    // Answers GET requests for the paths it knows (nothing: 404); without it GET gets 405.
+    // Answers GET requests for the paths it knows; any other request goes on as a post would.
     std::function<std::optional<FormAnswer>(const std::string& path)> pages;
 };
 
