@@ -104,6 +104,10 @@ private:
         if (!parseHead(buffer_.substr(0, headSize), head)) return answer(400, statusJson(400, "malformed request"));
         buffer_.erase(0, headSize);
         path_ = head.path;
+        if (head.method == "GET" && server_.options_.pages) {
+            if (const auto page = server_.options_.pages(head.path))
+                return answer(page->status, page->body, page->contentType);
+        }
         if (!server_.serves_(head.path)) return answer(404, statusJson(404, "not found"));
         if (head.method != "POST") return answer(405, statusJson(405, "only POST is served"));
         if (!head.hasLength) return answer(411, statusJson(411, "Content-Length required"));
@@ -127,10 +131,11 @@ private:
         });
     }
 
-    void answer(int status, const std::string& body) {
+    void answer(int status, const std::string& body,
+                const std::string& contentType = "application/json; charset=utf-8") {
         std::cout << server_.options_.name << ": " << (path_.empty() ? "-" : path_) << " " << status << std::endl;
         response_ = "HTTP/1.0 " + std::to_string(status) + " " + reasonOf(status) +
-                    "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                    "\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
                     std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         asio::async_write(socket_, asio::buffer(response_),
                           [self = shared_from_this()](const asio::error_code&, std::size_t) { self->closeSocket(); });

@@ -14,11 +14,20 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace qvservice {
+
+struct FormAnswer {
+    int status = 200;  // HTTP status
+    std::string body;  // JSON
+    std::chrono::milliseconds delay{0};  // the answer is sent this much later
+    bool silent = false;  // no answer: the connection stays open until the request time-out
+    std::string contentType = "application/json; charset=utf-8";
+};
 
 struct FormPostOptions {
     std::string name = "service";    // first word of every line on standard output
@@ -27,13 +36,8 @@ struct FormPostOptions {
     std::size_t maxBodyBytes = 64 * 1024;
     std::chrono::milliseconds requestTimeout{10000};  // for one whole request and answer
     bool keepPosts = true;  // keep the last posts for received() (tests); off in the programs
-};
-
-struct FormAnswer {
-    int status = 200;  // HTTP status
-    std::string body;  // JSON
-    std::chrono::milliseconds delay{0};  // the answer is sent this much later
-    bool silent = false;  // no answer: the connection stays open until the request time-out
+    // Answers GET requests for the paths it knows; any other request goes on as a post would.
+    std::function<std::optional<FormAnswer>(const std::string& path)> pages;
 };
 
 // A post the server answered, as it arrived.

@@ -5,6 +5,10 @@
 #include "MarketingServer.h"
 #include "raw_http.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +77,28 @@ TEST(MarketingService, ABodyLongerThanOneReadArrivesWhole) {
     ASSERT_EQ(qvtest::rawHttp(server.port(), request).status, 200);
     ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(server.received()[0].body, "userid=u1&no_read=" + body);
+}
+
+TEST(MarketingService, ServesTheLandingPicturesAndTheirPages) {
+    const auto folder = std::filesystem::temp_directory_path() / ("qv_marketing_pictures_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string jpeg("\xff\xd8\xff\xe0 picture bytes \0 and more", 28);
+    std::ofstream(folder / "landing-101.jpg", std::ios::binary) << jpeg;
+    MarketingServerOptions options;
+    options.picturesFolder = folder.string();
+    MarketingServer server(options);
+    const auto get = [&](const std::string& path) { return qvtest::rawHttp(server.port(), "GET " + path + " HTTP/1.0\r\n\r\n"); };
+
+    const auto picture = get("/img/landing-101.jpg");
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.body, jpeg);
+    EXPECT_EQ(get("/img/landing-102.jpg").status, 404) << "its file is missing";
+    const auto promo = get("/promo/102");
+    EXPECT_EQ(promo.status, 200);
+    EXPECT_NE(promo.body.find("<html>"), std::string::npos);
+    for (const char* path : {"/img/landing-103.jpg", "/img/../settings.json", "/promo/", "/"})
+        EXPECT_EQ(get(path).status, 404) << path;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(MarketingService, OnlyLoopbackHostsAreServed) {

@@ -26,7 +26,7 @@
 #include "account/widgets/login_look_and_feels.h"
 #include "account/widgets/login_widgets.h"
 #include "app/widgets/tip_component.h"
-#include "account/widgets/toggle_button.h"
+#include "app/widgets/toggle_button.h"
 #include "app/components/text_command.h"
 #include "app/widgets/hv_button.h"
 

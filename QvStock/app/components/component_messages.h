@@ -60,6 +60,9 @@ inline constexpr const char* minuteChart = "MinuteView";
 inline constexpr const char* webPages = "WebBrowser";
 // The pop-up web window, as the sender of what its pages ask for.
 inline constexpr const char* webDialog = "WebDialog";
+// The indicator-usage video window and the notice pop-up, as the senders of their pages' requests.
+inline constexpr const char* videoWindow = "CVideoWindow";
+inline constexpr const char* noticePopup = "MessagePostDialog";
 // The panels of the single-security column: order book, quote details, tick-by-tick trades.
 inline constexpr const char* orderBookPanel = "PanKouList";
 inline constexpr const char* quoteDetailsPanel = "CommodityInfo";

@@ -26,6 +26,8 @@
 #include "app/skin/colour_ids.h"
 #include "web/browser/host_texts.h"
 #include "web/browser/web_component_mgr.h"
+#include "web/dialog/web_dialog.h"
+#include "web/notice/message_post_dialog.h"
 
 namespace {
 
@@ -81,6 +83,8 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
     data.registerConnectionStatus(connectionCallback);
     messageCallback = std::make_shared<CMessageCallBack>(this);
     tooltips = std::make_unique<RestingPointerTooltip>(*this, tooltipDelayMs);
+    // The notice pop-up exists before the first push can reach it.
+    MessagePostDialog::getInstance();
     subscribePush();
 }
 
@@ -437,9 +441,14 @@ void MainContentComponent::handlePushedText(const juce::String& text) {
             user->pendingServiceMessages = message.noRead;
         postCommandMessage(kUnreadCountsCommand, message.noRead + "|" + message.noticesRead);
     } else if (message.type >= kFirstNoticeType) {
+        // Such a notice waits while the user is asking a question in the pop-up web window.
+        const auto* popup = WebDialog::getInstanceWithoutCreating();
+        if (message.type == kQuestionNotice && popup != nullptr && popup->isQuestionPageShowing())
+            return;
         if (user != nullptr)
             user->hasUnread = true;
         postCommandMessage(kNoticeCommand, "1");
+        MessagePostDialog::postPageInfo(text);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "app/main/main_window.h"
 
+#include "account/users/user_mgr.h"
 #include "app/commands/menu_commands.h"
+#include "app/components/component_messages.h"
 #include "app/constants/app_constants.h"
 #include "app/desktop/window_placement.h"
 #include "app/images/embedded_skin_images.h"
@@ -54,14 +56,20 @@ MainWindow::MainWindow(const juce::String& name, MainContentComponent::DataModul
     content->openHomePage();
     addMouseListener(this, true);
     WebDialog::getInstance()->attachBrowser(content.get());
+    landingPage = std::make_shared<CSellPage>(CSellPage::dataModuleMarketing(CUserMgr::getInstance()->getDeviceId()));
+    landingPage->setListener(this);
+    landingPage->requestLandingPage();
 }
 
 MainWindow::~MainWindow() {
     removeMouseListener(this);
     clearContentComponent();
     content.reset();
+    landingPage.reset();
     trayIcon.reset();
 }
+
+void MainWindow::openLink(const juce::String& link) { openBlankWebPage({}, link, {}); }
 
 void MainWindow::closeButtonPressed() {
     if (content != nullptr)

@@ -13,6 +13,7 @@
 #include "app/components/text_command.h"
 #include "app/desktop/window_manager_hints.h"
 #include "app/main/main_content.h"
+#include "web/landing/sell_page.h"
 
 // The tray icon: a click offers "退出", which runs the quit action (asking first).
 class TaskbarComponent : public juce::SystemTrayIconComponent, private juce::Timer {
@@ -27,13 +28,14 @@ private:
     std::function<void()> quit;
 };
 
-class MainWindow : public WithTextCommands<juce::DocumentWindow> {
+class MainWindow : public WithTextCommands<juce::DocumentWindow>, private CSellPage::CListener {
 public:
     // Fits a 1366 x 768 screen less its panel.
     static constexpr int minimumWidth = 1024, minimumHeight = 640;
 
     // Builds the window with its content (on the data module given) and tray icon, maximises
-    // and shows it, and opens the home page.
+    // and shows it, opens the home page and asks for the landing pop-up, which it keeps for its
+    // own lifetime.
     explicit MainWindow(const juce::String& name,
                         MainContentComponent::DataModule& dataModule = MainContentComponent::dataModule());
     ~MainWindow() override;
@@ -56,10 +58,13 @@ public:
 
 private:
     bool isOnMenuBar(const juce::MouseEvent&) const;
+    // A landing picture's link opens as a web page.
+    void openLink(const juce::String& link) override;
 
     std::unique_ptr<MainContentComponent> content;
     std::unique_ptr<TaskbarComponent> trayIcon;
     MinimumSizeKeeper minimumSize{*this, minimumWidth, minimumHeight};
+    std::shared_ptr<CSellPage> landingPage;
     juce::ComponentDragger windowDragger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)

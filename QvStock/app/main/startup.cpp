@@ -21,8 +21,11 @@
 #include "platform/settings.h"
 #include "platform/termination_signals.h"
 #include "platform/upgrade_launcher.h"
+#include "web/algorithm/algorithm_data.h"
 #include "web/browser/web_component_mgr.h"
 #include "web/dialog/web_dialog.h"
+#include "web/notice/message_post_dialog.h"
+#include "web/video/video_window.h"
 #include "web/quote_feed/global_quote_data_mgr.h"
 
 namespace {
@@ -51,6 +54,7 @@ void StartupSequence::initialise(const juce::String& appName) {
     QV_PROGRAM_LOG(Info, "start: " << appName.toStdString());
     startSignalWatch();
     startup_notices::tellSettingsProblem(platform::Settings::current());
+    Algorithm::AlgorithmCaches::create();
     Qvdata_init(0);
     token_address::setLoginTokenSource(CUserMgr::getToken);
     web_popup::install([](const juce::String& address, bool wrap, const juce::String& title) {
@@ -141,16 +145,19 @@ void StartupSequence::shutdown() {
     // The windows that borrow browser views park them before the pool ends the views' hosts.
     web_popup::install(nullptr);
     WebDialog::deleteInstance();
+    CVideoWindow::deleteInstance();
     CLookAndFeelMgr::deleteInstance();
     CWebComponentMgr::deleteInstance();
     CComponentMgr::deleteInstance();
     MenuPropery::deleteInstance();
     CUserMgr::deleteInstance();
     CAudioPlay::deleteInstance();
+    MessagePostDialog::deleteInstance();
     token_address::setLoginTokenSource(nullptr);
     Qvdata_fini();
     // Last: no quote can arrive once the data module has ended.
     Global_QuoteDataMgr::deleteInstance();
+    Algorithm::AlgorithmCaches::release();
     QV_PROGRAM_LOG(Info, "shut down");
     signalWatch.reset();
 }

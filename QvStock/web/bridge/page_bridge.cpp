@@ -36,6 +36,7 @@ const Named kNames[] = {
     {Request::unReadNotice, "unReadNotice"},
     {Request::unReadMessage, "unReadMessage"},
     {Request::toQQHelper, "toQQHelper"},
+    {Request::toMessageCenter, "toMessageCenter"},
     {Request::toPopupWindow, "toPopupWindow"},
     {Request::toPageWithURL, "toPageWithURL"},
     {Request::toPage, "toPage"},
@@ -116,6 +117,21 @@ const std::vector<Request>& popupWindowRequests() {
     return order;
 }
 
+const std::vector<Request>& videoWindowRequests() {
+    static const std::vector<Request> order{
+        Request::addMyStockGroup, Request::deleteMyStockGroup, Request::toTimePage, Request::toKPage,
+        Request::toF10Page,       Request::toPage,             Request::setBrowserTitle, Request::onClose};
+    return order;
+}
+
+const std::vector<Request>& noticePopupRequests() {
+    static const std::vector<Request> order{
+        Request::addMyStockGroup, Request::deleteMyStockGroup, Request::toTimePage,    Request::toKPage,
+        Request::toF10Page,       Request::toMessageCenter,    Request::toPopupWindow, Request::toPage,
+        Request::setBrowserTitle, Request::onClose};
+    return order;
+}
+
 const char* nameOf(Request request) {
     for (const auto& named : kNames)
         if (named.request == request)
@@ -149,6 +165,17 @@ juce::StringArray splitAtCommas(const juce::String& argument) {
 std::string chatContactAddress(const juce::String& number) {
     const auto host = platform::Settings::current().getString("web.chatHost", "localhost");
     return "http://" + host + "/msgrd?v=3&site=qq&menu=yes&uin=" + url_text::percentEncode(number.toStdString());
+}
+
+juce::String messageCenterAddress(const juce::StringArray& pieces) {
+    const auto appHost = platform::Settings::current().getString("web.appHost", "localhost");
+    auto address = juce::String::fromUTF8(
+        platform::Settings::current().getString("web.messageCenterPage", "http://" + appHost + "/#/messageCenter/").c_str());
+    if (pieces[0] == "2")
+        address << "2/" << url_text::percentEncode(pieces[1]) << "/";
+    else
+        address << "1/0/";
+    return address + "#token#";
 }
 
 void Page::openPopupWindow(const juce::String& address, const juce::String& title) {
@@ -214,6 +241,13 @@ bool carryOut(const PageRequest& request, Page& page) {
             if (!url_text::isDigits(number, kMaxChatNumberDigits))
                 return false;
             page.openOutside(chatContactAddress(number));
+            return true;
+        }
+        case Request::toMessageCenter: {
+            const auto pieces = splitAtCommas(argument);
+            if (pieces.size() < 2)
+                return false;
+            openBlankWebPage(sender, messageCenterAddress(pieces), juce::String::fromUTF8("通知中心"));
             return true;
         }
         case Request::toPopupWindow: {

@@ -32,6 +32,7 @@ enum class Request {
     unReadNotice,
     unReadMessage,
     toQQHelper,
+    toMessageCenter,
     toPopupWindow,
     toPageWithURL,
     toPage,
@@ -43,6 +44,9 @@ enum class Request {
 // The requests of an embedded web page, and of the pop-up web window, in matching order.
 const std::vector<Request>& webPageRequests();
 const std::vector<Request>& popupWindowRequests();
+// The requests of the indicator-usage video window and of the notice pop-up.
+const std::vector<Request>& videoWindowRequests();
+const std::vector<Request>& noticePopupRequests();
 const char* nameOf(Request request);
 
 struct PageRequest {
@@ -92,5 +96,10 @@ bool handleLink(const juce::String& text, Page& page);
 // The chat service's contact page for the number (digits): "http://" + the "web.chatHost"
 // setting + "/msgrd?v=3&site=qq&menu=yes&uin=" + the number.
 std::string chatContactAddress(const juce::String& number);
+
+// The message centre's page for a "toMessageCenter" argument split at its commas: the
+// "web.messageCenterPage" setting (ending in "/#/messageCenter/"), then "2/" + the second piece +
+// "/" when the first piece is "2", else "1/0/", then "#token#". The second piece is percent-encoded.
+juce::String messageCenterAddress(const juce::StringArray& pieces);
 
 }  // namespace page_bridge

@@ -27,11 +27,7 @@ WebDialog::WebDialog()
     : WithTextCommands<juce::DocumentWindow>(component_names::webDialog, juce::Colours::white,
                                              juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton,
                                              true) {
-    setTitleBarHeight(titleBarHeight);
-    setTitleBarTextCentred(false);
-    setDropShadowEnabled(false);
-    setWantsKeyboardFocus(true);
-    addKeyListener(this);
+    styleWebPageWindow(*this, *this);
     setName(AppConstants::productDisplayName());
 }
 

@@ -2,7 +2,10 @@
 
 #include "FormFields.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <utility>
 
 namespace qvmarketing {
@@ -20,7 +23,31 @@ const char* const kLandingIds[] = {"101", "102"};
 
 }  // namespace
 
-MarketingApi::MarketingApi(std::string linkBase) : linkBase_(std::move(linkBase)) {}
+MarketingApi::MarketingApi(std::string linkBase, std::string picturesFolder)
+    : linkBase_(std::move(linkBase)), picturesFolder_(std::move(picturesFolder)) {}
+
+std::optional<qvservice::FormAnswer> MarketingApi::page(const std::string& path) const {
+    for (const char* id : kLandingIds) {
+        const std::string name = std::string("landing-") + id + ".jpg";
+        if (path == "/img/" + name) {
+            std::ifstream file(picturesFolder_ + "/" + name, std::ios::binary);
+            if (!file) return qvservice::FormAnswer{404, statusJson(404, "picture missing")};
+            qvservice::FormAnswer picture;
+            picture.body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            picture.contentType = "image/jpeg";
+            return picture;
+        }
+        if (path == std::string("/promo/") + id) {
+            qvservice::FormAnswer promo;
+            promo.contentType = "text/html; charset=utf-8";
+            promo.body = std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Quillfen ") + id +
+                         "</title></head><body style=\"font-family:sans-serif;background:#1e2230;color:#eef1f6\">"
+                         "<h1>Quillfen</h1><p>\xe6\xb4\xbb\xe5\x8a\xa8 " + id + "</p></body></html>";
+            return promo;
+        }
+    }
+    return std::nullopt;
+}
 
 bool MarketingApi::serves(const std::string& path) {
     return path == kGetImg || path == kSetDisplay || path == kSetRead;

@@ -1,6 +1,7 @@
 // The answers of the marketing interface, without any networking.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "FormPostServer.h"
@@ -15,7 +16,8 @@ struct ApiAnswer {
 class MarketingApi {
 public:
     // linkBase: "http://HOST:PORT" of this server, the base of the picture and page links.
-    explicit MarketingApi(std::string linkBase);
+    // picturesFolder: where the landing pictures lie (landing-101.jpg, landing-102.jpg).
+    explicit MarketingApi(std::string linkBase, std::string picturesFolder = {});
 
     // True for the three paths the interface serves.
     static bool serves(const std::string& path);
@@ -23,10 +25,15 @@ public:
     // The answer to a form post to one of the served paths.
     ApiAnswer answer(const std::string& path, const std::string& body) const;
 
+    // The answer to a GET: the landing pictures as JPEG (404 while a file is missing) and the
+    // pages behind their links; nothing for any other path.
+    std::optional<qvservice::FormAnswer> page(const std::string& path) const;
+
 private:
     std::string landingPages() const;
 
     const std::string linkBase_;
+    const std::string picturesFolder_;
 };
 
 using qvservice::statusJson;

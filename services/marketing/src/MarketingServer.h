@@ -15,6 +15,8 @@ struct MarketingServerOptions {
     std::string host = "127.0.0.1";  // must be a loopback address
     std::uint16_t port = 0;          // 0 takes a free port
     std::size_t maxBodyBytes = 64 * 1024;
+    // Where the landing pictures lie.
+    std::string picturesFolder;
 };
 
 using qvservice::ReceivedPost;

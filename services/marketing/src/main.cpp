@@ -4,7 +4,9 @@
 #include "ServiceArguments.h"
 #include "StopSignals.h"
 
+
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -15,6 +17,9 @@ int main(int argc, char** argv) {
         qvmarketing::MarketingServerOptions options;
         options.host = settings.host;
         options.port = static_cast<std::uint16_t>(args.port.value_or(settings.port));
+        // The landing pictures lie beside the program, drawn at build time.
+        options.picturesFolder =
+            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "marketing_pictures").string();
         qvmarketing::MarketingServer server(options);
         std::cout << "qv_marketing_service listening on " << settings.host << ":" << server.port() << std::endl;
         stop.wait();

@@ -16,6 +16,7 @@
 #include "brand.h"
 #include "embedded_images.h"
 #include "folder_images.h"
+#include "promo_images.h"
 #include "palette.h"
 
 namespace {
@@ -159,6 +160,17 @@ int main(int argc, char* argv[]) {
     }
     ok = writePng(build.getChildFile(kHeadPortraitFolder).getChildFile(juce::String(kDefaultHeadPortrait) + ".png"),
                   drawDefaultHeadPortrait()) && ok;
+
+    for (const auto& [name, image] : drawAlgorithmPictures())
+        ok = writePng(build.getChildFile("res/AlgorithmData").getChildFile(name), image) && ok;
+    // The marketing stand-in serves these beside its program.
+    for (const auto& [name, image] : drawLandingPictures()) {
+        juce::MemoryOutputStream jpeg;
+        juce::JPEGImageFormat format;
+        format.setQuality(0.9f);
+        ok = format.writeImageToStream(image, jpeg) &&
+             writeIfChanged(build.getChildFile("services/marketing_pictures").getChildFile(name), jpeg.getMemoryBlock()) && ok;
+    }
 
     const juce::String source = embeddedSource(embedded);
     ok = writeIfChanged(sheets.getChildFile("embedded_skin_image_data.cpp"),

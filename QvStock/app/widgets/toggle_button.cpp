@@ -1,4 +1,4 @@
-#include "account/widgets/toggle_button.h"
+#include "app/widgets/toggle_button.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+#include "web/browser/own_view.h"
+
+#include "platform/copy_data.h"
+#include "web/browser/host_texts.h"
+#include "web/browser/web_component_mgr.h"
+
+namespace own_view {
+
+std::unique_ptr<CCefBrowser> makeView(std::uint32_t id) {
+    auto view = std::make_unique<CCefBrowser>(id, CWebComponentMgr::getInstance()->getHostPlace());
+    view->setParked(false);
+    return view;
+}
+
+void handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce::String& commandText,
+                    const juce::String& address, page_bridge::Page& page,
+                    const std::vector<page_bridge::Request>& requests) {
+    const auto frame = platform::readCopyDataCommandText(commandText.toStdString());
+    if (!frame || view == nullptr || static_cast<std::int64_t>(view->getBrowserId()) != frame->id)
+        return;
+    const auto event = juce::String::fromUTF8(frame->payload.data(), static_cast<int>(frame->payload.size()));
+    if (event == host_texts::loadEnded) {
+        window.repaint();
+    } else if (event == host_texts::windowReady) {
+        view->setHostBrowserWindow(frame->senderHandle);
+        view->loadUrl(address, false);
+        window.setContentNonOwned(view, false);
+        view->resized();
+    } else if (event != host_texts::loadStarted && event != host_texts::loadFailed) {
+        page_bridge::handlePageRequest(event, page, requests);
+    }
+}
+
+}  // namespace own_view

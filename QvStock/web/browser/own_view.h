@@ -1,0 +1,27 @@
+// A window with a browser view of its own (the video window, the notice pop-up): the view is
+// made with the pool's host place but is not the pool's; the window takes its host's texts.
+// Message thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "web/bridge/page_bridge.h"
+#include "web/browser/cef_browser.h"
+
+namespace own_view {
+
+// A new, un-parked view with the id, its host started from where the pool starts its hosts.
+std::unique_ptr<CCefBrowser> makeView(std::uint32_t id);
+
+// A host text (command 74) for the window that owns the view, read by its frame; texts of other
+// views and texts without the frame are dropped. "OnLoadEnd" repaints the window; "HWND" gives
+// the view its host window, loads the address (not forced) and makes the view the window's
+// content; other load events are dropped and any other text is one of the page's requests.
+void handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce::String& commandText,
+                    const juce::String& address, page_bridge::Page& page,
+                    const std::vector<page_bridge::Request>& requests);
+
+}  // namespace own_view

@@ -1,0 +1,176 @@
+#include "web/landing/sell_page.h"
+
+#include "QvData2/Qvdata.h"
+#include "app/constants/app_constants.h"
+#include "web/landing/landing_reply.h"
+
+namespace {
+
+constexpr const char* kCategoryId = "68";
+constexpr int kStopWaitMs = 10000;
+
+class DataModuleMarketing : public CSellPage::Marketing {
+public:
+    explicit DataModuleMarketing(std::string id) : deviceId(std::move(id)) {}
+    void requestLandingPage(const std::string& categoryId, std::weak_ptr<Halvor_recv_callback> receiver) override {
+        Qvdata_getLandingPage(deviceId, categoryId, receiver);
+    }
+    void postPreference(const std::vector<std::string>& ids) override {
+        Qvdata_postLandingPagePreference(deviceId, ids);
+    }
+
+private:
+    const std::string deviceId;
+};
+
+// A picture as JPEG, from an answer that announced its length.
+std::shared_ptr<juce::Image> jpegPicture(const platform::HttpGetResult& answer) {
+    if (!answer.ok || !answer.contentLength || *answer.contentLength == 0)
+        return nullptr;
+    juce::MemoryInputStream stream(answer.body.data(), answer.body.size(), false);
+    juce::JPEGImageFormat jpeg;
+    if (!jpeg.canUnderstand(stream))
+        return nullptr;
+    stream.setPosition(0);
+    auto picture = std::make_shared<juce::Image>(jpeg.decodeImage(stream));
+    return picture->isValid() ? picture : nullptr;
+}
+
+}  // namespace
+
+void Data_Recv::recv(const std::string& text) {
+    std::shared_ptr<Listener> target;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        target = listener.lock();
+    }
+    if (target != nullptr)
+        target->replyArrived(text);
+}
+
+void Data_Recv::setListener(std::weak_ptr<Listener> newListener) {
+    const std::lock_guard<std::mutex> guard(lock);
+    listener = std::move(newListener);
+}
+
+std::shared_ptr<CSellPage::Marketing> CSellPage::dataModuleMarketing(std::string deviceId) {
+    return std::make_shared<DataModuleMarketing>(std::move(deviceId));
+}
+
+platform::HttpGetResult CSellPage::downloadPicture(const std::string& address) {
+    platform::HttpGetOptions options;
+    options.timeout = std::chrono::milliseconds(8000);
+    options.maxRedirects = 5;
+    options.maxBodyBytes = maxPictureBytes;
+    return platform::httpGet(address, options);
+}
+
+CSellPage::CSellPage(std::shared_ptr<Marketing> marketingToUse, Download downloadToUse, int delay)
+    : juce::Thread("SellPageDownloadImageThread"),
+      receiver(std::make_shared<Data_Recv>()),
+      marketing(std::move(marketingToUse)),
+      download(std::move(downloadToUse)),
+      delayMs(delay) {}
+
+CSellPage::~CSellPage() {
+    if (dontRemind)
+        postPreference();
+    signalThreadShouldExit();
+    notify();
+    stopThread(kStopWaitMs);
+    receiver.reset();
+    window.reset();
+    carousel.reset();
+}
+
+void CSellPage::requestLandingPage() {
+    receiver->setListener(weak_from_this());
+    if (marketing != nullptr)
+        marketing->requestLandingPage(kCategoryId, receiver);
+}
+
+void CSellPage::replyArrived(const std::string& text) {
+    if (text.empty())
+        return;
+    {
+        const std::lock_guard<std::mutex> guard(replyLock);
+        if (!reply.empty())
+            return;
+        reply = text;
+    }
+    startThread();
+}
+
+void CSellPage::run() {
+    std::string text;
+    {
+        const std::lock_guard<std::mutex> guard(replyLock);
+        text = reply;
+    }
+    if (text.empty() || !loadReply(text))
+        return;
+    wait(delayMs);
+    if (!threadShouldExit())
+        postMessage(new CSellPageMessage());
+}
+
+bool CSellPage::loadReply(const std::string& text) {
+    const auto entries = landing::parseReply(text);
+    if (!entries)
+        return false;
+    for (const auto& entry : *entries) {
+        if (threadShouldExit())
+            return false;
+        auto picture = jpegPicture(download(entry.pictureAddress));
+        if (picture == nullptr)
+            continue;
+        items.push_back({std::move(picture), entry.link});
+        if (!entry.id.empty())
+            ids.push_back(entry.id);
+    }
+    return !items.empty();
+}
+
+void CSellPage::handleMessage(const juce::Message& message) {
+    const auto* posted = dynamic_cast<const CSellPageMessage*>(&message);
+    if (posted == nullptr || posted->text != "SellPageData")
+        return;
+    if (carousel == nullptr) {
+        carousel = std::make_unique<CSellComponent>();
+        carousel->setItems(items);
+    }
+    carousel->setSize(CSellComponent::width, CSellComponent::height);
+    carousel->setListener(this);
+    carousel->setVisible(true);
+    carousel->toFront(false);
+    if (window == nullptr)
+        window = std::make_unique<CModelessDialog>(juce::translate(AppConstants::productDisplayName()), carousel.get(),
+                                                   juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
+                                                   true, false);
+    window->setListener(this);
+    window->setVisible(true);
+    window->toFront(true);
+}
+
+void CSellPage::windowClosed() {
+    if (window != nullptr) {
+        window->setVisible(false);
+        window->removeFromDesktop();
+    }
+    if (carousel != nullptr)
+        carousel->setVisible(false);
+    if (dontRemind)
+        postPreference();
+    dontRemind = false;
+}
+
+void CSellPage::postPreference() {
+    if (!ids.empty() && marketing != nullptr)
+        marketing->postPreference(ids);
+}
+
+void CSellPage::pictureClicked(const juce::String& link) {
+    windowClosed();
+    if (listener != nullptr)
+        listener->openLink(link);
+}

@@ -1,0 +1,234 @@
+#include "web/notice/message_post_dialog.h"
+
+#include <mutex>
+
+#include "app/components/component_messages.h"
+#include "app/constants/app_constants.h"
+#include "platform/copy_data.h"
+#include "platform/log.h"
+#include "platform/private_folder.h"
+#include "web/browser/cef_browser.h"
+#include "web/browser/own_view.h"
+#include "web/json_text.h"
+
+namespace {
+
+constexpr int stepMs = 15;
+
+// The pop-up that postPageInfo hands notices to, guarded for the other threads.
+std::mutex liveLock;
+MessagePostDialog* live = nullptr;
+
+// Notices alternate between two files.
+int noticeCounter = 0;
+
+class NoticeMessage : public juce::Message {
+public:
+    explicit NoticeMessage(juce::String json) : text(std::move(json)) {}
+    const juce::String text;
+};
+
+double systemMilliseconds() { return juce::Time::getMillisecondCounterHiRes(); }
+
+juce::Rectangle<int> screenArea() {
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        return display->userArea;
+    return {0, 0, 1280, 768};
+}
+
+// Eased in and out: still at both ends.
+double ease(double t) { return t * t * (3 - 2 * t); }
+
+}  // namespace
+
+JUCE_IMPLEMENT_SINGLETON(MessagePostDialog)
+
+MessagePostDialog::MessagePostDialog()
+    : WithTextCommands<CQvCommonDialog>({}, nullptr, juce::DocumentWindow::closeButton, false, false),
+      noticeFolder(platform::defaultPrivateFolder() / "notices"),
+      now(systemMilliseconds) {
+    setName(AppConstants::productDisplayName());
+    setBackgroundColour(juce::Colours::white);
+    setBounds(getHiddenBounds());
+    const std::lock_guard<std::mutex> guard(liveLock);
+    live = this;
+}
+
+MessagePostDialog::~MessagePostDialog() {
+    {
+        const std::lock_guard<std::mutex> guard(liveLock);
+        live = nullptr;
+    }
+    stopTimer();
+    clearContentComponent();
+    if (browser != nullptr)
+        browser->setParked(true);
+    browser.reset();
+    clearSingletonInstance();
+}
+
+juce::Rectangle<int> MessagePostDialog::getHiddenBounds() const {
+    const auto area = screenArea();
+    return {area.getRight() - width, area.getBottom() + 30, width, height};
+}
+
+juce::Rectangle<int> MessagePostDialog::getShownBounds() const {
+    const auto area = screenArea();
+    return {area.getRight() - width, area.getBottom() - height, width, height};
+}
+
+void MessagePostDialog::postPageInfo(const juce::String& noticeText) {
+    const auto parsed = web_json::read(noticeText);
+    if (parsed.getDynamicObject() == nullptr)
+        return;
+    auto* notice = new juce::DynamicObject();
+    notice->setProperty("DialogName", parsed.getProperty("title", {}).toString());
+    notice->setProperty("HtmlStyle", parsed.getProperty("page_html", {}).toString());
+    const auto json = juce::JSON::toString(juce::var(notice), false, 20);
+    const std::lock_guard<std::mutex> guard(liveLock);
+    if (live != nullptr)
+        live->postMessage(new NoticeMessage(json));
+}
+
+void MessagePostDialog::handleMessage(const juce::Message& message) {
+    const auto* notice = dynamic_cast<const NoticeMessage*>(&message);
+    if (notice == nullptr || notice->text.isEmpty())
+        return;
+    const auto parsed = web_json::read(notice->text);
+    if (parsed.getDynamicObject() == nullptr)
+        return;
+    showNotice(parsed.getProperty("DialogName", {}).toString(), parsed.getProperty("HtmlStyle", {}).toString());
+}
+
+juce::File MessagePostDialog::nextNoticeFile() {
+    const auto name = "message" + std::to_string(noticeCounter % 2) + ".html";
+    ++noticeCounter;
+    return juce::File(juce::String::fromUTF8((noticeFolder / name).string().c_str()));
+}
+
+void MessagePostDialog::showNotice(const juce::String& title, const juce::String& html) {
+    if (html.isEmpty())
+        return;
+    std::string error;
+    if (!platform::ensurePrivateFolder(noticeFolder, &error)) {
+        QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Error,
+                  "notice not shown, its folder is not private: " << error);
+        return;
+    }
+    const auto file = nextNoticeFile();
+    if (!file.replaceWithText(html, false, false, "\r\n")) {
+        QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Error,
+                  "notice not shown, its file cannot be written");
+        return;
+    }
+    if (shown && moving) {
+        // A running movement ends where it was going.
+        moving = false;
+        setBounds(moveTarget);
+    }
+    showNoticeFile(file);
+    if (title.isNotEmpty())
+        setName(title);
+}
+
+void MessagePostDialog::showNoticeFile(const juce::File& file) {
+    address = juce::URL(file).toString(false);
+    if (browser != nullptr) {
+        browser->loadUrl(address, false);
+    } else {
+        browser = own_view::makeView(viewId);
+        setContentNonOwned(browser.get(), false);
+    }
+    if (!isOnDesktop())
+        addToDesktop();
+    slideIn();
+}
+
+void MessagePostDialog::slideIn() {
+    setVisible(true);
+    toFront(true);
+    if (!shown) {
+        moveTo(getShownBounds());
+        shown = true;
+    } else if (stayEnd != 0) {
+        stayEnd = 0;
+        moveTo(getShownBounds());
+    }
+}
+
+void MessagePostDialog::moveTo(juce::Rectangle<int> target) {
+    moveFrom = getBounds();
+    moveTarget = target;
+    moveStart = now();
+    moving = true;
+    stayEnd = moveStart + stayMs;
+    closing = false;
+    startTimer(stepMs);
+}
+
+void MessagePostDialog::slideOut() {
+    stayEnd = 0;
+    moveFrom = getBounds();
+    moveTarget = getHiddenBounds();
+    moveStart = now();
+    moving = true;
+    shown = false;
+    startTimer(stepMs);
+}
+
+void MessagePostDialog::step() {
+    const double t = now();
+    if (moving) {
+        const double done = juce::jlimit(0.0, 1.0, (t - moveStart) / slideMs);
+        const auto e = ease(done);
+        const auto at = [e](int from, int to) { return from + juce::roundToInt((to - from) * e); };
+        setBounds(at(moveFrom.getX(), moveTarget.getX()), at(moveFrom.getY(), moveTarget.getY()), moveTarget.getWidth(),
+                  moveTarget.getHeight());
+        if (done >= 1.0) {
+            moving = false;
+            if (getBounds() == getHiddenBounds()) {
+                hidden();
+                return;
+            }
+        }
+    }
+    if (stayEnd != 0 && t >= stayEnd && shown)
+        slideOut();
+    if (!moving && stayEnd == 0)
+        stopTimer();
+}
+
+void MessagePostDialog::hidden() {
+    stopTimer();
+    setVisible(false);
+    removeFromDesktop();
+    clearContentComponent();
+    browser.reset();
+}
+
+void MessagePostDialog::mouseEnter(const juce::MouseEvent&) {
+    if (closing || !isOnDesktop())
+        return;
+    // Also called back from a slide-out that the stay had started: the pop-up stays up again.
+    moving = false;
+    shown = true;
+    moveTo(getShownBounds());
+}
+
+void MessagePostDialog::closeButtonPressed() {
+    closing = true;
+    slideOut();
+}
+
+void MessagePostDialog::paint(juce::Graphics& g) {
+    CQvCommonDialog::paint(g);
+    if (browser != nullptr)
+        browser->launchHost({});
+}
+
+void MessagePostDialog::handleCommandMessage(int commandId, const juce::String& text) {
+    if (commandId == platform::kCopyDataCommand)
+        own_view::handleHostText(*this, browser.get(), text, address, *this, page_bridge::noticePopupRequests());
+}
+
+juce::String MessagePostDialog::bridgeSenderName() const { return component_names::noticePopup; }

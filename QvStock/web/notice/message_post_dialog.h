@@ -1,0 +1,95 @@
+// The notice pop-up: a 270 x 180 window that slides up into the bottom-right corner of the screen
+// with a pushed notice's HTML page in a browser view of its own, stays for 8 seconds (restarted
+// while the mouse comes over it, and by a new notice) and slides away again, deleting the view.
+//
+// The notice's HTML is written alternately to "message0.html" and "message1.html" in the
+// program's private folder (not the working folder). The movement runs on the window's own timer
+// against a clock that tests may replace.
+// A JUCE singleton, created by the main content and deleted at shutdown. postPageInfo may be
+// called on any thread; everything else runs on the message thread.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/components/text_command.h"
+#include "app/dialogs/common_dialog.h"
+#include "web/bridge/page_bridge.h"
+
+class CCefBrowser;
+
+class MessagePostDialog : public WithTextCommands<CQvCommonDialog>,
+                          private juce::Timer,
+                          private juce::MessageListener,
+                          private page_bridge::Page {
+public:
+    static constexpr int width = 270, height = 180;
+    static constexpr int slideMs = 1000;
+    static constexpr int defaultStayMs = 8000;
+    // Its own view's id; the video window's view has another.
+    static constexpr std::uint32_t viewId = 4010;
+
+    JUCE_DECLARE_SINGLETON(MessagePostDialog, false)
+
+    MessagePostDialog();
+    ~MessagePostDialog() override;
+
+    // Any thread. A JSON object's "title" and "page_html" are handed to the pop-up on the message
+    // thread; any other text is dropped. Nothing happens while no pop-up exists.
+    static void postPageInfo(const juce::String& noticeText);
+
+    // Where the notice files go; by default "notices" in the user's private folder, which is
+    // made private (0700) before each write.
+    void setNoticeFolder(std::filesystem::path folder) { noticeFolder = std::move(folder); }
+    // The clock of the movement and the stay, in milliseconds.
+    void setClock(std::function<double()> clock) { now = std::move(clock); }
+    // One step of the movement at the clock's time (the timer calls it).
+    void step();
+
+    bool isShown() const noexcept { return shown; }
+    bool isMoving() const noexcept { return moving; }
+    const juce::String& getAddress() const noexcept { return address; }
+    CCefBrowser* getBrowser() const noexcept { return browser.get(); }
+    // Below the bottom-right corner of the screen, and the place where the pop-up shows.
+    juce::Rectangle<int> getHiddenBounds() const;
+    juce::Rectangle<int> getShownBounds() const;
+
+    void mouseEnter(const juce::MouseEvent&) override;
+    void closeButtonPressed() override;
+    void paint(juce::Graphics&) override;
+    void handleCommandMessage(int commandId, const juce::String& text) override;
+
+private:
+    void handleMessage(const juce::Message&) override;
+    void timerCallback() override { step(); }
+    void showNotice(const juce::String& title, const juce::String& html);
+    void showNoticeFile(const juce::File& file);
+    void slideIn();
+    void moveTo(juce::Rectangle<int> target);
+    void slideOut();
+    void hidden();
+    juce::File nextNoticeFile();
+
+    // page_bridge::Page
+    juce::String bridgeSenderName() const override;
+    void setPageTitle(const juce::String& title) override { setName(title); }
+    void closePage() override { closeButtonPressed(); }
+
+    std::unique_ptr<CCefBrowser> browser;
+    juce::String address;
+    bool shown = false;
+    bool closing = false;
+    int stayMs = defaultStayMs;
+    std::filesystem::path noticeFolder;
+    std::function<double()> now;
+    // The movement under way, and the end of the stay (0: none).
+    bool moving = false;
+    juce::Rectangle<int> moveFrom, moveTarget;
+    double moveStart = 0;
+    double stayEnd = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MessagePostDialog)
+};

@@ -1,0 +1,85 @@
+#include "web/video/video_window.h"
+
+#include "app/components/component_messages.h"
+#include "app/components/token_address.h"
+#include "platform/copy_data.h"
+#include "platform/settings.h"
+#include "web/browser/cef_browser.h"
+#include "web/browser/host_texts.h"
+#include "web/browser/own_view.h"
+#include "web/page_style.h"
+
+JUCE_IMPLEMENT_SINGLETON(CVideoWindow)
+
+CVideoWindow::CVideoWindow()
+    : WithTextCommands<juce::DocumentWindow>("VideoWindow", juce::Colours::white,
+                                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
+                                             true) {
+    styleWebPageWindow(*this, *this);
+    centreWithSize(width, height);
+}
+
+CVideoWindow::~CVideoWindow() {
+    removeKeyListener(this);
+    clearContentComponent();
+    if (browser != nullptr)
+        browser->setParked(true);
+    browser.reset();
+    clearSingletonInstance();
+}
+
+void CVideoWindow::showIndicatorUsage(const juce::String& indicatorName, const juce::String& indicatorId) {
+    const auto& settings = platform::Settings::current();
+    const auto host = settings.getString("web.indicatorHost", settings.getString("web.appHost", "localhost"));
+    const auto page = "http://" + juce::String::fromUTF8(host.c_str()) + "/#/quota/" + indicatorId + "/";
+    setName(juce::String::fromUTF8("指标用法-") + indicatorName);
+    showAddress(token_address::appendToken(page, token_address::loginToken()));
+}
+
+void CVideoWindow::showAddress(const juce::String& newAddress) {
+    const bool showing = isOnDesktop() && isVisible();
+    if (showing && newAddress == address)
+        return;
+    address = newAddress;
+    if (showing) {
+        if (browser != nullptr)
+            browser->loadUrl(address, true);
+        return;
+    }
+    if (isMinimised())
+        setMinimised(false);
+    if (!isOnDesktop())
+        addToDesktop();
+    setVisible(true);
+    if (browser == nullptr) {
+        browser = own_view::makeView(viewId);
+        browser->setListener(this);
+        // The view sits in the window from the start, so that its host has a place to show in.
+        setContentNonOwned(browser.get(), false);
+    } else {
+        browser->loadUrl(address, false);
+    }
+}
+
+void CVideoWindow::paint(juce::Graphics& g) {
+    juce::DocumentWindow::paint(g);
+    if (browser != nullptr)
+        browser->launchHost(currentStyleName());
+}
+
+void CVideoWindow::userTriedToCloseWindow() {
+    setVisible(false);
+    removeFromDesktop();
+    if (browser == nullptr)
+        return;
+    browser->loadUrl(host_texts::blankPage, false);
+    clearContentComponent();
+    browser.reset();
+}
+
+void CVideoWindow::handleCommandMessage(int commandId, const juce::String& text) {
+    if (commandId == platform::kCopyDataCommand)
+        own_view::handleHostText(*this, browser.get(), text, address, *this, page_bridge::videoWindowRequests());
+}
+
+juce::String CVideoWindow::bridgeSenderName() const { return component_names::videoWindow; }

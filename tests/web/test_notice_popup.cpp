@@ -1,0 +1,176 @@
+// The notice pop-up: notices handed over from another thread, the two files they alternate
+// between in the private folder, sliding in, staying and sliding out on an injected clock, a
+// notice replacing the one shown, its host's texts and its page requests.
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "web/notice/message_post_dialog.h"
+#include "web/video/video_window.h"
+#include "web_test_support.h"
+
+namespace {
+
+using namespace web_test;
+
+class NoticePopupTest : public WebTest {
+protected:
+    void SetUp() override {
+        WebTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        popup = MessagePostDialog::getInstance();
+        popup->setNoticeFolder(dir.getChildFile("notices").getFullPathName().toStdString());
+        popup->setClock([this] { return clock; });
+    }
+    void TearDown() override {
+        MessagePostDialog::deleteInstance();
+        CVideoWindow::deleteInstance();
+        WebTest::TearDown();
+    }
+    // Posts the notice from another thread and waits until the pop-up took it.
+    void noticeFromAnotherThread(const char* text) {
+        std::thread pusher([text] { MessagePostDialog::postPageInfo(juce::String::fromUTF8(text)); });
+        pusher.join();
+        deliverPostedMessages();
+    }
+    juce::File noticeFile(int n) const {
+        return dir.getChildFile("notices").getChildFile("message" + juce::String(n) + ".html");
+    }
+    void at(double ms) {
+        clock = ms;
+        popup->step();
+    }
+
+    MessagePostDialog* popup = nullptr;
+    double clock = 1000;
+};
+
+TEST_F(NoticePopupTest, ANoticeFromAnotherThreadIsWrittenPrivatelyAndShown) {
+    noticeFromAnotherThread(R"({"type":2,"title":"通知","page_html":"<p>一</p>\n<p>two</p>"})");
+    ASSERT_TRUE(popup->isShown());
+    EXPECT_EQ(popup->getName(), utf8("通知"));
+    ASSERT_TRUE(noticeFile(0).existsAsFile());
+    juce::MemoryBlock bytes;
+    noticeFile(0).loadFileAsData(bytes);
+    EXPECT_EQ(bytes.toString(), utf8("<p>一</p>\r\n<p>two</p>")) << "UTF-8, CR LF, no byte-order mark";
+    struct stat folder {};
+    ASSERT_EQ(::stat(noticeFile(0).getParentDirectory().getFullPathName().toRawUTF8(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_FALSE(juce::File::getCurrentWorkingDirectory().getChildFile("message0.html").exists())
+        << "nothing is written into the working folder";
+    EXPECT_EQ(popup->getAddress(), juce::URL(noticeFile(0)).toString(false));
+    ASSERT_NE(popup->getBrowser(), nullptr);
+    EXPECT_EQ(popup->getBrowser()->getBrowserId(), MessagePostDialog::viewId);
+
+    noticeFromAnotherThread(R"({"type":3,"page_html":"<p>second</p>"})");
+    EXPECT_EQ(noticeFile(1).loadFileAsString(), "<p>second</p>") << "notices alternate between two files";
+    EXPECT_EQ(popup->getAddress(), juce::URL(noticeFile(1)).toString(false));
+    EXPECT_EQ(popup->getName(), utf8("通知")) << "no title: the title stays";
+    noticeFromAnotherThread(R"({"type":3,"page_html":"<p>third</p>"})");
+    EXPECT_EQ(noticeFile(0).loadFileAsString(), "<p>third</p>");
+}
+
+TEST_F(NoticePopupTest, NoticesWithoutAPageAreDropped) {
+    for (const char* text : {R"({"type":2,"title":"t","page_html":""})", R"({"type":2,"title":"t"})",
+                             R"(["page_html","x"])", "not json", ""}) {
+        noticeFromAnotherThread(text);
+        EXPECT_FALSE(popup->isShown()) << text;
+        EXPECT_FALSE(popup->isOnDesktop()) << text;
+    }
+    EXPECT_FALSE(noticeFile(0).exists());
+}
+
+TEST_F(NoticePopupTest, SlidesInStaysAndSlidesOutOnTheClock) {
+    const auto hiddenBounds = popup->getHiddenBounds();
+    const auto shownBounds = popup->getShownBounds();
+    ASSERT_GT(hiddenBounds.getY(), shownBounds.getY());
+    noticeFromAnotherThread(R"({"type":2,"title":"t","page_html":"<p>x</p>"})");
+    ASSERT_TRUE(popup->isOnDesktop());
+    EXPECT_EQ(popup->getBounds(), hiddenBounds) << "it starts below the screen";
+
+    at(1500);
+    EXPECT_GT(popup->getY(), shownBounds.getY());
+    EXPECT_LT(popup->getY(), hiddenBounds.getY());
+    EXPECT_EQ(popup->getX(), shownBounds.getX());
+    at(2000);
+    EXPECT_EQ(popup->getBounds(), shownBounds);
+    EXPECT_FALSE(popup->isMoving());
+    at(8999);
+    EXPECT_TRUE(popup->isShown()) << "eight seconds from the start of the slide-in";
+    EXPECT_EQ(popup->getBounds(), shownBounds);
+    at(9000);
+    EXPECT_FALSE(popup->isShown());
+    at(9500);
+    EXPECT_TRUE(popup->isOnDesktop());
+    EXPECT_GT(popup->getY(), shownBounds.getY());
+    at(10000);
+    EXPECT_FALSE(popup->isOnDesktop()) << "gone once below the screen";
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(popup->getBrowser(), nullptr) << "its view goes with it";
+}
+
+TEST_F(NoticePopupTest, ANewNoticeReplacesTheShownOneAndRestartsTheStay) {
+    noticeFromAnotherThread(R"({"type":2,"page_html":"<p>first</p>"})");
+    at(2000);
+    at(6000);
+    auto* view = popup->getBrowser();
+    noticeFromAnotherThread(R"({"type":2,"page_html":"<p>second</p>"})");
+    EXPECT_EQ(popup->getBrowser(), view) << "the view stays and loads the new page";
+    EXPECT_EQ(popup->getAddress(), juce::URL(noticeFile(1)).toString(false));
+    at(9500);
+    EXPECT_TRUE(popup->isShown()) << "the stay started again with the second notice";
+    at(14000);
+    EXPECT_FALSE(popup->isShown());
+
+    // The close button slides it out at once; the mouse cannot hold it then.
+    noticeFromAnotherThread(R"({"type":2,"page_html":"<p>third</p>"})");
+    at(15000);
+    at(16000);
+    ASSERT_TRUE(popup->isShown());
+    popup->closeButtonPressed();
+    EXPECT_FALSE(popup->isShown());
+    popup->mouseEnter(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
+                                       0.0f, 0.0f, popup, popup, juce::Time(), {}, juce::Time(), 1, false));
+    EXPECT_FALSE(popup->isShown());
+    at(17000);
+    EXPECT_FALSE(popup->isOnDesktop());
+}
+
+TEST_F(NoticePopupTest, ItsPagesOpenTheMessageCentre) {
+    noticeFromAnotherThread(R"({"type":2,"page_html":"<p>x</p>"})");
+    RecordingComponent mainWindow("MAINCOMPONENT");
+    const auto says = [&](const juce::String& text, std::int64_t id = MessagePostDialog::viewId) {
+        popup->handleCommandMessage(74, "ID!" + juce::String(id) + "|Text!" + text + "|CEF_HWND!1|");
+    };
+    says("messageId=toMessageCenter;2,77");
+    says("messageId=toMessageCenter;1,5");
+    says("messageId=toMessageCenter;2");
+    says("messageId=toMessageCenter;1,5", CVideoWindow::viewId);
+    says("messageId=setBrowserTitle;A B|C!D");
+    deliverPostedMessages();
+    ASSERT_EQ(mainWindow.received.size(), 2u);
+    EXPECT_EQ(mainWindow.received[0]["BY_COMPONENT_NAME"].toString(), "MessagePostDialog");
+    EXPECT_EQ(mainWindow.received[0]["FunctionNo"].toString(), "202");
+    EXPECT_EQ(mainWindow.received[0]["URL"].toString(), "http://127.0.0.1:18083/#/messageCenter/2/77/#token#");
+    EXPECT_EQ(mainWindow.received[0]["PageTitle"].toString(), utf8("通知中心"));
+    EXPECT_EQ(mainWindow.received[1]["URL"].toString(), "http://127.0.0.1:18083/#/messageCenter/1/0/#token#");
+    EXPECT_EQ(popup->getName(), "A B|C!D") << "a text with blanks, bars and marks is not cut";
+    says("messageId=onClose;1");
+    EXPECT_FALSE(popup->isShown());
+}
+
+// The two windows with views of their own have hosts apart: both pages load while both are open.
+TEST_F(NoticePopupTest, TheVideoWindowAndThePopUpHaveHostsOfTheirOwn) {
+    popup->setClock([] { return juce::Time::getMillisecondCounterHiRes(); });
+    noticeFromAnotherThread(R"({"type":2,"page_html":"<p>x</p>"})");
+    auto* video = CVideoWindow::getInstance();
+    video->showIndicatorUsage("MACD", "12");
+    EXPECT_NE(video->getBrowser()->getBrowserId(), popup->getBrowser()->getBrowserId());
+    EXPECT_TRUE(runUntil([&] {
+        return popup->getBrowser() != nullptr && popup->getBrowser()->getHostBrowserWindow() != 0 &&
+               video->getBrowser()->getHostBrowserWindow() != 0;
+    })) << "each window's host reported to its own window";
+}
+
+}  // namespace
