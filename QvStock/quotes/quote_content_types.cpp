@@ -11,6 +11,7 @@
 #include "quotes/mystock/my_stock_tab_bar.h"
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/choose_block_panel.h"
+#include "quotes/picker/stock_select.h"
 #include "quotes/rank/rank_list_component.h"
 #include "quotes/recent/recent_browse_component.h"
 #include "quotes/relation/relation_block_component.h"
@@ -88,6 +89,13 @@ void installQuoteListServices(CurrentAccount* account) {
         if (auto* installed = WatchListStore::installed())
             installed->copyGroupCodes(group, codes);
         return codes;
+    };
+    parts.chooseStock = [](juce::String& pickedCode) {
+        std::pair<juce::String, juce::String> picked;
+        if (CStockSelect::chooseStocks(picked) != 1 || picked.first.isEmpty())
+            return false;
+        pickedCode = picked.first;
+        return true;
     };
     QuoteListParts::install(std::move(parts));
 }

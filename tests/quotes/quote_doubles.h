@@ -50,9 +50,10 @@ public:
     };
 
     int requestBlockMembers(const std::string& blockPath, const std::string& orderField, bool descending,
-                            std::weak_ptr<Quote_recv_callback>) override {
+                            std::weak_ptr<Quote_recv_callback> receiver) override {
         std::lock_guard<std::mutex> lock(mutex);
         blockRequests.push_back({++lastId, blockPath, orderField, descending});
+        blockReceivers[lastId] = receiver;
         return lastId;
     }
     int subscribeQuotes(const std::string& codes, const std::string& orderField, bool descending,
@@ -68,14 +69,20 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         cancelled.push_back(requestId);
     }
-    juce::String blockPathOfCode(const juce::String&) override { return {}; }
+    juce::String blockPathOfCode(const juce::String& code) override {
+        const auto found = blockPaths.find(code);
+        return found != blockPaths.end() ? found->second : juce::String();
+    }
 
     std::mutex mutex;
+    // The block paths the code table knows, by block code.
+    std::map<juce::String, juce::String> blockPaths;
     int lastId = 0;
     std::vector<Request> blockRequests;
     std::vector<Request> subscriptions;
     std::vector<int> cancelled;
     std::weak_ptr<Quote_recv_callback> lastReceiver;
+    std::map<int, std::weak_ptr<Quote_recv_callback>> blockReceivers;
     // Runs inside subscribeQuotes with the new id, before it returns (a reply that comes at once).
     std::function<void(int id)> duringSubscribe;
 };

@@ -137,6 +137,14 @@ TEST_F(BlockListPage, WithoutADefaultBlockItListsBothCategoriesAndLinksTheSelect
     EXPECT_EQ(linkages().back()["BlockPath"].toString(), u(both.c_str()) + u("/券商"));
     EXPECT_EQ(page.getSelectedName(), u("券商"));
 
+    // A block whose own path the code table knows links that path: the path shown joins two.
+    quotes.blockPaths["B$991001"] = u("股票/zov自定义/行业板块/银行");
+    page.getTable().selectRow(0, false);
+    deliverPostedMessages();
+    EXPECT_EQ(linkages().back()["BlockPath"].toString(), u("股票/zov自定义/行业板块/银行"));
+    page.getTable().selectRow(1, false);
+    deliverPostedMessages();
+
     // A plain refill selects the remembered block again and links it again.
     const auto before = linkages().size();
     answer({row("B$991002", "券商"), row("B$991001", "银行")});

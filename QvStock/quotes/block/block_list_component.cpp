@@ -33,7 +33,11 @@ void CBlockListComponent::subscribe(const juce::String& path) {
     model->subscribeBlock(path, field, !sortForwards);
 }
 
-juce::String CBlockListComponent::pathOfBlock(const juce::String& blockName) const { return shownPath + "/" + blockName; }
+juce::String CBlockListComponent::pathOfBlock(const ObjInfo& block) const {
+    // A block of two joined paths ("A or block=B") lies in one of them: its own path says which.
+    const auto own = model->getBlockPathOfCode(codeOf(block));
+    return own.isNotEmpty() ? own : shownPath + "/" + nameOf(block);
+}
 
 void CBlockListComponent::applyProperties(const juce::var& properties) {
     CQuotationViewBase::applyProperties(properties);
@@ -118,7 +122,7 @@ void CBlockListComponent::selectionChanged(int, CTableView*) {
     if (selected.isEmpty() || selected[0] >= static_cast<int>(rowCopy.size()) || getComponentName() != linkingName)
         return;
     const auto& row = rowCopy[static_cast<size_t>(selected[0])];
-    sendCodeLinkageMessage(getComponentName(), codeOf(row), pathOfBlock(nameOf(row)), {}, 0);
+    sendCodeLinkageMessage(getComponentName(), codeOf(row), pathOfBlock(row), {}, 0);
     selectedName = nameOf(row);
 }
 
@@ -126,7 +130,7 @@ void CBlockListComponent::openBlockAtRow(int row) {
     if (row < 0 || row >= static_cast<int>(rowCopy.size()))
         return;
     const auto& block = rowCopy[static_cast<size_t>(row)];
-    openMinutePage(getComponentName(), codeOf(block), blockTypeLinkage, pathOfBlock(nameOf(block)));
+    openMinutePage(getComponentName(), codeOf(block), blockTypeLinkage, pathOfBlock(block));
     selectedName = nameOf(block);
 }
 

@@ -1,8 +1,7 @@
 // The block list page: the member blocks of a block path (by default the industry and concept
 // blocks together), live. A security linkage with a "BlockPath" shows that path. Selecting a
-// block tells the linked components its path (the path shown, "/" and the block's name) when
-// the page is registered as "BlockList"; a double click or Return opens the block's minute
-// chart. The selected block stays selected across refills and server-side reorderings.
+// block tells the linked components its path when the page is registered as "BlockList"; a
+// double click or Return opens the block's minute chart. The selected block stays selected across refills and server-side reorderings.
 //
 // Message thread only (the page framework calls resubscribe there too).
 #pragma once
@@ -30,8 +29,9 @@ public:
     void selectionChanged(int lastSelectedRow, CTableView*) override;
 
 private:
-    // The block path of a member block of the path shown.
-    juce::String pathOfBlock(const juce::String& blockName) const;
+    // The block path of a member block: its own path when the data module knows it, else the
+    // path shown, "/" and its name.
+    juce::String pathOfBlock(const ObjInfo& block) const;
     void openBlockAtRow(int row);
     void restoreSelection();
 
