@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -15,6 +14,7 @@
 
 #include "Market.h"
 #include "app/skin/look_and_feel_mgr.h"
+#include "quote_bench_support.h"
 #include "quotes/stocklist/stock_list_component.h"
 
 namespace {
@@ -24,33 +24,8 @@ constexpr int rowHeight = 26;
 constexpr int width = 1600;
 constexpr int height = CTabBarComponent::barHeight + 2 + CTableView::headerHeight + visibleRows * rowHeight + 2 + 13;
 
-// The data module stands still: requests are taken and dropped.
-class SilentFeed : public QuoteFeed, public BlockFeed {
-public:
-    int requestBlockMembers(const std::string&, const std::string&, bool, std::weak_ptr<Quote_recv_callback>) override {
-        return ++id;
-    }
-    int subscribeQuotes(const std::string&, const std::string&, bool, std::weak_ptr<Quote_recv_callback>) override {
-        return ++id;
-    }
-    void unsubscribe(int, std::weak_ptr<Quote_recv_callback>) override {}
-    juce::String blockPathOfCode(const juce::String&) override { return {}; }
-    int subscribeRanks(const std::string&, int, std::weak_ptr<Quote_recv_callback>) override { return ++id; }
-    int subscribeBlockIndex(const std::string&, std::weak_ptr<Quote_recv_callback>) override { return ++id; }
-    int subscribeBlockCodes(const std::string&, const std::string&, bool, std::weak_ptr<Quote_recv_callback>) override {
-        return ++id;
-    }
-    int relationBlocks(const std::string&, std::weak_ptr<Quote_recv_callback>) override { return 0; }
-    std::vector<BlockInfo> blocksOfType(int) override { return {}; }
-    int id = 0;
-};
-
-void drainMessages() {
-    std::atomic<bool> done{false};
-    juce::MessageManager::callAsync([&done] { done = true; });
-    while (!done)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-}
+using quote_bench::SilentFeed;
+using quote_bench::drainMessages;
 
 // Every A share of the simulated market with its quote at mid-morning, by change rate descending.
 struct AShares {
