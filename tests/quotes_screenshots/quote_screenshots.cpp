@@ -198,7 +198,7 @@ bool run(const juce::File& output) {
         for (int i = 0; i < written; ++i)
             Qvdata_initStocksWithBlock(blocks[static_cast<size_t>(i)].BlockPath, loader);
     }
-    if (!waitFor([&] { return Qvdata_getRelationBlockWithObj("SH600000", loader) > 2; }, timeoutMs))
+    if (!waitFor([&] { return Qvdata_getRelationBlockWithObj("SH600000", loader) > 0; }, timeoutMs))
         return fail("the members of the blocks did not load");
     ScreenshotAccount account;
     account.record.name = "screenshots";

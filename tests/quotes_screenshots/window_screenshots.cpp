@@ -269,8 +269,12 @@ private:
 
         showPage("ranklist.json", 0, {});
         auto* list = find<StockListComponent>("ReportList");
-        if (list == nullptr || !waitFor([&] { return list->getTable().getNumRows() > 0; }))
-            return fail("ranklist.json shows no rows");
+        if (list == nullptr)
+            return fail("ranklist.json has no stock list");
+        if (!waitFor([&] { return list->getTable().getNumRows() > 0; }))
+            return fail(("ranklist.json shows no rows: " + juce::String(list->getModel().getRowCount()) +
+                         " rows of " + list->getBlockPath() + (list->isShowing() ? ", shown" : ", not shown"))
+                            .toRawUTF8());
         const auto& titles = list->getColumnTitles();
         const auto rise = std::find(titles.begin(), titles.end(), u("涨幅%"));
         if (rise == titles.end())
