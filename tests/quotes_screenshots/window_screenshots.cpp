@@ -268,7 +268,7 @@ private:
             return false;
 
         showPage("ranklist.json", 0, {});
-        auto* list = find<StockListComponent>("ReportList");
+        auto* list = shownListIn(window);
         if (list == nullptr)
             return fail("ranklist.json has no stock list");
         if (!waitFor([&] { return list->getTable().getNumRows() > 0; }))
@@ -293,7 +293,7 @@ private:
         list->hideMenu();
 
         showPage("hushen_list.json", 0, {});
-        list = find<StockListComponent>("ReportList");
+        list = shownListIn(window);
         if (list == nullptr || !waitFor([&] { return list->getTable().getNumRows() > 0; }) || !shoot("hushen_list"))
             return fail("hushen_list.json shows no rows");
 
@@ -306,6 +306,16 @@ private:
         if (members == nullptr || !waitFor([&] { return members->getTable().getNumRows() > 0; }))
             return fail("blocklist.json's chosen block shows no members");
         return shoot("blocklist");
+    }
+
+    // The stock list on screen: other pages and containers may hold lists of the same name.
+    static StockListComponent* shownListIn(juce::Component& parent) {
+        if (auto* list = dynamic_cast<StockListComponent*>(&parent); list != nullptr && list->isShowing())
+            return list;
+        for (auto* child : parent.getChildren())
+            if (auto* list = shownListIn(*child))
+                return list;
+        return nullptr;
     }
 
     static CStockSelect* pickerIn(juce::Component& parent) {
