@@ -120,7 +120,7 @@ protected:
     RecordingComponent main{"MAINCOMPONENT"};
 };
 
-TEST_F(BlockListPage, WithoutADefaultBlockItListsBothCategoriesAndLinksTheSelectedBlock) {
+TEST_F(BlockListPage, ByDefaultListsBothCategoriesAndLinksTheSelectedBlock) {
     ASSERT_EQ(quotes.blockRequests.size(), 1u);
     EXPECT_EQ(quotes.blockRequests[0].what, both);
     answer({row("B$991001", "银行"), row("B$991002", "券商")});

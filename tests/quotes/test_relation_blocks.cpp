@@ -56,7 +56,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RelationBlocks, ALinkageListsTheBlocksOfTheSecurityAndTheMembersOfTheFirst) {
+TEST_F(RelationBlocks, ALinkageListsTheSecuritysBlocksAndTheFirstBlocksMembers) {
     link("SH600000");
     auto& table = page.getBlocksTable();
     ASSERT_EQ(table.getNumRows(), 3) << "the block without a name is left out";
