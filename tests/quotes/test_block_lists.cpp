@@ -120,6 +120,16 @@ protected:
     RecordingComponent main{"MAINCOMPONENT"};
 };
 
+TEST_F(BlockListPage, AnEmptyLayoutBlockMeansBothCategories) {
+    // A page opened without a block: the layout hands the leaf an empty "defaultBlock".
+    quotes.blockRequests.clear();
+    page.applyProperties(properties({{"defaultBlock", juce::String()}}));
+    ASSERT_FALSE(quotes.blockRequests.empty());
+    EXPECT_EQ(quotes.blockRequests.back().what, both);
+    page.applyProperties(properties({{"defaultBlock", u("股票/zov自定义/热门概念")}}));
+    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/热门概念");
+}
+
 TEST_F(BlockListPage, ByDefaultListsBothCategoriesAndLinksTheSelectedBlock) {
     ASSERT_EQ(quotes.blockRequests.size(), 1u);
     EXPECT_EQ(quotes.blockRequests[0].what, both);

@@ -79,18 +79,22 @@ TEST_F(RankBoard, AFreshBoardSubscribesEveryPaneToAllAShares) {
 TEST_F(RankBoard, TheLayoutsMarketIsAppliedAndItsTabToggled) {
     const struct {
         const char* path;
-        int tab;  // the toggled tab afterwards
+        const char* asked;  // the path every pane asks for afterwards
+        int tab;            // the toggled tab afterwards
     } cases[] = {
-        {"股票/市场分类/创业板", 4},
-        {"股票/某处/不是市场", 4},  // no market matches: the tab stays
-        {"市场/沪深市场/深证B股", 6},
+        {"股票/市场分类/创业板", "股票/市场分类/创业板", 4},
+        {"股票/某处/不是市场", "股票/某处/不是市场", 4},  // no market matches: the tab stays
+        {"市场/沪深市场/深证B股", "市场/沪深市场/深证B股", 6},
+        // A page opened without a block: the layout hands an empty one, meaning the first market.
+        {"", nullptr, 0},
     };
     for (const auto& c : cases) {
         auto* properties = new juce::DynamicObject();
         properties->setProperty("defaultBlock", u(c.path));
         board->applyProperties(juce::var(properties));
+        const std::string asked = c.asked != nullptr ? c.asked : allAShares;
         for (int pane = 0; pane < 9; ++pane)
-            EXPECT_EQ(lastRequestOf(pane).what, c.path) << c.path << pane;
+            EXPECT_EQ(lastRequestOf(pane).what, asked) << c.path << pane;
         EXPECT_EQ(board->getMarketBar().getSelectedIndex(), c.tab) << c.path;
     }
 }

@@ -148,18 +148,23 @@ protected:
 };
 
 TEST_F(StockList, EachComponentTypeHasItsTabsAndFirstBlock) {
+    const char* const segmentTabs = "沪深A股 上证A股 深证A股 中小板 创业板 上证B股 深证B股 地域 概念 行业";
     const struct {
         int type;
+        const char* givenBlock;  // the layout's "defaultBlock"; null: no key
         const char* tabs;
         const char* firstPath;
     } cases[] = {
-        {1, "沪深A股 上证A股 深证A股 中小板 创业板 上证B股 深证B股 地域 概念 行业",
-         "市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股"},
-        {3, "指数综合 上证指数 深证指数", "市场/沪深市场/沪深指数"},
+        {1, nullptr, segmentTabs, "市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股"},
+        // A page opened without a block: the layout hands an empty one, meaning the default.
+        {1, "", segmentTabs, "市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股"},
+        {1, "股票/市场分类/创业板", segmentTabs, "股票/市场分类/创业板"},
+        {3, nullptr, "指数综合 上证指数 深证指数", "市场/沪深市场/沪深指数"},
+        {3, "", "指数综合 上证指数 深证指数", "市场/沪深市场/沪深指数"},
     };
     for (const auto& c : cases) {
         quotes.blockRequests.clear();
-        make(c.type);
+        make(c.type, c.givenBlock != nullptr ? properties({{"defaultBlock", u(c.givenBlock)}}) : juce::var());
         EXPECT_EQ(tabTexts().joinIntoString(" "), u(c.tabs)) << c.type;
         ASSERT_FALSE(quotes.blockRequests.empty()) << c.type;
         EXPECT_EQ(quotes.blockRequests.back().what, c.firstPath) << c.type;

@@ -1,6 +1,7 @@
 #include "quotes/block/block_list_component.h"
 
 #include "app/skin/colour_ids.h"
+#include "quotes/model/page_block.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ juce::String CBlockListComponent::pathOfBlock(const ObjInfo& block) const {
 
 void CBlockListComponent::applyProperties(const juce::var& properties) {
     CQuotationViewBase::applyProperties(properties);
-    const auto defaultBlock = properties.getProperty("defaultBlock", {});
-    shownPath = defaultBlock.isVoid() ? bothBlockCategories() : defaultBlock.toString();
+    shownPath = pageBlockOr(properties, bothBlockCategories());
     subscribe(shownPath);
 }
 

@@ -1,5 +1,6 @@
 #include "quotes/rank/rank_list_component.h"
 
+#include "quotes/model/page_block.h"
 #include "quotes/model/quotation_title_mgr.h"
 
 namespace RankList {
@@ -112,8 +113,7 @@ void CRankListComponent::tabSelected(CTabBarComponent*, int index, juce::String)
 
 void CRankListComponent::applyProperties(const juce::var& properties) {
     BaseComponent::applyProperties(properties);
-    const auto defaultBlock = properties.getProperty("defaultBlock", {});
-    selectMarketByPath(defaultBlock.isVoid() ? marketPaths().front() : defaultBlock.toString());
+    selectMarketByPath(pageBlockOr(properties, marketPaths().front()));
 }
 
 void CRankListComponent::lookAndFeelChanged() { selectMarketByPath(blockPath); }

@@ -1,5 +1,7 @@
 #include "quotes/stocklist/stock_list_component.h"
 
+#include "quotes/model/page_block.h"
+
 namespace {
 
 juce::String u(const char* text) { return juce::String::fromUTF8(text); }
@@ -144,9 +146,7 @@ void StockListComponent::applyProperties(const juce::var& properties) {
         resized();
     }
     setTableType(componentType == indicesType ? indexColumnSet : stockColumnSet);
-    const auto defaultBlock = properties.getProperty("defaultBlock", {});
-    selectBlock(defaultBlock.isVoid() ? defaultPathOfType(componentType) : defaultBlock.toString(), sortColumn,
-                sortForwards, {});
+    selectBlock(pageBlockOr(properties, defaultPathOfType(componentType)), sortColumn, sortForwards, {});
 }
 
 void StockListComponent::openBlockMenu(int tabIndex, int blockType) {
