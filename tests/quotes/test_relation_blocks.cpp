@@ -131,6 +131,30 @@ TEST_F(RelationBlocks, QuotesLandOnTheRowOfTheirBlockOrMember) {
     EXPECT_EQ(cell(page.getMembersTable(), 1, 0, 8), "2");
 }
 
+TEST_F(RelationBlocks, MembersOnScreenAreQuotedAndARefillKeepsTheirQuotes) {
+    link("SH600000");
+    answerMembers({row("SH600000", "浦发银行"), row("SH601398", "工商银行")});
+    const auto asked = [this](const std::string& code) {
+        for (const auto& s : quotes.subscriptions)
+            if (s.what.find(code) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(asked("SH600000") && asked("SH601398")) << "the members on screen are asked for their quotes";
+
+    auto memberQuote = quote("SH601398", "工商银行", 5.0, 5.5);
+    memberQuote.ZhangFu = -9.09;
+    page.getMemberModel().onQuoteData(quotes.lastId, 5, 0, reinterpret_cast<const char*>(&memberQuote),
+                                      static_cast<int>(sizeof(Dyna)));
+    deliverPostedMessages();
+    // The server's order changes: the block's members come again, the quote stays on its row.
+    answerMembers({row("SH601398", "工商银行"), row("SH600000", "浦发银行"), row("SH600036", "招商银行")});
+    EXPECT_EQ(cell(page.getMembersTable(), 0, 4, 8), "-9.09");
+    EXPECT_EQ(cell(page.getMembersTable(), 0, 0, 8), "1");
+    EXPECT_EQ(cell(page.getMembersTable(), 1, 4, 8), CTableModel::placeholder());
+    EXPECT_TRUE(asked("SH600036")) << "a member new on screen is asked for its quote";
+}
+
 TEST_F(RelationBlocks, TheLeftPartTakes39HundredthsOfTheWidth) {
     EXPECT_EQ(page.getBlocksTable().getBounds(), juce::Rectangle<int>(0, 26, 390, 474));
     EXPECT_EQ(page.getMembersTable().getBounds(), juce::Rectangle<int>(391, 26, 609, 474));

@@ -121,6 +121,15 @@ bool shootQuoteTable(const juce::String& skin, const juce::File& output) {
     return writeScreenshot(window, output.getChildFile(skin + "_quote_table.png"));
 }
 
+// "rows: first row's cells", to say what a table holds when its quotes do not come.
+juce::String firstRowOf(CTableController& table) {
+    juce::StringArray cells;
+    TableCell cell;
+    for (int i = 0; table.getNumRows() > 0 && table.getTableModel()->getCell(i, cell) && i < 8; ++i)
+        cells.add(cell.text);
+    return juce::String(table.getNumRows()) + " rows: " + cells.joinIntoString(" | ");
+}
+
 bool shootRelationBlocks(const juce::String& skin, const juce::File& output) {
     CRelationBlockComponent page("RelationBlock");
     PageWindow window(page);
@@ -132,7 +141,9 @@ bool shootRelationBlocks(const juce::String& skin, const juce::File& output) {
                cell.text != CTableModel::placeholder();
     };
     if (!waitFor([&] { return quoted(page.getBlocksTable(), 2) && quoted(page.getMembersTable(), 3); }, timeoutMs))
-        return fail("the related blocks or their members' quotes did not come");
+        return fail(("the related blocks or their members' quotes did not come: " + firstRowOf(page.getBlocksTable()) +
+                     " / " + firstRowOf(page.getMembersTable()))
+                        .toRawUTF8());
     return writeScreenshot(window, output.getChildFile(skin + "_relation_block.png"));
 }
 

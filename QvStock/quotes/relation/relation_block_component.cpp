@@ -185,13 +185,21 @@ void CRelationBlockComponent::fillStocksTable() {
     const int count = static_cast<int>(memberRows.size());
     for (int j = 0; j < count; ++j) {
         const auto& row = memberRows[static_cast<size_t>(j)];
+        const int serialNumber = membersCountDown() ? count - j : j + 1;
         std::fill(texts.begin(), texts.end(), CTableModel::placeholder());
         std::fill(colours.begin(), colours.end(), findColour(colour_ids::quoteCellText));
-        texts[0] = juce::String(membersCountDown() ? count - j : j + 1);
-        if (memberColumnCount > 1)
-            texts[1] = codeOf(row).substring(2);
-        if (memberColumnCount > 2)
-            texts[2] = nameOf(row);
+        // The members come again with every change of the server's order: the quotes already
+        // known stay on their rows until the next ones come.
+        Dyna quote;
+        if (memberModel->getQuote(codeOf(row), quote)) {
+            makeCells(memberTitles, quote, serialNumber, texts.data(), colours.data());
+        } else {
+            texts[0] = juce::String(serialNumber);
+            if (memberColumnCount > 1)
+                texts[1] = codeOf(row).substring(2);
+            if (memberColumnCount > 2)
+                texts[2] = nameOf(row);
+        }
         membersTable->appendRow(texts.data(), colours.data(), memberColumnCount);
     }
     membersTable->refresh();
