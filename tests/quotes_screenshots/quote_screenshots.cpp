@@ -134,11 +134,16 @@ bool shootRelationBlocks(const juce::String& skin, const juce::File& output) {
     CRelationBlockComponent page("RelationBlock");
     PageWindow window(page);
     page.postMessage(new CallsMessage(component_messages::linkageText("Screenshots", "SH600000", {}, 0, {})));
-    // The first row's cell of the column holds a quote.
+    // The cell of the column holds a quote on the row the table scrolled to: its selected row (the
+    // linked security among the members), else its first. Rows off screen get no quotes.
     const auto quoted = [](CTableController& table, int column) {
+        const auto selected = table.getSelectedRows();
+        const int row = selected.isEmpty() ? 0 : selected[0];
+        if (table.getNumRows() <= row)
+            return false;
+        const int columns = table.getTableModel()->getCellCount() / table.getNumRows();
         TableCell cell;
-        return table.getNumRows() > 0 && table.getTableModel()->getCell(column, cell) &&
-               cell.text != CTableModel::placeholder();
+        return table.getTableModel()->getCell(row * columns + column, cell) && cell.text != CTableModel::placeholder();
     };
     if (!waitFor([&] { return quoted(page.getBlocksTable(), 2) && quoted(page.getMembersTable(), 3); }, timeoutMs))
         return fail(("the related blocks or their members' quotes did not come: " + firstRowOf(page.getBlocksTable()) +
