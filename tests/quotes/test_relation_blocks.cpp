@@ -155,6 +155,19 @@ TEST_F(RelationBlocks, MembersOnScreenAreQuotedAndARefillKeepsTheirQuotes) {
     EXPECT_TRUE(asked("SH600036")) << "a member new on screen is asked for its quote";
 }
 
+TEST_F(RelationBlocks, EveryMemberRowOnScreenIsAskedForItsQuote) {
+    page.setBounds(0, 0, 1000, 900);  // more rows than a default page
+    link("SH600000");
+    std::vector<ObjInfo> members;
+    for (int i = 0; i < 60; ++i)
+        members.push_back(row("SZ3000" + std::to_string(10 + i), "m"));
+    answerMembers(members);
+    page.visibleRowsChanged(page.getMembersTable().getTableView(), 0, 33);
+    ASSERT_FALSE(quotes.subscriptions.empty());
+    const auto& codes = quotes.subscriptions.back().what;
+    EXPECT_NE(codes.find("SZ300042"), std::string::npos) << "the 33rd row on screen: " << codes;
+}
+
 TEST_F(RelationBlocks, TheLeftPartTakes39HundredthsOfTheWidth) {
     EXPECT_EQ(page.getBlocksTable().getBounds(), juce::Rectangle<int>(0, 26, 390, 474));
     EXPECT_EQ(page.getMembersTable().getBounds(), juce::Rectangle<int>(391, 26, 609, 474));

@@ -344,4 +344,7 @@ void CRelationBlockComponent::resized() {
     area.removeFromLeft(1);
     membersLabel->setBounds(area.removeFromTop(labelHeight));
     membersTable->setBounds(area);
+    // Every row the tables can show gets its quotes.
+    blockModel->setPageSize(blocksTable->getHeight() / CTableView::rowHeight + 1);
+    memberModel->setPageSize(membersTable->getHeight() / CTableView::rowHeight + 1);
 }
