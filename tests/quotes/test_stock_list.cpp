@@ -202,6 +202,29 @@ TEST_F(StockList, SegmentTabsSwitchBlocksAndMenuTabsOpenTheBlockMenu) {
     EXPECT_EQ(quotes.blockRequests.back().what, "市场/沪深市场/上证A股");
 }
 
+TEST_F(StockList, TheBlockMenuOutlivesPushesButNotTheUsersScroll) {
+    blocks.typedBlocks[1] = lettered(5);
+    make(1);
+    const auto openMenu = [this] {
+        page->tabSelected(page->getSelector(), 9, {});  // 行业
+        return page->getBlockMenu() != nullptr && page->getBlockMenu()->isVisible();
+    };
+    ASSERT_TRUE(openMenu());
+    // Fresh rows of the shown block: the page selects its first row itself, the rows stay put.
+    std::vector<ObjInfo> rows{row("SH600000", "a"), row("SH600001", "b")};
+    page->getModel().onQuoteData(quotes.blockRequests.back().id, 4, 0, reinterpret_cast<const char*>(rows.data()),
+                                 static_cast<int>(rows.size() * sizeof(ObjInfo)));
+    deliverPostedMessages();
+    page->visibleRowsChanged(page->getTable().getTableView(), 0, 2);
+    EXPECT_TRUE(page->getBlockMenu()->isVisible()) << "a push keeps the menu open";
+
+    page->visibleRowsChanged(page->getTable().getTableView(), 1, 2);
+    EXPECT_FALSE(page->getBlockMenu()->isVisible()) << "a scroll closes it";
+    ASSERT_TRUE(openMenu());
+    page->selectionChanged(1, page->getTable().getTableView());
+    EXPECT_FALSE(page->getBlockMenu()->isVisible()) << "the user's selection closes it";
+}
+
 TEST_F(StockList, LinkagesBringTheirBlockPathOnce) {
     make(1);
     const auto link = [this](const juce::String& blockPath, const juce::String& source) {

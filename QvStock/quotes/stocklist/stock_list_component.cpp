@@ -231,13 +231,24 @@ void StockListComponent::resubscribeOrdered(juce::String field, bool ascending) 
 
 void StockListComponent::resubscribe() { model->subscribeBlock(blockPath, orderField(), !sortForwards); }
 
+// The block menu closes when the user selects or scrolls in the table; the page's own
+// selection of its first row on fresh rows and a push that leaves the rows where they were keep
+// it open.
+void StockListComponent::refresh() {
+    const juce::ScopedValueSetter<bool> itself(refilling, true);
+    CQuotationViewBase::refresh();
+}
+
 void StockListComponent::selectionChanged(int lastSelectedRow, CTableView* view) {
-    hideMenu();
+    if (view != nullptr && !refilling)
+        hideMenu();
     CQuotationViewBase::selectionChanged(lastSelectedRow, view);
 }
 
 void StockListComponent::visibleRowsChanged(CTableView* view, int first, int end) {
-    hideMenu();
+    if (first != firstVisibleRow)
+        hideMenu();
+    firstVisibleRow = first;
     CQuotationViewBase::visibleRowsChanged(view, first, end);
 }
 

@@ -40,6 +40,7 @@ public:
 
     // BaseComponent
     void applyProperties(const juce::var& properties) override;
+    void refresh() override;
     void handleMessage(const juce::Message&) override;
     void resubscribe() override;
     void getTabNames(std::vector<juce::String>& names, juce::String& selectedName) override;
@@ -66,5 +67,7 @@ private:
     juce::String linkedBlockPath;
     int menuTab = 0;
     int blockTab = 0;
+    int firstVisibleRow = 0;
+    bool refilling = false;
     int componentType = segmentsType;
 };
