@@ -4,13 +4,13 @@
 // bare JUCE loop painting the same cells' rectangles and texts, with the same font, 25 times.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/skin/look_and_feel_mgr.h"
+#include "quote_bench_support.h"
 #include "quotes/list/quotation_view_base.h"
 
 namespace {
@@ -23,19 +23,8 @@ constexpr int rowHeight = 26;
 constexpr int width = 1600;
 constexpr int height = CTableView::headerHeight + visibleRows * rowHeight + 2 + 13;
 
-// The data module stands still: requests are taken and dropped.
-class SilentFeed : public QuoteFeed {
-public:
-    int requestBlockMembers(const std::string&, const std::string&, bool, std::weak_ptr<Quote_recv_callback>) override {
-        return ++id;
-    }
-    int subscribeQuotes(const std::string&, const std::string&, bool, std::weak_ptr<Quote_recv_callback>) override {
-        return ++id;
-    }
-    void unsubscribe(int, std::weak_ptr<Quote_recv_callback>) override {}
-    juce::String blockPathOfCode(const juce::String&) override { return {}; }
-    int id = 0;
-};
+using quote_bench::SilentFeed;
+using quote_bench::drainMessages;
 
 std::string codeOfRow(int i) { return "SH6" + std::to_string(100000 + i).substr(1); }
 
@@ -68,13 +57,6 @@ Dyna quoteOf(int row, int tick) {
     d.LiuTongShiZhi = 2.9e6;
     d.ZhuYingShouRu = 8.7e9;
     return d;
-}
-
-void drainMessages() {
-    std::atomic<bool> done{false};
-    juce::MessageManager::callAsync([&done] { done = true; });
-    while (!done)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
 }
 
 class Session {

@@ -3,15 +3,21 @@
 #include "app/combos/quote_list_parts.h"
 #include "app/components/content_factory.h"
 #include "app/components/status_bar.h"
+#include "quotes/block/block_list_component.h"
+#include "quotes/block/block_top_list.h"
 #include "quotes/lite/lite_quotation_component.h"
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/mystock/my_stock_component.h"
 #include "quotes/mystock/my_stock_tab_bar.h"
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/choose_block_panel.h"
+#include "quotes/picker/stock_select.h"
+#include "quotes/rank/rank_list_component.h"
 #include "quotes/recent/recent_browse_component.h"
+#include "quotes/relation/relation_block_component.h"
 #include "quotes/recent/recent_browse_data_mgr.h"
 #include "quotes/status/status_component.h"
+#include "quotes/stocklist/stock_list_component.h"
 #include "quotes/store/my_stock_local_data.h"
 
 namespace {
@@ -29,10 +35,21 @@ void liteQuotationLinkages(juce::var& properties, int typeLinkage, const juce::S
 
 void registerQuoteContentTypes() {
     auto& factory = ContentFactory::getInstance();
-    for (const char* type : {"ReportList", "BlockList"})
-        factory.registerType(type, ContentType());
-    for (const char* type : {"RankList", "RelationBlock", "BlockTopList"})
-        factory.registerType(type, ContentType().matchingWholeName());
+    factory.registerType("ReportList", ContentType().madeBy([](const ContentRequest& r) {
+        return std::make_unique<StockListComponent>(r.name);
+    }));
+    factory.registerType("BlockList", ContentType().madeBy([](const ContentRequest& r) {
+        return std::make_unique<CBlockListComponent>(r.name);
+    }));
+    factory.registerType("RankList", ContentType().matchingWholeName().madeBy([](const ContentRequest& r) {
+        return std::make_unique<RankList::CRankListComponent>(r.name);
+    }));
+    factory.registerType("RelationBlock", ContentType().matchingWholeName().madeBy([](const ContentRequest& r) {
+        return std::make_unique<CRelationBlockComponent>(r.name);
+    }));
+    factory.registerType("BlockTopList", ContentType().matchingWholeName().madeBy([](const ContentRequest& r) {
+        return std::make_unique<BlockTopListComponnet>(r.name);
+    }));
     factory.registerType("MyStockList", ContentType().madeBy([](const ContentRequest& r) {
         return std::make_unique<MyStockComponent>(r.name);
     }));
@@ -72,6 +89,13 @@ void installQuoteListServices(CurrentAccount* account) {
         if (auto* installed = WatchListStore::installed())
             installed->copyGroupCodes(group, codes);
         return codes;
+    };
+    parts.chooseStock = [](juce::String& pickedCode) {
+        std::pair<juce::String, juce::String> picked;
+        if (CStockSelect::chooseStocks(picked) != 1 || picked.first.isEmpty())
+            return false;
+        pickedCode = picked.first;
+        return true;
     };
     QuoteListParts::install(std::move(parts));
 }

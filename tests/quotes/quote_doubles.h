@@ -13,6 +13,7 @@
 
 #include "QvData2/records.h"
 #include "app/menu/current_account.h"
+#include "quotes/model/block_feed.h"
 #include "quotes/model/quote_feed.h"
 #include "quotes/news/news_data.h"
 #include "quotes/recent/recent_browse_data_mgr.h"
@@ -49,9 +50,10 @@ public:
     };
 
     int requestBlockMembers(const std::string& blockPath, const std::string& orderField, bool descending,
-                            std::weak_ptr<Quote_recv_callback>) override {
+                            std::weak_ptr<Quote_recv_callback> receiver) override {
         std::lock_guard<std::mutex> lock(mutex);
         blockRequests.push_back({++lastId, blockPath, orderField, descending});
+        blockReceivers[lastId] = receiver;
         return lastId;
     }
     int subscribeQuotes(const std::string& codes, const std::string& orderField, bool descending,
@@ -67,14 +69,20 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         cancelled.push_back(requestId);
     }
-    juce::String blockPathOfCode(const juce::String&) override { return {}; }
+    juce::String blockPathOfCode(const juce::String& code) override {
+        const auto found = blockPaths.find(code);
+        return found != blockPaths.end() ? found->second : juce::String();
+    }
 
     std::mutex mutex;
+    // The block paths the code table knows, by block code.
+    std::map<juce::String, juce::String> blockPaths;
     int lastId = 0;
     std::vector<Request> blockRequests;
     std::vector<Request> subscriptions;
     std::vector<int> cancelled;
     std::weak_ptr<Quote_recv_callback> lastReceiver;
+    std::map<int, std::weak_ptr<Quote_recv_callback>> blockReceivers;
     // Runs inside subscribeQuotes with the new id, before it returns (a reply that comes at once).
     std::function<void(int id)> duringSubscribe;
 };
@@ -170,6 +178,76 @@ template <typename Record>
 void deliverRecords(Quote_recv_callback& receiver, unsigned short kind, const std::vector<Record>& records, int qid = 0) {
     receiver.recv(qid, kind, 0, reinterpret_cast<const char*>(records.data()),
                   static_cast<int>(records.size() * sizeof(Record)));
+}
+
+// Records the block and ranking requests; ids count from 1. relationBlocks answers at once from
+// the table of blocks by code, as the data module does.
+class RecordingBlockFeed : public BlockFeed {
+public:
+    struct Request {
+        int id;
+        std::string what;  // block path or code
+        int kind;          // rank kind; -1 for the others
+        std::string orderField;
+        bool descending;
+    };
+
+    int subscribeRanks(const std::string& blockPath, int rankKind, std::weak_ptr<Quote_recv_callback> receiver) override {
+        ranks.push_back({++lastId, blockPath, rankKind, {}, true});
+        receivers[lastId] = receiver;
+        return lastId;
+    }
+    int subscribeBlockIndex(const std::string& blockPath, std::weak_ptr<Quote_recv_callback> receiver) override {
+        blockIndexes.push_back({++lastId, blockPath, -1, {}, true});
+        receivers[lastId] = receiver;
+        return lastId;
+    }
+    int subscribeBlockCodes(const std::string& blockPath, const std::string& orderField, bool descending,
+                            std::weak_ptr<Quote_recv_callback> receiver) override {
+        blockCodes.push_back({++lastId, blockPath, -1, orderField, descending});
+        receivers[lastId] = receiver;
+        return lastId;
+    }
+    int relationBlocks(const std::string& code, std::weak_ptr<Quote_recv_callback> receiver) override {
+        relationQueries.push_back(code);
+        const auto found = blocksOfCode.find(code);
+        if (auto alive = receiver.lock()) {
+            if (found == blocksOfCode.end() || found->second.empty())
+                alive->recv(0, 13, -1, nullptr, 0);
+            else
+                alive->recv(0, 13, -1, reinterpret_cast<const char*>(found->second.data()),
+                            static_cast<int>(found->second.size() * sizeof(BlockInfo)));
+        }
+        return 0;
+    }
+    std::vector<BlockInfo> blocksOfType(int blockType) override { return typedBlocks[blockType]; }
+    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback>) override { cancelled.push_back(requestId); }
+
+    // Hands records to the receiver of a request, as a reply or push of it.
+    template <typename Record>
+    void push(int requestId, unsigned short kind, const std::vector<Record>& records) {
+        if (auto alive = receivers[requestId].lock())
+            deliverRecords(*alive, kind, records, requestId);
+    }
+
+    int lastId = 0;
+    std::vector<Request> ranks;
+    std::vector<Request> blockIndexes;
+    std::vector<Request> blockCodes;
+    std::vector<std::string> relationQueries;
+    std::vector<int> cancelled;
+    std::map<int, std::weak_ptr<Quote_recv_callback>> receivers;
+    std::map<std::string, std::vector<BlockInfo>> blocksOfCode;
+    std::map<int, std::vector<BlockInfo>> typedBlocks;
+};
+
+inline BlockInfo block(const std::string& name, const std::string& code, const std::string& path) {
+    BlockInfo info;
+    std::memset(&info, 0, sizeof(info));
+    std::strncpy(info.Name, name.c_str(), sizeof(info.Name) - 1);
+    std::strncpy(info.Code, code.c_str(), sizeof(info.Code) - 1);
+    std::strncpy(info.BlockPath, path.c_str(), sizeof(info.BlockPath) - 1);
+    return info;
 }
 
 // The search index: entries whose code or name holds the text, delivered during the call as

@@ -85,6 +85,23 @@ TEST_F(LitePanel, TheLayoutChoosesTheList) {
     EXPECT_EQ(rowsOf(*idle), "SH600000 SH600001 SH600002") << "the reopened connection loads the default group";
 }
 
+TEST_F(LitePanel, TheTabBarStandsWhereItsMenusOpenAwayFromTheList) {
+    const struct {
+        const char* properties;
+        juce::Rectangle<int> bar;
+        juce::Rectangle<int> list;
+    } cases[] = {
+        {R"({"CombineName": ["自选股", "最近浏览"], "TabbarWithMenuPos": 2})", {0, 474, 320, 26}, {0, 0, 320, 473}},
+        {R"({"CombineName": ["自选股", "最近浏览"], "TabbarWithMenuPos": 1})", {0, 0, 320, 26}, {0, 27, 320, 473}},
+    };
+    for (const auto& c : cases) {
+        auto panel = makePanel(c.properties);
+        EXPECT_TRUE(panel->getListTabBar().isVisible()) << c.properties;
+        EXPECT_EQ(panel->getListTabBar().getBounds(), c.bar) << c.properties;
+        EXPECT_EQ(panel->getListBox().getBounds(), c.list) << c.properties;
+    }
+}
+
 TEST_F(LitePanel, FollowsTheStoreAndARenameOfItsGroup) {
     auto panel = makePanel(withTabs(R"("typeLinkage": 1, "SourceLinkage": "长线")"));
     fillGroup(u("长线"), {"SZ000003"});

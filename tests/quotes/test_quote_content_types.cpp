@@ -1,15 +1,20 @@
-// The content types of the quote lists: made by name (placeholders until the lists are built),
-// the ranking and sector lists by their whole name, and the lite quotation taking the page's
-// linkages into its properties; the services the quote lists install are gone after their release.
+// The content types of the quote lists: made by name, the ranking and sector lists by their whole
+// name, and the lite quotation taking the page's linkages into its properties; the services the
+// quote lists install are gone after their release.
 #include <gtest/gtest.h>
 
 #include "app/components/content_factory.h"
 #include "app/components/placeholder_content.h"
 #include "app/components/watch_list_store.h"
 #include "quote_doubles.h"
+#include "quotes/block/block_list_component.h"
+#include "quotes/block/block_top_list.h"
 #include "quotes/lite/lite_quotation_component.h"
 #include "quotes/mystock/my_stock_component.h"
 #include "quotes/quote_content_types.h"
+#include "quotes/rank/rank_list_component.h"
+#include "quotes/relation/relation_block_component.h"
+#include "quotes/stocklist/stock_list_component.h"
 #include "quotes/recent/recent_browse_component.h"
 #include "test_support/content_doubles.h"
 
@@ -24,25 +29,24 @@ juce::var object() { return juce::var(new juce::DynamicObject()); }
 }  // namespace
 
 TEST(QuoteTypes, ListsAreMadeByTheirNames) {
-    // The list pages not built yet stand as placeholders of their type.
     MemoryRecentCache cache;
     CRecentBrowseDataMgr recent(cache);
     RecentBrowseList::install(&recent);
     const struct {
         const char* name;
         const char* madeAs;  // null: nothing is made
-        bool built;
     } cases[] = {
-        {"ReportList_block", "ReportList", false},
-        {"RecentBrowseList", "RecentBrowseList", true},
-        {"MyStockList", "MyStockList", true},
-        {"MyStockList_lite", "MyStockList", true},
-        {"BlockList_1", "BlockList", false},
-        {"RankList", "RankList", false},
-        {"RankList_2", nullptr, false},
-        {"RelationBlock_1", nullptr, false},
-        {"BlockTopList", "BlockTopList", false},
-        {"LiteQuotationComponent", "LiteQuotationComponent", true},
+        {"ReportList_block", "ReportList"},
+        {"RecentBrowseList", "RecentBrowseList"},
+        {"MyStockList", "MyStockList"},
+        {"MyStockList_lite", "MyStockList"},
+        {"BlockList_1", "BlockList"},
+        {"RankList", "RankList"},
+        {"RankList_2", nullptr},
+        {"RelationBlock_1", nullptr},
+        {"RelationBlock", "RelationBlock"},
+        {"BlockTopList", "BlockTopList"},
+        {"LiteQuotationComponent", "LiteQuotationComponent"},
     };
     for (const auto& c : cases) {
         ContentRequest request{c.name};
@@ -53,18 +57,22 @@ TEST(QuoteTypes, ListsAreMadeByTheirNames) {
         }
         ASSERT_NE(made, nullptr) << c.name;
         EXPECT_EQ(made->getComponentName(), c.name);
-        const auto* placeholder = dynamic_cast<const PlaceholderContent*>(made.get());
-        if (!c.built) {
-            ASSERT_NE(placeholder, nullptr) << c.name;
-            EXPECT_EQ(placeholder->getTypeName(), c.madeAs);
-            continue;
-        }
-        EXPECT_EQ(placeholder, nullptr) << c.name;
+        EXPECT_EQ(dynamic_cast<const PlaceholderContent*>(made.get()), nullptr) << c.name;
         const auto type = ContentFactory::typeNameOf(c.name);
         if (type == "MyStockList")
             EXPECT_NE(dynamic_cast<MyStockComponent*>(made.get()), nullptr) << c.name;
         else if (type == "RecentBrowseList")
             EXPECT_NE(dynamic_cast<CRecentBrowseComponent*>(made.get()), nullptr) << c.name;
+        else if (type == "ReportList")
+            EXPECT_NE(dynamic_cast<StockListComponent*>(made.get()), nullptr) << c.name;
+        else if (type == "BlockList")
+            EXPECT_NE(dynamic_cast<CBlockListComponent*>(made.get()), nullptr) << c.name;
+        else if (type == "BlockTopList")
+            EXPECT_NE(dynamic_cast<BlockTopListComponnet*>(made.get()), nullptr) << c.name;
+        else if (type == "RankList")
+            EXPECT_NE(dynamic_cast<RankList::CRankListComponent*>(made.get()), nullptr) << c.name;
+        else if (type == "RelationBlock")
+            EXPECT_NE(dynamic_cast<CRelationBlockComponent*>(made.get()), nullptr) << c.name;
         else
             EXPECT_NE(dynamic_cast<CLiteQuotationComponent*>(made.get()), nullptr) << c.name;
     }

@@ -1,7 +1,8 @@
 // Lays a quote list out against the local gateway, in a run folder (the current directory), and
 // writes screenshots in both skins: the list over one industry block's members with live prices
 // and a flashing latest price, sorted by "涨幅%" on the server; the group chooser; the batch
-// panel. Fails when the rows, the server order or the quotes do not come. Run under an X server:
+// panel; the related blocks page laid out with a security linkage, its blocks and the first
+// block's members live. Fails when the rows, the server order or the quotes do not come. Run under an X server:
 //
 //     qv_quote_screenshots <output folder>
 #include <algorithm>
@@ -12,11 +13,14 @@
 #include "QvData2/Qvdata.h"
 #include "app/desktop/plain_program.h"
 #include "app/dialogs/common_dialog.h"
+#include "app/components/calls_message.h"
+#include "app/components/component_messages.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "quotes/list/quotation_view_base.h"
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/choose_block_panel.h"
+#include "quotes/relation/relation_block_component.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "screenshot_support.h"
 
@@ -117,6 +121,37 @@ bool shootQuoteTable(const juce::String& skin, const juce::File& output) {
     return writeScreenshot(window, output.getChildFile(skin + "_quote_table.png"));
 }
 
+// "rows: first row's cells", to say what a table holds when its quotes do not come.
+juce::String firstRowOf(CTableController& table) {
+    juce::StringArray cells;
+    TableCell cell;
+    for (int i = 0; table.getNumRows() > 0 && table.getTableModel()->getCell(i, cell) && i < 8; ++i)
+        cells.add(cell.text);
+    return juce::String(table.getNumRows()) + " rows: " + cells.joinIntoString(" | ");
+}
+
+bool shootRelationBlocks(const juce::String& skin, const juce::File& output) {
+    CRelationBlockComponent page("RelationBlock");
+    PageWindow window(page);
+    page.postMessage(new CallsMessage(component_messages::linkageText("Screenshots", "SH600000", {}, 0, {})));
+    // The cell of the column holds a quote on the row the table scrolled to: its selected row (the
+    // linked security among the members), else its first. Rows off screen get no quotes.
+    const auto quoted = [](CTableController& table, int column) {
+        const auto selected = table.getSelectedRows();
+        const int row = selected.isEmpty() ? 0 : selected[0];
+        if (table.getNumRows() <= row)
+            return false;
+        const int columns = table.getTableModel()->getCellCount() / table.getNumRows();
+        TableCell cell;
+        return table.getTableModel()->getCell(row * columns + column, cell) && cell.text != CTableModel::placeholder();
+    };
+    if (!waitFor([&] { return quoted(page.getBlocksTable(), 2) && quoted(page.getMembersTable(), 3); }, timeoutMs))
+        return fail(("the related blocks or their members' quotes did not come: " + firstRowOf(page.getBlocksTable()) +
+                     " / " + firstRowOf(page.getMembersTable()))
+                        .toRawUTF8());
+    return writeScreenshot(window, output.getChildFile(skin + "_relation_block.png"));
+}
+
 bool shootPanels(const juce::String& skin, const juce::File& output) {
     auto* chooser = ChooseBlockPanel::getInstance();
     chooser->reload();
@@ -167,6 +202,20 @@ bool run(const juce::File& output) {
     ObjInfo probe;
     if (!waitFor([&] { return Qvdata_GetGoodsinfo(&probe, "SH600000", 0) == 1; }, timeoutMs))
         return fail("the code tables did not load");
+    int blockIds[100] = {};
+    Qvdata_initBlockInfo(blockIds, loader);
+    if (!waitFor([] { return Qvdata_GetBlockInfoCountWithType(1) > 0; }, timeoutMs))
+        return fail("the blocks did not load");
+    // The member lists of the blocks, as the program's pre-market loading asks for them.
+    for (short type = 1; type <= 3; ++type) {
+        std::vector<BlockInfo> blocks(static_cast<size_t>(Qvdata_GetBlockInfoCountWithType(type)));
+        int written = 0;
+        Qvdata_GetBlockInfoWithType(type, blocks.data(), &written, static_cast<int>(blocks.size()));
+        for (int i = 0; i < written; ++i)
+            Qvdata_initStocksWithBlock(blocks[static_cast<size_t>(i)].BlockPath, loader);
+    }
+    if (!waitFor([&] { return Qvdata_getRelationBlockWithObj("SH600000", loader) > 0; }, timeoutMs))
+        return fail("the members of the blocks did not load");
     ScreenshotAccount account;
     account.record.name = "screenshots";
     CQuotationTitleMgr::installTitleJustification();
@@ -178,6 +227,7 @@ bool run(const juce::File& output) {
         const auto skin = style == 0 ? juce::String("black") : juce::String("white");
         ok = shootQuoteTable(skin, output) && ok;
         ok = shootPanels(skin, output) && ok;
+        ok = shootRelationBlocks(skin, output) && ok;
     }
     MyStockLocalData::getInstance()->setAccount(nullptr);
     MyStockLocalData::deleteInstance();

@@ -3,11 +3,15 @@
 // main window in both skins: "mystock.json" on a watch-list group of five securities, its
 // "最近浏览" tab (the stored list seeded before the login, as no chart adds to it yet),
 // "home.json" with the lite panel, the keyboard search after "600" and after "szzs", and the
-// "添加股票" dialog. Fails when a step does not come, when the status bar's tickers and news do not
+// "添加股票" dialog; and the list pages: "home.json", "rank_9.json", "ranklist.json" sorted by
+// "涨幅%", "hushen_list.json", "blocklist.json" with a block chosen and the A-Z menu open on
+// "行业", and the stock picker opened by the "选择股票" tab of "min4.json". Fails when a step does not come, when the status bar's tickers and news do not
 // move between two shots, or when Return in the search does not open "min.json" of the chosen
 // security. Run under an X server:
 //
 //     qv_quote_window_screenshots <output folder>
+#include <algorithm>
+#include <functional>
 #include <iostream>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,12 +24,16 @@
 #include "app/main/main_window.h"
 #include "app/main/program_hooks.h"
 #include "app/skin/look_and_feel_mgr.h"
+#include "quotes/block/block_list_component.h"
 #include "quotes/lite/lite_quotation_component.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/mystock/my_stock_component.h"
 #include "quotes/mystock/my_stock_tab_bar.h"
+#include "quotes/picker/stock_select.h"
+#include "quotes/rank/rank_list_component.h"
 #include "quotes/search/code_list.h"
 #include "quotes/status/status_component.h"
+#include "quotes/stocklist/stock_list_component.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "screenshot_support.h"
 
@@ -68,7 +76,8 @@ public:
 
     bool shootSkin(const juce::String& skin) {
         this->skin = skin;
-        return shootHome() && shootMyStock() && shootRecent() && shootKeyboardSearch() && shootAddStock();
+        return shootHome() && shootMyStock() && shootRecent() && shootKeyboardSearch() && shootAddStock() &&
+               shootLists() && shootStockPicker();
     }
 
 private:
@@ -236,6 +245,126 @@ private:
         dialog->exitModalState(0);
         letMessagesRun(300);
         return ok;
+    }
+
+    // The list pages, each once its rows and quotes came.
+    bool shootLists() {
+        showPage("home.json", 0, {});
+        auto* board = find<RankList::CRankListComponent>("RankList");
+        if (board == nullptr || !waitFor([&] { return board->getPane(0).getTable().getNumRows() > 0; }))
+            return fail("home.json's ranking board shows no rows");
+        if (!shoot("home"))
+            return false;
+
+        showPage("rank_9.json", 0, {});
+        board = find<RankList::CRankListComponent>("RankList");
+        if (board == nullptr || !waitFor([&] {
+                for (int pane = 0; pane < RankList::CRankListComponent::paneCount; ++pane)
+                    if (board->getPane(pane).getTable().getNumRows() == 0)
+                        return false;
+                return true;
+            }))
+            return fail("rank_9.json has a pane without rows");
+        if (!shoot("rank_9"))
+            return false;
+
+        showPage("ranklist.json", 0, {});
+        auto* list = shownListIn(window);
+        if (list == nullptr)
+            return fail("ranklist.json has no stock list");
+        if (!waitFor([&] { return list->getTable().getNumRows() > 0; }))
+            return fail(("ranklist.json shows no rows: " + juce::String(list->getModel().getRowCount()) +
+                         " rows of " + list->getBlockPath() + (list->isShowing() ? ", shown" : ", not shown"))
+                            .toRawUTF8());
+        const auto& titles = list->getColumnTitles();
+        const auto rise = std::find(titles.begin(), titles.end(), u("涨幅%"));
+        if (rise == titles.end())
+            return fail("ranklist.json has no 涨幅% column");
+        list->getTable().getHeader()->setSortColumnId(static_cast<int>(rise - titles.begin()) + 1, false);
+        if (!waitFor([&] { return list->getTable().getNumRows() > 0 && list->getSortColumn() > 0; }) || !shoot("ranklist"))
+            return fail("ranklist.json did not sort by 涨幅%");
+
+        auto* selector = list->getSelector();
+        if (selector == nullptr)
+            return fail("ranklist.json has no tab bar");
+        selector->selectTab(selector->getNumTabs() - 1);
+        if (!waitFor([&] { return list->getBlockMenu() != nullptr && list->getBlockMenu()->isVisible(); }) ||
+            !shoot("az_menu"))
+            return fail("the 行业 tab opened no block menu");
+        list->hideMenu();
+
+        showPage("hushen_list.json", 0, {});
+        list = shownListIn(window);
+        if (list == nullptr || !waitFor([&] { return list->getTable().getNumRows() > 0; }) || !shoot("hushen_list"))
+            return fail("hushen_list.json shows no rows");
+
+        showPage("blocklist.json", 0, {});
+        auto* blocks = find<CBlockListComponent>("BlockList");
+        if (blocks == nullptr || !waitFor([&] { return blocks->getTable().getNumRows() > 2; }))
+            return fail("blocklist.json shows no blocks");
+        blocks->getTable().selectRow(2, false);
+        auto* members = find<StockListComponent>("ReportList_block");
+        if (members == nullptr || !waitFor([&] { return members->getTable().getNumRows() > 0; }))
+            return fail("blocklist.json's chosen block shows no members");
+        return shoot("blocklist");
+    }
+
+    // The stock list on screen: other pages and containers may hold lists of the same name.
+    static StockListComponent* shownListIn(juce::Component& parent) {
+        if (auto* list = dynamic_cast<StockListComponent*>(&parent); list != nullptr && list->isShowing())
+            return list;
+        for (auto* child : parent.getChildren())
+            if (auto* list = shownListIn(*child))
+                return list;
+        return nullptr;
+    }
+
+    static CStockSelect* pickerIn(juce::Component& parent) {
+        if (auto* picker = dynamic_cast<CStockSelect*>(&parent))
+            return picker;
+        for (auto* child : parent.getChildren())
+            if (auto* picker = pickerIn(*child))
+                return picker;
+        return nullptr;
+    }
+
+    // The grid's "选择股票" tab runs the picker modally: a timer looks on from inside its loop,
+    // opens 系统板块, lists 创业板, shoots and closes it.
+    bool shootStockPicker() {
+        showPage("min4.json", 0, {});
+        auto* grid = find<BaseComponent>("MultiStockChart_4");
+        if (grid == nullptr)
+            return fail("min4.json has no chart grid");
+        bool shot = false;
+        bool asked = false;
+        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(screenshots::timeoutMs);
+        std::function<void()> look = [&] {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            auto* picker = modal != nullptr ? pickerIn(*modal) : nullptr;
+            const bool late = juce::Time::getMillisecondCounter() > deadline;
+            if (picker != nullptr && !asked) {
+                asked = true;
+                auto* segments = picker->getTree().getRootItem()->getSubItem(0);
+                segments->setOpen(true);
+                segments->getSubItem(5)->setSelected(true, true);
+                picker->getModel().loadBlock(u("股票/市场分类/创业板"));
+            } else if (picker != nullptr && (picker->getModel().rowCount() > 0 || late)) {
+                letMessagesRun(300);
+                shot = picker->getModel().rowCount() > 0 && writeScreenshot(*modal, file("stock_picker"));
+                modal->exitModalState(2);
+                return;
+            } else if (late && modal != nullptr) {
+                modal->exitModalState(2);
+                return;
+            } else if (late) {
+                return;
+            }
+            juce::Timer::callAfterDelay(100, look);
+        };
+        juce::Timer::callAfterDelay(100, look);
+        grid->tabSelected(nullptr, 0, {});
+        letMessagesRun(200);
+        return shot || fail("the stock picker did not open with the candidates of a block");
     }
 
     MainWindow& window;

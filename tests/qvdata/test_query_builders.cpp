@@ -80,7 +80,8 @@ TEST(QueryBuilders, WriteTheGatewayTextsWithKeysAndParameters) {
          11, kIndustry, -1},
         {"ranks type 4", [&] { return query::ranks(one, 4); },
          "/stkdata?gql=block=" + kIndustryEncoded +
-             "&orderby=FenZhongZhangFu1&desc=false&start=0&count=10&field=ZhongWenJianCheng,ZuiXinJia,ZhangFu,ZuoShou,ZhenFu,LingZhangGu,ZiJinJingE&sub=1&mode=2&output=pb",
+             "&orderby=FenZhongZhangFu1&desc=false&start=0&count=10&field=ZhongWenJianCheng,ZuiXinJia,ZhangFu,ZuoShou,ZhenFu,LingZhangGu,ZiJinJingE,"
+             "LiangBi,WeiBi,ChengJiaoE,FenZhongZhangFu1,FenZhongZhangFu5&sub=1&mode=2&output=pb",
          11, kIndustry, -1},
         {"minutes", [] { return query::minutes("SH600000", 0, 1); },
          "/quote/min?obj=SH600000&prefix=0&days=1&sub=1&output=pb", 6, "SH600000", 1},

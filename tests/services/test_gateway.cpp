@@ -475,6 +475,8 @@ TEST_F(GatewayTest, AnswersFramesWithBadTokensOrQueriesWithErrors) {
         {"/stkdata?obj=SH%ZZ&qid=17&token=" + goodToken(), 0, 400},
         {"/quote/kline?obj=" + stock + "&period=7min&split=0&start=-10&qid=19&token=" + goodToken(), 19, 400},
         {"/quote/min?obj=XX999999&prefix=0&days=1&sub=1&qid=20&token=" + goodToken(), 20, 404},
+        {"/stkdata?gql=block=" + percentEncode("市场/沪深市场/上证A股 or block=市场/沪深市场/无此市场") +
+             "&field=ZuiXinJia&output=pb&qid=21&token=" + goodToken(), 21, 404},
     };
     for (const Case& c : cases) {
         client.send(c.frame);
@@ -483,6 +485,82 @@ TEST_F(GatewayTest, AnswersFramesWithBadTokensOrQueriesWithErrors) {
         EXPECT_EQ(r->err(), c.err) << c.frame;
         EXPECT_FALSE(r->data().empty());
     }
+}
+
+// ---- market segments and unions of blocks -------------------------------------
+
+TEST(GatewayMarketSegments, HoldEverySecurityOfTheirMarketAndBoard) {
+    const qvmarket::Market m(20240101);
+    std::vector<std::string> all = m.codes("SH", qvmarket::kTypeStock);
+    const auto sz = m.codes("SZ", qvmarket::kTypeStock);
+    all.insert(all.end(), sz.begin(), sz.end());
+    const auto indices = m.codes("SH", qvmarket::kTypeIndex);
+    const auto szIndices = m.codes("SZ", qvmarket::kTypeIndex);
+    const auto startsWith = [](const std::string& code, std::initializer_list<const char*> prefixes) {
+        return std::any_of(prefixes.begin(), prefixes.end(),
+                           [&code](const char* p) { return code.rfind(p, 0) == 0; });
+    };
+    const struct {
+        const char* path;
+        std::function<bool(const std::string&)> holds;  // by the code's exchange and number
+    } cases[] = {
+        {"市场/沪深市场/上证A股", [&](const std::string& c) { return startsWith(c, {"SH60", "SH68"}); }},
+        {"市场/沪深市场/深证A股", [&](const std::string& c) { return startsWith(c, {"SZ00", "SZ30"}); }},
+        {"市场/沪深市场/上证B股", [&](const std::string& c) { return startsWith(c, {"SH90"}); }},
+        {"市场/沪深市场/深证B股", [&](const std::string& c) { return startsWith(c, {"SZ20"}); }},
+        {"股票/市场分类/全部A股", [&](const std::string& c) { return startsWith(c, {"SH60", "SH68", "SZ00", "SZ30"}); }},
+        {"股票/市场分类/上证A股", [&](const std::string& c) { return startsWith(c, {"SH60", "SH68"}); }},
+        {"股票/市场分类/深证A股", [&](const std::string& c) { return startsWith(c, {"SZ00", "SZ30"}); }},
+        {"股票/市场分类/上证B股", [&](const std::string& c) { return startsWith(c, {"SH90"}); }},
+        {"股票/市场分类/深证B股", [&](const std::string& c) { return startsWith(c, {"SZ20"}); }},
+        {"股票/市场分类/中小企业板", [&](const std::string& c) { return startsWith(c, {"SZ002"}); }},
+        {"股票/市场分类/创业板", [&](const std::string& c) { return startsWith(c, {"SZ300"}); }},
+    };
+    for (const auto& c : cases) {
+        const auto block = m.block(c.path);
+        ASSERT_TRUE(block) << c.path;
+        std::vector<std::string> expected;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(expected), c.holds);
+        std::sort(expected.begin(), expected.end());
+        ASSERT_FALSE(expected.empty()) << c.path;
+        EXPECT_EQ(block->members, expected) << c.path;
+    }
+    const struct {
+        const char* path;
+        std::vector<std::string> expected;
+    } indexCases[] = {
+        {"市场/沪深市场/上证指数", indices},
+        {"市场/沪深市场/深证指数", szIndices},
+    };
+    for (const auto& c : indexCases) {
+        const auto block = m.block(c.path);
+        ASSERT_TRUE(block) << c.path;
+        auto expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(block->members, expected) << c.path;
+    }
+    EXPECT_EQ(m.block("市场/沪深市场/沪深指数")->members.size(), indices.size() + szIndices.size());
+}
+
+TEST(GatewayMarketSegments, ABlockUnionHoldsTheMembersOfBoth) {
+    const qvmarket::Market m(20240101);
+    const auto sh = m.block("市场/沪深市场/上证A股");
+    const auto sz = m.block("市场/沪深市场/深证A股");
+    const auto both = m.block("市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股");
+    ASSERT_TRUE(sh && sz && both);
+    EXPECT_EQ(both->members, m.block("股票/市场分类/全部A股")->members);
+    EXPECT_EQ(both->members.size(), sh->members.size() + sz->members.size());
+
+    // Blocks that share members count each once; a folder joins as its blocks.
+    const auto industry = m.blocks(qvmarket::BlockKind::Industry).at(0).path;
+    const auto overlap = m.block(industry + " or block=股票/市场分类/全部A股");
+    ASSERT_TRUE(overlap);
+    EXPECT_EQ(overlap->members.size(), both->members.size());
+    const auto folders = m.block("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念");
+    ASSERT_TRUE(folders);
+    EXPECT_EQ(folders->members.size(), m.blocks(qvmarket::BlockKind::Industry).size() +
+                                           m.blocks(qvmarket::BlockKind::Concept).size());
+    EXPECT_FALSE(m.block("市场/沪深市场/上证A股 or block=没有这个板块"));
 }
 
 // ---- one request per query path ---------------------------------------------
@@ -629,6 +707,19 @@ const PathCase kPathCases[] = {
          const auto& z = s.zhangdieping();
          EXPECT_GT(decode(z.shangzhangjiashu()) + decode(z.xiadiejiashu()) + decode(z.pingpanjiashu()), 0);
          EXPECT_FALSE(s.lingzhanggu().obj().empty());
+     }},
+    {"ranking of two market segments",
+     [](const qvmarket::Market&) {
+         return "/stkdata?gql=block=" + percentEncode("市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股") +
+                "&orderby=LiangBi&desc=true&start=0&count=10&field=ZhongWenJianCheng,ZuiXinJia,ZhangFu,LiangBi,WeiBi,"
+                "ChengJiaoE,FenZhongZhangFu1,FenZhongZhangFu5&sub=1&mode=2&output=pb";
+     },
+     [](const dzhyun::MSG& msg, const qvmarket::Market&) {
+         ASSERT_EQ(msg.id(), dzhyun::MSG::IDStkData);
+         ASSERT_EQ(msg.repdatastkdata_size(), 10);
+         for (int i = 1; i < 10; ++i)
+             EXPECT_GE(decode(msg.repdatastkdata(i - 1).liangbi()), decode(msg.repdatastkdata(i).liangbi()));
+         EXPECT_GT(decode(msg.repdatastkdata(0).liangbi()), 0) << "the ranked value is in the reply";
      }},
     {"block ranking quotes",
      [](const qvmarket::Market& m) {

@@ -40,6 +40,10 @@ constexpr const char* kSecurityRowFields =
     "&field=LeiXing,ZiLeiXing,ChengJiaoLiangDanWei,ZhongWenJianCheng,LeiXingMingCheng,ZhangFu";
 constexpr const char* kCodeNameFields = "&field=ZhongWenJianCheng";
 constexpr const char* kBlockRankFields = "&field=ZhongWenJianCheng,ZuiXinJia,ZhangFu,ZuoShou,ZhenFu,LingZhangGu,ZiJinJingE";
+// A ranking carries the value it ranks by, whichever of the rank orders it is.
+constexpr const char* kRankFields =
+    "&field=ZhongWenJianCheng,ZuiXinJia,ZhangFu,ZuoShou,ZhenFu,LingZhangGu,ZiJinJingE,LiangBi,WeiBi,ChengJiaoE,"
+    "FenZhongZhangFu1,FenZhongZhangFu5";
 constexpr const char* kBlockStatFields = "&field=ZongShiZhi,LiuTongShiZhi,ZhangDiePing,ChengJiaoE,LingZhangGu,ZiJinJingE";
 
 constexpr const char* kPeriodWords[] = {"1min", "5min", "15min", "30min", "60min", "120min", "1day", "week", "month"};
@@ -218,11 +222,16 @@ Request blockStat(const std::string& blockPath) {
         .done(blockPath, kind::BlockStat);
 }
 
-Request blockRank(const std::vector<std::string>& blockPaths, const std::string& orderBy, bool desc, int count) {
+static Request rankedStkData(const std::vector<std::string>& blockPaths, const std::string& orderBy, bool desc,
+                             int count, const char* fields) {
     return QueryWriter("/stkdata")
         .raw("?gql=block=").blocks(blockPaths).order(orderBy, desc).raw("&start=0&count=").number(nonNegative(count))
-        .raw(kBlockRankFields).raw("&sub=1&mode=2").raw("&output=pb")
+        .raw(fields).raw("&sub=1&mode=2").raw("&output=pb")
         .done(blockKeyText(blockPaths), kind::Ranks);
+}
+
+Request blockRank(const std::vector<std::string>& blockPaths, const std::string& orderBy, bool desc, int count) {
+    return rankedStkData(blockPaths, orderBy, desc, count, kBlockRankFields);
 }
 
 Request indexInfoWithBlock(const std::vector<std::string>& blockPaths) { return blockRank(blockPaths, "ZhangFu", true, 20); }
@@ -230,7 +239,7 @@ Request indexInfoWithBlock(const std::vector<std::string>& blockPaths) { return 
 Request ranks(const std::vector<std::string>& blockPaths, int rankType) {
     if (rankType < 0 || rankType >= static_cast<int>(sizeof kRankOrders / sizeof kRankOrders[0])) return {};
     const RankOrder& order = kRankOrders[rankType];
-    return blockRank(blockPaths, order.field, order.desc, 10);
+    return rankedStkData(blockPaths, order.field, order.desc, 10, kRankFields);
 }
 
 Request minutes(const std::string& code, int prefix, int days) {

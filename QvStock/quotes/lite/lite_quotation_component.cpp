@@ -123,9 +123,13 @@ void CLiteQuotationComponent::resized() {
     if (selector != nullptr)
         selector->setBounds(selector->getPosition() == CTabBarComponent::top ? area.removeFromTop(CTabBarComponent::barHeight)
                                                                              : area.removeFromBottom(CTabBarComponent::barHeight));
+    // Menus open away from the list: below a bar on top, above a bar at the bottom.
     if (tabMenuPosition == CTabBarButtonWithPopupMenu::menuAbove) {
         listTabBar->setBounds(area.removeFromBottom(CTabBarComponent::barHeight));
         area.removeFromBottom(gap);
+    } else if (tabMenuPosition == CTabBarButtonWithPopupMenu::menuBelow) {
+        listTabBar->setBounds(area.removeFromTop(CTabBarComponent::barHeight));
+        area.removeFromTop(gap);
     }
     listBox->setBounds(area);
     addStrip->setCentrePosition(area.getCentre());

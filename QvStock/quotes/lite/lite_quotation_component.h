@@ -4,8 +4,8 @@
 // arrow keys (each step is a linkage), and offers watch-list menus on its rows and its empty
 // area. An empty group shows the add strip.
 //
-// Layout properties: "CombineName" (tab names), "TabbarWithMenuPos" (0 no tab bar; 2 the bar at
-// the bottom), "typeLinkage" (1: "SourceLinkage" names the group to show; another value: the
+// Layout properties: "CombineName" (tab names), "TabbarWithMenuPos" (0 no tab bar; 1 the bar
+// on top, its menus opening below; 2 the bar at the bottom, its menus opening above), "typeLinkage" (1: "SourceLinkage" names the group to show; another value: the
 // recently viewed list; absent: nothing until a tab is chosen or the connection opens again).
 //
 // Component messages: 200 follows the linked security; 400 (posted to itself) refreshes.

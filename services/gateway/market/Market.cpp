@@ -17,6 +17,38 @@ const std::map<std::string, std::string> kFolderAliases = {
     {"股票/zov自定义/热门概念", "股票/zov自定义/指数板块/热门概念"},
 };
 
+// Two or more blocks asked for as one: "A or block=B".
+constexpr const char* kBlockUnion = " or block=";
+
+// The market segments: every security of a market and board, by path.
+bool isAShare(const Security& s) { return s.type == kTypeStock && s.subType == kSubTypeA; }
+bool onShanghai(const Security& s) { return s.code.compare(0, 2, "SH") == 0; }
+
+struct Segment {
+    const char* path;
+    std::function<bool(const Security&)> holds;
+};
+
+const std::vector<Segment>& segments() {
+    static const std::vector<Segment> all = {
+        {"市场/沪深市场/上证A股", [](const Security& s) { return isAShare(s) && onShanghai(s); }},
+        {"市场/沪深市场/深证A股", [](const Security& s) { return isAShare(s) && !onShanghai(s); }},
+        {"市场/沪深市场/上证B股", [](const Security& s) { return s.board == Board::ShB; }},
+        {"市场/沪深市场/深证B股", [](const Security& s) { return s.board == Board::SzB; }},
+        {"市场/沪深市场/沪深指数", [](const Security& s) { return s.board == Board::Index; }},
+        {"市场/沪深市场/上证指数", [](const Security& s) { return s.board == Board::Index && onShanghai(s); }},
+        {"市场/沪深市场/深证指数", [](const Security& s) { return s.board == Board::Index && !onShanghai(s); }},
+        {"股票/市场分类/全部A股", [](const Security& s) { return isAShare(s); }},
+        {"股票/市场分类/上证A股", [](const Security& s) { return isAShare(s) && onShanghai(s); }},
+        {"股票/市场分类/深证A股", [](const Security& s) { return isAShare(s) && !onShanghai(s); }},
+        {"股票/市场分类/上证B股", [](const Security& s) { return s.board == Board::ShB; }},
+        {"股票/市场分类/深证B股", [](const Security& s) { return s.board == Board::SzB; }},
+        {"股票/市场分类/中小企业板", [](const Security& s) { return s.board == Board::Sme; }},
+        {"股票/市场分类/创业板", [](const Security& s) { return s.board == Board::ChiNext; }},
+    };
+    return all;
+}
+
 std::string unalias(const std::string& path) {
     auto it = kFolderAliases.find(path);
     return it == kFolderAliases.end() ? path : it->second;
@@ -135,6 +167,30 @@ std::vector<MinuteData> Market::Impl::visible(const DayPath& p, Time cutoff, Tra
 }
 
 std::optional<Block> Market::Impl::block(const std::string& requested) const {
+    const size_t split = requested.find(kBlockUnion);
+    if (split != std::string::npos) {
+        // The union of both, in code order; unknown when either is.
+        const auto first = block(requested.substr(0, split));
+        const auto rest = block(requested.substr(split + std::char_traits<char>::length(kBlockUnion)));
+        if (!first || !rest) return std::nullopt;
+        Block both = *first;
+        both.path = requested;
+        both.code.clear();
+        both.members.insert(both.members.end(), rest->members.begin(), rest->members.end());
+        std::sort(both.members.begin(), both.members.end());
+        both.members.erase(std::unique(both.members.begin(), both.members.end()), both.members.end());
+        return both;
+    }
+    for (const Segment& segment : segments()) {
+        if (requested != segment.path) continue;
+        Block market;
+        market.path = requested;
+        market.name = requested.substr(requested.rfind('/') + 1);
+        for (const Security& s : universe.securities())
+            if (segment.holds(s)) market.members.push_back(s.code);
+        std::sort(market.members.begin(), market.members.end());
+        return market;
+    }
     const std::string path = unalias(requested);
     const int b = universe.findBlock(path);
     if (b >= 0) return universe.blocks()[static_cast<size_t>(b)];

@@ -1,0 +1,44 @@
+// The block list page: the member blocks of a block path (by default the industry and concept
+// blocks together), live. A security linkage with a "BlockPath" shows that path. Selecting a
+// block tells the linked components its path when the page is registered as "BlockList"; a
+// double click or Return opens the block's minute chart. The selected block stays selected across refills and server-side reorderings.
+//
+// Message thread only (the page framework calls resubscribe there too).
+#pragma once
+
+#include "quotes/block/block_top_data.h"
+#include "quotes/list/quotation_view_base.h"
+
+class CBlockListComponent : public CQuotationViewBase {
+public:
+    explicit CBlockListComponent(const juce::String& name, BlockFeed& blocks = BlockFeed::dataModule(),
+                                 QuoteFeed& quotes = QuoteFeed::dataModule());
+
+    // Subscribes the path's members in the current sort order; an empty path does nothing.
+    void subscribe(const juce::String& path);
+    const juce::String& getShownPath() const noexcept { return shownPath; }
+    const juce::String& getSelectedName() const noexcept { return selectedName; }
+
+    void refresh() override;
+    void resubscribeOrdered(juce::String field, bool ascending) override;
+    void resubscribe() override;
+    void applyProperties(const juce::var& properties) override;
+    void handleMessage(const juce::Message&) override;
+    void cellDoubleClicked(CTableView*) override;
+    void returnKeyPressed(CTableView*, int row) override;
+    void selectionChanged(int lastSelectedRow, CTableView*) override;
+
+private:
+    // The block path of a member block: its own path when the data module knows it, else the
+    // path shown, "/" and its name.
+    juce::String pathOfBlock(const ObjInfo& block) const;
+    void openBlockAtRow(int row);
+    void restoreSelection();
+
+    juce::String lastLinkedPath;
+    juce::String shownPath;
+    juce::String selectedName;
+    bool reselectAfterOrdering = false;
+    // Set while the page moves the table's selection itself.
+    bool selectingItself = false;
+};

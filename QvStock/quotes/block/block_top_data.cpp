@@ -1,0 +1,81 @@
+#include "quotes/block/block_top_data.h"
+
+#include <cstring>
+
+namespace {
+constexpr unsigned short kindBlockIndex = 11;
+}
+
+CBlockTopData::CBlockTopData(BlockFeed& blockFeed, QuoteFeed& quotes) : CQuotationData(quotes), blocks(blockFeed) {}
+
+CBlockTopData::~CBlockTopData() {
+    adapter->detach();
+    if (blockIndexRequestId != 0)
+        blocks.unsubscribe(blockIndexRequestId, adapter);
+    if (blockMemberRequestId != 0)
+        blocks.unsubscribe(blockMemberRequestId, adapter);
+}
+
+void CBlockTopData::setBlockListener(ListenerBlock* listener) {
+    std::lock_guard<std::mutex> guard(blockListenerLock);
+    blockListener = listener;
+}
+
+void CBlockTopData::subscribeBlockIndex(int tab) {
+    const auto path = tab == industryTab || tab == conceptTab ? blockPathOfTab(tab) : juce::String();
+    if (path.isEmpty())
+        return;
+    if (blockIndexRequestId != 0)
+        blocks.unsubscribe(blockIndexRequestId, adapter);
+    blockIndexRequestId = blocks.subscribeBlockIndex(path.toStdString(), adapter);
+}
+
+void CBlockTopData::subscribeBlockMembers(juce::String blockPath, const char* orderField, bool descending) {
+    if (blockPath.isEmpty())
+        return;
+    if (blockMemberRequestId != 0)
+        blocks.unsubscribe(blockMemberRequestId, adapter);
+    blockMemberRequestId =
+        blocks.subscribeBlockCodes(blockPath.toStdString(), orderField != nullptr ? orderField : "", descending, adapter);
+}
+
+void CBlockTopData::getIndexQuotes(std::vector<Dyna>& out) {
+    std::lock_guard<std::mutex> guard(indexLock);
+    out = indexQuotes;
+}
+
+bool CBlockTopData::getBlockCodeName(int index, CodeNameItem& out) {
+    std::lock_guard<std::mutex> guard(codeListLock);
+    if (index < 0 || index >= static_cast<int>(codeList.size()))
+        return false;
+    out = codeList[static_cast<size_t>(index)];
+    return true;
+}
+
+void CBlockTopData::onQuoteData(int qid, unsigned short kind, int param, const char* data, int bytes) {
+    if (data == nullptr || bytes <= 0)
+        return;
+    if (kind != kindBlockIndex) {
+        CQuotationData::onQuoteData(qid, kind, param, data, bytes);
+        return;
+    }
+    const size_t count = static_cast<size_t>(bytes) / sizeof(Dyna);
+    std::lock_guard<std::mutex> indexGuard(indexLock);
+    indexQuotes.resize(count);
+    std::memcpy(indexQuotes.data(), data, count * sizeof(Dyna));
+    std::vector<CodeNameItem> fresh;
+    for (const auto& quote : indexQuotes) {
+        if (quote.Obj[0] == '\0' || quote.ZhongWenJianCheng[0] == '\0')
+            continue;
+        CodeNameItem item;
+        std::memset(&item, 0, sizeof(item));
+        std::memcpy(item.Obj, quote.Obj, sizeof(item.Obj) - 1);
+        std::memcpy(item.ZhongWenJianCheng, quote.ZhongWenJianCheng, sizeof(item.ZhongWenJianCheng) - 1);
+        fresh.push_back(item);
+    }
+    std::lock_guard<std::mutex> codeGuard(codeListLock);
+    codeList = std::move(fresh);
+    std::lock_guard<std::mutex> listenerGuard(blockListenerLock);
+    if (blockListener != nullptr)
+        blockListener->blockIndexChanged();
+}

@@ -1,0 +1,177 @@
+#include "quotes/rank/rank_component.h"
+
+#include "app/components/calls_message.h"
+#include "app/skin/colour_ids.h"
+#include "quotes/model/quotation_title_mgr.h"
+
+namespace RankList {
+
+namespace {
+
+constexpr int periodBoxWidth = 80;
+constexpr int titleFontHeight = 18;
+
+juce::String codeOfQuote(const Dyna& quote) {
+    return juce::String::fromUTF8(quote.Obj, static_cast<int>(strnlen(quote.Obj, sizeof quote.Obj)));
+}
+
+// The speed kind a period id gives a fast-move rank kind: one minute or five minutes, rising
+// (2, 3) or falling (4, 5); anything else keeps the kind.
+int kindForPeriod(int kind, int periodId) {
+    if ((kind == 2 || kind == 3) && (periodId == 1 || periodId == 5))
+        return periodId == 1 ? 2 : 3;
+    if ((kind == 4 || kind == 5) && (periodId == 1 || periodId == 5))
+        return periodId == 1 ? 4 : 5;
+    return kind;
+}
+
+}  // namespace
+
+CRankComponent::CRankComponent(const juce::String& paneTitle, int kind, BlockFeed& blocks)
+    : CQuotationViewBase({}), rankModel(blocks), title(paneTitle), rankKind(kind) {
+    rankModel.setRankListener(this);
+    addChildComponent(periodBox);
+    periodBox.addListener(this);
+    table->getTableListBox()->setRowHeight(tableRowHeight);
+    table->getTableListBox()->setHeaderHeight(tableHeaderHeight);
+    lookAndFeelChanged();
+}
+
+CRankComponent::~CRankComponent() {
+    rankModel.setRankListener(nullptr);
+    periodBox.removeListener(this);
+}
+
+int CRankComponent::setColumnTitles(const juce::StringArray& titles) {
+    columnTitles.assign(titles.begin(), titles.end());
+    std::vector<juce::String> keys;
+    CQuotationTitleMgr::getInstance()->getKeysOfTitles(columnTitles, keys);
+    std::vector<QuoteColumnDef> columns;
+    CQuotationTitleMgr::getInstance()->getColumnsOfKeys(keys, columns);
+    table->setColumns(columns);
+    columnCount = static_cast<int>(columnTitles.size());
+    return columnCount;
+}
+
+void CRankComponent::setPeriodChoices(const juce::StringArray& texts, const juce::Array<int>& ids, bool visible) {
+    if (texts.isEmpty())
+        return;
+    hasPeriod = visible;
+    const int count = juce::jmin(texts.size(), ids.size());
+    for (int i = 0; i < count; ++i)
+        periodBox.addItem(texts[i], ids[i]);
+    if (count > 0)
+        periodBox.setSelectedId(ids[count - 1], juce::sendNotificationAsync);
+    periodBox.setVisible(visible);
+}
+
+void CRankComponent::subscribe(const juce::String& path) {
+    if (path.isEmpty())
+        return;
+    blockPath = path;
+    rankModel.subscribe(path, rankKind);
+}
+
+juce::String CRankComponent::firstSelectedCode() {
+    const auto selected = table->getSelectedRows();
+    juce::String code;
+    if (selected.isEmpty() || !codeAtRow(selected[0], code))
+        return {};
+    return code;
+}
+
+bool CRankComponent::codeAtRow(int row, juce::String& out) {
+    Dyna quote;
+    if (!rankModel.getRow(row, quote) || quote.Obj[0] == '\0')
+        return false;
+    out = codeOfQuote(quote);
+    return true;
+}
+
+void CRankComponent::lookAndFeelChanged() {
+    periodBox.setColour(juce::ComboBox::backgroundColourId, findColour(colour_ids::rankBackground));
+    periodBox.setColour(juce::ComboBox::buttonColourId, findColour(colour_ids::rankBackground));
+    periodBox.setColour(juce::ComboBox::textColourId, findColour(colour_ids::rankText));
+    periodBox.setColour(juce::ComboBox::arrowColourId, findColour(colour_ids::rankText));
+    periodBox.setColour(juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
+}
+
+void CRankComponent::paint(juce::Graphics& g) {
+    BaseComponent::paint(g);
+    const juce::Rectangle<int> strip(0, 0, getWidth(), titleHeight);
+    g.setColour(findColour(colour_ids::rankBackground));
+    g.fillRect(strip);
+    g.setFont(juce::Font(static_cast<float>(titleFontHeight)));
+    g.setColour(findColour(colour_ids::rankTitleText));
+    g.drawText(title, strip, juce::Justification::centred, true);
+    g.setColour(findColour(colour_ids::rankText));
+    if (periodBox.isVisible())
+        g.drawText(juce::String::fromUTF8("周期："), getWidth() - 135, 0, 50, titleHeight, juce::Justification::centred,
+                   true);
+}
+
+void CRankComponent::resized() {
+    CQuotationViewBase::resized();
+    periodBox.setBounds(getWidth() - 82, 0, periodBoxWidth, titleHeight);
+    table->setBounds(getLocalBounds().withTrimmedTop(titleHeight));
+}
+
+void CRankComponent::refresh() {
+    if (table == nullptr)
+        return;
+    // The rows are replaced in one step, so a row the user chose stays selected; whatever the
+    // table does to its selection meanwhile is not the user's choice.
+    const juce::ScopedValueSetter<bool> itself(selectingItself, true);
+    table->clear(false);
+    std::vector<juce::String> texts(static_cast<size_t>(columnCount));
+    std::vector<juce::Colour> colours(static_cast<size_t>(columnCount));
+    std::vector<Dyna> rows;
+    rankModel.copyRows(rows);
+    for (size_t j = 0; j < rows.size() && rows[j].Obj[0] != '\0'; ++j) {
+        std::fill(texts.begin(), texts.end(), CTableModel::placeholder());
+        std::fill(colours.begin(), colours.end(), findColour(colour_ids::quoteCellText));
+        fillCells(rows[j], static_cast<int>(j) + 1, texts.data(), colours.data(), rankKind);
+        table->appendRow(texts.data(), colours.data(), columnCount);
+    }
+    table->refresh();
+    if (selectFirstRow && table->getNumRows() > 0)
+        table->selectRow(0, false);
+}
+
+void CRankComponent::handleMessage(const juce::Message& message) {
+    BaseComponent::handleMessage(message);
+    juce::var parsed;
+    if (getLastMessage(parsed) && component_messages::functionNoOf(parsed) == FunctionNo::quoteChanged)
+        refresh();
+}
+
+void CRankComponent::cellClicked(CTableView*) {
+    const auto code = firstSelectedCode();
+    if (code.isNotEmpty() && owner != nullptr)
+        owner->codeClicked(code);
+}
+
+void CRankComponent::selectionChanged(int, CTableView*) {
+    if (selectingItself)
+        return;
+    // The user chose a row: it stays chosen through later pushes.
+    selectFirstRow = false;
+    const auto code = firstSelectedCode();
+    if (code.isNotEmpty())
+        sendCodeLinkageMessage(linkageSender, code, {}, {}, 0);
+}
+
+void CRankComponent::comboBoxChanged(juce::ComboBox* box) {
+    if (box != &periodBox)
+        return;
+    rankKind = kindForPeriod(rankKind, periodBox.getSelectedId());
+    subscribe(blockPath);
+}
+
+void CRankComponent::rankRowsChanged() {
+    component_messages::MessageWriter message;
+    message.set(message_keys::functionNo, FunctionNo::quoteChanged);
+    postMessage(new CallsMessage(message.text()));
+}
+
+}  // namespace RankList

@@ -1,0 +1,58 @@
+// The ranking board: nine ranking panes of one market in a 3 x 3 grid above a tab bar of seven
+// markets. Applying a market re-subscribes every pane; the board's security is the row last
+// clicked in any pane or, until then, the row selected in the first pane (its top entry, the
+// day's biggest gainer, until the user chooses another row there).
+//
+// Message thread only (the page framework calls resubscribe there too).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app/components/base_component.h"
+#include "quotes/rank/rank_component.h"
+
+namespace RankList {
+
+class CRankListComponent : public BaseComponent, public CRankComponent::Listener {
+public:
+    static constexpr int paneCount = 9;
+    static constexpr int marketCount = 7;
+
+    explicit CRankListComponent(const juce::String& name, BlockFeed& blocks = BlockFeed::dataModule());
+    ~CRankListComponent() override;
+
+    // Shows the market of the path in every pane; an empty path does nothing.
+    void setMarketBlock(const juce::String& path);
+    // setMarketBlock, then toggles the tab of the market whose path equals it, when one does.
+    void selectMarketByPath(const juce::String& path);
+
+    static const std::array<juce::String, marketCount>& marketPaths();
+    const juce::String& getBlockPath() const noexcept { return blockPath; }
+    CRankComponent& getPane(int index) { return *panes[static_cast<size_t>(index)]; }
+    CTabBarComponent& getMarketBar() { return *marketBar; }
+
+    // juce::Component
+    void lookAndFeelChanged() override;
+    bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
+    // BaseComponent
+    void applyProperties(const juce::var& properties) override;
+    void resubscribe() override;
+    juce::String getCode() override;
+    // TabBarListener
+    void tabSelected(CTabBarComponent* bar, int index, juce::String text) override;
+    // CRankComponent::Listener
+    void codeClicked(const juce::String& code) override;
+
+private:
+    std::vector<std::unique_ptr<CRankComponent>> panes;
+    std::unique_ptr<CTabBarComponent> marketBar;
+    juce::String blockPath;
+    juce::String currentCode;
+
+    JUCE_DECLARE_NON_COPYABLE(CRankListComponent)
+};
+
+}  // namespace RankList

@@ -1,0 +1,350 @@
+#include "quotes/relation/relation_block_component.h"
+
+#include "app/components/calls_message.h"
+#include "app/components/component_messages.h"
+#include "app/constants/app_constants.h"
+#include "app/skin/colour_ids.h"
+#include "quotes/list/quote_cells.h"
+#include "quotes/model/quotation_title_mgr.h"
+#include "quotes/store/my_stock_local_data.h"
+#include "quotes/table/table_model.h"
+
+namespace {
+
+constexpr int blockColumnSet = 6;
+constexpr int memberColumnSet = 7;
+constexpr int unsortableColumnFlags = 15;
+constexpr int labelHeight = 26;
+constexpr float leftShare = 0.39f;
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+juce::String blockText(const char* field, size_t size) {
+    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
+}
+
+juce::String codeOfQuote(const Dyna& quote) { return blockText(quote.Obj, sizeof quote.Obj); }
+
+}  // namespace
+
+CRelationBlockComponent::CRelationBlockComponent(const juce::String& name, BlockFeed& blocks, QuoteFeed& quotes)
+    : BaseComponent(name),
+      blockModel(std::make_shared<CRelationBlockData>(blocks, quotes)),
+      memberModel(std::make_shared<CQuotationData>(quotes)) {
+    blockModel->setListener(this);
+    memberModel->setListener(this);
+    blocksLabel = std::make_unique<CommonComponent::CTextLabel>(u("所属板块"));
+    addAndMakeVisible(*blocksLabel);
+    blocksTable = std::make_unique<CTableController>(this, CTableController::defaultColumnFlags);
+    addAndMakeVisible(*blocksTable);
+    blocksTable->setColumnFlags(unsortableColumnFlags);
+    blockColumnCount = setColumnSet(*blocksTable, blockColumnSet, blockTitles);
+    membersLabel = std::make_unique<CommonComponent::CTextLabel>(u("所属板块个股"));
+    addAndMakeVisible(*membersLabel);
+    membersTable = std::make_unique<CTableController>(this, CTableController::defaultColumnFlags);
+    addAndMakeVisible(*membersTable);
+    memberColumnCount = setColumnSet(*membersTable, memberColumnSet, memberTitles);
+}
+
+CRelationBlockComponent::~CRelationBlockComponent() {
+    // Waits for notifications in progress; none comes after.
+    blockModel->setListener(nullptr);
+    memberModel->setListener(nullptr);
+}
+
+int CRelationBlockComponent::setColumnSet(CTableController& table, int columnSet, std::vector<juce::String>& titles) {
+    std::vector<QuoteColumnDef> columns;
+    CQuotationTitleMgr::getInstance()->getColumnsOfSet(columnSet, columns);
+    table.setColumns(columns);
+    CQuotationTitleMgr::getInstance()->getTitlesOfSet(columnSet, titles);
+    return static_cast<int>(titles.size());
+}
+
+int CRelationBlockComponent::sortFieldOfColumn(juce::String& field) {
+    if (sortColumn <= 0 || sortColumn > static_cast<int>(memberTitles.size()))
+        return 2;
+    const auto& keys = AppConstants::quoteColumnKeys();
+    const auto found = keys.find(memberTitles[static_cast<size_t>(sortColumn - 1)]);
+    if (found == keys.end())
+        return 2;
+    field = found->second;
+    return field.isNotEmpty() ? 1 : 0;
+}
+
+// ---- notifications: posted to the page itself ---------------------------------------------
+
+void CRelationBlockComponent::post(FunctionNo number, int tableType, const juce::String& code) {
+    component_messages::MessageWriter message;
+    message.set(message_keys::functionNo, number);
+    if (number == FunctionNo::quoteChanged)
+        message.set(message_keys::stockCode, code);
+    message.set(message_keys::componentName, getComponentName()).set(message_keys::tableType, tableType);
+    postMessage(new CallsMessage(message.text()));
+}
+
+void CRelationBlockComponent::rowsChanged() { post(FunctionNo::rowsChanged, membersTableType); }
+void CRelationBlockComponent::quoteChanged(juce::String code) { post(FunctionNo::quoteChanged, membersTableType, code); }
+void CRelationBlockComponent::relationRowsChanged() { post(FunctionNo::rowsChanged, blocksTableType); }
+void CRelationBlockComponent::relationQuoteChanged(juce::String code) {
+    post(FunctionNo::quoteChanged, blocksTableType, code);
+}
+
+void CRelationBlockComponent::handleMessage(const juce::Message& message) {
+    BaseComponent::handleMessage(message);
+    juce::var parsed;
+    if (!getLastMessage(parsed))
+        return;
+    const auto number = component_messages::functionNoOf(parsed);
+    if (number == FunctionNo::securityLinkage) {
+        const auto code = parsed.getProperty(message_keys::code, {}).toString();
+        if (code.isEmpty())
+            return;
+        sendCodeLinkageMessage(getComponentName(), code, {}, {}, 0);
+        if (code != currentCode) {
+            blockModel->query(code.toStdString());
+            currentCode = code;
+        }
+        return;
+    }
+    if (number != FunctionNo::rowsChanged && number != FunctionNo::quoteChanged)
+        return;
+    if (parsed.getProperty(message_keys::componentName, {}).toString() != getComponentName() || !isVisible())
+        return;
+    const int tableType = static_cast<int>(parsed.getProperty(message_keys::tableType, blocksTableType));
+    const auto code = parsed.getProperty(message_keys::stockCode, {}).toString();
+    if (number == FunctionNo::rowsChanged && tableType == blocksTableType) {
+        fillBlocksTable();
+    } else if (number == FunctionNo::rowsChanged) {
+        // Fresh members stand in the order (and direction) the header shows.
+        if (sortMode == 0 && sortColumn > 0 && sortColumn <= memberColumnCount)
+            memberModel->sortLocally(memberTitles[static_cast<size_t>(sortColumn - 1)], sortForwards);
+        fillStocksTable();
+    } else if (tableType == blocksTableType) {
+        updateBlockRow(code);
+    } else {
+        updateStockRow(code);
+    }
+}
+
+// ---- tables -------------------------------------------------------------------------------
+
+void CRelationBlockComponent::makeCells(const std::vector<juce::String>& titles, const Dyna& quote, int serialNumber,
+                                        juce::String* texts, juce::Colour* colours) {
+    quote_cells::CellContext context;
+    context.serialNumber = serialNumber;
+    context.watchListColour = MyStockLocalData::getInstance()->isMyStock(codeOfQuote(quote));
+    for (size_t i = 0; i < titles.size(); ++i) {
+        quote_cells::CellColour colour{colour_ids::tableHeaderTitle, {}};
+        if (!quote_cells::makeCell(titles[i], quote, context, texts[i], colour))
+            continue;
+        colours[i] = colour.colourId != 0 ? findColour(colour.colourId) : colour.fixed;
+    }
+}
+
+void CRelationBlockComponent::fillBlocksTable() {
+    if (blocksTable == nullptr || blockColumnCount == 0)
+        return;
+    blocksTable->clear(false);
+    std::vector<juce::String> texts(static_cast<size_t>(blockColumnCount));
+    std::vector<juce::Colour> colours(static_cast<size_t>(blockColumnCount));
+    std::vector<BlockInfo> blocks;
+    blockModel->copyBlocks(blocks);
+    int number = 0;
+    for (const auto& block : blocks) {
+        if (block.Code[0] == '\0' || block.Name[0] == '\0')
+            continue;
+        std::fill(texts.begin(), texts.end(), CTableModel::placeholder());
+        std::fill(colours.begin(), colours.end(), findColour(colour_ids::quoteCellText));
+        texts[0] = juce::String(++number);
+        if (blockColumnCount > 1)
+            texts[1] = blockText(block.Name, sizeof block.Name);
+        blocksTable->appendRow(texts.data(), colours.data(), blockColumnCount);
+    }
+    blocksTable->refresh();
+    if (blocksTable->getNumRows() > 0) {
+        {
+            const juce::ScopedValueSetter<bool> itself(selectingBlock, true);
+            blocksTable->selectRow(0, false);
+        }
+        selectionChanged(0, blocksTable->getTableView());
+    }
+}
+
+void CRelationBlockComponent::fillStocksTable() {
+    if (membersTable == nullptr || memberColumnCount == 0)
+        return;
+    membersTable->clear(false);
+    std::vector<juce::String> texts(static_cast<size_t>(memberColumnCount));
+    std::vector<juce::Colour> colours(static_cast<size_t>(memberColumnCount));
+    std::vector<ObjInfo> rows;
+    memberModel->getRows(rows);
+    memberRows.clear();
+    for (const auto& row : rows)
+        if (row.Code[0] != '\0' && row.CNName[0] != '\0')
+            memberRows.push_back(row);
+    const int count = static_cast<int>(memberRows.size());
+    for (int j = 0; j < count; ++j) {
+        const auto& row = memberRows[static_cast<size_t>(j)];
+        const int serialNumber = membersCountDown() ? count - j : j + 1;
+        std::fill(texts.begin(), texts.end(), CTableModel::placeholder());
+        std::fill(colours.begin(), colours.end(), findColour(colour_ids::quoteCellText));
+        // The members come again with every change of the server's order: the quotes already
+        // known stay on their rows until the next ones come.
+        Dyna quote;
+        if (memberModel->getQuote(codeOf(row), quote)) {
+            makeCells(memberTitles, quote, serialNumber, texts.data(), colours.data());
+        } else {
+            texts[0] = juce::String(serialNumber);
+            if (memberColumnCount > 1)
+                texts[1] = codeOf(row).substring(2);
+            if (memberColumnCount > 2)
+                texts[2] = nameOf(row);
+        }
+        membersTable->appendRow(texts.data(), colours.data(), memberColumnCount);
+    }
+    membersTable->refresh();
+    if (currentCode.isEmpty())
+        return;
+    for (int j = 0; j < count; ++j)
+        if (codeOf(memberRows[static_cast<size_t>(j)]) == currentCode) {
+            membersTable->selectRow(j, false);
+            break;
+        }
+}
+
+void CRelationBlockComponent::updateBlockRow(const juce::String& code) {
+    const int index = blockModel->indexOfBlockCode(code);
+    Dyna quote;
+    if (index < 0 || !blockModel->getBlockQuote(code, quote) || index >= blocksTable->getNumRows())
+        return;
+    std::vector<juce::String> texts(static_cast<size_t>(blockColumnCount), CTableModel::placeholder());
+    std::vector<juce::Colour> colours(static_cast<size_t>(blockColumnCount), findColour(colour_ids::quoteCellText));
+    makeCells(blockTitles, quote, index + 1, texts.data(), colours.data());
+    blocksTable->setRow(index, texts.data(), colours.data());
+}
+
+void CRelationBlockComponent::updateStockRow(const juce::String& code) {
+    int index = -1;
+    for (size_t j = 0; j < memberRows.size(); ++j)
+        if (codeOf(memberRows[j]) == code)
+            index = static_cast<int>(j);
+    Dyna quote;
+    if (index < 0 || !memberModel->getQuote(code, quote))
+        return;
+    const int rowCount = membersTable->getNumRows();
+    std::vector<juce::String> texts(static_cast<size_t>(memberColumnCount), CTableModel::placeholder());
+    std::vector<juce::Colour> colours(static_cast<size_t>(memberColumnCount), findColour(colour_ids::quoteCellText));
+    makeCells(memberTitles, quote, membersCountDown() ? rowCount - index : index + 1, texts.data(), colours.data());
+    membersTable->setRow(index, texts.data(), colours.data());
+}
+
+// ---- table reactions ------------------------------------------------------------------------
+
+void CRelationBlockComponent::selectionChanged(int row, CTableView* view) {
+    if (view != blocksTable->getTableView() || selectingBlock)
+        return;
+    BlockInfo block;
+    if (!blockModel->getBlock(row, block))
+        return;
+    memberModel->subscribeBlock(blockText(block.BlockPath, sizeof block.BlockPath), "ZhangFu", true);
+}
+
+void CRelationBlockComponent::visibleRowsChanged(CTableView* view, int first, int end) {
+    if ((first == 0 && end == 0) || end == -1)
+        return;
+    if (view == blocksTable->getTableView())
+        blockModel->setBlockVisibleRange(first, end);
+    else if (view == membersTable->getTableView())
+        memberModel->setVisibleRange(first, end);
+}
+
+void CRelationBlockComponent::sortChanged(CTableView* view, int columnId, bool forwards) {
+    if (view != membersTable->getTableView())
+        return;
+    sortColumn = columnId;
+    sortForwards = forwards;
+    if (columnId == 1 && forwards && skipFirstSort) {
+        skipFirstSort = false;
+        return;
+    }
+    juce::String field;
+    sortMode = sortFieldOfColumn(field);
+    if (sortMode == 0) {
+        memberModel->sortLocally(memberTitles[static_cast<size_t>(columnId - 1)], forwards);
+        fillStocksTable();
+    } else if (sortMode == 1) {
+        resubscribeStocksOrdered(field, forwards);
+    }
+}
+
+void CRelationBlockComponent::resubscribeStocksOrdered(const juce::String& field, bool forwards) {
+    const auto selected = blocksTable->getSelectedRows();
+    BlockInfo block;
+    if (selected.isEmpty() || !blockModel->getBlock(selected[0], block))
+        return;
+    memberModel->subscribeBlock(blockText(block.BlockPath, sizeof block.BlockPath), field, !forwards);
+}
+
+juce::String CRelationBlockComponent::memberCodeAtRow(int row) {
+    ObjInfo member;
+    if (row < 0 || row >= static_cast<int>(memberRows.size()))
+        return {};
+    member = memberRows[static_cast<size_t>(row)];
+    return codeOf(member);
+}
+
+void CRelationBlockComponent::returnKeyPressed(CTableView* view, int row) {
+    if (row < 0)
+        return;
+    juce::String code;
+    if (view == blocksTable->getTableView()) {
+        BlockInfo block;
+        if (blockModel->getBlock(row, block))
+            code = blockText(block.Code, sizeof block.Code);
+    } else {
+        code = memberCodeAtRow(row);
+    }
+    if (code.isNotEmpty())
+        openMinutePage(getComponentName(), code, 0, {});
+}
+
+void CRelationBlockComponent::cellDoubleClicked(CTableView* view) {
+    auto* table = view == blocksTable->getTableView() ? blocksTable.get() : membersTable.get();
+    const auto selected = table->getSelectedRows();
+    if (!selected.isEmpty())
+        returnKeyPressed(view, selected[0]);
+}
+
+bool CRelationBlockComponent::keyPressed(const juce::KeyPress& key) {
+    const int keyCode = key.getKeyCode();
+    if (keyCode != juce::KeyPress::F5Key && keyCode != juce::KeyPress::F10Key)
+        return juce::Component::keyPressed(key);
+    const auto selected = membersTable->getSelectedRows();
+    if (selected.isEmpty())
+        return false;
+    const auto code = memberCodeAtRow(selected[0]);
+    if (code.isNotEmpty()) {
+        if (keyCode == juce::KeyPress::F5Key)
+            openMinutePage(getComponentName(), code, 0, {});
+        else
+            openF10Page(getComponentName(), code, 0, {});
+    }
+    return true;
+}
+
+void CRelationBlockComponent::lookAndFeelChanged() { blockModel->query(currentCode.toStdString()); }
+
+void CRelationBlockComponent::resubscribe() { blockModel->query(currentCode.toStdString()); }
+
+void CRelationBlockComponent::resized() {
+    auto area = getLocalBounds();
+    auto left = area.removeFromLeft(static_cast<int>(static_cast<float>(getWidth()) * leftShare));
+    blocksLabel->setBounds(left.removeFromTop(labelHeight));
+    blocksTable->setBounds(left);
+    area.removeFromLeft(1);
+    membersLabel->setBounds(area.removeFromTop(labelHeight));
+    membersTable->setBounds(area);
+    // Every row the tables can show gets its quotes.
+    blockModel->setPageSize(blocksTable->getHeight() / CTableView::rowHeight + 1);
+    memberModel->setPageSize(membersTable->getHeight() / CTableView::rowHeight + 1);
+}

@@ -1,0 +1,268 @@
+#include "quotes/stocklist/stock_list_component.h"
+
+#include "quotes/model/page_block.h"
+
+namespace {
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+// Column sets of the catalogue: indices, and every other list.
+constexpr int indexColumnSet = 2;
+constexpr int stockColumnSet = 0;
+// The column a linkage sorts an unsorted page by.
+constexpr int linkageSortColumn = 6;
+// Menu tabs of the segment page, counted from its end: region, concept and industry blocks.
+constexpr int menuTabCount = 3;
+constexpr int blockTypeOfMenuTab[menuTabCount] = {3, 2, 1};
+constexpr int manageGroupsItem = 1;
+
+const std::map<int, std::vector<juce::String>>& namesByType() {
+    static const std::map<int, std::vector<juce::String>> names{
+        {StockListComponent::segmentsType,
+         {u("沪深A股"), u("上证A股"), u("深证A股"), u("中小板"), u("创业板"), u("上证B股"), u("深证B股"), u("地域"),
+          u("概念"), u("行业")}},
+        {StockListComponent::categoriesType, {u("所有板块"), u("行业板块"), u("概念板块")}},
+        {StockListComponent::indicesType, {u("指数综合"), u("上证指数"), u("深证指数")}},
+    };
+    return names;
+}
+
+const std::map<int, std::vector<juce::String>>& pathsByType() {
+    static const std::map<int, std::vector<juce::String>> paths{
+        {StockListComponent::segmentsType,
+         {u("市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股"), u("市场/沪深市场/上证A股"),
+          u("市场/沪深市场/深证A股"), u("股票/市场分类/中小企业板"), u("股票/市场分类/创业板"),
+          u("市场/沪深市场/上证B股"), u("市场/沪深市场/深证B股")}},
+        {StockListComponent::categoriesType,
+         {u("股票/zov自定义/行业板块orblock=股票/zov自定义/热门概念"), u("股票/zov自定义/行业板块"),
+          u("股票/zov自定义/热门概念")}},
+        {StockListComponent::indicesType,
+         {u("市场/沪深市场/沪深指数"), u("市场/沪深市场/上证指数"), u("市场/沪深市场/深证指数")}},
+    };
+    return paths;
+}
+
+juce::String defaultPathOfType(int type) {
+    switch (type) {
+        case StockListComponent::segmentsType: return u("市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股");
+        case StockListComponent::categoriesType: return u("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念");
+        case StockListComponent::indicesType: return u("市场/沪深市场/沪深指数");
+        default: return {};
+    }
+}
+
+juce::String withoutBlanks(const juce::String& text) { return text.removeCharacters(" "); }
+
+}  // namespace
+
+StockListComponent::StockListComponent(const juce::String& name, BlockFeed& blockFeed, QuoteFeed& quotes)
+    : CQuotationViewBase(name, quotes), blocks(blockFeed) {
+    setWantsKeyboardFocus(true);
+}
+
+StockListComponent::~StockListComponent() {
+    if (blockMenu != nullptr)
+        blockMenu->setListener(nullptr);
+}
+
+int StockListComponent::findPathIndex(const juce::String& path, const std::vector<juce::String>& candidates) {
+    const auto wanted = withoutBlanks(path);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (withoutBlanks(candidates[i]) == wanted)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const std::vector<juce::String>& StockListComponent::tabNames() const {
+    static const std::vector<juce::String> none;
+    const auto found = namesByType().find(componentType);
+    return found != namesByType().end() ? found->second : none;
+}
+
+const std::vector<juce::String>& StockListComponent::pathsOfType() const {
+    static const std::vector<juce::String> none;
+    const auto found = pathsByType().find(componentType);
+    return found != pathsByType().end() ? found->second : none;
+}
+
+juce::String StockListComponent::orderField() {
+    juce::String field;
+    getSortField(field);
+    return field;
+}
+
+void StockListComponent::selectBlock(const juce::String& path, int sortColumnIndex, bool ascending,
+                                     const juce::String& code) {
+    if (path.isEmpty() || sortColumnIndex < 0 || sortColumnIndex > columnCount || path == blockPath)
+        return;
+    blockPath = path;
+    sortColumn = sortColumnIndex;
+    sortForwards = ascending;
+    const auto field = orderField();
+    const int tab = findPathIndex(path, pathsOfType());
+    if (componentType == indicesType) {
+        if (selector != nullptr && tab >= 0)
+            selector->setTabToggled(tab, true);
+        model->requestBlockRows(path, field, !ascending);
+    } else if (componentType == categoriesType) {
+        if (selector != nullptr && tab >= 0)
+            selector->selectTab(tab);
+        blockPath = code.isEmpty() ? juce::String() : model->getBlockPathOfCode(code);
+        model->subscribeBlock(blockPath, field, !ascending);
+    } else {
+        if (selector != nullptr && tab >= 0)
+            selector->setTabToggled(tab, true);
+        model->subscribeBlock(path, field, !ascending);
+    }
+}
+
+void StockListComponent::hideMenu() {
+    if (blockMenu != nullptr && blockMenu->isVisible()) {
+        blockMenu->setVisible(false);
+        blockMenu->clearLetter();
+    }
+}
+
+void StockListComponent::restoreTabTitles() {
+    if (selector == nullptr)
+        return;
+    const auto& names = tabNames();
+    for (int i = 0; i < selector->getNumTabs() && i < static_cast<int>(names.size()); ++i)
+        selector->setTabText(i, names[static_cast<size_t>(i)]);
+}
+
+void StockListComponent::getTabNames(std::vector<juce::String>& names, juce::String& selectedName) {
+    names = tabNames();
+    selectedName = names.empty() ? juce::String() : names.front();
+}
+
+void StockListComponent::applyProperties(const juce::var& properties) {
+    CQuotationViewBase::applyProperties(properties);
+    componentType = static_cast<int>(properties.getProperty("componentType", segmentsType));
+    if (namesByType().count(componentType) == 0) {
+        resized();
+    } else if (selector != nullptr) {
+        selector->reloadTabs();
+        resized();
+    }
+    setTableType(componentType == indicesType ? indexColumnSet : stockColumnSet);
+    selectBlock(pageBlockOr(properties, defaultPathOfType(componentType)), sortColumn, sortForwards, {});
+}
+
+void StockListComponent::openBlockMenu(int tabIndex, int blockType) {
+    if (blockMenu == nullptr) {
+        blockMenu = std::make_unique<CustomComp::MenuWithSeachBar>();
+        blockMenu->setListener(this);
+        addChildComponent(*blockMenu);
+    }
+    const auto found = blocks.blocksOfType(blockType);
+    if (found.empty())
+        return;
+    blockMenu->setItems(found.data(), static_cast<int>(found.size()), false);
+    const auto* tab = selector->getTab(tabIndex);
+    const int x = selector->getX() + (tab != nullptr ? tab->getX() : 0);
+    blockMenu->setTopLeftPosition(x, selector->getY() - blockMenu->getHeight());
+    blockMenu->setVisible(true);
+    blockMenu->toFront(false);
+}
+
+void StockListComponent::tabSelected(CTabBarComponent*, int index, juce::String) {
+    hideMenu();
+    if (index < 0 || selector == nullptr)
+        return;
+    const auto& paths = pathsOfType();
+    if (componentType == segmentsType) {
+        const int tabs = selector->getNumTabs();
+        if (index >= tabs - menuTabCount) {
+            openBlockMenu(index, blockTypeOfMenuTab[index - (tabs - menuTabCount)]);
+            menuTab = index;
+            return;
+        }
+        blockTab = index;
+        if (index >= static_cast<int>(paths.size()) ||
+            withoutBlanks(paths[static_cast<size_t>(index)]) == withoutBlanks(blockPath))
+            return;
+        selectBlock(paths[static_cast<size_t>(index)], sortColumn, sortForwards, {});
+        restoreTabTitles();
+        menuTab = index;
+    } else if (componentType == categoriesType) {
+        sendCodeLinkageMessage(getComponentName(), {}, model->blockPathOfTab(index), {}, 0);
+    } else if (componentType == indicesType && index < static_cast<int>(paths.size())) {
+        selectBlock(paths[static_cast<size_t>(index)], sortColumn, sortForwards, {});
+    }
+}
+
+void StockListComponent::itemChosen(int, juce::String name, juce::String path) {
+    if (selector == nullptr)
+        return;
+    restoreTabTitles();
+    if (name.isNotEmpty() && menuTab >= 0 && menuTab < selector->getNumTabs())
+        selector->setTabText(menuTab, name);
+    if (path == blockPath)
+        return;
+    table->getTableListBox()->scrollToEnsureRowIsOnscreen(0);
+    blockPath = path;
+    model->subscribeBlock(path, orderField(), !sortForwards);
+}
+
+void StockListComponent::handleMessage(const juce::Message& message) {
+    CQuotationViewBase::handleMessage(message);
+    juce::var parsed;
+    if (!getLastMessage(parsed) || component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
+        return;
+    const auto linkage = component_messages::Linkage::read(parsed);
+    auto path = linkage.blockPath;
+    if (path.isEmpty())
+        path = linkage.sourceLinkage;
+    if (path.isEmpty())
+        path = model->getBlockPathOfCode(linkage.code);
+    if (path == linkedBlockPath)
+        return;
+    selectBlock(path, sortColumn > 0 ? sortColumn : linkageSortColumn, sortForwards, linkage.code);
+    linkedBlockPath = path;
+}
+
+void StockListComponent::resubscribeOrdered(juce::String field, bool ascending) {
+    if (componentType == indicesType)
+        model->requestBlockRows(blockPath, field, !ascending);
+    else
+        model->subscribeBlock(blockPath, field, !ascending);
+}
+
+void StockListComponent::resubscribe() { model->subscribeBlock(blockPath, orderField(), !sortForwards); }
+
+// The block menu closes when the user selects or scrolls in the table; the page's own
+// selection of its first row on fresh rows and a push that leaves the rows where they were keep
+// it open.
+void StockListComponent::refresh() {
+    const juce::ScopedValueSetter<bool> itself(refilling, true);
+    CQuotationViewBase::refresh();
+}
+
+void StockListComponent::selectionChanged(int lastSelectedRow, CTableView* view) {
+    if (view != nullptr && !refilling)
+        hideMenu();
+    CQuotationViewBase::selectionChanged(lastSelectedRow, view);
+}
+
+void StockListComponent::visibleRowsChanged(CTableView* view, int first, int end) {
+    if (first != firstVisibleRow)
+        hideMenu();
+    firstVisibleRow = first;
+    CQuotationViewBase::visibleRowsChanged(view, first, end);
+}
+
+void StockListComponent::backgroundClicked(const juce::MouseEvent& event) {
+    hideMenu();
+    if (!event.mods.isPopupMenu())
+        return;
+    juce::PopupMenu menu;
+    menu.addItem(manageGroupsItem, juce::String::fromUTF8("管理自选组合"));
+    if (menu.show() == manageGroupsItem)
+        handleCodeMenuResult(menuManageGroups, {});
+}
+
+void StockListComponent::focusLost(FocusChangeType) {
+    if (blockMenu != nullptr && !blockMenu->hasKeyboardFocus(true))
+        hideMenu();
+}

@@ -1,0 +1,73 @@
+// The stock list page: the members of one block path, live, with the page's sort order. Its
+// tab bar (layout property "SelectorPos") offers, by component type, the market segments
+// (type 1, whose last three tabs open the A-Z menu of region, concept and industry blocks),
+// the block categories (type 2, which send the category as a linkage) or the index lists
+// (type 3, asked once rather than subscribed). A security linkage with a block path shows that
+// path. Paths are compared with every blank removed.
+//
+// Message thread only (the page framework calls resubscribe there too).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "quotes/list/quotation_view_base.h"
+#include "quotes/model/block_feed.h"
+#include "quotes/stocklist/menu_with_search_bar.h"
+
+class StockListComponent : public CQuotationViewBase, public CustomComp::MenuWithSeachBar::Listener {
+public:
+    static constexpr int segmentsType = 1;
+    static constexpr int categoriesType = 2;
+    static constexpr int indicesType = 3;
+
+    explicit StockListComponent(const juce::String& name, BlockFeed& blocks = BlockFeed::dataModule(),
+                                QuoteFeed& quotes = QuoteFeed::dataModule());
+    ~StockListComponent() override;
+
+    // Shows the block in the sort order; nothing for an empty or unchanged path or a sort column
+    // out of range. On the category page the path shown is the block path of the code.
+    void selectBlock(const juce::String& path, int sortColumnIndex, bool ascending, const juce::String& code);
+    void hideMenu();
+    void restoreTabTitles();
+    // The index of the first candidate equal to the path, blanks removed; -1 when none is.
+    static int findPathIndex(const juce::String& path, const std::vector<juce::String>& candidates);
+
+    const juce::String& getBlockPath() const noexcept { return blockPath; }
+    int getComponentType() const noexcept { return componentType; }
+    CustomComp::MenuWithSeachBar* getBlockMenu() const noexcept { return blockMenu.get(); }
+
+    // BaseComponent
+    void applyProperties(const juce::var& properties) override;
+    void refresh() override;
+    void handleMessage(const juce::Message&) override;
+    void resubscribe() override;
+    void getTabNames(std::vector<juce::String>& names, juce::String& selectedName) override;
+    void tabSelected(CTabBarComponent* bar, int index, juce::String text) override;
+    void focusLost(FocusChangeType) override;
+    // CQuotationViewBase
+    void resubscribeOrdered(juce::String field, bool ascending) override;
+    // CTableView::Listener
+    void selectionChanged(int lastSelectedRow, CTableView*) override;
+    void visibleRowsChanged(CTableView*, int first, int end) override;
+    void backgroundClicked(const juce::MouseEvent&) override;
+    // MenuWithSeachBar::Listener
+    void itemChosen(int index, juce::String name, juce::String path) override;
+
+private:
+    const std::vector<juce::String>& tabNames() const;
+    const std::vector<juce::String>& pathsOfType() const;
+    juce::String orderField();
+    void openBlockMenu(int tabIndex, int blockType);
+
+    BlockFeed& blocks;
+    std::unique_ptr<CustomComp::MenuWithSeachBar> blockMenu;
+    juce::String blockPath;
+    juce::String linkedBlockPath;
+    int menuTab = 0;
+    int blockTab = 0;
+    int firstVisibleRow = 0;
+    bool refilling = false;
+    int componentType = segmentsType;
+};

@@ -1,0 +1,215 @@
+// Showing "沪深A股" sorted by "涨幅%": every A share of the simulated market arrives as the
+// block reply in the server's order (kind 4 records); the stock list page takes the rows, hops
+// onto the message thread, rebuilds its table, subscribes the rows on screen, takes their quotes
+// (one kind 5 reply) and paints its 40 visible rows (27 columns) once. Beside it, the reference:
+// a bare JUCE loop that copies the same records, builds the same cell texts (four per row for
+// the whole list, every column for the visible rows) and paints the same visible cells.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "Market.h"
+#include "app/skin/look_and_feel_mgr.h"
+#include "quote_bench_support.h"
+#include "quotes/stocklist/stock_list_component.h"
+
+namespace {
+
+constexpr int visibleRows = 40;
+constexpr int rowHeight = 26;
+constexpr int width = 1600;
+constexpr int height = CTabBarComponent::barHeight + 2 + CTableView::headerHeight + visibleRows * rowHeight + 2 + 13;
+
+using quote_bench::SilentFeed;
+using quote_bench::drainMessages;
+
+// Every A share of the simulated market with its quote at mid-morning, by change rate descending.
+struct AShares {
+    AShares() {
+        const qvmarket::Market market(20240101);
+        const auto day = market.tradeDates(20240315, 1).back();
+        const auto now = qvmarket::chinaTime(day, 1030);
+        const auto block = market.block("股票/市场分类/全部A股");
+        for (const auto& code : block->members) {
+            const auto info = market.info(code, now);
+            const auto q = market.quote(code, now);
+            if (!info || !q)
+                continue;
+            ObjInfo row;
+            std::memset(&row, 0, sizeof(row));
+            std::strncpy(row.Code, code.c_str(), sizeof(row.Code) - 1);
+            std::strncpy(row.CNName, info->name.c_str(), sizeof(row.CNName) - 1);
+            std::strncpy(row.LeiXingMingCheng, info->typeName.c_str(), sizeof(row.LeiXingMingCheng) - 1);
+            Dyna d;
+            std::memset(&d, 0, sizeof(d));
+            std::strncpy(d.Obj, code.c_str(), sizeof(d.Obj) - 1);
+            std::strncpy(d.ZhongWenJianCheng, info->name.c_str(), sizeof(d.ZhongWenJianCheng) - 1);
+            d.ZuiXinJia = q->last;
+            d.KaiPanJia = q->open;
+            d.ZuiGaoJia = q->high;
+            d.ZuiDiJia = q->low;
+            d.ZuoShou = q->prevClose;
+            d.JunJia = q->average;
+            d.ChengJiaoLiang = q->volume;
+            d.ChengJiaoE = q->amount;
+            d.XianShou = q->lastVolume;
+            d.ZhangDie = q->change;
+            d.ZhangFu = q->changePct;
+            d.ZhenFu = q->amplitude;
+            d.LiangBi = q->volumeRatio;
+            d.NeiPan = q->insideVolume;
+            d.WaiPan = q->outsideVolume;
+            d.ZhangTing = q->limitUp;
+            d.DieTing = q->limitDown;
+            d.ZongShiZhi = q->totalValue / 1e4;
+            d.LiuTongShiZhi = q->floatValue / 1e4;
+            rows.push_back(row);
+            quotes.push_back(d);
+        }
+        std::vector<size_t> order(rows.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [this](size_t a, size_t b) { return quotes[a].ZhangFu > quotes[b].ZhangFu; });
+        std::vector<ObjInfo> sortedRows;
+        std::vector<Dyna> sortedQuotes;
+        for (size_t i : order) {
+            sortedRows.push_back(rows[i]);
+            sortedQuotes.push_back(quotes[i]);
+        }
+        rows.swap(sortedRows);
+        quotes.swap(sortedQuotes);
+    }
+    std::vector<ObjInfo> rows;
+    std::vector<Dyna> quotes;  // in the same order
+};
+
+const AShares& aShares() {
+    static const AShares shares;
+    return shares;
+}
+
+class Session {
+public:
+    Session() {
+        CLookAndFeelMgr::getInstance();
+        page = std::make_unique<StockListComponent>("ReportList", feed, feed);
+        page->setBounds(0, 0, width, height);
+        page->setVisible(true);
+        auto* properties = new juce::DynamicObject();
+        properties->setProperty("SelectorPos", 1);
+        properties->setProperty("componentType", 1);
+        page->applyProperties(juce::var(properties));
+        const auto& titles = page->getColumnTitles();
+        riseColumn = static_cast<int>(std::find(titles.begin(), titles.end(), juce::String::fromUTF8("涨幅%")) -
+                                      titles.begin()) + 1;
+        page->getTable().getHeader()->setSortColumnId(riseColumn, false);  // asks the server's order
+        drainMessages();
+    }
+    ~Session() {
+        page.reset();
+        CLookAndFeelMgr::deleteInstance();
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    SilentFeed feed;
+    std::unique_ptr<StockListComponent> page;
+    int riseColumn = 0;
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+void BM_ShowAllASharesSortedByRise(benchmark::State& state) {
+    auto& s = session();
+    const auto& shares = aShares();
+    auto& model = s.page->getModel();
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    const auto* rows = reinterpret_cast<const char*>(shares.rows.data());
+    const int rowBytes = static_cast<int>(shares.rows.size() * sizeof(ObjInfo));
+    const auto* visible = reinterpret_cast<const char*>(shares.quotes.data());
+    const int visibleBytes = visibleRows * static_cast<int>(sizeof(Dyna));
+    for (auto _ : state) {
+        model.onQuoteData(s.feed.id, 4, 0, rows, rowBytes);
+        drainMessages();
+        model.onQuoteData(s.feed.id, 5, 0, visible, visibleBytes);
+        drainMessages();
+        juce::Graphics g(image);
+        s.page->paintEntireComponent(g, true);
+    }
+    state.counters["rows"] = static_cast<double>(shares.rows.size());
+    benchmark::DoNotOptimize(image.getPixelAt(10, 80));
+}
+BENCHMARK(BM_ShowAllASharesSortedByRise)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: the records copied, the texts built and the visible cells painted directly.
+void BM_ReferenceBareCopyTextsAndPaint(benchmark::State& state) {
+    auto& s = session();
+    const auto& shares = aShares();
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    auto* header = s.page->getTable().getHeader();
+    const int columns = header->getNumColumns(true);
+    std::vector<juce::Rectangle<int>> areas;
+    std::vector<juce::Justification> justifications;
+    for (int c = 0; c < columns; ++c) {
+        areas.push_back(header->getColumnPosition(c));
+        justifications.emplace_back(s.page->getTable().getTableView()->getColumnJustification(c));
+    }
+    const juce::Font font = juce::Font(18.0f).withHorizontalScale(0.95f);
+    const auto background = juce::Colour(0xff1a1b20u);
+    const auto line = juce::Colour(0xff303540u);
+    const auto text = juce::Colour(0xffff3333u);
+    const int top = CTabBarComponent::barHeight + 2 + CTableView::headerHeight;
+    for (auto _ : state) {
+        std::vector<ObjInfo> rows(shares.rows.size());
+        std::memcpy(rows.data(), shares.rows.data(), rows.size() * sizeof(ObjInfo));
+        std::vector<juce::String> listTexts;
+        listTexts.reserve(rows.size() * 4);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto code = juce::String::fromUTF8(rows[i].Code);
+            listTexts.push_back(juce::String(static_cast<int>(i) + 1));
+            listTexts.push_back(code.substring(2));
+            listTexts.push_back(juce::String::fromUTF8(rows[i].CNName));
+            listTexts.push_back(code);
+        }
+        std::vector<juce::String> cells;
+        cells.reserve(static_cast<size_t>(visibleRows * columns));
+        for (int row = 0; row < visibleRows; ++row) {
+            const auto& q = shares.quotes[static_cast<size_t>(row)];
+            const double values[] = {q.ZuiXinJia, q.ZhangFu, q.ZhangDie, q.ZuoShou, q.KaiPanJia,
+                                     q.ZuiGaoJia, q.ZuiDiJia, q.JunJia, q.LiangBi, q.ZhenFu};
+            for (int c = 0; c < columns; ++c)
+                cells.push_back(c < 3 ? listTexts[static_cast<size_t>(row * 4 + c)]
+                                      : juce::String(values[static_cast<size_t>(c) % 10], 2));
+        }
+        juce::Graphics g(image);
+        g.fillAll(background);
+        g.setFont(font);
+        for (int row = 0; row < visibleRows; ++row) {
+            const int y = top + row * rowHeight;
+            g.setColour(line);
+            g.fillRect(0, y, width - 1, 1);
+            g.setColour(text);
+            for (int c = 0; c < columns; ++c) {
+                const auto& area = areas[static_cast<size_t>(c)];
+                g.drawText(cells[static_cast<size_t>(row * columns + c)],
+                           juce::Rectangle<int>(area.getX() + 8, y, area.getWidth() - 16, rowHeight),
+                           justifications[static_cast<size_t>(c)], true);
+            }
+        }
+        benchmark::DoNotOptimize(listTexts.data());
+    }
+    state.counters["rows"] = static_cast<double>(shares.rows.size());
+    benchmark::DoNotOptimize(image.getPixelAt(10, 80));
+}
+BENCHMARK(BM_ReferenceBareCopyTextsAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

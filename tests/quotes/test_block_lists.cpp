@@ -1,0 +1,214 @@
+// The block pages: the block ranking list's tabs, rows and reconnection; the block list page's
+// path from the layout and from linkages, the linkage of the selected block, its reselection
+// after refills and server-side reorderings, and opening a block.
+#include <gtest/gtest.h>
+
+#include "app/components/calls_message.h"
+#include "app/components/component_messages.h"
+#include "quote_doubles.h"
+#include "quotes/block/block_list_component.h"
+#include "quotes/block/block_top_list.h"
+#include "quotes/table/table_model.h"
+#include "test_support/component_messages.h"
+#include "test_support/content_doubles.h"
+
+namespace {
+
+using namespace quote_doubles;
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+const std::string industry = "股票/zov自定义/行业板块";
+const std::string concept = "股票/zov自定义/热门概念";
+const std::string both = "股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念";
+
+juce::var properties(std::initializer_list<std::pair<const char*, juce::var>> values) {
+    auto* object = new juce::DynamicObject();
+    for (const auto& [key, value] : values)
+        object->setProperty(key, value);
+    return juce::var(object);
+}
+
+void sendLinkage(BaseComponent& page, const juce::String& code, const juce::String& blockPath) {
+    page.postMessage(new CallsMessage(component_messages::linkageText("Other", code, blockPath, 0, {})));
+    deliverPostedMessages();
+}
+
+juce::String cell(CQuotationViewBase& page, int row, int column) {
+    TableCell found;
+    page.getTable().getTableModel()->getCell(row * static_cast<int>(page.getColumnTitles().size()) + column, found);
+    return found.text;
+}
+
+}  // namespace
+
+TEST(BlockTopList, TabsChooseIndustryOrConceptAndAReconnectionKeepsTheShownOne) {
+    RecordingBlockFeed blocks;
+    RecordingFeed quotes;
+    BlockTopListComponnet page("BlockTopList", blocks, quotes);
+    page.applyProperties(properties({{"SelectorPos", 1}}));
+    page.setBounds(0, 0, 600, 400);
+    page.setVisible(true);
+    ASSERT_EQ(blocks.blockIndexes.size(), 1u);
+    EXPECT_EQ(blocks.blockIndexes[0].what, industry);
+    ASSERT_EQ(page.getSelector()->getNumTabs(), 2);
+
+    page.getSelector()->selectTab(1);
+    ASSERT_EQ(blocks.blockIndexes.size(), 2u);
+    EXPECT_EQ(blocks.blockIndexes[1].what, concept);
+    EXPECT_EQ(blocks.cancelled, std::vector<int>{blocks.blockIndexes[0].id});
+
+    page.resubscribe();
+    EXPECT_EQ(blocks.blockIndexes.back().what, concept) << "a reconnection subscribes the tab shown";
+
+    page.getSelector()->selectTab(0);
+    EXPECT_EQ(blocks.blockIndexes.back().what, industry);
+}
+
+TEST(BlockTopList, RowsAreTheBlocksOfThePushAndActOnTheBlockCode) {
+    RecordingBlockFeed blocks;
+    RecordingFeed quotes;
+    BlockTopListComponnet page("BlockTopList", blocks, quotes);
+    page.setBounds(0, 0, 600, 400);
+    page.setVisible(true);
+    RecordingComponent main("MAINCOMPONENT");
+    blocks.push(blocks.blockIndexes[0].id, 11,
+                std::vector<Dyna>{quote("B$991001", "银行", 11, 10), quote("B$991002", "券商", 9, 10), quote("", "")});
+    deliverPostedMessages();
+    EXPECT_EQ(page.getTable().getNumRows(), 2);
+    EXPECT_EQ(cell(page, 1, 0), u("券商"));
+    juce::String code;
+    ASSERT_TRUE(page.codeAtRow(1, code));
+    EXPECT_EQ(code, "B$991002");
+    EXPECT_FALSE(page.codeAtRow(2, code));
+
+    page.returnKeyPressed(nullptr, 0);
+    deliverPostedMessages();
+    ASSERT_FALSE(main.received.empty());
+    EXPECT_EQ(main.received.back()["Page"].toString(), "min.json");
+    EXPECT_EQ(main.received.back()["Code"].toString(), "B$991001");
+
+    // The header does not sort.
+    page.sortChanged(nullptr, 4, false);
+    EXPECT_TRUE(quotes.subscriptions.empty());
+}
+
+class BlockListPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        page.applyProperties(properties({}));
+        page.setBounds(0, 0, 800, 400);
+        page.setVisible(true);
+    }
+    void answer(const std::vector<ObjInfo>& rows) {
+        ASSERT_FALSE(quotes.blockRequests.empty());
+        page.getModel().onQuoteData(quotes.blockRequests.back().id, 4, 0, reinterpret_cast<const char*>(rows.data()),
+                                    static_cast<int>(rows.size() * sizeof(ObjInfo)));
+        deliverPostedMessages();
+    }
+    std::vector<juce::var> linkages() {
+        std::vector<juce::var> found;
+        for (const auto& message : main.received)
+            if (message["FunctionNo"].toString() == "200")
+                found.push_back(message);
+        return found;
+    }
+
+    RecordingBlockFeed blocks;
+    RecordingFeed quotes;
+    CBlockListComponent page{"BlockList", blocks, quotes};
+    RecordingComponent main{"MAINCOMPONENT"};
+};
+
+TEST_F(BlockListPage, AnEmptyLayoutBlockMeansBothCategories) {
+    // A page opened without a block: the layout hands the leaf an empty "defaultBlock".
+    quotes.blockRequests.clear();
+    page.applyProperties(properties({{"defaultBlock", juce::String()}}));
+    ASSERT_FALSE(quotes.blockRequests.empty());
+    EXPECT_EQ(quotes.blockRequests.back().what, both);
+    page.applyProperties(properties({{"defaultBlock", u("股票/zov自定义/热门概念")}}));
+    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/热门概念");
+}
+
+TEST_F(BlockListPage, ByDefaultListsBothCategoriesAndLinksTheSelectedBlock) {
+    ASSERT_EQ(quotes.blockRequests.size(), 1u);
+    EXPECT_EQ(quotes.blockRequests[0].what, both);
+    answer({row("B$991001", "银行"), row("B$991002", "券商")});
+    EXPECT_EQ(page.getTable().getNumRows(), 2);
+    EXPECT_EQ(cell(page, 1, 0), "2");
+    EXPECT_EQ(cell(page, 1, 1), u("券商"));
+    auto sent = linkages();
+    ASSERT_EQ(sent.size(), 1u) << "the first block is selected and linked";
+    EXPECT_EQ(sent[0]["Code"].toString(), "B$991001");
+    EXPECT_EQ(sent[0]["BlockPath"].toString(), u(both.c_str()) + u("/银行"));
+
+    page.getTable().selectRow(1, false);
+    deliverPostedMessages();
+    EXPECT_EQ(linkages().back()["BlockPath"].toString(), u(both.c_str()) + u("/券商"));
+    EXPECT_EQ(page.getSelectedName(), u("券商"));
+
+    // A block whose own path the code table knows links that path: the path shown joins two.
+    quotes.blockPaths["B$991001"] = u("股票/zov自定义/行业板块/银行");
+    page.getTable().selectRow(0, false);
+    deliverPostedMessages();
+    EXPECT_EQ(linkages().back()["BlockPath"].toString(), u("股票/zov自定义/行业板块/银行"));
+    page.getTable().selectRow(1, false);
+    deliverPostedMessages();
+
+    // A plain refill selects the remembered block again and links it again.
+    const auto before = linkages().size();
+    answer({row("B$991002", "券商"), row("B$991001", "银行")});
+    EXPECT_EQ(page.getTable().getSelectedRows()[0], 0);
+    EXPECT_EQ(linkages().size(), before + 1);
+}
+
+TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
+    sendLinkage(page, {}, u("股票/zov自定义/行业板块/银行"));
+    ASSERT_EQ(quotes.blockRequests.size(), 2u);
+    EXPECT_EQ(quotes.blockRequests[1].what, "股票/zov自定义/行业板块/银行");
+    EXPECT_EQ(page.getShownPath(), u("股票/zov自定义/行业板块/银行"));
+
+    answer({row("SH600000", "浦发银行"), row("SH601398", "工商银行")});
+    EXPECT_EQ(linkages().back()["BlockPath"].toString(), u("股票/zov自定义/行业板块/银行/浦发银行"));
+    main.received.clear();
+    page.cellDoubleClicked(nullptr);
+    deliverPostedMessages();
+    ASSERT_EQ(main.received.size(), 1u);
+    EXPECT_EQ(main.received[0]["Page"].toString(), "min.json");
+    EXPECT_EQ(main.received[0]["TypeLinkage"].toString(), "3");
+    EXPECT_EQ(main.received[0]["SourceLinkage"].toString(), u("股票/zov自定义/行业板块/银行/浦发银行"));
+
+    page.resubscribe();
+    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行") << "a reconnection asks for the path shown";
+
+    // The same path again asks for nothing.
+    const auto requests = quotes.blockRequests.size();
+    sendLinkage(page, {}, u("股票/zov自定义/行业板块/银行"));
+    EXPECT_EQ(quotes.blockRequests.size(), requests);
+}
+
+TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
+    answer({row("B$991001", "银行"), row("B$991002", "券商"), row("B$991003", "保险")});
+    page.getTable().selectRow(2, false);
+    deliverPostedMessages();
+    const auto before = linkages().size();
+    page.resubscribeOrdered("ZhangFu", false);
+    ASSERT_EQ(blocks.blockCodes.size(), 1u);
+    EXPECT_EQ(blocks.blockCodes[0].what, both);
+    EXPECT_EQ(blocks.blockCodes[0].orderField, "ZhangFu");
+    EXPECT_TRUE(blocks.blockCodes[0].descending);
+
+    struct CodeName {
+        char code[16];
+        char name[32];
+    };
+    std::vector<CodeName> reordered{{"B$991003", {}}, {"B$991001", {}}, {"B$991002", {}}};
+    std::strcpy(reordered[0].name, "保险");
+    std::strcpy(reordered[1].name, "银行");
+    std::strcpy(reordered[2].name, "券商");
+    blocks.push(blocks.blockCodes[0].id, 3, reordered);
+    deliverPostedMessages();
+    EXPECT_EQ(page.getTable().getSelectedRows()[0], 0) << "保险 now stands first";
+    EXPECT_EQ(cell(page, 0, 1), u("保险"));
+    EXPECT_EQ(linkages().size(), before) << "a reordering selects without linking";
+}

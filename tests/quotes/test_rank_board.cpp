@@ -1,0 +1,192 @@
+// The ranking board: its first subscriptions, the market applied from the layout, the period
+// choice of the fast-move panes, its 3 x 3 grid, the rows of a push, the first pane's row that
+// stays where the user put it, and the row actions acting on the pane's own rows.
+#include <gtest/gtest.h>
+
+#include "quote_doubles.h"
+#include "quotes/rank/rank_list_component.h"
+#include "quotes/store/my_stock_local_data.h"
+#include "quotes/table/table_model.h"
+#include "test_support/component_messages.h"
+#include "test_support/content_doubles.h"
+
+namespace {
+
+using namespace quote_doubles;
+using RankList::CRankListComponent;
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+const std::string allAShares = "市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股";
+
+std::vector<Dyna> ranking(const std::vector<std::string>& codes) {
+    std::vector<Dyna> records;
+    for (const auto& code : codes) {
+        auto record = quote(code, code.empty() ? "" : "N" + code, 11.0, 10.0);
+        record.ZhangFu = 10.0;
+        record.LiangBi = 3.25;
+        records.push_back(record);
+    }
+    return records;
+}
+
+class RankBoard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        board = std::make_unique<CRankListComponent>("RankList", feed);
+        board->setBounds(0, 0, 1200, 900);
+        board->setVisible(true);
+        deliverPostedMessages();  // the period boxes report their first choice
+    }
+
+    // The latest ranking request of each pane, by the pane's receiver.
+    const RecordingBlockFeed::Request& lastRequestOf(int pane) {
+        const auto& model = board->getPane(pane).getRankModel();
+        for (const auto& request : feed.ranks)
+            if (request.id == model.getRequestId())
+                return request;
+        throw std::runtime_error("no request");
+    }
+    void push(int pane, const std::vector<std::string>& codes) {
+        feed.push(board->getPane(pane).getRankModel().getRequestId(), 11, ranking(codes));
+        deliverPostedMessages();
+    }
+    juce::String cell(int pane, int row, int column) {
+        TableCell found;
+        board->getPane(pane).getTable().getTableModel()->getCell(row * 4 + column, found);
+        return found.text;
+    }
+
+    RecordingBlockFeed feed;
+    std::unique_ptr<CRankListComponent> board;
+    RecordingComponent main{"MAINCOMPONENT"};
+};
+
+}  // namespace
+
+TEST_F(RankBoard, AFreshBoardSubscribesEveryPaneToAllAShares) {
+    ASSERT_GE(feed.ranks.size(), 9u);
+    const int kinds[] = {0, 1, 6, 3, 5, 7, 8, 9, 10};
+    for (int pane = 0; pane < 9; ++pane) {
+        EXPECT_EQ(feed.ranks[static_cast<size_t>(pane)].what, allAShares) << pane;
+        EXPECT_EQ(feed.ranks[static_cast<size_t>(pane)].kind, kinds[pane]) << pane;
+        EXPECT_EQ(lastRequestOf(pane).kind, kinds[pane]) << pane;
+    }
+    EXPECT_EQ(board->getMarketBar().getSelectedIndex(), 0);
+    EXPECT_EQ(board->getPane(8).getTitle(), u("今日成交额排名"));
+}
+
+TEST_F(RankBoard, TheLayoutsMarketIsAppliedAndItsTabToggled) {
+    const struct {
+        const char* path;
+        const char* asked;  // the path every pane asks for afterwards
+        int tab;            // the toggled tab afterwards
+    } cases[] = {
+        {"股票/市场分类/创业板", "股票/市场分类/创业板", 4},
+        {"股票/某处/不是市场", "股票/某处/不是市场", 4},  // no market matches: the tab stays
+        {"市场/沪深市场/深证B股", "市场/沪深市场/深证B股", 6},
+        // A page opened without a block: the layout hands an empty one, meaning the first market.
+        {"", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        auto* properties = new juce::DynamicObject();
+        properties->setProperty("defaultBlock", u(c.path));
+        board->applyProperties(juce::var(properties));
+        const std::string asked = c.asked != nullptr ? c.asked : allAShares;
+        for (int pane = 0; pane < 9; ++pane)
+            EXPECT_EQ(lastRequestOf(pane).what, asked) << c.path << pane;
+        EXPECT_EQ(board->getMarketBar().getSelectedIndex(), c.tab) << c.path;
+    }
+}
+
+TEST_F(RankBoard, ThePeriodChoiceSwitchesTheFastRisersBetweenOneAndFiveMinutes) {
+    auto& fastRise = board->getPane(3);
+    const int fallRequest = board->getPane(4).getRankModel().getRequestId();
+    const int before = fastRise.getRankModel().getRequestId();
+    fastRise.getPeriodBox().setSelectedId(1, juce::sendNotificationSync);
+    EXPECT_EQ(lastRequestOf(3).kind, 2);
+    EXPECT_EQ(lastRequestOf(3).what, allAShares);
+    EXPECT_NE(std::find(feed.cancelled.begin(), feed.cancelled.end(), before), feed.cancelled.end());
+    EXPECT_EQ(board->getPane(4).getRankModel().getRequestId(), fallRequest) << "the fast-fall pane is untouched";
+    fastRise.getPeriodBox().setSelectedId(5, juce::sendNotificationSync);
+    EXPECT_EQ(lastRequestOf(3).kind, 3);
+
+    board->getPane(4).getPeriodBox().setSelectedId(1, juce::sendNotificationSync);
+    EXPECT_EQ(lastRequestOf(4).kind, 4);
+}
+
+TEST_F(RankBoard, TheGridOf302By300LeavesTheRoundingToTheLastRowAndColumn) {
+    board->setBounds(0, 0, 302, 300);
+    EXPECT_EQ(board->getMarketBar().getBounds(), juce::Rectangle<int>(1, 274, 300, 26));
+    const int tops[] = {0, 91, 182};
+    const int heights[] = {90, 90, 91};
+    const int lefts[] = {1, 101, 201};
+    const int widths[] = {99, 99, 100};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(board->getPane(r * 3 + c).getBounds(), juce::Rectangle<int>(lefts[c], tops[r], widths[c], heights[r]))
+                << r << "," << c;
+}
+
+TEST_F(RankBoard, APushShowsItsRowsUpToTheFirstEmptyCodeWithTheRankedValue) {
+    push(5, {"SH600000", "SH600001", "SZ000001", "", "SH600002"});
+    auto& pane = board->getPane(5);
+    EXPECT_EQ(pane.getTable().getNumRows(), 3);
+    EXPECT_EQ(cell(5, 2, 0), "000001");
+    EXPECT_EQ(cell(5, 0, 3), "3.25") << "the volume ratio pane shows the volume ratio";
+
+    // An empty push keeps the rows.
+    feed.push(pane.getRankModel().getRequestId(), 11, std::vector<Dyna>());
+    deliverPostedMessages();
+    EXPECT_EQ(pane.getTable().getNumRows(), 3);
+}
+
+TEST_F(RankBoard, TheFirstPaneKeepsTheRowTheUserChoseThroughLaterPushes) {
+    push(0, {"SH600000", "SH600001", "SH600002"});
+    auto& first = board->getPane(0);
+    EXPECT_EQ(first.firstSelectedCode(), "SH600000");
+    EXPECT_EQ(board->getCode(), "SH600000");
+    EXPECT_TRUE(main.received.empty()) << "the automatic selection links nothing";
+
+    first.getTable().selectRow(2, false);  // the user's choice (a click or the arrow keys)
+    deliverPostedMessages();
+    ASSERT_EQ(main.received.size(), 1u);
+    EXPECT_EQ(main.received[0]["Code"].toString(), "SH600002");
+    EXPECT_EQ(main.received[0]["BY_COMPONENT_NAME"].toString(), "RankList");
+
+    push(0, {"SH600003", "SH600000", "SH600001"});
+    EXPECT_EQ(first.getTable().getSelectedRows()[0], 2) << "a push does not undo the choice";
+    EXPECT_EQ(first.firstSelectedCode(), "SH600001");
+
+    // The same market applied again (reconnection) keeps it; another market starts on its top.
+    board->resubscribe();
+    push(0, {"SH600003", "SH600000", "SH600001"});
+    EXPECT_EQ(first.getTable().getSelectedRows()[0], 2);
+    board->getMarketBar().selectTab(1);
+    push(0, {"SH600009", "SH600008"});
+    EXPECT_EQ(first.getTable().getSelectedRows()[0], 0);
+}
+
+TEST_F(RankBoard, RowActionsActOnThePanesOwnRows) {
+    push(2, {"SZ000001", "SZ000002"});
+    auto& pane = board->getPane(2);
+    juce::String code;
+    ASSERT_TRUE(pane.codeAtRow(1, code));
+    EXPECT_EQ(code, "SZ000002");
+    EXPECT_FALSE(pane.codeAtRow(2, code));
+
+    pane.getTable().selectRow(1, false);
+    deliverPostedMessages();
+    main.received.clear();
+    EXPECT_TRUE(pane.keyPressed(juce::KeyPress(juce::KeyPress::F10Key)));
+    pane.returnKeyPressed(nullptr, 1);
+    deliverPostedMessages();
+    ASSERT_EQ(main.received.size(), 2u);
+    EXPECT_EQ(main.received[0]["Page"].toString(), "f10.json");
+    EXPECT_EQ(main.received[0]["Code"].toString(), "SZ000002");
+    EXPECT_EQ(main.received[1]["Page"].toString(), "min.json");
+
+    // A click tells the board, whose security it becomes.
+    pane.cellClicked(nullptr);
+    EXPECT_EQ(board->getCode(), "SZ000002");
+}

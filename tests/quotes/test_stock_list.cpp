@@ -1,0 +1,257 @@
+// The A-Z block menu (pages, letters, sizes) and the stock list page: paths matched with and
+// without blanks, its tabs by component type, the block menus of the segment page, and the
+// block paths that linkages bring.
+#include <gtest/gtest.h>
+
+#include "app/components/calls_message.h"
+#include "app/components/component_messages.h"
+#include "quote_doubles.h"
+#include "quotes/stocklist/menu_with_search_bar.h"
+#include "quotes/stocklist/stock_list_component.h"
+#include "test_support/component_messages.h"
+#include "test_support/content_doubles.h"
+
+namespace {
+
+using namespace quote_doubles;
+using CustomComp::MenuWithSeachBar;
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+// n blocks named by a letter from the cycle and a number ("A0", "B1" ...).
+std::vector<BlockInfo> lettered(int n, const std::string& letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ") {
+    std::vector<BlockInfo> records;
+    for (int i = 0; i < n; ++i) {
+        const auto name = std::string(1, letters[static_cast<size_t>(i) % letters.size()]) + std::to_string(i);
+        records.push_back(block(name, "B$" + std::to_string(990000 + i), "股票/板块/" + name));
+    }
+    return records;
+}
+
+juce::var properties(std::initializer_list<std::pair<const char*, juce::var>> values) {
+    auto* object = new juce::DynamicObject();
+    for (const auto& [key, value] : values)
+        object->setProperty(key, value);
+    return juce::var(object);
+}
+
+struct ChosenItems : MenuWithSeachBar::Listener {
+    void itemChosen(int index, juce::String name, juce::String path) override {
+        chosen.add(juce::String(index) + ":" + name + ":" + path);
+    }
+    juce::StringArray chosen;
+};
+
+}  // namespace
+
+TEST(AzMenu, SizesFollowTheItemCount) {
+    const struct {
+        int count;
+        bool fitHeight;
+        int width, height;
+        bool paged;
+        int pages;
+    } cases[] = {
+        {69, false, 3 * 120 + 3 + 1, 531, false, 1},   // exactly one page
+        {70, false, 3 * 120 + 60 + 3 + 1, 531, true, 2},  // a letter strip and page buttons
+        {10, true, 120 + 1 + 1, 232, false, 1},        // one short column fitted
+        {23, true, 120 + 1 + 1, 531, false, 1},        // a full column keeps the grid height
+        {10, false, 120 + 1 + 1, 531, false, 1},
+    };
+    for (const auto& c : cases) {
+        MenuWithSeachBar menu;
+        const auto records = lettered(c.count);
+        menu.setItems(records.data(), c.count, c.fitHeight);
+        EXPECT_EQ(menu.getWidth(), c.width) << c.count;
+        EXPECT_EQ(menu.getHeight(), c.height) << c.count;
+        EXPECT_EQ(menu.isPaged(), c.paged) << c.count;
+        EXPECT_EQ(menu.getPageCount(), c.pages) << c.count;
+        EXPECT_EQ(menu.getLetterButton(0).isVisible(), c.paged) << c.count;
+        EXPECT_EQ(menu.getNextButton().isVisible(), c.paged) << c.count;
+    }
+}
+
+TEST(AzMenu, LettersJumpToTheirFirstPageAndHighlightTheirItems) {
+    MenuWithSeachBar menu;
+    // 99 items: a name without letters (sorted by its last initial, "3"), 68 of "A", then 30 of
+    // "B", which begin the second page.
+    auto records = lettered(68, "A");
+    const auto bs = lettered(30, "B");
+    records.insert(records.end(), bs.begin(), bs.end());
+    records.push_back(block("123", "B$1", "股票/板块/123"));
+    menu.setItems(records.data(), static_cast<int>(records.size()), false);
+    ASSERT_EQ(menu.getPageCount(), 2);
+    EXPECT_EQ(menu.copyItems().front().key, "3") << "digits only: the last initial";
+
+    menu.getLetterButton(1).triggerClick();  // "B"
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(menu.getLetter(), "B");
+    EXPECT_EQ(menu.getPage(), 1);
+    EXPECT_TRUE(menu.isHighlighted(0));
+    EXPECT_EQ(menu.getItemButton(0).getButtonText().substring(0, 1), "B");
+
+    menu.getLetterButton(25).triggerClick();  // "Z": no items, the page stays
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(menu.getPage(), 1);
+    EXPECT_FALSE(menu.isHighlighted(0));
+
+    // ">" on the last page and "<" on the first leave the page.
+    menu.getNextButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(menu.getPage(), 1);
+    for (int i = 0; i < 2; ++i)
+        menu.getPreviousButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(menu.getPage(), 0);
+
+    ChosenItems listener;
+    menu.setListener(&listener);
+    menu.getItemButton(1).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    ASSERT_EQ(listener.chosen.size(), 1);
+    EXPECT_TRUE(listener.chosen[0].startsWith("1:A")) << listener.chosen[0];
+    EXPECT_EQ(menu.getItemButton(0).getButtonText(), "123");
+}
+
+TEST(StockListPaths, AreMatchedWithEveryBlankRemoved) {
+    const std::vector<juce::String> candidates{u("股票/zov自定义/行业板块orblock=股票/zov自定义/热门概念"),
+                                               u("股票/zov自定义/行业板块")};
+    EXPECT_EQ(StockListComponent::findPathIndex(u("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念"), candidates), 0);
+    EXPECT_EQ(StockListComponent::findPathIndex(u("股票/zov自定义/行业板块orblock=股票/zov自定义/热门概念"), candidates), 0);
+    EXPECT_EQ(StockListComponent::findPathIndex(u("股票/zov自定义/行业 板块"), candidates), 1);
+    EXPECT_EQ(StockListComponent::findPathIndex(u("股票/zov自定义/热门概念"), candidates), -1);
+}
+
+class StockList : public ::testing::Test {
+protected:
+    void make(int componentType, juce::var extra = {}) {
+        page = std::make_unique<StockListComponent>("ReportList", blocks, quotes);
+        page->setBounds(0, 0, 1000, 700);
+        page->setVisible(true);
+        auto props = properties({{"SelectorPos", 2}, {"componentType", componentType}});
+        if (auto* object = extra.getDynamicObject())
+            for (const auto& property : object->getProperties())
+                props.getDynamicObject()->setProperty(property.name, property.value);
+        page->applyProperties(props);
+    }
+    juce::StringArray tabTexts() {
+        juce::StringArray texts;
+        for (int i = 0; i < page->getSelector()->getNumTabs(); ++i)
+            texts.add(dynamic_cast<juce::Button*>(page->getSelector()->getTab(i))->getButtonText());
+        return texts;
+    }
+
+    RecordingBlockFeed blocks;
+    RecordingFeed quotes;
+    std::unique_ptr<StockListComponent> page;
+    RecordingComponent main{"MAINCOMPONENT"};
+};
+
+TEST_F(StockList, EachComponentTypeHasItsTabsAndFirstBlock) {
+    const char* const segmentTabs = "沪深A股 上证A股 深证A股 中小板 创业板 上证B股 深证B股 地域 概念 行业";
+    const struct {
+        int type;
+        const char* givenBlock;  // the layout's "defaultBlock"; null: no key
+        const char* tabs;
+        const char* firstPath;
+    } cases[] = {
+        {1, nullptr, segmentTabs, "市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股"},
+        // A page opened without a block: the layout hands an empty one, meaning the default.
+        {1, "", segmentTabs, "市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股"},
+        {1, "股票/市场分类/创业板", segmentTabs, "股票/市场分类/创业板"},
+        {3, nullptr, "指数综合 上证指数 深证指数", "市场/沪深市场/沪深指数"},
+        {3, "", "指数综合 上证指数 深证指数", "市场/沪深市场/沪深指数"},
+    };
+    for (const auto& c : cases) {
+        quotes.blockRequests.clear();
+        make(c.type, c.givenBlock != nullptr ? properties({{"defaultBlock", u(c.givenBlock)}}) : juce::var());
+        EXPECT_EQ(tabTexts().joinIntoString(" "), u(c.tabs)) << c.type;
+        ASSERT_FALSE(quotes.blockRequests.empty()) << c.type;
+        EXPECT_EQ(quotes.blockRequests.back().what, c.firstPath) << c.type;
+        EXPECT_EQ(page->getBlockPath(), u(c.firstPath)) << c.type;
+    }
+}
+
+TEST_F(StockList, SegmentTabsSwitchBlocksAndMenuTabsOpenTheBlockMenu) {
+    blocks.typedBlocks[1] = lettered(5);
+    make(1);
+    const auto requests = quotes.blockRequests.size();
+    page->tabSelected(page->getSelector(), 0, {});
+    EXPECT_EQ(quotes.blockRequests.size(), requests) << "the tab shown asks for nothing";
+    page->tabSelected(page->getSelector(), 4, {});
+    EXPECT_EQ(quotes.blockRequests.back().what, "股票/市场分类/创业板");
+
+    page->tabSelected(page->getSelector(), 8, {});  // 概念: no concept blocks, no menu
+    EXPECT_TRUE(page->getBlockMenu() == nullptr || !page->getBlockMenu()->isVisible());
+    page->tabSelected(page->getSelector(), 9, {});  // 行业
+    auto* menu = page->getBlockMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->getBottom(), page->getSelector()->getY()) << "it opens above the bar";
+
+    page->itemChosen(2, u("C2"), u("股票/板块/C2"));
+    EXPECT_EQ(quotes.blockRequests.back().what, "股票/板块/C2");
+    EXPECT_EQ(tabTexts()[9], "C2");
+    const auto afterChoice = quotes.blockRequests.size();
+    page->itemChosen(2, u("C2"), u("股票/板块/C2"));
+    EXPECT_EQ(quotes.blockRequests.size(), afterChoice) << "the same block again renames only";
+
+    page->tabSelected(page->getSelector(), 1, {});
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(tabTexts()[9], u("行业")) << "a segment tab restores the names";
+    EXPECT_EQ(quotes.blockRequests.back().what, "市场/沪深市场/上证A股");
+}
+
+TEST_F(StockList, TheBlockMenuOutlivesPushesButNotTheUsersScroll) {
+    blocks.typedBlocks[1] = lettered(5);
+    make(1);
+    const auto openMenu = [this] {
+        page->tabSelected(page->getSelector(), 9, {});  // 行业
+        return page->getBlockMenu() != nullptr && page->getBlockMenu()->isVisible();
+    };
+    ASSERT_TRUE(openMenu());
+    // Fresh rows of the shown block: the page selects its first row itself, the rows stay put.
+    std::vector<ObjInfo> rows{row("SH600000", "a"), row("SH600001", "b")};
+    page->getModel().onQuoteData(quotes.blockRequests.back().id, 4, 0, reinterpret_cast<const char*>(rows.data()),
+                                 static_cast<int>(rows.size() * sizeof(ObjInfo)));
+    deliverPostedMessages();
+    page->visibleRowsChanged(page->getTable().getTableView(), 0, 2);
+    EXPECT_TRUE(page->getBlockMenu()->isVisible()) << "a push keeps the menu open";
+
+    page->visibleRowsChanged(page->getTable().getTableView(), 1, 2);
+    EXPECT_FALSE(page->getBlockMenu()->isVisible()) << "a scroll closes it";
+    ASSERT_TRUE(openMenu());
+    page->selectionChanged(1, page->getTable().getTableView());
+    EXPECT_FALSE(page->getBlockMenu()->isVisible()) << "the user's selection closes it";
+}
+
+TEST_F(StockList, LinkagesBringTheirBlockPathOnce) {
+    make(1);
+    const auto link = [this](const juce::String& blockPath, const juce::String& source) {
+        page->postMessage(new CallsMessage(component_messages::linkageText("Other", "SH600000", blockPath, 0, source)));
+        deliverPostedMessages();
+    };
+    link(u("股票/市场分类/中小企业板"), {});
+    EXPECT_EQ(quotes.blockRequests.back().what, "股票/市场分类/中小企业板");
+    EXPECT_EQ(page->getSortColumn(), 6) << "an unsorted page sorts by its sixth column";
+    EXPECT_EQ(page->getSelector()->getSelectedIndex(), 3);
+
+    page->tabSelected(page->getSelector(), 1, {});
+    const auto requests = quotes.blockRequests.size();
+    link(u("股票/市场分类/中小企业板"), {});
+    EXPECT_EQ(quotes.blockRequests.size(), requests) << "the same linked path is ignored";
+
+    link({}, u("股票/板块/来源"));
+    EXPECT_EQ(quotes.blockRequests.back().what, "股票/板块/来源") << "the source linkage stands in";
+}
+
+TEST_F(StockList, CategoryTabsSendTheCategoryAsALinkage) {
+    make(2);
+    main.received.clear();
+    page->tabSelected(page->getSelector(), 2, {});
+    deliverPostedMessages();
+    ASSERT_EQ(main.received.size(), 1u);
+    EXPECT_EQ(main.received[0]["FunctionNo"].toString(), "200");
+    EXPECT_EQ(main.received[0]["Code"].toString(), "");
+    EXPECT_EQ(main.received[0]["BlockPath"].toString(), u("股票/zov自定义/热门概念"));
+}
