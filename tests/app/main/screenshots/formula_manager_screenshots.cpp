@@ -28,6 +28,7 @@
 #include "formula_editor/manager/formula_manager.h"
 #include "formula_editor/text/gbk_bridge.h"
 #include "../../test_support/modal_dialogs.h"
+#include "../../test_support/guest_login.h"
 #include "../../test_support/screenshot_program.h"
 
 namespace {
@@ -237,16 +238,8 @@ bool run(const juce::File& output) {
     StartupSequence startup([&quitAsked] { quitAsked = true; });
     startup.setHooks(programHooks());
     startup.initialise(u("Quillfen（v1.9.0）"));
-    letMessagesRun(300);
-    bool ok = startup.getLoginPage() != nullptr;
+    bool ok = logInAsGuest(startup, quitAsked, timeoutMs);
     if (ok) {
-        startup.getLoginPage()->getGuestLink().triggerClick();
-        ok = waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }, timeoutMs) &&
-             startup.getMainWindow() != nullptr;
-    }
-    if (!ok) {
-        fail("the main window did not open");
-    } else {
         ManagerRun manager(*startup.getMainWindow(), output);
         for (int style : {0, 1}) {
             CLookAndFeelMgr::getInstance()->applyStyle(style);
