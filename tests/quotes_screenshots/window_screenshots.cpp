@@ -35,6 +35,7 @@
 #include "quotes/status/status_component.h"
 #include "quotes/stocklist/stock_list_component.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "../app/test_support/guest_login.h"
 #include "screenshot_support.h"
 
 namespace {
@@ -386,15 +387,8 @@ bool run(const juce::File& output) {
     };
     startup.setHooks(hooks);
     startup.initialise(u("Quillfen（v1.9.0）"));
-    letMessagesRun(300);
-    bool ok = startup.getLoginPage() != nullptr;
+    bool ok = logInAsGuest(startup, quitAsked, screenshots::timeoutMs);
     if (ok) {
-        startup.getLoginPage()->getGuestLink().triggerClick();
-        ok = waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }) && startup.getMainWindow() != nullptr;
-    }
-    if (!ok) {
-        fail("the main window did not open");
-    } else {
         WindowShots shots(*startup.getMainWindow(), output);
         for (int style : {0, 1}) {
             CLookAndFeelMgr::getInstance()->applyStyle(style);

@@ -1,0 +1,255 @@
+// Goes through the program's start-up against the local stand-ins in a run folder (the current
+// directory), logs in as the guest, and in both skins drives the formula manager as a user does:
+// "公式管理器" from the "工具" entry of the main menu strip opens it; "新建" on the group "均线型"
+// opens the editor, where a new indicator is typed, tested and saved; it shows in its group;
+// "预览图效" hands it to the chart of the "kline.json" page. Writes
+// <output>/{black,white}_formula_manager_live.png: the main window with the manager over it.
+// Fails when a step does not come. Run under an X server:
+//
+//     qv_formula_manager_screenshots <output folder>
+//
+// Until the K-line chart is built, the "KChart" of the page is a stand-in of this program that
+// records the formulas it is handed and writes their names.
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/components/base_component.h"
+#include "app/components/component_messages.h"
+#include "app/components/content_factory.h"
+#include "app/desktop/plain_program.h"
+#include "app/main/main_content.h"
+#include "app/main/main_window.h"
+#include "app/main/program_hooks.h"
+#include "app/main/startup.h"
+#include "app/menu/main_menu_component.h"
+#include "app/skin/look_and_feel_mgr.h"
+#include "app/skin/menu_property.h"
+#include "formula_editor/manager/formula_manager.h"
+#include "formula_editor/text/gbk_bridge.h"
+#include "../../test_support/modal_dialogs.h"
+#include "../../test_support/guest_login.h"
+#include "../../test_support/screenshot_program.h"
+
+namespace {
+
+constexpr int timeoutMs = 60000;
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+// Stands in for the K-line chart: keeps the formulas handed to it for preview and writes their
+// names, so a picture shows what reached it.
+class RecordingChart : public BaseComponent {
+public:
+    explicit RecordingChart(const juce::String& name) : BaseComponent(name) {}
+    // The page tells its contents their security by a linkage message.
+    void handleMessage(const juce::Message& message) override {
+        BaseComponent::handleMessage(message);
+        juce::var parsed;
+        if (getLastMessage(parsed)) {
+            const auto linkage = component_messages::Linkage::read(parsed);
+            if (linkage.code.isNotEmpty())
+                code = linkage.code;
+        }
+    }
+    juce::String getCode() override { return code; }
+    bool previewFormula(const formula::FormulaPtr& formula) override {
+        names.add(formula_text::fromGbk(formula->getName()));
+        repaint();
+        return true;
+    }
+    void paint(juce::Graphics& g) override {
+        const auto background = findColour(juce::ResizableWindow::backgroundColourId);
+        g.fillAll(background);
+        g.setColour(background.contrasting(0.8f));
+        g.setFont(18.0f);
+        g.drawText(u("K线图（记录预览）：") + names.joinIntoString(u("、")), getLocalBounds().reduced(20, 10).removeFromTop(30),
+                   juce::Justification::centredLeft);
+    }
+    juce::StringArray names;
+
+private:
+    juce::String code;
+};
+
+// Clicks the first button of that text below the component; false when there is none.
+bool click(juce::Component& within, const char* text) {
+    auto* button = findButton(within, u(text));
+    if (button == nullptr)
+        return fail(("no button " + u(text)).toRawUTF8());
+    button->triggerClick();
+    letMessagesRun(200);
+    return true;
+}
+
+class ManagerRun {
+public:
+    ManagerRun(MainWindow& window, const juce::File& output) : window(window), content(window.getContent()), output(output) {
+        ContentFactory::getInstance().replaceCreator(component_names::klineChart, [this](const ContentRequest& r) {
+            auto recorder = std::make_unique<RecordingChart>(r.name);
+            chart = recorder.get();
+            return recorder;
+        });
+    }
+
+    bool shootSkin(const juce::String& skin) {
+        this->skin = skin;
+        ok = true;
+        sawEditor = false;
+        sawManager = false;
+        // Each pass writes the indicator anew and previews it anew.
+        formula::CFormulaMgr::getInstance()->deleteFormula(gbkName());
+        if (chart != nullptr)
+            chart->names.clear();
+        // The K-line page of a security, on which a preview shows.
+        content.showPage("kline.json", "SH600000", {}, 0, {}, false);
+        letMessagesRun(500);
+
+        WhileModal driver([this](CQvCommonDialog& dialog) {
+            if (dialog.getName() == u("公式管理"))
+                driveManager(dialog);
+            else if (dialog.getName() == u("公式编辑器-新建"))
+                driveEditor(dialog);
+            else
+                ok = fail(("an unexpected dialog opened: " + dialog.getName()).toRawUTF8());
+            if (dialog.isCurrentlyModal())
+                dialog.exitModalState(0);
+        });
+        if (!chooseMenuEntry("工具", "公式管理器"))
+            return false;
+        if (!waitFor([this] { return sawManager; }, timeoutMs))
+            return fail("公式管理器 did not open the manager");
+        if (!sawEditor)
+            return fail("新建 did not open the editor");
+        if (formula::CFormulaMgr::getInstance()->findFormula(gbkName()) == nullptr)
+            return fail("the new indicator is not in the store");
+        if (content.getCurrentPage().name != "kline.json")
+            return fail("the preview left the K-line page");
+        if (chart == nullptr || !chart->names.contains(name()))
+            return fail("the K-line chart was not handed the new indicator");
+        return ok;
+    }
+
+private:
+    static juce::String name() { return u("新均线"); }
+    static std::string gbkName() { return formula_text::toGbk(name()).value_or(std::string()); }
+
+    // Rests the pointer on the top-level entry, as a user does, and clicks the entry of its panel.
+    bool chooseMenuEntry(const char* top, const char* entry) {
+        auto* menu = content.getMainMenu();
+        if (menu == nullptr)
+            return fail("the main window has no menu strip");
+        juce::DrawableButton* topButton = nullptr;
+        const auto& items = MenuPropery::getInstance()->getItems();
+        for (int i = 0; i < menu->getNumItemButtons() && i < static_cast<int>(items.size()); ++i)
+            if (items[static_cast<size_t>(i)].menu_name == u(top))
+                topButton = menu->getItemButton(i);
+        if (topButton == nullptr || !topButton->isShowing())
+            return fail("the menu strip shows no 工具 entry");
+        const auto onTop = topButton->getScreenBounds().getCentre();
+        juce::Desktop::setMousePosition(onTop);
+        letMessagesRun(300);
+        menu->pointerMoved(onTop);
+        if (!waitFor([menu] { return menu->getPopup() != nullptr && menu->getPopup()->isShowing(); }, 5000))
+            return fail("the 工具 panel did not drop");
+        auto* panel = menu->getPopup();
+        for (int i = 0; i < panel->getNumButtons(); ++i) {
+            auto* button = panel->getButton(i);
+            if (button->getButtonText() == u(entry)) {
+                // The pointer goes down into the panel, onto the entry, and clicks it.
+                const auto onEntry = button->getScreenBounds().getCentre();
+                juce::Desktop::setMousePosition(onEntry);
+                letMessagesRun(300);
+                menu->pointerMoved(onEntry);
+                if (menu->getPopup() == nullptr)
+                    return fail("the 工具 panel closed on the way to its entry");
+                button->triggerClick();
+                return true;
+            }
+        }
+        return fail("the 工具 panel has no 公式管理器 entry");
+    }
+
+    void driveManager(CQvCommonDialog& dialog) {
+        sawManager = true;
+        auto* manager = dynamic_cast<CFormulaMainComponent*>(dialog.getContentComponent());
+        if (manager == nullptr) {
+            ok = fail("the 公式管理 window holds no manager");
+            return;
+        }
+        manager->selectByName(u("均线型"), -1);
+        if (manager->getSelectedItem() == nullptr || manager->getSelectedItem()->getText() != u("均线型")) {
+            ok = fail("the manager has no group 均线型");
+            return;
+        }
+        ok = click(dialog, "新建") && ok;
+        manager->selectByName(name(), -1);
+        auto* created = manager->getSelectedItem();
+        if (created == nullptr || created->getText() != name() || created->getParentItem() == nullptr ||
+            dynamic_cast<CTreeViewItemMain*>(created->getParentItem())->getText() != u("均线型")) {
+            ok = fail("the saved indicator does not show in 均线型");
+            return;
+        }
+        ok = click(dialog, "预览图效") && ok;
+        // The note panel slides in, the page behind lays itself out.
+        letMessagesRun(1500);
+        ok = shootOver(dialog) && ok;
+    }
+
+    void driveEditor(CQvCommonDialog& dialog) {
+        sawEditor = true;
+        auto* editor = dynamic_cast<CFormulaEditorComponent*>(dialog.getContentComponent());
+        if (editor == nullptr) {
+            ok = fail("the editor window holds no editor");
+            return;
+        }
+        editor->getNameEditor().setText(name(), true);
+        editor->getNoteEditor().setText(u("五日均线上穿十日均线为强势。"), true);
+        editor->getDocument().replaceAllContent("MA5:MA(CLOSE,5);\nMA10:MA(CLOSE,10);");
+        letMessagesRun(200);
+        ok = click(dialog, "测试公式") && ok;
+        if (editor->getTestLabel().getMessage() != u("正确：编译测试通过"))
+            ok = fail("the new indicator did not pass its test");
+        letMessagesRun(300);
+        ok = click(dialog, "确 定") && ok;
+    }
+
+    // The main window with the dialog drawn where it stands on the screen.
+    bool shootOver(juce::Component& dialog) {
+        auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
+        juce::Graphics g(image);
+        g.drawImageAt(dialog.createComponentSnapshot(dialog.getLocalBounds(), true, 1.0f),
+                      dialog.getScreenX() - window.getScreenX(), dialog.getScreenY() - window.getScreenY());
+        return writeImage(image, output.getChildFile(skin + "_formula_manager_live.png"));
+    }
+
+    MainWindow& window;
+    MainContentComponent& content;
+    const juce::File output;
+    juce::String skin;
+    RecordingChart* chart = nullptr;
+    bool ok = true;
+    bool sawManager = false;
+    bool sawEditor = false;
+};
+
+bool run(const juce::File& output) {
+    bool quitAsked = false;
+    StartupSequence startup([&quitAsked] { quitAsked = true; });
+    startup.setHooks(programHooks());
+    startup.initialise(u("Quillfen（v1.9.0）"));
+    bool ok = logInAsGuest(startup, quitAsked, timeoutMs);
+    if (ok) {
+        ManagerRun manager(*startup.getMainWindow(), output);
+        for (int style : {0, 1}) {
+            CLookAndFeelMgr::getInstance()->applyStyle(style);
+            ok = manager.shootSkin(style == 0 ? "black" : "white") && ok;
+        }
+    }
+    startup.shutdown();
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) { return runScreenshotProgram(argc, argv, "qv_formula_manager_screenshots", run); }

@@ -1,0 +1,19 @@
+// For the programs that drive the whole program from its start-up: logging in as the guest.
+#pragma once
+
+#include "app/main/startup.h"
+#include "screenshot_program.h"
+
+// After startup.initialise: the guest link of the login page clicked, then the main window
+// awaited. False, said on standard error, when there is no login page or no main window came
+// before the program was asked to quit or the time was up.
+inline bool logInAsGuest(StartupSequence& startup, const bool& quitAsked, int timeoutMs) {
+    letMessagesRun(300);
+    if (startup.getLoginPage() == nullptr)
+        return fail("no login page");
+    startup.getLoginPage()->getGuestLink().triggerClick();
+    if (!waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }, timeoutMs) ||
+        startup.getMainWindow() == nullptr)
+        return fail("the main window did not open");
+    return true;
+}
