@@ -7,6 +7,7 @@
 
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace qvdata {
 
@@ -159,32 +160,56 @@ websocket_endpoint::websocket_endpoint(ws_endpoint_options options)
     set_up(m_library->tls, m_library->io);
     m_library->tls.set_tls_init_handler(
         [ca_file = m_options.tls_ca_file](websocketpp::connection_hdl) { return make_tls_context(ca_file); });
+    {
+        std::lock_guard<std::mutex> lock(m_list_mutex);
+        schedule_ping();
+    }
     m_thread = std::make_shared<std::thread>([this] { m_library->io.run(); });
-    std::lock_guard<std::mutex> lock(m_list_mutex);
-    schedule_ping();
 }
 
 websocket_endpoint::~websocket_endpoint() {
-    try {
-        m_library->plain.stop_perpetual();
-        m_library->tls.stop_perpetual();
-        std::lock_guard<std::mutex> lock(m_list_mutex);
-        m_stopping = true;
-        if (m_library->ping_timer) m_library->ping_timer->cancel();
-        for (const auto& entry : m_connection_list) {
-            // Set before the status is read, so a handshake finishing meanwhile still closes.
-            entry.second->forget(websocketpp::close::status::going_away);
-            if (entry.second->get_status() != ws_status::open) continue;
-            with_client(*entry.second, [&](auto& client) {
-                websocketpp::lib::error_code ec;
-                client.close(entry.second->get_hdl(), websocketpp::close::status::going_away, "", ec);
-                if (ec) QVLOG_ERROR("> Error initiating close: " << ec.message());
-            });
+    // The library's connections are not safe to close from this thread while the I/O thread
+    // handles their frames: the shutdown runs there, and the loop ends once it is done and
+    // the closing handshakes have finished or timed out.
+    on_io_thread([this] {
+        try {
+            m_library->plain.stop_perpetual();
+            m_library->tls.stop_perpetual();
+            std::vector<std::shared_ptr<connection_metadata>> open;
+            {
+                std::lock_guard<std::mutex> lock(m_list_mutex);
+                m_stopping = true;
+                if (m_library->ping_timer) m_library->ping_timer->cancel();
+                for (const auto& entry : m_connection_list) {
+                    // Set before the status is read, so a handshake finishing meanwhile still
+                    // closes.
+                    entry.second->forget(websocketpp::close::status::going_away);
+                    if (entry.second->get_status() == ws_status::open) open.push_back(entry.second);
+                }
+            }
+            for (const auto& meta : open) close_connection(*meta, websocketpp::close::status::going_away, "");
+        } catch (...) {
+            QVLOG_ERROR("> Unknow Error.");
         }
-    } catch (...) {
-        QVLOG_ERROR("> Unknow Error.");
-    }
+    });
     if (m_thread && m_thread->joinable()) m_thread->join();
+}
+
+template <class Work>
+void websocket_endpoint::on_io_thread(Work&& work) {
+    if (std::this_thread::get_id() == m_thread->get_id()) {
+        work();
+    } else {
+        asio::post(m_library->io, std::forward<Work>(work));
+    }
+}
+
+void websocket_endpoint::close_connection(const connection_metadata& meta, int code, const std::string& reason) {
+    with_client(meta, [&](auto& client) {
+        websocketpp::lib::error_code ec;
+        client.close(meta.get_hdl(), static_cast<websocketpp::close::status::value>(code), reason, ec);
+        if (ec) QVLOG_ERROR("> Error initiating close: " << ec.message());
+    });
 }
 
 template <class Action>
@@ -241,7 +266,8 @@ std::shared_ptr<connection_metadata> websocket_endpoint::start_connection(
     auto meta = std::make_shared<connection_metadata>(id, con->get_handle(), uri, tls);
     m_connection_list[id] = meta;
 
-    // The handlers hold the connection's record, never the connection itself.
+    // The handlers hold the connection's record, never the connection itself. closeNow and
+    // endNow are called only from those handlers, so on the I/O thread.
     const websocketpp::connection_hdl hdl = con->get_handle();
     auto closeNow = [&client, hdl](std::uint16_t code) {
         websocketpp::lib::error_code ignored;
@@ -283,22 +309,21 @@ int websocket_endpoint::connect(const std::string& uri, const ws_message_callbac
 }
 
 void websocket_endpoint::close(int id, int code, const std::string& reason) {
-    std::lock_guard<std::mutex> lock(m_list_mutex);
-    const auto found = m_connection_list.find(id);
-    if (found == m_connection_list.end()) {
-        QVLOG_INFO("> No connection found with id " << id);
-        return;
+    std::shared_ptr<connection_metadata> meta;
+    {
+        std::lock_guard<std::mutex> lock(m_list_mutex);
+        const auto found = m_connection_list.find(id);
+        if (found == m_connection_list.end()) {
+            QVLOG_INFO("> No connection found with id " << id);
+            return;
+        }
+        meta = found->second;
+        m_connection_list.erase(found);
     }
-    const auto closeCode = static_cast<websocketpp::close::status::value>(code);
     // Forgotten before the close is asked for: a connection still in its handshake, which
     // the library cannot close yet, then closes itself when it opens.
-    found->second->forget(closeCode);
-    with_client(*found->second, [&](auto& client) {
-        websocketpp::lib::error_code ec;
-        client.close(found->second->get_hdl(), closeCode, reason, ec);
-        if (ec) QVLOG_ERROR("> Error initiating close: " << ec.message());
-    });
-    m_connection_list.erase(found);
+    meta->forget(static_cast<std::uint16_t>(code));
+    on_io_thread([this, meta, code, reason] { close_connection(*meta, code, reason); });
 }
 
 int websocket_endpoint::send(int id, const std::string& message) {

@@ -126,7 +126,8 @@ public:
                 const ws_event_callback& onFail, const ws_event_callback& onClose,
                 const ws_event_callback& onOpen);
 
-    // Closes the connection (when the library still can) and forgets its id.
+    // Forgets the id at once and has the I/O thread close the connection (when the library
+    // still can); returns without waiting for that. May be called from a callback.
     void close(int id, int code = kNormalClosure, const std::string& reason = {});
 
     // Sends message as one text frame: 0 accepted, -1 unknown id, -2 refused by the library.
@@ -149,6 +150,12 @@ private:
     // Runs action with the client the connection belongs to.
     template <class Action>
     void with_client(const connection_metadata& meta, Action&& action);
+    // Runs work on the I/O thread: at once when called there, else queued to it. The library's
+    // close is not safe against that thread handling the same connection's frames.
+    template <class Work>
+    void on_io_thread(Work&& work);
+    // Starts the closing handshake; on the I/O thread only.
+    void close_connection(const connection_metadata& meta, int code, const std::string& reason);
     void schedule_ping();
     void on_ping_timer(const std::error_code& ec);
 
