@@ -1,7 +1,7 @@
 // The web pages' quote feed: four pages hold the simulated market's whole code list (stocks and
 // indices of both exchanges); one delivery of a quote of every code goes from the data module's
-// callback through the feed to each page's host channel: the push text built once per quote and
-// queued for each of the four hosts, as a page's listener does. The hosts are children of the
+// callback through the feed to each page's host channel: the push text built once per quote, and
+// the delivery's texts queued for each of the four hosts at once, as a page's listener does. The hosts are children of the
 // benchmark (this program again, told to read its channel and drop what comes) so the channels
 // are real; between deliveries, untimed, the channels are drained.
 // Beside it, the reference in the same run: the same push texts built alone by a plain loop over
@@ -100,7 +100,8 @@ public:
 };
 
 // One page's host: a child on a channel of its own, and the page's listener, which hands every
-// push to the channel as the page's own does (a lock against closing, then the channel's send).
+// delivery's pushes to the channel as the page's own does (a lock against closing, then the
+// channel's send of them all).
 class PageHost : public Global_QuoteDataMgr::Listener {
 public:
     PageHost(const std::filesystem::path& folder, int number) {
@@ -130,6 +131,12 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         if (channel == nullptr || !channel->send(id, window, push))
             ++refusedSends;
+    }
+    void onQuotes(const Global_QuoteDataMgr::Quotes& delivered) override {
+        std::lock_guard<std::mutex> guard(lock);
+        const auto count = delivered.pushes.size();
+        const auto queued = channel != nullptr ? channel->sendAll(id, window, delivered.pushes.data(), count) : 0;
+        refusedSends += static_cast<long>(count - queued);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -116,7 +117,17 @@ struct CopyDataChannel::Impl {
 
     std::mutex queueMutex;
     std::condition_variable queueEmptied;
-    std::deque<std::string> outgoing;
+    // Packets queued together share one buffer: a sender's whole batch costs one allocation.
+    struct Packets {
+        std::string bytes;
+        // Where each packet ends in bytes.
+        std::vector<std::size_t> ends;
+        // Packets already written.
+        std::size_t written = 0;
+
+        std::size_t left() const { return ends.size() - written; }
+    };
+    std::deque<Packets> outgoing;
     std::size_t queuedBytes = 0;
     // A packet taken off the queue and not yet written (or put back).
     bool writing = false;
@@ -172,7 +183,7 @@ bool CopyDataChannel::Impl::waitsToWrite() {
 bool CopyDataChannel::Impl::writeQueued(int fd) {
     while (true) {
         // What is queued is taken at once, so that senders meet the lock once per batch.
-        std::deque<std::string> batch;
+        std::deque<Packets> batch;
         {
             std::lock_guard<std::mutex> lock(queueMutex);
             if (outgoing.empty()) return true;
@@ -182,12 +193,17 @@ bool CopyDataChannel::Impl::writeQueued(int fd) {
         std::size_t writtenBytes = 0;
         auto next = batch.begin();
         int error = 0;
-        for (; next != batch.end(); ++next) {
-            if (::send(fd, next->data(), next->size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
-                error = errno;
-                break;
+        for (; next != batch.end() && error == 0; ++next) {
+            for (; next->written < next->ends.size(); ++next->written) {
+                const auto begin = next->written == 0 ? 0 : next->ends[next->written - 1];
+                const auto size = next->ends[next->written] - begin;
+                if (::send(fd, next->bytes.data() + begin, size, MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+                    error = errno;
+                    break;
+                }
+                writtenBytes += size;
             }
-            writtenBytes += next->size();
+            if (error != 0) break;
         }
         std::lock_guard<std::mutex> lock(queueMutex);
         writing = false;
@@ -205,8 +221,10 @@ bool CopyDataChannel::Impl::writeQueued(int fd) {
 void CopyDataChannel::Impl::dropQueued() {
     std::lock_guard<std::mutex> lock(queueMutex);
     if (outgoing.empty()) return;
+    std::size_t dropped = 0;
+    for (const auto& packets : outgoing) dropped += packets.left();
     QV_LOG_AT(detail::logger(), log::Level::Warn,
-              "copy-data channel: the child " << child << " is gone, " << outgoing.size() << " messages dropped");
+              "copy-data channel: the child " << child << " is gone, " << dropped << " messages dropped");
     outgoing.clear();
     queuedBytes = 0;
     queueEmptied.notify_all();
@@ -270,19 +288,41 @@ bool CopyDataChannel::send(const CopyData& message) {
 }
 
 bool CopyDataChannel::send(std::int32_t id, std::int64_t senderHandle, std::string_view payload) {
-    if (payload.size() > kMaxCopyDataPayload) return false;
-    auto packet = encodeCopyData(id, senderHandle, payload);
+    return sendAll(id, senderHandle, &payload, 1) == 1;
+}
+
+std::size_t CopyDataChannel::sendAll(std::int32_t id, std::int64_t senderHandle, const std::string_view* payloads,
+                                     std::size_t count) {
+    std::size_t fitting = 0;
+    while (fitting < count && payloads[fitting].size() <= kMaxCopyDataPayload) ++fitting;
+    if (fitting == 0) return 0;
+    const auto header = encodeCopyData(id, senderHandle, {});
+    Impl::Packets packets;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < fitting; ++i) total += header.size() + payloads[i].size();
+    packets.bytes.reserve(total);
+    packets.ends.reserve(fitting);
+    for (std::size_t i = 0; i < fitting; ++i) {
+        packets.bytes.append(header).append(payloads[i]);
+        packets.ends.push_back(packets.bytes.size());
+    }
     bool wake;
+    std::size_t queued;
     {
         std::lock_guard<std::mutex> lock(impl_->queueMutex);
-        if (impl_->queuedBytes + packet.size() > kMaxQueuedCopyDataBytes) return false;
+        const auto room = kMaxQueuedCopyDataBytes - std::min(impl_->queuedBytes, kMaxQueuedCopyDataBytes);
+        queued = static_cast<std::size_t>(
+            std::upper_bound(packets.ends.begin(), packets.ends.end(), room) - packets.ends.begin());
+        if (queued == 0) return 0;
+        packets.ends.resize(queued);
+        packets.bytes.resize(packets.ends.back());
+        impl_->queuedBytes += packets.bytes.size();
+        impl_->outgoing.push_back(std::move(packets));
         wake = impl_->writerIdle;
         impl_->writerIdle = false;
-        impl_->queuedBytes += packet.size();
-        impl_->outgoing.push_back(std::move(packet));
     }
     if (wake) impl_->outgoingWaker.wake();
-    return true;
+    return queued;
 }
 
 bool CopyDataChannel::flush(std::chrono::milliseconds limit) {

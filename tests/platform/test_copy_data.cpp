@@ -243,6 +243,27 @@ TEST_F(CopyDataTest, BurstsWithPausesBetweenThemAllGoOutInOrder) {
     EXPECT_TRUE(child->end());
 }
 
+// A batch is queued whole behind what came before, up to its first message refused.
+TEST_F(CopyDataTest, BatchesGoOutInOrderUpToTheirFirstRefusedMessage) {
+    auto channel = openChannel("batches");
+    ASSERT_TRUE(channel);
+    auto child = startChild(*channel, {"echo"});
+    ASSERT_TRUE(child);
+    channel->start(child->pid(), collector());
+    const std::string tooLong(platform::kMaxCopyDataPayload + 1, 'q');
+    const std::string_view batch[] = {"a", "bc", tooLong, "never"};
+    ASSERT_TRUE(channel->send(1, 9, "first"));
+    EXPECT_EQ(channel->sendAll(2, 8, batch, 4), 2u);
+    EXPECT_EQ(channel->sendAll(3, 7, batch + 2, 2), 0u);
+    EXPECT_EQ(channel->sendAll(4, 6, batch + 3, 1), 1u);
+    EXPECT_TRUE(channel->flush(std::chrono::milliseconds(10000)));
+    const std::vector<std::string> expected{"ID!1|Text!echo:first|CEF_HWND!9|", "ID!2|Text!echo:a|CEF_HWND!8|",
+                                            "ID!2|Text!echo:bc|CEF_HWND!8|", "ID!4|Text!echo:never|CEF_HWND!6|"};
+    for (int i = 0; i < 1000 && received().size() < expected.size(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(received(), expected);
+    EXPECT_TRUE(child->end());
+}
+
 TEST_F(CopyDataTest, AChildThatStopsReadingNeverHoldsTheSender) {
     auto channel = openChannel("brovo");
     ASSERT_TRUE(channel);
@@ -256,6 +277,11 @@ TEST_F(CopyDataTest, AChildThatStopsReadingNeverHoldsTheSender) {
     while (channel->send({1, 1, payload}) && queued < 1000) ++queued;
     EXPECT_LT(queued, 1000);
     EXPECT_GE(static_cast<std::size_t>(queued) * payload.size(), platform::kMaxQueuedCopyDataBytes / 2);
+    // A batch takes what still fits and no more.
+    const std::string_view smallOnes[] = {"s", "s", "s"};
+    const std::vector<std::string_view> bigOnes(2, payload);
+    EXPECT_EQ(channel->sendAll(1, 1, bigOnes.data(), bigOnes.size()), 0u);
+    EXPECT_GT(channel->sendAll(1, 1, smallOnes, 3), 0u);
     EXPECT_FALSE(channel->flush(std::chrono::milliseconds(50)));
     // Once the child is gone the queue is dropped and takes messages again.
     EXPECT_TRUE(child->end());

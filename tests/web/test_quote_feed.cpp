@@ -106,6 +106,48 @@ TEST_F(QuoteFeed, EveryListenerGetsEveryQuoteOnceWithOnePushForAll) {
     EXPECT_EQ(page->receivedCodes().size(), 2u) << "a removed listener gets nothing more";
 }
 
+// A page that takes a delivery whole, as a page's host link does: the texts of one delivery must
+// not carry anything of a larger one before it on the same thread.
+TEST_F(QuoteFeed, AWholeDeliveryGoesToEachListenerOnceInOrder) {
+    class DeliveryPage : public Global_QuoteDataMgr::Listener {
+    public:
+        void onQuote(const std::string&, const Dyna&, const std::string&) override { ++singleCalls; }
+        void onQuotes(const Global_QuoteDataMgr::Quotes& delivered) override {
+            std::vector<std::string> texts(delivered.pushes.begin(), delivered.pushes.end());
+            std::vector<std::string> codes;
+            for (const auto& item : delivered.quotes)
+                codes.push_back(item.code);
+            deliveries.push_back({codes, texts});
+        }
+        int singleCalls = 0;
+        std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> deliveries;
+    };
+    auto wholePage = std::make_shared<DeliveryPage>();
+    auto* feed = Global_QuoteDataMgr::getInstance();
+    feed->registerCodes(wholePage, {"SH600000", "SZ000001"});
+    feed->registerCodes(page, {"SH600000"});
+    const auto first = quoteOf("SH600000", 10.5, 10.0), second = quoteOf("SZ000001", 9.9, 10.0);
+    const std::vector<Dyna> large{first, quoteOf("", 1, 1), second}, small{second};
+    const auto receiver = feed->getReceiver().lock();
+    std::thread dataThread([&] {
+        for (const auto* records : {&large, &small})
+            receiver->recv(2, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(records->data()),
+                           static_cast<int>(records->size() * sizeof(Dyna)));
+    });
+    dataThread.join();
+
+    ASSERT_EQ(wholePage->deliveries.size(), 2u);
+    EXPECT_EQ(wholePage->singleCalls, 0);
+    EXPECT_EQ(wholePage->deliveries[0].first, (std::vector<std::string>{"SH600000", "SZ000001"}));
+    EXPECT_EQ(wholePage->deliveries[0].second, (std::vector<std::string>{quotation_text::push("SH600000", first),
+                                                                        quotation_text::push("SZ000001", second)}));
+    EXPECT_EQ(wholePage->deliveries[1].first, std::vector<std::string>{"SZ000001"});
+    EXPECT_EQ(wholePage->deliveries[1].second, std::vector<std::string>{quotation_text::push("SZ000001", second)});
+    EXPECT_EQ(page->receivedCodes(), (std::vector<std::string>{"SH600000", "SZ000001", "SZ000001"}))
+        << "a page taking quotes one by one gets the same quotes";
+    feed->removeListener(wholePage);
+}
+
 // A listener that stays inside its call until told to leave.
 class StuckPage : public Global_QuoteDataMgr::Listener {
 public:
@@ -157,12 +199,18 @@ TEST_F(QuoteFeed, AStalledHostNeverHoldsTheDataModulesThread) {
     auto* view = startedView();
     auto link = view->getHostLink().lock();
     ASSERT_TRUE(link);
-    // The page's listener hands every push to the host, which reads nothing.
+    // The page's listener hands every delivery to the host, which reads nothing.
     class HostPage : public Global_QuoteDataMgr::Listener {
     public:
         explicit HostPage(std::shared_ptr<HostLink> hostLink) : host(std::move(hostLink)) {}
         void onQuote(const std::string&, const Dyna&, const std::string& push) override {
             (host->send(push) ? taken : refused)++;
+        }
+        void onQuotes(const Global_QuoteDataMgr::Quotes& delivered) override {
+            const auto count = delivered.pushes.size();
+            const auto queued = host->sendAll(delivered.pushes.data(), count);
+            taken += static_cast<int>(queued);
+            refused += static_cast<int>(count - queued);
         }
         std::shared_ptr<HostLink> host;
         std::atomic<int> taken{0}, refused{0};

@@ -91,6 +91,11 @@ bool HostLink::send(const std::string& text) {
     return channel != nullptr && channel->send(id.load(), window.load(), text);
 }
 
+std::size_t HostLink::sendAll(const std::string_view* texts, std::size_t count) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return channel != nullptr ? channel->sendAll(id.load(), window.load(), texts, count) : 0;
+}
+
 bool HostLink::isRunning() {
     std::lock_guard<std::mutex> lock(mutex);
     return channel != nullptr && child->isRunning();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -64,6 +65,8 @@ public:
     // Any thread, never waits: queues the text for the host. False when the host is closed or
     // does not take more.
     bool send(const std::string& text);
+    // The same for count texts in their order, handed to the channel at once: the number queued.
+    std::size_t sendAll(const std::string_view* texts, std::size_t count);
     // Whether the host still runs.
     bool isRunning();
     pid_t pid() const noexcept { return childPid; }

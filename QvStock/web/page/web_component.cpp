@@ -33,6 +33,10 @@ public:
         if (const auto host = link.lock())
             host->send(push);
     }
+    void onQuotes(const Global_QuoteDataMgr::Quotes& delivered) override {
+        if (const auto host = link.lock())
+            host->sendAll(delivered.pushes.data(), delivered.pushes.size());
+    }
 
 private:
     const std::weak_ptr<HostLink> link;

@@ -37,20 +37,35 @@ struct Global_QuoteDataMgr::Delivery {
         }
         if (current->empty() || records == nullptr || bytes <= 0)
             return;
-        thread_local std::string push;
+        // Kept by the thread, so that the texts of one delivery reuse the room of the last one.
+        thread_local Quotes delivered;
         const auto count = static_cast<std::size_t>(bytes) / sizeof(Dyna);
+        delivered.quotes.resize(count);
+        std::size_t used = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            Dyna quote;
-            std::memcpy(&quote, records + i * sizeof(Dyna), sizeof(Dyna));
-            const std::string code(quote.Obj, strnlen(quote.Obj, sizeof(quote.Obj)));
-            if (code.empty())
+            auto& item = delivered.quotes[used];
+            std::memcpy(&item.quote, records + i * sizeof(Dyna), sizeof(Dyna));
+            item.code.assign(item.quote.Obj, strnlen(item.quote.Obj, sizeof(item.quote.Obj)));
+            if (item.code.empty())
                 continue;
-            quotation_text::writePush(push, code, quote);
-            for (const auto& listener : *current)
-                listener->onQuote(code, quote, push);
+            quotation_text::writePush(item.push, item.code, item.quote);
+            ++used;
         }
+        delivered.quotes.resize(used);
+        if (used == 0)
+            return;
+        delivered.pushes.clear();
+        for (const auto& item : delivered.quotes)
+            delivered.pushes.emplace_back(item.push);
+        for (const auto& listener : *current)
+            listener->onQuotes(delivered);
     }
 };
+
+void Global_QuoteDataMgr::Listener::onQuotes(const Quotes& delivered) {
+    for (const auto& item : delivered.quotes)
+        onQuote(item.code, item.quote, item.push);
+}
 
 class Global_QuoteDataMgr::Receiver : public Quote_recv_callback {
 public:

@@ -1,7 +1,8 @@
 // The shared quote feed of the web pages. Pages ask for live quotes of securities
 // ("registerQuotation"); the feed keeps one dynamic-quote subscription with the data module for
 // the codes of all pages together and hands every quote that arrives to every listening page, as
-// the record and as its "qvQuotation=" push, built once for all pages.
+// the record and as its "qvQuotation=" push, built once for all pages. A delivery's quotes go to
+// each page together, in the order they came.
 //
 // A code stays subscribed while any page holds it; a page's cancel releases only its own hold,
 // and removing a page releases all of its codes. Every change of the code list renews the whole
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -27,11 +29,25 @@
 
 class Global_QuoteDataMgr {
 public:
+    // One quote of a delivery. push: "qvQuotation=" and the quote's JSON text.
+    struct QuotePush {
+        std::string code;
+        Dyna quote;
+        std::string push;
+    };
+    // A delivery's quotes, each with a code, in the order they came; pushes[i] is quotes[i].push.
+    struct Quotes {
+        std::vector<QuotePush> quotes;
+        std::vector<std::string_view> pushes;
+    };
+
     class Listener {
     public:
         virtual ~Listener() = default;
-        // The data module's thread. push: "qvQuotation=" and the quote's JSON text.
+        // The data module's thread, for each quote of a delivery in turn (see onQuotes).
         virtual void onQuote(const std::string& code, const Dyna& quote, const std::string& push) = 0;
+        // The data module's thread, once per delivery; by default onQuote for each quote.
+        virtual void onQuotes(const Quotes& delivered);
     };
 
     // The data module's subscription calls; the default goes to the data module, tests give their own.

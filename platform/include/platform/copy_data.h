@@ -84,6 +84,10 @@ public:
     bool send(const CopyData& message);
     // The same, the payload read where it lies (copied once, into the packet).
     bool send(std::int32_t id, std::int64_t senderHandle, std::string_view payload);
+    // Queues count messages in their order with one hand-off to the channel's thread; the same
+    // limits as send. Stops at the first message refused: the number queued.
+    std::size_t sendAll(std::int32_t id, std::int64_t senderHandle, const std::string_view* payloads,
+                        std::size_t count);
     // Waits at most limit until the child has taken every queued message; false when some remain.
     bool flush(std::chrono::milliseconds limit);
 
