@@ -8,6 +8,7 @@
 #include "account/login/login_tobrin.h"
 #include "account/service_notice/tip_service_component.h"
 #include "account/users/user_mgr.h"
+#include "app/constants/app_constants.h"
 #include "app/dialogs/common_dialog.h"
 #include "AccountApi.h"
 
@@ -257,7 +258,7 @@ TEST_F(ServiceNoticeTest, TheButtonOfItsKindEndsTheNoticeWithOne) {
         dialogs.onShown = [&](CQvCommonDialog& dialog) {
             auto* shown = dynamic_cast<CTipServiceComponent*>(dialog.getContentComponent());
             ASSERT_NE(shown, nullptr);
-            EXPECT_EQ(dialog.getName(), juce::String());
+            EXPECT_EQ(dialog.getName(), AppConstants::productDisplayName()) << "no title of its own";
             EXPECT_EQ(dialog.getWidth(), 700);
             EXPECT_EQ(dialog.getHeight(), 400);
             for (auto* button : {&shown->getConfirmButton(), &shown->getGuestButton()})
