@@ -11,6 +11,7 @@ program="$(realpath "$2")"
 shift 2
 source "$repo/tests/support/run_folder.sh"
 lay_out_run_folder "$repo" "$build" quotes
+use_own_display
 start_login_stand_ins "$build" --replay 20240103 --speed 30
 
 cd "$run"

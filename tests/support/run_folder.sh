@@ -13,6 +13,10 @@
 #   start_login_stand_ins BUILD [ARG...]  the account service, the gateway (further arguments go
 #                                         to it) and the push server, their ports written into
 #                                         the run's settings
+#   use_own_display                       runs an X server of its own for the rest of the script
+#                                         (DISPLAY set to it), so the keyboard focus and the
+#                                         windows of the program under the camera are apart from
+#                                         every other test's on the shared display
 #   check_no_secrets                      fails when a log of the run holds the demo account's
 #                                         password or code or a token listed in "issued_tokens",
 #                                         or set.xml holds a password in clear
@@ -35,6 +39,22 @@ lay_out_run_folder() {
   bash "$1/tools/lay_out_run_folder.sh" "$2" "$run"
   export XDG_RUNTIME_DIR="$run/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+use_own_display() {
+  local number_file="$run/display"
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+  service_pids+=($!)
+  local waited=0
+  until [ -s "$number_file" ]; do
+    if [ "$waited" -ge 100 ]; then
+      echo "no X server of its own started" >&2
+      return 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  export DISPLAY=":$(head -n 1 "$number_file")"
 }
 
 start_service() {

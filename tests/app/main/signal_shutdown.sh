@@ -10,6 +10,7 @@ source "$repo/tests/support/run_folder.sh"
 
 for signal in TERM INT; do
   lay_out_run_folder "$repo" "$build" "signal_$signal"
+  use_own_display
   rm -f "$run/UserCustom/systemStyle.json"
   (cd "$run" && exec ./QvStock) &
   pid=$!

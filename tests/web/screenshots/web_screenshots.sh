@@ -10,6 +10,7 @@ output="$3"
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 source "$repo/tests/support/run_folder.sh"
 lay_out_run_folder "$repo" "$build" web
+use_own_display
 
 start_login_stand_ins "$build"
 start_service "$build" qv_web_service

@@ -17,6 +17,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do modes+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 source "$repo/tests/support/run_folder.sh"
 lay_out_run_folder "$repo" "$build" startup
+use_own_display
 start_login_stand_ins "$build" "$@"
 
 mkdir -p "$output"
