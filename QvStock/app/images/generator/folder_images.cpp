@@ -305,6 +305,10 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     out["tree_empty.png"] = treeEmpty();
     out["no_common.png"] = noCommonFormulas();
     out["pen.png"] = icon(14, juce::Colour(0xffff9000), glyphPencil, 1.6f);
+    // The stock picker's block tree and its candidate cells.
+    out["openbutton.png"] = treeBranch(true);
+    out["closebutton.png"] = treeBranch(false);
+    out["popup_icon_shares_default.png"] = icon(16, p.glyphHot, glyphCandles);
 
     out["68_logo_system_menu.png"] = productLogo(120, 30, p, nameOnStrip);
     out["backpage_normal.png"] = padded(30, 30, 18, p.glyphDim, glyphBack, 2.0f);
