@@ -33,7 +33,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kWait = 30s;  // upper bound of every wait (a sanitizer build on a busy machine is slow)
+// Upper bound of every wait: a sanitizer build on two busy cores answers a ranking of two whole
+// market segments in well over 30 s.
+constexpr auto kWait = 90s;
 
 const char* kClientId = "5f3e2a71";
 const char* kAppId = "9c0d4b7e1f2a3c5d6e7f8091a2b3c4d5";
@@ -796,7 +798,9 @@ const PathCase kPathCases[] = {
          const auto times = numbers(*bars, "ShiJian");
          ASSERT_GT(times.size(), 30u);  // an hour into the session
          EXPECT_EQ(numbers(*bars, "ChengJiaoJia").size(), times.size());
-         EXPECT_LE(times.back(), qvmarket::chinaTime(tradingDay(m), 1031));
+         // No minute from the future: the replay runs from 10:30 at 60 simulated seconds a real
+         // one and takes two and a half real minutes to reach the afternoon session.
+         EXPECT_LE(times.back(), qvmarket::chinaTime(tradingDay(m), 1130));
          const dzhyun::Table* history = nested(t, "LiShiFenShi");
          ASSERT_NE(history, nullptr);
          const dzhyun::Table* earlier = nested(*history, "Rows");

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "Market.h"
 
@@ -217,6 +219,12 @@ TEST(MarketClock, DataStandsAtTheLastCloseOutsideTheSession) {
     const MarketClock replay = MarketClock::replay(20240315, 930, 3600);
     EXPECT_GE(replay.now(), chinaTime(20240315, 930));
     EXPECT_LT(replay.now(), chinaTime(20240315, 1030));
+    // A held replay at a speed that passes days in a blink stays on its own day.
+    const MarketClock held = MarketClock::replay(20240315, 1500, 1e7, true);
+    const MarketClock running = MarketClock::replay(20240315, 1500, 1e7);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(held.now(), chinaTime(20240315, 2359, 59));
+    EXPECT_GT(running.now(), chinaTime(20240316, 1200));
     EXPECT_EQ(chinaHhmm(chinaTime(20240315, 1042)), 1042);
     EXPECT_EQ(chinaDate(chinaTime(20240315, 1)), 20240315);
 }

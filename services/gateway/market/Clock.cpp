@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -45,14 +46,16 @@ std::string formatChinaTime(Time t, const char* pattern) {
 
 MarketClock MarketClock::realTime() { return MarketClock(Mode::Real, 0, 1.0); }
 
-MarketClock MarketClock::replay(int date, int startHhmm, double speed) {
-    return MarketClock(Mode::Replay, chinaTime(date, startHhmm), speed);
+MarketClock MarketClock::replay(int date, int startHhmm, double speed, bool holdAtDayEnd) {
+    std::optional<Time> end;
+    if (holdAtDayEnd) end = chinaTime(date, 2359, 59);
+    return MarketClock(Mode::Replay, chinaTime(date, startHhmm), speed, end);
 }
 
 MarketClock MarketClock::fixed(Time t) { return MarketClock(Mode::Fixed, t, 0.0); }
 
-MarketClock::MarketClock(Mode mode, Time origin, double speed)
-    : mode_(mode), origin_(origin), speed_(speed), realStartNs_(steadyNs()) {}
+MarketClock::MarketClock(Mode mode, Time origin, double speed, std::optional<Time> end)
+    : mode_(mode), origin_(origin), speed_(speed), realStartNs_(steadyNs()), end_(end) {}
 
 Time MarketClock::now() const {
     switch (mode_) {
@@ -60,8 +63,10 @@ Time MarketClock::now() const {
         return std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch())
             .count();
-    case Mode::Replay:
-        return origin_ + static_cast<Time>(speed_ * static_cast<double>(steadyNs() - realStartNs_) / 1e9);
+    case Mode::Replay: {
+        const Time t = origin_ + static_cast<Time>(speed_ * static_cast<double>(steadyNs() - realStartNs_) / 1e9);
+        return end_ ? std::min(t, *end_) : t;
+    }
     case Mode::Fixed:
         break;
     }

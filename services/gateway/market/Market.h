@@ -254,8 +254,9 @@ public:
     // The wall clock.
     static MarketClock realTime();
     // Starts at `startHhmm` of `date` when constructed and advances `speed`
-    // simulated seconds per real second.
-    static MarketClock replay(int date, int startHhmm, double speed);
+    // simulated seconds per real second; with `holdAtDayEnd` it stops at the
+    // last second of `date` instead of running on into the next days.
+    static MarketClock replay(int date, int startHhmm, double speed, bool holdAtDayEnd = false);
     // A clock that always reads `t`.
     static MarketClock fixed(Time t);
 
@@ -263,12 +264,13 @@ public:
 
 private:
     enum class Mode { Real, Replay, Fixed };
-    MarketClock(Mode mode, Time origin, double speed);
+    MarketClock(Mode mode, Time origin, double speed, std::optional<Time> end = std::nullopt);
 
     Mode mode_;
     Time origin_;         // simulated time at realStart_
     double speed_;
     std::int64_t realStartNs_;  // steady clock when created
+    std::optional<Time> end_;   // a replay reads no later than this
 };
 
 // Helpers for China time.

@@ -19,13 +19,14 @@ struct Arguments {
     std::optional<int> port;
     std::optional<int> replayDate;
     double speed = 1.0;
+    bool holdReplayDay = false;
     std::uint64_t seed = 20240101;
     bool testControls = false;
 };
 
 [[noreturn]] void usage(const std::string& problem) {
     std::cerr << "qv_gateway_service: " << problem << "\n"
-              << "usage: qv_gateway_service --settings PATH [--port N] [--replay YYYYMMDD --speed X]"
+              << "usage: qv_gateway_service --settings PATH [--port N] [--replay YYYYMMDD --speed X [--replay-hold]]"
                  " [--seed N] [--test-controls]\n";
     std::exit(2);
 }
@@ -43,6 +44,7 @@ Arguments parse(int argc, char** argv) {
             else if (arg == "--port") a.port = std::stoi(value());
             else if (arg == "--replay") a.replayDate = std::stoi(value());
             else if (arg == "--speed") a.speed = std::stod(value());
+            else if (arg == "--replay-hold") a.holdReplayDay = true;
             else if (arg == "--seed") a.seed = std::stoull(value());
             else if (arg == "--test-controls") a.testControls = true;
             else usage("unknown argument " + arg);
@@ -53,6 +55,7 @@ Arguments parse(int argc, char** argv) {
     if (a.settings.empty()) usage("--settings is required");
     if (a.port && (*a.port < 0 || *a.port > 65535)) usage("--port out of range");
     if (a.speed <= 0 || a.speed > 100000) usage("--speed out of range");
+    if (a.holdReplayDay && !a.replayDate) usage("--replay-hold needs --replay");
     return a;
 }
 
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
         const qvgateway::Settings settings = qvgateway::Settings::load(args.settings);
         qvmarket::Market market(args.seed);
         const qvmarket::MarketClock clock = args.replayDate
-                                                ? qvmarket::MarketClock::replay(*args.replayDate, 930, args.speed)
+                                                ? qvmarket::MarketClock::replay(*args.replayDate, 930, args.speed, args.holdReplayDay)
                                                 : qvmarket::MarketClock::realTime();
         qvgateway::GatewayServer::Options options;
         options.testControls = args.testControls;

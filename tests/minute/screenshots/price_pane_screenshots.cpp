@@ -269,7 +269,8 @@ class Gateway {
 public:
     bool start(const juce::String& program, const juce::File& settings, const juce::File& runSettings) {
         if (!process.start(juce::StringArray{program, "--settings", settings.getFullPathName(), "--port", "0",
-                                             "--replay", juce::String(replayDate), "--speed", "3600"}))
+                                             "--replay", juce::String(replayDate), "--speed", "3600",
+                                             "--replay-hold"}))
             return fail("cannot start the gateway");
         juce::String firstLine;
         char c = 0;
