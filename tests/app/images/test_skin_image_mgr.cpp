@@ -173,9 +173,9 @@ TEST_F(SkinFolderTest, TheBuildDrawsEveryPictureOfBothSkins) {
     EXPECT_TRUE(juce::ImageFileFormat::loadFrom(build.getChildFile("res/head_portraits/default.png")).isValid());
 }
 
-// The black skin's name logo was dark grey on its dark ground, its login minimise button
-// fainter under the mouse than at rest, and the white skin's close cross of the selected tab
-// blue on the blue tab.
+// The black skin's name logo was near-white on the login page's white card (and before that dark
+// grey on a dark card), its login minimise button fainter under the mouse than at rest, and the
+// white skin's close cross of the selected tab blue on the blue tab.
 TEST_F(SkinFolderTest, TheBuildsPicturesStandOutOnTheirSkinsGround) {
     LookAndFeel_S1 black;
     LookAndFeel_S2 white;
@@ -186,12 +186,9 @@ TEST_F(SkinFolderTest, TheBuildsPicturesStandOutOnTheirSkinsGround) {
         const auto picture = [&folder](const char* name) {
             return juce::ImageFileFormat::loadFrom(folder.getChildFile(name));
         };
-        const auto card = picture("68_login_bg.png");
-        ASSERT_TRUE(card.isValid());
-        // The login card, and the skin's own ground around it.
-        for (const auto ground : {card.getPixelAt(card.getWidth() / 2, card.getHeight() - 10),
-                                  skin->findColour(colour_ids::componentBackground)}) {
-            SCOPED_TRACE(ground.toDisplayString(false));
+        // The login page paints its card white in both skins.
+        {
+            const juce::Colour ground = juce::Colours::white;
             const auto logo = picture("68_logo_info.png");
             const auto nameInk = inkOf(logo, logo.getBounds().withTrimmedLeft(logo.getHeight() + 8));
             EXPECT_GE(contrastRatio(nameInk, ground), 4.5) << "the product's name";

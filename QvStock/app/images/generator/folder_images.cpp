@@ -77,14 +77,15 @@ juce::Image windowButton(WindowButton kind, bool hot, const Palette& p) {
     return image;
 }
 
-// The login page is light in both skins: its small buttons are grey, and red or dark when hot.
+// The login page paints a white card in both skins, so what stands on it is drawn for white.
+const juce::Colour loginInk(0xff333333);
+
 // The login card's own minimise and close buttons: grey at rest; under the mouse the close
-// button turns red and the minimise button takes the card's text colour, stronger than at rest
-// on either card.
-juce::Image loginButton(bool close, bool hot, const Palette& p) {
+// button turns red and the minimise button dark, stronger than at rest.
+juce::Image loginButton(bool close, bool hot) {
     juce::Image image = blank(30, 30);
     juce::Graphics g(image);
-    const juce::Colour ink = hot ? (close ? juce::Colour(0xffe5484d) : p.text) : juce::Colour(0xff999ea6);
+    const juce::Colour ink = hot ? (close ? juce::Colour(0xffe5484d) : loginInk) : juce::Colour(0xff999ea6);
     g.setColour(ink);
     if (close) {
         juce::Path x;
@@ -118,7 +119,7 @@ juce::Image checkBox(bool checked, bool hover = false) {
     return image;
 }
 
-// The login card: the skin's panel colour (white, or dark in the black skin).
+// The login page's background picture: the skin's panel colour (white, or dark in the black skin).
 juce::Image loginBackground(const Palette& p) {
     juce::Image image = blank(440, 500);
     juce::Graphics g(image);
@@ -283,11 +284,11 @@ std::map<std::string, juce::Image> drawSkinFolderImages(const Palette& p) {
     const juce::Colour nameOnStrip = p.style == 0 ? juce::Colour(0xffeef1f6) : juce::Colour(0xff2b2f36);
 
     out["68_login_bg.png"] = loginBackground(p);
-    out["login_minimize.png"] = loginButton(false, false, p);
-    out["login_minimize_hover.png"] = loginButton(false, true, p);
-    out["login_close.png"] = loginButton(true, false, p);
-    out["login_close_hover.png"] = loginButton(true, true, p);
-    out["68_logo_info.png"] = productLogo(200, 56, p, p.text);
+    out["login_minimize.png"] = loginButton(false, false);
+    out["login_minimize_hover.png"] = loginButton(false, true);
+    out["login_close.png"] = loginButton(true, false);
+    out["login_close_hover.png"] = loginButton(true, true);
+    out["68_logo_info.png"] = productLogo(200, 56, p, loginInk);
     out["68_logo_login.png"] = productMark(96, p);
     out["icon_user_normal.png"] = icon(20, loginGlyph, glyphPerson);
     out["icon_user_current.png"] = icon(20, loginGlyphHot, glyphPerson);
