@@ -132,10 +132,11 @@ public:
         if (channel == nullptr || !channel->send(id, window, push))
             ++refusedSends;
     }
-    void onQuotes(const Global_QuoteDataMgr::Quotes& delivered) override {
+    void onQuotes(const std::shared_ptr<const Global_QuoteDataMgr::Quotes>& delivered) override {
         std::lock_guard<std::mutex> guard(lock);
-        const auto count = delivered.pushes.size();
-        const auto queued = channel != nullptr ? channel->sendAll(id, window, delivered.pushes.data(), count) : 0;
+        const auto count = delivered->pushes.size();
+        const auto queued =
+            channel != nullptr ? channel->sendAll(id, window, delivered, delivered->pushes.data(), count) : 0;
         refusedSends += static_cast<long>(count - queued);
     }
 
