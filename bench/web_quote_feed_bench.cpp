@@ -5,7 +5,8 @@
 // benchmark (this program again, told to read its channel and drop what comes) so the channels
 // are real; between deliveries, untimed, the channels are drained.
 // Beside it, the reference in the same run: the same push texts built alone by a plain loop over
-// an array of the records with std::to_chars.
+// an array of the records with std::to_chars; and a second one that also keeps the delivery's
+// texts together in one buffer.
 // The figures are per quote (items per second).
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -132,10 +133,11 @@ public:
         if (channel == nullptr || !channel->send(id, window, push))
             ++refusedSends;
     }
-    void onQuotes(const Global_QuoteDataMgr::Quotes& delivered) override {
+    void onQuotes(const std::shared_ptr<const Global_QuoteDataMgr::Quotes>& delivered) override {
         std::lock_guard<std::mutex> guard(lock);
-        const auto count = delivered.pushes.size();
-        const auto queued = channel != nullptr ? channel->sendAll(id, window, delivered.pushes.data(), count) : 0;
+        const auto count = delivered->pushes.size();
+        const auto queued =
+            channel != nullptr ? channel->sendAll(id, window, delivered, delivered->pushes.data(), count) : 0;
         refusedSends += static_cast<long>(count - queued);
     }
 
@@ -254,10 +256,34 @@ void BM_PushTextsAlone(benchmark::State& state) {
     state.counters["quotes"] = static_cast<double>(quotes.records.size());
 }
 
+// The second reference: the same texts, each built as above and laid end to end in one buffer
+// kept for the whole delivery (its room reused), as anything that hands a delivery's texts on
+// must have them all at once.
+void BM_PushTextsKept(benchmark::State& state) {
+    const auto& quotes = marketQuotes();
+    std::string text, all;
+    std::vector<std::size_t> ends;
+    for (auto _ : state) {
+        all.clear();
+        ends.clear();
+        for (const auto& record : quotes.records) {
+            buildPush(text, record);
+            all += text;
+            ends.push_back(all.size());
+        }
+        benchmark::DoNotOptimize(all.data());
+        benchmark::DoNotOptimize(ends.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(quotes.records.size()));
+    state.counters["quotes"] = static_cast<double>(quotes.records.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_FeedToFourHosts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PushTextsAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushTextsKept)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], kDrainArgument) == 0)

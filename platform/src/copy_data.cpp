@@ -4,8 +4,10 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -19,13 +21,28 @@ namespace platform {
 namespace {
 
 template <typename T>
-void putLittleEndian(std::string& out, T value) {
+char* putLittleEndian(char* out, T value) {
     auto bits = static_cast<std::make_unsigned_t<T>>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i) {
-        out.push_back(static_cast<char>(bits & 0xFF));
+        *out++ = static_cast<char>(bits & 0xFF);
         bits >>= 8;
     }
+    return out;
 }
+
+using Header = std::array<char, kCopyDataHeaderSize>;
+
+Header headerOf(std::int32_t id, std::int64_t senderHandle) {
+    Header header;
+    putLittleEndian(putLittleEndian(header.data(), id), senderHandle);
+    return header;
+}
+
+// A payload copied for the channel, with the view the queue reads it through.
+struct OwnedPayload {
+    std::string bytes;
+    std::string_view view;
+};
 
 template <typename T>
 T getLittleEndian(const char* bytes) {
@@ -61,11 +78,10 @@ constexpr const char* kHandleField = "|CEF_HWND!";
 }  // namespace
 
 std::string encodeCopyData(std::int32_t id, std::int64_t senderHandle, std::string_view payload) {
+    const auto header = headerOf(id, senderHandle);
     std::string packet;
     packet.reserve(kCopyDataHeaderSize + payload.size());
-    putLittleEndian(packet, id);
-    putLittleEndian(packet, senderHandle);
-    packet += payload;
+    packet.append(header.data(), header.size()).append(payload);
     return packet;
 }
 
@@ -117,15 +133,16 @@ struct CopyDataChannel::Impl {
 
     std::mutex queueMutex;
     std::condition_variable queueEmptied;
-    // Packets queued together share one buffer: a sender's whole batch costs one allocation.
+    // Packets queued together: one header for all, the payloads where the sender keeps them.
     struct Packets {
-        std::string bytes;
-        // Where each packet ends in bytes.
-        std::vector<std::size_t> ends;
+        Header header;
+        std::shared_ptr<const void> owner;
+        const std::string_view* payloads = nullptr;
+        std::size_t count = 0;
         // Packets already written.
         std::size_t written = 0;
 
-        std::size_t left() const { return ends.size() - written; }
+        std::size_t left() const { return count - written; }
     };
     std::deque<Packets> outgoing;
     std::size_t queuedBytes = 0;
@@ -140,6 +157,9 @@ struct CopyDataChannel::Impl {
     bool receive(int fd);
     // Writes queued packets while the connection takes them; false when it has ended.
     bool writeQueued(int fd);
+    // Writes the packets' next ones, several to a system call: the bytes written, or nothing
+    // with error set when the connection took none.
+    static std::size_t writeSome(int fd, Packets& packets, int& error);
     void dropQueued();
     // Whether the coming wait is also one for the connection to take more; when not, senders
     // wake the thread.
@@ -180,6 +200,33 @@ bool CopyDataChannel::Impl::waitsToWrite() {
     return !writerIdle;
 }
 
+std::size_t CopyDataChannel::Impl::writeSome(int fd, Packets& packets, int& error) {
+    constexpr std::size_t kPacketsPerCall = 64;
+    std::array<mmsghdr, kPacketsPerCall> messages{};
+    std::array<std::array<iovec, 2>, kPacketsPerCall> parts{};
+    const auto count = std::min(kPacketsPerCall, packets.left());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto payload = packets.payloads[packets.written + i];
+        parts[i][0] = {packets.header.data(), packets.header.size()};
+        parts[i][1] = {const_cast<char*>(payload.data()), payload.size()};
+        messages[i].msg_hdr.msg_iov = parts[i].data();
+        messages[i].msg_hdr.msg_iovlen = parts[i].size();
+    }
+    const int sent = ::sendmmsg(fd, messages.data(), static_cast<unsigned>(count), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent <= 0) {
+        error = sent < 0 ? errno : EAGAIN;
+        return 0;
+    }
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(sent); ++i)
+        bytes += kCopyDataHeaderSize + packets.payloads[packets.written + i].size();
+    packets.written += static_cast<std::size_t>(sent);
+    // Fewer taken than offered: the connection is full (or the next one fails, which the next
+    // call tells).
+    if (static_cast<std::size_t>(sent) < count) error = EAGAIN;
+    return bytes;
+}
+
 bool CopyDataChannel::Impl::writeQueued(int fd) {
     while (true) {
         // What is queued is taken at once, so that senders meet the lock once per batch.
@@ -191,29 +238,21 @@ bool CopyDataChannel::Impl::writeQueued(int fd) {
             writing = true;
         }
         std::size_t writtenBytes = 0;
-        auto next = batch.begin();
         int error = 0;
-        for (; next != batch.end() && error == 0; ++next) {
-            for (; next->written < next->ends.size(); ++next->written) {
-                const auto begin = next->written == 0 ? 0 : next->ends[next->written - 1];
-                const auto size = next->ends[next->written] - begin;
-                if (::send(fd, next->bytes.data() + begin, size, MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
-                    error = errno;
-                    break;
-                }
-                writtenBytes += size;
-            }
-            if (error != 0) break;
+        while (!batch.empty() && error == 0) {
+            writtenBytes += writeSome(fd, batch.front(), error);
+            // Written packets let go of their payloads before anyone learns they are out.
+            if (batch.front().left() == 0) batch.pop_front();
         }
         std::lock_guard<std::mutex> lock(queueMutex);
         writing = false;
         queuedBytes -= writtenBytes;
-        if (next == batch.end()) {
+        if (batch.empty()) {
             if (outgoing.empty()) queueEmptied.notify_all();
             continue;
         }
         // The packets not written go back in front of those queued meanwhile.
-        outgoing.insert(outgoing.begin(), std::make_move_iterator(next), std::make_move_iterator(batch.end()));
+        outgoing.insert(outgoing.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
         return error == EAGAIN || error == EINTR;
     }
 }
@@ -288,35 +327,34 @@ bool CopyDataChannel::send(const CopyData& message) {
 }
 
 bool CopyDataChannel::send(std::int32_t id, std::int64_t senderHandle, std::string_view payload) {
-    return sendAll(id, senderHandle, &payload, 1) == 1;
+    if (payload.size() > kMaxCopyDataPayload) return false;
+    auto owned = std::make_shared<OwnedPayload>();
+    owned->bytes.assign(payload);
+    owned->view = owned->bytes;
+    const auto* view = &owned->view;
+    return sendAll(id, senderHandle, std::move(owned), view, 1) == 1;
 }
 
-std::size_t CopyDataChannel::sendAll(std::int32_t id, std::int64_t senderHandle, const std::string_view* payloads,
-                                     std::size_t count) {
-    std::size_t fitting = 0;
-    while (fitting < count && payloads[fitting].size() <= kMaxCopyDataPayload) ++fitting;
-    if (fitting == 0) return 0;
-    const auto header = encodeCopyData(id, senderHandle, {});
+std::size_t CopyDataChannel::sendAll(std::int32_t id, std::int64_t senderHandle, std::shared_ptr<const void> owner,
+                                     const std::string_view* payloads, std::size_t count) {
     Impl::Packets packets;
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < fitting; ++i) total += header.size() + payloads[i].size();
-    packets.bytes.reserve(total);
-    packets.ends.reserve(fitting);
-    for (std::size_t i = 0; i < fitting; ++i) {
-        packets.bytes.append(header).append(payloads[i]);
-        packets.ends.push_back(packets.bytes.size());
-    }
+    packets.header = headerOf(id, senderHandle);
+    packets.payloads = payloads;
     bool wake;
     std::size_t queued;
     {
         std::lock_guard<std::mutex> lock(impl_->queueMutex);
         const auto room = kMaxQueuedCopyDataBytes - std::min(impl_->queuedBytes, kMaxQueuedCopyDataBytes);
-        queued = static_cast<std::size_t>(
-            std::upper_bound(packets.ends.begin(), packets.ends.end(), room) - packets.ends.begin());
+        std::size_t bytes = 0;
+        for (; packets.count < count; ++packets.count) {
+            const auto size = payloads[packets.count].size();
+            if (size > kMaxCopyDataPayload || bytes + kCopyDataHeaderSize + size > room) break;
+            bytes += kCopyDataHeaderSize + size;
+        }
+        queued = packets.count;
         if (queued == 0) return 0;
-        packets.ends.resize(queued);
-        packets.bytes.resize(packets.ends.back());
-        impl_->queuedBytes += packets.bytes.size();
+        packets.owner = std::move(owner);
+        impl_->queuedBytes += bytes;
         impl_->outgoing.push_back(std::move(packets));
         wake = impl_->writerIdle;
         impl_->writerIdle = false;

@@ -16,7 +16,11 @@
 #include <optional>
 #include <thread>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,15 @@ std::string hex(const std::string& bytes) {
     }
     return out;
 }
+
+// Texts kept together with the views a batch reads them through: the owner handed to the channel.
+struct Batch {
+    explicit Batch(std::vector<std::string> strings) : texts(std::move(strings)) {
+        for (const auto& text : texts) views.emplace_back(text);
+    }
+    std::vector<std::string> texts;
+    std::vector<std::string_view> views;
+};
 
 class CopyDataTest : public ::testing::Test {
 protected:
@@ -243,20 +256,26 @@ TEST_F(CopyDataTest, BurstsWithPausesBetweenThemAllGoOutInOrder) {
     EXPECT_TRUE(child->end());
 }
 
-// A batch is queued whole behind what came before, up to its first message refused.
+// A batch is queued whole behind what came before, up to its first message refused. Its payloads
+// are read where they lie: the channel keeps their owner until they are out, and no longer.
 TEST_F(CopyDataTest, BatchesGoOutInOrderUpToTheirFirstRefusedMessage) {
     auto channel = openChannel("batches");
     ASSERT_TRUE(channel);
+    auto batch = std::make_shared<Batch>(
+        std::vector<std::string>{"a", "bc", std::string(platform::kMaxCopyDataPayload + 1, 'q'), "never"});
+    const std::weak_ptr<Batch> owner = batch;
+    const auto* views = batch->views.data();
+    ASSERT_TRUE(channel->send(1, 9, "first"));
+    EXPECT_EQ(channel->sendAll(2, 8, batch, views, 4), 2u);
+    EXPECT_EQ(channel->sendAll(3, 7, batch, views + 2, 2), 0u);
+    EXPECT_EQ(channel->sendAll(4, 6, batch, views + 3, 1), 1u);
+    batch.reset();
+    EXPECT_FALSE(owner.expired()) << "payloads still queued were let go of";
     auto child = startChild(*channel, {"echo"});
     ASSERT_TRUE(child);
     channel->start(child->pid(), collector());
-    const std::string tooLong(platform::kMaxCopyDataPayload + 1, 'q');
-    const std::string_view batch[] = {"a", "bc", tooLong, "never"};
-    ASSERT_TRUE(channel->send(1, 9, "first"));
-    EXPECT_EQ(channel->sendAll(2, 8, batch, 4), 2u);
-    EXPECT_EQ(channel->sendAll(3, 7, batch + 2, 2), 0u);
-    EXPECT_EQ(channel->sendAll(4, 6, batch + 3, 1), 1u);
     EXPECT_TRUE(channel->flush(std::chrono::milliseconds(10000)));
+    EXPECT_TRUE(owner.expired()) << "payloads written out are still held";
     const std::vector<std::string> expected{"ID!1|Text!echo:first|CEF_HWND!9|", "ID!2|Text!echo:a|CEF_HWND!8|",
                                             "ID!2|Text!echo:bc|CEF_HWND!8|", "ID!4|Text!echo:never|CEF_HWND!6|"};
     for (int i = 0; i < 1000 && received().size() < expected.size(); ++i) std::this_thread::sleep_for(10ms);
@@ -278,10 +297,10 @@ TEST_F(CopyDataTest, AChildThatStopsReadingNeverHoldsTheSender) {
     EXPECT_LT(queued, 1000);
     EXPECT_GE(static_cast<std::size_t>(queued) * payload.size(), platform::kMaxQueuedCopyDataBytes / 2);
     // A batch takes what still fits and no more.
-    const std::string_view smallOnes[] = {"s", "s", "s"};
-    const std::vector<std::string_view> bigOnes(2, payload);
-    EXPECT_EQ(channel->sendAll(1, 1, bigOnes.data(), bigOnes.size()), 0u);
-    EXPECT_GT(channel->sendAll(1, 1, smallOnes, 3), 0u);
+    const auto smallOnes = std::make_shared<Batch>(std::vector<std::string>(3, "s"));
+    const auto bigOnes = std::make_shared<Batch>(std::vector<std::string>(2, payload));
+    EXPECT_EQ(channel->sendAll(1, 1, bigOnes, bigOnes->views.data(), 2), 0u);
+    EXPECT_GT(channel->sendAll(1, 1, smallOnes, smallOnes->views.data(), 3), 0u);
     EXPECT_FALSE(channel->flush(std::chrono::milliseconds(50)));
     // Once the child is gone the queue is dropped and takes messages again.
     EXPECT_TRUE(child->end());

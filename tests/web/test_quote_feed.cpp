@@ -112,10 +112,10 @@ TEST_F(QuoteFeed, AWholeDeliveryGoesToEachListenerOnceInOrder) {
     class DeliveryPage : public Global_QuoteDataMgr::Listener {
     public:
         void onQuote(const std::string&, const Dyna&, const std::string&) override { ++singleCalls; }
-        void onQuotes(const Global_QuoteDataMgr::Quotes& delivered) override {
-            std::vector<std::string> texts(delivered.pushes.begin(), delivered.pushes.end());
+        void onQuotes(const std::shared_ptr<const Global_QuoteDataMgr::Quotes>& delivered) override {
+            std::vector<std::string> texts(delivered->pushes.begin(), delivered->pushes.end());
             std::vector<std::string> codes;
-            for (const auto& item : delivered.quotes)
+            for (const auto& item : delivered->quotes)
                 codes.push_back(item.code);
             deliveries.push_back({codes, texts});
         }
@@ -146,6 +146,47 @@ TEST_F(QuoteFeed, AWholeDeliveryGoesToEachListenerOnceInOrder) {
     EXPECT_EQ(page->receivedCodes(), (std::vector<std::string>{"SH600000", "SZ000001", "SZ000001"}))
         << "a page taking quotes one by one gets the same quotes";
     feed->removeListener(wholePage);
+}
+
+// A page's host may still be writing a delivery out when the next one comes: the next one must
+// leave it as it was, and a delivery let go of is filled again with nothing of the last one left.
+TEST_F(QuoteFeed, ADeliveryKeptByAListenerStaysAsItWas) {
+    class KeepingPage : public Global_QuoteDataMgr::Listener {
+    public:
+        void onQuote(const std::string&, const Dyna&, const std::string&) override {}
+        void onQuotes(const std::shared_ptr<const Global_QuoteDataMgr::Quotes>& delivered) override {
+            kept.push_back(delivered);
+        }
+        std::vector<std::shared_ptr<const Global_QuoteDataMgr::Quotes>> kept;
+    };
+    auto keeping = std::make_shared<KeepingPage>();
+    auto* feed = Global_QuoteDataMgr::getInstance();
+    feed->registerCodes(keeping, {"SH600000", "SZ000001"});
+    const auto first = quoteOf("SH600000", 10.5, 10.0), second = quoteOf("SZ000001", 9.9, 10.0),
+               third = quoteOf("SH600000", 10.7, 10.0);
+    deliver(*feed, {first, second});
+    deliver(*feed, {third});
+    ASSERT_EQ(keeping->kept.size(), 2u);
+    const auto& older = *keeping->kept[0];
+    ASSERT_EQ(older.quotes.size(), 2u);
+    EXPECT_EQ(older.quotes[0].push, quotation_text::push("SH600000", first));
+    EXPECT_EQ(std::string(older.pushes[1]), quotation_text::push("SZ000001", second));
+    EXPECT_EQ(std::string(keeping->kept[1]->pushes.at(0)), quotation_text::push("SH600000", third));
+
+    // Both let go of: the feed fills their room again.
+    keeping->kept.clear();
+    for (const auto& quote : {second, first})
+        deliver(*feed, {quote});
+    deliver(*feed, {third, second});
+    ASSERT_EQ(keeping->kept.size(), 3u);
+    const auto& last = *keeping->kept[2];
+    EXPECT_EQ(std::vector<std::string>(last.pushes.begin(), last.pushes.end()),
+              (std::vector<std::string>{quotation_text::push("SH600000", third), quotation_text::push("SZ000001", second)}));
+    EXPECT_EQ(std::string(keeping->kept[0]->pushes.at(0)), quotation_text::push("SZ000001", second));
+    EXPECT_EQ(std::vector<std::string>(keeping->kept[1]->pushes.begin(), keeping->kept[1]->pushes.end()),
+              std::vector<std::string>{quotation_text::push("SH600000", first)})
+        << "a delivery of two filled again with one";
+    feed->removeListener(keeping);
 }
 
 // A listener that stays inside its call until told to leave.
@@ -206,9 +247,9 @@ TEST_F(QuoteFeed, AStalledHostNeverHoldsTheDataModulesThread) {
         void onQuote(const std::string&, const Dyna&, const std::string& push) override {
             (host->send(push) ? taken : refused)++;
         }
-        void onQuotes(const Global_QuoteDataMgr::Quotes& delivered) override {
-            const auto count = delivered.pushes.size();
-            const auto queued = host->sendAll(delivered.pushes.data(), count);
+        void onQuotes(const std::shared_ptr<const Global_QuoteDataMgr::Quotes>& delivered) override {
+            const auto count = delivered->pushes.size();
+            const auto queued = host->sendAll(delivered, delivered->pushes.data(), count);
             taken += static_cast<int>(queued);
             refused += static_cast<int>(count - queued);
         }

@@ -91,9 +91,9 @@ bool HostLink::send(const std::string& text) {
     return channel != nullptr && channel->send(id.load(), window.load(), text);
 }
 
-std::size_t HostLink::sendAll(const std::string_view* texts, std::size_t count) {
+std::size_t HostLink::sendAll(std::shared_ptr<const void> owner, const std::string_view* texts, std::size_t count) {
     std::lock_guard<std::mutex> lock(mutex);
-    return channel != nullptr ? channel->sendAll(id.load(), window.load(), texts, count) : 0;
+    return channel != nullptr ? channel->sendAll(id.load(), window.load(), std::move(owner), texts, count) : 0;
 }
 
 bool HostLink::isRunning() {

@@ -65,8 +65,9 @@ public:
     // Any thread, never waits: queues the text for the host. False when the host is closed or
     // does not take more.
     bool send(const std::string& text);
-    // The same for count texts in their order, handed to the channel at once: the number queued.
-    std::size_t sendAll(const std::string_view* texts, std::size_t count);
+    // The same for count texts in their order, handed to the channel at once and written from
+    // where they lie, kept alive by owner (see CopyDataChannel::sendAll): the number queued.
+    std::size_t sendAll(std::shared_ptr<const void> owner, const std::string_view* texts, std::size_t count);
     // Whether the host still runs.
     bool isRunning();
     pid_t pid() const noexcept { return childPid; }

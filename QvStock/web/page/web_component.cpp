@@ -33,9 +33,9 @@ public:
         if (const auto host = link.lock())
             host->send(push);
     }
-    void onQuotes(const Global_QuoteDataMgr::Quotes& delivered) override {
+    void onQuotes(const std::shared_ptr<const Global_QuoteDataMgr::Quotes>& delivered) override {
         if (const auto host = link.lock())
-            host->sendAll(delivered.pushes.data(), delivered.pushes.size());
+            host->sendAll(delivered, delivered->pushes.data(), delivered->pushes.size());
     }
 
 private:

@@ -24,10 +24,55 @@ bool contains(const std::vector<std::string>& codes, const std::string& code) {
 
 }  // namespace
 
+namespace {
+
+// Deliveries the listeners have let go of, kept to be filled again: their texts keep their room,
+// so a delivery like the last one allocates nothing.
+class SpareDeliveries {
+public:
+    using Quotes = Global_QuoteDataMgr::Quotes;
+
+    // A delivery nobody else holds; back among the spares once its last holder lets go (any
+    // thread), or deleted when the spares are gone or full.
+    static std::shared_ptr<Quotes> take(const std::shared_ptr<SpareDeliveries>& spares) {
+        std::unique_ptr<Quotes> delivery;
+        {
+            std::lock_guard<std::mutex> guard(spares->lock);
+            if (!spares->kept.empty()) {
+                delivery = std::move(spares->kept.back());
+                spares->kept.pop_back();
+            }
+        }
+        if (delivery == nullptr)
+            delivery = std::make_unique<Quotes>();
+        return std::shared_ptr<Quotes>(delivery.release(), [owner = std::weak_ptr<SpareDeliveries>(spares)](Quotes* done) {
+            std::unique_ptr<Quotes> returned(done);
+            if (const auto spares = owner.lock())
+                spares->keep(std::move(returned));
+        });
+    }
+
+private:
+    // One for the delivery being written out while the next is filled, one for a slow host.
+    static constexpr std::size_t maxKept = 2;
+
+    void keep(std::unique_ptr<Quotes> delivery) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (kept.size() < maxKept)
+            kept.push_back(std::move(delivery));
+    }
+
+    std::mutex lock;
+    std::vector<std::unique_ptr<Quotes>> kept;
+};
+
+}  // namespace
+
 // What the data module's thread reaches: the listener list, replaced whole on the message thread.
 struct Global_QuoteDataMgr::Delivery {
     std::mutex lock;
     std::shared_ptr<const Listeners> listeners = std::make_shared<const Listeners>();
+    const std::shared_ptr<SpareDeliveries> spares = std::make_shared<SpareDeliveries>();
 
     void deliver(const char* records, int bytes) {
         std::shared_ptr<const Listeners> current;
@@ -37,13 +82,12 @@ struct Global_QuoteDataMgr::Delivery {
         }
         if (current->empty() || records == nullptr || bytes <= 0)
             return;
-        // Kept by the thread, so that the texts of one delivery reuse the room of the last one.
-        thread_local Quotes delivered;
+        const auto delivered = SpareDeliveries::take(spares);
         const auto count = static_cast<std::size_t>(bytes) / sizeof(Dyna);
-        delivered.quotes.resize(count);
+        delivered->quotes.resize(count);
         std::size_t used = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            auto& item = delivered.quotes[used];
+            auto& item = delivered->quotes[used];
             std::memcpy(&item.quote, records + i * sizeof(Dyna), sizeof(Dyna));
             item.code.assign(item.quote.Obj, strnlen(item.quote.Obj, sizeof(item.quote.Obj)));
             if (item.code.empty())
@@ -51,19 +95,20 @@ struct Global_QuoteDataMgr::Delivery {
             quotation_text::writePush(item.push, item.code, item.quote);
             ++used;
         }
-        delivered.quotes.resize(used);
+        delivered->quotes.resize(used);
         if (used == 0)
             return;
-        delivered.pushes.clear();
-        for (const auto& item : delivered.quotes)
-            delivered.pushes.emplace_back(item.push);
+        delivered->pushes.clear();
+        for (const auto& item : delivered->quotes)
+            delivered->pushes.emplace_back(item.push);
+        const std::shared_ptr<const Quotes> shared = delivered;
         for (const auto& listener : *current)
-            listener->onQuotes(delivered);
+            listener->onQuotes(shared);
     }
 };
 
-void Global_QuoteDataMgr::Listener::onQuotes(const Quotes& delivered) {
-    for (const auto& item : delivered.quotes)
+void Global_QuoteDataMgr::Listener::onQuotes(const std::shared_ptr<const Quotes>& delivered) {
+    for (const auto& item : delivered->quotes)
         onQuote(item.code, item.quote, item.push);
 }
 

@@ -2,7 +2,8 @@
 // ("registerQuotation"); the feed keeps one dynamic-quote subscription with the data module for
 // the codes of all pages together and hands every quote that arrives to every listening page, as
 // the record and as its "qvQuotation=" push, built once for all pages. A delivery's quotes go to
-// each page together, in the order they came.
+// each page together, in the order they came, shared: a page may keep them (hand them to another
+// thread) as long as it needs; the feed fills a delivery's room again only once nobody holds it.
 //
 // A code stays subscribed while any page holds it; a page's cancel releases only its own hold,
 // and removing a page releases all of its codes. Every change of the code list renews the whole
@@ -47,7 +48,7 @@ public:
         // The data module's thread, for each quote of a delivery in turn (see onQuotes).
         virtual void onQuote(const std::string& code, const Dyna& quote, const std::string& push) = 0;
         // The data module's thread, once per delivery; by default onQuote for each quote.
-        virtual void onQuotes(const Quotes& delivered);
+        virtual void onQuotes(const std::shared_ptr<const Quotes>& delivered);
     };
 
     // The data module's subscription calls; the default goes to the data module, tests give their own.

@@ -1,16 +1,25 @@
 #include "web/quote_feed/quotation_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "web/browser/host_texts.h"
 
 namespace quotation_text {
 namespace {
 
+bool needsEscape(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
+
 void appendString(std::string& out, const std::string& text) {
     static const char* const hex = "0123456789abcdef";
     out.push_back('"');
+    if (std::none_of(text.begin(), text.end(), [](char c) { return needsEscape(static_cast<unsigned char>(c)); })) {
+        out += text;
+        out.push_back('"');
+        return;
+    }
     for (const unsigned char c : text) {
         if (c == '"' || c == '\\') {
             out.push_back('\\');
@@ -42,11 +51,10 @@ void appendNumber(std::string& out, std::int64_t value) {
     out.append(digits, end);
 }
 
+// Each field with the line break and indent before it, written as one piece.
 template <typename Value>
-void appendField(std::string& out, const char* key, Value value) {
-    out += ",\r\n  \"";
-    out += key;
-    out += "\": ";
+void appendField(std::string& out, std::string_view keyWithBreak, Value value) {
+    out += keyWithBreak;
     appendNumber(out, value);
 }
 
@@ -56,15 +64,15 @@ void writePush(std::string& out, const std::string& code, const Dyna& quote) {
     out.assign(host_texts::quotation);
     out += "{\r\n  \"StockCode\": ";
     appendString(out, code);
-    appendField(out, "ZuiXinJia", quote.ZuiXinJia);
-    appendField(out, "ZuoShouJia", quote.ZuoShou);
-    appendField(out, "ZhangDie", quote.ZhangDie);
-    appendField(out, "ZhangFu", quote.ZhangFu);
-    appendField(out, "ChengJiaoLiang", quote.ChengJiaoLiang);
-    appendField(out, "ChengJiaoE", quote.ChengJiaoE);
-    appendField(out, "JunJia", quote.JunJia);
-    appendField(out, "HuanShouLv", quote.HuanShou);
-    appendField(out, "LiangBi", quote.LiangBi);
+    appendField(out, ",\r\n  \"ZuiXinJia\": ", quote.ZuiXinJia);
+    appendField(out, ",\r\n  \"ZuoShouJia\": ", quote.ZuoShou);
+    appendField(out, ",\r\n  \"ZhangDie\": ", quote.ZhangDie);
+    appendField(out, ",\r\n  \"ZhangFu\": ", quote.ZhangFu);
+    appendField(out, ",\r\n  \"ChengJiaoLiang\": ", quote.ChengJiaoLiang);
+    appendField(out, ",\r\n  \"ChengJiaoE\": ", quote.ChengJiaoE);
+    appendField(out, ",\r\n  \"JunJia\": ", quote.JunJia);
+    appendField(out, ",\r\n  \"HuanShouLv\": ", quote.HuanShou);
+    appendField(out, ",\r\n  \"LiangBi\": ", quote.LiangBi);
     out += "\r\n}";
 }
 

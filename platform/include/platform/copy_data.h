@@ -84,10 +84,13 @@ public:
     bool send(const CopyData& message);
     // The same, the payload read where it lies (copied once, into the packet).
     bool send(std::int32_t id, std::int64_t senderHandle, std::string_view payload);
-    // Queues count messages in their order with one hand-off to the channel's thread; the same
-    // limits as send. Stops at the first message refused: the number queued.
-    std::size_t sendAll(std::int32_t id, std::int64_t senderHandle, const std::string_view* payloads,
-                        std::size_t count);
+    // Queues count messages in their order with one hand-off to the channel's thread, their
+    // payloads written from where they lie (nothing is copied): the array and the bytes it views
+    // must stay alive and unchanged while owner lives, and the channel keeps owner until it has
+    // written or dropped them. Several channels may share one owner. The same limits as send.
+    // Stops at the first message refused: the number queued.
+    std::size_t sendAll(std::int32_t id, std::int64_t senderHandle, std::shared_ptr<const void> owner,
+                        const std::string_view* payloads, std::size_t count);
     // Waits at most limit until the child has taken every queued message; false when some remain.
     bool flush(std::chrono::milliseconds limit);
 
