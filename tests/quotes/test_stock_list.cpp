@@ -3,8 +3,13 @@
 // block paths that linkages bring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/components/calls_message.h"
 #include "app/components/component_messages.h"
+#include "app/skin/colour_ids.h"
+#include "app/skin/skins.h"
 #include "quote_doubles.h"
 #include "quotes/stocklist/menu_with_search_bar.h"
 #include "quotes/stocklist/stock_list_component.h"
@@ -41,6 +46,19 @@ struct ChosenItems : MenuWithSeachBar::Listener {
     }
     juce::StringArray chosen;
 };
+
+// The contrast ratio of two colours by their relative luminance (1 to 21).
+double contrast(juce::Colour a, juce::Colour b) {
+    const auto luminance = [](juce::Colour c) {
+        const auto linear = [](juce::uint8 v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.getRed()) + 0.7152 * linear(c.getGreen()) + 0.0722 * linear(c.getBlue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 }  // namespace
 
@@ -111,6 +129,32 @@ TEST(AzMenu, LettersJumpToTheirFirstPageAndHighlightTheirItems) {
     ASSERT_EQ(listener.chosen.size(), 1);
     EXPECT_TRUE(listener.chosen[0].startsWith("1:A")) << listener.chosen[0];
     EXPECT_EQ(menu.getItemButton(0).getButtonText(), "123");
+}
+
+// Every letter, the chosen one and the blocks it highlights read at 4.5:1 or better against the
+// menu in both skins.
+TEST(AzMenu, LettersAndHighlightsAreReadableInBothSkins) {
+    LookAndFeel_S1 black;
+    LookAndFeel_S2 white;
+    for (juce::LookAndFeel* skin : {static_cast<juce::LookAndFeel*>(&black), static_cast<juce::LookAndFeel*>(&white)}) {
+        MenuWithSeachBar menu;
+        menu.setLookAndFeel(skin);
+        const auto records = lettered(80, "ABCD");
+        menu.setItems(records.data(), static_cast<int>(records.size()), false);
+        menu.getLetterButton(1).triggerClick();  // "B"
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        const auto background = menu.findColour(colour_ids::azMenuBackground);
+        const auto* name = skin == &black ? "black" : "white";
+        for (int k = 0; k < MenuWithSeachBar::letterCount; ++k) {
+            auto& letter = menu.getLetterButton(k);
+            EXPECT_GE(contrast(letter.findColour(colour_ids::buttonText), background), 4.5)
+                << name << " " << letter.getButtonText();
+        }
+        const int firstB = 20;  // 20 blocks of each letter, "A" first
+        ASSERT_TRUE(menu.isHighlighted(firstB));
+        EXPECT_GE(contrast(menu.getItemButton(firstB).findColour(colour_ids::buttonText), background), 4.5) << name;
+        menu.setLookAndFeel(nullptr);
+    }
 }
 
 TEST(StockListPaths, AreMatchedWithEveryBlankRemoved) {
