@@ -42,6 +42,12 @@ juce::String CBlockListComponent::pathOfBlock(const ObjInfo& block) const {
 
 void CBlockListComponent::applyProperties(const juce::var& properties) {
     CQuotationViewBase::applyProperties(properties);
+    // The page offers no tabs: a tab bar the layout asks for would stand empty over the table.
+    if (selector != nullptr) {
+        removeChildComponent(selector.get());
+        selector.reset();
+        resized();
+    }
     shownPath = pageBlockOr(properties, bothBlockCategories());
     subscribe(shownPath);
 }
