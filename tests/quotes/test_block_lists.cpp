@@ -226,4 +226,10 @@ TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
     EXPECT_EQ(page.getTable().getSelectedRows()[0], 0) << "保险 now stands first";
     EXPECT_EQ(cell(page, 0, 1), u("保险"));
     EXPECT_EQ(linkages().size(), before) << "a reordering selects without linking";
+
+    // Another block: the ordered list of the one before ends, so its pushes no longer replace
+    // the rows on screen.
+    sendLinkage(page, {}, u("股票/zov自定义/行业板块/银行"));
+    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行");
+    EXPECT_EQ(blocks.cancelled, std::vector<int>{blocks.blockCodes[0].id});
 }
