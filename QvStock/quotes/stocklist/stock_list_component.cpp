@@ -1,6 +1,7 @@
 #include "quotes/stocklist/stock_list_component.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "quotes/block/block_top_data.h"
 #include "quotes/model/page_block.h"
@@ -251,7 +252,10 @@ void StockListComponent::refresh() {
     const auto kept = freshRows ? juce::String() : selectedCode();
     refillRows();
     freshRows = freshRows && rowCopy.empty();
-    const auto at = std::find_if(rowCopy.begin(), rowCopy.end(), [&kept](const ObjInfo& r) { return codeOf(r) == kept; });
+    const auto keptCode = kept.toStdString();
+    const auto at = std::find_if(rowCopy.begin(), rowCopy.end(), [&keptCode](const ObjInfo& r) {
+        return std::strncmp(r.Code, keptCode.c_str(), sizeof r.Code) == 0;
+    });
     if (kept.isEmpty() || at == rowCopy.end()) {
         selectDefaultRow();
         return;
