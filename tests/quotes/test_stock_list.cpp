@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/components/calls_message.h"
 #include "app/components/component_messages.h"
@@ -15,6 +14,7 @@
 #include "quotes/stocklist/stock_list_component.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
+#include "test_support/pictures.h"
 
 namespace {
 
@@ -46,19 +46,6 @@ struct ChosenItems : MenuWithSeachBar::Listener {
     }
     juce::StringArray chosen;
 };
-
-// The contrast ratio of two colours by their relative luminance (1 to 21).
-double contrast(juce::Colour a, juce::Colour b) {
-    const auto luminance = [](juce::Colour c) {
-        const auto linear = [](juce::uint8 v) {
-            const double x = v / 255.0;
-            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.getRed()) + 0.7152 * linear(c.getGreen()) + 0.0722 * linear(c.getBlue());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 }  // namespace
 
@@ -147,12 +134,12 @@ TEST(AzMenu, LettersAndHighlightsAreReadableInBothSkins) {
         const auto* name = skin == &black ? "black" : "white";
         for (int k = 0; k < MenuWithSeachBar::letterCount; ++k) {
             auto& letter = menu.getLetterButton(k);
-            EXPECT_GE(contrast(letter.findColour(colour_ids::buttonText), background), 4.5)
+            EXPECT_GE(contrastRatio(letter.findColour(colour_ids::buttonText), background), 4.5)
                 << name << " " << letter.getButtonText();
         }
         const int firstB = 20;  // 20 blocks of each letter, "A" first
         ASSERT_TRUE(menu.isHighlighted(firstB));
-        EXPECT_GE(contrast(menu.getItemButton(firstB).findColour(colour_ids::buttonText), background), 4.5) << name;
+        EXPECT_GE(contrastRatio(menu.getItemButton(firstB).findColour(colour_ids::buttonText), background), 4.5) << name;
         menu.setLookAndFeel(nullptr);
     }
 }
