@@ -314,20 +314,20 @@ private:
 
     // The list is kept in the service's order, pushed about once a second; the quotes of the rows
     // on screen, asked again after each push, may be a moment newer than the order, which a day
-    // replayed at speed makes visible. Shoots at a push whose quotes and order agree on the first
-    // rows (descending), so that the picture shows the order the list keeps; else after a while.
+    // replayed at speed makes visible. Shoots once the first rows hold quotes that agree with the
+    // order (descending), so that the picture shows the order the list keeps; else after a while.
     bool shootInOrder(CQuotationViewBase& list, int column, const char* what) {
         const int columns = static_cast<int>(list.getColumnTitles().size());
         const bool inOrder = waitFor(
             [&] {
                 TableCell cell;
                 double previous = 1e9;
-                for (int row = 0; row < juce::jmin(12, list.getTable().getNumRows()); ++row) {
+                for (int row = 0; row < juce::jmin(20, list.getTable().getNumRows()); ++row) {
                     if (!list.getTable().getTableModel()->getCell(row * columns + column, cell) ||
                         cell.text == CTableModel::placeholder())
                         return false;
                     const double value = cell.text.getDoubleValue();
-                    if (value > previous)
+                    if (row < 12 && value > previous)
                         return false;
                     previous = value;
                 }
