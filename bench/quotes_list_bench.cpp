@@ -1,9 +1,10 @@
 // Showing "沪深A股" sorted by "涨幅%": every A share of the simulated market arrives as the
-// block reply in the server's order (kind 4 records); the stock list page takes the rows, hops
-// onto the message thread, rebuilds its table, subscribes the rows on screen, takes their quotes
-// (one kind 5 reply) and paints its 40 visible rows (27 columns) once. Beside it, the reference:
-// a bare JUCE loop that copies the same records, builds the same cell texts (four per row for
-// the whole list, every column for the visible rows) and paints the same visible cells.
+// service's sorted list of the block's codes (kind 3 records, sent again whenever quotes reorder
+// it); the stock list page takes the rows, hops onto the message thread, rebuilds its table,
+// keeps the selected security, subscribes the rows on screen, takes their quotes (one kind 5
+// reply) and paints its 40 visible rows (27 columns) once. Beside it, the reference: a bare JUCE
+// loop that copies the same records, builds the same cell texts (four per row for the whole
+// list, every column for the visible rows) and paints the same visible cells.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,11 +40,6 @@ struct AShares {
             const auto q = market.quote(code, now);
             if (!info || !q)
                 continue;
-            ObjInfo row;
-            std::memset(&row, 0, sizeof(row));
-            std::strncpy(row.Code, code.c_str(), sizeof(row.Code) - 1);
-            std::strncpy(row.CNName, info->name.c_str(), sizeof(row.CNName) - 1);
-            std::strncpy(row.LeiXingMingCheng, info->typeName.c_str(), sizeof(row.LeiXingMingCheng) - 1);
             Dyna d;
             std::memset(&d, 0, sizeof(d));
             std::strncpy(d.Obj, code.c_str(), sizeof(d.Obj) - 1);
@@ -67,25 +63,29 @@ struct AShares {
             d.DieTing = q->limitDown;
             d.ZongShiZhi = q->totalValue / 1e4;
             d.LiuTongShiZhi = q->floatValue / 1e4;
-            rows.push_back(row);
             quotes.push_back(d);
+            CodeNameItem item;
+            std::memset(&item, 0, sizeof(item));
+            std::strncpy(item.Obj, code.c_str(), sizeof(item.Obj) - 1);
+            std::strncpy(item.ZhongWenJianCheng, info->name.c_str(), sizeof(item.ZhongWenJianCheng) - 1);
+            codeNames.push_back(item);
         }
-        std::vector<size_t> order(rows.size());
+        std::vector<size_t> order(quotes.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::stable_sort(order.begin(), order.end(),
                          [this](size_t a, size_t b) { return quotes[a].ZhangFu > quotes[b].ZhangFu; });
-        std::vector<ObjInfo> sortedRows;
         std::vector<Dyna> sortedQuotes;
+        std::vector<CodeNameItem> sortedCodeNames;
         for (size_t i : order) {
-            sortedRows.push_back(rows[i]);
             sortedQuotes.push_back(quotes[i]);
+            sortedCodeNames.push_back(codeNames[i]);
         }
-        rows.swap(sortedRows);
         quotes.swap(sortedQuotes);
+        codeNames.swap(sortedCodeNames);
     }
-    std::vector<ObjInfo> rows;
-    std::vector<Dyna> quotes;  // in the same order
+    std::vector<Dyna> quotes;
+    std::vector<CodeNameItem> codeNames;  // in the same order
 };
 
 const AShares& aShares() {
@@ -131,19 +131,19 @@ void BM_ShowAllASharesSortedByRise(benchmark::State& state) {
     const auto& shares = aShares();
     auto& model = s.page->getModel();
     juce::Image image(juce::Image::ARGB, width, height, true);
-    const auto* rows = reinterpret_cast<const char*>(shares.rows.data());
-    const int rowBytes = static_cast<int>(shares.rows.size() * sizeof(ObjInfo));
+    const auto* rows = reinterpret_cast<const char*>(shares.codeNames.data());
+    const int rowBytes = static_cast<int>(shares.codeNames.size() * sizeof(CodeNameItem));
     const auto* visible = reinterpret_cast<const char*>(shares.quotes.data());
     const int visibleBytes = visibleRows * static_cast<int>(sizeof(Dyna));
     for (auto _ : state) {
-        model.onQuoteData(s.feed.id, 4, 0, rows, rowBytes);
+        model.onQuoteData(s.feed.id, 3, 0, rows, rowBytes);
         drainMessages();
         model.onQuoteData(s.feed.id, 5, 0, visible, visibleBytes);
         drainMessages();
         juce::Graphics g(image);
         s.page->paintEntireComponent(g, true);
     }
-    state.counters["rows"] = static_cast<double>(shares.rows.size());
+    state.counters["rows"] = static_cast<double>(shares.codeNames.size());
     benchmark::DoNotOptimize(image.getPixelAt(10, 80));
 }
 BENCHMARK(BM_ShowAllASharesSortedByRise)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -167,15 +167,15 @@ void BM_ReferenceBareCopyTextsAndPaint(benchmark::State& state) {
     const auto text = juce::Colour(0xffff3333u);
     const int top = CTabBarComponent::barHeight + 2 + CTableView::headerHeight;
     for (auto _ : state) {
-        std::vector<ObjInfo> rows(shares.rows.size());
-        std::memcpy(rows.data(), shares.rows.data(), rows.size() * sizeof(ObjInfo));
+        std::vector<CodeNameItem> rows(shares.codeNames.size());
+        std::memcpy(rows.data(), shares.codeNames.data(), rows.size() * sizeof(CodeNameItem));
         std::vector<juce::String> listTexts;
         listTexts.reserve(rows.size() * 4);
         for (size_t i = 0; i < rows.size(); ++i) {
-            const auto code = juce::String::fromUTF8(rows[i].Code);
+            const auto code = juce::String::fromUTF8(rows[i].Obj);
             listTexts.push_back(juce::String(static_cast<int>(i) + 1));
             listTexts.push_back(code.substring(2));
-            listTexts.push_back(juce::String::fromUTF8(rows[i].CNName));
+            listTexts.push_back(juce::String::fromUTF8(rows[i].ZhongWenJianCheng));
             listTexts.push_back(code);
         }
         std::vector<juce::String> cells;
@@ -205,7 +205,7 @@ void BM_ReferenceBareCopyTextsAndPaint(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(listTexts.data());
     }
-    state.counters["rows"] = static_cast<double>(shares.rows.size());
+    state.counters["rows"] = static_cast<double>(shares.codeNames.size());
     benchmark::DoNotOptimize(image.getPixelAt(10, 80));
 }
 BENCHMARK(BM_ReferenceBareCopyTextsAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();

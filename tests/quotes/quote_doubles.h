@@ -29,6 +29,14 @@ inline ObjInfo row(const std::string& code, const std::string& name) {
     return info;
 }
 
+inline CodeNameItem codeName(const std::string& code, const std::string& name) {
+    CodeNameItem item;
+    std::memset(&item, 0, sizeof(item));
+    std::strncpy(item.Obj, code.c_str(), sizeof(item.Obj) - 1);
+    std::strncpy(item.ZhongWenJianCheng, name.c_str(), sizeof(item.ZhongWenJianCheng) - 1);
+    return item;
+}
+
 inline Dyna quote(const std::string& code, const std::string& name, double last = 10.0, double previousClose = 10.0) {
     Dyna d;
     std::memset(&d, 0, sizeof(d));

@@ -130,6 +130,21 @@ TEST_F(BlockListPage, AnEmptyLayoutBlockMeansBothCategories) {
     EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/热门概念");
 }
 
+// The page offers no tabs: a tab bar the layout asks for ("SelectorPos") would stand empty over
+// the table, so the table takes the whole page.
+TEST(BlockListLayout, ATabBarWithoutTabsTakesNoRoom) {
+    RecordingBlockFeed blocks;
+    RecordingFeed quotes;
+    for (int position : {1, 2}) {
+        CBlockListComponent page("BlockList", blocks, quotes);
+        page.applyProperties(properties({{"SelectorPos", position}}));
+        page.setBounds(0, 0, 600, 300);
+        EXPECT_EQ(page.getTable().getBounds(), juce::Rectangle<int>(0, 0, 600, 300)) << position;
+        EXPECT_TRUE(page.getSelector() == nullptr || !page.getSelector()->isVisible()) << position;
+        EXPECT_EQ(page.getModel().getPageSize(), 300 / 26 + 1) << position;
+    }
+}
+
 TEST_F(BlockListPage, ByDefaultListsBothCategoriesAndLinksTheSelectedBlock) {
     ASSERT_EQ(quotes.blockRequests.size(), 1u);
     EXPECT_EQ(quotes.blockRequests[0].what, both);
@@ -211,4 +226,10 @@ TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
     EXPECT_EQ(page.getTable().getSelectedRows()[0], 0) << "保险 now stands first";
     EXPECT_EQ(cell(page, 0, 1), u("保险"));
     EXPECT_EQ(linkages().size(), before) << "a reordering selects without linking";
+
+    // Another block: the ordered list of the one before ends, so its pushes no longer replace
+    // the rows on screen.
+    sendLinkage(page, {}, u("股票/zov自定义/行业板块/银行"));
+    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行");
+    EXPECT_EQ(blocks.cancelled, std::vector<int>{blocks.blockCodes[0].id});
 }

@@ -1,15 +1,20 @@
-// The A-Z block menu (pages, letters, sizes) and the stock list page: paths matched with and
-// without blanks, its tabs by component type, the block menus of the segment page, and the
-// block paths that linkages bring.
+// The A-Z block menu (pages, letters, sizes, readable letters) and the stock list page: paths
+// matched with and without blanks, its tabs by component type, the block menus of the segment
+// page, the block paths that linkages bring, and a sorted list kept in order by the pushes.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/components/calls_message.h"
 #include "app/components/component_messages.h"
+#include "app/skin/colour_ids.h"
+#include "app/skin/skins.h"
 #include "quote_doubles.h"
 #include "quotes/stocklist/menu_with_search_bar.h"
 #include "quotes/stocklist/stock_list_component.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
+#include "test_support/pictures.h"
 
 namespace {
 
@@ -111,6 +116,32 @@ TEST(AzMenu, LettersJumpToTheirFirstPageAndHighlightTheirItems) {
     ASSERT_EQ(listener.chosen.size(), 1);
     EXPECT_TRUE(listener.chosen[0].startsWith("1:A")) << listener.chosen[0];
     EXPECT_EQ(menu.getItemButton(0).getButtonText(), "123");
+}
+
+// Every letter, the chosen one and the blocks it highlights read at 4.5:1 or better against the
+// menu in both skins.
+TEST(AzMenu, LettersAndHighlightsAreReadableInBothSkins) {
+    LookAndFeel_S1 black;
+    LookAndFeel_S2 white;
+    for (juce::LookAndFeel* skin : {static_cast<juce::LookAndFeel*>(&black), static_cast<juce::LookAndFeel*>(&white)}) {
+        MenuWithSeachBar menu;
+        menu.setLookAndFeel(skin);
+        const auto records = lettered(80, "ABCD");
+        menu.setItems(records.data(), static_cast<int>(records.size()), false);
+        menu.getLetterButton(1).triggerClick();  // "B"
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        const auto background = menu.findColour(colour_ids::azMenuBackground);
+        const auto* name = skin == &black ? "black" : "white";
+        for (int k = 0; k < MenuWithSeachBar::letterCount; ++k) {
+            auto& letter = menu.getLetterButton(k);
+            EXPECT_GE(contrastRatio(letter.findColour(colour_ids::buttonText), background), 4.5)
+                << name << " " << letter.getButtonText();
+        }
+        const int firstB = 20;  // 20 blocks of each letter, "A" first
+        ASSERT_TRUE(menu.isHighlighted(firstB));
+        EXPECT_GE(contrastRatio(menu.getItemButton(firstB).findColour(colour_ids::buttonText), background), 4.5) << name;
+        menu.setLookAndFeel(nullptr);
+    }
 }
 
 TEST(StockListPaths, AreMatchedWithEveryBlankRemoved) {
@@ -232,17 +263,97 @@ TEST_F(StockList, LinkagesBringTheirBlockPathOnce) {
         deliverPostedMessages();
     };
     link(u("股票/市场分类/中小企业板"), {});
-    EXPECT_EQ(quotes.blockRequests.back().what, "股票/市场分类/中小企业板");
     EXPECT_EQ(page->getSortColumn(), 6) << "an unsorted page sorts by its sixth column";
+    ASSERT_FALSE(blocks.blockCodes.empty()) << "sorted on the server, the list is kept in order";
+    EXPECT_EQ(blocks.blockCodes.back().what, "股票/市场分类/中小企业板");
+    EXPECT_EQ(blocks.blockCodes.back().orderField, "ZhangDie");
+    EXPECT_TRUE(blocks.blockCodes.back().descending);
     EXPECT_EQ(page->getSelector()->getSelectedIndex(), 3);
 
     page->tabSelected(page->getSelector(), 1, {});
-    const auto requests = quotes.blockRequests.size();
+    const auto requests = quotes.blockRequests.size() + blocks.blockCodes.size();
     link(u("股票/市场分类/中小企业板"), {});
-    EXPECT_EQ(quotes.blockRequests.size(), requests) << "the same linked path is ignored";
+    EXPECT_EQ(quotes.blockRequests.size() + blocks.blockCodes.size(), requests) << "the same linked path is ignored";
 
     link({}, u("股票/板块/来源"));
-    EXPECT_EQ(quotes.blockRequests.back().what, "股票/板块/来源") << "the source linkage stands in";
+    EXPECT_EQ(blocks.blockCodes.back().what, "股票/板块/来源") << "the source linkage stands in";
+}
+
+// A stand-in for the service: it answers a one-shot block request once and pushes a sorted
+// subscription of the block's codes again, both ordered by change rate (descending); then the
+// quotes of the codes on screen.
+class SortingService {
+public:
+    SortingService(RecordingFeed& quotes, RecordingBlockFeed& blocks) : quotes(quotes), blocks(blocks) {}
+
+    void serve(const std::map<std::string, double>& rises) {
+        std::vector<std::string> order;
+        for (const auto& [code, rise] : rises)
+            order.push_back(code);
+        std::stable_sort(order.begin(), order.end(),
+                         [&rises](const auto& a, const auto& b) { return rises.at(a) > rises.at(b); });
+        for (; answered < quotes.blockRequests.size(); ++answered) {
+            std::vector<ObjInfo> rows;
+            for (const auto& code : order)
+                rows.push_back(row(code, "n" + code));
+            if (auto alive = quotes.blockReceivers[quotes.blockRequests[answered].id].lock())
+                deliverRecords(*alive, 4, rows, quotes.blockRequests[answered].id);
+        }
+        if (!blocks.blockCodes.empty()) {
+            std::vector<CodeNameItem> items;
+            for (const auto& code : order)
+                items.push_back(codeName(code, "n" + code));
+            blocks.push(blocks.blockCodes.back().id, 3, items);
+        }
+        deliverPostedMessages();
+        std::vector<Dyna> moved;
+        for (const auto& code : juce::StringArray::fromTokens(quotes.subscriptions.back().what, ",", {})) {
+            auto q = quote(code.toStdString(), "n" + code.toStdString());
+            q.ZhangFu = rises.at(code.toStdString());
+            moved.push_back(q);
+        }
+        if (auto alive = quotes.lastReceiver.lock())
+            deliverRecords(*alive, 5, moved, quotes.subscriptions.back().id);
+        deliverPostedMessages();
+    }
+
+private:
+    RecordingFeed& quotes;
+    RecordingBlockFeed& blocks;
+    size_t answered = 0;
+};
+
+TEST_F(StockList, ASortedListStaysInOrderAsPushesMoveItsQuotes) {
+    make(1);
+    const auto& titles = page->getColumnTitles();
+    const int rise = static_cast<int>(std::find(titles.begin(), titles.end(), u("涨幅%")) - titles.begin());
+    ASSERT_LT(rise, static_cast<int>(titles.size()));
+    page->sortChanged(page->getTable().getTableView(), rise + 1, false);  // descending
+    const auto column = [this](int index) {
+        juce::StringArray texts;
+        TableCell cell;
+        for (int r = 0; r < page->getTable().getNumRows(); ++r)
+            if (page->getTable().getTableModel()->getCell(r * static_cast<int>(page->getColumnTitles().size()) + index, cell))
+                texts.add(cell.text);
+        return texts.joinIntoString(" ");
+    };
+    SortingService service(quotes, blocks);
+    service.serve({{"SH600001", 3.0}, {"SH600002", 2.0}, {"SZ000003", 1.0}, {"SZ000004", 0.5}});
+    EXPECT_EQ(column(rise), "3.00 2.00 1.00 0.50");
+
+    page->getTable().selectRow(1, false);  // the user goes to 600002
+    deliverPostedMessages();
+    const auto linked = main.received.size();
+    service.serve({{"SH600001", 0.1}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}});
+    EXPECT_EQ(column(rise), "6.00 5.00 2.00 0.10") << "the rows follow the pushed order";
+    EXPECT_EQ(column(1), "000003 000004 600002 600001");
+    EXPECT_EQ(page->selectedCode(), "SH600002") << "the user's security stays selected where it now stands";
+    EXPECT_EQ(main.received.size(), linked) << "and is not linked again";
+
+    // A new block starts on its first row again.
+    page->tabSelected(page->getSelector(), 2, {});
+    service.serve({{"SZ000003", 6.0}, {"SZ000004", 5.0}});
+    EXPECT_EQ(page->selectedCode(), "SZ000003");
 }
 
 TEST_F(StockList, CategoryTabsSendTheCategoryAsALinkage) {

@@ -2,7 +2,9 @@
 // writes screenshots in both skins: the list over one industry block's members with live prices
 // and a flashing latest price, sorted by "涨幅%" on the server; the group chooser; the batch
 // panel; the related blocks page laid out with a security linkage, its blocks and the first
-// block's members live. Fails when the rows, the server order or the quotes do not come. Run under an X server:
+// block's members live; the A-Z block menu over every cached block, paged, with its letter strip
+// and the blocks of one letter highlighted. Fails when the rows, the server order or the quotes
+// do not come. Run under an X server:
 //
 //     qv_quote_screenshots <output folder>
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/relation/relation_block_component.h"
+#include "quotes/stocklist/menu_with_search_bar.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "screenshot_support.h"
 
@@ -152,6 +155,26 @@ bool shootRelationBlocks(const juce::String& skin, const juce::File& output) {
     return writeScreenshot(window, output.getChildFile(skin + "_relation_block.png"));
 }
 
+// Every cached block (more than one page holds), the letter "D" chosen.
+bool shootAzMenuLetters(const juce::String& skin, const juce::File& output) {
+    constexpr short everyBlock = 0;
+    std::vector<BlockInfo> blocks(static_cast<size_t>(Qvdata_GetBlockInfoCountWithType(everyBlock)));
+    int written = 0;
+    Qvdata_GetBlockInfoWithType(everyBlock, blocks.data(), &written, static_cast<int>(blocks.size()));
+    CustomComp::MenuWithSeachBar menu;
+    menu.setItems(blocks.data(), written, false);
+    if (!menu.isPaged())
+        return fail(("the A-Z menu of " + juce::String(written) + " blocks has a single page").toRawUTF8());
+    menu.getLetterButton('D' - 'A').triggerClick();
+    juce::DocumentWindow window("AzMenu", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar(false);
+    window.setTitleBarHeight(0);
+    window.setContentNonOwned(&menu, true);
+    window.setVisible(true);
+    waitFor([] { return false; }, 200);
+    return writeScreenshot(window, output.getChildFile(skin + "_az_menu_letters.png"));
+}
+
 bool shootPanels(const juce::String& skin, const juce::File& output) {
     auto* chooser = ChooseBlockPanel::getInstance();
     chooser->reload();
@@ -228,6 +251,7 @@ bool run(const juce::File& output) {
         ok = shootQuoteTable(skin, output) && ok;
         ok = shootPanels(skin, output) && ok;
         ok = shootRelationBlocks(skin, output) && ok;
+        ok = shootAzMenuLetters(skin, output) && ok;
     }
     MyStockLocalData::getInstance()->setAccount(nullptr);
     MyStockLocalData::deleteInstance();

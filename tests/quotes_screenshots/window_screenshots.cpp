@@ -282,8 +282,10 @@ private:
         if (rise == titles.end())
             return fail("ranklist.json has no 涨幅% column");
         list->getTable().getHeader()->setSortColumnId(static_cast<int>(rise - titles.begin()) + 1, false);
-        if (!waitFor([&] { return list->getTable().getNumRows() > 0 && list->getSortColumn() > 0; }) || !shoot("ranklist"))
+        if (!waitFor([&] { return list->getTable().getNumRows() > 0 && list->getSortColumn() > 0; }))
             return fail("ranklist.json did not sort by 涨幅%");
+        if (!shootInOrder(*list, static_cast<int>(rise - titles.begin()), "ranklist"))
+            return false;
 
         auto* selector = list->getSelector();
         if (selector == nullptr)
@@ -307,7 +309,35 @@ private:
         auto* members = find<StockListComponent>("ReportList_block");
         if (members == nullptr || !waitFor([&] { return members->getTable().getNumRows() > 0; }))
             return fail("blocklist.json's chosen block shows no members");
-        return shoot("blocklist");
+        return shootInOrder(*members, members->getSortColumn() - 1, "blocklist");
+    }
+
+    // The list is kept in the service's order, pushed about once a second; the quotes of the rows
+    // on screen, asked again after each push, may be a moment newer than the order, which a day
+    // replayed at speed makes visible. Shoots once the first rows hold quotes that agree with the
+    // order (descending), so that the picture shows the order the list keeps; else after a while.
+    bool shootInOrder(CQuotationViewBase& list, int column, const char* what) {
+        const int columns = static_cast<int>(list.getColumnTitles().size());
+        const bool inOrder = waitFor(
+            [&] {
+                TableCell cell;
+                double previous = 1e9;
+                for (int row = 0; row < juce::jmin(20, list.getTable().getNumRows()); ++row) {
+                    if (!list.getTable().getTableModel()->getCell(row * columns + column, cell) ||
+                        cell.text == CTableModel::placeholder())
+                        return false;
+                    const double value = cell.text.getDoubleValue();
+                    if (row < 12 && value > previous)
+                        return false;
+                    previous = value;
+                }
+                return list.getTable().getNumRows() > 0;
+            },
+            20000);
+        if (!inOrder)
+            std::cerr << "qv_quote_window_screenshots: " << list.getComponentName()
+                      << "'s first rows showed quotes newer than their order" << std::endl;
+        return writeScreenshot(window, file(what));
     }
 
     // The stock list on screen: other pages and containers may hold lists of the same name.

@@ -92,7 +92,7 @@ const ColourSetting baseColours[] = {
     {colour_ids::rankText, 0xffffffff},
     {colour_ids::azMenuBackground, 0xff1c2234},
     {colour_ids::azMenuOutline, 0xff3a4053},
-    {colour_ids::azMenuAccent, 0xff0078ff},
+    {colour_ids::azMenuAccent, 0xff2b8cff},
     {colour_ids::azMenuText, 0xfff0f0f0},
     {colour_ids::azMenuTextSelected, 0xffffffff},
     {colour_ids::searchPopupBackground, 0xffffffff},

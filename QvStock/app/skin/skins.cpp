@@ -119,7 +119,7 @@ const SkinColour skinColours[] = {
     {colour_ids::rankText, 0xffffffff, 0xff505050},
     {colour_ids::azMenuBackground, 0xff1c2234, 0xfff0f0f0},
     {colour_ids::azMenuOutline, 0xff3a4053, 0xff999999},
-    {colour_ids::azMenuAccent, 0xff0078ff, 0xff0078ff},
+    {colour_ids::azMenuAccent, 0xff2b8cff, 0xff0062d1},
     {colour_ids::azMenuText, 0xfff0f0f0, 0xff333333},
     {colour_ids::azMenuTextSelected, 0xffffffff, 0xffffffff},
     {colour_ids::searchPopupBackground, 0xffffffff, 0xffffffff},

@@ -20,7 +20,9 @@ juce::String bothBlockCategories() {
 CBlockListComponent::CBlockListComponent(const juce::String& name, BlockFeed& blocks, QuoteFeed& quotes)
     : CQuotationViewBase(name, quotes) {
     model->setListener(nullptr);
-    model = std::make_shared<CBlockTopData>(blocks, quotes);
+    auto members = std::make_shared<CBlockTopData>(blocks, quotes);
+    blockData = members.get();
+    model = std::move(members);
     model->setListener(this);
     setTableType(blockListColumnSet);
     setSize(1000, 700);
@@ -31,7 +33,7 @@ void CBlockListComponent::subscribe(const juce::String& path) {
         return;
     juce::String field;
     getSortField(field);
-    model->subscribeBlock(path, field, !sortForwards);
+    blockData->showBlock(path, field, !sortForwards);
 }
 
 juce::String CBlockListComponent::pathOfBlock(const ObjInfo& block) const {
@@ -42,6 +44,12 @@ juce::String CBlockListComponent::pathOfBlock(const ObjInfo& block) const {
 
 void CBlockListComponent::applyProperties(const juce::var& properties) {
     CQuotationViewBase::applyProperties(properties);
+    // The page offers no tabs: a tab bar the layout asks for would stand empty over the table.
+    if (selector != nullptr) {
+        removeChildComponent(selector.get());
+        selector.reset();
+        resized();
+    }
     shownPath = pageBlockOr(properties, bothBlockCategories());
     subscribe(shownPath);
 }
@@ -109,7 +117,7 @@ void CBlockListComponent::restoreSelection() {
 }
 
 void CBlockListComponent::resubscribeOrdered(juce::String field, bool ascending) {
-    model->subscribeBlockMembers(shownPath, field.toRawUTF8(), !ascending);
+    blockData->showBlock(shownPath, field, !ascending);
     reselectAfterOrdering = true;
 }
 

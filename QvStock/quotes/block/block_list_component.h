@@ -14,7 +14,8 @@ public:
     explicit CBlockListComponent(const juce::String& name, BlockFeed& blocks = BlockFeed::dataModule(),
                                  QuoteFeed& quotes = QuoteFeed::dataModule());
 
-    // Subscribes the path's members in the current sort order; an empty path does nothing.
+    // Shows the path's members in the current sort order, kept in that order by the service when
+    // it sorts them; an empty path does nothing.
     void subscribe(const juce::String& path);
     const juce::String& getShownPath() const noexcept { return shownPath; }
     const juce::String& getSelectedName() const noexcept { return selectedName; }
@@ -35,6 +36,8 @@ private:
     void openBlockAtRow(int row);
     void restoreSelection();
 
+    // The page's model, as the block model it is.
+    CBlockTopData* blockData = nullptr;
     juce::String lastLinkedPath;
     juce::String shownPath;
     juce::String selectedName;

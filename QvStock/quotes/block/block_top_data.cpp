@@ -33,10 +33,35 @@ void CBlockTopData::subscribeBlockIndex(int tab) {
 void CBlockTopData::subscribeBlockMembers(juce::String blockPath, const char* orderField, bool descending) {
     if (blockPath.isEmpty())
         return;
-    if (blockMemberRequestId != 0)
-        blocks.unsubscribe(blockMemberRequestId, adapter);
+    cancelBlockMembers();
     blockMemberRequestId =
         blocks.subscribeBlockCodes(blockPath.toStdString(), orderField != nullptr ? orderField : "", descending, adapter);
+}
+
+void CBlockTopData::cancelBlockMembers() {
+    if (blockMemberRequestId != 0)
+        blocks.unsubscribe(blockMemberRequestId, adapter);
+    blockMemberRequestId = 0;
+}
+
+void CBlockTopData::showBlock(const juce::String& blockPath, const juce::String& orderField, bool descending) {
+    if (blockPath.isEmpty())
+        return;
+    if (orderField.isEmpty()) {
+        cancelBlockMembers();
+        subscribeBlock(blockPath, orderField, descending);
+        return;
+    }
+    // Cancels a block request still out and empties the rows, as a new block does.
+    clear();
+    subscribeBlockMembers(blockPath, orderField.toRawUTF8(), descending);
+}
+
+void CBlockTopData::requestBlockOnce(const juce::String& blockPath, const juce::String& orderField, bool descending) {
+    if (blockPath.isEmpty())
+        return;
+    cancelBlockMembers();
+    requestBlockRows(blockPath, orderField, descending);
 }
 
 void CBlockTopData::getIndexQuotes(std::vector<Dyna>& out) {

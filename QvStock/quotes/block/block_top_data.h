@@ -1,6 +1,7 @@
 // The model of the block pages: a quote-list model that also holds one subscription of block
 // index quotes (the leading industry or concept blocks with their quotes, kind 11) and one
-// ordered subscription of a block's member codes (kind 3 rows, handled as the base model's rows).
+// ordered subscription of a block's member codes (kind 3 rows, handled as the base model's rows);
+// the block and stock list pages keep their server-sorted rows in order through it.
 //
 // Threads: replies arrive on the data module's response thread; blockIndexChanged is called
 // there with the index and code-list locks held, so it must only post a message. The other
@@ -29,6 +30,13 @@ public:
     ~CBlockTopData() override;
 
     void setBlockListener(ListenerBlock* listener);
+    // Shows a block's members in the field's order. With a field their codes are subscribed in
+    // that order, and the service sends them again whenever the order changes, so the rows stay
+    // ordered as quotes move; without one they are asked once. Either replaces the other; an
+    // empty path does nothing.
+    void showBlock(const juce::String& blockPath, const juce::String& orderField, bool descending);
+    // Asks once for a block's members in the field's order (a list that is not kept ordered).
+    void requestBlockOnce(const juce::String& blockPath, const juce::String& orderField, bool descending);
     // Replaces the block index subscription by the tab's blocks; any other tab does nothing.
     void subscribeBlockIndex(int tab);
     bool getBlockCodeName(int index, CodeNameItem& out);
@@ -39,6 +47,8 @@ public:
     void getIndexQuotes(std::vector<Dyna>& out) override;
 
 private:
+    void cancelBlockMembers();
+
     BlockFeed& blocks;
     int blockIndexRequestId = 0;
     int blockMemberRequestId = 0;

@@ -158,17 +158,24 @@ void CQuotationViewBase::showFreshRows() {
 // ---- rows and cells -------------------------------------------------------------------------
 
 void CQuotationViewBase::refresh() {
+    refillRows();
+    selectDefaultRow();
+}
+
+void CQuotationViewBase::refillRows() {
     table->clear(false);
     std::vector<ObjInfo> rows;
     model->getRows(rows);
     rowCopy.clear();
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(rowCopy), shownRecord);
-    if (rowCopy.empty()) {
+    if (rowCopy.empty())
         table->refresh();
-        return;
-    }
-    fillRows(0, static_cast<int>(rowCopy.size()));
-    if (defaultRowSelection && table->getNumRows() > 0) {
+    else
+        fillRows(0, static_cast<int>(rowCopy.size()));
+}
+
+void CQuotationViewBase::selectDefaultRow() {
+    if (defaultRowSelection && !rowCopy.empty() && table->getNumRows() > 0) {
         table->selectRow(0, false);
         selectionChanged(0, nullptr);
     }

@@ -118,6 +118,10 @@ protected:
     int serialNumber(int row, int rowCount) const;
     // Reapplies the local order to fresh rows and shows them.
     void showFreshRows();
+    // Rebuilds the table rows from the model; the selection is left to the caller.
+    void refillRows();
+    // With default row selection on, selects the first row (scrolled into view) and links it.
+    void selectDefaultRow();
 
     std::shared_ptr<CQuotationData> model;
     std::unique_ptr<CTableController> table;

@@ -1,5 +1,9 @@
 #include "quotes/stocklist/stock_list_component.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "quotes/block/block_top_data.h"
 #include "quotes/model/page_block.h"
 
 namespace {
@@ -57,6 +61,11 @@ juce::String withoutBlanks(const juce::String& text) { return text.removeCharact
 
 StockListComponent::StockListComponent(const juce::String& name, BlockFeed& blockFeed, QuoteFeed& quotes)
     : CQuotationViewBase(name, quotes), blocks(blockFeed) {
+    model->setListener(nullptr);
+    auto members = std::make_shared<CBlockTopData>(blockFeed, quotes);
+    blockData = members.get();
+    model = std::move(members);
+    model->setListener(this);
     setWantsKeyboardFocus(true);
 }
 
@@ -100,20 +109,24 @@ void StockListComponent::selectBlock(const juce::String& path, int sortColumnInd
     sortForwards = ascending;
     const auto field = orderField();
     const int tab = findPathIndex(path, pathsOfType());
-    if (componentType == indicesType) {
-        if (selector != nullptr && tab >= 0)
-            selector->setTabToggled(tab, true);
-        model->requestBlockRows(path, field, !ascending);
-    } else if (componentType == categoriesType) {
+    if (componentType == categoriesType) {
         if (selector != nullptr && tab >= 0)
             selector->selectTab(tab);
         blockPath = code.isEmpty() ? juce::String() : model->getBlockPathOfCode(code);
-        model->subscribeBlock(blockPath, field, !ascending);
-    } else {
-        if (selector != nullptr && tab >= 0)
-            selector->setTabToggled(tab, true);
-        model->subscribeBlock(path, field, !ascending);
+    } else if (selector != nullptr && tab >= 0) {
+        selector->setTabToggled(tab, true);
     }
+    askRows(blockPath, field, !ascending);
+}
+
+void StockListComponent::askRows(const juce::String& path, const juce::String& field, bool descending) {
+    if (path.isEmpty())
+        return;
+    freshRows = true;
+    if (componentType == indicesType)
+        blockData->requestBlockOnce(path, field, descending);
+    else
+        blockData->showBlock(path, field, descending);
 }
 
 void StockListComponent::hideMenu() {
@@ -202,7 +215,7 @@ void StockListComponent::itemChosen(int, juce::String name, juce::String path) {
         return;
     table->getTableListBox()->scrollToEnsureRowIsOnscreen(0);
     blockPath = path;
-    model->subscribeBlock(path, orderField(), !sortForwards);
+    askRows(path, orderField(), !sortForwards);
 }
 
 void StockListComponent::handleMessage(const juce::Message& message) {
@@ -222,24 +235,38 @@ void StockListComponent::handleMessage(const juce::Message& message) {
     linkedBlockPath = path;
 }
 
-void StockListComponent::resubscribeOrdered(juce::String field, bool ascending) {
-    if (componentType == indicesType)
-        model->requestBlockRows(blockPath, field, !ascending);
-    else
-        model->subscribeBlock(blockPath, field, !ascending);
-}
+void StockListComponent::resubscribeOrdered(juce::String field, bool ascending) { askRows(blockPath, field, !ascending); }
 
-void StockListComponent::resubscribe() { model->subscribeBlock(blockPath, orderField(), !sortForwards); }
+void StockListComponent::resubscribe() { askRows(blockPath, orderField(), !sortForwards); }
 
 // The block menu closes when the user selects or scrolls in the table; the page's own
 // selection of its first row on fresh rows and a push that leaves the rows where they were keep
 // it open.
+//
+// Rows of the block asked for select the first row, as every list does. The same block coming
+// again in a new order (a push of the sorted list) keeps the security the user was on selected
+// where it now stands, without scrolling and without telling the linked components again; only
+// when it has left the list does the first row take its place.
 void StockListComponent::refresh() {
     const juce::ScopedValueSetter<bool> itself(refilling, true);
-    CQuotationViewBase::refresh();
+    const auto kept = freshRows ? juce::String() : selectedCode();
+    refillRows();
+    freshRows = freshRows && rowCopy.empty();
+    const auto keptCode = kept.toStdString();
+    const auto at = std::find_if(rowCopy.begin(), rowCopy.end(), [&keptCode](const ObjInfo& r) {
+        return std::strncmp(r.Code, keptCode.c_str(), sizeof r.Code) == 0;
+    });
+    if (kept.isEmpty() || at == rowCopy.end()) {
+        selectDefaultRow();
+        return;
+    }
+    const juce::ScopedValueSetter<bool> following(followingSelection, true);
+    table->selectRow(static_cast<int>(at - rowCopy.begin()), true);
 }
 
 void StockListComponent::selectionChanged(int lastSelectedRow, CTableView* view) {
+    if (followingSelection)
+        return;
     if (view != nullptr && !refilling)
         hideMenu();
     CQuotationViewBase::selectionChanged(lastSelectedRow, view);

@@ -3,7 +3,9 @@
 // (type 1, whose last three tabs open the A-Z menu of region, concept and industry blocks),
 // the block categories (type 2, which send the category as a linkage) or the index lists
 // (type 3, asked once rather than subscribed). A security linkage with a block path shows that
-// path. Paths are compared with every blank removed.
+// path. Paths are compared with every blank removed. Sorted on the server (types 1 and 2), the
+// rows stay in order: the service sends the sorted list again whenever quotes change it, and the
+// security the user is on stays selected.
 //
 // Message thread only (the page framework calls resubscribe there too).
 #pragma once
@@ -15,6 +17,8 @@
 #include "quotes/list/quotation_view_base.h"
 #include "quotes/model/block_feed.h"
 #include "quotes/stocklist/menu_with_search_bar.h"
+
+class CBlockTopData;
 
 class StockListComponent : public CQuotationViewBase, public CustomComp::MenuWithSeachBar::Listener {
 public:
@@ -60,8 +64,13 @@ private:
     const std::vector<juce::String>& pathsOfType() const;
     juce::String orderField();
     void openBlockMenu(int tabIndex, int blockType);
+    // Asks the model for the block's rows in the order: kept ordered by the service on types 1
+    // and 2, asked once on type 3.
+    void askRows(const juce::String& path, const juce::String& field, bool descending);
 
     BlockFeed& blocks;
+    // The page's model, as the block model it is.
+    CBlockTopData* blockData = nullptr;
     std::unique_ptr<CustomComp::MenuWithSeachBar> blockMenu;
     juce::String blockPath;
     juce::String linkedBlockPath;
@@ -69,5 +78,9 @@ private:
     int blockTab = 0;
     int firstVisibleRow = 0;
     bool refilling = false;
+    // Rows of a new block or order are awaited: they select the first row.
+    bool freshRows = true;
+    // Set while the selection follows the security the user was on to its new row.
+    bool followingSelection = false;
     int componentType = segmentsType;
 };

@@ -123,7 +123,7 @@ const ExpectedColour expectedColours[] = {
     {colour_ids::rankText, 0xffffffffu, 0xff505050u},
     {colour_ids::azMenuBackground, 0xff1c2234u, 0xfff0f0f0u},
     {colour_ids::azMenuOutline, 0xff3a4053u, 0xff999999u},
-    {colour_ids::azMenuAccent, 0xff0078ffu, 0xff0078ffu},
+    {colour_ids::azMenuAccent, 0xff2b8cffu, 0xff0062d1u},
     {colour_ids::azMenuText, 0xfff0f0f0u, 0xff333333u},
     {colour_ids::azMenuTextSelected, 0xffffffffu, 0xffffffffu},
     {colour_ids::searchPopupBackground, 0xffffffffu, 0xffffffffu},
