@@ -401,7 +401,7 @@ protected:
     PreviewProbe* shownProbe() const { return dynamic_cast<PreviewProbe*>(content->getPage()->findMainModule()); }
 };
 
-TEST_F(FormulaPreviewTest, ShowsTheFormulaOnTheKLinePageOfTheShownSecurityOrSaysItCannot) {
+TEST_F(FormulaPreviewTest, ShowsOnTheKLinePageOfTheShownSecurityOrSaysItCannot) {
     struct Case {
         const char* what;
         const char* page;
