@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "app/layout/base_content.h"
 #include "app/main/pushed_messages.h"
 #include "app/pages/page_mgr.h"
+#include "app/security/security_lookup.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
 #include "test_support/pictures.h"
@@ -356,6 +358,92 @@ TEST_F(MainContentTest, OpensTheFormulaManagerAndTellsTheKLineChartOfItsChanges)
     deliverPostedMessages();
     CComponentMgr::getInstance()->unregisterComponent(component_names::klineChart);
     EXPECT_EQ(chart.summary(), (std::vector<juce::String>{"211::", "212::", "210::", "211::"}));
+}
+
+// The main module of a page for the preview: shows the page request's security and keeps the
+// formulas handed to it.
+class PreviewProbe : public BaseComponent {
+public:
+    explicit PreviewProbe(const ContentRequest& request) : BaseComponent(request.name), code(request.code) {}
+    juce::String getCode() override { return code; }
+    bool previewFormula(const formula::FormulaPtr& formula) override {
+        handed.push_back(formula);
+        return true;
+    }
+    const juce::String code;
+    std::vector<formula::FormulaPtr> handed;
+};
+
+class FormulaPreviewTest : public MainContentTest {
+protected:
+    void SetUp() override {
+        MainContentTest::SetUp();
+        // Registered once per test program; a repeated run finds it there.
+        ContentFactory::getInstance().registerType(
+            "PreviewProbe",
+            ContentType().madeBy([](const ContentRequest& r) { return std::make_unique<PreviewProbe>(r); }));
+        const char* const probePage = R"({"CONTENTNAME": "PreviewProbe", "Archive": {"mainModule": true}})";
+        writePage("chart.json", probePage);
+        writePage("kline.json", probePage);
+        // The code tables hold one security; a read gives the first code not below the one asked.
+        security_lookup::setCodeTableReader([](ObjInfo& out, const std::string& code, int) {
+            if (code > "SH600000")
+                return 0;
+            out = ObjInfo{};
+            std::strncpy(out.Code, "SH600000", sizeof(out.Code));
+            return 1;
+        });
+    }
+    void TearDown() override {
+        security_lookup::setCodeTableReader(nullptr);
+        MainContentTest::TearDown();
+    }
+    PreviewProbe* shownProbe() const { return dynamic_cast<PreviewProbe*>(content->getPage()->findMainModule()); }
+};
+
+TEST_F(FormulaPreviewTest, ShowsOnTheKLinePageOfTheShownSecurityOrSaysItCannot) {
+    struct Case {
+        const char* what;
+        const char* page;
+        const char* code;
+        bool withFormula;
+        bool shown;
+        const char* pageAfter;
+    };
+    const Case cases[] = {
+        {"no formula", "chart.json", "SH600000", false, false, "chart.json"},
+        {"a page without main module", "news.json", "SH600000", true, false, "news.json"},
+        {"a main module without security", "chart.json", "", true, false, "chart.json"},
+        {"a code the tables do not hold (only a neighbour)", "chart.json", "SH500000", true, false, "chart.json"},
+        {"another page: the K-line page opens", "chart.json", "SH600000", true, true, "kline.json"},
+        {"the K-line page itself", "kline.json", "SH600000", true, true, "kline.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        content->showPage({c.page, c.code, {}, 0, {}}, false);
+        const auto* pageBefore = content->getPage();
+        auto formula = std::make_unique<formula::CFormula>();
+        formula->setName("MA2");
+        juce::String error;
+
+        EXPECT_EQ(content->showFormulaPreview(c.withFormula ? formula.get() : nullptr, error), c.shown);
+        EXPECT_EQ(content->getCurrentPage().name, c.pageAfter);
+        EXPECT_EQ(content->getBackQueue().current().page, c.pageAfter);
+        if (c.pageAfter == std::string(c.page))
+            EXPECT_EQ(content->getPage(), pageBefore) << "the page shown stays as it was";
+        auto* probe = shownProbe();
+        if (!c.shown) {
+            if (probe != nullptr)
+                EXPECT_TRUE(probe->handed.empty());
+            continue;
+        }
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->code, "SH600000");
+        ASSERT_EQ(probe->handed.size(), 1u);
+        // The page keeps a formula of its own: the manager may delete or change its one.
+        formula.reset();
+        EXPECT_EQ(probe->handed[0]->getName(), "MA2");
+    }
 }
 
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {

@@ -72,14 +72,58 @@ private:
     juce::String code;
 };
 
-// Clicks the first button of that text below the component; false when there is none.
+// Hears a button's clicks after its owner's own listeners have carried them out.
+class ClickHeard : private juce::Button::Listener {
+public:
+    explicit ClickHeard(juce::Button& button) : button(&button) { button.addListener(this); }
+    ~ClickHeard() override {
+        if (button != nullptr)
+            button->removeListener(this);
+    }
+    bool heard = false;
+
+private:
+    void buttonClicked(juce::Button*) override { heard = true; }
+
+    juce::Component::SafePointer<juce::Button> button;
+};
+
+// Clicks the first button of that text below the component and waits until the click (and any
+// dialog it runs) is over; false when there is no such button or the click did not come.
 bool click(juce::Component& within, const char* text) {
     auto* button = findButton(within, u(text));
     if (button == nullptr)
         return fail(("no button " + u(text)).toRawUTF8());
+    ClickHeard click(*button);
     button->triggerClick();
-    letMessagesRun(200);
+    if (!waitFor([&click] { return click.heard; }, timeoutMs))
+        return fail(("the click on " + u(text) + " did not come").toRawUTF8());
     return true;
+}
+
+// The screen positions of the pointer events that a component and its children hear, as the X
+// server sends them.
+class PointerTrail : private juce::MouseListener {
+public:
+    explicit PointerTrail(juce::Component& component) : component(&component) { component.addMouseListener(this, true); }
+    ~PointerTrail() override {
+        if (component != nullptr)
+            component->removeMouseListener(this);
+    }
+    bool heard(juce::Point<int> position) const { return positions.contains(position); }
+
+private:
+    void mouseEnter(const juce::MouseEvent& e) override { positions.add(e.getScreenPosition()); }
+    void mouseMove(const juce::MouseEvent& e) override { positions.add(e.getScreenPosition()); }
+
+    juce::Component::SafePointer<juce::Component> component;
+    juce::Array<juce::Point<int>> positions;
+};
+
+// Moves the pointer there and waits until the component heard it arrive.
+bool movePointerTo(const PointerTrail& trail, juce::Point<int> position) {
+    juce::Desktop::setMousePosition(position);
+    return waitFor([&trail, position] { return trail.heard(position); }, timeoutMs);
 }
 
 class ManagerRun {
@@ -134,7 +178,12 @@ private:
     static juce::String name() { return u("新均线"); }
     static std::string gbkName() { return formula_text::toGbk(name()).value_or(std::string()); }
 
-    // Rests the pointer on the top-level entry, as a user does, and clicks the entry of its panel.
+    // Rests the pointer on the top-level entry, as a user does, then moves it down onto the entry
+    // of the panel that drops and clicks it there. Each move is waited for until the X server's own
+    // pointer events for it have come: JUCE repeats the last pointer event it has seen whenever a
+    // component changes under the pointer, so an entry clicked while the events of the way down are
+    // still on their way would hear the pointer back on the top-level entry, whose panel is then
+    // dropped anew and the click lost with the old one.
     bool chooseMenuEntry(const char* top, const char* entry) {
         auto* menu = content.getMainMenu();
         if (menu == nullptr)
@@ -146,26 +195,23 @@ private:
                 topButton = menu->getItemButton(i);
         if (topButton == nullptr || !topButton->isShowing())
             return fail("the menu strip shows no 工具 entry");
-        const auto onTop = topButton->getScreenBounds().getCentre();
-        juce::Desktop::setMousePosition(onTop);
-        letMessagesRun(300);
-        menu->pointerMoved(onTop);
-        if (!waitFor([menu] { return menu->getPopup() != nullptr && menu->getPopup()->isShowing(); }, 5000))
+        PointerTrail onStrip(*menu);
+        if (!movePointerTo(onStrip, topButton->getScreenBounds().getCentre()))
+            return fail("the pointer did not come onto the 工具 entry");
+        if (!waitFor([menu] { return menu->getPopup() != nullptr && menu->getPopup()->isShowing(); }, timeoutMs))
             return fail("the 工具 panel did not drop");
         auto* panel = menu->getPopup();
         for (int i = 0; i < panel->getNumButtons(); ++i) {
             auto* button = panel->getButton(i);
-            if (button->getButtonText() == u(entry)) {
-                // The pointer goes down into the panel, onto the entry, and clicks it.
-                const auto onEntry = button->getScreenBounds().getCentre();
-                juce::Desktop::setMousePosition(onEntry);
-                letMessagesRun(300);
-                menu->pointerMoved(onEntry);
-                if (menu->getPopup() == nullptr)
-                    return fail("the 工具 panel closed on the way to its entry");
-                button->triggerClick();
-                return true;
-            }
+            if (button->getButtonText() != u(entry))
+                continue;
+            PointerTrail onPanel(*panel);
+            if (!movePointerTo(onPanel, button->getScreenBounds().getCentre()))
+                return fail("the pointer did not come onto the 公式管理器 entry");
+            if (menu->getPopup() != panel)
+                return fail("the 工具 panel closed on the way to its entry");
+            button->triggerClick();
+            return true;
         }
         return fail("the 工具 panel has no 公式管理器 entry");
     }
