@@ -286,6 +286,19 @@ TEST_F(MinuteViewTest, DkxReachesAQuarterOfTheHeightAndLingxianBreaksAtZero) {
     EXPECT_EQ(lxPoints[2].y, minute::kMissing) << "a value of 0 is missing: no segment on either side";
     EXPECT_NE(lxPoints[1].y, minute::kMissing);
     EXPECT_NE(lxPoints[3].y, minute::kMissing);
+
+    // Painted: the line runs up to the minute before the gap and on from the minute after it.
+    auto& lxBlock = pane.getFormulaBlock(0);
+    const auto image = lxBlock.createComponentSnapshot(lxBlock.getLocalBounds());
+    const auto alphaBetween = [&](std::size_t a, std::size_t b) {
+        const auto middle = (juce::Point<double>(lxPoints[a].x, lxPoints[a].y) +
+                             juce::Point<double>(lxPoints[b].x, lxPoints[b].y)) / 2.0;
+        const auto pixel = middle.toFloat().toInt();
+        return image.getPixelAt(pixel.x, pixel.y).getAlpha();
+    };
+    EXPECT_GT(alphaBetween(0, 1), 0);
+    EXPECT_EQ(alphaBetween(1, 3), 0) << "nothing drawn across the missing minute";
+    EXPECT_GT(alphaBetween(3, 4), 0);
 }
 
 TEST_F(MinuteViewTest, PaneTitlesNameTheIndicatorAndScaleLargeValues) {
