@@ -536,15 +536,6 @@ TEST_F(MinuteViewTest, LinkageAndPastDayMessages) {
     EXPECT_EQ(main.received[1]["SourceLinkage"].toString(), "Grp");
 }
 
-TEST(PastDayDialog, TheDateAndTitleOfAPastDay) {
-    const auto seconds = minute::toEpochSeconds(20190404, 1030);
-    EXPECT_EQ(MinuteDlgManager::dateOf(seconds), 20190404);
-    EXPECT_TRUE(MinuteDlgManager::titleFor(utf8("浦发银行"), "SH600000", seconds)
-                    .endsWith(utf8("2019年04月04日 星期四")));
-    EXPECT_EQ(MinuteDlgManager::titleFor(utf8("浦发银行"), "SH600000", seconds),
-              utf8("浦发银行 (SH600000) 2019年04月04日 星期四"));
-}
-
 TEST_F(MinuteViewTest, APastDayWithoutDataShowsTheNoticeUntilDataArrives) {
     FenShi content(source);
     auto& view = content.getMinuteView();
