@@ -89,7 +89,7 @@ TEST_F(PastDayDialogTest, ShowDayMakesOneWindowAndThenOnlyChangesItsDayAndTitle)
     EXPECT_EQ(chart.getCode(), "SH600000");
 }
 
-TEST_F(PastDayDialogTest, ANewSecurityTheCloseButtonOrTheManagersEndCloseTheWindow) {
+TEST_F(PastDayDialogTest, ANewCodeTheCloseButtonOrTheManagersEndCloseTheWindow) {
     manager.setCode("SH600000");
     showDay(20190404, 1030);
     juce::Component::SafePointer<juce::DialogWindow> first(manager.getWindow());
