@@ -2,14 +2,16 @@
 // its price line (shaded), AVERAGE, two overlaid securities, the MACD pane, the axes, the legend
 // and the title strips. Beside it, in the same run, bare JUCE drawing the same work from
 // prepared point arrays: the same paths (price line and its shade, AVERAGE, two overlays, two
-// MACD curves), the same sticks (MACD), grid lines and texts (axis labels, legend, pane title).
+// MACD curves), the same sticks (MACD), dashed grid and texts (axis labels, legend, pane title).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -175,10 +177,31 @@ struct PlainChart {
 
     void paint(juce::Graphics& g) const {
         g.fillAll(juce::Colour(0xff000000));
+        // The grid: dashed rows and columns, solid at the previous close and the day boundaries.
         g.setColour(juce::Colour(0xff282d39));
         g.drawRect(0, 0, width, height, 1);
-        for (int row = 0; row < 13; ++row) g.drawHorizontalLine(20 + row * 48, 50.0f, width - 50.0f);
-        for (int column = 0; column < 20; ++column) g.drawVerticalLine(50 + column * 75, 20.0f, 874.0f);
+        const auto dashedRow = [&g](int y, int left, int right) {
+            for (int x = left; x < right; x += 7) g.fillRect(x, y, std::min(3, right - x), 1);
+        };
+        const auto dashedColumn = [&g](int x, int top, int bottom) {
+            for (int y = top; y < bottom; y += 9) g.fillRect(x, y, 1, std::min(4, bottom - y));
+        };
+        for (int row = -8; row <= 8; ++row) {
+            if (row == 0)
+                g.drawHorizontalLine(310, 50.0f, width - 50.0f);
+            else
+                dashedRow(310 + row * 32, 50, width - 50);
+        }
+        for (int row = 0; row < 7; ++row) dashedRow(620 + row * 35, 50, width - 50);
+        for (int column = 0; column < 20; ++column) {
+            const int x = 50 + column * 75;
+            for (const auto& [top, bottom] : {std::pair{20, 600}, std::pair{600, 850}}) {
+                if (column % 4 == 0)
+                    g.drawVerticalLine(x, static_cast<float>(top), static_cast<float>(bottom));
+                else
+                    dashedColumn(x, top, bottom);
+            }
+        }
         // The price line and its shade.
         auto line = pathOf(lines[0]);
         auto shade = line;

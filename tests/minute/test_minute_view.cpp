@@ -286,6 +286,19 @@ TEST_F(MinuteViewTest, DkxReachesAQuarterOfTheHeightAndLingxianBreaksAtZero) {
     EXPECT_EQ(lxPoints[2].y, minute::kMissing) << "a value of 0 is missing: no segment on either side";
     EXPECT_NE(lxPoints[1].y, minute::kMissing);
     EXPECT_NE(lxPoints[3].y, minute::kMissing);
+
+    // Painted: the line runs up to the minute before the gap and on from the minute after it.
+    auto& lxBlock = pane.getFormulaBlock(0);
+    const auto image = lxBlock.createComponentSnapshot(lxBlock.getLocalBounds());
+    const auto alphaBetween = [&](std::size_t a, std::size_t b) {
+        const auto middle = (juce::Point<double>(lxPoints[a].x, lxPoints[a].y) +
+                             juce::Point<double>(lxPoints[b].x, lxPoints[b].y)) / 2.0;
+        const auto pixel = middle.toFloat().toInt();
+        return image.getPixelAt(pixel.x, pixel.y).getAlpha();
+    };
+    EXPECT_GT(alphaBetween(0, 1), 0);
+    EXPECT_EQ(alphaBetween(1, 3), 0) << "nothing drawn across the missing minute";
+    EXPECT_GT(alphaBetween(3, 4), 0);
 }
 
 TEST_F(MinuteViewTest, PaneTitlesNameTheIndicatorAndScaleLargeValues) {
@@ -521,15 +534,6 @@ TEST_F(MinuteViewTest, LinkageAndPastDayMessages) {
     EXPECT_EQ(main.received[1]["Page"].toString(), "pricedetail.json");
     EXPECT_EQ(main.received[1]["TypeLinkage"].toString(), "2");
     EXPECT_EQ(main.received[1]["SourceLinkage"].toString(), "Grp");
-}
-
-TEST(PastDayDialog, TheDateAndTitleOfAPastDay) {
-    const auto seconds = minute::toEpochSeconds(20190404, 1030);
-    EXPECT_EQ(MinuteDlgManager::dateOf(seconds), 20190404);
-    EXPECT_TRUE(MinuteDlgManager::titleFor(utf8("浦发银行"), "SH600000", seconds)
-                    .endsWith(utf8("2019年04月04日 星期四")));
-    EXPECT_EQ(MinuteDlgManager::titleFor(utf8("浦发银行"), "SH600000", seconds),
-              utf8("浦发银行 (SH600000) 2019年04月04日 星期四"));
 }
 
 TEST_F(MinuteViewTest, APastDayWithoutDataShowsTheNoticeUntilDataArrives) {

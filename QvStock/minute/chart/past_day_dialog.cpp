@@ -4,8 +4,7 @@
 #include "app/components/component_messages.h"
 
 #include "minute/chart/minute_view.h"
-
-#include "QvData2/Qvdata.h"
+#include "minute/data/minute_source.h"
 
 namespace {
 
@@ -57,7 +56,9 @@ void FenShi::resized() {
     layout.layOutComponents(parts, 2, 0, 0, getWidth(), getHeight(), true, true);
 }
 
-MinuteDlgManager::MinuteDlgManager() = default;
+MinuteDlgManager::MinuteDlgManager() : MinuteDlgManager(dataModuleSource()) {}
+
+MinuteDlgManager::MinuteDlgManager(MinuteSource& source_) : source(source_) {}
 
 MinuteDlgManager::~MinuteDlgManager() {
     if (window != nullptr) {
@@ -92,7 +93,7 @@ void MinuteDlgManager::closeWindow() {
 
 void MinuteDlgManager::showDay() {
     if (window == nullptr) {
-        content = new FenShi();
+        content = new FenShi(source);
         juce::DialogWindow::LaunchOptions options;
         options.content.setOwned(content);
         options.escapeKeyTriggersCloseButton = true;
@@ -100,6 +101,9 @@ void MinuteDlgManager::showDay() {
         options.resizable = false;
         window.reset(options.create());
         window->setTitleBarHeight(windowTitleBarHeight);
+        // The window was fitted to the content under a lower title bar: fit it again, or the
+        // content loses the difference at its bottom, where the chart's time axis is.
+        window->setContentComponentSize(contentWidth, contentHeight);
         window->setVisible(true);
         window->setAlwaysOnTop(true);
         window->setTitleBarTextCentred(false);
@@ -112,8 +116,9 @@ void MinuteDlgManager::showDay() {
                                    area.getBottom() - windowTitleBarHeight - content->getHeight() - 10);
     }
     content->setSecurityAndDay(code, time);
+    // An unknown code leaves the name empty.
     ObjInfo info{};
-    Qvdata_GetGoodsinfo(&info, code.toStdString(), 0);
+    source.lookUp(info, code.toStdString());
     const auto name = juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
     window->setName(titleFor(name, code, time));
 }

@@ -37,7 +37,11 @@ private:
 
 class MinuteDlgManager : private juce::Button::Listener {
 public:
+    // A manager whose windows chart the data module's minutes.
     MinuteDlgManager();
+    // A manager whose windows look the security up on, and chart, the given source (tests), which
+    // outlives it.
+    explicit MinuteDlgManager(MinuteSource& source);
     ~MinuteDlgManager() override;
 
     // A new security closes an open window.
@@ -59,6 +63,7 @@ private:
     void buttonClicked(juce::Button* button) override;
     void closeWindow();
 
+    MinuteSource& source;
     juce::String code;
     std::int64_t time = 0;
     FenShi* content = nullptr;

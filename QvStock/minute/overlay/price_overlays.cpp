@@ -76,10 +76,16 @@ void MainFormulaBlock::paint(juce::Graphics& g) {
                 g.setColour(line->colour != QvFormulaLine::noColour
                                 ? juce::Colour(static_cast<juce::uint32>(line->colour))
                                 : findColour(colour_ids::minuteFormulaLine));
-                for (std::size_t i = 1; i < points.size(); ++i)
-                    if (placed(points[i]) && placed(points[i - 1]))
-                        g.drawLine(static_cast<float>(points[i - 1].x), static_cast<float>(points[i - 1].y),
-                                   static_cast<float>(points[i].x), static_cast<float>(points[i].y), 1.0f);
+                // One stroke, broken where a value is missing.
+                juce::Path path;
+                for (std::size_t i = 1; i < points.size(); ++i) {
+                    if (!placed(points[i]) || !placed(points[i - 1]))
+                        continue;
+                    if (i == 1 || !placed(points[i - 2]))
+                        path.startNewSubPath(static_cast<float>(points[i - 1].x), static_cast<float>(points[i - 1].y));
+                    path.lineTo(static_cast<float>(points[i].x), static_cast<float>(points[i].y));
+                }
+                g.strokePath(path, juce::PathStrokeType(1.0f));
             } else if (line->type == QvFormulaLine::sticks) {
                 for (std::size_t i = 0; i < points.size() && i < line->values.size(); ++i) {
                     if (!placed(points[i]) || static_cast<float>(points[i].y) == base)

@@ -9,6 +9,7 @@
 #include "app/skin/colour_ids.h"
 
 #include <algorithm>
+#include <iterator>
 
 using minute::kMissing;
 
@@ -17,11 +18,24 @@ namespace {
 const float tickDashes[] = {3.0f, 4.0f, 3.0f, 4.0f};
 const float markDashes[] = {4.0f, 5.0f, 4.0f, 5.0f};
 
-void gridLine(juce::Graphics& g, juce::Line<float> line, bool dashed, const float (&dashes)[4]) {
-    if (dashed)
-        g.drawDashedLine(line, dashes, 4, 1.0f, 0);
-    else
-        g.drawLine(line, 1.0f);
+// A piece of a grid line covering what a one-pixel line drawn along it would: half a pixel on
+// each side of the line's position. Filled as a rectangle, which costs no path.
+void fillSpan(juce::Graphics& g, bool horizontal, float at, float from, float to) {
+    g.fillRect(horizontal ? juce::Rectangle<float>(from, at - 0.5f, to - from, 1.0f)
+                          : juce::Rectangle<float>(at - 0.5f, from, 1.0f, to - from));
+}
+
+// A grid line from 0 to length across the view, solid or in dashes alternating with gaps.
+void gridLine(juce::Graphics& g, bool horizontal, float at, float length, bool dashed, const float (&dashes)[4]) {
+    if (!dashed) {
+        fillSpan(g, horizontal, at, 0, length);
+        return;
+    }
+    float from = 0;
+    for (std::size_t n = 0; from < length; n = (n + 1) % std::size(dashes)) {
+        if (n % 2 == 0) fillSpan(g, horizontal, at, from, std::min(length, from + dashes[n]));
+        from += dashes[n];
+    }
 }
 
 // Colour ids of the first three lower-pane lines that have no colour of their own.
@@ -57,12 +71,10 @@ void MinuteIndicatorBaseView::drawGrid(juce::Graphics& g) {
     const auto height = static_cast<float>(getHeight());
     for (const AxisMark& tick : valueAxis.getTicks()) {
         if (!tick.shown) continue;
-        const auto y = static_cast<float>(tick.pos);
-        gridLine(g, {0, y, width, y}, tick.dashed, tickDashes);
+        gridLine(g, true, static_cast<float>(tick.pos), width, tick.dashed, tickDashes);
     }
     const auto vertical = [&](const AxisMark& mark) {
-        const auto x = static_cast<float>(mark.pos - XCoordinate::margin);
-        gridLine(g, {x, 0, x, height}, mark.dashed, markDashes);
+        gridLine(g, false, static_cast<float>(mark.pos - XCoordinate::margin), height, mark.dashed, markDashes);
     };
     for (const DayMark& day : timeAxis.getDayMarks()) {
         if (day.shown) vertical(day);
