@@ -16,6 +16,7 @@
 //
 //     qv_web_windows_live <output folder> <web stand-in's address, "http://host:port">
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,9 +42,11 @@ namespace {
 
 constexpr int kWindowWait = 60000;
 constexpr int kPageWait = 30000;
-constexpr int kStartUpMomentMs = 1000;
+// The log's clock reads milliseconds.
+constexpr int kClockStepMs = 2;
 
 // The notice's page: a background of its own, so that the screen shows when the page is there.
+// Like a pushed page it names no encoding of its own.
 const juce::Colour kNoticeBackground(0xfffdf1dc);
 
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
@@ -52,6 +55,21 @@ double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
 juce::String localSite(const char* service) {
     return "http://127.0.0.1:" + juce::String(platform::Settings::current().getInt(std::string(service) + ".port", 0));
+}
+
+// When the program's log says the main window opened ("yyyy-mm-dd hh:mm:ss.mmm", local time).
+std::optional<juce::Time> mainWindowOpened() {
+    juce::StringArray lines;
+    juce::File::getCurrentWorkingDirectory().getChildFile("log/QvStock.log").readLines(lines);
+    for (int i = lines.size(); --i >= 0;) {
+        const auto& line = lines[i];
+        if (!line.contains("main window opens"))
+            continue;
+        const auto number = [&line](int from, int length) { return line.substring(from, from + length).getIntValue(); };
+        return juce::Time(number(0, 4), number(5, 2) - 1, number(8, 2), number(11, 2), number(14, 2), number(17, 2),
+                          number(20, 3), true);
+    }
+    return std::nullopt;
 }
 
 CModelessDialog* shownLandingWindow() {
@@ -67,17 +85,19 @@ Web_Component* shownWebPage(MainContentComponent& content) {
     return page != nullptr ? dynamic_cast<Web_Component*>(page->findMainModule()) : nullptr;
 }
 
-// The landing pop-up after the main window opened at openedMs: its delay, the stand-in's pictures
+// The landing pop-up after the main window opened: its delay, the stand-in's pictures
 // and links, a picture of it in each skin, and the click on the picture in view.
-bool runLanding(MainWindow& window, double openedMs, const juce::File& output) {
+bool runLanding(MainWindow& window, const juce::File& output) {
     CModelessDialog* landing = nullptr;
     if (!waitFor([&] { return (landing = shownLandingWindow()) != nullptr; }, kWindowWait))
         return fail("the landing pop-up did not open");
-    // Seen from here the main window opens once the start-up's work after it is done too, a
-    // moment after the pop-up's delay began.
-    const auto afterMs = nowMs() - openedMs;
+    const auto shownAt = juce::Time::getCurrentTime();
+    const auto opened = mainWindowOpened();
+    if (!opened)
+        return fail("the program's log does not say when the main window opened");
+    const auto afterMs = (shownAt - *opened).inMilliseconds();
     std::cout << "the landing pop-up opened " << afterMs / 1000.0 << " s after the main window\n";
-    if (afterMs < CSellPage::showDelayMs - kStartUpMomentMs)
+    if (afterMs < CSellPage::showDelayMs - kClockStepMs)
         return fail("the landing pop-up opened before its delay was over");
 
     auto* carousel = dynamic_cast<CSellComponent*>(landing->getContentComponent());
@@ -127,8 +147,7 @@ juce::String noticeText() {
     notice->setProperty("type", 2);
     notice->setProperty("title", utf8("系统公告"));
     notice->setProperty("page_html",
-                        utf8("<html><head><meta charset=\"utf-8\"></head>"
-                             "<body style=\"margin:0;padding:14px;background:#fdf1dc;font-family:sans-serif\">"
+                        utf8("<html><body style=\"margin:0;padding:14px;background:#fdf1dc;font-family:sans-serif\">"
                              "<h3 style=\"margin:0 0 8px;color:#c0392b\">收盘提醒</h3>"
                              "<p style=\"margin:0;color:#333\">今日沪深两市已收盘，请留意明日开盘前的公告。</p>"
                              "</body></html>"));
@@ -147,6 +166,16 @@ bool noticePageShows(const MessagePostDialog& popup) {
             if (near(screen.getPixelAt(x, y), kNoticeBackground))
                 ++matching;
     return matching * 2 > page.getWidth() * page.getHeight();
+}
+
+// The pointer comes over the window from outside it, or leaves it.
+void pointAt(juce::Component& window, bool over) {
+    if (auto* peer = window.getPeer()) {
+        const auto area = window.getScreenBounds();
+        PointerScript::moveTo(*peer, area.getTopLeft() - juce::Point<int>(20, 20));
+        if (over)
+            PointerScript::moveTo(*peer, area.getCentre());
+    }
 }
 
 // A notice pushed through the push stand-in slides in, shows its page and slides away by itself.
@@ -180,9 +209,17 @@ bool runNotice(const juce::String& style, const juce::File& output) {
         return fail("the pushed notice did not come up in the screen's corner");
     if (tops.lower_bound(shown.getY() + 1) == tops.lower_bound(hidden.getY()))
         return fail("the notice pop-up jumped into place instead of sliding in");
-    if (!waitFor([&] { return noticePageShows(*popup); }, kPageWait))
+    // A browser host slow to start may bring the page late in the stay: then the pointer comes
+    // over the pop-up as it leaves, which brings it back for another stay.
+    const auto pageShows = [&] {
+        if (!popup->isShown() && popup->isOnDesktop())
+            pointAt(*popup, true);
+        return noticePageShows(*popup);
+    };
+    if (!waitFor(pageShows, kPageWait))
         return fail("the notice's page did not show in the pop-up");
     bool ok = writeWholeScreenPicture(output.getChildFile(style + "_notice.png"));
+    pointAt(*popup, false);
 
     const auto shownAt = nowMs();
     if (!waitFor([&] { return !popup->isOnDesktop(); },
@@ -216,8 +253,7 @@ bool runVideoWindow(const WebStandIn& standIn, const juce::String& style, const 
 }
 
 bool runWindows(MainWindow& window, const juce::File& output, const WebStandIn& standIn) {
-    const auto openedMs = nowMs();
-    bool ok = runLanding(window, openedMs, output);
+    bool ok = runLanding(window, output);
     // The notice and the video window come over the home page.
     window.getContent().openHomePage();
     for (const auto* style : {"black", "white"}) {
