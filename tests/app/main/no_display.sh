@@ -7,8 +7,11 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 build="$1"
 source "$repo/tests/support/run_folder.sh"
 lay_out_run_folder "$repo" "$build" no_display
+# A display number no X server serves (without DISPLAY the X library would try ":0").
+number=64999
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number - 1)); done
 status=0
-(cd "$run" && exec env -u DISPLAY ./QvStock) 2> "$run/stderr" || status=$?
+(cd "$run" && DISPLAY=":$number" exec ./QvStock) 2> "$run/stderr" || status=$?
 if [ "$status" -ne 1 ]; then
   echo "without a screen the program ended with status $status instead of 1" >&2
   cat "$run/stderr" >&2
