@@ -67,6 +67,8 @@ start_service() {
   local build="$1" name="$2"
   shift 2
   local out="$run/$name.out"
+  # There before the service opens it, so that the first look for its port finds the file.
+  : > "$out"
   "$build/services/$name" --settings "$run/settings.json" --port 0 "$@" > "$out" 2>> "$run/services.log" &
   service_pids+=($!)
   for _ in $(seq 200); do
