@@ -42,13 +42,18 @@ trap 'exit 130' INT TERM
 bash "$repo/tools/services.sh" start "$build" "$run"
 
 if [ -z "${DISPLAY:-}" ]; then
-  # No screen: the program runs in a virtual display of its own.
-  number=99
-  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-  Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  # No screen: the program runs in a virtual display of its own, on a display number that the
+  # X server itself finds free (another server may start between a look and a start).
+  display_file="$run/.display"
+  rm -f "$display_file"
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=":$number"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  if [ ! -s "$display_file" ]; then
+    echo "run.sh: the virtual display did not start" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(head -n 1 "$display_file")"
 fi
 
 cd "$run"

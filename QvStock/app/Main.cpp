@@ -1,4 +1,7 @@
 // Program entry: the application object. Its start-up and shutdown road is the StartupSequence.
+#include <cstdlib>
+#include <iostream>
+
 #include <JuceHeader.h>
 
 #include "app/constants/app_constants.h"
@@ -14,8 +17,17 @@ public:
     // One copy per run folder, which the start-up holds (two run folders may each run one).
     bool moreThanOneInstanceAllowed() override { return true; }
 
-    // The command line is ignored.
+    // The command line is ignored. Without a screen to open its windows on (no X server at
+    // DISPLAY, or one that refuses the program) the program says so and ends with 1.
     void initialise(const juce::String&) override {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr) {
+            const auto* display = std::getenv("DISPLAY");
+            std::cerr << "QvStock: no screen to open its windows on (DISPLAY=" << (display != nullptr ? display : "")
+                      << ")\n";
+            setApplicationReturnValue(1);
+            quit();
+            return;
+        }
         startup.setHooks(programHooks());
         startup.initialise(AppConstants::productTitle());
     }

@@ -52,9 +52,12 @@ BrowserHost::BrowserHost(const HostArguments& args, std::unique_ptr<HostChannel>
     g_signal_connect(content, "script-message-received::qv", G_CALLBACK(onScriptMessage), this);
 
     view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content));
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
     // Software drawing: it works on every X server, virtual ones included.
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // A page that names no encoding is UTF-8, as the program's texts are (a pushed notice page
+    // written to a file, for one); WebKit would read it as Latin-1.
+    webkit_settings_set_default_charset(settings, "UTF-8");
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);

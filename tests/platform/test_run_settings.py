@@ -65,6 +65,37 @@ class RunSettingsTest(unittest.TestCase):
         self.assertEqual(len(set(ports)), 5, ports)
         self.assertEqual(settings["gateway"]["host"], "127.0.0.1")
 
+    def test_web_addresses_and_page_layouts_follow_the_web_stand_in(self):
+        shipped = "127.0.0.1:18083"
+        layout = '{"url": "http://%s/#/news/latest?token=#token#", "other": "http://example.com:18083/"}'
+        web = {key: shipped for key in ("siteHost", "appHost", "apiHost", "chatHost")}
+        # A run folder laid out afresh (the shipped layouts) under settings of: a copy on free
+        # ports now; an earlier copy's free ports, kept in the run folder; the shipped ports.
+        cases = [
+            ("free ports now", dict(web), ["--free-ports"], None),
+            ("free ports of an earlier run", dict(web, siteHost="127.0.0.1:40123", appHost="127.0.0.1:40123",
+                                                  apiHost="127.0.0.1:40123", chatHost="127.0.0.1:40123"), [],
+             "127.0.0.1:40123"),
+            ("shipped ports", dict(web), [], shipped),
+        ]
+        for name, given, extra, expected in cases:
+            with self.subTest(name):
+                run_folder = os.path.join(self.root, name.replace(" ", "_"))
+                os.makedirs(os.path.join(run_folder, "Page"))
+                page = os.path.join(run_folder, "Page", "news.json")
+                with open(page, "w", encoding="utf-8") as f:
+                    f.write(layout % shipped)
+                settings = self.adjust(run_folder, {"web": given}, *extra)
+                site = settings["web"]["siteHost"]
+                if expected is not None:
+                    self.assertEqual(site, expected)
+                else:
+                    self.assertNotEqual(site, shipped)
+                for key in ("appHost", "apiHost", "chatHost"):
+                    self.assertEqual(settings["web"][key], site, key)
+                with open(page, encoding="utf-8") as f:
+                    self.assertEqual(f.read(), layout % site)
+
 
 if __name__ == "__main__":
     unittest.main()

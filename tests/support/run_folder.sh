@@ -13,6 +13,11 @@
 #   start_login_stand_ins BUILD [ARG...]  the account service, the gateway (further arguments go
 #                                         to it) and the push server, their ports written into
 #                                         the run's settings
+#   start_web_stand_in BUILD              the web application stand-in, the web addresses of the
+#                                         run's settings and page layouts pointed at it; sets
+#                                         web_port
+#   start_marketing_stand_in BUILD        the marketing interface (landing pictures and pages),
+#                                         its port written into the run's settings
 #   use_own_display                       runs an X server of its own for the rest of the script
 #                                         (DISPLAY set to it), so the keyboard focus and the
 #                                         windows of the program under the camera are apart from
@@ -24,6 +29,7 @@
 run=""
 runs=()
 port=""
+web_port=""
 service_pids=()
 
 end_run() {
@@ -97,6 +103,32 @@ start_login_stand_ins() {
   local gateway_port="$port"
   start_service "$build" qv_push_service
   write_ports "account=$account_port" "gateway=$gateway_port" "push=$port"
+}
+
+start_web_stand_in() {
+  start_service "$1" qv_web_service
+  web_port="$port"
+  python3 - "$run" "$web_port" <<'PY'
+import glob, json, sys
+run, web = sys.argv[1], int(sys.argv[2])
+path = run + "/settings.json"
+with open(path, encoding="utf-8") as f:
+    settings = json.load(f)
+for key in ("siteHost", "appHost", "apiHost", "chatHost"):
+    settings["web"][key] = "127.0.0.1:%d" % web
+with open(path, "w", encoding="utf-8") as f:
+    json.dump(settings, f, ensure_ascii=False, indent=2)
+for page in glob.glob(run + "/Page/*.json"):
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    with open(page, "w", encoding="utf-8") as f:
+        f.write(text.replace("127.0.0.1:18083", "127.0.0.1:%d" % web))
+PY
+}
+
+start_marketing_stand_in() {
+  start_service "$1" qv_marketing_service
+  write_ports "marketing=$port"
 }
 
 check_no_secrets() {

@@ -149,4 +149,29 @@ TEST_F(LiveHost, TheLoginTokenReachesOnlyAPageOnTheOriginTheProgramLoaded) {
     EXPECT_FALSE(sawKey(*elsewhereSite, "qvUserInfo"));
 }
 
+TEST_F(LiveHost, APageThatNamesNoEncodingReadsAsUtf8) {
+    // As the notice pop-up writes its pushed pages: UTF-8 without a byte-order mark, and the page
+    // itself may name no encoding.
+    const auto file = dir.getChildFile("notice.html");
+    ASSERT_TRUE(file.replaceWithText(utf8("<html><body><p id=\"t\">收盘提醒</p>\r\n<script>"
+                                          "qvSend(\"messageId=\" + document.getElementById(\"t\").textContent);"
+                                          "</script></body></html>"),
+                                     false, false, "\r\n"));
+    auto* view = dynamic_cast<CCefBrowser*>(CWebComponentMgr::getInstance()->createBrowser());
+    window.setContentNonOwned(view, false);
+    view->launchHost("");
+    ASSERT_TRUE(runUntil([&] { return !hostTexts().empty(); }, kHostWait));
+    view->setHostBrowserWindow(platform::readCopyDataCommandText(window.texts.front().toStdString())->senderHandle);
+    view->loadUrl(juce::URL(file).toString(false), false);
+    ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
+    const auto said = [&] {
+        for (const auto& text : hostTexts())
+            if (text.rfind("messageId=", 0) == 0)
+                return text;
+        return std::string();
+    };
+    ASSERT_TRUE(runUntil([&] { return !said().empty(); }, kHostWait)) << "the page's script did not run";
+    EXPECT_EQ(said(), utf8("messageId=收盘提醒").toStdString());
+}
+
 }  // namespace

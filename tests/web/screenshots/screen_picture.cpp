@@ -5,43 +5,69 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "app/desktop/plain_program.h"
+
 namespace {
 
-bool fail(const char* what) {
+juce::Image failed(const char* what) {
     std::cerr << what << "\n";
-    return false;
+    return {};
 }
 
-}  // namespace
-
-bool writeScreenPicture(juce::Component& window, const juce::File& file) {
-    auto* peer = window.getPeer();
-    Display* display = XOpenDisplay(nullptr);
-    if (peer == nullptr || display == nullptr)
-        return fail("no window on the X server to take a picture of");
-    const auto xid = reinterpret_cast<Window>(peer->getNativeHandle());
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, xid, &attributes);
-    XImage* shot = XGetImage(display, xid, 0, 0, static_cast<unsigned>(attributes.width),
-                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (shot == nullptr) {
-        XCloseDisplay(display);
-        return fail("the X server gave no picture");
-    }
-    juce::Image image(juce::Image::RGB, attributes.width, attributes.height, false);
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x) {
+// The area of the drawable (a window or the root) in screen colours.
+juce::Image grab(Display* display, Drawable drawable, juce::Rectangle<int> area) {
+    XImage* shot = XGetImage(display, drawable, area.getX(), area.getY(), static_cast<unsigned>(area.getWidth()),
+                             static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return failed("the X server gave no picture");
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x) {
             const auto pixel = XGetPixel(shot, x, y);
             image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>((pixel >> 16) & 0xff),
                                                 static_cast<juce::uint8>((pixel >> 8) & 0xff),
                                                 static_cast<juce::uint8>(pixel & 0xff)));
         }
     XDestroyImage(shot);
+    return image;
+}
+
+}  // namespace
+
+juce::Image takeScreenPicture(juce::Component& window) {
+    auto* peer = window.getPeer();
+    Display* display = XOpenDisplay(nullptr);
+    if (peer == nullptr || display == nullptr) {
+        if (display != nullptr)
+            XCloseDisplay(display);
+        return failed("no window on the X server to take a picture of");
+    }
+    const auto xid = reinterpret_cast<Window>(peer->getNativeHandle());
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, xid, &attributes);
+    auto image = grab(display, xid, {attributes.width, attributes.height});
     XCloseDisplay(display);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out))
-        return fail("cannot write a picture");
-    std::cout << file.getFullPathName() << "\n";
-    return true;
+    return image;
+}
+
+juce::Image takeWholeScreenPicture() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return failed("no X server to take a picture of");
+    const auto root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    auto image = grab(display, root, {attributes.width, attributes.height});
+    XCloseDisplay(display);
+    return image;
+}
+
+bool writeScreenPicture(juce::Component& window, const juce::File& file) {
+    const auto image = takeScreenPicture(window);
+    return image.isValid() && writeImage(image, file);
+}
+
+bool writeWholeScreenPicture(const juce::File& file) {
+    const auto image = takeWholeScreenPicture();
+    return image.isValid() && writeImage(image, file);
 }

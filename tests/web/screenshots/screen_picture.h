@@ -1,9 +1,15 @@
-// A picture of a window as the X server shows it: the windows of other programs embedded in it
-// (a browser host's page) included, which the window's own painting does not hold.
+// Pictures as the X server shows them: the windows of other programs embedded in ours (a browser
+// host's page) included, which a window's own painting does not hold.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Writes the window's picture into a PNG file, replacing the file; names the file on standard
-// output, or says on standard error what failed and returns false.
+// The window's picture; invalid, said on standard error, when the X server gives none.
+juce::Image takeScreenPicture(juce::Component& window);
+// The whole screen, every window on it as it stands (screen coordinates are the picture's).
+juce::Image takeWholeScreenPicture();
+
+// Writes the window's picture, or the whole screen's, into a PNG file, replacing the file; names
+// the file on standard output, or says on standard error what failed and returns false.
 bool writeScreenPicture(juce::Component& window, const juce::File& file);
+bool writeWholeScreenPicture(const juce::File& file);
