@@ -7,4 +7,6 @@ bash "$repo/tools/setup.sh"
 bash "$repo/tools/build.sh"
 export TZ=Asia/Shanghai
 cd "$build"
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "${QV_JOBS:-$(nproc)}" --timeout 600
+# -noreset: without it the X server starts over whenever its last client leaves, and a test
+# connecting at that moment loses its connection (SIGPIPE, or no display).
+xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" ctest --output-on-failure --parallel "${QV_JOBS:-$(nproc)}" --timeout 600
