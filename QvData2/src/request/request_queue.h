@@ -86,8 +86,10 @@ public:
     std::size_t liveCount();
 
 private:
-    void queueCancel(int qid);  // with mutex_ held
-    void changed();             // with mutex_ held
+    // Both with mutex_ held. The worker is woken only once the lock has been let go, so that
+    // it does not wake straight into a lock its waker still holds.
+    void queueCancel(int qid);
+    void changed();
 
     std::mutex mutex_;
     std::condition_variable changedSignal_;
