@@ -164,7 +164,8 @@ void RequestQueue::waitForWork(std::uint64_t seen, std::optional<Clock::duration
             changedSignal_.wait_until(lock, until - punctual);
         } else {
             lock.unlock();
-            std::this_thread::yield();
+            while (Clock::now() < until) {
+            }
             lock.lock();
         }
     }
