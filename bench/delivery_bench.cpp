@@ -3,8 +3,12 @@
 //  - QuoteRoundTrip: on an open gateway connection, subscribing one security until its first
 //    Dyna records reach the receiver. The request layer holds every request for its 60 ms
 //    window (so that equal requests made within it leave as one frame); the round trip less
-//    the window stands beside a bare websocketpp text-frame echo of the same length, sent
-//    after as long a quiet time (medians of the iterations).
+//    the window stands beside a bare websocketpp text-frame echo of the frame the module
+//    sends (query, request id and token), through a server of the gateway stand-in's
+//    transport, sent after as long a quiet time (medians of the iterations). The stand-in
+//    works out each answer from its simulated market, which a bare echo does not: the
+//    processor time its thread spends beyond what the echo server's spends is reported and
+//    set aside in module_us, the module's own share, which stands beside the echo.
 //  - IdleWakeups: how often the module's threads wake while nothing happens, before any
 //    request and with one live subscription the gateway does not push again.
 //  - SustainedDelivery: 5,000 securities subscribed while a pusher sends ready-made quote
@@ -22,6 +26,9 @@
 #include "request/DZHYUNRequest.h"
 #include "request/DZHYUNRequestImpl.h"
 #include "request/query_builders.h"
+#include "net/gateway_link.h"
+#include "net/gateway_token.h"
+#include "wall_clock.h"
 #include "Router.h"
 #include "uaresponse.pb.h"
 
@@ -203,16 +210,25 @@ public:
     Signal arrived;
 };
 
-// Seconds from subscribing the code to its first quote; unsubscribes afterwards. Nothing
-// when no quote came in time.
-std::optional<double> quoteRoundTrip(const std::string& code, const std::shared_ptr<FirstQuote>& receiver) {
+// A round trip and the CPU seconds the gateway's thread used during it.
+struct RoundTrip {
+    double seconds = 0;
+    double gatewayCpu = 0;
+};
+
+// Subscribes the code until its first quote arrives; unsubscribes afterwards. Nothing when
+// no quote came in time.
+std::optional<RoundTrip> quoteRoundTrip(const std::string& code, const std::shared_ptr<FirstQuote>& receiver,
+                                        LocalGateway& gateway) {
+    const double gatewayBefore = gateway.threadCpuSeconds();
     const auto start = Clock::now();
     const int qid = Qvdata_subscribeDynaWithOrder(code, "", false, receiver);
     const bool arrived = receiver->arrived.wait();
     const double took = secondsSince(start);
+    const double gatewayCpu = gateway.threadCpuSeconds() - gatewayBefore;
     Qvdata_unsubscribe(qid, receiver);
     if (!arrived) return std::nullopt;
-    return took;
+    return RoundTrip{took, gatewayCpu};
 }
 
 // A websocketpp server echoing every text frame and a websocketpp client talking to it, each
@@ -261,6 +277,8 @@ public:
     EchoPair& operator=(const EchoPair&) = delete;
 
     bool open() const { return open_; }
+    // CPU seconds the server's thread has used so far.
+    double serverCpuSeconds() { return cpuSeconds(cpuClockOf(serverThread_)); }
 
     // Seconds from sending the text to its echo; nothing when no echo came in time.
     std::optional<double> roundTrip(const std::string& text) {
@@ -293,31 +311,40 @@ struct AnsweringGateway {
 void BM_QuoteRoundTrip(benchmark::State& state) {
     static benchsupport::FailureLatch failure;
     if (failure.failedBefore(state)) return;
-    const AnsweringGateway session;
+    AnsweringGateway session;
     EchoPair echo;
     const std::string& code = session.stock;
-    // The echo carries a frame as long as the quote request.
-    const std::string echoText(qvdata::query::dyna(code, "", false).query.size(), 'q');
+    // The echo carries a frame as long as the one the module sends: the query, a request id
+    // of two digits (as the timed ones have) and a token of the gateway's form.
+    const std::string token = qvdata::GatewayToken(benchCredentials())
+                                  .current(static_cast<std::uint64_t>(qvdata::secondsSinceEpoch()));
+    const std::string echoText(qvdata::GatewayLink::frame(qvdata::query::dyna(code, "", false).query, 10, token).size(),
+                               'q');
     auto receiver = std::make_shared<FirstQuote>();
     // The first subscription opens the gateway connection; only later ones are timed.
-    if (!echo.open() || !quoteRoundTrip(code, receiver))
+    if (!echo.open() || !quoteRoundTrip(code, receiver, session.gateway))
         return failure.fail(state, "no quote or echo from the loopback servers");
     std::vector<double> quotes;
+    std::vector<double> gatewayCpu;
     std::vector<double> echoes;
+    std::vector<double> echoServerCpu;
     std::string failed;
     for (auto _ : state) {
-        const auto quote = failed.empty() ? quoteRoundTrip(code, receiver) : std::nullopt;
+        const auto quote = failed.empty() ? quoteRoundTrip(code, receiver, session.gateway) : std::nullopt;
         if (!quote) {
             if (failed.empty()) failed = "a quote did not arrive in time";
             state.SetIterationTime(0);
             continue;
         }
-        state.SetIterationTime(*quote);
-        quotes.push_back(*quote);
+        state.SetIterationTime(quote->seconds);
+        quotes.push_back(quote->seconds);
+        gatewayCpu.push_back(quote->gatewayCpu);
         // The echo after as long a quiet time as the request's window, so that its threads
         // wake from the same sleep as the request's do.
         std::this_thread::sleep_for(qvdata::DZHYUNRequestImpl::kJoinDelay);
+        const double serverBefore = echo.serverCpuSeconds();
         const auto echoed = echo.roundTrip(echoText);
+        echoServerCpu.push_back(echo.serverCpuSeconds() - serverBefore);
         if (!echoed) failed = "an echo did not arrive in time";
         echoes.push_back(echoed.value_or(0));
     }
@@ -327,10 +354,15 @@ void BM_QuoteRoundTrip(benchmark::State& state) {
     const double window = std::chrono::duration<double, std::micro>(qvdata::DZHYUNRequestImpl::kJoinDelay).count();
     const double quoteUs = median(quotes) * 1e6;
     const double echoUs = median(echoes) * 1e6;
+    const double gatewayWorkUs = std::max(0.0, (median(gatewayCpu) - median(echoServerCpu)) * 1e6);
+    const double moduleUs = quoteUs - window - gatewayWorkUs;
     state.counters["quote_us"] = quoteUs;
     state.counters["quote_less_window_us"] = quoteUs - window;
     state.counters["echo_us"] = echoUs;
     state.counters["less_window_per_echo"] = (quoteUs - window) / echoUs;
+    state.counters["gateway_work_us"] = gatewayWorkUs;
+    state.counters["module_us"] = moduleUs;
+    state.counters["module_per_echo"] = moduleUs / echoUs;
 }
 BENCHMARK(BM_QuoteRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
 

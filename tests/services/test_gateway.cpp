@@ -225,8 +225,14 @@ TEST(AccessToken, JudgesTokens) {
     const std::string good = hmacToken(kClientId, kAppId, kKey, now + 3600);
     std::string tampered = good;
     tampered.back() = tampered.back() == '0' ? '1' : '0';
+    // The digest of the good token under a later expiry: the digest the checker keeps from
+    // the good token must not pass for another expiry.
+    const std::string movedExpiry =
+        std::string(kClientId) + ":" + std::to_string(now + 7200) + good.substr(good.rfind(':'));
     using V = qvgateway::AccessToken::Verdict;
     const std::pair<std::string, V> cases[] = {
+        {good, V::Valid},
+        {movedExpiry, V::BadSignature},
         {good, V::Valid},
         {hmacToken(kClientId, kAppId, kKey, now - 1), V::Expired},
         {hmacToken(kClientId, kAppId, "OtherKey0001", now + 3600), V::BadSignature},

@@ -50,8 +50,9 @@ public:
     static constexpr int kDefaultReconnectSeconds = 3;
     // How long the worker waits before it tries again a connection that refused a frame.
     static constexpr std::chrono::milliseconds kSendRetry{100};
-    // How long before a request is due the worker stops sleeping and yields instead, so that
-    // the request leaves when its window ends and not when a busy kernel wakes the worker.
+    // How long before a request is due the worker stops sleeping and waits on the processor
+    // instead, so that the request leaves when its window ends and not when a busy kernel
+    // wakes the worker.
     static constexpr std::chrono::microseconds kPunctual{300};
 
     // Sends the code-table requests of the daily refresh and returns their ids.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <utility>
 
 namespace qvdata {
@@ -78,25 +77,25 @@ const char* flag(bool value) { return value ? "true" : "false"; }
 // Writes a query piece by piece; outside texts go through value().
 class QueryWriter {
 public:
-    explicit QueryWriter(const char* path) { out_ << path; }
+    explicit QueryWriter(const char* path) : out_(path) {}
 
     QueryWriter& raw(const char* text) {
-        out_ << text;
+        out_ += text;
         return *this;
     }
     QueryWriter& value(const std::string& text) {
-        out_ << encodeQueryValue(text);
+        out_ += encodeQueryValue(text);
         return *this;
     }
     QueryWriter& number(long long n) {
-        out_ << n;
+        out_ += std::to_string(n);
         return *this;
     }
     QueryWriter& blocks(const std::vector<std::string>& paths) {
         std::vector<std::string> encoded;
         encoded.reserve(paths.size());
         for (const auto& path : paths) encoded.push_back(encodeQueryValue(path));
-        out_ << joinTexts(encoded, encodeQueryValue(kBlockSeparator));
+        out_ += joinTexts(encoded, encodeQueryValue(kBlockSeparator));
         return *this;
     }
     // "&orderby=<field>&desc=<flag>", only for a named field.
@@ -107,7 +106,7 @@ public:
 
     Request done(std::string keyText, std::uint16_t kind, int param = -1) {
         Request request;
-        request.query = out_.str();
+        request.query = std::move(out_);
         request.key.text = std::move(keyText);
         request.key.kind = kind;
         request.key.param = param;
@@ -115,7 +114,7 @@ public:
     }
 
 private:
-    std::ostringstream out_;
+    std::string out_;
 };
 
 std::string blockKeyText(const std::vector<std::string>& paths) { return joinTexts(paths, kBlockSeparator); }

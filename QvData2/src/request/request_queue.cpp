@@ -54,13 +54,16 @@ void RequestQueue::add(const std::string& query, int qid, Clock::time_point now)
     item->created = now;
     item->mode = isSubscription(query) ? Mode::Subscription : Mode::OneShot;
     item->qid = qid;
-    std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.push_back(std::move(item));
-    changed();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waiting_.push_back(std::move(item));
+        changed();
+    }
+    changedSignal_.notify_all();
 }
 
 bool RequestQueue::leave(int qid) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (const auto it = findId(waiting_, qid); it != waiting_.end()) {
         if (--(*it)->users >= 1) return false;
         waiting_.erase(it);
@@ -75,6 +78,8 @@ bool RequestQueue::leave(int qid) {
         if (--(*it)->users >= 1) return false;
         live_.erase(it);
         queueCancel(qid);
+        lock.unlock();
+        changedSignal_.notify_all();
         return true;
     }
     return false;
@@ -100,13 +105,15 @@ std::vector<RequestQueue::ItemPtr> RequestQueue::takeReady(Clock::time_point rea
 }
 
 void RequestQueue::sent(const ItemPtr& item) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     inFlight_.remove(item);
     if (item->mode == Mode::OneShot) {
         awaiting_.push_back(item);
     } else if (item->mode == Mode::Subscription) {
         if (item->users < 1) {
             queueCancel(item->qid);
+            lock.unlock();
+            changedSignal_.notify_all();
         } else {
             live_.push_back(item);
         }
@@ -121,12 +128,15 @@ void RequestQueue::notSent(const ItemPtr& item) {
 }
 
 void RequestQueue::connectionLost(const std::function<bool(int qid)>& stillAwaited) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.remove_if([](const ItemPtr& item) { return item->mode == Mode::Cancel; });
-    awaiting_.remove_if([&](const ItemPtr& item) { return !stillAwaited || !stillAwaited(item->qid); });
-    waiting_.splice(waiting_.begin(), awaiting_);
-    waiting_.splice(waiting_.begin(), live_);
-    changed();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waiting_.remove_if([](const ItemPtr& item) { return item->mode == Mode::Cancel; });
+        awaiting_.remove_if([&](const ItemPtr& item) { return !stillAwaited || !stillAwaited(item->qid); });
+        waiting_.splice(waiting_.begin(), awaiting_);
+        waiting_.splice(waiting_.begin(), live_);
+        changed();
+    }
+    changedSignal_.notify_all();
 }
 
 std::uint64_t RequestQueue::changes() {
@@ -154,15 +164,19 @@ void RequestQueue::waitForWork(std::uint64_t seen, std::optional<Clock::duration
             changedSignal_.wait_until(lock, until - punctual);
         } else {
             lock.unlock();
-            std::this_thread::yield();
+            while (Clock::now() < until) {
+            }
             lock.lock();
         }
     }
 }
 
 void RequestQueue::wake() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    changed();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        changed();
+    }
+    changedSignal_.notify_all();
 }
 
 std::size_t RequestQueue::waitingCount() {
@@ -184,9 +198,6 @@ void RequestQueue::queueCancel(int qid) {
     changed();
 }
 
-void RequestQueue::changed() {
-    ++changes_;
-    changedSignal_.notify_all();
-}
+void RequestQueue::changed() { ++changes_; }
 
 }  // namespace qvdata

@@ -76,8 +76,10 @@ public:
     // Waits until something changed since the count `seen`, until deadline, or, when
     // joinDelay is given, until the first waiting item is due (made joinDelay ago; a cancel
     // frame at once), whichever comes first. The kernel wakes a sleeping thread late, by
-    // hundreds of microseconds on a busy machine: the last `punctual` before the end the
-    // wait yields the processor instead of sleeping, so that it ends on time.
+    // hundreds of microseconds on a busy machine: the wait sleeps until `punctual` before
+    // the end and keeps the processor for the rest, so that it ends on time. (Yielding it
+    // instead would hand it to another program for as long as that program's time slice.)
+    // Changes made in that last stretch are seen when it is over.
     void waitForWork(std::uint64_t seen, std::optional<Clock::duration> joinDelay, Clock::time_point deadline,
                      Clock::duration punctual = Clock::duration::zero());
     void wake();
@@ -86,8 +88,10 @@ public:
     std::size_t liveCount();
 
 private:
-    void queueCancel(int qid);  // with mutex_ held
-    void changed();             // with mutex_ held
+    // Both with mutex_ held. The worker is woken only once the lock has been let go, so that
+    // it does not wake straight into a lock its waker still holds.
+    void queueCancel(int qid);
+    void changed();
 
     std::mutex mutex_;
     std::condition_variable changedSignal_;

@@ -25,9 +25,22 @@ bool parseExpiry(const std::string& digits, std::uint64_t& out) {
 }  // namespace
 
 AccessToken::AccessToken(std::string clientId, std::string appId, std::string signingKey)
-    : clientId_(std::move(clientId)), appId_(std::move(appId)), signingKey_(std::move(signingKey)) {}
+    : clientId_(std::move(clientId)),
+      appId_(std::move(appId)),
+      signingKey_(std::move(signingKey)),
+      last_(std::make_shared<LastDigest>()) {}
 
 std::string AccessToken::digestHex(std::uint64_t expiry) const {
+    std::lock_guard<std::mutex> lock(last_->mutex);
+    if (!last_->known || last_->expiry != expiry) {
+        last_->hex = signedHex(expiry);
+        last_->expiry = expiry;
+        last_->known = true;
+    }
+    return last_->hex;
+}
+
+std::string AccessToken::signedHex(std::uint64_t expiry) const {
     const std::string text = appId_ + "_" + std::to_string(expiry) + "_" + signingKey_;
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
