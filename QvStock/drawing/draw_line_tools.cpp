@@ -59,7 +59,7 @@ void cutIcons(ToolItemInfo& info, const CDrawLineTools& tools) {
     info.pressed = cut(tools.getPressedStrip(), info.imageIndex);
 }
 
-// Keeps the panel in step with a menu's life: the result reaches the item only while it exists.
+// Hands a group menu's result to the item that opened it, while that item exists.
 class PopupCallback : public juce::ModalComponentManager::Callback {
 public:
     PopupCallback(CDrawItem& item, std::shared_ptr<bool> alive, juce::PopupMenu menu)
@@ -178,7 +178,11 @@ void CDrawItem::buttonClicked(juce::Button* button) {
                                       ? juce::Rectangle<int>(toolboxOnScreen.getRight(), arrowOnScreen.getY(), 0, 0)
                                       : juce::Rectangle<int>(arrowOnScreen.getX(), toolboxOnScreen.getBottom(), 0, 0);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(target).withStandardItemHeight(30),
-                       new PopupCallback(*this, alive, menu));
+                       makeMenuCallback(menu));
+}
+
+juce::ModalComponentManager::Callback* CDrawItem::makeMenuCallback(juce::PopupMenu menu) {
+    return new PopupCallback(*this, alive, std::move(menu));
 }
 
 void CDrawItem::chooseFromMenu(int result) {

@@ -60,6 +60,9 @@ public:
     // changes nothing but the arrow's state.
     void chooseFromMenu(int result);
     juce::PopupMenu buildGroupMenu() const;
+    // The receiver of the group menu's result (JUCE deletes it after the menu): chooseFromMenu
+    // while the item exists, nothing after.
+    juce::ModalComponentManager::Callback* makeMenuCallback(juce::PopupMenu menu);
     juce::Button& getMainButton() { return *mainButton; }
     juce::Button* getArrowButton() { return arrowButton.get(); }
 

@@ -527,11 +527,15 @@ void CLine_Manager::mouseUp(const juce::MouseEvent& e) {
         return;
     juce::PopupMenu menu;
     fillLineMenu(menu);
+    menu.showMenuAsync(juce::PopupMenu::Options(), lineMenuCallback());
+}
+
+std::function<void(int)> CLine_Manager::lineMenuCallback() {
     std::weak_ptr<bool> token = alive;
-    menu.showMenuAsync(juce::PopupMenu::Options(), [this, token](int result) {
+    return [this, token](int result) {
         if (auto live = token.lock(); live != nullptr && *live)
             onMenuResult(result);
-    });
+    };
 }
 
 bool CLine_Manager::keyPressed(const juce::KeyPress& key) {

@@ -17,6 +17,7 @@
 // Message thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     void deleteAllInView();
     void fillLineMenu(juce::PopupMenu& menu) const;
     void onMenuResult(int id);
+    // The receiver of the line menu's result, shown asynchronously: onMenuResult while the
+    // manager exists, nothing after.
+    std::function<void(int)> lineMenuCallback();
     // Writes the current security's objects to its file (deletes the file when there are none).
     // False when nothing was written, also on failure (which is logged).
     bool saveLines();

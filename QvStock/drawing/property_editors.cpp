@@ -128,8 +128,9 @@ void CLinePropty_Component::buttonClicked(juce::Button* button) {
         report();
         return;
     }
+    // The radio group also reports the button it switched off.
     const int i = thicknessButtons.indexOf(dynamic_cast<juce::ToggleButton*>(button));
-    if (i < 0 || data == nullptr)
+    if (i < 0 || data == nullptr || !button->getToggleState())
         return;
     data->Thick = static_cast<float>(i + 1);
     report();
