@@ -25,7 +25,7 @@ juce::Point<float> nearestOnSegment(const juce::Line<float>& segment, juce::Poin
 
 CLine::CLine() : lineData(std::make_unique<Line_Data>()) {
     makePenCursor(1);
-    setMouseCursor(penCursor);
+    showPenCursor();
 }
 
 CLine::~CLine() {
@@ -50,7 +50,7 @@ void CLine::lookAndFeelChanged() {
     if (!cursorIsPen())
         return;
     makePenCursor(0);
-    setMouseCursor(penCursor);
+    showPenCursor();
 }
 
 void CLine::resized() { updateAnchorPositions(); }
@@ -99,7 +99,8 @@ juce::Line<float> CLine::extendToBounds(juce::Line<float> segment) const {
 int CLine::findKeyPointAt(juce::Point<float> point) const {
     for (std::size_t i = 0; i < lineData->KeyPoints.size(); ++i) {
         const KeyPoint& k = *lineData->KeyPoints[i];
-        if (k.position.getDistanceFrom(point) <= static_cast<float>(k.pickRadius))
+        const float radius = static_cast<float>(k.pickRadius);
+        if (k.position.getDistanceSquaredFrom(point) <= radius * radius)
             return static_cast<int>(i);
     }
     return -1;
@@ -168,16 +169,17 @@ juce::Line<float> CLine::extendRay(const juce::Line<float>& segment) const {
     return {start, segment.getIntersection(edge)};
 }
 
-juce::MouseCursor CLine::currentCursor() const {
-    // Component::getMouseCursor is not const although it changes nothing.
-    return const_cast<CLine*>(this)->getMouseCursor();
+void CLine::showCursor(juce::MouseCursor::StandardCursorType type) {
+    if (cursorKind == static_cast<int>(type))
+        return;
+    cursorKind = static_cast<int>(type);
+    setMouseCursor(type);
 }
 
-bool CLine::cursorIs(juce::MouseCursor::StandardCursorType type) const {
-    return currentCursor() == juce::MouseCursor(type);
+void CLine::showPenCursor() {
+    cursorKind = penCursorKind;
+    setMouseCursor(penCursor);
 }
-
-bool CLine::cursorIsPen() const { return currentCursor() == penCursor; }
 
 bool CLine::showsHoverCursor() const {
     return cursorIs(juce::MouseCursor::DraggingHandCursor) || cursorIs(juce::MouseCursor::PointingHandCursor) ||

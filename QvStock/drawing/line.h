@@ -109,9 +109,11 @@ protected:
     void changeState(int newState);
     // The anchor with the chart's answer to resolveSignal.
     KeyPoint resolved(juce::Point<float> at, bool snap);
-    juce::MouseCursor currentCursor() const;
-    bool cursorIs(juce::MouseCursor::StandardCursorType type) const;
-    bool cursorIsPen() const;
+    // Sets the cursor (the mode the next press and drag read back).
+    void showCursor(juce::MouseCursor::StandardCursorType type);
+    void showPenCursor();
+    bool cursorIs(juce::MouseCursor::StandardCursorType type) const { return cursorKind == static_cast<int>(type); }
+    bool cursorIsPen() const { return cursorKind == penCursorKind; }
     // The toolbox's selected tool; -1 without a toolbox.
     static int selectedToolboxTool();
     // Releases the toolbox button of this object's tool.
@@ -129,6 +131,11 @@ protected:
 
 private:
     void makePenCursor(int hotSpotBelow);
+
+    static constexpr int penCursorKind = -1;
+    // The cursor shown: a standard cursor type or penCursorKind. The manager asks every line
+    // on every mouse move, so this is what the modes are read from.
+    int cursorKind = penCursorKind;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CLine)
 };

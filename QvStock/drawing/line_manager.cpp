@@ -490,11 +490,16 @@ void CLine_Manager::mouseMove(const juce::MouseEvent& e) {
     Component::mouseMove(e);
     if (drawingState == CLine::stateNew || drawingState == CLine::statePlacing)
         return;
-    for (auto& line : std::vector<std::shared_ptr<CLine>>(lines)) {
-        if (!isInView(*line) || line->getLineData().IsHide)
+    // Every line covers the manager, so one event in the manager's terms serves them all. The
+    // lines shown are those of the current view that are not hidden (refreshLines and the hide
+    // command keep it so).
+    const auto here = e.getEventRelativeTo(this);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        CLine& line = *lines[i];
+        if (!line.isVisible())
             continue;
-        line->mouseMove(e.getEventRelativeTo(line.get()));
-        if (line->isEngaged())
+        line.mouseMove(here);
+        if (line.isEngaged())
             break;
     }
 }
@@ -502,10 +507,11 @@ void CLine_Manager::mouseMove(const juce::MouseEvent& e) {
 void CLine_Manager::mouseDown(const juce::MouseEvent& e) {
     if (drawingState == CLine::stateNew || drawingState == CLine::statePlacing)
         return;
+    const auto here = e.getEventRelativeTo(this);
     for (auto& line : std::vector<std::shared_ptr<CLine>>(lines)) {
         if (!isInView(*line) || line->getLineData().IsHide)
             continue;
-        line->mouseDown(e.getEventRelativeTo(line.get()));
+        line->mouseDown(here);
         if (e.mods.isLeftButtonDown() && line->showsDeleteCursor()) {
             removeLine(line.get());
             auto* tools = CDrawLineTools::getInstanceWithoutCreating();

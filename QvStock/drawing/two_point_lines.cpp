@@ -22,20 +22,24 @@ void Segment_Line::mouseMove(const juce::MouseEvent& e) {
     const auto p = pointerOf(e);
     if (state == stateNew || state == statePlacing)
         return;
+    if (!mayBeNear(p)) {
+        showCursor(juce::MouseCursor::NormalCursor);
+        return;
+    }
     const int anchor = findKeyPointAt(p);
     if (anchor < 0 && !hitTestLine(p)) {
-        setMouseCursor(juce::MouseCursor::NormalCursor);
+        showCursor(juce::MouseCursor::NormalCursor);
         return;
     }
     if (canRaiseToFront())
         toFront(true);
     if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
-        setMouseCursor(juce::MouseCursor::TopEdgeResizeCursor);
+        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
     else if (selected)
-        setMouseCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
-                                   : juce::MouseCursor::DraggingHandCursor);
+        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
+                               : juce::MouseCursor::DraggingHandCursor);
     else
-        setMouseCursor(juce::MouseCursor::PointingHandCursor);
+        showCursor(juce::MouseCursor::PointingHandCursor);
 }
 
 void Segment_Line::mouseDown(const juce::MouseEvent& e) {
@@ -130,10 +134,16 @@ void Segment_Line::paint(juce::Graphics& g) {
     if (anchors.empty())
         return;
     g.setColour(lineData->Color);
+    paintedFromAnchors = false;
     if (state != statePlacing && hasAllKeyPoints()) {
         if (anchors.front()->isUnplaced() || anchors.back()->isUnplaced())
             return;
         drawnLine = deriveLine(anchors.front()->position, anchors.back()->position);
+        paintedAnchors[0] = anchors.front()->position;
+        paintedAnchors[1] = anchors.back()->position;
+        paintedPickRadius = static_cast<float>(juce::jmax(anchors.front()->pickRadius, anchors.back()->pickRadius));
+        // A member with more anchors keeps to the full lookup.
+        paintedFromAnchors = keyPointCount <= 2;
     }
     strokeDrawnLine(g);
     if (selected)
@@ -141,9 +151,25 @@ void Segment_Line::paint(juce::Graphics& g) {
             drawKeyPointHandle(g, *k);
 }
 
+bool Segment_Line::mayBeNear(juce::Point<float> p) const {
+    if (!paintedFromAnchors)
+        return true;
+    const float r2 = paintedPickRadius * paintedPickRadius;
+    if (paintedAnchors[0].getDistanceSquaredFrom(p) <= r2 || paintedAnchors[1].getDistanceSquaredFrom(p) <= r2)
+        return true;
+    return const_cast<Segment_Line*>(this)->hitTestLine(p);
+}
+
 bool Segment_Line::hitTestLine(juce::Point<float> point) {
-    juce::Point<float> nearest;
-    return drawnLine.getDistanceFromPoint(point, nearest) <= static_cast<float>(hitTolerance);
+    // The distance to the nearest point of the segment, ends included, compared squared.
+    const auto start = drawnLine.getStart();
+    const auto along = drawnLine.getEnd() - start;
+    const float length2 = along.x * along.x + along.y * along.y;
+    float t = length2 > 0 ? ((point - start).x * along.x + (point - start).y * along.y) / length2 : 0.0f;
+    t = juce::jlimit(0.0f, 1.0f, t);
+    const auto off = start + along * t - point;
+    const auto tolerance = static_cast<float>(hitTolerance);
+    return off.x * off.x + off.y * off.y <= tolerance * tolerance;
 }
 
 Straight_Line::Straight_Line() {

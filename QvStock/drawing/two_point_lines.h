@@ -34,6 +34,17 @@ protected:
     void release(const juce::MouseEvent& e, bool snapAtEnd);
 
     juce::Line<float> drawnLine{-1.0f, -1.0f, -1.0f, -1.0f};
+
+private:
+    // Whether the pointer may be on the figure as last painted: the drawn line or an anchor
+    // where it was painted. False rules both out without reading the record; true (or no paint
+    // from complete anchors yet) leaves it to the anchor lookup and the hit test.
+    bool mayBeNear(juce::Point<float> p) const;
+
+    // The anchors as last painted, and whether the last paint derived the line from them.
+    juce::Point<float> paintedAnchors[2];
+    float paintedPickRadius = 0;
+    bool paintedFromAnchors = false;
 };
 
 class Straight_Line : public Segment_Line {
