@@ -258,14 +258,14 @@ void CDrawLineTools::buildItems(int mode) {
     for (const auto& [group, entries] : groups) {
         if (group == 11) {
             for (const auto& entry : entries) {
-                auto item = std::make_unique<CDrawItem>(*this, entry, std::vector<ToolItemInfo>{});
-                item->addMouseListener(this, true);
-                items.push_back(std::move(item));
+                items.push_back(std::make_unique<CDrawItem>(*this, entry, std::vector<ToolItemInfo>{}));
+                items.back()->addMouseListener(this, true);
+                addAndMakeVisible(*items.back());
             }
         } else {
             items.push_back(std::make_unique<CDrawItem>(*this, entries.front(), entries));
+            addAndMakeVisible(*items.back());
         }
-        addAndMakeVisible(*items.back());
     }
     for (auto& item : items)
         item->setLayout(mode == columnMode ? CDrawItem::columnLayout : CDrawItem::rowLayout);

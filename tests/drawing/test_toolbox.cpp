@@ -54,6 +54,12 @@ int strokeWidthAt(const juce::Image& image, int x) {
 
 TEST_F(ToolboxTest, BothLayoutsHaveTheirSizes) {
     EXPECT_EQ(tools->getItems().size(), 17u);
+    for (const auto& item : tools->getItems()) {
+        EXPECT_TRUE(item->isVisible()) << item->getToolId();
+        EXPECT_EQ(item->getMainButton().getBounds(), juce::Rectangle<int>(24, 24)) << item->getToolId();
+        auto* button = dynamic_cast<juce::ImageButton*>(&item->getMainButton());
+        EXPECT_TRUE(button->getNormalImage().isValid()) << item->getToolId();
+    }
     EXPECT_EQ(tools->getPanelWidth(), 610.0f);
     EXPECT_EQ(tools->getPanelHeight(), 70.0f);
     click(51);
