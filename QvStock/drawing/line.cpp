@@ -30,12 +30,8 @@ CLine::CLine() : lineData(std::make_unique<Line_Data>()) {
 
 CLine::~CLine() {
     stateSignal.disconnect_all_slots();
-    positionSignal.disconnect_all_slots();
-    barLocateSignal.disconnect_all_slots();
-    resolveSignal.disconnect_all_slots();
-    barMetricsSignal.disconnect_all_slots();
-    barsBetweenSignal.disconnect_all_slots();
     settingsSignal.disconnect_all_slots();
+    disconnectConversions();
 }
 
 void CLine::makePenCursor(int hotSpotBelow) {

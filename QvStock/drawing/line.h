@@ -25,7 +25,31 @@
 #include "drawing/key_point.h"
 #include "drawing/line_data.h"
 
-class CLine : public juce::Component {
+// The conversions a line asks of the chart (see above), on a line and relayed by the manager.
+struct ChartConversionSignals {
+    // Sets position from Time, Offset and Price; unplaced when the chart has no such bar.
+    boost::signals2::signal<void(KeyPoint*)> positionSignal;
+    // Fills Price, Time and Offset from the position and moves x onto that bar.
+    boost::signals2::signal<void(KeyPoint*)> barLocateSignal;
+    // Fills Price, Time and Offset and moves the position to the slot's centre; with the flag,
+    // snaps to the bar's open, high, low or close within pickRadius.
+    boost::signals2::signal<void(KeyPoint*, bool)> resolveSignal;
+    // Writes the bar step and the gap in pixels.
+    boost::signals2::signal<void(float&, float&)> barMetricsSignal;
+    // Appends the drawn bars from the one under the first point to the one under the second.
+    boost::signals2::signal<void(juce::Point<float>&, juce::Point<float>&, std::vector<CandleRecord>&)>
+        barsBetweenSignal;
+
+    void disconnectConversions() {
+        positionSignal.disconnect_all_slots();
+        barLocateSignal.disconnect_all_slots();
+        resolveSignal.disconnect_all_slots();
+        barMetricsSignal.disconnect_all_slots();
+        barsBetweenSignal.disconnect_all_slots();
+    }
+};
+
+class CLine : public juce::Component, public ChartConversionSignals {
 public:
     static constexpr int stateNew = 1;
     static constexpr int statePlacing = 2;
@@ -96,12 +120,6 @@ public:
     bool hasAllKeyPoints() const { return static_cast<int>(lineData->KeyPoints.size()) == keyPointCount; }
 
     boost::signals2::signal<void(int)> stateSignal;
-    boost::signals2::signal<void(KeyPoint*)> positionSignal;
-    boost::signals2::signal<void(KeyPoint*)> barLocateSignal;
-    boost::signals2::signal<void(KeyPoint*, bool)> resolveSignal;
-    boost::signals2::signal<void(float&, float&)> barMetricsSignal;
-    boost::signals2::signal<void(juce::Point<float>&, juce::Point<float>&, std::vector<CandleRecord>&)>
-        barsBetweenSignal;
     boost::signals2::signal<void()> settingsSignal;
 
 protected:

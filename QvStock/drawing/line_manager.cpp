@@ -113,11 +113,7 @@ CLine_Manager::~CLine_Manager() {
     toolConnection.disconnect();
     saveLines();
     lines.clear();
-    positionSignal.disconnect_all_slots();
-    barLocateSignal.disconnect_all_slots();
-    resolveSignal.disconnect_all_slots();
-    barMetricsSignal.disconnect_all_slots();
-    barsBetweenSignal.disconnect_all_slots();
+    disconnectConversions();
 }
 
 bool CLine_Manager::isInView(const CLine& line) const {

@@ -31,7 +31,8 @@
 class CQvCommonDialog;
 class CSet_Line;
 
-class CLine_Manager : public juce::Component {
+// The five relay signals (ChartConversionSignals) are what the chart connects its converters to.
+class CLine_Manager : public juce::Component, public ChartConversionSignals {
 public:
     // Connects to the toolbox's signals (making the toolbox when there is none).
     CLine_Manager();
@@ -89,12 +90,6 @@ public:
     bool keyPressed(const juce::KeyPress&) override;
     void resized() override;
 
-    boost::signals2::signal<void(KeyPoint*)> positionSignal;
-    boost::signals2::signal<void(KeyPoint*)> barLocateSignal;
-    boost::signals2::signal<void(KeyPoint*, bool)> resolveSignal;
-    boost::signals2::signal<void(float&, float&)> barMetricsSignal;
-    boost::signals2::signal<void(juce::Point<float>&, juce::Point<float>&, std::vector<CandleRecord>&)>
-        barsBetweenSignal;
 
 private:
     void removeLine(std::size_t index);

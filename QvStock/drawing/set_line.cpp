@@ -3,17 +3,9 @@
 #include "app/skin/colour_ids.h"
 #include "app/skin/skins.h"
 #include "drawing/line_option.h"
+#include "drawing/style_widgets.h"
 
 using drawing_text::utf8;
-
-namespace {
-
-void styleButton(CHvButton& button) {
-    button.setCornerSize(3);
-    button.setFont(juce::Font(16.0f, juce::Font::plain));
-}
-
-}  // namespace
 
 CSet_Line::CSet_Line(const std::vector<std::shared_ptr<CLine>>& lines) : heldLines(lines) {
     for (const auto& line : lines) {
@@ -38,8 +30,9 @@ CSet_Line::CSet_Line(const std::vector<std::shared_ptr<CLine>>& lines) : heldLin
 
     lookAndFeel = std::make_unique<LookAndFeel_S1>();
     const juce::Colour text(0xff333333);
-    for (int id : {static_cast<int>(juce::ComboBox::textColourId), static_cast<int>(juce::ComboBox::outlineColourId), static_cast<int>(juce::ComboBox::buttonColourId),
-                   static_cast<int>(juce::ComboBox::arrowColourId), static_cast<int>(juce::PopupMenu::textColourId)})
+    for (int id : {static_cast<int>(juce::ComboBox::textColourId), static_cast<int>(juce::ComboBox::outlineColourId),
+                   static_cast<int>(juce::ComboBox::buttonColourId), static_cast<int>(juce::ComboBox::arrowColourId),
+                   static_cast<int>(juce::PopupMenu::textColourId)})
         lookAndFeel->setColour(id, text);
     lookAndFeel->setColour(juce::PopupMenu::backgroundColourId, juce::Colour(0xfffafafa));
     lookAndFeel->setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(0xffc2c2c2));
@@ -55,12 +48,8 @@ CSet_Line::CSet_Line(const std::vector<std::shared_ptr<CLine>>& lines) : heldLin
     for (auto* button : {okButton.get(), cancelButton.get()}) {
         addAndMakeVisible(*button);
         button->addListener(this);
-        styleButton(*button);
     }
-    cancelButton->setColour(colour_ids::buttonBackground, juce::Colour(0xff999999));
-    cancelButton->setColour(colour_ids::buttonBackgroundOver, juce::Colour(0xff999999).withAlpha(0.4f));
-    cancelButton->setColour(colour_ids::buttonText, juce::Colours::white);
-    cancelButton->setColour(colour_ids::buttonTextOn, juce::Colours::white);
+    styleDialogButtons(*okButton, *cancelButton, juce::Colour(0xff999999).withAlpha(0.4f));
 
     listBox.setModel(this);
     listBox.setColour(juce::ListBox::backgroundColourId, juce::Colour(0xffcccccc));

@@ -13,14 +13,16 @@ void ColorButton::paintButton(juce::Graphics& g, bool, bool) {
     g.drawRect(getLocalBounds(), 1);
 }
 
-namespace {
-
-void styleDialogButton(CHvButton& button) {
-    button.setCornerSize(3);
-    button.setFont(juce::Font(16.0f, juce::Font::plain));
+void styleDialogButtons(CHvButton& ok, CHvButton& cancel, juce::Colour cancelBackgroundOver) {
+    for (auto* button : {&ok, &cancel}) {
+        button->setCornerSize(3);
+        button->setFont(juce::Font(16.0f, juce::Font::plain));
+    }
+    cancel.setColour(colour_ids::buttonBackground, juce::Colour(0xff999999));
+    cancel.setColour(colour_ids::buttonBackgroundOver, cancelBackgroundOver);
+    cancel.setColour(colour_ids::buttonText, juce::Colours::white);
+    cancel.setColour(colour_ids::buttonTextOn, juce::Colours::white);
 }
-
-}  // namespace
 
 DeleteLineComponent::DeleteLineComponent()
     : okButton(std::make_unique<CHvButton>(utf8("确 定"), 0)),
@@ -28,12 +30,8 @@ DeleteLineComponent::DeleteLineComponent()
     for (auto* button : {okButton.get(), cancelButton.get()}) {
         addAndMakeVisible(*button);
         button->addListener(this);
-        styleDialogButton(*button);
     }
-    cancelButton->setColour(colour_ids::buttonBackground, juce::Colour(0xff999999));
-    cancelButton->setColour(colour_ids::buttonBackgroundOver, juce::Colour(0xff999999).darker(0.4f));
-    cancelButton->setColour(colour_ids::buttonText, juce::Colours::white);
-    cancelButton->setColour(colour_ids::buttonTextOn, juce::Colours::white);
+    styleDialogButtons(*okButton, *cancelButton, juce::Colour(0xff999999).darker(0.4f));
     setSize(360, 200);
 }
 

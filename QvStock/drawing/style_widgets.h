@@ -9,6 +9,10 @@
 
 #include "app/widgets/hv_button.h"
 
+// The OK and Cancel buttons of the drawing dialogs: rounded by 3, a plain 16-point font, Cancel
+// grey with white text and the given background under the mouse.
+void styleDialogButtons(CHvButton& ok, CHvButton& cancel, juce::Colour cancelBackgroundOver);
+
 class ColorButton : public juce::Button {
 public:
     ColorButton();
