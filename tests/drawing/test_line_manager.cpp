@@ -235,7 +235,7 @@ TEST_F(LineManagerTest, ClosingTheChartDuringADialogRunsNothingOnTheGoneManager)
     }
 }
 
-TEST_F(LineManagerTest, DeleteAllAsksFirstAndAnOpenConfirmationCancelsOnASecurityChange) {
+TEST_F(LineManagerTest, DeleteAllAsksAndAnOpenQuestionCancelsOnASecurityChange) {
     segment(20, juce::Colours::red);
     struct Case {
         const char* button;

@@ -110,7 +110,7 @@ TEST_F(LineModelTest, HitsWithinThreePixelsAndOnTheExtensionOnlyForAFullLine) {
         EXPECT_EQ(straight->hitTestLine(c.point), c.straightHit) << c.point.toString();
 }
 
-TEST_F(LineModelTest, PressDragReleasePlacesASelectedSegmentOnBarsAndReleasesTheToolbox) {
+TEST_F(LineModelTest, PressDragReleasePlacesASelectedSegmentOnBars) {
     CDrawLineTools::getInstance()->selectTool(1);
     // Near bar 3's high (x 34, y for 10.8 = 220): snapped on the press.
     auto line = draw(1, {35, 222}, {TestChart::centre(12) + 1, 100});
