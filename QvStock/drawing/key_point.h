@@ -9,14 +9,22 @@
 #include <juce_graphics/juce_graphics.h>
 
 struct KeyPoint {
+    KeyPoint() = default;
+    // An anchor at a screen position, in no bar yet.
+    explicit KeyPoint(juce::Point<float> at) : position(at) {}
+
+    // True while the chart has given the anchor no screen position.
+    bool isUnplaced() const { return position.x == -FLT_MAX && position.y == -FLT_MAX; }
+
     // Screen position; (-FLT_MAX, -FLT_MAX) when the anchor has none.
     juce::Point<float> position{-FLT_MAX, -FLT_MAX};
     // Price; -DBL_MAX when none.
-    double price = -DBL_MAX;
+    double Price = -DBL_MAX;
     // Bar time (seconds since 1970 UTC); -1 when none.
-    std::int64_t time = -1;
-    // Bars beyond the newest bar (an anchor right of the last bar).
-    int offset = 0;
-    // Pixels within which a point snaps to a bar's open, high, low or close.
-    unsigned int snapRadius = 5;
+    std::int64_t Time = -1;
+    // Bar slots right of the bar of Time (an anchor right of the last drawn bar).
+    int Offset = 0;
+    // Pixels within which the pointer picks the anchor and the chart snaps it to a bar's open,
+    // high, low or close.
+    unsigned int pickRadius = 5;
 };

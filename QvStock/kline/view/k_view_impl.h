@@ -334,10 +334,10 @@ void CK_View<T>::keyPointToScreen(KeyPoint* k) const {
     k->position = {-FLT_MAX, -FLT_MAX};
     if (viewBarCount <= 0)
         return;
-    const int i = T::findBarByTime(model->getBars(), k->time);
+    const int i = T::findBarByTime(model->getBars(), k->Time);
     if (i < 0)
         return;
-    const PriceAtBar at{k->price, i + k->offset - model->getBeginIndex()};
+    const PriceAtBar at{k->Price, i + k->Offset - model->getBeginIndex()};
     pricesToPoints(&at, &k->position, 1, setX | setY);
 }
 
@@ -349,14 +349,14 @@ int CK_View<T>::anchorAtPosition(KeyPoint* k) const {
     pointsToPrices(&k->position, &at, 1);
     if (at.index < 0)
         return -1;
-    k->price = at.price;
+    k->Price = at.price;
     if (at.index < viewBarCount) {
-        k->offset = 0;
-        k->time = static_cast<std::int64_t>(model->getValue(model->getBeginIndex() + at.index, "ShiJian"));
+        k->Offset = 0;
+        k->Time = static_cast<std::int64_t>(model->getValue(model->getBeginIndex() + at.index, "ShiJian"));
     } else {
         // Right of the newest visible bar: that bar, and how many bars beyond it.
-        k->offset = at.index + 1 - viewBarCount;
-        k->time = static_cast<std::int64_t>(model->getValue(model->getEndIndex(), "ShiJian"));
+        k->Offset = at.index + 1 - viewBarCount;
+        k->Time = static_cast<std::int64_t>(model->getValue(model->getEndIndex(), "ShiJian"));
     }
     return at.index;
 }
@@ -374,12 +374,12 @@ void CK_View<T>::keyPointFromScreenSnapped(KeyPoint* k, bool snap) const {
     if (index < 0)
         return;
     const int begin = model->getBeginIndex();
-    const PriceAtBar anchor{k->price, index};
+    const PriceAtBar anchor{k->Price, index};
     pricesToPoints(&anchor, &k->position, 1, setX | setY);
     if (!snap || index >= viewBarCount)
         return;
 
-    const auto r = static_cast<float>(k->snapRadius);
+    const auto r = static_cast<float>(k->pickRadius);
     const CandleRecord& e = viewBars[static_cast<std::size_t>(index)];
     const juce::Point<float> from = k->position;
     auto distance = [&](CandleRecord::Point which) { return from.getDistanceFrom(e.points[which]); };
@@ -392,19 +392,19 @@ void CK_View<T>::keyPointFromScreenSnapped(KeyPoint* k, bool snap) const {
         const float dC = distance(CandleRecord::closePoint);
         if (dO <= dH && dO <= dL && dO <= dC && dO <= r) {
             k->position = e.points[CandleRecord::openPoint];
-            k->price = e.open;
+            k->Price = e.open;
         }
         if (dH <= dO && dH <= dL && dH <= dC && dH <= r) {
             k->position = e.points[CandleRecord::highPoint];
-            k->price = model->getValue(begin + index, "ZuiGaoJia");
+            k->Price = model->getValue(begin + index, "ZuiGaoJia");
         }
         if (dL <= dO && dL <= dH && dL <= dC && dL <= r) {
             k->position = e.points[CandleRecord::lowPoint];
-            k->price = model->getValue(begin + index, "ZuiDiJia");
+            k->Price = model->getValue(begin + index, "ZuiDiJia");
         }
         if (dC <= dO && dC <= dH && dC <= dL && dC <= r) {
             k->position = e.points[CandleRecord::closePoint];
-            k->price = e.close;
+            k->Price = e.close;
         }
         return;
     }
@@ -415,16 +415,16 @@ void CK_View<T>::keyPointFromScreenSnapped(KeyPoint* k, bool snap) const {
         const float dN = from.getDistanceFrom(next.points[CandleRecord::openPoint]);
         if (dN <= r && dN <= dC) {
             k->position = next.points[CandleRecord::openPoint];
-            k->price = next.open;
-            k->time = static_cast<std::int64_t>(model->getValue(begin + index + 1, "ShiJian"));
-            k->offset = 0;
+            k->Price = next.open;
+            k->Time = static_cast<std::int64_t>(model->getValue(begin + index + 1, "ShiJian"));
+            k->Offset = 0;
         } else if (dC <= dN && dC <= r) {
             k->position = e.points[CandleRecord::closePoint];
-            k->price = e.close;
+            k->Price = e.close;
         }
     } else if (dC <= r) {
         k->position = e.points[CandleRecord::closePoint];
-        k->price = e.close;
+        k->Price = e.close;
     }
 }
 

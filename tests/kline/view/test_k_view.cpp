@@ -183,17 +183,17 @@ TEST_F(PainterTest, ConvertsDrawingAnchorsRightOfTheNewestBar) {
     KeyPoint k;
     k.position = {newest.x + 3 * pitch, 200};
     painter.keyPointFromScreen(&k);
-    EXPECT_EQ(k.time, 4);
-    EXPECT_EQ(k.offset, 3);
+    EXPECT_EQ(k.Time, 4);
+    EXPECT_EQ(k.Offset, 3);
     EXPECT_FLOAT_EQ(k.position.x, newest.x);
-    EXPECT_NEAR(k.price, 10.56, 0.01);
+    EXPECT_NEAR(k.Price, 10.56, 0.01);
 
     painter.keyPointToScreen(&k);
     EXPECT_NEAR(k.position.x, newest.x + 3 * pitch, 0.01);
     EXPECT_NEAR(k.position.y, 200, 0.01);
 
     KeyPoint unknown;
-    unknown.time = 99;
+    unknown.Time = 99;
     unknown.position = {5, 5};
     painter.keyPointToScreen(&unknown);
     EXPECT_EQ(unknown.position, juce::Point<float>(-FLT_MAX, -FLT_MAX));
@@ -214,8 +214,8 @@ TEST_F(PainterTest, SnapsAnAnchorToAHighWithinItsRadius) {
         k.position = {high.x, high.y - c.above};
         painter.keyPointFromScreenSnapped(&k, true);
         EXPECT_EQ(k.position == high, c.snaps) << c.above;
-        EXPECT_EQ(k.price == 12.0, c.snaps) << c.above;
-        EXPECT_EQ(k.time, 2);
+        EXPECT_EQ(k.Price == 12.0, c.snaps) << c.above;
+        EXPECT_EQ(k.Time, 2);
     }
 }
 

@@ -1,0 +1,58 @@
+#include "drawing/drawing_files.h"
+
+#include "app/desktop/program_log.h"
+#include "app/menu/current_account.h"
+#include "app/settings/damaged_files.h"
+#include "app/settings/safe_file_name.h"
+
+namespace drawing_files {
+
+namespace {
+CurrentAccount* account = nullptr;
+}
+
+void setAccount(CurrentAccount* newAccount) { account = newAccount; }
+
+juce::File drawLineFolder() {
+    const auto working = juce::File::getCurrentWorkingDirectory();
+    if (working.getFullPathName().isEmpty())
+        return {};
+    auto folder = working.getChildFile("UserCustom");
+    if (account != nullptr)
+        if (const auto* user = account->currentUser(); user != nullptr && user->name.isNotEmpty()) {
+            if (!isPlainFileName(user->name))
+                return {};
+            folder = folder.getChildFile(user->name);
+        }
+    return folder.getChildFile("DrawLine");
+}
+
+juce::File linesFile(const juce::File& folder, const juce::String& code) {
+    if (folder == juce::File() || !isPlainFileName(code))
+        return {};
+    return folder.getChildFile(code + ".json");
+}
+
+juce::File optionsFile(const juce::File& folder) {
+    if (folder == juce::File())
+        return {};
+    return folder.getChildFile("LineOption.json");
+}
+
+bool setAside(const juce::File& file, const juce::String& reason) {
+    auto target = file.getSiblingFile(file.getFileName() + ".bad");
+    for (int n = 2; target.exists(); ++n)
+        target = file.getSiblingFile(file.getFileName() + ".bad-" + juce::String(n));
+    if (!file.moveFileTo(target)) {
+        QV_PROGRAM_LOG(Error, "cannot read " << file.getFullPathName() << " (" << reason
+                                             << ") and cannot move it aside; it is left as it is");
+        damaged_files::record({file, juce::File(), reason});
+        return false;
+    }
+    QV_PROGRAM_LOG(Error, "cannot read " << file.getFullPathName() << " (" << reason << "); set aside as "
+                                         << target.getFullPathName());
+    damaged_files::record({file, target, reason});
+    return true;
+}
+
+}  // namespace drawing_files

@@ -1,0 +1,225 @@
+#include "drawing/line.h"
+
+#include <cmath>
+
+#include "app/images/embedded_skin_images.h"
+#include "app/skin/colour_ids.h"
+#include "app/skin/look_and_feel_mgr.h"
+#include "drawing/draw_line_tools.h"
+
+namespace {
+
+int currentSkinStyle() {
+    auto* mgr = CLookAndFeelMgr::getInstanceWithoutCreating();
+    return mgr != nullptr ? mgr->getStyle() : 0;
+}
+
+// The point of the segment nearest to p.
+juce::Point<float> nearestOnSegment(const juce::Line<float>& segment, juce::Point<float> p) {
+    juce::Point<float> n;
+    segment.getDistanceFromPoint(p, n);
+    return n;
+}
+
+}  // namespace
+
+CLine::CLine() : lineData(std::make_unique<Line_Data>()) {
+    makePenCursor(1);
+    showPenCursor();
+}
+
+CLine::~CLine() {
+    stateSignal.disconnect_all_slots();
+    settingsSignal.disconnect_all_slots();
+    disconnectConversions();
+}
+
+void CLine::makePenCursor(int hotSpotBelow) {
+    const juce::Image pen = loadEmbeddedSkinImage(currentSkinStyle(), drawing_tools::penImageId);
+    if (pen.isValid())
+        penCursor = juce::MouseCursor(pen, 0, pen.getHeight() - hotSpotBelow);
+    else
+        penCursor = juce::MouseCursor(juce::MouseCursor::CrosshairCursor);
+}
+
+void CLine::lookAndFeelChanged() {
+    if (!cursorIsPen())
+        return;
+    makePenCursor(0);
+    showPenCursor();
+}
+
+void CLine::resized() { updateAnchorPositions(); }
+
+void CLine::readFromTree(const boost::property_tree::ptree& node) { lineData->readFromTree(node); }
+
+void CLine::writeToTree(boost::property_tree::ptree& array) const { lineData->writeToTree(array); }
+
+void CLine::strokeStyledPath(juce::Graphics& g, const juce::Line<float>& line) const {
+    static const float dashDot[] = {2.0f, 4.0f, 8.0f, 4.0f};
+    static const float dotted[] = {2.0f, 4.0f};
+    if (lineData->LineMode == 2)
+        g.drawDashedLine(line, dashDot, 4, lineData->Thick);
+    else if (lineData->LineMode == 3)
+        g.drawDashedLine(line, dotted, 2, lineData->Thick);
+    else
+        g.drawLine(line, lineData->Thick);
+}
+
+bool CLine::hitTestLine(juce::Point<float>) { return true; }
+
+void CLine::updateAnchorPositions() {
+    if (dragging || state == statePlacing)
+        return;
+    for (auto& k : lineData->KeyPoints)
+        positionSignal(k.get());
+}
+
+juce::Line<float> CLine::extendToBounds(juce::Line<float> segment) const {
+    const auto bounds = getLocalBounds().toFloat();
+    const float dx = std::abs(segment.getStartX() - segment.getEndX());
+    const float dy = std::abs(segment.getStartY() - segment.getEndY());
+    if (segment.getStart() == segment.getEnd())
+        segment.setEnd(segment.getEnd() + juce::Point<float>(1.0f, 1.0f));
+    juce::Line<float> edgeA, edgeB;
+    if (dy >= dx) {
+        edgeA = {bounds.getTopLeft(), bounds.getTopRight()};
+        edgeB = {bounds.getBottomLeft(), bounds.getBottomRight()};
+    } else {
+        edgeA = {bounds.getTopLeft(), bounds.getBottomLeft()};
+        edgeB = {bounds.getTopRight(), bounds.getBottomRight()};
+    }
+    return {segment.getIntersection(edgeA), segment.getIntersection(edgeB)};
+}
+
+int CLine::findKeyPointAt(juce::Point<float> point) const {
+    for (std::size_t i = 0; i < lineData->KeyPoints.size(); ++i) {
+        const KeyPoint& k = *lineData->KeyPoints[i];
+        const float radius = static_cast<float>(k.pickRadius);
+        if (k.position.getDistanceSquaredFrom(point) <= radius * radius)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CLine::moveWholeLine(juce::Point<float> point) {
+    const KeyPoint pointer = resolved(point, false);
+    const juce::Point<float> step = pointer.position - lastDragPos;
+    for (auto& k : lineData->KeyPoints) {
+        k->position += step;
+        resolveSignal(k.get(), false);
+    }
+    lastDragPos = pointer.position;
+}
+
+void CLine::setKeyPointPosition(int index, juce::Point<float> point) {
+    lineData->KeyPoints[static_cast<std::size_t>(index)]->position = point;
+}
+
+void CLine::replaceKeyPoint(int index, const KeyPoint& from) {
+    KeyPoint& k = *lineData->KeyPoints[static_cast<std::size_t>(index)];
+    k.position = from.position;
+    k.Price = from.Price;
+    k.Time = from.Time;
+    k.Offset = from.Offset;
+}
+
+bool CLine::canRaiseToFront() {
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    int counted = 0;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i) {
+        auto* window = dynamic_cast<juce::ResizableWindow*>(juce::TopLevelWindow::getTopLevelWindow(i));
+        if (window != nullptr && window->isVisible() && window != modal)
+            ++counted;
+    }
+    return counted < 2;
+}
+
+void CLine::drawKeyPointHandle(juce::Graphics& g, const KeyPoint& anchor) {
+    g.setColour(juce::LookAndFeel::getDefaultLookAndFeel().findColour(colour_ids::drawingAnchor));
+    g.fillRect(juce::Rectangle<float>(10.0f, 10.0f).withCentre(anchor.position));
+}
+
+juce::Point<float> CLine::mirrorPoint(const juce::Line<float>& segment, juce::Point<float> point) {
+    const auto n = nearestOnSegment(segment, point);
+    return n * 2.0f - point;
+}
+
+juce::Line<float> CLine::parallelThrough(const juce::Line<float>& segment, juce::Point<float> point) {
+    const auto step = point - nearestOnSegment(segment, point);
+    return {segment.getStart() + step, segment.getEnd() + step};
+}
+
+juce::Line<float> CLine::extendRay(const juce::Line<float>& segment) const {
+    const auto bounds = getLocalBounds().toFloat();
+    const auto start = segment.getStart(), end = segment.getEnd();
+    const float dx = std::abs(start.x - end.x);
+    const float dy = std::abs(start.y - end.y);
+    juce::Line<float> edge;
+    if (dy >= dx)
+        edge = end.y < start.y ? juce::Line<float>(bounds.getTopLeft(), bounds.getTopRight())
+                               : juce::Line<float>(bounds.getBottomLeft(), bounds.getBottomRight());
+    else
+        edge = end.x < start.x ? juce::Line<float>(bounds.getTopLeft(), bounds.getBottomLeft())
+                               : juce::Line<float>(bounds.getTopRight(), bounds.getBottomRight());
+    return {start, segment.getIntersection(edge)};
+}
+
+void CLine::showCursor(juce::MouseCursor::StandardCursorType type) {
+    if (cursorKind == static_cast<int>(type))
+        return;
+    cursorKind = static_cast<int>(type);
+    setMouseCursor(type);
+}
+
+void CLine::showPenCursor() {
+    cursorKind = penCursorKind;
+    setMouseCursor(penCursor);
+}
+
+bool CLine::showsHoverCursor() const {
+    return cursorIs(juce::MouseCursor::DraggingHandCursor) || cursorIs(juce::MouseCursor::PointingHandCursor) ||
+           cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor) || cursorIsPen();
+}
+
+bool CLine::showsDeleteCursor() const { return cursorIs(juce::MouseCursor::TopEdgeResizeCursor); }
+
+bool CLine::isEngaged() const {
+    return state == statePlacing || cursorIs(juce::MouseCursor::PointingHandCursor) ||
+           cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor) ||
+           cursorIs(juce::MouseCursor::DraggingHandCursor) || cursorIs(juce::MouseCursor::TopEdgeResizeCursor);
+}
+
+void CLine::applyHideFlag() {
+    setVisible(!lineData->IsHide);
+    if (lineData->IsHide)
+        if (auto* tools = CDrawLineTools::getInstanceWithoutCreating())
+            tools->selectTool(drawing_tools::hideShowCommand);
+}
+
+void CLine::applyStyle(const Line_Data& record) {
+    lineData->copyStyle(record);
+    applyHideFlag();
+    repaint();
+}
+
+void CLine::changeState(int newState) {
+    state = newState;
+    stateSignal(newState);
+}
+
+KeyPoint CLine::resolved(juce::Point<float> at, bool snap) {
+    KeyPoint k(at);
+    resolveSignal(&k, snap);
+    return k;
+}
+
+int CLine::selectedToolboxTool() {
+    auto* tools = CDrawLineTools::getInstanceWithoutCreating();
+    return tools != nullptr ? tools->getSelectedToolId() : -1;
+}
+
+void CLine::releaseToolboxButton() {
+    if (auto* tools = CDrawLineTools::getInstanceWithoutCreating())
+        tools->deselectTool(lineData->Id);
+}

@@ -1,0 +1,251 @@
+#include "drawing/two_point_lines.h"
+
+#include <cmath>
+
+using drawing_text::utf8;
+
+namespace {
+
+juce::Point<float> pointerOf(const juce::MouseEvent& e) { return e.getPosition().toFloat(); }
+
+bool isDrawn(const juce::Line<float>& line) { return line.getEndX() != -1.0f && !std::isnan(line.getEndX()); }
+
+}  // namespace
+
+Segment_Line::Segment_Line() {
+    keyPointCount = 2;
+    lineData->name = utf8("线段");
+    lineData->Id = 1;
+}
+
+void Segment_Line::mouseMove(const juce::MouseEvent& e) {
+    const auto p = pointerOf(e);
+    if (state == stateNew || state == statePlacing)
+        return;
+    if (!mayBeNear(p)) {
+        showCursor(juce::MouseCursor::NormalCursor);
+        return;
+    }
+    const int anchor = findKeyPointAt(p);
+    if (anchor < 0 && !hitTestLine(p)) {
+        showCursor(juce::MouseCursor::NormalCursor);
+        return;
+    }
+    if (canRaiseToFront())
+        toFront(true);
+    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
+        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
+    else if (selected)
+        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
+                               : juce::MouseCursor::DraggingHandCursor);
+    else
+        showCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+void Segment_Line::mouseDown(const juce::MouseEvent& e) {
+    if (!e.mods.isLeftButtonDown())
+        return;
+    const auto p = pointerOf(e);
+    if (state == stateNew) {
+        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(p, true)));
+        drawnLine.setStart(p);
+        changeState(statePlacing);
+    } else if (state == stateSelected) {
+        if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
+            lastDragPos = p;
+        } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
+            activeKeyPoint = findKeyPointAt(p);
+        } else {
+            changeState(stateIdle);
+            selected = false;
+            repaint();
+        }
+    }
+}
+
+void Segment_Line::mouseDrag(const juce::MouseEvent& e) {
+    const auto p = pointerOf(e);
+    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
+        moveWholeLine(p);
+        dragging = true;
+        repaint();
+    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
+        if (activeKeyPoint < 0)
+            return;
+        replaceKeyPoint(activeKeyPoint, resolved(p, true));
+        dragging = true;
+        repaint();
+    } else if (state == statePlacing) {
+        drawnLine.setEnd(resolved(p, false).position);
+        repaint();
+    }
+}
+
+void Segment_Line::dragExtended(const juce::MouseEvent& e) {
+    const auto p = pointerOf(e);
+    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
+        moveWholeLine(p);
+        repaint();
+    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
+        if (activeKeyPoint < 0)
+            return;
+        replaceKeyPoint(activeKeyPoint, resolved(p, true));
+        repaint();
+    } else if (state == statePlacing) {
+        const auto start = lineData->KeyPoints.empty() ? p : lineData->KeyPoints.front()->position;
+        drawnLine = deriveLine(start, resolved(p, false).position);
+        repaint();
+    }
+}
+
+void Segment_Line::release(const juce::MouseEvent& e, bool snapAtEnd) {
+    const auto p = pointerOf(e);
+    if (state == statePlacing) {
+        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(p, true)));
+        if (hasAllKeyPoints()) {
+            changeState(stateSelected);
+            releaseToolboxButton();
+            selected = true;
+            repaint();
+        }
+    }
+    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
+        changeState(stateSelected);
+        selected = true;
+        repaint();
+    }
+    if (e.mods.isLeftButtonDown() && state == stateSelected) {
+        for (auto& k : lineData->KeyPoints)
+            resolveSignal(k.get(), snapAtEnd);
+        dragging = false;
+    }
+}
+
+void Segment_Line::mouseUp(const juce::MouseEvent& e) { release(e, true); }
+
+juce::Line<float> Segment_Line::deriveLine(juce::Point<float> start, juce::Point<float> end) const {
+    return {start, end};
+}
+
+void Segment_Line::strokeDrawnLine(juce::Graphics& g) { strokeStyledPath(g, drawnLine); }
+
+void Segment_Line::paint(juce::Graphics& g) {
+    auto& anchors = lineData->KeyPoints;
+    if (anchors.empty())
+        return;
+    g.setColour(lineData->Color);
+    paintedFromAnchors = false;
+    if (state != statePlacing && hasAllKeyPoints()) {
+        if (anchors.front()->isUnplaced() || anchors.back()->isUnplaced())
+            return;
+        drawnLine = deriveLine(anchors.front()->position, anchors.back()->position);
+        paintedAnchors[0] = anchors.front()->position;
+        paintedAnchors[1] = anchors.back()->position;
+        paintedPickRadius = static_cast<float>(juce::jmax(anchors.front()->pickRadius, anchors.back()->pickRadius));
+        // A member with more anchors keeps to the full lookup.
+        paintedFromAnchors = keyPointCount <= 2;
+    }
+    strokeDrawnLine(g);
+    if (selected)
+        for (const auto& k : anchors)
+            drawKeyPointHandle(g, *k);
+}
+
+bool Segment_Line::mayBeNear(juce::Point<float> p) const {
+    if (!paintedFromAnchors)
+        return true;
+    const float r2 = paintedPickRadius * paintedPickRadius;
+    if (paintedAnchors[0].getDistanceSquaredFrom(p) <= r2 || paintedAnchors[1].getDistanceSquaredFrom(p) <= r2)
+        return true;
+    return const_cast<Segment_Line*>(this)->hitTestLine(p);
+}
+
+bool Segment_Line::hitTestLine(juce::Point<float> point) {
+    // The distance to the nearest point of the segment, ends included, compared squared.
+    const auto start = drawnLine.getStart();
+    const auto along = drawnLine.getEnd() - start;
+    const float length2 = along.x * along.x + along.y * along.y;
+    float t = length2 > 0 ? ((point - start).x * along.x + (point - start).y * along.y) / length2 : 0.0f;
+    t = juce::jlimit(0.0f, 1.0f, t);
+    const auto off = start + along * t - point;
+    const auto tolerance = static_cast<float>(hitTolerance);
+    return off.x * off.x + off.y * off.y <= tolerance * tolerance;
+}
+
+Straight_Line::Straight_Line() {
+    lineData->name = utf8("直线");
+    lineData->Id = 2;
+}
+
+juce::Line<float> Straight_Line::deriveLine(juce::Point<float> start, juce::Point<float> end) const {
+    return extendToBounds({start, end});
+}
+
+Ray_Line::Ray_Line() {
+    lineData->name = utf8("射线");
+    lineData->Id = 4;
+}
+
+juce::Line<float> Ray_Line::deriveLine(juce::Point<float> start, juce::Point<float> end) const {
+    return extendRay({start, end});
+}
+
+Arrow_Line::Arrow_Line() {
+    lineData->name = utf8("箭头线");
+    lineData->Id = 3;
+}
+
+void Arrow_Line::strokeDrawnLine(juce::Graphics& g) {
+    if (isDrawn(drawnLine))
+        g.drawArrow(drawnLine, lineData->Thick, 10.0f, 10.0f);
+}
+
+Horiz_Line::Horiz_Line() {
+    keyPointCount = 1;
+    lineData->name = utf8("水平线");
+    lineData->Id = 7;
+}
+
+juce::Line<float> Horiz_Line::deriveLine(juce::Point<float> start, juce::Point<float>) const {
+    return extendToBounds({start, directionPoint(start)});
+}
+
+void Horiz_Line::mouseDown(const juce::MouseEvent& e) {
+    if (!e.mods.isLeftButtonDown())
+        return;
+    if (state != stateNew) {
+        Segment_Line::mouseDown(e);
+        return;
+    }
+    const auto at = resolved(pointerOf(e), false).position;
+    drawnLine = deriveLine(at, at);
+    changeState(statePlacing);
+    repaint();
+}
+
+void Horiz_Line::mouseDrag(const juce::MouseEvent& e) {
+    if (state == statePlacing) {
+        const auto at = resolved(pointerOf(e), false).position;
+        drawnLine = deriveLine(at, at);
+        repaint();
+        return;
+    }
+    dragExtended(e);
+}
+
+void Horiz_Line::mouseUp(const juce::MouseEvent& e) { release(e, false); }
+
+void Horiz_Line::paint(juce::Graphics& g) {
+    if (!lineData->KeyPoints.empty()) {
+        Segment_Line::paint(g);
+        return;
+    }
+    g.setColour(lineData->Color);
+    if (isDrawn(drawnLine))
+        strokeDrawnLine(g);
+}
+
+Vertical_Line::Vertical_Line() {
+    lineData->name = utf8("垂直线");
+    lineData->Id = 8;
+}

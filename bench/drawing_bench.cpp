@@ -1,0 +1,162 @@
+// The drawing tools over a chart pane of 1200 x 600 with 200 two-point lines of mixed tools
+// (segments, full lines, rays, arrows, horizontal and vertical lines; solid, dash-dot and
+// dotted), each beside its bare reference in the same run:
+// - repainting the pane through the line manager, beside bare JUCE stroking the same lines
+//   (the same derived geometry, widths, patterns and colours) into the same image;
+// - one mouse move through the manager that meets no line (every line is asked), beside a
+//   tight loop of point-to-segment distances over the same segments in plain arrays.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "juce_bench_main.h"
+
+#include "app/desktop/plain_program.h"
+#include "app/skin/skins.h"
+#include "drawing/draw_line_tools.h"
+#include "drawing/line_manager.h"
+#include "drawing/two_point_lines.h"
+
+namespace {
+
+constexpr int paneWidth = 1200;
+constexpr int paneHeight = 600;
+constexpr int lineCount = 200;
+const int tools[] = {1, 2, 3, 4, 7, 8};
+
+struct Pane {
+    Pane() {
+        juce::LookAndFeel::setDefaultLookAndFeel(&skin);
+        manager = std::make_unique<CLine_Manager>();
+        manager->setBounds(0, 0, paneWidth, paneHeight);
+        manager->setPeriodAndRight(5, 0);
+        manager->setVisible(true);
+        juce::Random random(42);
+        for (int i = 0; i < lineCount; ++i) {
+            auto line = manager->createLine(tools[i % 6]);
+            auto& d = line->getLineData();
+            d.LineMode = 1 + (i / 6) % 3;
+            d.Thick = static_cast<float>(1 + i % 2);
+            for (int k = 0; k < line->getKeyPointCount(); ++k)
+                d.KeyPoints.push_back(std::make_unique<KeyPoint>(juce::Point<float>(
+                    random.nextFloat() * paneWidth, random.nextFloat() * (paneHeight - 100) + 100)));
+        }
+        // Every line finished and shown, as after loading a security.
+        manager->refreshLines();
+        // One paint derives every drawn line.
+        juce::Graphics g(image);
+        manager->paintEntireComponent(g, false);
+        for (const auto& line : manager->getLines()) {
+            auto& segment = dynamic_cast<Segment_Line&>(*line);
+            drawn.push_back({segment.getDrawnLine(), line->getLineData().Color, line->getLineData().Thick,
+                             line->getLineData().LineMode, line->getLineData().Id == 3});
+        }
+    }
+    ~Pane() {
+        manager.reset();
+        CDrawLineTools::deleteInstance();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    struct Drawn {
+        juce::Line<float> line;
+        juce::Colour colour;
+        float thick;
+        int mode;
+        bool arrow;
+    };
+
+    LookAndFeel_S1 skin;
+    std::unique_ptr<CLine_Manager> manager;
+    juce::Image image{juce::Image::ARGB, paneWidth, paneHeight, true};
+    std::vector<Drawn> drawn;
+};
+
+Pane& pane() {
+    static Pane p;
+    return p;
+}
+
+void BM_RepaintPaneThroughManager(benchmark::State& state) {
+    auto& p = pane();
+    for (auto _ : state) {
+        p.image.clear(p.image.getBounds());
+        juce::Graphics g(p.image);
+        p.manager->paintEntireComponent(g, false);
+    }
+}
+BENCHMARK(BM_RepaintPaneThroughManager)->Unit(benchmark::kMicrosecond);
+
+void BM_RepaintPaneBareJuce(benchmark::State& state) {
+    auto& p = pane();
+    static const float dashDot[] = {2, 4, 8, 4};
+    static const float dotted[] = {2, 4};
+    for (auto _ : state) {
+        p.image.clear(p.image.getBounds());
+        juce::Graphics g(p.image);
+        for (const auto& d : p.drawn) {
+            g.setColour(d.colour);
+            if (d.arrow)
+                g.drawArrow(d.line, d.thick, 10, 10);
+            else if (d.mode == 2)
+                g.drawDashedLine(d.line, dashDot, 4, d.thick);
+            else if (d.mode == 3)
+                g.drawDashedLine(d.line, dotted, 2, d.thick);
+            else
+                g.drawLine(d.line, d.thick);
+        }
+    }
+}
+BENCHMARK(BM_RepaintPaneBareJuce)->Unit(benchmark::kMicrosecond);
+
+// A pointer in the top band, where no line reaches.
+const juce::Point<float> pointer(600, 20);
+
+void BM_HitTestMoveThroughManager(benchmark::State& state) {
+    auto& p = pane();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    auto* target = p.manager->getLines().front().get();
+    const juce::MouseEvent e(source, pointer, {}, 0, 0, 0, 0, 0, target, target, now, pointer, now, 0, false);
+    for (auto _ : state)
+        p.manager->mouseMove(e);
+    if (p.manager->isMouseOverLine(e))
+        state.SkipWithError("the pointer met a line");
+}
+BENCHMARK(BM_HitTestMoveThroughManager)->Unit(benchmark::kNanosecond);
+
+void BM_HitTestBareDistances(benchmark::State& state) {
+    auto& p = pane();
+    std::vector<float> x0, y0, x1, y1;
+    for (const auto& d : p.drawn) {
+        x0.push_back(d.line.getStartX());
+        y0.push_back(d.line.getStartY());
+        x1.push_back(d.line.getEndX());
+        y1.push_back(d.line.getEndY());
+    }
+    const float px = pointer.x, py = pointer.y;
+    for (auto _ : state) {
+        int hit = -1;
+        for (std::size_t i = 0; i < x0.size(); ++i) {
+            const float dx = x1[i] - x0[i], dy = y1[i] - y0[i];
+            const float length2 = dx * dx + dy * dy;
+            float t = length2 > 0 ? ((px - x0[i]) * dx + (py - y0[i]) * dy) / length2 : 0;
+            t = std::fmin(1.0f, std::fmax(0.0f, t));
+            const float ex = x0[i] + t * dx - px, ey = y0[i] + t * dy - py;
+            if (std::sqrt(ex * ex + ey * ey) <= 3.0f) {
+                hit = static_cast<int>(i);
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_HitTestBareDistances)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Cursor changes of components that are not on screen reach the X server without a window.
+    makeXErrorsSurvivable();
+    return benchsupport::runInJuceSession(argc, argv);
+}

@@ -1,0 +1,218 @@
+// The drawing toolbox, the free-hand pen and its panel, and the tool default styles' file.
+#include "drawing/brush.h"
+#include "drawing_test_support.h"
+
+using namespace drawing_test;
+using drawing_text::utf8;
+
+namespace {
+
+class ToolboxTest : public DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        // The toolbox alone: no manager answers its commands with dialogs.
+        manager.reset();
+        tools = CDrawLineTools::getInstance();
+        chartArea.setSize(900, 600);
+        chartArea.addChildComponent(tools);
+        tools->setBounds(0, 18, static_cast<int>(tools->getPanelWidth()), static_cast<int>(tools->getPanelHeight()));
+        tools->setVisible(true);
+        tools->connectToolSignal([this](int id) { picked.push_back(id); });
+        tools->connectCommandSignal([this](int id) {
+            commands.push_back(id);
+            selectedAtCommand = tools->getSelectedToolId();
+        });
+    }
+    void TearDown() override {
+        chartArea.removeAllChildren();
+        DrawingTest::TearDown();
+    }
+
+    void click(int id) {
+        auto* item = tools->findItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        item->getMainButton().triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+
+    juce::Component chartArea;
+    CDrawLineTools* tools = nullptr;
+    std::vector<int> picked, commands;
+    int selectedAtCommand = 0;
+};
+
+// Rows of opaque pixels where a stroke crosses column x.
+int strokeWidthAt(const juce::Image& image, int x) {
+    int rows = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        rows += image.getPixelAt(x, y).getAlpha() > 128 ? 1 : 0;
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(ToolboxTest, BothLayoutsHaveTheirSizes) {
+    EXPECT_EQ(tools->getItems().size(), 17u);
+    for (const auto& item : tools->getItems()) {
+        EXPECT_TRUE(item->isVisible()) << item->getToolId();
+        EXPECT_EQ(item->getMainButton().getBounds(), juce::Rectangle<int>(24, 24)) << item->getToolId();
+        auto* button = dynamic_cast<juce::ImageButton*>(&item->getMainButton());
+        EXPECT_TRUE(button->getNormalImage().isValid()) << item->getToolId();
+    }
+    EXPECT_EQ(tools->getPanelWidth(), 610.0f);
+    EXPECT_EQ(tools->getPanelHeight(), 70.0f);
+    click(51);
+    EXPECT_EQ(tools->getLayoutMode(), CDrawLineTools::columnMode);
+    EXPECT_EQ(tools->getBounds(), juce::Rectangle<int>(0, 18, 80, 390));
+    click(51);
+    EXPECT_EQ(tools->getBounds(), juce::Rectangle<int>(0, 18, 610, 70));
+}
+
+TEST_F(ToolboxTest, SelectionIsExclusiveAndReported) {
+    click(2);  // the first group, showing 直线
+    EXPECT_EQ(picked, std::vector<int>{2});
+    EXPECT_EQ(tools->getSelectedToolId(), 2);
+    click(2);  // again: deselected, nothing reported
+    EXPECT_EQ(picked, std::vector<int>{2});
+    EXPECT_EQ(tools->getSelectedToolId(), -1);
+
+    click(46);
+    EXPECT_EQ(commands, std::vector<int>{46});
+    EXPECT_EQ(tools->getSelectedToolId(), -1);  // only 46 selected
+    click(47);
+    EXPECT_EQ(tools->getSelectedToolId(), 47);  // the delete mode
+
+    click(34);
+    for (const int command : {48, 50}) {
+        click(command);
+        EXPECT_EQ(commands.back(), command);
+        EXPECT_EQ(selectedAtCommand, -1) << command;
+    }
+}
+
+TEST_F(ToolboxTest, AGroupMenuChoiceBecomesTheGroupsToolAndIsReportedOnce) {
+    auto* group = tools->findItem(2);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->buildGroupMenu().getNumItems(), 5);
+    group->chooseFromMenu(7);
+    EXPECT_EQ(picked, std::vector<int>{7});
+    EXPECT_EQ(group->getToolId(), 7);
+    EXPECT_TRUE(group->isSelected());
+    EXPECT_EQ(group->getMainButton().getTooltip(), utf8("水平线"));
+    group->chooseFromMenu(0);
+    EXPECT_EQ(picked, std::vector<int>{7});
+
+    // A menu that closes after the toolbox went does nothing.
+    std::unique_ptr<juce::ModalComponentManager::Callback> late(group->makeMenuCallback({}));
+    chartArea.removeAllChildren();
+    CDrawLineTools::deleteInstance();
+    late->modalStateFinished(2);
+    SUCCEED();
+}
+
+TEST_F(ToolboxTest, ThePenDrawsInTheWidthsOfItsButtons) {
+    click(70);
+    auto* pen = tools->getFreehand();
+    auto* panel = tools->getFreehandPanel();
+    ASSERT_NE(pen, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(pen->getBounds(), chartArea.getLocalBounds());
+    EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(tools->findItem(70)->getX(), tools->getBottom(), 84, 66));
+
+    pen->mouseDown(mouseAt(*pen, {10, 50}));
+    pen->mouseDrag(mouseAt(*pen, {200, 50}));
+    pen->mouseUp(mouseAt(*pen, {200, 50}));
+    pen->mouseDown(mouseAt(*pen, {300, 300}));  // a click alone leaves no stroke
+    pen->mouseUp(mouseAt(*pen, {300, 300}));
+    EXPECT_EQ(pen->getStrokes().size(), 1u);
+
+    for (int i = 0; i < 3; ++i) {
+        panel->getWidthButtons()[i]->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        juce::Image image(juce::Image::ARGB, 300, 100, true);
+        juce::Graphics g(image);
+        pen->paint(g);
+        EXPECT_EQ(strokeWidthAt(image, 100), 2 * (i + 1)) << i;
+    }
+    panel->getColourBox().setSelectedId(static_cast<int>(0xff2367ccu), juce::sendNotificationSync);
+    EXPECT_EQ(pen->getStyle().colour, juce::Colour(0xff2367cc));
+}
+
+TEST_F(ToolboxTest, HidingTheToolboxClosesThePen) {
+    click(70);
+    ASSERT_NE(tools->getFreehand(), nullptr);
+    tools->setVisible(false);
+    EXPECT_EQ(tools->getFreehand(), nullptr);
+    EXPECT_EQ(tools->getFreehandPanel(), nullptr);
+    EXPECT_FALSE(tools->findItem(70)->isSelected());
+}
+
+TEST_F(ToolboxTest, ClosingTheLastChartWithThePenOpenStoresThePensStyle) {
+    click(70);
+    tools->getFreehandPanel()->getWidthButtons()[2]->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    tools->getFreehandPanel()->getColourBox().setSelectedId(static_cast<int>(0xff00ffffu), juce::sendNotificationSync);
+    chartArea.removeAllChildren();
+    CDrawLineTools::deleteInstance();
+
+    juce::var stored = juce::JSON::parse(drawLineFolder().getChildFile("LineOption.json"));
+    ASSERT_TRUE(stored.isArray());
+    bool found = false;
+    for (const auto& entry : *stored.getArray())
+        if (static_cast<int>(entry["LINEID"]) == 70) {
+            found = true;
+            EXPECT_EQ(static_cast<int>(entry["LINETHICK"]), 3);
+            EXPECT_EQ(static_cast<juce::uint32>(static_cast<int>(entry["COLOUR"])), 0xff00ffffu);
+        }
+    EXPECT_TRUE(found);
+}
+
+class LineOptionTest : public ScratchFolderTest {
+protected:
+    LineOptionTest() : ScratchFolderTest("qv_line_option") {}
+    juce::File file() const { return dir.getChildFile("UserCustom/DrawLine/LineOption.json"); }
+};
+
+TEST_F(LineOptionTest, ReadsEntriesWithTheirDefaults) {
+    ASSERT_TRUE(file().getParentDirectory().createDirectory());
+    ASSERT_TRUE(file().replaceWithText(R"([{"LINEID": 1, "LINETHICK": 2.7, "COLOUR": -1}, {"LINEMODE": 3}])"));
+    LineOptionMgr options;
+    LineOption one, none;
+    ASSERT_TRUE(options.find(1, one));
+    EXPECT_EQ(one.thick, 2.0f);
+    EXPECT_EQ(one.colour, juce::Colours::white);
+    EXPECT_EQ(one.font.getTypefaceName(), "Microsoft YaHei");
+    EXPECT_EQ(one.font.getHeight(), 15.0f);
+    ASSERT_TRUE(options.find(-1, none));
+    EXPECT_EQ(none.lineMode, 3);
+}
+
+TEST_F(LineOptionTest, WritesWholeWidthsAndSignedColours) {
+    {
+        LineOptionMgr options;
+        LineOption o;
+        o.lineId = 3;
+        o.thick = 2.7f;
+        o.colour = juce::Colours::white;
+        options.store(o);
+        o.lineMode = 2;
+        options.store(o);  // replaces, never a second entry
+    }
+    const auto stored = juce::JSON::parse(file());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(static_cast<int>(stored[0]["LINETHICK"]), 2);
+    EXPECT_EQ(static_cast<int>(stored[0]["COLOUR"]), -1);
+    EXPECT_EQ(static_cast<int>(stored[0]["LINEMODE"]), 2);
+}
+
+TEST_F(LineOptionTest, AFileThatDoesNotParseIsSetAsideNotOverwritten) {
+    ASSERT_TRUE(file().getParentDirectory().createDirectory());
+    ASSERT_TRUE(file().replaceWithText("[{\"LINEID\": 1,"));
+    {
+        LineOptionMgr options;
+        options.store(LineOption());
+    }
+    EXPECT_EQ(file().getSiblingFile("LineOption.json.bad").loadFileAsString(), "[{\"LINEID\": 1,");
+    EXPECT_TRUE(juce::JSON::parse(file()).isArray());
+}
