@@ -48,11 +48,12 @@ bool foldSeries(const formula::CDataArray& series, int from, int to, double& max
     return true;
 }
 
-bool sameExceptLast(const formula::CDataArray& a, const formula::CDataArray& b) {
+// Equal at bars from.. up to the last one (not included).
+bool sameExceptLast(const formula::CDataArray& a, const formula::CDataArray& b, int fromBar) {
     if (a.count() != b.count() || a.firstValid() != b.firstValid())
         return false;
     // Bars below the first valid one hold no values whatever the arrays keep there.
-    const int from = std::max(a.firstValid(), 0);
+    const int from = std::max({a.firstValid(), fromBar, 0});
     const int to = a.count() - 1;
     if (to <= from)
         return true;
@@ -124,6 +125,8 @@ void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, co
 bool CFormula_Data::differsOnlyAtNewest(const formula::CResults& before, const formula::CResults& after) const {
     if (before.empty() || before.size() != after.size())
         return false;
+    // Only the visible bars are painted: bars left of the window may differ.
+    const int from = sourceData->getBeginIndex();
     for (std::size_t k = 0; k < before.size(); ++k) {
         const auto& a = before.at(k);
         const auto& b = after.at(k);
@@ -131,14 +134,14 @@ bool CFormula_Data::differsOnlyAtNewest(const formula::CResults& before, const f
             return false;
         if (a.line != nullptr) {
             if (a.line->lineStyle != b.line->lineStyle || a.line->colour != b.line->colour ||
-                a.line->thickness != b.line->thickness || !sameExceptLast(*a.line->data, *b.line->data))
+                a.line->thickness != b.line->thickness || !sameExceptLast(*a.line->data, *b.line->data, from))
                 return false;
         } else if (a.draw != nullptr) {
             const auto& x = *a.draw;
             const auto& y = *b.draw;
             if (x.kind != y.kind || x.text != y.text || x.d1 != y.d1 || x.d2 != y.d2 || x.d3 != y.d3 ||
-                x.colour != y.colour || !sameExceptLast(x.A, y.A) || !sameExceptLast(x.B, y.B) ||
-                !sameExceptLast(x.C, y.C) || !sameExceptLast(x.D, y.D) || !sameExceptLast(x.E, y.E))
+                x.colour != y.colour || !sameExceptLast(x.A, y.A, from) || !sameExceptLast(x.B, y.B, from) ||
+                !sameExceptLast(x.C, y.C, from) || !sameExceptLast(x.D, y.D, from) || !sameExceptLast(x.E, y.E, from))
                 return false;
             // Lines and single-record drawings reach back from the newest bar: only kinds drawn
             // per bar can change one column alone.

@@ -28,7 +28,7 @@ public:
     // What the last run changed, for painters that repaint only what changed.
     enum class RunChange {
         everything,   // new outputs, a new formula or a first run
-        newestBarOnly // the same outputs, equal at every bar but the newest
+        newestBarOnly // the same outputs, equal at every visible bar but the newest
     };
 
     // history: the cache of other series; null for the program's (CK_HistoryDataMgr::getInstance).

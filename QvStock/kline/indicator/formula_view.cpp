@@ -119,6 +119,22 @@ typename CFormula_View<Model>::Window CFormula_View<Model>::visible(const Formul
 }
 
 template <typename Model>
+template <typename Fn>
+void CFormula_View<Model>::forEachDrawnBar(const FormulaViewItem& item, Thinning thinning, Fn fn) const {
+    const Window w = visible(item);
+    Thinner thin{firstBarX()};
+    for (int i = w.begin; i <= std::min(w.end, drawTo); ++i) {
+        const auto& r = item.bars[static_cast<std::size_t>(i)];
+        if (thinning == Thinning::flaggedBars && !r.flag)
+            continue;
+        if (thinning != Thinning::none && !thin.use(r.p1.x))
+            continue;
+        if (i >= drawFrom && r.hasValue())
+            fn(i, r);
+    }
+}
+
+template <typename Model>
 juce::Colour CFormula_View<Model>::outputColour(const FormulaViewItem& item) const {
     const double argb = model->getOutputValue(item.outputIndex, 0, "Color");
     if (argb <= -DBL_MAX)
@@ -141,6 +157,11 @@ bool CFormula_View<Model>::prepareItems() {
         items.clear();
         return false;
     }
+    // The record vectors of the last items are kept for the new ones: a run over many bars
+    // then writes only the visible records.
+    std::vector<std::vector<FormulaBarRecord>> spare;
+    for (auto& item : items)
+        spare.push_back(std::move(item.bars));
     items.clear();
     const int type = model->getFormula() ? model->getFormula()->getType() : formula::kIndicatorType;
     int k = 0;
@@ -148,6 +169,10 @@ bool CFormula_View<Model>::prepareItems() {
         FormulaViewItem item;
         item.formulaType = type;
         item.outputIndex = k++;
+        if (!spare.empty()) {
+            item.bars = std::move(spare.back());
+            spare.pop_back();
+        }
         if (result.draw != nullptr) {
             item.drawing = result.draw;
             buildDrawingRecords(item, 0, -1);
@@ -165,21 +190,32 @@ bool CFormula_View<Model>::prepareItems() {
 }
 
 template <typename Model>
+void CFormula_View<Model>::resizeRecords(FormulaViewItem& item, int count) const {
+    item.bars.resize(static_cast<std::size_t>(std::max(count, 0)));
+    // The visible bars and their neighbours are read; they start fresh.
+    const int from = std::max(model->getBeginIndex() - 1, 0);
+    const int to = std::min(model->getEndIndex() + 1, static_cast<int>(item.bars.size()) - 1);
+    for (int i = from; i <= to; ++i)
+        item.bars[static_cast<std::size_t>(i)] = FormulaBarRecord();
+}
+
+template <typename Model>
 void CFormula_View<Model>::placeLine(FormulaViewItem& item, int from, int to) {
     const formula::CDataArray& series = *item.line->data;
-    const int first = std::max(from, series.firstValid());
     const int last = std::min(to, static_cast<int>(item.bars.size()) - 1);
-    for (int i = first; i <= last; ++i)
+    for (int i = std::max(from, 0); i <= last; ++i)
         item.bars[static_cast<std::size_t>(i)].p1.y = valueToY(series.valueAt(i));
 }
 
+// Every bar gets a record; only the visible ones are placed (a window change places its bars
+// through rescale), so a run over many bars costs the window's mapping, not the history's.
 template <typename Model>
 void CFormula_View<Model>::placeLineOutputs() {
     for (auto& item : items) {
         if (item.line == nullptr || item.line->data->firstValid() < 0)
             continue;
-        item.bars.assign(static_cast<std::size_t>(std::max(item.line->data->count(), 0)), FormulaBarRecord());
-        placeLine(item, 0, item.line->data->count() - 1);
+        resizeRecords(item, item.line->data->count());
+        placeLine(item, model->getBeginIndex(), model->getEndIndex());
     }
 }
 
@@ -203,7 +239,7 @@ void CFormula_View<Model>::buildStraightLine(FormulaViewItem& item) {
     }
 }
 
-// Records of bars from..to (to < 0: every bar, the records made anew).
+// Records of bars from..to; to < 0 makes every bar's record anew and places the visible ones.
 template <typename Model>
 void CFormula_View<Model>::buildDrawingRecords(FormulaViewItem& item, int from, int to) {
     const formula::FormulaDraw& d = *item.drawing;
@@ -242,9 +278,9 @@ void CFormula_View<Model>::buildDrawingRecords(FormulaViewItem& item, int from, 
             return;
     }
     if (to < 0) {
-        item.bars.assign(static_cast<std::size_t>(std::max(d.A.count(), 0)), FormulaBarRecord());
-        from = 0;
-        to = d.A.count() - 1;
+        resizeRecords(item, d.A.count());
+        from = model->getBeginIndex();
+        to = model->getEndIndex();
     }
     to = std::min(to, static_cast<int>(item.bars.size()) - 1);
     const int stickStart = std::max(d.B.firstValid(), d.C.firstValid()) - 1;
@@ -388,6 +424,12 @@ void CFormula_View<Model>::draw(juce::Graphics& g) {
     computeBarGeometry(this->plotArea.getWidth(), model->getCount(), model->isAtNewest(), this->barWidth, this->gap);
     if (pitch() <= 0)
         return;
+    // Bars outside the clip (with one bar of margin for the segments that reach in) are not drawn.
+    const auto clip = g.getClipBounds().toFloat();
+    const int begin = model->getBeginIndex();
+    const float plotX = static_cast<float>(this->plotArea.getX());
+    drawFrom = begin + static_cast<int>(std::floor((clip.getX() - plotX) / pitch())) - 1;
+    drawTo = begin + static_cast<int>(std::ceil((clip.getRight() - plotX) / pitch())) + 1;
     const float firstX = firstBarX();
     for (auto& item : items) {
         setBarX(firstX, item.bars);
@@ -453,9 +495,9 @@ void CFormula_View<Model>::drawPlainLine(juce::Graphics& g, const FormulaViewIte
     Thinner thin{firstBarX()};
     juce::Path run;
     bool open = false;
-    for (int i = w.begin; i <= w.end; ++i) {
+    for (int i = w.begin; i <= std::min(w.end, drawTo); ++i) {
         const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!thin.use(r.p1.x))
+        if (!thin.use(r.p1.x) || i < drawFrom)
             continue;
         if (!r.hasValue()) {
             if (open)
@@ -477,13 +519,10 @@ void CFormula_View<Model>::drawPlainLine(juce::Graphics& g, const FormulaViewIte
 template <typename Model>
 void CFormula_View<Model>::drawSticks(juce::Graphics& g, const FormulaViewItem& item) const {
     const float bottom = static_cast<float>(this->plotArea.getBottom());
-    const Window w = visible(item);
-    Thinner thin{firstBarX()};
-    for (int i = w.begin; i <= w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (thin.use(r.p1.x) && r.hasValue() && r.p1.y < bottom)
+    forEachDrawnBar(item, Thinning::allBars, [&](int, const FormulaBarRecord& r) {
+        if (r.p1.y < bottom)
             g.drawVerticalLine(static_cast<int>(r.p1.x), r.p1.y, bottom);
-    }
+    });
 }
 
 template <typename Model>
@@ -493,12 +532,7 @@ void CFormula_View<Model>::drawColourSticks(juce::Graphics& g, const FormulaView
         return;
     const juce::Colour up = kline::skinColour(colour_ids::klineRise);
     const juce::Colour down = kline::skinColour(colour_ids::klineFall);
-    const Window w = visible(item);
-    Thinner thin{firstBarX()};
-    for (int i = w.begin; i <= w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!thin.use(r.p1.x) || !r.hasValue())
-            continue;
+    forEachDrawnBar(item, Thinning::allBars, [&](int, const FormulaBarRecord& r) {
         const int x = static_cast<int>(r.p1.x);
         if (r.p1.y <= zero) {
             g.setColour(up);
@@ -507,7 +541,7 @@ void CFormula_View<Model>::drawColourSticks(juce::Graphics& g, const FormulaView
             g.setColour(down);
             g.drawVerticalLine(x, zero, r.p1.y);
         }
-    }
+    });
 }
 
 template <typename Model>
@@ -515,12 +549,7 @@ void CFormula_View<Model>::drawVolumeSticks(juce::Graphics& g, const FormulaView
     const float bottom = static_cast<float>(this->plotArea.getBottom());
     const juce::Colour rising = kline::skinColour(colour_ids::klineRisingCandle);
     const juce::Colour falling = kline::skinColour(colour_ids::klineFallingCandle);
-    const Window w = visible(item);
-    Thinner thin{firstBarX()};
-    for (int i = w.begin; i <= w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!thin.use(r.p1.x) || !r.hasValue())
-            continue;
+    forEachDrawnBar(item, Thinning::allBars, [&](int i, const FormulaBarRecord& r) {
         const juce::Rectangle<float> box(r.p1.x - this->barWidth / 2.0f, r.p1.y, this->barWidth, bottom - r.p1.y);
         if (model->getBarDirection(i) < 0) {
             g.setColour(falling);
@@ -529,7 +558,7 @@ void CFormula_View<Model>::drawVolumeSticks(juce::Graphics& g, const FormulaView
             g.setColour(rising);
             g.drawRect(box, 1.0f);
         }
-    }
+    });
 }
 
 template <typename Model>
@@ -540,12 +569,7 @@ void CFormula_View<Model>::drawDots(juce::Graphics& g, const FormulaViewItem& it
     const float t = std::max(1.0f, thickness);
     float h = this->barWidth / 2.0f;
     h = h > 8.0f ? 8.0f : h <= 2.0f ? 2.0f : h;
-    const Window w = visible(item);
-    Thinner thin{firstBarX()};
-    for (int i = w.begin; i <= w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!thin.use(r.p1.x) || !r.hasValue())
-            continue;
+    forEachDrawnBar(item, Thinning::allBars, [&](int, const FormulaBarRecord& r) {
         const float x = r.p1.x, y = r.p1.y;
         if (style == kline::crossDotStyle) {
             g.drawLine(x - h, y - h, x + h, y + h, t);
@@ -555,7 +579,7 @@ void CFormula_View<Model>::drawDots(juce::Graphics& g, const FormulaViewItem& it
         } else {
             g.fillEllipse(x - 1, y - 1, 2, 2);
         }
-    }
+    });
 }
 
 template <typename Model>
@@ -566,9 +590,9 @@ void CFormula_View<Model>::drawDashedLine(juce::Graphics& g, const FormulaViewIt
     const float t = std::max(1.0f, item.line->thickness);
     const Window w = visible(item);
     Thinner thin{firstBarX()};
-    for (int i = w.begin; i <= w.end; ++i) {
+    for (int i = w.begin; i <= std::min(w.end, drawTo); ++i) {
         const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!thin.use(r.p1.x) || i == w.begin)
+        if (!thin.use(r.p1.x) || i == w.begin || i < drawFrom)
             continue;
         const auto& before = item.bars[static_cast<std::size_t>(i - 1)];
         if (r.hasValue() && before.hasValue())
@@ -641,12 +665,7 @@ void CFormula_View<Model>::drawIcons(juce::Graphics& g, const FormulaViewItem& i
     const juce::Image icon = strip.getClippedImage({n * s, 0, s, s});
     const auto plot = this->plotArea.toFloat();
     const float side = static_cast<float>(s);
-    const Window w = visible(item);
-    Thinner thin{firstBarX()};
-    for (int i = w.begin; i <= w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!r.flag || !thin.use(r.p1.x) || !r.hasValue())
-            continue;
+    forEachDrawnBar(item, Thinning::flaggedBars, [&](int, const FormulaBarRecord& r) {
         float left = r.p1.x - side / 2, top = r.p1.y;
         switch (d.lineStyle) {
             case 0: left = r.p1.x; top = r.p1.y - side / 2; break;
@@ -658,7 +677,7 @@ void CFormula_View<Model>::drawIcons(juce::Graphics& g, const FormulaViewItem& i
             default: break;
         }
         g.drawImage(icon, {left, top, side, side}, juce::RectanglePlacement::stretchToFit);
-    }
+    });
 }
 
 template <typename Model>
@@ -693,16 +712,12 @@ void CFormula_View<Model>::drawPolyline(juce::Graphics& g, const FormulaViewItem
     if (d.thickness < 0)
         return;
     const float t = std::max(1.0f, d.thickness);
-    const Window w = visible(item);
-    Thinner thin{firstBarX()};
-    for (int i = w.begin; i < w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!r.flag || !thin.use(r.p1.x) || !r.hasValue())
-            continue;
-        const auto& next = item.bars[static_cast<std::size_t>(i + 1)];
-        if (next.hasValue())
-            drawStyledSegment(g, {r.p1, next.p1}, t, d.lineStyle);
-    }
+    const int last = visible(item).end;
+    forEachDrawnBar(item, Thinning::flaggedBars, [&](int i, const FormulaBarRecord& r) {
+        const FormulaBarRecord* next = i < last ? &item.bars[static_cast<std::size_t>(i + 1)] : nullptr;
+        if (next != nullptr && next->hasValue())
+            drawStyledSegment(g, {r.p1, next->p1}, t, d.lineStyle);
+    });
 }
 
 template <typename Model>
@@ -754,14 +769,9 @@ void CFormula_View<Model>::drawTexts(juce::Graphics& g, const FormulaViewItem& i
     g.setFont(font);
     const float width = font.getStringWidthFloat(text);
     const float height = font.getHeight();
-    const Window w = visible(item);
-    Thinner thin{firstBarX()};
-    for (int i = w.begin; i <= w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!thin.use(r.p1.x) || !r.hasValue())
-            continue;
+    forEachDrawnBar(item, Thinning::allBars, [&](int, const FormulaBarRecord& r) {
         g.drawText(text, juce::Rectangle<float>(width, height).withCentre(r.p1), juce::Justification::centredBottom, true);
-    }
+    });
 }
 
 template <typename Model>
@@ -770,18 +780,16 @@ void CFormula_View<Model>::drawNumbers(juce::Graphics& g, const FormulaViewItem&
     g.setFont(numberFont);
     const int precision = kline::checkedInt(item.drawing->d1, 0, maxPrecision, 0);
     const float height = numberFont.getHeight();
-    const Window w = visible(item);
-    for (int i = w.begin; i <= w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!r.hasValue() || r.p2.y == noRow)
-            continue;
+    forEachDrawnBar(item, Thinning::none, [&](int, const FormulaBarRecord& r) {
+        if (r.p2.y == noRow)
+            return;
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.*f", precision, static_cast<double>(r.p2.y));
         const juce::String text(buffer);
         const float width = numberFont.getStringWidthFloat(text);
         g.drawText(text, juce::Rectangle<float>(width, height).withCentre({r.p1.x, r.p1.y - height / 2}),
                    juce::Justification::centred, true);
-    }
+    });
 }
 
 template <typename Model>
@@ -791,13 +799,9 @@ void CFormula_View<Model>::drawVerticalLines(juce::Graphics& g, const FormulaVie
         return;
     const float t = std::max(1.0f, d.thickness);
     const auto plot = this->plotArea.toFloat();
-    const Window w = visible(item);
-    Thinner thin{firstBarX()};
-    for (int i = w.begin; i <= w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (r.flag && thin.use(r.p1.x) && r.hasValue())
-            drawStyledSegment(g, {r.p1.x, plot.getY(), r.p1.x, plot.getBottom()}, t, d.lineStyle);
-    }
+    forEachDrawnBar(item, Thinning::flaggedBars, [&](int, const FormulaBarRecord& r) {
+        drawStyledSegment(g, {r.p1.x, plot.getY(), r.p1.x, plot.getBottom()}, t, d.lineStyle);
+    });
 }
 
 template <typename Model>
@@ -877,15 +881,10 @@ void CFormula_View<Model>::drawKLines(juce::Graphics& g, const FormulaViewItem& 
     const juce::Colour rising = kline::skinColour(colour_ids::klineRisingCandle);
     const juce::Colour falling = kline::skinColour(colour_ids::klineFallingCandle);
     const float bw = this->barWidth;
-    const Window w = visible(item);
-    Thinner thin{firstBarX()};
-    for (int i = w.begin; i <= w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!thin.use(r.p1.x) || !r.hasValue())
-            continue;
+    forEachDrawnBar(item, Thinning::allBars, [&](int i, const FormulaBarRecord& r) {
         const float yOpen = r.p1.y, yHigh = r.p2.y, yLow = r.p3.y, yClose = r.p4.y;
         if (yClose == noRow)
-            continue;
+            return;
         // The colour and body style follow the chart's own bar; the body always spans this
         // output's open and close.
         const bool down = model->getBarDirection(i) < 0;
@@ -902,7 +901,7 @@ void CFormula_View<Model>::drawKLines(juce::Graphics& g, const FormulaViewItem& 
             g.drawRect(body, 1.0f);
         else if (bodyStyle == 2)
             g.fillRect(body);
-    }
+    });
 }
 
 template <typename Model>
@@ -934,11 +933,9 @@ void CFormula_View<Model>::drawSlopeLines(juce::Graphics& g, const FormulaViewIt
     const float t = std::max(1.0f, d.thickness);
     const int direction = kline::checkedInt(d.d1, -1, 3, 0);
     const float step = pitch();
-    const Window w = visible(item);
-    for (int i = w.begin; i <= w.end; ++i) {
-        const auto& r = item.bars[static_cast<std::size_t>(i)];
-        if (!r.hasValue() || r.p2.y == noRow || r.p3.y == noRow || r.p4.y == noRow)
-            continue;
+    forEachDrawnBar(item, Thinning::none, [&](int, const FormulaBarRecord& r) {
+        if (r.p2.y == noRow || r.p3.y == noRow || r.p4.y == noRow)
+            return;
         const double price = r.p2.y, slope = r.p3.y;
         double length = r.p4.y;
         if (length == 0)
@@ -952,7 +949,7 @@ void CFormula_View<Model>::drawSlopeLines(juce::Graphics& g, const FormulaViewIt
             end(price - slope * length, std::max(0.0f, r.p1.x - static_cast<float>(step * length)));
         if (direction != 1)
             end(price + slope * length, r.p1.x + static_cast<float>(step * length));
-    }
+    });
 }
 
 template <typename Model>
@@ -1087,8 +1084,8 @@ int CFormula_View<Model>::hitTest(juce::Point<float> p) const {
                 break;
             default: {
                 // The line's newest bar has no segment to its right: only this line is passed over.
-                const FormulaBarRecord* next = recordAt(item, i + 1);
-                const FormulaBarRecord* before = recordAt(item, i - 1);
+                const FormulaBarRecord* next = i + 1 <= model->getEndIndex() ? recordAt(item, i + 1) : nullptr;
+                const FormulaBarRecord* before = i - 1 >= begin ? recordAt(item, i - 1) : nullptr;
                 hit = (next != nullptr && near(r->p1, next->p1)) || (before != nullptr && near(before->p1, r->p1));
                 break;
             }

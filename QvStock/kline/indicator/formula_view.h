@@ -9,10 +9,14 @@
 // missing value, a value not above 0 on a logarithmic pane, an unusable range or a bar pitch of 0
 // gives no point, and whatever has no point is not drawn.
 //
+// Records are placed for the visible bars: after every run, and again for the new window after
+// every window or range change (refresh).
+//
 // Message thread only.
 #pragma once
 
 #include <cfloat>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -135,6 +139,10 @@ private:
         }
     };
 
+    // Which visible bars a painter draws: all, thinned to about two per pixel column, or the
+    // flagged ones thinned.
+    enum class Thinning { none, allBars, flaggedBars };
+
     struct Window {
         int begin = 0;
         int end = -1;
@@ -145,8 +153,13 @@ private:
     float pitch() const { return this->barWidth + this->gap; }
     float firstBarX() const { return static_cast<float>(this->plotArea.getX()) + this->barWidth / 2.0f; }
     Window visible(const FormulaViewItem& item) const;
+    // Calls fn(bar index, record) for each visible bar with a value that the thinning keeps.
+    template <typename Fn>
+    void forEachDrawnBar(const FormulaViewItem& item, Thinning thinning, Fn fn) const;
     juce::Colour outputColour(const FormulaViewItem& item) const;
 
+    // Records for count bars, the visible ones (and their neighbours) fresh.
+    void resizeRecords(FormulaViewItem& item, int count) const;
     void placeLine(FormulaViewItem& item, int from, int to);
     void buildDrawingRecords(FormulaViewItem& item, int from, int to);
     void buildStraightLine(FormulaViewItem& item);
@@ -192,6 +205,9 @@ private:
     Window placedWindow;
     double placedMax = -DBL_MAX;
     double placedMin = -DBL_MAX;
+    // The bars within the clip of the draw in progress.
+    int drawFrom = 0;
+    int drawTo = std::numeric_limits<int>::max();
 };
 
 using CFormulaPainter = CFormula_View<CFormula_Data>;

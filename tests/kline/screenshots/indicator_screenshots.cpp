@@ -13,7 +13,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "QvData2/Qvdata.h"
 #include "app/skin/colour_ids.h"
 #include "formula/formula_store.h"
 #include "kline/axes/y_coordinate.h"
@@ -23,10 +22,10 @@
 #include "kline/model/history_data_mgr.h"
 #include "kline/model/k_data.h"
 #include "kline/view/k_view.h"
-#include "support/style_formulas.h"
+#include "screenshots/live_session.h"
 #include "support/compiled_formula.h"
+#include "support/style_formulas.h"
 
-#include "../../app/test_support/default_skin.h"
 #include "../../app/test_support/screenshot_program.h"
 
 namespace {
@@ -197,33 +196,15 @@ bool shootStyles(const juce::File& output, const char* skinName) {
     return writeScreenshot(preview, output.getChildFile(juce::String("k2_") + skinName + "_styles.png"));
 }
 
-class NoReplies : public Quote_recv_callback {
-public:
-    void recv(int, unsigned short, int, const char*, int) override {}
-};
-
 bool shootAll(const juce::File& output) {
-    Qvdata_init(0);
-    auto codeTable = std::make_shared<NoReplies>();
-    int ids[100] = {};
-    Qvdata_initCommodityInfo(ids, codeTable);
-    bool ok = waitFor([] {
-        ObjInfo info{};
-        return Qvdata_GetGoodsinfo(&info, code, 0) == 1;
-    }, 30000);
-    if (!ok)
-        std::cerr << "the code table did not come\n";
-    if (ok && !formula::CFormulaMgr::getInstance()->loadFormulas())
-        ok = fail("the formula store did not load");
-    for (int style = 0; ok && style < 2; ++style) {
-        const DefaultSkin skin(style);
-        const char* skinName = style == 0 ? "black" : "white";
-        ok = shootPanes(output, skinName) && ok;
-        ok = shootStyles(output, skinName) && ok;
-    }
-    Qvdata_freeInitRequest(codeTable);
-    Qvdata_fini();
-    return ok;
+    return kline_test::shootInBothSkins(
+        code,
+        [&](const char* skinName) {
+            const bool panes = shootPanes(output, skinName);
+            const bool styles = shootStyles(output, skinName);
+            return panes && styles;
+        },
+        [] { return formula::CFormulaMgr::getInstance()->loadFormulas() || fail("the formula store did not load"); });
 }
 
 }  // namespace
