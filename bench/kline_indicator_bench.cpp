@@ -109,10 +109,17 @@ struct IndicatorChart {
     juce::Image images[3];
 };
 
+// Made on first use inside main's JUCE session, and gone before the session ends.
+std::unique_ptr<IndicatorChart>& chartHolder() {
+    static std::unique_ptr<IndicatorChart> holder;
+    return holder;
+}
+
 IndicatorChart& chart() {
-    static juce::ScopedJuceInitialiser_GUI session;
-    static IndicatorChart instance;
-    return instance;
+    auto& holder = chartHolder();
+    if (holder == nullptr)
+        holder = std::make_unique<IndicatorChart>();
+    return *holder;
 }
 
 // ---- one data change ------------------------------------------------------------------------
@@ -307,4 +314,9 @@ BENCHMARK(BM_BareFillOfTheColumn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
+int main(int argc, char** argv) {
+    const juce::ScopedJuceInitialiser_GUI session;
+    const int status = runBenchmarksWithSteadyAllocator(argc, argv);
+    chartHolder().reset();
+    return status;
+}

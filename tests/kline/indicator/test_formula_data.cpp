@@ -127,7 +127,7 @@ TEST_F(FormulaDataTest, TheSecurityFactsCarryTheIndexOfItsMarket) {
     }
 }
 
-TEST_F(FormulaDataTest, OtherSeriesComeFromTheCacheWithTheChartsAdjustmentForItsOwnSecurity) {
+TEST_F(FormulaDataTest, OtherSeriesComeFromTheCacheAdjustedAsTheChart) {
     Indicator chart(bars("SH600000", 1, 10), 10);
     ASSERT_EQ(chart.loaded.model.getRight(), 1);
     std::deque<_KLINEDATA> out;

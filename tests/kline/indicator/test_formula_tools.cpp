@@ -57,7 +57,7 @@ TEST_F(FormulaToolsTest, GroupsFollowWhatTheStoreFeatures) {
     EXPECT_EQ(groupNames(every).back(), utf8("组合"));
 }
 
-TEST_F(FormulaToolsTest, TheDefaultGroupListsItsThirteenIndicatorsAndMarksTheShownOnes) {
+TEST_F(FormulaToolsTest, TheDefaultGroupListsThirteenAndMarksTheShownOnes) {
     Owner owner;
     owner.shown = {"MACD", "KDJ"};
     CK_FormulaTools bar(&systemStore());
