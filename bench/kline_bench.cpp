@@ -22,50 +22,15 @@
 #include "kline/axes/y_coordinate.h"
 #include "kline/model/k_data.h"
 #include "kline/view/k_view.h"
+#include "kline_bench_support.h"
 
 namespace {
 
+using kline_bench::BenchService;
+using kline_bench::randomWalk;
+
 constexpr int kVisible = 300;
 constexpr int kStoreBars = 10000;
-
-// Daily bars of a random walk from 2020 on, oldest first.
-BarRun randomWalk(int count) {
-    std::mt19937 random(20240315);
-    std::normal_distribution<double> move(0.0, 0.012);
-    BarRun run(static_cast<std::size_t>(count));
-    double close = 10.0;
-    for (int i = 0; i < count; ++i) {
-        _KLINEDATA& b = run[static_cast<std::size_t>(i)];
-        b = _KLINEDATA();
-        std::strcpy(b.Obj, "SH600000");
-        b.ShiJian = 1577862000 + static_cast<std::int64_t>(i) * 86400;
-        b.KaiPanJia = std::round(close * 100) / 100;
-        close *= 1 + move(random);
-        b.ShouPanJia = std::round(close * 100) / 100;
-        b.ZuiGaoJia = std::max(b.KaiPanJia, b.ShouPanJia) + 0.05;
-        b.ZuiDiJia = std::min(b.KaiPanJia, b.ShouPanJia) - 0.05;
-        b.ChengJiaoLiang = 1000000 + i;
-    }
-    return run;
-}
-
-// Answers nothing and keeps the receiver, so that the bench can hand it bars.
-class BenchService : public KLineService {
-public:
-    int lookUpSecurity(ObjInfo& out, const std::string&) override {
-        out = ObjInfo();
-        std::strcpy(out.Code, "SH600000");
-        out.Decimal = 2;
-        return 1;
-    }
-    int subscribe(const std::string&, int, int, const Receiver& r, int) override {
-        receiver = r;
-        return 2;
-    }
-    int requestPage(const std::string&, int, int, int, std::int64_t, const Receiver&) override { return 1; }
-    void unsubscribe(int, const Receiver&) override {}
-    Receiver receiver;
-};
 
 // The chart: a model showing 300 of 660 bars, the candle painter and both axes, laid out as a
 // chart pane of 1000 x 535 with its price axis at the right and the time axis below.

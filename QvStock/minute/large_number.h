@@ -1,15 +1,11 @@
-// The one writer of large numbers in the intraday chart (tip box, lower-pane titles): the value
-// scaled with 万 (10^4), 亿 (10^8) or 万亿 (10^12). A missing value (-DBL_MAX or not finite)
-// is written "--"; a negative value keeps its sign.
+// The intraday chart writes large numbers with the charts' shared writer.
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "app/widgets/large_number.h"
 
 namespace minute {
 
-// decimals apply to 万 and 亿 (none when 0 or less), 万亿 always has 2; below 10,000 the value has
-// decimals only when keepDecimals.
-juce::String formatLargeNumber(double value, int decimals, bool keepDecimals);
+using ::formatLargeNumber;
 
 // The text of a value that is missing.
 inline const char* missingText() { return "--"; }

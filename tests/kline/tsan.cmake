@@ -2,10 +2,12 @@
 # modules. The tests stand in for the data module, so the models' link to it stays out.
 set(kline_dir ${PROJECT_SOURCE_DIR}/QvStock/kline)
 file(GLOB kline_tsan_model_sources CONFIGURE_DEPENDS ${kline_dir}/model/*.cpp)
-list(FILTER kline_tsan_model_sources EXCLUDE REGEX "/kline_service\\.cpp$")
-add_library(qv_kline_tsan_data STATIC ${kline_tsan_model_sources})
+list(FILTER kline_tsan_model_sources EXCLUDE REGEX "/(kline_service|history_data_instance)\\.cpp$")
+# The models hand the formula engine their bars as its shared bar set; that one file of the
+# engine comes along.
+add_library(qv_kline_tsan_data STATIC ${kline_tsan_model_sources} ${PROJECT_SOURCE_DIR}/QvStock/formula/src/bar_set.cpp)
 target_include_directories(qv_kline_tsan_data PUBLIC
-  ${PROJECT_SOURCE_DIR}/QvStock ${PROJECT_SOURCE_DIR}/QvData2/include)
+  ${PROJECT_SOURCE_DIR}/QvStock ${PROJECT_SOURCE_DIR}/QvStock/formula/include ${PROJECT_SOURCE_DIR}/QvData2/include)
 target_link_libraries(qv_kline_tsan_data PUBLIC qv_tsan_juce Boost::headers Threads::Threads)
 target_compile_options(qv_kline_tsan_data PRIVATE ${QV_WARNINGS})
 

@@ -62,6 +62,8 @@ void CK_Data::clear() {
     }
     bars.clear();
     firstChangedIndex = 0;
+    barSet.reset();
+    barSetUnchanged = 0;
     rangeCalculator->clearWindows();
     maxIndex = minIndex = -1;
     noMoreHistory = false;
@@ -311,6 +313,18 @@ void CK_Data::showNewest() {
     recalcWindowRange();
 }
 
+formula::BarSetPtr CK_Data::getBarSet() const {
+    const int size = static_cast<int>(bars.size());
+    if (barSet == nullptr || barSetUnchanged < barSet->size() || size < barSet->size()) {
+        barSet = formula::BarSet::fromRecords(bars);
+    } else {
+        for (int i = barSet->size(); i < size; ++i)
+            barSet = barSet->append(bars[static_cast<std::size_t>(i)]);
+    }
+    barSetUnchanged = size;
+    return barSet;
+}
+
 void CK_Data::handleMessage(const juce::Message& message) {
     const auto* command = dynamic_cast<const CommandMessage*>(&message);
     if (command == nullptr || command->generation != generation.load())
@@ -322,6 +336,7 @@ void CK_Data::handleMessage(const juce::Message& message) {
             return;
         firstChangedIndex = static_cast<int>(receivedBars.handOver(bars));
     }
+    barSetUnchanged = std::min(barSetUnchanged, firstChangedIndex);
     const PendingHistory pending = getPendingHistory();
     switch (command->action) {
         case kline::windowChanged:

@@ -20,6 +20,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "formula/bar_set.h"
 #include "kline/model/bar_store.h"
 #include "kline/model/calc_k_rang.h"
 #include "kline/model/graph_basic_data.h"
@@ -129,6 +130,10 @@ public:
 
     // The bars as the message thread holds them (no copy).
     const BarSequence& getBars() const { return bars; }
+    // The bars as the formula engine reads them, shared by every runner of the chart. Made at
+    // most once per data change, when first asked for: bars added at the end since the last set
+    // are appended to it (no copy); any other change makes a new set. Message thread.
+    formula::BarSetPtr getBarSet() const;
     // The first bar that the last hand-over changed; the size when it changed none.
     int getFirstChangedIndex() const { return firstChangedIndex; }
     CalcKRang& getZoomLevels() { return *rangeCalculator; }
@@ -180,6 +185,9 @@ private:
     // Message thread.
     BarSequence bars;
     int firstChangedIndex = 0;
+    // The shared set of the bars and how many of its bars are still those of `bars`.
+    mutable formula::BarSetPtr barSet;
+    mutable int barSetUnchanged = 0;
     int maxIndex = -1;
     int minIndex = -1;
     std::int64_t crosshairTime = 0;

@@ -108,6 +108,27 @@ TEST_F(RunnerTest, ParametersTakeTheirCurrentOrDefaultValue) {
     EXPECT_EQ(runner.symbols().variable(0)->state, CVariableTable::kParameter);
 }
 
+TEST_F(RunnerTest, ChangedParameterValuesAreReadOnTheNextRun) {
+    setBars({1, 2});
+    auto f = assemble({param(0), store(1)}, {0});
+    FormulaParam n;
+    n.name = "N";
+    n.defaultValue = 5;
+    f->params() = {n};
+    f->setSystem(true);
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_EQ(lineData(runner, 0).valueAt(1), 5);
+
+    f->params()[0].currentValue = 9;
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_EQ(lineData(runner, 0).valueAt(1), 5) << "unnoted changes are not looked for on every run";
+    f->noteParamsChanged();
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_EQ(lineData(runner, 0).valueAt(1), 9);
+    EXPECT_TRUE(f->isSystem()) << "a parameter change keeps a system formula one";
+    EXPECT_FALSE(f->isModified());
+}
+
 TEST_F(RunnerTest, ChangedCodeIsAttachedAgain) {
     setBars({1, 2});
     auto f = assemble({num(1), store(0)}, {0});

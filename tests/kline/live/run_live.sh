@@ -4,14 +4,15 @@
 #  - a gateway replaying 2000-03-01, early in its calendar, so that every period can be paged
 #    back to its oldest bar;
 #  - a gateway replaying 2024-03-15, after ex-dates of several stocks, for the forward-adjusted
-#    pages and the screenshots of daily and 5-minute bars.
-# usage: run_live.sh BUILD_DIR LIVE_TEST_PROGRAM SCREENSHOT_PROGRAM OUTPUT_DIR
+#    pages, the screenshots of daily and 5-minute bars and those of the indicator panes.
+# usage: run_live.sh BUILD_DIR LIVE_TEST_PROGRAM SCREENSHOT_PROGRAM OUTPUT_DIR INDICATOR_SCREENSHOT_PROGRAM
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 build="$1"
 tests="$2"
 screenshots="$3"
 output="$4"
+indicator_screenshots="$5"
 source "$repo/tests/support/run_folder.sh"
 
 # Lays out a run folder with a gateway replaying the day; sets run to the folder.
@@ -30,3 +31,4 @@ start_gateway 20000301
 start_gateway 20240315
 (cd "$run" && KLINE_LIVE_REPLAY_DATE=20240315 "$tests" --gtest_filter='LiveAdjustment.*' --gtest_brief=1)
 (cd "$run" && "$screenshots" "$output")
+(cd "$run" && "$indicator_screenshots" "$output")

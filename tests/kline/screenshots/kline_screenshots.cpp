@@ -9,16 +9,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "QvData2/Qvdata.h"
 #include "app/skin/colour_ids.h"
 #include "app/skin/skins.h"
 #include "kline/axes/x_coordinate.h"
 #include "kline/axes/y_coordinate.h"
 #include "kline/model/k_data.h"
 #include "kline/view/k_view.h"
+#include "screenshots/live_session.h"
 #include "support/message_loop.h"
 
-#include "../../app/test_support/default_skin.h"
 #include "../../app/test_support/screenshot_program.h"
 
 namespace {
@@ -89,31 +88,12 @@ bool shoot(const juce::File& output, const char* skinName, int period, const cha
     return writeScreenshot(preview, output.getChildFile(juce::String("k1_") + skinName + "_" + periodName + ".png"));
 }
 
-class NoReplies : public Quote_recv_callback {
-public:
-    void recv(int, unsigned short, int, const char*, int) override {}
-};
-
 bool shootAll(const juce::File& output) {
-    Qvdata_init(0);
-    auto codeTable = std::make_shared<NoReplies>();
-    int ids[100] = {};
-    Qvdata_initCommodityInfo(ids, codeTable);
-    bool ok = runMessagesUntil([] {
-        ObjInfo info{};
-        return Qvdata_GetGoodsinfo(&info, "SH600000", 0) == 1;
-    }, 30000);
-    if (!ok)
-        std::cerr << "the code table did not come\n";
-    for (int style = 0; ok && style < 2; ++style) {
-        const DefaultSkin skin(style);
-        const char* skinName = style == 0 ? "black" : "white";
-        ok = shoot(output, skinName, kline::kDayPeriod, "day") && ok;
-        ok = shoot(output, skinName, 1, "5min") && ok;
-    }
-    Qvdata_freeInitRequest(codeTable);
-    Qvdata_fini();
-    return ok;
+    return kline_test::shootInBothSkins("SH600000", [&](const char* skinName) {
+        const bool day = shoot(output, skinName, kline::kDayPeriod, "day");
+        const bool fiveMinutes = shoot(output, skinName, 1, "5min");
+        return day && fiveMinutes;
+    });
 }
 
 }  // namespace

@@ -132,6 +132,11 @@ public:
     // At most kMaxParams input parameters, in declaration order.
     const std::vector<FormulaParam>& params() const { return params_; }
     std::vector<FormulaParam>& params() { return params_; }
+    // Whoever changes parameter values in place (the chart's parameter dialog) notes it here, so
+    // that a runner takes the new values on its next run. Unlike touch, the formula stays a
+    // system formula and is not marked modified.
+    void noteParamsChanged() { ++paramVersion_; }
+    std::uint64_t paramVersion() const { return paramVersion_; }
 
     // What compilation leaves beside the code.
     std::vector<std::uint32_t>& outputMap() { return outputMap_; }
@@ -204,6 +209,7 @@ private:
     std::unique_ptr<std::uint8_t[]> code_;
     int instructionCount_ = 0;
     std::uint64_t codeVersion_ = 0;
+    std::uint64_t paramVersion_ = 0;
     std::int32_t type_;
     std::vector<std::uint8_t> packedCode_;
     std::int64_t modifiedTime_ = 0;

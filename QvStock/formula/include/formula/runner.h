@@ -71,7 +71,7 @@ protected:
 private:
     class Machine;
 
-    // Attaches the formula unless it is the one attached, unchanged.
+    // Attaches the formula unless it is the one attached, with the same code and parameters.
     void prepare(const std::shared_ptr<CFormula>& formula);
     // Fills the results from the variables after a run; empties them after an error.
     void collectOutputs(int error);
@@ -87,6 +87,7 @@ private:
     std::uint64_t instructionLimit_ = kDefaultInstructionLimit;
     std::shared_ptr<CFormula> attached_;
     std::uint64_t attachedVersion_ = 0;
+    std::uint64_t attachedParamVersion_ = 0;
     // Why the attached code cannot run (0 when it can): unreadable or unsound code.
     int attachError_ = 0;
     int errorCode_ = 0;

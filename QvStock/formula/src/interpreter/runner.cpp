@@ -112,11 +112,12 @@ void CFormulaRunner::attach(CFormula* formula) {
     }
     machine_->load(code, attachError_ ? 0 : count, splitText(formula->getLiteralText(), "\xFF"));
     attachedVersion_ = formula->codeVersion();
+    attachedParamVersion_ = formula->paramVersion();
 }
 
 void CFormulaRunner::prepare(const std::shared_ptr<CFormula>& formula) {
     if (formula == attached_ && symbols_->formula() == formula.get() && formula->codeVersion() == attachedVersion_ &&
-        !formula->isModified())
+        formula->paramVersion() == attachedParamVersion_ && !formula->isModified())
         return;
     attached_ = formula;
     attach(formula.get());

@@ -1,15 +1,12 @@
-#include "minute/large_number.h"
+#include "app/widgets/large_number.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
-#include "minute/price_base.h"
-
-namespace minute {
-
 juce::String formatLargeNumber(double value, int decimals, bool keepDecimals) {
-    if (value == kMissing || !std::isfinite(value))
-        return missingText();
+    if (value <= -DBL_MAX || !std::isfinite(value))
+        return "--";
     const double magnitude = std::abs(value);
     const int places = decimals > 0 ? decimals : 0;
     double shown = magnitude;
@@ -35,5 +32,3 @@ juce::String formatLargeNumber(double value, int decimals, bool keepDecimals) {
     const bool negative = value < 0 && text.containsAnyOf("123456789");
     return (negative ? "-" : "") + text + juce::String::fromUTF8(unit);
 }
-
-}  // namespace minute

@@ -1,0 +1,337 @@
+#include "kline/indicator/formula_data.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+#include <sstream>
+
+#include "app/skin/colour_ids.h"
+#include "kline/indicator/skin_access.h"
+#include "formula/draw.h"
+#include "kline/model/calc_max_min_value.h"
+#include "kline/model/history_data_mgr.h"
+#include "kline/model/k_data.h"
+
+namespace {
+
+constexpr int volStickStyle = 4;
+// A line or drawing without a colour of its own.
+constexpr std::uint32_t noColour = 0xFFFFFFFFu;
+
+bool isMissing(double v) { return v <= -DBL_MAX || v >= DBL_MAX; }
+
+void copyText(char* field, std::size_t size, const char* text) {
+    std::memset(field, 0, size);
+    std::strncpy(field, text, size - 1);
+}
+
+// The smallest and largest value of the series' valid bars within from..to; false when the
+// series has no bar there.
+bool seriesRange(const formula::CDataArray& series, int from, int to, double& lo, double& hi) {
+    lo = -DBL_MAX;
+    hi = DBL_MAX;
+    if (series.firstValid() < 0)
+        return false;
+    return series.getMinMax(lo, hi, std::max(from, series.firstValid()), std::min(to, series.count() - 1));
+}
+
+// Folds the range of series bars from..to into max and min when it holds a usable value.
+bool foldSeries(const formula::CDataArray& series, int from, int to, double& maxOut, double& minOut,
+                bool fromZero = false) {
+    double lo = -DBL_MAX, hi = DBL_MAX;
+    if (!seriesRange(series, from, to, lo, hi) || lo <= -DBL_MAX || hi >= DBL_MAX)
+        return false;
+    if (fromZero && lo > 0)
+        lo = 0;
+    maxOut = std::max(maxOut, hi);
+    minOut = std::min(minOut, lo);
+    return true;
+}
+
+// Equal at bars from.. up to the last one (not included).
+bool sameExceptLast(const formula::CDataArray& a, const formula::CDataArray& b, int fromBar) {
+    if (a.count() != b.count() || a.firstValid() != b.firstValid())
+        return false;
+    // Bars below the first valid one hold no values whatever the arrays keep there.
+    const int from = std::max({a.firstValid(), fromBar, 0});
+    const int to = a.count() - 1;
+    if (to <= from)
+        return true;
+    if (a.values().size() < static_cast<std::size_t>(to) || b.values().size() < static_cast<std::size_t>(to))
+        return false;
+    return std::memcmp(a.values().data() + from, b.values().data() + from,
+                       static_cast<std::size_t>(to - from) * sizeof(double)) == 0;
+}
+
+}  // namespace
+
+CFormula_Data::CFormula_Data(CK_Data* source, CK_HistoryDataMgr* historyData)
+    : CGraphBasicData(nullptr), sourceData(source), history(historyData) {
+    period = static_cast<std::uint16_t>(source->getPeriod());
+}
+
+CFormula_Data::~CFormula_Data() = default;
+
+void CFormula_Data::setFormula(formula::FormulaPtr newFormula) {
+    if (rangeLink != nullptr && !formulaName.empty())
+        rangeLink->removeRange(formulaName);
+    formula = std::move(newFormula);
+    formulaName = formula ? formula->getName() : std::string();
+    results.clear();
+    resultsChanged = true;
+}
+
+bool CFormula_Data::setFormulaByName(const std::string& name, const formula::CFormulaMgr* store) {
+    if (rangeLink != nullptr && !formulaName.empty())
+        rangeLink->removeRange(formulaName);
+    const formula::CFormulaMgr* from = store != nullptr ? store : formula::CFormulaMgr::getInstance();
+    formula = from->findFormula(name);
+    formulaName = name;
+    if (formula == nullptr) {
+        // Nothing of another formula may stay on show under this name.
+        results.clear();
+        resultsChanged = true;
+        CGraphBasicData::clear();
+        return false;
+    }
+    return true;
+}
+
+// ---- runs ------------------------------------------------------------------------------------
+
+void CFormula_Data::run() {
+    period = static_cast<std::uint16_t>(sourceData->getPeriod());
+    resultsChanged = true;
+    runChange = RunChange::everything;
+    if (formulaName.empty())
+        return;
+    CGraphBasicData::clear();
+    if (sourceData->getSize() <= 0 || formula == nullptr)
+        return;
+    sourceData->getObjInfo(security);
+    code = sourceData->getCode();
+    execute(formula, code.toStdString(), period, sourceData->getRight());
+}
+
+void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, const formula::CResults& delivered) {
+    runChange = differsOnlyAtNewest(results, delivered) ? RunChange::newestBarOnly : RunChange::everything;
+    results = delivered;
+    if (results.empty())
+        return;
+    setWindow(sourceData->getBeginIndex(), sourceData->getEndIndex());
+    recomputeRange();
+}
+
+bool CFormula_Data::differsOnlyAtNewest(const formula::CResults& before, const formula::CResults& after) const {
+    if (before.empty() || before.size() != after.size())
+        return false;
+    // Only the visible bars are painted: bars left of the window may differ.
+    const int from = sourceData->getBeginIndex();
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        const auto& a = before.at(k);
+        const auto& b = after.at(k);
+        if ((a.line == nullptr) != (b.line == nullptr) || (a.draw == nullptr) != (b.draw == nullptr))
+            return false;
+        if (a.line != nullptr) {
+            if (a.line->lineStyle != b.line->lineStyle || a.line->colour != b.line->colour ||
+                a.line->thickness != b.line->thickness || !sameExceptLast(*a.line->data, *b.line->data, from))
+                return false;
+        } else if (a.draw != nullptr) {
+            const auto& x = *a.draw;
+            const auto& y = *b.draw;
+            if (x.kind != y.kind || x.text != y.text || x.d1 != y.d1 || x.d2 != y.d2 || x.d3 != y.d3 ||
+                x.colour != y.colour || !sameExceptLast(x.A, y.A, from) || !sameExceptLast(x.B, y.B, from) ||
+                !sameExceptLast(x.C, y.C, from) || !sameExceptLast(x.D, y.D, from) || !sameExceptLast(x.E, y.E, from))
+                return false;
+            // Lines and single-record drawings reach back from the newest bar: only kinds drawn
+            // per bar can change one column alone.
+            if (x.kind == 2 || x.kind == 20 || x.kind == 22 || x.kind == 27)
+                return false;
+        }
+    }
+    return true;
+}
+
+void CFormula_Data::refreshRange() {
+    resultsChanged = false;
+    if (results.empty())
+        return;
+    setWindow(sourceData->getBeginIndex(), sourceData->getEndIndex());
+    recomputeRange();
+}
+
+void CFormula_Data::recomputeRange() {
+    const int end = getEndIndex();
+    if (end < 0)
+        return;
+    const int type = formula ? formula->getType() : formula::kIndicatorType;
+    if (type == formula::kSelectorType || type == formula::kTraderType)
+        sourceData->getRange(maxValue, minValue);
+    else
+        outputRange(getBeginIndex(), end, maxValue, minValue);
+    if (rangeLink != nullptr)
+        rangeLink->setRange(formulaName, maxValue, minValue, CCalc_MaxMinValue::absoluteValues, -DBL_MAX);
+}
+
+void CFormula_Data::outputRange(int begin, int end, double& maxOut, double& minOut) const {
+    maxOut = -DBL_MAX;
+    minOut = static_cast<double>(FLT_MAX);
+    for (const auto& result : results) {
+        if (result.line != nullptr) {
+            const formula::CDataArray& series = *result.line->data;
+            if (series.firstValid() < 0)
+                continue;
+            // Each line over its own valid bars: one line's late start never narrows another's.
+            foldSeries(series, begin, end, maxOut, minOut, result.line->lineStyle == volStickStyle);
+        } else if (result.draw != nullptr) {
+            const formula::FormulaDraw& d = *result.draw;
+            switch (d.kind) {
+                case 2:
+                    if (foldSeries(d.B, begin, end, maxOut, minOut))
+                        foldSeries(d.D, begin, end, maxOut, minOut);
+                    break;
+                case 4: case 15: case 26:
+                    if (foldSeries(d.B, begin, end, maxOut, minOut))
+                        foldSeries(d.C, begin, end, maxOut, minOut);
+                    break;
+                case 1: case 3: case 5: case 11: case 12: case 14: case 25:
+                    foldSeries(d.B, begin, end, maxOut, minOut);
+                    break;
+                case 19: {
+                    double hi = -DBL_MAX, lo = DBL_MAX, ignore = 0;
+                    if (seriesRange(d.B, begin, end, ignore, hi) && hi < DBL_MAX && hi > -DBL_MAX) {
+                        maxOut = std::max(maxOut, hi);
+                        if (seriesRange(d.C, begin, end, lo, ignore) && lo > -DBL_MAX && lo < DBL_MAX)
+                            minOut = std::min(minOut, lo);
+                    }
+                    break;
+                }
+                default:
+                    foldSeries(d.A, begin, end, maxOut, minOut);
+                    break;
+            }
+        }
+    }
+}
+
+// ---- what painters and legends read ------------------------------------------------------------
+
+void CFormula_Data::getOutputNames(std::vector<std::string>& out) const {
+    out.clear();
+    const bool movingAverages = formulaName == "MA";
+    std::size_t k = 0;
+    for (const auto& result : results) {
+        const bool validLine = result.line != nullptr && result.line->data->firstValid() >= 0;
+        if (movingAverages) {
+            if (validLine) {
+                if (formula && k < formula->params().size()) {
+                    std::ostringstream name;
+                    name << "MA" << formula->params()[k].getValue();
+                    out.push_back(name.str());
+                } else {
+                    out.push_back(result.line->name);
+                }
+            }
+        } else if (validLine) {
+            out.push_back(result.line->name);
+        } else if (result.draw != nullptr) {
+            out.push_back(result.draw->text);
+        }
+        ++k;
+    }
+}
+
+double CFormula_Data::getOutputValue(int k, int i, const juce::String& field) const {
+    if (k < 0 || static_cast<std::size_t>(k) >= results.size())
+        return -DBL_MAX;
+    if (field == "ShiJian")
+        return sourceData->getValue(i, field);
+    const auto& result = results.at(static_cast<std::size_t>(k));
+    double value = -DBL_MAX;
+    if (field == "Color") {
+        const std::uint32_t rgb = result.line != nullptr ? result.line->colour
+                                  : result.draw != nullptr ? result.draw->colour : noColour;
+        juce::Colour colour;
+        if (rgb == noColour || (rgb & 0x80000000u) != 0)
+            colour = kline::skinColour(colour_ids::formulaLine1 + k % 9);
+        else
+            colour = kline::formulaColour(static_cast<int>(rgb & 0xFFFFFFu));
+        value = static_cast<double>(colour.getARGB());
+    } else if (result.line != nullptr) {
+        value = result.line->data->valueAt(i);
+    }
+    return isMissing(value) ? -DBL_MAX : value;
+}
+
+double CFormula_Data::getBarValue(int i, const juce::String& field) const { return sourceData->getValue(i, field); }
+
+int CFormula_Data::getBarDirection(int i) const { return sourceData->barDirection(i); }
+
+int CFormula_Data::getBarCount() const { return sourceData->getSize(); }
+
+bool CFormula_Data::showsLargeValues() const { return formula && (formula->getFlags() & formula::kVolumeFlag) != 0; }
+
+// ---- the base's operations --------------------------------------------------------------------
+
+int CFormula_Data::getCrosshairOffset() const { return sourceData->getCrosshairOffset(); }
+bool CFormula_Data::isAtNewest() const { return sourceData->isAtNewest(); }
+bool CFormula_Data::isAtOldest() const { return sourceData->isAtOldest(); }
+int CFormula_Data::getCount() const { return sourceData->getCount(); }
+
+void CFormula_Data::getRange(double& maxOut, double& minOut) const {
+    if (rangeLink != nullptr)
+        rangeLink->getRange(maxOut, minOut);
+    else {
+        maxOut = maxValue;
+        minOut = minValue;
+    }
+}
+
+int CFormula_Data::getDecimals() const {
+    return formulaName == "VOL" || formulaName == "AMOUNT" || formulaName == "RSI" ? 0 : 2;
+}
+
+// ---- the formula engine's questions --------------------------------------------------------------
+
+formula::BarSetPtr CFormula_Data::getBarSet(const std::string& askedCode, int askedPeriod, int) {
+    if (askedCode == sourceData->getCode().toStdString() && askedPeriod == sourceData->getPeriod())
+        return sourceData->getBarSet();
+    return nullptr;
+}
+
+int CFormula_Data::getKData(const std::string& askedCode, int askedPeriod, int option, std::deque<_KLINEDATA>& out) {
+    const bool ownSecurity = askedCode == sourceData->getCode().toStdString();
+    if (ownSecurity && askedPeriod == sourceData->getPeriod())
+        return sourceData->copyBars(out);
+    // The chart's own security in another period comes with the chart's adjustment, so that its
+    // bars line up with the chart's.
+    const int adjustment = ownSecurity ? sourceData->getRight() : option;
+    CK_HistoryDataMgr* cache = history != nullptr ? history : CK_HistoryDataMgr::getInstance();
+    return cache->getKline(juce::String(askedCode), askedPeriod, adjustment, out);
+}
+
+void CFormula_Data::getSecurityInfo(const std::string& askedCode, formula::FormulaSecurityInfo& info) {
+    if (askedCode != std::string(security.Code, strnlen(security.Code, sizeof security.Code)))
+        return;
+    copyText(info.code, sizeof info.code, security.Code);
+    copyText(info.name, sizeof info.name, security.CNName);
+    copyText(info.indexCode, sizeof info.indexCode, askedCode.find("SH") != std::string::npos ? "SH000001" : "SZ399001");
+    info.shareCapital = security.LiuTongGuBen;
+}
+
+double CFormula_Data::getSysParam(int index) {
+    switch (index) {
+        case 1: return sourceData->getBeginIndex();
+        case 2: return sourceData->getEndIndex();
+        case 3:
+        case 4: {
+            int maxIndex = -1, minIndex = -1;
+            sourceData->getExtremeIndexes(maxIndex, minIndex);
+            _KLINEDATA bar{};
+            if (!sourceData->getBar(index == 3 ? maxIndex : minIndex, bar))
+                return 0;
+            return index == 3 ? bar.ZuiGaoJia : bar.ZuiDiJia;
+        }
+        default: return 0;
+    }
+}

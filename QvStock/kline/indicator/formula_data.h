@@ -1,0 +1,107 @@
+// The data model of one indicator on the K-line chart: runs one formula of the formula engine
+// over the chart's bars (the bar model's shared bar set, read in place), keeps the outputs of the
+// last run and gives painters and legends output names, values, colours and the value range of
+// the visible bars. It is also the engine's data provider during a run: bars of the chart's
+// security come from the chart, bars of other securities and periods from the history cache
+// (with the chart's price adjustment for the chart's own security), and the security facts and
+// SYSPARAM values from the chart's window.
+//
+// A formula is held by shared pointer: one that the store deletes or replaces stays alive while
+// the pane shows it. An unknown name leaves no formula and no outputs (an empty pane).
+//
+// Message thread only. The bar model and the range link are not owned and must outlive this.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formula/executer.h"
+#include "formula/formula_store.h"
+#include "kline/model/graph_basic_data.h"
+
+class CK_Data;
+class CK_HistoryDataMgr;
+class CCalc_MaxMinValue;
+
+class CFormula_Data : public CGraphBasicData, public formula::CFormulaExecuter {
+public:
+    // What the last run changed, for painters that repaint only what changed.
+    enum class RunChange {
+        everything,   // new outputs, a new formula or a first run
+        newestBarOnly // the same outputs, equal at every visible bar but the newest
+    };
+
+    // history: the cache of other series; null for the program's (CK_HistoryDataMgr::getInstance).
+    explicit CFormula_Data(CK_Data* source, CK_HistoryDataMgr* history = nullptr);
+    ~CFormula_Data() override;
+
+    // Takes the formula (null clears it); a range registered under the old name leaves the link.
+    void setFormula(formula::FormulaPtr formula);
+    // Looks the name up in the store (or in `store` when given). False when there is no such
+    // formula: the name is kept, the formula and the outputs are dropped.
+    bool setFormulaByName(const std::string& name, const formula::CFormulaMgr* store = nullptr);
+    // The price pane's range calculator for an indicator drawn over the candles; null for a
+    // sub-pane.
+    void setRangeLink(CCalc_MaxMinValue* link) { rangeLink = link; }
+    const formula::FormulaPtr& getFormula() const { return formula; }
+    const std::string& getFormulaName() const { return formulaName; }
+
+    // Runs the formula over all bars now and recomputes the range of the visible ones.
+    void run();
+    // The visible window moved: the range is recomputed, the formula is not run.
+    void refreshRange();
+
+    // Output names: the lines with a valid series by their names (for "MA" by its parameter
+    // values: MA5, MA10 ...), drawings by their texts.
+    void getOutputNames(std::vector<std::string>& out) const;
+    // Output k at bar i: field "ShiJian" the bar's time, "Color" the output's colour as a 32-bit
+    // ARGB number, any other field the line's value. -DBL_MAX when there is none.
+    double getOutputValue(int k, int i, const juce::String& field) const;
+    // The chart's bar field, and its direction (+1 rising, -1 falling, 0 outside the bars).
+    double getBarValue(int i, const juce::String& field) const;
+    int getBarDirection(int i) const;
+    // The bar count of the chart (the last index the outputs may have plus one).
+    int getBarCount() const;
+    bool isResultsChanged() const { return resultsChanged; }
+    RunChange getRunChange() const { return runChange; }
+    const formula::CResults& getResults() const { return results; }
+    // True when the formula writes its values in 万, 亿 and 万亿 (it reads volumes or amounts).
+    bool showsLargeValues() const;
+    CK_Data* getSource() const { return sourceData; }
+
+    // ---- the base's operations ---------------------------------------------------------------
+    int getCrosshairOffset() const override;
+    bool isAtNewest() const override;
+    bool isAtOldest() const override;
+    int getCount() const override;
+    void getRange(double& maxOut, double& minOut) const override;
+    // 0 for VOL, AMOUNT and RSI, else 2.
+    int getDecimals() const override;
+
+    // ---- the formula engine's questions (inside run) -------------------------------------------
+    formula::BarSetPtr getBarSet(const std::string& code, int period, int option) override;
+    int getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) override;
+    void getSecurityInfo(const std::string& code, formula::FormulaSecurityInfo& info) override;
+    // 1 first and 2 last visible bar, 3 highest high and 4 lowest low of the visible bars; 0 else.
+    double getSysParam(int index) override;
+    void onResults(const formula::FormulaPtr& formula, const std::string& code,
+                   const formula::CResults& delivered) override;
+
+    // The range of the outputs over bars begin..end: every line over its own valid bars in the
+    // window (VOLSTICK down to 0), drawings by their kind. Max -DBL_MAX and min FLT_MAX when no
+    // output counts.
+    void outputRange(int begin, int end, double& maxOut, double& minOut) const;
+
+private:
+    void recomputeRange();
+    bool differsOnlyAtNewest(const formula::CResults& before, const formula::CResults& after) const;
+
+    CK_Data* const sourceData;
+    CK_HistoryDataMgr* history;
+    CCalc_MaxMinValue* rangeLink = nullptr;
+    std::string formulaName;
+    formula::CResults results;
+    formula::FormulaPtr formula;
+    bool resultsChanged = true;
+    RunChange runChange = RunChange::everything;
+};

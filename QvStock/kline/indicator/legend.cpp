@@ -1,0 +1,156 @@
+#include "kline/indicator/legend.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "app/skin/colour_ids.h"
+#include "app/widgets/large_number.h"
+#include "kline/indicator/formula_data.h"
+#include "kline/indicator/gbk_display.h"
+
+namespace {
+
+juce::String fixedPoint(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", juce::jlimit(0, 10, decimals), value);
+    return buffer;
+}
+
+}  // namespace
+
+CLegend::CLegend() {
+    setInterceptsMouseClicks(false, false);
+    for (auto* label : {&indicatorLabel, &tradingLabel, &selectionLabel}) {
+        prepareLabel(*label);
+        addChildComponent(*label);
+    }
+    indicatorLabel.setColour(juce::Label::textColourId, findColour(colour_ids::klineAxisLabel));
+    tradingLabel.setColour(juce::Label::textColourId, juce::Colours::yellow);
+    selectionLabel.setColour(juce::Label::textColourId, juce::Colours::yellowgreen);
+}
+
+CLegend::~CLegend() { cancelPendingUpdate(); }
+
+void CLegend::prepareLabel(juce::Label& label) const {
+    label.setFont(legendFont);
+    label.setJustificationType(juce::Justification::centredLeft);
+    label.setInterceptsMouseClicks(false, false);
+    label.setBorderSize({0, 0, 0, 0});
+}
+
+void CLegend::showName(juce::Label& label, const juce::String& text) {
+    label.setText(text, juce::dontSendNotification);
+    label.setVisible(true);
+    resized();
+}
+
+void CLegend::setTradingSystemName(const juce::String& text) { showName(tradingLabel, text); }
+
+void CLegend::setSelectionName(const juce::String& text) { showName(selectionLabel, text); }
+
+void CLegend::setFormula(CFormula_Data* data) {
+    if (data == nullptr)
+        return;
+    const auto& formula = data->getFormula();
+    if (formula == nullptr) {
+        // No such formula: nothing of the formula shown before stays.
+        source = nullptr;
+        for (auto* label : {&indicatorLabel, &tradingLabel, &selectionLabel})
+            label->setVisible(false);
+        ensureValueLabels(0);
+        return;
+    }
+    const juce::String name = kline::fromGbk(formula->getName());
+    switch (formula->getType()) {
+        case formula::kTraderType: setTradingSystemName(name); return;
+        case formula::kSelectorType: setSelectionName(name); return;
+        default: break;
+    }
+    source = data;
+    std::ostringstream text;
+    const auto& params = formula->params();
+    if (!params.empty()) {
+        text << '(';
+        for (std::size_t i = 0; i < params.size(); ++i)
+            text << (i == 0 ? "" : ",") << params[i].getValue();
+        text << ')';
+    }
+    showName(indicatorLabel, kline::fromGbk(data->getFormulaName()) + juce::String(text.str()));
+}
+
+void CLegend::setFormulaAndRefresh(CFormula_Data* data) {
+    setFormula(data);
+    refreshValues();
+}
+
+void CLegend::ensureValueLabels(int n) {
+    while (static_cast<int>(valueLabels.size()) < n) {
+        auto label = std::make_unique<juce::Label>();
+        prepareLabel(*label);
+        addChildComponent(*label);
+        valueLabels.push_back(std::move(label));
+    }
+    for (std::size_t i = static_cast<std::size_t>(std::max(n, 0)); i < valueLabels.size(); ++i)
+        valueLabels[i]->setVisible(false);
+}
+
+void CLegend::refreshValues() {
+    if (source == nullptr || source->getCount() < 1 || !indicatorLabel.isVisible())
+        return;
+    const int offset = source->getCrosshairOffset();
+    const int bar = offset < 0 ? source->getEndIndex() : offset + source->getBeginIndex();
+    std::vector<std::string> names;
+    source->getOutputNames(names);
+    if (names.empty())
+        return;
+    const int decimals = source->getDecimals();
+    const bool large = source->showsLargeValues();
+    ensureValueLabels(static_cast<int>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const double value = source->getOutputValue(static_cast<int>(i), bar, "FormulaData");
+        const bool missing = value <= -DBL_MAX;
+        const juce::String number = missing ? juce::String()
+                                    : large  ? formatLargeNumber(value, decimals, false)
+                                             : fixedPoint(value, decimals);
+        const juce::String name = kline::fromGbk(names[i]);
+        juce::Label& label = *valueLabels[i];
+        label.setText(name.isEmpty() ? number : name + ":" + (missing ? juce::String("--") : number),
+                      juce::dontSendNotification);
+        const double colour = source->getOutputValue(static_cast<int>(i), bar, "Color");
+        if (colour > -DBL_MAX) {
+            label.setColour(juce::Label::textColourId, juce::Colour(static_cast<juce::uint32>(colour)));
+            label.setVisible(true);
+        }
+    }
+    resized();
+}
+
+void CLegend::resized() {
+    int x = 0;
+    const int h = getHeight();
+    for (auto* label : {&tradingLabel, &selectionLabel, &indicatorLabel}) {
+        if (!label->isVisible())
+            continue;
+        const int w = static_cast<int>(std::ceil(legendFont.getStringWidthFloat(label->getText()))) + 10;
+        label->setBounds(x, 0, w, h);
+        x += w;
+    }
+    if (!indicatorLabel.isVisible())
+        return;
+    for (auto& label : valueLabels) {
+        if (label->getText().isEmpty())
+            continue;
+        const int w = static_cast<int>(std::ceil(legendFont.getStringWidthFloat(label->getText()))) + 10;
+        label->setBounds(x, 0, w, h);
+        x = label->getRight();
+    }
+}
+
+void CLegend::lookAndFeelChanged() {
+    indicatorLabel.setColour(juce::Label::textColourId, findColour(colour_ids::klineLegendName));
+    triggerAsyncUpdate();
+}
+
+void CLegend::handleAsyncUpdate() { refreshValues(); }

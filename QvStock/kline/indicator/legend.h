@@ -1,0 +1,53 @@
+// The one-line legend at the top of an indicator sub-pane: the name of a trading system, of a
+// stock-selection formula, or of the indicator with its parameter values, then each output's
+// value at the crosshair bar (the last visible bar without a crosshair) in the colour of its
+// line. Every item is a child label; the strip paints nothing and takes no clicks.
+//
+// Message thread only. The series data is not owned; its block keeps it alive.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class CFormula_Data;
+
+class CLegend : public juce::Component, private juce::AsyncUpdater {
+public:
+    CLegend();
+    ~CLegend() override;
+
+    // Shows the data's formula: a trading system or a selection formula by its name alone, an
+    // indicator as name(parameters). Data without a formula (an unknown name) empties the strip.
+    void setFormula(CFormula_Data* data);
+    void setTradingSystemName(const juce::String& text);
+    void setSelectionName(const juce::String& text);
+    // The outputs' values at the crosshair bar.
+    void refreshValues();
+    void setFormulaAndRefresh(CFormula_Data* data);
+    // At least n value labels; those from n on are hidden.
+    void ensureValueLabels(int n);
+
+    const juce::Label& getIndicatorLabel() const { return indicatorLabel; }
+    const juce::Label& getTradingLabel() const { return tradingLabel; }
+    const juce::Label& getSelectionLabel() const { return selectionLabel; }
+    int getValueLabelCount() const { return static_cast<int>(valueLabels.size()); }
+    const juce::Label& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
+
+    void paint(juce::Graphics&) override {}
+    void resized() override;
+    void lookAndFeelChanged() override;
+
+private:
+    void handleAsyncUpdate() override;
+    void showName(juce::Label& label, const juce::String& text);
+    void prepareLabel(juce::Label& label) const;
+
+    CFormula_Data* source = nullptr;
+    juce::Label indicatorLabel;
+    juce::Label tradingLabel;
+    juce::Label selectionLabel;
+    std::vector<std::unique_ptr<juce::Label>> valueLabels;
+    juce::Font legendFont{15.0f, juce::Font::plain};
+};

@@ -1,0 +1,322 @@
+// The K-line chart's indicator panes, each figure beside its reference in the same run:
+//  - one data change of a 10,000-bar chart showing MA, VOL and MACD: the shared bar set made
+//    (a pushed bar appends; a pushed newest bar that replaces the last one makes a new set), the
+//    three formulas run, the three painters rebuilt; beside the same data change done by the
+//    engine alone (a bar appended to the runners' shared bar set, the three formulas run);
+//  - painting the three panes of 300 visible bars into images, beside bare JUCE calls drawing
+//    the same paths, rectangles and lines from plain arrays;
+//  - repainting only the newest bar's column after a push, beside a bare fill of that column.
+#include "bench_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cfloat>
+#include <memory>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/skin/colour_ids.h"
+#include "app/skin/skins.h"
+#include "formula/bar_set.h"
+#include "formula/runner.h"
+#include "kline/indicator/formula_data.h"
+#include "kline/indicator/formula_view.h"
+#include "kline/model/history_data_mgr.h"
+#include "kline/model/k_data.h"
+#include "kline_bench_support.h"
+#include "support/system_store.h"
+
+namespace {
+
+using kline_bench::BenchService;
+using kline_bench::randomWalk;
+
+constexpr int kBars = 10000;
+constexpr int kVisible = 300;
+constexpr const char* kIndicators[] = {"MA", "VOL", "MACD"};
+constexpr int kPaneWidth = 1000;
+constexpr int kPaneHeight = 200;
+
+juce::Colour skinColour(int id) { return juce::LookAndFeel::getDefaultLookAndFeel().findColour(id); }
+
+// A chart of 10,000 daily bars showing the newest 300, with the three indicators and their
+// painters.
+struct IndicatorChart {
+    IndicatorChart() {
+        juce::LookAndFeel::setDefaultLookAndFeel(&skin);
+        model.setDefaultCount(kVisible);
+        model.setCode("SH600000");
+        model.subscribe(kVisible);
+        bars = randomWalk(kBars);
+        deliver(bars);
+        for (const char* name : kIndicators) {
+            auto data = std::make_unique<CFormula_Data>(&model, &history);
+            data->setFormulaByName(name, &kline_test::systemStore());
+            data->run();
+            auto painter = std::make_unique<CFormulaPainter>(data.get());
+            painter->setStyle(kline::paneStyleWithoutTitle);
+            painter->setBounds({0, 0, kPaneWidth, kPaneHeight});
+            indicators.push_back(std::move(data));
+            painters.push_back(std::move(painter));
+        }
+        for (auto& image : images)
+            image = juce::Image(juce::Image::ARGB, kPaneWidth, kPaneHeight, true);
+        paintAll();
+    }
+    ~IndicatorChart() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+
+    // Hands a run of bars to the model as the data module would, and waits for its hand-over.
+    void deliver(const BarRun& run) {
+        const auto before = model.getBars().empty() ? 0.0 : model.getBars().back().ShouPanJia;
+        const auto size = model.getSize();
+        service->receiver.lock()->recv(2, RequestKind::KlineBars, kline::kDayPeriod,
+                                       reinterpret_cast<const char*>(run.data()),
+                                       static_cast<int>(run.size() * sizeof(_KLINEDATA)));
+        while (model.getSize() == size && (size == 0 || model.getBars().back().ShouPanJia == before))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    // A new newest bar, or a new price for the newest bar.
+    void push(bool newBar) {
+        _KLINEDATA bar = model.getBars().back();
+        if (newBar)
+            bar.ShiJian += 86400;
+        bar.ShouPanJia = bar.ShouPanJia == bar.KaiPanJia ? bar.KaiPanJia + 0.01 : bar.KaiPanJia;
+        deliver({bar});
+    }
+    // The data change: runs and painters.
+    void change() {
+        for (auto& data : indicators)
+            data->run();
+        for (auto& painter : painters)
+            painter->refresh();
+    }
+    void paintAll() {
+        for (std::size_t i = 0; i < painters.size(); ++i) {
+            juce::Graphics g(images[i]);
+            g.fillAll(juce::Colours::black);
+            painters[i]->draw(g);
+        }
+    }
+
+    LookAndFeel_S1 skin;
+    std::shared_ptr<BenchService> service = std::make_shared<BenchService>();
+    CK_Data model{nullptr, service};
+    CK_HistoryDataMgr history{service};
+    BarRun bars;
+    std::vector<std::unique_ptr<CFormula_Data>> indicators;
+    std::vector<std::unique_ptr<CFormulaPainter>> painters;
+    juce::Image images[3];
+};
+
+// Made on first use inside main's JUCE session, and gone before the session ends.
+std::unique_ptr<IndicatorChart>& chartHolder() {
+    static std::unique_ptr<IndicatorChart> holder;
+    return holder;
+}
+
+IndicatorChart& chart() {
+    auto& holder = chartHolder();
+    if (holder == nullptr)
+        holder = std::make_unique<IndicatorChart>();
+    return *holder;
+}
+
+// ---- one data change ------------------------------------------------------------------------
+
+void dataChange(benchmark::State& state, bool newBar) {
+    IndicatorChart& c = chart();
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.push(newBar);
+        state.ResumeTiming();
+        c.change();
+    }
+    if (c.indicators[1]->getOutputValue(0, c.model.getSize() - 1, "FormulaData") !=
+        static_cast<double>(c.model.getBars().back().ChengJiaoLiang))
+        state.SkipWithError("VOL does not show the newest bar");
+}
+
+void BM_DataChangeAppendedBar(benchmark::State& state) { dataChange(state, true); }
+BENCHMARK(BM_DataChangeAppendedBar)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_DataChangeReplacedNewestBar(benchmark::State& state) { dataChange(state, false); }
+BENCHMARK(BM_DataChangeReplacedNewestBar)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The reference: one data change done with the engine alone: a bar appended to the bar set the
+// three runners share, and the three formulas run. (Runs over an unchanged set would skip the
+// copies of the price columns that every data change needs.)
+void BM_BareRunsOfTheThreeFormulas(benchmark::State& state) {
+    chart();
+    const BarRun bars = randomWalk(kBars);
+    formula::BarSetPtr set = formula::BarSet::fromRecords(bars.data(), bars.size());
+    std::vector<std::unique_ptr<formula::CFormulaRunner>> runners;
+    std::vector<formula::FormulaPtr> formulas;
+    for (const char* name : kIndicators) {
+        runners.push_back(std::make_unique<formula::CFormulaRunner>());
+        formulas.push_back(kline_test::systemStore().findFormula(name));
+    }
+    _KLINEDATA next = bars.back();
+    for (auto _ : state) {
+        next.ShiJian += 86400;
+        set = set->append(next);
+        for (std::size_t i = 0; i < runners.size(); ++i) {
+            runners[i]->setBars(set);
+            benchmark::DoNotOptimize(runners[i]->run(formulas[i]));
+        }
+    }
+}
+BENCHMARK(BM_BareRunsOfTheThreeFormulas)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// ---- painting the three panes ------------------------------------------------------------------
+
+void BM_PaintThreePanes(benchmark::State& state) {
+    IndicatorChart& c = chart();
+    for (auto _ : state)
+        c.paintAll();
+}
+BENCHMARK(BM_PaintThreePanes)->Unit(benchmark::kMicrosecond);
+
+// What the painters draw, as plain arrays: lines as points, volume sticks as boxes, colour
+// sticks as columns.
+struct PanePrimitives {
+    struct Line {
+        std::vector<juce::Point<float>> points;
+        juce::Colour colour;
+    };
+    struct Box {
+        juce::Rectangle<float> box;
+        bool filled;
+    };
+    struct Stick {
+        int x;
+        float top, bottom;
+        bool up;
+    };
+    std::vector<Line> lines;
+    std::vector<Box> boxes;
+    std::vector<Stick> sticks;
+};
+
+std::vector<PanePrimitives> primitivesOf(IndicatorChart& c) {
+    std::vector<PanePrimitives> panes;
+    for (std::size_t p = 0; p < c.painters.size(); ++p) {
+        CFormulaPainter& painter = *c.painters[p];
+        const CFormula_Data& data = *c.indicators[p];
+        PanePrimitives pane;
+        const float bottom = static_cast<float>(painter.getPlotArea().getBottom());
+        const float zero = painter.valueToY(0);
+        for (const auto& item : painter.getItems()) {
+            const auto colour = juce::Colour(static_cast<juce::uint32>(data.getOutputValue(item.outputIndex, 0, "Color")));
+            PanePrimitives::Line line{{}, colour};
+            for (int i = data.getBeginIndex(); i <= data.getEndIndex(); ++i) {
+                const auto& r = item.bars[static_cast<std::size_t>(i)];
+                if (r.p1.y == -FLT_MAX)
+                    continue;
+                switch (item.line->lineStyle) {
+                    case kline::volumeStickStyle:
+                        pane.boxes.push_back({{r.p1.x - painter.getBarWidth() / 2, r.p1.y, painter.getBarWidth(), bottom - r.p1.y},
+                                              data.getBarDirection(i) < 0});
+                        break;
+                    case kline::colourStickStyle:
+                        pane.sticks.push_back({static_cast<int>(r.p1.x), std::min(r.p1.y, zero), std::max(r.p1.y, zero), r.p1.y <= zero});
+                        break;
+                    default: line.points.push_back(r.p1); break;
+                }
+            }
+            if (!line.points.empty())
+                pane.lines.push_back(std::move(line));
+        }
+        panes.push_back(std::move(pane));
+    }
+    return panes;
+}
+
+void BM_BareJuceDrawingTheSamePaths(benchmark::State& state) {
+    IndicatorChart& c = chart();
+    const std::vector<PanePrimitives> panes = primitivesOf(c);
+    const juce::Colour rising = skinColour(colour_ids::klineRisingCandle);
+    const juce::Colour falling = skinColour(colour_ids::klineFallingCandle);
+    const juce::Colour up = skinColour(colour_ids::klineRise);
+    const juce::Colour down = skinColour(colour_ids::klineFall);
+    for (auto _ : state) {
+        for (std::size_t p = 0; p < panes.size(); ++p) {
+            juce::Graphics g(c.images[p]);
+            g.fillAll(juce::Colours::black);
+            for (const auto& line : panes[p].lines) {
+                juce::Path path;
+                path.startNewSubPath(line.points.front());
+                for (std::size_t i = 1; i < line.points.size(); ++i)
+                    path.lineTo(line.points[i]);
+                g.setColour(line.colour);
+                g.strokePath(path, juce::PathStrokeType(1.0f));
+            }
+            for (const auto& box : panes[p].boxes) {
+                g.setColour(box.filled ? falling : rising);
+                if (box.filled)
+                    g.fillRect(box.box);
+                else
+                    g.drawRect(box.box, 1.0f);
+            }
+            for (const auto& stick : panes[p].sticks) {
+                g.setColour(stick.up ? up : down);
+                g.drawVerticalLine(stick.x, stick.top, stick.bottom);
+            }
+        }
+    }
+}
+BENCHMARK(BM_BareJuceDrawingTheSamePaths)->Unit(benchmark::kMicrosecond);
+
+// ---- the newest bar's column after a push ---------------------------------------------------------
+
+// A new price for the newest bar, run: the column of the panes that it changed.
+juce::Rectangle<int> pushToTheNewestColumn(IndicatorChart& c) {
+    c.push(false);
+    for (auto& data : c.indicators)
+        data->run();
+    juce::Rectangle<int> column;
+    for (auto& painter : c.painters)
+        column = column.getUnion(painter->refreshNewest());
+    return column;
+}
+
+void BM_RepaintTheNewestColumn(benchmark::State& state) {
+    IndicatorChart& c = chart();
+    const juce::Rectangle<int> column = pushToTheNewestColumn(c);
+    if (column.isEmpty()) {
+        state.SkipWithError("the push changed more than the newest bar");
+        return;
+    }
+    for (auto _ : state) {
+        for (std::size_t p = 0; p < c.painters.size(); ++p) {
+            juce::Graphics g(c.images[p]);
+            g.reduceClipRegion(column);
+            g.fillAll(juce::Colours::black);
+            c.painters[p]->draw(g);
+        }
+    }
+    state.counters["columnWidth"] = column.getWidth();
+}
+BENCHMARK(BM_RepaintTheNewestColumn)->Unit(benchmark::kMicrosecond);
+
+void BM_BareFillOfTheColumn(benchmark::State& state) {
+    IndicatorChart& c = chart();
+    const juce::Rectangle<int> column = pushToTheNewestColumn(c);
+    for (auto _ : state) {
+        for (std::size_t p = 0; p < c.painters.size(); ++p) {
+            juce::Graphics g(c.images[p]);
+            g.reduceClipRegion(column);
+            g.fillAll(juce::Colours::black);
+        }
+    }
+}
+BENCHMARK(BM_BareFillOfTheColumn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const juce::ScopedJuceInitialiser_GUI session;
+    const int status = runBenchmarksWithSteadyAllocator(argc, argv);
+    chartHolder().reset();
+    return status;
+}

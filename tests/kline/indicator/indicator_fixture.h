@@ -1,0 +1,54 @@
+// What the indicator tests share: a JUCE session, the black skin in a folder of the test's own,
+// and a chart's bars (through a stand-in data module) with an indicator's series data over them.
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "kline/indicator/formula_data.h"
+#include "kline/model/history_data_mgr.h"
+#include "support/loaded_model.h"
+#include "support/system_store.h"
+#include "test_support/juce_session.h"
+#include "test_support/scratch_folder.h"
+
+namespace kline_test {
+
+inline const ::testing::Environment* const indicatorSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
+
+class IndicatorTest : public SkinnedFolderTest {
+protected:
+    IndicatorTest() : SkinnedFolderTest("qv_kline_indicator") {}
+};
+
+// The chart's bars with one indicator over them; other series come from a cache of the test's own.
+struct Indicator {
+    Indicator(const BarRun& run, int count) : loaded(run, count) {}
+
+    void show(const formula::FormulaPtr& f) {
+        data.setFormula(f);
+        data.run();
+    }
+    // A pushed bar, handed over, then the formula run again.
+    void push(const _KLINEDATA& bar) {
+        loaded.push({bar});
+        data.run();
+    }
+
+    LoadedModel loaded;
+    CK_HistoryDataMgr history{loaded.service};
+    CFormula_Data data{&loaded.model, &history};
+};
+
+// n bars of SH600000 with all four prices at `price`, volume 1000 shares.
+inline BarRun flatBars(int n, double price = 10) {
+    BarRun run;
+    for (int i = 0; i < n; ++i) {
+        run.push_back(priced(i + 1, price, price, price, price));
+        run.back().ChengJiaoLiang = 1000;
+    }
+    return run;
+}
+
+}  // namespace kline_test

@@ -1,0 +1,193 @@
+// The series data of one indicator: runs over the chart's shared bars, output names, values and
+// colours, the value range of the visible bars, the engine's questions (security facts, SYSPARAM,
+// bars of other series), unknown formulas, and what a rerun changed.
+#include <cfloat>
+
+#include "app/skin/colour_ids.h"
+#include "formula/gbk_text.h"
+#include "indicator/indicator_fixture.h"
+
+namespace {
+
+using namespace kline_test;
+
+using FormulaDataTest = IndicatorTest;
+
+std::vector<std::string> outputNames(const CFormula_Data& data) {
+    std::vector<std::string> names;
+    data.getOutputNames(names);
+    return names;
+}
+
+TEST_F(FormulaDataTest, MovingAveragesAreNamedAfterTheirPeriods) {
+    Indicator chart(bars("SH600000", 1, 100), 80);
+    chart.data.setFormulaByName("MA", &systemStore());
+    chart.data.run();
+    EXPECT_EQ(outputNames(chart.data), (std::vector<std::string>{"MA5", "MA10", "MA20", "MA60"}));
+
+    const auto ma = compiled(0, "MA", "MA1:MA(CLOSE,M1);MA2:MA(CLOSE,M2);", {{"M1", 5}, {"M2", 10}});
+    chart.show(ma);
+    EXPECT_DOUBLE_EQ(chart.data.getOutputValue(0, 99, "FormulaData"), 98.5) << "bars 96-100 close at t + 0.5";
+    ma->params()[0].currentValue = 3;
+    ma->noteParamsChanged();
+    chart.data.run();
+    EXPECT_EQ(outputNames(chart.data).front(), "MA3");
+    EXPECT_DOUBLE_EQ(chart.data.getOutputValue(0, 99, "FormulaData"), 99.5) << "the new period is run";
+}
+
+TEST_F(FormulaDataTest, TheRangeCoversTheVisibleOutputs) {
+    struct Case {
+        const char* what;
+        const char* source;
+        double max;
+        double min;
+    };
+    // Bars at times 1..100: close t + 0.5, volume 100 t; 50 visible (bars 50..99).
+    const std::vector<Case> cases = {
+        {"volume sticks start at 0", "VV:VOL,VOLSTICK;", 10000, 0},
+        {"a plain line keeps its own minimum", "VV:VOL;", 10000, 5100},
+        {"each line counts over its own valid bars", "A:REF(CLOSE,60);B:CLOSE;", 100.5, 1.5},
+        {"all missing gives the empty range", "A:DRAWNULL;", -DBL_MAX, static_cast<double>(FLT_MAX)},
+    };
+    for (const auto& c : cases) {
+        Indicator chart(bars("SH600000", 1, 100), 50);
+        chart.show(compiled(0, "T", c.source));
+        double max = 0, min = 0;
+        chart.data.getRange(max, min);
+        EXPECT_EQ(max, c.max) << c.what;
+        EXPECT_EQ(min, c.min) << c.what;
+    }
+}
+
+TEST_F(FormulaDataTest, ALateFirstValidBarDoesNotShortenTheNextOutput) {
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    chart.show(compiled(0, "T", "A:REF(CLOSE,5);B:CLOSE;"));
+    double max = 0, min = 0;
+    chart.data.getRange(max, min);
+    EXPECT_EQ(min, 1.5) << "B's bars 0-4, before A's first valid bar, count";
+    EXPECT_EQ(max, 20.5);
+}
+
+TEST_F(FormulaDataTest, SignalFormulasTakeTheBarsRange) {
+    for (const int type : {formula::kTraderType, formula::kSelectorType}) {
+        Indicator chart(bars("SH600000", 1, 30), 30);
+        chart.show(compiled(type, "S", type == formula::kTraderType ? "ENTERLONG:BARPOS=5;" : "XG:C>O;"));
+        double max = 0, min = 0, barsMax = 0, barsMin = 0;
+        chart.data.getRange(max, min);
+        chart.loaded.model.getRange(barsMax, barsMin);
+        EXPECT_EQ(max, barsMax) << type;
+        EXPECT_EQ(min, barsMin) << type;
+    }
+}
+
+TEST_F(FormulaDataTest, DecimalsFollowTheFormulaName) {
+    Indicator chart(bars("SH600000", 1, 10), 10);
+    for (const auto& [name, decimals] : std::vector<std::pair<std::string, int>>{
+             {"VOL", 0}, {"AMOUNT", 0}, {"RSI", 0}, {"MACD", 2}, {"MA", 2}}) {
+        chart.data.setFormulaByName(name, &systemStore());
+        EXPECT_EQ(chart.data.getDecimals(), decimals) << name;
+    }
+}
+
+TEST_F(FormulaDataTest, SystemParametersDescribeTheVisibleWindow) {
+    Indicator chart(bars("SH600000", 1, 200), 100);
+    chart.loaded.scrollLeft(30);
+    const int begin = chart.loaded.model.getBeginIndex(), end = chart.loaded.model.getEndIndex();
+    ASSERT_LT(end, 199);
+    chart.show(compiled(0, "P", "P1:SYSPARAM(1);P2:SYSPARAM(2);P3:SYSPARAM(3);P4:SYSPARAM(4);P5:SYSPARAM(5);"
+                                "P6:SYSPARAM(6);"));
+    const double expected[] = {static_cast<double>(begin), static_cast<double>(end),
+                               chart.loaded.model.getValue(end, "ZuiGaoJia"),
+                               chart.loaded.model.getValue(begin, "ZuiDiJia"), 0, 0};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(chart.data.getOutputValue(k, 199, "FormulaData"), expected[k]) << "SYSPARAM(" << k + 1 << ")";
+}
+
+TEST_F(FormulaDataTest, TheSecurityFactsCarryTheIndexOfItsMarket) {
+    for (const auto& [code, index] : std::vector<std::pair<std::string, std::string>>{
+             {"SH600000", "SH000001"}, {"SZ000001", "SZ399001"}}) {
+        auto service = std::make_shared<FakeKLineService>();
+        service->codeTable = {code};
+        CK_Data model(nullptr, service);
+        model.setCode(code);
+        model.subscribe(10);
+        service->answer(service->last("subscribe").id, bars(code, 1, 10));
+        deliverPostedMessages();
+        CK_HistoryDataMgr history(service);
+        CFormula_Data data(&model, &history);
+        data.setFormula(compiled(0, "T", "A:C;"));
+        data.run();
+        formula::FormulaSecurityInfo info;
+        data.getSecurityInfo(code, info);
+        EXPECT_EQ(std::string(info.code), code);
+        EXPECT_EQ(std::string(info.indexCode), index) << code;
+        formula::FormulaSecurityInfo other;
+        data.getSecurityInfo("SH600001", other);
+        EXPECT_EQ(other.code[0], '\0') << "another code's facts are not filled in";
+    }
+}
+
+TEST_F(FormulaDataTest, OtherSeriesComeFromTheCacheAdjustedAsTheChart) {
+    Indicator chart(bars("SH600000", 1, 10), 10);
+    ASSERT_EQ(chart.loaded.model.getRight(), 1);
+    std::deque<_KLINEDATA> out;
+    EXPECT_EQ(chart.data.getKData("SH600000", kline::kDayPeriod, 0, out), 10) << "the chart's own bars";
+    EXPECT_TRUE(chart.loaded.service->requestsOf("subscribe").size() == 1);
+
+    EXPECT_EQ(chart.data.getKData("SH600000", 7, 0, out), 0);
+    EXPECT_EQ(chart.loaded.service->last("subscribe").right, 1) << "weekly bars of the chart's security are adjusted as its own";
+    EXPECT_EQ(chart.data.getKData("SH000001", kline::kDayPeriod, 0, out), 0);
+    EXPECT_EQ(chart.loaded.service->last("subscribe").right, 0) << "another security comes as the engine asks";
+
+    EXPECT_EQ(chart.data.getBarSet("SH600000", kline::kDayPeriod, 0), chart.loaded.model.getBarSet())
+        << "the run reads the chart's shared bars";
+    EXPECT_EQ(chart.data.getBarSet("SH000001", kline::kDayPeriod, 0), nullptr);
+}
+
+TEST_F(FormulaDataTest, AnUnknownFormulaLeavesNoOutputs) {
+    Indicator chart(bars("SH600000", 1, 30), 30);
+    chart.show(compiled(0, "T", "A:C;"));
+    ASSERT_FALSE(chart.data.getResults().empty());
+    EXPECT_FALSE(chart.data.setFormulaByName("NOSUCH", &systemStore()));
+    EXPECT_EQ(chart.data.getFormula(), nullptr);
+    EXPECT_EQ(chart.data.getFormulaName(), "NOSUCH");
+    EXPECT_TRUE(chart.data.getResults().empty());
+    chart.data.run();
+    chart.data.refreshRange();
+    EXPECT_TRUE(outputNames(chart.data).empty());
+    EXPECT_EQ(chart.data.getOutputValue(0, 29, "Color"), -DBL_MAX);
+}
+
+TEST_F(FormulaDataTest, AStoredFormulaStaysAliveWhileShown) {
+    formula::CFormulaMgr store({}, std::nullopt);
+    store.addFormula(compiled(0, "MINE", "A:C;"));
+    Indicator chart(bars("SH600000", 1, 30), 30);
+    ASSERT_TRUE(chart.data.setFormulaByName(formula::utf8ToGbk("MINE"), &store));
+    store.deleteFormula("MINE");
+    chart.data.run();
+    EXPECT_EQ(chart.data.getOutputValue(0, 29, "FormulaData"), 30.5);
+}
+
+TEST_F(FormulaDataTest, ColoursComeFromTheFormulaOrTheSkin) {
+    Indicator chart(bars("SH600000", 1, 10), 10);
+    chart.show(compiled(0, "T", "A:C,COLORRED;B:C;C1:C;"));
+    EXPECT_EQ(static_cast<juce::uint32>(chart.data.getOutputValue(0, 9, "Color")), 0xFFFF0000u);
+    for (int k : {1, 2})
+        EXPECT_EQ(static_cast<juce::uint32>(chart.data.getOutputValue(k, 9, "Color")),
+                  juce::LookAndFeel::getDefaultLookAndFeel().findColour(colour_ids::formulaLine1 + k).getARGB());
+    EXPECT_EQ(chart.data.getOutputValue(3, 9, "Color"), -DBL_MAX) << "no output 3";
+    EXPECT_EQ(chart.data.getOutputValue(0, 9, "ShiJian"), 10);
+}
+
+TEST_F(FormulaDataTest, ARerunTellsWhenOnlyTheNewestBarChanged) {
+    Indicator chart(bars("SH600000", 1, 30), 30);
+    chart.show(compiled(0, "T", "A:MA(C,5);B:C;"));
+    EXPECT_EQ(chart.data.getRunChange(), CFormula_Data::RunChange::everything);
+    chart.push(bar("SH600000", 30, 40, 42));
+    EXPECT_EQ(chart.data.getRunChange(), CFormula_Data::RunChange::newestBarOnly);
+    EXPECT_EQ(chart.data.getOutputValue(1, 29, "FormulaData"), 42);
+    chart.push(bar("SH600000", 31, 40, 41));
+    EXPECT_EQ(chart.data.getRunChange(), CFormula_Data::RunChange::everything) << "a new bar moves every output";
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The legend strip of a sub-pane and the writer of large numbers it shares with the intraday
+// chart: names with parameters, values at the crosshair bar in their lines' colours, volume units.
+#include <cfloat>
+
+#include "app/widgets/large_number.h"
+#include "indicator/indicator_fixture.h"
+#include "kline/indicator/legend.h"
+
+namespace {
+
+using namespace kline_test;
+
+using LegendTest = IndicatorTest;
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+std::vector<juce::String> shownValues(const CLegend& legend) {
+    std::vector<juce::String> texts;
+    for (int i = 0; i < legend.getValueLabelCount(); ++i)
+        if (legend.getValueLabel(i).isVisible())
+            texts.push_back(legend.getValueLabel(i).getText());
+    return texts;
+}
+
+TEST_F(LegendTest, LargeNumbersTakeTheirUnitAndKeepTheirSign) {
+    struct Case {
+        double value;
+        int decimals;
+        bool keep;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {123456, 0, false, "12万"},    {98765, 2, false, "9.88万"},   {1.5e12, 0, false, "1.50万亿"},
+        {2.5e8, 1, false, "2.5亿"},    {1234.6, 2, false, "1235"},    {1234.5, 2, true, "1234.50"},
+        {-2000, 0, false, "-2000"},    {-123456, 0, false, "-12万"},  {-DBL_MAX, 2, false, "--"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatLargeNumber(c.value, c.decimals, c.keep), utf8(c.expected)) << c.value;
+}
+
+TEST_F(LegendTest, IndicatorsShowTheirParameters) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    for (const Case c : {Case{"KDJ", "KDJ(9,3,3)"}, Case{"BOLL", "BOLL(20,2)"}, Case{"MACD", "MACD(12,26,9)"}}) {
+        Indicator chart(bars("SH600000", 1, 50), 50);
+        chart.data.setFormulaByName(c.name, &systemStore());
+        chart.data.run();
+        CLegend legend;
+        legend.setFormula(&chart.data);
+        EXPECT_EQ(legend.getIndicatorLabel().getText(), c.expected);
+        EXPECT_TRUE(legend.getIndicatorLabel().isVisible());
+    }
+    Indicator bare(bars("SH600000", 1, 50), 50);
+    bare.show(compiled(0, "PLAIN", "A:C;"));
+    CLegend legend;
+    legend.setFormula(&bare.data);
+    EXPECT_EQ(legend.getIndicatorLabel().getText(), "PLAIN");
+}
+
+TEST_F(LegendTest, ValuesShowAtTheCrosshairBarWithTheirDecimals) {
+    Indicator chart(bars("SH600000", 1, 20), 10);
+    chart.show(compiled(0, "T", "DIF:0.1234;DEA:-0.05;MACD:IF(BARPOS<20,BARPOS,DRAWNULL);"));
+    CLegend legend;
+    legend.setBounds(0, 0, 600, 20);
+    legend.setFormulaAndRefresh(&chart.data);
+    EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{"DIF:0.12", "DEA:-0.05", "MACD:--"}));
+
+    // Crosshair on the third visible bar: bar begin + 2 (the 13th bar).
+    chart.loaded.model.setCrosshairOffset(2);
+    legend.refreshValues();
+    EXPECT_EQ(legend.getValueLabel(2).getText(), "MACD:13.00");
+    EXPECT_GT(legend.getValueLabel(1).getX(), legend.getValueLabel(0).getRight() - 1) << "laid out left to right";
+}
+
+TEST_F(LegendTest, VolumeLikeIndicatorsShowUnits) {
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    chart.show(compiled(0, "VOL", "VOLUME:VOL*0+123456;"));
+    ASSERT_TRUE(chart.data.showsLargeValues());
+    CLegend legend;
+    legend.setFormulaAndRefresh(&chart.data);
+    EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{utf8("VOLUME:12万")}));
+}
+
+TEST_F(LegendTest, SignalFormulasShowTheirNameAlone) {
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    chart.show(compiled(formula::kTraderType, "SYS", "ENTERLONG:BARPOS=3;"));
+    CLegend legend;
+    legend.setFormulaAndRefresh(&chart.data);
+    EXPECT_TRUE(legend.getTradingLabel().isVisible());
+    EXPECT_EQ(legend.getTradingLabel().getText(), "SYS");
+    EXPECT_EQ(legend.getTradingLabel().findColour(juce::Label::textColourId), juce::Colours::yellow);
+    EXPECT_FALSE(legend.getIndicatorLabel().isVisible());
+    EXPECT_TRUE(shownValues(legend).empty());
+}
+
+TEST_F(LegendTest, FewerOutputsHideTheLabelsLeftOver) {
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    chart.show(compiled(0, "T", "A:1;B:2;C1:3;"));
+    CLegend legend;
+    legend.setFormulaAndRefresh(&chart.data);
+    ASSERT_EQ(shownValues(legend).size(), 3u);
+    chart.show(compiled(0, "T", "A:1;B:2;"));
+    legend.setFormulaAndRefresh(&chart.data);
+    EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{"A:1.00", "B:2.00"}));
+    chart.show(compiled(0, "T", "A:4;B:5;C1:6;"));
+    legend.setFormulaAndRefresh(&chart.data);
+    EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{"A:4.00", "B:5.00", "C1:6.00"}));
+}
+
+TEST_F(LegendTest, AnUnknownFormulaClearsTheStrip) {
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    chart.show(compiled(0, "T", "A:1;"));
+    CLegend legend;
+    legend.setFormulaAndRefresh(&chart.data);
+    ASSERT_EQ(shownValues(legend).size(), 1u);
+    chart.data.setFormulaByName("NOSUCH", &systemStore());
+    legend.setFormulaAndRefresh(&chart.data);
+    EXPECT_FALSE(legend.getIndicatorLabel().isVisible());
+    EXPECT_TRUE(shownValues(legend).empty());
+}
+
+}  // namespace
