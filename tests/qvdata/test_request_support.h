@@ -25,8 +25,9 @@ namespace qvtest {
 
 using namespace std::chrono_literals;
 
-// Upper bound of every wait in these tests.
-constexpr auto kWait = 15s;
+// Upper bound of every wait in these tests: the sanitizer build on two busy cores, a dozen
+// subscriptions at once, needs well over 15 s now and then.
+constexpr auto kWait = 60s;
 
 inline qvdata::GatewayCredentials testCredentials() {
     return {"5f3e2a71", "9c0d4b7e1f2a3c5d6e7f8091a2b3c4d5", "QvLocalKey01"};
