@@ -14,8 +14,6 @@ namespace {
 
 using namespace quote_doubles;
 
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
-
 Dyna indexQuote(const std::string& code, const std::string& name, double last, double change, double rate) {
     auto record = quote(code, name, last, last - change);
     record.ZhangDie = change;
