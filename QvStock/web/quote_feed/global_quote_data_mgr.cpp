@@ -22,10 +22,6 @@ bool contains(const std::vector<std::string>& codes, const std::string& code) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-}  // namespace
-
-namespace {
-
 // Deliveries the listeners have let go of, kept to be filled again: their texts keep their room,
 // so a delivery like the last one allocates nothing.
 class SpareDeliveries {
