@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "juce_bench_main.h"
+#include "drawing_bench_support.h"
 
 #include "app/desktop/plain_program.h"
 #include "app/skin/skins.h"
@@ -78,19 +79,12 @@ Pane& pane() {
 }
 
 void BM_RepaintPaneThroughManager(benchmark::State& state) {
-    auto& p = pane();
-    for (auto _ : state) {
-        p.image.clear(p.image.getBounds());
-        juce::Graphics g(p.image);
-        p.manager->paintEntireComponent(g, false);
-    }
+    drawing_bench::benchmarkRepaint(state, *pane().manager, pane().image);
 }
 BENCHMARK(BM_RepaintPaneThroughManager)->Unit(benchmark::kMicrosecond);
 
 void BM_RepaintPaneBareJuce(benchmark::State& state) {
     auto& p = pane();
-    static const float dashDot[] = {2, 4, 8, 4};
-    static const float dotted[] = {2, 4};
     for (auto _ : state) {
         p.image.clear(p.image.getBounds());
         juce::Graphics g(p.image);
@@ -98,12 +92,8 @@ void BM_RepaintPaneBareJuce(benchmark::State& state) {
             g.setColour(d.colour);
             if (d.arrow)
                 g.drawArrow(d.line, d.thick, 10, 10);
-            else if (d.mode == 2)
-                g.drawDashedLine(d.line, dashDot, 4, d.thick);
-            else if (d.mode == 3)
-                g.drawDashedLine(d.line, dotted, 2, d.thick);
             else
-                g.drawLine(d.line, d.thick);
+                drawing_bench::strokeBare(g, d.line, d.mode, d.thick);
         }
     }
 }
@@ -113,43 +103,15 @@ BENCHMARK(BM_RepaintPaneBareJuce)->Unit(benchmark::kMicrosecond);
 const juce::Point<float> pointer(600, 20);
 
 void BM_HitTestMoveThroughManager(benchmark::State& state) {
-    auto& p = pane();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    auto* target = p.manager->getLines().front().get();
-    const juce::MouseEvent e(source, pointer, {}, 0, 0, 0, 0, 0, target, target, now, pointer, now, 0, false);
-    for (auto _ : state)
-        p.manager->mouseMove(e);
-    if (p.manager->isMouseOverLine(e))
-        state.SkipWithError("the pointer met a line");
+    drawing_bench::benchmarkMoveThroughManager(state, *pane().manager, pointer);
 }
 BENCHMARK(BM_HitTestMoveThroughManager)->Unit(benchmark::kNanosecond);
 
 void BM_HitTestBareDistances(benchmark::State& state) {
-    auto& p = pane();
-    std::vector<float> x0, y0, x1, y1;
-    for (const auto& d : p.drawn) {
-        x0.push_back(d.line.getStartX());
-        y0.push_back(d.line.getStartY());
-        x1.push_back(d.line.getEndX());
-        y1.push_back(d.line.getEndY());
-    }
-    const float px = pointer.x, py = pointer.y;
-    for (auto _ : state) {
-        int hit = -1;
-        for (std::size_t i = 0; i < x0.size(); ++i) {
-            const float dx = x1[i] - x0[i], dy = y1[i] - y0[i];
-            const float length2 = dx * dx + dy * dy;
-            float t = length2 > 0 ? ((px - x0[i]) * dx + (py - y0[i]) * dy) / length2 : 0;
-            t = std::fmin(1.0f, std::fmax(0.0f, t));
-            const float ex = x0[i] + t * dx - px, ey = y0[i] + t * dy - py;
-            if (std::sqrt(ex * ex + ey * ey) <= 3.0f) {
-                hit = static_cast<int>(i);
-                break;
-            }
-        }
-        benchmark::DoNotOptimize(hit);
-    }
+    drawing_bench::SegmentArrays segments;
+    for (const auto& d : pane().drawn)
+        segments.add(d.line);
+    drawing_bench::benchmarkBareDistances(state, segments, pointer);
 }
 BENCHMARK(BM_HitTestBareDistances)->Unit(benchmark::kNanosecond);
 

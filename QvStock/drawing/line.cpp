@@ -102,6 +102,23 @@ int CLine::findKeyPointAt(juce::Point<float> point) const {
     return -1;
 }
 
+void CLine::showCursorForPointer(juce::Point<float> point) {
+    const int anchor = findKeyPointAt(point);
+    if (anchor < 0 && !hitTestLine(point)) {
+        showCursor(juce::MouseCursor::NormalCursor);
+        return;
+    }
+    if (canRaiseToFront())
+        toFront(true);
+    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
+        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
+    else if (selected)
+        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
+                               : juce::MouseCursor::DraggingHandCursor);
+    else
+        showCursor(juce::MouseCursor::PointingHandCursor);
+}
+
 void CLine::moveWholeLine(juce::Point<float> point) {
     const KeyPoint pointer = resolved(point, false);
     const juce::Point<float> step = pointer.position - lastDragPos;
@@ -206,6 +223,31 @@ void CLine::applyStyle(const Line_Data& record) {
 void CLine::changeState(int newState) {
     state = newState;
     stateSignal(newState);
+}
+
+void CLine::pressSelected(juce::Point<float> pointer, juce::Point<float> grabAt) {
+    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
+        lastDragPos = grabAt;
+    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
+        activeKeyPoint = findKeyPointAt(pointer);
+    } else {
+        changeState(stateIdle);
+        selected = false;
+        repaint();
+    }
+}
+
+void CLine::endRelease(const juce::MouseEvent& e, bool snap) {
+    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
+        changeState(stateSelected);
+        selected = true;
+        repaint();
+    }
+    if (e.mods.isLeftButtonDown() && state == stateSelected) {
+        for (auto& k : lineData->KeyPoints)
+            resolveSignal(k.get(), snap);
+        dragging = false;
+    }
 }
 
 KeyPoint CLine::resolved(juce::Point<float> at, bool snap) {

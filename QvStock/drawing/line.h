@@ -83,6 +83,9 @@ public:
 
     // Index of the first anchor within its pick radius of the point; -1 for none.
     int findKeyPointAt(juce::Point<float> point) const;
+    // The hover of a finished object: raises it and shows the cursor for what lies under the
+    // point (an anchor, the figure found by hitTestLine, or nothing).
+    void showCursorForPointer(juce::Point<float> point);
     // Moves every anchor by the pointer's movement since the last drag position, in whole bars.
     void moveWholeLine(juce::Point<float> point);
     void setKeyPointPosition(int index, juce::Point<float> point);
@@ -127,6 +130,13 @@ protected:
     void changeState(int newState);
     // The anchor with the chart's answer to resolveSignal.
     KeyPoint resolved(juce::Point<float> at, bool snap);
+    // A press on the selected object: the dragging hand grabs the whole object at grabAt, the
+    // four-way arrows the anchor under the pointer; any other cursor deselects it.
+    void pressSelected(juce::Point<float> pointer, juce::Point<float> grabAt);
+    // The end of every release: a click under the pointing hand selects an idle object; then
+    // after a left release on the selected object every anchor is resolved again (snapped to
+    // the bar's prices with the flag) and the drag ends.
+    void endRelease(const juce::MouseEvent& e, bool snap);
     // Sets the cursor (the mode the next press and drag read back).
     void showCursor(juce::MouseCursor::StandardCursorType type);
     void showPenCursor();

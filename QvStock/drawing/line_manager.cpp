@@ -11,7 +11,9 @@
 #include "app/settings/atomic_file.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/drawing_files.h"
+#include "drawing/fib_time_tools.h"
 #include "drawing/line_option.h"
+#include "drawing/period_tools.h"
 #include "drawing/set_line.h"
 #include "drawing/style_widgets.h"
 #include "drawing/two_point_lines.h"
@@ -40,6 +42,15 @@ std::array<Maker, toolIdCount> makeTable() {
     table[4] = &makeTool<Ray_Line>;
     table[7] = &makeTool<Horiz_Line>;
     table[8] = &makeTool<Vertical_Line>;
+    table[37] = &makeTool<CPeriod_Line>;
+    table[38] = &makeTool<CFibonacci_Line>;
+    table[39] = &makeTool<FreeFabonacciLine>;
+    table[40] = &makeTool<FibonacciTime>;
+    table[41] = &makeTool<FreePeriod>;
+    table[42] = &makeTool<TimeChi>;
+    table[43] = &makeTool<PeriodChi>;
+    table[44] = &makeTool<SymmetricLine>;
+    table[45] = &makeTool<SymmetricAngleLine>;
     return table;
 }
 

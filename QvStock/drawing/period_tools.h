@@ -1,0 +1,125 @@
+// The period tools: vertical lines across the price pane at distances in bars derived from the
+// anchors, each labelled at the foot of the pane with its distance in bars.
+//
+// CPeriod_Line is the family's root and the equal-period tool: two anchors give a period, which
+// is repeated from the second anchor to the edge of the pane. Its members change the derived
+// lines (buildGuideLines), the labels (drawGuideLabel) or the anchors; the hit test and the
+// hover serve the whole family.
+//
+// Every anchor and every pointer position is resolved onto a bar centre (never snapped to a
+// price), so counts are whole bars and derived lines stand on bars, also past the last bar.
+// The guide lines are rebuilt from the anchors' screen positions on every paint of a finished
+// object and on every placing drag; while an object is placed they follow the pointer. Bar
+// counts come from the chart's bar step at that moment; while the chart gives no step (no bars
+// loaded) a count is unknown: its label reads "--" and nothing is derived from it.
+//
+// Message thread only.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "drawing/guide_line.h"
+#include "drawing/line.h"
+
+class CPeriod_Line : public CLine {
+public:
+    CPeriod_Line();
+
+    // Hover: sets the cursor (the editing mode) over a key point or any guide line.
+    void mouseMove(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
+    void paint(juce::Graphics&) override;
+    // Within the hit tolerance of any guide line, ends included; labels do not count.
+    bool hitTestLine(juce::Point<float> point) override;
+
+    const std::vector<GuideLine>& getGuideLines() const { return guideLines; }
+
+protected:
+    // Appends the derived lines to guideLines, from the guide lines already there.
+    virtual void buildGuideLines();
+    // Paints one guide line's label, 100 x 18 at the foot of the pane just right of its line.
+    virtual void drawGuideLabel(juce::Graphics& g, const GuideLine& guide);
+
+    // The first press of a new object (state 1); the root sets the first anchor and its line.
+    virtual void startPlacing(juce::Point<float> pointer);
+    // The line of the first anchor while the object is placed; the root's crosses the pane.
+    virtual juce::Line<float> firstAnchorLine(juce::Point<float> anchor) const { return verticalThrough(anchor); }
+    // A drag while placing, with the resolved pointer; the root shows the second anchor's line
+    // and everything derived from it.
+    virtual void dragPlacing(const KeyPoint& pointer);
+    // A drag of the anchor grabbed on a selected object to the resolved pointer; the root sets
+    // its screen position (bar and price follow on release).
+    virtual void dragAnchor(int index, const KeyPoint& pointer) { setKeyPointPosition(index, pointer.position); }
+    // The release while placing, with the resolved pointer; the root adds the last anchor and
+    // finishes the object.
+    virtual void releasePlacing(KeyPoint pointer);
+    // Rebuilds guideLines from the record's anchors (all placed, as many as the tool needs).
+    virtual void rebuildFromAnchors();
+    // Strokes the guide lines and their labels.
+    virtual void paintGuides(juce::Graphics& g);
+
+    // The chart's bar step in pixels; empty when it is not positive (no bars loaded).
+    std::optional<float> barStep();
+    // Bars from xa to xb: (xa - xb) / bar step, rounded halves away from zero; empty without a
+    // bar step.
+    std::optional<int> barCount(float xa, float xb);
+    // A guide line labelled with a count, without its sign or with it; "--" for no count.
+    static GuideLine countGuide(const juce::Line<float>& line, std::optional<int> count);
+    static GuideLine signedCountGuide(const juce::Line<float>& line, std::optional<int> count);
+    // The vertical line through p from the top to the bottom of the component.
+    juce::Line<float> verticalThrough(juce::Point<float> p) const;
+    // The line moved right by dx and extended to the top and bottom edges.
+    juce::Line<float> shiftedAcross(const juce::Line<float>& line, float dx) const;
+    // The first press of a tool whose first drag draws it: the first anchor, state 2, nothing
+    // to show yet.
+    void placeFirstAnchorOnly(juce::Point<float> pointer);
+    // Strokes every guide line in the record's style, without labels.
+    void strokeGuides(juce::Graphics& g);
+    // Appends the resolved anchor to the record.
+    void appendAnchor(const KeyPoint& anchor);
+    // Enters state 5 with the object selected and the toolbox's tool released.
+    void finishPlacing();
+    juce::Point<float> anchorAt(std::size_t index) const { return lineData->KeyPoints[index]->position; }
+    float rightEdge() const { return static_cast<float>(getWidth()); }
+
+    std::vector<GuideLine> guideLines;
+
+private:
+    void keepFirstAndAppend(const GuideLine& guide);
+};
+
+// Fibonacci periods: after the two anchor lines, lines whose gaps are the anchors' period
+// times 1, 1, 2, 3, 5, 8 ... (at most 16, only those inside the pane).
+class CFibonacci_Line : public CPeriod_Line {
+public:
+    CFibonacci_Line();
+
+protected:
+    void buildGuideLines() override;
+};
+
+// The second anchor's line mirrored about the first anchor's line; no text.
+class SymmetricLine : public CPeriod_Line {
+public:
+    SymmetricLine();
+
+protected:
+    void buildGuideLines() override;
+    void drawGuideLabel(juce::Graphics&, const GuideLine&) override {}
+};
+
+// One anchor, which follows the pointer while the button is held; lines 4, 9, 16 ... 324 bars
+// (the squares of 2 to 18) to its right.
+class FreePeriod : public CPeriod_Line {
+public:
+    FreePeriod();
+
+protected:
+    void buildGuideLines() override;
+    void startPlacing(juce::Point<float> pointer) override;
+    void dragPlacing(const KeyPoint& pointer) override;
+    void rebuildFromAnchors() override;
+};

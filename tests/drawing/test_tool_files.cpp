@@ -1,0 +1,101 @@
+// Drawn objects of every tool in the table through the security's file: saved, loaded and
+// saved again unchanged; and the period tools drawn by mouse past the last bar keep their slots.
+#include <map>
+
+#include "drawing/period_tools.h"
+#include "step_chart.h"
+
+using namespace drawing_test;
+
+namespace {
+
+class ToolFilesTest : public DrawingTest {
+protected:
+    void reopen() {
+        manager.reset();
+        openManager();
+    }
+
+    juce::String storedText() const { return drawLineFolder().getChildFile("SH600000.json").loadFileAsString(); }
+
+    // Draws the tool by mouse through the manager.
+    std::shared_ptr<CLine> drawByMouse(int id, const std::vector<juce::Point<float>>& points) {
+        manager->onToolPicked(id);
+        auto line = manager->getLines().back();
+        place(*line, points, manager.get());
+        return line;
+    }
+
+    struct Anchor {
+        std::int64_t time;
+        int offset;
+        double price;
+        bool operator==(const Anchor& o) const { return time == o.time && offset == o.offset && price == o.price; }
+    };
+
+    static std::vector<Anchor> anchorsOf(const CLine& line) {
+        std::vector<Anchor> anchors;
+        for (const auto& k : line.getLineData().KeyPoints)
+            anchors.push_back({k->Time, k->Offset, k->Price});
+        return anchors;
+    }
+};
+
+}  // namespace
+
+TEST_F(ToolFilesTest, EveryToolSurvivesSaveLoadAndASecondSaveUnchanged) {
+    std::map<int, std::vector<Anchor>> made;
+    for (int id = 1; id < 70; ++id) {
+        auto line = manager->createLine(id);
+        if (line == nullptr)
+            continue;
+        // Anchors on bars and past the last one, as resolved by the chart.
+        for (int i = 0; i < line->getKeyPointCount(); ++i) {
+            KeyPoint k({TestChart::centre((id + 3 * i) % 27), 40.0f + 30.0f * static_cast<float>(i)});
+            chart.resolve(&k, false);
+            line->getLineData().KeyPoints.push_back(std::make_unique<KeyPoint>(k));
+        }
+        line->setState(CLine::stateIdle);
+        made[id] = anchorsOf(*line);
+    }
+    for (const int id : {37, 38, 39, 40, 41, 42, 43, 44, 45})
+        EXPECT_EQ(made.count(id), 1u) << id;
+
+    reopen();
+    const auto first = storedText();
+    std::map<int, std::vector<Anchor>> loaded;
+    for (const auto& line : manager->getLines())
+        loaded[line->getLineData().Id] = anchorsOf(*line);
+    EXPECT_EQ(loaded, made);
+
+    reopen();
+    manager.reset();
+    EXPECT_EQ(storedText(), first);
+}
+
+TEST_F(ToolFilesTest, PeriodToolsDrawnPastTheLastBarKeepTheirSlots) {
+    // The test chart holds 20 bars; slots 21, 24 and 27 lie past the last (19).
+    const std::vector<juce::Point<float>> points = {
+        {TestChart::centre(21) + 2, 100}, {TestChart::centre(24) + 1, 150}, {TestChart::centre(27) + 3, 200}};
+    for (const int id : {37, 38, 39, 40, 41, 42, 43, 44, 45}) {
+        const auto count = static_cast<std::size_t>(line_factory::make(id)->getKeyPointCount());
+        drawByMouse(id, std::vector<juce::Point<float>>(points.begin(), points.begin() + static_cast<long>(count)));
+        const auto& anchors = manager->getLines().back()->getLineData().KeyPoints;
+        ASSERT_EQ(anchors.size(), count) << id;
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(anchors[i]->Time, chart.bars.back().time) << id;
+            EXPECT_EQ(anchors[i]->Offset, static_cast<int>(3 * i) + 2) << id;
+            EXPECT_EQ(anchors[i]->position.x, TestChart::centre(21 + 3 * static_cast<int>(i))) << id;
+        }
+    }
+    reopen();
+    ASSERT_EQ(manager->getLines().size(), 9u);
+    manager->updateLines();
+    for (const auto& line : manager->getLines()) {
+        const auto& anchors = line->getLineData().KeyPoints;
+        for (std::size_t i = 0; i < anchors.size(); ++i)
+            EXPECT_EQ(anchors[i]->position.x, TestChart::centre(21 + 3 * static_cast<int>(i))) << line->getLineData().Id;
+        paint(*line);
+        ASSERT_FALSE(dynamic_cast<CPeriod_Line&>(*line).getGuideLines().empty()) << line->getLineData().Id;
+    }
+}
