@@ -1,10 +1,11 @@
 // Pictures of the drawing tools in both skins, for a person to look at:
-// <build>/screenshots/drawing/{black,white}_{toolbox_row,toolbox_columns,segment,settings,pen}.png.
+// <build>/screenshots/drawing/{black,white}_{toolbox_row,toolbox_columns,segment,settings,pen}.png
+// and the tool families' pictures.
 // The lines stand over candles of the test chart's bars.
 #include "app/skin/colour_ids.h"
 #include "drawing/brush.h"
 #include "drawing/set_line.h"
-#include "drawing_test_support.h"
+#include "step_chart.h"
 #include "test_support/default_skin.h"
 
 using namespace drawing_test;
@@ -110,5 +111,83 @@ TEST_F(PicturesTest, BlackAndWhite) {
         skins.use(style);
         openManager();
         paintPictures(style == 0 ? "black" : "white");
+    }
+}
+
+// The period and time tools: {black,white}_{periods,fib_time}.png, one strip of 700 x 200 a
+// tool over rising and falling candles, the pane going on past the last bar.
+namespace {
+
+struct Stroke {
+    int id;
+    std::vector<juce::Point<float>> points;
+};
+
+juce::Point<float> onBar(int slot, float y) { return {TestChart::centre(slot), y}; }
+
+// Bars waving between 11.3 and 12.9, so that a strip 200 high shows them whole.
+std::vector<TestBar> wavingBars(int count) {
+    std::vector<TestBar> bars;
+    for (int i = 0; i < count; ++i) {
+        const double mid = 12.1 + 0.5 * std::sin(i / 4.0), change = 0.25 * std::cos(i / 2.0);
+        bars.push_back({TestChart::firstTime + TestChart::day * i, mid - change, mid + 0.3, mid - 0.3, mid + change});
+    }
+    return bars;
+}
+
+}  // namespace
+
+TEST_F(PicturesTest, PeriodAndTimeTools) {
+    const std::vector<std::pair<juce::String, std::vector<Stroke>>> families = {
+        {"periods",
+         {{37, {onBar(2, 40), onBar(8, 60)}},
+          {38, {onBar(1, 40), onBar(3, 60)}},
+          {44, {onBar(30, 50), onBar(36, 80)}},
+          {41, {onBar(4, 100)}}}},
+        {"fib_time",
+         {{39, {onBar(2, 40), onBar(5, 60), onBar(7, 80)}},
+          {43, {onBar(2, 60), onBar(12, 90), onBar(30, 120)}},
+          {40, {onBar(3, 170), onBar(23, 60)}},
+          {42, {onBar(10, 100), onBar(22, 140)}},
+          {45, {onBar(30, 150), onBar(38, 40)}}}},
+    };
+    DefaultSkin skins;
+    for (const int style : {0, 1}) {
+        manager.reset();
+        CDrawLineTools::deleteInstance();
+        skins.use(style);
+        openManager();
+        chart.bars = wavingBars(45);
+        const juce::String skinName = style == 0 ? "black" : "white";
+        const juce::Colour colours[2][3] = {{juce::Colour(0xffffe400), juce::Colour(0xff00ffff), juce::Colour(0xffff00ff)},
+                                            {juce::Colour(0xff0079d5), juce::Colour(0xff800080), juce::Colour(0xffaa500f)}};
+        for (const auto& [family, strokes] : families) {
+            juce::Image picture(juce::Image::ARGB, 700, 200 * static_cast<int>(strokes.size()), true);
+            juce::Graphics g(picture);
+            for (std::size_t i = 0; i < strokes.size(); ++i) {
+                juce::Component area;
+                area.setSize(700, 200);
+                Candles candles(chart, style == 0 ? juce::Colours::black : juce::Colours::white);
+                candles.setBounds(area.getLocalBounds());
+                area.addAndMakeVisible(candles);
+                CLine_Manager strip;
+                strip.setBounds(area.getLocalBounds());
+                chart.connect(strip);
+                strip.setPeriodAndRight(5, 0);
+                strip.setSecurity(family.toUpperCase().removeCharacters("_") + juce::String(static_cast<int>(i)));
+                area.addAndMakeVisible(strip);
+                strip.onToolPicked(strokes[i].id);
+                auto line = strip.getLines().back();
+                line->getLineData().Color = colours[style][i % 3];
+                place(*line, strokes[i].points, &strip);
+                // The first strip shows a selected object's handles.
+                line->setSelected(i == 0);
+                strip.updateLines();
+                g.drawImageAt(area.createComponentSnapshot(area.getLocalBounds()), 0, 200 * static_cast<int>(i));
+                g.setColour(juce::Colours::grey);
+                g.drawHorizontalLine(200 * static_cast<int>(i), 0.0f, 700.0f);
+            }
+            save(picture, skinName + "_" + family);
+        }
     }
 }
