@@ -99,19 +99,25 @@ protected:
         save(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_pen");
         area.removeAllChildren();
     }
+
+    // Runs the pictures in each skin with a fresh manager and toolbox; "black" or "white".
+    template <typename Pictures>
+    void inEachSkin(Pictures pictures) {
+        DefaultSkin skins;
+        for (const int style : {0, 1}) {
+            manager.reset();
+            CDrawLineTools::deleteInstance();
+            skins.use(style);
+            openManager();
+            pictures(style, juce::String(style == 0 ? "black" : "white"));
+        }
+    }
 };
 
 }  // namespace
 
 TEST_F(PicturesTest, BlackAndWhite) {
-    DefaultSkin skins;
-    for (const int style : {0, 1}) {
-        manager.reset();
-        CDrawLineTools::deleteInstance();
-        skins.use(style);
-        openManager();
-        paintPictures(style == 0 ? "black" : "white");
-    }
+    inEachSkin([this](int, const juce::String& skinName) { paintPictures(skinName); });
 }
 
 // The period and time tools: {black,white}_{periods,fib_time}.png, one strip of 700 x 200 a
@@ -151,14 +157,8 @@ TEST_F(PicturesTest, PeriodAndTimeTools) {
           {42, {onBar(10, 100), onBar(22, 140)}},
           {45, {onBar(30, 150), onBar(38, 40)}}}},
     };
-    DefaultSkin skins;
-    for (const int style : {0, 1}) {
-        manager.reset();
-        CDrawLineTools::deleteInstance();
-        skins.use(style);
-        openManager();
+    inEachSkin([&](int style, const juce::String& skinName) {
         chart.bars = wavingBars(45);
-        const juce::String skinName = style == 0 ? "black" : "white";
         const juce::Colour colours[2][3] = {{juce::Colour(0xffffe400), juce::Colour(0xff00ffff), juce::Colour(0xffff00ff)},
                                             {juce::Colour(0xff0079d5), juce::Colour(0xff800080), juce::Colour(0xffaa500f)}};
         for (const auto& [family, strokes] : families) {
@@ -189,5 +189,5 @@ TEST_F(PicturesTest, PeriodAndTimeTools) {
             }
             save(picture, skinName + "_" + family);
         }
-    }
+    });
 }
