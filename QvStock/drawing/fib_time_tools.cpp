@@ -308,5 +308,8 @@ void SymmetricAngleLine::buildGuideLines() {
     const auto vertex = guideLines[0].line.getStart(), end = guideLines[0].line.getEnd();
     const juce::Line<float> axis(vertex, {vertex.x, end.y});
     guideLines.push_back({axis, {}, std::nullopt});
-    guideLines.push_back({extendRay({vertex, mirrorPoint(axis, end)}), {}, std::nullopt});
+    // An arm of no length has no direction to run on in: its mirror stays on the vertex.
+    const auto mirrored = mirrorPoint(axis, end);
+    const auto arm = mirrored == vertex ? juce::Line<float>(vertex, vertex) : extendRay({vertex, mirrored});
+    guideLines.push_back({arm, {}, std::nullopt});
 }

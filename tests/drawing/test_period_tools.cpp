@@ -260,6 +260,13 @@ TEST_F(PeriodToolTest, SymmetricAngleMirrorsItsArmAboutTheVertex) {
     EXPECT_NEAR(guides[2].line.getDistanceFromPoint({140.0f, 200.0f}, nearest), 0.0f, 1e-3f);
     for (const auto& g : guides)
         EXPECT_TRUE(g.label.isEmpty());
+
+    // A click without movement: every line stays a point on the vertex.
+    auto click = drawn(45, {{200, 300}, {200, 300}});
+    for (const auto& g : guidesOf(*click)) {
+        EXPECT_EQ(g.line.getStart(), juce::Point<float>(200, 300));
+        EXPECT_EQ(g.line.getEnd(), juce::Point<float>(200, 300));
+    }
 }
 
 TEST_F(PeriodToolTest, HoverTellsWhatAPressWillDoOverEveryLine) {
