@@ -91,8 +91,9 @@ private:
     void keepFirstAndAppend(const GuideLine& guide);
 };
 
-// Fibonacci periods: after the two anchor lines, lines whose gaps are the anchors' period
-// times 1, 1, 2, 3, 5, 8 ... (at most 16, only those inside the pane).
+// Fibonacci periods: after the two anchor lines, further lines at gaps of 1, 2, 3, 5, 8 ...
+// times the anchors' period, each labelled with its gap in bars (at most 16, only those inside
+// the pane).
 class CFibonacci_Line : public CPeriod_Line {
 public:
     CFibonacci_Line();
