@@ -99,3 +99,54 @@ TEST_F(ToolFilesTest, PeriodToolsDrawnPastTheLastBarKeepTheirSlots) {
         ASSERT_FALSE(dynamic_cast<CPeriod_Line&>(*line).getGuideLines().empty()) << line->getLineData().Id;
     }
 }
+
+TEST_F(ToolFilesTest, EachPeriodToolIsSelectedMovedInBarsAndSavedThroughTheManager) {
+    // Anchors on bars 2, 6 and 9; (24, 120) lies on every tool's first-anchor line (or its axis)
+    // and on no anchor; (290, 390) on none of their lines.
+    const std::vector<juce::Point<float>> points = {
+        {TestChart::centre(2), 100}, {TestChart::centre(6), 150}, {TestChart::centre(9), 200}};
+    const juce::Point<float> grab(TestChart::centre(2), 120), away(290, 390);
+    for (const int id : {37, 38, 39, 40, 41, 42, 43, 44, 45}) {
+        manager.reset();
+        openManager("SH60" + juce::String(id));
+        const auto count = static_cast<std::size_t>(line_factory::make(id)->getKeyPointCount());
+        auto line = drawByMouse(id, std::vector<juce::Point<float>>(points.begin(), points.begin() + static_cast<long>(count)));
+        const auto before = anchorsOf(*line);
+
+        move(*manager, *line, away);
+        press(*manager, *line, away);
+        release(*manager, *line, away);
+        EXPECT_EQ(line->getState(), CLine::stateIdle) << id;
+
+        // A click on a line selects the object; a grab there drags it three bars right.
+        paint(*line);
+        move(*manager, *line, grab);
+        EXPECT_EQ(line->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor)) << id;
+        press(*manager, *line, grab);
+        release(*manager, *line, grab);
+        EXPECT_TRUE(line->isSelected()) << id;
+        move(*manager, *line, grab);
+        EXPECT_EQ(line->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::DraggingHandCursor)) << id;
+        press(*manager, *line, grab);
+        drag(*manager, *line, grab + juce::Point<float>(31, 40));
+        release(*manager, *line, grab + juce::Point<float>(31, 40));
+
+        auto expected = before;
+        for (auto& a : expected) {
+            a.time += 3 * TestChart::day;
+            a.price = TestChart::priceAt(TestChart::yOf(a.price) + 40);
+        }
+        const auto moved = anchorsOf(*line);
+        ASSERT_EQ(moved.size(), expected.size()) << id;
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            EXPECT_EQ(moved[i].time, expected[i].time) << id;
+            EXPECT_NEAR(moved[i].price, expected[i].price, 1e-9) << id;
+        }
+
+        manager.reset();
+        openManager("SH60" + juce::String(id));
+        ASSERT_EQ(manager->getLines().size(), 1u) << id;
+        const auto loaded = anchorsOf(*manager->getLines().front());
+        EXPECT_TRUE(loaded == moved) << id;
+    }
+}
