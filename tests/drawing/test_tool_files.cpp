@@ -100,7 +100,7 @@ TEST_F(ToolFilesTest, PeriodToolsDrawnPastTheLastBarKeepTheirSlots) {
     }
 }
 
-TEST_F(ToolFilesTest, EachPeriodToolIsSelectedMovedInBarsAndSavedThroughTheManager) {
+TEST_F(ToolFilesTest, EachPeriodToolIsSelectedMovedInBarsAndSavedByTheManager) {
     // Anchors on bars 2, 6 and 9; (24, 120) lies on every tool's first-anchor line (or its axis)
     // and on no anchor; (290, 390) on none of their lines.
     const std::vector<juce::Point<float>> points = {
