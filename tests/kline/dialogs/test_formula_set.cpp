@@ -5,7 +5,7 @@
 #include "kline/dialogs/formula_set_component.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/model/history_data_mgr.h"
-#include "parts/parts_fixture.h"
+#include "panels/panel_fixture.h"
 #include "support/compiled_formula.h"
 #include "support/loaded_model.h"
 #include "support/system_store.h"
@@ -14,7 +14,7 @@ namespace {
 
 using namespace kline_test;
 
-using FormulaSetTest = PartsTest;
+using FormulaSetTest = PanelTest;
 
 // "MA" with five periods and a last parameter that counts the lines shown.
 formula::FormulaPtr movingAverages(float count) {

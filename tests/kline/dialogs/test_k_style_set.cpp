@@ -1,13 +1,13 @@
 // The candle-style dialog: the choices shown for stored styles, the preview following them, and
 // the modal results the chart reads.
 #include "kline/dialogs/k_style_set.h"
-#include "parts/parts_fixture.h"
+#include "panels/panel_fixture.h"
 
 namespace {
 
 using namespace kline_test;
 
-using KStyleSetTest = PartsTest;
+using KStyleSetTest = PanelTest;
 
 // The dialog in its frame, ended by pressing the button; the modal result.
 int press(KStyleSet& content, juce::Button& button) {

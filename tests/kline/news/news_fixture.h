@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kline/news/info_land_mine.h"
-#include "parts/parts_fixture.h"
+#include "panels/panel_fixture.h"
 
 namespace kline_test {
 

@@ -11,7 +11,7 @@ namespace {
 
 using namespace kline_test;
 
-using NewsTest = PartsTest;
+using NewsTest = PanelTest;
 
 struct Strip {
     Strip() { strip.setBounds(0, 0, 400, InfoLandMine::stripHeight); }

@@ -1,13 +1,13 @@
 // The interval statistics: the figures of an interval, the thresholds of the amount and volume
 // units, intervals without a previous close, the arrow buttons and the window that holds the panel.
 #include "kline/stats/statistics_window.h"
-#include "parts/parts_fixture.h"
+#include "panels/panel_fixture.h"
 
 namespace {
 
 using namespace kline_test;
 
-using StatisticsTest = PartsTest;
+using StatisticsTest = PanelTest;
 
 // A bar at local midnight of the day (or at the given hour and minute).
 _KLINEDATA dayBar(int y, int m, int d, double open, double high, double low, double close, int hour = 0, int minute = 0) {

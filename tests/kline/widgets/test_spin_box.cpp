@@ -2,13 +2,13 @@
 // rule at every change, the prompts of refused input, and the check box's toggling.
 #include "kline/widgets/select_button.h"
 #include "kline/widgets/spin_box.h"
-#include "parts/parts_fixture.h"
+#include "panels/panel_fixture.h"
 
 namespace {
 
 using namespace kline_test;
 
-using SpinBoxTest = PartsTest;
+using SpinBoxTest = PanelTest;
 
 formula::FormulaParam param(float value, float minimum = 1, float maximum = 250, float defaultValue = 5) {
     formula::FormulaParam p;

@@ -16,7 +16,7 @@
 
 namespace kline_test {
 
-inline const ::testing::Environment* const partsSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
+inline const ::testing::Environment* const panelSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
 inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
@@ -72,9 +72,9 @@ inline juce::MouseEvent mouseAt(juce::Component& target, juce::Point<float> at) 
                             now, 1, false);
 }
 
-class PartsTest : public SkinnedFolderTest {
+class PanelTest : public SkinnedFolderTest {
 protected:
-    PartsTest() : SkinnedFolderTest("qv_kline_parts") {}
+    PanelTest() : SkinnedFolderTest("qv_kline_panels") {}
 };
 
 }  // namespace kline_test
