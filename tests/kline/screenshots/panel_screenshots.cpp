@@ -142,7 +142,7 @@ bool shootParameters(LiveBars& live, const juce::File& output, const char* skinN
                              {{"M1", 5}, {"M2", 10}, {"M3", 20}, {"M4", 30}, {"M5", 60}, {"N", 4}}));
     if (auto boll = formula::CFormulaMgr::getInstance()->findFormula("BOLL"))
         add(boll);
-    std::vector<int> maRows{1, 3, 4};
+    std::vector<int> maRows;
     FormulaSetComponent content(&offered, &maRows);
     CQvCommonDialog dialog(juce::String::fromUTF8("指标参数设置"), &content, juce::DocumentWindow::closeButton, true, false);
     dialog.setSize(400, 460);
