@@ -78,7 +78,7 @@ void type(AverageLine& editor, size_t row, const juce::String& text) {
     deliverPostedMessages();
 }
 
-TEST_F(FormulaSetTest, OpeningShowsATabPerBlockAndTheFirstEditorWithoutChangingAnything) {
+TEST_F(FormulaSetTest, OpeningShowsTabsAndTheFirstEditorWithoutChangingAnything) {
     Chart chart({movingAverages(3), systemStore().findFormula("BOLL")});
     const auto versions = std::make_pair(chart.formulaOf(0).paramVersion(), chart.formulaOf(1).paramVersion());
     Reruns reruns;

@@ -50,7 +50,7 @@ TEST_F(StatisticsTest, OneDailyBar) {
     EXPECT_EQ(colourOf(panel, P::changeRate), juce::Colour(P::riseArgb));
 }
 
-TEST_F(StatisticsTest, SeveralBarsCountTheirDirectionsAndMeasureFromTheFirstPreviousClose) {
+TEST_F(StatisticsTest, SeveralBarsMeasureFromTheFirstPreviousClose) {
     Qv_KStatistics panel;
     auto a = dayBar(2018, 6, 1, 10, 10.5, 9.8, 10.2);
     a.ZuoShouPanJia = 10;
