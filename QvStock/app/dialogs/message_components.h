@@ -103,6 +103,8 @@ class PromptComp : public juce::Component {
 public:
     explicit PromptComp(const juce::String& text);
 
+    const juce::String& getText() const noexcept { return text; }
+
     void paint(juce::Graphics&) override;
     void resized() override {}
 

@@ -1,0 +1,66 @@
+#include "kline/news/k_news_data.h"
+
+#include <cstring>
+
+void NewsDataParse::recv(int, unsigned short kind, int, const char* data, int bytes) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (owner != nullptr)
+        owner->onReply(kind, data, bytes);
+}
+
+void NewsDataParse::detach() {
+    std::lock_guard<std::mutex> guard(lock);
+    owner = nullptr;
+}
+
+K_NewsData::K_NewsData(std::shared_ptr<NewsService> newsService) : service(std::move(newsService)) {}
+
+K_NewsData::~K_NewsData() {
+    cancel();
+    if (parser != nullptr)
+        parser->detach();
+    cancelPendingUpdate();
+}
+
+void K_NewsData::request(const juce::String& newCode, int period) {
+    cancel();
+    code = newCode;
+    if (listener != nullptr)
+        listener->newsCleared();
+    if (period != dailyPeriod)
+        return;
+    parser = std::make_shared<NewsDataParse>(this);
+    requestId = service->requestNews(code.toStdString(), 1, 1000, parser);
+}
+
+void K_NewsData::cancel() {
+    if (parser != nullptr) {
+        parser->detach();
+        if (requestId != 0)
+            service->cancel(requestId, parser);
+        parser.reset();
+    }
+    requestId = 0;
+    code.clear();
+    std::lock_guard<std::mutex> guard(lock);
+    records.clear();
+}
+
+void K_NewsData::onReply(unsigned short kind, const char* data, int bytes) {
+    const int count = bytes / static_cast<int>(sizeof(NewsItem));
+    if (data == nullptr || count <= 0)
+        return;
+    if (kind == stockNewsKind) {
+        std::lock_guard<std::mutex> guard(lock);
+        const auto first = records.size();
+        records.resize(first + static_cast<size_t>(count));
+        std::memcpy(records.data() + first, data, static_cast<size_t>(count) * sizeof(NewsItem));
+    }
+    triggerAsyncUpdate();
+}
+
+void K_NewsData::handleAsyncUpdate() {
+    std::lock_guard<std::mutex> guard(lock);
+    if (listener != nullptr)
+        listener->newsArrived();
+}

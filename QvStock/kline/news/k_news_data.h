@@ -1,0 +1,81 @@
+// The news of one security for the chart's news markers: one request at a time to the data
+// module, the records of its replies, and the listener told on the message thread.
+//
+// Threads: request, cancel and the listener run on the message thread; replies arrive on the data
+// module's response thread, where they only append to the records under the lock and trigger the
+// asynchronous update. Every request has a receiver of its own (NewsDataParse); cancelling or
+// destroying the loader detaches it first, under the receiver's lock, so a reply of a cancelled or
+// earlier request, or one still being delivered while the loader goes, never reaches the records.
+// Lock order: a receiver's lock, then the loader's.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <juce_events/juce_events.h>
+
+#include "QvData2/callbacks.h"
+#include "QvData2/records.h"
+#include "kline/news/news_service.h"
+
+class K_NewsData;
+
+// The receiver of one news request: forwards its replies to its loader while attached.
+class NewsDataParse : public Quote_recv_callback {
+public:
+    explicit NewsDataParse(K_NewsData* owner) : owner(owner) {}
+
+    void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+    // After this returns no reply reaches the loader (one in delivery has finished).
+    void detach();
+
+private:
+    std::mutex lock;
+    K_NewsData* owner;
+};
+
+class K_NewsData : private juce::AsyncUpdater {
+public:
+    static constexpr int dailyPeriod = 6;
+    static constexpr unsigned short stockNewsKind = 15;
+
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // A new request starts, or the news was dropped.
+        virtual void newsCleared() = 0;
+        // Records were added; called with the loader's lock held (read them with getRecords).
+        virtual void newsArrived() = 0;
+    };
+
+    explicit K_NewsData(std::shared_ptr<NewsService> service = dataModuleNewsService());
+    ~K_NewsData() override;
+
+    // Cancels the open request, tells the listener, and for the daily period asks for the
+    // security's newest 1,000 items.
+    void request(const juce::String& code, int period);
+    // Drops the open request and its records.
+    void cancel();
+    void setListener(Listener* newListener) { listener = newListener; }
+
+    int getRequestId() const { return requestId; }
+    const juce::String& getCode() const { return code; }
+    // Only inside newsArrived, or with the lock held.
+    const std::vector<NewsItem>& getRecords() const { return records; }
+    std::mutex& getLock() { return lock; }
+
+    // From the open request's receiver, on the data module's thread.
+    void onReply(unsigned short kind, const char* data, int bytes);
+
+private:
+    void handleAsyncUpdate() override;
+
+    const std::shared_ptr<NewsService> service;
+    int requestId = 0;
+    juce::String code;
+    std::vector<NewsItem> records;
+    Listener* listener = nullptr;
+    std::mutex lock;
+    std::shared_ptr<NewsDataParse> parser;
+};

@@ -1,0 +1,26 @@
+#include "kline/stats/statistics_window.h"
+
+KStatisticsWindow::KStatisticsWindow()
+    : CQvCommonDialog(juce::String::fromUTF8("区域统计"), panel.get(), juce::DocumentWindow::closeButton, true, false) {
+    setAlwaysOnTop(true);
+}
+
+KStatisticsWindow::~KStatisticsWindow() { clearContentComponent(); }
+
+void KStatisticsWindow::closeButtonPressed() {
+    if (!isVisible())
+        return;
+    setVisible(false);
+    juce::MessageManager::callAsync([window = SafePointer<KStatisticsWindow>(this)] {
+        if (window != nullptr && window->closed)
+            window->closed();
+    });
+}
+
+
+bool KStatisticsWindow::keyPressed(const juce::KeyPress& key) {
+    if (key != juce::KeyPress::escapeKey)
+        return CQvCommonDialog::keyPressed(key);
+    closeButtonPressed();
+    return true;
+}

@@ -1,0 +1,16 @@
+#include "kline/widgets/input_prompt.h"
+
+#include "app/dialogs/common_dialog.h"
+#include "app/dialogs/message_components.h"
+
+namespace kline {
+
+void showInputPrompt(const juce::String& text) {
+    PromptComp content(text);
+    content.setSize(400, 240 - CQvCommonDialog::titleBarHeight);
+    CQvCommonDialog dialog(juce::String::fromUTF8("提示"), &content, juce::DocumentWindow::closeButton, true, false);
+    dialog.setSize(400, 240);
+    dialog.runModal();
+}
+
+}  // namespace kline

@@ -1,0 +1,153 @@
+#include "kline/widgets/spin_box.h"
+
+#include <cmath>
+
+#include "kline/widgets/input_prompt.h"
+
+namespace kline {
+
+juce::String numberText(float value) {
+    if (std::isfinite(value) && std::abs(value) < 1e9f && value == std::floor(value))
+        return juce::String(static_cast<long long>(value));
+    return juce::String(value);
+}
+
+}  // namespace kline
+
+namespace {
+
+const juce::Colour faceColour{0xFFD5D5D5};
+const juce::Colour arrowColour{0xFFA0A0A0};
+const juce::Colour hotFaceColour{0xFF2289E7};
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+juce::String aboveMaximumText(float maximum) {
+    return utf8("超出了允许输入的最大值") + kline::numberText(maximum) + utf8(",请重新输入");
+}
+
+juce::String belowMinimumText(float minimum) {
+    return utf8("超出了允许输入的最小值") + kline::numberText(minimum) + utf8(",请重新输入");
+}
+
+// The arrow's box: the button less a pixel on the side that meets the other half, then a quarter
+// of the rest (at least 4 and 3 pixels) on every side.
+juce::Rectangle<float> arrowBox(juce::Rectangle<float> r, bool pointsUp) {
+    if (pointsUp)
+        r.removeFromBottom(1.0f);
+    else
+        r.removeFromTop(1.0f);
+    return r.reduced(juce::jmax(r.getWidth() * 0.24f, 4.0f), juce::jmax(r.getHeight() * 0.24f, 3.0f));
+}
+
+juce::Path arrowPath(juce::Rectangle<float> r, bool pointsUp) {
+    const float tipY = pointsUp ? r.getY() : r.getBottom();
+    const float baseY = pointsUp ? r.getBottom() : r.getY();
+    juce::Path lines;
+    lines.startNewSubPath(r.getCentreX(), tipY);
+    lines.lineTo(r.getRight(), baseY);
+    lines.startNewSubPath(r.getCentreX(), tipY);
+    lines.lineTo(r.getX(), baseY);
+    juce::Path stroked;
+    juce::PathStrokeType(1.0f).createStrokedPath(stroked, lines);
+    return stroked;
+}
+
+void paintArrow(juce::Graphics& g, const juce::Path& arrow, bool hot) {
+    g.fillAll(hot ? hotFaceColour : faceColour);
+    g.setColour(hot ? juce::Colours::white : arrowColour);
+    g.fillPath(arrow);
+}
+
+}  // namespace
+
+upButton::upButton() : juce::Button("up") {}
+
+void upButton::resized() { arrow = arrowPath(arrowBox(getLocalBounds().toFloat(), true), true); }
+
+void upButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) {
+    paintArrow(g, arrow, isMouseOver || isButtonDown);
+}
+
+downButton::downButton() : juce::Button("down") {}
+
+void downButton::resized() { arrow = arrowPath(arrowBox(getLocalBounds().toFloat(), false), false); }
+
+void downButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) {
+    paintArrow(g, arrow, isMouseOver || isButtonDown);
+}
+
+combinButton::combinButton(formula::FormulaParam* parameter)
+    : param(parameter), editor(std::make_unique<juce::TextEditor>(juce::String(parameter->name))),
+      up(std::make_unique<upButton>()), down(std::make_unique<downButton>()) {
+    editor->setFont(juce::Font(18.0f, juce::Font::plain));
+    editor->setColour(juce::TextEditor::textColourId, juce::Colour(0xFF333333));
+    editor->setColour(juce::TextEditor::outlineColourId, juce::Colour(0xFFE1E1E1));
+    editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(0xFFA0A0A0));
+    editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
+    editor->addListener(this);
+    editor->setText(kline::numberText(param->getValue()), true);
+    up->addListener(this);
+    down->addListener(this);
+    addAndMakeVisible(*editor);
+    addAndMakeVisible(*up);
+    addAndMakeVisible(*down);
+}
+
+combinButton::~combinButton() {
+    editor->removeListener(this);
+    up->removeListener(this);
+    down->removeListener(this);
+}
+
+float combinButton::getValue() const { return editor->getText().getFloatValue(); }
+
+void combinButton::resetToDefault() {
+    param->currentValue = param->defaultValue;
+    editor->setText(kline::numberText(param->defaultValue), true);
+}
+
+void combinButton::paint(juce::Graphics& g) { g.fillAll(juce::Colours::white); }
+
+void combinButton::resized() {
+    auto r = getLocalBounds();
+    editor->setBounds(r.removeFromLeft(static_cast<int>(getWidth() * 0.78)));
+    up->setBounds(r.removeFromTop(15).withTrimmedBottom(1));
+    down->setBounds(r);
+}
+
+void combinButton::buttonClicked(juce::Button* button) {
+    if (button == up.get()) {
+        const float v = getValue() + 1.0f;
+        if (v <= param->maxValue)
+            editor->setText(kline::numberText(v), true);
+        else
+            kline::showInputPrompt(aboveMaximumText(param->maxValue));
+    } else if (button == down.get()) {
+        const float v = getValue() - 1.0f;
+        if (v >= param->minValue)
+            editor->setText(kline::numberText(v), true);
+        else
+            kline::showInputPrompt(belowMinimumText(param->minValue));
+    }
+}
+
+void combinButton::textEditorTextChanged(juce::TextEditor& changed) {
+    if (&changed != editor.get())
+        return;
+    const auto text = editor->getText();
+    const auto last = text.getLastCharacter();
+    const bool acceptable = text.isEmpty() || juce::CharacterFunctions::isDigit(last) || (last == '.' && text.length() >= 2);
+    if (!acceptable) {
+        kline::showInputPrompt(utf8("非法输入，请重新输入数字"));
+        editor->setText({}, false);
+        return;
+    }
+    const float v = text.getFloatValue();
+    if (v > param->maxValue) {
+        kline::showInputPrompt(aboveMaximumText(param->maxValue));
+        editor->setText(kline::numberText(param->defaultValue), true);
+    } else if (v >= param->minValue && listener != nullptr) {
+        listener->valueChanged(this, v);
+    }
+}

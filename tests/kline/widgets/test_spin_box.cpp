@@ -1,0 +1,157 @@
+// The spin box and the check box of the parameter dialog: stepping inside the bounds, the text
+// rule at every change, the prompts of refused input, and the check box's toggling.
+#include "kline/widgets/select_button.h"
+#include "kline/widgets/spin_box.h"
+#include "panels/panel_fixture.h"
+
+namespace {
+
+using namespace kline_test;
+
+using SpinBoxTest = PanelTest;
+
+formula::FormulaParam param(float value, float minimum = 1, float maximum = 250, float defaultValue = 5) {
+    formula::FormulaParam p;
+    p.name = "N";
+    p.defaultValue = defaultValue;
+    p.minValue = minimum;
+    p.maxValue = maximum;
+    p.currentValue = value;
+    return p;
+}
+
+struct Reports : combinButton::Listener {
+    void valueChanged(combinButton*, float value) override { values.push_back(value); }
+    std::vector<float> values;
+};
+
+// A box with its first report (the text set at construction) already delivered and dropped.
+struct Box {
+    explicit Box(formula::FormulaParam p) : parameter(std::move(p)) {
+        box.setListener(&reports);
+        box.setBounds(0, 0, 90, 29);
+        deliverPostedMessages();
+        reports.values.clear();
+    }
+    void type(const juce::String& text) {
+        box.getEditor().setText(text, true);
+        deliverPostedMessages();
+    }
+    formula::FormulaParam parameter;
+    combinButton box{&parameter};
+    Reports reports;
+};
+
+TEST_F(SpinBoxTest, TheFirstTextIsReportedOnceAfterConstruction) {
+    auto p = param(-FLT_MAX);
+    Reports reports;
+    combinButton box(&p);
+    box.setListener(&reports);
+    EXPECT_EQ(box.getEditor().getText(), "5") << "an unset value shows the default";
+    EXPECT_TRUE(reports.values.empty()) << "not inside the constructor";
+    deliverPostedMessages();
+    EXPECT_EQ(reports.values, std::vector<float>{5});
+}
+
+TEST_F(SpinBoxTest, ArrowsStepInsideTheBoundsAndPromptAtThem) {
+    ModalRecorder modal;
+    Box up(param(5));
+    for (int i = 0; i < 5; ++i) {
+        up.box.getUpButton().triggerClick();
+        deliverPostedMessages();
+    }
+    EXPECT_EQ(up.box.getEditor().getText(), "10");
+    EXPECT_EQ(up.reports.values, (std::vector<float>{6, 7, 8, 9, 10}));
+    EXPECT_TRUE(modal.seen.empty());
+
+    Box down(param(1));
+    down.box.getDownButton().triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(down.box.getEditor().getText(), "1");
+    EXPECT_TRUE(down.reports.values.empty());
+    EXPECT_EQ(modal.prompts(), std::vector<juce::String>{utf8("超出了允许输入的最小值1,请重新输入")});
+    EXPECT_EQ(modal.seen.front().title, utf8("提示"));
+
+    Box top(param(250));
+    top.box.getUpButton().triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(top.box.getEditor().getText(), "250");
+    EXPECT_EQ(modal.prompts().back(), utf8("超出了允许输入的最大值250,请重新输入"));
+}
+
+TEST_F(SpinBoxTest, TypingAboveTheMaximumFallsBackToTheDefault) {
+    ModalRecorder modal;
+    Box b(param(5));
+    for (const char* text : {"9", "99", "999"})
+        b.type(text);
+    EXPECT_EQ(modal.prompts(), std::vector<juce::String>{utf8("超出了允许输入的最大值250,请重新输入")});
+    EXPECT_EQ(b.box.getEditor().getText(), "5");
+    EXPECT_EQ(b.reports.values, (std::vector<float>{9, 99, 5})) << "the default is reported in turn";
+    EXPECT_EQ(b.parameter.currentValue, 5) << "the box never writes its parameter while typing";
+}
+
+// The text rule: empty, a digit at the end, or a point at the end of at least two characters.
+TEST_F(SpinBoxTest, TheTextRuleAcceptsNumbersBeingTyped) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        std::vector<float> reported;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"2.", "2.", {2}, false},
+        {"12.5", "12.5", {12.5f}, false},
+        {".", "", {}, true},
+        {"2a", "", {}, true},
+        {"-", "", {}, true},
+        {"", "", {}, false},   // empty: 0 lies below the minimum, nothing to report
+        {"0", "0", {}, false}, // below the minimum: the user may still be typing
+    };
+    for (const auto& c : cases) {
+        ModalRecorder modal;
+        Box b(param(5));
+        b.type(c.text);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(b.box.getEditor().getText(), c.shown);
+        EXPECT_EQ(b.reports.values, c.reported);
+        EXPECT_EQ(modal.prompts(), c.refused ? std::vector<juce::String>{utf8("非法输入，请重新输入数字")}
+                                             : std::vector<juce::String>{});
+    }
+}
+
+TEST_F(SpinBoxTest, ResetWritesTheDefaultIntoTheParameterAndTheText) {
+    Box b(param(30, 1, 500, 20));
+    b.box.resetToDefault();
+    EXPECT_EQ(b.parameter.currentValue, 20);
+    EXPECT_EQ(b.box.getEditor().getText(), "20");
+    deliverPostedMessages();
+    EXPECT_EQ(b.reports.values, std::vector<float>{20});
+}
+
+TEST_F(SpinBoxTest, ArrowsAndFieldShareTheWidth) {
+    Box b(param(5));
+    EXPECT_EQ(b.box.getEditor().getBounds(), juce::Rectangle<int>(0, 0, 70, 29));
+    EXPECT_EQ(b.box.getUpButton().getBounds(), juce::Rectangle<int>(70, 0, 20, 14));
+    EXPECT_EQ(b.box.getDownButton().getBounds(), juce::Rectangle<int>(70, 15, 20, 14));
+}
+
+TEST_F(SpinBoxTest, CheckBoxTogglesOnEveryPressAndTellsItsListener) {
+    struct Toggles : SelectButton::Listener {
+        void selectionToggled() override { ++count; }
+        int count = 0;
+    } toggles;
+    SelectButton box(false);
+    box.setBounds(0, 0, 15, 15);
+    box.setListener(&toggles);
+    const auto unchecked = render(box);
+    const auto press = mouseAt(box, {5, 5});
+    box.mouseDown(press);
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_FALSE(render(box) == unchecked) << "the checked picture";
+    box.mouseDown(press);
+    EXPECT_FALSE(box.isChecked());
+    EXPECT_EQ(toggles.count, 2);
+    EXPECT_TRUE(render(box) == unchecked);
+}
+
+}  // namespace
