@@ -1,8 +1,9 @@
 // The K-line chart's indicator panes, each figure beside its reference in the same run:
 //  - one data change of a 10,000-bar chart showing MA, VOL and MACD: the shared bar set made
-//    (a pushed bar appends; a pushed newest bar that replaces the last one makes a new set), the
-//    three formulas run, the three painters rebuilt; beside the same data change done by the
-//    engine alone (a bar appended to the runners' shared bar set, the three formulas run);
+//    (a pushed bar appends; a push of the newest bar replaces it), the three formulas run, the
+//    three painters rebuilt; beside the same data change done by the engine alone (a bar
+//    appended to the runners' shared bar set, or its newest bar replaced, the three formulas
+//    run);
 //  - painting the three panes of 300 visible bars into images, beside bare JUCE calls drawing
 //    the same paths, rectangles and lines from plain arrays;
 //  - repainting only the newest bar's column after a push, beside a bare fill of that column.
@@ -144,9 +145,9 @@ void BM_DataChangeReplacedNewestBar(benchmark::State& state) { dataChange(state,
 BENCHMARK(BM_DataChangeReplacedNewestBar)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The reference: one data change done with the engine alone: a bar appended to the bar set the
-// three runners share, and the three formulas run. (Runs over an unchanged set would skip the
-// copies of the price columns that every data change needs.)
-void BM_BareRunsOfTheThreeFormulas(benchmark::State& state) {
+// three runners share (or its newest bar replaced), and the three formulas run. (Runs over an
+// unchanged set would skip the copies of the changed bars that every data change needs.)
+void bareRuns(benchmark::State& state, bool newBar) {
     chart();
     const BarRun bars = randomWalk(kBars);
     formula::BarSetPtr set = formula::BarSet::fromRecords(bars.data(), bars.size());
@@ -158,15 +159,25 @@ void BM_BareRunsOfTheThreeFormulas(benchmark::State& state) {
     }
     _KLINEDATA next = bars.back();
     for (auto _ : state) {
-        next.ShiJian += 86400;
-        set = set->append(next);
+        if (newBar) {
+            next.ShiJian += 86400;
+            set = set->append(next);
+        } else {
+            next.ShouPanJia = next.ShouPanJia == next.KaiPanJia ? next.KaiPanJia + 0.01 : next.KaiPanJia;
+            set = set->replaceNewest(next);
+        }
         for (std::size_t i = 0; i < runners.size(); ++i) {
             runners[i]->setBars(set);
             benchmark::DoNotOptimize(runners[i]->run(formulas[i]));
         }
     }
 }
+
+void BM_BareRunsOfTheThreeFormulas(benchmark::State& state) { bareRuns(state, true); }
 BENCHMARK(BM_BareRunsOfTheThreeFormulas)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_BareRunsOfTheThreeFormulasNewestReplaced(benchmark::State& state) { bareRuns(state, false); }
+BENCHMARK(BM_BareRunsOfTheThreeFormulasNewestReplaced)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // ---- painting the three panes ------------------------------------------------------------------
 

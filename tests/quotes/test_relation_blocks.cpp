@@ -1,7 +1,11 @@
 // The related blocks page: a linkage fills the blocks of the security and asks for the first
 // block's members; repeated and unknown codes; sorting the members locally (kept in the
-// header's direction across refills) and on the server; quotes on the right rows; its layout.
+// header's direction across refills) and on the server; a new order of the members waits for
+// its quotes and keeps the member the user is on; quotes on the right rows; its layout.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 #include "app/components/calls_message.h"
 #include "app/components/component_messages.h"
@@ -31,9 +35,26 @@ protected:
         page.postMessage(new CallsMessage(component_messages::linkageText("Other", code, {}, 0, {})));
         deliverPostedMessages();
     }
+    // The members of the block asked for last, in the server's order: the first list, or a new
+    // order of it.
     void answerMembers(const std::vector<ObjInfo>& rows) {
-        page.getMemberModel().onQuoteData(quotes.blockRequests.back().id, 4, 0, reinterpret_cast<const char*>(rows.data()),
-                                          static_cast<int>(rows.size() * sizeof(ObjInfo)));
+        std::vector<CodeNameItem> items;
+        for (const auto& r : rows)
+            items.push_back(codeName(r.Code, r.CNName));
+        blocks.push(blocks.blockCodes.back().id, 3, items);
+        deliverPostedMessages();
+    }
+    // The quotes of the members asked for last; every one with the rise given (0 otherwise).
+    void answerQuotes(const std::map<std::string, double>& rises = {}) {
+        std::vector<Dyna> records;
+        for (const auto& code : juce::StringArray::fromTokens(quotes.subscriptions.back().what, ",", {})) {
+            auto q = quote(code.toStdString(), "m");
+            const auto rise = rises.find(code.toStdString());
+            q.ZhangFu = rise != rises.end() ? rise->second : 0;
+            records.push_back(q);
+        }
+        page.getMemberModel().onQuoteData(quotes.subscriptions.back().id, 5, 0, reinterpret_cast<const char*>(records.data()),
+                                          static_cast<int>(records.size() * sizeof(Dyna)));
         deliverPostedMessages();
     }
     juce::String cell(CTableController& table, int row, int column, int columns) {
@@ -63,10 +84,10 @@ TEST_F(RelationBlocks, ALinkageListsTheSecuritysBlocksAndTheFirstBlocksMembers) 
     EXPECT_EQ(cell(table, 0, 0, 5) + cell(table, 0, 1, 5), u("1银行"));
     EXPECT_EQ(cell(table, 2, 0, 5) + cell(table, 2, 1, 5), u("3沪股通"));
     EXPECT_EQ(table.getSelectedRows()[0], 0);
-    ASSERT_EQ(quotes.blockRequests.size(), 1u);
-    EXPECT_EQ(quotes.blockRequests[0].what, "股票/zov自定义/行业板块/银行");
-    EXPECT_EQ(quotes.blockRequests[0].orderField, "ZhangFu");
-    EXPECT_TRUE(quotes.blockRequests[0].descending);
+    ASSERT_EQ(blocks.blockCodes.size(), 1u) << "the members are kept in the server's order";
+    EXPECT_EQ(blocks.blockCodes[0].what, "股票/zov自定义/行业板块/银行");
+    EXPECT_EQ(blocks.blockCodes[0].orderField, "ZhangFu");
+    EXPECT_TRUE(blocks.blockCodes[0].descending);
 
     // Announced every time, looked up once.
     link("SH600000");
@@ -92,21 +113,23 @@ TEST_F(RelationBlocks, MembersKeepTheHeadersOrderAndDirectionAcrossRefills) {
     page.sortChanged(page.getMembersTable().getTableView(), 3, false);  // 名称, backwards: local
     EXPECT_EQ(memberColumn(2), "c b a");
     answerMembers({row("SH600001", "a"), row("SH600004", "d"), row("SH600002", "b")});
-    EXPECT_EQ(memberColumn(2), "d b a") << "a refill stands in the direction the arrow shows";
+    answerQuotes();
+    EXPECT_EQ(memberColumn(2), "m m m") << "the new order's quotes";
+    EXPECT_EQ(memberColumn(1), "600004 600002 600001") << "a refill stands in the direction the arrow shows";
 
     page.sortChanged(page.getMembersTable().getTableView(), 1, false);  // 序号 backwards counts down
     EXPECT_EQ(memberColumn(0), "3 2 1");
 
     // 涨幅% sorts on the server: the selected block again, in that order.
-    const auto before = quotes.blockRequests.size();
+    const auto before = blocks.blockCodes.size();
     page.sortChanged(page.getMembersTable().getTableView(), 5, false);
-    ASSERT_EQ(quotes.blockRequests.size(), before + 1);
-    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行");
-    EXPECT_EQ(quotes.blockRequests.back().orderField, "ZhangFu");
-    EXPECT_TRUE(quotes.blockRequests.back().descending);
+    ASSERT_EQ(blocks.blockCodes.size(), before + 1);
+    EXPECT_EQ(blocks.blockCodes.back().what, "股票/zov自定义/行业板块/银行");
+    EXPECT_EQ(blocks.blockCodes.back().orderField, "ZhangFu");
+    EXPECT_TRUE(blocks.blockCodes.back().descending);
     // 现价 has no sortable field: nothing happens.
     page.sortChanged(page.getMembersTable().getTableView(), 4, true);
-    EXPECT_EQ(quotes.blockRequests.size(), before + 1);
+    EXPECT_EQ(blocks.blockCodes.size(), before + 1);
 }
 
 TEST_F(RelationBlocks, QuotesLandOnTheRowOfTheirBlockOrMember) {
@@ -147,12 +170,44 @@ TEST_F(RelationBlocks, MembersOnScreenAreQuotedAndARefillKeepsTheirQuotes) {
     page.getMemberModel().onQuoteData(quotes.lastId, 5, 0, reinterpret_cast<const char*>(&memberQuote),
                                       static_cast<int>(sizeof(Dyna)));
     deliverPostedMessages();
-    // The server's order changes: the block's members come again, the quote stays on its row.
+    // The server's order changes: the members on screen stay until the new order's quotes are in.
     answerMembers({row("SH601398", "工商银行"), row("SH600000", "浦发银行"), row("SH600036", "招商银行")});
-    EXPECT_EQ(cell(page.getMembersTable(), 0, 4, 8), "-9.09");
-    EXPECT_EQ(cell(page.getMembersTable(), 0, 0, 8), "1");
-    EXPECT_EQ(cell(page.getMembersTable(), 1, 4, 8), CTableModel::placeholder());
+    EXPECT_EQ(cell(page.getMembersTable(), 1, 4, 8), "-9.09") << "the rows wait for their quotes";
     EXPECT_TRUE(asked("SH600036")) << "a member new on screen is asked for its quote";
+    answerQuotes({{"SH601398", -9.5}, {"SH600000", -1.0}, {"SH600036", -2.0}});
+    EXPECT_EQ(memberColumn(4), "-9.50 -1.00 -2.00");
+    EXPECT_EQ(memberColumn(0), "1 2 3");
+}
+
+TEST_F(RelationBlocks, ANewOrderKeepsTheMemberTheUserIsOnWithoutScrolling) {
+    // Decision: the members stay in the server's order as quotes move. A new order must not take
+    // the user's row away nor move the list under the mouse; a new block starts on the linked
+    // security as the first one did.
+    page.setBounds(0, 0, 1000, 400);
+    link("SH600000");
+    std::vector<ObjInfo> members;
+    for (int i = 0; i < 60; ++i)
+        members.push_back(row("SZ3000" + std::to_string(10 + i), "m"));
+    members[5] = row("SH600000", "浦发银行");
+    answerMembers(members);
+    auto& table = page.getMembersTable();
+    ASSERT_EQ(table.getSelectedRows()[0], 5) << "the linked security";
+
+    auto* list = table.getTableView()->getTableListBox();
+    list->getViewport()->setViewPosition(0, 20 * CTableView::rowHeight);
+    table.selectRow(25, true);  // the user's member: SZ300035
+    const int scrolled = list->getViewport()->getViewPositionY();
+    std::reverse(members.begin(), members.end());
+    answerMembers(members);
+    answerQuotes();
+    ASSERT_EQ(table.getSelectedRows().size(), 1);
+    EXPECT_EQ(table.getSelectedRows()[0], 34) << "the user's member where it now stands";
+    EXPECT_EQ(list->getViewport()->getViewPositionY(), scrolled) << "the list stays where the user left it";
+
+    // The linked security's second block: its members select the linked security again.
+    page.getBlocksTable().selectRow(1, false);
+    answerMembers({row("SZ300001", "x"), row("SH600000", "浦发银行")});
+    EXPECT_EQ(table.getSelectedRows()[0], 1);
 }
 
 TEST_F(RelationBlocks, EveryMemberRowOnScreenIsAskedForItsQuote) {

@@ -172,6 +172,26 @@ protected:
         return texts;
     }
 
+    // Sorts the page by the column from the header, descending; its index, or -1.
+    int sortDescendingBy(const juce::String& title) {
+        const auto& titles = page->getColumnTitles();
+        const auto at = std::find(titles.begin(), titles.end(), title);
+        if (at == titles.end())
+            return -1;
+        const int index = static_cast<int>(at - titles.begin());
+        page->sortChanged(page->getTable().getTableView(), index + 1, false);
+        return index;
+    }
+    // The texts of one column, row by row.
+    juce::String column(int index) {
+        juce::StringArray texts;
+        TableCell cell;
+        for (int r = 0; r < page->getTable().getNumRows(); ++r)
+            if (page->getTable().getTableModel()->getCell(r * static_cast<int>(page->getColumnTitles().size()) + index, cell))
+                texts.add(cell.text);
+        return texts.joinIntoString(" ");
+    }
+
     RecordingBlockFeed blocks;
     RecordingFeed quotes;
     std::unique_ptr<StockListComponent> page;
@@ -287,6 +307,12 @@ public:
     SortingService(RecordingFeed& quotes, RecordingBlockFeed& blocks) : quotes(quotes), blocks(blocks) {}
 
     void serve(const std::map<std::string, double>& rises) {
+        pushOrder(rises);
+        quoteScreen(rises);
+    }
+
+    // The block's rows, or its new order.
+    void pushOrder(const std::map<std::string, double>& rises) {
         std::vector<std::string> order;
         for (const auto& [code, rise] : rises)
             order.push_back(code);
@@ -306,6 +332,10 @@ public:
             blocks.push(blocks.blockCodes.back().id, 3, items);
         }
         deliverPostedMessages();
+    }
+
+    // The quotes of the codes asked for last.
+    void quoteScreen(const std::map<std::string, double>& rises) {
         std::vector<Dyna> moved;
         for (const auto& code : juce::StringArray::fromTokens(quotes.subscriptions.back().what, ",", {})) {
             auto q = quote(code.toStdString(), "n" + code.toStdString());
@@ -325,18 +355,8 @@ private:
 
 TEST_F(StockList, ASortedListStaysInOrderAsPushesMoveItsQuotes) {
     make(1);
-    const auto& titles = page->getColumnTitles();
-    const int rise = static_cast<int>(std::find(titles.begin(), titles.end(), u("涨幅%")) - titles.begin());
-    ASSERT_LT(rise, static_cast<int>(titles.size()));
-    page->sortChanged(page->getTable().getTableView(), rise + 1, false);  // descending
-    const auto column = [this](int index) {
-        juce::StringArray texts;
-        TableCell cell;
-        for (int r = 0; r < page->getTable().getNumRows(); ++r)
-            if (page->getTable().getTableModel()->getCell(r * static_cast<int>(page->getColumnTitles().size()) + index, cell))
-                texts.add(cell.text);
-        return texts.joinIntoString(" ");
-    };
+    const int rise = sortDescendingBy(u("涨幅%"));
+    ASSERT_GE(rise, 0);
     SortingService service(quotes, blocks);
     service.serve({{"SH600001", 3.0}, {"SH600002", 2.0}, {"SZ000003", 1.0}, {"SZ000004", 0.5}});
     EXPECT_EQ(column(rise), "3.00 2.00 1.00 0.50");
@@ -354,6 +374,67 @@ TEST_F(StockList, ASortedListStaysInOrderAsPushesMoveItsQuotes) {
     page->tabSelected(page->getSelector(), 2, {});
     service.serve({{"SZ000003", 6.0}, {"SZ000004", 5.0}});
     EXPECT_EQ(page->selectedCode(), "SZ000003");
+}
+
+TEST_F(StockList, ANewOrderWaitsForTheQuotesOfItsRows) {
+    // The pushed order carries codes only; the quotes of the rows on screen come a moment later.
+    // Until they are in, the rows stay as they were, so that no row shows in its new place with
+    // the quote that placed it elsewhere.
+    make(1);
+    const int rise = sortDescendingBy(u("涨幅%"));
+    ASSERT_GE(rise, 0);
+    SortingService service(quotes, blocks);
+    service.serve({{"SH600001", 3.0}, {"SH600002", 2.0}, {"SZ000003", 1.0}, {"SZ000004", 0.5}});
+    ASSERT_EQ(column(rise), "3.00 2.00 1.00 0.50");
+    const auto subscriptions = quotes.subscriptions.size();
+
+    const std::map<std::string, double> moved{{"SH600001", 0.1}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
+    service.pushOrder(moved);
+    EXPECT_EQ(column(rise), "3.00 2.00 1.00 0.50") << "the new order waits for its quotes";
+    ASSERT_EQ(quotes.subscriptions.size(), subscriptions + 1) << "the new order's rows are asked for their quotes";
+    EXPECT_EQ(quotes.subscriptions.back().what, "SZ000003,SZ000004,SH600002,SH600001");
+
+    service.quoteScreen(moved);
+    EXPECT_EQ(column(rise), "6.00 5.00 2.00 0.10");
+    EXPECT_EQ(column(1), "000003 000004 600002 600001");
+    EXPECT_EQ(quotes.subscriptions.size(), subscriptions + 1) << "showing them asks for nothing again";
+
+    // Two orders before the quotes: the later one is shown with its quotes.
+    service.pushOrder({{"SH600001", 9.0}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}});
+    const std::map<std::string, double> last{{"SH600001", 9.0}, {"SH600002", 8.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
+    service.pushOrder(last);
+    EXPECT_EQ(column(rise), "6.00 5.00 2.00 0.10");
+    service.quoteScreen(last);
+    EXPECT_EQ(column(rise), "9.00 8.00 6.00 5.00");
+}
+
+TEST_F(StockList, ASortTheLayoutOrALinkageSetsShowsItsArrow) {
+    const auto& header = [this]() -> juce::TableHeaderComponent& { return page->getTable().getTableView()->getHeader(); };
+    const auto requests = [this] { return quotes.blockRequests.size() + blocks.blockCodes.size(); };
+
+    make(1);
+    EXPECT_EQ(header().getSortColumnId(), 0) << "an unsorted page shows no arrow";
+
+    make(1, properties({{"sort", 5}}));
+    const auto asked = requests();
+    deliverPostedMessages();
+    EXPECT_EQ(header().getSortColumnId(), 5) << "the layout's sort";
+    EXPECT_FALSE(header().isSortedForwards());
+    EXPECT_EQ(requests(), asked) << "showing the arrow asks for the rows no second time";
+
+    make(1);
+    page->postMessage(new CallsMessage(component_messages::linkageText("Other", "SH600000", u("股票/市场分类/创业板"), 0, {})));
+    deliverPostedMessages();
+    deliverPostedMessages();
+    EXPECT_EQ(header().getSortColumnId(), page->getSortColumn()) << "the linkage's sort";
+    EXPECT_GT(page->getSortColumn(), 0);
+
+    // The user's own sort still reaches the page.
+    const auto before = requests();
+    header().setSortColumnId(7, false);
+    deliverPostedMessages();
+    EXPECT_EQ(page->getSortColumn(), 7);
+    EXPECT_GT(requests(), before);
 }
 
 TEST_F(StockList, CategoryTabsSendTheCategoryAsALinkage) {

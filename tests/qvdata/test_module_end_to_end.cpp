@@ -1,6 +1,7 @@
 // The module through its exports against the gateway stand-in on loopback: requests of
 // every family get their records, the code table and blocks reach the cache, unsubscribing
-// ends the subscription at the gateway, and a dropped connection is reported and recovered.
+// ends the subscription at the gateway (and after the module's end starts nothing), and a
+// dropped connection is reported and recovered.
 #include <gtest/gtest.h>
 
 #include "cache_fixture.h"
@@ -118,6 +119,22 @@ TEST_F(ModuleEndToEnd, UnsubscribeEndsTheSubscriptionAtTheGateway) {
         const auto frames = gateway_.frames();
         return std::find(frames.begin(), frames.end(), cancel) != frames.end();
     }));
+}
+
+TEST_F(ModuleEndToEnd, UnsubscribingAfterTheModuleEndedStartsNothing) {
+    // Holders deleted late in the program's shutdown (after the module's end) unsubscribe then;
+    // that must not bring the module's threads back.
+    auto receiver = std::make_shared<RecordingReceiver>();
+    const int qid = Qvdata_subscribe5Order(stock(), receiver);
+    ASSERT_TRUE(waitFor([&] { return filled(*receiver, 10) > 0; }));
+    Qvdata_fini();
+    const auto threads = [] {
+        const std::filesystem::directory_iterator tasks("/proc/self/task");
+        return std::distance(begin(tasks), end(tasks));
+    };
+    const auto before = threads();
+    Qvdata_unsubscribe(qid, receiver);
+    EXPECT_EQ(threads(), before);
 }
 
 TEST_F(ModuleEndToEnd, DroppedConnectionIsReportedAndSubscriptionsResume) {

@@ -30,7 +30,14 @@ int DZHYUNRequest::send(const Request& request, const std::weak_ptr<Quote_recv_c
 
 void DZHYUNRequest::unsubscribe(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) {
     if (qid <= 0) return;
-    impl()->cancel(qid, receiver);
+    // Without a dispatcher there is nothing to cancel; starting one here would bring the
+    // module's threads back after its tear-down (holders that end late unsubscribe then).
+    std::shared_ptr<DZHYUNRequestImpl> running;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running = impl_;
+    }
+    if (running) running->cancel(qid, receiver);
 }
 
 void DZHYUNRequest::regConnStatusCallback(const std::weak_ptr<Quote_conn_callback>& receiver) {

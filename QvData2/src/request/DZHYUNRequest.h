@@ -27,6 +27,8 @@ public:
 
     // Queues the request for receiver; returns its id, 0 when the request is empty.
     int send(const Request& request, const std::weak_ptr<Quote_recv_callback>& receiver);
+    // Cancels the request on the running dispatcher; does nothing (and starts none) when none
+    // runs, as after the module's tear-down.
     void unsubscribe(int qid, const std::weak_ptr<Quote_recv_callback>& receiver);
     void regConnStatusCallback(const std::weak_ptr<Quote_conn_callback>& receiver);
 

@@ -315,9 +315,12 @@ void CK_Data::showNewest() {
 
 formula::BarSetPtr CK_Data::getBarSet() const {
     const int size = static_cast<int>(bars.size());
-    if (barSet == nullptr || barSetUnchanged < barSet->size() || size < barSet->size()) {
+    if (barSet == nullptr || barSetUnchanged < barSet->size() - 1 || size < barSet->size()) {
         barSet = formula::BarSet::fromRecords(bars);
     } else {
+        // A push that changed the newest bar of the set, and perhaps added bars after it.
+        if (barSetUnchanged < barSet->size())
+            barSet = barSet->replaceNewest(bars[static_cast<std::size_t>(barSetUnchanged)]);
         for (int i = barSet->size(); i < size; ++i)
             barSet = barSet->append(bars[static_cast<std::size_t>(i)]);
     }

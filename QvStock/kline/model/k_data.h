@@ -131,8 +131,9 @@ public:
     // The bars as the message thread holds them (no copy).
     const BarSequence& getBars() const { return bars; }
     // The bars as the formula engine reads them, shared by every runner of the chart. Made at
-    // most once per data change, when first asked for: bars added at the end since the last set
-    // are appended to it (no copy); any other change makes a new set. Message thread.
+    // most once per data change, when first asked for: a changed newest bar of the last set
+    // replaces it there and bars added at the end are appended (neither copies the bars); any
+    // other change makes a new set. Message thread.
     formula::BarSetPtr getBarSet() const;
     // The first bar that the last hand-over changed; the size when it changed none.
     int getFirstChangedIndex() const { return firstChangedIndex; }

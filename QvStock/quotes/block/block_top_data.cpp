@@ -4,6 +4,8 @@
 
 namespace {
 constexpr unsigned short kindBlockIndex = 11;
+// The members of a block in the order asked for: the first reply and every change of order.
+constexpr unsigned short kindMemberCodes = 3;
 }
 
 CBlockTopData::CBlockTopData(BlockFeed& blockFeed, QuoteFeed& quotes) : CQuotationData(quotes), blocks(blockFeed) {}
@@ -80,6 +82,10 @@ bool CBlockTopData::getBlockCodeName(int index, CodeNameItem& out) {
 void CBlockTopData::onQuoteData(int qid, unsigned short kind, int param, const char* data, int bytes) {
     if (data == nullptr || bytes <= 0)
         return;
+    if (kind == kindMemberCodes) {
+        takeNewOrder(data, bytes);
+        return;
+    }
     if (kind != kindBlockIndex) {
         CQuotationData::onQuoteData(qid, kind, param, data, bytes);
         return;

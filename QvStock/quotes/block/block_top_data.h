@@ -1,7 +1,8 @@
 // The model of the block pages: a quote-list model that also holds one subscription of block
 // index quotes (the leading industry or concept blocks with their quotes, kind 11) and one
-// ordered subscription of a block's member codes (kind 3 rows, handled as the base model's rows);
-// the block and stock list pages keep their server-sorted rows in order through it.
+// ordered subscription of a block's member codes (kind 3 rows); the block and stock list pages
+// keep their server-sorted rows in order through it. A new order of rows already shown is held
+// until the quotes of its window are in (see CQuotationData::takeNewOrder).
 //
 // Threads: replies arrive on the data module's response thread; blockIndexChanged is called
 // there with the index and code-list locks held, so it must only post a message. The other

@@ -53,7 +53,13 @@ int CQuotationViewBase::setTableType(int columnSet) {
     columnTitles.clear();
     CQuotationTitleMgr::getInstance()->getTitlesOfSet(columnSet, columnTitles);
     columnCount = static_cast<int>(columnTitles.size());
+    showSortInHeader();
     return columnCount;
+}
+
+void CQuotationViewBase::showSortInHeader() {
+    const bool inRange = sortColumn > 0 && sortColumn <= columnCount;
+    table->getTableView()->showSortOrder(inRange ? sortColumn : 0, sortForwards);
 }
 
 int CQuotationViewBase::getSortField(juce::String& field) {
@@ -104,6 +110,8 @@ void CQuotationViewBase::rowsChanged() {
     post(message.set(message_keys::functionNo, FunctionNo::rowsChanged));
 }
 
+void CQuotationViewBase::orderHeld() { rowsChanged(); }
+
 void CQuotationViewBase::quoteChanged(juce::String code) {
     component_messages::MessageWriter message;
     message.set(message_keys::functionNo, FunctionNo::quoteChanged).set(message_keys::stockCode, code);
@@ -145,6 +153,9 @@ void CQuotationViewBase::visibilityChanged() {
 }
 
 void CQuotationViewBase::showFreshRows() {
+    // A new order of the rows shown keeps them as they are until its quotes are in.
+    if (model->quoteHeldOrder())
+        return;
     if (sortMode == sortLocal && sortColumn > 0 && sortColumn <= static_cast<int>(columnTitles.size())) {
         const auto& title = columnTitles[static_cast<size_t>(sortColumn - 1)];
         // "序号" reverses whatever it is given: fresh rows stand in their own order, so they are

@@ -63,6 +63,8 @@ public:
 
     // Columns of a catalogue set; returns their count.
     int setTableType(int columnSet);
+    // The header's arrow on the sort column (none without one), for a sort the page set itself.
+    void showSortInHeader();
     // 2 without a sortable column; else writes its field and answers 1 (server) or 0 (local).
     int getSortField(juce::String& field);
     juce::String selectedCode();
@@ -102,6 +104,8 @@ public:
 
     // CQuotationData::Listener (on the data module's thread: they only post)
     void rowsChanged() override;
+    // Posted as rowsChanged: the page asks for the held order's quotes before it shows rows.
+    void orderHeld() override;
     void quoteChanged(juce::String code) override;
     void quotesRefreshed() override;
 

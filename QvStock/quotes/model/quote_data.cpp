@@ -24,6 +24,19 @@ ObjInfo rowOfRecord(const char* record) {
     return info;
 }
 
+constexpr int codeNameRecordSize = 48;
+
+// The rows of code and name records, skipping invalid ones.
+std::vector<ObjInfo> rowsOfCodeNames(const char* data, int count) {
+    std::vector<ObjInfo> fresh;
+    for (int i = 0; i < count; ++i) {
+        const char* record = data + i * codeNameRecordSize;
+        if (validRecord(record))
+            fresh.push_back(rowOfRecord(record));
+    }
+    return fresh;
+}
+
 }  // namespace
 
 juce::String codeOf(const ObjInfo& info) {
@@ -89,8 +102,14 @@ void CQuotationData::setRows(const std::vector<ObjInfo>& newRows) {
 
 void CQuotationData::clear() {
     cancel(blockRequestId);
+    {
+        std::lock_guard<std::mutex> guard(orderLock);
+        heldQuoteId = 0;
+    }
     std::lock_guard<std::mutex> guard(rowsLock);
     rows.clear();
+    orderIsHeld = false;
+    heldRows.clear();
     windowStart = 0;
     windowEnd = 0;
 }
@@ -115,6 +134,7 @@ void CQuotationData::setVisibleRange(int first, int last) {
     if (first >= last)
         return;
     std::vector<std::string> codes;
+    bool held = false;
     {
         std::lock_guard<std::mutex> guard(rowsLock);
         if (rows.empty())
@@ -125,8 +145,53 @@ void CQuotationData::setVisibleRange(int first, int last) {
         windowEnd = end;
         for (int i = start; i < end; ++i)
             codes.push_back(codeBytesOf(rows[static_cast<size_t>(i)]));
+        held = orderIsHeld;
     }
-    subscribeCodes(codes);
+    // A held order waits for the quotes of the window as it now stands.
+    if (held && quoteHeldOrder())
+        return;
+    const bool justAsked = codeSubscriptionId != 0 && joinCodes(codes, ",") == heldWindowCodes;
+    heldWindowCodes.clear();
+    if (!justAsked)
+        subscribeCodes(codes);
+}
+
+bool CQuotationData::quoteHeldOrder() {
+    std::vector<std::string> codes;
+    {
+        std::lock_guard<std::mutex> guard(rowsLock);
+        if (!orderIsHeld)
+            return false;
+        const int size = static_cast<int>(heldRows.size());
+        const int start = std::min(windowStart.load(), size);
+        for (int i = start; i < std::min(start + pageSize, size); ++i)
+            codes.push_back(codeBytesOf(heldRows[static_cast<size_t>(i)]));
+        if (codes.empty()) {
+            showHeldOrder();
+            tellListener([](Listener& l) { l.rowsChanged(); });
+            return false;
+        }
+    }
+    cancel(codeSubscriptionId);
+    heldWindowCodes = joinCodes(codes, ",");
+    {
+        std::lock_guard<std::mutex> guard(orderLock);
+        codeSubscriptionId = feed.subscribeQuotes(heldWindowCodes, "", false, adapter);
+        heldQuoteId = codeSubscriptionId;
+    }
+    if (codeSubscriptionId != 0)
+        return true;
+    // Nothing will bring the quotes: the order is shown as it is.
+    std::lock_guard<std::mutex> guard(rowsLock);
+    showHeldOrder();
+    tellListener([](Listener& l) { l.rowsChanged(); });
+    return false;
+}
+
+void CQuotationData::showHeldOrder() {
+    rows = std::move(heldRows);
+    heldRows.clear();
+    orderIsHeld = false;
 }
 
 void CQuotationData::setPageSize(int newSize) {
@@ -141,6 +206,7 @@ void CQuotationData::setPageSize(int newSize) {
 void CQuotationData::subscribeCodes(const std::vector<std::string>& codes) {
     if (codes.empty())
         return;
+    heldWindowCodes.clear();
     cancel(codeSubscriptionId);
     codeSubscriptionId = feed.subscribeQuotes(joinCodes(codes, ","), "", false, adapter);
 }
@@ -280,18 +346,30 @@ void CQuotationData::onQuoteData(int qid, unsigned short kind, int, const char* 
 }
 
 void CQuotationData::takeCodeNames(const char* data, int bytes) {
-    constexpr int recordSize = 48;
-    const int count = bytes / recordSize;
+    const int count = bytes / codeNameRecordSize;
     if (count == 0)
         return;
-    std::vector<ObjInfo> fresh;
-    for (int i = 0; i < count; ++i) {
-        const char* record = data + i * recordSize;
-        if (validRecord(record))
-            fresh.push_back(rowOfRecord(record));
-    }
+    std::vector<ObjInfo> fresh = rowsOfCodeNames(data, count);
     std::lock_guard<std::mutex> guard(rowsLock);
     rows = std::move(fresh);
+    tellListener([](Listener& l) { l.rowsChanged(); });
+}
+
+void CQuotationData::takeNewOrder(const char* data, int bytes) {
+    const int count = bytes / codeNameRecordSize;
+    if (count == 0)
+        return;
+    std::vector<ObjInfo> fresh = rowsOfCodeNames(data, count);
+    std::lock_guard<std::mutex> guard(rowsLock);
+    if (!rows.empty() && !fresh.empty()) {
+        heldRows = std::move(fresh);
+        orderIsHeld = true;
+        tellListener([](Listener& l) { l.orderHeld(); });
+        return;
+    }
+    rows = std::move(fresh);
+    orderIsHeld = false;
+    heldRows.clear();
     tellListener([](Listener& l) { l.rowsChanged(); });
 }
 
@@ -311,11 +389,15 @@ void CQuotationData::takeQuotes(int qid, const char* data, int bytes) {
     if (count == 0)
         return;
     bool firstOrderedReply = false;
+    bool heldOrdersQuotes = false;
     {
         std::lock_guard<std::mutex> guard(orderLock);
         if (pendingOrderedId != 0 && pendingOrderedId == qid) {
             pendingOrderedId = 0;
             firstOrderedReply = true;
+        } else if (heldQuoteId != 0 && heldQuoteId == qid) {
+            heldQuoteId = 0;
+            heldOrdersQuotes = true;
         }
     }
     if (firstOrderedReply) {
@@ -347,6 +429,15 @@ void CQuotationData::takeQuotes(int qid, const char* data, int bytes) {
             const auto code = fieldText(quote.Obj, sizeof(quote.Obj));
             changed.push_back(juce::String::fromUTF8(code.data(), static_cast<int>(code.size())));
             quotes[code] = quote;
+        }
+    }
+    if (heldOrdersQuotes) {
+        // The held order's window is quoted: it becomes the rows, shown whole with its quotes.
+        std::lock_guard<std::mutex> guard(rowsLock);
+        if (orderIsHeld) {
+            showHeldOrder();
+            tellListener([](Listener& l) { l.rowsChanged(); });
+            return;
         }
     }
     for (const auto& code : changed)

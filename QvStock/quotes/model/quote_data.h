@@ -56,6 +56,9 @@ public:
         virtual void quoteChanged(juce::String code) = 0;
         // Every cell should be drawn again from the model (not raised by this model).
         virtual void quotesRefreshed() {}
+        // A new order of the rows shown arrived and is held until the quotes of its window are
+        // in (call quoteHeldOrder on the message thread); the rows change then.
+        virtual void orderHeld() {}
         // Raised only by the related-blocks model.
         virtual void relationRowsChanged() {}
         virtual void relationQuoteChanged(juce::String code) {}
@@ -84,8 +87,13 @@ public:
     void subscribeBlock(juce::String blockPath, juce::String orderField, bool descending);
     void requestBlockRows(juce::String blockPath, juce::String orderField, bool descending);
 
-    // Subscribes one page of codes from the first visible row; nothing when first >= last.
+    // Subscribes one page of codes from the first visible row; nothing when first >= last, and
+    // nothing new for the page that the held order's quotes were just asked for.
     void setVisibleRange(int first, int last);
+    // When an order is held: asks for the quotes of its window (the rows become the held order
+    // with the first reply) and returns true. Without one, or when its window is empty (the
+    // held order becomes the rows at once), false.
+    bool quoteHeldOrder();
     void setPageSize(int rows);
     // Replaces the quote subscription; an empty list keeps the old one.
     void subscribeCodes(const std::vector<std::string>& codes);
@@ -114,6 +122,11 @@ public:
     static void sortRowsLocally(std::vector<ObjInfo>& rows, const juce::String& title, bool ascending);
 
 protected:
+    // Code and name records (kind 3) in a new order: they become the rows at once when there
+    // are none yet; else they are held until the quotes of their window are in, so that no row
+    // shows in its new place with the quote that placed it elsewhere.
+    void takeNewOrder(const char* data, int bytes);
+
     // Under the listener lock; a notification of the derived models goes through these.
     template <typename Call>
     void tellListener(Call&& call) {
@@ -130,6 +143,8 @@ private:
     void takeSecurityRows(const char* data, int bytes);
     void takeQuotes(int qid, const char* data, int bytes);
     void cancel(int& requestId);
+    // The held order becomes the rows; under rowsLock.
+    void showHeldOrder();
 
     int codeSubscriptionId = 0;
     int pageSize = defaultPageSize;
@@ -149,6 +164,14 @@ private:
     int blockRequestId = 0;
     std::mutex rowsLock;
     std::vector<ObjInfo> rows;
+    // The order that waits for its quotes (under rowsLock), and the quote request that brings
+    // them (under orderLock).
+    bool orderIsHeld = false;
+    std::vector<ObjInfo> heldRows;
+    int heldQuoteId = 0;
+    // The codes just asked for the held order's window: the page's own request for them, when
+    // the new rows are shown, keeps that subscription. Message thread.
+    std::string heldWindowCodes;
 
     JUCE_DECLARE_NON_COPYABLE(CQuotationData)
 };

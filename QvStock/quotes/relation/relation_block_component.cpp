@@ -30,7 +30,7 @@ juce::String codeOfQuote(const Dyna& quote) { return blockText(quote.Obj, sizeof
 CRelationBlockComponent::CRelationBlockComponent(const juce::String& name, BlockFeed& blocks, QuoteFeed& quotes)
     : BaseComponent(name),
       blockModel(std::make_shared<CRelationBlockData>(blocks, quotes)),
-      memberModel(std::make_shared<CQuotationData>(quotes)) {
+      memberModel(std::make_shared<CBlockTopData>(blocks, quotes)) {
     blockModel->setListener(this);
     memberModel->setListener(this);
     blocksLabel = std::make_unique<CommonComponent::CTextLabel>(u("所属板块"));
@@ -83,6 +83,7 @@ void CRelationBlockComponent::post(FunctionNo number, int tableType, const juce:
 }
 
 void CRelationBlockComponent::rowsChanged() { post(FunctionNo::rowsChanged, membersTableType); }
+void CRelationBlockComponent::orderHeld() { post(FunctionNo::rowsChanged, membersTableType); }
 void CRelationBlockComponent::quoteChanged(juce::String code) { post(FunctionNo::quoteChanged, membersTableType, code); }
 void CRelationBlockComponent::relationRowsChanged() { post(FunctionNo::rowsChanged, blocksTableType); }
 void CRelationBlockComponent::relationQuoteChanged(juce::String code) {
@@ -115,6 +116,9 @@ void CRelationBlockComponent::handleMessage(const juce::Message& message) {
     if (number == FunctionNo::rowsChanged && tableType == blocksTableType) {
         fillBlocksTable();
     } else if (number == FunctionNo::rowsChanged) {
+        // A new order of the members shown waits for its quotes.
+        if (memberModel->quoteHeldOrder())
+            return;
         // Fresh members stand in the order (and direction) the header shows.
         if (sortMode == 0 && sortColumn > 0 && sortColumn <= memberColumnCount)
             memberModel->sortLocally(memberTitles[static_cast<size_t>(sortColumn - 1)], sortForwards);
@@ -173,6 +177,8 @@ void CRelationBlockComponent::fillBlocksTable() {
 void CRelationBlockComponent::fillStocksTable() {
     if (membersTable == nullptr || memberColumnCount == 0)
         return;
+    const auto selected = membersTable->getSelectedRows();
+    const juce::String kept = freshMembers || selected.isEmpty() ? juce::String() : memberCodeAtRow(selected[0]);
     membersTable->clear(false);
     std::vector<juce::String> texts(static_cast<size_t>(memberColumnCount));
     std::vector<juce::Colour> colours(static_cast<size_t>(memberColumnCount));
@@ -203,13 +209,18 @@ void CRelationBlockComponent::fillStocksTable() {
         membersTable->appendRow(texts.data(), colours.data(), memberColumnCount);
     }
     membersTable->refresh();
-    if (currentCode.isEmpty())
-        return;
-    for (int j = 0; j < count; ++j)
-        if (codeOf(memberRows[static_cast<size_t>(j)]) == currentCode) {
-            membersTable->selectRow(j, false);
-            break;
+    // A new block selects the linked security; the same block again (a new order, a sort)
+    // keeps the member the user is on, where it now stands, without scrolling.
+    const bool fresh = freshMembers;
+    freshMembers = freshMembers && count == 0;
+    const juce::String wanted = fresh ? currentCode : kept;
+    for (int j = 0; j < count && wanted.isNotEmpty(); ++j)
+        if (codeOf(memberRows[static_cast<size_t>(j)]) == wanted) {
+            membersTable->selectRow(j, !fresh);
+            return;
         }
+    if (!fresh)
+        membersTable->getTableView()->getTableListBox()->deselectAllRows();
 }
 
 void CRelationBlockComponent::updateBlockRow(const juce::String& code) {
@@ -246,7 +257,8 @@ void CRelationBlockComponent::selectionChanged(int row, CTableView* view) {
     BlockInfo block;
     if (!blockModel->getBlock(row, block))
         return;
-    memberModel->subscribeBlock(blockText(block.BlockPath, sizeof block.BlockPath), "ZhangFu", true);
+    freshMembers = true;
+    memberModel->showBlock(blockText(block.BlockPath, sizeof block.BlockPath), "ZhangFu", true);
 }
 
 void CRelationBlockComponent::visibleRowsChanged(CTableView* view, int first, int end) {
@@ -282,7 +294,7 @@ void CRelationBlockComponent::resubscribeStocksOrdered(const juce::String& field
     BlockInfo block;
     if (selected.isEmpty() || !blockModel->getBlock(selected[0], block))
         return;
-    memberModel->subscribeBlock(blockText(block.BlockPath, sizeof block.BlockPath), field, !forwards);
+    memberModel->showBlock(blockText(block.BlockPath, sizeof block.BlockPath), field, !forwards);
 }
 
 juce::String CRelationBlockComponent::memberCodeAtRow(int row) {

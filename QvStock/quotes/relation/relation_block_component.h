@@ -2,7 +2,9 @@
 // on the right the members of the selected block ("所属板块个股"), both with live quotes. A
 // security linkage looks the security's blocks up, selects the first and lists its members by
 // rise rate; the members table sorts by its header, locally or on the server, and keeps its
-// order (and direction) across refills.
+// order (and direction) across refills. The members are subscribed in the server's order, so
+// they stay ordered as quotes move: a new order keeps the member the user is on selected where
+// it now stands, without scrolling; a new block selects the linked security.
 //
 // Message thread only, apart from the model notifications, which only post a message.
 #pragma once
@@ -12,6 +14,7 @@
 
 #include "app/components/base_component.h"
 #include "app/components/component_messages.h"
+#include "quotes/block/block_top_data.h"
 #include "quotes/relation/relation_block_data.h"
 #include "quotes/table/table_controller.h"
 #include "quotes/widgets/common_component.h"
@@ -50,6 +53,7 @@ public:
     void selectionChanged(int lastSelectedRow, CTableView*) override;
     // CQuotationData::Listener (any thread: they only post)
     void rowsChanged() override;
+    void orderHeld() override;
     void quoteChanged(juce::String code) override;
     void relationRowsChanged() override;
     void relationQuoteChanged(juce::String code) override;
@@ -68,7 +72,7 @@ private:
     juce::String memberCodeAtRow(int row);
 
     std::shared_ptr<CRelationBlockData> blockModel;
-    std::shared_ptr<CQuotationData> memberModel;
+    std::shared_ptr<CBlockTopData> memberModel;
     std::unique_ptr<CommonComponent::CTextLabel> blocksLabel;
     std::unique_ptr<CTableController> blocksTable;
     std::unique_ptr<CommonComponent::CTextLabel> membersLabel;
@@ -86,4 +90,6 @@ private:
     std::vector<ObjInfo> memberRows;
     // Set while the page selects the first block itself.
     bool selectingBlock = false;
+    // The members of a newly selected block are awaited (they select the linked security).
+    bool freshMembers = true;
 };

@@ -107,6 +107,7 @@ void StockListComponent::selectBlock(const juce::String& path, int sortColumnInd
     blockPath = path;
     sortColumn = sortColumnIndex;
     sortForwards = ascending;
+    showSortInHeader();
     const auto field = orderField();
     const int tab = findPathIndex(path, pathsOfType());
     if (componentType == categoriesType) {

@@ -183,7 +183,22 @@ void CTableView::backgroundClicked(const juce::MouseEvent& e) {
         listener->backgroundClicked(e);
 }
 
+void CTableView::showSortOrder(int columnId, bool forwards) {
+    auto& header = getHeader();
+    if (header.getSortColumnId() == columnId && (columnId == 0 || header.isSortedForwards() == forwards))
+        return;
+    quietSortPending = true;
+    quietSortColumn = columnId;
+    quietSortForwards = forwards;
+    header.setSortColumnId(columnId, forwards);
+}
+
 void CTableView::sortOrderChanged(int columnId, bool forwards) {
+    // The header tells of a sort a moment after it was set (asynchronously).
+    const bool quiet = quietSortPending && columnId == quietSortColumn && forwards == quietSortForwards;
+    quietSortPending = false;
+    if (quiet)
+        return;
     if (listener != nullptr)
         listener->sortChanged(this, columnId, forwards);
 }

@@ -58,6 +58,9 @@ public:
     // Appends the columns (ids are 1-based positions); returns the column count.
     int setColumns(const std::vector<QuoteColumnDef>& columns);
     int getColumnJustification(int column) const;
+    // Shows the header's sort arrow on the column (0: on none) without telling the listener:
+    // the owner ordered the rows itself (a layout's or a linkage's sort).
+    void showSortOrder(int columnId, bool forwards);
     void refresh();
     void repaintRow(int row);
     // The row's cell texts joined by ","; empty for a row the cells do not hold whole.
@@ -116,6 +119,10 @@ private:
     float totalBaseWidth = 0;
     Listener* listener;
     int hoverRow = -1;
+    // The sort that showSortOrder set, whose notice from the header is not passed on.
+    bool quietSortPending = false;
+    int quietSortColumn = 0;
+    bool quietSortForwards = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CTableView)
 };

@@ -1,6 +1,5 @@
-// Window functions over long and uneven series: results that do not drift, windows of equal
-// values that give exact values, and the bar set the runs read.
-#include "formula/bar_set.h"
+// Window functions over long and uneven series: results that do not drift, and windows of
+// equal values that give exact values.
 #include "formula/runner.h"
 #include "interpreter_fixture.h"
 
@@ -126,48 +125,6 @@ TEST_F(WindowTest, ExtremesOverFallingAndRisingRuns) {
         EXPECT_EQ(out[2][i], static_cast<double>(to - 1 - high)) << i;
         EXPECT_EQ(out[3][i], static_cast<double>(to - 1 - low)) << i;
     }
-}
-
-TEST(BarSet, ColumnsRecordsAndVersions) {
-    const std::deque<_KLINEDATA> bars = makeBars({10, 11, 12});
-    const BarSetPtr set = BarSet::fromRecords(bars);
-    ASSERT_EQ(set->size(), 3);
-    EXPECT_EQ(set->close()[2], 12);
-    EXPECT_EQ(set->time()[1], bars[1].ShiJian);
-    EXPECT_EQ(set->record(0).ShouPanJia, 10);
-    EXPECT_NE(BarSet::fromRecords(bars)->version(), set->version());
-}
-
-TEST(BarSet, AppendLeavesTheOlderSetAsItWas) {
-    const BarSetPtr base = BarSet::fromRecords(makeBars({10, 11}));
-    const _KLINEDATA next = makeBars({12}).front();
-    const BarSetPtr one = base->append(next);
-    const BarSetPtr two = one->append(next);
-    // A second append from the same set cannot share the slot the first one took.
-    _KLINEDATA other = next;
-    other.ShouPanJia = 99;
-    const BarSetPtr branch = base->append(other);
-    EXPECT_EQ(base->size(), 2);
-    EXPECT_EQ(one->size(), 3);
-    EXPECT_EQ(two->size(), 4);
-    EXPECT_EQ(one->close()[2], 12);
-    EXPECT_EQ(branch->close()[2], 99);
-    EXPECT_EQ(one->close()[2], 12);
-    EXPECT_EQ(branch->record(2).ShouPanJia, 99);
-    EXPECT_LT(base->version(), one->version());
-    EXPECT_LT(one->version(), two->version());
-}
-
-TEST(BarSet, RunnerReadsAHostsSetAndItsAppends) {
-    CFormulaRunner runner;
-    BarSetPtr set = BarSet::fromRecords(makeBars({1, 2, 3}));
-    runner.setBars(set);
-    const std::shared_ptr<CFormula> f = compiledIndicator("X:SUM(C,0);");
-    ASSERT_EQ(runner.run(f), 0);
-    EXPECT_EQ(lineData(runner, 0).lastValue(), 6);
-    runner.setBars(set->append(makeBars({4}).front()));
-    ASSERT_EQ(runner.run(f), 0);
-    EXPECT_EQ(lineData(runner, 0).lastValue(), 10);
 }
 
 }  // namespace

@@ -5,17 +5,27 @@
 // once. Every set has a version, unique in the process, so a holder can tell a changed set
 // from the one it already ran over.
 //
-// A live push appends a bar: append returns a new set one bar longer and leaves this one as
-// it is. The new set shares this set's storage when it can, so appending costs O(1)
-// amortised; a set that was already appended to once (a second append from the same set)
-// or whose storage is full gets a fresh copy. Appends to one set must come from one thread
-// at a time; readers of the older set are never disturbed.
+// A live push appends a bar or replaces the newest one; either returns a new set and leaves
+// this one as it is, and readers of the older set are never disturbed.
+//  - append shares this set's storage when it can, so it costs O(1) amortised; a set that was
+//    already appended to once (a second append from the same set) or whose storage is full
+//    gets a fresh copy.
+//  - replaceNewest writes into a second storage that takes turns with the first: the sets of
+//    a line of pushes alternate between the two, and the one not in use is brought up to date
+//    with the bars changed since it was last used (the replaced bar and the appended ones). It
+//    costs O(1) amortised as long as nobody holds the set from two replacements back when the
+//    next one comes (runners hold the set of their last run); otherwise that one replacement
+//    copies the bars into fresh storage.
+// Appends and replacements may come from any thread; the same set from one thread at a time.
+// A set knows the last few sets it was derived from (firstChangedSince), so that a reader that
+// copied an earlier set's columns need copy only the bars that changed since.
 #pragma once
 
 #include "QvData2/records.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <deque>
 #include <memory>
 
@@ -51,11 +61,22 @@ public:
     // The empty set.
     static std::shared_ptr<const BarSet> empty();
 
+    ~BarSet();
+    BarSet(const BarSet&) = delete;
+    BarSet& operator=(const BarSet&) = delete;
+
     // A new set: these bars and then bar. This set is unchanged.
     std::shared_ptr<const BarSet> append(const _KLINEDATA& bar) const;
+    // A new set: these bars with the newest one replaced by bar (appended to an empty set).
+    // This set is unchanged.
+    std::shared_ptr<const BarSet> replaceNewest(const _KLINEDATA& bar) const;
 
     int size() const { return static_cast<int>(count_); }
     std::uint64_t version() const { return version_; }
+    // The first bar at which this set may differ from the set of that version: size() for
+    // this set's own version, the first appended or replaced bar for one of the last few sets
+    // it was derived from, 0 for any other set.
+    int firstChangedSince(std::uint64_t version) const;
 
     BarRecords records() const;
     const _KLINEDATA& record(int i) const;
@@ -76,12 +97,29 @@ public:
 private:
     // Room for the records and columns of a line of appends.
     struct Storage;
-    BarSet(std::shared_ptr<Storage> storage, std::size_t count);
-    static std::shared_ptr<const BarSet> make(std::shared_ptr<Storage> storage, std::size_t count);
+    // The two storages that the sets of a line of pushes take turns in.
+    struct Lane;
+    // A set this one was derived from, and the first bar that differs from it.
+    struct Ancestor {
+        std::uint64_t version = 0;
+        int firstChanged = 0;
+    };
+    static constexpr std::size_t kAncestors = 4;
+
+    BarSet(std::shared_ptr<Storage> storage, std::shared_ptr<Lane> lane, std::size_t count);
+    // A set of the first count bars of storage; derived from parent (when not null) by
+    // changing bars from firstChanged on.
+    static std::shared_ptr<const BarSet> make(std::shared_ptr<Storage> storage, std::shared_ptr<Lane> lane,
+                                              std::size_t count, const BarSet* parent, std::size_t firstChanged);
+    // A set of its own storage and lane.
+    static std::shared_ptr<const BarSet> alone(std::shared_ptr<Storage> storage, std::size_t count,
+                                               const BarSet* parent, std::size_t firstChanged);
 
     std::shared_ptr<Storage> storage_;
+    std::shared_ptr<Lane> lane_;
     std::size_t count_ = 0;
     std::uint64_t version_ = 0;
+    std::array<Ancestor, kAncestors> ancestors_{};
 };
 
 using BarSetPtr = std::shared_ptr<const BarSet>;

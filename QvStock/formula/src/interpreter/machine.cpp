@@ -512,10 +512,13 @@ const CDataArray& CFormulaRunner::Machine::barSeries(BarField field) {
     CDataArray& series = bars_[f];
     const BarSet& set = *runner_.data_->barSet;
     const int bars = std::min(runner_.barCount_, set.size());
-    if (barsVersion_[f] == set.version() && series.count() == bars) return series;
+    // The series holds the column of the set it was copied from: only the bars changed since
+    // then are copied again (the newest one, after a push).
+    const int from = std::min({set.firstChangedSince(barsVersion_[f]), series.count(), bars});
+    if (from == bars && series.count() == bars) return series;
     series.setSize(bars);
     const double* column = set.column(static_cast<BarColumn>(field));
-    std::copy(column, column + bars, series.values().begin());
+    std::copy(column + from, column + bars, series.values().begin() + from);
     barsVersion_[f] = set.version();
     return series;
 }

@@ -1,0 +1,238 @@
+// The bar set the runs read: sets handed out never change, appending a bar or replacing the
+// newest one gives a new set without copying the bars, and a runner copies only the bars that
+// changed since its last run.
+#include "formula/bar_set.h"
+#include "formula/runner.h"
+#include "interpreter_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace formula;
+using namespace interp;
+
+namespace {
+
+using Bars = std::vector<_KLINEDATA>;
+
+Bars barsOf(const std::vector<double>& closes) {
+    const std::deque<_KLINEDATA> made = makeBars(closes);
+    return Bars(made.begin(), made.end());
+}
+
+// A bar of day `day` closing at close.
+_KLINEDATA barAt(int day, double close) {
+    _KLINEDATA bar = makeBars({close}).front();
+    bar.ShiJian += static_cast<std::int64_t>(day) * 86400;
+    bar.ChengJiaoLiang = 7 * day + 1;
+    return bar;
+}
+
+// Where the set differs from these bars, in its records or in any column; empty when it
+// holds exactly them.
+std::string mismatch(const BarSet& set, const Bars& bars) {
+    if (set.size() != static_cast<int>(bars.size()))
+        return "size " + std::to_string(set.size()) + " instead of " + std::to_string(bars.size());
+    for (int i = 0; i < set.size(); ++i) {
+        const _KLINEDATA& b = bars[static_cast<std::size_t>(i)];
+        if (set.record(i).ShouPanJia != b.ShouPanJia || set.record(i).ShiJian != b.ShiJian || set.time()[i] != b.ShiJian ||
+            set.open()[i] != b.KaiPanJia || set.high()[i] != b.ZuiGaoJia || set.low()[i] != b.ZuiDiJia ||
+            set.close()[i] != b.ShouPanJia || set.volume()[i] != static_cast<double>(b.ChengJiaoLiang) ||
+            set.amount()[i] != b.ChengJiaoE)
+            return "bar " + std::to_string(i) + " closes at " + std::to_string(set.close()[i]) + " instead of " +
+                   std::to_string(b.ShouPanJia);
+    }
+    return {};
+}
+
+TEST(BarSet, ColumnsRecordsAndVersions) {
+    const std::deque<_KLINEDATA> bars = makeBars({10, 11, 12});
+    const BarSetPtr set = BarSet::fromRecords(bars);
+    ASSERT_EQ(set->size(), 3);
+    EXPECT_EQ(set->close()[2], 12);
+    EXPECT_EQ(set->time()[1], bars[1].ShiJian);
+    EXPECT_EQ(set->record(0).ShouPanJia, 10);
+    EXPECT_NE(BarSet::fromRecords(bars)->version(), set->version());
+}
+
+TEST(BarSet, AppendLeavesTheOlderSetAsItWas) {
+    const BarSetPtr base = BarSet::fromRecords(makeBars({10, 11}));
+    const _KLINEDATA next = makeBars({12}).front();
+    const BarSetPtr one = base->append(next);
+    const BarSetPtr two = one->append(next);
+    // A second append from the same set cannot share the slot the first one took.
+    _KLINEDATA other = next;
+    other.ShouPanJia = 99;
+    const BarSetPtr branch = base->append(other);
+    EXPECT_EQ(base->size(), 2);
+    EXPECT_EQ(one->size(), 3);
+    EXPECT_EQ(two->size(), 4);
+    EXPECT_EQ(one->close()[2], 12);
+    EXPECT_EQ(branch->close()[2], 99);
+    EXPECT_EQ(one->close()[2], 12);
+    EXPECT_EQ(branch->record(2).ShouPanJia, 99);
+    EXPECT_LT(base->version(), one->version());
+    EXPECT_LT(one->version(), two->version());
+}
+
+TEST(BarSet, ReplacingTheNewestBarLeavesEveryHolderItsOwnBars) {
+    Bars bars = barsOf({10, 11, 12});
+    std::vector<std::pair<BarSetPtr, Bars>> held{{BarSet::fromRecords(bars.data(), bars.size()), bars}};
+    // Each set is derived from the one before and all stay held: no storage may be written
+    // again, however the replacements take turns.
+    for (int step = 1; step <= 6; ++step) {
+        const BarSetPtr& last = held.back().first;
+        const _KLINEDATA bar = barAt(static_cast<int>(bars.size()) - (step % 3 == 0 ? 0 : 1), 20.0 + step);
+        if (step % 3 == 0) {
+            bars.push_back(bar);
+            held.emplace_back(last->append(bar), bars);
+        } else {
+            bars.back() = bar;
+            held.emplace_back(last->replaceNewest(bar), bars);
+        }
+    }
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        EXPECT_EQ(mismatch(*held[k].first, held[k].second), "") << "set " << k;
+        if (k > 0) {
+            EXPECT_LT(held[k - 1].first->version(), held[k].first->version());
+        }
+    }
+    EXPECT_EQ(BarSet::empty()->replaceNewest(bars.front())->size(), 1) << "an empty set has no newest bar to replace";
+}
+
+TEST(BarSet, ReplacementsTakeTurnsInTwoStoragesOnceOlderSetsAreLetGo) {
+    Bars bars;
+    for (int day = 0; day < 1000; ++day) bars.push_back(barAt(day, 10 + day % 7));
+    BarSetPtr set = BarSet::fromRecords(bars.data(), bars.size());
+    std::vector<const _KLINEDATA*> storages;
+    // A push replacing the newest bar, and now and then a new bar: only the latest set is held.
+    for (int push = 0; push < 12; ++push) {
+        _KLINEDATA bar = barAt(static_cast<int>(bars.size()) - 1, 50.0 + push);
+        if (push % 4 == 3) {
+            bar = barAt(static_cast<int>(bars.size()), 60.0 + push);
+            bars.push_back(bar);
+            set = set->append(bar);
+        } else {
+            bars.back() = bar;
+            set = set->replaceNewest(bar);
+            storages.push_back(set->records().begin());
+        }
+        EXPECT_EQ(mismatch(*set, bars), "") << "push " << push;
+    }
+    // The first replacement copies the bars once; from then on the two storages alternate.
+    for (std::size_t k = 2; k < storages.size(); ++k) {
+        EXPECT_EQ(storages[k], storages[k - 2]) << "replacement " << k << " wrote the storage not in use";
+        EXPECT_NE(storages[k], storages[k - 1]) << "replacement " << k;
+    }
+}
+
+TEST(BarSet, AnySequenceOfChangesLeavesEveryHeldSetIntact) {
+    // Appends and replacements from the newest set and from older ones, with holders letting
+    // go at random; every set still held must show the bars it was made with. A small set, so
+    // that storages fill up and grow as well.
+    std::mt19937 random(20261214);
+    const Bars start = barsOf({1, 2, 3, 4, 5});
+    std::vector<std::pair<BarSetPtr, Bars>> held{{BarSet::fromRecords(start.data(), start.size()), start}};
+    for (int op = 0; op < 3000; ++op) {
+        const int kind = static_cast<int>(random() % 10);
+        if (kind == 0 && held.size() > 1) {
+            held.erase(held.begin() + static_cast<std::ptrdiff_t>(random() % held.size()));
+            continue;
+        }
+        // Mostly the newest set, as a chart does; sometimes an older one.
+        const std::size_t from = kind == 1 ? random() % held.size() : held.size() - 1;
+        const BarSetPtr source = held[from].first;
+        Bars bars = held[from].second;
+        const double close = 100 + op;
+        if (kind < 6) {
+            bars.back() = barAt(static_cast<int>(bars.size()) - 1, close);
+            held.emplace_back(source->replaceNewest(bars.back()), bars);
+        } else {
+            bars.push_back(barAt(static_cast<int>(bars.size()), close));
+            held.emplace_back(source->append(bars.back()), bars);
+        }
+        if (held.size() > 8) held.erase(held.begin());
+        for (const auto& h : held) ASSERT_EQ(mismatch(*h.first, h.second), "") << "after operation " << op;
+    }
+}
+
+TEST(BarSet, FirstChangedSinceAnEarlierSet) {
+    const BarSetPtr base = BarSet::fromRecords(makeBars({1, 2, 3, 4}));
+    const BarSetPtr appended = base->append(barAt(4, 5));      // 5 bars
+    const BarSetPtr replaced = appended->replaceNewest(barAt(4, 6));
+    const BarSetPtr grown = replaced->append(barAt(5, 7));     // 6 bars
+    const BarSetPtr again = grown->append(barAt(6, 8));        // 7 bars
+    const BarSetPtr far = again->replaceNewest(barAt(6, 9));   // 5 derivations from base
+    const BarSetPtr other = BarSet::fromRecords(makeBars({1, 2, 3, 4}));
+    const struct {
+        const char* name;
+        const BarSetPtr& set;
+        const BarSetPtr& since;
+        int expected;
+    } cases[] = {
+        {"itself", grown, grown, 6},
+        {"its parent, appended", appended, base, 4},
+        {"its parent, replaced", replaced, appended, 4},
+        {"two back, the earlier change counts", grown, appended, 4},
+        {"appended twice", again, replaced, 5},
+        {"four back", far, appended, 4},
+        {"five back is forgotten", far, base, 0},
+        {"a set of another line", grown, other, 0},
+        {"a later set", base, grown, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.set->firstChangedSince(c.since->version()), c.expected) << c.name;
+    EXPECT_EQ(base->firstChangedSince(0), 0) << "no set";
+}
+
+TEST(BarSet, RunnerReadsAHostsSetAndItsAppends) {
+    CFormulaRunner runner;
+    BarSetPtr set = BarSet::fromRecords(makeBars({1, 2, 3}));
+    runner.setBars(set);
+    const std::shared_ptr<CFormula> f = compiledIndicator("X:SUM(C,0);");
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_EQ(lineData(runner, 0).lastValue(), 6);
+    runner.setBars(set->append(makeBars({4}).front()));
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_EQ(lineData(runner, 0).lastValue(), 10);
+}
+
+TEST(BarSet, RunnerCopiesTheChangedBarsRightWhateverItMissed) {
+    // The runner keeps the columns of its last set and copies only what changed since; after
+    // every step its outputs must equal those of a runner that never ran before.
+    const std::shared_ptr<CFormula> f = compiledIndicator("X:SUM(C,0);Y:O+H-L;Z:SUM(VOL,0);");
+    Bars bars = barsOf({3, 1, 4, 1, 5, 9, 2, 6});
+    BarSetPtr set = BarSet::fromRecords(bars.data(), bars.size());
+    CFormulaRunner runner;
+    // Steps: r replaces the newest bar, a appends one, n makes an unrelated set of the same
+    // bars; the runner runs after each group.
+    const std::vector<std::string> groups = {"r", "a", "rr", "ar", "ra", "n", "rrrrrr", "aaaaa", "r"};
+    int close = 10;
+    for (const std::string& group : groups) {
+        for (const char step : group) {
+            ++close;
+            if (step == 'r') {
+                bars.back() = barAt(static_cast<int>(bars.size()) - 1, close);
+                set = set->replaceNewest(bars.back());
+            } else if (step == 'a') {
+                bars.push_back(barAt(static_cast<int>(bars.size()), close));
+                set = set->append(bars.back());
+            } else {
+                set = BarSet::fromRecords(bars.data(), bars.size());
+            }
+        }
+        runner.setBars(set);
+        ASSERT_EQ(runner.run(f), 0) << group;
+        CFormulaRunner fresh;
+        fresh.setBars(BarSet::fromRecords(bars.data(), bars.size()));
+        ASSERT_EQ(fresh.run(f), 0);
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(valuesOf(lineData(runner, k)), valuesOf(lineData(fresh, k))) << "after " << group << ", output " << k;
+    }
+}
+
+}  // namespace
