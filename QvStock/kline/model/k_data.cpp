@@ -325,18 +325,24 @@ formula::BarSetPtr CK_Data::getBarSet() const {
     return barSet;
 }
 
-void CK_Data::handleMessage(const juce::Message& message) {
-    const auto* command = dynamic_cast<const CommandMessage*>(&message);
-    if (command == nullptr || command->generation != generation.load())
-        return;
-    const bool wasAtNewest = isAtNewest();
+bool CK_Data::takeReceivedBars() {
     {
         const juce::ScopedWriteLock guard(storeLock);
         if (receivedBars.empty())
-            return;
+            return false;
         firstChangedIndex = static_cast<int>(receivedBars.handOver(bars));
     }
     barSetUnchanged = std::min(barSetUnchanged, firstChangedIndex);
+    return true;
+}
+
+void CK_Data::handleMessage(const juce::Message& message) {
+    const auto* command = dynamic_cast<const CommandMessage*>(&message);
+    if (command == nullptr || !isCurrent(*command))
+        return;
+    const bool wasAtNewest = isAtNewest();
+    if (!takeReceivedBars())
+        return;
     const PendingHistory pending = getPendingHistory();
     switch (command->action) {
         case kline::windowChanged:

@@ -148,6 +148,14 @@ public:
     void onKLineEmpty(int requestId) override;
     void handleMessage(const juce::Message& message) override;
 
+protected:
+    // Message thread. Whether the message was posted by the model's current generation (a message
+    // posted before clear or a change of code, period or adjustment is not).
+    bool isCurrent(const CommandMessage& command) const { return command.generation == generation.load(); }
+    // Message thread. Takes the bars merged since the last hand-over into `bars`, waiting for the
+    // data module's thread to finish a merge under way; false when nothing has been received.
+    bool takeReceivedBars();
+
 private:
     friend class CalcKRang;
 
