@@ -290,23 +290,10 @@ BENCHMARK(BM_PushedBarToReadyToRepaint)->Iterations(300)->Unit(benchmark::kMicro
 void BM_BareRunsOfMaVolMacd(benchmark::State& state) {
     ChartUnderTest& c = chart();
     const BarSequence& held = c.chart->getData().getBars();
-    const BarRun bars(held.begin(), held.end());
-    formula::BarSetPtr set = formula::BarSet::fromRecords(bars.data(), bars.size());
-    std::vector<std::unique_ptr<formula::CFormulaRunner>> runners;
     std::vector<formula::FormulaPtr> formulas;
-    for (const char* name : kIndicators) {
-        runners.push_back(std::make_unique<formula::CFormulaRunner>());
+    for (const char* name : kIndicators)
         formulas.push_back(kline_test::systemStore().findFormula(name));
-    }
-    _KLINEDATA next = bars.back();
-    for (auto _ : state) {
-        next.ShiJian += 86400;
-        set = set->append(next);
-        for (std::size_t i = 0; i < runners.size(); ++i) {
-            runners[i]->setBars(set);
-            benchmark::DoNotOptimize(runners[i]->run(formulas[i]));
-        }
-    }
+    kline_bench::runFormulasOnAppendedBars(state, BarRun(held.begin(), held.end()), formulas);
 }
 BENCHMARK(BM_BareRunsOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

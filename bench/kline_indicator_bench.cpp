@@ -143,28 +143,13 @@ BENCHMARK(BM_DataChangeAppendedBar)->Iterations(300)->Unit(benchmark::kMicroseco
 void BM_DataChangeReplacedNewestBar(benchmark::State& state) { dataChange(state, false); }
 BENCHMARK(BM_DataChangeReplacedNewestBar)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-// The reference: one data change done with the engine alone: a bar appended to the bar set the
-// three runners share, and the three formulas run. (Runs over an unchanged set would skip the
-// copies of the price columns that every data change needs.)
+// The reference: one data change done with the engine alone.
 void BM_BareRunsOfTheThreeFormulas(benchmark::State& state) {
     chart();
-    const BarRun bars = randomWalk(kBars);
-    formula::BarSetPtr set = formula::BarSet::fromRecords(bars.data(), bars.size());
-    std::vector<std::unique_ptr<formula::CFormulaRunner>> runners;
     std::vector<formula::FormulaPtr> formulas;
-    for (const char* name : kIndicators) {
-        runners.push_back(std::make_unique<formula::CFormulaRunner>());
+    for (const char* name : kIndicators)
         formulas.push_back(kline_test::systemStore().findFormula(name));
-    }
-    _KLINEDATA next = bars.back();
-    for (auto _ : state) {
-        next.ShiJian += 86400;
-        set = set->append(next);
-        for (std::size_t i = 0; i < runners.size(); ++i) {
-            runners[i]->setBars(set);
-            benchmark::DoNotOptimize(runners[i]->run(formulas[i]));
-        }
-    }
+    kline_bench::runFormulasOnAppendedBars(state, randomWalk(kBars), formulas);
 }
 BENCHMARK(BM_BareRunsOfTheThreeFormulas)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

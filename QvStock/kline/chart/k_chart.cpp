@@ -81,16 +81,6 @@ void showNotice(const juce::String& text) {
     dialog.runModal();
 }
 
-juce::String failureReason(int result) {
-    switch (result) {
-        case WatchListStore::groupFull: return utf8("分组已满");
-        case WatchListStore::noSuchGroup: return utf8("分组不存在");
-        case WatchListStore::codeNotInGroup: return utf8("不在该分组中");
-        case WatchListStore::nothingToAdd: return utf8("没有代码");
-        default: return utf8("错误 ") + juce::String(result);
-    }
-}
-
 // The strip of the selector tab bar, when the layout asked for one: at the top for position 1,
 // else at the bottom; taken from r.
 juce::Rectangle<int> takeSelectorStrip(CTabBarComponent* bar, juce::Rectangle<int>& r) {
@@ -343,7 +333,7 @@ void Qv_KChart::changeWatchList(bool add, const juce::String& group) {
     if (result == WatchListStore::done)
         services.bubble(utf8(add ? "已添加自选股" : "已删除自选股"));
     else
-        services.bubble(failed + failureReason(result));
+        services.bubble(failed + WatchListStore::failureText(result));
 }
 
 void Qv_KChart::cleanBarCache(bool allCodes) {
@@ -599,7 +589,7 @@ juce::Rectangle<int> Qv_KChart::paneArea() const {
     auto r = getLocalBounds();
     takeSelectorStrip(getSelector(), r);
     if (formulaTabBar != nullptr)
-        r.removeFromBottom(formulaTabBar->getHeight());
+        r.removeFromBottom(kline::indicatorTabBarHeight);
     r.removeFromBottom(kline::timeAxisHeight);
     r.removeFromTop(kline::titleRowHeight);
     return r;
@@ -1049,12 +1039,11 @@ void Qv_KChart::resized() {
     if (auto* bar = getSelector())
         bar->setBounds(takeSelectorStrip(bar, r));
     auto title = r.removeFromTop(kline::titleRowHeight);
-    if (titleButtons != nullptr) {
-        titleButtons->setBounds(title.removeFromRight(titleButtons->getWidth()).withHeight(titleButtons->getHeight()));
-    }
+    if (titleButtons != nullptr)
+        titleButtons->setBounds(title.removeFromRight(Title_Buttons::rowWidth).withHeight(Title_Buttons::rowHeight));
     legend->setBounds(title);
     if (formulaTabBar != nullptr)
-        formulaTabBar->setBounds(r.removeFromBottom(formulaTabBar->getHeight()));
+        formulaTabBar->setBounds(r.removeFromBottom(kline::indicatorTabBarHeight));
     timeAxis->setRightMargin(static_cast<float>(pricePane->getAxisWidth()));
     timeAxis->setBounds(r.removeFromBottom(kline::timeAxisHeight));
     layoutPanes();
@@ -1188,22 +1177,24 @@ juce::PopupMenu Qv_KChart::buildContextMenu(juce::Point<int> point, int& paneOut
         names.addItem(formulaManagerItem, utf8("更多指标..."));
         menu.addSubMenu(utf8(title), names);
     };
+    // Only the indicator commands when the block's line was clicked; else the commands and the
+    // indicators to switch to, as submenus.
+    const auto withIndicatorMenus = [&](const CFormulaBlock* block, bool mainChart) {
+        juce::PopupMenu commands;
+        fillIndicatorMenu(commands);
+        if (block != nullptr && block->isOutputSelected())
+            return commands;
+        if (block != nullptr)
+            menu.addSubMenu(utf8(mainChart ? "当前主图指标" : "当前副图指标"), commands);
+        addSwitchMenu(mainChart, mainChart ? "切换主图指标" : "切换副图指标");
+        return menu;
+    };
     if (!inPricePane(point.toFloat())) {
         paneOut = subPaneIndexAt(point);
         if (paneOut < 0)
             return {};
         menu.addSeparator();
-        auto& pane = *subPanes[static_cast<std::size_t>(paneOut)];
-        if (pane.isOutputSelected()) {
-            juce::PopupMenu only;
-            fillIndicatorMenu(only);
-            return only;
-        }
-        juce::PopupMenu current;
-        fillIndicatorMenu(current);
-        menu.addSubMenu(utf8("当前副图指标"), current);
-        addSwitchMenu(false, "切换副图指标");
-        return menu;
+        return withIndicatorMenus(subPanes[static_cast<std::size_t>(paneOut)].get(), false);
     }
     if (!pricePane->hasNoSelectedLine())
         return {};
@@ -1211,21 +1202,11 @@ juce::PopupMenu Qv_KChart::buildContextMenu(juce::Point<int> point, int& paneOut
     menu.addItem(drawingToolsItem, utf8("画线分析"));
     menu.addItem(candleStyleItem, utf8("K线风格"));
     menu.addSeparator();
-    for (const auto& block : pricePane->getFormulaBlocks()) {
-        if (block->getFormulaType() != indicatorType)
-            continue;
-        if (block->isOutputSelected()) {
-            juce::PopupMenu only;
-            fillIndicatorMenu(only);
-            return only;
-        }
-        juce::PopupMenu current;
-        fillIndicatorMenu(current);
-        menu.addSubMenu(utf8("当前主图指标"), current);
-        break;
-    }
-    addSwitchMenu(true, "切换主图指标");
-    return menu;
+    const CFormulaBlock* indicator = nullptr;
+    for (const auto& block : pricePane->getFormulaBlocks())
+        if (indicator == nullptr && block->getFormulaType() == indicatorType)
+            indicator = block.get();
+    return withIndicatorMenus(indicator, true);
 }
 
 void Qv_KChart::showContextMenu(juce::Point<int> point) {

@@ -16,6 +16,8 @@ constexpr int subPaneGap = 2;
 // The chart's title row and the time axis under the panes.
 constexpr int titleRowHeight = 20;
 constexpr int timeAxisHeight = 25;
+// The indicator tab bar under the time axis (full form).
+constexpr int indicatorTabBarHeight = 35;
 // The news strip at the top of the price pane's plot.
 constexpr int newsStripHeight = 18;
 

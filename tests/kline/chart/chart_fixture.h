@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/components/watch_list_store.h"
 #include "app/settings/custom_mgr.h"
+#include "test_support/scripted_watch_list.h"
 #include "kline/chart/k_chart.h"
 #include "kline/model/history_data_mgr.h"
 #include "support/loaded_model.h"
@@ -24,36 +24,6 @@ namespace kline_test {
 inline const ::testing::Environment* const chartSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
 inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
-// A watch list whose every change gives the answer the test sets.
-class ScriptedWatchList : public WatchListStore {
-public:
-    void load() override {}
-    int addStock(const ObjInfo& record, const juce::String&) override {
-        if (answer == done)
-            codes.push_back(juce::String(record.Code));
-        return answer;
-    }
-    int removeStock(const juce::String& code, const juce::String&) override {
-        if (answer == done)
-            codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
-        return answer;
-    }
-    bool isMyStock(const juce::String& code) const override {
-        return std::find(codes.begin(), codes.end(), code) != codes.end();
-    }
-    void copyGroupCodes(const juce::String&, std::vector<juce::String>& out) const override { out = codes; }
-    juce::String getGroupCodesText(const juce::String&) const override { return {}; }
-    void getGroupNames(juce::StringArray& names) const override { names.add(defaultGroupKey()); }
-    void getUserGroupNames(juce::StringArray&) const override {}
-    juce::String getAdjacentCode(const juce::String& code, const juce::String&, int) const override { return code; }
-    juce::StringArray fillGroupMenu(juce::PopupMenu&, int, const juce::String&, bool) const override { return {}; }
-    void addListener(Listener*) override {}
-    void removeListener(Listener*) override {}
-
-    int answer = done;
-    std::vector<juce::String> codes;
-};
 
 class ChartTest : public SkinnedFolderTest {
 protected:

@@ -7,6 +7,7 @@
 #include "drawing/draw_line_tools.h"
 #include "drawing/line_manager.h"
 #include "kline/axes/x_coordinate.h"
+#include "kline/chart/pane_layout.h"
 #include "chart/chart_fixture.h"
 
 namespace kline_test {
@@ -154,6 +155,17 @@ TEST_F(ChartTest, SubPanesFillFromTheDefaultListSkippingNamesShown) {
     EXPECT_EQ(chart->getSubPaneCount(), 0) << "Alt+1: the price pane alone";
     EXPECT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::numberPad1, juce::ModifierKeys::altModifier, 0)));
     EXPECT_EQ(chart->getSubPaneCount(), 1);
+}
+
+TEST_F(ChartTest, TheTitleRowAndTheTabBarTakeTheirPlaces) {
+    auto chart = makeChart(layout(fullLayout));
+    EXPECT_EQ(chart->getTitleButtons()->getBounds(), juce::Rectangle<int>(1000 - 361, 0, 361, 20));
+    EXPECT_TRUE(chart->getTitleButtons()->isVisible());
+    EXPECT_EQ(chart->getLegend().getBounds(), juce::Rectangle<int>(0, 0, 1000 - 361, 20));
+    const auto tabs = chart->getFormulaTabBar()->getBounds();
+    EXPECT_EQ(tabs, juce::Rectangle<int>(0, 700 - kline::indicatorTabBarHeight, 1000, kline::indicatorTabBarHeight));
+    EXPECT_EQ(chart->getTimeAxis().getBottom(), tabs.getY());
+    EXPECT_EQ(chart->getPricePane().getY(), 20);
 }
 
 TEST_F(ChartTest, PanesShareTheAreaByTheirWeights) {
