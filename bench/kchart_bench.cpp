@@ -234,7 +234,7 @@ void BM_BareJuceDrawingTheSameChart(benchmark::State& state) {
             g.drawDashedLine(line, dashes, 4, 1.0f);
         for (const auto& candle : p.candles) {
             g.setColour(candle.colour);
-            g.drawLine(candle.wick);
+            g.drawVerticalLine(juce::roundToInt(candle.wick.getStartX()), candle.wick.getStartY(), candle.wick.getEndY());
             if (candle.filled)
                 g.fillRect(candle.body);
             else
@@ -248,7 +248,7 @@ void BM_BareJuceDrawingTheSameChart(benchmark::State& state) {
                 g.drawRect(box.body, 1.0f);
         }
         for (const auto& stick : p.sticks)
-            g.drawLine(stick);
+            g.drawVerticalLine(juce::roundToInt(stick.getStartX()), stick.getStartY(), stick.getEndY());
         for (const auto& line : p.lines) {
             juce::Path path;
             path.startNewSubPath(line.points.front());

@@ -189,7 +189,9 @@ void CK_MainBlock::dataChanged(int changeCode) {
     for (auto& block : formulaBlocks)
         block->refresh(changeCode);
     priceAxis->recalc();
+    refreshAxisValue();
     candleView->refresh();
+    drawnRange = currentRange();
     overlays->refreshAll();
     if (lineLayer != nullptr)
         lineLayer->updateLines();
@@ -197,13 +199,30 @@ void CK_MainBlock::dataChanged(int changeCode) {
 }
 
 void CK_MainBlock::onRangeChanged(CCalc_MaxMinValue*) {
+    // The painters already drew with this range when the bars changed.
+    if (currentRange() == drawnRange)
+        return;
     refreshPainters();
     repaint();
 }
 
+std::pair<double, double> CK_MainBlock::currentRange() const {
+    std::pair<double, double> range;
+    rangeCalc->getRange(range.first, range.second);
+    return range;
+}
+
+void CK_MainBlock::refreshAxisValue() {
+    // A value shown before the bars or the range changed is read again at its row.
+    if (priceAxis->getVernier().isVisible())
+        priceAxis->showCrosshairValue(axisValuePoint);
+}
+
 void CK_MainBlock::refreshPainters() {
     priceAxis->recalc();
+    refreshAxisValue();
     candleView->refresh();
+    drawnRange = currentRange();
     for (auto& block : formulaBlocks)
         block->recomputeView();
     overlays->refreshAll();
@@ -226,7 +245,8 @@ void CK_MainBlock::setCoordinateType(int type) {
 }
 
 void CK_MainBlock::showAxisValueAt(juce::Point<float> point) {
-    priceAxis->showCrosshairValue(point.roundToInt() - priceAxis->getPosition());
+    axisValuePoint = point.roundToInt() - priceAxis->getPosition();
+    priceAxis->showCrosshairValue(axisValuePoint);
 }
 
 void CK_MainBlock::setSelected(bool on) {
@@ -466,7 +486,11 @@ bool CK_MainBlock::keyPressed(const juce::KeyPress& key) {
     return true;
 }
 
-void CK_MainBlock::mouseMove(const juce::MouseEvent& e) { priceAxis->mouseMove(e.getEventRelativeTo(priceAxis.get())); }
+void CK_MainBlock::mouseMove(const juce::MouseEvent& e) {
+    const auto onAxis = e.getEventRelativeTo(priceAxis.get());
+    axisValuePoint = onAxis.getPosition();
+    priceAxis->mouseMove(onAxis);
+}
 
 void CK_MainBlock::mouseExit(const juce::MouseEvent& e) { mouseMove(e); }
 

@@ -277,6 +277,21 @@ TEST_F(ChartTest, ChartsShareTheToolboxUntilTheLastGoes) {
     EXPECT_EQ(CDrawLineTools::getInstanceWithoutCreating(), nullptr);
 }
 
+TEST_F(ChartTest, AValueShownOnThePriceAxisBeforeTheBarsCameIsReadAgain) {
+    auto chart = makeChart(layout(fullLayout));
+    auto& pane = chart->getPricePane();
+    const auto middle = pane.getLocalBounds().getCentre().toFloat();
+    pane.getPriceAxis().setVernierVisible(true);
+    pane.showAxisValueAt(middle);
+    showBars(*chart, "SH600000");
+    auto& axis = pane.getPriceAxis();
+    const int row = juce::roundToInt(middle.y) - axis.getY();
+    double expected = 0;
+    axis.valuesAt(&row, 1, &expected);
+    ASSERT_GT(expected, 1.0);
+    EXPECT_EQ(axis.getVernier().getText(), juce::String(expected, 2));
+}
+
 TEST_F(ChartTest, TheLineLayerConvertsThroughThePricePanesPainter) {
     auto chart = makeChart(layout(fullLayout));
     showBars(*chart, "SH600000");
