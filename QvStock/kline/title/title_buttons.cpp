@@ -64,21 +64,21 @@ void Title_Buttons::createButtons() {
         caption.button->addListener(this);
     }
     learnButton = std::make_unique<SubHvButton>(juce::String(), SubHvButton::ellipse);
-    const auto* skin = dynamic_cast<const LookAndFeelBase*>(&getLookAndFeel());
-    const int style = skin != nullptr ? skin->getStyleIndex() : 0;
-    learnButton->setImages(loadEmbeddedSkinImage(style, learnImage), loadEmbeddedSkinImage(style, learnImageOver),
-                           SubHvButton::imageLeft);
     addChildComponent(*learnButton);
     learnButton->setButtonText(utf8("学指标"));
     learnButton->addListener(this);
-    applyLearnButtonColours();
+    applyLearnButtonSkin();
     learnButton->setFont(juce::Font(16.0f, juce::Font::plain));
     learnButton->setWantsKeyboardFocus(false);
 }
 
-void Title_Buttons::applyLearnButtonColours() {
+void Title_Buttons::applyLearnButtonSkin() {
     if (learnButton == nullptr)
         return;
+    const auto* skin = dynamic_cast<const LookAndFeelBase*>(&getLookAndFeel());
+    const int style = skin != nullptr ? skin->getStyleIndex() : 0;
+    learnButton->setImages(loadEmbeddedSkinImage(style, learnImage), loadEmbeddedSkinImage(style, learnImageOver),
+                           SubHvButton::imageLeft);
     const std::pair<int, int> colours[] = {{colour_ids::buttonTextOn, colour_ids::learnButtonTextOn},
                                            {colour_ids::buttonText, colour_ids::learnButtonText},
                                            {colour_ids::buttonTextOver, colour_ids::learnButtonTextOver},
@@ -176,7 +176,7 @@ void Title_Buttons::buttonClicked(juce::Button* button) {
     }
 }
 
-void Title_Buttons::lookAndFeelChanged() { applyLearnButtonColours(); }
+void Title_Buttons::lookAndFeelChanged() { applyLearnButtonSkin(); }
 
 void Title_Buttons::resized() {
     auto area = getLocalBounds();

@@ -78,6 +78,34 @@ TEST_F(OverlayDataTest, FollowsTheMainWindowWhenItMoves) {
     EXPECT_EQ(timesOf(overlay.data.getAlignedBars()), (std::vector<std::int64_t>{2, 3, 4}));
 }
 
+TEST_F(OverlayDataTest, AddedWhileOlderBarsAreShownAndLeftBehindWhenTheWindowPassesItsEnd) {
+    MainChart chart(barsAt("SH600000", {1, 2, 3, 4, 5, 6}), 3);
+    if (!chart.model.scroll(true, 3)) {
+        chart.service->answer(chart.service->last("page").id, {});
+        deliverPostedMessages();
+    }
+    ASSERT_FALSE(chart.model.isAtNewest());
+    // The overlay's first bars come while the chart shows older bars: they are aligned all the same.
+    BarRun run = barsAt("SH000001", {1, 2, 3}, 20);
+    run[2].ZuiGaoJia = 30;
+    Overlay overlay(chart, run);
+    EXPECT_EQ(timesOf(overlay.data.getAlignedBars()), (std::vector<std::int64_t>{1, 2, 3}));
+    double max = 0, min = 0;
+    chart.range.getRange(max, min);
+    EXPECT_DOUBLE_EQ(max, 15) << "the overlay's +50 % on the main close of 10";
+
+    // The window moves past the overlay's last bar: it shows nothing, keeps no range, and says so.
+    std::vector<int> changes;
+    overlay.data.changeSignal.connect([&](int code) { changes.push_back(code); });
+    ASSERT_TRUE(chart.model.scroll(false, 3));
+    EXPECT_EQ(overlay.data.getEndIndex(), -1);
+    EXPECT_EQ(changes, std::vector<int>{kline::windowChanged});
+    overlay.data.getRange(max, min);
+    EXPECT_EQ(max, -DBL_MAX);
+    chart.range.getRange(max, min);
+    EXPECT_DOUBLE_EQ(max, 11) << "the merged range is the main chart's own";
+}
+
 TEST_F(OverlayDataTest, EqualMovesInPercentAreDrawnAtEqualHeights) {
     // Main first close 10, overlay first close 20: the overlay's 22 stands where the main 11 does.
     MainChart chart({priced(1, 10, 10.5, 9.5, 10), priced(2, 10, 11.5, 9, 11)});
