@@ -90,7 +90,10 @@ void CK_Data::getRange(double& maxOut, double& minOut) const {
 double CK_Data::getValue(int index, const juce::String& field) const {
     if (index < 0 || index >= static_cast<int>(bars.size()))
         return -DBL_MAX;
-    const _KLINEDATA& bar = bars[static_cast<std::size_t>(index)];
+    return fieldOf(bars[static_cast<std::size_t>(index)], field);
+}
+
+double CK_Data::fieldOf(const _KLINEDATA& bar, const juce::String& field) {
     if (field == "ShiJian")
         return static_cast<double>(bar.ShiJian);
     if (field == "KaiPanJia")

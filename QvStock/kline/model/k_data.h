@@ -74,6 +74,8 @@ public:
     // Fields "ShiJian", "KaiPanJia", "ZuiGaoJia", "ZuiDiJia", "ShouPanJia", "ZuoShouPanJia",
     // "ChengJiaoJinE" (turnover) and "ChengJiaoLiang"; -DBL_MAX for another name or index.
     double getValue(int index, const juce::String& field) const override;
+    // The named field of one bar, as getValue names them; -DBL_MAX for another name.
+    static double fieldOf(const _KLINEDATA& bar, const juce::String& field);
     // Cancels the subscription; false with an empty code.
     bool unsubscribe() override;
 

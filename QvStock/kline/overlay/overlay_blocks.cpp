@@ -56,6 +56,8 @@ OverlayBlocks::AddResult OverlayBlocks::add(const juce::String& code) {
     block->subscribeAll();
     if (mouseListener != nullptr)
         block->addMouseListener(mouseListener, true);
+    else
+        block->setInterceptsMouseClicks(false, false);
     host.addAndMakeVisible(*block);
     block->toFront(false);
     blocks.push_back(std::move(block));

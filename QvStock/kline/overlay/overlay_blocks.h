@@ -33,7 +33,9 @@ public:
         refused,   // empty code, the main code or a code already overlaid: nothing added
     };
 
-    // mouseListener: added to every block and its children (the price pane), may be null.
+    // mouseListener: added to every block and its children (the price pane), which then hears
+    // the mouse events over the blocks (relative to the block: use getEventRelativeTo). Null:
+    // the blocks take no mouse events, which go to the component beneath.
     OverlayBlocks(juce::Component& host, CK_Data& mainData, CCalc_MaxMinValue* sharedRange,
                   juce::MouseListener* mouseListener,
                   std::shared_ptr<KLineService> service = dataModuleKLineService());

@@ -1,5 +1,6 @@
 #include "kline/reticle/reticle_view.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +20,7 @@ const char* const rowCaptions[CQv_ReticleView::rowCount] = {"开  盘:", "最高
                                                             "成交额:", "涨  跌:", "涨  幅:", "振  幅:"};
 
 const char* const widestCaption = "涨  跌";
+const char* const widestValue = "8888.8亿";
 
 bool missing(double value) { return value == -DBL_MAX || !std::isfinite(value); }
 
@@ -85,7 +87,11 @@ void CQv_ReticleView::applyCaptionColours() {
 }
 
 int CQv_ReticleView::getBoxWidth() const {
-    return static_cast<int>(font.getStringWidthFloat(utf8(widestCaption))) + 60;
+    const int captionWidth = static_cast<int>(font.getStringWidthFloat(utf8(widestCaption)));
+    // Wide enough for the widest value too (an amount such as 6863.1万), which the captions'
+    // measure alone does not leave room for.
+    const int valueWidth = static_cast<int>(std::ceil(font.getStringWidthFloat(utf8(widestValue))));
+    return std::max(captionWidth + 60, captionWidth + 8 + valueWidth + 12);
 }
 
 int CQv_ReticleView::getBoxHeight() const { return static_cast<int>((font.getHeight() + 6.0f) * 10.0f + 10.0f); }

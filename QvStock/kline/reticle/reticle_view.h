@@ -28,7 +28,8 @@ public:
     // Rewrites every value from the model's selected bar; nothing changes while no visible bar is
     // selected.
     void refresh();
-    // The width and height the chart gives the box.
+    // The width and height the chart gives the box; the width holds the captions and the widest
+    // value.
     int getBoxWidth() const;
     int getBoxHeight() const;
 

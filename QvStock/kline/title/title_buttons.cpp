@@ -19,14 +19,20 @@ const char* const paneCountEntries[] = {"一图\tAlt+1", "二图\tAlt+2", "三�
                                         "六图\tAlt+6", "七图\tAlt+7", "八图\tAlt+8", "九图\tAlt+9"};
 const char* const adjustmentEntries[] = {"除权\tCtrl+N", "前复权\tCtrl+V", "后复权\tCtrl+B"};
 
-// An entry "text\tshortcut" as a menu item with the shortcut shown at its right.
-void addEntry(juce::PopupMenu& menu, int id, const char* entry, bool ticked) {
-    const juce::String text = utf8(entry);
-    juce::PopupMenu::Item item(text.upToFirstOccurrenceOf("\t", false, false));
-    item.itemID = id;
-    item.shortcutKeyDescription = text.fromFirstOccurrenceOf("\t", false, false);
-    item.isTicked = ticked;
-    menu.addItem(item);
+// Entries "text\tshortcut" as items with ids from base on, the shortcut shown at their right,
+// the one at index `current` ticked.
+template <std::size_t n>
+juce::PopupMenu choiceMenu(int base, const char* const (&entries)[n], int current) {
+    juce::PopupMenu menu;
+    for (std::size_t i = 0; i < n; ++i) {
+        const juce::String text = utf8(entries[i]);
+        juce::PopupMenu::Item item(text.upToFirstOccurrenceOf("\t", false, false));
+        item.itemID = base + static_cast<int>(i);
+        item.shortcutKeyDescription = text.fromFirstOccurrenceOf("\t", false, false);
+        item.isTicked = static_cast<int>(i) == current;
+        menu.addItem(item);
+    }
+    return menu;
 }
 
 }  // namespace
@@ -58,21 +64,21 @@ void Title_Buttons::createButtons() {
         caption.button->addListener(this);
     }
     learnButton = std::make_unique<SubHvButton>(juce::String(), SubHvButton::ellipse);
-    const auto* skin = dynamic_cast<const LookAndFeelBase*>(&getLookAndFeel());
-    const int style = skin != nullptr ? skin->getStyleIndex() : 0;
-    learnButton->setImages(loadEmbeddedSkinImage(style, learnImage), loadEmbeddedSkinImage(style, learnImageOver),
-                           SubHvButton::imageLeft);
     addChildComponent(*learnButton);
     learnButton->setButtonText(utf8("学指标"));
     learnButton->addListener(this);
-    applyLearnButtonColours();
+    applyLearnButtonSkin();
     learnButton->setFont(juce::Font(16.0f, juce::Font::plain));
     learnButton->setWantsKeyboardFocus(false);
 }
 
-void Title_Buttons::applyLearnButtonColours() {
+void Title_Buttons::applyLearnButtonSkin() {
     if (learnButton == nullptr)
         return;
+    const auto* skin = dynamic_cast<const LookAndFeelBase*>(&getLookAndFeel());
+    const int style = skin != nullptr ? skin->getStyleIndex() : 0;
+    learnButton->setImages(loadEmbeddedSkinImage(style, learnImage), loadEmbeddedSkinImage(style, learnImageOver),
+                           SubHvButton::imageLeft);
     const std::pair<int, int> colours[] = {{colour_ids::buttonTextOn, colour_ids::learnButtonTextOn},
                                            {colour_ids::buttonText, colour_ids::learnButtonText},
                                            {colour_ids::buttonTextOver, colour_ids::learnButtonTextOver},
@@ -92,13 +98,8 @@ void Title_Buttons::setWatchState(bool inList) {
 void Title_Buttons::setLearnIndicatorVisible(bool visible) { learnButton->setVisible(visible); }
 
 juce::PopupMenu Title_Buttons::makeWindowMenu() {
-    juce::PopupMenu menu;
-    if (listener == nullptr)
-        return menu;
-    const int current = listener->getSubPaneCount();
-    for (int i = 0; i < 9; ++i)
-        addEntry(menu, paneCountItemBase + i, paneCountEntries[i], i == current);
-    return menu;
+    return listener != nullptr ? choiceMenu(paneCountItemBase, paneCountEntries, listener->getSubPaneCount())
+                               : juce::PopupMenu();
 }
 
 juce::PopupMenu Title_Buttons::makeOverlayMenu() {
@@ -110,13 +111,8 @@ juce::PopupMenu Title_Buttons::makeOverlayMenu() {
 }
 
 juce::PopupMenu Title_Buttons::makeAdjustmentMenu() {
-    juce::PopupMenu menu;
-    if (listener == nullptr)
-        return menu;
-    const int current = listener->getPriceAdjustment();
-    for (int i = 0; i < 3; ++i)
-        addEntry(menu, adjustmentItemBase + i, adjustmentEntries[i], i == current);
-    return menu;
+    return listener != nullptr ? choiceMenu(adjustmentItemBase, adjustmentEntries, listener->getPriceAdjustment())
+                               : juce::PopupMenu();
 }
 
 std::function<void(int)> Title_Buttons::menuResultHandler() {
@@ -180,7 +176,7 @@ void Title_Buttons::buttonClicked(juce::Button* button) {
     }
 }
 
-void Title_Buttons::lookAndFeelChanged() { applyLearnButtonColours(); }
+void Title_Buttons::lookAndFeelChanged() { applyLearnButtonSkin(); }
 
 void Title_Buttons::resized() {
     auto area = getLocalBounds();

@@ -88,7 +88,8 @@ public:
 
 private:
     void createButtons();
-    void applyLearnButtonColours();
+    // The learn button's pictures and colours of the current skin.
+    void applyLearnButtonSkin();
     void showMenu(juce::PopupMenu menu, juce::Button& button);
 
     Listener* listener = nullptr;

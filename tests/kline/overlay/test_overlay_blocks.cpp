@@ -79,6 +79,23 @@ TEST_F(OverlayBlocksTest, NamesComeFromTheExactCodeOnly) {
     EXPECT_EQ(pane.names(), (std::vector<juce::String>{"", utf8("深证成指")}));
 }
 
+TEST_F(OverlayBlocksTest, WithoutAMouseListenerBlocksLetTheMouseThrough) {
+    // The blocks cover the plot: without a pane to hear their mouse events, they must not take them.
+    Pane pane(barsAt("SH600000", {1, 2, 3}));
+    ASSERT_EQ(pane.blocks.add("SH000001"), OverlayBlocks::AddResult::added);
+    bool takesClicks = true, childrenTake = true;
+    pane.blocks.getBlock(0)->getInterceptsMouseClicks(takesClicks, childrenTake);
+    EXPECT_FALSE(takesClicks);
+    pane.host.setVisible(true);
+    EXPECT_EQ(pane.host.getComponentAt(100, 100), &pane.host);
+
+    juce::Component listener;
+    OverlayBlocks heard(pane.host, pane.chart.model, &pane.chart.range, &listener, pane.chart.service);
+    ASSERT_EQ(heard.add("SZ000001"), OverlayBlocks::AddResult::added);
+    heard.getBlock(0)->getInterceptsMouseClicks(takesClicks, childrenTake);
+    EXPECT_TRUE(takesClicks);
+}
+
 TEST_F(OverlayBlocksTest, FollowPeriodAndAdjustmentWithTheMainCount) {
     Pane pane(barsAt("SH600000", {1, 2, 3}));
     ASSERT_EQ(pane.blocks.add("SH000001"), OverlayBlocks::AddResult::added);

@@ -1,9 +1,6 @@
-// An overlaid security's model: its bars aligned to the main chart's visible bars by time, its
-// prices scaled so that equal moves in percent have equal heights, and replies handed over on
-// the message thread only.
-#include <atomic>
-#include <thread>
-
+// An overlaid security's model: its bars aligned to the main chart's visible bars by time and its
+// prices scaled so that equal moves in percent have equal heights (its threads:
+// tests/kline/model/test_overlay_threads.cpp).
 #include "kline/overlay/shape_overlay_data.h"
 #include "kline/view/k_view.h"
 #include "support/parts_fixture.h"
@@ -81,6 +78,34 @@ TEST_F(OverlayDataTest, FollowsTheMainWindowWhenItMoves) {
     EXPECT_EQ(timesOf(overlay.data.getAlignedBars()), (std::vector<std::int64_t>{2, 3, 4}));
 }
 
+TEST_F(OverlayDataTest, AddedWhileOlderBarsAreShownAndLeftBehindWhenTheWindowPassesItsEnd) {
+    MainChart chart(barsAt("SH600000", {1, 2, 3, 4, 5, 6}), 3);
+    if (!chart.model.scroll(true, 3)) {
+        chart.service->answer(chart.service->last("page").id, {});
+        deliverPostedMessages();
+    }
+    ASSERT_FALSE(chart.model.isAtNewest());
+    // The overlay's first bars come while the chart shows older bars: they are aligned all the same.
+    BarRun run = barsAt("SH000001", {1, 2, 3}, 20);
+    run[2].ZuiGaoJia = 30;
+    Overlay overlay(chart, run);
+    EXPECT_EQ(timesOf(overlay.data.getAlignedBars()), (std::vector<std::int64_t>{1, 2, 3}));
+    double max = 0, min = 0;
+    chart.range.getRange(max, min);
+    EXPECT_DOUBLE_EQ(max, 15) << "the overlay's +50 % on the main close of 10";
+
+    // The window moves past the overlay's last bar: it shows nothing, keeps no range, and says so.
+    std::vector<int> changes;
+    overlay.data.changeSignal.connect([&](int code) { changes.push_back(code); });
+    ASSERT_TRUE(chart.model.scroll(false, 3));
+    EXPECT_EQ(overlay.data.getEndIndex(), -1);
+    EXPECT_EQ(changes, std::vector<int>{kline::windowChanged});
+    overlay.data.getRange(max, min);
+    EXPECT_EQ(max, -DBL_MAX);
+    chart.range.getRange(max, min);
+    EXPECT_DOUBLE_EQ(max, 11) << "the merged range is the main chart's own";
+}
+
 TEST_F(OverlayDataTest, EqualMovesInPercentAreDrawnAtEqualHeights) {
     // Main first close 10, overlay first close 20: the overlay's 22 stands where the main 11 does.
     MainChart chart({priced(1, 10, 10.5, 9.5, 10), priced(2, 10, 11.5, 9, 11)});
@@ -114,72 +139,6 @@ TEST_F(OverlayDataTest, EqualMovesInPercentAreDrawnAtEqualHeights) {
     overlay.data.getRange(max, min);
     EXPECT_DOUBLE_EQ(max, 23);
     EXPECT_DOUBLE_EQ(min, 18);
-}
-
-TEST_F(OverlayDataTest, AnEmptyReplyChangesTheOverlayOnTheMessageThreadOnly) {
-    MainChart chart(barsAt("SH600000", {1, 2, 3}));
-    struct Change {
-        int code;
-        bool onMessageThread;
-        int end;
-    };
-    std::vector<Change> changes;
-
-    // A new overlay whose security has no bars: it shows nothing, told on the message thread.
-    CShapeOverlay_Data empty(&chart.range, &chart.model, chart.service);
-    empty.setCode("SZ000002");
-    empty.changeSignal.connect([&](int code) {
-        changes.push_back({code, juce::MessageManager::existsAndIsCurrentThread(), empty.getEndIndex()});
-    });
-    empty.subscribeAll();
-    std::thread([&] { chart.service->answer(empty.getSubscriptionId(), {}); }).join();
-    EXPECT_TRUE(changes.empty());
-    deliverPostedMessages();
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].code, kline::windowChanged);
-    EXPECT_TRUE(changes[0].onMessageThread);
-    EXPECT_EQ(changes[0].end, -1);
-
-    // An overlay with bars keeps window and range while an empty reply is on its way, and after.
-    Overlay overlay(chart, barsAt("SH000001", {1, 2, 3}, 20));
-    ASSERT_EQ(overlay.data.getEndIndex(), 2);
-    double maxBefore = 0, minBefore = 0;
-    overlay.data.getRange(maxBefore, minBefore);
-    overlay.data.subscribeAll();
-    std::thread([&] { chart.service->answer(overlay.data.getSubscriptionId(), {}); }).join();
-    double max = 0, min = 0;
-    overlay.data.getRange(max, min);
-    EXPECT_EQ(overlay.data.getEndIndex(), 2);
-    EXPECT_EQ(max, maxBefore);
-    deliverPostedMessages();
-    EXPECT_EQ(overlay.data.getEndIndex(), 2);
-    EXPECT_EQ(overlay.data.getSize(), 3);
-}
-
-TEST_F(OverlayDataTest, PushesDuringHandOversAreNeverLostAndNeverShowNoBars) {
-    // The data module's thread merges pushes of the newest bar while the message thread hands
-    // them over: the last push always arrives, and readers never see an empty overlay.
-    MainChart chart(barsAt("SH600000", {1, 2, 3, 4, 5}));
-    Overlay overlay(chart, barsAt("SH000001", {1, 2, 3, 4, 5}, 20));
-    std::vector<int> sizesSeen;
-    overlay.data.changeSignal.connect([&](int) { sizesSeen.push_back(overlay.data.getSize()); });
-
-    constexpr int pushes = 400;
-    std::atomic<bool> done{false};
-    std::thread pusher([&] {
-        for (int i = 1; i <= pushes; ++i)
-            chart.service->answer(overlay.data.getSubscriptionId(), {bar("SH000001", 5, 20, 20 + i * 0.01)});
-        done = true;
-    });
-    const bool settled = runMessagesUntil([&] {
-        _KLINEDATA last{};
-        return done.load() && overlay.data.getBar(4, last) && last.ShouPanJia == 20 + pushes * 0.01;
-    });
-    pusher.join();
-    EXPECT_TRUE(settled) << "the last push was not handed over";
-    ASSERT_FALSE(sizesSeen.empty());
-    for (const int size : sizesSeen)
-        EXPECT_EQ(size, 5);
 }
 
 TEST_F(OverlayDataTest, FollowsTheMainModelsCountAndSubscribesEveryBar) {

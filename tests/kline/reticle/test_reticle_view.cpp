@@ -25,24 +25,7 @@ public:
     double getValue(int index, const juce::String& field) const override {
         if (index < 0 || index >= static_cast<int>(bars.size()))
             return -DBL_MAX;
-        const auto& b = bars[static_cast<std::size_t>(index)];
-        if (field == "ShiJian")
-            return static_cast<double>(b.ShiJian);
-        if (field == "KaiPanJia")
-            return b.KaiPanJia;
-        if (field == "ZuiGaoJia")
-            return b.ZuiGaoJia;
-        if (field == "ZuiDiJia")
-            return b.ZuiDiJia;
-        if (field == "ShouPanJia")
-            return b.ShouPanJia;
-        if (field == "ZuoShouPanJia")
-            return b.ZuoShouPanJia;
-        if (field == "ChengJiaoJinE")
-            return b.ChengJiaoE;
-        if (field == "ChengJiaoLiang")
-            return static_cast<double>(b.ChengJiaoLiang);
-        return -DBL_MAX;
+        return CK_Data::fieldOf(bars[static_cast<std::size_t>(index)], field);
     }
 
     std::vector<_KLINEDATA> bars;
@@ -201,6 +184,10 @@ TEST_F(ReticleViewTest, BoxSizeAndRows) {
     EXPECT_EQ(close.getHeight(), 23);
     // The caption stands left of its value.
     EXPECT_EQ(box.getCaptionLabel(Row::close).getRight(), close.getX());
+    // A large amount fits its row without being squeezed.
+    const auto& amount = box.getValueLabel(Row::amount);
+    EXPECT_LE(juce::Font(17.0f).getStringWidthFloat(utf8("6863.1万")) + static_cast<float>(amount.getBorderSize().getLeftAndRight()),
+              static_cast<float>(amount.getWidth()));
 }
 
 }  // namespace

@@ -28,20 +28,27 @@ juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p, juce::Modifie
                             now, 1, false);
 }
 
+// A legend over an indicator of ten bars (closes 1.5, 2.5, ... 10.5), its values shown.
+struct LegendOver {
+    explicit LegendOver(const formula::FormulaPtr& f) {
+        chart.show(f);
+        legend.setBounds(0, 0, 800, 20);
+        legend.setFormula(&chart.data);
+        legend.refreshValues();
+    }
+    Indicator chart{bars("SH600000", 1, 10), 10};
+    Title_Legend legend;
+};
+
 struct RecordingOwner : Title_Legend::Listener {
     void closeFormula(int type) override { closed.push_back(type); }
     std::vector<int> closed;
 };
 
 TEST_F(TitleLegendTest, ValuesOfTheCrosshairBarOrTheLastBar) {
-    // Closes 1.5, 2.5, ... 10.5; the five-bar average of the last bar is 8.5, of the fifth 3.5,
-    // missing before.
-    Indicator chart(bars("SH600000", 1, 10), 10);
-    chart.show(compiled(0, "AVG", "A5:MA(C,5);A10:MA(C,10);"));
-    Title_Legend legend;
-    legend.setBounds(0, 0, 800, 20);
-    legend.setFormula(&chart.data);
-    legend.refreshValues();
+    // The five-bar average of the last bar is 8.5, of the fifth 3.5, missing before.
+    LegendOver over(compiled(0, "AVG", "A5:MA(C,5);A10:MA(C,10);"));
+    auto& [chart, legend] = over;
     EXPECT_EQ(valueTexts(legend), (std::vector<juce::String>{"A5:8.50", "A10:6.00"}));
 
     chart.loaded.model.setCrosshairOffset(2);
@@ -68,12 +75,9 @@ TEST_F(TitleLegendTest, MovingAverageShowsNoNameOfItsOwn) {
 }
 
 TEST_F(TitleLegendTest, NamesWithParametersAndUnnamedOutputs) {
-    Indicator chart(bars("SH600000", 1, 10), 10);
-    chart.show(compiled(0, "PAIR", "A:REF(C,N);REF(C,N);", {{"N", 3}, {"M", 2.5f}}));
+    LegendOver over(compiled(0, "PAIR", "A:REF(C,N);REF(C,N);", {{"N", 3}, {"M", 2.5f}}));
+    auto& [chart, legend] = over;
     chart.loaded.model.setCrosshairOffset(0);
-    Title_Legend legend;
-    legend.setBounds(0, 0, 800, 20);
-    legend.setFormula(&chart.data);
     legend.refreshValues();
     EXPECT_EQ(legend.getIndicatorLabel()->getText(), "PAIR(3,2.5)");
     ASSERT_EQ(legend.getValueLabelCount(), 2);
@@ -111,12 +115,8 @@ TEST_F(TitleLegendTest, LaysItsLabelsOutLeftToRight) {
 }
 
 TEST_F(TitleLegendTest, RemovingAndHidingTheIndicator) {
-    Indicator chart(bars("SH600000", 1, 10), 10);
-    chart.show(compiled(0, "ONE", "A:C;"));
-    Title_Legend legend;
-    legend.setBounds(0, 0, 800, 20);
-    legend.setFormula(&chart.data);
-    legend.refreshValues();
+    LegendOver over(compiled(0, "ONE", "A:C;"));
+    auto& [chart, legend] = over;
     ASSERT_EQ(legend.getValueLabelCount(), 1);
 
     // Hidden, then a formula with more outputs: the new labels are hidden too.
