@@ -189,7 +189,6 @@ void CK_MainBlock::dataChanged(int changeCode) {
     for (auto& block : formulaBlocks)
         block->refresh(changeCode);
     priceAxis->recalc();
-    refreshAxisValue();
     candleView->refresh();
     drawnRange = currentRange();
     overlays->refreshAll();
@@ -212,15 +211,8 @@ std::pair<double, double> CK_MainBlock::currentRange() const {
     return range;
 }
 
-void CK_MainBlock::refreshAxisValue() {
-    // A value shown before the bars or the range changed is read again at its row.
-    if (priceAxis->getVernier().isVisible())
-        priceAxis->showCrosshairValue(axisValuePoint);
-}
-
 void CK_MainBlock::refreshPainters() {
     priceAxis->recalc();
-    refreshAxisValue();
     candleView->refresh();
     drawnRange = currentRange();
     for (auto& block : formulaBlocks)
@@ -245,8 +237,7 @@ void CK_MainBlock::setCoordinateType(int type) {
 }
 
 void CK_MainBlock::showAxisValueAt(juce::Point<float> point) {
-    axisValuePoint = point.roundToInt() - priceAxis->getPosition();
-    priceAxis->showCrosshairValue(axisValuePoint);
+    priceAxis->showCrosshairValue(point.roundToInt() - priceAxis->getPosition());
 }
 
 void CK_MainBlock::setSelected(bool on) {
@@ -486,11 +477,7 @@ bool CK_MainBlock::keyPressed(const juce::KeyPress& key) {
     return true;
 }
 
-void CK_MainBlock::mouseMove(const juce::MouseEvent& e) {
-    const auto onAxis = e.getEventRelativeTo(priceAxis.get());
-    axisValuePoint = onAxis.getPosition();
-    priceAxis->mouseMove(onAxis);
-}
+void CK_MainBlock::mouseMove(const juce::MouseEvent& e) { priceAxis->mouseMove(e.getEventRelativeTo(priceAxis.get())); }
 
 void CK_MainBlock::mouseExit(const juce::MouseEvent& e) { mouseMove(e); }
 

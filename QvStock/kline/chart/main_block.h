@@ -162,7 +162,6 @@ private:
     std::unique_ptr<CFormulaBlock> takeBlockAt(std::size_t index);
     void refreshPainters();
     void postToParent(int commandId);
-    void refreshAxisValue();
     std::pair<double, double> currentRange() const;
     juce::Point<float> offsetToPane(juce::Point<float> p) const;
 
@@ -180,8 +179,6 @@ private:
     juce::Rectangle<int> plotBounds;
     // The merged range the painters last drew with.
     std::pair<double, double> drawnRange{-1.0, -1.0};
-    // Where the price axis last showed a value, in the axis's coordinates.
-    juce::Point<int> axisValuePoint;
     Listener* listener = nullptr;
     bool selected = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
