@@ -236,16 +236,16 @@ void BM_BareJuceDrawingTheSameChart(benchmark::State& state) {
             g.setColour(candle.colour);
             g.drawVerticalLine(juce::roundToInt(candle.wick.getStartX()), candle.wick.getStartY(), candle.wick.getEndY());
             if (candle.filled)
-                g.fillRect(candle.body);
+                g.fillRect(candle.body.toNearestInt());
             else
-                g.drawRect(candle.body, 1.0f);
+                g.drawRect(candle.body.toNearestInt(), 1);
         }
         for (const auto& box : p.volumeBoxes) {
             g.setColour(box.colour);
             if (box.filled)
-                g.fillRect(box.body);
+                g.fillRect(box.body.toNearestInt());
             else
-                g.drawRect(box.body, 1.0f);
+                g.drawRect(box.body.toNearestInt(), 1);
         }
         for (const auto& stick : p.sticks)
             g.drawVerticalLine(juce::roundToInt(stick.getStartX()), stick.getStartY(), stick.getEndY());
