@@ -8,7 +8,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "formula/bar_set.h"
+#include "formula/formula_store.h"
+#include "formula/runner.h"
 #include "kline/model/k_data.h"
 
 namespace kline_bench {
@@ -51,5 +57,25 @@ public:
     void unsubscribe(int, const Receiver&) override {}
     Receiver receiver;
 };
+
+// The engine alone doing what one data change of a chart asks: a bar appended to the bar set the
+// runners share, and every formula run over it. (Runs over an unchanged set would skip the copies
+// of the price columns that every data change needs.)
+inline void runFormulasOnAppendedBars(benchmark::State& state, const BarRun& bars,
+                                      const std::vector<formula::FormulaPtr>& formulas) {
+    formula::BarSetPtr set = formula::BarSet::fromRecords(bars.data(), bars.size());
+    std::vector<std::unique_ptr<formula::CFormulaRunner>> runners;
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        runners.push_back(std::make_unique<formula::CFormulaRunner>());
+    _KLINEDATA next = bars.back();
+    for (auto _ : state) {
+        next.ShiJian += 86400;
+        set = set->append(next);
+        for (std::size_t i = 0; i < runners.size(); ++i) {
+            runners[i]->setBars(set);
+            benchmark::DoNotOptimize(runners[i]->run(formulas[i]));
+        }
+    }
+}
 
 }  // namespace kline_bench

@@ -310,8 +310,8 @@ bool Qvdata_getBlockPathByObj(const std::string& code, char* out, unsigned size)
     });
 }
 
-void Qvdata_cleanKCache(const std::vector<std::string>& codes) {
-    guardedVoid([&] { DataCache::instance().klineOper().cleanKCache(codes); });
+bool Qvdata_cleanKCache(const std::vector<std::string>& codes) {
+    return guarded(false, [&] { return DataCache::instance().klineOper().cleanKCache(codes); });
 }
 
 void Qvdata_putMyStockInfo(const char* user, const std::string& group, const std::vector<ObjInfo>& items) {

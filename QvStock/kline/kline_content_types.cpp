@@ -2,5 +2,10 @@
 
 #include "app/components/component_messages.h"
 #include "app/components/content_factory.h"
+#include "kline/chart/k_chart.h"
 
-void registerKlineContentTypes() { ContentFactory::getInstance().registerType(component_names::klineChart, ContentType()); }
+void registerKlineContentTypes() {
+    ContentFactory::getInstance().registerType(
+        component_names::klineChart,
+        ContentType().madeBy([](const ContentRequest& r) { return std::make_unique<Qv_KChart>(r.name); }));
+}

@@ -2,8 +2,10 @@
 
 #include "app/components/component_messages.h"
 #include "app/components/content_factory.h"
+#include "app/components/past_day_minutes.h"
 
 #include "minute/chart/minute_view.h"
+#include "minute/chart/past_day_dialog.h"
 #include "minute/detail/financial_view.h"
 #include "minute/detail/stock_info_detail.h"
 #include "minute/detail/stock_info_five.h"
@@ -12,6 +14,18 @@
 #include "minute/ticks/fen_jia.h"
 
 namespace {
+
+// The past-day dialog as the K-line chart reaches it.
+class PastDayDialog : public PastDayMinutes {
+public:
+    void setCode(const juce::String& code) override { manager.setCode(code); }
+    void setTime(std::int64_t seconds) override { manager.setTime(seconds); }
+    void showDay() override { manager.showDay(); }
+    bool isShowing() const override { return manager.isShowing(); }
+
+private:
+    MinuteDlgManager manager;
+};
 
 template <class Content>
 ContentType madeAs() {
@@ -31,4 +45,5 @@ void registerMinuteContentTypes() {
     factory.registerType(component_names::orderBookPanel, madeAs<CStockInfoFive>());
     factory.registerType(component_names::quoteDetailsPanel, madeAs<CStockInfoDetail>());
     factory.registerType("FinancialView", madeAs<FinancialView>());
+    PastDayMinutes::installMaker([] { return std::make_unique<PastDayDialog>(); });
 }

@@ -2,7 +2,8 @@
 // tick-by-tick and price tables ("TimeDetail", "PriceDetailLite", "PriceDetail" and the lite
 // tick table), the quote title ("CommodityTitle"), order book and detail panels and the financial
 // summary ("FinancialView"); the chart and the panels that others create by name take their names
-// from component_names. Registered once by the shell at start-up and by the screenshot programs.
+// from component_names; and the past-day minute dialog that the K-line chart opens
+// (PastDayMinutes). Registered once by the shell at start-up and by the screenshot programs.
 // Message thread only.
 #pragma once
 

@@ -5,7 +5,8 @@ file(GLOB kline_tsan_model_sources CONFIGURE_DEPENDS ${kline_dir}/model/*.cpp)
 list(FILTER kline_tsan_model_sources EXCLUDE REGEX "/(kline_service|history_data_instance)\\.cpp$")
 # The models hand the formula engine their bars as its shared bar set; that one file of the
 # engine comes along.
-add_library(qv_kline_tsan_data STATIC ${kline_tsan_model_sources} ${PROJECT_SOURCE_DIR}/QvStock/formula/src/bar_set.cpp)
+add_library(qv_kline_tsan_data STATIC ${kline_tsan_model_sources} ${kline_dir}/overlay/shape_overlay_data.cpp
+  ${PROJECT_SOURCE_DIR}/QvStock/formula/src/bar_set.cpp)
 target_include_directories(qv_kline_tsan_data PUBLIC
   ${PROJECT_SOURCE_DIR}/QvStock ${PROJECT_SOURCE_DIR}/QvStock/formula/include ${PROJECT_SOURCE_DIR}/QvData2/include)
 target_link_libraries(qv_kline_tsan_data PUBLIC qv_tsan_juce Boost::headers Threads::Threads)

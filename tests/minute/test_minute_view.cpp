@@ -3,6 +3,7 @@
 // the messages it sends and takes.
 #include "chart_test_support.h"
 #include "../app/test_support/content_doubles.h"
+#include "../app/test_support/scripted_watch_list.h"
 
 #include <cmath>
 
@@ -412,35 +413,6 @@ TEST(CrossStarTest, MovesInOneLoopTurnGiveOneNotificationAndNoneWhileHidden) {
 }
 
 // A watch list whose answers the test chooses.
-class ScriptedWatchList : public WatchListStore {
-public:
-    void load() override {}
-    int addStock(const ObjInfo& record, const juce::String&) override {
-        if (answer == done)
-            codes.push_back(juce::String(record.Code));
-        return answer;
-    }
-    int removeStock(const juce::String& code, const juce::String&) override {
-        if (answer == done)
-            codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
-        return answer;
-    }
-    bool isMyStock(const juce::String& code) const override {
-        return std::find(codes.begin(), codes.end(), code) != codes.end();
-    }
-    void copyGroupCodes(const juce::String&, std::vector<juce::String>& out) const override { out = codes; }
-    juce::String getGroupCodesText(const juce::String&) const override { return {}; }
-    void getGroupNames(juce::StringArray& names) const override { names.add(defaultGroupKey()); }
-    void getUserGroupNames(juce::StringArray&) const override {}
-    juce::String getAdjacentCode(const juce::String& code, const juce::String&, int) const override { return code; }
-    juce::StringArray fillGroupMenu(juce::PopupMenu&, int, const juce::String&, bool) const override { return {}; }
-    void addListener(Listener*) override {}
-    void removeListener(Listener*) override {}
-
-    int answer = done;
-    std::vector<juce::String> codes;
-};
-
 class WatchListTest : public MinuteViewTest {
 protected:
     WatchListTest() { WatchListStore::install(&store); }

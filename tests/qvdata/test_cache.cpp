@@ -400,7 +400,7 @@ TEST_F(CacheTest, KlineCleanUpDeletesExactlyTheGivenCodes) {
                                 "INSERT INTO OtherTable VALUES('SH600000');"));
     ASSERT_TRUE(cache.open(dir.path().string()));
 
-    cache.klineOper().cleanKCache({"SH600000", "SZ000001", "SH60'0"});
+    EXPECT_TRUE(cache.klineOper().cleanKCache({"SH600000", "SZ000001", "SH60'0"}));
     auto count = [&](const std::string& table) {
         int n = -1;
         soci::session s(soci::sqlite3, file.string());
@@ -411,10 +411,32 @@ TEST_F(CacheTest, KlineCleanUpDeletesExactlyTheGivenCodes) {
     EXPECT_EQ(count("KLINE_B$_8_2"), 1);
     EXPECT_EQ(count("OtherTable"), 1);
 
-    cache.klineOper().cleanKCache({});
+    EXPECT_TRUE(cache.klineOper().cleanKCache({}));
     EXPECT_EQ(count("KLINE_SH_6_0"), 0);
     EXPECT_EQ(count("KLINE_B$_8_2"), 0);
     EXPECT_EQ(count("OtherTable"), 1);
+}
+
+TEST_F(CacheTest, KlineCleanUpReportsATableItCouldNotClean) {
+    const auto file = dir.path() / ".static.dat";
+    ASSERT_TRUE(qvtest::execSql(file,
+                                "CREATE TABLE KLINE_SH_6_0(Obj TEXT, ShiJian INTEGER);"
+                                "CREATE TABLE KLINE_SH_7_0(Code TEXT);"
+                                "CREATE TABLE KLINE_SZ_6_0(Obj TEXT, ShiJian INTEGER);"
+                                "INSERT INTO KLINE_SH_6_0 VALUES('SH600000',1);"
+                                "INSERT INTO KLINE_SZ_6_0 VALUES('SH600000',1);"));
+    ASSERT_TRUE(cache.open(dir.path().string()));
+
+    EXPECT_FALSE(cache.klineOper().cleanKCache({"SH600000"})) << "a table without the code column failed";
+    int left = -1;
+    soci::session s(soci::sqlite3, file.string());
+    s << "SELECT (SELECT count(*) FROM KLINE_SH_6_0) + (SELECT count(*) FROM KLINE_SZ_6_0)", soci::into(left);
+    EXPECT_EQ(left, 0) << "the tables around the failing one were still cleaned";
+}
+
+TEST_F(CacheTest, KlineCleanUpOfAClosedCacheSaysItCleanedNothing) {
+    cache.close();
+    EXPECT_FALSE(cache.klineOper().cleanKCache({}));
 }
 
 TEST(KlineOperNames, EightyOneTablesInMarketPeriodSplitOrder) {

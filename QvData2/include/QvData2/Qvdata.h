@@ -78,8 +78,9 @@ QVDATA_API int Qvdata_getRelationBlockWithObj(const std::string& code, std::weak
 // out is null or the path and its terminating zero do not fit in size bytes.
 QVDATA_API bool Qvdata_getBlockPathByObj(const std::string& code, char* out, unsigned size);
 
-// Deletes the cached K-line rows of the codes (all rows for an empty list).
-QVDATA_API void Qvdata_cleanKCache(const std::vector<std::string>& codes);
+// Deletes the cached K-line rows of the codes (all rows for an empty list). True when every
+// cached K-line table was cleaned; false when the cache is not open or a table failed (logged).
+QVDATA_API bool Qvdata_cleanKCache(const std::vector<std::string>& codes);
 
 // ---- watch lists and recently viewed securities (synchronous) ----------------------
 // A null user is the empty user name.

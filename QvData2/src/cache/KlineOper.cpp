@@ -12,10 +12,11 @@ std::vector<std::string> KlineOper::tableNames() {
     return names;
 }
 
-void KlineOper::cleanKCache(const std::vector<std::string>& codes) {
+bool KlineOper::cleanKCache(const std::vector<std::string>& codes) {
+    bool cleaned = true;
     for (const auto& name : tableNames()) {
-        run(false, [&](soci::session& sql) {
-            if (!db_.tableExists(name)) return false;
+        cleaned = run(false, [&](soci::session& sql) {
+            if (!db_.tableExists(name)) return true;
             // The name is one of ours; the codes are bound values.
             const std::string table = "\"" + name + "\"";
             soci::transaction tr(sql);
@@ -25,8 +26,9 @@ void KlineOper::cleanKCache(const std::vector<std::string>& codes) {
                 sql << "DELETE FROM " + table + " WHERE Obj = ?", soci::use(codes);
             tr.commit();
             return true;
-        });
+        }) && cleaned;
     }
+    return cleaned;
 }
 
 }  // namespace qvdata

@@ -19,8 +19,10 @@ public:
     static std::vector<std::string> tableNames();
 
     // Deletes the rows of the codes (all rows for an empty list) from every K-line table
-    // present; a failure on one table is logged and the next is tried.
-    void cleanKCache(const std::vector<std::string>& codes);
+    // present; a failure on one table is logged and the next is tried. True when every table
+    // present was cleaned (also when none is); false when the database is closed or a table
+    // failed.
+    bool cleanKCache(const std::vector<std::string>& codes);
 };
 
 }  // namespace qvdata

@@ -104,6 +104,9 @@ inline constexpr const char* stockCode = "StockCode";
 inline constexpr const char* tableType = "TableType";
 inline constexpr const char* groupName = "GroupName";
 inline constexpr const char* sourceComponent = "SourceComponent";
+// A key press forwarded to a chart: the key's code and the modifiers (Shift 1, Ctrl 2, Alt 4).
+inline constexpr const char* keyCode = "KEYCODE";
+inline constexpr const char* keyModifiers = "KEYMODIFIERS";
 }  // namespace message_keys
 
 namespace component_messages {

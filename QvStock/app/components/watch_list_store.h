@@ -49,6 +49,9 @@ public:
 
     virtual ~WatchListStore() = default;
 
+    // What a user reads for a result other than done ("分组已满" ...).
+    static juce::String failureText(int result);
+
     // The installed store; null until the quote lists install theirs.
     static WatchListStore* installed();
     static void install(WatchListStore* store);

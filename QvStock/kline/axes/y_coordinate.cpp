@@ -63,6 +63,9 @@ void CY_BasicCoordinate::recalc() {
     if (data != nullptr)
         data->getRange(maxValue, minValue);
     rebuildLabels();
+    // A value shown before the range changed is read again at its row.
+    if (vernier->isVisible())
+        vernier->setText(vernierText(vernierPoint.y));
 }
 
 void CY_BasicCoordinate::setVernierVisible(bool visible) {
@@ -71,6 +74,7 @@ void CY_BasicCoordinate::setVernierVisible(bool visible) {
 }
 
 void CY_BasicCoordinate::showCrosshairValue(juce::Point<int> point) {
+    vernierPoint = point;
     vernier->setText(vernierText(point.y));
     vernier->setPosition(point.x, point.y);
 }
@@ -144,6 +148,7 @@ void CY_BasicCoordinate::addLabel(float row, double value, int colourId, bool no
 }
 
 void CY_BasicCoordinate::mouseMove(const juce::MouseEvent& e) {
+    vernierPoint = e.getPosition();
     vernier->setText(vernierText(e.y));
     setVernierVisible(true);
     vernier->setPosition(e.x, e.y);

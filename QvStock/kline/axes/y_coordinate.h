@@ -43,7 +43,8 @@ public:
     void setStyle(int newStyle) { style = newStyle; }
     // Stores a range; the next paint takes the range from the data model again.
     void setRange(double newMax, double newMin);
-    // Takes the range from the data model and rebuilds the labels.
+    // Takes the range from the data model and rebuilds the labels; a shown vernier reads its
+    // value again.
     void recalc();
     void setVernierVisible(bool visible);
     // The vernier shows the value at point.y, at that row.
@@ -82,6 +83,8 @@ protected:
     double maxValue = -DBL_MAX;
     double minValue = -DBL_MAX;
     juce::Font font{14.0f};
+    // Where the vernier last showed a value.
+    juce::Point<int> vernierPoint;
     CGraphBasicData* const data;
     std::unique_ptr<CY_CoordinateView> view;
     std::unique_ptr<CVernier> vernier;

@@ -74,6 +74,7 @@ public:
     int getFormulaType() const;
     std::string getFormulaName() const { return data->getFormulaName(); }
     void setSelected(bool on);
+    bool isSelected() const { return selected; }
     void showAxisCursor(bool show);
     void updateLegend();
     void recomputeView() { view->refresh(); }

@@ -2,23 +2,11 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <sstream>
 
 #include "app/skin/colour_ids.h"
-#include "app/widgets/large_number.h"
 #include "kline/indicator/formula_data.h"
 #include "kline/indicator/gbk_display.h"
-
-namespace {
-
-juce::String fixedPoint(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", juce::jlimit(0, 10, decimals), value);
-    return buffer;
-}
-
-}  // namespace
+#include "kline/indicator/legend_text.h"
 
 CLegend::CLegend() {
     setInterceptsMouseClicks(false, false);
@@ -69,15 +57,7 @@ void CLegend::setFormula(CFormula_Data* data) {
         default: break;
     }
     source = data;
-    std::ostringstream text;
-    const auto& params = formula->params();
-    if (!params.empty()) {
-        text << '(';
-        for (std::size_t i = 0; i < params.size(); ++i)
-            text << (i == 0 ? "" : ",") << params[i].getValue();
-        text << ')';
-    }
-    showName(indicatorLabel, kline::fromGbk(data->getFormulaName()) + juce::String(text.str()));
+    showName(indicatorLabel, kline::fromGbk(data->getFormulaName()) + kline::parameterText(*formula));
 }
 
 void CLegend::setFormulaAndRefresh(CFormula_Data* data) {
@@ -110,14 +90,8 @@ void CLegend::refreshValues() {
     ensureValueLabels(static_cast<int>(names.size()));
     for (std::size_t i = 0; i < names.size(); ++i) {
         const double value = source->getOutputValue(static_cast<int>(i), bar, "FormulaData");
-        const bool missing = value <= -DBL_MAX;
-        const juce::String number = missing ? juce::String()
-                                    : large  ? formatLargeNumber(value, decimals, false)
-                                             : fixedPoint(value, decimals);
-        const juce::String name = kline::fromGbk(names[i]);
         juce::Label& label = *valueLabels[i];
-        label.setText(name.isEmpty() ? number : name + ":" + (missing ? juce::String("--") : number),
-                      juce::dontSendNotification);
+        label.setText(kline::outputValueText(kline::fromGbk(names[i]), value, decimals, large), juce::dontSendNotification);
         const double colour = source->getOutputValue(static_cast<int>(i), bar, "Color");
         if (colour > -DBL_MAX) {
             label.setColour(juce::Label::textColourId, juce::Colour(static_cast<juce::uint32>(colour)));

@@ -90,7 +90,10 @@ void CK_Data::getRange(double& maxOut, double& minOut) const {
 double CK_Data::getValue(int index, const juce::String& field) const {
     if (index < 0 || index >= static_cast<int>(bars.size()))
         return -DBL_MAX;
-    const _KLINEDATA& bar = bars[static_cast<std::size_t>(index)];
+    return fieldOf(bars[static_cast<std::size_t>(index)], field);
+}
+
+double CK_Data::fieldOf(const _KLINEDATA& bar, const juce::String& field) {
     if (field == "ShiJian")
         return static_cast<double>(bar.ShiJian);
     if (field == "KaiPanJia")
@@ -328,18 +331,24 @@ formula::BarSetPtr CK_Data::getBarSet() const {
     return barSet;
 }
 
-void CK_Data::handleMessage(const juce::Message& message) {
-    const auto* command = dynamic_cast<const CommandMessage*>(&message);
-    if (command == nullptr || command->generation != generation.load())
-        return;
-    const bool wasAtNewest = isAtNewest();
+bool CK_Data::takeReceivedBars() {
     {
         const juce::ScopedWriteLock guard(storeLock);
         if (receivedBars.empty())
-            return;
+            return false;
         firstChangedIndex = static_cast<int>(receivedBars.handOver(bars));
     }
     barSetUnchanged = std::min(barSetUnchanged, firstChangedIndex);
+    return true;
+}
+
+void CK_Data::handleMessage(const juce::Message& message) {
+    const auto* command = dynamic_cast<const CommandMessage*>(&message);
+    if (command == nullptr || !isCurrent(*command))
+        return;
+    const bool wasAtNewest = isAtNewest();
+    if (!takeReceivedBars())
+        return;
     const PendingHistory pending = getPendingHistory();
     switch (command->action) {
         case kline::windowChanged:

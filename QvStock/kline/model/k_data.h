@@ -74,6 +74,8 @@ public:
     // Fields "ShiJian", "KaiPanJia", "ZuiGaoJia", "ZuiDiJia", "ShouPanJia", "ZuoShouPanJia",
     // "ChengJiaoJinE" (turnover) and "ChengJiaoLiang"; -DBL_MAX for another name or index.
     double getValue(int index, const juce::String& field) const override;
+    // The named field of one bar, as getValue names them; -DBL_MAX for another name.
+    static double fieldOf(const _KLINEDATA& bar, const juce::String& field);
     // Cancels the subscription; false with an empty code.
     bool unsubscribe() override;
 
@@ -148,6 +150,14 @@ public:
     void onKLineData(int requestId, const juce::String& code, int param, BarRun run) override;
     void onKLineEmpty(int requestId) override;
     void handleMessage(const juce::Message& message) override;
+
+protected:
+    // Message thread. Whether the message was posted by the model's current generation (a message
+    // posted before clear or a change of code, period or adjustment is not).
+    bool isCurrent(const CommandMessage& command) const { return command.generation == generation.load(); }
+    // Message thread. Takes the bars merged since the last hand-over into `bars`, waiting for the
+    // data module's thread to finish a merge under way; false when nothing has been received.
+    bool takeReceivedBars();
 
 private:
     friend class CalcKRang;

@@ -87,16 +87,6 @@ void showNotice(const juce::String& text) {
     dialog.runModal();
 }
 
-juce::String failureReason(int result) {
-    switch (result) {
-        case WatchListStore::groupFull: return utf8("分组已满");
-        case WatchListStore::noSuchGroup: return utf8("分组不存在");
-        case WatchListStore::codeNotInGroup: return utf8("不在该分组中");
-        case WatchListStore::nothingToAdd: return utf8("没有代码");
-        default: return utf8("错误 ") + juce::String(result);
-    }
-}
-
 }  // namespace
 
 MinuteView::MinuteView(const juce::String& name) : BaseComponent(name) {
@@ -596,7 +586,7 @@ void MinuteView::changeWatchList(bool add, const juce::String& group) {
     if (result == WatchListStore::done)
         QvBubble::showOn(this, utf8(add ? "已添加自选股" : "已删除自选股"));
     else
-        QvBubble::showOn(this, failed + failureReason(result));
+        QvBubble::showOn(this, failed + WatchListStore::failureText(result));
 }
 
 void MinuteView::setWatchListed(bool add) { changeWatchList(add, WatchListStore::defaultGroupKey()); }

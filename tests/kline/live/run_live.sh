@@ -6,6 +6,7 @@
 #  - a gateway replaying 2024-03-15, after ex-dates of several stocks, for the forward-adjusted
 #    pages, the screenshots of daily and 5-minute bars and those of the indicator panes.
 # usage: run_live.sh BUILD_DIR LIVE_TEST_PROGRAM SCREENSHOT_PROGRAM OUTPUT_DIR INDICATOR_SCREENSHOT_PROGRAM
+#        PARTS_SCREENSHOT_PROGRAM
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 build="$1"
@@ -13,6 +14,7 @@ tests="$2"
 screenshots="$3"
 output="$4"
 indicator_screenshots="$5"
+parts_screenshots="$6"
 source "$repo/tests/support/run_folder.sh"
 
 # Lays out a run folder with a gateway replaying the day; sets run to the folder.
@@ -32,3 +34,4 @@ start_gateway 20240315
 (cd "$run" && KLINE_LIVE_REPLAY_DATE=20240315 "$tests" --gtest_filter='LiveAdjustment.*' --gtest_brief=1)
 (cd "$run" && "$screenshots" "$output")
 (cd "$run" && "$indicator_screenshots" "$output")
+(cd "$run" && "$parts_screenshots" "$output")

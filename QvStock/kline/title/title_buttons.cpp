@@ -1,0 +1,192 @@
+#include "kline/title/title_buttons.h"
+
+#include "app/images/embedded_skin_images.h"
+#include "app/skin/colour_ids.h"
+#include "app/skin/look_and_feel_base.h"
+
+namespace {
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+const char* const addToWatchList = "加自选";
+const char* const removeFromWatchList = "删自选";
+
+// The learn button's pictures.
+constexpr int learnImage = 28;
+constexpr int learnImageOver = 27;
+
+const char* const paneCountEntries[] = {"一图\tAlt+1", "二图\tAlt+2", "三图\tAlt+3", "四图\tAlt+4", "五图\tAlt+5",
+                                        "六图\tAlt+6", "七图\tAlt+7", "八图\tAlt+8", "九图\tAlt+9"};
+const char* const adjustmentEntries[] = {"除权\tCtrl+N", "前复权\tCtrl+V", "后复权\tCtrl+B"};
+
+// Entries "text\tshortcut" as items with ids from base on, the shortcut shown at their right,
+// the one at index `current` ticked.
+template <std::size_t n>
+juce::PopupMenu choiceMenu(int base, const char* const (&entries)[n], int current) {
+    juce::PopupMenu menu;
+    for (std::size_t i = 0; i < n; ++i) {
+        const juce::String text = utf8(entries[i]);
+        juce::PopupMenu::Item item(text.upToFirstOccurrenceOf("\t", false, false));
+        item.itemID = base + static_cast<int>(i);
+        item.shortcutKeyDescription = text.fromFirstOccurrenceOf("\t", false, false);
+        item.isTicked = static_cast<int>(i) == current;
+        menu.addItem(item);
+    }
+    return menu;
+}
+
+}  // namespace
+
+Title_Buttons::Title_Buttons() {
+    createButtons();
+    setSize(rowWidth, rowHeight);
+}
+
+Title_Buttons::~Title_Buttons() = default;
+
+void Title_Buttons::createButtons() {
+    struct Caption {
+        std::unique_ptr<titleButton>& button;
+        const char* name;
+        const char* text;
+    };
+    const Caption captions[] = {{watchButton, titleButton::watchListName, addToWatchList},
+                                {windowButton, "chuangkou", "窗口"},
+                                {overlayButton, "die", "叠加"},
+                                {paramsButton, "zhibiaocanshu", "指标参数"},
+                                {drawButton, "huaxian", "画线"},
+                                {adjustButton, "chufuquan", "除复权"}};
+    for (const auto& caption : captions) {
+        caption.button = std::make_unique<titleButton>(caption.name);
+        addAndMakeVisible(*caption.button);
+        caption.button->setText(utf8(caption.text));
+        caption.button->setWantsKeyboardFocus(false);
+        caption.button->addListener(this);
+    }
+    learnButton = std::make_unique<SubHvButton>(juce::String(), SubHvButton::ellipse);
+    addChildComponent(*learnButton);
+    learnButton->setButtonText(utf8("学指标"));
+    learnButton->addListener(this);
+    applyLearnButtonSkin();
+    learnButton->setFont(juce::Font(16.0f, juce::Font::plain));
+    learnButton->setWantsKeyboardFocus(false);
+}
+
+void Title_Buttons::applyLearnButtonSkin() {
+    if (learnButton == nullptr)
+        return;
+    const auto* skin = dynamic_cast<const LookAndFeelBase*>(&getLookAndFeel());
+    const int style = skin != nullptr ? skin->getStyleIndex() : 0;
+    learnButton->setImages(loadEmbeddedSkinImage(style, learnImage), loadEmbeddedSkinImage(style, learnImageOver),
+                           SubHvButton::imageLeft);
+    const std::pair<int, int> colours[] = {{colour_ids::buttonTextOn, colour_ids::learnButtonTextOn},
+                                           {colour_ids::buttonText, colour_ids::learnButtonText},
+                                           {colour_ids::buttonTextOver, colour_ids::learnButtonTextOver},
+                                           {colour_ids::buttonBackground, colour_ids::learnButtonBackground},
+                                           {colour_ids::buttonBackgroundOver, colour_ids::learnButtonBackgroundOver},
+                                           {colour_ids::buttonBackgroundOn, colour_ids::learnButtonBackgroundOn},
+                                           {colour_ids::buttonFrame, colour_ids::learnButtonFrame}};
+    for (const auto& [buttonId, skinId] : colours)
+        learnButton->setColour(buttonId, findColour(skinId));
+    learnButton->setColour(colour_ids::buttonFrameOn, juce::Colour());
+}
+
+void Title_Buttons::setWatchState(bool inList) {
+    watchButton->setText(utf8(inList ? removeFromWatchList : addToWatchList));
+}
+
+void Title_Buttons::setLearnIndicatorVisible(bool visible) { learnButton->setVisible(visible); }
+
+juce::PopupMenu Title_Buttons::makeWindowMenu() {
+    return listener != nullptr ? choiceMenu(paneCountItemBase, paneCountEntries, listener->getSubPaneCount())
+                               : juce::PopupMenu();
+}
+
+juce::PopupMenu Title_Buttons::makeOverlayMenu() {
+    juce::PopupMenu menu;
+    menu.addItem(addOverlayItem, utf8("叠加指定品种"));
+    if (listener != nullptr)
+        listener->fillOverlayMenu(menu);
+    return menu;
+}
+
+juce::PopupMenu Title_Buttons::makeAdjustmentMenu() {
+    return listener != nullptr ? choiceMenu(adjustmentItemBase, adjustmentEntries, listener->getPriceAdjustment())
+                               : juce::PopupMenu();
+}
+
+std::function<void(int)> Title_Buttons::menuResultHandler() {
+    return [row = juce::Component::SafePointer<Title_Buttons>(this)](int result) {
+        if (row != nullptr)
+            row->onMenuResult(result);
+    };
+}
+
+void Title_Buttons::onMenuResult(int result) {
+    if (listener == nullptr)
+        return;
+    if (result == addOverlayItem)
+        listener->addOverlay();
+    else if (result / 100 == paneCountItemBase / 100)
+        listener->setSubPaneCount(result % 100);
+    else if (result / 100 == adjustmentItemBase / 100)
+        listener->setPriceAdjustment(result % 100);
+    else if (result / 100 == overlayItemBase / 100)
+        listener->removeOverlay(result % 100);
+}
+
+void Title_Buttons::showMenu(juce::PopupMenu menu, juce::Button& button) {
+    const auto corner = button.getScreenBounds().getBottomRight();
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withTargetScreenArea(juce::Rectangle<int>(corner.x, corner.y, 0, 0))
+                           .withStandardItemHeight(24),
+                       menuResultHandler());
+}
+
+void Title_Buttons::buttonClicked(juce::Button* button) {
+    if (button == windowButton.get()) {
+        if (listener != nullptr)
+            showMenu(makeWindowMenu(), *button);
+    } else if (button == overlayButton.get()) {
+        showMenu(makeOverlayMenu(), *button);
+    } else if (button == paramsButton.get()) {
+        if (listener != nullptr)
+            listener->showIndicatorSettings();
+    } else if (button == watchButton.get()) {
+        // The caption flips first; the listener sets the store's answer afterwards.
+        const juce::String caption = watchButton->getText();
+        if (caption == utf8(addToWatchList)) {
+            setWatchState(true);
+            if (listener != nullptr)
+                listener->setInWatchList(true);
+        } else if (caption == utf8(removeFromWatchList)) {
+            setWatchState(false);
+            if (listener != nullptr)
+                listener->setInWatchList(false);
+        }
+    } else if (button == drawButton.get()) {
+        if (listener != nullptr)
+            listener->showDrawingTools();
+    } else if (button == adjustButton.get()) {
+        if (listener != nullptr)
+            showMenu(makeAdjustmentMenu(), *button);
+    } else if (button == learnButton.get()) {
+        if (listener != nullptr)
+            listener->showIndicatorUsage();
+    }
+}
+
+void Title_Buttons::lookAndFeelChanged() { applyLearnButtonSkin(); }
+
+void Title_Buttons::resized() {
+    auto area = getLocalBounds();
+    area.removeFromRight(1);
+    watchButton->setBounds(area.removeFromRight(55));
+    // Each button overlaps its right-hand neighbour by one column, so their borders coincide.
+    const std::pair<titleButton*, int> row[] = {
+        {windowButton.get(), 40}, {overlayButton.get(), 40}, {paramsButton.get(), 70}, {drawButton.get(), 40}, {adjustButton.get(), 50}};
+    int shift = 1;
+    for (const auto& [button, width] : row)
+        button->setBounds(area.removeFromRight(width).translated(shift++, 0));
+    learnButton->setBounds(area.removeFromLeft(65).withTrimmedTop(1));
+}

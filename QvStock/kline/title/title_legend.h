@@ -1,0 +1,101 @@
+// The legend in the chart's title row, left to right: the security's name, the period, the names
+// of the formulas the price pane draws (trading system, stock-selection formula, main-chart
+// indicator with its parameters; each with a close cross), the value of every output of the
+// main-chart indicator at the crosshair bar (the last visible bar without a crosshair) in its
+// line's colour, and the names of the overlaid securities in their colours. Every item is a
+// child label; the strip paints nothing itself. Only the value labels change when the crosshair
+// moves.
+//
+// Message thread only. The indicator's series data and the listener are not owned; the chart
+// calls removeFormula(indicatorFormula) before the series data goes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "kline/overlay/overlay_blocks.h"
+#include "kline/title/qv_label.h"
+
+class CFormula_Data;
+
+class Title_Legend : public juce::Component, public QvLabel::Listener, private juce::AsyncUpdater {
+public:
+    // Formula types of closeFormula and removeFormula.
+    static constexpr int indicatorFormula = 0;
+    static constexpr int selectionFormula = 1;
+    static constexpr int tradingSystem = 2;
+
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // The user closed the formula of this type.
+        virtual void closeFormula(int formulaType) = 0;
+    };
+
+    Title_Legend();
+    ~Title_Legend() override;
+
+    void setListener(Listener* newListener) { listener = newListener; }
+    // The name of the security's record as the code table holds exactly its code (empty for an
+    // unknown code).
+    void setSecurityName(const juce::String& name);
+    void setPeriodName(const juce::String& name);
+    // By the type of the data's formula: trading system, selection formula or indicator. Null
+    // data or data without a formula changes nothing.
+    void setFormula(CFormula_Data* data);
+    // The main-chart indicator: its name with its parameters ("MA" shows no name; its values
+    // carry the names) and, from refreshValues on, its values.
+    void setIndicator(CFormula_Data* data);
+    void setTradingSystemName(const juce::String& name);
+    void setSelectionName(const juce::String& name);
+    // The indicator's values at the crosshair bar; nothing without an indicator.
+    void refreshValues();
+    // Replaces every overlay label.
+    void setOverlayLabels(const std::vector<OverlayEntry>& overlays);
+    // While an indicator is set: shows or hides its name and values.
+    void setIndicatorVisible(bool visible);
+    // Takes the formula of the type away (the indicator with its values and series data).
+    void removeFormula(int formulaType);
+    // In the lite chart the names present now take no clicks.
+    void setLite(bool lite);
+
+    void closeClicked(QvLabel* label) override;
+
+    const juce::Label& getNameLabel() const { return nameLabel; }
+    const juce::Label& getPeriodLabel() const { return periodLabel; }
+    const QvLabel* getIndicatorLabel() const { return indicatorLabel.get(); }
+    const QvLabel* getTradingLabel() const { return tradingLabel.get(); }
+    const QvLabel* getSelectionLabel() const { return selectionLabel.get(); }
+    int getValueLabelCount() const { return static_cast<int>(valueLabels.size()); }
+    const juce::Label& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
+    int getOverlayLabelCount() const { return static_cast<int>(overlayLabels.size()); }
+    const juce::Label& getOverlayLabel(int i) const { return *overlayLabels[static_cast<std::size_t>(i)]; }
+    // The union of the value labels' bounds: what a crosshair move repaints.
+    juce::Rectangle<int> valuesArea() const;
+
+    void paint(juce::Graphics&) override {}
+    void resized() override;
+    void lookAndFeelChanged() override;
+
+private:
+    void handleAsyncUpdate() override;
+    std::unique_ptr<QvLabel> makeNameLabel();
+    void showName(std::unique_ptr<QvLabel>& label, const juce::String& text);
+    void deleteValueLabels();
+
+    juce::Label nameLabel;
+    juce::Label periodLabel;
+    CFormula_Data* source = nullptr;
+    const juce::Font legendFont{15.0f, juce::Font::plain};
+    Listener* listener = nullptr;
+    std::vector<std::unique_ptr<juce::Label>> overlayLabels;
+    std::vector<std::unique_ptr<juce::Label>> valueLabels;
+    std::unique_ptr<QvLabel> indicatorLabel;
+    std::unique_ptr<QvLabel> tradingLabel;
+    std::unique_ptr<QvLabel> selectionLabel;
+    std::vector<std::string> outputNames;
+    std::vector<OverlayEntry> overlayEntries;
+};

@@ -1,0 +1,385 @@
+// The chart component: its forms, archive, messages, keys, sub-panes, menus and the mends to
+// what it asks of its neighbours.
+#include <gtest/gtest.h>
+
+#include "app/components/calls_message.h"
+#include "app/settings/custom_mgr.h"
+#include "drawing/draw_line_tools.h"
+#include "drawing/line_manager.h"
+#include "kline/axes/x_coordinate.h"
+#include "kline/chart/pane_layout.h"
+#include "chart/chart_fixture.h"
+
+namespace kline_test {
+namespace {
+
+constexpr const char* fullLayout = R"({"ArchiveName": "chart_test"})";
+constexpr const char* liteLayout = R"({"isLite": true, "ArchiveName": "lite_test"})";
+
+// Hands the chart a component message, as the router would.
+void deliver(Qv_KChart& chart, const juce::String& json) {
+    chart.handleMessage(CallsMessage(json));
+}
+
+TEST_F(ChartTest, TheLiteFormShowsMovingAveragesAndVolumeAndKeepsNoSettings) {
+    {
+        auto chart = makeChart(layout(liteLayout));
+        EXPECT_TRUE(chart->isLite());
+        EXPECT_EQ(chart->getTitleButtons(), nullptr);
+        EXPECT_EQ(chart->getFormulaTabBar(), nullptr);
+        EXPECT_EQ(chart->getPricePane().getLineLayer(), nullptr) << "no drawing lines";
+        ASSERT_EQ(chart->getPricePane().getFormulaBlocks().size(), 1u);
+        EXPECT_EQ(chart->getPricePane().getFormulaBlocks()[0]->getFormulaName(), "MA");
+        EXPECT_EQ(subPaneNames(*chart), std::vector<juce::String>({"VOL"}));
+        EXPECT_EQ(chart->getData().getDefaultCount(), 60);
+        showBars(*chart, "SH600000");
+        EXPECT_FALSE(chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey))) << "arrows go to the parent";
+    }
+    juce::var stored;
+    CustomMgr::getInstance()->getArchive("lite_test", stored);
+    EXPECT_TRUE(stored.isVoid()) << "a lite chart writes no settings";
+}
+
+TEST_F(ChartTest, SettingsComeFromTheLayoutAndGoBackToTheStoreWithAllSevenKeys) {
+    {
+        auto chart = makeChart(layout(R"({"ArchiveName": "round_trip", "Period": 7, "SubChart": ["MACD", "KDJ"]})"));
+        EXPECT_EQ(chart->getPeriodIndex(), 7) << "weekly";
+        EXPECT_EQ(subPaneNames(*chart), std::vector<juce::String>({"MACD", "KDJ"}));
+        chart->setPriceAdjustment(2);
+    }
+    juce::var stored;
+    CustomMgr::getInstance()->getArchive("round_trip", stored);
+    ASSERT_TRUE(stored.isObject());
+    EXPECT_EQ(stored.getDynamicObject()->getProperties().size(), 7);
+    EXPECT_EQ(static_cast<int>(stored["Period"]), 7);
+    EXPECT_EQ(static_cast<int>(stored["recoverRight"]), 2);
+    EXPECT_EQ(stored["SubChart"].size(), 2);
+    EXPECT_EQ(stored["SubChart"][1].toString(), "KDJ");
+    EXPECT_EQ(static_cast<int>(stored["YinKStyle"]), 2);
+    EXPECT_EQ(static_cast<int>(stored["YangKStyle"]), 1);
+
+    // The stored settings win over the layout's the next time.
+    auto again = makeChart(layout(R"({"ArchiveName": "round_trip", "Period": 3})"));
+    EXPECT_EQ(again->getPeriodIndex(), 7);
+    EXPECT_EQ(again->getPriceAdjustment(), 2);
+}
+
+TEST_F(ChartTest, StoredSettingsOutsideTheTablesAreRefused) {
+    CustomMgr::getInstance()->setArchive(
+        "bad_settings", juce::JSON::parse(R"({"Period": 12, "recoverRight": 7, "SubChart": ["NO_SUCH", "VOL"]})"));
+    auto chart = makeChart(layout(R"({"ArchiveName": "bad_settings"})"));
+    EXPECT_EQ(chart->getPeriodIndex(), kline::kDayPeriod);
+    EXPECT_EQ(chart->getPriceAdjustment(), 1);
+    EXPECT_EQ(subPaneNames(*chart), std::vector<juce::String>({"VOL"})) << "an unknown indicator makes no pane";
+    CustomMgr::getInstance()->setArchive("bad_settings", juce::var());
+}
+
+TEST_F(ChartTest, LinkageMessagesMayCarryAPeriodAndAStep) {
+    auto chart = makeChart(layout(fullLayout), "KChart_grid");
+    chart->changePeriod(1);
+    deliver(*chart, R"({"FunctionNo": 200, "Code": "SH600000|6"})");
+    EXPECT_EQ(chart->getPeriodIndex(), 6);
+    EXPECT_EQ(chart->getCode(), "SH600000");
+
+    deliver(*chart, R"({"FunctionNo": 200, "Code": "SH600004|99"})");
+    EXPECT_EQ(chart->getCode(), "SH600000") << "a period outside the table refuses the message";
+    EXPECT_EQ(chart->getPeriodIndex(), 6);
+
+    deliver(*chart, R"({"FunctionNo": 200, "Code": "SH000001", "Offset": 2, "PageKeySpace": 4})");
+    EXPECT_EQ(chart->getCode(), "SH600004") << "two codes on";
+    EXPECT_EQ(chart->getPageStep(), 4);
+    deliver(*chart, R"({"FunctionNo": 200, "Code": "SH600000"})");
+    EXPECT_EQ(chart->getCode(), "SH600009") << "the step stays without Offset";
+}
+
+TEST_F(ChartTest, PeriodShortcutsAndKeysChangeThePeriod) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000");
+    deliver(*chart, R"({"FunctionNo": 208, "shortcut": "96"})");
+    EXPECT_EQ(chart->getPeriodIndex(), 6);
+    deliver(*chart, R"({"FunctionNo": 208, "shortcut": "99"})");
+    EXPECT_EQ(chart->getPeriodIndex(), 6) << "no such shortcut";
+
+    struct Case {
+        int from;
+        juce::KeyPress key;
+        int to;
+    };
+    const Case cases[] = {{4, juce::KeyPress(juce::KeyPress::F8Key), 6},
+                          {6, juce::KeyPress(']'), 4},
+                          {8, juce::KeyPress('['), 0}};
+    for (const auto& c : cases) {
+        chart->changePeriod(c.from);
+        EXPECT_TRUE(chart->handleKey(c.key));
+        EXPECT_EQ(chart->getPeriodIndex(), c.to) << c.key.getTextDescription();
+        EXPECT_EQ(service->last("subscribe").period, c.to) << "the new period is subscribed";
+    }
+    EXPECT_EQ(chart->getLegend().getPeriodLabel().getText(), utf8("1分钟"));
+
+    for (const auto& [letter, adjustment] : {std::pair{'N', 0}, {'B', 2}, {'V', 1}}) {
+        EXPECT_TRUE(chart->handleKey(juce::KeyPress(letter, juce::ModifierKeys::ctrlModifier, 0)));
+        EXPECT_EQ(chart->getPriceAdjustment(), adjustment);
+    }
+}
+
+TEST_F(ChartTest, AForwardedKeyActsAsThePressedKey) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000");
+    ASSERT_FALSE(chart->isCrosshairShown());
+    deliver(*chart, R"({"KEYCODE": 65573, "KEYMODIFIERS": 0})");
+    EXPECT_TRUE(chart->isCrosshairShown()) << "left shows the crosshair";
+    EXPECT_EQ(chart->getData().getCrosshairOffset(), chart->getData().getVisibleCount() - 1) << "on the last bar";
+    deliver(*chart, R"({"KEYCODE": 65573, "KEYMODIFIERS": 0})");
+    EXPECT_EQ(chart->getData().getCrosshairOffset(), chart->getData().getVisibleCount() - 2);
+    deliver(*chart, R"({"KEYCODE": 27})");
+    EXPECT_FALSE(chart->isCrosshairShown());
+    EXPECT_EQ(chart->getData().getCrosshairOffset(), -1);
+}
+
+TEST_F(ChartTest, SubPanesFillFromTheDefaultListSkippingNamesShown) {
+    auto chart = makeChart(layout(fullLayout));
+    chart->setSubPaneCount(2);
+    EXPECT_EQ(subPaneNames(*chart), std::vector<juce::String>({"VOL", "MACD"}));
+
+    chart->setSubPaneCount(0);
+    chart->addSubPane("MACD");
+    chart->setSubPaneCount(2);
+    EXPECT_EQ(subPaneNames(*chart), std::vector<juce::String>({"MACD", "DMA"}));
+    chart->setSubPaneCount(3);
+    EXPECT_EQ(subPaneNames(*chart), std::vector<juce::String>({"MACD", "DMA", "KDJ"}));
+
+    const juce::KeyPress altNumberPad9(juce::KeyPress::numberPad9, juce::ModifierKeys::altModifier, 0);
+    EXPECT_TRUE(chart->handleKey(altNumberPad9));
+    EXPECT_EQ(chart->getSubPaneCount(), 8) << "nine asked: eight, every default name once";
+    EXPECT_TRUE(chart->handleKey(juce::KeyPress('1', juce::ModifierKeys::altModifier, 0)));
+    EXPECT_EQ(chart->getSubPaneCount(), 0) << "Alt+1: the price pane alone";
+    EXPECT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::numberPad1, juce::ModifierKeys::altModifier, 0)));
+    EXPECT_EQ(chart->getSubPaneCount(), 1);
+}
+
+TEST_F(ChartTest, TheTitleRowAndTheTabBarTakeTheirPlaces) {
+    auto chart = makeChart(layout(fullLayout));
+    EXPECT_EQ(chart->getTitleButtons()->getBounds(), juce::Rectangle<int>(1000 - 361, 0, 361, 20));
+    EXPECT_TRUE(chart->getTitleButtons()->isVisible());
+    EXPECT_EQ(chart->getLegend().getBounds(), juce::Rectangle<int>(0, 0, 1000 - 361, 20));
+    const auto tabs = chart->getFormulaTabBar()->getBounds();
+    EXPECT_EQ(tabs, juce::Rectangle<int>(0, 700 - kline::indicatorTabBarHeight, 1000, kline::indicatorTabBarHeight));
+    EXPECT_EQ(chart->getTimeAxis().getBottom(), tabs.getY());
+    EXPECT_EQ(chart->getPricePane().getY(), 20);
+}
+
+TEST_F(ChartTest, PanesShareTheAreaByTheirWeights) {
+    auto chart = makeChart(layout(liteLayout));
+    chart->setSize(600, 345);  // 300 between the title row and the time axis
+    EXPECT_EQ(chart->getPricePane().getBounds(), juce::Rectangle<int>(0, 20, 600, 210));
+    EXPECT_EQ(chart->getSubPane(0)->getBounds(), juce::Rectangle<int>(0, 232, 600, 88));
+}
+
+TEST_F(ChartTest, MenuIdsCarryTheirActionAndParameter) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000");
+    for (int n = 0; n <= 8; ++n) {
+        chart->onMenuResult(400 + n, -1);
+        EXPECT_EQ(chart->getSubPaneCount(), n);
+    }
+    for (int a = 0; a <= 2; ++a) {
+        chart->onMenuResult(300 + a, -1);
+        EXPECT_EQ(chart->getPriceAdjustment(), a);
+    }
+    for (const char* code : {"SH600004", "SH600009", "SZ000001"}) {
+        pickedCode = code;
+        chart->onMenuResult(Qv_KChart::chooseOverlayItem, -1);
+    }
+    ASSERT_EQ(chart->getPricePane().getOverlayCount(), 3);
+    chart->onMenuResult(1603, -1);
+    ASSERT_EQ(chart->getPricePane().getOverlayCount(), 2);
+    EXPECT_EQ(chart->getPricePane().getOverlays().indexOf("SZ000001"), -1) << "the third overlay went";
+    pickedCode = "SH000001";
+    chart->onMenuResult(Qv_KChart::chooseOverlayItem, -1);
+    chart->onMenuResult(Qv_KChart::chooseOverlayItem, -1);
+    EXPECT_EQ(notices.back(), utf8("为不影响浏览效果，最多叠加三种产品"));
+}
+
+TEST_F(ChartTest, AMenuResultAfterTheChartWentDoesNothing) {
+    auto chart = makeChart(layout(fullLayout));
+    auto handler = chart->menuResultHandler(-1);
+    handler(402);
+    EXPECT_EQ(chart->getSubPaneCount(), 2);
+    chart.reset();
+    handler(405);  // reaches no chart: nothing runs on the deleted one
+}
+
+TEST_F(ChartTest, WatchListCommandsTellWhatTheStoreAnswered) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000");
+    auto& button = chart->getTitleButtons()->getWatchButton();
+
+    watchList.answer = WatchListStore::groupFull;
+    EXPECT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::insertKey)));
+    EXPECT_EQ(bubbles.back(), utf8("添加自选股失败：分组已满"));
+    EXPECT_FALSE(chart->isInDefaultWatchList());
+    button.triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(bubbles.back(), utf8("添加自选股失败：分组已满"));
+    EXPECT_EQ(button.getText(), utf8("加自选")) << "the chart set the flipped caption back";
+
+    watchList.answer = WatchListStore::done;
+    button.triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(bubbles.back(), utf8("已添加自选股"));
+    EXPECT_EQ(button.getText(), utf8("删自选"));
+
+    watchList.answer = WatchListStore::codeNotInGroup;
+    EXPECT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(bubbles.back(), utf8("删除自选股失败：不在该分组中"));
+    EXPECT_EQ(button.getText(), utf8("删自选"));
+    EXPECT_TRUE(chart->isInDefaultWatchList());
+}
+
+TEST_F(ChartTest, ClearingTheBarCacheReportsWhatHappened) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000");
+    const juce::ModifierKeys ctrlShift(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+
+    cacheCleans = false;
+    EXPECT_TRUE(chart->handleKey(juce::KeyPress('K', ctrlShift, 0)));
+    ASSERT_EQ(cleanedCodes.size(), 1u);
+    EXPECT_EQ(cleanedCodes[0], std::vector<std::string>({"SH600000"}));
+    EXPECT_TRUE(notices.back().contains(utf8("删除失败"))) << notices.back();
+
+    cacheCleans = true;
+    EXPECT_TRUE(chart->handleKey(juce::KeyPress('L', ctrlShift, 0)));
+    EXPECT_TRUE(cleanedCodes.back().empty()) << "all codes";
+    EXPECT_TRUE(notices.back().contains(utf8("所有k线数据从本地数据库中删除成功"))) << notices.back();
+}
+
+TEST_F(ChartTest, ASubPaneClosesAfterItsCloseSignalNotInsideIt) {
+    auto chart = makeChart(layout(fullLayout));
+    chart->setSubPaneCount(3);
+    auto* middle = chart->getSubPane(1);
+    middle->getCloseButton()->triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(subPaneNames(*chart), std::vector<juce::String>({"VOL", "DMA"}));
+}
+
+TEST_F(ChartTest, ChartsShareTheToolboxUntilTheLastGoes) {
+    auto first = makeChart(layout(fullLayout));
+    auto second = makeChart(layout(R"({"ArchiveName": "second"})"), "KChart_2");
+    first->showDrawingTools();
+    auto* tools = CDrawLineTools::getInstanceWithoutCreating();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->isVisible());
+    first.reset();
+    EXPECT_EQ(CDrawLineTools::getInstanceWithoutCreating(), tools) << "the second chart still holds it";
+    second->showDrawingTools();
+    EXPECT_EQ(tools->getParentComponent(), second.get());
+    second.reset();
+    EXPECT_EQ(CDrawLineTools::getInstanceWithoutCreating(), nullptr);
+}
+
+TEST_F(ChartTest, AValueShownOnThePriceAxisBeforeTheBarsCameIsReadAgain) {
+    auto chart = makeChart(layout(fullLayout));
+    auto& pane = chart->getPricePane();
+    const auto middle = pane.getLocalBounds().getCentre().toFloat();
+    pane.getPriceAxis().setVernierVisible(true);
+    pane.showAxisValueAt(middle);
+    showBars(*chart, "SH600000");
+    auto& axis = pane.getPriceAxis();
+    const int row = juce::roundToInt(middle.y) - axis.getY();
+    double expected = 0;
+    axis.valuesAt(&row, 1, &expected);
+    ASSERT_GT(expected, 1.0);
+    EXPECT_EQ(axis.getVernier().getText(), juce::String(expected, 2));
+}
+
+TEST_F(ChartTest, TheLineLayerConvertsThroughThePricePanesPainter) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000");
+    auto* layer = chart->getPricePane().getLineLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getBounds(), chart->getPricePane().getViewContext().getBounds()) << "the layer lies over the plot";
+    EXPECT_EQ(layer->getCode(), "SH600000") << "the layer follows the security";
+    const auto& view = chart->getPricePane().getCandleView();
+
+    KeyPoint fromLayer(juce::Point<float>(300.0f, 120.0f)), fromView = fromLayer;
+    layer->barLocateSignal(&fromLayer);
+    view.keyPointFromScreen(&fromView);
+    EXPECT_EQ(fromLayer.Time, fromView.Time);
+    EXPECT_GT(fromLayer.Time, 0);
+    EXPECT_EQ(fromLayer.Price, fromView.Price);
+
+    KeyPoint snapped = fromLayer, snappedByView = fromView;
+    layer->resolveSignal(&snapped, true);
+    view.keyPointFromScreenSnapped(&snappedByView, true);
+    EXPECT_EQ(snapped.position, snappedByView.position);
+
+    KeyPoint placed;
+    placed.Time = fromLayer.Time;
+    placed.Price = fromLayer.Price;
+    layer->positionSignal(&placed);
+    EXPECT_NEAR(placed.position.x, fromLayer.position.x, 0.5f) << "back on the same bar";
+
+    float pitch = 0, gap = 0;
+    layer->barMetricsSignal(pitch, gap);
+    EXPECT_EQ(pitch, view.getBarPitch());
+    EXPECT_EQ(gap, view.getGap());
+
+    juce::Point<float> a(0, 0), b(static_cast<float>(layer->getWidth()), 0);
+    std::vector<CandleRecord> between;
+    layer->barsBetweenSignal(a, b, between);
+    EXPECT_EQ(static_cast<int>(between.size()), view.getViewBarCount());
+}
+
+// Records what a repaint marks dirty in the component it is set on.
+class InvalidationRecorder : public juce::CachedComponentImage {
+public:
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override {
+        ++count;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override {
+        ++count;
+        return true;
+    }
+    void releaseResources() override {}
+    int count = 0;
+};
+
+TEST_F(ChartTest, ACrosshairMoveRepaintsNoPane) {
+    auto chart = makeChart(layout(fullLayout));
+    chart->setSubPaneCount(2);
+    showBars(*chart, "SH600000");
+    chart->setVisible(true);
+    ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)));
+    deliverPostedMessages();
+
+    std::vector<std::pair<juce::Component*, InvalidationRecorder*>> watched;
+    const auto watch = [&](juce::Component& c) {
+        auto* recorder = new InvalidationRecorder();
+        c.setCachedComponentImage(recorder);
+        watched.emplace_back(&c, recorder);
+    };
+    const auto forgetSetUpRepaints = [&] {
+        for (auto& entry : watched)
+            entry.second->count = 0;
+    };
+    watch(chart->getPricePane().getViewContext());
+    for (auto& block : chart->getPricePane().getFormulaBlocks())
+        watch(block->getPlot());
+    for (int i = 0; i < chart->getSubPaneCount(); ++i)
+        watch(chart->getSubPane(i)->getPlot());
+    forgetSetUpRepaints();
+
+    for (int step = 0; step < 5; ++step)
+        ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)));
+    deliverPostedMessages();
+    for (auto& [component, recorder] : watched)
+        EXPECT_EQ(recorder->count, 0) << component->getName() << " was marked for repainting";
+    EXPECT_EQ(chart->getData().getCrosshairOffset(), chart->getData().getVisibleCount() - 6);
+    for (auto& entry : watched)
+        entry.first->setCachedComponentImage(nullptr);
+}
+
+}  // namespace
+}  // namespace kline_test

@@ -1,0 +1,178 @@
+// The title legend: names of the security, the period and the price pane's formulas, the main
+// indicator's values at the crosshair bar, the overlaid securities in their colours, and the close
+// crosses of the formula names.
+#include <cfloat>
+
+#include "app/skin/colour_ids.h"
+#include "kline/title/title_legend.h"
+#include "support/parts_fixture.h"
+
+namespace {
+
+using namespace kline_test;
+
+using TitleLegendTest = PartsTest;
+
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+std::vector<juce::String> valueTexts(const Title_Legend& legend) {
+    std::vector<juce::String> texts;
+    for (int i = 0; i < legend.getValueLabelCount(); ++i)
+        texts.push_back(legend.getValueLabel(i).getText());
+    return texts;
+}
+
+juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = {}) {
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0, 0, 0, 0, 0, &c, &c, now, p,
+                            now, 1, false);
+}
+
+// A legend over an indicator of ten bars (closes 1.5, 2.5, ... 10.5), its values shown.
+struct LegendOver {
+    explicit LegendOver(const formula::FormulaPtr& f) {
+        chart.show(f);
+        legend.setBounds(0, 0, 800, 20);
+        legend.setFormula(&chart.data);
+        legend.refreshValues();
+    }
+    Indicator chart{bars("SH600000", 1, 10), 10};
+    Title_Legend legend;
+};
+
+struct RecordingOwner : Title_Legend::Listener {
+    void closeFormula(int type) override { closed.push_back(type); }
+    std::vector<int> closed;
+};
+
+TEST_F(TitleLegendTest, ValuesOfTheCrosshairBarOrTheLastBar) {
+    // The five-bar average of the last bar is 8.5, of the fifth 3.5, missing before.
+    LegendOver over(compiled(0, "AVG", "A5:MA(C,5);A10:MA(C,10);"));
+    auto& [chart, legend] = over;
+    EXPECT_EQ(valueTexts(legend), (std::vector<juce::String>{"A5:8.50", "A10:6.00"}));
+
+    chart.loaded.model.setCrosshairOffset(2);
+    legend.refreshValues();
+    EXPECT_EQ(valueTexts(legend), (std::vector<juce::String>{"A5:--", "A10:--"}));
+    chart.loaded.model.setCrosshairOffset(4);
+    legend.refreshValues();
+    EXPECT_EQ(valueTexts(legend)[0], "A5:3.50");
+}
+
+TEST_F(TitleLegendTest, MovingAverageShowsNoNameOfItsOwn) {
+    Indicator chart(bars("SH600000", 1, 80), 80);
+    ASSERT_TRUE(chart.data.setFormulaByName("MA", &systemStore()));
+    chart.data.run();
+    Title_Legend legend;
+    legend.setBounds(0, 0, 800, 20);
+    legend.setFormula(&chart.data);
+    legend.refreshValues();
+    ASSERT_NE(legend.getIndicatorLabel(), nullptr);
+    EXPECT_TRUE(legend.getIndicatorLabel()->getText().isEmpty());
+    ASSERT_GT(legend.getValueLabelCount(), 0);
+    EXPECT_TRUE(legend.getValueLabel(0).getText().startsWith("MA5:")) << legend.getValueLabel(0).getText();
+    EXPECT_EQ(legend.getValueLabel(0).getX(), legend.getPeriodLabel().getRight()) << "the values start where the name would";
+}
+
+TEST_F(TitleLegendTest, NamesWithParametersAndUnnamedOutputs) {
+    LegendOver over(compiled(0, "PAIR", "A:REF(C,N);REF(C,N);", {{"N", 3}, {"M", 2.5f}}));
+    auto& [chart, legend] = over;
+    chart.loaded.model.setCrosshairOffset(0);
+    legend.refreshValues();
+    EXPECT_EQ(legend.getIndicatorLabel()->getText(), "PAIR(3,2.5)");
+    ASSERT_EQ(legend.getValueLabelCount(), 2);
+    EXPECT_EQ(legend.getValueLabel(0).getText(), "A:--");
+    EXPECT_TRUE(legend.getValueLabel(1).getText().isEmpty()) << "an unnamed missing value takes no room";
+}
+
+TEST_F(TitleLegendTest, LaysItsLabelsOutLeftToRight) {
+    Indicator chart(bars("SH600000", 1, 10), 10);
+    chart.show(compiled(0, "ONE", "A:C;"));
+    Title_Legend legend;
+    legend.setBounds(0, 0, 1000, 20);
+    legend.setSecurityName(utf8("浦发银行"));
+    legend.setPeriodName(utf8("日线"));
+    legend.setTradingSystemName("");
+    legend.setFormula(&chart.data);
+    legend.refreshValues();
+    legend.setOverlayLabels({{utf8("上证指数"), colour_ids::klineOverlay1}, {"", colour_ids::klineOverlay2}});
+
+    std::vector<const juce::Component*> order = {&legend.getNameLabel(), &legend.getPeriodLabel(),
+                                                 legend.getTradingLabel(), legend.getIndicatorLabel(),
+                                                 &legend.getValueLabel(0),
+                                                 &legend.getOverlayLabel(0), &legend.getOverlayLabel(1)};
+    int x = 0;
+    for (const auto* label : order) {
+        EXPECT_EQ(label->getX(), x) << label->getName();
+        EXPECT_EQ(label->getHeight(), 20);
+        x = label->getRight();
+    }
+    EXPECT_EQ(legend.getTradingLabel()->getWidth(), 15) << "an empty name still takes its margin";
+    EXPECT_EQ(legend.getOverlayLabel(1).getWidth(), 10);
+    EXPECT_EQ(legend.getOverlayLabel(0).findColour(juce::Label::textColourId),
+              juce::LookAndFeel::getDefaultLookAndFeel().findColour(colour_ids::klineOverlay1));
+    EXPECT_TRUE(legend.valuesArea().contains(legend.getValueLabel(0).getBounds()));
+}
+
+TEST_F(TitleLegendTest, RemovingAndHidingTheIndicator) {
+    LegendOver over(compiled(0, "ONE", "A:C;"));
+    auto& [chart, legend] = over;
+    ASSERT_EQ(legend.getValueLabelCount(), 1);
+
+    // Hidden, then a formula with more outputs: the new labels are hidden too.
+    legend.setIndicatorVisible(false);
+    chart.show(compiled(0, "TWO", "A:C;B:O;"));
+    legend.refreshValues();
+    ASSERT_EQ(legend.getValueLabelCount(), 2);
+    EXPECT_FALSE(legend.getValueLabel(0).isVisible());
+    EXPECT_FALSE(legend.getValueLabel(1).isVisible());
+
+    legend.removeFormula(Title_Legend::indicatorFormula);
+    EXPECT_EQ(legend.getIndicatorLabel(), nullptr);
+    EXPECT_EQ(legend.getValueLabelCount(), 0);
+    legend.refreshValues();
+    EXPECT_EQ(legend.getValueLabelCount(), 0) << "no values until a new indicator is set";
+}
+
+TEST_F(TitleLegendTest, ACloseCrossClosesItsFormula) {
+    Title_Legend legend;
+    legend.setBounds(0, 0, 800, 20);
+    legend.setTradingSystemName("TS");
+    legend.setSelectionName("SEL");
+    Indicator chart(bars("SH600000", 1, 10), 10);
+    chart.show(compiled(0, "IND", "A:C;"));
+    legend.setFormula(&chart.data);
+
+    legend.closeClicked(const_cast<QvLabel*>(legend.getTradingLabel()));
+    RecordingOwner owner;
+    legend.setListener(&owner);
+    legend.closeClicked(const_cast<QvLabel*>(legend.getTradingLabel()));
+    legend.closeClicked(const_cast<QvLabel*>(legend.getSelectionLabel()));
+    legend.closeClicked(const_cast<QvLabel*>(legend.getIndicatorLabel()));
+    EXPECT_EQ(owner.closed, (std::vector<int>{Title_Legend::tradingSystem, Title_Legend::selectionFormula,
+                                              Title_Legend::indicatorFormula}));
+
+    // Through the label's own mouse handling: only a left click on the cross counts.
+    auto* label = const_cast<QvLabel*>(legend.getSelectionLabel());
+    owner.closed.clear();
+    const float crossX = static_cast<float>(label->getWidth() - 5);
+    label->mouseDown(mouseAt(*label, {crossX, 5}, juce::ModifierKeys::rightButtonModifier));
+    label->mouseDown(mouseAt(*label, {1, 5}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE(owner.closed.empty());
+    label->mouseDown(mouseAt(*label, {crossX, 5}, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ(owner.closed, std::vector<int>{Title_Legend::selectionFormula});
+
+    label->mouseEnter(mouseAt(*label, {1, 5}));
+    EXPECT_EQ(label->getHoverState(), QvLabel::inside);
+    label->mouseMove(mouseAt(*label, {crossX, 5}));
+    EXPECT_EQ(label->getHoverState(), QvLabel::overClose);
+    label->mouseExit(mouseAt(*label, {crossX, 5}));
+    EXPECT_EQ(label->getHoverState(), QvLabel::outside);
+
+    legend.setLite(true);
+    bool takesClicks = true, childrenTake = true;
+    label->getInterceptsMouseClicks(takesClicks, childrenTake);
+    EXPECT_FALSE(takesClicks);
+}
+
+}  // namespace
