@@ -12,10 +12,8 @@
 #include "juce_bench_main.h"
 
 #include "app/desktop/plain_program.h"
-#include "app/skin/skins.h"
-#include "drawing/draw_line_tools.h"
-#include "drawing/line_manager.h"
 #include "drawing/two_point_lines.h"
+#include "drawing_bench_support.h"
 
 namespace {
 
@@ -24,13 +22,8 @@ constexpr int paneHeight = 600;
 constexpr int lineCount = 200;
 const int tools[] = {1, 2, 3, 4, 7, 8};
 
-struct Pane {
-    Pane() {
-        juce::LookAndFeel::setDefaultLookAndFeel(&skin);
-        manager = std::make_unique<CLine_Manager>();
-        manager->setBounds(0, 0, paneWidth, paneHeight);
-        manager->setPeriodAndRight(5, 0);
-        manager->setVisible(true);
+struct Pane : drawing_bench::ManagedPane {
+    Pane() : ManagedPane(paneWidth, paneHeight) {
         juce::Random random(42);
         for (int i = 0; i < lineCount; ++i) {
             auto line = manager->createLine(tools[i % 6]);
@@ -41,21 +34,13 @@ struct Pane {
                 d.KeyPoints.push_back(std::make_unique<KeyPoint>(juce::Point<float>(
                     random.nextFloat() * paneWidth, random.nextFloat() * (paneHeight - 100) + 100)));
         }
-        // Every line finished and shown, as after loading a security.
-        manager->refreshLines();
         // One paint derives every drawn line.
-        juce::Graphics g(image);
-        manager->paintEntireComponent(g, false);
+        showAll();
         for (const auto& line : manager->getLines()) {
             auto& segment = dynamic_cast<Segment_Line&>(*line);
             drawn.push_back({segment.getDrawnLine(), line->getLineData().Color, line->getLineData().Thick,
                              line->getLineData().LineMode, line->getLineData().Id == 3});
         }
-    }
-    ~Pane() {
-        manager.reset();
-        CDrawLineTools::deleteInstance();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     struct Drawn {
@@ -66,9 +51,6 @@ struct Pane {
         bool arrow;
     };
 
-    LookAndFeel_S1 skin;
-    std::unique_ptr<CLine_Manager> manager;
-    juce::Image image{juce::Image::ARGB, paneWidth, paneHeight, true};
     std::vector<Drawn> drawn;
 };
 
@@ -79,11 +61,8 @@ Pane& pane() {
 
 void BM_RepaintPaneThroughManager(benchmark::State& state) {
     auto& p = pane();
-    for (auto _ : state) {
-        p.image.clear(p.image.getBounds());
-        juce::Graphics g(p.image);
-        p.manager->paintEntireComponent(g, false);
-    }
+    for (auto _ : state)
+        p.repaint();
 }
 BENCHMARK(BM_RepaintPaneThroughManager)->Unit(benchmark::kMicrosecond);
 
@@ -112,44 +91,15 @@ BENCHMARK(BM_RepaintPaneBareJuce)->Unit(benchmark::kMicrosecond);
 // A pointer in the top band, where no line reaches.
 const juce::Point<float> pointer(600, 20);
 
-void BM_HitTestMoveThroughManager(benchmark::State& state) {
-    auto& p = pane();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    auto* target = p.manager->getLines().front().get();
-    const juce::MouseEvent e(source, pointer, {}, 0, 0, 0, 0, 0, target, target, now, pointer, now, 0, false);
-    for (auto _ : state)
-        p.manager->mouseMove(e);
-    if (p.manager->isMouseOverLine(e))
-        state.SkipWithError("the pointer met a line");
-}
+void BM_HitTestMoveThroughManager(benchmark::State& state) { pane().benchmarkMove(state, pointer); }
 BENCHMARK(BM_HitTestMoveThroughManager)->Unit(benchmark::kNanosecond);
 
 void BM_HitTestBareDistances(benchmark::State& state) {
-    auto& p = pane();
-    std::vector<float> x0, y0, x1, y1;
-    for (const auto& d : p.drawn) {
-        x0.push_back(d.line.getStartX());
-        y0.push_back(d.line.getStartY());
-        x1.push_back(d.line.getEndX());
-        y1.push_back(d.line.getEndY());
-    }
-    const float px = pointer.x, py = pointer.y;
-    for (auto _ : state) {
-        int hit = -1;
-        for (std::size_t i = 0; i < x0.size(); ++i) {
-            const float dx = x1[i] - x0[i], dy = y1[i] - y0[i];
-            const float length2 = dx * dx + dy * dy;
-            float t = length2 > 0 ? ((px - x0[i]) * dx + (py - y0[i]) * dy) / length2 : 0;
-            t = std::fmin(1.0f, std::fmax(0.0f, t));
-            const float ex = x0[i] + t * dx - px, ey = y0[i] + t * dy - py;
-            if (std::sqrt(ex * ex + ey * ey) <= 3.0f) {
-                hit = static_cast<int>(i);
-                break;
-            }
-        }
-        benchmark::DoNotOptimize(hit);
-    }
+    drawing_bench::Segments segments;
+    for (const auto& d : pane().drawn)
+        segments.add(d.line);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawing_bench::firstSegmentWithin(segments, pointer.x, pointer.y, 3.0f));
 }
 BENCHMARK(BM_HitTestBareDistances)->Unit(benchmark::kNanosecond);
 

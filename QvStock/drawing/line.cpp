@@ -223,3 +223,94 @@ void CLine::releaseToolboxButton() {
     if (auto* tools = CDrawLineTools::getInstanceWithoutCreating())
         tools->deselectTool(lineData->Id);
 }
+
+void CLine::showHoverCursorAt(juce::Point<float> p) {
+    if (state == stateNew || state == statePlacing)
+        return;
+    const int anchor = findKeyPointAt(p);
+    if (anchor < 0 && !hitTestLine(p)) {
+        showCursor(juce::MouseCursor::NormalCursor);
+        return;
+    }
+    if (canRaiseToFront())
+        toFront(true);
+    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
+        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
+    else if (selected)
+        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
+                               : juce::MouseCursor::DraggingHandCursor);
+    else
+        showCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+void CLine::pressFirstAnchorOrEdit(const juce::MouseEvent& e, bool snap) {
+    if (!e.mods.isLeftButtonDown())
+        return;
+    const auto p = e.getPosition().toFloat();
+    if (state == stateNew) {
+        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(p, snap)));
+        changeState(statePlacing);
+    } else if (state == stateSelected) {
+        pressWhileSelected(p);
+    }
+}
+
+void CLine::pressWhileSelected(juce::Point<float> p) {
+    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
+        lastDragPos = p;
+    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
+        activeKeyPoint = findKeyPointAt(p);
+    } else {
+        changeState(stateIdle);
+        selected = false;
+        repaint();
+    }
+}
+
+bool CLine::dragWhileEditing(juce::Point<float> p, bool snapAnchor) {
+    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
+        moveWholeLine(p);
+    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
+        if (activeKeyPoint < 0)
+            return true;
+        replaceKeyPoint(activeKeyPoint, resolved(p, snapAnchor));
+    } else {
+        return false;
+    }
+    dragging = true;
+    repaint();
+    return true;
+}
+
+void CLine::finishPlacing() {
+    changeState(stateSelected);
+    releaseToolboxButton();
+    selected = true;
+    repaint();
+}
+
+bool CLine::hasUnplacedAnchor() const {
+    for (const auto& k : lineData->KeyPoints)
+        if (k->isUnplaced())
+            return true;
+    return false;
+}
+
+void CLine::paintHandlesIfSelected(juce::Graphics& g) const {
+    if (selected)
+        for (const auto& k : lineData->KeyPoints)
+            drawKeyPointHandle(g, *k);
+}
+
+void CLine::endRelease(const juce::MouseEvent& e, bool snap) {
+    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
+        changeState(stateSelected);
+        selected = true;
+        repaint();
+    }
+    if (e.mods.isLeftButtonDown() && state == stateSelected) {
+        for (auto& k : lineData->KeyPoints)
+            resolveSignal(k.get(), snap);
+        dragging = false;
+    }
+}

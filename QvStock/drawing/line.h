@@ -137,6 +137,31 @@ protected:
     // Releases the toolbox button of this object's tool.
     void releaseToolboxButton();
 
+    // The steps every tool shares.
+    // Hover: over an anchor (first) or the figure, the raise-to-front rule and the editing
+    // cursor; elsewhere the normal cursor. Nothing while new or placing.
+    void showHoverCursorAt(juce::Point<float> p);
+    // The press of a tool that places its first anchor with it: only the left button; a new
+    // object gets its first anchor (snapped on request) and is placing; a selected one is
+    // pressed as below.
+    void pressFirstAnchorOrEdit(const juce::MouseEvent& e, bool snap);
+    // A press on a selected object, by the cursor: the grab of the whole object at p, the grab
+    // of the anchor under p, or else deselecting it.
+    void pressWhileSelected(juce::Point<float> p);
+    // A drag in an editing mode: the whole object moved to p, or the active anchor replaced by
+    // the chart's answer for p (snapped on request); sets the dragging flag and repaints. False
+    // when the cursor shows neither mode.
+    bool dragWhileEditing(juce::Point<float> p, bool snapAnchor);
+    // The last anchor placed: selected, reported, the toolbox button released.
+    void finishPlacing();
+    // Whether the chart could not place one of the anchors (nothing is painted then).
+    bool hasUnplacedAnchor() const;
+    // Every anchor's handle while the object is selected.
+    void paintHandlesIfSelected(juce::Graphics& g) const;
+    // The end of every release: a click with the pointing hand selects an idle object; a left
+    // release on a selected one resolves every anchor again and ends a drag.
+    void endRelease(const juce::MouseEvent& e, bool snap);
+
     std::unique_ptr<Line_Data> lineData;
     int keyPointCount = 0;
     int state = stateNew;

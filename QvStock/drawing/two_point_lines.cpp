@@ -26,20 +26,7 @@ void Segment_Line::mouseMove(const juce::MouseEvent& e) {
         showCursor(juce::MouseCursor::NormalCursor);
         return;
     }
-    const int anchor = findKeyPointAt(p);
-    if (anchor < 0 && !hitTestLine(p)) {
-        showCursor(juce::MouseCursor::NormalCursor);
-        return;
-    }
-    if (canRaiseToFront())
-        toFront(true);
-    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
-        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
-    else if (selected)
-        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
-                               : juce::MouseCursor::DraggingHandCursor);
-    else
-        showCursor(juce::MouseCursor::PointingHandCursor);
+    showHoverCursorAt(p);
 }
 
 void Segment_Line::mouseDown(const juce::MouseEvent& e) {
@@ -51,31 +38,15 @@ void Segment_Line::mouseDown(const juce::MouseEvent& e) {
         drawnLine.setStart(p);
         changeState(statePlacing);
     } else if (state == stateSelected) {
-        if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
-            lastDragPos = p;
-        } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
-            activeKeyPoint = findKeyPointAt(p);
-        } else {
-            changeState(stateIdle);
-            selected = false;
-            repaint();
-        }
+        pressWhileSelected(p);
     }
 }
 
 void Segment_Line::mouseDrag(const juce::MouseEvent& e) {
     const auto p = pointerOf(e);
-    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
-        moveWholeLine(p);
-        dragging = true;
-        repaint();
-    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
-        if (activeKeyPoint < 0)
-            return;
-        replaceKeyPoint(activeKeyPoint, resolved(p, true));
-        dragging = true;
-        repaint();
-    } else if (state == statePlacing) {
+    if (dragWhileEditing(p, true))
+        return;
+    if (state == statePlacing) {
         drawnLine.setEnd(resolved(p, false).position);
         repaint();
     }
@@ -102,23 +73,10 @@ void Segment_Line::release(const juce::MouseEvent& e, bool snapAtEnd) {
     const auto p = pointerOf(e);
     if (state == statePlacing) {
         lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(p, true)));
-        if (hasAllKeyPoints()) {
-            changeState(stateSelected);
-            releaseToolboxButton();
-            selected = true;
-            repaint();
-        }
+        if (hasAllKeyPoints())
+            finishPlacing();
     }
-    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
-        changeState(stateSelected);
-        selected = true;
-        repaint();
-    }
-    if (e.mods.isLeftButtonDown() && state == stateSelected) {
-        for (auto& k : lineData->KeyPoints)
-            resolveSignal(k.get(), snapAtEnd);
-        dragging = false;
-    }
+    endRelease(e, snapAtEnd);
 }
 
 void Segment_Line::mouseUp(const juce::MouseEvent& e) { release(e, true); }
@@ -146,9 +104,7 @@ void Segment_Line::paint(juce::Graphics& g) {
         paintedFromAnchors = keyPointCount <= 2;
     }
     strokeDrawnLine(g);
-    if (selected)
-        for (const auto& k : anchors)
-            drawKeyPointHandle(g, *k);
+    paintHandlesIfSelected(g);
 }
 
 bool Segment_Line::mayBeNear(juce::Point<float> p) const {

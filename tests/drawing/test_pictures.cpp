@@ -5,48 +5,12 @@
 #include "drawing/brush.h"
 #include "drawing/set_line.h"
 #include "drawing_test_support.h"
+#include "picture_support.h"
 #include "test_support/default_skin.h"
 
 using namespace drawing_test;
 
 namespace {
-
-// The test program lies in <build>/tests. Found before any test changes the current directory,
-// against which a relative program path resolves.
-const juce::File programFile = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
-
-juce::File pictureFolder() { return programFile.getParentDirectory().getParentDirectory().getChildFile("screenshots/drawing"); }
-
-void save(const juce::Image& image, const juce::String& name) {
-    const auto file = pictureFolder().getChildFile(name + ".png");
-    ASSERT_TRUE(file.getParentDirectory().createDirectory());
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
-
-// The chart's candles: red rising, green falling, on the skin's background.
-class Candles : public juce::Component {
-public:
-    Candles(const TestChart& chart, juce::Colour background) : chart(chart), background(background) {}
-    void paint(juce::Graphics& g) override {
-        g.fillAll(background);
-        for (int i = 0; i < chart.count(); ++i) {
-            const auto& b = chart.bars[static_cast<std::size_t>(i)];
-            const float x = TestChart::centre(i);
-            g.setColour(b.close >= b.open ? juce::Colour(0xffff3232) : juce::Colour(0xff00e600));
-            g.drawLine(x, TestChart::yOf(b.high), x, TestChart::yOf(b.low));
-            const float top = TestChart::yOf(std::max(b.open, b.close));
-            const float bottom = TestChart::yOf(std::min(b.open, b.close));
-            g.fillRect(x - TestChart::candle / 2, top, TestChart::candle, std::max(1.0f, bottom - top));
-        }
-    }
-
-private:
-    const TestChart& chart;
-    const juce::Colour background;
-};
 
 class PicturesTest : public DrawingTest {
 protected:
@@ -61,10 +25,10 @@ protected:
         auto* tools = CDrawLineTools::getInstance();
         area.addAndMakeVisible(tools);
         tools->setBounds(10, 18, static_cast<int>(tools->getPanelWidth()), static_cast<int>(tools->getPanelHeight()));
-        save(area.createComponentSnapshot({0, 0, 640, 110}), skinName + "_toolbox_row");
+        savePicture(area.createComponentSnapshot({0, 0, 640, 110}), skinName + "_toolbox_row");
         tools->findItem(51)->getMainButton().triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        save(area.createComponentSnapshot({0, 0, 140, 430}), skinName + "_toolbox_columns");
+        savePicture(area.createComponentSnapshot({0, 0, 140, 430}), skinName + "_toolbox_columns");
         tools->setVisible(false);
 
         auto segment = draw(1, {TestChart::centre(1), TestChart::yOf(10.5)}, {TestChart::centre(18), TestChart::yOf(12.2)});
@@ -76,12 +40,12 @@ protected:
         manager->getLines().back()->setSelected(false);
         segment->setSelected(true);
         manager->updateLines();
-        save(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_segment");
+        savePicture(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_segment");
 
         {
             CSet_Line settings(manager->getLines());
             settings.selectInitialRow();
-            save(settings.createComponentSnapshot(settings.getLocalBounds()), skinName + "_settings");
+            savePicture(settings.createComponentSnapshot(settings.getLocalBounds()), skinName + "_settings");
         }
 
         tools->setVisible(true);
@@ -95,7 +59,7 @@ protected:
         for (int x = 200; x <= 400; x += 10)
             pen->mouseDrag(mouseAt(*pen, {static_cast<float>(x), 300 - 60 * std::sin((x - 200) / 30.0f)}));
         pen->mouseUp(mouseAt(*pen, {400, 300}));
-        save(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_pen");
+        savePicture(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_pen");
         area.removeAllChildren();
     }
 };
