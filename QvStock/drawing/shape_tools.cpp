@@ -229,7 +229,8 @@ float SpaceTimeRectangle::textWidth(const juce::String& text) const {
 
 std::vector<SpaceTimeRectangle::Label> SpaceTimeRectangle::measureLabels() {
     const auto& anchors = lineData->KeyPoints;
-    if (anchors.empty())
+    // Nothing before the second corner is known (a damaged record's edges stay unset too).
+    if (anchors.empty() || !figure_lines::isLaidOut(edges.back()))
         return {};
     const auto a = anchors.front()->position;
     const auto b = edges.back().getEnd();

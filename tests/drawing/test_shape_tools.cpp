@@ -177,6 +177,40 @@ TEST_F(ShapeToolsTest, SpaceTimeCornersStayOnTheBars) {
     }
 }
 
+TEST_F(ShapeToolsTest, SpaceTimeCornersNeverLeaveTheBarsByTheLeftEdge) {
+    // A corner dragged past the pane's left edge, where the chart finds no bar, stays put.
+    for (const int id : {30, 31}) {
+        auto shape = drawShape(id, 3, 8);
+        paint(*shape);
+        const auto before = storedAnchors(*shape);
+        const auto corner = shape->getLineData().KeyPoints[0]->position;
+        move(*manager, *shape, corner);
+        press(*manager, *shape, corner);
+        drag(*manager, *shape, {-20, corner.y});
+        release(*manager, *shape, {-20, corner.y});
+        EXPECT_EQ(std::get<0>(storedAnchors(*shape)[0]), std::get<0>(before[0])) << id;
+        manager->updateLines();
+        EXPECT_FALSE(shape->getLineData().KeyPoints[0]->isUnplaced()) << id;
+    }
+}
+
+TEST_F(ShapeToolsTest, AShapeWithoutItsCornersShowsNothing) {
+    // Pressed but not dragged, or a damaged record of one corner: no edge, no label.
+    manager->onToolPicked(30);
+    auto placing = manager->getLines().back();
+    press(*manager, *placing, {TestChart::centre(3), 100});
+    ASSERT_EQ(placing->getState(), CLine::statePlacing);
+    auto damaged = toolWithAnchors<SpaceTimeRectangle>({{100, 200}});
+    damaged->barMetricsSignal.connect([](float& step, float&) { step = 6; });
+    for (CLine* shape : {placing.get(), static_cast<CLine*>(damaged.get())}) {
+        EXPECT_TRUE(dynamic_cast<SpaceTimeRectangle&>(*shape).measureLabels().empty());
+        const auto image = paint(*shape);
+        for (int y = 0; y < 400; y += 2)
+            for (int x = 0; x < 300; x += 2)
+                ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
+    }
+}
+
 TEST_F(ShapeToolsTest, EachToolRoundTripsAndPlacesPastTheLastBarAsItMay) {
     expectToolTable({{29, "矩形", 2}, {30, "时空矩形", 2}, {31, "箱体线", 2}, {32, "三角形", 3}, {33, "平行四边形", 3}});
     const Point a(TestChart::centre(5), 300), past(TestChart::centre(24), 200), c(TestChart::centre(10), 100);
