@@ -12,11 +12,12 @@ namespace {
 
 juce::Point<float> pointerOf(const juce::MouseEvent& e) { return e.getPosition().toFloat(); }
 
-// The value in the format, or "--" when it could not be computed.
-juce::String formatted(float value, const char* format) {
-    if (!std::isfinite(value))
+// The value rounded to single precision in the format, or "--" when it could not be computed
+// (a division by zero, or beyond single precision).
+juce::String formatted(double value, const char* format) {
+    if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max())
         return "--";
-    return juce::String::formatted(format, static_cast<double>(value));
+    return juce::String::formatted(format, static_cast<double>(static_cast<float>(value)));
 }
 
 }  // namespace
@@ -244,9 +245,10 @@ std::vector<SpaceTimeRectangle::Label> SpaceTimeRectangle::measureLabels() {
 
     const float h = lineData->font.getHeight();
     std::vector<Label> labels;
-    const auto bars = barStep > 0 ? static_cast<float>(static_cast<int>(std::abs(a.x - b.x) / barStep + 0.5f))
-                                  : std::numeric_limits<float>::quiet_NaN();
-    const juce::String count = formatted(bars, "%.0f") + "(T)";
+    // Bars spanned, rounded; "--" without a bar step.
+    const float spanned = std::abs(a.x - b.x) / barStep + 0.5f;
+    const bool counted = barStep > 0 && spanned < static_cast<float>(std::numeric_limits<int>::max());
+    const juce::String count = (counted ? juce::String(static_cast<int>(spanned)) : juce::String("--")) + "(T)";
     const float countWidth = textWidth(count);
     labels.push_back({count,
                       {static_cast<float>(static_cast<int>((a.x + b.x) / 2 - countWidth / 2)), std::min(a.y, b.y),
@@ -254,10 +256,13 @@ std::vector<SpaceTimeRectangle::Label> SpaceTimeRectangle::measureLabels() {
                       juce::Justification::centred});
 
     const double firstPrice = anchors.front()->Price;
-    const auto diff = static_cast<float>(corner.Price - firstPrice);
-    const auto ratio = static_cast<float>(static_cast<double>(diff) / firstPrice);
+    const double diff = corner.Price - firstPrice;
     const juce::String diffText = formatted(diff, "%.2f");
-    const juce::String ratioText = formatted(ratio * 100.0f, "%.2f%%");
+    // The ratio of the difference as shown (single precision) to the first price.
+    const double ratio = std::abs(diff) <= std::numeric_limits<float>::max()
+                             ? static_cast<double>(static_cast<float>(diff)) / firstPrice
+                             : std::numeric_limits<double>::quiet_NaN();
+    const juce::String ratioText = formatted(ratio * 100.0, "%.2f%%");
     const float right = std::max(a.x, b.x);
     const bool secondLower = b.y > a.y;
     labels.push_back({diffText, {right, secondLower ? a.y : a.y - h, textWidth(diffText) + 2, h}, juce::Justification::centred});
@@ -297,7 +302,7 @@ std::vector<SpaceTimeRectangle::Label> BoxLine::measureLabels() {
     if (bars.size() < 2)
         return {};
     const double firstClose = bars.front().close;
-    const auto change = static_cast<float>((bars.back().close - firstClose) / firstClose * 100.0);
+    const double change = (bars.back().close - firstClose) / firstClose * 100.0;
     juce::Point<float> top(0, static_cast<float>(getHeight())), bottom(0, 0);
     double sum = 0;
     for (const auto& bar : bars) {
@@ -308,8 +313,8 @@ std::vector<SpaceTimeRectangle::Label> BoxLine::measureLabels() {
         sum += bar.close;
     }
     const auto high = resolved(top, false), low = resolved(bottom, false);
-    const auto amplitude = static_cast<float>((high.Price - low.Price) / low.Price * 100.0);
-    const auto average = static_cast<float>(sum / static_cast<double>(bars.size()));
+    const double amplitude = (high.Price - low.Price) / low.Price * 100.0;
+    const double average = sum / static_cast<double>(bars.size());
     const juce::String text = utf8("K线:") + juce::String(static_cast<int>(bars.size())) + utf8(" 涨跌幅") +
                               formatted(change, "%.2f%%") + utf8(" 振幅") + formatted(amplitude, "%.2f%%") +
                               utf8(" 均") + formatted(average, "%.2f");
