@@ -39,6 +39,21 @@ std::unique_ptr<Tool> toolWithAnchors(const std::vector<juce::Point<float>>& at,
     return tool;
 }
 
+// Whether a one-pixel stroke along the horizontal or vertical segment (whole-pixel ends)
+// breaks off somewhere: both pixels it covers across stay clear at one point.
+inline bool breaksAlong(const juce::Image& image, juce::Point<int> from, juce::Point<int> to) {
+    const bool vertical = from.x == to.x;
+    const int first = vertical ? std::min(from.y, to.y) : std::min(from.x, to.x);
+    const int last = vertical ? std::max(from.y, to.y) : std::max(from.x, to.x);
+    for (int i = first + 1; i < last; ++i) {
+        const auto a = vertical ? image.getPixelAt(from.x - 1, i) : image.getPixelAt(i, from.y - 1);
+        const auto b = vertical ? image.getPixelAt(from.x, i) : image.getPixelAt(i, from.y);
+        if (a.getAlpha() == 0 && b.getAlpha() == 0)
+            return true;
+    }
+    return false;
+}
+
 // What the file keeps of an object's anchors.
 inline std::vector<std::tuple<std::int64_t, int, double>> storedAnchors(const CLine& line) {
     std::vector<std::tuple<std::int64_t, int, double>> kept;

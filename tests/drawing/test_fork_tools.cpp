@@ -60,6 +60,16 @@ TEST_F(ForkToolsTest, AndrewForkMedianProngsHalfLinesAndFeet) {
     EXPECT_EQ(lines[12], Line(200, 260, 200, 290));
 }
 
+TEST_F(ForkToolsTest, AndrewForkDashesOnlyItsSecondaryLines) {
+    // Handle, base, median and prongs in the record's (solid) style; the rest dashed.
+    auto fork = toolWithAnchors<AndrewFork>({{100, 300}, {200, 200}, {200, 260}});
+    fork->getLineData().Color = juce::Colours::white;
+    const auto image = paint(*fork);
+    EXPECT_FALSE(breaksAlong(image, {200, 200}, {200, 260})) << "base";
+    EXPECT_TRUE(breaksAlong(image, {200, 200}, {200, 170})) << "base continued";
+    EXPECT_TRUE(breaksAlong(image, {200, 260}, {200, 290})) << "base continued";
+}
+
 TEST_F(ForkToolsTest, MultiplePathQuartersAndFenceAtTheChannelWidth) {
     auto path = toolWithAnchors<MultiplePath>({{100, 100}, {300, 100}, {150, 180}});
     std::vector<float> ys;

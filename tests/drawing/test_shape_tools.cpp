@@ -91,6 +91,14 @@ TEST_F(ShapeToolsTest, SpaceTimeLabelsCountChangeAndRatio) {
         {"no bar step", {100, 200}, 10.0, {160, 150}, 10.5, 0, {"--(T)", "0.50", "5.00%"}, {160, 185}, {160, 150}},
         {"first price 0", {100, 200}, 0.0, {160, 150}, 10.5, 6, {"10(T)", "10.50", "--"}, {160, 185}, {160, 150}},
     };
+    // Time sides in the record's style, price sides dashed.
+    {
+        auto shape = spaceTime({100, 200}, 10.0, {160, 150}, 10.5, 6);
+        shape->getLineData().Color = juce::Colours::white;
+        const auto image = paint(*shape);
+        EXPECT_FALSE(breaksAlong(image, {100, 150}, {100, 200}));
+        EXPECT_TRUE(breaksAlong(image, {100, 200}, {130, 200}));
+    }
     for (const auto& c : cases) {
         auto shape = spaceTime(c.a, c.priceA, c.b, c.priceB, c.barStep);
         const auto labels = shape->measureLabels();
