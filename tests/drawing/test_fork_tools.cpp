@@ -160,6 +160,21 @@ TEST_F(ForkToolsTest, PlacingPreviewsTheForkAndOnlyTheGridSnaps) {
     EXPECT_EQ(grid->getLineData().KeyPoints[1]->position, chart.record(8).points[CandleRecord::highPoint]);
 }
 
+TEST_F(ForkToolsTest, AnAnchorDraggedNearABarsHighDoesNotSnap) {
+    auto fork = placeByMouse(*manager, 67, {{TestChart::centre(2), 300}, {TestChart::centre(8), 250}, {TestChart::centre(4), 350}});
+    ASSERT_EQ(fork->getState(), CLine::stateSelected);
+    paint(*fork);
+    const auto grab = fork->getLineData().KeyPoints[2]->position;
+    const Point near(TestChart::centre(10), TestChart::yOf(chart.bars[10].high) + 2);
+    move(*manager, *fork, grab);
+    press(*manager, *fork, grab);
+    drag(*manager, *fork, near);
+    release(*manager, *fork, near);
+    const auto& moved = *fork->getLineData().KeyPoints[2];
+    EXPECT_EQ(moved.Time, chart.bars[10].time);
+    EXPECT_EQ(moved.position.y, near.y);
+}
+
 TEST_F(ForkToolsTest, HoverOverDerivedLinesAnchorsAndAway) {
     auto fork = toolWithAnchors<AndrewFork>({{100, 300}, {200, 200}, {200, 260}});
     fork->setState(CLine::stateSelected);
