@@ -102,23 +102,6 @@ int CLine::findKeyPointAt(juce::Point<float> point) const {
     return -1;
 }
 
-void CLine::showCursorForPointer(juce::Point<float> point) {
-    const int anchor = findKeyPointAt(point);
-    if (anchor < 0 && !hitTestLine(point)) {
-        showCursor(juce::MouseCursor::NormalCursor);
-        return;
-    }
-    if (canRaiseToFront())
-        toFront(true);
-    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
-        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
-    else if (selected)
-        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
-                               : juce::MouseCursor::DraggingHandCursor);
-    else
-        showCursor(juce::MouseCursor::PointingHandCursor);
-}
-
 void CLine::moveWholeLine(juce::Point<float> point) {
     const KeyPoint pointer = resolved(point, false);
     const juce::Point<float> step = pointer.position - lastDragPos;
@@ -264,4 +247,72 @@ int CLine::selectedToolboxTool() {
 void CLine::releaseToolboxButton() {
     if (auto* tools = CDrawLineTools::getInstanceWithoutCreating())
         tools->deselectTool(lineData->Id);
+}
+
+void CLine::appendAnchor(const KeyPoint& anchor) { lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(anchor)); }
+
+void CLine::showHoverCursorAt(juce::Point<float> p) {
+    if (state == stateNew || state == statePlacing)
+        return;
+    const int anchor = findKeyPointAt(p);
+    if (anchor < 0 && !hitTestLine(p)) {
+        showCursor(juce::MouseCursor::NormalCursor);
+        return;
+    }
+    if (canRaiseToFront())
+        toFront(true);
+    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
+        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
+    else if (selected)
+        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
+                               : juce::MouseCursor::DraggingHandCursor);
+    else
+        showCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+void CLine::pressFirstAnchorOrEdit(const juce::MouseEvent& e, bool snap) {
+    if (!e.mods.isLeftButtonDown())
+        return;
+    const auto p = e.getPosition().toFloat();
+    if (state == stateNew) {
+        appendAnchor(resolved(p, snap));
+        changeState(statePlacing);
+    } else if (state == stateSelected) {
+        pressSelected(p, p);
+    }
+}
+
+bool CLine::dragWhileEditing(juce::Point<float> p, bool snapAnchor) {
+    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
+        moveWholeLine(p);
+    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
+        if (activeKeyPoint < 0)
+            return true;
+        replaceKeyPoint(activeKeyPoint, resolved(p, snapAnchor));
+    } else {
+        return false;
+    }
+    dragging = true;
+    repaint();
+    return true;
+}
+
+void CLine::finishPlacing() {
+    changeState(stateSelected);
+    releaseToolboxButton();
+    selected = true;
+    repaint();
+}
+
+bool CLine::hasUnplacedAnchor() const {
+    for (const auto& k : lineData->KeyPoints)
+        if (k->isUnplaced())
+            return true;
+    return false;
+}
+
+void CLine::paintHandlesIfSelected(juce::Graphics& g) const {
+    if (selected)
+        for (const auto& k : lineData->KeyPoints)
+            drawKeyPointHandle(g, *k);
 }

@@ -83,9 +83,6 @@ public:
 
     // Index of the first anchor within its pick radius of the point; -1 for none.
     int findKeyPointAt(juce::Point<float> point) const;
-    // The hover of a finished object: raises it and shows the cursor for what lies under the
-    // point (an anchor, the figure found by hitTestLine, or nothing).
-    void showCursorForPointer(juce::Point<float> point);
     // Moves every anchor by the pointer's movement since the last drag position, in whole bars.
     void moveWholeLine(juce::Point<float> point);
     void setKeyPointPosition(int index, juce::Point<float> point);
@@ -130,13 +127,6 @@ protected:
     void changeState(int newState);
     // The anchor with the chart's answer to resolveSignal.
     KeyPoint resolved(juce::Point<float> at, bool snap);
-    // A press on the selected object: the dragging hand grabs the whole object at grabAt, the
-    // four-way arrows the anchor under the pointer; any other cursor deselects it.
-    void pressSelected(juce::Point<float> pointer, juce::Point<float> grabAt);
-    // The end of every release: a click under the pointing hand selects an idle object; then
-    // after a left release on the selected object every anchor is resolved again (snapped to
-    // the bar's prices with the flag) and the drag ends.
-    void endRelease(const juce::MouseEvent& e, bool snap);
     // Sets the cursor (the mode the next press and drag read back).
     void showCursor(juce::MouseCursor::StandardCursorType type);
     void showPenCursor();
@@ -146,6 +136,34 @@ protected:
     static int selectedToolboxTool();
     // Releases the toolbox button of this object's tool.
     void releaseToolboxButton();
+
+    // The steps every tool shares.
+    // Appends a copy of the anchor to the record.
+    void appendAnchor(const KeyPoint& anchor);
+    // The hover of a finished object: over an anchor (first) or the figure, the raise-to-front
+    // rule and the editing cursor; elsewhere the normal cursor. Nothing while new or placing.
+    void showHoverCursorAt(juce::Point<float> p);
+    // The press of a tool that places its first anchor with it: only the left button; a new
+    // object gets its first anchor (snapped on request) and is placing; a selected one is
+    // pressed as below, grabbed at the pointer.
+    void pressFirstAnchorOrEdit(const juce::MouseEvent& e, bool snap);
+    // A press on the selected object, by the cursor: the dragging hand grabs the whole object
+    // at grabAt, the four-way arrows the anchor under the pointer; any other cursor deselects.
+    void pressSelected(juce::Point<float> pointer, juce::Point<float> grabAt);
+    // A drag in an editing mode: the whole object moved to p, or the active anchor replaced by
+    // the chart's answer for p (snapped on request); sets the dragging flag and repaints. False
+    // when the cursor shows neither mode.
+    bool dragWhileEditing(juce::Point<float> p, bool snapAnchor);
+    // The last anchor placed: selected, reported, the toolbox button released.
+    void finishPlacing();
+    // Whether the chart could not place one of the anchors (nothing is painted then).
+    bool hasUnplacedAnchor() const;
+    // Every anchor's handle while the object is selected.
+    void paintHandlesIfSelected(juce::Graphics& g) const;
+    // The end of every release: a click under the pointing hand selects an idle object; then
+    // after a left release on the selected object every anchor is resolved again (snapped to
+    // the bar's prices with the flag) and the drag ends.
+    void endRelease(const juce::MouseEvent& e, bool snap);
 
     std::unique_ptr<Line_Data> lineData;
     int keyPointCount = 0;

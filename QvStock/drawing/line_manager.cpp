@@ -12,11 +12,14 @@
 #include "drawing/draw_line_tools.h"
 #include "drawing/drawing_files.h"
 #include "drawing/fib_time_tools.h"
+#include "drawing/fork_tools.h"
 #include "drawing/line_option.h"
 #include "drawing/period_tools.h"
 #include "drawing/set_line.h"
+#include "drawing/shape_tools.h"
 #include "drawing/style_widgets.h"
 #include "drawing/two_point_lines.h"
+#include "drawing/wave_tools.h"
 
 using drawing_text::utf8;
 
@@ -42,6 +45,11 @@ std::array<Maker, toolIdCount> makeTable() {
     table[4] = &makeTool<Ray_Line>;
     table[7] = &makeTool<Horiz_Line>;
     table[8] = &makeTool<Vertical_Line>;
+    table[29] = &makeTool<QvRect>;
+    table[30] = &makeTool<SpaceTimeRectangle>;
+    table[31] = &makeTool<BoxLine>;
+    table[32] = &makeTool<Triangle>;
+    table[33] = &makeTool<Qv_Parallelogram>;
     table[37] = &makeTool<CPeriod_Line>;
     table[38] = &makeTool<CFibonacci_Line>;
     table[39] = &makeTool<FreeFabonacciLine>;
@@ -51,6 +59,15 @@ std::array<Maker, toolIdCount> makeTable() {
     table[43] = &makeTool<PeriodChi>;
     table[44] = &makeTool<SymmetricLine>;
     table[45] = &makeTool<SymmetricAngleLine>;
+    table[58] = &makeTool<ThreeWaveLine>;
+    table[59] = &makeTool<FiveWaveLine>;
+    table[60] = &makeTool<EightWaveLine>;
+    table[61] = &makeTool<TouJianXing>;
+    table[62] = &makeTool<MTouWDi>;
+    table[66] = &makeTool<AndrewFork>;
+    table[67] = &makeTool<MultiplePath>;
+    table[68] = &makeTool<FenceLine>;
+    table[69] = &makeTool<GannGrid>;
     return table;
 }
 

@@ -30,11 +30,7 @@ CPeriod_Line::CPeriod_Line() {
     lineData->font = juce::Font(15.0f, juce::Font::plain);
 }
 
-void CPeriod_Line::mouseMove(const juce::MouseEvent& e) {
-    if (state == stateNew || state == statePlacing)
-        return;
-    showCursorForPointer(pointerOf(e));
-}
+void CPeriod_Line::mouseMove(const juce::MouseEvent& e) { showHoverCursorAt(pointerOf(e)); }
 
 void CPeriod_Line::mouseDown(const juce::MouseEvent& e) {
     if (!e.mods.isLeftButtonDown())
@@ -103,17 +99,6 @@ void CPeriod_Line::releasePlacing(KeyPoint pointer) {
     finishPlacing();
 }
 
-void CPeriod_Line::appendAnchor(const KeyPoint& anchor) {
-    lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(anchor));
-}
-
-void CPeriod_Line::finishPlacing() {
-    changeState(stateSelected);
-    releaseToolboxButton();
-    selected = true;
-    repaint();
-}
-
 void CPeriod_Line::paint(juce::Graphics& g) {
     const auto& anchors = lineData->KeyPoints;
     if (anchors.empty() && guideLines.empty())
@@ -121,15 +106,12 @@ void CPeriod_Line::paint(juce::Graphics& g) {
     g.setColour(lineData->Color);
     g.setFont(lineData->font);
     if (state != statePlacing && hasAllKeyPoints()) {
-        for (const auto& k : anchors)
-            if (k->isUnplaced())
-                return;
+        if (hasUnplacedAnchor())
+            return;
         rebuildFromAnchors();
     }
     paintGuides(g);
-    if (selected)
-        for (const auto& k : anchors)
-            drawKeyPointHandle(g, *k);
+    paintHandlesIfSelected(g);
 }
 
 void CPeriod_Line::rebuildFromAnchors() {
