@@ -172,6 +172,51 @@ void CLine::showCursor(juce::MouseCursor::StandardCursorType type) {
     setMouseCursor(type);
 }
 
+void CLine::showHoverCursorAt(juce::Point<float> p) {
+    const int anchor = findKeyPointAt(p);
+    if (anchor < 0 && !hoverHit(p)) {
+        showCursor(juce::MouseCursor::NormalCursor);
+        return;
+    }
+    if (canRaiseToFront())
+        toFront(true);
+    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
+        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
+    else if (selected)
+        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
+                               : juce::MouseCursor::DraggingHandCursor);
+    else
+        showCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+void CLine::pressSelected(juce::Point<float> pointer, juce::Point<float> grabAt) {
+    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
+        lastDragPos = grabAt;
+    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
+        activeKeyPoint = findKeyPointAt(pointer);
+    } else {
+        changeState(stateIdle);
+        selected = false;
+        repaint();
+    }
+}
+
+void CLine::selectOnClick() {
+    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
+        changeState(stateSelected);
+        selected = true;
+        repaint();
+    }
+}
+
+void CLine::settleAnchors(const juce::MouseEvent& e, bool snap) {
+    if (e.mods.isLeftButtonDown() && state == stateSelected) {
+        for (auto& k : lineData->KeyPoints)
+            resolveSignal(k.get(), snap);
+        dragging = false;
+    }
+}
+
 void CLine::showPenCursor() {
     cursorKind = penCursorKind;
     setMouseCursor(penCursor);
@@ -211,6 +256,12 @@ void CLine::changeState(int newState) {
 KeyPoint CLine::resolved(juce::Point<float> at, bool snap) {
     KeyPoint k(at);
     resolveSignal(&k, snap);
+    return k;
+}
+
+KeyPoint CLine::located(juce::Point<float> at) {
+    KeyPoint k(at);
+    barLocateSignal(&k);
     return k;
 }
 

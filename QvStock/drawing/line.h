@@ -127,8 +127,27 @@ protected:
     void changeState(int newState);
     // The anchor with the chart's answer to resolveSignal.
     KeyPoint resolved(juce::Point<float> at, bool snap);
+    // The anchor with the chart's answer to barLocateSignal: on the bar under it, Offset counting
+    // the slots past the last drawn bar.
+    KeyPoint located(juce::Point<float> at);
     // Sets the cursor (the mode the next press and drag read back).
     void showCursor(juce::MouseCursor::StandardCursorType type);
+    // The hover rule of a finished object: over an anchor or the figure (hoverHit) it comes to
+    // the front and shows the delete cursor while the toolbox's delete tool is picked, else the
+    // four-way arrows over an anchor or the dragging hand over the figure when selected, else
+    // the pointing hand; anywhere else the normal cursor.
+    void showHoverCursorAt(juce::Point<float> p);
+    // A press on the selected object, by the cursor: the dragging hand grabs the object at
+    // grabAt, the four-way arrows pick the anchor under the pointer, anything else deselects.
+    void pressSelected(juce::Point<float> pointer, juce::Point<float> grabAt);
+    // A click on an idle object under the pointing hand selects it.
+    void selectOnClick();
+    // After a left-button gesture on the selected object every anchor is resolved again and the
+    // drag ends.
+    void settleAnchors(const juce::MouseEvent& e, bool snap);
+    // What the hover counts as on the figure; a tool whose hover reaches further than its hit
+    // test widens it.
+    virtual bool hoverHit(juce::Point<float> p) { return hitTestLine(p); }
     void showPenCursor();
     bool cursorIs(juce::MouseCursor::StandardCursorType type) const { return cursorKind == static_cast<int>(type); }
     bool cursorIsPen() const { return cursorKind == penCursorKind; }

@@ -26,20 +26,7 @@ void Segment_Line::mouseMove(const juce::MouseEvent& e) {
         showCursor(juce::MouseCursor::NormalCursor);
         return;
     }
-    const int anchor = findKeyPointAt(p);
-    if (anchor < 0 && !hitTestLine(p)) {
-        showCursor(juce::MouseCursor::NormalCursor);
-        return;
-    }
-    if (canRaiseToFront())
-        toFront(true);
-    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
-        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
-    else if (selected)
-        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
-                               : juce::MouseCursor::DraggingHandCursor);
-    else
-        showCursor(juce::MouseCursor::PointingHandCursor);
+    showHoverCursorAt(p);
 }
 
 void Segment_Line::mouseDown(const juce::MouseEvent& e) {
@@ -51,15 +38,7 @@ void Segment_Line::mouseDown(const juce::MouseEvent& e) {
         drawnLine.setStart(p);
         changeState(statePlacing);
     } else if (state == stateSelected) {
-        if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
-            lastDragPos = p;
-        } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
-            activeKeyPoint = findKeyPointAt(p);
-        } else {
-            changeState(stateIdle);
-            selected = false;
-            repaint();
-        }
+        pressSelected(p, p);
     }
 }
 
@@ -109,16 +88,8 @@ void Segment_Line::release(const juce::MouseEvent& e, bool snapAtEnd) {
             repaint();
         }
     }
-    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
-        changeState(stateSelected);
-        selected = true;
-        repaint();
-    }
-    if (e.mods.isLeftButtonDown() && state == stateSelected) {
-        for (auto& k : lineData->KeyPoints)
-            resolveSignal(k.get(), snapAtEnd);
-        dragging = false;
-    }
+    selectOnClick();
+    settleAnchors(e, snapAtEnd);
 }
 
 void Segment_Line::mouseUp(const juce::MouseEvent& e) { release(e, true); }
@@ -157,7 +128,7 @@ bool Segment_Line::mayBeNear(juce::Point<float> p) const {
     const float r2 = paintedPickRadius * paintedPickRadius;
     if (paintedAnchors[0].getDistanceSquaredFrom(p) <= r2 || paintedAnchors[1].getDistanceSquaredFrom(p) <= r2)
         return true;
-    return const_cast<Segment_Line*>(this)->hitTestLine(p);
+    return const_cast<Segment_Line*>(this)->hoverHit(p);
 }
 
 bool Segment_Line::hitTestLine(juce::Point<float> point) {
