@@ -105,6 +105,7 @@ public:
 
     static const std::vector<float>& arcRatios();
     bool isUpward() const { return upward; }
+    const juce::Line<float>& getBaseLine() const { return baseLine; }
 
 private:
     juce::Line<float> baseLine;
@@ -162,6 +163,7 @@ public:
     LogarithmScrew();
     void computeCurve(juce::Point<float> first, juce::Point<float> second) override;
     void drawCurve(juce::Graphics& g) override;
+    const juce::Line<float>& getRadiusLine() const { return radiusLine; }
 
 private:
     juce::Line<float> radiusLine;

@@ -28,6 +28,9 @@ public:
     // horizontal or vertical, appends the derived lines of the tool.
     void buildAngleLines();
     const std::vector<juce::Line<float>>& getDrawnLines() const { return drawnLines; }
+    // The elements painted dashed, from this one to the end; the others are stroked in the
+    // record's line mode.
+    virtual std::size_t firstDashedLine() const { return 1; }
 
 protected:
     // The lines derived from the base line from s to e (before extension), after the base ray.
@@ -38,8 +41,6 @@ protected:
     bool snapsLastAnchor() const override { return false; }
     // For each ratio e, the ray from origin through (endX, riseFrom + rise * e).
     void appendFan(juce::Point<float> origin, float endX, float riseFrom, float rise, std::initializer_list<float> ratios);
-    // The elements painted dashed, from the first to the end.
-    virtual std::size_t firstDashedLine() const { return 1; }
 
     std::vector<juce::Line<float>> drawnLines;
 };
@@ -47,17 +48,17 @@ protected:
 class GannBox : public GannAngleLine {
 public:
     GannBox();
+    std::size_t firstDashedLine() const override { return 6; }
 
 protected:
     void appendDerivedLines(juce::Point<float> s, juce::Point<float> e) override;
-    std::size_t firstDashedLine() const override { return 6; }
 };
 
 class SpeedDownLine : public GannAngleLine {
 public:
     SpeedDownLine();
+    std::size_t firstDashedLine() const override { return drawnLines.size(); }
 
 protected:
     void appendDerivedLines(juce::Point<float> s, juce::Point<float> e) override;
-    std::size_t firstDashedLine() const override { return drawnLines.size(); }
 };
