@@ -80,20 +80,35 @@ Pane& pane() {
     return p;
 }
 
+// Repaints the manager's whole pane into the image.
+void repaintThroughManager(benchmark::State& state, CLine_Manager& manager, juce::Image& image) {
+    for (auto _ : state) {
+        image.clear(image.getBounds());
+        juce::Graphics g(image);
+        manager.paintEntireComponent(g, false);
+    }
+}
+
+// A line in the record's line mode: 2 dash-dot, 3 dotted, else solid.
+void strokeInMode(juce::Graphics& g, const juce::Line<float>& line, int mode, float thick) {
+    static const float dashDot[] = {2, 4, 8, 4};
+    static const float dotted[] = {2, 4};
+    if (mode == 2)
+        g.drawDashedLine(line, dashDot, 4, thick);
+    else if (mode == 3)
+        g.drawDashedLine(line, dotted, 2, thick);
+    else
+        g.drawLine(line, thick);
+}
+
 void BM_RepaintPaneThroughManager(benchmark::State& state) {
     auto& p = pane();
-    for (auto _ : state) {
-        p.image.clear(p.image.getBounds());
-        juce::Graphics g(p.image);
-        p.manager->paintEntireComponent(g, false);
-    }
+    repaintThroughManager(state, *p.manager, p.image);
 }
 BENCHMARK(BM_RepaintPaneThroughManager)->Unit(benchmark::kMicrosecond);
 
 void BM_RepaintPaneBareJuce(benchmark::State& state) {
     auto& p = pane();
-    static const float dashDot[] = {2, 4, 8, 4};
-    static const float dotted[] = {2, 4};
     for (auto _ : state) {
         p.image.clear(p.image.getBounds());
         juce::Graphics g(p.image);
@@ -101,12 +116,8 @@ void BM_RepaintPaneBareJuce(benchmark::State& state) {
             g.setColour(d.colour);
             if (d.arrow)
                 g.drawArrow(d.line, d.thick, 10, 10);
-            else if (d.mode == 2)
-                g.drawDashedLine(d.line, dashDot, 4, d.thick);
-            else if (d.mode == 3)
-                g.drawDashedLine(d.line, dotted, 2, d.thick);
             else
-                g.drawLine(d.line, d.thick);
+                strokeInMode(g, d.line, d.mode, d.thick);
         }
     }
 }
@@ -324,31 +335,20 @@ FigurePane& figurePane() {
 
 void BM_d2a_RepaintFiguresThroughManager(benchmark::State& state) {
     auto& p = figurePane();
-    for (auto _ : state) {
-        p.image.clear(p.image.getBounds());
-        juce::Graphics g(p.image);
-        p.manager->paintEntireComponent(g, false);
-    }
+    repaintThroughManager(state, *p.manager, p.image);
 }
 BENCHMARK(BM_d2a_RepaintFiguresThroughManager)->Unit(benchmark::kMicrosecond);
 
 void BM_d2a_RepaintFiguresBareJuce(benchmark::State& state) {
     auto& p = figurePane();
-    static const float dashDot[] = {2, 4, 8, 4};
     static const float dotted[] = {2, 4};
     for (auto _ : state) {
         p.image.clear(p.image.getBounds());
         juce::Graphics g(p.image);
         for (const auto& f : p.figures) {
             g.setColour(f.colour);
-            for (const auto& l : f.styled) {
-                if (f.mode == 2)
-                    g.drawDashedLine(l, dashDot, 4, f.thick);
-                else if (f.mode == 3)
-                    g.drawDashedLine(l, dotted, 2, f.thick);
-                else
-                    g.drawLine(l, f.thick);
-            }
+            for (const auto& l : f.styled)
+                strokeInMode(g, l, f.mode, f.thick);
             for (const auto& l : f.dashed)
                 g.drawDashedLine(l, dotted, 2, f.thick);
             if (!f.curve.isEmpty())
