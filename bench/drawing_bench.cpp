@@ -175,8 +175,8 @@ BENCHMARK(BM_HitTestBareDistances)->Unit(benchmark::kNanosecond);
 //   (lines in their patterns, dashed guide lines, ellipses with the arcs' clip, each curve as
 //   one stroked path) into the same image;
 // - one mouse move through the manager that meets no object, beside a tight loop over plain
-//   arrays: point-to-segment distances over the same segments and focal-distance sums over the
-//   same rings.
+//   arrays: squared point-to-segment distances over the same segments and focal-distance sums
+//   over the same rings.
 
 const int d2aTools[] = {5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 63, 64, 65};
 
@@ -398,11 +398,12 @@ void BM_d2a_HitTestBareDistances(benchmark::State& state) {
             float t = length2 > 0 ? ((px - x0[i]) * dx + (py - y0[i]) * dy) / length2 : 0;
             t = std::fmin(1.0f, std::fmax(0.0f, t));
             const float ex = x0[i] + t * dx - px, ey = y0[i] + t * dy - py;
-            hit = std::sqrt(ex * ex + ey * ey) < 3.0f;
+            hit = ex * ex + ey * ey < 9.0f;
         }
         for (std::size_t i = 0; i < p.rings.size() && !hit; ++i) {
             const auto& r = p.rings[i];
-            const float d1 = std::hypot(px - r.f1x, py - r.f1y), d2 = std::hypot(px - r.f2x, py - r.f2y);
+            const float ax = px - r.f1x, ay = py - r.f1y, bx = px - r.f2x, by = py - r.f2y;
+            const float d1 = std::sqrt(ax * ax + ay * ay), d2 = std::sqrt(bx * bx + by * by);
             hit = std::abs(r.axis - d1 - d2) < 3.0f;
         }
         benchmark::DoNotOptimize(hit);

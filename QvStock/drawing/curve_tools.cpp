@@ -342,17 +342,24 @@ void Parabola::appendSegment(juce::Point<float> start, juce::Point<float> end) {
 void Parabola::drawCurve(juce::Graphics& g) { drawSegments(g); }
 
 void Parabola::drawSegments(juce::Graphics& g) const {
+    // The chords stroked as one path, up to the first that is not finite.
+    juce::Path path;
     for (const auto& segment : segments) {
         if (!figure_lines::isFinite(segment))
-            return;
-        g.drawLine(segment, lineData->Thick);
+            break;
+        if (path.isEmpty())
+            path.startNewSubPath(segment.getStart());
+        path.lineTo(segment.getEnd());
     }
+    if (!path.isEmpty())
+        g.strokePath(path, juce::PathStrokeType(lineData->Thick));
 }
 
 bool Parabola::hitTestLine(juce::Point<float> point) {
     const auto tolerance = static_cast<float>(hitTolerance);
-    return std::any_of(segments.begin(), segments.end(),
-                       [&](const juce::Line<float>& s) { return distanceTo(s, point) < tolerance; });
+    return std::any_of(segments.begin(), segments.end(), [&](const juce::Line<float>& s) {
+        return figure_lines::distanceSquaredTo(s, point) < tolerance * tolerance;
+    });
 }
 
 // ---- Parabola3 -------------------------------------------------------------------------------

@@ -89,6 +89,16 @@ float distanceTo(const juce::Line<float>& line, juce::Point<float> point) {
     return line.getDistanceFromPoint(point, nearest);
 }
 
+float distanceSquaredTo(const juce::Line<float>& line, juce::Point<float> point) {
+    const auto start = line.getStart();
+    const auto along = line.getEnd() - start;
+    const float length2 = along.x * along.x + along.y * along.y;
+    const auto from = point - start;
+    const float t = length2 > 0 ? juce::jlimit(0.0f, 1.0f, (from.x * along.x + from.y * along.y) / length2) : 0.0f;
+    const auto off = from - along * t;
+    return off.x * off.x + off.y * off.y;
+}
+
 bool isFinite(const juce::Line<float>& line) {
     return std::isfinite(line.getStartX()) && std::isfinite(line.getStartY()) && std::isfinite(line.getEndX()) &&
            std::isfinite(line.getEndY());

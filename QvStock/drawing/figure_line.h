@@ -52,6 +52,8 @@ namespace figure_lines {
 void drawGuideLine(juce::Graphics& g, const juce::Line<float>& line, float thick);
 // The distance from the point to the nearest point of the line, ends included.
 float distanceTo(const juce::Line<float>& line, juce::Point<float> point);
+// Its square, without the root.
+float distanceSquaredTo(const juce::Line<float>& line, juce::Point<float> point);
 // Whether a line holds drawable coordinates (no NaN or infinity).
 bool isFinite(const juce::Line<float>& line);
 }  // namespace figure_lines
