@@ -1,6 +1,8 @@
 // Channels and regression lines over the test chart: the parallel and price channels, the
 // least-squares fit and its bands, the ray channels, and what happens right of the last bar
 // and left of the pane.
+#include <cmath>
+
 #include "drawing/channel_tools.h"
 #include "drawing/figure_line.h"
 #include "drawing_test_support.h"
@@ -203,6 +205,14 @@ TEST_F(ChannelToolsTest, StandardDeviationsAreThoseOfTheHighsAndLowsThemselves) 
     EXPECT_NEAR(line->getLowDeviation(), 10.0f, 1e-4);
     line->mouseMove(mouseAt(*line, {TestChart::centre(7), 259.5f}, {}));
     EXPECT_TRUE(hasCursor(*line, juce::MouseCursor::DraggingHandCursor));
+    // Scrolled wholly left of the pane there are no bars: no deviation lines and nothing to hit
+    // where they were.
+    for (auto& k : line->getLineData().KeyPoints)
+        k->position.x -= 300;
+    paint(*line);
+    EXPECT_TRUE(std::isfinite(line->getLowDeviation()));
+    line->mouseMove(mouseAt(*line, {TestChart::centre(7), 259.5f}, {}));
+    EXPECT_TRUE(hasCursor(*line, juce::MouseCursor::NormalCursor));
 }
 
 TEST_F(ChannelToolsTest, ABandReachingLeftOfThePaneComesFromTheBarsDrawnNow) {
