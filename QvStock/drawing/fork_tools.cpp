@@ -8,8 +8,6 @@ using drawing_text::utf8;
 
 namespace {
 
-juce::Point<float> pointerOf(const juce::MouseEvent& e) { return e.getPosition().toFloat(); }
-
 bool isPoint(const juce::Line<float>& line) { return line.getStart() == line.getEnd(); }
 
 }  // namespace
@@ -45,7 +43,7 @@ void AndrewFork::mouseDown(const juce::MouseEvent& e) { pressFirstAnchorOrEdit(e
 
 void AndrewFork::mouseDrag(const juce::MouseEvent& e) {
     const auto p = pointerOf(e);
-    if (dragWhileEditing(p, false))
+    if (dragWhileEditing(p, resolved(p, false)))
         return;
     if (state != statePlacing || lineData->KeyPoints.size() != 1)
         return;

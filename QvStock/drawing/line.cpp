@@ -220,12 +220,16 @@ void CLine::pressSelected(juce::Point<float> pointer, juce::Point<float> grabAt)
     }
 }
 
-void CLine::endRelease(const juce::MouseEvent& e, bool snap) {
+void CLine::selectOnClick() {
     if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
         changeState(stateSelected);
         selected = true;
         repaint();
     }
+}
+
+void CLine::endRelease(const juce::MouseEvent& e, bool snap) {
+    selectOnClick();
     if (e.mods.isLeftButtonDown() && state == stateSelected) {
         for (auto& k : lineData->KeyPoints)
             resolveSignal(k.get(), snap);
@@ -236,6 +240,12 @@ void CLine::endRelease(const juce::MouseEvent& e, bool snap) {
 KeyPoint CLine::resolved(juce::Point<float> at, bool snap) {
     KeyPoint k(at);
     resolveSignal(&k, snap);
+    return k;
+}
+
+KeyPoint CLine::located(juce::Point<float> at) {
+    KeyPoint k(at);
+    barLocateSignal(&k);
     return k;
 }
 
@@ -255,7 +265,7 @@ void CLine::showHoverCursorAt(juce::Point<float> p) {
     if (state == stateNew || state == statePlacing)
         return;
     const int anchor = findKeyPointAt(p);
-    if (anchor < 0 && !hitTestLine(p)) {
+    if (anchor < 0 && !hoverHit(p)) {
         showCursor(juce::MouseCursor::NormalCursor);
         return;
     }
@@ -282,13 +292,16 @@ void CLine::pressFirstAnchorOrEdit(const juce::MouseEvent& e, bool snap) {
     }
 }
 
-bool CLine::dragWhileEditing(juce::Point<float> p, bool snapAnchor) {
+bool CLine::dragWhileEditing(juce::Point<float> moveTo, const KeyPoint& anchor, bool wholeAnchor) {
     if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
-        moveWholeLine(p);
+        moveWholeLine(moveTo);
     } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
         if (activeKeyPoint < 0)
             return true;
-        replaceKeyPoint(activeKeyPoint, resolved(p, snapAnchor));
+        if (wholeAnchor)
+            replaceKeyPoint(activeKeyPoint, anchor);
+        else
+            setKeyPointPosition(activeKeyPoint, anchor.position);
     } else {
         return false;
     }

@@ -10,8 +10,6 @@ using drawing_text::utf8;
 
 namespace {
 
-juce::Point<float> pointerOf(const juce::MouseEvent& e) { return e.getPosition().toFloat(); }
-
 // The value rounded to single precision in the format, or "--" when it could not be computed
 // (a division by zero, or beyond single precision).
 juce::String formatted(double value, const char* format) {
@@ -44,7 +42,7 @@ void QvRect::mouseDown(const juce::MouseEvent& e) { pressFirstAnchorOrEdit(e, fa
 
 void QvRect::mouseDrag(const juce::MouseEvent& e) {
     auto p = pointerOf(e);
-    if (dragWhileEditing(p, true) || state != statePlacing)
+    if (dragWhileEditing(p, resolved(p, true)) || state != statePlacing)
         return;
     auto first = lineData->KeyPoints[0]->position;
     buildEdges(first, p);
@@ -112,7 +110,7 @@ void Triangle::mouseMove(const juce::MouseEvent& e) {
 
 void Triangle::mouseDrag(const juce::MouseEvent& e) {
     const auto p = pointerOf(e);
-    if (dragWhileEditing(p, true) || state != statePlacing)
+    if (dragWhileEditing(p, resolved(p, true)) || state != statePlacing)
         return;
     edges[0] = {lineData->KeyPoints[0]->position, resolved(p, true).position};
     repaint();

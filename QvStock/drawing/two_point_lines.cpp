@@ -6,8 +6,6 @@ using drawing_text::utf8;
 
 namespace {
 
-juce::Point<float> pointerOf(const juce::MouseEvent& e) { return e.getPosition().toFloat(); }
-
 bool isDrawn(const juce::Line<float>& line) { return line.getEndX() != -1.0f && !std::isnan(line.getEndX()); }
 
 }  // namespace
@@ -44,7 +42,7 @@ void Segment_Line::mouseDown(const juce::MouseEvent& e) {
 
 void Segment_Line::mouseDrag(const juce::MouseEvent& e) {
     const auto p = pointerOf(e);
-    if (dragWhileEditing(p, true))
+    if (dragWhileEditing(p, resolved(p, true)))
         return;
     if (state == statePlacing) {
         drawnLine.setEnd(resolved(p, false).position);
@@ -113,7 +111,7 @@ bool Segment_Line::mayBeNear(juce::Point<float> p) const {
     const float r2 = paintedPickRadius * paintedPickRadius;
     if (paintedAnchors[0].getDistanceSquaredFrom(p) <= r2 || paintedAnchors[1].getDistanceSquaredFrom(p) <= r2)
         return true;
-    return const_cast<Segment_Line*>(this)->hitTestLine(p);
+    return const_cast<Segment_Line*>(this)->hoverHit(p);
 }
 
 bool Segment_Line::hitTestLine(juce::Point<float> point) {

@@ -4,12 +4,6 @@
 
 using drawing_text::utf8;
 
-namespace {
-
-juce::Point<float> pointerOf(const juce::MouseEvent& e) { return e.getPosition().toFloat(); }
-
-}  // namespace
-
 ThreeWaveLine::ThreeWaveLine() {
     lineData->name = utf8("三浪线");
     lineData->Id = 58;
@@ -63,7 +57,7 @@ void ThreeWaveLine::mouseDown(const juce::MouseEvent& e) {
 
 void ThreeWaveLine::mouseDrag(const juce::MouseEvent& e) {
     const auto p = pointerOf(e);
-    if (dragWhileEditing(p, true))
+    if (dragWhileEditing(p, resolved(p, true)))
         return;
     if (state == statePlacing) {
         layOutPattern(resolved(p, true).position);

@@ -71,6 +71,24 @@ inline void place(CLine& line, const std::vector<juce::Point<float>>& points, CL
     }
 }
 
+// One row of the tool table.
+struct ToolRow {
+    int id;
+    const char* name;
+    int anchors;
+};
+
+// Each row's tool comes out of the table with its id, name and anchor count.
+inline void expectToolTable(const std::vector<ToolRow>& rows) {
+    for (const auto& row : rows) {
+        auto line = line_factory::make(row.id);
+        ASSERT_NE(line, nullptr) << row.id;
+        EXPECT_EQ(line->getLineData().Id, row.id);
+        EXPECT_EQ(line->getLineData().name, juce::String::fromUTF8(row.name)) << row.id;
+        EXPECT_EQ(line->getKeyPointCount(), row.anchors) << row.id;
+    }
+}
+
 // Picks the tool in the manager and draws it through the manager at the points.
 inline std::shared_ptr<CLine> placeByMouse(CLine_Manager& m, int id, const std::vector<juce::Point<float>>& at) {
     m.onToolPicked(id);

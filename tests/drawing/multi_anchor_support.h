@@ -1,6 +1,6 @@
 // Helpers for the tools of three or more anchors (and their two-anchor relatives): a
 // free-standing tool with anchors at raw positions (no chart connected, so every position stays
-// where it is put), breaks in a dashed stroke, the tool table and the file round trip.
+// where it is put), breaks in a dashed stroke and the file round trip.
 #pragma once
 
 #include <tuple>
@@ -44,24 +44,6 @@ inline std::vector<std::tuple<std::int64_t, int, double>> storedAnchors(const CL
     for (const auto& k : line.getLineData().KeyPoints)
         kept.emplace_back(k->Time, k->Offset, k->Price);
     return kept;
-}
-
-// One row of the tool table.
-struct ToolRow {
-    int id;
-    const char* name;
-    int anchors;
-};
-
-// Each row's tool comes out of the table with its id, name and anchor count.
-inline void expectToolTable(const std::vector<ToolRow>& rows) {
-    for (const auto& row : rows) {
-        auto line = line_factory::make(row.id);
-        ASSERT_NE(line, nullptr) << row.id;
-        EXPECT_EQ(line->getLineData().Id, row.id);
-        EXPECT_EQ(line->getLineData().name, juce::String::fromUTF8(row.name)) << row.id;
-        EXPECT_EQ(line->getKeyPointCount(), row.anchors) << row.id;
-    }
 }
 
 // Every object of the manager comes back from its file, with the same tool and anchors, after

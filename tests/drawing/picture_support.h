@@ -58,13 +58,15 @@ private:
 class PictureTest : public DrawingTest {
 protected:
     // Runs the pictures in each skin with a fresh manager and toolbox; style 0 "black", style 1
-    // "white".
+    // "white". Each skin's tools come with their own default colours, not those the toolbox
+    // stored under the other.
     template <typename Pictures>
     void inEachSkin(Pictures pictures) {
         DefaultSkin skins;
         for (const int style : {0, 1}) {
             manager.reset();
             CDrawLineTools::deleteInstance();
+            drawLineFolder().getChildFile("LineOption.json").deleteFile();
             skins.use(style);
             openManager();
             pictures(style, juce::String(style == 0 ? "black" : "white"));
