@@ -107,7 +107,8 @@ public:
     // Shows or hides the object by its record's hidden flag; a hidden one marks the toolbox's
     // hide command selected.
     void applyHideFlag();
-    void applyStyle(const Line_Data& record);
+    // Takes the record's style (the settings dialog's choice), shows or hides and repaints.
+    virtual void applyStyle(const Line_Data& record);
 
     Line_Data& getLineData() { return *lineData; }
     const Line_Data& getLineData() const { return *lineData; }

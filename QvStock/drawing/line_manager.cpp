@@ -12,6 +12,8 @@
 #include "drawing/draw_line_tools.h"
 #include "drawing/drawing_files.h"
 #include "drawing/line_option.h"
+#include "drawing/mark_tools.h"
+#include "drawing/ruler_tools.h"
 #include "drawing/set_line.h"
 #include "drawing/style_widgets.h"
 #include "drawing/two_point_lines.h"
@@ -40,6 +42,17 @@ std::array<Maker, toolIdCount> makeTable() {
     table[4] = &makeTool<Ray_Line>;
     table[7] = &makeTool<Horiz_Line>;
     table[8] = &makeTool<Vertical_Line>;
+    table[17] = &makeTool<WaveRuler_Line>;
+    table[18] = &makeTool<GoldSplit_Line>;
+    table[19] = &makeTool<GoldSplitA>;
+    table[20] = &makeTool<GoldSplitB>;
+    table[21] = &makeTool<Percent_Line>;
+    table[23] = &makeTool<RangeRuler>;
+    table[25] = &makeTool<MeasureTarget>;
+    table[26] = &makeTool<SolutionPoint>;
+    table[34] = &makeTool<TextDescription>;
+    table[35] = &makeTool<SignRise>;
+    table[36] = &makeTool<SignFall>;
     return table;
 }
 

@@ -1,0 +1,73 @@
+// The common ground of the level, measuring and period tools: a drawn object that derives a list
+// of guide lines (each a line in the object's coordinates and an optional label) from its
+// anchors. The list is derived data, rebuilt from the anchors on every paint of a finished
+// object (while placing it stays as the mouse handlers left it) and never saved.
+//
+// The hover, the hit test, the press on a selected object and the closing steps of a release are
+// the same for every such tool and live here; each tool places its own anchors and builds its
+// own guide lines. Message thread only.
+#pragma once
+
+#include <vector>
+
+#include "drawing/line.h"
+
+struct GuideLine {
+    juce::Line<float> line;
+    // Empty for no text.
+    juce::String label;
+};
+
+class GuideLineTool : public CLine {
+public:
+    // Nothing in states 1 and 2; over an anchor or a guide line the editing cursor, else the
+    // normal one.
+    void mouseMove(const juce::MouseEvent&) override;
+    // Within the hit tolerance of any guide line, ends included.
+    bool hitTestLine(juce::Point<float> point) override;
+
+    const std::vector<GuideLine>& getGuideLines() const { return guideLines; }
+
+protected:
+    // Appends the derived lines to the ones already built from the anchors.
+    virtual void buildGuideLines() {}
+    // The label in a 100 x 18 box at the line's left end, centred-left, in the current colour
+    // and font; nothing for an empty label.
+    virtual void drawGuideLabel(juce::Graphics& g, const GuideLine& guide);
+
+    // A press in state 5, by the cursor shown: grab the object, pick the anchor under the
+    // pointer, or deselect.
+    void pressSelected(juce::Point<float> at);
+    // The end of placing: state 5, the toolbox button released, selected.
+    void finishPlacing();
+    // The closing steps of every release: a click on an idle object selects it; after a left
+    // button release of a selected object every anchor is resolved again without snapping.
+    void closeRelease(const juce::MouseEvent& e);
+    // The whole-object and single-anchor drags of a selected object; false when the cursor asks
+    // for neither. The anchor drag hands the pointer, resolved with snapping, to moveAnchor.
+    bool dragSelected(juce::Point<float> at, const KeyPoint& pointer);
+    virtual void moveAnchor(int index, const KeyPoint& pointer) { replaceKeyPoint(index, pointer); }
+
+    // False when the chart cannot place one of the anchors.
+    bool anchorsPlaced() const;
+    // An anchor at the price on anchor 0's bar, positioned by the chart.
+    KeyPoint pointAtPrice(double price);
+    // Strokes the first solidCount guide lines in the record's style and the others dashed
+    // 2 on, 4 off, each followed by its label (when withLabels).
+    void paintGuideLines(juce::Graphics& g, std::size_t solidCount, bool withLabels = true);
+    void paintHandles(juce::Graphics& g) const;
+
+    std::vector<GuideLine> guideLines;
+};
+
+namespace guide_text {
+// printf-style text of the program's labels.
+juce::String format(const char* pattern, double a);
+juce::String format(const char* pattern, double a, double b);
+// A price as its "%.3f" label reads back in single precision.
+float asLabelled(double price);
+// The quotient, or nothing (false) when the divisor is zero or the result is not finite.
+bool divide(double numerator, double divisor, double& quotient);
+// The text of the labels that have no value to show.
+extern const char* const noValue;
+}  // namespace guide_text
