@@ -1,0 +1,95 @@
+// The tool table and every tool's way through the drawn-line file: drawn by the mouse with an
+// anchor past the last bar, saved, loaded in a new chart on the same anchors, saved unchanged.
+#include "drawing/line_manager.h"
+#include "drawing_test_support.h"
+#include "test_support/modal_dialogs.h"
+
+using namespace drawing_test;
+using drawing_text::utf8;
+
+namespace {
+
+class ToolTableTest : public DrawingTest {
+protected:
+    // Draws the tool by the mouse: a press, drag and release, then a further click for each
+    // anchor while it is still being placed. A dialog the tool asks for is closed at once.
+    std::shared_ptr<CLine> drawByMouse(int id) {
+        WhileModal closeIt([](CQvCommonDialog& dialog) { dialog.exitModalState(0); });
+        manager->onToolPicked(id);
+        auto line = manager->getLines().back();
+        const juce::Point<float> points[] = {{TestChart::centre(3), TestChart::yOf(10.0)},
+                                             {TestChart::centre(9), TestChart::yOf(12.0)},
+                                             {TestChart::centre(16), TestChart::yOf(11.0)},
+                                             {TestChart::centre(24), TestChart::yOf(11.6)}};
+        press(*manager, *line, points[0]);
+        drag(*manager, *line, points[1]);
+        release(*manager, *line, points[1]);
+        for (std::size_t i = 2; line->getState() == CLine::statePlacing && i < std::size(points); ++i) {
+            move(*manager, *line, points[i]);
+            press(*manager, *line, points[i]);
+            release(*manager, *line, points[i]);
+        }
+        return line;
+    }
+
+    juce::String storedText() const { return drawLineFolder().getChildFile("SH600000.json").loadFileAsString(); }
+};
+
+}  // namespace
+
+TEST_F(ToolTableTest, EachIdMakesItsToolWithNameAndAnchorCount) {
+    struct Row {
+        int id;
+        const char* name;
+        int anchors;
+    };
+    const Row rows[] = {{17, "波浪尺", 3},     {18, "黄金分割线", 2}, {19, "黄金分割A", 2}, {20, "黄金分割B", 2},
+                        {21, "百分比线", 11},  {23, "幅度尺", 2},     {25, "度量目标", 2},  {26, "解消点", 2},
+                        {34, "文字标注", 2},   {35, "上涨标记", 1},   {36, "下跌标记", 1}};
+    for (const auto& row : rows) {
+        auto line = manager->createLine(row.id);
+        ASSERT_NE(line, nullptr) << row.id;
+        EXPECT_EQ(line->getLineData().Id, row.id);
+        EXPECT_EQ(line->getLineData().name, utf8(row.name)) << row.id;
+        EXPECT_EQ(line->getKeyPointCount(), row.anchors) << row.id;
+    }
+    for (const int id : {0, 22, 24, 27, 28, 46, 47, 51, 70})
+        EXPECT_EQ(manager->createLine(id), nullptr) << id;
+}
+
+TEST_F(ToolTableTest, EveryToolSurvivesSaveLoadAndASecondSaveUnchanged) {
+    std::vector<int> ids;
+    for (int id = 1; id < 70; ++id)
+        if (auto probe = line_factory::make(id))
+            ids.push_back(id);
+    std::vector<std::vector<juce::Point<float>>> drawn;
+    for (const int id : ids) {
+        auto line = drawByMouse(id);
+        EXPECT_TRUE(line->hasAllKeyPoints()) << id;
+        EXPECT_NE(line->getState(), CLine::statePlacing) << id;
+        line->getLineData().Text = id == 34 ? utf8("突破前高") : juce::String();
+    }
+    manager->updateLines();
+    for (const auto& line : manager->getLines()) {
+        drawn.emplace_back();
+        for (const auto& k : line->getLineData().KeyPoints)
+            drawn.back().push_back(k->position);
+    }
+    ASSERT_TRUE(manager->saveLines());
+    const auto first = storedText();
+
+    openManager();
+    const auto& loaded = manager->getLines();
+    ASSERT_EQ(loaded.size(), ids.size());
+    manager->updateLines();
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_EQ(loaded[i]->getLineData().Id, ids[i]);
+        std::vector<juce::Point<float>> positions;
+        for (const auto& k : loaded[i]->getLineData().KeyPoints)
+            positions.push_back(k->position);
+        EXPECT_EQ(positions, drawn[i]) << ids[i];
+        paint(*loaded[i]);
+    }
+    ASSERT_TRUE(manager->saveLines());
+    EXPECT_EQ(storedText(), first);
+}
