@@ -1,0 +1,303 @@
+// The marks and notes, level tools and measuring rulers over a chart pane of 1200 x 600: 200
+// objects of the eleven tools in turn, labels and texts included, each beside its bare reference
+// in the same run:
+// - repainting the pane through the line manager, beside bare JUCE drawing the same lines
+//   (solid or dashed as drawn), paths and texts, in the same colours and fonts, into the same
+//   image;
+// - one mouse move through the manager that meets no object (every object is asked), beside a
+//   tight loop of point-to-segment distances over the same segments in plain arrays.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "app/skin/skins.h"
+#include "drawing/draw_line_tools.h"
+#include "drawing/line_manager.h"
+#include "drawing/mark_tools.h"
+#include "drawing/ruler_tools.h"
+
+namespace {
+
+constexpr int paneWidth = 1200;
+constexpr int paneHeight = 600;
+constexpr int objectCount = 200;
+constexpr float barStep = 10.0f;
+constexpr std::int64_t day = 86400;
+const int tools[] = {17, 18, 19, 20, 21, 23, 25, 26, 34, 35, 36};
+
+// A chart of bars 10 pixels apart from x = 0, one a day, prices linear at 15 pixels a unit from
+// 0 at the bottom: every price the objects reach lies below y = 150.
+float xOf(std::int64_t time, int offset) { return 5.0f + barStep * static_cast<float>(time / day + offset); }
+float yOf(double price) { return static_cast<float>(paneHeight - price * 15.0); }
+
+void connectChart(CLine_Manager& manager) {
+    manager.positionSignal.connect([](KeyPoint* k) { k->position = {xOf(k->Time, k->Offset), yOf(k->Price)}; });
+    manager.resolveSignal.connect([](KeyPoint* k, bool) {
+        const auto slot = static_cast<std::int64_t>(std::floor(k->position.x / barStep));
+        k->Time = slot * day;
+        k->Offset = 0;
+        k->Price = (paneHeight - k->position.y) / 15.0;
+        k->position = {xOf(k->Time, 0), yOf(k->Price)};
+    });
+    manager.barMetricsSignal.connect([](float& step, float& gap) {
+        step = barStep;
+        gap = 2.0f;
+    });
+}
+
+// What one object paints, in order, as bare JUCE calls.
+struct Op {
+    enum Kind { solid, dashed, text, fill, stroke } kind;
+    juce::Colour colour;
+    float thick = 1;
+    juce::Line<float> line;
+    juce::Rectangle<float> box;
+    juce::String label;
+    juce::Justification justification = juce::Justification::centredLeft;
+    juce::Path path;
+    juce::Font font;
+    // A solid line's pattern: 2 dash-dot, 3 dotted, else solid.
+    int mode = 1;
+
+    static Op stroked(Kind kind, juce::Colour colour, float thick, juce::Line<float> line, int mode) {
+        Op op{kind, colour};
+        op.thick = thick;
+        op.line = line;
+        op.mode = mode;
+        return op;
+    }
+    static Op written(juce::Colour colour, juce::Rectangle<float> box, const juce::String& label,
+                      juce::Justification justification, const juce::Font& font) {
+        Op op{text, colour};
+        op.box = box;
+        op.label = label;
+        op.justification = justification;
+        op.font = font;
+        return op;
+    }
+    static Op outlined(Kind kind, juce::Colour colour, float thick, const juce::Path& path) {
+        Op op{kind, colour};
+        op.thick = thick;
+        op.path = path;
+        return op;
+    }
+};
+
+juce::Rectangle<float> labelBox(float x, float y) { return {x, y, 100.0f, 18.0f}; }
+
+// The guide lines of a level or ruler object as its paint draws them.
+void guideOps(const GuideLineTool& tool, std::vector<Op>& ops) {
+    const auto& d = tool.getLineData();
+    const int id = d.Id;
+    const std::size_t solidCount = id == 17 ? tool.getGuideLines().size() : (id == 19 || id == 26) ? 1 : 2;
+    for (std::size_t i = 0; i < tool.getGuideLines().size(); ++i) {
+        const auto& guide = tool.getGuideLines()[i];
+        ops.push_back(Op::stroked(i < solidCount ? Op::solid : Op::dashed, d.Color, d.Thick, guide.line, d.LineMode));
+        if (guide.label.isEmpty() || id == 23 || id == 26)
+            continue;
+        const auto& l = guide.line;
+        const auto at = id == 17 ? juce::Point<float>(l.getEndX(), l.getEndY() - 3.0f)
+                                 : (l.getEndX() > l.getStartX() ? l.getStart() : l.getEnd());
+        ops.push_back(Op::written(d.Color, labelBox(at.x, at.y), guide.label, juce::Justification::centredLeft, d.font));
+    }
+    if (auto* range = dynamic_cast<const RangeRuler*>(&tool)) {
+        const auto& connector = tool.getGuideLines()[2].line;
+        ops.push_back(Op::written(d.Color, labelBox(connector.getStartX(), connector.getStartY()), range->amountText(),
+                                  juce::Justification::centredLeft, d.font));
+        ops.push_back(Op::written(d.Color, labelBox(connector.getEndX(), connector.getEndY() - 18.0f),
+                                  range->percentText(), juce::Justification::centredLeft, d.font));
+    }
+    if (auto* wave = dynamic_cast<const WaveRuler_Line*>(&tool))
+        for (std::size_t i = 0; i < d.KeyPoints.size(); ++i) {
+            const auto at = d.KeyPoints[i]->position;
+            ops.push_back(Op::written(d.Color, labelBox(at.x - 110.0f, at.y - 3.0f), wave->anchorText(i),
+                                      juce::Justification::centredRight, d.font));
+        }
+}
+
+void noteOps(const TextDescription& note, std::vector<Op>& ops) {
+    const auto& d = note.getLineData();
+    ops.push_back(Op::outlined(Op::fill, d.backgroundColor, 0, note.getCalloutPath()));
+    ops.push_back(Op::outlined(Op::stroke, d.Color, d.Thick, note.getCalloutPath()));
+    auto area = note.getTextArea().reduced(5.0f);
+    for (const auto& line : note.getTextLines())
+        ops.push_back(Op::written(d.Color, area.removeFromTop(d.font.getHeight() * 1.1f), line,
+                                  juce::Justification::centredLeft, d.font));
+}
+
+// The outline edges of a closed path, as segments.
+void pathSegments(const juce::Path& path, std::vector<juce::Line<float>>& out) {
+    juce::Point<float> start, last;
+    for (juce::Path::Iterator i(path); i.next();) {
+        const juce::Point<float> p(i.x1, i.y1);
+        if (i.elementType == juce::Path::Iterator::startNewSubPath) {
+            start = last = p;
+        } else if (i.elementType == juce::Path::Iterator::lineTo) {
+            out.emplace_back(last, p);
+            last = p;
+        } else if (i.elementType == juce::Path::Iterator::closePath) {
+            out.emplace_back(last, start);
+        }
+    }
+}
+
+struct Pane {
+    Pane() {
+        juce::LookAndFeel::setDefaultLookAndFeel(&skin);
+        manager = std::make_unique<CLine_Manager>();
+        manager->setBounds(0, 0, paneWidth, paneHeight);
+        manager->setPeriodAndRight(5, 0);
+        connectChart(*manager);
+        manager->setVisible(true);
+        juce::Random random(42);
+        for (int i = 0; i < objectCount; ++i) {
+            const int id = tools[i % std::size(tools)];
+            auto line = manager->createLine(id);
+            auto& d = line->getLineData();
+            d.LineMode = 1 + (i / 11) % 3;
+            const int anchors = id == 21 ? 11 : line->getKeyPointCount();
+            const auto firstBar = random.nextInt(100);
+            for (int k = 0; k < anchors; ++k) {
+                auto point = std::make_unique<KeyPoint>();
+                point->Time = (firstBar + (id == 18 || id == 21 ? 0 : 5 * k)) * day;
+                point->Price = 9.0 + 2.0 * random.nextDouble();
+                d.KeyPoints.push_back(std::move(point));
+            }
+            if (auto* note = dynamic_cast<TextDescription*>(line.get()))
+                note->layoutText(juce::String::fromUTF8(i % 2 == 0 ? "突破前高" : "回踩\n支撑"));
+        }
+        // Every object finished and shown, as after loading a security.
+        manager->refreshLines();
+        manager->updateLines();
+        // One paint derives every object's figure.
+        juce::Graphics g(image);
+        manager->paintEntireComponent(g, false);
+        for (const auto& line : manager->getLines()) {
+            if (auto* tool = dynamic_cast<GuideLineTool*>(line.get())) {
+                guideOps(*tool, ops);
+                for (const auto& guide : tool->getGuideLines())
+                    segments.push_back(guide.line);
+            } else if (auto* note = dynamic_cast<TextDescription*>(line.get())) {
+                noteOps(*note, ops);
+                pathSegments(note->getCalloutPath(), segments);
+            } else if (auto* mark = dynamic_cast<SignRise*>(line.get())) {
+                const auto colour = dynamic_cast<SignFall*>(mark) != nullptr ? juce::Colours::green : line->getLineData().Color;
+                ops.push_back(Op::outlined(Op::fill, colour, 0, mark->getMarkPath()));
+                pathSegments(mark->getMarkPath(), segments);
+            }
+        }
+    }
+    ~Pane() {
+        manager.reset();
+        CDrawLineTools::deleteInstance();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    LookAndFeel_S1 skin;
+    std::unique_ptr<CLine_Manager> manager;
+    juce::Image image{juce::Image::ARGB, paneWidth, paneHeight, true};
+    std::vector<Op> ops;
+    std::vector<juce::Line<float>> segments;
+};
+
+Pane& pane() {
+    static Pane p;
+    return p;
+}
+
+void BM_d3a_RepaintLevelsThroughManager(benchmark::State& state) {
+    auto& p = pane();
+    for (auto _ : state) {
+        p.image.clear(p.image.getBounds());
+        juce::Graphics g(p.image);
+        p.manager->paintEntireComponent(g, false);
+    }
+    state.counters["ops"] = static_cast<double>(p.ops.size());
+}
+BENCHMARK(BM_d3a_RepaintLevelsThroughManager)->Unit(benchmark::kMicrosecond);
+
+void BM_d3a_RepaintLevelsBareJuce(benchmark::State& state) {
+    auto& p = pane();
+    static const float dash[] = {2, 4};
+    static const float dashDot[] = {2, 4, 8, 4};
+    for (auto _ : state) {
+        p.image.clear(p.image.getBounds());
+        juce::Graphics g(p.image);
+        for (const auto& op : p.ops) {
+            g.setColour(op.colour);
+            switch (op.kind) {
+                case Op::solid:
+                    if (op.mode == 2)
+                        g.drawDashedLine(op.line, dashDot, 4, op.thick);
+                    else if (op.mode == 3)
+                        g.drawDashedLine(op.line, dash, 2, op.thick);
+                    else
+                        g.drawLine(op.line, op.thick);
+                    break;
+                case Op::dashed:
+                    g.drawDashedLine(op.line, dash, 2, op.thick);
+                    break;
+                case Op::text:
+                    g.setFont(op.font);
+                    g.drawText(op.label, op.box, op.justification, true);
+                    break;
+                case Op::fill:
+                    g.fillPath(op.path);
+                    break;
+                case Op::stroke:
+                    g.strokePath(op.path, juce::PathStrokeType(op.thick));
+                    break;
+            }
+        }
+    }
+}
+BENCHMARK(BM_d3a_RepaintLevelsBareJuce)->Unit(benchmark::kMicrosecond);
+
+// A pointer in the top band, which no object reaches.
+const juce::Point<float> pointer(600, 20);
+
+void BM_d3a_HitTestMoveThroughManager(benchmark::State& state) {
+    auto& p = pane();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    auto* target = p.manager->getLines().front().get();
+    const juce::MouseEvent e(source, pointer, {}, 0, 0, 0, 0, 0, target, target, now, pointer, now, 0, false);
+    for (auto _ : state)
+        p.manager->mouseMove(e);
+    if (p.manager->isMouseOverLine(e))
+        state.SkipWithError("the pointer met an object");
+}
+BENCHMARK(BM_d3a_HitTestMoveThroughManager)->Unit(benchmark::kNanosecond);
+
+void BM_d3a_HitTestBareDistances(benchmark::State& state) {
+    auto& p = pane();
+    std::vector<float> x0, y0, x1, y1;
+    for (const auto& s : p.segments) {
+        x0.push_back(s.getStartX());
+        y0.push_back(s.getStartY());
+        x1.push_back(s.getEndX());
+        y1.push_back(s.getEndY());
+    }
+    const float px = pointer.x, py = pointer.y;
+    for (auto _ : state) {
+        int hit = -1;
+        for (std::size_t i = 0; i < x0.size(); ++i) {
+            const float dx = x1[i] - x0[i], dy = y1[i] - y0[i];
+            const float length2 = dx * dx + dy * dy;
+            float t = length2 > 0 ? ((px - x0[i]) * dx + (py - y0[i]) * dy) / length2 : 0;
+            t = std::fmin(1.0f, std::fmax(0.0f, t));
+            const float ex = x0[i] + t * dx - px, ey = y0[i] + t * dy - py;
+            if (ex * ex + ey * ey <= 9.0f) {
+                hit = static_cast<int>(i);
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["segments"] = static_cast<double>(x0.size());
+}
+BENCHMARK(BM_d3a_HitTestBareDistances)->Unit(benchmark::kNanosecond);
+
+}  // namespace
