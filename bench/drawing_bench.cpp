@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawing_bench_support.h"
 #include "juce_bench_main.h"
 
 #include "app/desktop/plain_program.h"
@@ -78,12 +79,7 @@ Pane& pane() {
 }
 
 void BM_RepaintPaneThroughManager(benchmark::State& state) {
-    auto& p = pane();
-    for (auto _ : state) {
-        p.image.clear(p.image.getBounds());
-        juce::Graphics g(p.image);
-        p.manager->paintEntireComponent(g, false);
-    }
+    drawing_bench::repaintThroughManager(state, *pane().manager, pane().image);
 }
 BENCHMARK(BM_RepaintPaneThroughManager)->Unit(benchmark::kMicrosecond);
 
@@ -113,43 +109,15 @@ BENCHMARK(BM_RepaintPaneBareJuce)->Unit(benchmark::kMicrosecond);
 const juce::Point<float> pointer(600, 20);
 
 void BM_HitTestMoveThroughManager(benchmark::State& state) {
-    auto& p = pane();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    auto* target = p.manager->getLines().front().get();
-    const juce::MouseEvent e(source, pointer, {}, 0, 0, 0, 0, 0, target, target, now, pointer, now, 0, false);
-    for (auto _ : state)
-        p.manager->mouseMove(e);
-    if (p.manager->isMouseOverLine(e))
-        state.SkipWithError("the pointer met a line");
+    drawing_bench::moveThroughManager(state, *pane().manager, pointer);
 }
 BENCHMARK(BM_HitTestMoveThroughManager)->Unit(benchmark::kNanosecond);
 
 void BM_HitTestBareDistances(benchmark::State& state) {
-    auto& p = pane();
-    std::vector<float> x0, y0, x1, y1;
-    for (const auto& d : p.drawn) {
-        x0.push_back(d.line.getStartX());
-        y0.push_back(d.line.getStartY());
-        x1.push_back(d.line.getEndX());
-        y1.push_back(d.line.getEndY());
-    }
-    const float px = pointer.x, py = pointer.y;
-    for (auto _ : state) {
-        int hit = -1;
-        for (std::size_t i = 0; i < x0.size(); ++i) {
-            const float dx = x1[i] - x0[i], dy = y1[i] - y0[i];
-            const float length2 = dx * dx + dy * dy;
-            float t = length2 > 0 ? ((px - x0[i]) * dx + (py - y0[i]) * dy) / length2 : 0;
-            t = std::fmin(1.0f, std::fmax(0.0f, t));
-            const float ex = x0[i] + t * dx - px, ey = y0[i] + t * dy - py;
-            if (std::sqrt(ex * ex + ey * ey) <= 3.0f) {
-                hit = static_cast<int>(i);
-                break;
-            }
-        }
-        benchmark::DoNotOptimize(hit);
-    }
+    std::vector<juce::Line<float>> lines;
+    for (const auto& d : pane().drawn)
+        lines.push_back(d.line);
+    drawing_bench::bareDistances(state, drawing_bench::Segments(lines), pointer);
 }
 BENCHMARK(BM_HitTestBareDistances)->Unit(benchmark::kNanosecond);
 

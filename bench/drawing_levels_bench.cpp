@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/skin/skins.h"
+#include "drawing_bench_support.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/line_manager.h"
 #include "drawing/mark_tools.h"
@@ -49,7 +50,8 @@ void connectChart(CLine_Manager& manager) {
 
 // What one object paints, in order, as bare JUCE calls.
 struct Op {
-    enum Kind { solid, dashed, text, fill, stroke } kind;
+    enum Kind { solid, dashed, text, fill, stroke };
+    Kind kind = solid;
     juce::Colour colour;
     float thick = 1;
     juce::Line<float> line;
@@ -62,7 +64,9 @@ struct Op {
     int mode = 1;
 
     static Op stroked(Kind kind, juce::Colour colour, float thick, juce::Line<float> line, int mode) {
-        Op op{kind, colour};
+        Op op;
+        op.kind = kind;
+        op.colour = colour;
         op.thick = thick;
         op.line = line;
         op.mode = mode;
@@ -70,7 +74,9 @@ struct Op {
     }
     static Op written(juce::Colour colour, juce::Rectangle<float> box, const juce::String& label,
                       juce::Justification justification, const juce::Font& font) {
-        Op op{text, colour};
+        Op op;
+        op.kind = text;
+        op.colour = colour;
         op.box = box;
         op.label = label;
         op.justification = justification;
@@ -78,7 +84,9 @@ struct Op {
         return op;
     }
     static Op outlined(Kind kind, juce::Colour colour, float thick, const juce::Path& path) {
-        Op op{kind, colour};
+        Op op;
+        op.kind = kind;
+        op.colour = colour;
         op.thick = thick;
         op.path = path;
         return op;
@@ -208,13 +216,8 @@ Pane& pane() {
 }
 
 void BM_d3a_RepaintLevelsThroughManager(benchmark::State& state) {
-    auto& p = pane();
-    for (auto _ : state) {
-        p.image.clear(p.image.getBounds());
-        juce::Graphics g(p.image);
-        p.manager->paintEntireComponent(g, false);
-    }
-    state.counters["ops"] = static_cast<double>(p.ops.size());
+    drawing_bench::repaintThroughManager(state, *pane().manager, pane().image);
+    state.counters["ops"] = static_cast<double>(pane().ops.size());
 }
 BENCHMARK(BM_d3a_RepaintLevelsThroughManager)->Unit(benchmark::kMicrosecond);
 
@@ -259,44 +262,12 @@ BENCHMARK(BM_d3a_RepaintLevelsBareJuce)->Unit(benchmark::kMicrosecond);
 const juce::Point<float> pointer(600, 20);
 
 void BM_d3a_HitTestMoveThroughManager(benchmark::State& state) {
-    auto& p = pane();
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    auto* target = p.manager->getLines().front().get();
-    const juce::MouseEvent e(source, pointer, {}, 0, 0, 0, 0, 0, target, target, now, pointer, now, 0, false);
-    for (auto _ : state)
-        p.manager->mouseMove(e);
-    if (p.manager->isMouseOverLine(e))
-        state.SkipWithError("the pointer met an object");
+    drawing_bench::moveThroughManager(state, *pane().manager, pointer);
 }
 BENCHMARK(BM_d3a_HitTestMoveThroughManager)->Unit(benchmark::kNanosecond);
 
 void BM_d3a_HitTestBareDistances(benchmark::State& state) {
-    auto& p = pane();
-    std::vector<float> x0, y0, x1, y1;
-    for (const auto& s : p.segments) {
-        x0.push_back(s.getStartX());
-        y0.push_back(s.getStartY());
-        x1.push_back(s.getEndX());
-        y1.push_back(s.getEndY());
-    }
-    const float px = pointer.x, py = pointer.y;
-    for (auto _ : state) {
-        int hit = -1;
-        for (std::size_t i = 0; i < x0.size(); ++i) {
-            const float dx = x1[i] - x0[i], dy = y1[i] - y0[i];
-            const float length2 = dx * dx + dy * dy;
-            float t = length2 > 0 ? ((px - x0[i]) * dx + (py - y0[i]) * dy) / length2 : 0;
-            t = std::fmin(1.0f, std::fmax(0.0f, t));
-            const float ex = x0[i] + t * dx - px, ey = y0[i] + t * dy - py;
-            if (ex * ex + ey * ey <= 9.0f) {
-                hit = static_cast<int>(i);
-                break;
-            }
-        }
-        benchmark::DoNotOptimize(hit);
-    }
-    state.counters["segments"] = static_cast<double>(x0.size());
+    drawing_bench::bareDistances(state, drawing_bench::Segments(pane().segments), pointer);
 }
 BENCHMARK(BM_d3a_HitTestBareDistances)->Unit(benchmark::kNanosecond);
 

@@ -30,15 +30,7 @@ void GuideLineTool::mouseMove(const juce::MouseEvent& e) {
         showCursor(juce::MouseCursor::NormalCursor);
         return;
     }
-    if (canRaiseToFront())
-        toFront(true);
-    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
-        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
-    else if (selected)
-        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
-                               : juce::MouseCursor::DraggingHandCursor);
-    else
-        showCursor(juce::MouseCursor::PointingHandCursor);
+    showEditingCursor(anchor >= 0);
 }
 
 bool GuideLineTool::hitTestLine(juce::Point<float> point) {
@@ -58,18 +50,6 @@ void GuideLineTool::drawGuideLabel(juce::Graphics& g, const GuideLine& guide) {
                true);
 }
 
-void GuideLineTool::pressSelected(juce::Point<float> at) {
-    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
-        lastDragPos = at;
-    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
-        activeKeyPoint = findKeyPointAt(at);
-    } else {
-        changeState(stateIdle);
-        selected = false;
-        repaint();
-    }
-}
-
 void GuideLineTool::finishPlacing() {
     changeState(stateSelected);
     releaseToolboxButton();
@@ -77,17 +57,35 @@ void GuideLineTool::finishPlacing() {
     repaint();
 }
 
-void GuideLineTool::closeRelease(const juce::MouseEvent& e) {
-    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
-        changeState(stateSelected);
-        selected = true;
-        repaint();
+void GuideLineTool::pressAnchor(const juce::MouseEvent& e, bool snap) {
+    if (!e.mods.isLeftButtonDown())
+        return;
+    const auto p = pointerOf(e);
+    if (state == stateNew) {
+        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(p, snap)));
+        changeState(statePlacing);
+    } else if (state == stateSelected) {
+        pressSelected(p);
     }
-    if (e.mods.isLeftButtonDown() && state == stateSelected) {
-        for (auto& k : lineData->KeyPoints)
-            resolveSignal(k.get(), false);
-        dragging = false;
+}
+
+void GuideLineTool::releaseAppending(const juce::MouseEvent& e) {
+    if (state == statePlacing) {
+        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(pointerOf(e), true)));
+        finishPlacing();
     }
+    closeRelease(e);
+}
+
+GuideLineTool::PaintStart GuideLineTool::startPaint(juce::Graphics& g, bool withFont) {
+    if (lineData->KeyPoints.empty())
+        return PaintStart::skip;
+    g.setColour(lineData->Color);
+    if (withFont)
+        g.setFont(lineData->font);
+    if (state == statePlacing || !hasAllKeyPoints())
+        return PaintStart::asLeft;
+    return anchorsPlaced() ? PaintStart::rebuild : PaintStart::skip;
 }
 
 bool GuideLineTool::dragSelected(juce::Point<float> at, const KeyPoint& pointer) {

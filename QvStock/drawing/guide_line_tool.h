@@ -35,14 +35,20 @@ protected:
     // and font; nothing for an empty label.
     virtual void drawGuideLabel(juce::Graphics& g, const GuideLine& guide);
 
-    // A press in state 5, by the cursor shown: grab the object, pick the anchor under the
-    // pointer, or deselect.
-    void pressSelected(juce::Point<float> at);
     // The end of placing: state 5, the toolbox button released, selected.
     void finishPlacing();
-    // The closing steps of every release: a click on an idle object selects it; after a left
-    // button release of a selected object every anchor is resolved again without snapping.
-    void closeRelease(const juce::MouseEvent& e);
+    // A left press: in state 1 the first anchor at the pointer (resolved with or without
+    // snapping) and state 2; in state 5 pressSelected.
+    void pressAnchor(const juce::MouseEvent& e, bool snap);
+    // A release: in state 2 the next anchor at the pointer, resolved with snapping, ends the
+    // placing; then the closing steps.
+    void releaseAppending(const juce::MouseEvent& e);
+
+    // How a paint starts, after setting the record's colour (and font): nothing to paint (no
+    // anchors, or an anchor the chart cannot place), the guide lines as the mouse left them
+    // (placing, or a record with another anchor count), or rebuilt from the anchors.
+    enum class PaintStart { skip, asLeft, rebuild };
+    PaintStart startPaint(juce::Graphics& g, bool withFont = true);
     // The whole-object and single-anchor drags of a selected object; false when the cursor asks
     // for neither. The anchor drag hands the pointer, resolved with snapping, to moveAnchor.
     bool dragSelected(juce::Point<float> at, const KeyPoint& pointer);

@@ -107,13 +107,10 @@ void GoldSplit_Line::buildGuideLines() {
 }
 
 void GoldSplit_Line::paint(juce::Graphics& g) {
-    if (lineData->KeyPoints.empty())
+    const auto start = startPaint(g);
+    if (start == PaintStart::skip)
         return;
-    g.setColour(lineData->Color);
-    g.setFont(lineData->font);
-    if (state != statePlacing && hasAllKeyPoints()) {
-        if (!anchorsPlaced())
-            return;
+    if (start == PaintStart::rebuild) {
         rebuildAnchorLines();
         buildGuideLines();
     }
@@ -150,15 +147,12 @@ void Percent_Line::mouseUp(const juce::MouseEvent& e) {
 }
 
 void Percent_Line::paint(juce::Graphics& g) {
-    const auto& anchors = lineData->KeyPoints;
-    if (anchors.empty())
+    const auto start = startPaint(g);
+    if (start == PaintStart::skip)
         return;
-    g.setColour(lineData->Color);
-    g.setFont(lineData->font);
-    if (state != statePlacing && hasAllKeyPoints()) {
-        if (!anchorsPlaced())
-            return;
+    if (start == PaintStart::rebuild) {
         rebuildAnchorLines();
+        const auto& anchors = lineData->KeyPoints;
         const double p0 = anchors[0]->Price;
         const float move = static_cast<float>(p0 - anchors[1]->Price);
         for (std::size_t i = 2; i < anchors.size(); ++i) {
@@ -180,17 +174,7 @@ GoldSplitA::GoldSplitA() {
     lineData->Id = 19;
 }
 
-void GoldSplitA::mouseDown(const juce::MouseEvent& e) {
-    if (!e.mods.isLeftButtonDown())
-        return;
-    const auto p = pointerOf(e);
-    if (state == stateNew) {
-        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(p, true)));
-        changeState(statePlacing);
-    } else if (state == stateSelected) {
-        pressSelected(p);
-    }
-}
+void GoldSplitA::mouseDown(const juce::MouseEvent& e) { pressAnchor(e, true); }
 
 void GoldSplitA::mouseDrag(const juce::MouseEvent& e) {
     const auto p = pointerOf(e);
@@ -242,14 +226,11 @@ void GoldSplitA::buildGuideLines() {
 }
 
 void GoldSplitA::paint(juce::Graphics& g) {
-    const auto& anchors = lineData->KeyPoints;
-    if (anchors.empty())
+    const auto start = startPaint(g);
+    if (start == PaintStart::skip)
         return;
-    g.setColour(lineData->Color);
-    g.setFont(lineData->font);
-    if (state != statePlacing && hasAllKeyPoints()) {
-        if (!anchorsPlaced())
-            return;
+    if (start == PaintStart::rebuild) {
+        const auto& anchors = lineData->KeyPoints;
         guideLines.clear();
         guideLines.push_back({{anchors[0]->position, anchors[1]->position}, format("%.2f", anchors[0]->Price)});
         buildGuideLines();
@@ -263,17 +244,7 @@ GoldSplitB::GoldSplitB() {
     lineData->Id = 20;
 }
 
-void GoldSplitB::mouseDown(const juce::MouseEvent& e) {
-    if (!e.mods.isLeftButtonDown())
-        return;
-    const auto p = pointerOf(e);
-    if (state == stateNew) {
-        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(p, false)));
-        changeState(statePlacing);
-    } else if (state == stateSelected) {
-        pressSelected(p);
-    }
-}
+void GoldSplitB::mouseDown(const juce::MouseEvent& e) { pressAnchor(e, false); }
 
 void GoldSplitB::buildFromAnchors(const KeyPoint& first, const KeyPoint& second) {
     const juce::Line<float> base(first.position, {second.position.x, first.position.y});
@@ -294,13 +265,7 @@ void GoldSplitB::mouseDrag(const juce::MouseEvent& e) {
     repaint();
 }
 
-void GoldSplitB::mouseUp(const juce::MouseEvent& e) {
-    if (state == statePlacing) {
-        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(pointerOf(e), true)));
-        finishPlacing();
-    }
-    closeRelease(e);
-}
+void GoldSplitB::mouseUp(const juce::MouseEvent& e) { releaseAppending(e); }
 
 void GoldSplitB::buildGuideLines() {
     if (!anchorLinesApart(guideLines))
@@ -315,21 +280,15 @@ void GoldSplitB::buildGuideLines() {
     }
 }
 
-bool GoldSplitB::rebuildFinished() {
-    if (state == statePlacing || !hasAllKeyPoints())
-        return true;
-    if (!anchorsPlaced())
-        return false;
-    buildFromAnchors(*lineData->KeyPoints[0], *lineData->KeyPoints[1]);
-    return true;
+bool GoldSplitB::startFinishedPaint(juce::Graphics& g) {
+    const auto start = startPaint(g);
+    if (start == PaintStart::rebuild)
+        buildFromAnchors(*lineData->KeyPoints[0], *lineData->KeyPoints[1]);
+    return start != PaintStart::skip;
 }
 
 void GoldSplitB::paint(juce::Graphics& g) {
-    if (lineData->KeyPoints.empty())
-        return;
-    g.setColour(lineData->Color);
-    g.setFont(lineData->font);
-    if (!rebuildFinished())
+    if (!startFinishedPaint(g))
         return;
     paintGuideLines(g, 2);
     paintHandles(g);

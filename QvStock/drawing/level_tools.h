@@ -82,8 +82,9 @@ protected:
     // guide 1, its parallel through the second point, each labelled "%.3f" with its price; then
     // the tool's own levels.
     void buildFromAnchors(const KeyPoint& first, const KeyPoint& second);
-    // The paint's rebuild from the two anchors; false when the paint must stop.
-    bool rebuildFinished();
+    // The start of the paint, with the rebuild from the two anchors; false when the paint must
+    // stop.
+    bool startFinishedPaint(juce::Graphics& g);
 
     // The prices of guide 0 and 1 as their labels show them (three decimals).
     float labelledPrices[2] = {0, 0};

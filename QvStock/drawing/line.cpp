@@ -172,6 +172,42 @@ void CLine::showCursor(juce::MouseCursor::StandardCursorType type) {
     setMouseCursor(type);
 }
 
+void CLine::showEditingCursor(bool overAnchor) {
+    if (canRaiseToFront())
+        toFront(true);
+    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
+        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
+    else if (selected)
+        showCursor(overAnchor ? juce::MouseCursor::UpDownLeftRightResizeCursor : juce::MouseCursor::DraggingHandCursor);
+    else
+        showCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+void CLine::pressSelected(juce::Point<float> at) {
+    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
+        lastDragPos = at;
+    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
+        activeKeyPoint = findKeyPointAt(at);
+    } else {
+        changeState(stateIdle);
+        selected = false;
+        repaint();
+    }
+}
+
+void CLine::closeRelease(const juce::MouseEvent& e, bool snap) {
+    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
+        changeState(stateSelected);
+        selected = true;
+        repaint();
+    }
+    if (e.mods.isLeftButtonDown() && state == stateSelected) {
+        for (auto& k : lineData->KeyPoints)
+            resolveSignal(k.get(), snap);
+        dragging = false;
+    }
+}
+
 void CLine::showPenCursor() {
     cursorKind = penCursorKind;
     setMouseCursor(penCursor);

@@ -130,6 +130,16 @@ protected:
     KeyPoint resolved(juce::Point<float> at, bool snap);
     // Sets the cursor (the mode the next press and drag read back).
     void showCursor(juce::MouseCursor::StandardCursorType type);
+    // The pointer is on the object: raised to the front where allowed, then the delete cursor
+    // while the toolbox's delete command is chosen, else the anchor or whole-object cursor when
+    // selected, else the pointing hand.
+    void showEditingCursor(bool overAnchor);
+    // A press in state 5, by the cursor shown: grab the whole object, pick the anchor under the
+    // pointer, or deselect.
+    void pressSelected(juce::Point<float> at);
+    // The closing steps of a release: a click on an idle object selects it; after a left-button
+    // release of a selected object every anchor is resolved again (with snapping as given).
+    void closeRelease(const juce::MouseEvent& e, bool snap = false);
     void showPenCursor();
     bool cursorIs(juce::MouseCursor::StandardCursorType type) const { return cursorKind == static_cast<int>(type); }
     bool cursorIsPen() const { return cursorKind == penCursorKind; }

@@ -54,12 +54,8 @@ void SignRise::mouseMove(const juce::MouseEvent& e) {
         showCursor(juce::MouseCursor::NormalCursor);
         return;
     }
-    if (canRaiseToFront())
-        toFront(true);
-    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
-        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
-    else
-        showCursor(selected ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::PointingHandCursor);
+    // A mark is moved whole, never re-anchored.
+    showEditingCursor(false);
 }
 
 void SignRise::mouseDown(const juce::MouseEvent& e) {
@@ -73,13 +69,7 @@ void SignRise::mouseDown(const juce::MouseEvent& e) {
         selected = true;
         repaint();
     } else if (state == stateSelected) {
-        if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
-            lastDragPos = p;
-        } else {
-            changeState(stateIdle);
-            selected = false;
-            repaint();
-        }
+        pressSelected(p);
     }
 }
 
@@ -90,18 +80,7 @@ void SignRise::mouseDrag(const juce::MouseEvent& e) {
     repaint();
 }
 
-void SignRise::mouseUp(const juce::MouseEvent& e) {
-    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
-        changeState(stateSelected);
-        selected = true;
-        repaint();
-    }
-    if (e.mods.isLeftButtonDown() && state == stateSelected) {
-        for (auto& k : lineData->KeyPoints)
-            resolveSignal(k.get(), false);
-        dragging = false;
-    }
-}
+void SignRise::mouseUp(const juce::MouseEvent& e) { closeRelease(e); }
 
 void SignRise::paint(juce::Graphics& g) {
     const auto& anchors = lineData->KeyPoints;
@@ -238,15 +217,7 @@ void TextDescription::mouseMove(const juce::MouseEvent& e) {
         showCursor(juce::MouseCursor::NormalCursor);
         return;
     }
-    if (canRaiseToFront())
-        toFront(true);
-    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
-        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
-    else if (selected)
-        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
-                               : juce::MouseCursor::DraggingHandCursor);
-    else
-        showCursor(juce::MouseCursor::PointingHandCursor);
+    showEditingCursor(anchor >= 0);
 }
 
 void TextDescription::mouseDown(const juce::MouseEvent& e) {
@@ -258,15 +229,9 @@ void TextDescription::mouseDown(const juce::MouseEvent& e) {
         anchors.push_back(std::make_unique<KeyPoint>(resolved(p, false)));
         changeState(statePlacing);
     } else if (state == stateSelected) {
-        if (cursorIs(juce::MouseCursor::DraggingHandCursor) && anchors.size() == 2) {
+        if (cursorIs(juce::MouseCursor::DraggingHandCursor) && anchors.size() == 2)
             grabOffset = p - anchors[1]->position;
-        } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
-            activeKeyPoint = findKeyPointAt(p);
-        } else {
-            changeState(stateIdle);
-            selected = false;
-            repaint();
-        }
+        pressSelected(p);
     }
 }
 
@@ -304,16 +269,7 @@ void TextDescription::mouseUp(const juce::MouseEvent& e) {
         placed = true;
         repaint();
     }
-    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
-        changeState(stateSelected);
-        selected = true;
-        repaint();
-    }
-    if (e.mods.isLeftButtonDown() && state == stateSelected) {
-        for (auto& k : lineData->KeyPoints)
-            resolveSignal(k.get(), false);
-        dragging = false;
-    }
+    closeRelease(e);
     // Last: the dialog it opens runs modally, and the manager may drop the note meanwhile.
     if (placed)
         settingsSignal();

@@ -41,11 +41,7 @@ juce::String RangeRuler::percentText() const {
 }
 
 void RangeRuler::paint(juce::Graphics& g) {
-    if (lineData->KeyPoints.empty())
-        return;
-    g.setColour(lineData->Color);
-    g.setFont(lineData->font);
-    if (!rebuildFinished())
+    if (!startFinishedPaint(g))
         return;
     paintGuideLines(g, 2, false);
     if (guideLines.size() > 2) {
@@ -80,17 +76,7 @@ SolutionPoint::SolutionPoint() {
     lineData->Id = 26;
 }
 
-void SolutionPoint::mouseDown(const juce::MouseEvent& e) {
-    if (!e.mods.isLeftButtonDown())
-        return;
-    const auto p = pointerOf(e);
-    if (state == stateNew) {
-        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(p, false)));
-        changeState(statePlacing);
-    } else if (state == stateSelected) {
-        pressSelected(p);
-    }
-}
+void SolutionPoint::mouseDown(const juce::MouseEvent& e) { pressAnchor(e, false); }
 
 void SolutionPoint::mouseDrag(const juce::MouseEvent& e) {
     const auto p = pointerOf(e);
@@ -103,13 +89,7 @@ void SolutionPoint::mouseDrag(const juce::MouseEvent& e) {
     repaint();
 }
 
-void SolutionPoint::mouseUp(const juce::MouseEvent& e) {
-    if (state == statePlacing) {
-        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(pointerOf(e), true)));
-        finishPlacing();
-    }
-    closeRelease(e);
-}
+void SolutionPoint::mouseUp(const juce::MouseEvent& e) { releaseAppending(e); }
 
 void SolutionPoint::buildGuideLines() {
     if (guideLines.size() != 1)
@@ -138,13 +118,11 @@ void SolutionPoint::buildGuideLines() {
 }
 
 void SolutionPoint::paint(juce::Graphics& g) {
-    const auto& anchors = lineData->KeyPoints;
-    if (anchors.empty())
+    const auto start = startPaint(g, false);
+    if (start == PaintStart::skip)
         return;
-    g.setColour(lineData->Color);
-    if (state != statePlacing && hasAllKeyPoints()) {
-        if (!anchorsPlaced())
-            return;
+    if (start == PaintStart::rebuild) {
+        const auto& anchors = lineData->KeyPoints;
         guideLines.clear();
         guideLines.push_back({{anchors[0]->position, anchors[1]->position}, {}});
         buildGuideLines();
@@ -239,14 +217,11 @@ juce::String WaveRuler_Line::anchorText(std::size_t index) const {
 }
 
 void WaveRuler_Line::paint(juce::Graphics& g) {
-    const auto& anchors = lineData->KeyPoints;
-    if (anchors.empty())
+    const auto start = startPaint(g);
+    if (start == PaintStart::skip)
         return;
-    g.setFont(lineData->font);
-    g.setColour(lineData->Color);
-    if (state != statePlacing && hasAllKeyPoints()) {
-        if (!anchorsPlaced())
-            return;
+    const auto& anchors = lineData->KeyPoints;
+    if (start == PaintStart::rebuild) {
         guideLines.clear();
         guideLines.push_back({{anchors[0]->position, anchors[1]->position}, {}});
         guideLines.push_back({{anchors[1]->position, anchors[2]->position}, {}});

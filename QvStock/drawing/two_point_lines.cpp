@@ -31,15 +31,7 @@ void Segment_Line::mouseMove(const juce::MouseEvent& e) {
         showCursor(juce::MouseCursor::NormalCursor);
         return;
     }
-    if (canRaiseToFront())
-        toFront(true);
-    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
-        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
-    else if (selected)
-        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
-                               : juce::MouseCursor::DraggingHandCursor);
-    else
-        showCursor(juce::MouseCursor::PointingHandCursor);
+    showEditingCursor(anchor >= 0);
 }
 
 void Segment_Line::mouseDown(const juce::MouseEvent& e) {
@@ -51,15 +43,7 @@ void Segment_Line::mouseDown(const juce::MouseEvent& e) {
         drawnLine.setStart(p);
         changeState(statePlacing);
     } else if (state == stateSelected) {
-        if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
-            lastDragPos = p;
-        } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
-            activeKeyPoint = findKeyPointAt(p);
-        } else {
-            changeState(stateIdle);
-            selected = false;
-            repaint();
-        }
+        pressSelected(p);
     }
 }
 
@@ -109,16 +93,7 @@ void Segment_Line::release(const juce::MouseEvent& e, bool snapAtEnd) {
             repaint();
         }
     }
-    if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
-        changeState(stateSelected);
-        selected = true;
-        repaint();
-    }
-    if (e.mods.isLeftButtonDown() && state == stateSelected) {
-        for (auto& k : lineData->KeyPoints)
-            resolveSignal(k.get(), snapAtEnd);
-        dragging = false;
-    }
+    closeRelease(e, snapAtEnd);
 }
 
 void Segment_Line::mouseUp(const juce::MouseEvent& e) { release(e, true); }
