@@ -91,7 +91,7 @@ TEST_F(LevelToolsTest, SegmentLevelsSpanTheAnchorsBars) {
     }
 }
 
-TEST_F(LevelToolsTest, GoldSplitAKeepsBothAnchorsAtOnePriceAndLabelsThreeDecimalsWhilePlacing) {
+TEST_F(LevelToolsTest, GoldSplitAKeepsOnePriceAndThreeDecimalsWhilePlacing) {
     manager->onToolPicked(19);
     line = manager->getLines().back();
     press(*manager, *line, {TestChart::centre(2), TestChart::yOf(11.0)});

@@ -186,7 +186,7 @@ TEST_F(MarkToolsTest, FinishingANoteSelectsItAndAsksForTheDialogInOneRelease) {
     EXPECT_EQ(asked, 2);
 }
 
-TEST_F(MarkToolsTest, AnEmptyTextFromTheDialogBecomesThePlaceholderAndAStoredTextSizesTheBox) {
+TEST_F(MarkToolsTest, EmptyTextTakesThePlaceholderAndStoredTextSizesTheBox) {
     TextDescription note;
     placeNote(note, {100, 200}, {150, 100});
     Line_Data style;

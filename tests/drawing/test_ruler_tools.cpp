@@ -122,7 +122,7 @@ TEST_F(RulerToolsTest, AWaveRulerWithAFlatFirstLegHasNoTicksAndNoPercentage) {
     EXPECT_EQ(wave.anchorText(2), "--");
 }
 
-TEST_F(RulerToolsTest, TheWaveRulersSecondLegFollowsThePointerUntilTheSecondRelease) {
+TEST_F(RulerToolsTest, WaveSecondLegFollowsThePointerUntilTheSecondRelease) {
     manager->onToolPicked(17);
     line = manager->getLines().back();
     const juce::Point<float> a{TestChart::centre(2), TestChart::yOf(10.0)};
