@@ -1,5 +1,5 @@
-// The tool table and every tool's way through the drawn-line file: drawn by the mouse with an
-// anchor past the last bar, saved, loaded in a new chart on the same anchors, saved unchanged.
+// The tool table and every tool's way through the drawn-line file: drawn by the mouse with
+// anchors past the last bar, saved, loaded in a new chart on the same anchors, saved unchanged.
 #include "drawing/line_manager.h"
 #include "drawing_test_support.h"
 #include "test_support/modal_dialogs.h"
@@ -11,16 +11,17 @@ namespace {
 
 class ToolTableTest : public DrawingTest {
 protected:
-    // Draws the tool by the mouse: a press, drag and release, then a further click for each
-    // anchor while it is still being placed. A dialog the tool asks for is closed at once.
-    std::shared_ptr<CLine> drawByMouse(int id) {
+    // Draws the tool by the mouse from the bar, to a point past the last of the 20 bars: a
+    // press, drag and release, then a further click for each anchor while it is still being
+    // placed. A dialog the tool asks for is closed at once.
+    std::shared_ptr<CLine> drawByMouse(int id, int firstBar) {
         WhileModal closeIt([](CQvCommonDialog& dialog) { dialog.exitModalState(0); });
         manager->onToolPicked(id);
         auto line = manager->getLines().back();
-        const juce::Point<float> points[] = {{TestChart::centre(3), TestChart::yOf(10.0)},
-                                             {TestChart::centre(9), TestChart::yOf(12.0)},
+        const juce::Point<float> points[] = {{TestChart::centre(firstBar), TestChart::yOf(10.0)},
+                                             {TestChart::centre(24), TestChart::yOf(12.0)},
                                              {TestChart::centre(16), TestChart::yOf(11.0)},
-                                             {TestChart::centre(24), TestChart::yOf(11.6)}};
+                                             {TestChart::centre(9), TestChart::yOf(11.6)}};
         press(*manager, *line, points[0]);
         drag(*manager, *line, points[1]);
         release(*manager, *line, points[1]);
@@ -58,13 +59,17 @@ TEST_F(ToolTableTest, EachIdMakesItsToolWithNameAndAnchorCount) {
 }
 
 TEST_F(ToolTableTest, EveryToolSurvivesSaveLoadAndASecondSaveUnchanged) {
-    std::vector<int> ids;
+    std::vector<int> tools;
     for (int id = 1; id < 70; ++id)
         if (auto probe = line_factory::make(id))
-            ids.push_back(id);
+            tools.push_back(id);
+    // Each tool twice: from a loaded bar, and from past the last bar (one-anchor tools too).
+    std::vector<int> ids = tools;
+    ids.insert(ids.end(), tools.begin(), tools.end());
     std::vector<std::vector<juce::Point<float>>> drawn;
-    for (const int id : ids) {
-        auto line = drawByMouse(id);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const int id = ids[i];
+        auto line = drawByMouse(id, i < tools.size() ? 3 : 22);
         EXPECT_TRUE(line->hasAllKeyPoints()) << id;
         EXPECT_NE(line->getState(), CLine::statePlacing) << id;
         line->getLineData().Text = id == 34 ? utf8("突破前高") : juce::String();
