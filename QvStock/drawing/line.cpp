@@ -269,13 +269,16 @@ void CLine::showHoverCursorAt(juce::Point<float> p) {
         showCursor(juce::MouseCursor::NormalCursor);
         return;
     }
+    showEditingCursor(anchor >= 0);
+}
+
+void CLine::showEditingCursor(bool overAnchor) {
     if (canRaiseToFront())
         toFront(true);
     if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
         showCursor(juce::MouseCursor::TopEdgeResizeCursor);
     else if (selected)
-        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
-                               : juce::MouseCursor::DraggingHandCursor);
+        showCursor(overAnchor ? juce::MouseCursor::UpDownLeftRightResizeCursor : juce::MouseCursor::DraggingHandCursor);
     else
         showCursor(juce::MouseCursor::PointingHandCursor);
 }

@@ -107,7 +107,8 @@ public:
     // Shows or hides the object by its record's hidden flag; a hidden one marks the toolbox's
     // hide command selected.
     void applyHideFlag();
-    void applyStyle(const Line_Data& record);
+    // Takes the record's style (the settings dialog's choice), shows or hides and repaints.
+    virtual void applyStyle(const Line_Data& record);
 
     Line_Data& getLineData() { return *lineData; }
     const Line_Data& getLineData() const { return *lineData; }
@@ -150,6 +151,10 @@ protected:
     // tool is picked; selected, the four-way arrows over an anchor or the dragging hand over the
     // figure; else the pointing hand); elsewhere the normal cursor. Nothing while new or placing.
     void showHoverCursorAt(juce::Point<float> p);
+    // The pointer is on the object: raised to the front where allowed, then the delete cursor
+    // while the toolbox's delete command is chosen, else the anchor or whole-object cursor when
+    // selected, else the pointing hand.
+    void showEditingCursor(bool overAnchor);
     // What the hover counts as on the figure; a tool whose hover reaches further than its hit
     // test widens it.
     virtual bool hoverHit(juce::Point<float> p) { return hitTestLine(p); }

@@ -17,7 +17,9 @@
 #include "drawing/fork_tools.h"
 #include "drawing/gann_tools.h"
 #include "drawing/line_option.h"
+#include "drawing/mark_tools.h"
 #include "drawing/period_tools.h"
+#include "drawing/ruler_tools.h"
 #include "drawing/set_line.h"
 #include "drawing/shape_tools.h"
 #include "drawing/style_widgets.h"
@@ -58,11 +60,22 @@ std::array<Maker, toolIdCount> makeTable() {
     table[14] = &makeTool<Parabola3>;
     table[15] = &makeTool<Sinusoidal>;
     table[16] = &makeTool<LogarithmScrew>;
+    table[17] = &makeTool<WaveRuler_Line>;
+    table[18] = &makeTool<GoldSplit_Line>;
+    table[19] = &makeTool<GoldSplitA>;
+    table[20] = &makeTool<GoldSplitB>;
+    table[21] = &makeTool<Percent_Line>;
+    table[23] = &makeTool<RangeRuler>;
+    table[25] = &makeTool<MeasureTarget>;
+    table[26] = &makeTool<SolutionPoint>;
     table[29] = &makeTool<QvRect>;
     table[30] = &makeTool<SpaceTimeRectangle>;
     table[31] = &makeTool<BoxLine>;
     table[32] = &makeTool<Triangle>;
     table[33] = &makeTool<Qv_Parallelogram>;
+    table[34] = &makeTool<TextDescription>;
+    table[35] = &makeTool<SignRise>;
+    table[36] = &makeTool<SignFall>;
     table[37] = &makeTool<CPeriod_Line>;
     table[38] = &makeTool<CFibonacci_Line>;
     table[39] = &makeTool<FreeFabonacciLine>;
