@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "juce_bench_main.h"
-#include "drawing_bench_support.h"
 
 #include "app/desktop/plain_program.h"
-#include "app/skin/skins.h"
-#include "drawing/draw_line_tools.h"
-#include "drawing/line_manager.h"
 #include "drawing/two_point_lines.h"
+#include "drawing_bench_support.h"
 
 namespace {
 
@@ -25,13 +22,8 @@ constexpr int paneHeight = 600;
 constexpr int lineCount = 200;
 const int tools[] = {1, 2, 3, 4, 7, 8};
 
-struct Pane {
-    Pane() {
-        juce::LookAndFeel::setDefaultLookAndFeel(&skin);
-        manager = std::make_unique<CLine_Manager>();
-        manager->setBounds(0, 0, paneWidth, paneHeight);
-        manager->setPeriodAndRight(5, 0);
-        manager->setVisible(true);
+struct Pane : drawing_bench::ManagedPane {
+    Pane() : ManagedPane(paneWidth, paneHeight) {
         juce::Random random(42);
         for (int i = 0; i < lineCount; ++i) {
             auto line = manager->createLine(tools[i % 6]);
@@ -42,21 +34,13 @@ struct Pane {
                 d.KeyPoints.push_back(std::make_unique<KeyPoint>(juce::Point<float>(
                     random.nextFloat() * paneWidth, random.nextFloat() * (paneHeight - 100) + 100)));
         }
-        // Every line finished and shown, as after loading a security.
-        manager->refreshLines();
         // One paint derives every drawn line.
-        juce::Graphics g(image);
-        manager->paintEntireComponent(g, false);
+        showAll();
         for (const auto& line : manager->getLines()) {
             auto& segment = dynamic_cast<Segment_Line&>(*line);
             drawn.push_back({segment.getDrawnLine(), line->getLineData().Color, line->getLineData().Thick,
                              line->getLineData().LineMode, line->getLineData().Id == 3});
         }
-    }
-    ~Pane() {
-        manager.reset();
-        CDrawLineTools::deleteInstance();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     struct Drawn {
@@ -67,9 +51,6 @@ struct Pane {
         bool arrow;
     };
 
-    LookAndFeel_S1 skin;
-    std::unique_ptr<CLine_Manager> manager;
-    juce::Image image{juce::Image::ARGB, paneWidth, paneHeight, true};
     std::vector<Drawn> drawn;
 };
 
@@ -79,7 +60,9 @@ Pane& pane() {
 }
 
 void BM_RepaintPaneThroughManager(benchmark::State& state) {
-    drawing_bench::benchmarkRepaint(state, *pane().manager, pane().image);
+    auto& p = pane();
+    for (auto _ : state)
+        p.repaint();
 }
 BENCHMARK(BM_RepaintPaneThroughManager)->Unit(benchmark::kMicrosecond);
 
@@ -102,13 +85,11 @@ BENCHMARK(BM_RepaintPaneBareJuce)->Unit(benchmark::kMicrosecond);
 // A pointer in the top band, where no line reaches.
 const juce::Point<float> pointer(600, 20);
 
-void BM_HitTestMoveThroughManager(benchmark::State& state) {
-    drawing_bench::benchmarkMoveThroughManager(state, *pane().manager, pointer);
-}
+void BM_HitTestMoveThroughManager(benchmark::State& state) { pane().benchmarkMove(state, pointer); }
 BENCHMARK(BM_HitTestMoveThroughManager)->Unit(benchmark::kNanosecond);
 
 void BM_HitTestBareDistances(benchmark::State& state) {
-    drawing_bench::SegmentArrays segments;
+    drawing_bench::Segments segments;
     for (const auto& d : pane().drawn)
         segments.add(d.line);
     drawing_bench::benchmarkBareDistances(state, segments, pointer);

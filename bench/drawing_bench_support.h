@@ -1,28 +1,80 @@
-// What the drawing tools' benchmarks share: one mouse move through a line manager, and its bare
-// reference, the tight loop of point-to-segment distances over plain arrays.
+// What the drawing tools' benchmarks share: a pane of drawn objects in the dark skin, its
+// repaint through the line manager, one mouse move through the manager, and the bare
+// references: JUCE stroking a line in a tool's line mode, and a hit test as a tight loop of
+// squared point-to-segment distances over plain float arrays.
 #pragma once
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "app/skin/skins.h"
+#include "drawing/draw_line_tools.h"
 #include "drawing/line_manager.h"
 
 namespace drawing_bench {
 
-struct SegmentArrays {
-    void add(const juce::Line<float>& line) {
-        x0.push_back(line.getStartX());
-        y0.push_back(line.getStartY());
-        x1.push_back(line.getEndX());
-        y1.push_back(line.getEndY());
+// A line manager of the given size in the dark skin, showing the current view's objects.
+struct ManagedPane {
+    ManagedPane(int width, int height) : image(juce::Image::ARGB, width, height, true) {
+        juce::LookAndFeel::setDefaultLookAndFeel(&skin);
+        manager = std::make_unique<CLine_Manager>();
+        manager->setBounds(0, 0, width, height);
+        manager->setPeriodAndRight(5, 0);
+        manager->setVisible(true);
     }
+    ~ManagedPane() {
+        manager.reset();
+        CDrawLineTools::deleteInstance();
+        if (&juce::LookAndFeel::getDefaultLookAndFeel() == &skin)
+            juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    // Every object finished and shown, as after loading a security, and painted once.
+    void showAll() {
+        manager->refreshLines();
+        repaint();
+    }
+
+    void repaint() {
+        image.clear(image.getBounds());
+        juce::Graphics g(image);
+        manager->paintEntireComponent(g, false);
+    }
+
+    // One mouse move at the point through the manager, repeated; an error when an object met it.
+    void benchmarkMove(benchmark::State& state, juce::Point<float> at) {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto now = juce::Time::getCurrentTime();
+        auto* target = manager->getLines().front().get();
+        const juce::MouseEvent e(source, at, {}, 0, 0, 0, 0, 0, target, target, now, at, now, 0, false);
+        for (auto _ : state)
+            manager->mouseMove(e);
+        if (manager->isMouseOverLine(e))
+            state.SkipWithError("the pointer met an object");
+    }
+
+    LookAndFeel_S1 skin;
+    std::unique_ptr<CLine_Manager> manager;
+    juce::Image image;
+};
+
+// Segments as four plain arrays.
+struct Segments {
+    void add(const juce::Line<float>& l) {
+        x0.push_back(l.getStartX());
+        y0.push_back(l.getStartY());
+        x1.push_back(l.getEndX());
+        y1.push_back(l.getEndY());
+    }
+    std::size_t size() const { return x0.size(); }
     std::vector<float> x0, y0, x1, y1;
 };
 
-// Index of the first segment within tolerance of (px, py), ends included; -1 for none.
-inline int firstSegmentWithin(const SegmentArrays& s, float px, float py, float tolerance) {
+// The index of the first segment within tolerance of (px, py), ends included; -1 for none.
+inline int firstSegmentWithin(const Segments& s, float px, float py, float tolerance) {
     const float tolerance2 = tolerance * tolerance;
     for (std::size_t i = 0; i < s.x0.size(); ++i) {
         const float dx = s.x1[i] - s.x0[i], dy = s.y1[i] - s.y0[i];
@@ -36,41 +88,27 @@ inline int firstSegmentWithin(const SegmentArrays& s, float px, float py, float 
     return -1;
 }
 
-inline void benchmarkBareDistances(benchmark::State& state, const SegmentArrays& segments, juce::Point<float> p) {
+// The bare hit test at p with the tools' tolerance of 3 pixels, repeated.
+inline void benchmarkBareDistances(benchmark::State& state, const Segments& segments, juce::Point<float> p) {
     for (auto _ : state)
         benchmark::DoNotOptimize(firstSegmentWithin(segments, p.x, p.y, 3.0f));
+    state.counters["segments"] = static_cast<double>(segments.size());
 }
 
-inline void benchmarkRepaint(benchmark::State& state, CLine_Manager& manager, juce::Image& image) {
-    for (auto _ : state) {
-        image.clear(image.getBounds());
-        juce::Graphics g(image);
-        manager.paintEntireComponent(g, false);
-    }
-}
+// The line modes as the tools stroke them: 2 dash-dot, 3 dotted (2 on, 4 off), any other solid.
+constexpr int dashDotMode = 2;
+constexpr int dottedMode = 3;
 
-// Strokes a line as the tools do: mode 2 dash-dot, 3 dotted, any other solid.
+// Strokes a line as the tools do in the given line mode.
 inline void strokeBare(juce::Graphics& g, const juce::Line<float>& line, int mode, float thick) {
     static const float dashDot[] = {2, 4, 8, 4};
     static const float dotted[] = {2, 4};
-    if (mode == 2)
+    if (mode == dashDotMode)
         g.drawDashedLine(line, dashDot, 4, thick);
-    else if (mode == 3)
+    else if (mode == dottedMode)
         g.drawDashedLine(line, dotted, 2, thick);
     else
         g.drawLine(line, thick);
-}
-
-// One mouse move at p through the manager, which is to meet no line.
-inline void benchmarkMoveThroughManager(benchmark::State& state, CLine_Manager& manager, juce::Point<float> p) {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    auto* target = manager.getLines().front().get();
-    const juce::MouseEvent e(source, p, {}, 0, 0, 0, 0, 0, target, target, now, p, now, 0, false);
-    for (auto _ : state)
-        manager.mouseMove(e);
-    if (manager.isMouseOverLine(e))
-        state.SkipWithError("the pointer met a line");
 }
 
 }  // namespace drawing_bench

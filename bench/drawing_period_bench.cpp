@@ -11,10 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/skin/skins.h"
 #include "drawing_bench_support.h"
-#include "drawing/draw_line_tools.h"
-#include "drawing/line_manager.h"
 #include "drawing/period_tools.h"
 
 namespace {
@@ -53,13 +50,8 @@ void connectChart(CLine_Manager& manager) {
     });
 }
 
-struct PeriodPane {
-    PeriodPane() {
-        juce::LookAndFeel::setDefaultLookAndFeel(&skin);
-        manager = std::make_unique<CLine_Manager>();
-        manager->setBounds(0, 0, paneWidth, paneHeight);
-        manager->setPeriodAndRight(5, 0);
-        manager->setVisible(true);
+struct PeriodPane : drawing_bench::ManagedPane {
+    PeriodPane() : ManagedPane(paneWidth, paneHeight) {
         connectChart(*manager);
         juce::Random random(7);
         for (int i = 0; i < objectCount; ++i) {
@@ -81,14 +73,8 @@ struct PeriodPane {
         manager->refreshLines();
         for (const auto& line : manager->getLines())
             line->setState(CLine::stateIdle);
-        juce::Graphics g(image);
-        manager->paintEntireComponent(g, false);
+        repaint();
         collect();
-    }
-    ~PeriodPane() {
-        manager.reset();
-        CDrawLineTools::deleteInstance();
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
     // What the bare reference draws: each tool's lines and texts where the tool puts them.
@@ -117,9 +103,6 @@ struct PeriodPane {
         }
     }
 
-    LookAndFeel_S1 skin;
-    std::unique_ptr<CLine_Manager> manager;
-    juce::Image image{juce::Image::ARGB, paneWidth, paneHeight, true};
     std::vector<Drawn> all;
 };
 
@@ -128,24 +111,22 @@ PeriodPane& pane() {
     return p;
 }
 
-void BM_d3b_RepaintPeriodToolsThroughManager(benchmark::State& state) {
-    drawing_bench::benchmarkRepaint(state, *pane().manager, pane().image);
+void BM_RepaintPeriodToolsThroughManager(benchmark::State& state) {
+    auto& p = pane();
+    for (auto _ : state)
+        p.repaint();
     state.counters["segments"] = static_cast<double>(pane().all.size());
 }
-BENCHMARK(BM_d3b_RepaintPeriodToolsThroughManager)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintPeriodToolsThroughManager)->Unit(benchmark::kMicrosecond);
 
-void BM_d3b_RepaintPeriodToolsBareJuce(benchmark::State& state) {
+void BM_RepaintPeriodToolsBareJuce(benchmark::State& state) {
     auto& p = pane();
-    static const float dashed[] = {2, 4};
     for (auto _ : state) {
         p.image.clear(p.image.getBounds());
         juce::Graphics g(p.image);
         for (const auto& d : p.all) {
             g.setColour(d.colour);
-            if (d.tick)
-                g.drawDashedLine(d.line, dashed, 2, d.thick);
-            else
-                drawing_bench::strokeBare(g, d.line, d.mode, d.thick);
+            drawing_bench::strokeBare(g, d.line, d.tick ? drawing_bench::dottedMode : d.mode, d.thick);
             if (d.text.isNotEmpty()) {
                 g.setFont(d.font);
                 g.drawText(d.text, d.box, d.justification, true);
@@ -153,22 +134,22 @@ void BM_d3b_RepaintPeriodToolsBareJuce(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_d3b_RepaintPeriodToolsBareJuce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintPeriodToolsBareJuce)->Unit(benchmark::kMicrosecond);
 
 // Above the pane: no line reaches it, so every object and every segment is asked.
 const juce::Point<float> pointer(600, -20);
 
-void BM_d3b_HitTestMovePeriodToolsThroughManager(benchmark::State& state) {
-    drawing_bench::benchmarkMoveThroughManager(state, *pane().manager, pointer);
+void BM_HitTestMovePeriodToolsThroughManager(benchmark::State& state) {
+    pane().benchmarkMove(state, pointer);
 }
-BENCHMARK(BM_d3b_HitTestMovePeriodToolsThroughManager)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_HitTestMovePeriodToolsThroughManager)->Unit(benchmark::kNanosecond);
 
-void BM_d3b_HitTestPeriodToolsBareDistances(benchmark::State& state) {
-    drawing_bench::SegmentArrays segments;
+void BM_HitTestPeriodToolsBareDistances(benchmark::State& state) {
+    drawing_bench::Segments segments;
     for (const auto& d : pane().all)
         segments.add(d.line);
     drawing_bench::benchmarkBareDistances(state, segments, pointer);
 }
-BENCHMARK(BM_d3b_HitTestPeriodToolsBareDistances)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_HitTestPeriodToolsBareDistances)->Unit(benchmark::kNanosecond);
 
 }  // namespace

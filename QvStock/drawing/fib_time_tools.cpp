@@ -7,8 +7,6 @@ using drawing_text::utf8;
 
 namespace {
 
-juce::Point<float> pointerOf(const juce::MouseEvent& e) { return e.getPosition().toFloat(); }
-
 GuideLine unlabelled(juce::Point<float> from, juce::Point<float> to) { return {{from, to}, {}, std::nullopt}; }
 
 int countOf(const GuideLine& guide) { return static_cast<int>(*guide.value); }

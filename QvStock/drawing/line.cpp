@@ -102,23 +102,6 @@ int CLine::findKeyPointAt(juce::Point<float> point) const {
     return -1;
 }
 
-void CLine::showCursorForPointer(juce::Point<float> point) {
-    const int anchor = findKeyPointAt(point);
-    if (anchor < 0 && !hitTestLine(point)) {
-        showCursor(juce::MouseCursor::NormalCursor);
-        return;
-    }
-    if (canRaiseToFront())
-        toFront(true);
-    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
-        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
-    else if (selected)
-        showCursor(anchor >= 0 ? juce::MouseCursor::UpDownLeftRightResizeCursor
-                               : juce::MouseCursor::DraggingHandCursor);
-    else
-        showCursor(juce::MouseCursor::PointingHandCursor);
-}
-
 void CLine::moveWholeLine(juce::Point<float> point) {
     const KeyPoint pointer = resolved(point, false);
     const juce::Point<float> step = pointer.position - lastDragPos;
@@ -237,12 +220,16 @@ void CLine::pressSelected(juce::Point<float> pointer, juce::Point<float> grabAt)
     }
 }
 
-void CLine::endRelease(const juce::MouseEvent& e, bool snap) {
+void CLine::selectOnClick() {
     if (state == stateIdle && cursorIs(juce::MouseCursor::PointingHandCursor)) {
         changeState(stateSelected);
         selected = true;
         repaint();
     }
+}
+
+void CLine::endRelease(const juce::MouseEvent& e, bool snap) {
+    selectOnClick();
     if (e.mods.isLeftButtonDown() && state == stateSelected) {
         for (auto& k : lineData->KeyPoints)
             resolveSignal(k.get(), snap);
@@ -256,6 +243,12 @@ KeyPoint CLine::resolved(juce::Point<float> at, bool snap) {
     return k;
 }
 
+KeyPoint CLine::located(juce::Point<float> at) {
+    KeyPoint k(at);
+    barLocateSignal(&k);
+    return k;
+}
+
 int CLine::selectedToolboxTool() {
     auto* tools = CDrawLineTools::getInstanceWithoutCreating();
     return tools != nullptr ? tools->getSelectedToolId() : -1;
@@ -264,4 +257,78 @@ int CLine::selectedToolboxTool() {
 void CLine::releaseToolboxButton() {
     if (auto* tools = CDrawLineTools::getInstanceWithoutCreating())
         tools->deselectTool(lineData->Id);
+}
+
+void CLine::appendAnchor(const KeyPoint& anchor) { lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(anchor)); }
+
+void CLine::showHoverCursorAt(juce::Point<float> p) {
+    if (state == stateNew || state == statePlacing)
+        return;
+    const int anchor = findKeyPointAt(p);
+    if (anchor < 0 && !hoverHit(p)) {
+        showCursor(juce::MouseCursor::NormalCursor);
+        return;
+    }
+    showEditingCursor(anchor >= 0);
+}
+
+void CLine::showEditingCursor(bool overAnchor) {
+    if (canRaiseToFront())
+        toFront(true);
+    if (selectedToolboxTool() == drawing_tools::deleteLineCommand)
+        showCursor(juce::MouseCursor::TopEdgeResizeCursor);
+    else if (selected)
+        showCursor(overAnchor ? juce::MouseCursor::UpDownLeftRightResizeCursor : juce::MouseCursor::DraggingHandCursor);
+    else
+        showCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+void CLine::pressFirstAnchorOrEdit(const juce::MouseEvent& e, bool snap) {
+    if (!e.mods.isLeftButtonDown())
+        return;
+    const auto p = e.getPosition().toFloat();
+    if (state == stateNew) {
+        appendAnchor(resolved(p, snap));
+        changeState(statePlacing);
+    } else if (state == stateSelected) {
+        pressSelected(p, p);
+    }
+}
+
+bool CLine::dragWhileEditing(juce::Point<float> moveTo, const KeyPoint& anchor, bool wholeAnchor) {
+    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
+        moveWholeLine(moveTo);
+    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
+        if (activeKeyPoint < 0)
+            return true;
+        if (wholeAnchor)
+            replaceKeyPoint(activeKeyPoint, anchor);
+        else
+            setKeyPointPosition(activeKeyPoint, anchor.position);
+    } else {
+        return false;
+    }
+    dragging = true;
+    repaint();
+    return true;
+}
+
+void CLine::finishPlacing() {
+    changeState(stateSelected);
+    releaseToolboxButton();
+    selected = true;
+    repaint();
+}
+
+bool CLine::hasUnplacedAnchor() const {
+    for (const auto& k : lineData->KeyPoints)
+        if (k->isUnplaced())
+            return true;
+    return false;
+}
+
+void CLine::paintHandlesIfSelected(juce::Graphics& g) const {
+    if (selected)
+        for (const auto& k : lineData->KeyPoints)
+            drawKeyPointHandle(g, *k);
 }

@@ -83,9 +83,6 @@ public:
 
     // Index of the first anchor within its pick radius of the point; -1 for none.
     int findKeyPointAt(juce::Point<float> point) const;
-    // The hover of a finished object: raises it and shows the cursor for what lies under the
-    // point (an anchor, the figure found by hitTestLine, or nothing).
-    void showCursorForPointer(juce::Point<float> point);
     // Moves every anchor by the pointer's movement since the last drag position, in whole bars.
     void moveWholeLine(juce::Point<float> point);
     void setKeyPointPosition(int index, juce::Point<float> point);
@@ -110,7 +107,8 @@ public:
     // Shows or hides the object by its record's hidden flag; a hidden one marks the toolbox's
     // hide command selected.
     void applyHideFlag();
-    void applyStyle(const Line_Data& record);
+    // Takes the record's style (the settings dialog's choice), shows or hides and repaints.
+    virtual void applyStyle(const Line_Data& record);
 
     Line_Data& getLineData() { return *lineData; }
     const Line_Data& getLineData() const { return *lineData; }
@@ -130,13 +128,9 @@ protected:
     void changeState(int newState);
     // The anchor with the chart's answer to resolveSignal.
     KeyPoint resolved(juce::Point<float> at, bool snap);
-    // A press on the selected object: the dragging hand grabs the whole object at grabAt, the
-    // four-way arrows the anchor under the pointer; any other cursor deselects it.
-    void pressSelected(juce::Point<float> pointer, juce::Point<float> grabAt);
-    // The end of every release: a click under the pointing hand selects an idle object; then
-    // after a left release on the selected object every anchor is resolved again (snapped to
-    // the bar's prices with the flag) and the drag ends.
-    void endRelease(const juce::MouseEvent& e, bool snap);
+    // The anchor with the chart's answer to barLocateSignal: on the bar under it, Offset counting
+    // the slots past the last drawn bar.
+    KeyPoint located(juce::Point<float> at);
     // Sets the cursor (the mode the next press and drag read back).
     void showCursor(juce::MouseCursor::StandardCursorType type);
     void showPenCursor();
@@ -146,6 +140,47 @@ protected:
     static int selectedToolboxTool();
     // Releases the toolbox button of this object's tool.
     void releaseToolboxButton();
+
+    // The steps every tool shares.
+    // The pointer's position in this component.
+    static juce::Point<float> pointerOf(const juce::MouseEvent& e) { return e.getPosition().toFloat(); }
+    // Appends a copy of the anchor to the record.
+    void appendAnchor(const KeyPoint& anchor);
+    // The hover of a finished object: over an anchor (first) or the figure (hoverHit), the
+    // raise-to-front rule and the editing cursor (the delete cursor while the toolbox's delete
+    // tool is picked; selected, the four-way arrows over an anchor or the dragging hand over the
+    // figure; else the pointing hand); elsewhere the normal cursor. Nothing while new or placing.
+    void showHoverCursorAt(juce::Point<float> p);
+    // The pointer is on the object: raised to the front where allowed, then the delete cursor
+    // while the toolbox's delete command is chosen, else the anchor or whole-object cursor when
+    // selected, else the pointing hand.
+    void showEditingCursor(bool overAnchor);
+    // What the hover counts as on the figure; a tool whose hover reaches further than its hit
+    // test widens it.
+    virtual bool hoverHit(juce::Point<float> p) { return hitTestLine(p); }
+    // The press of a tool that places its first anchor with it: only the left button; a new
+    // object gets its first anchor (snapped on request) and is placing; a selected one is
+    // pressed as below, grabbed at the pointer.
+    void pressFirstAnchorOrEdit(const juce::MouseEvent& e, bool snap);
+    // A press on the selected object, by the cursor: the dragging hand grabs the whole object
+    // at grabAt, the four-way arrows the anchor under the pointer; any other cursor deselects.
+    void pressSelected(juce::Point<float> pointer, juce::Point<float> grabAt);
+    // A drag in an editing mode, by the cursor: the dragging hand moves the whole object to
+    // moveTo, the four-way arrows move the active anchor to the anchor given (all of it, or its
+    // position only without wholeAnchor); sets the dragging flag and repaints. False when the
+    // cursor shows neither mode.
+    bool dragWhileEditing(juce::Point<float> moveTo, const KeyPoint& anchor, bool wholeAnchor = true);
+    // The last anchor placed: selected, reported, the toolbox button released.
+    void finishPlacing();
+    // Whether the chart could not place one of the anchors (nothing is painted then).
+    bool hasUnplacedAnchor() const;
+    // Every anchor's handle while the object is selected.
+    void paintHandlesIfSelected(juce::Graphics& g) const;
+    // A click on an idle object under the pointing hand selects it.
+    void selectOnClick();
+    // The end of every release: selectOnClick; then after a left release on the selected object every anchor is resolved again (snapped to
+    // the bar's prices with the flag) and the drag ends.
+    void endRelease(const juce::MouseEvent& e, bool snap);
 
     std::unique_ptr<Line_Data> lineData;
     int keyPointCount = 0;

@@ -9,14 +9,22 @@
 #include "app/desktop/program_log.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/settings/atomic_file.h"
+#include "drawing/channel_tools.h"
+#include "drawing/curve_tools.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/drawing_files.h"
 #include "drawing/fib_time_tools.h"
+#include "drawing/fork_tools.h"
+#include "drawing/gann_tools.h"
 #include "drawing/line_option.h"
+#include "drawing/mark_tools.h"
 #include "drawing/period_tools.h"
+#include "drawing/ruler_tools.h"
 #include "drawing/set_line.h"
+#include "drawing/shape_tools.h"
 #include "drawing/style_widgets.h"
 #include "drawing/two_point_lines.h"
+#include "drawing/wave_tools.h"
 
 using drawing_text::utf8;
 
@@ -40,8 +48,34 @@ std::array<Maker, toolIdCount> makeTable() {
     table[2] = &makeTool<Straight_Line>;
     table[3] = &makeTool<Arrow_Line>;
     table[4] = &makeTool<Ray_Line>;
+    table[5] = &makeTool<Parallel_Line>;
+    table[6] = &makeTool<PriceRoute_Line>;
     table[7] = &makeTool<Horiz_Line>;
     table[8] = &makeTool<Vertical_Line>;
+    table[9] = &makeTool<Arc_Line>;
+    table[10] = &makeTool<Cricle_Line>;
+    table[11] = &makeTool<FibonacciCircle>;
+    table[12] = &makeTool<MultipleArc>;
+    table[13] = &makeTool<Parabola>;
+    table[14] = &makeTool<Parabola3>;
+    table[15] = &makeTool<Sinusoidal>;
+    table[16] = &makeTool<LogarithmScrew>;
+    table[17] = &makeTool<WaveRuler_Line>;
+    table[18] = &makeTool<GoldSplit_Line>;
+    table[19] = &makeTool<GoldSplitA>;
+    table[20] = &makeTool<GoldSplitB>;
+    table[21] = &makeTool<Percent_Line>;
+    table[23] = &makeTool<RangeRuler>;
+    table[25] = &makeTool<MeasureTarget>;
+    table[26] = &makeTool<SolutionPoint>;
+    table[29] = &makeTool<QvRect>;
+    table[30] = &makeTool<SpaceTimeRectangle>;
+    table[31] = &makeTool<BoxLine>;
+    table[32] = &makeTool<Triangle>;
+    table[33] = &makeTool<Qv_Parallelogram>;
+    table[34] = &makeTool<TextDescription>;
+    table[35] = &makeTool<SignRise>;
+    table[36] = &makeTool<SignFall>;
     table[37] = &makeTool<CPeriod_Line>;
     table[38] = &makeTool<CFibonacci_Line>;
     table[39] = &makeTool<FreeFabonacciLine>;
@@ -51,6 +85,24 @@ std::array<Maker, toolIdCount> makeTable() {
     table[43] = &makeTool<PeriodChi>;
     table[44] = &makeTool<SymmetricLine>;
     table[45] = &makeTool<SymmetricAngleLine>;
+    table[52] = &makeTool<LinearRecusive>;
+    table[53] = &makeTool<LinearRecusiveBelt>;
+    table[54] = &makeTool<RecusivePath>;
+    table[55] = &makeTool<StandardDiffPath>;
+    table[56] = &makeTool<AscendPath>;
+    table[57] = &makeTool<DescendPath>;
+    table[58] = &makeTool<ThreeWaveLine>;
+    table[59] = &makeTool<FiveWaveLine>;
+    table[60] = &makeTool<EightWaveLine>;
+    table[61] = &makeTool<TouJianXing>;
+    table[62] = &makeTool<MTouWDi>;
+    table[63] = &makeTool<GannAngleLine>;
+    table[64] = &makeTool<GannBox>;
+    table[65] = &makeTool<SpeedDownLine>;
+    table[66] = &makeTool<AndrewFork>;
+    table[67] = &makeTool<MultiplePath>;
+    table[68] = &makeTool<FenceLine>;
+    table[69] = &makeTool<GannGrid>;
     return table;
 }
 

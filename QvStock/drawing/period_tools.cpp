@@ -3,25 +3,9 @@
 #include <climits>
 #include <cmath>
 
+#include "drawing/figure_lines.h"
+
 using drawing_text::utf8;
-
-namespace {
-
-juce::Point<float> pointerOf(const juce::MouseEvent& e) { return e.getPosition().toFloat(); }
-
-// Whether p lies within tolerance of the segment, ends included (compared squared).
-bool isNear(const juce::Line<float>& segment, juce::Point<float> p, float tolerance) {
-    const auto start = segment.getStart();
-    const auto along = segment.getEnd() - start;
-    const float length2 = along.x * along.x + along.y * along.y;
-    const auto fromStart = p - start;
-    float t = length2 > 0 ? (fromStart.x * along.x + fromStart.y * along.y) / length2 : 0.0f;
-    t = juce::jlimit(0.0f, 1.0f, t);
-    const auto off = start + along * t - p;
-    return off.x * off.x + off.y * off.y <= tolerance * tolerance;
-}
-
-}  // namespace
 
 CPeriod_Line::CPeriod_Line() {
     keyPointCount = 2;
@@ -30,11 +14,7 @@ CPeriod_Line::CPeriod_Line() {
     lineData->font = juce::Font(15.0f, juce::Font::plain);
 }
 
-void CPeriod_Line::mouseMove(const juce::MouseEvent& e) {
-    if (state == stateNew || state == statePlacing)
-        return;
-    showCursorForPointer(pointerOf(e));
-}
+void CPeriod_Line::mouseMove(const juce::MouseEvent& e) { showHoverCursorAt(pointerOf(e)); }
 
 void CPeriod_Line::mouseDown(const juce::MouseEvent& e) {
     if (!e.mods.isLeftButtonDown())
@@ -103,17 +83,6 @@ void CPeriod_Line::releasePlacing(KeyPoint pointer) {
     finishPlacing();
 }
 
-void CPeriod_Line::appendAnchor(const KeyPoint& anchor) {
-    lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(anchor));
-}
-
-void CPeriod_Line::finishPlacing() {
-    changeState(stateSelected);
-    releaseToolboxButton();
-    selected = true;
-    repaint();
-}
-
 void CPeriod_Line::paint(juce::Graphics& g) {
     const auto& anchors = lineData->KeyPoints;
     if (anchors.empty() && guideLines.empty())
@@ -121,15 +90,12 @@ void CPeriod_Line::paint(juce::Graphics& g) {
     g.setColour(lineData->Color);
     g.setFont(lineData->font);
     if (state != statePlacing && hasAllKeyPoints()) {
-        for (const auto& k : anchors)
-            if (k->isUnplaced())
-                return;
+        if (hasUnplacedAnchor())
+            return;
         rebuildFromAnchors();
     }
     paintGuides(g);
-    if (selected)
-        for (const auto& k : anchors)
-            drawKeyPointHandle(g, *k);
+    paintHandlesIfSelected(g);
 }
 
 void CPeriod_Line::rebuildFromAnchors() {
@@ -162,7 +128,7 @@ void CPeriod_Line::drawGuideLabel(juce::Graphics& g, const GuideLine& guide) {
 bool CPeriod_Line::hitTestLine(juce::Point<float> point) {
     const auto tolerance = static_cast<float>(hitTolerance);
     for (const auto& guide : guideLines)
-        if (isNear(guide.line, point, tolerance))
+        if (figure_lines::distanceSquaredTo(guide.line, point) <= tolerance * tolerance)
             return true;
     return false;
 }

@@ -78,10 +78,6 @@ protected:
     void placeFirstAnchorOnly(juce::Point<float> pointer);
     // Strokes every guide line in the record's style, without labels.
     void strokeGuides(juce::Graphics& g);
-    // Appends the resolved anchor to the record.
-    void appendAnchor(const KeyPoint& anchor);
-    // Enters state 5 with the object selected and the toolbox's tool released.
-    void finishPlacing();
     juce::Point<float> anchorAt(std::size_t index) const { return lineData->KeyPoints[index]->position; }
     float rightEdge() const { return static_cast<float>(getWidth()); }
 

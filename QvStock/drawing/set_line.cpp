@@ -4,8 +4,16 @@
 #include "app/skin/skins.h"
 #include "drawing/line_option.h"
 #include "drawing/style_widgets.h"
+#include "drawing/text_settings.h"
 
 using drawing_text::utf8;
+
+namespace {
+
+// The text note's tool, edited with its own panel and listed only through a selected note.
+constexpr int textNoteTool = 34;
+
+}  // namespace
 
 CSet_Line::CSet_Line(const std::vector<std::shared_ptr<CLine>>& lines) : heldLines(lines) {
     for (const auto& line : lines) {
@@ -17,7 +25,7 @@ CSet_Line::CSet_Line(const std::vector<std::shared_ptr<CLine>>& lines) : heldLin
                 break;
             }
         if (found < 0) {
-            if (id != 34 || line->isSelected()) {
+            if (id != textNoteTool || line->isSelected()) {
                 rows.emplace_back(id, &line->getLineData());
                 backups.emplace_back(id, line->getLineData().copyWithoutAnchors());
                 if (line->isSelected())
@@ -105,7 +113,10 @@ void CSet_Line::selectedRowsChanged(int row) {
         return;
     if (editor != nullptr)
         removeChildComponent(editor.get());
-    editor = std::make_shared<CLinePropty_Component>();
+    if (rows[static_cast<std::size_t>(row)].first == textNoteTool)
+        editor = std::make_shared<Set_TextDialog>();
+    else
+        editor = std::make_shared<CLinePropty_Component>();
     editor->buildControls();
     addAndMakeVisible(*editor);
     editor->setListener(this);

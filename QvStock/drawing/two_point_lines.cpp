@@ -6,8 +6,6 @@ using drawing_text::utf8;
 
 namespace {
 
-juce::Point<float> pointerOf(const juce::MouseEvent& e) { return e.getPosition().toFloat(); }
-
 bool isDrawn(const juce::Line<float>& line) { return line.getEndX() != -1.0f && !std::isnan(line.getEndX()); }
 
 }  // namespace
@@ -26,7 +24,7 @@ void Segment_Line::mouseMove(const juce::MouseEvent& e) {
         showCursor(juce::MouseCursor::NormalCursor);
         return;
     }
-    showCursorForPointer(p);
+    showHoverCursorAt(p);
 }
 
 void Segment_Line::mouseDown(const juce::MouseEvent& e) {
@@ -34,7 +32,7 @@ void Segment_Line::mouseDown(const juce::MouseEvent& e) {
         return;
     const auto p = pointerOf(e);
     if (state == stateNew) {
-        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(p, true)));
+        appendAnchor(resolved(p, true));
         drawnLine.setStart(p);
         changeState(statePlacing);
     } else if (state == stateSelected) {
@@ -44,17 +42,9 @@ void Segment_Line::mouseDown(const juce::MouseEvent& e) {
 
 void Segment_Line::mouseDrag(const juce::MouseEvent& e) {
     const auto p = pointerOf(e);
-    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
-        moveWholeLine(p);
-        dragging = true;
-        repaint();
-    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
-        if (activeKeyPoint < 0)
-            return;
-        replaceKeyPoint(activeKeyPoint, resolved(p, true));
-        dragging = true;
-        repaint();
-    } else if (state == statePlacing) {
+    if (dragWhileEditing(p, resolved(p, true)))
+        return;
+    if (state == statePlacing) {
         drawnLine.setEnd(resolved(p, false).position);
         repaint();
     }
@@ -80,13 +70,9 @@ void Segment_Line::dragExtended(const juce::MouseEvent& e) {
 void Segment_Line::release(const juce::MouseEvent& e, bool snapAtEnd) {
     const auto p = pointerOf(e);
     if (state == statePlacing) {
-        lineData->KeyPoints.push_back(std::make_unique<KeyPoint>(resolved(p, true)));
-        if (hasAllKeyPoints()) {
-            changeState(stateSelected);
-            releaseToolboxButton();
-            selected = true;
-            repaint();
-        }
+        appendAnchor(resolved(p, true));
+        if (hasAllKeyPoints())
+            finishPlacing();
     }
     endRelease(e, snapAtEnd);
 }
@@ -116,9 +102,7 @@ void Segment_Line::paint(juce::Graphics& g) {
         paintedFromAnchors = keyPointCount <= 2;
     }
     strokeDrawnLine(g);
-    if (selected)
-        for (const auto& k : anchors)
-            drawKeyPointHandle(g, *k);
+    paintHandlesIfSelected(g);
 }
 
 bool Segment_Line::mayBeNear(juce::Point<float> p) const {
@@ -127,7 +111,7 @@ bool Segment_Line::mayBeNear(juce::Point<float> p) const {
     const float r2 = paintedPickRadius * paintedPickRadius;
     if (paintedAnchors[0].getDistanceSquaredFrom(p) <= r2 || paintedAnchors[1].getDistanceSquaredFrom(p) <= r2)
         return true;
-    return const_cast<Segment_Line*>(this)->hitTestLine(p);
+    return const_cast<Segment_Line*>(this)->hoverHit(p);
 }
 
 bool Segment_Line::hitTestLine(juce::Point<float> point) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,6 +48,53 @@ inline juce::Image paint(CLine& line) {
     juce::Graphics g(image);
     line.paint(g);
     return image;
+}
+
+// Draws the object as a user does: press on the first point, drag to the second and release
+// there; each further anchor, while the object is still being placed, by moving to its point
+// and clicking. One point: press, drag and release on it. With a manager the events reach it
+// after the line, as JUCE delivers them.
+inline void place(CLine& line, const std::vector<juce::Point<float>>& points, CLine_Manager* manager = nullptr) {
+    const auto down = [&](juce::Point<float> p) { manager ? press(*manager, line, p) : line.mouseDown(mouseAt(line, p)); };
+    const auto up = [&](juce::Point<float> p) { manager ? release(*manager, line, p) : line.mouseUp(mouseAt(line, p)); };
+    down(points[0]);
+    const auto second = points.size() > 1 ? points[1] : points[0];
+    line.mouseDrag(mouseAt(line, second));
+    up(second);
+    for (std::size_t i = 2; i < points.size() && line.getState() == CLine::statePlacing; ++i) {
+        if (manager != nullptr)
+            move(*manager, line, points[i]);
+        else
+            line.mouseMove(mouseAt(line, points[i], {}));
+        down(points[i]);
+        up(points[i]);
+    }
+}
+
+// One row of the tool table.
+struct ToolRow {
+    int id;
+    const char* name;
+    int anchors;
+};
+
+// Each row's tool comes out of the table with its id, name and anchor count.
+inline void expectToolTable(const std::vector<ToolRow>& rows) {
+    for (const auto& row : rows) {
+        auto line = line_factory::make(row.id);
+        ASSERT_NE(line, nullptr) << row.id;
+        EXPECT_EQ(line->getLineData().Id, row.id);
+        EXPECT_EQ(line->getLineData().name, juce::String::fromUTF8(row.name)) << row.id;
+        EXPECT_EQ(line->getKeyPointCount(), row.anchors) << row.id;
+    }
+}
+
+// Picks the tool in the manager and draws it through the manager at the points.
+inline std::shared_ptr<CLine> placeByMouse(CLine_Manager& m, int id, const std::vector<juce::Point<float>>& at) {
+    m.onToolPicked(id);
+    auto line = m.getLines().back();
+    place(*line, at, &m);
+    return line;
 }
 
 }  // namespace drawing_test

@@ -62,24 +62,4 @@ inline std::shared_ptr<CLine> toolOn(StepChart& chart, int id, int width = 400) 
     return line;
 }
 
-// Draws the object as a user does: press on the first point, drag to the second and release
-// there; each further anchor by moving to its point and clicking. One point: press, drag and
-// release on it. With a manager the events reach it after the line, as JUCE delivers them.
-inline void place(CLine& line, const std::vector<juce::Point<float>>& points, CLine_Manager* manager = nullptr) {
-    const auto down = [&](juce::Point<float> p) { manager ? press(*manager, line, p) : line.mouseDown(mouseAt(line, p)); };
-    const auto up = [&](juce::Point<float> p) { manager ? release(*manager, line, p) : line.mouseUp(mouseAt(line, p)); };
-    down(points[0]);
-    const auto second = points.size() > 1 ? points[1] : points[0];
-    line.mouseDrag(mouseAt(line, second));
-    up(second);
-    for (std::size_t i = 2; i < points.size(); ++i) {
-        if (manager != nullptr)
-            move(*manager, line, points[i]);
-        else
-            line.mouseMove(mouseAt(line, points[i], {}));
-        down(points[i]);
-        up(points[i]);
-    }
-}
-
 }  // namespace drawing_test

@@ -9,7 +9,6 @@
 #include "test_support/scratch_folder.h"
 
 using namespace drawing_test;
-using drawing_text::utf8;
 
 namespace {
 
@@ -387,20 +386,13 @@ TEST_F(PeriodToolTest, AFinishedObjectDrawsNothingItCannotPlace) {
 }
 
 TEST_F(PeriodToolTest, TheToolTableMakesEachPeriodTool) {
-    struct Case {
-        int id;
-        const char* name;
-        int anchors;
-    };
-    for (const Case c : {Case{37, "等周期线", 2}, Case{38, "斐波那契周期线", 2}, Case{39, "自由斐氏线", 3},
-                         Case{40, "斐波纳契时间", 2}, Case{41, "自由周期", 1}, Case{42, "时间尺", 2},
-                         Case{43, "周期尺", 3}, Case{44, "对称线", 2}, Case{45, "对称角度线", 2}}) {
-        auto line = line_factory::make(c.id);
-        ASSERT_NE(line, nullptr) << c.id;
-        EXPECT_NE(dynamic_cast<CPeriod_Line*>(line.get()), nullptr) << c.id;
-        EXPECT_EQ(line->getLineData().Id, c.id);
-        EXPECT_EQ(line->getLineData().name, utf8(c.name));
-        EXPECT_EQ(line->getKeyPointCount(), c.anchors);
+    const std::vector<ToolRow> rows = {{37, "等周期线", 2},     {38, "斐波那契周期线", 2}, {39, "自由斐氏线", 3},
+                                       {40, "斐波纳契时间", 2}, {41, "自由周期", 1},       {42, "时间尺", 2},
+                                       {43, "周期尺", 3},       {44, "对称线", 2},         {45, "对称角度线", 2}};
+    expectToolTable(rows);
+    for (const auto& row : rows) {
+        auto line = line_factory::make(row.id);
+        EXPECT_NE(dynamic_cast<CPeriod_Line*>(line.get()), nullptr) << row.id;
         EXPECT_EQ(line->getLineData().font.getHeight(), 15.0f);
         EXPECT_EQ(line->getLineData().font.getStyleFlags(), juce::Font::plain);
     }

@@ -5,56 +5,19 @@
 #include "app/skin/colour_ids.h"
 #include "drawing/brush.h"
 #include "drawing/set_line.h"
+#include "picture_support.h"
 #include "step_chart.h"
-#include "test_support/default_skin.h"
 
 using namespace drawing_test;
 
 namespace {
 
-// The test program lies in <build>/tests. Found before any test changes the current directory,
-// against which a relative program path resolves.
-const juce::File programFile = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
-
-juce::File pictureFolder() { return programFile.getParentDirectory().getParentDirectory().getChildFile("screenshots/drawing"); }
-
-void save(const juce::Image& image, const juce::String& name) {
-    const auto file = pictureFolder().getChildFile(name + ".png");
-    ASSERT_TRUE(file.getParentDirectory().createDirectory());
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
-
-// The chart's candles: red rising, green falling, on the skin's background.
-class Candles : public juce::Component {
-public:
-    Candles(const TestChart& chart, juce::Colour background) : chart(chart), background(background) {}
-    void paint(juce::Graphics& g) override {
-        g.fillAll(background);
-        for (int i = 0; i < chart.count(); ++i) {
-            const auto& b = chart.bars[static_cast<std::size_t>(i)];
-            const float x = TestChart::centre(i);
-            g.setColour(b.close >= b.open ? juce::Colour(0xffff3232) : juce::Colour(0xff00e600));
-            g.drawLine(x, TestChart::yOf(b.high), x, TestChart::yOf(b.low));
-            const float top = TestChart::yOf(std::max(b.open, b.close));
-            const float bottom = TestChart::yOf(std::min(b.open, b.close));
-            g.fillRect(x - TestChart::candle / 2, top, TestChart::candle, std::max(1.0f, bottom - top));
-        }
-    }
-
-private:
-    const TestChart& chart;
-    const juce::Colour background;
-};
-
-class PicturesTest : public DrawingTest {
+class PicturesTest : public PictureTest {
 protected:
     void paintPictures(const juce::String& skinName) {
         juce::Component area;
         area.setSize(700, 430);
-        Candles candles(chart, skinName == "black" ? juce::Colours::black : juce::Colours::white);
+        Candles candles(chart, backgroundOf(skinName));
         candles.setBounds(0, 0, 700, 430);
         area.addAndMakeVisible(candles);
         manager->setBounds(0, 0, 700, 430);
@@ -62,10 +25,10 @@ protected:
         auto* tools = CDrawLineTools::getInstance();
         area.addAndMakeVisible(tools);
         tools->setBounds(10, 18, static_cast<int>(tools->getPanelWidth()), static_cast<int>(tools->getPanelHeight()));
-        save(area.createComponentSnapshot({0, 0, 640, 110}), skinName + "_toolbox_row");
+        savePicture(area.createComponentSnapshot({0, 0, 640, 110}), skinName + "_toolbox_row");
         tools->findItem(51)->getMainButton().triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        save(area.createComponentSnapshot({0, 0, 140, 430}), skinName + "_toolbox_columns");
+        savePicture(area.createComponentSnapshot({0, 0, 140, 430}), skinName + "_toolbox_columns");
         tools->setVisible(false);
 
         auto segment = draw(1, {TestChart::centre(1), TestChart::yOf(10.5)}, {TestChart::centre(18), TestChart::yOf(12.2)});
@@ -77,12 +40,12 @@ protected:
         manager->getLines().back()->setSelected(false);
         segment->setSelected(true);
         manager->updateLines();
-        save(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_segment");
+        savePicture(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_segment");
 
         {
             CSet_Line settings(manager->getLines());
             settings.selectInitialRow();
-            save(settings.createComponentSnapshot(settings.getLocalBounds()), skinName + "_settings");
+            savePicture(settings.createComponentSnapshot(settings.getLocalBounds()), skinName + "_settings");
         }
 
         tools->setVisible(true);
@@ -96,21 +59,8 @@ protected:
         for (int x = 200; x <= 400; x += 10)
             pen->mouseDrag(mouseAt(*pen, {static_cast<float>(x), 300 - 60 * std::sin((x - 200) / 30.0f)}));
         pen->mouseUp(mouseAt(*pen, {400, 300}));
-        save(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_pen");
+        savePicture(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_pen");
         area.removeAllChildren();
-    }
-
-    // Runs the pictures in each skin with a fresh manager and toolbox; "black" or "white".
-    template <typename Pictures>
-    void inEachSkin(Pictures pictures) {
-        DefaultSkin skins;
-        for (const int style : {0, 1}) {
-            manager.reset();
-            CDrawLineTools::deleteInstance();
-            skins.use(style);
-            openManager();
-            pictures(style, juce::String(style == 0 ? "black" : "white"));
-        }
     }
 };
 
@@ -167,7 +117,7 @@ TEST_F(PicturesTest, PeriodAndTimeTools) {
             for (std::size_t i = 0; i < strokes.size(); ++i) {
                 juce::Component area;
                 area.setSize(700, 200);
-                Candles candles(chart, style == 0 ? juce::Colours::black : juce::Colours::white);
+                Candles candles(chart, backgroundOf(skinName));
                 candles.setBounds(area.getLocalBounds());
                 area.addAndMakeVisible(candles);
                 CLine_Manager strip;
@@ -187,7 +137,7 @@ TEST_F(PicturesTest, PeriodAndTimeTools) {
                 g.setColour(juce::Colours::grey);
                 g.drawHorizontalLine(200 * static_cast<int>(i), 0.0f, 700.0f);
             }
-            save(picture, skinName + "_" + family);
+            savePicture(picture, skinName + "_" + family);
         }
     });
 }

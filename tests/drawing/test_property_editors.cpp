@@ -1,5 +1,7 @@
-// The line style editor: what it shows of a record and what it writes back.
+// The line and text note style editors: what they show of a record and what they write back.
+#include "drawing/mark_tools.h"
 #include "drawing/property_editors.h"
+#include "drawing/text_settings.h"
 #include "drawing_test_support.h"
 
 using drawing_text::utf8;
@@ -12,9 +14,10 @@ public:
     std::vector<Line_Data*> reports;
 };
 
-class PropertyEditorTest : public SkinnedFolderTest {
+template <typename Panel>
+class PanelTest : public SkinnedFolderTest {
 protected:
-    PropertyEditorTest() : SkinnedFolderTest("qv_line_editor") {}
+    PanelTest() : SkinnedFolderTest("qv_line_editor") {}
     void SetUp() override {
         SkinnedFolderTest::SetUp();
         editor.buildControls();
@@ -22,9 +25,12 @@ protected:
         editor.setListener(&recorder);
     }
     Line_Data record;
-    CLinePropty_Component editor;
+    Panel editor;
     Recorder recorder;
 };
+
+using PropertyEditorTest = PanelTest<CLinePropty_Component>;
+using TextSettingsTest = PanelTest<Set_TextDialog>;
 
 }  // namespace
 
@@ -62,4 +68,58 @@ TEST_F(PropertyEditorTest, WidthsOutsideTheButtonsAndNoRecordChangeNothing) {
     empty.loadFromData(nullptr);
     empty.getLineTypeBox().setSelectedId(2, juce::sendNotificationSync);
     EXPECT_TRUE(recorder.reports.empty());
+}
+
+TEST_F(TextSettingsTest, SizesMapToFontHeightsBothWays) {
+    struct Case {
+        float loadedHeight;
+        const char* shown;
+    };
+    // A height without a size keeps what the box showed.
+    for (const Case c : {Case{20.0f, "10号"}, Case{30.0f, "20号"}, Case{18.0f, "20号"}}) {
+        record.font = juce::Font(c.loadedHeight, juce::Font::plain);
+        editor.loadFromData(&record);
+        EXPECT_EQ(editor.getSizeBox().getText(), utf8(c.shown)) << c.loadedHeight;
+    }
+    recorder.reports.clear();
+    editor.getSizeBox().setSelectedId(3, juce::sendNotificationSync);
+    EXPECT_EQ(record.font.getHeight(), 20.0f);
+    EXPECT_FALSE(recorder.reports.empty());
+    editor.getFaceBox().setSelectedId(2, juce::sendNotificationSync);
+    EXPECT_EQ(record.font.getTypefaceName(), utf8("黑体"));
+    EXPECT_EQ(record.font.getHeight(), 20.0f);
+}
+
+TEST_F(TextSettingsTest, ThePlaceholderOpensEmptyAndTypingReplacesIt) {
+    record.Text = utf8(TextDescription::placeholderText);
+    editor.loadFromData(&record);
+    EXPECT_TRUE(editor.getTextEditor().getText().isEmpty());
+    editor.getTextEditor().setText(utf8("突破前高"), true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_EQ(record.Text, utf8("突破前高"));
+    ASSERT_FALSE(recorder.reports.empty());
+    EXPECT_EQ(recorder.reports.back(), &record);
+
+    Line_Data written;
+    written.Text = "ab";
+    editor.loadFromData(&written);
+    EXPECT_EQ(editor.getTextEditor().getText(), "ab");
+}
+
+TEST_F(TextSettingsTest, BoldTwiceGivesBackTheFontAndEveryClickReports) {
+    record.font = juce::Font(15.0f, juce::Font::plain);
+    editor.loadFromData(&record);
+    recorder.reports.clear();
+    editor.getBoldButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_TRUE(record.font.isBold());
+    const auto afterOne = recorder.reports.size();
+    EXPECT_GE(afterOne, 1u);
+    editor.getBoldButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_FALSE(record.font.isBold());
+    EXPECT_GT(recorder.reports.size(), afterOne);
+    editor.getHideTextButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_TRUE(record.IsHide);
 }

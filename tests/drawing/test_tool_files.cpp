@@ -1,6 +1,8 @@
-// Drawn objects of every tool in the table through the security's file: saved, loaded and
-// saved again unchanged; and the period tools drawn by mouse past the last bar keep their slots.
+// Drawn objects of every tool the toolbox offers through the security's file: saved, loaded and
+// saved again unchanged; the factory's table against the toolbox; and the period tools drawn by
+// mouse past the last bar keep their slots.
 #include <map>
+#include <set>
 
 #include "drawing/period_tools.h"
 #include "step_chart.h"
@@ -18,20 +20,28 @@ protected:
 
     juce::String storedText() const { return drawLineFolder().getChildFile("SH600000.json").loadFileAsString(); }
 
-    // Draws the tool by mouse through the manager.
-    std::shared_ptr<CLine> drawByMouse(int id, const std::vector<juce::Point<float>>& points) {
-        manager->onToolPicked(id);
-        auto line = manager->getLines().back();
-        place(*line, points, manager.get());
-        return line;
-    }
-
     struct Anchor {
         std::int64_t time;
         int offset;
         double price;
         bool operator==(const Anchor& o) const { return time == o.time && offset == o.offset && price == o.price; }
     };
+
+    // The tools the toolbox offers, its groups' menus included, without its commands and the pen.
+    static std::set<int> toolboxTools() {
+        std::set<int> offered;
+        for (const auto& item : CDrawLineTools::getInstance()->getItems()) {
+            offered.insert(item->getToolId());
+            const auto menu = item->buildGroupMenu();
+            for (juce::PopupMenu::MenuItemIterator member(menu); member.next();)
+                offered.insert(member.getItem().itemID);
+        }
+        for (const int command : {drawing_tools::hideShowCommand, drawing_tools::deleteLineCommand,
+                                  drawing_tools::deleteAllCommand, drawing_tools::settingsCommand,
+                                  drawing_tools::layoutCommand, drawing_tools::freehandPen})
+            offered.erase(command);
+        return offered;
+    }
 
     static std::vector<Anchor> anchorsOf(const CLine& line) {
         std::vector<Anchor> anchors;
@@ -58,8 +68,10 @@ TEST_F(ToolFilesTest, EveryToolSurvivesSaveLoadAndASecondSaveUnchanged) {
         line->setState(CLine::stateIdle);
         made[id] = anchorsOf(*line);
     }
-    for (const int id : {37, 38, 39, 40, 41, 42, 43, 44, 45})
-        EXPECT_EQ(made.count(id), 1u) << id;
+    std::set<int> madeIds;
+    for (const auto& entry : made)
+        madeIds.insert(entry.first);
+    EXPECT_EQ(madeIds, toolboxTools());
 
     reopen();
     const auto first = storedText();
@@ -73,13 +85,29 @@ TEST_F(ToolFilesTest, EveryToolSurvivesSaveLoadAndASecondSaveUnchanged) {
     EXPECT_EQ(storedText(), first);
 }
 
+// The toolbox offers 59 tools, ids 1 to 69 but 22, 24, 27, 28 and the commands 46 to 51, and
+// the factory makes each of them and nothing else.
+TEST_F(ToolFilesTest, TheFactoryMakesExactlyTheToolsTheToolboxOffers) {
+    std::set<int> expected;
+    for (int id = 1; id <= 69; ++id)
+        if (id != 22 && id != 24 && id != 27 && id != 28 && (id < 46 || id > 51))
+            expected.insert(id);
+    ASSERT_EQ(expected.size(), 59u);
+    EXPECT_EQ(toolboxTools(), expected);
+    std::set<int> made;
+    for (int id = -1; id <= 72; ++id)
+        if (line_factory::make(id) != nullptr)
+            made.insert(id);
+    EXPECT_EQ(made, expected);
+}
+
 TEST_F(ToolFilesTest, PeriodToolsDrawnPastTheLastBarKeepTheirSlots) {
     // The test chart holds 20 bars; slots 21, 24 and 27 lie past the last (19).
     const std::vector<juce::Point<float>> points = {
         {TestChart::centre(21) + 2, 100}, {TestChart::centre(24) + 1, 150}, {TestChart::centre(27) + 3, 200}};
     for (const int id : {37, 38, 39, 40, 41, 42, 43, 44, 45}) {
         const auto count = static_cast<std::size_t>(line_factory::make(id)->getKeyPointCount());
-        drawByMouse(id, std::vector<juce::Point<float>>(points.begin(), points.begin() + static_cast<long>(count)));
+        placeByMouse(*manager, id, std::vector<juce::Point<float>>(points.begin(), points.begin() + static_cast<long>(count)));
         const auto& anchors = manager->getLines().back()->getLineData().KeyPoints;
         ASSERT_EQ(anchors.size(), count) << id;
         for (std::size_t i = 0; i < count; ++i) {
@@ -110,7 +138,8 @@ TEST_F(ToolFilesTest, EachPeriodToolIsSelectedMovedInBarsAndSavedByTheManager) {
         manager.reset();
         openManager("SH60" + juce::String(id));
         const auto count = static_cast<std::size_t>(line_factory::make(id)->getKeyPointCount());
-        auto line = drawByMouse(id, std::vector<juce::Point<float>>(points.begin(), points.begin() + static_cast<long>(count)));
+        auto line = placeByMouse(*manager, id,
+                                 std::vector<juce::Point<float>>(points.begin(), points.begin() + static_cast<long>(count)));
         const auto before = anchorsOf(*line);
 
         move(*manager, *line, away);
