@@ -109,7 +109,7 @@ TEST_F(OverlayBlocksTest, FollowPeriodAndAdjustmentWithTheMainCount) {
     EXPECT_EQ(request.right, 2);
 }
 
-TEST_F(OverlayBlocksTest, BlocksPaintTheirCandlesInTheirColourAndSkipPlaceholders) {
+TEST_F(OverlayBlocksTest, BlocksPaintCandlesInTheirColourAndSkipPlaceholders) {
     // Main 09:30, 09:31, 09:32; overlay 09:30, 09:32: the middle is a placeholder, not drawn.
     Pane pane(barsAt("SH600000", {930, 931, 932}));
     ASSERT_EQ(pane.blocks.add("SH000001"), OverlayBlocks::AddResult::added);

@@ -24,7 +24,7 @@ struct Overlay {
     CShapeOverlay_Data data{&chart.range, &chart.model, chart.service};
 };
 
-TEST_F(OverlayDataTest, AlignsToTheMainBarsWithPlaceholdersWhereTheOverlayHasNone) {
+TEST_F(OverlayDataTest, AlignsToTheMainBarsWithPlaceholdersWhereItHasNone) {
     struct Case {
         const char* what;
         std::vector<std::int64_t> mainTimes;
@@ -78,7 +78,7 @@ TEST_F(OverlayDataTest, FollowsTheMainWindowWhenItMoves) {
     EXPECT_EQ(timesOf(overlay.data.getAlignedBars()), (std::vector<std::int64_t>{2, 3, 4}));
 }
 
-TEST_F(OverlayDataTest, AddedWhileOlderBarsAreShownAndLeftBehindWhenTheWindowPassesItsEnd) {
+TEST_F(OverlayDataTest, AddedOverOlderBarsAndLeftBehindWhenTheWindowPassesItsEnd) {
     MainChart chart(barsAt("SH600000", {1, 2, 3, 4, 5, 6}), 3);
     if (!chart.model.scroll(true, 3)) {
         chart.service->answer(chart.service->last("page").id, {});

@@ -103,7 +103,7 @@ TEST_F(ReticleViewTest, ShowsTheSelectedBar) {
     }
 }
 
-TEST_F(ReticleViewTest, PricesAreColouredAgainstThePreviousCloseAndTheFirstBarAgainstZero) {
+TEST_F(ReticleViewTest, PricesColouredAgainstThePreviousCloseFirstBarAgainstZero) {
     BarsModel model({dayBar(10, 10.5, 9.5, 10.2, 10), dayBar(9.9, 10.5, 9.8, 10.0, 10.0)}, 2);
     CQv_ReticleView box(&model);
     const auto colourOf = [&](Row row) { return box.getValueLabel(row).findColour(juce::Label::textColourId); };
