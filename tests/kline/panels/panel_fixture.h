@@ -11,6 +11,7 @@
 #include "app/dialogs/common_dialog.h"
 #include "app/dialogs/message_components.h"
 #include "support/kline_test_support.h"
+#include "support/modal_recorder.h"
 #include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
 
@@ -19,39 +20,6 @@ namespace kline_test {
 inline const ::testing::Environment* const panelSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
 inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
-// Every modal dialog that opens while it lives is recorded (title, and the text of a prompt)
-// and then ended by the action, by default with 0 (closed).
-class ModalRecorder {
-public:
-    struct Seen {
-        juce::String title;
-        juce::String prompt;
-    };
-
-    explicit ModalRecorder(std::function<void(CQvCommonDialog&)> action = {}) {
-        CQvCommonDialog::setModalLoopHook([this, action](CQvCommonDialog& dialog) {
-            Seen s{dialog.getName(), {}};
-            if (auto* prompt = dynamic_cast<PromptComp*>(dialog.getContentComponent()))
-                s.prompt = prompt->getText();
-            seen.push_back(s);
-            if (action)
-                action(dialog);
-            else
-                dialog.exitModalState(0);
-        });
-    }
-    ~ModalRecorder() { CQvCommonDialog::setModalLoopHook(nullptr); }
-
-    std::vector<juce::String> prompts() const {
-        std::vector<juce::String> out;
-        for (const auto& s : seen)
-            out.push_back(s.prompt);
-        return out;
-    }
-
-    std::vector<Seen> seen;
-};
 
 // The component's pixels as it paints itself, row by row.
 inline std::vector<juce::uint32> render(juce::Component& component) {
