@@ -1,6 +1,7 @@
 #include "kline/chart/k_chart.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <tuple>
 
 #include "app/components/component_messages.h"
@@ -118,6 +119,7 @@ Qv_KChart::Qv_KChart(const juce::String& name, ChartEnvironment env)
     };
     services.isPastDayShowing = [this] { return minuteDialog != nullptr && minuteDialog->isShowing(); };
     menus = std::make_unique<ChartMenus>(static_cast<ChartMenuHost&>(*this));
+    rangeSelection = std::make_unique<AreaOperator>(static_cast<RangeSelectionHost&>(*this));
     createChildren();
 }
 
@@ -953,8 +955,12 @@ void Qv_KChart::mouseDown(const juce::MouseEvent& event) {
     if (toolbox.get().getSelectedToolId() != -1)
         return;
     if (inPricePane(e.position)) {
-        pricePane->mouseDown(e.getEventRelativeTo(pricePane.get()));
+        const auto inPane = e.getEventRelativeTo(pricePane.get());
+        pricePane->mouseDown(inPane);
         pricePane->setSelected(true);
+        selectingRange = !lite && e.mods.isLeftButtonDown() && !pricePane->isMouseOverLine(inPane);
+        if (selectingRange)
+            rangeSelection->beginAt(e.position);
         for (auto& pane : subPanes)
             pane->setSelected(false);
     } else {
@@ -978,6 +984,8 @@ void Qv_KChart::mouseDrag(const juce::MouseEvent& event) {
     const auto e = event.getEventRelativeTo(this);
     if (draggingBorder)
         resizer.dragTo(e.getPosition());
+    else if (selectingRange && e.mods.isLeftButtonDown())
+        rangeSelection->dragTo(e.position);
     if (crosshair->isVisible())
         crosshair->mouseMove(e.getEventRelativeTo(crosshair.get()));
 }
@@ -986,6 +994,9 @@ void Qv_KChart::mouseUp(const juce::MouseEvent& event) {
     const auto e = event.getEventRelativeTo(this);
     if (e.mods.isPopupMenu())
         showContextMenu(e.getPosition());
+    else if (selectingRange && rangeSelection->isActive())
+        rangeSelection->endAt(e.position);
+    selectingRange = false;
     draggingBorder = false;
     if (getMouseCursor() != juce::MouseCursor(juce::MouseCursor::NormalCursor))
         setMouseCursor(juce::MouseCursor::NormalCursor);
@@ -1048,8 +1059,12 @@ void Qv_KChart::paint(juce::Graphics& g) {
     g.drawRect(0, 0, getWidth(), kline::titleRowHeight + 1, 1);
 }
 
+void Qv_KChart::paintOverChildren(juce::Graphics& g) { rangeSelection->paint(g); }
+
 void Qv_KChart::onDataChanged(int changeKind) {
     pricePane->dataChanged(changeKind);
+    if (rangeSelection->isShowingStatistics())
+        rangeSelection->onDataChanged(changeKind);
     legend->refreshValues();
     for (auto& pane : subPanes)
         pane->refresh(changeKind);
@@ -1152,6 +1167,43 @@ void Qv_KChart::rerunBlock(CFormulaBlock* block) {
 void Qv_KChart::commonFormulasChanged() {
     if (formulaTabBar != nullptr)
         formulaTabBar->refreshCommonGroup();
+}
+
+// ---- range selection -------------------------------------------------------------------------
+
+juce::Point<float> Qv_KChart::plotOrigin() const { return paneToChart(pricePane->getViewContext().getPosition().toFloat()); }
+
+void Qv_KChart::fillKeyPoint(KeyPoint& point) {
+    KeyPoint inPlot = point;
+    inPlot.position -= plotOrigin();
+    pricePane->keyPointFromScreen(&inPlot);
+    point.Time = inPlot.Time;
+    point.Price = inPlot.Price;
+}
+
+void Qv_KChart::placeKeyPoint(KeyPoint& point) {
+    pricePane->keyPointToScreen(&point);
+    // An unplaced point stays where it is (-FLT_MAX), never moved by the origin.
+    if (point.position.x != -FLT_MAX && point.position.y != -FLT_MAX)
+        point.position += plotOrigin();
+}
+
+int Qv_KChart::barOffsetAt(juce::Point<float> position) { return pricePane->barIndexAtX(chartToPane(position), true); }
+
+void Qv_KChart::collectBars(const KeyPoint& from, const KeyPoint& to, std::vector<_KLINEDATA>& out) {
+    const auto& bars = getData().getBars();
+    const auto first = std::lower_bound(bars.begin(), bars.end(), from.Time,
+                                        [](const _KLINEDATA& bar, std::int64_t time) { return bar.ShiJian < time; });
+    for (auto bar = first; bar != bars.end() && bar->ShiJian <= to.Time; ++bar)
+        out.push_back(*bar);
+}
+
+juce::Range<float> Qv_KChart::bandRows() {
+    return {static_cast<float>(crosshair->getY()), static_cast<float>(crosshair->getBottom())};
+}
+
+void Qv_KChart::showMenu(const juce::PopupMenu& menu, std::function<void(int)>) {
+    menus->show(menu, -1);
 }
 
 // ---- what the children ask -------------------------------------------------------------------

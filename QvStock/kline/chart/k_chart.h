@@ -34,6 +34,7 @@
 #include "kline/indicator/formula_tools.h"
 #include "kline/indicator/formula_usage_host.h"
 #include "kline/menus/chart_menus.h"
+#include "kline/selection/area_operator.h"
 #include "kline/reticle/reticle.h"
 #include "kline/reticle/reticle_view.h"
 #include "kline/title/title_buttons.h"
@@ -51,7 +52,8 @@ class Qv_KChart : public BaseComponent,
                   private Title_Buttons::Listener,
                   private CK_MainBlock::Listener,
                   private CK_FormulaTools::Listener,
-                  private ChartMenuHost {
+                  private ChartMenuHost,
+                  private RangeSelectionHost {
 public:
     // What the chart needs of the data module and the desktop; each may be replaced (tests do).
     struct Services {
@@ -144,6 +146,8 @@ public:
     juce::PopupMenu buildContextMenu(juce::Point<int> point, int& paneOut);
     // The context menus and their dispatcher (ids in ChartMenus::Item).
     ChartMenus& getMenus() { return *menus; }
+    // The range selection of the price pane; null in the lite form.
+    AreaOperator* getRangeSelection() override { return lite ? nullptr : rangeSelection.get(); }
 
     // ---- parts -------------------------------------------------------------------------------
     bool isLite() const override { return lite; }
@@ -168,6 +172,7 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
     void handleCommandMessage(int commandId) override;
@@ -219,7 +224,6 @@ private:
     juce::StringArray getOverlayNames() const override;
     std::vector<int>* getMaRows() override { return &maRows; }
     void getCandleStyles(int& falling, int& rising) const override;
-    AreaOperator* getRangeSelection() override { return nullptr; }
     void setCandleStyles(int falling, int rising) override;
     void setCoordinateType(int type) override;
     void showIndicator(const juce::String& name, int pane) override;
@@ -228,6 +232,19 @@ private:
     void rerunBlock(CFormulaBlock* block) override;
     void commonFormulasChanged() override;
     void changeWatchList(bool add, const juce::String& groupKey) override;
+    // RangeSelectionHost (positions in the chart's coordinates)
+    void fillKeyPoint(KeyPoint& point) override;
+    void placeKeyPoint(KeyPoint& point) override;
+    int barOffsetAt(juce::Point<float> position) override;
+    void collectBars(const KeyPoint& from, const KeyPoint& to, std::vector<_KLINEDATA>& out) override;
+    CK_Data& getKData() override { return getData(); }
+    void repaintChart() override { repaint(); }
+    juce::Range<float> bandRows() override;
+    juce::Point<int> chartScreenPosition() override { return getScreenPosition(); }
+    // The choice goes to the menus' one dispatcher (17, 18, or 0 for a dismissed menu).
+    void showMenu(const juce::PopupMenu& menu, std::function<void(int)> onResult) override;
+    // The price pane's plot's top-left corner in the chart's coordinates.
+    juce::Point<float> plotOrigin() const;
     // CK_FormulaTools::Listener
     void getShownIndicators(std::vector<juce::String>& names) override;
     void tabClicked(const juce::String& name, CK_FormulaTools* bar) override;
@@ -259,5 +276,8 @@ private:
     // The moving-average rows the parameter dialog shows enabled.
     std::vector<int> maRows;
     std::unique_ptr<ChartMenus> menus;
+    // Used in the full form only; a left press in the price pane off the drawing lines starts it.
+    std::unique_ptr<AreaOperator> rangeSelection;
+    bool selectingRange = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -268,6 +268,62 @@ TEST_F(ChartTest, TheStyleAndParameterDialogsOpenOverThePanes) {
     EXPECT_TRUE(unavailable.empty());
 }
 
+// A left-button mouse event at a point of the chart.
+juce::MouseEvent leftMouseAt(Qv_KChart& chart, juce::Point<float> at) {
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(source, at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &chart, &chart, now, at,
+                            now, 1, false);
+}
+
+// Drags with the left button over the price pane from one visible bar to another.
+void dragOverBars(Qv_KChart& chart, int fromBar, int toBar) {
+    auto& pane = chart.getPricePane();
+    const auto at = [&](int bar) {
+        return juce::Point<float>(pane.closePointOf(bar).x, pane.getHeight() / 2.0f) + pane.getPosition().toFloat();
+    };
+    chart.mouseDown(leftMouseAt(chart, at(fromBar)));
+    chart.mouseDrag(leftMouseAt(chart, at((fromBar + toBar) / 2)));
+    chart.mouseDrag(leftMouseAt(chart, at(toBar)));
+    chart.mouseUp(leftMouseAt(chart, at(toBar)));
+}
+
+TEST_F(ChartTest, ADragOverThePricePaneSelectsBarsForStatisticsOrZoom) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000");
+    auto& data = chart->getData();
+    auto* selection = chart->getRangeSelection();
+    ASSERT_NE(selection, nullptr);
+
+    dragOverBars(*chart, 30, 20);
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_EQ(selection->getState(), AreaOperator::dragging);
+    EXPECT_EQ(selection->getStart().Time, data.getBarTime(data.getBeginIndex() + 20)) << "right to left swaps";
+    EXPECT_EQ(selection->getEnd().Time, data.getBarTime(data.getBeginIndex() + 30));
+
+    chart->getMenus().menuCallback(ChartMenus::rangeStatistics, -1);
+    ASSERT_TRUE(selection->isShowingStatistics());
+    ASSERT_NE(selection->getWindow(), nullptr);
+    EXPECT_EQ(selection->getWindow()->getPanel().getValue(Qv_KStatistics::barCount).getText(), juce::String::fromUTF8("11个"));
+    const juce::Point<int> inBand(juce::roundToInt((selection->getStart().position.x + selection->getEnd().position.x) / 2),
+                                  chart->getPricePane().getY() + 3);
+    const auto withBand = chart->createComponentSnapshot(chart->getLocalBounds()).getPixelAt(inBand.x, inBand.y);
+    chart->getMenus().menuCallback(0, -1);
+    EXPECT_FALSE(selection->isActive()) << "a dismissed menu ends the selection";
+    EXPECT_NE(chart->createComponentSnapshot(chart->getLocalBounds()).getPixelAt(inBand.x, inBand.y), withBand)
+        << "the band was painted over the panes";
+
+    dragOverBars(*chart, 40, 42);
+    juce::PopupMenu::dismissAllActiveMenus();
+    chart->getMenus().menuCallback(ChartMenus::rangeZoom, -1);
+    EXPECT_EQ(data.getVisibleCount(), 10) << "three bars zoom to ten";
+    EXPECT_FALSE(selection->isActive());
+
+    auto lite = makeChart(layout(liteLayout));
+    EXPECT_EQ(lite->getRangeSelection(), nullptr);
+}
+
 TEST_F(ChartTest, AMenuResultAfterTheChartWentDoesNothing) {
     auto chart = makeChart(layout(fullLayout));
     auto handler = chart->getMenus().callbackFor(-1);
