@@ -187,6 +187,7 @@ void Qv_KChart::applyProperties(const juce::var& properties) {
         return;
     }
     pricePane->createLineLayer();
+    pricePane->createNewsLayer();
     titleButtons = std::make_unique<Title_Buttons>();
     titleButtons->setListener(this);
     addAndMakeVisible(*titleButtons);

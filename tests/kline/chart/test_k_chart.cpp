@@ -12,7 +12,9 @@
 #include "kline/dialogs/k_style_set.h"
 #include "support/candle_style_answer.h"
 #include "chart/chart_fixture.h"
+#include "support/fake_news.h"
 #include "support/modal_recorder.h"
+#include "support/mouse_events.h"
 
 namespace kline_test {
 namespace {
@@ -268,25 +270,16 @@ TEST_F(ChartTest, TheStyleAndParameterDialogsOpenOverThePanes) {
     EXPECT_TRUE(unavailable.empty());
 }
 
-// A left-button mouse event at a point of the chart.
-juce::MouseEvent leftMouseAt(Qv_KChart& chart, juce::Point<float> at) {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(source, at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &chart, &chart, now, at,
-                            now, 1, false);
-}
-
 // Drags with the left button over the price pane from one visible bar to another.
 void dragOverBars(Qv_KChart& chart, int fromBar, int toBar) {
     auto& pane = chart.getPricePane();
     const auto at = [&](int bar) {
         return juce::Point<float>(pane.closePointOf(bar).x, pane.getHeight() / 2.0f) + pane.getPosition().toFloat();
     };
-    chart.mouseDown(leftMouseAt(chart, at(fromBar)));
-    chart.mouseDrag(leftMouseAt(chart, at((fromBar + toBar) / 2)));
-    chart.mouseDrag(leftMouseAt(chart, at(toBar)));
-    chart.mouseUp(leftMouseAt(chart, at(toBar)));
+    chart.mouseDown(mouseAt(chart, at(fromBar)));
+    chart.mouseDrag(mouseAt(chart, at((fromBar + toBar) / 2)));
+    chart.mouseDrag(mouseAt(chart, at(toBar)));
+    chart.mouseUp(mouseAt(chart, at(toBar)));
 }
 
 TEST_F(ChartTest, ADragOverThePricePaneSelectsBarsForStatisticsOrZoom) {
@@ -322,6 +315,44 @@ TEST_F(ChartTest, ADragOverThePricePaneSelectsBarsForStatisticsOrZoom) {
 
     auto lite = makeChart(layout(liteLayout));
     EXPECT_EQ(lite->getRangeSelection(), nullptr);
+}
+
+TEST_F(ChartTest, TheDailyChartOfAStockShowsNewsOverItsBars) {
+    service->securityType = ObjInfo::AShare;
+    auto chart = makeChart(layout(fullLayout));
+    chart->setCode("SH600000");
+    auto daily = bars("SH600000", 1, 150);
+    for (std::size_t i = 0; i < daily.size(); ++i)
+        daily[i].ShiJian = 1525104000 + static_cast<std::int64_t>(i) * 86400;  // from 2018-05-01, one a day
+    service->answer(service->last("subscribe").id, daily, chart->getPeriodIndex());
+    deliverPostedMessages();
+    auto& pane = chart->getPricePane();
+    auto* strip = pane.getNewsLayer();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->getBounds(), pane.getPlotBounds().withHeight(InfoLandMine::stripHeight));
+    ASSERT_EQ(news->requests.size(), 1u);
+    EXPECT_EQ(news->requests[0].code, "SH600000");
+
+    auto& data = chart->getData();
+    const int shown = data.getVisibleCount() - 3;
+    const int day = KDataNewsBars::dayOf(data.getBarTime(data.getBeginIndex() + shown));
+    const auto stamp = juce::String::formatted("%04d-%02d-%02d 09:30:00", day / 10000, day / 100 % 100, day % 100);
+    news->reply(news->requests[0], {newsItem(stamp.toRawUTF8(), "t")});
+    deliverPostedMessages();
+    ASSERT_EQ(strip->getMarkers().count(day), 1u);
+    const auto markerX = [&] { return strip->getX() + strip->getMarkers().at(day)->getBounds().getCentreX(); };
+    EXPECT_NEAR(markerX(), pane.closePointOf(shown).x, 2.0) << "over its bar";
+
+    const int barIndex = data.getBeginIndex() + shown;
+    ASSERT_TRUE(data.zoomIn());
+    deliverPostedMessages();
+    ASSERT_GT(data.getBeginIndex(), barIndex - shown) << "fewer bars shown";
+    EXPECT_NEAR(markerX(), pane.closePointOf(barIndex - data.getBeginIndex()).x, 2.0) << "the marker follows its bar";
+
+    chart->changePeriod(7);
+    deliverPostedMessages();
+    EXPECT_TRUE(strip->getMarkers().empty()) << "the weekly chart shows no news";
+    EXPECT_EQ(makeChart(layout(liteLayout))->getPricePane().getNewsLayer(), nullptr);
 }
 
 TEST_F(ChartTest, AMenuResultAfterTheChartWentDoesNothing) {

@@ -12,6 +12,7 @@
 #include "app/dialogs/message_components.h"
 #include "support/kline_test_support.h"
 #include "support/modal_recorder.h"
+#include "support/mouse_events.h"
 #include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
 
@@ -29,15 +30,6 @@ inline std::vector<juce::uint32> render(juce::Component& component) {
         for (int x = 0; x < image.getWidth(); ++x)
             pixels.push_back(image.getPixelAt(x, y).getARGB());
     return pixels;
-}
-
-// A mouse event at a point of the component, as JUCE would deliver it there.
-inline juce::MouseEvent mouseAt(juce::Component& target, juce::Point<float> at) {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(source, at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, at,
-                            now, 1, false);
 }
 
 class PanelTest : public SkinnedFolderTest {
