@@ -142,6 +142,8 @@ void deliverShortcut(Qv_KChart& chart, const char* shortcut) {
 bool shootChartParts(Shooter& shooter, Qv_KChart& chart) {
     auto& pane = chart.getPricePane();
     const auto paneCentre = pane.getBounds().getCentre();
+    // As a press on it would, the price pane is selected; the menu then offers its indicator.
+    pane.setSelected(true);
     int extra = 0;
     auto menu = chart.buildContextMenu(paneCentre, extra);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(
