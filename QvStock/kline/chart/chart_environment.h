@@ -9,12 +9,14 @@
 
 #include "formula/formula_store.h"
 #include "kline/model/kline_service.h"
+#include "kline/news/news_service.h"
 
 class CK_HistoryDataMgr;
 class CFormulaBlock;
 
 struct ChartEnvironment {
     std::shared_ptr<KLineService> klines = dataModuleKLineService();
+    std::shared_ptr<NewsService> news = dataModuleNewsService();
     // Null: the program's store and cache.
     const formula::CFormulaMgr* formulas = nullptr;
     CK_HistoryDataMgr* history = nullptr;

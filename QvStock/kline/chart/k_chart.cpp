@@ -1,6 +1,8 @@
 #include "kline/chart/k_chart.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <tuple>
 
 #include "app/components/component_messages.h"
 #include "app/components/past_day_minutes.h"
@@ -33,22 +35,19 @@ const char* const periodNames[kline::kPeriodCount] = {"1分钟", "5分钟",  "15
                                                       "2小时线", "日线", "周线",   "月线"};
 // The indicators that fill new sub-panes, in order.
 const char* const defaultIndicators[kline::maxSubPanes] = {"VOL", "MACD", "DMA", "KDJ", "RSI", "CCI", "BIAS", "DMI"};
-const char* const adjustmentItemTexts[] = {"除权\tCtrl+N", "前复权\tCtrl+V", "后复权\tCtrl+B"};
-const char* const paneCountItemTexts[] = {"一图\tAlt+1", "二图\tAlt+2", "三图\tAlt+3", "四图\tAlt+4", "五图\tAlt+5",
-                                          "六图\tAlt+6", "七图\tAlt+7", "八图\tAlt+8", "九图\tAlt+9"};
-const char* const coordinateItemTexts[] = {"数值坐标", "百分比坐标", "对数坐标"};
 const char* const moreIndicators = "更多指标";
 const char* const setCommon = "设置常用";
 
 constexpr int indicatorType = 0;
 constexpr int selectionType = 1;
 constexpr int tradingType = 2;
-constexpr int twoHourPeriod = 5;
 // Commands the price pane posts when an overlay came or went.
 constexpr int overlayAddedCommand = 43368;
 constexpr int overlayRemovedCommand = 43369;
 constexpr int maximisedStripHeight = 20;
 constexpr int indicatorNameCount = 4;
+// Sub-pane menus are shown with this standard item height.
+constexpr int subPaneMenuItemHeight = 24;
 
 juce::String codeOf(const ObjInfo& record) {
     return juce::String(record.Code, static_cast<int>(strnlen(record.Code, sizeof(record.Code))));
@@ -90,14 +89,6 @@ juce::Rectangle<int> takeSelectorStrip(CTabBarComponent* bar, juce::Rectangle<in
     return bar->getPosition() == 1 ? r.removeFromTop(height) : r.removeFromBottom(height);
 }
 
-juce::PopupMenu::Item menuItem(int id, const juce::String& textWithShortcut, bool ticked) {
-    juce::PopupMenu::Item item(textWithShortcut.upToFirstOccurrenceOf("\t", false, false));
-    item.itemID = id;
-    item.shortcutKeyDescription = textWithShortcut.fromFirstOccurrenceOf("\t", false, false);
-    item.isTicked = ticked;
-    return item;
-}
-
 juce::String formulaDisplayName(const formula::FormulaPtr& formula) {
     return formula != nullptr ? kline::fromGbk(formula->getName()) : juce::String();
 }
@@ -127,6 +118,8 @@ Qv_KChart::Qv_KChart(const juce::String& name, ChartEnvironment env)
         minuteDialog->showDay();
     };
     services.isPastDayShowing = [this] { return minuteDialog != nullptr && minuteDialog->isShowing(); };
+    menus = std::make_unique<ChartMenus>(static_cast<ChartMenuHost&>(*this));
+    rangeSelection = std::make_unique<AreaOperator>(static_cast<RangeSelectionHost&>(*this));
     createChildren();
 }
 
@@ -194,6 +187,7 @@ void Qv_KChart::applyProperties(const juce::var& properties) {
         return;
     }
     pricePane->createLineLayer();
+    pricePane->createNewsLayer();
     titleButtons = std::make_unique<Title_Buttons>();
     titleButtons->setListener(this);
     addAndMakeVisible(*titleButtons);
@@ -314,7 +308,7 @@ bool Qv_KChart::updateWatchListState() {
     return inDefaultWatchList;
 }
 
-void Qv_KChart::changeWatchList(bool add, const juce::String& group) {
+void Qv_KChart::changeWatchList(bool add, const juce::String& groupKey) {
     auto* store = WatchListStore::installed();
     const juce::String failed = utf8(add ? "添加自选股失败：" : "删除自选股失败：");
     int result = WatchListStore::noSuchGroup;
@@ -326,9 +320,9 @@ void Qv_KChart::changeWatchList(bool add, const juce::String& group) {
     if (getCode().isEmpty())
         result = WatchListStore::nothingToAdd;
     else if (add)
-        result = store->addStock(getData().getSecurity(), group);
+        result = store->addStock(getData().getSecurity(), groupKey);
     else
-        result = store->removeStock(getCode(), group);
+        result = store->removeStock(getCode(), groupKey);
     updateWatchListState();
     if (result == WatchListStore::done)
         services.bubble(utf8(add ? "已添加自选股" : "已删除自选股"));
@@ -962,8 +956,12 @@ void Qv_KChart::mouseDown(const juce::MouseEvent& event) {
     if (toolbox.get().getSelectedToolId() != -1)
         return;
     if (inPricePane(e.position)) {
-        pricePane->mouseDown(e.getEventRelativeTo(pricePane.get()));
+        const auto inPane = e.getEventRelativeTo(pricePane.get());
+        pricePane->mouseDown(inPane);
         pricePane->setSelected(true);
+        selectingRange = !lite && e.mods.isLeftButtonDown() && !pricePane->isMouseOverLine(inPane);
+        if (selectingRange)
+            rangeSelection->beginAt(e.position);
         for (auto& pane : subPanes)
             pane->setSelected(false);
     } else {
@@ -987,6 +985,8 @@ void Qv_KChart::mouseDrag(const juce::MouseEvent& event) {
     const auto e = event.getEventRelativeTo(this);
     if (draggingBorder)
         resizer.dragTo(e.getPosition());
+    else if (selectingRange && e.mods.isLeftButtonDown())
+        rangeSelection->dragTo(e.position);
     if (crosshair->isVisible())
         crosshair->mouseMove(e.getEventRelativeTo(crosshair.get()));
 }
@@ -995,6 +995,9 @@ void Qv_KChart::mouseUp(const juce::MouseEvent& event) {
     const auto e = event.getEventRelativeTo(this);
     if (e.mods.isPopupMenu())
         showContextMenu(e.getPosition());
+    else if (selectingRange && rangeSelection->isActive())
+        rangeSelection->endAt(e.position);
+    selectingRange = false;
     draggingBorder = false;
     if (getMouseCursor() != juce::MouseCursor(juce::MouseCursor::NormalCursor))
         setMouseCursor(juce::MouseCursor::NormalCursor);
@@ -1057,8 +1060,12 @@ void Qv_KChart::paint(juce::Graphics& g) {
     g.drawRect(0, 0, getWidth(), kline::titleRowHeight + 1, 1);
 }
 
+void Qv_KChart::paintOverChildren(juce::Graphics& g) { rangeSelection->paint(g); }
+
 void Qv_KChart::onDataChanged(int changeKind) {
     pricePane->dataChanged(changeKind);
+    if (rangeSelection->isShowingStatistics())
+        rangeSelection->onDataChanged(changeKind);
     legend->refreshValues();
     for (auto& pane : subPanes)
         pane->refresh(changeKind);
@@ -1073,120 +1080,23 @@ void Qv_KChart::onDataChanged(int changeKind) {
 
 // ---- menus -----------------------------------------------------------------------------------
 
-void Qv_KChart::fillContextMenu(juce::PopupMenu& menu) {
-    if (!lite)
-        menu.addItem(menuItem(minutePageItem, utf8("分时走势\tEnter,F5"), false));
-    menu.addItem(menuItem(f10PageItem, utf8("公司资料\tF10"), false));
-    menu.addSeparator();
-    fillWatchListMenus(menu);
-    if (!lite) {
-        juce::PopupMenu overlays;
-        overlays.addItem(chooseOverlayItem, utf8("叠加指定品种"));
-        fillOverlayMenu(overlays);
-        menu.addSubMenu(utf8("叠加品种"), overlays);
-    }
-    juce::PopupMenu adjustments;
-    for (int a = 0; a < 3; ++a)
-        adjustments.addItem(menuItem(adjustmentItems + a, utf8(adjustmentItemTexts[a]), a == getPriceAdjustment()));
-    menu.addSubMenu(utf8("除复权"), adjustments);
-    if (!lite) {
-        juce::PopupMenu counts;
-        for (int n = 0; n <= kline::maxSubPanes; ++n)
-            counts.addItem(menuItem(paneCountItems + n, utf8(paneCountItemTexts[n]), n == getSubPaneCount()));
-        menu.addSubMenu(utf8("图形组合"), counts);
-    }
-    juce::PopupMenu periods;
-    for (int p = 0; p < kline::kPeriodCount; ++p)
-        if (p != twoHourPeriod)
-            periods.addItem(menuItem(periodItems + p, periodName(p), p == getPeriodIndex()));
-    juce::PopupMenu::Item periodEntry(utf8("周期选择"));
-    periodEntry.subMenu = std::make_unique<juce::PopupMenu>(periods);
-    periodEntry.shortcutKeyDescription = "F8";
-    menu.addItem(std::move(periodEntry));
-    juce::PopupMenu coordinates;
-    for (int t = 1; t <= 3; ++t)
-        coordinates.addItem(menuItem(coordinateItems + t, utf8(coordinateItemTexts[t - 1]), t == pricePane->getCoordinateType()));
-    menu.addSubMenu(utf8("坐标选择"), coordinates);
-}
-
-void Qv_KChart::fillWatchListMenus(juce::PopupMenu& menu) {
-    menuGroupKeys.clear();
-    auto* store = WatchListStore::installed();
-    if (store == nullptr)
-        return;
-    const auto addGroups = [&](int firstId, bool contains, const char* title) {
-        juce::PopupMenu scratch;
-        const auto names = store->fillGroupMenu(scratch, firstId, getCode(), contains);
-        juce::PopupMenu sub;
-        for (int i = 0; i < names.size(); ++i) {
-            const bool isDefault = names[i] == WatchListStore::defaultGroupTitle();
-            menuGroupKeys[firstId + i] = isDefault ? WatchListStore::defaultGroupKey() : names[i];
-            sub.addItem(firstId + i, names[i]);
-        }
-        if (sub.getNumItems() > 0)
-            menu.addSubMenu(utf8(title), sub);
-    };
-    addGroups(addToGroupItems, false, "加入自选");
-    addGroups(removeFromGroupItems, true, "删除自选");
-}
-
-void Qv_KChart::fillOverlayMenu(juce::PopupMenu& menu) {
-    const auto& entries = pricePane->getOverlayEntries();
-    if (entries.empty())
-        return;
-    if (entries.size() == 1) {
-        menu.addItem(overlayItems, utf8("删除叠加品种"));
-        return;
-    }
-    juce::PopupMenu sub;
-    sub.addItem(overlayItems, utf8("删除全部品种"));
-    sub.addSeparator();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        sub.addItem(overlayItems + 1 + static_cast<int>(i), entries[i].name);
-    menu.addSubMenu(utf8("删除叠加品种"), sub);
-}
-
-void Qv_KChart::fillIndicatorMenu(juce::PopupMenu& menu) {
-    auto* block = findSelectedBlock();
-    const auto formula = block != nullptr ? block->getData()->getFormula() : nullptr;
-    if (formula == nullptr)
-        return;
-    menu.addItem(indicatorCommandItems + 0, utf8("指标用法注释"));
-    if (!formula->isIndicatorGroup()) {
-        menu.addItem(indicatorCommandItems + 1, utf8("修改指标参数"));
-        menu.addItem(indicatorCommandItems + 2, utf8("修改指标公式"));
-    }
-    if (formula->isCommon())
-        menu.addItem(indicatorCommandItems + 3, utf8("取消常用"));
-    else
-        menu.addItem(indicatorCommandItems + 4, utf8("设为常用"));
-}
-
 juce::PopupMenu Qv_KChart::buildContextMenu(juce::Point<int> point, int& paneOut) {
     juce::PopupMenu menu;
     paneOut = -1;
-    fillContextMenu(menu);
+    menus->fillContextMenu(menu);
     if (lite)
         return menu;
-    const auto addSwitchMenu = [&](bool mainChart, const char* title) {
-        juce::PopupMenu names;
-        menuFormulaNames = buildIndicatorNameList(mainChart, indicatorNameCount);
-        for (std::size_t i = 0; i < menuFormulaNames.size(); ++i)
-            names.addItem(listedIndicatorItems + static_cast<int>(i), menuFormulaNames[i]);
-        names.addSeparator();
-        names.addItem(formulaManagerItem, utf8("更多指标..."));
-        menu.addSubMenu(utf8(title), names);
-    };
     // Only the indicator commands when the block's line was clicked; else the commands and the
     // indicators to switch to, as submenus.
     const auto withIndicatorMenus = [&](const CFormulaBlock* block, bool mainChart) {
         juce::PopupMenu commands;
-        fillIndicatorMenu(commands);
+        menus->fillIndicatorMenu(commands);
         if (block != nullptr && block->isOutputSelected())
             return commands;
         if (block != nullptr)
             menu.addSubMenu(utf8(mainChart ? "当前主图指标" : "当前副图指标"), commands);
-        addSwitchMenu(mainChart, mainChart ? "切换主图指标" : "切换副图指标");
+        menus->addIndicatorSwitchMenu(menu, utf8(mainChart ? "切换主图指标" : "切换副图指标"),
+                                      buildIndicatorNameList(mainChart, indicatorNameCount));
         return menu;
     };
     if (!inPricePane(point.toFloat())) {
@@ -1199,8 +1109,8 @@ juce::PopupMenu Qv_KChart::buildContextMenu(juce::Point<int> point, int& paneOut
     if (!pricePane->hasNoSelectedLine())
         return {};
     menu.addSeparator();
-    menu.addItem(drawingToolsItem, utf8("画线分析"));
-    menu.addItem(candleStyleItem, utf8("K线风格"));
+    menu.addItem(ChartMenus::drawingTools, utf8("画线分析"));
+    menu.addItem(ChartMenus::candleStyles, utf8("K线风格"));
     menu.addSeparator();
     const CFormulaBlock* indicator = nullptr;
     for (const auto& block : pricePane->getFormulaBlocks())
@@ -1212,61 +1122,28 @@ juce::PopupMenu Qv_KChart::buildContextMenu(juce::Point<int> point, int& paneOut
 void Qv_KChart::showContextMenu(juce::Point<int> point) {
     int pane = -1;
     auto menu = buildContextMenu(point, pane);
-    if (menu.getNumItems() == 0)
-        return;
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent(this)
-                             .withTargetScreenArea(juce::Rectangle<int>(juce::Desktop::getMousePosition(), {}))
-                             .withStandardItemHeight(24);
-    menu.showMenuAsync(options, menuResultHandler(pane));
+    if (menu.getNumItems() > 0)
+        menus->show(std::move(menu), pane, pane >= 0 ? subPaneMenuItemHeight : 0);
 }
 
-std::function<void(int)> Qv_KChart::menuResultHandler(int pane) {
-    juce::Component::SafePointer<Qv_KChart> self(this);
-    return [self, pane](int id) {
-        if (self != nullptr)
-            self->onMenuResult(id, pane);
-    };
+int Qv_KChart::getCoordinateType() const { return pricePane->getCoordinateType(); }
+
+void Qv_KChart::setCoordinateType(int type) { pricePane->setCoordinateType(type); }
+
+juce::StringArray Qv_KChart::getOverlayNames() const {
+    juce::StringArray names;
+    for (const auto& entry : pricePane->getOverlayEntries())
+        names.add(entry.name);
+    return names;
 }
 
-void Qv_KChart::onMenuResult(int id, int pane) {
-    const int action = id / 100 * 100;
-    const int parameter = id % 100;
-    switch (id) {
-        case 0: return;
-        case minutePageItem: openMinutePage(getComponentName(), getCode(), 0, {}); return;
-        case f10PageItem: openF10Page(getComponentName(), getCode(), 0, {}); return;
-        case drawingToolsItem: showDrawingTools(); return;
-        case candleStyleItem: services.unavailable(utf8("K线风格")); return;
-        case chooseOverlayItem: addOverlay(); return;
-        case formulaManagerItem: services.unavailable(utf8("公式管理")); return;
-        default: break;
-    }
-    if (action == adjustmentItems && parameter <= 2)
-        setPriceAdjustment(parameter);
-    else if (action == paneCountItems && parameter <= kline::maxSubPanes)
-        setSubPaneCount(parameter);
-    else if (action == periodItems && kline::isValidPeriod(parameter))
-        changePeriod(parameter);
-    else if (action == listedIndicatorItems)
-        applyListedIndicator(id, pane);
-    else if (action == indicatorCommandItems)
-        runIndicatorCommand(parameter);
-    else if (action == coordinateItems && parameter >= 1 && parameter <= 3)
-        pricePane->setCoordinateType(parameter);
-    else if (action == addToGroupItems || action == removeFromGroupItems) {
-        const auto group = menuGroupKeys.find(id);
-        if (group != menuGroupKeys.end())
-            changeWatchList(action == addToGroupItems, group->second);
-    } else if (action == overlayItems)
-        removeOverlay(parameter);
+void Qv_KChart::getCandleStyles(int& falling, int& rising) const {
+    std::tie(falling, rising) = pricePane->getCandleStyles();
 }
 
-void Qv_KChart::applyListedIndicator(int id, int pane) {
-    const auto index = static_cast<std::size_t>(id % 100);
-    if (index >= menuFormulaNames.size())
-        return;
-    const auto& name = menuFormulaNames[index];
+void Qv_KChart::setCandleStyles(int falling, int rising) { pricePane->setCandleStyles({falling, rising}); }
+
+void Qv_KChart::showIndicator(const juce::String& name, int pane) {
     if (pane < 0) {
         pricePane->showMainFormula(name);
     } else if (pane < getSubPaneCount()) {
@@ -1277,35 +1154,57 @@ void Qv_KChart::applyListedIndicator(int id, int pane) {
     syncTabBar();
 }
 
-void Qv_KChart::runIndicatorCommand(int command) {
-    auto* block = findSelectedBlock();
-    const auto formula = block != nullptr ? block->getData()->getFormula() : nullptr;
-    if (formula == nullptr)
+void Qv_KChart::showFormulaManager() { services.unavailable(utf8("公式管理")); }
+
+void Qv_KChart::editFormula(CFormulaBlock*) { services.unavailable(utf8("指标公式编辑")); }
+
+void Qv_KChart::rerunBlock(CFormulaBlock* block) {
+    if (block == nullptr)
         return;
-    switch (command) {
-        case 0: {
-            juce::TextEditor note;
-            note.setMultiLine(true, true);
-            note.setReadOnly(true);
-            note.setFont(juce::Font(16.0f));
-            note.setColour(juce::TextEditor::textColourId, juce::Colour(0xFF333333));
-            note.setText(kline::fromGbk(formula->getNote()));
-            note.setSize(400, 300);
-            CQvCommonDialog dialog(utf8("用法注释"), &note, juce::DocumentWindow::closeButton, true, false);
-            dialog.setSize(400, 300);
-            dialog.runModal();
-            return;
-        }
-        case 1: services.unavailable(utf8("指标参数设置")); return;
-        case 2: services.unavailable(utf8("指标公式编辑")); return;
-        case 3:
-        case 4:
-            formula->setCommon(command == 4);
-            if (formulaTabBar != nullptr)
-                formulaTabBar->refreshCommonGroup();
-            return;
-        default: return;
-    }
+    block->refresh(kline::barsChanged);
+    legend->refreshValues();
+}
+
+void Qv_KChart::commonFormulasChanged() {
+    if (formulaTabBar != nullptr)
+        formulaTabBar->refreshCommonGroup();
+}
+
+// ---- range selection -------------------------------------------------------------------------
+
+juce::Point<float> Qv_KChart::plotOrigin() const { return paneToChart(pricePane->getViewContext().getPosition().toFloat()); }
+
+void Qv_KChart::fillKeyPoint(KeyPoint& point) {
+    KeyPoint inPlot = point;
+    inPlot.position -= plotOrigin();
+    pricePane->keyPointFromScreen(&inPlot);
+    point.Time = inPlot.Time;
+    point.Price = inPlot.Price;
+}
+
+void Qv_KChart::placeKeyPoint(KeyPoint& point) {
+    pricePane->keyPointToScreen(&point);
+    // An unplaced point stays where it is (-FLT_MAX), never moved by the origin.
+    if (point.position.x != -FLT_MAX && point.position.y != -FLT_MAX)
+        point.position += plotOrigin();
+}
+
+int Qv_KChart::barOffsetAt(juce::Point<float> position) { return pricePane->barIndexAtX(chartToPane(position), true); }
+
+void Qv_KChart::collectBars(const KeyPoint& from, const KeyPoint& to, std::vector<_KLINEDATA>& out) {
+    const auto& bars = getData().getBars();
+    const auto first = std::lower_bound(bars.begin(), bars.end(), from.Time,
+                                        [](const _KLINEDATA& bar, std::int64_t time) { return bar.ShiJian < time; });
+    for (auto bar = first; bar != bars.end() && bar->ShiJian <= to.Time; ++bar)
+        out.push_back(*bar);
+}
+
+juce::Range<float> Qv_KChart::bandRows() {
+    return {static_cast<float>(crosshair->getY()), static_cast<float>(crosshair->getBottom())};
+}
+
+void Qv_KChart::showMenu(const juce::PopupMenu& menu, std::function<void(int)>) {
+    menus->show(menu, -1);
 }
 
 // ---- what the children ask -------------------------------------------------------------------
@@ -1329,7 +1228,15 @@ void Qv_KChart::applyOverlayEntries() { legend->setOverlayLabels(pricePane->getO
 
 void Qv_KChart::setInWatchList(bool added) { changeWatchList(added, WatchListStore::defaultGroupKey()); }
 
-void Qv_KChart::showIndicatorSettings() { services.unavailable(utf8("指标参数设置")); }
+void Qv_KChart::fillOverlayMenu(juce::PopupMenu& menu) { menus->fillOverlayMenu(menu); }
+
+void Qv_KChart::showIndicatorSettings() {
+    std::vector<CFormulaBlock*> blocks;
+    for (const auto& block : pricePane->getFormulaBlocks())
+        if (block->getFormulaType() == indicatorType)
+            blocks.push_back(block.get());
+    menus->showParameterDialog(std::move(blocks));
+}
 
 void Qv_KChart::showIndicatorUsage() {
     for (const auto& block : pricePane->getFormulaBlocks()) {

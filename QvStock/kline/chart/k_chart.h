@@ -33,6 +33,8 @@
 #include "kline/chart/shared_toolbox.h"
 #include "kline/indicator/formula_tools.h"
 #include "kline/indicator/formula_usage_host.h"
+#include "kline/menus/chart_menus.h"
+#include "kline/selection/area_operator.h"
 #include "kline/reticle/reticle.h"
 #include "kline/reticle/reticle_view.h"
 #include "kline/title/title_buttons.h"
@@ -49,27 +51,10 @@ class Qv_KChart : public BaseComponent,
                   private Title_Legend::Listener,
                   private Title_Buttons::Listener,
                   private CK_MainBlock::Listener,
-                  private CK_FormulaTools::Listener {
+                  private CK_FormulaTools::Listener,
+                  private ChartMenuHost,
+                  private RangeSelectionHost {
 public:
-    // Context-menu ids: the action in id / 100, its parameter in id % 100.
-    enum MenuId {
-        minutePageItem = 1,
-        f10PageItem = 2,
-        drawingToolsItem = 10,
-        candleStyleItem = 11,
-        chooseOverlayItem = 15,
-        formulaManagerItem = 19,
-        adjustmentItems = 300,
-        paneCountItems = 400,
-        periodItems = 500,
-        listedIndicatorItems = 600,
-        indicatorCommandItems = 700,
-        coordinateItems = 1200,
-        addToGroupItems = 1300,
-        removeFromGroupItems = 1400,
-        overlayItems = 1600,
-    };
-
     // What the chart needs of the data module and the desktop; each may be replaced (tests do).
     struct Services {
         // The record `step` places from the code in the code table (step 0: the code itself);
@@ -116,12 +101,12 @@ public:
     // ---- security, period, adjustment ------------------------------------------------------
     void changeSecurity(const juce::String& code);
     // 0-8; another period is refused.
-    void changePeriod(int period);
+    void changePeriod(int period) override;
     void stepPeriod(bool forward);
     // 0-2; another adjustment is refused.
     void setPriceAdjustment(int adjustment) override;
     int getPriceAdjustment() override;
-    int getPeriodIndex() const;
+    int getPeriodIndex() const override;
     // Whether the security is in the default watch-list group; the watch button shows it.
     bool updateWatchListState();
     bool isInDefaultWatchList() const { return inDefaultWatchList; }
@@ -141,7 +126,7 @@ public:
     void placeIndicator(const juce::String& name);
     // The selected indicator block: the price pane's first indicator when it is selected, else
     // the first selected sub-pane; null for none.
-    CFormulaBlock* findSelectedBlock() const;
+    CFormulaBlock* findSelectedBlock() const override;
     // The names the context menu offers for switching an indicator (mainChart: the price pane's).
     std::vector<juce::String> buildIndicatorNameList(bool mainChart, unsigned count) const;
 
@@ -159,15 +144,13 @@ public:
     // The context menu for a right click at the point (chart coordinates); the extra value of
     // the menu (sub-pane index, -1 for the price pane) in paneOut. Empty where none opens.
     juce::PopupMenu buildContextMenu(juce::Point<int> point, int& paneOut);
-    void fillContextMenu(juce::PopupMenu& menu);
-    // What a chosen menu item does; 0 (dismissed) nothing.
-    void onMenuResult(int id, int pane);
-    // The receiver of a context menu's result, shown asynchronously: onMenuResult while the chart
-    // exists, nothing after.
-    std::function<void(int)> menuResultHandler(int pane);
+    // The context menus and their dispatcher (ids in ChartMenus::Item).
+    ChartMenus& getMenus() { return *menus; }
+    // The range selection of the price pane; null in the lite form.
+    AreaOperator* getRangeSelection() override { return lite ? nullptr : rangeSelection.get(); }
 
     // ---- parts -------------------------------------------------------------------------------
-    bool isLite() const { return lite; }
+    bool isLite() const override { return lite; }
     CK_MainBlock& getPricePane() const { return *pricePane; }
     CK_Data& getData() const { return *pricePane->getData(); }
     CX_Coordinate& getTimeAxis() const { return *timeAxis; }
@@ -189,6 +172,7 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
     void handleCommandMessage(int commandId) override;
@@ -205,7 +189,6 @@ private:
     void handleLinkage(const juce::var& message);
     void handleFormulaStoreMessage(FunctionNo number);
     void pageThroughCodes(int direction);
-    void changeWatchList(bool add, const juce::String& group);
     void cleanBarCache(bool allCodes);
     void openHistoryMinute(juce::Point<float> point);
     juce::Rectangle<int> paneArea() const;
@@ -218,10 +201,6 @@ private:
     // The sub-pane whose 2-pixel band above it holds the point; -1 for none.
     int borderBandAt(juce::Point<int> point) const;
     void showContextMenu(juce::Point<int> point);
-    void fillWatchListMenus(juce::PopupMenu& menu);
-    void fillIndicatorMenu(juce::PopupMenu& menu);
-    void applyListedIndicator(int id, int pane);
-    void runIndicatorCommand(int command);
     void applyOverlayEntries();
 
     // CQv_Reticle::Listener
@@ -239,6 +218,33 @@ private:
     void formulaRemoved(int formulaType) override;
     void formulaSet(CFormula_Data* data) override;
     void indicatorsShown(bool shown) override;
+    // ChartMenuHost
+    juce::String getRegisteredName() const override { return getComponentName(); }
+    int getCoordinateType() const override;
+    juce::StringArray getOverlayNames() const override;
+    std::vector<int>* getMaRows() override { return &maRows; }
+    void getCandleStyles(int& falling, int& rising) const override;
+    void setCandleStyles(int falling, int rising) override;
+    void setCoordinateType(int type) override;
+    void showIndicator(const juce::String& name, int pane) override;
+    void showFormulaManager() override;
+    void editFormula(CFormulaBlock* block) override;
+    void rerunBlock(CFormulaBlock* block) override;
+    void commonFormulasChanged() override;
+    void changeWatchList(bool add, const juce::String& groupKey) override;
+    // RangeSelectionHost (positions in the chart's coordinates)
+    void fillKeyPoint(KeyPoint& point) override;
+    void placeKeyPoint(KeyPoint& point) override;
+    int barOffsetAt(juce::Point<float> position) override;
+    void collectBars(const KeyPoint& from, const KeyPoint& to, std::vector<_KLINEDATA>& out) override;
+    CK_Data& getKData() override { return getData(); }
+    void repaintChart() override { repaint(); }
+    juce::Range<float> bandRows() override;
+    juce::Point<int> chartScreenPosition() override { return getScreenPosition(); }
+    // The choice goes to the menus' one dispatcher (17, 18, or 0 for a dismissed menu).
+    void showMenu(const juce::PopupMenu& menu, std::function<void(int)> onResult) override;
+    // The price pane's plot's top-left corner in the chart's coordinates.
+    juce::Point<float> plotOrigin() const;
     // CK_FormulaTools::Listener
     void getShownIndicators(std::vector<juce::String>& names) override;
     void tabClicked(const juce::String& name, CK_FormulaTools* bar) override;
@@ -267,7 +273,11 @@ private:
     bool inDefaultWatchList = false;
     bool crosshairFollowsMouse = true;
     juce::Point<int> lastMousePosition;
-    std::map<int, juce::String> menuGroupKeys;
-    std::vector<juce::String> menuFormulaNames;
+    // The moving-average rows the parameter dialog shows enabled.
+    std::vector<int> maRows;
+    std::unique_ptr<ChartMenus> menus;
+    // Used in the full form only; a left press in the price pane off the drawing lines starts it.
+    std::unique_ptr<AreaOperator> rangeSelection;
+    bool selectingRange = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -84,6 +84,21 @@ void CK_MainBlock::createLineLayer() {
     resized();
 }
 
+void CK_MainBlock::createNewsLayer() {
+    if (newsLayer != nullptr)
+        return;
+    newsBars = std::make_unique<KDataNewsBars>(*kData);
+    newsLayer = std::make_unique<InfoLandMine>(*newsBars, environment.news);
+    addAndMakeVisible(*newsLayer);
+    newsLayer->setAlwaysOnTop(true);
+    resized();
+}
+
+void CK_MainBlock::loadNews() {
+    if (newsLayer != nullptr && kData->getCode().isNotEmpty())
+        newsLayer->requestNews(kData->getCode(), kData->getPeriod());
+}
+
 // ---- security, period, adjustment, window ----------------------------------------------------
 
 void CK_MainBlock::showSecurity(const juce::String& code, int period) {
@@ -103,6 +118,7 @@ void CK_MainBlock::showSecurity(const juce::String& code, int period) {
         }
         kData->subscribe(kData->getDefaultCount());
     }
+    loadNews();
     for (auto it = parkedOverlayCodes.begin(); it != parkedOverlayCodes.end();) {
         if (*it == kData->getCode()) {
             ++it;
@@ -155,6 +171,7 @@ void CK_MainBlock::changePeriod(int period) {
     if (lineLayer != nullptr)
         lineLayer->setPeriod(period);
     kData->subscribe(kData->getDefaultCount());
+    loadNews();
     overlays->setPeriod(period, kData->getCount());
 }
 
@@ -172,6 +189,7 @@ void CK_MainBlock::resubscribe() {
     kData->unsubscribe();
     kData->subscribe(std::max(kData->getCount(), kData->getDefaultCount()));
     overlays->setPeriod(kData->getPeriod(), kData->getCount());
+    loadNews();
 }
 
 void CK_MainBlock::scrollBy(int len, bool byBars) {
@@ -194,6 +212,8 @@ void CK_MainBlock::dataChanged(int changeCode) {
     overlays->refreshAll();
     if (lineLayer != nullptr)
         lineLayer->updateLines();
+    if (newsLayer != nullptr)
+        newsLayer->relayout();
     repaint();
 }
 
@@ -508,6 +528,8 @@ void CK_MainBlock::resized() {
     overlays->setBounds(parts.plot);
     if (lineLayer != nullptr)
         lineLayer->setBounds(parts.plot);
+    if (newsLayer != nullptr)
+        newsLayer->setBounds(parts.news);
     priceAxis->setBounds(parts.axis);
     priceAxis->recalc();
 }

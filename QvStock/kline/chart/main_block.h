@@ -22,6 +22,8 @@
 #include "kline/indicator/formula_block.h"
 #include "kline/model/calc_max_min_value.h"
 #include "kline/model/k_data.h"
+#include "kline/news/info_land_mine.h"
+#include "kline/news/news_bars.h"
 #include "kline/overlay/overlay_blocks.h"
 #include "kline/view/k_view.h"
 
@@ -61,6 +63,10 @@ public:
     void buildChildren();
     // The drawing-line layer with its five conversions connected (full form only).
     void createLineLayer();
+    // The news-marker strip over the top of the plot (full form only); it asks for news when the
+    // security or period changes and on a fresh subscription, and places its markers again when
+    // the bars change.
+    void createNewsLayer();
     void setListener(Listener* newListener) { listener = newListener; }
     CK_Data* getData() const { return kData.get(); }
 
@@ -139,6 +145,7 @@ public:
     CY_Coordinate& getPriceAxis() const { return *priceAxis; }
     ViewContext& getViewContext() const { return *viewContext; }
     CLine_Manager* getLineLayer() const { return lineLayer.get(); }
+    InfoLandMine* getNewsLayer() const { return newsLayer.get(); }
     CCalc_MaxMinValue& getRangeCalculator() const { return *rangeCalc; }
     // The plot rectangle of the last layout, in pane coordinates.
     juce::Rectangle<int> getPlotBounds() const { return plotBounds; }
@@ -163,6 +170,7 @@ private:
     void refreshPainters();
     void postToParent(int commandId);
     std::pair<double, double> currentRange() const;
+    void loadNews();
     juce::Point<float> offsetToPane(juce::Point<float> p) const;
 
     const ChartEnvironment environment;
@@ -176,6 +184,8 @@ private:
     std::unique_ptr<OverlayBlocks> overlays;
     std::vector<juce::String> parkedOverlayCodes;
     std::unique_ptr<CLine_Manager> lineLayer;
+    std::unique_ptr<KDataNewsBars> newsBars;
+    std::unique_ptr<InfoLandMine> newsLayer;
     juce::Rectangle<int> plotBounds;
     // The merged range the painters last drew with.
     std::pair<double, double> drawnRange{-1.0, -1.0};

@@ -1,6 +1,5 @@
 #include "kline/menus/chart_menus.h"
 
-#include "QvData2/Qvdata.h"
 #include "app/components/component_messages.h"
 #include "app/components/watch_list_store.h"
 #include "app/constants/app_constants.h"
@@ -44,7 +43,7 @@ ChartMenus::ChartMenus(ChartMenuHost& chartHost) : host(chartHost) {}
 ChartMenus::~ChartMenus() = default;
 
 void ChartMenus::fillContextMenu(juce::PopupMenu& menu) {
-    const bool full = !host.isLiteForm();
+    const bool full = !host.isLite();
     if (full) {
         juce::PopupMenu::Item minute(utf8("分时走势"));
         minute.setID(minuteChart);
@@ -74,7 +73,7 @@ void ChartMenus::fillContextMenu(juce::PopupMenu& menu) {
     const auto& names = AppConstants::klinePeriodNames();
     for (int p = 0; p < static_cast<int>(names.size()); ++p)
         if (p != twoHourPeriod)
-            periods.addItem(periodBase + p, names[static_cast<size_t>(p)], true, p == host.getPeriod());
+            periods.addItem(periodBase + p, names[static_cast<size_t>(p)], true, p == host.getPeriodIndex());
     juce::PopupMenu::Item periodItem(utf8("周期选择"));
     periodItem.subMenu = std::make_unique<juce::PopupMenu>(periods);
     periodItem.shortcutKeyDescription = "F8";
@@ -143,11 +142,11 @@ void ChartMenus::fillIndicatorMenu(juce::PopupMenu& menu) {
 }
 
 void ChartMenus::addIndicatorSwitchMenu(juce::PopupMenu& menu, const juce::String& title,
-                                        const std::vector<std::string>& names) {
+                                        const std::vector<juce::String>& names) {
     menuFormulaNames = names;
     juce::PopupMenu sub;
     for (size_t i = 0; i < names.size() && i < 100; ++i)
-        sub.addItem(listedIndicatorBase + static_cast<int>(i), kline::fromGbk(names[i]));
+        sub.addItem(listedIndicatorBase + static_cast<int>(i), names[i]);
     sub.addSeparator();
     sub.addItem(moreIndicators, utf8("更多指标..."));
     menu.addSubMenu(title, sub);
@@ -183,7 +182,7 @@ void ChartMenus::onMenuResult(int id, int extra) {
     case companyData: openF10Page(host.getRegisteredName(), host.getCode(), 0, {}); return;
     case drawingTools: host.showDrawingTools(); return;
     case candleStyles: showCandleStyleDialog(); return;
-    case overlaySecurity: host.addOverlay({}); return;
+    case overlaySecurity: host.addOverlay(); return;
     case rangeStatistics:
         if (selection != nullptr)
             selection->showStatistics();
@@ -225,19 +224,9 @@ void ChartMenus::onMenuResult(int id, int extra) {
 }
 
 void ChartMenus::changeWatchList(int id) {
-    auto* store = WatchListStore::installed();
     const auto key = menuGroupKeys.find(id);
-    if (store == nullptr || key == menuGroupKeys.end())
-        return;
-    if (id / 100 == 13) {
-        ObjInfo security{};
-        Qvdata_GetGoodsinfo(&security, host.getCode().toStdString(), 0);
-        store->addStock(security, key->second);
-        host.watchListChanged(utf8("已添加自选股"));
-    } else {
-        store->removeStock(host.getCode(), key->second);
-        host.watchListChanged(utf8("已删除自选股"));
-    }
+    if (key != menuGroupKeys.end())
+        host.changeWatchList(id / 100 == 13, key->second);
 }
 
 void ChartMenus::runIndicatorCommand(int command) {
@@ -259,15 +248,7 @@ void ChartMenus::runIndicatorCommand(int command) {
         dialog.runModal();
         break;
     }
-    case editParameters: {
-        std::vector<CFormulaBlock*> blocks{block};
-        FormulaSetComponent content(&blocks, host.getMaRows());
-        content.setListener(this);
-        CQvCommonDialog dialog(utf8("指标参数设置"), &content, juce::DocumentWindow::closeButton, true, false);
-        dialog.setSize(400, 460);
-        dialog.runModal();
-        break;
-    }
+    case editParameters: showParameterDialog({block}); break;
     case editSource: host.editFormula(block); break;
     case dropCommon:
     case makeCommon:
@@ -276,6 +257,16 @@ void ChartMenus::runIndicatorCommand(int command) {
         break;
     default: break;
     }
+}
+
+void ChartMenus::showParameterDialog(std::vector<CFormulaBlock*> blocks) {
+    if (blocks.empty())
+        return;
+    FormulaSetComponent content(&blocks, host.getMaRows());
+    content.setListener(this);
+    CQvCommonDialog dialog(utf8("指标参数设置"), &content, juce::DocumentWindow::closeButton, true, false);
+    dialog.setSize(400, 460);
+    dialog.runModal();
 }
 
 void ChartMenus::showCandleStyleDialog() {

@@ -27,16 +27,16 @@ public:
     virtual ~ChartMenuHost() = default;
 
     // What the menus show.
-    virtual bool isLiteForm() const = 0;
+    virtual bool isLite() const = 0;
     virtual juce::String getRegisteredName() const = 0;
-    virtual juce::String getCode() const = 0;
-    virtual int getPriceAdjustment() const = 0;
-    virtual int getSubPaneCount() const = 0;
-    virtual int getPeriod() const = 0;
+    virtual juce::String getCode() = 0;
+    virtual int getPriceAdjustment() = 0;
+    virtual int getSubPaneCount() = 0;
+    virtual int getPeriodIndex() const = 0;
     virtual int getCoordinateType() const = 0;
     virtual juce::StringArray getOverlayNames() const = 0;
     // The block the indicator commands act on; null when none is selected.
-    virtual CFormulaBlock* findSelectedBlock() = 0;
+    virtual CFormulaBlock* findSelectedBlock() const = 0;
     // The chart's list of enabled moving-average rows (kept while the chart lives).
     virtual std::vector<int>* getMaRows() = 0;
     virtual void getCandleStyles(int& falling, int& rising) const = 0;
@@ -46,8 +46,8 @@ public:
     // What the items do.
     virtual void showDrawingTools() = 0;
     virtual void setCandleStyles(int falling, int rising) = 0;
-    // An empty code lets the user choose the security.
-    virtual void addOverlay(const juce::String& code) = 0;
+    // Lets the user choose the security to overlay.
+    virtual void addOverlay() = 0;
     // 0 removes every overlay, i ≥ 1 the i-th.
     virtual void removeOverlay(int index) = 0;
     virtual void setPriceAdjustment(int adjustment) = 0;
@@ -55,13 +55,15 @@ public:
     virtual void changePeriod(int period) = 0;
     virtual void setCoordinateType(int type) = 0;
     // pane < 0: the price pane's indicator; otherwise that sub-pane's.
-    virtual void showIndicator(const std::string& name, int pane) = 0;
+    virtual void showIndicator(const juce::String& name, int pane) = 0;
     virtual void showFormulaManager() = 0;
     virtual void editFormula(CFormulaBlock* block) = 0;
     // A block's parameters changed: run it again.
     virtual void rerunBlock(CFormulaBlock* block) = 0;
     virtual void commonFormulasChanged() = 0;
-    virtual void watchListChanged(const juce::String& bubbleText) = 0;
+    // Adds the security to, or removes it from, the watch-list group of the key and tells the
+    // user what the store answered.
+    virtual void changeWatchList(bool add, const juce::String& groupKey) = 0;
 };
 
 class ChartMenus : private FormulaSetComponent::Listener {
@@ -86,7 +88,7 @@ public:
     // The commands for the selected block; nothing without one.
     void fillIndicatorMenu(juce::PopupMenu& menu);
     // A submenu of the listed indicator names (600 + i) and "更多指标...", added under the title.
-    void addIndicatorSwitchMenu(juce::PopupMenu& menu, const juce::String& title, const std::vector<std::string>& names);
+    void addIndicatorSwitchMenu(juce::PopupMenu& menu, const juce::String& title, const std::vector<juce::String>& names);
 
     // Shows the menu at the mouse; its result reaches menuCallback with the extra value (the
     // sub-pane's index, −1 for the price pane), unless this object has gone by then.
@@ -100,6 +102,9 @@ public:
     void onMenuResult(int id, int extra);
     void runIndicatorCommand(int command);
     void showCandleStyleDialog();
+    // The parameter dialog over the blocks (the indicator parameter button gives all of the price
+    // pane's); nothing without blocks.
+    void showParameterDialog(std::vector<CFormulaBlock*> blocks);
 
     // The group keys of the watch-list items of the last filled menu.
     const std::map<int, juce::String>& getMenuGroupKeys() const { return menuGroupKeys; }
@@ -109,7 +114,7 @@ private:
     void changeWatchList(int id);
 
     ChartMenuHost& host;
-    std::vector<std::string> menuFormulaNames;
+    std::vector<juce::String> menuFormulaNames;
     std::map<int, juce::String> menuGroupKeys;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(ChartMenus)

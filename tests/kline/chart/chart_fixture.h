@@ -14,6 +14,7 @@
 #include "test_support/scripted_watch_list.h"
 #include "kline/chart/k_chart.h"
 #include "kline/model/history_data_mgr.h"
+#include "support/fake_news.h"
 #include "support/loaded_model.h"
 #include "support/system_store.h"
 #include "test_support/juce_session.h"
@@ -30,6 +31,7 @@ protected:
     ChartTest() : SkinnedFolderTest("qv_kline_chart") {
         service->codeTable = {"SH000001", "SH600000", "SH600004", "SH600009", "SZ000001"};
         environment.klines = service;
+        environment.news = news;
         environment.formulas = &systemStore();
         environment.history = &history;
         WatchListStore::install(&watchList);
@@ -97,6 +99,7 @@ protected:
 
     std::shared_ptr<FakeKLineService> service = std::make_shared<FakeKLineService>();
     CK_HistoryDataMgr history{service};
+    std::shared_ptr<FakeNewsService> news = std::make_shared<FakeNewsService>();
     ChartEnvironment environment;
     ScriptedWatchList watchList;
     std::vector<juce::String> notices, bubbles, unavailable;

@@ -8,7 +8,13 @@
 #include "drawing/line_manager.h"
 #include "kline/axes/x_coordinate.h"
 #include "kline/chart/pane_layout.h"
+#include "kline/dialogs/formula_set_component.h"
+#include "kline/dialogs/k_style_set.h"
+#include "support/candle_style_answer.h"
 #include "chart/chart_fixture.h"
+#include "support/fake_news.h"
+#include "support/modal_recorder.h"
+#include "support/mouse_events.h"
 
 namespace kline_test {
 namespace {
@@ -179,30 +185,179 @@ TEST_F(ChartTest, MenuIdsCarryTheirActionAndParameter) {
     auto chart = makeChart(layout(fullLayout));
     showBars(*chart, "SH600000");
     for (int n = 0; n <= 8; ++n) {
-        chart->onMenuResult(400 + n, -1);
+        chart->getMenus().onMenuResult(400 + n, -1);
         EXPECT_EQ(chart->getSubPaneCount(), n);
     }
     for (int a = 0; a <= 2; ++a) {
-        chart->onMenuResult(300 + a, -1);
+        chart->getMenus().onMenuResult(300 + a, -1);
         EXPECT_EQ(chart->getPriceAdjustment(), a);
     }
     for (const char* code : {"SH600004", "SH600009", "SZ000001"}) {
         pickedCode = code;
-        chart->onMenuResult(Qv_KChart::chooseOverlayItem, -1);
+        chart->getMenus().onMenuResult(ChartMenus::overlaySecurity, -1);
     }
     ASSERT_EQ(chart->getPricePane().getOverlayCount(), 3);
-    chart->onMenuResult(1603, -1);
+    chart->getMenus().onMenuResult(1603, -1);
     ASSERT_EQ(chart->getPricePane().getOverlayCount(), 2);
     EXPECT_EQ(chart->getPricePane().getOverlays().indexOf("SZ000001"), -1) << "the third overlay went";
     pickedCode = "SH000001";
-    chart->onMenuResult(Qv_KChart::chooseOverlayItem, -1);
-    chart->onMenuResult(Qv_KChart::chooseOverlayItem, -1);
+    chart->getMenus().onMenuResult(ChartMenus::overlaySecurity, -1);
+    chart->getMenus().onMenuResult(ChartMenus::overlaySecurity, -1);
     EXPECT_EQ(notices.back(), utf8("为不影响浏览效果，最多叠加三种产品"));
+}
+
+// The texts of a menu's first level.
+std::vector<juce::String> topLevelTexts(const juce::PopupMenu& menu) {
+    std::vector<juce::String> texts;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (!it.getItem().isSeparator)
+            texts.push_back(it.getItem().text);
+    return texts;
+}
+
+bool has(const std::vector<juce::String>& texts, const char* text) {
+    return std::find(texts.begin(), texts.end(), juce::String::fromUTF8(text)) != texts.end();
+}
+
+constexpr const char* indicatorLayout = R"({"ArchiveName": "menu_test", "MainChart": ["MA"], "SubChart": ["VOL", "MACD"]})";
+
+TEST_F(ChartTest, RightClickMenusFollowThePaneUnderTheMouse) {
+    auto chart = makeChart(layout(indicatorLayout));
+    showBars(*chart, "SH600000");
+    int pane = 99;
+    const auto price = topLevelTexts(chart->buildContextMenu(chart->getPricePane().getBounds().getCentre(), pane));
+    EXPECT_EQ(pane, -1);
+    for (const char* item : {"分时走势", "画线分析", "K线风格", "当前主图指标", "切换主图指标"})
+        EXPECT_TRUE(has(price, item)) << item;
+
+    const auto sub = topLevelTexts(chart->buildContextMenu(chart->getSubPane(1)->getBounds().getCentre(), pane));
+    EXPECT_EQ(pane, 1);
+    EXPECT_TRUE(has(sub, "当前副图指标"));
+    EXPECT_TRUE(has(sub, "切换副图指标"));
+    EXPECT_FALSE(has(sub, "画线分析"));
+    const auto listed = chart->buildIndicatorNameList(false, 4);
+    ASSERT_FALSE(listed.empty());
+    chart->getMenus().menuCallback(ChartMenus::listedIndicatorBase + 0, pane);
+    EXPECT_EQ(subPaneNames(*chart)[1], listed[0]) << "the listed indicator went to the clicked sub-pane";
+
+    EXPECT_EQ(chart->buildContextMenu(chart->getTimeAxis().getBounds().getCentre(), pane).getNumItems(), 0)
+        << "no menu outside the panes";
+}
+
+TEST_F(ChartTest, TheStyleAndParameterDialogsOpenOverThePanes) {
+    auto chart = makeChart(layout(indicatorLayout));
+    showBars(*chart, "SH600000");
+    {
+        ModalRecorder modal([](CQvCommonDialog& dialog) {
+            chooseCandleStyles(dialog, KStyleSet::hollow, KStyleSet::solid);
+        });
+        chart->getMenus().menuCallback(ChartMenus::candleStyles, -1);
+    }
+    EXPECT_EQ(chart->getPricePane().getCandleStyles(), std::make_pair(1, 2));
+
+    std::vector<juce::String> tabsShown;
+    ModalRecorder modal([&](CQvCommonDialog& dialog) {
+        if (auto* content = dynamic_cast<FormulaSetComponent*>(dialog.getContentComponent()))
+            tabsShown.push_back(content->getMenu().getTabNames().joinIntoString(","));
+        dialog.exitModalState(0);
+    });
+    chart->getTitleButtons()->getParamsButton().triggerClick();
+    deliverPostedMessages();
+    for (auto* pane : {chart->getSubPane(0), chart->getSubPane(1)})
+        pane->setSelected(pane == chart->getSubPane(1));
+    chart->getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editParameters, 1);
+    EXPECT_EQ(tabsShown, (std::vector<juce::String>{"MA", "MACD"})) << "the price pane's indicators, then the selected sub-pane's";
+    EXPECT_TRUE(unavailable.empty());
+}
+
+// Drags with the left button over the price pane from one visible bar to another.
+void dragOverBars(Qv_KChart& chart, int fromBar, int toBar) {
+    auto& pane = chart.getPricePane();
+    const auto at = [&](int bar) {
+        return juce::Point<float>(pane.closePointOf(bar).x, pane.getHeight() / 2.0f) + pane.getPosition().toFloat();
+    };
+    chart.mouseDown(mouseAt(chart, at(fromBar)));
+    chart.mouseDrag(mouseAt(chart, at((fromBar + toBar) / 2)));
+    chart.mouseDrag(mouseAt(chart, at(toBar)));
+    chart.mouseUp(mouseAt(chart, at(toBar)));
+}
+
+TEST_F(ChartTest, ADragOverThePricePaneSelectsBarsForStatisticsOrZoom) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000");
+    auto& data = chart->getData();
+    auto* selection = chart->getRangeSelection();
+    ASSERT_NE(selection, nullptr);
+
+    dragOverBars(*chart, 30, 20);
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_EQ(selection->getState(), AreaOperator::dragging);
+    EXPECT_EQ(selection->getStart().Time, data.getBarTime(data.getBeginIndex() + 20)) << "right to left swaps";
+    EXPECT_EQ(selection->getEnd().Time, data.getBarTime(data.getBeginIndex() + 30));
+
+    chart->getMenus().menuCallback(ChartMenus::rangeStatistics, -1);
+    ASSERT_TRUE(selection->isShowingStatistics());
+    ASSERT_NE(selection->getWindow(), nullptr);
+    EXPECT_EQ(selection->getWindow()->getPanel().getValue(Qv_KStatistics::barCount).getText(), juce::String::fromUTF8("11个"));
+    const juce::Point<int> inBand(juce::roundToInt((selection->getStart().position.x + selection->getEnd().position.x) / 2),
+                                  chart->getPricePane().getY() + 3);
+    const auto withBand = chart->createComponentSnapshot(chart->getLocalBounds()).getPixelAt(inBand.x, inBand.y);
+    chart->getMenus().menuCallback(0, -1);
+    EXPECT_FALSE(selection->isActive()) << "a dismissed menu ends the selection";
+    EXPECT_NE(chart->createComponentSnapshot(chart->getLocalBounds()).getPixelAt(inBand.x, inBand.y), withBand)
+        << "the band was painted over the panes";
+
+    dragOverBars(*chart, 40, 42);
+    juce::PopupMenu::dismissAllActiveMenus();
+    chart->getMenus().menuCallback(ChartMenus::rangeZoom, -1);
+    EXPECT_EQ(data.getVisibleCount(), 10) << "three bars zoom to ten";
+    EXPECT_FALSE(selection->isActive());
+
+    auto lite = makeChart(layout(liteLayout));
+    EXPECT_EQ(lite->getRangeSelection(), nullptr);
+}
+
+TEST_F(ChartTest, TheDailyChartOfAStockShowsNewsOverItsBars) {
+    service->securityType = ObjInfo::AShare;
+    auto chart = makeChart(layout(fullLayout));
+    chart->setCode("SH600000");
+    auto daily = bars("SH600000", 1, 150);
+    for (std::size_t i = 0; i < daily.size(); ++i)
+        daily[i].ShiJian = 1525104000 + static_cast<std::int64_t>(i) * 86400;  // from 2018-05-01, one a day
+    service->answer(service->last("subscribe").id, daily, chart->getPeriodIndex());
+    deliverPostedMessages();
+    auto& pane = chart->getPricePane();
+    auto* strip = pane.getNewsLayer();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->getBounds(), pane.getPlotBounds().withHeight(InfoLandMine::stripHeight));
+    ASSERT_EQ(news->requests.size(), 1u);
+    EXPECT_EQ(news->requests[0].code, "SH600000");
+
+    auto& data = chart->getData();
+    const int shown = data.getVisibleCount() - 3;
+    const int day = KDataNewsBars::dayOf(data.getBarTime(data.getBeginIndex() + shown));
+    const auto stamp = juce::String::formatted("%04d-%02d-%02d 09:30:00", day / 10000, day / 100 % 100, day % 100);
+    news->reply(news->requests[0], {newsItem(stamp.toRawUTF8(), "t")});
+    deliverPostedMessages();
+    ASSERT_EQ(strip->getMarkers().count(day), 1u);
+    const auto markerX = [&] { return strip->getX() + strip->getMarkers().at(day)->getBounds().getCentreX(); };
+    EXPECT_NEAR(markerX(), pane.closePointOf(shown).x, 2.0) << "over its bar";
+
+    const int barIndex = data.getBeginIndex() + shown;
+    ASSERT_TRUE(data.zoomIn());
+    deliverPostedMessages();
+    ASSERT_GT(data.getBeginIndex(), barIndex - shown) << "fewer bars shown";
+    EXPECT_NEAR(markerX(), pane.closePointOf(barIndex - data.getBeginIndex()).x, 2.0) << "the marker follows its bar";
+
+    chart->changePeriod(7);
+    deliverPostedMessages();
+    EXPECT_TRUE(strip->getMarkers().empty()) << "the weekly chart shows no news";
+    EXPECT_EQ(makeChart(layout(liteLayout))->getPricePane().getNewsLayer(), nullptr);
 }
 
 TEST_F(ChartTest, AMenuResultAfterTheChartWentDoesNothing) {
     auto chart = makeChart(layout(fullLayout));
-    auto handler = chart->menuResultHandler(-1);
+    auto handler = chart->getMenus().callbackFor(-1);
     handler(402);
     EXPECT_EQ(chart->getSubPaneCount(), 2);
     chart.reset();

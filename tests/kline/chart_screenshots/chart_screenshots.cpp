@@ -5,6 +5,11 @@
 //   5min       the same in the 5-minute period (shortcut "92")
 //   crosshair  back to daily, the crosshair moved by the arrow keys, zoomed in once
 //   overlay    SH000001 overlaid, forward-adjusted again after Ctrl+N and Ctrl+V, three panes
+//   menu       the right-click menu of the price pane
+//   statistics a left drag over the price pane with "区间统计" open
+//   news       the news markers with one day's list dropped
+//   params     the indicator parameter dialog on MA
+//   kstyle     the candle-style dialog
 //   mult_period, home  those pages with their charts
 // Fails when a step or its data does not come. Run under an X server (Xvfb does):
 //
@@ -16,14 +21,17 @@
 #include "app/components/calls_message.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
+#include "app/dialogs/common_dialog.h"
 #include "app/layout/base_content.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/startup.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "kline/chart/k_chart.h"
+#include "kline/news/info_land_mine.h"
 
 #include "../../app/test_support/screenshot_program.h"
+#include "../support/mouse_events.h"
 
 namespace {
 
@@ -84,6 +92,31 @@ public:
         return writeScreenshot(*component, output.getChildFile(skinName + "_" + name + ".png"));
     }
 
+    // The component with the windows that lie over it or beside it (menus, dialogs, the
+    // statistics window) drawn where they are on the screen; the picture grows to hold them.
+    bool shootWithWindows(juce::Component& component, const char* name) {
+        std::vector<juce::Component*> windows;
+        auto area = component.getScreenBounds();
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i) {
+            auto* window = desktop.getComponent(i);
+            if (window != nullptr && window != component.getTopLevelComponent() && window->isVisible()) {
+                windows.push_back(window);
+                area = area.getUnion(window->getScreenBounds());
+            }
+        }
+        juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g(image);
+        const auto place = [&](juce::Component& c) {
+            const auto at = c.getScreenPosition() - area.getPosition();
+            g.drawImageAt(c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f), at.x, at.y);
+        };
+        place(component);
+        for (auto* window : windows)
+            place(*window);
+        return writeImage(image, output.getChildFile(skinName + "_" + name + ".png"));
+    }
+
     Qv_KChart* mainChart() {
         for (auto* chart : chartsIn(content.getPage()))
             if (!chart->isLite())
@@ -103,6 +136,77 @@ bool press(Qv_KChart& chart, const juce::KeyPress& key) { return chart.handleKey
 // A period shortcut as the keyboard search sends it.
 void deliverShortcut(Qv_KChart& chart, const char* shortcut) {
     chart.handleMessage(CallsMessage(component_messages::KlineShortcut{shortcut}.text()));
+}
+
+// The chart's own menus, range selection, news and dialogs, on the daily chart with MA.
+bool shootChartParts(Shooter& shooter, Qv_KChart& chart) {
+    auto& pane = chart.getPricePane();
+    const auto paneCentre = pane.getBounds().getCentre();
+    // As a press on it would, the price pane is selected; the menu then offers its indicator.
+    pane.setSelected(true);
+    int extra = 0;
+    auto menu = chart.buildContextMenu(paneCentre, extra);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(
+        juce::Rectangle<int>(chart.localPointToGlobal(paneCentre), {1, 1})));
+    letMessagesRun(600);
+    bool ok = shooter.shootWithWindows(chart, "menu");
+    juce::PopupMenu::dismissAllActiveMenus();
+    letMessagesRun(300);
+
+    // A drag from the 40th to the 20th bar from the right; its menu is answered with "区间统计".
+    auto& data = chart.getData();
+    const int shown = data.getVisibleCount();
+    const auto barPoint = [&](int fromRight) {
+        return juce::Point<float>(pane.closePointOf(shown - fromRight).x, pane.getHeight() * 0.6f) + pane.getPosition().toFloat();
+    };
+    chart.mouseDown(kline_test::mouseAt(chart, barPoint(40)));
+    chart.mouseDrag(kline_test::mouseAt(chart, barPoint(30)));
+    chart.mouseDrag(kline_test::mouseAt(chart, barPoint(20)));
+    chart.mouseUp(kline_test::mouseAt(chart, barPoint(20)));
+    letMessagesRun(300);
+    juce::PopupMenu::dismissAllActiveMenus();
+    letMessagesRun(300);
+    if (auto* selection = chart.getRangeSelection())
+        selection->showStatistics();
+    letMessagesRun(600);
+    ok = (chart.getRangeSelection()->isShowingStatistics() || fail("the statistics did not show")) && ok;
+    ok = shooter.shootWithWindows(chart, "statistics") && ok;
+    chart.getRangeSelection()->cancel();
+
+    auto* strip = pane.getNewsLayer();
+    const auto shownMarker = [strip]() -> ShowNews* {
+        for (auto& [day, marker] : strip->getMarkers())
+            if (marker->isVisible())
+                return marker.get();
+        return nullptr;
+    };
+    if (strip != nullptr && waitFor([&] { return shownMarker() != nullptr; }, 10000)) {
+        auto* marker = shownMarker();
+        marker->mouseEnter(kline_test::mouseAt(*marker, {2, 2}));
+        letMessagesRun(400);
+    } else {
+        std::cerr << "note: no news marker over the visible bars\n";
+    }
+    ok = shooter.shootWithWindows(chart, "news") && ok;
+    if (auto* marker = strip != nullptr ? shownMarker() : nullptr)
+        marker->closeHint();
+
+    // Each dialog is photographed from inside its modal loop, then closed.
+    const auto shootDialog = [&](const char* name, const std::function<void()>& open) {
+        bool shot = false;
+        CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
+            letMessagesRun(400);
+            shot = shooter.shootWithWindows(chart, name);
+            dialog.exitModalState(0);
+        });
+        open();
+        waitFor([&] { return shot; }, 5000);
+        CQvCommonDialog::setModalLoopHook(nullptr);
+        return shot || fail(juce::String(name) + ": the dialog did not open");
+    };
+    ok = shootDialog("params", [&] { chart.getTitleButtons()->getParamsButton().triggerClick(); }) && ok;
+    ok = shootDialog("kstyle", [&] { chart.getMenus().menuCallback(ChartMenus::candleStyles, -1); }) && ok;
+    return ok;
 }
 
 bool shootKlinePage(Shooter& shooter) {
@@ -133,6 +237,7 @@ bool shootKlinePage(Shooter& shooter) {
         std::cerr << "note: no push changed the newest daily bar within 20 s\n";
     letMessagesRun(500);
     bool ok = shooter.shoot(chart, "day");
+    ok = shootChartParts(shooter, *chart) && ok;
 
     deliverShortcut(*chart, "92");
     ok = shooter.await("5min", [&] { return chart->getPeriodIndex() == 1 && loaded(*chart); }) && ok;

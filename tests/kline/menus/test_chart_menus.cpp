@@ -5,6 +5,7 @@
 #include "formula/gbk_text.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/dialogs/k_style_set.h"
+#include "support/candle_style_answer.h"
 #include "kline/menus/chart_menus.h"
 #include "kline/selection/area_operator.h"
 #include "panels/panel_fixture.h"
@@ -20,14 +21,9 @@ using ChartMenusTest = PanelTest;
 // The watch lists: groups in key order, each with its codes.
 struct Groups : WatchListStore {
     void load() override {}
-    int addStock(const ObjInfo&, const juce::String& group) override {
-        calls.push_back("add " + group);
-        return done;
-    }
-    int removeStock(const juce::String&, const juce::String& group) override {
-        calls.push_back("remove " + group);
-        return done;
-    }
+    // The chart makes the changes; the menus only name the group.
+    int addStock(const ObjInfo&, const juce::String&) override { return done; }
+    int removeStock(const juce::String&, const juce::String&) override { return done; }
     bool isMyStock(const juce::String&) const override { return false; }
     void copyGroupCodes(const juce::String&, std::vector<juce::String>&) const override {}
     juce::String getGroupCodesText(const juce::String&) const override { return {}; }
@@ -55,7 +51,6 @@ struct Groups : WatchListStore {
     void removeListener(Listener*) override {}
 
     std::vector<std::pair<juce::String, juce::StringArray>> groups;
-    std::vector<juce::String> calls;
 };
 
 struct InstalledGroups : Groups {
@@ -65,15 +60,15 @@ struct InstalledGroups : Groups {
 
 // A chart that records what the menus ask of it.
 struct Chart : ChartMenuHost {
-    bool isLiteForm() const override { return lite; }
+    bool isLite() const override { return lite; }
     juce::String getRegisteredName() const override { return "KChart_test"; }
-    juce::String getCode() const override { return "SH600000"; }
-    int getPriceAdjustment() const override { return 1; }
-    int getSubPaneCount() const override { return subPanes; }
-    int getPeriod() const override { return 6; }
+    juce::String getCode() override { return "SH600000"; }
+    int getPriceAdjustment() override { return 1; }
+    int getSubPaneCount() override { return subPanes; }
+    int getPeriodIndex() const override { return 6; }
     int getCoordinateType() const override { return 1; }
     juce::StringArray getOverlayNames() const override { return overlays; }
-    CFormulaBlock* findSelectedBlock() override { return selected; }
+    CFormulaBlock* findSelectedBlock() const override { return selected; }
     std::vector<int>* getMaRows() override { return &maRows; }
     void getCandleStyles(int& falling, int& rising) const override {
         falling = styles.first;
@@ -82,20 +77,22 @@ struct Chart : ChartMenuHost {
     AreaOperator* getRangeSelection() override { return nullptr; }
     void showDrawingTools() override { calls.push_back("drawing tools"); }
     void setCandleStyles(int falling, int rising) override { styles = {falling, rising}; }
-    void addOverlay(const juce::String& code) override { calls.push_back("overlay '" + code + "'"); }
+    void addOverlay() override { calls.push_back("choose overlay"); }
     void removeOverlay(int index) override { calls.push_back("remove overlay " + juce::String(index)); }
     void setPriceAdjustment(int a) override { calls.push_back("adjustment " + juce::String(a)); }
     void setSubPaneCount(int n) override { calls.push_back("panes " + juce::String(n)); }
     void changePeriod(int p) override { calls.push_back("period " + juce::String(p)); }
     void setCoordinateType(int t) override { calls.push_back("axis " + juce::String(t)); }
-    void showIndicator(const std::string& name, int pane) override {
-        calls.push_back("indicator " + juce::String(name) + " in " + juce::String(pane));
+    void showIndicator(const juce::String& name, int pane) override {
+        calls.push_back("indicator " + name + " in " + juce::String(pane));
     }
     void showFormulaManager() override { calls.push_back("formula manager"); }
     void editFormula(CFormulaBlock*) override { calls.push_back("edit formula"); }
     void rerunBlock(CFormulaBlock*) override { calls.push_back("rerun"); }
     void commonFormulasChanged() override { calls.push_back("common changed"); }
-    void watchListChanged(const juce::String& bubble) override { calls.push_back(bubble); }
+    void changeWatchList(bool add, const juce::String& key) override {
+        calls.push_back((add ? "add " : "remove ") + key);
+    }
 
     bool lite = false;
     int subPanes = 2;
@@ -181,12 +178,11 @@ TEST_F(ChartMenusTest, WatchListItemsReachTheirGroupByPlace) {
     menus.menuCallback(ChartMenus::addToGroupBase + 1, -1);
     menus.menuCallback(ChartMenus::removeFromGroupBase + 0, -1);
     menus.menuCallback(ChartMenus::removeFromGroupBase + 2, -1);
-    EXPECT_EQ(groups.calls, (std::vector<juce::String>{utf8("add 自选股"), "remove __default", utf8("remove 银行")}));
-    EXPECT_EQ(chart.calls, texts({"已添加自选股", "已删除自选股", "已删除自选股"}));
+    EXPECT_EQ(chart.calls, (std::vector<juce::String>{utf8("add 自选股"), "remove __default", utf8("remove 银行")}));
 
-    groups.calls.clear();
+    chart.calls.clear();
     menus.menuCallback(ChartMenus::addToGroupBase + 0, -1);
-    EXPECT_TRUE(groups.calls.empty()) << "an item the last menu did not offer";
+    EXPECT_TRUE(chart.calls.empty()) << "an item the last menu did not offer";
 }
 
 TEST_F(ChartMenusTest, ItemIdsCarryTheirActionAndParameter) {
@@ -200,7 +196,7 @@ TEST_F(ChartMenusTest, ItemIdsCarryTheirActionAndParameter) {
         int extra;
         const char* call;  // empty: nothing
     } cases[] = {
-        {10, -1, "drawing tools"},       {15, -1, "overlay ''"},         {19, -1, "formula manager"},
+        {10, -1, "drawing tools"},       {15, -1, "choose overlay"},         {19, -1, "formula manager"},
         {302, -1, "adjustment 2"},       {404, -1, "panes 4"},           {506, -1, "period 6"},
         {505, -1, ""},                   {601, 2, "indicator KDJ in 2"}, {602, 2, ""},
         {1203, -1, "axis 3"},            {1204, -1, ""},                 {1600, -1, "remove overlay 0"},
@@ -283,11 +279,7 @@ TEST_F(ChartMenusTest, TheCandleStyleDialogSetsBothStylesOnlyOnOk) {
     ChartMenus menus(chart);
     {
         ModalRecorder modal([](CQvCommonDialog& dialog) {
-            auto* content = dynamic_cast<KStyleSet*>(dialog.getContentComponent());
-            ASSERT_NE(content, nullptr);
-            content->getYinCombo().setSelectedId(KStyleSet::hollow);
-            content->getYangCombo().setSelectedId(KStyleSet::solid);
-            content->getOkButton().triggerClick();
+            chooseCandleStyles(dialog, KStyleSet::hollow, KStyleSet::solid);
         });
         menus.menuCallback(ChartMenus::candleStyles, -1);
     }

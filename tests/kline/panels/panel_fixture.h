@@ -11,6 +11,8 @@
 #include "app/dialogs/common_dialog.h"
 #include "app/dialogs/message_components.h"
 #include "support/kline_test_support.h"
+#include "support/modal_recorder.h"
+#include "support/mouse_events.h"
 #include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
 
@@ -20,39 +22,6 @@ inline const ::testing::Environment* const panelSession = ::testing::AddGlobalTe
 
 inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
-// Every modal dialog that opens while it lives is recorded (title, and the text of a prompt)
-// and then ended by the action, by default with 0 (closed).
-class ModalRecorder {
-public:
-    struct Seen {
-        juce::String title;
-        juce::String prompt;
-    };
-
-    explicit ModalRecorder(std::function<void(CQvCommonDialog&)> action = {}) {
-        CQvCommonDialog::setModalLoopHook([this, action](CQvCommonDialog& dialog) {
-            Seen s{dialog.getName(), {}};
-            if (auto* prompt = dynamic_cast<PromptComp*>(dialog.getContentComponent()))
-                s.prompt = prompt->getText();
-            seen.push_back(s);
-            if (action)
-                action(dialog);
-            else
-                dialog.exitModalState(0);
-        });
-    }
-    ~ModalRecorder() { CQvCommonDialog::setModalLoopHook(nullptr); }
-
-    std::vector<juce::String> prompts() const {
-        std::vector<juce::String> out;
-        for (const auto& s : seen)
-            out.push_back(s.prompt);
-        return out;
-    }
-
-    std::vector<Seen> seen;
-};
-
 // The component's pixels as it paints itself, row by row.
 inline std::vector<juce::uint32> render(juce::Component& component) {
     const auto image = component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
@@ -61,15 +30,6 @@ inline std::vector<juce::uint32> render(juce::Component& component) {
         for (int x = 0; x < image.getWidth(); ++x)
             pixels.push_back(image.getPixelAt(x, y).getARGB());
     return pixels;
-}
-
-// A mouse event at a point of the component, as JUCE would deliver it there.
-inline juce::MouseEvent mouseAt(juce::Component& target, juce::Point<float> at) {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(source, at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, at,
-                            now, 1, false);
 }
 
 class PanelTest : public SkinnedFolderTest {

@@ -89,6 +89,8 @@ public:
 
     std::vector<std::string> codeTable;  // sorted
     int decimals = 2;
+    // The kind of every security looked up (none reads as an index).
+    decltype(ObjInfo::Type) securityType{};
     // Called with each new subscription's id before subscribe returns.
     std::function<void(int)> onSubscribe;
 
@@ -99,6 +101,7 @@ public:
             return 0;
         std::strncpy(out.Code, found->c_str(), sizeof out.Code - 1);
         out.Decimal = decimals;
+        out.Type = securityType;
         return 1;
     }
 
