@@ -2,6 +2,7 @@
 // check box, the frame that asks before closing and the tip dialog.
 #include "editor_test_support.h"
 
+#include "app/desktop/plain_program.h"
 #include "app/skin/colour_ids.h"
 #include "formula_editor/widgets/check_box.h"
 #include "formula_editor/widgets/draw_button.h"
@@ -206,16 +207,27 @@ TEST_F(WidgetTest, FrameTakesEverySecondDoubleClickOnItsTitleBar) {
                                                 false));
         deliverPostedMessages();
     };
+    // The window's peer takes its new state from the X server: a change is awaited rather than
+    // read at once (two seconds at most), and a state that must not change is read after the
+    // messages of the click had time to run.
+    const auto settlesAs = [&](bool fullScreen) {
+        runMessagesUntil([&] { return frame.isFullScreen() == fullScreen; }, 2000);
+        return frame.isFullScreen() == fullScreen;
+    };
+    const auto staysAs = [&](bool fullScreen) {
+        runMessagesUntil([] { return false; }, 200);
+        return frame.isFullScreen() == fullScreen;
+    };
     const juce::Point<float> onTitleBar(60.0f, 12.0f);
     doubleClick(content, onTitleBar);
     doubleClick(frame, onTitleBar);
-    EXPECT_FALSE(frame.isFullScreen()) << "a child's double-click does not count; the frame's first only arms it";
+    EXPECT_TRUE(staysAs(false)) << "a child's double-click does not count; the frame's first only arms it";
     doubleClick(frame, onTitleBar);
-    EXPECT_TRUE(frame.isFullScreen());
+    EXPECT_TRUE(settlesAs(true));
     doubleClick(frame, onTitleBar);
-    EXPECT_TRUE(frame.isFullScreen());
+    EXPECT_TRUE(staysAs(true));
     doubleClick(frame, onTitleBar);
-    EXPECT_FALSE(frame.isFullScreen());
+    EXPECT_TRUE(settlesAs(false));
 }
 
 TEST_F(WidgetTest, TipDialogReturnsTheButtonPressed) {
