@@ -276,8 +276,9 @@ TEST_F(PhoneCodeTest, ARefusedOrFailedSubmissionLeavesTheButtonReady) {
             DialogRecorder dialogs;
             form.fill(phone, kCode, "abc123");
             form.submit();
-            if (kind == Kind::registration)
+            if (kind == Kind::registration) {
                 EXPECT_FALSE(form.submitButton().isEnabled()) << "disabled while the registration is under way";
+            }
             ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }, 3000));
             EXPECT_EQ(dialogs.messages(), std::vector<juce::String>{utf8(c.message)});
             EXPECT_TRUE(form.submitButton().isEnabled());
