@@ -70,16 +70,11 @@ void CPeriod_Line::releasePlacing(KeyPoint pointer) {
 }
 
 void CPeriod_Line::paint(juce::Graphics& g) {
-    const auto& anchors = lineData->KeyPoints;
-    if (anchors.empty() && guideLines.empty())
+    const auto start = startPaint(g);
+    if (start == PaintStart::skip)
         return;
-    g.setColour(lineData->Color);
-    g.setFont(lineData->font);
-    if (state != statePlacing && hasAllKeyPoints()) {
-        if (hasUnplacedAnchor())
-            return;
+    if (start == PaintStart::rebuild)
         rebuildFromAnchors();
-    }
     paintGuides(g);
     paintHandlesIfSelected(g);
 }
