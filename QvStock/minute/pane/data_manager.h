@@ -1,5 +1,6 @@
 // Minute-by-minute access to a drawn price line for the legend and the crosshair's keyboard
-// stepping: it remembers the minute the crosshair stands on.
+// stepping: it remembers the minute the crosshair stands on. Points the time axis placed on no
+// shown day (x minute::kMissing) are not drawn, and the crosshair never stands on them.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ public:
     explicit DataManager(const std::vector<PricePoint>& points) : points(points) {}
     virtual ~DataManager() = default;
 
-    // Time of the last or first point; -1 without points.
+    // Time of the last or first point on a shown day; -1 without one.
     std::int64_t lastTime() const;
     std::int64_t firstTime() const;
     // The point of that minute (it becomes the current one); -1 or a minute not on the line give
