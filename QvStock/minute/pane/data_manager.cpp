@@ -22,20 +22,21 @@ std::int64_t DataManager::firstTime() const {
 }
 
 PricePoint DataManager::lookup(std::int64_t time) {
-    const auto last = std::find_if(points.rbegin(), points.rend(), onShownDay);
-    if (last == points.rend()) return PricePoint();
+    if (points.empty()) return PricePoint();
     if (time == -1) {
-        currentTime = last->time;
-        return *last;
+        currentTime = points.back().time;
+        return points.back();
     }
-    const auto found = std::find_if(points.begin(), points.end(),
-                                    [time](const PricePoint& p) { return p.time == time && onShownDay(p); });
-    if (found == points.end()) return *last;
+    const auto found = std::find_if(points.begin(), points.end(), [time](const PricePoint& p) { return p.time == time; });
+    if (found == points.end()) return points.back();
     currentTime = found->time;
     return *found;
 }
 
-PricePoint DataManager::endPoint(bool last) { return lookup(last ? lastTime() : firstTime()); }
+PricePoint DataManager::endPoint(bool last) {
+    const std::int64_t time = last ? lastTime() : firstTime();
+    return time == -1 ? PricePoint() : lookup(time);
+}
 
 PricePoint DataManager::step(bool left) {
     const auto current = std::find_if(points.begin(), points.end(),
