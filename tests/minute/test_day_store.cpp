@@ -63,7 +63,7 @@ TEST(DayStore, ShownDaysFollowEveryChange) {
     DayStore store;
     DayMap shown;
     const auto check = [&](int count, const char* step) {
-        store.copyLatestDays(shown, count);
+        store.copyLatestDays(shown, count, 930);
         DayMap expected;
         for (auto it = store.days().rbegin(); it != store.days().rend() && static_cast<int>(expected.size()) < count; ++it)
             expected.insert(*it);
@@ -94,6 +94,71 @@ TEST(DayStore, ShownDaysFollowEveryChange) {
     check(1, "fewer days after a push");
     store.clear();
     check(2, "cleared");
+}
+
+// Minutes stamped before 09:30 (the call auction pushed before the open) stand as the day's first
+// minute until a minute of the trading periods comes; the copy made push by push equals one made
+// at once.
+TEST(DayStore, APreOpenMinuteStandsAsTheFirstMinuteUntilTradingBegins) {
+    struct Push {
+        int clock;  // HHMM
+        int second;
+        double price;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Push>> pushes;
+        std::vector<std::pair<std::int64_t, double>> expected;  // seconds after 09:30, price
+    };
+    const Case cases[] = {
+        {"alone, at the opening", {{{928, 57, 10.1}}}, {{0, 10.1}}},
+        {"the latest of several", {{{925, 3, 10.0}}, {{928, 57, 10.1}}}, {{0, 10.1}}},
+        {"one reply of several", {{{925, 3, 10.0}, {928, 57, 10.1}}}, {{0, 10.1}}},
+        {"left out once the first minute comes",
+         {{{928, 57, 10.1}}, {{931, 0, 10.2}, {932, 0, 10.3}}},
+         {{60, 10.2}, {120, 10.3}}},
+        {"a first minute still being traded", {{{928, 57, 10.1}}, {{930, 30, 10.2}}}, {{30, 10.2}}},
+        {"later pushes keep them out",
+         {{{928, 57, 10.1}}, {{931, 0, 10.2}}, {{932, 0, 10.3}}, {{932, 0, 10.4}, {933, 0, 10.5}}},
+         {{60, 10.2}, {120, 10.4}, {180, 10.5}}},
+        {"a push back to the first minute",
+         {{{928, 57, 10.1}}, {{931, 0, 10.2}, {932, 0, 10.3}}, {{931, 0, 10.6}}},
+         {{60, 10.6}}},
+    };
+    for (const auto& c : cases) {
+        DayStore store;
+        DayMap shown;
+        for (const auto& push : c.pushes) {
+            std::vector<_KLINEDATA> bars;
+            for (const auto& p : push) {
+                bars.push_back(minuteBar("SH600000", day, p.clock, p.price));
+                bars.back().ShiJian += p.second;
+            }
+            store.store(bars.data(), bars.size());
+            store.copyLatestDays(shown, 1, 930);
+        }
+        ASSERT_EQ(shown.count(day), 1u) << c.what;
+        EXPECT_EQ(timesAndPrices(shown.at(day)), c.expected) << c.what;
+        DayMap atOnce;
+        store.copyLatestDays(atOnce, 1, 930);
+        EXPECT_EQ(timesAndPrices(atOnce.at(day)), c.expected) << c.what << ", copied at once";
+        EXPECT_EQ(store.days().at(day).front().ShiJian, minute::toEpochSeconds(day, c.pushes[0][0].clock) +
+                                                            c.pushes[0][0].second)
+            << c.what << ": the bars held keep their times";
+    }
+}
+
+// The opening comes from the security's trading periods: a later opening shows more minutes as
+// pre-open ones, and the shown days follow a change of it.
+TEST(DayStore, ThePreOpenMinutesFollowTheOpeningClock) {
+    DayStore store;
+    DayMap shown;
+    const auto bars = minuteBars("SH600000", day, 928, {10.0, 10.1, 10.2, 10.3});  // 09:29 ... 09:32
+    store.store(bars.data(), bars.size());
+    store.copyLatestDays(shown, 1, 930);
+    EXPECT_EQ(timesAndPrices(shown.at(day)), (std::vector<std::pair<std::int64_t, double>>{{0, 10.1}, {60, 10.2}, {120, 10.3}}));
+    store.copyLatestDays(shown, 1, 935);
+    EXPECT_EQ(timesAndPrices(shown.at(day)), (std::vector<std::pair<std::int64_t, double>>{{300, 10.3}}));
 }
 
 TEST(DayStore, PriceExtremesOverAllDays) {

@@ -4,6 +4,7 @@
 #include "minute/data/local_time.h"
 #include "minute/data/min_data.h"
 #include "minute/number_text.h"
+#include "minute/price_base.h"
 
 #include "app/skin/colour_ids.h"
 
@@ -169,6 +170,16 @@ void XCoordinate::timesToX(const std::int64_t* times, std::size_t count, double*
         }
     }
     for (; i < count; ++i) xs[i] = -1.0;
+}
+
+double XCoordinate::placeInPane(std::int64_t time) const {
+    const double x = timeToX(time);
+    return x == -1.0 ? minute::kMissing : x - margin;
+}
+
+void XCoordinate::placeInPane(const std::int64_t* times, std::size_t count, double* xs) const {
+    timesToX(times, count, xs);
+    for (std::size_t i = 0; i < count; ++i) xs[i] = xs[i] == -1.0 ? minute::kMissing : xs[i] - margin;
 }
 
 std::int64_t XCoordinate::xToTime(double x) const {

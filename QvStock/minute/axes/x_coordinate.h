@@ -38,6 +38,11 @@ public:
     double timeToX(std::int64_t time) const;
     // timeToX of each of count times in ascending order, in one walk over the marks.
     void timesToX(const std::int64_t* times, std::size_t count, double* xs) const;
+    // Where the panes draw times: their drawing areas start behind the left value axis, so this
+    // is timeToX less the margin; a time on no shown day is unplaced (minute::kMissing), and the
+    // panes draw nothing for it. The batch form takes times in ascending order.
+    double placeInPane(std::int64_t time) const;
+    void placeInPane(const std::int64_t* times, std::size_t count, double* xs) const;
     // The minute at x; -1 when nothing is laid out.
     std::int64_t xToTime(double x) const;
     // Moves the floating label to x and shows the date and time there.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -29,14 +30,27 @@ public:
 
     // Makes shown the last `count` days held, copying only the bars that changed since the last
     // call (the usual push copies one bar). shown must be changed by nothing but this call.
-    void copyLatestDays(DayMap& shown, int count);
+    //
+    // Minutes of a day stamped before its first trading period opens (openingClock, HHMM: the
+    // call auction pushed before the market opens) join the day's first minute: while the day
+    // holds nothing later, its latest pre-open minute is shown as the first minute, stamped with
+    // the opening time; once a minute of the trading periods has come, that one is the day's first
+    // minute and the pre-open ones are left out. Bars are never added together.
+    void copyLatestDays(DayMap& shown, int count, int openingClock);
 
 private:
     void markChanged(int date, std::size_t from);
+    // Copies the day's bars from index `from` on (the bars before it are those copied last time).
+    void copyDay(int date, const std::vector<_KLINEDATA>& bars, std::vector<_KLINEDATA>& shown, std::size_t from);
+    // Seconds of the local clock time hhmm on the date (cached: the same dates come at every push).
+    std::int64_t clockTime(int date, int hhmm);
 
     DayMap received;
     // Date -> the first bar index changed since the last copy.
     std::map<int, std::size_t> changedFrom;
+    // The opening clock (HHMM) the shown days were copied with; -1 before the first copy.
+    int opening = -1;
+    std::map<std::int64_t, std::int64_t> clockTimes;
 };
 
 // The largest and smallest bar price over all days; false when the days hold no bar.

@@ -19,6 +19,9 @@ constexpr double specialDown = 0.95f;
 constexpr double ordinaryUp = 1.1f;
 constexpr double ordinaryDown = 0.9f;
 
+// The trading periods of a day until a static record names others.
+const std::vector<Min_Data::TradingPeriod> defaultPeriods{{930, 0, 1130, 0}, {1300, 0, 1500, 0}};
+
 std::string codeOf(const ObjInfo& record) { return std::string(record.Code, strnlen(record.Code, codeBytes)); }
 
 bool sameCode(const char* a, const char* b) { return std::strncmp(a, b, codeBytes) == 0; }
@@ -178,7 +181,7 @@ _KLINEDATA Min_Data::getBar(std::int64_t time) const {
 
 std::vector<Min_Data::TradingPeriod> Min_Data::getTradingPeriods() {
     const juce::ScopedLock guard(lock);
-    if (tradingPeriods.empty()) tradingPeriods = {{930, 0, 1130, 0}, {1300, 0, 1500, 0}};
+    if (tradingPeriods.empty()) tradingPeriods = defaultPeriods;
     return tradingPeriods;
 }
 
@@ -278,7 +281,8 @@ void Min_Data::handleMessage(const juce::Message& message) {
 void Min_Data::showLatestDays() {
     const juce::ScopedLock guard(lock);
     if (staticInfo.prevClose == 0) return;
-    staticInfo.receivedDays.copyLatestDays(shownDays, days);
+    const int opening = tradingPeriods.empty() ? defaultPeriods.front().startTime : tradingPeriods.front().startTime;
+    staticInfo.receivedDays.copyLatestDays(shownDays, days, opening);
     computeRange();
 }
 

@@ -124,7 +124,9 @@ public:
     double getPrevClose() const;
     int getNameClass() const { return nameClass; }
     const ObjInfo& getInfo() const { return info; }
-    // The shown days (the last `days` held), oldest first. Message thread.
+    // The shown days (the last `days` held), oldest first; a minute pushed before a day's first
+    // trading period stands as the day's first minute until that day's trading minutes come
+    // (DayStore::copyLatestDays). Message thread.
     const minute::DayMap& getShownDays() const { return shownDays; }
     // The bar of that time on a shown day (-1: the newest bar); all zero when there is none.
     _KLINEDATA getBar(std::int64_t time) const;

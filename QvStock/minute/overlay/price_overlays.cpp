@@ -5,13 +5,12 @@
 #include "minute/axes/main_percent_y.h"
 #include "minute/axes/x_coordinate.h"
 #include "minute/number_text.h"
+#include "minute/pane/line_path.h"
 #include "minute/price_base.h"
 
 namespace {
 
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
-bool placed(const LinePoint& point) { return point.y != minute::kMissing; }
 
 }  // namespace
 
@@ -49,7 +48,7 @@ void MainFormulaBlock::placePoints() {
             for (std::size_t i = 0; i < count; ++i) {
                 const double value = line->values[i];
                 LinePoint point;
-                point.x = timeAxis.timeToX(day.times[i]) - XCoordinate::margin;
+                point.x = timeAxis.placeInPane(day.times[i]);
                 if (value == minute::kMissing) {
                     point.y = minute::kMissing;
                 } else if (line->name == "DKX") {
@@ -76,19 +75,10 @@ void MainFormulaBlock::paint(juce::Graphics& g) {
                 g.setColour(line->colour != QvFormulaLine::noColour
                                 ? juce::Colour(static_cast<juce::uint32>(line->colour))
                                 : findColour(colour_ids::minuteFormulaLine));
-                // One stroke, broken where a value is missing.
-                juce::Path path;
-                for (std::size_t i = 1; i < points.size(); ++i) {
-                    if (!placed(points[i]) || !placed(points[i - 1]))
-                        continue;
-                    if (i == 1 || !placed(points[i - 2]))
-                        path.startNewSubPath(static_cast<float>(points[i - 1].x), static_cast<float>(points[i - 1].y));
-                    path.lineTo(static_cast<float>(points[i].x), static_cast<float>(points[i].y));
-                }
-                g.strokePath(path, juce::PathStrokeType(1.0f));
+                g.strokePath(minute::linePath(points), juce::PathStrokeType(1.0f));
             } else if (line->type == QvFormulaLine::sticks) {
                 for (std::size_t i = 0; i < points.size() && i < line->values.size(); ++i) {
-                    if (!placed(points[i]) || static_cast<float>(points[i].y) == base)
+                    if (!minute::isPlaced(points[i]) || static_cast<float>(points[i].y) == base)
                         continue;
                     const bool rising = line->values[i] > 0;
                     g.setColour(findColour(rising ? colour_ids::minuteRise : colour_ids::minuteFall));
@@ -97,7 +87,7 @@ void MainFormulaBlock::paint(juce::Graphics& g) {
                 }
             } else {
                 for (std::size_t i = 0; i < points.size() && i < line->values.size(); ++i) {
-                    if (!placed(points[i]) || line->values[i] <= 0)
+                    if (!minute::isPlaced(points[i]) || line->values[i] <= 0)
                         continue;
                     const bool rising = i == 0 || i >= line->prices.size() || line->prices[i] >= line->prices[i - 1];
                     g.setColour(findColour(rising ? colour_ids::minuteRise : colour_ids::minuteFall));
@@ -161,21 +151,15 @@ void MinAddBlock::registerRange() {
 
 void MinAddBlock::placePoints() {
     for (auto& point : points) {
-        point.x = timeAxis.timeToX(point.time) - XCoordinate::margin;
+        point.x = timeAxis.placeInPane(point.time);
         point.y = percentAxis.percentToY(previousClose, point.price);
     }
     repaint();
 }
 
 void MinAddBlock::paint(juce::Graphics& g) {
-    if (points.empty())
-        return;
-    juce::Path path;
-    path.startNewSubPath(static_cast<float>(points.front().x), static_cast<float>(points.front().y));
-    for (std::size_t i = 1; i < points.size(); ++i)
-        path.lineTo(static_cast<float>(points[i].x), static_cast<float>(points[i].y));
     g.setColour(findColour(colourId));
-    g.strokePath(path, juce::PathStrokeType(1.0f));
+    g.strokePath(minute::linePath(points), juce::PathStrokeType(1.0f));
 }
 
 std::vector<LegendItem> MinAddBlock::legendItems(std::int64_t time) const {

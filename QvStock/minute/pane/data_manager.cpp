@@ -1,10 +1,25 @@
 #include "minute/pane/data_manager.h"
 
+#include "minute/price_base.h"
+
 #include <algorithm>
 
-std::int64_t DataManager::lastTime() const { return points.empty() ? -1 : points.back().time; }
+namespace {
 
-std::int64_t DataManager::firstTime() const { return points.empty() ? -1 : points.front().time; }
+// A point the crosshair can stand on: one the time axis placed on a shown day.
+bool onShownDay(const PricePoint& point) { return point.x != minute::kMissing; }
+
+}  // namespace
+
+std::int64_t DataManager::lastTime() const {
+    const auto last = std::find_if(points.rbegin(), points.rend(), onShownDay);
+    return last == points.rend() ? -1 : last->time;
+}
+
+std::int64_t DataManager::firstTime() const {
+    const auto first = std::find_if(points.begin(), points.end(), onShownDay);
+    return first == points.end() ? -1 : first->time;
+}
 
 PricePoint DataManager::lookup(std::int64_t time) {
     if (points.empty()) return PricePoint();
@@ -18,18 +33,26 @@ PricePoint DataManager::lookup(std::int64_t time) {
     return *found;
 }
 
-PricePoint DataManager::endPoint(bool last) { return lookup(last ? lastTime() : firstTime()); }
+PricePoint DataManager::endPoint(bool last) {
+    const std::int64_t time = last ? lastTime() : firstTime();
+    return time == -1 ? PricePoint() : lookup(time);
+}
 
 PricePoint DataManager::step(bool left) {
-    const auto current =
-        std::find_if(points.begin(), points.end(), [this](const PricePoint& p) { return p.time == currentTime; });
+    const auto current = std::find_if(points.begin(), points.end(),
+                                      [this](const PricePoint& p) { return p.time == currentTime && onShownDay(p); });
     if (current == points.end()) {
         currentTime = -1;
         return PricePoint();
     }
     auto next = current;
-    if (left && next != points.begin()) --next;
-    if (!left && next + 1 != points.end()) ++next;
+    if (left) {
+        const auto before = std::find_if(std::make_reverse_iterator(current), points.rend(), onShownDay);
+        if (before != points.rend()) next = std::prev(before.base());
+    } else {
+        const auto after = std::find_if(std::next(current), points.end(), onShownDay);
+        if (after != points.end()) next = after;
+    }
     currentTime = next->time;
     return *next;
 }

@@ -1,5 +1,6 @@
 // Minute-by-minute access to a drawn price line for the legend and the crosshair's keyboard
-// stepping: it remembers the minute the crosshair stands on.
+// stepping: it remembers the minute the crosshair stands on. Points the time axis placed on no
+// shown day (x minute::kMissing) are not drawn, and the keys never take the crosshair to them.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +14,16 @@ public:
     explicit DataManager(const std::vector<PricePoint>& points) : points(points) {}
     virtual ~DataManager() = default;
 
-    // Time of the last or first point; -1 without points.
+    // Time of the last or first point on a shown day; -1 without one.
     std::int64_t lastTime() const;
     std::int64_t firstTime() const;
     // The point of that minute (it becomes the current one); -1 or a minute not on the line give
     // the last point (-1 makes it current); no points give a default point.
     PricePoint lookup(std::int64_t time);
-    // The last (or first) point.
+    // The last (or first) point on a shown day; a default point without one.
     PricePoint endPoint(bool last);
-    // The point before (left) or after the current one, staying at the ends; a default point
-    // (current minute -1) when the current minute is not on the line.
+    // The point on a shown day before (left) or after the current one, staying at the ends; a
+    // default point (current minute -1) when the current minute is not on the line.
     PricePoint step(bool left);
 
     std::int64_t getCurrentTime() const { return currentTime; }

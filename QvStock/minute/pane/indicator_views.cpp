@@ -5,6 +5,7 @@
 #include "minute/data/min_data.h"
 #include "minute/number_text.h"
 #include "minute/overlay/min_formula_data.h"
+#include "minute/pane/line_path.h"
 
 #include "app/skin/colour_ids.h"
 
@@ -55,8 +56,7 @@ std::int64_t MinuteIndicatorBaseView::currentMinute() const { return timeAxis.ge
 
 void MinuteIndicatorBaseView::placeTimes(const std::vector<std::int64_t>& times, std::vector<double>& xs) const {
     xs.resize(times.size());
-    timeAxis.timesToX(times.data(), times.size(), xs.data());
-    for (double& x : xs) x -= XCoordinate::margin;
+    timeAxis.placeInPane(times.data(), times.size(), xs.data());
 }
 
 void MinuteIndicatorBaseView::paint(juce::Graphics& g) {
@@ -126,21 +126,26 @@ void MinuteIndicatorMainView::placePoints() {
 }
 
 void MinuteIndicatorMainView::drawContent(juce::Graphics& g) {
-    if (points.empty()) return;
-    juce::Path line;
-    double topY = points.front().y;
-    line.startNewSubPath(static_cast<float>(points.front().x), static_cast<float>(points.front().y));
-    for (std::size_t k = 1; k < points.size(); ++k) {
-        line.lineTo(static_cast<float>(points[k].x), static_cast<float>(points[k].y));
-        topY = std::min(topY, points[k].y);
-    }
+    const auto first = std::find_if(points.begin(), points.end(), minute::isPlaced<PricePoint>);
+    if (first == points.end()) return;
+    const auto last = std::find_if(points.rbegin(), points.rend(), minute::isPlaced<PricePoint>);
     g.setColour(findColour(colour_ids::minutePriceLine));
+    if (&*first == &*last) {
+        // A line of one minute (the call auction before the open) is a dot.
+        const auto dot = 3.0f * lineThickness;
+        g.fillEllipse(static_cast<float>(first->x) - dot / 2, static_cast<float>(first->y) - dot / 2, dot, dot);
+        return;
+    }
+    const juce::Path line = minute::linePath(points);
     g.strokePath(line, juce::PathStrokeType(lineThickness));
+    double topY = first->y;
+    for (const PricePoint& point : points)
+        if (minute::isPlaced(point)) topY = std::min(topY, point.y);
 
     const auto height = static_cast<float>(getHeight());
     juce::Path shade(line);
-    shade.lineTo(static_cast<float>(points.back().x), height);
-    shade.lineTo(static_cast<float>(points.front().x), height);
+    shade.lineTo(static_cast<float>(last->x), height);
+    shade.lineTo(static_cast<float>(first->x), height);
     shade.closeSubPath();
     g.setGradientFill(juce::ColourGradient(findColour(colour_ids::minutePriceShade), 0, static_cast<float>(topY),
                                            juce::Colours::transparentBlack, 0, height, false));
@@ -170,7 +175,8 @@ MinuteIndicatorSecondView::MinuteIndicatorSecondView(MinFormulaData& formulaData
 
 MinuteIndicatorSecondView::~MinuteIndicatorSecondView() = default;
 
-// A missing value gets the y kMissing: the curve breaks there.
+// A missing value gets the y kMissing (the curve breaks there), a time on no shown day the x
+// kMissing (passed over).
 void MinuteIndicatorSecondView::placePoints() {
     std::vector<double> xs;
     const auto scale = valueAxis.scale();
@@ -205,30 +211,16 @@ void MinuteIndicatorSecondView::drawContent(juce::Graphics& g) {
                     g.setColour(findColour(lowerLineColours[index]));
                 else
                     g.setColour(juce::Colours::transparentBlack);
-                juce::Path path;
-                bool open = false;
-                for (const LinePoint& p : points) {
-                    if (p.y == kMissing) {
-                        open = false;
-                        continue;
-                    }
-                    const auto x = static_cast<float>(p.x);
-                    const auto y = static_cast<float>(p.y);
-                    if (open)
-                        path.lineTo(x, y);
-                    else
-                        path.startNewSubPath(x, y);
-                    open = true;
-                }
-                g.strokePath(path, juce::PathStrokeType(lineThickness));
+                g.strokePath(minute::linePath(points), juce::PathStrokeType(lineThickness));
             } else if (line->type == QvFormulaLine::sticks) {
                 for (std::size_t i = 0; i < points.size(); ++i) {
+                    if (!minute::isPlaced(points[i])) continue;
                     const auto x = static_cast<int>(points[i].x);
                     const auto y = static_cast<float>(points[i].y);
                     if (line->values[i] > 0) {
                         g.setColour(rise);
                         g.drawVerticalLine(x, y, zeroY);
-                    } else if (points[i].y != kMissing) {
+                    } else {
                         g.setColour(fall);
                         g.drawVerticalLine(x, zeroY, y);
                     }
@@ -237,7 +229,7 @@ void MinuteIndicatorSecondView::drawContent(juce::Graphics& g) {
                 for (std::size_t i = 0; i < points.size(); ++i) {
                     const bool up = i == 0 || i >= line->prices.size() || line->prices[i] >= line->prices[i - 1];
                     g.setColour(up ? rise : fall);
-                    if (line->values[i] > 0)
+                    if (minute::isPlaced(points[i]) && line->values[i] > 0)
                         g.drawVerticalLine(static_cast<int>(points[i].x), static_cast<float>(points[i].y), height);
                 }
             }

@@ -57,6 +57,7 @@ public:
     // Switches to the indicator when the name differs; then refreshes and repaints.
     void changeFormula(const juce::String& name);
     juce::String getFormulaName() const { return formulaData.getFormulaName(); }
+    const MinFormulaData& getFormulaData() const { return formulaData; }
 
     // The model's data changed: lines, axis and points again; the title follows the newest minute
     // unless the crosshair is shown.
