@@ -19,6 +19,8 @@ public:
     juce::Colour getTextColour() const { return colour; }
     // The text's width in whole pixels, without the margins.
     int getTextWidth() const { return textWidth; }
+    const juce::Font& getFont() const { return font; }
+    juce::BorderSize<int> getMargins() const { return margins; }
 
     void paint(juce::Graphics& g) override;
 
