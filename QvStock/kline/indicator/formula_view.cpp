@@ -241,13 +241,15 @@ void CFormula_View<Model>::placeLine(FormulaViewItem& item, int from, int to) {
 }
 
 // Every bar gets a record; only the visible ones are placed (a window change places its bars
-// through rescale), so a run over many bars costs the window's mapping, not the history's.
+// through rescale), so a run over many bars costs the window's mapping, not the history's. A
+// line reads nothing of a record but its point, whose row is placed here and whose column the
+// drawing sets: records kept from an earlier run need no clearing.
 template <typename Model>
 void CFormula_View<Model>::placeLineOutputs() {
     for (auto& item : items) {
         if (item.line == nullptr || item.line->data->firstValid() < 0)
             continue;
-        resizeRecords(item, item.line->data->count());
+        item.bars.resize(static_cast<std::size_t>(std::max(item.line->data->count(), 0)));
         placeLine(item, model->getBeginIndex(), model->getEndIndex());
     }
 }
