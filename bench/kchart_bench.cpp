@@ -120,11 +120,13 @@ BENCHMARK(BM_PaintWholeChart)->Unit(benchmark::kMicrosecond);
 // (candle bodies, outlines and wicks, volume boxes, MACD sticks, frames), the dashed grid rows of
 // each plot, the line outputs' points and the texts with their boxes.
 struct ChartPicture {
-    // Whole-pixel rectangles apart: they fill without edge tables.
+    // Whole-pixel rectangles apart: they fill without edge tables. Outlines off the pixel grid
+    // stay whole: drawn side by side, their corners would blend otherwise.
     struct Fill {
         juce::Colour colour;
         std::vector<juce::Rectangle<int>> pixels;
         std::vector<juce::Rectangle<float>> rects;
+        std::vector<juce::Rectangle<float>> outlines;
         void add(juce::Rectangle<float> r) {
             if (r.isEmpty())
                 return;
@@ -161,11 +163,15 @@ struct ChartPicture {
         for (auto& fill : fills)
             if (fill.colour == colour)
                 return fill;
-        fills.push_back({colour, {}, {}});
+        fills.push_back({colour, {}, {}, {}});
         return fills.back();
     }
     void outline(juce::Colour colour, juce::Rectangle<float> r) {
         auto& fill = fillOf(colour);
+        if (r.toNearestInt().toFloat() != r) {
+            fill.outlines.push_back(r);
+            return;
+        }
         for (const auto& side : {r.removeFromTop(1.0f), r.removeFromBottom(1.0f), r.removeFromLeft(1.0f), r.removeFromRight(1.0f)})
             fill.add(side);
     }
@@ -362,7 +368,8 @@ ChartPicture pictureOf(Qv_KChart& chart) {
 // Bare JUCE drawing the picture with the cheapest call for each part: the dashes of a grid row as
 // one list; the rectangles by colour, each filled alone (whole-pixel ones need no edge table, and
 // a list of hundreds spread over the plot costs more than its rectangles one by one: its edge
-// table spans every row it reaches); one path stroked per line; a drawText per text.
+// table spans every row it reaches), outlines off the pixel grid by drawRect; one path stroked
+// per line; a drawText per text.
 void drawPicture(juce::Graphics& g, const ChartPicture& picture) {
     static const float dashes[] = {3.0f, 4.0f};
     g.fillAll(picture.background);
@@ -382,6 +389,8 @@ void drawPicture(juce::Graphics& g, const ChartPicture& picture) {
             g.fillRect(r);
         for (const auto& r : fill.rects)
             g.fillRect(r);
+        for (const auto& r : fill.outlines)
+            g.drawRect(r, 1.0f);
     }
     const juce::PathStrokeType stroke(1.0f);
     for (const auto& line : picture.lines) {
@@ -408,7 +417,7 @@ void BM_BareJuceDrawingTheSameChart(benchmark::State& state) {
     }
     std::size_t rects = 0;
     for (const auto& fill : picture.fills)
-        rects += fill.pixels.size() + fill.rects.size();
+        rects += fill.pixels.size() + fill.rects.size() + fill.outlines.size();
     state.counters["rects"] = static_cast<double>(rects);
     state.counters["paths"] = static_cast<double>(picture.lines.size());
     state.counters["texts"] = static_cast<double>(picture.texts.size());
