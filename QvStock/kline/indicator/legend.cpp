@@ -29,6 +29,9 @@ void CLegend::prepareLabel(juce::Label& label) const {
 }
 
 void CLegend::showName(juce::Label& label, const juce::String& text) {
+    // Every run names the formula again: the same name on show changes nothing.
+    if (label.isVisible() && label.getText() == text)
+        return;
     label.setText(text, juce::dontSendNotification);
     label.setVisible(true);
     resized();
