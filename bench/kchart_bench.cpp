@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "formula/runner.h"
 #include "kline/axes/x_coordinate.h"
 #include "kline/chart/k_chart.h"
+#include "kline/chart/pane_layout.h"
+#include "kline/indicator/legend_value.h"
 #include "kline/model/history_data_mgr.h"
 #include "kline_bench_support.h"
 #include "support/system_store.h"
@@ -112,159 +116,311 @@ void BM_PaintWholeChart(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintWholeChart)->Unit(benchmark::kMicrosecond);
 
-// What the chart draws, as plain arrays in chart coordinates.
-struct ChartPrimitives {
-    struct Candle {
-        juce::Rectangle<float> body;
-        juce::Line<float> wick;
+// What the chart draws, as plain arrays in chart coordinates: rectangles to fill by colour
+// (candle bodies, outlines and wicks, volume boxes, MACD sticks, frames), the dashed grid rows of
+// each plot, the line outputs' points and the texts with their boxes.
+struct ChartPicture {
+    // Whole-pixel rectangles apart: they fill without edge tables. Outlines off the pixel grid
+    // stay whole: drawn side by side, their corners would blend otherwise.
+    struct Fill {
         juce::Colour colour;
-        bool filled;
+        std::vector<juce::Rectangle<int>> pixels;
+        std::vector<juce::Rectangle<float>> rects;
+        std::vector<juce::Rectangle<float>> outlines;
+        void add(juce::Rectangle<float> r) {
+            if (r.isEmpty())
+                return;
+            if (r.toNearestInt().toFloat() == r)
+                pixels.push_back(r.toNearestInt());
+            else
+                rects.push_back(r);
+        }
+    };
+    struct Grid {
+        juce::Point<float> origin;
+        float width;
+        std::vector<float> rows;
     };
     struct Polyline {
-        std::vector<juce::Point<float>> points;
         juce::Colour colour;
+        std::vector<juce::Point<float>> points;
     };
     struct Text {
         juce::String text;
         juce::Rectangle<int> box;
+        juce::Colour colour;
+        juce::Font font;
+        juce::Justification justification;
     };
-    std::vector<juce::Rectangle<int>> frames;
-    std::vector<juce::Line<float>> gridLines;
-    std::vector<Candle> candles;
+    juce::Colour background;
+    std::vector<Fill> fills;
+    juce::Colour gridColour;
+    std::vector<Grid> grids;
     std::vector<Polyline> lines;
-    std::vector<Candle> volumeBoxes;
-    std::vector<juce::Line<float>> sticks;
     std::vector<Text> texts;
+
+    Fill& fillOf(juce::Colour colour) {
+        for (auto& fill : fills)
+            if (fill.colour == colour)
+                return fill;
+        fills.push_back({colour, {}, {}, {}});
+        return fills.back();
+    }
+    void outline(juce::Colour colour, juce::Rectangle<float> r) {
+        auto& fill = fillOf(colour);
+        if (r.toNearestInt().toFloat() != r) {
+            fill.outlines.push_back(r);
+            return;
+        }
+        for (const auto& side : {r.removeFromTop(1.0f), r.removeFromBottom(1.0f), r.removeFromLeft(1.0f), r.removeFromRight(1.0f)})
+            fill.add(side);
+    }
+    void verticalLine(juce::Colour colour, float x, float top, float bottom) {
+        if (top < bottom)
+            fillOf(colour).add({x, top, 1.0f, bottom - top});
+    }
 };
 
-void addTexts(ChartPrimitives& out, const AxisLabels& labels, juce::Point<int> origin, bool vertical) {
-    for (const auto& label : labels) {
-        const auto p = label.position.roundToInt() + origin;
-        out.texts.push_back({label.text, vertical ? juce::Rectangle<int>(p.x + 4, p.y - 8, 60, 16)
-                                                  : juce::Rectangle<int>(p.x - 48, p.y + 4, 96, 16)});
+// The candles as the price pane draws them: whole-pixel bodies (falling solid, rising hollow),
+// wicks one pixel wide from the centre column.
+void addCandles(ChartPicture& out, const CK_View<CK_Data>& view, juce::Point<float> origin) {
+    const auto plot = view.getPlotArea().toFloat();
+    const double half = view.getBarWidth() / 2.0;
+    const double pitch = static_cast<double>(view.getBarWidth()) + view.getGap();
+    double x = plot.getX() + half;
+    for (int i = 0; i < view.getViewBarCount(); ++i, x += pitch) {
+        const auto& r = view.getRecord(i);
+        const float open = r.points[CandleRecord::openPoint].y, high = r.points[CandleRecord::highPoint].y;
+        const float low = r.points[CandleRecord::lowPoint].y, close = r.points[CandleRecord::closePoint].y;
+        if (high > plot.getBottom() || low < plot.getY() || r.time == 0)
+            continue;
+        const int direction = CK_View<CK_Data>::directionOf(r);
+        const auto colour = skinColour(direction < 0 ? colour_ids::klineFallingCandle : colour_ids::klineRisingCandle);
+        const double left = x - half;
+        const int x0 = juce::roundToInt(left);
+        const int x1 = std::max(x0 + 1, juce::roundToInt(left + view.getBarWidth()));
+        const float centre = static_cast<float>(static_cast<int>((left + left + view.getBarWidth()) / 2)) + origin.x;
+        const float top = std::min(open, close), bottom = std::max(open, close);
+        if (open == close) {
+            out.fillOf(colour).add(juce::Rectangle<float>(static_cast<float>(x0), static_cast<float>(static_cast<int>(open)),
+                                                                      static_cast<float>(x1 - x0), 1.0f) + origin);
+        } else {
+            const int y0 = juce::roundToInt(top);
+            const int y1 = std::max(y0 + 1, juce::roundToInt(bottom));
+            const auto body = juce::Rectangle<int>(x0, y0, x1 - x0, y1 - y0).toFloat() + origin;
+            if (direction < 0)
+                out.fillOf(colour).add(body);
+            else
+                out.outline(colour, body);
+        }
+        if (high != open)
+            out.verticalLine(colour, centre, high + origin.y, (direction < 0 ? open : close) + origin.y);
+        if (low != close)
+            out.verticalLine(colour, centre, (direction < 0 ? close : open) + origin.y, low + origin.y);
     }
 }
 
-void addBlock(ChartPrimitives& out, CFormulaBlock& block, juce::Point<int> origin) {
+// The highest high and the lowest low of the window, each with an arrow pointing at its bar.
+void addHighLowMarks(ChartPicture& out, const CK_View<CK_Data>& view, const CK_Data& data, juce::Point<int> origin) {
+    int hi = -1, lo = -1;
+    data.getExtremeIndexes(hi, lo);
+    const int begin = data.getBeginIndex();
+    const juce::Font font(14.0f);
+    const int height = static_cast<int>(font.getHeight());
+    const float plotX = static_cast<float>(view.getPlotArea().getX());
+    const auto mark = [&](int index, double price, int point, int lift) {
+        const float x = static_cast<float>(index - begin) * view.getBarPitch() + view.getBarWidth() / 2 + plotX;
+        const float y = view.getRecord(index - begin).points[point].y;
+        juce::String text = juce::String::formatted("%." + juce::String(data.getDecimals()) + "f", price);
+        const float width = font.getStringWidthFloat(text) + font.getStringWidthFloat(juce::String::fromUTF8("\xe2\x86\x92"));
+        const bool roomLeft = plotX < x - width;
+        text += juce::String::fromUTF8(roomLeft ? "\xe2\x86\x92" : "\xe2\x86\x90");
+        const int left = static_cast<int>(roomLeft ? x - width : x);
+        out.texts.push_back({text, juce::Rectangle<int>(left, static_cast<int>(y - static_cast<float>(lift)), static_cast<int>(width), height) + origin,
+                             skinColour(colour_ids::klinePriceMarkText), font, juce::Justification::centred});
+    };
+    mark(hi, data.getBars()[static_cast<std::size_t>(hi)].ZuiGaoJia, CandleRecord::highPoint, 0);
+    mark(lo, data.getBars()[static_cast<std::size_t>(lo)].ZuiDiJia, CandleRecord::lowPoint, static_cast<int>(font.getHeight() * 0.6f));
+}
+
+// An indicator block's outputs: lines, volume boxes and MACD sticks.
+void addOutputs(ChartPicture& out, CFormulaBlock& block, juce::Point<float> origin) {
     auto& painter = block.getView();
     const auto& data = *block.getData();
     const float bottom = static_cast<float>(painter.getPlotArea().getBottom());
     const float zero = painter.valueToY(0);
-    const auto at = [&](juce::Point<float> p) { return p + origin.toFloat(); };
     for (const auto& item : painter.getItems()) {
-        ChartPrimitives::Polyline line{{}, skinColour(colour_ids::klineRise)};
+        ChartPicture::Polyline line{juce::Colour(static_cast<juce::uint32>(data.getOutputValue(item.outputIndex, 0, "Color"))), {}};
         for (int i = data.getBeginIndex(); i <= data.getEndIndex(); ++i) {
             const auto& r = item.bars[static_cast<std::size_t>(i)];
             if (!r.hasValue())
                 continue;
+            const auto p = r.p1 + origin;
             if (item.line->lineStyle == kline::volumeStickStyle) {
                 const float w = painter.getBarWidth();
-                out.volumeBoxes.push_back({juce::Rectangle<float>(r.p1.x - w / 2, r.p1.y, w, bottom - r.p1.y) + at({}),
-                                           {}, skinColour(colour_ids::klineRisingCandle), data.getBarDirection(i) < 0});
+                const juce::Rectangle<float> box(p.x - w / 2, p.y, w, bottom + origin.y - p.y);
+                if (data.getBarDirection(i) < 0)
+                    out.fillOf(skinColour(colour_ids::klineFallingCandle)).add(box);
+                else
+                    out.outline(skinColour(colour_ids::klineRisingCandle), box);
             } else if (item.line->lineStyle == kline::colourStickStyle) {
-                out.sticks.push_back({at({r.p1.x, std::min(r.p1.y, zero)}), at({r.p1.x, std::max(r.p1.y, zero)})});
+                const float x = static_cast<float>(static_cast<int>(r.p1.x)) + origin.x;
+                if (r.p1.y <= zero)
+                    out.verticalLine(skinColour(colour_ids::klineRise), x, p.y, zero + origin.y);
+                else
+                    out.verticalLine(skinColour(colour_ids::klineFall), x, zero + origin.y, p.y);
             } else {
-                line.points.push_back(at(r.p1));
+                line.points.push_back(p);
             }
         }
-        if (!line.points.empty())
+        if (line.points.size() > 1)
             out.lines.push_back(std::move(line));
     }
 }
 
-ChartPrimitives primitivesOf(Qv_KChart& chart) {
-    ChartPrimitives out;
-    auto& pane = chart.getPricePane();
-    const auto paneOrigin = pane.getPosition();
-    const auto plotOrigin = paneOrigin + pane.getViewContext().getPosition();
-    out.frames.push_back({0, 0, chart.getWidth(), 21});
-    out.frames.push_back(pane.getBounds());
-    for (const auto& label : pane.getPriceAxis().getLabels())
-        out.gridLines.push_back({plotOrigin.toFloat() + juce::Point<float>(0, label.position.y),
-                                 plotOrigin.toFloat() + juce::Point<float>(static_cast<float>(pane.getViewContext().getWidth()), label.position.y)});
-    addTexts(out, pane.getPriceAxis().getLabels(), paneOrigin + pane.getPriceAxis().getPosition(), true);
-    auto& view = pane.getCandleView();
-    for (int i = 0; i < view.getViewBarCount(); ++i) {
-        const auto& r = view.getRecord(i);
-        const bool up = CK_View<CK_Data>::directionOf(r) > 0;
-        const float w = view.getBarWidth();
-        const auto open = r.points[CandleRecord::openPoint] + plotOrigin.toFloat();
-        const auto close = r.points[CandleRecord::closePoint] + plotOrigin.toFloat();
-        const auto high = r.points[CandleRecord::highPoint] + plotOrigin.toFloat();
-        const auto low = r.points[CandleRecord::lowPoint] + plotOrigin.toFloat();
-        const float top = std::min(open.y, close.y);
-        out.candles.push_back({{high.x - w / 2, top, w, std::max(1.0f, std::abs(open.y - close.y))},
-                               {high, low},
-                               skinColour(up ? colour_ids::klineRisingCandle : colour_ids::klineFallingCandle),
-                               !up});
+// The grid rows of a plot at its axis labels.
+void addGrid(ChartPicture& out, const AxisLabels& labels, juce::Rectangle<int> plotInChart) {
+    ChartPicture::Grid grid{plotInChart.getPosition().toFloat(), static_cast<float>(plotInChart.getWidth()), {}};
+    for (const auto& label : labels)
+        if (!label.noGridLine)
+            grid.rows.push_back(label.position.y);
+    out.grids.push_back(std::move(grid));
+}
+
+// A value axis's labels: left-aligned one pixel in, kept whole inside the axis.
+void addValueLabels(ChartPicture& out, const AxisLabels& labels, juce::Rectangle<int> axis) {
+    const juce::Font font(14.0f);
+    const int height = static_cast<int>(font.getHeight());
+    for (const auto& label : labels) {
+        const int row = std::clamp(static_cast<int>(label.position.y), height / 2, axis.getHeight() - height / 2) + axis.getY();
+        out.texts.push_back({label.text, {axis.getX() + 1, row - height / 2, axis.getWidth() - 1, height},
+                             skinColour(label.colourId), font, juce::Justification::bottomLeft});
     }
-    for (const auto& block : pane.getFormulaBlocks())
-        addBlock(out, *block, paneOrigin + block->getPosition() + block->getPlot().getPosition());
-    for (int i = 0; i < chart.getSubPaneCount(); ++i) {
-        auto& block = *chart.getSubPane(i);
-        out.frames.push_back(block.getBounds());
-        const auto plot = block.getPosition() + block.getPlot().getPosition();
-        addBlock(out, block, plot);
-        if (auto* axis = block.getValueAxis()) {
-            for (const auto& label : axis->getLabels())
-                out.gridLines.push_back({plot.toFloat() + juce::Point<float>(0, label.position.y),
-                                         plot.toFloat() + juce::Point<float>(static_cast<float>(block.getPlot().getWidth()), label.position.y)});
-            addTexts(out, axis->getLabels(), block.getPosition() + axis->getPosition(), true);
+}
+
+// The time axis: a tick and a centred text per label.
+void addTimeLabels(ChartPicture& out, const CX_Coordinate& axis) {
+    const juce::Font font(14.0f);
+    const int height = static_cast<int>(font.getHeight());
+    const auto area = axis.getBounds();
+    for (const auto& label : axis.getLabels()) {
+        const int x = static_cast<int>(label.position.x);
+        out.verticalLine(skinColour(colour_ids::klineTimeTick), static_cast<float>(x + area.getX()),
+                         static_cast<float>(area.getY()), static_cast<float>(area.getY() + 1));
+        const int width = font.getStringWidth(label.text);
+        out.texts.push_back({label.text, {area.getX() + std::max(0, x - width / 2), area.getY() + 1, width, height},
+                             skinColour(label.colourId), font, juce::Justification::centred});
+    }
+}
+
+// Every visible label and legend value below the component, as it draws itself.
+void addTexts(ChartPicture& out, juce::Component& parent, const juce::Component& chart) {
+    for (auto* child : parent.getChildren()) {
+        if (!child->isVisible())
+            continue;
+        const auto box = chart.getLocalArea(child->getParentComponent(), child->getBounds());
+        if (auto* label = dynamic_cast<juce::Label*>(child)) {
+            if (label->getText().isNotEmpty())
+                out.texts.push_back({label->getText(), label->getBorderSize().subtractedFrom(box),
+                                     label->findColour(juce::Label::textColourId), label->getFont(),
+                                     label->getJustificationType()});
+        } else if (auto* value = dynamic_cast<LegendValue*>(child)) {
+            if (value->getText().isNotEmpty())
+                out.texts.push_back({value->getText(), value->getMargins().subtractedFrom(box), value->getTextColour(),
+                                     value->getFont(), juce::Justification::centredLeft});
+        } else {
+            addTexts(out, *child, chart);
         }
     }
-    addTexts(out, chart.getTimeAxis().getLabels(), chart.getTimeAxis().getPosition(), false);
+}
+
+ChartPicture pictureOf(Qv_KChart& chart) {
+    ChartPicture out;
+    out.background = skinColour(colour_ids::componentBackground);
+    out.gridColour = skinColour(colour_ids::klineGrid);
+    const auto grid = out.gridColour;
+    out.outline(grid, juce::Rectangle<int>(0, 0, chart.getWidth(), kline::titleRowHeight + 1).toFloat());
+    auto& pane = chart.getPricePane();
+    const auto plot = pane.getViewContext().getBounds() + pane.getPosition();
+    out.outline(grid, pane.getBounds().toFloat());
+    addGrid(out, pane.getPriceAxis().getLabels(), plot);
+    addValueLabels(out, pane.getPriceAxis().getLabels(), pane.getPriceAxis().getBounds() + pane.getPosition());
+    addCandles(out, pane.getCandleView(), plot.getPosition().toFloat());
+    addHighLowMarks(out, pane.getCandleView(), chart.getData(), plot.getPosition());
+    for (const auto& block : pane.getFormulaBlocks())
+        addOutputs(out, *block, (pane.getPosition() + block->getPosition() + block->getPlot().getPosition()).toFloat());
+    for (int i = 0; i < chart.getSubPaneCount(); ++i) {
+        auto& block = *chart.getSubPane(i);
+        out.outline(grid, block.getBounds().toFloat());
+        const auto blockPlot = block.getPlot().getBounds() + block.getPosition();
+        addGrid(out, block.getValueAxis()->getLabels(), blockPlot);
+        addValueLabels(out, block.getValueAxis()->getLabels(), block.getValueAxis()->getBounds() + block.getPosition());
+        addOutputs(out, block, blockPlot.getPosition().toFloat());
+    }
+    out.outline(grid, chart.getTimeAxis().getBounds().toFloat());
+    addTimeLabels(out, chart.getTimeAxis());
+    addTexts(out, chart.getLegend(), chart);
+    for (int i = 0; i < chart.getSubPaneCount(); ++i)
+        addTexts(out, *chart.getSubPane(i)->getLegend(), chart);
     return out;
+}
+
+// Bare JUCE drawing the picture with the cheapest call for each part: the dashes of a grid row as
+// one list; the rectangles by colour, each filled alone (whole-pixel ones need no edge table, and
+// a list of hundreds spread over the plot costs more than its rectangles one by one: its edge
+// table spans every row it reaches), outlines off the pixel grid by drawRect; one path stroked
+// per line; a drawText per text.
+void drawPicture(juce::Graphics& g, const ChartPicture& picture) {
+    static const float dashes[] = {3.0f, 4.0f};
+    g.fillAll(picture.background);
+    juce::RectangleList<float> list;
+    g.setColour(picture.gridColour);
+    for (const auto& grid : picture.grids) {
+        for (const float row : grid.rows) {
+            list.clear();
+            for (float x = 0; x < grid.width; x += dashes[0] + dashes[1])
+                list.addWithoutMerging({grid.origin.x + x, grid.origin.y + row - 0.5f, std::min(dashes[0], grid.width - x), 1.0f});
+            g.fillRectList(list);
+        }
+    }
+    for (const auto& fill : picture.fills) {
+        g.setColour(fill.colour);
+        for (const auto& r : fill.pixels)
+            g.fillRect(r);
+        for (const auto& r : fill.rects)
+            g.fillRect(r);
+        for (const auto& r : fill.outlines)
+            g.drawRect(r, 1.0f);
+    }
+    const juce::PathStrokeType stroke(1.0f);
+    for (const auto& line : picture.lines) {
+        juce::Path path;
+        path.startNewSubPath(line.points.front());
+        for (std::size_t i = 1; i < line.points.size(); ++i)
+            path.lineTo(line.points[i]);
+        g.setColour(line.colour);
+        g.strokePath(path, stroke);
+    }
+    for (const auto& t : picture.texts) {
+        g.setColour(t.colour);
+        g.setFont(t.font);
+        g.drawText(t.text, t.box, t.justification, false);
+    }
 }
 
 void BM_BareJuceDrawingTheSameChart(benchmark::State& state) {
     ChartUnderTest& c = chart();
-    const ChartPrimitives p = primitivesOf(*c.chart);
-    const juce::Colour background = skinColour(colour_ids::componentBackground);
-    const juce::Colour grid = skinColour(colour_ids::klineGrid);
-    const juce::Colour text = skinColour(colour_ids::klineAxisLabel);
-    const juce::Font font(14.0f);
-    static const float dashes[] = {3.0f, 4.0f, 3.0f, 4.0f};
+    const ChartPicture picture = pictureOf(*c.chart);
     for (auto _ : state) {
         juce::Graphics g(c.image);
-        g.fillAll(background);
-        g.setColour(grid);
-        for (const auto& frame : p.frames)
-            g.drawRect(frame, 1);
-        for (const auto& line : p.gridLines)
-            g.drawDashedLine(line, dashes, 4, 1.0f);
-        for (const auto& candle : p.candles) {
-            g.setColour(candle.colour);
-            g.drawVerticalLine(juce::roundToInt(candle.wick.getStartX()), candle.wick.getStartY(), candle.wick.getEndY());
-            if (candle.filled)
-                g.fillRect(candle.body.toNearestInt());
-            else
-                g.drawRect(candle.body.toNearestInt(), 1);
-        }
-        for (const auto& box : p.volumeBoxes) {
-            g.setColour(box.colour);
-            if (box.filled)
-                g.fillRect(box.body.toNearestInt());
-            else
-                g.drawRect(box.body.toNearestInt(), 1);
-        }
-        for (const auto& stick : p.sticks)
-            g.drawVerticalLine(juce::roundToInt(stick.getStartX()), stick.getStartY(), stick.getEndY());
-        for (const auto& line : p.lines) {
-            juce::Path path;
-            path.startNewSubPath(line.points.front());
-            for (std::size_t i = 1; i < line.points.size(); ++i)
-                path.lineTo(line.points[i]);
-            g.setColour(line.colour);
-            g.strokePath(path, juce::PathStrokeType(1.0f));
-        }
-        g.setColour(text);
-        g.setFont(font);
-        for (const auto& t : p.texts)
-            g.drawText(t.text, t.box, juce::Justification::centredLeft, false);
+        drawPicture(g, picture);
     }
-    state.counters["candles"] = static_cast<double>(p.candles.size());
-    state.counters["paths"] = static_cast<double>(p.lines.size());
-    state.counters["texts"] = static_cast<double>(p.texts.size());
+    std::size_t rects = 0;
+    for (const auto& fill : picture.fills)
+        rects += fill.pixels.size() + fill.rects.size() + fill.outlines.size();
+    state.counters["rects"] = static_cast<double>(rects);
+    state.counters["paths"] = static_cast<double>(picture.lines.size());
+    state.counters["texts"] = static_cast<double>(picture.texts.size());
 }
 BENCHMARK(BM_BareJuceDrawingTheSameChart)->Unit(benchmark::kMicrosecond);
 
@@ -297,10 +453,31 @@ void BM_BareRunsOfMaVolMacd(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRunsOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
+// With QV_KCHART_BENCH_PICTURES naming a folder, what both paint benchmarks draw goes there
+// (chart.png, reference.png), to be compared by eye.
+void writePictures(const juce::File& folder) {
+    folder.createDirectory();
+    ChartUnderTest& c = chart();
+    const auto write = [&](const char* name) {
+        folder.getChildFile(name).deleteFile();
+        juce::FileOutputStream stream(folder.getChildFile(name));
+        juce::PNGImageFormat().writeImageToStream(c.image, stream);
+    };
+    c.paint();
+    write("chart.png");
+    {
+        juce::Graphics g(c.image);
+        drawPicture(g, pictureOf(*c.chart));
+    }
+    write("reference.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const juce::ScopedJuceInitialiser_GUI session;
+    if (const char* folder = std::getenv("QV_KCHART_BENCH_PICTURES"))
+        writePictures(juce::File::getCurrentWorkingDirectory().getChildFile(folder));
     const int status = runBenchmarksWithSteadyAllocator(argc, argv);
     holder().reset();
     return status;

@@ -7,6 +7,7 @@
 
 #include "app/constants/app_constants.h"
 #include "app/skin/colour_ids.h"
+#include "kline/view/fills.h"
 
 namespace {
 
@@ -69,6 +70,16 @@ double magnitudeMultiplier(double value) {
         return 1;
     const int digits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
     return std::pow(10.0, digits - 5);
+}
+
+void drawGridRows(juce::Graphics& g, const AxisLabels& labels, float width) {
+    static const float dashes[] = {3.0f, 4.0f, 3.0f, 4.0f};
+    std::vector<float> rows;
+    for (const auto& label : labels)
+        if (!label.noGridLine)
+            rows.push_back(label.position.y);
+    g.setColour(skinColour(colour_ids::klineGrid));
+    fillDashedRows(g, rows, width, dashes, 4);
 }
 
 }  // namespace kline

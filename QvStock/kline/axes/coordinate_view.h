@@ -64,4 +64,8 @@ juce::String unitLabelText(double multiplier);
 // 100000 up, 1 below.
 double magnitudeMultiplier(double value);
 
+// A plot's grid: a dashed row one pixel thick across 0..width at each label that asks for one,
+// in the skin's grid colour.
+void drawGridRows(juce::Graphics& g, const AxisLabels& labels, float width);
+
 }  // namespace kline

@@ -1123,7 +1123,7 @@ void Qv_KChart::showContextMenu(juce::Point<int> point) {
     int pane = -1;
     auto menu = buildContextMenu(point, pane);
     if (menu.getNumItems() > 0)
-        menus->show(std::move(menu), pane, pane >= 0 ? subPaneMenuItemHeight : 0);
+        menus->show(std::move(menu), pane, localPointToGlobal(point), pane >= 0 ? subPaneMenuItemHeight : 0);
 }
 
 int Qv_KChart::getCoordinateType() const { return pricePane->getCoordinateType(); }
@@ -1203,8 +1203,8 @@ juce::Range<float> Qv_KChart::bandRows() {
     return {static_cast<float>(crosshair->getY()), static_cast<float>(crosshair->getBottom())};
 }
 
-void Qv_KChart::showMenu(const juce::PopupMenu& menu, std::function<void(int)>) {
-    menus->show(menu, -1);
+void Qv_KChart::showMenu(const juce::PopupMenu& menu, juce::Point<float> at, std::function<void(int)>) {
+    menus->show(menu, -1, localPointToGlobal(at.roundToInt()));
 }
 
 // ---- what the children ask -------------------------------------------------------------------

@@ -242,7 +242,7 @@ private:
     juce::Range<float> bandRows() override;
     juce::Point<int> chartScreenPosition() override { return getScreenPosition(); }
     // The choice goes to the menus' one dispatcher (17, 18, or 0 for a dismissed menu).
-    void showMenu(const juce::PopupMenu& menu, std::function<void(int)> onResult) override;
+    void showMenu(const juce::PopupMenu& menu, juce::Point<float> at, std::function<void(int)> onResult) override;
     // The price pane's plot's top-left corner in the chart's coordinates.
     juce::Point<float> plotOrigin() const;
     // CK_FormulaTools::Listener

@@ -24,12 +24,7 @@ bool isValidAdjustment(int adjustment) { return adjustment >= 0 && adjustment <=
 ViewContext::ViewContext(CK_MainBlock& owner) : pane(owner) { setInterceptsMouseClicks(false, false); }
 
 void ViewContext::paint(juce::Graphics& g) {
-    static const float dashes[] = {3.0f, 4.0f, 3.0f, 4.0f};
-    g.setColour(kline::skinColour(colour_ids::klineGrid));
-    const float width = static_cast<float>(getWidth());
-    for (const auto& label : pane.getPriceAxis().getLabels())
-        if (!label.noGridLine)
-            g.drawDashedLine({0.0f, label.position.y, width, label.position.y}, dashes, 4, 1.0f);
+    kline::drawGridRows(g, pane.getPriceAxis().getLabels(), static_cast<float>(getWidth()));
     if (!pane.hidesCandles())
         pane.getCandleView().draw(g);
 }

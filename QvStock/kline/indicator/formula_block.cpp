@@ -26,14 +26,8 @@ FormulaViewContext::FormulaViewContext(CFormulaPainter& painter, CY_SelfCoordina
 }
 
 void FormulaViewContext::paint(juce::Graphics& g) {
-    if (axis != nullptr) {
-        static const float dashes[] = {3.0f, 4.0f, 3.0f, 4.0f};
-        g.setColour(kline::skinColour(colour_ids::klineGrid));
-        const float width = static_cast<float>(getWidth());
-        for (const auto& label : axis->getLabels())
-            if (!label.noGridLine)
-                g.drawDashedLine({0.0f, label.position.y, width, label.position.y}, dashes, 4, 1.0f);
-    }
+    if (axis != nullptr)
+        kline::drawGridRows(g, axis->getLabels(), static_cast<float>(getWidth()));
     view.draw(g);
 }
 

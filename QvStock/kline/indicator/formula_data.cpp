@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <sstream>
 
 #include "app/skin/colour_ids.h"
 #include "kline/indicator/skin_access.h"
@@ -25,14 +26,38 @@ void copyText(char* field, std::size_t size, const char* text) {
     std::strncpy(field, text, size - 1);
 }
 
-// The smallest and largest value of the series' valid bars within from..to; false when the
-// series has no bar there.
+// The smallest and largest value of the series' valid bars within from..to, passing over missing
+// values (-DBL_MAX, DBL_MAX) and NaN; false when the series has no bar there. With no usable
+// value both stay missing (NaN when the bars held NaN). A push runs this over every visible bar
+// of every line: one plain pass.
 bool seriesRange(const formula::CDataArray& series, int from, int to, double& lo, double& hi) {
     lo = -DBL_MAX;
     hi = DBL_MAX;
     if (series.firstValid() < 0)
         return false;
-    return series.getMinMax(lo, hi, std::max(from, series.firstValid()), std::min(to, series.count() - 1));
+    from = std::max(from, series.firstValid());
+    to = std::min(to, series.count() - 1);
+    const std::vector<double>& values = series.values();
+    if (to < from || static_cast<std::size_t>(to) >= values.size())
+        return false;
+    double smallest = DBL_MAX, largest = -DBL_MAX;
+    bool sawNaN = false;
+    for (int i = from; i <= to; ++i) {
+        const double v = values[static_cast<std::size_t>(i)];
+        if (v > -DBL_MAX && v < DBL_MAX) {
+            smallest = v < smallest ? v : smallest;
+            largest = v > largest ? v : largest;
+        } else if (std::isnan(v)) {
+            sawNaN = true;
+        }
+    }
+    if (smallest <= largest) {
+        lo = smallest;
+        hi = largest;
+    } else if (sawNaN) {
+        lo = hi = std::nan("");
+    }
+    return true;
 }
 
 // Folds the range of series bars from..to into max and min when it holds a usable value.
@@ -225,9 +250,10 @@ void CFormula_Data::getOutputNames(std::vector<std::string>& out) const {
         if (movingAverages) {
             if (validLine) {
                 if (formula && k < formula->params().size()) {
-                    std::ostringstream name;
-                    name << "MA" << formula->params()[k].getValue();
-                    out.push_back(name.str());
+                    // As a stream writes the value by default (six significant digits).
+                    char name[48];
+                    std::snprintf(name, sizeof name, "MA%g", static_cast<double>(formula->params()[k].getValue()));
+                    out.push_back(name);
                 } else {
                     out.push_back(result.line->name);
                 }

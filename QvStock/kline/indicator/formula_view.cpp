@@ -55,6 +55,51 @@ float rawValue(double v) {
     return static_cast<float>(v);
 }
 
+// The rows of values for one value range and plot: what valueToY computes, with the range, the
+// plot and the coordinate type read once for a whole run of values.
+class RowMapper {
+public:
+    RowMapper(juce::Rectangle<float> plot, double maxValue, double minValue, bool logRows, bool rangeUsable)
+        : usable(rangeUsable), logarithmic(logRows), h(plot.getHeight()), bottom(plot.getBottom()),
+          centre(plot.getCentreY()), maxV(maxValue), minV(minValue) {
+        if (logarithmic && usable && !(maxV - minV < 0.000001)) {
+            base = minV > 0.000001 ? std::log(minV) : 0.0;
+            span = std::log(maxV) - base;
+        }
+    }
+
+    float rowOf(double value) const {
+        if (!usable || missing(value))
+            return noRow;
+        if (maxV - minV < 0.000001)
+            return centre;
+        double y;
+        if (logarithmic) {
+            if (value <= 0)
+                return noRow;
+            if (!(span > 1e-12))
+                return centre;
+            y = bottom - (std::log(value) - base) * h / span;
+        } else {
+            y = bottom - (value - minV) * h / (maxV - minV);
+        }
+        if (!std::isfinite(y) || std::abs(y) > 1e7)
+            return noRow;
+        return static_cast<float>(y);
+    }
+
+private:
+    const bool usable;
+    const bool logarithmic;
+    const double h;
+    const double bottom;
+    const float centre;
+    const double maxV;
+    const double minV;
+    double base = 0;
+    double span = 0;
+};
+
 const FormulaBarRecord* recordAt(const FormulaViewItem& item, int i) {
     return i >= 0 && static_cast<std::size_t>(i) < item.bars.size() ? &item.bars[static_cast<std::size_t>(i)] : nullptr;
 }
@@ -73,29 +118,9 @@ bool CFormula_View<Model>::rangeUsable() const {
 
 template <typename Model>
 float CFormula_View<Model>::valueToY(double value) const {
-    if (missing(value) || !rangeUsable())
-        return noRow;
-    const auto plot = this->plotArea.toFloat();
-    const double h = plot.getHeight();
-    const double bottom = plot.getBottom();
-    const double maxV = this->maxValue, minV = this->minValue;
-    if (maxV - minV < 0.000001)
-        return plot.getCentreY();
-    double y;
-    if (this->coordinateType == kline::logarithmicCoordinates) {
-        if (value <= 0)
-            return noRow;
-        const double base = minV > 0.000001 ? std::log(minV) : 0.0;
-        const double span = std::log(maxV) - base;
-        if (!(span > 1e-12))
-            return plot.getCentreY();
-        y = bottom - (std::log(value) - base) * h / span;
-    } else {
-        y = bottom - (value - minV) * h / (maxV - minV);
-    }
-    if (!std::isfinite(y) || std::abs(y) > 1e7)
-        return noRow;
-    return static_cast<float>(y);
+    return RowMapper(this->plotArea.toFloat(), this->maxValue, this->minValue,
+                     this->coordinateType == kline::logarithmicCoordinates, rangeUsable())
+        .rowOf(value);
 }
 
 template <typename Model>
@@ -202,19 +227,29 @@ void CFormula_View<Model>::resizeRecords(FormulaViewItem& item, int count) const
 template <typename Model>
 void CFormula_View<Model>::placeLine(FormulaViewItem& item, int from, int to) {
     const formula::CDataArray& series = *item.line->data;
+    const RowMapper rows(this->plotArea.toFloat(), this->maxValue, this->minValue,
+                         this->coordinateType == kline::logarithmicCoordinates, rangeUsable());
+    // The bars the series holds a value for (valueAt's bars), read in place.
+    const std::vector<double>& values = series.values();
+    const int firstHeld = series.firstValid() < 0 ? std::numeric_limits<int>::max() : series.firstValid();
+    const int endHeld = std::min(series.count(), static_cast<int>(values.size()));
     const int last = std::min(to, static_cast<int>(item.bars.size()) - 1);
-    for (int i = std::max(from, 0); i <= last; ++i)
-        item.bars[static_cast<std::size_t>(i)].p1.y = valueToY(series.valueAt(i));
+    for (int i = std::max(from, 0); i <= last; ++i) {
+        const double value = i >= firstHeld && i < endHeld ? values[static_cast<std::size_t>(i)] : formula::kMissing;
+        item.bars[static_cast<std::size_t>(i)].p1.y = rows.rowOf(value);
+    }
 }
 
 // Every bar gets a record; only the visible ones are placed (a window change places its bars
-// through rescale), so a run over many bars costs the window's mapping, not the history's.
+// through rescale), so a run over many bars costs the window's mapping, not the history's. A
+// line reads nothing of a record but its point, whose row is placed here and whose column the
+// drawing sets: records kept from an earlier run need no clearing.
 template <typename Model>
 void CFormula_View<Model>::placeLineOutputs() {
     for (auto& item : items) {
         if (item.line == nullptr || item.line->data->firstValid() < 0)
             continue;
-        resizeRecords(item, item.line->data->count());
+        item.bars.resize(static_cast<std::size_t>(std::max(item.line->data->count(), 0)));
         placeLine(item, model->getBeginIndex(), model->getEndIndex());
     }
 }

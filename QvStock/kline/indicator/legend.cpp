@@ -29,6 +29,9 @@ void CLegend::prepareLabel(juce::Label& label) const {
 }
 
 void CLegend::showName(juce::Label& label, const juce::String& text) {
+    // Every run names the formula again: the same name on show changes nothing.
+    if (label.isVisible() && label.getText() == text)
+        return;
     label.setText(text, juce::dontSendNotification);
     label.setVisible(true);
     resized();
@@ -67,8 +70,7 @@ void CLegend::setFormulaAndRefresh(CFormula_Data* data) {
 
 void CLegend::ensureValueLabels(int n) {
     while (static_cast<int>(valueLabels.size()) < n) {
-        auto label = std::make_unique<juce::Label>();
-        prepareLabel(*label);
+        auto label = std::make_unique<LegendValue>(legendFont, juce::BorderSize<int>());
         addChildComponent(*label);
         valueLabels.push_back(std::move(label));
     }
@@ -85,16 +87,22 @@ void CLegend::refreshValues() {
     source->getOutputNames(names);
     if (names.empty())
         return;
+    if (names != outputNames) {
+        outputNames = std::move(names);
+        outputNameTexts.clear();
+        for (const auto& name : outputNames)
+            outputNameTexts.push_back(kline::fromGbk(name));
+    }
     const int decimals = source->getDecimals();
     const bool large = source->showsLargeValues();
-    ensureValueLabels(static_cast<int>(names.size()));
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    ensureValueLabels(static_cast<int>(outputNames.size()));
+    for (std::size_t i = 0; i < outputNames.size(); ++i) {
         const double value = source->getOutputValue(static_cast<int>(i), bar, "FormulaData");
-        juce::Label& label = *valueLabels[i];
-        label.setText(kline::outputValueText(kline::fromGbk(names[i]), value, decimals, large), juce::dontSendNotification);
+        LegendValue& label = *valueLabels[i];
+        label.setText(kline::outputValueText(outputNameTexts[i], value, decimals, large));
         const double colour = source->getOutputValue(static_cast<int>(i), bar, "Color");
         if (colour > -DBL_MAX) {
-            label.setColour(juce::Label::textColourId, juce::Colour(static_cast<juce::uint32>(colour)));
+            label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
             label.setVisible(true);
         }
     }
@@ -116,8 +124,7 @@ void CLegend::resized() {
     for (auto& label : valueLabels) {
         if (label->getText().isEmpty())
             continue;
-        const int w = static_cast<int>(std::ceil(legendFont.getStringWidthFloat(label->getText()))) + 10;
-        label->setBounds(x, 0, w, h);
+        label->setBounds(x, 0, label->getTextWidth() + 10, h);
         x = label->getRight();
     }
 }

@@ -1,15 +1,19 @@
 // The one-line legend at the top of an indicator sub-pane: the name of a trading system, of a
 // stock-selection formula, or of the indicator with its parameter values, then each output's
 // value at the crosshair bar (the last visible bar without a crosshair) in the colour of its
-// line. Every item is a child label; the strip paints nothing and takes no clicks.
+// line. Every item is a child (the names labels, the values light items that cost no message
+// when their text changes); the strip paints nothing and takes no clicks.
 //
 // Message thread only. The series data is not owned; its block keeps it alive.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include "kline/indicator/legend_value.h"
 
 class CFormula_Data;
 
@@ -33,7 +37,7 @@ public:
     const juce::Label& getTradingLabel() const { return tradingLabel; }
     const juce::Label& getSelectionLabel() const { return selectionLabel; }
     int getValueLabelCount() const { return static_cast<int>(valueLabels.size()); }
-    const juce::Label& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
+    const LegendValue& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
 
     void paint(juce::Graphics&) override {}
     void resized() override;
@@ -48,6 +52,10 @@ private:
     juce::Label indicatorLabel;
     juce::Label tradingLabel;
     juce::Label selectionLabel;
-    std::vector<std::unique_ptr<juce::Label>> valueLabels;
+    std::vector<std::unique_ptr<LegendValue>> valueLabels;
     juce::Font legendFont{15.0f, juce::Font::plain};
+    // The output names (GBK) of the last refresh and their display texts: converted again only
+    // when the names change.
+    std::vector<std::string> outputNames;
+    std::vector<juce::String> outputNameTexts;
 };

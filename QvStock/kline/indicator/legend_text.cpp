@@ -2,7 +2,7 @@
 
 #include <cfloat>
 #include <cstdio>
-#include <sstream>
+#include <string>
 
 #include "app/widgets/large_number.h"
 
@@ -12,12 +12,15 @@ juce::String parameterText(const formula::CFormula& formula) {
     const auto& params = formula.params();
     if (params.empty())
         return {};
-    std::ostringstream text;
-    text << '(';
-    for (std::size_t i = 0; i < params.size(); ++i)
-        text << (i == 0 ? "" : ",") << params[i].getValue();
-    text << ')';
-    return juce::String(text.str());
+    // "%g" writes a value as a stream does by default (six significant digits).
+    std::string text = "(";
+    char value[48];
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        std::snprintf(value, sizeof value, "%s%g", i == 0 ? "" : ",", static_cast<double>(params[i].getValue()));
+        text += value;
+    }
+    text += ')';
+    return juce::String(text);
 }
 
 juce::String outputValueText(const juce::String& name, double value, int decimals, bool large) {

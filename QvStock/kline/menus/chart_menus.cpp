@@ -38,7 +38,11 @@ formula::CFormula* formulaOf(CFormulaBlock* block) {
 
 }  // namespace
 
-ChartMenus::ChartMenus(ChartMenuHost& chartHost) : host(chartHost) {}
+ChartMenus::ChartMenus(ChartMenuHost& chartHost) : host(chartHost) {
+    present = [](juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void(int)> done) {
+        menu.showMenuAsync(options, std::move(done));
+    };
+}
 
 ChartMenus::~ChartMenus() = default;
 
@@ -159,9 +163,14 @@ std::function<void(int)> ChartMenus::callbackFor(int extra) {
     };
 }
 
-void ChartMenus::show(juce::PopupMenu menu, int extra, int standardItemHeight) {
-    auto options = juce::PopupMenu::Options().withMousePosition().withStandardItemHeight(standardItemHeight);
-    menu.showMenuAsync(options, callbackFor(extra));
+juce::PopupMenu::Options ChartMenus::optionsAt(juce::Point<int> screenPoint, int standardItemHeight) {
+    return juce::PopupMenu::Options()
+        .withTargetScreenArea(juce::Rectangle<int>(screenPoint.x, screenPoint.y, 1, 1))
+        .withStandardItemHeight(standardItemHeight);
+}
+
+void ChartMenus::show(juce::PopupMenu menu, int extra, juce::Point<int> screenPoint, int standardItemHeight) {
+    present(std::move(menu), optionsAt(screenPoint, standardItemHeight), callbackFor(extra));
 }
 
 void ChartMenus::menuCallback(int id, int extra) {

@@ -90,9 +90,16 @@ public:
     // A submenu of the listed indicator names (600 + i) and "更多指标...", added under the title.
     void addIndicatorSwitchMenu(juce::PopupMenu& menu, const juce::String& title, const std::vector<juce::String>& names);
 
-    // Shows the menu at the mouse; its result reaches menuCallback with the extra value (the
-    // sub-pane's index, −1 for the price pane), unless this object has gone by then.
-    void show(juce::PopupMenu menu, int extra, int standardItemHeight = 0);
+    // Shows the menu with its corner at the screen point, the place of the click that asked for
+    // it (never the mouse position read when the menu appears: it may have moved, and a click
+    // made by a program has no pointer there); 0 keeps the standard item height. Its result
+    // reaches menuCallback with the extra value (the sub-pane's index, −1 for the price pane),
+    // unless this object has gone by then.
+    void show(juce::PopupMenu menu, int extra, juce::Point<int> screenPoint, int standardItemHeight = 0);
+    // The options of a menu shown at the screen point.
+    static juce::PopupMenu::Options optionsAt(juce::Point<int> screenPoint, int standardItemHeight = 0);
+    // Puts a menu on the screen; the program's shows it without a modal loop (tests replace it).
+    std::function<void(juce::PopupMenu, const juce::PopupMenu::Options&, std::function<void(int)>)> present;
     // The callback of a menu that the chart showed itself.
     std::function<void(int)> callbackFor(int extra);
 

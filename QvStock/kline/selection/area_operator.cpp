@@ -57,7 +57,7 @@ void AreaOperator::endAt(juce::Point<float> point) {
     juce::PopupMenu menu;
     menu.addItem(zoomItem, juce::String::fromUTF8("放大"));
     menu.addItem(statisticsItem, juce::String::fromUTF8("区间统计"));
-    host.showMenu(menu, [self = juce::WeakReference<AreaOperator>(this)](int id) {
+    host.showMenu(menu, point, [self = juce::WeakReference<AreaOperator>(this)](int id) {
         if (auto* selection = self.get())
             selection->menuResult(id);
     });

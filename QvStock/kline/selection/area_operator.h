@@ -41,8 +41,9 @@ public:
     virtual juce::Range<float> bandRows() = 0;
     // The chart's top-left corner on the screen.
     virtual juce::Point<int> chartScreenPosition() = 0;
-    // Shows the menu at the mouse, not modally; onResult gets the chosen id (0 when dismissed).
-    virtual void showMenu(const juce::PopupMenu& menu, std::function<void(int)> onResult) = 0;
+    // Shows the menu at the point (the chart's coordinates), not modally; onResult gets the
+    // chosen id (0 when dismissed).
+    virtual void showMenu(const juce::PopupMenu& menu, juce::Point<float> at, std::function<void(int)> onResult) = 0;
 };
 
 class AreaOperator {

@@ -95,20 +95,25 @@ void Title_Legend::deleteValueLabels() {
 void Title_Legend::refreshValues() {
     if (source == nullptr)
         return;
-    source->getOutputNames(outputNames);
-    if (source->getVisibleCount() < 1 || outputNames.empty()) {
+    std::vector<std::string> names;
+    source->getOutputNames(names);
+    if (source->getVisibleCount() < 1 || names.empty()) {
         deleteValueLabels();
         resized();
         return;
+    }
+    if (names != outputNames) {
+        outputNames = std::move(names);
+        outputNameTexts.clear();
+        for (const auto& name : outputNames)
+            outputNameTexts.push_back(kline::fromGbk(name));
     }
     if (valueLabels.size() != outputNames.size()) {
         deleteValueLabels();
         const bool visible = indicatorLabel == nullptr || indicatorLabel->isVisible();
         for (std::size_t i = 0; i < outputNames.size(); ++i) {
-            auto label = std::make_unique<juce::Label>();
-            label->setFont(legendFont);
-            label->setJustificationType(juce::Justification::centredLeft);
-            label->setInterceptsMouseClicks(false, false);
+            // The margins of the title row's labels.
+            auto label = std::make_unique<LegendValue>(legendFont, juce::BorderSize<int>(1, 5, 1, 5));
             addChildComponent(*label);
             label->setVisible(visible);
             valueLabels.push_back(std::move(label));
@@ -119,14 +124,13 @@ void Title_Legend::refreshValues() {
     const int decimals = source->getDecimals();
     const bool large = source->showsLargeValues();
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
-        juce::Label& label = *valueLabels[i];
+        LegendValue& label = *valueLabels[i];
         const int output = static_cast<int>(i);
-        label.setText(kline::outputValueText(kline::fromGbk(outputNames[i]),
-                                             source->getOutputValue(output, bar, "FormulaData"), decimals, large),
-                      juce::dontSendNotification);
+        label.setText(kline::outputValueText(outputNameTexts[i], source->getOutputValue(output, bar, "FormulaData"),
+                                             decimals, large));
         const double colour = source->getOutputValue(output, bar, "Color");
         if (colour > -DBL_MAX)
-            label.setColour(juce::Label::textColourId, juce::Colour(static_cast<juce::uint32>(colour)));
+            label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
     }
     resized();
 }
@@ -226,7 +230,7 @@ void Title_Legend::resized() {
         for (auto& label : valueLabels) {
             if (label->getText().isEmpty())
                 continue;
-            label->setBounds(x, 0, textWidth(legendFont, label->getText()) + 10, h);
+            label->setBounds(x, 0, label->getTextWidth() + 10, h);
             x = label->getRight();
         }
     }

@@ -3,8 +3,8 @@
 // indicator with its parameters; each with a close cross), the value of every output of the
 // main-chart indicator at the crosshair bar (the last visible bar without a crosshair) in its
 // line's colour, and the names of the overlaid securities in their colours. Every item is a
-// child label; the strip paints nothing itself. Only the value labels change when the crosshair
-// moves.
+// child (the values light items that cost no message when their text changes); the strip paints
+// nothing itself. Only the values change when the crosshair moves or a bar is pushed.
 //
 // Message thread only. The indicator's series data and the listener are not owned; the chart
 // calls removeFormula(indicatorFormula) before the series data goes.
@@ -16,6 +16,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "kline/indicator/legend_value.h"
 #include "kline/overlay/overlay_blocks.h"
 #include "kline/title/qv_label.h"
 
@@ -70,7 +71,7 @@ public:
     const QvLabel* getTradingLabel() const { return tradingLabel.get(); }
     const QvLabel* getSelectionLabel() const { return selectionLabel.get(); }
     int getValueLabelCount() const { return static_cast<int>(valueLabels.size()); }
-    const juce::Label& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
+    const LegendValue& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
     int getOverlayLabelCount() const { return static_cast<int>(overlayLabels.size()); }
     const juce::Label& getOverlayLabel(int i) const { return *overlayLabels[static_cast<std::size_t>(i)]; }
     // The union of the value labels' bounds: what a crosshair move repaints.
@@ -92,10 +93,13 @@ private:
     const juce::Font legendFont{15.0f, juce::Font::plain};
     Listener* listener = nullptr;
     std::vector<std::unique_ptr<juce::Label>> overlayLabels;
-    std::vector<std::unique_ptr<juce::Label>> valueLabels;
+    std::vector<std::unique_ptr<LegendValue>> valueLabels;
     std::unique_ptr<QvLabel> indicatorLabel;
     std::unique_ptr<QvLabel> tradingLabel;
     std::unique_ptr<QvLabel> selectionLabel;
+    // The output names (GBK) of the last refresh and their display texts: converted again only
+    // when the names change.
     std::vector<std::string> outputNames;
+    std::vector<juce::String> outputNameTexts;
     std::vector<OverlayEntry> overlayEntries;
 };

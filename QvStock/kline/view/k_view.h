@@ -25,6 +25,7 @@
 #include "drawing/key_point.h"
 #include "kline/model/bar_store.h"
 #include "kline/view/basic_view.h"
+#include "kline/view/fills.h"
 #include "drawing/candle_record.h"
 
 // A price and the visible bar it belongs to (0 = the first visible bar).

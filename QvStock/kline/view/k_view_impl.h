@@ -179,7 +179,7 @@ void CK_View<T>::drawCandle(juce::Graphics& g, float yOpen, float yHigh, float y
                 const juce::Rectangle<int> body(x0, y0, x1 - x0, y1 - y0);
                 const int bodyStyle = direction < 0 ? fallingStyle : risingStyle;
                 if (bodyStyle == kline::hollowBody)
-                    g.drawRect(body, 1);
+                    kline::drawOutline(g, body);
                 else if (bodyStyle == kline::solidBody)
                     g.fillRect(body);
             }

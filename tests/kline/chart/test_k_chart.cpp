@@ -244,6 +244,53 @@ TEST_F(ChartTest, RightClickMenusFollowThePaneUnderTheMouse) {
         << "no menu outside the panes";
 }
 
+// Drags with the left button over the price pane from one visible bar to another.
+void dragOverBars(Qv_KChart& chart, int fromBar, int toBar) {
+    auto& pane = chart.getPricePane();
+    const auto at = [&](int bar) {
+        return juce::Point<float>(pane.closePointOf(bar).x, pane.getHeight() / 2.0f) + pane.getPosition().toFloat();
+    };
+    chart.mouseDown(mouseAt(chart, at(fromBar)));
+    chart.mouseDrag(mouseAt(chart, at((fromBar + toBar) / 2)));
+    chart.mouseDrag(mouseAt(chart, at(toBar)));
+    chart.mouseUp(mouseAt(chart, at(toBar)));
+}
+
+TEST_F(ChartTest, MenusOpenWhereTheClickWasNotWhereTheMouseIsNow) {
+    auto chart = makeChart(layout(indicatorLayout));
+    showBars(*chart, "SH600000");
+    chart->setTopLeftPosition(40, 30);
+    struct Shown {
+        juce::Rectangle<int> target;
+        int itemHeight;
+    };
+    std::vector<Shown> shown;
+    chart->getMenus().present = [&](juce::PopupMenu, const juce::PopupMenu::Options& options, std::function<void(int)>) {
+        shown.push_back({options.getTargetScreenArea(), options.getStandardItemHeight()});
+    };
+    const auto rightClick = [&](juce::Point<int> at) {
+        const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+        chart->mouseDown(mouseAt(*chart, at.toFloat(), right));
+        chart->mouseUp(mouseAt(*chart, at.toFloat(), right));
+    };
+    const auto& pane = chart->getPricePane();
+    ASSERT_EQ(chart->getSubPaneCount(), 2);
+    const juce::Point<int> inPrice(pane.getX() + 200, pane.getY() + 90);
+    const juce::Point<int> inSubPane = chart->getSubPane(0)->getBounds().getCentre();
+    rightClick(inPrice);
+    rightClick(inSubPane);
+    dragOverBars(*chart, 20, 30);
+    const auto released = juce::Point<float>(pane.closePointOf(30).x, pane.getHeight() / 2.0f) + pane.getPosition().toFloat();
+
+    ASSERT_EQ(shown.size(), 3u);
+    const auto onScreen = [&](juce::Point<int> p) { return juce::Rectangle<int>(1, 1).withPosition(chart->localPointToGlobal(p)); };
+    EXPECT_EQ(shown[0].target, onScreen(inPrice)) << "the price pane's menu";
+    EXPECT_EQ(shown[0].itemHeight, 0);
+    EXPECT_EQ(shown[1].target, onScreen(inSubPane)) << "a sub-pane's menu";
+    EXPECT_EQ(shown[1].itemHeight, 24);
+    EXPECT_EQ(shown[2].target, onScreen(released.roundToInt())) << "the range selection's menu";
+}
+
 TEST_F(ChartTest, TheStyleAndParameterDialogsOpenOverThePanes) {
     auto chart = makeChart(layout(indicatorLayout));
     showBars(*chart, "SH600000");
@@ -268,18 +315,6 @@ TEST_F(ChartTest, TheStyleAndParameterDialogsOpenOverThePanes) {
     chart->getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editParameters, 1);
     EXPECT_EQ(tabsShown, (std::vector<juce::String>{"MA", "MACD"})) << "the price pane's indicators, then the selected sub-pane's";
     EXPECT_TRUE(unavailable.empty());
-}
-
-// Drags with the left button over the price pane from one visible bar to another.
-void dragOverBars(Qv_KChart& chart, int fromBar, int toBar) {
-    auto& pane = chart.getPricePane();
-    const auto at = [&](int bar) {
-        return juce::Point<float>(pane.closePointOf(bar).x, pane.getHeight() / 2.0f) + pane.getPosition().toFloat();
-    };
-    chart.mouseDown(mouseAt(chart, at(fromBar)));
-    chart.mouseDrag(mouseAt(chart, at((fromBar + toBar) / 2)));
-    chart.mouseDrag(mouseAt(chart, at(toBar)));
-    chart.mouseUp(mouseAt(chart, at(toBar)));
 }
 
 TEST_F(ChartTest, ADragOverThePricePaneSelectsBarsForStatisticsOrZoom) {

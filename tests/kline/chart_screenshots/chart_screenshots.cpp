@@ -68,12 +68,10 @@ void deliverShortcut(Qv_KChart& chart, const char* shortcut) {
 bool shootChartParts(LiveShooter& shooter, Qv_KChart& chart) {
     auto& pane = chart.getPricePane();
     const auto paneCentre = pane.getBounds().getCentre();
-    // As a press on it would, the price pane is selected; the menu then offers its indicator.
-    pane.setSelected(true);
-    int extra = 0;
-    auto menu = chart.buildContextMenu(paneCentre, extra);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(
-        juce::Rectangle<int>(chart.localPointToGlobal(paneCentre), {1, 1})));
+    // A right click in the price pane: the chart selects the pane and opens its menu there.
+    const juce::ModifierKeys rightButton(juce::ModifierKeys::rightButtonModifier);
+    chart.mouseDown(kline_test::mouseAt(chart, paneCentre.toFloat(), rightButton));
+    chart.mouseUp(kline_test::mouseAt(chart, paneCentre.toFloat(), rightButton));
     letMessagesRun(600);
     bool ok = shooter.shootWithWindows(chart, "menu");
     juce::PopupMenu::dismissAllActiveMenus();

@@ -44,7 +44,8 @@ struct Chart : RangeSelectionHost {
     void repaintChart() override { ++repaints; }
     juce::Range<float> bandRows() override { return {20, 220}; }
     juce::Point<int> chartScreenPosition() override { return {100, 100}; }
-    void showMenu(const juce::PopupMenu& menu, std::function<void(int)> onResult) override {
+    void showMenu(const juce::PopupMenu& menu, juce::Point<float> at, std::function<void(int)> onResult) override {
+        menuPlace = at;
         menuItems.clear();
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
             menuItems.push_back(it.getItem().text);
@@ -63,6 +64,7 @@ struct Chart : RangeSelectionHost {
     LoadedModel loaded;
     int repaints = 0;
     std::vector<juce::String> menuItems;
+    juce::Point<float> menuPlace;
     std::function<void(int)> result;
 };
 
@@ -81,6 +83,7 @@ TEST_F(AreaOperatorTest, ADragSpansAnIntervalAndAClickSpansNothing) {
     EXPECT_EQ(selection.getStart().Time, chart.visibleTime(3));
     EXPECT_EQ(selection.getEnd().Time, chart.visibleTime(12));
     EXPECT_EQ(chart.menuItems, (std::vector<juce::String>{utf8("放大"), utf8("区间统计")}));
+    EXPECT_EQ(chart.menuPlace, juce::Point<float>(35, 70)) << "the menu opens where the button was released";
 
     chart.result(0);
     EXPECT_EQ(selection.getState(), AreaOperator::idle) << "a dismissed menu cancels";
