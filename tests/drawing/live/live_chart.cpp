@@ -258,6 +258,28 @@ void LiveChart::click(juce::Point<int> screen) {
     release(screen);
 }
 
+void LiveChart::rightClick(juce::Point<int> screen) {
+    moveTo(screen);
+    auto& peer = peerAt(screen);
+    for (const auto mods : {juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), juce::ModifierKeys()}) {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, peer.globalToLocal(screen.toFloat()), mods,
+                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                              juce::Time::currentTimeMillis());
+    }
+    settle(200);
+}
+
+int LiveChart::menusShowing() {
+    // JUCE names its popup menu windows "menu".
+    int count = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != nullptr && window->isShowing() && window->getName() == "menu")
+            ++count;
+    return count;
+}
+
 void LiveChart::doubleClick(juce::Point<int> screen) {
     moveTo(screen);
     auto& peer = peerAt(screen);

@@ -99,6 +99,8 @@ public:
     void dragTo(juce::Point<int> screen);
     void release(juce::Point<int> screen);
     void click(juce::Point<int> screen);
+    // A press and release of the right button (the context menu's click).
+    void rightClick(juce::Point<int> screen);
     void doubleClick(juce::Point<int> screen);
     // Press at from, moves in steps to to with the button held, release at to.
     void drag(juce::Point<int> from, juce::Point<int> to, int steps = 8);
@@ -111,6 +113,8 @@ public:
     // does: the pointer rests on it first, then the button; waits for the menu to close. False
     // when no menu with that entry came or it did not close.
     bool chooseFromMenu(int entry);
+    // The popup menu windows showing now (a menu and its open submenus count one each).
+    static int menusShowing();
     // Runs the message loop for a while.
     static void settle(int milliseconds = 150);
 

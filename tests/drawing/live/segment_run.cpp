@@ -127,6 +127,21 @@ bool drawSegment(LiveChart& live, juce::Point<int> a, juce::Point<int> b) {
            check(live.toolbox().getSelectedToolId() == -1, "the segment's toolbox button is released");
 }
 
+// A right click on the selected line shows the line's menu ("删除", "设置") and no other.
+bool lineMenuAlone(LiveChart& live, CLine& line) {
+    const auto middle = (LiveChart::screenPointOf(line, 0) + LiveChart::screenPointOf(line, 1)) / 2;
+    live.moveTo(middle + juce::Point<int>(1, 0));
+    live.rightClick(middle);
+    bool ok = drawing_live::await("a menu", [] { return LiveChart::menusShowing() > 0; });
+    LiveChart::settle(200);
+    ok = check(LiveChart::menusShowing() == 1, "one menu shows, not " + juce::String(LiveChart::menusShowing())) && ok;
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    ok = check(menu != nullptr && menu->getNumChildComponents() == 2, "the menu is the line's (two entries)") && ok;
+    juce::PopupMenu::dismissAllActiveMenus();
+    drawing_live::await("the menus closed", [] { return LiveChart::menusShowing() == 0; });
+    return ok && check(line.isSelected(), "the line stays selected");
+}
+
 // The lines of earlier runs go through "删除所有线" and its confirmation.
 bool clearLines(LiveChart& live) {
     if (live.linesInView().empty())
@@ -141,6 +156,7 @@ bool clearLines(LiveChart& live) {
 
 bool showToolbox(LiveChart& live) {
     bool ok = live.showToolbox();
+    ok = clearLines(live) && ok;
     ok = live.useLayout(CDrawLineTools::rowMode) && ok;
     const auto& tools = live.toolbox();
     ok = check(tools.getWidth() == 610 && tools.getHeight() == 70, "the row toolbox is 610 x 70") && ok;
@@ -185,7 +201,6 @@ bool restyle(LiveChart& live, CLine& segment) {
             })) {
             selector->setCurrentColour(chosenColour, juce::sendNotification);
             LiveChart::settle(200);
-            ok = live.shoot("settings") && ok;
             // A click on the dialog beside the call-out closes it.
             const auto callOut = selector->getTopLevelComponent()->getScreenBounds();
             const auto area = dialog.getScreenBounds().reduced(12);
@@ -200,6 +215,7 @@ bool restyle(LiveChart& live, CLine& segment) {
         } else {
             ok = false;
         }
+        ok = live.shoot("settings") && ok;
         // Live preview: the segment shows the edits before OK.
         const auto& d = segment.getLineData();
         ok = check(d.Thick == chosenThick && d.LineMode == chosenLineMode && d.Color == chosenColour,
@@ -277,7 +293,6 @@ bool drawInSkin(LiveChart& live) {
     if (!live.open(stock))
         return false;
     bool ok = showToolbox(live);
-    ok = clearLines(live) && ok;
 
     // The conversions the run relies on: a bar's close point is where the candle view puts it.
     const int bars = live.visibleBars();
@@ -292,6 +307,7 @@ bool drawInSkin(LiveChart& live) {
     auto* segment = live.linesInView().back();
     ok = anchoredAt(live, *segment, {{a, snapped}, {b, snapped}}) && ok;
     ok = live.shoot("segment") && ok;
+    ok = lineMenuAlone(live, *segment) && ok;
 
     // Moved as a whole: grabbed on its middle bar and dragged five bars right.
     const auto before = LiveChart::anchorsOf(*segment);
