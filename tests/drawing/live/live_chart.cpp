@@ -1,6 +1,7 @@
 #include "live_chart.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <iostream>
 #include <sstream>
 
@@ -93,7 +94,14 @@ juce::Button* findButton(juce::Component& root, const juce::String& text) {
 
 juce::Point<int> screenCentreOf(const juce::Component& component) { return component.getScreenBounds().getCentre(); }
 
-LiveChart::LiveChart(LiveShooter& shooter) : camera(shooter) {}
+LiveChart::LiveChart(LiveShooter& shooter) : camera(shooter) {
+    // The X server's own pointer stays where it started (the screen's middle) and a window that
+    // opens or closes over it makes X report it there, with no button held: a press of ours
+    // would end at that place. It is parked in the screen's corner, outside every window.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition(display->totalArea.getBottomRight() - juce::Point<int>(1, 1));
+    settle(100);
+}
 
 // ---- the page ------------------------------------------------------------------------------------
 
@@ -216,6 +224,13 @@ bool LiveChart::pickTool(int toolId) {
 juce::ComponentPeer& LiveChart::peerAt(juce::Point<int> screen) const {
     if (grabbingWindow != nullptr && grabbingWindow->getPeer() != nullptr)
         return *grabbingWindow->getPeer();
+    // The modal windows (a menu, a call-out, a dialog) lie over the rest, the latest on top; the
+    // desktop's order does not tell which of the other windows a raised one covers.
+    for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i) {
+        auto* window = juce::Component::getCurrentlyModalComponent(i)->getTopLevelComponent();
+        if (window->isShowing() && window->getPeer() != nullptr && window->getScreenBounds().contains(screen))
+            return *window->getPeer();
+    }
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;) {
         auto* window = desktop.getComponent(i);
@@ -256,6 +271,16 @@ void LiveChart::click(juce::Point<int> screen) {
     moveTo(screen);
     press(screen);
     release(screen);
+}
+
+bool LiveChart::clickUntil(juce::Point<int> screen, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        click(screen);
+        if (waitFor(done, 1000))
+            return true;
+        std::cerr << "note: a click at " << screen.toString() << " had no effect; clicked again\n";
+    }
+    return check(false, "a click at " + screen.toString() + " takes effect");
 }
 
 void LiveChart::rightClick(juce::Point<int> screen) {
@@ -399,16 +424,26 @@ bool LiveChart::readLinesFile(const juce::String& code, std::vector<StoredLine>&
 
 bool LiveChart::withDialog(const std::function<void()>& act, const std::function<void(juce::Component&)>& inside,
                            int timeoutMs) {
-    bool came = false;
-    CQvCommonDialog::setModalLoopHook([&came, &inside](CQvCommonDialog& dialog) {
+    bool came = false, ended = true;
+    CQvCommonDialog::setModalLoopHook([&came, &ended, &inside](CQvCommonDialog& dialog) {
         came = true;
         letMessagesRun(200);
+        juce::Component::SafePointer<CQvCommonDialog> open(&dialog);
         inside(dialog);
+        // A dialog the steps did not end would hold the run for ever: it is ended, as a failure.
+        if (!waitFor([&open] { return open == nullptr || !open->isCurrentlyModal(); }, 2000)) {
+            ended = false;
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            std::cerr << "still open: " << open->getName() << ", modal: " << (modal ? typeid(*modal).name() : "none")
+                      << " of " << juce::Component::getNumCurrentlyModalComponents() << "\n";
+            juce::PopupMenu::dismissAllActiveMenus();
+            open->exitModalState(0);
+        }
     });
     act();
     waitFor([&came] { return came; }, timeoutMs);
     CQvCommonDialog::setModalLoopHook(nullptr);
-    return check(came, "a dialog opened");
+    return check(came, "a dialog opened") && check(ended, "the steps in the dialog ended it");
 }
 
 }  // namespace drawing_live

@@ -99,6 +99,10 @@ public:
     void dragTo(juce::Point<int> screen);
     void release(juce::Point<int> screen);
     void click(juce::Point<int> screen);
+    // Clicks until the condition holds after a click (three clicks at the most, a second given
+    // to each); false, said, when it never did. For a click whose effect the run cannot go on
+    // without, so that one click lost by the window system does not end the run.
+    bool clickUntil(juce::Point<int> screen, const std::function<bool()>& done);
     // A press and release of the right button (the context menu's click).
     void rightClick(juce::Point<int> screen);
     void doubleClick(juce::Point<int> screen);

@@ -42,10 +42,24 @@ const char* const stock = "SH600000";
 const char* const other = "SZ000001";
 const char* const notesFile = "drawing_live_segment.json";
 constexpr int segmentTool = 1;
-// The colour chosen in the settings dialog: seen on both skins.
-const juce::Colour chosenColour(0xffff8c00);
-constexpr float chosenThick = 3.0f;
-constexpr int chosenLineMode = 3;
+// What the settings dialog is given in each skin (the second differs from the first, which the
+// segment tool's default carries into it): a colour seen on both skins, a width, a line type.
+struct Style {
+    juce::Colour colour;
+    float thick;
+    int lineMode;
+};
+const Style chosenStyles[] = {{juce::Colour(0xffff8c00), 3.0f, 3}, {juce::Colour(0xff1e90ff), 2.0f, 2}};
+
+const Style& chosenIn(const LiveChart& live) { return chosenStyles[live.shooter().skin() == "black" ? 0 : 1]; }
+bool hasStyle(const Line_Data& d, const Style& style) {
+    return d.Thick == style.thick && d.LineMode == style.lineMode && d.Color == style.colour;
+}
+bool isDefault(int tool, const Style& style) {
+    LineOption stored;
+    return LineOptionMgr::getInstance()->find(tool, stored) && stored.colour == style.colour &&
+           stored.thick == style.thick && stored.lineMode == style.lineMode;
+}
 constexpr float penWidth = 3.0f;
 
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
@@ -142,14 +156,47 @@ bool lineMenuAlone(LiveChart& live, CLine& line) {
     return ok && check(line.isSelected(), "the line stays selected");
 }
 
+// The chart's own reactions stay out of the drawing: no range selection starts while a line is
+// drawn, moved or re-anchored, and a double click on a line does not show the crosshair.
+bool chartKeepsOut(LiveChart& live, CLine& line) {
+    auto* range = live.chart().getRangeSelection();
+    bool ok = check(range != nullptr && !range->isActive(), "no range selection under the drawing");
+    const auto middle = (LiveChart::screenPointOf(line, 0) + LiveChart::screenPointOf(line, 1)) / 2;
+    live.moveTo(middle + juce::Point<int>(1, 0));
+    live.doubleClick(middle);
+    ok = check(!live.chart().isCrosshairShown(), "a double click on a line shows no crosshair") && ok;
+    return check(line.isSelected(), "the double-clicked line is selected") && ok;
+}
+
+// Zoomed in with the Up key and out with Down, the chart places the line's anchors anew.
+bool followsTheChart(LiveChart& live, CLine& line) {
+    bool ok = true;
+    for (const int key : {juce::KeyPress::upKey, juce::KeyPress::downKey}) {
+        const auto before = LiveChart::screenPointOf(line, 0);
+        live.pressKey(juce::KeyPress(key));
+        LiveChart::settle(200);
+        for (int i = 0; i < 2; ++i) {
+            auto anchor = LiveChart::anchorsOf(line)[static_cast<std::size_t>(i)];
+            live.pricePane().keyPointToScreen(&anchor);
+            ok = check(!anchor.isUnplaced() && near(LiveChart::screenPointOf(line, i), line.localPointToGlobal(anchor.position)),
+                       "anchor " + juce::String(i) + " follows the zoom") && ok;
+        }
+        ok = check(LiveChart::screenPointOf(line, 0) != before, "the zoom moved the line") && ok;
+    }
+    return ok;
+}
+
 // The lines of earlier runs go through "删除所有线" and its confirmation.
 bool clearLines(LiveChart& live) {
     if (live.linesInView().empty())
         return true;
     const bool answered = LiveChart::withDialog([&] { live.pickTool(drawing_tools::deleteAllCommand); },
                                                 [&](juce::Component& dialog) {
+                                                    juce::Component::SafePointer<juce::Component> open(&dialog);
                                                     if (auto* ok = drawing_live::findButton(dialog, utf8("确 定")))
-                                                        live.click(drawing_live::screenCentreOf(*ok));
+                                                        live.clickUntil(drawing_live::screenCentreOf(*ok), [&open] {
+                                                            return open == nullptr || !open->isCurrentlyModal();
+                                                        });
                                                 });
     return answered && check(live.linesInView().empty(), "no line left after 删除所有线");
 }
@@ -171,6 +218,7 @@ bool showToolbox(LiveChart& live) {
 // colour from the colour selector, then OK.
 bool restyle(LiveChart& live, CLine& segment) {
     bool ok = true;
+    const auto& chosen = chosenIn(live);
     const bool shown = LiveChart::withDialog([&] { live.pickTool(drawing_tools::settingsCommand); },
                                              [&](juce::Component& dialog) {
         auto* settings = dynamic_cast<CSet_Line*>(drawing_live::findComponent(
@@ -182,10 +230,11 @@ bool restyle(LiveChart& live, CLine& segment) {
         }
         ok = check(settings->getRows().size() == 1 && settings->getRows()[0].first == segmentTool,
                    "the settings dialog lists the segment tool") && ok;
-        live.click(drawing_live::screenCentreOf(*editor->getThicknessButtons()[2]));
+        auto& thickness = *editor->getThicknessButtons()[static_cast<int>(chosen.thick) - 1];
+        ok = live.clickUntil(drawing_live::screenCentreOf(thickness), [&] { return thickness.getToggleState(); }) && ok;
         // The line type from the box's menu (items 实线, 点划线, 虚线).
         live.click(drawing_live::screenCentreOf(editor->getLineTypeBox()));
-        ok = live.chooseFromMenu(2) && ok;
+        ok = live.chooseFromMenu(chosen.lineMode - 1) && ok;
         // The colour: the colour button opens the selector in a call-out; the selector takes the
         // colour as its sliders would set it, and the call-out is dismissed with Escape.
         live.click(drawing_live::screenCentreOf(editor->getColourButton()));
@@ -199,7 +248,7 @@ bool restyle(LiveChart& live, CLine& segment) {
                                                   }));
                 return selector != nullptr;
             })) {
-            selector->setCurrentColour(chosenColour, juce::sendNotification);
+            selector->setCurrentColour(chosen.colour, juce::sendNotification);
             LiveChart::settle(200);
             // A click on the dialog beside the call-out closes it.
             const auto callOut = selector->getTopLevelComponent()->getScreenBounds();
@@ -218,18 +267,16 @@ bool restyle(LiveChart& live, CLine& segment) {
         ok = live.shoot("settings") && ok;
         // Live preview: the segment shows the edits before OK.
         const auto& d = segment.getLineData();
-        ok = check(d.Thick == chosenThick && d.LineMode == chosenLineMode && d.Color == chosenColour,
+        ok = check(hasStyle(d, chosen),
                    "the segment takes the edits while the dialog is open (thick " + juce::String(d.Thick) +
                        ", mode " + juce::String(d.LineMode) + ", colour " + d.Color.toString() + ")") && ok;
-        live.click(drawing_live::screenCentreOf(settings->getOkButton()));
+        juce::Component::SafePointer<juce::Component> open(&dialog);
+        live.clickUntil(drawing_live::screenCentreOf(settings->getOkButton()),
+                        [&open] { return open == nullptr || !open->isCurrentlyModal(); });
     });
     const auto& d = segment.getLineData();
-    ok = check(d.Thick == chosenThick && d.LineMode == chosenLineMode && d.Color == chosenColour,
-               "OK keeps the segment's new style") && ok;
-    LineOption stored;
-    ok = check(LineOptionMgr::getInstance()->find(segmentTool, stored) && stored.colour == chosenColour &&
-                   stored.thick == chosenThick && stored.lineMode == chosenLineMode,
-               "OK stores the style as the segment tool's default") && ok;
+    ok = check(hasStyle(d, chosen), "OK keeps the segment's new style") && ok;
+    ok = check(isDefault(segmentTool, chosen), "OK stores the style as the segment tool's default") && ok;
     return shown && ok;
 }
 
@@ -261,35 +308,45 @@ bool deleteWithTool(LiveChart& live, CLine& line) {
            check(live.toolbox().getSelectedToolId() == -1, "the delete tool is released after one deletion");
 }
 
+// The toolbox dragged by its title strip, then the pen: its panel opens beside the 随笔 button
+// where the toolbox now stands.
 bool drawWithPen(LiveChart& live) {
+    auto& tools = live.toolbox();
+    const auto from = tools.getPosition();
+    const auto grip = tools.getScreenPosition() + juce::Point<int>(tools.getWidth() / 2, 15);
+    live.drag(grip, grip + juce::Point<int>(120, 250));
+    bool ok = check(tools.getPosition() == from + juce::Point<int>(120, 250), "the toolbox follows a drag of its title");
     if (!live.pickTool(drawing_tools::freehandPen))
         return false;
-    auto& tools = live.toolbox();
     auto* brush = tools.getFreehand();
     auto* panel = tools.getFreehandPanel();
     if (!check(brush != nullptr && panel != nullptr && brush->isShowing() && panel->isShowing(),
                "the pen's overlay and panel show"))
         return false;
+    const auto penButton = tools.findItem(drawing_tools::freehandPen)->getScreenBounds();
+    ok = check(panel->getScreenPosition() == penButton.getBottomLeft().withY(tools.getScreenBounds().getBottom()),
+               "the pen's panel opens under the 随笔 button") && ok;
     live.click(drawing_live::screenCentreOf(*panel->getWidthButtons()[2]));
-    bool ok = check(brush->getStyle().thick == penWidth, "the widest pen button gives width 3");
-    // A zigzag across the middle of the chart, then a click that leaves no stroke.
-    const auto start = live.plotPoint(0.30f, 0.55f);
+    ok = check(brush->getStyle().thick == penWidth, "the widest pen button gives width 3") && ok;
+    // A zigzag across the upper chart, then a click that leaves no stroke.
+    const auto start = live.plotPoint(0.30f, 0.25f);
     live.press(start);
     for (int i = 1; i <= 12; ++i)
-        live.dragTo(live.plotPoint(0.30f + 0.03f * static_cast<float>(i), i % 2 == 0 ? 0.55f : 0.70f));
-    live.release(live.plotPoint(0.66f, 0.55f));
+        live.dragTo(live.plotPoint(0.30f + 0.03f * static_cast<float>(i), i % 2 == 0 ? 0.25f : 0.40f));
+    live.release(live.plotPoint(0.66f, 0.25f));
     live.click(live.plotPoint(0.8f, 0.8f));
     ok = check(brush->getStrokes().size() == 1, "the pen drew one stroke (a click adds none)") && ok;
     ok = live.shoot("pen") && ok;
-    // A second click on 随笔 closes the pen; its width becomes tool 70's default.
-    live.click(drawing_live::screenCentreOf(tools.findItem(drawing_tools::freehandPen)->getMainButton()));
+    // Escape hides the toolbox and closes the pen; its width becomes tool 70's default.
+    live.pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
     LineOption pen;
-    ok = check(tools.getFreehand() == nullptr, "a second click on 随笔 closes the pen") && ok;
+    ok = check(!tools.isVisible() && tools.getFreehand() == nullptr, "Escape hides the toolbox and closes the pen") && ok;
     return check(LineOptionMgr::getInstance()->find(drawing_tools::freehandPen, pen) && pen.thick == penWidth,
                  "the pen's width is stored as tool 70's default") && ok;
 }
 
 bool drawInSkin(LiveChart& live) {
+    std::cerr << "-- the " << live.shooter().skin() << " skin\n";
     if (!live.open(stock))
         return false;
     bool ok = showToolbox(live);
@@ -323,12 +380,14 @@ bool drawInSkin(LiveChart& live) {
     live.hoverAndDrag(LiveChart::screenPointOf(*segment, 1), live.pointAt(c, live.highOf(c)));
     ok = anchoredAt(live, *segment, {{a + 5, before[0].Price}, {c, live.highOf(c)}}) && ok;
 
+    ok = chartKeepsOut(live, *segment) && ok;
+    ok = followsTheChart(live, *segment) && ok;
     ok = restyle(live, *segment) && ok;
 
     // Two more segments: one deleted with Delete, one with the delete tool; the first stays.
     const int d = bars * 15 / 100, e = bars * 35 / 100;
     if (drawSegment(live, live.pointAt(d, live.lowOf(d)), live.pointAt(e, live.lowOf(e)))) {
-        ok = check(live.linesInView().back()->getLineData().Color == chosenColour,
+        ok = check(live.linesInView().back()->getLineData().Color == chosenIn(live).colour,
                    "a new segment takes the tool's default colour") && ok;
         ok = deleteWithKey(live, *live.linesInView().back(), live.plotPoint(0.05f, 0.95f)) && ok;
     } else {
@@ -430,10 +489,8 @@ bool restarted(LiveChart& live) {
     if (!live.open(stock))
         return false;
     bool ok = linesAsNoted(live);
-    LineOption segmentStyle, pen;
-    ok = check(LineOptionMgr::getInstance()->find(segmentTool, segmentStyle) && segmentStyle.colour == chosenColour &&
-                   segmentStyle.thick == chosenThick && segmentStyle.lineMode == chosenLineMode,
-               "the segment tool's default style is kept over the restart") && ok;
+    LineOption pen;
+    ok = check(isDefault(segmentTool, chosenStyles[1]), "the segment tool's default style is kept over the restart") && ok;
     ok = check(LineOptionMgr::getInstance()->find(drawing_tools::freehandPen, pen) && pen.thick == penWidth,
                "the pen's width is kept over the restart") && ok;
     ok = live.showToolbox() && ok;
