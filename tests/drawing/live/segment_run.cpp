@@ -485,6 +485,21 @@ bool linesAsNoted(LiveChart& live) {
     return ok;
 }
 
+// "隐藏|显示" clicked twice: the lines hide, then show again.
+bool hideAndShow(LiveChart& live) {
+    const auto shown = [&live] {
+        for (auto* line : live.linesInView())
+            if (!line->isVisible() || line->getLineData().IsHide)
+                return false;
+        return !live.linesInView().empty();
+    };
+    bool ok = live.pickTool(drawing_tools::hideShowCommand);
+    ok = check(!shown() && live.toolbox().findItem(drawing_tools::hideShowCommand)->isSelected(),
+               "隐藏|显示 hides the lines") && ok;
+    ok = live.pickTool(drawing_tools::hideShowCommand) && ok;
+    return check(shown(), "隐藏|显示 clicked again shows them") && ok;
+}
+
 bool restarted(LiveChart& live) {
     if (!live.open(stock))
         return false;
@@ -494,7 +509,8 @@ bool restarted(LiveChart& live) {
     ok = check(LineOptionMgr::getInstance()->find(drawing_tools::freehandPen, pen) && pen.thick == penWidth,
                "the pen's width is kept over the restart") && ok;
     ok = live.showToolbox() && ok;
-    return live.shoot("restart") && ok;
+    ok = live.shoot("restart") && ok;
+    return hideAndShow(live) && ok;
 }
 
 bool run(const juce::File& output, bool restart) {
