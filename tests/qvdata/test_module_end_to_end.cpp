@@ -10,6 +10,7 @@
 #include "test_request_support.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -28,6 +29,17 @@ std::size_t filled(const RecordingReceiver& r, unsigned short kind) {
     return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const RecordingReceiver::Delivery& d) {
         return d.kind == kind && !d.null && !d.bytes.empty();
     }));
+}
+
+// The minute bars of every delivery of bars with records in it, one run per delivery.
+std::vector<std::vector<_KLINEDATA>> minuteRuns(const RecordingReceiver& r) {
+    std::vector<std::vector<_KLINEDATA>> runs;
+    for (const auto& d : r.deliveries()) {
+        if (d.kind != 6 || d.null || d.bytes.size() < sizeof(_KLINEDATA)) continue;
+        runs.emplace_back(d.bytes.size() / sizeof(_KLINEDATA));
+        std::memcpy(runs.back().data(), d.bytes.data(), runs.back().size() * sizeof(_KLINEDATA));
+    }
+    return runs;
 }
 
 class ModuleEndToEnd : public ::testing::Test {
@@ -91,6 +103,31 @@ TEST_F(ModuleEndToEnd, EveryRequestFamilyGetsItsRecords) {
     }
     for (std::size_t i = 0; i < std::size(cases); ++i)
         if (cases[i].subscription) Qvdata_unsubscribe(ids[i], receivers[i]);
+}
+
+// The first reply and the pushes of a minute subscription, joined as the intraday chart joins
+// them (a run replaces the held bars from the one of its first stamp on; a run of a stamp not
+// held is appended), hold one bar per minute stamped with the minute's end: a minute pushed
+// again while it is being traded keeps its stamp.
+TEST_F(ModuleEndToEnd, MinutePushesJoinIntoOneBarPerMinute) {
+    auto receiver = std::make_shared<RecordingReceiver>();
+    const int qid = Qvdata_subscribeMin(stock(), 0, 1, receiver);
+    // The gateway replays 60 seconds a second from 10:30 and looks at its subscriptions ten
+    // times a second: every minute is pushed several times while it is traded.
+    ASSERT_TRUE(waitFor([&] { return minuteRuns(*receiver).size() >= 20; }));
+    Qvdata_unsubscribe(qid, receiver);
+    const auto runs = minuteRuns(*receiver);
+    std::vector<std::int64_t> day;
+    for (const auto& run : runs) {
+        day.erase(std::find(day.begin(), day.end(), run.front().ShiJian), day.end());
+        for (const _KLINEDATA& bar : run) day.push_back(bar.ShiJian);
+    }
+    ASSERT_GT(day.size(), runs.front().size());
+    for (std::size_t i = 0; i < day.size(); ++i) {
+        EXPECT_EQ(day[i] % 60, 0) << i;
+        if (i > 0) EXPECT_EQ(day[i] - day[i - 1], 60) << i;  // all within the morning session
+    }
+    EXPECT_LT(day.size() - runs.front().size(), runs.size() - 1) << "no minute was pushed twice";
 }
 
 TEST_F(ModuleEndToEnd, CodeTablesAndBlocksFillTheCache) {

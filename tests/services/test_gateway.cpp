@@ -25,6 +25,7 @@
 #include "AccessToken.h"
 #include "GatewayServer.h"
 #include "PackedNumber.h"
+#include "SeriesFeeds.h"
 #include "Settings.h"
 #include "TableWriter.h"
 #include "msg.pb.h"
@@ -971,6 +972,90 @@ TEST_F(GatewayTest, PushesSubscriptionsUntilCancelled) {
     while (client.queued(2) > 0) ASSERT_TRUE(client.reply(2));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(client.msg(4));
     EXPECT_EQ(client.queued(2), 0);
+}
+
+// ---- minute pushes ----------------------------------------------------------
+
+struct Minute {
+    double time = 0;
+    double price = 0;
+    double volume = 0;
+};
+
+// The minutes of a subscription's first reply (the table form).
+std::vector<Minute> minutesOfReply(const dzhyun::MSG& msg) {
+    const dzhyun::Table* bars = nested(msg.tbl().data(0).tvalues(0), "Data");
+    if (!bars) return {};
+    const auto times = numbers(*bars, "ShiJian"), prices = numbers(*bars, "ChengJiaoJia");
+    const auto volumes = numbers(*bars, "ChengJiaoLiang");
+    std::vector<Minute> out;
+    for (std::size_t i = 0; i < times.size(); ++i) out.push_back({times[i], prices.at(i), volumes.at(i)});
+    return out;
+}
+
+// The minutes of a push (the message form).
+std::vector<Minute> minutesOfPush(const dzhyun::MSG& msg) {
+    std::vector<Minute> out;
+    for (const auto& bar : msg.repdataquoteminsingle(0).data())
+        out.push_back({decode(bar.shijian()), decode(bar.chengjiaojia()), decode(bar.chengjiaoliang())});
+    return out;
+}
+
+// A push joins the day as the client's intraday model joins it: the held minute of the push's
+// first stamp and every minute after it are replaced; a push of a stamp not held is appended.
+void joinPush(std::vector<Minute>& day, const std::vector<Minute>& push) {
+    const auto from = std::find_if(day.begin(), day.end(), [&](const Minute& m) { return m.time == push.front().time; });
+    day.erase(from, day.end());
+    day.insert(day.end(), push.begin(), push.end());
+}
+
+// A minute pushed again while it is being traded keeps its stamp, so the client's day, joined
+// from the first reply and every push, holds one bar per minute: the minutes a fresh reply
+// holds. Only the call auction's minute, pushed before the open under its own time, stays
+// ahead of them (the intraday chart shows it until the day's first minute comes).
+TEST(GatewayMinutePushes, AMinuteUnderWayKeepsOneStampOnEveryPush) {
+    const qvmarket::Market market(20240101);
+    const int date = tradingDay(market);
+    const std::string stock = firstStock(market);
+    const struct {
+        const char* name;
+        std::vector<int> moments;  // hhmmss, the first for the first reply
+    } cases[] = {
+        {"a minute pushed twice while under way", {104210, 104225, 104250, 104305, 104359}},
+        {"the call auction and the open", {92600, 92930, 93000, 93020, 93050, 93110}},
+        {"through the lunch break", {112940, 113000, 113030, 130020, 130130}},
+        {"through the close", {145920, 145950, 150000, 150010, 153000}},
+    };
+    const auto at = [&](int hhmmss) { return qvmarket::chinaTime(date, hhmmss / 100, hhmmss % 100); };
+    const double opening = static_cast<double>(qvmarket::chinaTime(date, 930));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvgateway::MinuteFeed feed(market, stock, 1);
+        std::vector<Minute> day = minutesOfReply(feed.first(at(c.moments.front())));
+        ASSERT_FALSE(day.empty());
+        int pushes = 0;
+        for (std::size_t k = 1; k < c.moments.size(); ++k) {
+            const auto push = feed.next(at(c.moments[k]));
+            if (!push) continue;
+            ++pushes;
+            const auto minutes = minutesOfPush(*push);
+            ASSERT_FALSE(minutes.empty());
+            joinPush(day, minutes);
+        }
+        EXPECT_GT(pushes, 0);
+
+        qvgateway::MinuteFeed fresh(market, stock, 1);
+        const auto expected = minutesOfReply(fresh.first(at(c.moments.back())));
+        if (!expected.empty() && expected.front().time > opening) {
+            day.erase(day.begin(), std::find_if(day.begin(), day.end(), [&](const Minute& m) { return m.time > opening; }));
+        }
+        ASSERT_EQ(day.size(), expected.size());
+        for (std::size_t i = 0; i < day.size(); ++i) {
+            EXPECT_EQ(day[i].time, expected[i].time) << i;
+            EXPECT_EQ(day[i].price, expected[i].price) << i;
+            EXPECT_EQ(day[i].volume, expected[i].volume) << i;
+        }
+    }
 }
 
 // A forward-adjusted page that ends before an ex-date stands on today's price basis, as the

@@ -309,7 +309,7 @@ TEST(MarketPrices, ThePresentIsBuiltFromTheTradesSoFar) {
     ASSERT_TRUE(day);
     EXPECT_EQ(day->date, 20240315);
     ASSERT_EQ(day->bars.size(), 73u);  // 09:31 .. 10:42 and the 10:43 bar in progress
-    EXPECT_LE(day->bars.back().time, kMidSession);
+    EXPECT_EQ(formatChinaTime(day->bars.back().time, "%H%M%S"), "104300");
     const auto quote = market().quote("SH600000", kMidSession);
     EXPECT_EQ(quote->last, day->bars.back().price);
     std::int64_t volume = 0;
@@ -336,6 +336,48 @@ TEST(MarketPrices, ThePresentIsBuiltFromTheTradesSoFar) {
     for (int k = 1; k < 5; ++k) {
         EXPECT_LT(book->bidPrice[k], book->bidPrice[k - 1]);
         EXPECT_GT(book->askPrice[k], book->askPrice[k - 1]);
+    }
+}
+
+// A bar still being traded carries the stamp it keeps once done: the end of its minute or bar,
+// 15:00 for the day. Only the call auction, before the open, stands alone under its own time.
+TEST(MarketPrices, ABarUnderWayCarriesTheStampItKeepsWhenDone) {
+    struct Moment {
+        int hhmm;
+        int second;
+        size_t minutes;        // minute bars of the day so far
+        const char* lastStamp; // hhmmss of the newest minute bar
+    };
+    const Moment moments[] = {
+        {925, 0, 1, "092500"},   {929, 59, 1, "092500"},  {930, 0, 1, "092500"},
+        {930, 1, 1, "093100"},   {1042, 17, 73, "104300"}, {1043, 0, 73, "104300"},
+        {1130, 0, 120, "113000"}, {1214, 0, 120, "113000"}, {1300, 30, 121, "130100"},
+        {1459, 59, 240, "150000"}, {1530, 0, 240, "150000"},
+    };
+    const char* code = "SH600000";
+    const int date = 20240315;
+    const Time close = chinaTime(date, 1500);
+    const auto done = market().minutes(code, 0, close);
+    ASSERT_TRUE(done);
+    std::set<Time> doneStamps;
+    for (const MinuteBar& bar : done->bars) doneStamps.insert(bar.time);
+    for (const Moment& m : moments) {
+        const Time now = chinaTime(date, m.hhmm, m.second);
+        SCOPED_TRACE(formatChinaTime(now, "%H:%M:%S"));
+        const auto day = market().minutes(code, 0, now);
+        ASSERT_TRUE(day);
+        ASSERT_EQ(day->bars.size(), m.minutes);
+        EXPECT_EQ(formatChinaTime(day->bars.back().time, "%H%M%S"), m.lastStamp);
+        if (now > chinaTime(date, 930)) {
+            for (const MinuteBar& bar : day->bars) EXPECT_EQ(doneStamps.count(bar.time), 1u) << bar.time;
+        }
+        for (const KPeriod period : {KPeriod::Min1, KPeriod::Min5, KPeriod::Min60, KPeriod::Day}) {
+            const auto bars = market().klines(code, period, Adjust::None, now, 3);
+            const auto whole = market().klines(code, period, Adjust::None, close, 300);
+            ASSERT_FALSE(bars.empty());
+            const bool kept = std::any_of(whole.begin(), whole.end(), [&](const KBar& b) { return b.time == bars.back().time; });
+            EXPECT_TRUE(kept) << "period " << static_cast<int>(period) << " stamp " << bars.back().time;
+        }
     }
 }
 

@@ -17,6 +17,15 @@ const std::map<std::string, std::string> kFolderAliases = {
     {"股票/zov自定义/热门概念", "股票/zov自定义/指数板块/热门概念"},
 };
 
+// The stamp of minute bar `minute` of `date` with trades up to `cutoff`: the end of its minute,
+// also while it is still being traded, so that every push of it carries the stamp it keeps once
+// done. Before the market opens the first bar holds only the call auction's trade and carries
+// the auction's time; from the open on it is stamped as every other minute is.
+Time minuteStamp(int date, int minute, Time cutoff) {
+    if (minute == 0 && cutoff <= chinaTime(date, 930)) return minuteStart(date, 0);
+    return minuteEnd(date, minute);
+}
+
 // Two or more blocks asked for as one: "A or block=B".
 constexpr const char* kBlockUnion = " or block=";
 
@@ -336,14 +345,15 @@ std::optional<MinuteDay> Market::minutes(const std::string& code, int date, Time
         buy += m.buyVolume;
         closeSum += m.close;
         MinuteBar bar;
-        bar.time = std::min(minuteEnd(out.date, static_cast<int>(i)), at->cutoff);
+        const Time end = minuteEnd(out.date, static_cast<int>(i));
+        bar.time = minuteStamp(out.date, static_cast<int>(i), at->cutoff);
         bar.price = m.close;
         bar.volume = m.volume;
         bar.amount = m.amount;
         bar.average = composite ? closeSum / static_cast<double>(i + 1) : amount / static_cast<double>(volume);
         if (composite) bar.leading = out.prevClose + 1.2 * (m.close - out.prevClose);
         bar.longShort = static_cast<double>(2 * buy - volume) / static_cast<double>(volume) * 100;
-        const OrderBook book = impl_->book(id, m.close, p->basics, bar.time);
+        const OrderBook book = impl_->book(id, m.close, p->basics, std::min(end, at->cutoff));
         for (int k = 0; k < 5; ++k) {
             bar.bidTotal += book.bidVolume[k];
             bar.askTotal += book.askVolume[k];

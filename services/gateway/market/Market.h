@@ -112,7 +112,8 @@ struct Quote {
     Leader leader;            // LingZhangGu
 };
 
-// One minute of the intraday chart, stamped with the minute's end.
+// One minute of the intraday chart, stamped with the minute's end, also while the minute is
+// still being traded; before the open the first minute (the call auction alone) is stamped 09:25.
 struct MinuteBar {
     Time time = 0;
     double price = 0;          // ChengJiaoJia, last price of the minute
