@@ -161,16 +161,7 @@ void PeriodChi::buildGuideLines() {
     guideLines.push_back(unlabelled(base, guideLines.back().line.getStart()));
 }
 
-void PeriodChi::paintGuides(juce::Graphics& g) {
-    static const float dashes[] = {2.0f, 4.0f};
-    for (std::size_t i = 0; i < guideLines.size(); ++i) {
-        if (i < 5)
-            strokeStyledPath(g, guideLines[i].line);
-        else
-            g.drawDashedLine(guideLines[i].line, dashes, 2, lineData->Thick);
-        drawGuideLabel(g, guideLines[i]);
-    }
-}
+void PeriodChi::paintGuides(juce::Graphics& g) { paintGuideLines(g, 5); }
 
 FibonacciTime::FibonacciTime() {
     lineData->name = utf8("斐波纳契时间");

@@ -84,7 +84,7 @@ protected:
     void buildGuideLines() override;
     void dragPlacing(const KeyPoint& pointer) override;
     void releasePlacing(KeyPoint pointer) override;
-    void dragAnchor(int index, const KeyPoint& pointer) override { replaceAnchorSameHeight(index, pointer); }
+    void moveAnchor(int index, const KeyPoint& pointer) override { replaceAnchorSameHeight(index, pointer); }
     // The lines without labels, then the count over the middle of the ruler.
     void paintGuides(juce::Graphics& g) override;
 

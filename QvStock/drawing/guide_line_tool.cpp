@@ -33,7 +33,7 @@ void GuideLineTool::releaseAppending(const juce::MouseEvent& e) {
 }
 
 GuideLineTool::PaintStart GuideLineTool::startPaint(juce::Graphics& g, bool withFont) {
-    if (lineData->KeyPoints.empty())
+    if (lineData->KeyPoints.empty() && guideLines.empty())
         return PaintStart::skip;
     g.setColour(lineData->Color);
     if (withFont)

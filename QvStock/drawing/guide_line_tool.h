@@ -34,9 +34,10 @@ protected:
     // placing; then the closing steps.
     void releaseAppending(const juce::MouseEvent& e);
 
-    // How a paint starts, after setting the record's colour (and font): nothing to paint (no
-    // anchors, or an anchor the chart cannot place), the guide lines as the mouse left them
-    // (placing, or a record with another anchor count), or rebuilt from the anchors.
+    // How a paint starts, after setting the record's colour (and font): nothing to paint
+    // (neither anchors nor guide lines, or an anchor the chart cannot place), the guide lines as
+    // the mouse left them (placing, which may show lines before the first anchor, or a record
+    // with another anchor count), or rebuilt from the anchors.
     enum class PaintStart { skip, asLeft, rebuild };
     PaintStart startPaint(juce::Graphics& g, bool withFont = true);
     // The whole-object and single-anchor drags of a selected object; false when the cursor asks

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 
-#include "drawing/figure_lines.h"
 
 using drawing_text::utf8;
 
@@ -13,8 +12,6 @@ CPeriod_Line::CPeriod_Line() {
     lineData->Id = 37;
     lineData->font = juce::Font(15.0f, juce::Font::plain);
 }
-
-void CPeriod_Line::mouseMove(const juce::MouseEvent& e) { showHoverCursorAt(pointerOf(e)); }
 
 void CPeriod_Line::mouseDown(const juce::MouseEvent& e) {
     if (!e.mods.isLeftButtonDown())
@@ -43,19 +40,8 @@ void CPeriod_Line::placeFirstAnchorOnly(juce::Point<float> pointer) {
 
 void CPeriod_Line::mouseDrag(const juce::MouseEvent& e) {
     const KeyPoint pointer = resolved(pointerOf(e), false);
-    if (cursorIs(juce::MouseCursor::DraggingHandCursor)) {
-        moveWholeLine(pointer.position);
-        dragging = true;
-        repaint();
-    } else if (cursorIs(juce::MouseCursor::UpDownLeftRightResizeCursor)) {
-        if (activeKeyPoint < 0)
-            return;
-        dragAnchor(activeKeyPoint, pointer);
-        dragging = true;
-        repaint();
-    } else if (state == statePlacing) {
+    if (!dragSelected(pointer.position, pointer) && state == statePlacing)
         dragPlacing(pointer);
-    }
 }
 
 void CPeriod_Line::dragPlacing(const KeyPoint& pointer) {
@@ -84,16 +70,11 @@ void CPeriod_Line::releasePlacing(KeyPoint pointer) {
 }
 
 void CPeriod_Line::paint(juce::Graphics& g) {
-    const auto& anchors = lineData->KeyPoints;
-    if (anchors.empty() && guideLines.empty())
+    const auto start = startPaint(g);
+    if (start == PaintStart::skip)
         return;
-    g.setColour(lineData->Color);
-    g.setFont(lineData->font);
-    if (state != statePlacing && hasAllKeyPoints()) {
-        if (hasUnplacedAnchor())
-            return;
+    if (start == PaintStart::rebuild)
         rebuildFromAnchors();
-    }
     paintGuides(g);
     paintHandlesIfSelected(g);
 }
@@ -106,31 +87,13 @@ void CPeriod_Line::rebuildFromAnchors() {
     buildGuideLines();
 }
 
-void CPeriod_Line::paintGuides(juce::Graphics& g) {
-    for (const auto& guide : guideLines) {
-        strokeStyledPath(g, guide.line);
-        drawGuideLabel(g, guide);
-    }
-}
-
-void CPeriod_Line::strokeGuides(juce::Graphics& g) {
-    for (const auto& guide : guideLines)
-        strokeStyledPath(g, guide.line);
-}
+void CPeriod_Line::paintGuides(juce::Graphics& g) { paintGuideLines(g, guideLines.size()); }
 
 void CPeriod_Line::drawGuideLabel(juce::Graphics& g, const GuideLine& guide) {
     if (guide.label.isEmpty())
         return;
     const juce::Rectangle<float> box(guide.line.getStartX() + 1.0f, static_cast<float>(getHeight() - 18), 100.0f, 18.0f);
     g.drawText(guide.label, box, juce::Justification::centredLeft, true);
-}
-
-bool CPeriod_Line::hitTestLine(juce::Point<float> point) {
-    const auto tolerance = static_cast<float>(hitTolerance);
-    for (const auto& guide : guideLines)
-        if (figure_lines::distanceSquaredTo(guide.line, point) <= tolerance * tolerance)
-            return true;
-    return false;
 }
 
 void CPeriod_Line::buildGuideLines() {

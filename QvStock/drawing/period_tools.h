@@ -3,8 +3,9 @@
 //
 // CPeriod_Line is the family's root and the equal-period tool: two anchors give a period, which
 // is repeated from the second anchor to the edge of the pane. Its members change the derived
-// lines (buildGuideLines), the labels (drawGuideLabel) or the anchors; the hit test and the
-// hover serve the whole family.
+// lines (buildGuideLines), the labels (drawGuideLabel) or the anchors; the guide lines, their
+// hit test, the hover and the drags of a selected object are those of every guide-line tool
+// (guide_line_tool.h).
 //
 // Every anchor and every pointer position is resolved onto a bar centre (never snapped to a
 // price), so counts are whole bars and derived lines stand on bars, also past the last bar.
@@ -17,31 +18,24 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
-#include "drawing/guide_line.h"
-#include "drawing/line.h"
+#include "drawing/guide_line_tool.h"
 
-class CPeriod_Line : public CLine {
+class CPeriod_Line : public GuideLineTool {
 public:
     CPeriod_Line();
 
-    // Hover: sets the cursor (the editing mode) over a key point or any guide line.
-    void mouseMove(const juce::MouseEvent&) override;
     void mouseDown(const juce::MouseEvent&) override;
+    // A selected object dragged whole or by an anchor, else a placing drag.
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
     void paint(juce::Graphics&) override;
-    // Within the hit tolerance of any guide line, ends included; labels do not count.
-    bool hitTestLine(juce::Point<float> point) override;
-
-    const std::vector<GuideLine>& getGuideLines() const { return guideLines; }
 
 protected:
     // Appends the derived lines to guideLines, from the guide lines already there.
-    virtual void buildGuideLines();
+    void buildGuideLines() override;
     // Paints one guide line's label, 100 x 18 at the foot of the pane just right of its line.
-    virtual void drawGuideLabel(juce::Graphics& g, const GuideLine& guide);
+    void drawGuideLabel(juce::Graphics& g, const GuideLine& guide) override;
 
     // The first press of a new object (state 1); the root sets the first anchor and its line.
     virtual void startPlacing(juce::Point<float> pointer);
@@ -52,7 +46,7 @@ protected:
     virtual void dragPlacing(const KeyPoint& pointer);
     // A drag of the anchor grabbed on a selected object to the resolved pointer; the root sets
     // its screen position (bar and price follow on release).
-    virtual void dragAnchor(int index, const KeyPoint& pointer) { setKeyPointPosition(index, pointer.position); }
+    void moveAnchor(int index, const KeyPoint& pointer) override { setKeyPointPosition(index, pointer.position); }
     // The release while placing, with the resolved pointer; the root adds the last anchor and
     // finishes the object.
     virtual void releasePlacing(KeyPoint pointer);
@@ -77,11 +71,9 @@ protected:
     // to show yet.
     void placeFirstAnchorOnly(juce::Point<float> pointer);
     // Strokes every guide line in the record's style, without labels.
-    void strokeGuides(juce::Graphics& g);
+    void strokeGuides(juce::Graphics& g) { paintGuideLines(g, guideLines.size(), false); }
     juce::Point<float> anchorAt(std::size_t index) const { return lineData->KeyPoints[index]->position; }
     float rightEdge() const { return static_cast<float>(getWidth()); }
-
-    std::vector<GuideLine> guideLines;
 
 private:
     void keepFirstAndAppend(const GuideLine& guide);

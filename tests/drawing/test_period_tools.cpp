@@ -385,6 +385,21 @@ TEST_F(PeriodToolTest, AFinishedObjectDrawsNothingItCannotPlace) {
     EXPECT_TRUE(right->getLineData().KeyPoints.empty());
 }
 
+// The free period has no anchor until the release, yet its lines are on the screen while the
+// pointer is dragged.
+TEST_F(PeriodToolTest, TheFreePeriodIsDrawnBeforeItsAnchorIsPlaced) {
+    chart.step = 2;
+    chart.firstCentre = 0;
+    auto free = toolOn(chart, 41);
+    free->mouseDown(mouseAt(*free, {50, 50}));
+    free->mouseDrag(mouseAt(*free, {300, 50}));
+    ASSERT_TRUE(free->getLineData().KeyPoints.empty());
+    const auto picture = paint(*free);
+    for (const int x : {300, 308, 398})
+        EXPECT_FALSE(picture.getPixelAt(x, 200).isTransparent()) << x;
+    EXPECT_TRUE(picture.getPixelAt(304, 200).isTransparent());
+}
+
 TEST_F(PeriodToolTest, TheToolTableMakesEachPeriodTool) {
     const std::vector<ToolRow> rows = {{37, "等周期线", 2},     {38, "斐波那契周期线", 2}, {39, "自由斐氏线", 3},
                                        {40, "斐波纳契时间", 2}, {41, "自由周期", 1},       {42, "时间尺", 2},

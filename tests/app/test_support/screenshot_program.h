@@ -19,7 +19,12 @@ bool waitFor(Condition condition, int timeoutMs) {
     return runMessagesUntil([&condition] { return static_cast<bool>(condition()); }, timeoutMs);
 }
 
-inline bool fail(const char* what) {
+// Says on standard error what did not come; always false, so that a step can end with
+// `return done || fail("...")`.
+inline bool fail(const juce::String& what) {
     std::cerr << what << "\n";
     return false;
 }
+
+// The texts of this source tree are UTF-8.
+inline bool fail(const char* what) { return fail(juce::String::fromUTF8(what)); }

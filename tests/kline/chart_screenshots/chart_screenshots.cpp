@@ -20,31 +20,20 @@
 
 #include "app/components/calls_message.h"
 #include "app/components/component_messages.h"
-#include "app/components/component_mgr.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/layout/base_content.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
-#include "app/main/startup.h"
-#include "app/skin/look_and_feel_mgr.h"
 #include "kline/chart/k_chart.h"
 #include "kline/news/info_land_mine.h"
 
-#include "../../app/test_support/screenshot_program.h"
+#include "test_support/live_shooter.h"
 #include "../support/mouse_events.h"
 
 namespace {
 
-constexpr int loginTimeoutMs = 60000;
-constexpr int dataTimeoutMs = 60000;
-const char* const sender = "KChartScreenshots";
 const char* const stock = "SH600000";
 const char* const index = "SH000001";
-
-bool fail(const juce::String& what) {
-    std::cerr << what << "\n";
-    return false;
-}
 
 std::vector<Qv_KChart*> chartsIn(juce::Component* page) {
     std::vector<Qv_KChart*> charts;
@@ -61,75 +50,12 @@ std::vector<Qv_KChart*> chartsIn(juce::Component* page) {
 
 bool loaded(const Qv_KChart& chart) { return chart.getData().getVisibleCount() > 10; }
 
-class Shooter {
-public:
-    Shooter(MainContentComponent& content, const juce::File& output) : content(content), output(output) {}
-
-    void useSkin(int style) {
-        CLookAndFeelMgr::getInstance()->applyStyle(style);
-        skinName = style == 0 ? "black" : "white";
-        letMessagesRun(300);
-    }
-
-    bool open(const char* page, const juce::String& code) {
-        openPage(sender, page, code, 0, {});
-        const bool opened = waitFor([&] { return content.getCurrentPage().name == page; }, 5000);
-        return opened || fail(juce::String("the page ") + page + " did not open");
-    }
-
-    template <class Ready>
-    bool await(const char* what, Ready ready) {
-        if (waitFor(ready, dataTimeoutMs)) {
-            letMessagesRun(600);
-            return true;
-        }
-        return fail(skinName + " " + what + ": the data did not come");
-    }
-
-    bool shoot(juce::Component* component, const char* name) {
-        if (component == nullptr)
-            return fail(skinName + " " + name + ": nothing to photograph");
-        return writeScreenshot(*component, output.getChildFile(skinName + "_" + name + ".png"));
-    }
-
-    // The component with the windows that lie over it or beside it (menus, dialogs, the
-    // statistics window) drawn where they are on the screen; the picture grows to hold them.
-    bool shootWithWindows(juce::Component& component, const char* name) {
-        std::vector<juce::Component*> windows;
-        auto area = component.getScreenBounds();
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i) {
-            auto* window = desktop.getComponent(i);
-            if (window != nullptr && window != component.getTopLevelComponent() && window->isVisible()) {
-                windows.push_back(window);
-                area = area.getUnion(window->getScreenBounds());
-            }
-        }
-        juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-        juce::Graphics g(image);
-        const auto place = [&](juce::Component& c) {
-            const auto at = c.getScreenPosition() - area.getPosition();
-            g.drawImageAt(c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f), at.x, at.y);
-        };
-        place(component);
-        for (auto* window : windows)
-            place(*window);
-        return writeImage(image, output.getChildFile(skinName + "_" + name + ".png"));
-    }
-
-    Qv_KChart* mainChart() {
-        for (auto* chart : chartsIn(content.getPage()))
-            if (!chart->isLite())
-                return chart;
-        return nullptr;
-    }
-
-    MainContentComponent& content;
-
-private:
-    const juce::File output;
-    juce::String skinName;
-};
+Qv_KChart* mainChart(LiveShooter& shooter) {
+    for (auto* chart : chartsIn(shooter.content().getPage()))
+        if (!chart->isLite())
+            return chart;
+    return nullptr;
+}
 
 bool press(Qv_KChart& chart, const juce::KeyPress& key) { return chart.handleKey(key); }
 
@@ -139,7 +65,7 @@ void deliverShortcut(Qv_KChart& chart, const char* shortcut) {
 }
 
 // The chart's own menus, range selection, news and dialogs, on the daily chart with MA.
-bool shootChartParts(Shooter& shooter, Qv_KChart& chart) {
+bool shootChartParts(LiveShooter& shooter, Qv_KChart& chart) {
     auto& pane = chart.getPricePane();
     const auto paneCentre = pane.getBounds().getCentre();
     // As a press on it would, the price pane is selected; the menu then offers its indicator.
@@ -209,12 +135,12 @@ bool shootChartParts(Shooter& shooter, Qv_KChart& chart) {
     return ok;
 }
 
-bool shootKlinePage(Shooter& shooter) {
+bool shootKlinePage(LiveShooter& shooter) {
     if (!shooter.open("kline.json", stock))
         return false;
     Qv_KChart* chart = nullptr;
     if (!shooter.await("day", [&] {
-            chart = shooter.mainChart();
+            chart = mainChart(shooter);
             return chart != nullptr && chart->getCode() == stock && loaded(*chart);
         }))
         return false;
@@ -269,11 +195,11 @@ bool shootKlinePage(Shooter& shooter) {
     return ok;
 }
 
-bool shootChartPage(Shooter& shooter, const char* page, const char* name, std::size_t wanted) {
+bool shootChartPage(LiveShooter& shooter, const char* page, const char* name, std::size_t wanted) {
     if (!shooter.open(page, stock))
         return false;
     const bool shown = shooter.await(name, [&] {
-        const auto charts = chartsIn(shooter.content.getPage());
+        const auto charts = chartsIn(shooter.content().getPage());
         if (charts.size() < wanted)
             return false;
         for (auto* chart : charts)
@@ -281,11 +207,11 @@ bool shootChartPage(Shooter& shooter, const char* page, const char* name, std::s
                 return false;
         return true;
     });
-    return shown && shooter.shoot(shooter.content.getPage(), name);
+    return shown && shooter.shoot(shooter.content().getPage(), name);
 }
 
 bool shootAll(MainContentComponent& content, const juce::File& output) {
-    Shooter shooter(content, output);
+    LiveShooter shooter(content, output);
     bool ok = true;
     for (int style : {0, 1}) {
         shooter.useSkin(style);
@@ -298,23 +224,10 @@ bool shootAll(MainContentComponent& content, const juce::File& output) {
 }
 
 bool run(const juce::File& output) {
-    bool quitAsked = false;
-    StartupSequence startup([&quitAsked] { quitAsked = true; });
-    startup.initialise(juce::String::fromUTF8("Quillfen（v1.9.0）"));
-    bool ok = waitFor([&] { return startup.getLoginPage() != nullptr; }, 5000);
-    if (ok) {
-        startup.getLoginPage()->getGuestLink().triggerClick();
-        ok = waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }, loginTimeoutMs) &&
-             startup.getMainWindow() != nullptr;
-    }
-    if (ok) {
-        startup.getMainWindow()->setSize(1400, 900);
-        ok = shootAll(startup.getMainWindow()->getContent(), output);
-    } else {
-        fail("the guest login did not open the main window");
-    }
-    startup.shutdown();
-    return ok;
+    return runAsGuest([&output](MainWindow& window) {
+        window.setSize(1400, 900);
+        return shootAll(window.getContent(), output);
+    });
 }
 
 }  // namespace

@@ -5,34 +5,27 @@
 #include "account/users/user_mgr.h"
 #include "app/main/main_window.h"
 #include "app/main/program_hooks.h"
-#include "app/main/startup.h"
 #include "app/skin/look_and_feel_mgr.h"
-#include "test_support/guest_login.h"
+#include "test_support/live_shooter.h"
 #include "web/browser/web_component_mgr.h"
 
 namespace {
-
-constexpr int kLoginWait = 60000;
 
 bool runInRunFolder(const juce::File& output, const WebStandIn& standIn, const DriveMainWindow& drive) {
     const auto runFolder = juce::File::getCurrentWorkingDirectory();
     // The browser host lies in the run folder, beside the program it stands in for.
     CWebComponentMgr::getInstance()->setHostPlace(
         {runFolder.getChildFile("qv_browser_host").getFullPathName().toStdString(), {}});
-    bool quitAsked = false;
-    StartupSequence startup([&quitAsked] { quitAsked = true; });
-    // The watch lists as the program has them.
-    startup.setHooks(programHooks());
-    startup.initialise(juce::String::fromUTF8("Quillfen（v1.9.0）"));
-    bool ok = logInAsGuest(startup, quitAsked, kLoginWait);
-    if (ok) {
-        runFolder.getChildFile("issued_tokens").appendText(juce::String(CUserMgr::getToken()) + "\n");
-        CLookAndFeelMgr::getInstance()->applyStyle(0);
-        ok = drive(*startup.getMainWindow(), output, standIn);
-        CLookAndFeelMgr::getInstance()->applyStyle(0);
-    }
-    startup.shutdown();
-    return ok;
+    return runAsGuest(
+        [&](MainWindow& window) {
+            runFolder.getChildFile("issued_tokens").appendText(juce::String(CUserMgr::getToken()) + "\n");
+            CLookAndFeelMgr::getInstance()->applyStyle(0);
+            const bool ok = drive(window, output, standIn);
+            CLookAndFeelMgr::getInstance()->applyStyle(0);
+            return ok;
+        },
+        // The watch lists as the program has them.
+        programHooks());
 }
 
 }  // namespace

@@ -21,15 +21,13 @@
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/program_hooks.h"
-#include "app/main/startup.h"
 #include "app/menu/main_menu_component.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
 #include "formula_editor/manager/formula_manager.h"
 #include "formula_editor/text/gbk_bridge.h"
 #include "../../test_support/modal_dialogs.h"
-#include "../../test_support/guest_login.h"
-#include "../../test_support/screenshot_program.h"
+#include "../../test_support/live_shooter.h"
 
 namespace {
 
@@ -93,11 +91,11 @@ private:
 bool click(juce::Component& within, const char* text) {
     auto* button = findButton(within, u(text));
     if (button == nullptr)
-        return fail(("no button " + u(text)).toRawUTF8());
+        return fail("no button " + u(text));
     ClickHeard click(*button);
     button->triggerClick();
     if (!waitFor([&click] { return click.heard; }, timeoutMs))
-        return fail(("the click on " + u(text) + " did not come").toRawUTF8());
+        return fail("the click on " + u(text) + " did not come");
     return true;
 }
 
@@ -155,7 +153,7 @@ public:
             else if (dialog.getName() == u("公式编辑器-新建"))
                 driveEditor(dialog);
             else
-                ok = fail(("an unexpected dialog opened: " + dialog.getName()).toRawUTF8());
+                ok = fail("an unexpected dialog opened: " + dialog.getName());
             if (dialog.isCurrentlyModal())
                 dialog.exitModalState(0);
         });
@@ -280,20 +278,17 @@ private:
 };
 
 bool run(const juce::File& output) {
-    bool quitAsked = false;
-    StartupSequence startup([&quitAsked] { quitAsked = true; });
-    startup.setHooks(programHooks());
-    startup.initialise(u("Quillfen（v1.9.0）"));
-    bool ok = logInAsGuest(startup, quitAsked, timeoutMs);
-    if (ok) {
-        ManagerRun manager(*startup.getMainWindow(), output);
-        for (int style : {0, 1}) {
-            CLookAndFeelMgr::getInstance()->applyStyle(style);
-            ok = manager.shootSkin(style == 0 ? "black" : "white") && ok;
-        }
-    }
-    startup.shutdown();
-    return ok;
+    return runAsGuest(
+        [&output](MainWindow& window) {
+            ManagerRun manager(window, output);
+            bool ok = true;
+            for (int style : {0, 1}) {
+                CLookAndFeelMgr::getInstance()->applyStyle(style);
+                ok = manager.shootSkin(style == 0 ? "black" : "white") && ok;
+            }
+            return ok;
+        },
+        programHooks());
 }
 
 }  // namespace

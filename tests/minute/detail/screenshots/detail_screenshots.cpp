@@ -10,19 +10,15 @@
 //
 //     qv_detail_screenshots <output folder>
 #include <cstring>
-#include <iostream>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
-#include "app/desktop/plain_program.h"
 #include "app/layout/base_content.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
-#include "app/main/startup.h"
 #include "app/security/single_variety_information.h"
-#include "app/skin/look_and_feel_mgr.h"
 
 #include "minute/detail/financial_view.h"
 #include "minute/detail/stock_info_detail.h"
@@ -33,23 +29,16 @@
 
 #include "QvData2/Qvdata.h"
 
-#include "../../../app/test_support/screenshot_program.h"
+#include "test_support/live_shooter.h"
 
 namespace {
 
-constexpr int loginTimeoutMs = 60000;
 constexpr int dataTimeoutMs = 60000;
 // The gateway replays the day from 09:30 at an hour a second: 8 seconds after it started the day
 // has closed and stands still, with every trade and the limit days at their limits.
 constexpr juce::uint32 dayClosedMs = 8000;
-const char* const sender = "DetailScreenshots";
 const char* const stock = "SH600000";
 const char* const index = "SH000001";
-
-bool fail(const juce::String& what) {
-    std::cerr << what << "\n";
-    return false;
-}
 
 template <class Content>
 Content* find(const juce::String& name) {
@@ -108,46 +97,7 @@ juce::Component* sideColumn() {
     return nullptr;
 }
 
-class Shooter {
-public:
-    Shooter(MainContentComponent& content, const juce::File& output) : content(content), output(output) {}
-
-    void useSkin(int style) {
-        CLookAndFeelMgr::getInstance()->applyStyle(style);
-        skinName = style == 0 ? "black" : "white";
-    }
-
-    bool open(const char* page, const juce::String& code) {
-        openPage(sender, page, code, 0, {});
-        const bool opened = waitFor(
-            [&] { return content.getCurrentPage().name == page && content.getCurrentPage().code == code; }, 5000);
-        return opened || fail(juce::String("the page ") + page + " did not open for " + code);
-    }
-
-    template <class Ready>
-    bool await(const char* what, Ready ready) {
-        if (waitFor(ready, dataTimeoutMs)) {
-            // Let the last replies and repaints of the moment arrive.
-            letMessagesRun(500);
-            return true;
-        }
-        return fail(skinName + " " + what + ": the data did not come");
-    }
-
-    bool shoot(juce::Component* component, const char* name) {
-        if (component == nullptr)
-            return fail(skinName + " " + name + ": nothing to photograph");
-        return writeScreenshot(*component, output.getChildFile(skinName + "_" + name + ".png"));
-    }
-
-    MainContentComponent& content;
-
-private:
-    const juce::File output;
-    juce::String skinName;
-};
-
-bool shootMinuteSide(Shooter& shooter) {
+bool shootMinuteSide(LiveShooter& shooter) {
     if (!shooter.open("min.json", stock) ||
         !shooter.await("min_side_tick", [] {
             auto* ticks = find<CFenBi>(component_names::ticksPanel);
@@ -181,7 +131,7 @@ bool shootMinuteSide(Shooter& shooter) {
     return true;
 }
 
-bool shootIndexSide(Shooter& shooter) {
+bool shootIndexSide(LiveShooter& shooter) {
     return shooter.open("min.json", index) &&
            shooter.await("min_side_index", [] { return titleShows(index) && indexCountsShown(); }) &&
            shooter.shoot(sideColumn(), "min_side_index");
@@ -189,7 +139,7 @@ bool shootIndexSide(Shooter& shooter) {
 
 // Opens the page for the security after SH600000 and pages up in its list, back to SH600000.
 template <class List>
-bool shootDetailPage(Shooter& shooter, const char* page, const char* listName, const char* name) {
+bool shootDetailPage(LiveShooter& shooter, const char* page, const char* listName, const char* name) {
     ObjInfo next{};
     if (Qvdata_GetGoodsinfo(&next, stock, 1) <= 0)
         return fail("no security after SH600000");
@@ -203,7 +153,7 @@ bool shootDetailPage(Shooter& shooter, const char* page, const char* listName, c
     list->keyPressed(juce::KeyPress(juce::KeyPress::pageUpKey));
     if (!shooter.await(name, [&] { return list->getCode() == stock && list->getModel().size() > 0; }))
         return false;
-    return shooter.shoot(shooter.content.getPage(), name);
+    return shooter.shoot(shooter.content().getPage(), name);
 }
 
 // The first code of a ranking, as the data module answers it.
@@ -228,7 +178,7 @@ private:
 };
 
 // The limit-up stock heads the day's change ranking once it stands at its limit.
-bool shootLimitUp(Shooter& shooter) {
+bool shootLimitUp(LiveShooter& shooter) {
     auto ranking = std::make_shared<FirstCode>();
     const int id = Qvdata_subscribeRankByMarket("SHSZ", "ZhangFu", ranking, true, 1);
     const bool found = waitFor([&] { return ranking->get().isNotEmpty(); }, dataTimeoutMs);
@@ -249,7 +199,11 @@ bool shootAll(MainContentComponent& content, const juce::File& output, juce::uin
     const auto elapsed = juce::Time::getMillisecondCounter() - startedMs;
     if (elapsed < dayClosedMs)
         letMessagesRun(static_cast<int>(dayClosedMs - elapsed));
-    Shooter shooter(content, output);
+    // The side column needs no settling after a skin change; the data steps a little.
+    LiveShooter::Pace pace;
+    pace.afterSkinMs = 0;
+    pace.afterDataMs = 500;
+    LiveShooter shooter(content, output, pace);
     bool ok = true;
     for (int style : {0, 1}) {
         shooter.useSkin(style);
@@ -264,21 +218,8 @@ bool shootAll(MainContentComponent& content, const juce::File& output, juce::uin
 }
 
 bool run(const juce::File& output, juce::uint32 startedMs) {
-    bool quitAsked = false;
-    StartupSequence startup([&quitAsked] { quitAsked = true; });
-    startup.initialise(juce::String::fromUTF8("Quillfen（v1.9.0）"));
-    bool ok = waitFor([&] { return startup.getLoginPage() != nullptr; }, 5000);
-    if (ok) {
-        startup.getLoginPage()->getGuestLink().triggerClick();
-        ok = waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }, loginTimeoutMs) &&
-             startup.getMainWindow() != nullptr;
-    }
-    if (ok)
-        ok = shootAll(startup.getMainWindow()->getContent(), output, startedMs);
-    else
-        fail("the guest login did not open the main window");
-    startup.shutdown();
-    return ok;
+    return runAsGuest(
+        [&output, startedMs](MainWindow& window) { return shootAll(window.getContent(), output, startedMs); });
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// The steps of the programs that drive the whole program and photograph it: a skin applied, a
+// page opened by name and awaited, a condition awaited with a data timeout, a component's picture
+// written alone or with the windows that lie over it.
+//
+// Threads: the message thread only; every call runs the message loop while it waits, so the
+// program's replies, repaints and modal loops go on meanwhile.
+// Ownership: the shooter refers to the main content, which must outlive it; it owns nothing.
+// Failure: every bool call returns false when its step did not come (the page did not open, the
+// condition did not hold in time, there is nothing to photograph, the picture could not be
+// written), after saying which on standard error with the skin's name. A caller goes on with the
+// next step or stops as it sees fit; the shooter keeps no failed state.
+//
+// Pictures go to <output>/<skin>_<name>.png, with <skin> "black" or "white".
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/main/main_content.h"
+#include "app/main/startup.h"
+#include "screenshot_program.h"
+
+class MainWindow;
+
+class LiveShooter {
+public:
+    // How long the steps wait. The defaults suit a gateway replaying a day at speed.
+    struct Pace {
+        int afterSkinMs = 300;     // messages run after a skin change (repaints, relayouts)
+        int pageTimeoutMs = 5000;  // for a page to become current
+        int dataTimeoutMs = 60000; // for an awaited condition
+        int afterDataMs = 600;     // messages run once it holds: the last replies and repaints
+    };
+
+    LiveShooter(MainContentComponent& content, const juce::File& output);
+    LiveShooter(MainContentComponent& content, const juce::File& output, Pace pace);
+
+    // 0 the black skin, 1 the white one; names the pictures from then on.
+    void useSkin(int style);
+    const juce::String& skin() const noexcept { return skinName; }
+
+    // Posts the page request as a page button does and waits until the page is current with the
+    // code.
+    bool open(const char* page, const juce::String& code);
+
+    // Waits up to the data timeout for ready() to hold, then lets messages run a little. `what`
+    // names the step in the failure message.
+    template <class Ready>
+    bool await(const juce::String& what, Ready ready) {
+        if (waitFor(ready, pace.dataTimeoutMs)) {
+            letMessagesRun(pace.afterDataMs);
+            return true;
+        }
+        return fail(skinName + " " + what + ": the data did not come");
+    }
+
+    // The component as it paints itself; false for a null component.
+    bool shoot(juce::Component* component, const juce::String& name);
+
+    // The component with every other visible window on the desktop (menus, dialogs, floating
+    // windows) drawn where it stands on the screen; the picture grows to hold them all.
+    bool shootWithWindows(juce::Component& component, const juce::String& name);
+
+    MainContentComponent& content() noexcept { return mainContent; }
+    juce::File pictureFile(const juce::String& name) const;
+
+private:
+    MainContentComponent& mainContent;
+    const juce::File output;
+    const Pace pace;
+    juce::String skinName;
+};
+
+// Starts the program as its main does (title "Quillfen（v1.9.0）", the given start-up hooks:
+// programHooks() for the quote lists' services, none by default), logs in as the guest, hands
+// the main window to drive and shuts the program down afterwards. False, said on standard
+// error, when the main window did not come; otherwise what drive returned.
+bool runAsGuest(const std::function<bool(MainWindow&)>& drive, StartupSequence::Hooks hooks = {});
