@@ -16,6 +16,17 @@ juce::Font makeFont(const juce::String& face, float height, bool bold, bool ital
         flags |= juce::Font::italic;
     return juce::Font(face, height, flags);
 }
+
+juce::Colour skinLineColour(int index) {
+    return juce::LookAndFeel::getDefaultLookAndFeel().findColour(colour_ids::formulaLine1 + index);
+}
+
+int skinLineColourIndex(juce::Colour colour) {
+    for (int index = 0; index < skinLineColourCount; ++index)
+        if (skinLineColour(index) == colour)
+            return index;
+    return -1;
+}
 }  // namespace line_style
 
 namespace {
@@ -23,8 +34,7 @@ namespace {
 using boost::property_tree::ptree;
 
 juce::Colour randomLineColour() {
-    const int pick = juce::Random().nextInt(9);
-    return juce::LookAndFeel::getDefaultLookAndFeel().findColour(colour_ids::formulaLine1 + pick);
+    return line_style::skinLineColour(juce::Random().nextInt(line_style::skinLineColourCount));
 }
 
 std::string text(const juce::String& s) { return s.toStdString(); }

@@ -55,6 +55,11 @@ namespace line_style {
 extern const char* const storedDefaultFace;
 // A font of that face and height with the given bold and italic flags.
 juce::Font makeFont(const juce::String& face, float height, bool bold, bool italic);
+// The skins' nine line colours, of which a new object takes one at random: the colour of the
+// index (0-8) in the current skin, and the index of a colour in it (-1 for none of them).
+constexpr int skinLineColourCount = 9;
+juce::Colour skinLineColour(int index);
+int skinLineColourIndex(juce::Colour colour);
 }  // namespace line_style
 
 namespace drawing_text {

@@ -265,6 +265,8 @@ std::shared_ptr<CLine> CLine_Manager::addLine(std::shared_ptr<CLine> line) {
         option.colour = record.Color;
         option.backgroundColour = record.backgroundColor;
         option.font = record.font;
+        // The random skin colour of the tool's first object follows the skin as its default.
+        option.skinColour = line_style::skinLineColourIndex(record.Color);
         options->store(option);
     }
     lines.push_back(line);

@@ -1,5 +1,7 @@
 #include "drawing/line_option.h"
 
+#include <initializer_list>
+
 #include "app/desktop/program_log.h"
 #include "app/settings/atomic_file.h"
 #include "app/settings/json_reader.h"
@@ -29,6 +31,9 @@ LineOption optionFrom(const juce::var& element) {
     o.font.setItalic(static_cast<bool>(property(element, "FONTITALIC", false)));
     o.thick = static_cast<float>(static_cast<int>(property(element, "LINETHICK", 1)));
     o.lineMode = static_cast<int>(property(element, "LINEMODE", 1));
+    const int skinColour = static_cast<int>(property(element, "SKINLINECOLOUR", -1));
+    if (skinColour >= 0 && skinColour < line_style::skinLineColourCount)
+        o.skinColour = skinColour;
     return o;
 }
 
@@ -43,7 +48,25 @@ juce::var elementFrom(const LineOption& o) {
     object->setProperty("FONTITALIC", o.font.isItalic());
     object->setProperty("LINETHICK", static_cast<int>(o.thick));
     object->setProperty("LINEMODE", o.lineMode);
+    if (o.skinColour >= 0)
+        object->setProperty("SKINLINECOLOUR", o.skinColour);
     return juce::var(object);
+}
+
+// The colour as the skin in use shows it.
+LineOption inSkin(LineOption o) {
+    if (o.skinColour >= 0)
+        o.colour = line_style::skinLineColour(o.skinColour);
+    return o;
+}
+
+// The index the colour follows: the first of the candidates whose colour in the skin in use it
+// is; -1 for none.
+int followedIndex(juce::Colour colour, std::initializer_list<int> candidates) {
+    for (const int index : candidates)
+        if (index >= 0 && line_style::skinLineColour(index) == colour)
+            return index;
+    return -1;
 }
 
 }  // namespace
@@ -58,7 +81,7 @@ LineOptionMgr::~LineOptionMgr() {
 bool LineOptionMgr::find(int id, LineOption& option) const {
     for (const auto& o : options)
         if (o.lineId == id) {
-            option = o;
+            option = inSkin(o);
             return true;
         }
     return false;
@@ -67,6 +90,7 @@ bool LineOptionMgr::find(int id, LineOption& option) const {
 void LineOptionMgr::store(const LineOption& option) {
     for (auto& o : options)
         if (o.lineId == option.lineId) {
+            o.skinColour = followedIndex(option.colour, {option.skinColour, o.skinColour});
             o.colour = option.colour;
             o.backgroundColour = option.backgroundColour;
             o.font = option.font;
@@ -75,6 +99,7 @@ void LineOptionMgr::store(const LineOption& option) {
             return;
         }
     options.push_back(option);
+    options.back().skinColour = followedIndex(option.colour, {option.skinColour});
 }
 
 void LineOptionMgr::load() {
@@ -100,7 +125,7 @@ bool LineOptionMgr::save() {
         return false;
     juce::Array<juce::var> array;
     for (const auto& o : options)
-        array.add(elementFrom(o));
+        array.add(elementFrom(inSkin(o)));
     if (!file.getParentDirectory().createDirectory() ||
         !replaceFileAtomically(file, juce::JSON::toString(juce::var(array), false, 20))) {
         QV_PROGRAM_LOG(Error, "cannot write the drawing tools' default styles to " << file.getFullPathName());

@@ -3,6 +3,11 @@
 // "LineOption.json" in the account's DrawLine folder (drawing_files.h): read when the manager is
 // made, written when it goes, always to the folder it was read from, whoever is logged in by
 // then. A file that does not parse (or is not an array) is set aside and never written over.
+// A default whose colour is the random skin line colour its tool's first object got (never one
+// the user chose) follows the skin: it is kept as the index of that colour among the skin's
+// line colours and gives that index's colour of the skin in use, so a light colour of the dark
+// skin never becomes a default on the white one. A colour the user chose stays as chosen.
+//
 // Message thread only; the singleton holder's lock guards its creation.
 #pragma once
 
@@ -17,6 +22,9 @@ struct LineOption {
     juce::Colour colour;
     juce::Colour backgroundColour;
     juce::Font font;
+    // The index (line_style::skinLineColour) the colour follows across skins; -1 when it is
+    // fixed. Kept only while colour is that index's colour in the skin in use.
+    int skinColour = -1;
 };
 
 class LineOptionMgr {
@@ -27,9 +35,12 @@ public:
 
     JUCE_DECLARE_SINGLETON(LineOptionMgr, false)
 
-    // Copies the first entry of the id into option; false when there is none.
+    // Copies the first entry of the id into option, its colour in the skin in use when it
+    // follows the skin; false when there is none.
     bool find(int id, LineOption& option) const;
-    // Replaces the style of the entry with the same id, or appends the option.
+    // Replaces the style of the entry with the same id, or appends the option. The entry follows
+    // the skin when the colour stored is the skin's colour of the index the option or the entry
+    // followed, else its colour is fixed.
     void store(const LineOption& option);
 
     // Reads the file of the current account's folder and binds the manager to it.

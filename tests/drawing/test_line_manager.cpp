@@ -1,6 +1,8 @@
 // The line manager: the tool table, picking tools, views, default styles, deleting, the menus
 // and the two dialogs, also when the security changes or the manager goes while one is open.
 #include "app/dialogs/common_dialog.h"
+#include "app/skin/colour_ids.h"
+#include "app/skin/skins.h"
 #include "drawing/set_line.h"
 #include "drawing/two_point_lines.h"
 #include "drawing_test_support.h"
@@ -89,6 +91,28 @@ TEST_F(LineManagerTest, ATakesTheStyleOfItsToolsFirstObjectOrItsStoredDefault) {
     LineOption option;
     ASSERT_TRUE(LineOptionMgr::getInstance()->find(4, option));
     EXPECT_EQ(option.colour, ray->getLineData().Color);
+}
+
+TEST_F(LineManagerTest, AToolsRandomFirstColourFollowsTheSkinOverARestart) {
+    auto first = draw(1, {20, 80}, {60, 90});
+    const int index = line_style::skinLineColourIndex(first->getLineData().Color);
+    ASSERT_GE(index, 0);
+    const auto inBlack = first->getLineData().Color;
+    manager->deleteAllInView();
+    first.reset();
+    // The program ends in the black skin and starts again in the white one.
+    manager.reset();
+    CDrawLineTools::deleteInstance();
+    LookAndFeel_S2 white;
+    juce::LookAndFeel::setDefaultLookAndFeel(&white);
+    openManager();
+    auto again = draw(1, {20, 80}, {60, 90});
+    EXPECT_EQ(again->getLineData().Color, white.findColour(colour_ids::formulaLine1 + index));
+    EXPECT_NE(again->getLineData().Color, inBlack);
+    again.reset();
+    manager.reset();
+    CDrawLineTools::deleteInstance();
+    juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
 }
 
 TEST_F(LineManagerTest, TheSameCodeIsNoChange) {

@@ -1,6 +1,7 @@
 // The drawing toolbox, the free-hand pen and its panel, and the tool default styles' file.
 #include "drawing/brush.h"
 #include "drawing_test_support.h"
+#include "test_support/default_skin.h"
 
 using namespace drawing_test;
 using drawing_text::utf8;
@@ -215,4 +216,50 @@ TEST_F(LineOptionTest, AFileThatDoesNotParseIsSetAsideNotOverwritten) {
     }
     EXPECT_EQ(file().getSiblingFile("LineOption.json.bad").loadFileAsString(), "[{\"LINEID\": 1,");
     EXPECT_TRUE(juce::JSON::parse(file()).isArray());
+}
+
+// A default born of a skin's random line colour follows the skin; one the user chose does not.
+TEST_F(LineOptionTest, ADefaultFollowsTheSkinOnlyWhileItIsTheSkinsOwnLineColour) {
+    DefaultSkin skin(0);
+    const auto blackTwo = line_style::skinLineColour(2);
+    const auto orange = juce::Colour(0xffff8c00);
+    ASSERT_TRUE(file().getParentDirectory().createDirectory());
+    // Tool 9 was stored before defaults followed the skin: its colour stays as written.
+    ASSERT_TRUE(file().replaceWithText(R"([{"LINEID": 9, "COLOUR": -1}])"));
+    {
+        LineOptionMgr options;
+        LineOption born, chosen, widened;
+        born.lineId = 1;
+        born.colour = blackTwo;
+        born.skinColour = 2;
+        options.store(born);
+        chosen = born;
+        chosen.lineId = 2;
+        options.store(chosen);
+        chosen.colour = orange;  // the settings dialog's OK with another colour
+        chosen.skinColour = -1;
+        options.store(chosen);
+        widened = born;
+        widened.lineId = 3;
+        options.store(widened);
+        widened.thick = 3.0f;  // OK with the width changed, the colour left as it was
+        widened.skinColour = -1;
+        options.store(widened);
+    }
+    skin.use(1);
+    LineOptionMgr options;
+    struct Case {
+        int id;
+        juce::Colour inWhite;
+    };
+    const auto whiteTwo = line_style::skinLineColour(2);
+    ASSERT_NE(whiteTwo, blackTwo);
+    for (const Case c : {Case{1, whiteTwo}, Case{2, orange}, Case{3, whiteTwo}, Case{9, juce::Colours::white}}) {
+        LineOption found;
+        ASSERT_TRUE(options.find(c.id, found)) << c.id;
+        EXPECT_EQ(found.colour, c.inWhite) << c.id;
+    }
+    LineOption widened;
+    options.find(3, widened);
+    EXPECT_EQ(widened.thick, 3.0f);
 }
