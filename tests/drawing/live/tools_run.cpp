@@ -122,6 +122,19 @@ bool hoverFinds(const CLine_Manager& layer, CLine& line, juce::MouseCursor::Stan
     return false;
 }
 
+// Clicks the dialog's button until its loop ends: now and then a click on a freshly opened
+// dialog goes astray under Xvfb and a user would click again. After three clicks the dialog is
+// ended as Cancel, so that the run goes on, and the step fails.
+bool pressToClose(LiveChart& live, juce::Component& dialog, juce::Button& button) {
+    for (int i = 0; i < 3; ++i) {
+        live.click(drawing_live::screenCentreOf(button));
+        if (waitFor([&dialog] { return !dialog.isCurrentlyModal(); }, 1000))
+            return true;
+    }
+    dialog.exitModalState(0);
+    return check(false, button.getButtonText() + " ends the dialog");
+}
+
 // An anchor where the file and the checks see it: its bar's slot among the bars shown, its bar
 // time, offset and price.
 struct Anchor {
@@ -269,7 +282,7 @@ bool ToolSteps::drawTool(int id, const std::vector<GesturePoint>& gesture) {
             }
             live.click(drawing_live::screenCentreOf(editor->getTextEditor()));
             editor->getTextEditor().insertTextAtCaret(utf8("突破前高"));
-            live.click(drawing_live::screenCentreOf(settings->getOkButton()));
+            pressToClose(live, dialog, settings->getOkButton());
         });
         if (!check(written, what + ": the settings dialog opened when the note was finished"))
             return false;
