@@ -104,7 +104,9 @@ int CLine::findKeyPointAt(juce::Point<float> point) const {
 
 void CLine::moveWholeLine(juce::Point<float> point) {
     const KeyPoint pointer = resolved(point, false);
-    const juce::Point<float> step = pointer.position - lastDragPos;
+    // From the centre of the bar the last drag position lies in: an object grabbed anywhere in a
+    // bar's slot, the gap right of its candle included, moves by the bars the pointer crosses.
+    const juce::Point<float> step = pointer.position - resolved(lastDragPos, false).position;
     for (auto& k : lineData->KeyPoints) {
         k->position += step;
         resolveSignal(k.get(), false);

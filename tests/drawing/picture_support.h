@@ -13,13 +13,8 @@
 
 namespace drawing_test {
 
-// The test program lies in <build>/tests. Found before any test changes the current directory,
-// against which a relative program path resolves.
-inline const juce::File programFile = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
-
-inline juce::File pictureFolder() {
-    return programFile.getParentDirectory().getParentDirectory().getChildFile("screenshots/drawing");
-}
+// <build>/screenshots/drawing, named by the build.
+inline juce::File pictureFolder() { return juce::File(QV_DRAWING_PICTURES); }
 
 // Writes <build>/screenshots/drawing/<name>.png.
 inline void savePicture(const juce::Image& image, const juce::String& name) {

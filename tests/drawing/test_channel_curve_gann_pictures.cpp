@@ -1,5 +1,5 @@
 // Pictures of the channel, curve and Gann tools in both skins, one tool to a pane, for a person
-// to look at: <build>/screenshots/drawing/{black,white}_{channels,curves,gann}.png. The panes
+// to look at: <build>/screenshots/drawing/tool_{black,white}_{channels,curves,gann}.png. The panes
 // show SH600000's last 30 daily bars from the gateway stand-in's market, scaled into the test
 // chart's price range, and each tool is drawn over them by press, drag and release (and a click
 // for a third anchor).
@@ -83,7 +83,7 @@ protected:
         for (std::size_t i = 0; i < gestures.size(); ++i)
             g.drawImageAt(pane(gestures[i], background, text), static_cast<int>(i % columns) * paneWidth,
                           static_cast<int>(i / columns) * paneHeight);
-        savePicture(sheet, skinName + "_" + name);
+        savePicture(sheet, "tool_" + skinName + "_" + name);
     }
 };
 

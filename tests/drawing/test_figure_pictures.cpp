@@ -1,5 +1,5 @@
 // Pictures of the fork, wave and shape tools in both skins, for a person to look at:
-// <build>/screenshots/drawing/{black,white}_{forks,waves,shapes}.png. One object of each tool,
+// <build>/screenshots/drawing/tool_{black,white}_{forks,waves,shapes}.png. One object of each tool,
 // drawn by the mouse over the market stand-in's last 68 daily bars of SH600000 up to 30 June
 // 2025 (their prices moved linearly into the test chart's range); the first object of each
 // picture is selected.
@@ -91,7 +91,7 @@ protected:
         lines.front()->setState(CLine::stateSelected);
         lines.front()->setSelected(true);
         manager->updateLines();
-        savePicture(area.createComponentSnapshot(area.getLocalBounds()), skin + "_" + family);
+        savePicture(area.createComponentSnapshot(area.getLocalBounds()), "tool_" + skin + "_" + family);
         area.removeAllChildren();
     }
 };
@@ -104,7 +104,7 @@ TEST_F(FigurePicturesTest, ForksWavesAndShapesInBothSkins) {
     inEachSkin([this](int, const juce::String& skin) {
         for (const char* family : {"forks", "waves", "shapes"}) {
             paintFamily(skin, family);
-            EXPECT_TRUE(pictureFolder().getChildFile(skin + "_" + family + ".png").existsAsFile()) << family;
+            EXPECT_TRUE(pictureFolder().getChildFile("tool_" + skin + "_" + family + ".png").existsAsFile()) << family;
         }
     });
 }

@@ -193,6 +193,25 @@ TEST_F(LineModelTest, AnAnchorDragSnapsOnReleaseAndTheWholeLineMovesInWholeBars)
     EXPECT_EQ(line->getLineData().KeyPoints[1]->Time, TestChart::firstTime + 18 * TestChart::day);
 }
 
+TEST_F(LineModelTest, AWholeLineGrabbedAnywhereInABarMovesByTheBarsThePointerCrosses) {
+    // Offsets from bar 9's centre: the candle's left edge, its centre, its right half, the gap
+    // right of it.
+    for (const float within : {-4.0f, 0.0f, 3.0f, 5.0f}) {
+        SCOPED_TRACE(within);
+        auto line = draw(1, {TestChart::centre(5), 200}, {TestChart::centre(15), 200});
+        const juce::Point<float> grab(TestChart::centre(9) + within, 200);
+        move(*manager, *line, grab);
+        ASSERT_TRUE(line->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::DraggingHandCursor));
+        press(*manager, *line, grab);
+        for (int bars = 1; bars <= 3; ++bars)
+            drag(*manager, *line, grab + juce::Point<float>(static_cast<float>(bars) * TestChart::step, 0));
+        release(*manager, *line, grab + juce::Point<float>(3 * TestChart::step, 0));
+        EXPECT_EQ(line->getLineData().KeyPoints[0]->Time, TestChart::firstTime + 8 * TestChart::day);
+        EXPECT_EQ(line->getLineData().KeyPoints[1]->Time, TestChart::firstTime + 18 * TestChart::day);
+        manager->deleteAllInView();
+    }
+}
+
 TEST_F(LineModelTest, AnchorsPastTheLastBarKeepTheirSlot) {
     auto line = draw(1, {TestChart::centre(10), 200}, {TestChart::centre(23), 200});
     const auto& end = *line->getLineData().KeyPoints[1];

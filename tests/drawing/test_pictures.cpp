@@ -70,7 +70,7 @@ TEST_F(PicturesTest, BlackAndWhite) {
     inEachSkin([this](int, const juce::String& skinName) { paintPictures(skinName); });
 }
 
-// The period and time tools: {black,white}_{periods,fib_time}.png, one strip of 700 x 200 a
+// The period and time tools: tool_{black,white}_{periods,fib_time}.png, one strip of 700 x 200 a
 // tool over rising and falling candles, the pane going on past the last bar.
 namespace {
 
@@ -137,7 +137,7 @@ TEST_F(PicturesTest, PeriodAndTimeTools) {
                 g.setColour(juce::Colours::grey);
                 g.drawHorizontalLine(200 * static_cast<int>(i), 0.0f, 700.0f);
             }
-            savePicture(picture, skinName + "_" + family);
+            savePicture(picture, "tool_" + skinName + "_" + family);
         }
     });
 }

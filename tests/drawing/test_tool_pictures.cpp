@@ -1,6 +1,6 @@
 // Pictures of the marks and notes, the level tools and the rulers in both skins, each tool
 // drawn by the mouse over the test chart's candles in a pane of its own:
-// <build>/screenshots/drawing/{black,white}_{marks_notes,levels,rulers}.png.
+// <build>/screenshots/drawing/tool_{black,white}_{marks_notes,levels,rulers}.png.
 #include <cmath>
 
 #include "drawing/mark_tools.h"
@@ -99,18 +99,18 @@ TEST_F(ToolPicturesTest, MarksNotesLevelsAndRulersInBothSkins) {
                              {34, {at(4, 12.2), at(11, 12.7)}},
                              {34, {at(13, 9.8), at(21, 10.1)}}},
                             background, writeNote),
-                    skin + "_marks_notes");
+                    "tool_" + skin + "_marks_notes");
         savePicture(picture({{18, {at(4, 11.9), at(13, 10.1)}},
                              {21, {at(13, 10.1), at(22, 11.9)}},
                              {19, {at(6, 4.9), at(30, 4.9)}},
                              {20, {at(4, 11.9), at(13, 10.1)}}},
                             background),
-                    skin + "_levels");
+                    "tool_" + skin + "_levels");
         savePicture(picture({{23, {at(13, 10.1), at(22, 11.9)}},
                              {25, {at(13, 10.1), at(18, 11.0)}},
                              {26, {at(5, 11.8), at(25, 12.6)}},
                              {17, {at(13, 10.1), at(20, 11.5), at(24, 11.0)}}},
                             background),
-                    skin + "_rulers");
+                    "tool_" + skin + "_rulers");
     });
 }

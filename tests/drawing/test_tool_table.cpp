@@ -1,10 +1,9 @@
 // The tool table and every tool's way through the drawn-line file: drawn by the mouse with
 // anchors past the last bar, saved, loaded in a new chart on the same anchors, saved unchanged.
-#include <set>
-
 #include "drawing/line_manager.h"
 #include "drawing_test_support.h"
 #include "test_support/modal_dialogs.h"
+#include "tool_gestures.h"
 
 using namespace drawing_test;
 using drawing_text::utf8;
@@ -18,11 +17,11 @@ protected:
     // still being placed. A dialog the tool asks for is closed at once.
     std::shared_ptr<CLine> drawByMouse(int id, int firstBar, int secondBar) {
         WhileModal closeIt([](CQvCommonDialog& dialog) { dialog.exitModalState(0); });
-        return placeByMouse(*manager, id,
-                            {{TestChart::centre(firstBar), TestChart::yOf(10.0)},
-                             {TestChart::centre(secondBar), TestChart::yOf(12.0)},
-                             {TestChart::centre(16), TestChart::yOf(11.0)},
-                             {TestChart::centre(9), TestChart::yOf(11.6)}});
+        std::vector<juce::Point<float>> points;
+        for (const auto& p : tool_gestures::gesture(firstBar, secondBar, 16, 9))
+            points.push_back({TestChart::centre(p.slot),
+                              TestChart::yOf(TestChart::bottom + p.height * (TestChart::top - TestChart::bottom))});
+        return placeByMouse(*manager, id, points);
     }
 
     juce::String storedText() const { return drawLineFolder().getChildFile("SH600000.json").loadFileAsString(); }
@@ -55,7 +54,7 @@ TEST_F(ToolTableTest, EveryToolSurvivesSaveLoadAndASecondSaveUnchanged) {
     // arcs, the space-time rectangle and box line, the regression lines) are drawn on the bars;
     // every other tool twice: from a loaded bar to past the last one, and wholly past the last
     // bar (one-anchor tools too).
-    const std::set<int> onBarsOnly = {11, 12, 30, 31, 52, 53, 54, 55};
+    const auto& onBarsOnly = tool_gestures::onBarsOnly();
     std::vector<int> ids = tools;
     for (const int id : tools)
         if (onBarsOnly.count(id) == 0)
