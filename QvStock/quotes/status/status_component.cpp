@@ -126,7 +126,9 @@ void StatusComponent::resized() {
 }
 
 void StatusComponent::placePopup() {
-    if (popup == nullptr || codeBox == nullptr || !codeBox->isShowing())
+    // Whether the box is showing would be asked of the window system on every key: a box in a
+    // window is enough to know where it stands.
+    if (popup == nullptr || codeBox == nullptr || codeBox->getPeer() == nullptr)
         return;
     const auto box = codeBox->getScreenBounds();
     popup->setTopLeftPosition(box.getX(), box.getY() - 2 - popup->getHeight());
