@@ -74,6 +74,12 @@ TEST(BlockTopList, ShowsEveryColumnItShowsWholeAtTheWidthOfItsPane) {
     page.setVisible(true);
     auto& view = *page.getTable().getTableView();
     auto& header = view.getHeader();
+    // More rows than the pane holds: the vertical scroll bar takes its room.
+    std::vector<juce::String> texts(6, "1000.00");
+    std::vector<juce::Colour> colours(6);
+    for (int row = 0; row < 40; ++row)
+        page.getTable().appendRow(texts.data(), colours.data(), 6);
+    page.getTable().refresh();
     const struct {
         int width;
         const char* shown;
@@ -91,9 +97,10 @@ TEST(BlockTopList, ShowsEveryColumnItShowsWholeAtTheWidthOfItsPane) {
             shown.add(header.getColumnName(header.getColumnIdOfIndex(i, true)));
         EXPECT_EQ(shown.joinIntoString(" "), u(c.shown)) << c.width;
         // The room beside a vertical scroll bar, which the table keeps free.
-        const auto& viewport = *view.getTableListBox()->getViewport();
+        auto& viewport = *view.getTableListBox()->getViewport();
         const int room = viewport.getMaximumVisibleWidth();
         EXPECT_LE(header.getTotalWidth(), room) << c.width << ": no column runs past the edge";
+        EXPECT_FALSE(viewport.getHorizontalScrollBar().isVisible()) << c.width;
         EXPECT_GE(header.getTotalWidth(), room - viewport.getScrollBarThickness() - 2)
             << c.width << ": the columns shown fill the width";
     }

@@ -25,6 +25,7 @@
 #include "app/main/program_hooks.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "quotes/block/block_list_component.h"
+#include "quotes/block/block_top_list.h"
 #include "quotes/lite/lite_quotation_component.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/mystock/my_stock_component.h"
@@ -254,6 +255,9 @@ private:
         auto* board = find<RankList::CRankListComponent>("RankList");
         if (board == nullptr || !waitFor([&] { return board->getPane(0).getTable().getNumRows() > 0; }))
             return fail("home.json's ranking board shows no rows");
+        auto* blockTable = find<BlockTopListComponnet>("BlockTopList");
+        if (blockTable == nullptr || !waitFor([&] { return blockTable->getTable().getNumRows() > 0; }))
+            return fail("home.json's block ranking shows no rows");
         if (!shoot("home"))
             return false;
 

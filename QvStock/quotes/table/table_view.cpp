@@ -357,7 +357,7 @@ void CTableView::resized() {
         }
     }
     if (fitWholeColumns)
-        fitColumns(available);
+        fitColumns(available - static_cast<float>(outlineThickness));
     else
         spreadColumns(available);
     listBox->resized();
