@@ -228,7 +228,7 @@ TEST(CodeBox, TheTextListenerPassesOnWhatNoKeyOfferedWithoutApostrophes) {
     EXPECT_EQ(recorder.offered.size(), 4u) << "only while the box has the focus";
 }
 
-TEST_F(KeyboardSearch, TheScrollBarKeepsItsPlaceAndShowsItsThumbOnlyWhenTheHitsOverflow) {
+TEST_F(KeyboardSearch, ScrollBarKeepsItsPlaceItsThumbShownOnlyWhenHitsOverflow) {
     for (int i = 10; i < 30; ++i)
         index.entries.push_back(entry("SH6000" + std::to_string(i), "股票" + std::to_string(i), 1));
     auto& bar = popup.getListBox().getVerticalScrollBar();
