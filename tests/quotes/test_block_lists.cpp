@@ -65,6 +65,47 @@ TEST(BlockTopList, TabsChooseIndustryOrConceptAndAReconnectionKeepsTheShownOne) 
     EXPECT_EQ(blocks.blockIndexes.back().what, industry);
 }
 
+TEST(BlockTopList, ShowsEveryColumnItShowsWholeAtTheWidthOfItsPane) {
+    // Its six columns want 520 pixels; the home page's side column is 320 wide.
+    RecordingBlockFeed blocks;
+    RecordingFeed quotes;
+    BlockTopListComponnet page("BlockTopList", blocks, quotes);
+    page.applyProperties(properties({{"SelectorPos", 1}}));
+    page.setVisible(true);
+    auto& view = *page.getTable().getTableView();
+    auto& header = view.getHeader();
+    // More rows than the pane holds: the vertical scroll bar takes its room.
+    std::vector<juce::String> texts(6, "1000.00");
+    std::vector<juce::Colour> colours(6);
+    for (int row = 0; row < 40; ++row)
+        page.getTable().appendRow(texts.data(), colours.data(), 6);
+    page.getTable().refresh();
+    const struct {
+        int width;
+        const char* shown;
+    } cases[] = {
+        {900, "名称 最新 涨幅% 资金净额 领涨股 振幅%"},
+        {320, "名称 最新 涨幅%"},
+        {250, "名称 最新"},
+        {60, "名称"},
+        {600, "名称 最新 涨幅% 资金净额 领涨股 振幅%"},
+    };
+    for (const auto& c : cases) {
+        page.setBounds(0, 0, c.width, 400);
+        juce::StringArray shown;
+        for (int i = 0; i < header.getNumColumns(true); ++i)
+            shown.add(header.getColumnName(header.getColumnIdOfIndex(i, true)));
+        EXPECT_EQ(shown.joinIntoString(" "), u(c.shown)) << c.width;
+        // The room beside a vertical scroll bar, which the table keeps free.
+        auto& viewport = *view.getTableListBox()->getViewport();
+        const int room = viewport.getMaximumVisibleWidth();
+        EXPECT_LE(header.getTotalWidth(), room) << c.width << ": no column runs past the edge";
+        EXPECT_FALSE(viewport.getHorizontalScrollBar().isVisible()) << c.width;
+        EXPECT_GE(header.getTotalWidth(), room - viewport.getScrollBarThickness() - 2)
+            << c.width << ": the columns shown fill the width";
+    }
+}
+
 TEST(BlockTopList, RowsAreTheBlocksOfThePushAndActOnTheBlockCode) {
     RecordingBlockFeed blocks;
     RecordingFeed quotes;

@@ -227,3 +227,26 @@ TEST(CodeBox, TheTextListenerPassesOnWhatNoKeyOfferedWithoutApostrophes) {
     deliverPostedMessages();
     EXPECT_EQ(recorder.offered.size(), 4u) << "only while the box has the focus";
 }
+
+TEST_F(KeyboardSearch, ScrollBarKeepsItsPlaceItsThumbShownOnlyWhenHitsOverflow) {
+    for (int i = 10; i < 30; ++i)
+        index.entries.push_back(entry("SH6000" + std::to_string(i), "股票" + std::to_string(i), 1));
+    auto& bar = popup.getListBox().getVerticalScrollBar();
+    const auto thumb = [&bar] { return bar.findColour(juce::ScrollBar::thumbColourId); };
+    const auto rowWidth = [this] { return popup.getListBox().getViewport()->getViewWidth(); };
+
+    popup.handleKey(typed('6'), "60");
+    ASSERT_GT(popup.getResults().getNumRows() * popup.getListBox().getRowHeight(), popup.getListBox().getHeight());
+    EXPECT_EQ(thumb(), juce::Colour(0xFF9C9FA9u)) << "more hits than rows: the thumb shows";
+    const int overflowingWidth = rowWidth();
+
+    popup.handleKey(typed('0'), "600000");
+    ASSERT_EQ(popup.getResults().getNumRows(), 1);
+    EXPECT_TRUE(thumb().isTransparent()) << "one hit: no thumb";
+    EXPECT_EQ(rowWidth(), overflowingWidth) << "the rows keep their width";
+
+    popup.setItemColour(SourceItemListboxContents::scrollThumbId, juce::Colours::black);
+    EXPECT_TRUE(thumb().isTransparent()) << "an owner's thumb colour waits for hits that overflow";
+    popup.handleKey(key(juce::KeyPress::backspaceKey), "6");
+    EXPECT_EQ(thumb(), juce::Colours::black);
+}

@@ -165,8 +165,32 @@ TEST_F(StatusBarTest, KeysOfTheWindowReachTheSearchThroughTheCodeBox) {
 TEST_F(StatusBarTest, LayoutTickersAboveNewsCodeBoxAndClock) {
     EXPECT_EQ(bar->getTicker(0).getBounds(), juce::Rectangle<int>(20, 0, 310, 20));
     EXPECT_EQ(bar->getTicker(3).getRight(), 1280 - 20);
-    EXPECT_EQ(bar->getClock().getBounds(), juce::Rectangle<int>(1280 - 12 - 110, 22, 110, 24));
-    EXPECT_EQ(bar->getCodeInputBox().getBounds(), juce::Rectangle<int>(1280 - 12 - 110 - 180, 24, 175, 20));
-    EXPECT_EQ(bar->getRollingNews().getBounds(), juce::Rectangle<int>(12, 22, 1280 - 24 - 110 - 180 - 20, 24));
+    // 110 pixels, or what the time needs in the clock's font when that is more.
+    const int clock = bar->getClock().getWidth();
+    EXPECT_GE(clock, 110);
+    EXPECT_EQ(bar->getClock().getBounds(), juce::Rectangle<int>(1280 - 12 - clock, 22, clock, 24));
+    EXPECT_EQ(bar->getCodeInputBox().getBounds(), juce::Rectangle<int>(1280 - 12 - clock - 180, 24, 175, 20));
+    EXPECT_EQ(bar->getRollingNews().getBounds(), juce::Rectangle<int>(12, 22, 1280 - 24 - clock - 180 - 20, 24));
     EXPECT_FALSE(bar->getHelpButton().isVisible());
+}
+
+TEST_F(StatusBarTest, NothingOnTheLowerRowOverlapsAtTheUsualWindowWidths) {
+    const auto& clock = bar->getClock();
+    for (const float height : {16.0f, 22.0f}) {
+        // A wider font than the strip was drawn for (another skin's or another system's).
+        bar->getClock().setFont(juce::Font(height));
+        for (const int width : {1024, 1280, 1366, 1440, 1600, 1920}) {
+            bar->setBounds(0, 0, width, StatusBar::preferredHeight);
+            const juce::Rectangle<int> parts[] = {bar->getRollingNews().getBounds(), bar->getCodeInputBox().getBounds(),
+                                                  clock.getBounds()};
+            for (size_t i = 0; i < 3; ++i) {
+                EXPECT_TRUE(bar->getLocalBounds().contains(parts[i])) << width << " part " << i;
+                for (size_t j = i + 1; j < 3; ++j)
+                    EXPECT_FALSE(parts[i].intersects(parts[j])) << width << ": parts " << i << " and " << j;
+            }
+            const int textRoom = clock.getWidth() - clock.getBorderSize().getLeftAndRight();
+            EXPECT_LE(clock.getFont().getStringWidth(StatusComponent::clockText()), textRoom)
+                << width << ": the time fits its place whole";
+        }
+    }
 }

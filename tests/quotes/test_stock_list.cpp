@@ -311,8 +311,8 @@ public:
         quoteScreen(rises);
     }
 
-    // The block's rows, or its new order.
-    void pushOrder(const std::map<std::string, double>& rises) {
+    // The block's rows, or its new order; with deliver false, the page has not yet seen it.
+    void pushOrder(const std::map<std::string, double>& rises, bool deliver = true) {
         std::vector<std::string> order;
         for (const auto& [code, rise] : rises)
             order.push_back(code);
@@ -331,19 +331,23 @@ public:
                 items.push_back(codeName(code, "n" + code));
             blocks.push(blocks.blockCodes.back().id, 3, items);
         }
-        deliverPostedMessages();
+        if (deliver)
+            deliverPostedMessages();
     }
 
     // The quotes of the codes asked for last.
-    void quoteScreen(const std::map<std::string, double>& rises) {
+    void quoteScreen(const std::map<std::string, double>& rises) { pushQuotes(quotes.subscriptions.back(), rises); }
+
+    // The quotes of the codes of a subscription (an earlier one pushes until its end is seen).
+    void pushQuotes(const RecordingFeed::Request& subscription, const std::map<std::string, double>& rises) {
         std::vector<Dyna> moved;
-        for (const auto& code : juce::StringArray::fromTokens(quotes.subscriptions.back().what, ",", {})) {
+        for (const auto& code : juce::StringArray::fromTokens(subscription.what, ",", {})) {
             auto q = quote(code.toStdString(), "n" + code.toStdString());
             q.ZhangFu = rises.at(code.toStdString());
             moved.push_back(q);
         }
         if (auto alive = quotes.lastReceiver.lock())
-            deliverRecords(*alive, 5, moved, quotes.subscriptions.back().id);
+            deliverRecords(*alive, 5, moved, subscription.id);
         deliverPostedMessages();
     }
 
@@ -353,14 +357,22 @@ private:
     size_t answered = 0;
 };
 
-TEST_F(StockList, ASortedListStaysInOrderAsPushesMoveItsQuotes) {
-    make(1);
-    const int rise = sortDescendingBy(u("涨幅%"));
-    ASSERT_GE(rise, 0);
-    SortingService service(quotes, blocks);
-    service.serve({{"SH600001", 3.0}, {"SH600002", 2.0}, {"SZ000003", 1.0}, {"SZ000004", 0.5}});
-    EXPECT_EQ(column(rise), "3.00 2.00 1.00 0.50");
+// A page sorted by 涨幅% on the service, showing its first order with its quotes.
+class SortedStockList : public StockList {
+protected:
+    void SetUp() override {
+        make(1);
+        rise = sortDescendingBy(u("涨幅%"));
+        ASSERT_GE(rise, 0);
+        service.serve({{"SH600001", 3.0}, {"SH600002", 2.0}, {"SZ000003", 1.0}, {"SZ000004", 0.5}});
+        ASSERT_EQ(column(rise), "3.00 2.00 1.00 0.50");
+    }
 
+    int rise = -1;
+    SortingService service{quotes, blocks};
+};
+
+TEST_F(SortedStockList, StaysInOrderAsPushesMoveItsQuotes) {
     page->getTable().selectRow(1, false);  // the user goes to 600002
     deliverPostedMessages();
     const auto linked = main.received.size();
@@ -376,16 +388,10 @@ TEST_F(StockList, ASortedListStaysInOrderAsPushesMoveItsQuotes) {
     EXPECT_EQ(page->selectedCode(), "SZ000003");
 }
 
-TEST_F(StockList, ANewOrderWaitsForTheQuotesOfItsRows) {
+TEST_F(SortedStockList, ANewOrderWaitsForTheQuotesOfItsRows) {
     // The pushed order carries codes only; the quotes of the rows on screen come a moment later.
     // Until they are in, the rows stay as they were, so that no row shows in its new place with
     // the quote that placed it elsewhere.
-    make(1);
-    const int rise = sortDescendingBy(u("涨幅%"));
-    ASSERT_GE(rise, 0);
-    SortingService service(quotes, blocks);
-    service.serve({{"SH600001", 3.0}, {"SH600002", 2.0}, {"SZ000003", 1.0}, {"SZ000004", 0.5}});
-    ASSERT_EQ(column(rise), "3.00 2.00 1.00 0.50");
     const auto subscriptions = quotes.subscriptions.size();
 
     const std::map<std::string, double> moved{{"SH600001", 0.1}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
@@ -405,6 +411,32 @@ TEST_F(StockList, ANewOrderWaitsForTheQuotesOfItsRows) {
     service.pushOrder(last);
     EXPECT_EQ(column(rise), "6.00 5.00 2.00 0.10");
     service.quoteScreen(last);
+    EXPECT_EQ(column(rise), "9.00 8.00 6.00 5.00");
+}
+
+TEST_F(SortedStockList, QuotesThatComeWithANewOrderWaitWithIt) {
+    // The service sends a new order ahead of the quotes of the same moment, and the subscription
+    // of the rows on screen brings those quotes before the new rows are quoted: shown on the old
+    // rows, they would put them out of order.
+    const auto onScreen = quotes.subscriptions.back();
+    const std::map<std::string, double> moved{{"SH600001", 0.1}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
+    service.pushOrder(moved);
+    service.pushQuotes(onScreen, moved);
+    EXPECT_EQ(column(rise), "3.00 2.00 1.00 0.50") << "the rows keep the values that placed them";
+    service.quoteScreen(moved);
+    EXPECT_EQ(column(rise), "6.00 5.00 2.00 0.10");
+
+    // A newer order comes before the quotes asked for the held one: they do not show it.
+    const std::map<std::string, double> held{{"SH600001", 9.0}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
+    service.pushOrder(held);
+    const auto askedForHeld = quotes.subscriptions.back();
+    ASSERT_EQ(askedForHeld.what, "SH600001,SZ000003,SZ000004,SH600002");
+    const std::map<std::string, double> newer{{"SH600001", 9.0}, {"SH600002", 8.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
+    service.pushOrder(newer, false);
+    service.pushQuotes(askedForHeld, held);
+    EXPECT_EQ(column(rise), "6.00 5.00 2.00 0.10") << "the newer order waits for quotes of its own rows";
+    ASSERT_EQ(quotes.subscriptions.back().what, "SH600001,SH600002,SZ000003,SZ000004");
+    service.quoteScreen(newer);
     EXPECT_EQ(column(rise), "9.00 8.00 6.00 5.00");
 }
 

@@ -25,6 +25,7 @@
 #include "app/main/program_hooks.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "quotes/block/block_list_component.h"
+#include "quotes/block/block_top_list.h"
 #include "quotes/lite/lite_quotation_component.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/mystock/my_stock_component.h"
@@ -254,6 +255,9 @@ private:
         auto* board = find<RankList::CRankListComponent>("RankList");
         if (board == nullptr || !waitFor([&] { return board->getPane(0).getTable().getNumRows() > 0; }))
             return fail("home.json's ranking board shows no rows");
+        auto* blockTable = find<BlockTopListComponnet>("BlockTopList");
+        if (blockTable == nullptr || !waitFor([&] { return blockTable->getTable().getNumRows() > 0; }))
+            return fail("home.json's block ranking shows no rows");
         if (!shoot("home"))
             return false;
 
@@ -312,31 +316,40 @@ private:
         return shootInOrder(*members, members->getSortColumn() - 1, "blocklist");
     }
 
-    // The list is kept in the service's order, pushed about once a second; the quotes of the rows
-    // on screen, asked again after each push, may be a moment newer than the order, which a day
-    // replayed at speed makes visible. Shoots once the first rows hold quotes that agree with the
-    // order (descending), so that the picture shows the order the list keeps; else after a while.
+    // The list is kept in the service's order, pushed about once a second with the quotes that
+    // made it. Once the rows on screen hold quotes, they stand in order (descending) and stay so
+    // through a few pushes: a row whose value puts it out of place is a fault.
     bool shootInOrder(CQuotationViewBase& list, int column, const char* what) {
         const int columns = static_cast<int>(list.getColumnTitles().size());
-        const bool inOrder = waitFor(
-            [&] {
-                TableCell cell;
-                double previous = 1e9;
-                for (int row = 0; row < juce::jmin(20, list.getTable().getNumRows()); ++row) {
-                    if (!list.getTable().getTableModel()->getCell(row * columns + column, cell) ||
-                        cell.text == CTableModel::placeholder())
-                        return false;
-                    const double value = cell.text.getDoubleValue();
-                    if (row < 12 && value > previous)
-                        return false;
-                    previous = value;
+        juce::String inversion;
+        const auto inOrder = [&] {
+            TableCell cell;
+            double previous = 1e9;
+            // The rows on screen that the page keeps quoted.
+            const int rows = juce::jmin(list.getTable().getTableListBox()->getNumRowsOnScreen(),
+                                        list.getModel().getPageSize(), list.getTable().getNumRows());
+            for (int row = 0; row < rows; ++row) {
+                if (!list.getTable().getTableModel()->getCell(row * columns + column, cell) ||
+                    cell.text == CTableModel::placeholder())
+                    return false;
+                const double value = cell.text.getDoubleValue();
+                if (value > previous) {
+                    inversion = "row " + juce::String(row) + " shows " + cell.text + " under " + juce::String(previous, 2);
+                    return false;
                 }
-                return list.getTable().getNumRows() > 0;
-            },
-            20000);
-        if (!inOrder)
-            std::cerr << "qv_quote_window_screenshots: " << list.getComponentName()
-                      << "'s first rows showed quotes newer than their order" << std::endl;
+                previous = value;
+            }
+            return rows > 0;
+        };
+        if (!waitFor(inOrder, 20000))
+            return fail((list.getComponentName() + " is not in order: " + inversion).toRawUTF8());
+        // About three pushes of the service, looked at between messages.
+        const auto until = juce::Time::getMillisecondCounter() + 3000;
+        while (juce::Time::getMillisecondCounter() < until) {
+            letMessagesRun(20);
+            if (!inOrder() && inversion.isNotEmpty())
+                return fail((list.getComponentName() + " went out of order: " + inversion).toRawUTF8());
+        }
         return writeScreenshot(window, file(what));
     }
 

@@ -255,8 +255,8 @@ TEST(AccessToken, JudgesTokens) {
 
 class Gateway {
 public:
-    Gateway(bool testControls, qvmarket::MarketClock clock)
-        : server_(qvgateway::AccessToken(kClientId, kAppId, kKey), market_, clock, options(testControls)) {
+    Gateway(bool testControls, qvmarket::MarketClock clock, int pollMs = 100)
+        : server_(qvgateway::AccessToken(kClientId, kAppId, kKey), market_, clock, options(testControls, pollMs)) {
         server_.listen("127.0.0.1", 0);
         port_ = server_.port();
         thread_ = std::thread([this] { server_.run(); });
@@ -269,10 +269,10 @@ public:
     const qvmarket::Market& market() const { return market_; }
 
 private:
-    static qvgateway::GatewayServer::Options options(bool testControls) {
+    static qvgateway::GatewayServer::Options options(bool testControls, int pollMs) {
         qvgateway::GatewayServer::Options o;
         o.testControls = testControls;
-        o.pollMs = 100;
+        o.pollMs = pollMs;
         return o;
     }
 
@@ -285,6 +285,7 @@ private:
 struct Frame {
     bool binary = false;
     std::string payload;
+    std::chrono::steady_clock::time_point arrived;
 };
 
 class Client {
@@ -329,7 +330,8 @@ public:
         con->set_close_handler([this](websocketpp::connection_hdl) { setState(State::Closed); });
         con->set_message_handler([this](websocketpp::connection_hdl, Ws::message_ptr m) {
             std::lock_guard<std::mutex> lock(mutex_);
-            frames_.push_back({m->get_opcode() == websocketpp::frame::opcode::binary, m->get_payload()});
+            frames_.push_back({m->get_opcode() == websocketpp::frame::opcode::binary, m->get_payload(),
+                               std::chrono::steady_clock::now()});
             cv_.notify_all();
         });
         con_ = con->get_handle();
@@ -1056,6 +1058,85 @@ TEST(GatewayMinutePushes, AMinuteUnderWayKeepsOneStampOnEveryPush) {
             EXPECT_EQ(day[i].volume, expected[i].volume) << i;
         }
     }
+}
+
+// A list sorted by the gateway and the quotes of its rows, as a quote list shows them: the order
+// of each batch goes out ahead of the quotes of that batch, and quotes asked for after an order
+// came answer from the order's batch, so that the rows the order places stand in that order.
+TEST(GatewaySortedLists, AnOrderComesAheadOfItsBatchsQuotesAndAgreesWithThem) {
+    const qvmarket::Market m(20240101);
+    // A batch a second, 60 market seconds: the quotes of a sorted page move within every batch.
+    Gateway gateway(false, qvmarket::MarketClock::replay(tradingDay(m), 1030, 60), 1000);
+    Client client;
+    ASSERT_TRUE(client.connect(gateway.port(), "/ws?token=" + goodToken()));
+    const std::string sorted = "/stkdata?gql=block=" + percentEncode("市场/沪深市场/上证A股") +
+                               "&orderby=ZhangFu&desc=true&start=0&count=20&field=ZhangFu&output=pb";
+    const auto rises = [](const dzhyun::MSG& msg) {
+        std::map<std::string, double> byCode;
+        for (const auto& row : msg.repdatastkdata()) byCode[row.obj()] = decode(row.zhangfu());
+        return byCode;
+    };
+    const auto codesOf = [](const dzhyun::MSG& msg) {
+        std::string codes;
+        for (const auto& row : msg.repdatastkdata()) codes += (codes.empty() ? "" : ",") + row.obj();
+        return codes;
+    };
+
+    // The first page's codes once; then their quotes and the list, the quotes with the lower qid.
+    client.request(sorted, 7);
+    const auto first = client.msg(7);
+    ASSERT_TRUE(first && first->repdatastkdata_size() == 20);
+    client.request("/stkdata?obj=" + codesOf(*first) + "&field=ZhangFu&sub=1&output=pb", 9);
+    client.request(sorted + "&sub=1", 11);
+    ASSERT_TRUE(client.msg(9) && client.msg(11));
+
+    struct Push {
+        int qid;
+        std::chrono::steady_clock::time_point arrived;
+    };
+    std::vector<Push> pushes;
+    for (int i = 0; i < 4; ++i) {
+        dzhyun::UAResponse r;
+        const auto f = client.next([&r](const Frame& f) {
+            return f.binary && r.ParseFromString(f.payload) && (r.qid() == "9" || r.qid() == "11");
+        });
+        ASSERT_TRUE(f);
+        pushes.push_back({std::stoi(r.qid()), f->arrived});
+    }
+    int orderThenQuotes = 0;
+    for (std::size_t i = 1; i < pushes.size(); ++i) {
+        if (pushes[i].arrived - pushes[i - 1].arrived > 300ms) continue;  // the next batch
+        EXPECT_FALSE(pushes[i - 1].qid == 9 && pushes[i].qid == 11) << "quotes went out before their batch's order";
+        orderThenQuotes += pushes[i - 1].qid == 11 && pushes[i].qid == 9;
+    }
+    EXPECT_GT(orderThenQuotes, 0);
+
+    // Quotes asked for well inside a batch, after its order came: the values the order stood on.
+    while (client.queued(11) > 0) ASSERT_TRUE(client.reply(11));
+    const auto order = client.msg(11);
+    ASSERT_TRUE(order);
+    std::this_thread::sleep_for(300ms);
+    client.request("/stkdata?obj=" + codesOf(*order) + "&field=ZhangFu&sub=1&output=pb", 13);
+    const auto reply = client.reply(13);
+    ASSERT_TRUE(reply && reply->err() == 0);
+    dzhyun::MSG quotes;
+    ASSERT_TRUE(quotes.ParseFromString(reply->data()));
+    // Should a new batch have begun meanwhile, its order came before this reply.
+    auto latest = *order;
+    while (client.queued(11) > 0) {
+        const auto newer = client.reply(11);
+        ASSERT_TRUE(newer);
+        if (newer->counter() < reply->counter()) latest.ParseFromString(newer->data());
+    }
+    const auto asked = rises(quotes), stood = rises(latest);
+    int compared = 0;
+    for (const auto& [code, rise] : asked) {
+        const auto at = stood.find(code);
+        if (at == stood.end()) continue;
+        ++compared;
+        EXPECT_EQ(rise, at->second) << code;
+    }
+    EXPECT_GT(compared, 0);
 }
 
 // A forward-adjusted page that ends before an ex-date stands on today's price basis, as the

@@ -11,6 +11,8 @@ BlockTopListComponnet::BlockTopListComponnet(const juce::String& name, BlockFeed
     : CQuotationViewBase(name, quotes), blockModel(std::make_shared<CBlockTopData>(blocks, quotes)) {
     table->setColumnFlags(unsortableColumnFlags);
     setTableType(blockColumnSet);
+    // It stands in a side column narrower than its columns.
+    table->getTableView()->setFitsWholeColumns(true);
     blockModel->setBlockListener(this);
     blockModel->subscribeBlockIndex(CBlockTopData::industryTab);
 }

@@ -1,7 +1,8 @@
 // The block ranking list: the leading industry or concept blocks with their index quotes, live,
 // chosen by the tabs "行业" and "概念" (layout property "SelectorPos"). Its rows are the blocks
 // themselves: double click, Return and the code menu act on the block's code. The header does
-// not sort. A reconnection subscribes the tab that is shown again.
+// not sort. A reconnection subscribes the tab that is shown again. Narrower than its columns (the
+// home page's side column), it shows the leading columns that fit whole.
 //
 // Message thread only, apart from blockIndexChanged, which only posts a message.
 #pragma once

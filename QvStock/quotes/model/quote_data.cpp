@@ -360,6 +360,11 @@ void CQuotationData::takeNewOrder(const char* data, int bytes) {
     if (count == 0)
         return;
     std::vector<ObjInfo> fresh = rowsOfCodeNames(data, count);
+    {
+        // Quotes asked for an order held before belong to that order's rows, not to these.
+        std::lock_guard<std::mutex> guard(orderLock);
+        heldQuoteId = 0;
+    }
     std::lock_guard<std::mutex> guard(rowsLock);
     if (!rows.empty() && !fresh.empty()) {
         heldRows = std::move(fresh);
@@ -431,14 +436,18 @@ void CQuotationData::takeQuotes(int qid, const char* data, int bytes) {
             quotes[code] = quote;
         }
     }
-    if (heldOrdersQuotes) {
-        // The held order's window is quoted: it becomes the rows, shown whole with its quotes.
+    {
         std::lock_guard<std::mutex> guard(rowsLock);
-        if (orderIsHeld) {
+        if (heldOrdersQuotes && orderIsHeld) {
+            // The held order's window is quoted: it becomes the rows, shown whole with its quotes.
             showHeldOrder();
             tellListener([](Listener& l) { l.rowsChanged(); });
             return;
         }
+        // Quotes that come while a new order waits are those that made it: the rows on screen
+        // keep the values that placed them, and the new rows show these with theirs.
+        if (orderIsHeld)
+            return;
     }
     for (const auto& code : changed)
         tellListener([&code](Listener& l) { l.quoteChanged(code); });

@@ -124,7 +124,9 @@ public:
 protected:
     // Code and name records (kind 3) in a new order: they become the rows at once when there
     // are none yet; else they are held until the quotes of their window are in, so that no row
-    // shows in its new place with the quote that placed it elsewhere.
+    // shows in its new place with the quote that placed it elsewhere. Quotes that come in the
+    // meantime are kept without telling quoteChanged: shown on the old rows they would put
+    // those out of order.
     void takeNewOrder(const char* data, int bytes);
 
     // Under the listener lock; a notification of the derived models goes through these.

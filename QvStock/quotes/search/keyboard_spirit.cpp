@@ -65,6 +65,8 @@ void SourceItemListboxContents::recv(int, unsigned short kind, int, const char* 
     listener->listRefreshed();
 }
 
+void SourceItemListboxContents::typefacesChanged() { texts.setFont(juce::Font(fontHeight)); }
+
 void SourceItemListboxContents::returnKeyPressed(int) {
     if (listener != nullptr)
         listener->itemChosen();
@@ -75,23 +77,22 @@ void SourceItemListboxContents::paintListBoxItem(int row, juce::Graphics& g, int
         return;
     const auto& item = rows[static_cast<size_t>(row)];
     g.fillAll(selected ? selectedRowBackground : rowBackground);
-    const juce::Font font(16.0f);
-    g.setFont(font);
     const auto code = text(item.ShowCode, sizeof(item.ShowCode));
     const auto name = text(item.CNName, sizeof(item.CNName));
+    const auto left = juce::Justification(juce::Justification::centredLeft);
     g.setColour(nameInk);
     if (!threeColumns) {
-        g.drawText(code, 10, 0, width / 2, height, juce::Justification::centredLeft, true);
-        g.drawText(name, width / 2 + 10, 0, width - width / 2 - 10, height, juce::Justification::centredLeft, true);
+        texts.draw(g, code, {10, 0, width / 2, height}, left, true);
+        texts.draw(g, name, {width / 2 + 10, 0, width - width / 2 - 10, height}, left, true);
         return;
     }
     const auto category = spirit_search::categoryText(item.Type);
-    const int categoryWidth = font.getStringWidth(category);
-    g.drawText(code, 10, 0, width / 4, height, juce::Justification::centredLeft, true);
-    g.drawText(name, width / 4 + 10, 0, width - width / 4 - categoryWidth - 20, height, juce::Justification::centredLeft,
-               true);
+    const int categoryWidth = texts.widthOf(category);
+    texts.draw(g, code, {10, 0, width / 4, height}, left, true);
+    texts.draw(g, name, {width / 4 + 10, 0, width - width / 4 - categoryWidth - 20, height}, left, true);
     g.setColour(categoryInk);
-    g.drawText(category, width - categoryWidth - 10, 0, categoryWidth, height, juce::Justification::centredRight, false);
+    texts.draw(g, category, {width - categoryWidth - 10, 0, categoryWidth, height}, juce::Justification::centredRight,
+               false);
 }
 
 // ---- popup --------------------------------------------------------------------------------------
@@ -113,9 +114,13 @@ keyboardspirit::keyboardspirit(bool threeColumns, int mask, juce::Colour backgro
     listBox.setColour(juce::ListBox::backgroundColourId, listBackground);
     listBox.setRowHeight(rowHeight);
     listBox.setMouseMoveSelectsRows(true);
-    listBox.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, juce::Colour(0xFF9C9FA9u));
-    listBox.getVerticalScrollBar().setAutoHide(true);
+    // The scroll bar keeps its place whether the hits fill the list or not, its thumb shown only
+    // when they do not fit: rows that changed width with every search would each be laid out
+    // again, and every move of a component on screen asks the window system whether its window
+    // is minimised.
+    listBox.getVerticalScrollBar().setAutoHide(false);
     listBox.getViewport()->setScrollBarThickness(scrollBarThickness);
+    setThumbColour(thumbColour);
     setVisible(false);
 }
 
@@ -138,7 +143,7 @@ void keyboardspirit::setItemColour(int colourId, juce::Colour colour) {
     else if (colourId == SourceItemListboxContents::listOutlineId)
         listBox.setColour(juce::ListBox::outlineColourId, colour);
     else if (colourId == SourceItemListboxContents::scrollThumbId)
-        listBox.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, colour);
+        setThumbColour(colour);
     else if (colourId == colour_ids::searchPopupBackground)
         listBox.setColour(juce::ListBox::backgroundColourId, colour);
 }
@@ -147,13 +152,17 @@ void keyboardspirit::search(const juce::String& textToFind) {
     spirit_search::search(textToFind, results, categoryMask & 0xFF);
 }
 
-// Raised once as it shows: it stays on top of the main window while shown, and raising a desktop
-// window again is a round trip to the window system on every keystroke.
+// Raised once as it shows: it stays on top of the main window while shown. A temporary window of
+// its own (no window manager looks after it) is put on top of the others by being mapped; asking
+// the window manager to raise it as well would change nothing and cost a round trip to the window
+// system.
 void keyboardspirit::showInFront() {
     if (isVisible())
         return;
     setVisible(true);
-    toFront(false);
+    const auto* peer = getPeer();
+    if (peer == nullptr || !isOnDesktop() || (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0)
+        toFront(false);
 }
 
 bool keyboardspirit::handleKey(const juce::KeyPress& key, const juce::String& ownerText) {
@@ -214,8 +223,20 @@ void keyboardspirit::chooseSelected() {
     setVisible(false);
 }
 
+void keyboardspirit::setThumbColour(juce::Colour colour) {
+    thumbColour = colour;
+    showThumbWhenNeeded();
+}
+
+void keyboardspirit::showThumbWhenNeeded() {
+    const bool needed = results->getNumRows() * listBox.getRowHeight() > listBox.getViewport()->getMaximumVisibleHeight();
+    listBox.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId,
+                                             needed ? thumbColour : juce::Colours::transparentBlack);
+}
+
 void keyboardspirit::listRefreshed() {
     listBox.updateContent();
+    showThumbWhenNeeded();
     if (results->getNumRows() > 0)
         listBox.selectRow(0);
     listBox.repaint();
@@ -234,7 +255,7 @@ bool keyboardspirit::keyPressed(const juce::KeyPress& key, juce::Component*) {
 void keyboardspirit::paint(juce::Graphics& g) {
     g.fillAll(findColour(colour_ids::searchPopupBackground));
     listBox.setColour(juce::ListBox::backgroundColourId, listBackground);
-    g.setFont(juce::Font(16.0f));
+    g.setFont(results->getFont());
     auto area = getLocalBounds();
     if (showTitle) {
         const auto title = area.removeFromTop(titleHeight);
@@ -258,9 +279,12 @@ void keyboardspirit::paint(juce::Graphics& g) {
     g.drawRect(getLocalBounds(), 1);
 }
 
+void keyboardspirit::lookAndFeelChanged() { results->typefacesChanged(); }
+
 void keyboardspirit::resized() {
     auto area = getLocalBounds();
     if (showTitle)
         area.removeFromTop(titleHeight);
     listBox.setBounds(area.reduced(1));
+    showThumbWhenNeeded();
 }

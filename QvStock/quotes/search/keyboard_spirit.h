@@ -22,6 +22,7 @@
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
 #include "app/components/base_component.h"
+#include "quotes/search/text_layouts.h"
 
 // The hit list: the records of the last search and how a row is painted.
 class SourceItemListboxContents : public juce::ListBoxModel, public Quote_recv_callback {
@@ -58,8 +59,17 @@ public:
     // From now on replies go nowhere.
     void detach();
 
+    // The 16-point font of the rows and the message, kept with its typeface between paints.
+    const juce::Font& getFont() const noexcept { return texts.getFont(); }
+    // The skin's fonts changed: the typeface, and the layouts made with it, are made again.
+    void typefacesChanged();
+
 private:
+    static constexpr float fontHeight = 16.0f;
+
     std::vector<ObjInfo> rows;
+    // Consecutive searches list mostly the same hits: their texts are laid out once.
+    TextLayouts texts{juce::Font(fontHeight)};
     juce::Colour rowBackground{0xFFFFFFFFu};
     juce::Colour selectedRowBackground{0xFFE6E6E6u};
     std::mutex listenerLock;
@@ -101,6 +111,7 @@ public:
     void mouseDoubleClick(const juce::MouseEvent&) override { chooseSelected(); }
     void paint(juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
     bool keyPressed(const juce::KeyPress&, juce::Component*) override;
     using BaseComponent::keyPressed;
 
@@ -110,11 +121,15 @@ public:
 private:
     void showInFront();
     void moveSelection(int step);
+    void setThumbColour(juce::Colour colour);
+    // The scroll bar's thumb is drawn only while the hits do not fit the list.
+    void showThumbWhenNeeded();
 
     juce::ListBox listBox;
     std::shared_ptr<SourceItemListboxContents> results;
     juce::String currentText;
     juce::Colour listBackground;
+    juce::Colour thumbColour{0xFF9C9FA9u};
     bool showTitle = true;
     Listener* listener = nullptr;
     const int categoryMask;

@@ -37,7 +37,8 @@ bool MyEditor::keyPressed(const juce::KeyPress& key) {
     if (code <= 0)
         return false;
 
-    auto text = getText();
+    const auto shown = getText();
+    auto text = shown;
     const auto typed = key.getTextCharacter();
     if (code >= juce::KeyPress::numberPad0 && code <= juce::KeyPress::numberPad9)
         text += juce::String::charToString(static_cast<juce::juce_wchar>('0' + (code - juce::KeyPress::numberPad0)));
@@ -47,9 +48,14 @@ bool MyEditor::keyPressed(const juce::KeyPress& key) {
         text += juce::String::charToString(static_cast<juce::juce_wchar>(code));
     else if ((code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey) && text.isNotEmpty())
         text = text.dropLastCharacters(1);
-    if (text != getText()) {
-        setText(text, true);
+    if (text != shown) {
         moveCaretToEnd();
+        // A typed character goes in at the end: replacing the whole text would move the caret
+        // to the start and back, each move a round trip to the window system.
+        if (text.startsWith(shown))
+            insertTextAtCaret(text.substring(shown.length()));
+        else
+            setText(text, true);
     }
 
     offered = text;

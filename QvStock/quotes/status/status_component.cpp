@@ -84,6 +84,15 @@ StatusComponent::~StatusComponent() {
 
 juce::String StatusComponent::clockText() { return juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M"); }
 
+int StatusComponent::clockWidthFor(const juce::Label& label) {
+    // The widest time the clock can show, in its font and inside the label's border: a font
+    // wider than the one the strip was drawn for widens the clock, and the news gives way,
+    // rather than the time being squeezed or cut.
+    const auto border = label.getBorderSize();
+    const int needed = label.getFont().getStringWidth("8888-88-88 88:88") + border.getLeftAndRight() + 1;
+    return juce::jmax(clockWidth, needed);
+}
+
 void StatusComponent::pauseNewsRolling(bool pause) {
     if (rollingNews != nullptr)
         rollingNews->setPaused(pause);
@@ -114,7 +123,7 @@ void StatusComponent::resized() {
         tickers[i]->setBounds(i < tickers.size() - 1 ? s.removeFromLeft(cell) : s);
     r.removeFromTop(2);
     r.reduce(12, 0);
-    clock->setBounds(r.removeFromRight(clockWidth));
+    clock->setBounds(r.removeFromRight(clockWidthFor(*clock)));
     auto box = r.removeFromRight(codeBoxWidth);
     box.setTop(box.getY() + 2);
     box.setBottom(box.getBottom() - 2);
@@ -126,7 +135,9 @@ void StatusComponent::resized() {
 }
 
 void StatusComponent::placePopup() {
-    if (popup == nullptr || codeBox == nullptr || !codeBox->isShowing())
+    // Whether the box is showing would be asked of the window system on every key: a box in a
+    // window is enough to know where it stands.
+    if (popup == nullptr || codeBox == nullptr || codeBox->getPeer() == nullptr)
         return;
     const auto box = codeBox->getScreenBounds();
     popup->setTopLeftPosition(box.getX(), box.getY() - 2 - popup->getHeight());

@@ -28,6 +28,7 @@ class StatusComponent : public StatusBar,
                         public juce::Button::Listener {
 public:
     static constexpr int tickerRowHeight = 20;
+    // The clock's width, unless its font needs more for the time.
     static constexpr int clockWidth = 110;
     static constexpr int codeBoxWidth = 180;
     static constexpr int popupWidth = 300, popupHeight = 270;
@@ -46,6 +47,9 @@ public:
     Quote_Label& getTicker(int index) { return *tickers[index]; }
     int getNumTickers() const { return tickers.size(); }
     SubHvButton& getHelpButton() { return *helpButton; }
+
+    // The current local time as the clock shows it.
+    static juce::String clockText();
 
     void pauseNewsRolling(bool pause);
     void resubscribeIndexQuotes();
@@ -69,7 +73,7 @@ public:
 
 private:
     void placePopup();
-    static juce::String clockText();
+    static int clockWidthFor(const juce::Label& clock);
 
     juce::OwnedArray<Quote_Label> tickers;
     std::unique_ptr<RQuote_Data> quoteData;

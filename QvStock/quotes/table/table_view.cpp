@@ -356,11 +356,68 @@ void CTableView::resized() {
             sum += share;
         }
     }
-    for (int i = 0; i < columns; ++i) {
+    if (fitWholeColumns)
+        fitColumns(available - static_cast<float>(outlineThickness));
+    else
+        spreadColumns(available);
+    listBox->resized();
+}
+
+void CTableView::setFitsWholeColumns(bool fit) {
+    fitWholeColumns = fit;
+    if (!fit)
+        for (int id : droppedColumns)
+            listBox->getHeader().setColumnVisible(id, true);
+    droppedColumns.clear();
+    resized();
+}
+
+void CTableView::spreadColumns(float available) {
+    auto& header = listBox->getHeader();
+    for (int i = 0; i < header.getNumColumns(false); ++i) {
         const float width = available > totalBaseWidth ? proportions[i] * available : proportions[i] * totalBaseWidth;
         header.setColumnWidth(i + 1, static_cast<int>(width));
     }
-    listBox->resized();
+}
+
+void CTableView::fitColumns(float available) {
+    auto& header = listBox->getHeader();
+    // The columns the table may show (those the user hid stay hidden), and how many of them,
+    // from the first, fit whole at their base widths: at least the first.
+    std::vector<int> candidates;
+    for (int id = 1; id <= header.getNumColumns(false); ++id)
+        if (header.isColumnVisible(id) || droppedColumns.contains(id))
+            candidates.push_back(id);
+    if (candidates.empty())
+        return;
+    size_t fitting = 0;
+    float used = 0;
+    while (fitting < candidates.size() && used + baseWidths[candidates[fitting] - 1] <= available)
+        used += baseWidths[candidates[fitting++] - 1];
+    // A table narrower than its first column narrows that column to its own width.
+    if (fitting == 0)
+        used = baseWidths[candidates[fitting++] - 1];
+    const int total = static_cast<int>(available);
+    int given = 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const int id = candidates[i];
+        const bool shown = i < fitting;
+        if (shown && droppedColumns.contains(id)) {
+            droppedColumns.removeFirstMatchingValue(id);
+            header.setColumnVisible(id, true);
+        } else if (!shown && !droppedColumns.contains(id)) {
+            droppedColumns.add(id);
+            header.setColumnVisible(id, false);
+        }
+        if (!shown)
+            continue;
+        // The spare width is shared in proportion to the base widths; the last column shown
+        // takes what rounding left over, so that the columns end at the table's edge.
+        const int width = i + 1 == fitting ? total - given
+                                           : static_cast<int>(baseWidths[id - 1] * static_cast<float>(total) / used);
+        header.setColumnWidth(id, width);
+        given += width;
+    }
 }
 
 bool CTableView::keyPressed(const juce::KeyPress& key) {

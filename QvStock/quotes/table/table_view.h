@@ -67,6 +67,11 @@ public:
     juce::String getRowText(int row) const;
     void setRowDragEnabled(bool enabled) { rowDragEnabled = enabled; }
     void setColumnFlags(int mask) { columnFlagMask = mask; }
+    // A narrow table (a side column's) that cannot show every column whole at its width shows
+    // the leading columns that fit whole, sharing the width, and hides the others until there is
+    // room for them, instead of scrolling sideways to a column cut by the table's edge.
+    void setFitsWholeColumns(bool fit);
+    bool fitsWholeColumns() const noexcept { return fitWholeColumns; }
     juce::TableHeaderComponent& getHeader() const { return listBox->getHeader(); }
     CTableListBox* getTableListBox() const { return listBox.get(); }
     int getRowCount() const { return rowCount; }
@@ -101,6 +106,8 @@ private:
     void timerCallback(int timerId) override;
     void setHoverRow(int row);
     void moveDraggedRows();
+    void spreadColumns(float available);
+    void fitColumns(float available);
 
     bool rowDragEnabled = false;
     juce::Array<int> draggedRows;
@@ -117,6 +124,9 @@ private:
     juce::Array<float> baseWidths;
     std::vector<juce::String> titles;
     float totalBaseWidth = 0;
+    bool fitWholeColumns = false;
+    // Columns hidden for want of room (not by the user), by id.
+    juce::Array<int> droppedColumns;
     Listener* listener;
     int hoverRow = -1;
     // The sort that showSortOrder set, whose notice from the header is not passed on.

@@ -36,6 +36,9 @@ public:
     virtual dzhyun::MSG first(qvmarket::Time now) = 0;
     // Nothing when nothing changed.
     virtual std::optional<dzhyun::MSG> next(qvmarket::Time now) = 0;
+    // True for a feed whose rows stand in an order it works out from the market (a list sorted
+    // by a field): its pushes go out ahead of the others of the same batch.
+    virtual bool ordersRows() const { return false; }
 };
 
 // A reply that is built whole every time; a subscription gets it again
@@ -43,13 +46,15 @@ public:
 class SnapshotFeed : public Feed {
 public:
     using Build = std::function<dzhyun::MSG(qvmarket::Time)>;
-    explicit SnapshotFeed(Build build) : build_(std::move(build)) {}
+    explicit SnapshotFeed(Build build, bool ordersRows = false) : build_(std::move(build)), ordersRows_(ordersRows) {}
 
     dzhyun::MSG first(qvmarket::Time now) override;
     std::optional<dzhyun::MSG> next(qvmarket::Time now) override;
+    bool ordersRows() const override { return ordersRows_; }
 
 private:
     Build build_;
+    bool ordersRows_;
     std::string last_;
 };
 

@@ -24,7 +24,7 @@ bool isLoopback(const asio::ip::address& a) { return a.is_loopback(); }
 
 GatewayServer::GatewayServer(AccessToken tokens, const qvmarket::Market& market, qvmarket::MarketClock clock,
                              Options options)
-    : tokens_(std::move(tokens)), clock_(clock), options_(options), router_(market) {
+    : tokens_(std::move(tokens)), clock_(clock), batchTime_(clock.now()), options_(options), router_(market) {
     // websocketpp's own logs would show request addresses, tokens included.
     server_.clear_access_channels(websocketpp::log::alevel::all);
     server_.clear_error_channels(websocketpp::log::elevel::all);
@@ -124,7 +124,7 @@ void GatewayServer::handleRequest(Hdl hdl, Session& session, const Query& query,
     }
     try {
         std::unique_ptr<Feed> feed = router_.route(query);
-        reply(hdl, session, qid, feed->first(clock_.now()));
+        reply(hdl, session, qid, feed->first(batchTime_));
         if (query.text("sub") == "1" && id != 0) session.subscriptions[id] = std::move(feed);
     } catch (const RequestError& e) {
         replyError(hdl, session, qid, e.code(), e.what());
@@ -189,15 +189,20 @@ void GatewayServer::schedulePoll() {
 }
 
 void GatewayServer::poll() {
-    const qvmarket::Time now = clock_.now();
+    batchTime_ = clock_.now();
     for (auto& [hdl, session] : sessions_) {
-        for (auto& [id, feed] : session.subscriptions) {
-            try {
-                if (auto msg = feed->next(now)) reply(hdl, session, std::to_string(id), *msg);
-            } catch (const std::exception& e) {
-                std::cerr << "gateway: push of " << id << " failed: " << e.what() << std::endl;
-            }
-        }
+        for (auto& [id, feed] : session.subscriptions)
+            if (feed->ordersRows()) push(hdl, session, id, *feed);
+        for (auto& [id, feed] : session.subscriptions)
+            if (!feed->ordersRows()) push(hdl, session, id, *feed);
+    }
+}
+
+void GatewayServer::push(Hdl hdl, Session& session, int id, Feed& feed) {
+    try {
+        if (auto msg = feed.next(batchTime_)) reply(hdl, session, std::to_string(id), *msg);
+    } catch (const std::exception& e) {
+        std::cerr << "gateway: push of " << id << " failed: " << e.what() << std::endl;
     }
 }
 

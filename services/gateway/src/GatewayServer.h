@@ -21,6 +21,13 @@ namespace qvgateway {
 // The WebSocket gateway: admits connections on "/ws?token=...", answers
 // request frames with UAResponse replies and pushes subscriptions again when
 // their data changes. Everything runs on the one thread that calls run().
+//
+// The market moves on in batches, as a vendor's server takes its ticks: each
+// look at the subscriptions (every pollMs) takes the market at that moment, and
+// every reply until the next look, the first replies of new requests included,
+// answers from that same moment. In each batch the pushes of the feeds that
+// sort their rows go out first, so that a client learns of a new order before
+// the quotes that made it.
 class GatewayServer {
 public:
     struct Options {
@@ -53,6 +60,7 @@ private:
     void handleRequest(Hdl hdl, Session& session, const Query& query, const std::string& qid);
     void handleControl(Hdl hdl, const Query& query);
     void poll();
+    void push(Hdl hdl, Session& session, int id, Feed& feed);
     void schedulePoll();
 
     void reply(Hdl hdl, Session& session, const std::string& qid, const dzhyun::MSG& msg);
@@ -65,6 +73,8 @@ private:
 
     AccessToken tokens_;
     qvmarket::MarketClock clock_;
+    // The market moment of the current batch.
+    qvmarket::Time batchTime_;
     Options options_;
     Router router_;
     Server server_;

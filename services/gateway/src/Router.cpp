@@ -128,6 +128,11 @@ std::unique_ptr<Feed> snapshot(SnapshotFeed::Build build) {
     return std::make_unique<SnapshotFeed>(std::move(build));
 }
 
+// A list the gateway sorts by a field of the market.
+std::unique_ptr<Feed> sortedSnapshot(SnapshotFeed::Build build) {
+    return std::make_unique<SnapshotFeed>(std::move(build), true);
+}
+
 }  // namespace
 
 std::unique_ptr<Feed> Router::route(const Query& q) const {
@@ -154,7 +159,8 @@ std::unique_ptr<Feed> Router::route(const Query& q) const {
         RowOrder order = orderOf(q, "orderby");
         order.start = static_cast<int>(std::max<long long>(q.number("start", 0), 0));
         order.count = q.has("count") ? boundedCount(q, "count", kMaxRows, kMaxRows) : kMaxRows;
-        return snapshot([&m, codes, fields, order](Time now) { return fieldRows(m, codes, fields, order, now); });
+        SnapshotFeed::Build rows = [&m, codes, fields, order](Time now) { return fieldRows(m, codes, fields, order, now); };
+        return order.field.empty() ? snapshot(std::move(rows)) : sortedSnapshot(std::move(rows));
     }
     if (path == "/quote/sort/range") {
         const std::vector<std::string> codes =
@@ -162,7 +168,7 @@ std::unique_ptr<Feed> Router::route(const Query& q) const {
         RowOrder order = orderOf(q, "field");
         if (order.field.empty()) throw RequestError(kBadQuery, "missing field");
         order.count = boundedCount(q, "count", 10, kMaxRows);
-        return snapshot([&m, codes, order](Time now) { return ranking(m, codes, order, now); });
+        return sortedSnapshot([&m, codes, order](Time now) { return ranking(m, codes, order, now); });
     }
     if (path == "/block/prop") {
         const std::string prefix = required(q, "find");
