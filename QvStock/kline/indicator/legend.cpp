@@ -110,23 +110,28 @@ void CLegend::refreshValues() {
 }
 
 void CLegend::resized() {
-    int x = 0;
+    // Items go left to right; the first that would reach past the strip's right edge and every
+    // item after it get no room at all, so none is ever drawn cut off.
     const int h = getHeight();
-    for (auto* label : {&tradingLabel, &selectionLabel, &indicatorLabel}) {
-        if (!label->isVisible())
-            continue;
-        const int w = static_cast<int>(std::ceil(legendFont.getStringWidthFloat(label->getText()))) + 10;
-        label->setBounds(x, 0, w, h);
-        x += w;
-    }
+    int x = 0;
+    bool full = false;
+    const auto place = [&](juce::Component& item, int width) {
+        full = full || x + width > getWidth();
+        if (full) {
+            item.setBounds(x, 0, 0, h);
+            return;
+        }
+        item.setBounds(x, 0, width, h);
+        x += width;
+    };
+    for (auto* label : {&tradingLabel, &selectionLabel, &indicatorLabel})
+        if (label->isVisible())
+            place(*label, static_cast<int>(std::ceil(legendFont.getStringWidthFloat(label->getText()))) + 10);
     if (!indicatorLabel.isVisible())
         return;
-    for (auto& label : valueLabels) {
-        if (label->getText().isEmpty())
-            continue;
-        label->setBounds(x, 0, label->getTextWidth() + 10, h);
-        x = label->getRight();
-    }
+    for (auto& label : valueLabels)
+        if (label->getText().isNotEmpty())
+            place(*label, label->getTextWidth() + 10);
 }
 
 void CLegend::lookAndFeelChanged() {

@@ -40,6 +40,8 @@ public:
     const LegendValue& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
 
     void paint(juce::Graphics&) override {}
+    // Left to right; an item that does not fit whole in the strip's width is left out with every
+    // item after it (its bounds keep no width).
     void resized() override;
     void lookAndFeelChanged() override;
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kline/indicator/formula_data.h"
+#include "kline/indicator/legend.h"
 #include "kline/model/history_data_mgr.h"
 #include "support/loaded_model.h"
 #include "support/system_store.h"
@@ -49,6 +51,14 @@ inline BarRun flatBars(int n, double price = 10) {
         run.back().ChengJiaoLiang = 1000;
     }
     return run;
+}
+
+// A sub-pane legend's items, left to right: the indicator's name, then its values.
+inline std::vector<const juce::Component*> legendItems(const CLegend& legend) {
+    std::vector<const juce::Component*> items{&legend.getIndicatorLabel()};
+    for (int i = 0; i < legend.getValueLabelCount(); ++i)
+        items.push_back(&legend.getValueLabel(i));
+    return items;
 }
 
 }  // namespace kline_test

@@ -5,6 +5,7 @@
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/indicator/formula_usage_host.h"
+#include "kline/indicator/legend.h"
 
 namespace {
 
@@ -33,6 +34,28 @@ TEST_F(FormulaBlockTest, ASubPaneLaysOutTitlePlotAndAxis) {
     EXPECT_EQ(pane.block.getValueAxis()->getBounds(), juce::Rectangle<int>(301 - axis, 20, axis - 1, 180));
     EXPECT_EQ(pane.block.getLegend()->getBounds(), juce::Rectangle<int>(0, 0, 209, 20));
     EXPECT_EQ(pane.block.getCloseButton()->getBounds(), juce::Rectangle<int>(280, 0, 20, 20));
+}
+
+// The lite chart's sub-pane is narrow: its legend never reaches under the learn or close button.
+TEST_F(FormulaBlockTest, ASubPaneLegendStopsShortOfItsButtons) {
+    Pane pane;
+    ASSERT_TRUE(pane.block.initWithName(&pane.loaded.model, "MACD", nullptr));
+    pane.block.start();
+    for (const int width : {400, 240, 160, 100, 60}) {
+        pane.block.setBounds(0, 0, width, 120);
+        const CLegend& legend = *pane.block.getLegend();
+        const int limit = std::min(pane.block.getCloseButton()->getX(), pane.block.getLearnButton()->getX());
+        bool leftOut = false;
+        for (const auto* item : legendItems(legend)) {
+            const auto bounds = item->getBounds();
+            if (bounds.getWidth() == 0) {
+                leftOut = true;
+                continue;
+            }
+            EXPECT_FALSE(leftOut) << width << ": an item after one left out is drawn";
+            EXPECT_LE(legend.getX() + bounds.getRight(), std::max(limit, 0)) << width;
+        }
+    }
 }
 
 TEST_F(FormulaBlockTest, AnOverlayHasThePlotAlone) {

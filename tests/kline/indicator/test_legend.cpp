@@ -109,6 +109,49 @@ TEST_F(LegendTest, FewerOutputsHideTheLabelsLeftOver) {
     EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{"A:4.00", "B:5.00", "C1:6.00"}));
 }
 
+// A strip narrower than its items: each item is drawn whole at its place or left out with every
+// item after it, never cut at the strip's right edge.
+TEST_F(LegendTest, ANarrowStripLeavesOutWholeItemsFromTheEnd) {
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    chart.show(compiled(0, "LONGER", "FIRST:1;SECOND:22.5;THIRD:333;"));
+    CLegend legend;
+    legend.setFormulaAndRefresh(&chart.data);
+    const auto items = legendItems(legend);
+    ASSERT_EQ(items.size(), 4u);
+
+    legend.setBounds(0, 0, 1000, 20);
+    std::vector<juce::Rectangle<int>> natural;
+    for (const auto* item : items)
+        natural.push_back(item->getBounds());
+    ASSERT_GT(natural[0].getWidth(), 0);
+
+    struct Case {
+        const char* what;
+        int width;
+        std::size_t kept;
+    };
+    const std::vector<Case> cases = {
+        {"room for all", natural[3].getRight(), 4},
+        {"one pixel short of the last", natural[3].getRight() - 1, 3},
+        {"the last two do not fit", natural[2].getRight() - 1, 2},
+        {"only the name fits", natural[0].getRight() + 1, 1},
+        {"not even the name", natural[0].getRight() - 1, 0},
+        {"back to full width", 1000, 4},
+    };
+    for (const auto& c : cases) {
+        legend.setBounds(0, 0, c.width, 20);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto bounds = items[i]->getBounds();
+            if (i < c.kept) {
+                EXPECT_EQ(bounds, natural[i]) << c.what << ", item " << i;
+                EXPECT_LE(bounds.getRight(), c.width) << c.what << ", item " << i;
+            } else {
+                EXPECT_EQ(bounds.getWidth(), 0) << c.what << ", item " << i << " is left out";
+            }
+        }
+    }
+}
+
 TEST_F(LegendTest, AnUnknownFormulaClearsTheStrip) {
     Indicator chart(bars("SH600000", 1, 20), 20);
     chart.show(compiled(0, "T", "A:1;"));
