@@ -1,6 +1,6 @@
 // Pictures of the drawing tools in both skins, for a person to look at:
-// <build>/screenshots/drawing/{black,white}_{toolbox_row,toolbox_columns,segment,settings,pen}.png
-// and the tool families' pictures.
+// <build>/screenshots/drawing/tool_{black,white}_{toolbox_row,toolbox_columns,segment,settings,pen}.png
+// and the tool families' pictures (the live runs write the same names without "tool_").
 // The lines stand over candles of the test chart's bars.
 #include "app/skin/colour_ids.h"
 #include "drawing/brush.h"
@@ -25,10 +25,10 @@ protected:
         auto* tools = CDrawLineTools::getInstance();
         area.addAndMakeVisible(tools);
         tools->setBounds(10, 18, static_cast<int>(tools->getPanelWidth()), static_cast<int>(tools->getPanelHeight()));
-        savePicture(area.createComponentSnapshot({0, 0, 640, 110}), skinName + "_toolbox_row");
+        savePicture(area.createComponentSnapshot({0, 0, 640, 110}), "tool_" + skinName + "_toolbox_row");
         tools->findItem(51)->getMainButton().triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        savePicture(area.createComponentSnapshot({0, 0, 140, 430}), skinName + "_toolbox_columns");
+        savePicture(area.createComponentSnapshot({0, 0, 140, 430}), "tool_" + skinName + "_toolbox_columns");
         tools->setVisible(false);
 
         auto segment = draw(1, {TestChart::centre(1), TestChart::yOf(10.5)}, {TestChart::centre(18), TestChart::yOf(12.2)});
@@ -40,12 +40,12 @@ protected:
         manager->getLines().back()->setSelected(false);
         segment->setSelected(true);
         manager->updateLines();
-        savePicture(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_segment");
+        savePicture(area.createComponentSnapshot(area.getLocalBounds()), "tool_" + skinName + "_segment");
 
         {
             CSet_Line settings(manager->getLines());
             settings.selectInitialRow();
-            savePicture(settings.createComponentSnapshot(settings.getLocalBounds()), skinName + "_settings");
+            savePicture(settings.createComponentSnapshot(settings.getLocalBounds()), "tool_" + skinName + "_settings");
         }
 
         tools->setVisible(true);
@@ -59,7 +59,7 @@ protected:
         for (int x = 200; x <= 400; x += 10)
             pen->mouseDrag(mouseAt(*pen, {static_cast<float>(x), 300 - 60 * std::sin((x - 200) / 30.0f)}));
         pen->mouseUp(mouseAt(*pen, {400, 300}));
-        savePicture(area.createComponentSnapshot(area.getLocalBounds()), skinName + "_pen");
+        savePicture(area.createComponentSnapshot(area.getLocalBounds()), "tool_" + skinName + "_pen");
         area.removeAllChildren();
     }
 };
