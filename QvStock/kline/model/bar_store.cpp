@@ -1,5 +1,7 @@
 #include "kline/model/bar_store.h"
 
+#include "kline/model/bar_periods.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -10,11 +12,13 @@ bool timeBefore(std::int64_t time, const _KLINEDATA& bar) { return time < bar.Sh
 
 }  // namespace
 
-void BarStore::merge(BarRun run) {
+void BarStore::merge(BarRun run, int period) {
     if (run.empty())
         return;
-    const auto from = static_cast<std::size_t>(
+    auto from = static_cast<std::size_t>(
         std::lower_bound(bars.begin(), bars.end(), run.front().ShiJian, barBefore) - bars.begin());
+    if (from == bars.size() && from > 0 && kline::inSameCalendarBar(period, bars.back().ShiJian, run.front().ShiJian))
+        --from;
     const auto to = static_cast<std::size_t>(
         std::upper_bound(bars.begin() + static_cast<std::ptrdiff_t>(from), bars.end(), run.back().ShiJian, timeBefore) -
         bars.begin());

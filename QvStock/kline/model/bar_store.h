@@ -22,7 +22,11 @@ public:
     // gets the close of the stored bar before it as previous close (its own open when there is
     // none), every later bar the close of the bar before it, and the stored bar right after the
     // run the run's last close. An empty run changes nothing.
-    void merge(BarRun run);
+    // For a week or month period (index; see bar_periods.h), a run starting after the newest
+    // stored bar but in that bar's calendar week or month replaces that bar too: it is the same
+    // bar under the stamp of a later trading day. Any other period (-1 for none) joins by time
+    // alone.
+    void merge(BarRun run, int period = -1);
 
     // Makes `copy` equal to the store by copying only the bars that changed since the previous
     // hand-over. `copy` must be what the previous hand-over (or clear, for an empty copy) left.

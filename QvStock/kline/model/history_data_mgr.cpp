@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "kline/model/bar_periods.h"
+
 CK_HistoryDataMgr::CK_HistoryDataMgr(std::shared_ptr<KLineService> dataService)
     : service(std::move(dataService)), parser(std::make_shared<KData_Parse>(this)) {}
 
@@ -60,7 +62,7 @@ void CK_HistoryDataMgr::requestKline(const juce::String& code, int period, int a
     --subscribing;
     for (auto& early : earlyReplies)
         if (id != 0 && early.requestId == id)
-            mergeRun(entry->bars, std::move(early.run));
+            mergeRun(entry->bars, std::move(early.run), entry->period);
     earlyReplies.erase(std::remove_if(earlyReplies.begin(), earlyReplies.end(),
                                       [id](const EarlyReply& early) { return early.requestId == id; }),
                        earlyReplies.end());
@@ -74,7 +76,7 @@ void CK_HistoryDataMgr::onKLineData(int requestId, const juce::String&, int, Bar
     std::lock_guard<std::mutex> guard(lock);
     for (const auto& entry : entries) {
         if (entry->requestId == requestId) {
-            mergeRun(entry->bars, std::move(run));
+            mergeRun(entry->bars, std::move(run), entry->period);
             return;
         }
     }
@@ -83,7 +85,7 @@ void CK_HistoryDataMgr::onKLineData(int requestId, const juce::String&, int, Bar
         earlyReplies.push_back({requestId, std::move(run)});
 }
 
-bool CK_HistoryDataMgr::mergeRun(BarSequence& bars, BarRun run) {
+bool CK_HistoryDataMgr::mergeRun(BarSequence& bars, BarRun run, int period) {
     if (run.empty())
         return false;
     if (bars.empty()) {
@@ -104,9 +106,13 @@ bool CK_HistoryDataMgr::mergeRun(BarSequence& bars, BarRun run) {
     if (findBarIndexByTime(bars, run.back().ShiJian) >= 0) {
         BarRun former(bars.begin(), bars.end());
         bars.assign(run.begin(), run.end());
-        return mergeRun(bars, std::move(former));
+        return mergeRun(bars, std::move(former), period);
     }
     if (run.front().ShiJian > bars.back().ShiJian) {
+        if (kline::inSameCalendarBar(period, bars.back().ShiJian, run.front().ShiJian)) {
+            bars.pop_back();
+            return mergeRun(bars, std::move(run), period);
+        }
         run.front().ZuoShouPanJia = bars.back().ShouPanJia;
         bars.insert(bars.end(), run.begin(), run.end());
         return true;

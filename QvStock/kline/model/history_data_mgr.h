@@ -61,7 +61,9 @@ public:
     // bars from there on (as many as it has), one that ends at a stored bar's time goes in front
     // (stored bars kept where both have one), one after the last bar is appended; any other run
     // is dropped. Previous closes follow the bars they come after. Returns false when dropped.
-    static bool mergeRun(BarSequence& bars, BarRun run);
+    // For a week or month period (index), a run after the last bar but in its calendar week or
+    // month replaces that bar (the same bar under a later day's stamp); -1 joins by time alone.
+    static bool mergeRun(BarSequence& bars, BarRun run, int period = -1);
 
 private:
     // A reply that came before its request id was known.

@@ -296,7 +296,7 @@ void CK_Data::onKLineData(int requestId, const juce::String& runCode, int param,
         return;
     {
         const juce::ScopedWriteLock storeGuard(storeLock);
-        receivedBars.merge(std::move(run));
+        receivedBars.merge(std::move(run), param);
     }
     postMessage(new CommandMessage(action, generation.load()));
 }

@@ -146,8 +146,9 @@ TEST(HistoryData, ReadsWhilePushesArriveFromAnotherThread) {
     const int id = service->last("subscribe").id;
     std::atomic<bool> done{false};
     std::thread pushes([&] {
+        // One bar a week, each in a week of its own.
         for (int t = 1; t <= 300; ++t)
-            service->answer(id, bars("SH000001", t, 1), week);
+            service->answer(id, {kline_test::bar("SH000001", t * 7 * 24 * 3600, t, t + 0.5)}, week);
         done = true;
     });
     int last = 0;

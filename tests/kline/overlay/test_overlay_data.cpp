@@ -1,6 +1,7 @@
 // An overlaid security's model: its bars aligned to the main chart's visible bars by time and its
 // prices scaled so that equal moves in percent have equal heights (its threads:
 // tests/kline/model/test_overlay_threads.cpp).
+#include "kline/model/bar_periods.h"
 #include "kline/overlay/shape_overlay_data.h"
 #include "kline/view/k_view.h"
 #include "support/parts_fixture.h"
@@ -63,6 +64,39 @@ TEST_F(OverlayDataTest, AlignsToTheMainBarsWithPlaceholdersWhereItHasNone) {
             EXPECT_EQ(b.ShouPanJia, static_cast<double>(c.pricesFrom[static_cast<std::size_t>(i)])) << c.what << " bar " << i;
         }
     }
+}
+
+// Week bars are stamped at the close of their latest day: when a new day begins, the week under
+// way comes again under that day's stamp, to the chart and to the overlay, each in its own time.
+TEST_F(OverlayDataTest, AWeekPushedUnderANewDaysStampStaysOneAlignedBar) {
+    constexpr std::int64_t day = 24 * 3600;
+    const std::int64_t friday = 1715929200;  // 2024-05-17 15:00 Beijing time
+    const std::int64_t monday = friday + 3 * day, tuesday = monday + day;
+    MainChart chart(barsAt("SH600000", {friday - 7 * day, friday, monday}), 0, kline::kWeekPeriod);
+    CShapeOverlay_Data overlay(&chart.range, &chart.model, chart.service);
+    overlay.setCode("SH000001");
+    overlay.setPeriod(kline::kWeekPeriod);
+    overlay.subscribeAll();
+    const int overlayId = overlay.getSubscriptionId();
+    chart.service->answer(overlayId, barsAt("SH000001", {friday - 7 * day, friday, monday}), kline::kWeekPeriod);
+    deliverPostedMessages();
+
+    chart.service->answer(overlayId, barsAt("SH000001", {tuesday}, 12), kline::kWeekPeriod);
+    deliverPostedMessages();
+    chart.service->answer(chart.model.getSubscriptionId(), barsAt("SH600000", {tuesday}, 11), kline::kWeekPeriod);
+    deliverPostedMessages();
+
+    ASSERT_EQ(chart.model.getSize(), 3);
+    ASSERT_EQ(overlay.getSize(), 3);
+    const std::int64_t expected[] = {friday - 7 * day, friday, tuesday};
+    for (int i = 0; i < 3; ++i) {
+        _KLINEDATA b{};
+        ASSERT_TRUE(overlay.getBar(i, b));
+        EXPECT_EQ(b.ShiJian, expected[i]) << "bar " << i << " is aligned, not a placeholder";
+    }
+    _KLINEDATA newest{};
+    ASSERT_TRUE(overlay.getBar(2, newest));
+    EXPECT_EQ(newest.ShouPanJia, 12.0);
 }
 
 TEST_F(OverlayDataTest, FollowsTheMainWindowWhenItMoves) {

@@ -35,15 +35,16 @@ public:
 // The main security's bars (SH600000, the newest `count` visible, all without a count) and the
 // price pane's range object.
 struct MainChart {
-    explicit MainChart(const BarRun& run, int shown = 0) {
+    explicit MainChart(const BarRun& run, int shown = 0, int period = kline::kDayPeriod) {
         service->codeTable = {"SH000001", "SH600000", "SZ000001", "SZ000002", "SZ399001"};
         service->names = {{"SH000001", "上证指数"}, {"SH600000", "浦发银行"}, {"SZ000001", "平安银行"},
                           {"SZ000002", "万科A"}, {"SZ399001", "深证成指"}};
         const int count = shown > 0 ? shown : static_cast<int>(run.size());
         model.setDefaultCount(count);
         model.setCode("SH600000");
+        model.setPeriod(period);
         model.subscribe(count);
-        service->answer(service->last("subscribe").id, run);
+        service->answer(service->last("subscribe").id, run, period);
         deliverPostedMessages();
     }
 
