@@ -68,6 +68,13 @@ void strokeVertical(juce::Graphics& g, float x, int height) {
     g.drawLine(at, 0, at, static_cast<float>(height), 1.0f);
 }
 
+// The channel tools draw in yellow until a default style of the tool says otherwise; on a light
+// skin that is the skin's own line colour of the same place among its nine.
+void useBuiltInYellow(Line_Data& record) {
+    record.madeWithSkinColour = line_style::yellowLineColour;
+    record.Color = line_style::builtInLineColour(line_style::yellowLineColour);
+}
+
 }  // namespace
 
 // ---- Parallel_Line, PriceRoute_Line -------------------------------------------------------------
@@ -76,7 +83,7 @@ Parallel_Line::Parallel_Line() {
     keyPointCount = 3;
     lineData->name = utf8("平行线");
     lineData->Id = 5;
-    lineData->Color = juce::Colour(0xffffff00);
+    useBuiltInYellow(*lineData);
 }
 
 void Parallel_Line::mouseMove(const juce::MouseEvent& e) {
@@ -162,7 +169,7 @@ bool PriceRoute_Line::hitTestLine(juce::Point<float> point) {
 LinearRecusive::LinearRecusive() {
     lineData->name = utf8("线性回归线");
     lineData->Id = 52;
-    lineData->Color = juce::Colour(0xffffff00);
+    useBuiltInYellow(*lineData);
 }
 
 void LinearRecusive::fit() {
@@ -397,7 +404,7 @@ bool StandardDiffPath::hoverHit(juce::Point<float> p) {
 AscendPath::AscendPath() {
     lineData->name = utf8("向上通道");
     lineData->Id = 56;
-    lineData->Color = juce::Colour(0xffffff00);
+    useBuiltInYellow(*lineData);
 }
 
 void AscendPath::mouseDrag(const juce::MouseEvent& e) {

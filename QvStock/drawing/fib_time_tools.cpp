@@ -200,11 +200,8 @@ void FibonacciTime::buildGuideLines() {
     }
 }
 
-void FibonacciTime::drawGuideLabel(juce::Graphics& g, const GuideLine& guide) {
-    if (guide.label.isEmpty())
-        return;
-    const juce::Rectangle<float> box(guide.line.getStartX() + 1.0f, guide.line.getStartY() - 18.0f, 100.0f, 18.0f);
-    g.drawText(guide.label, box, juce::Justification::centredLeft, true);
+std::optional<juce::Point<float>> FibonacciTime::guideLabelPlace(const GuideLine& guide) const {
+    return juce::Point<float>(guide.line.getStartX() + 1.0f, guide.line.getStartY() - 18.0f);
 }
 
 TimeChi::TimeChi() {

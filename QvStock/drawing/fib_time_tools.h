@@ -61,7 +61,7 @@ public:
 protected:
     void buildGuideLines() override;
     // The label stands just above the first anchor's height, right of its line.
-    void drawGuideLabel(juce::Graphics& g, const GuideLine& guide) override;
+    std::optional<juce::Point<float>> guideLabelPlace(const GuideLine& guide) const override;
     void startPlacing(juce::Point<float> pointer) override { placeFirstAnchorOnly(pointer); }
     void dragPlacing(const KeyPoint& pointer) override;
     void rebuildFromAnchors() override;

@@ -1,5 +1,6 @@
 #include "drawing/guide_line_tool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,13 +16,30 @@ bool GuideLineTool::hitTestLine(juce::Point<float> point) {
     return false;
 }
 
-void GuideLineTool::drawGuideLabel(juce::Graphics& g, const GuideLine& guide) {
-    if (guide.label.isEmpty())
-        return;
+std::optional<juce::Point<float>> GuideLineTool::guideLabelPlace(const GuideLine& guide) const {
     const auto& line = guide.line;
-    const auto left = line.getEndX() > line.getStartX() ? line.getStart() : line.getEnd();
-    g.drawText(guide.label, juce::Rectangle<float>(left.x, left.y, 100.0f, 18.0f), juce::Justification::centredLeft,
-               true);
+    return line.getEndX() > line.getStartX() ? line.getStart() : line.getEnd();
+}
+
+std::vector<GuideLineTool::ShownLabel> GuideLineTool::shownGuideLabels(const juce::Font& font) const {
+    constexpr float rowHeight = 18.0f;
+    std::vector<ShownLabel> shown;
+    for (std::size_t i = 0; i < guideLines.size(); ++i) {
+        const auto& guide = guideLines[i];
+        if (guide.label.isEmpty())
+            continue;
+        const auto place = guideLabelPlace(guide);
+        if (!place)
+            continue;
+        // One pixel to spare, so the text is never cut at its last glyph.
+        const float width = std::ceil(font.getStringWidthFloat(guide.label)) + 1.0f;
+        const juce::Rectangle<float> box(place->x, place->y, width, rowHeight);
+        const bool overlaps =
+            std::any_of(shown.begin(), shown.end(), [&box](const ShownLabel& s) { return s.box.intersects(box); });
+        if (!overlaps)
+            shown.push_back({i, box});
+    }
+    return shown;
 }
 
 void GuideLineTool::releaseAppending(const juce::MouseEvent& e) {
@@ -71,14 +89,16 @@ KeyPoint GuideLineTool::pointAtPrice(double price) {
 
 void GuideLineTool::paintGuideLines(juce::Graphics& g, std::size_t solidCount, bool withLabels) {
     for (std::size_t i = 0; i < guideLines.size(); ++i) {
-        const auto& guide = guideLines[i];
+        const auto& guide = guideLines[i].line;
         if (i < solidCount)
-            strokeStyledPath(g, guide.line);
+            strokeStyledPath(g, guide);
         else
-            figure_lines::strokeDashed(g, guide.line, lineData->Thick);
-        if (withLabels)
-            drawGuideLabel(g, guide);
+            figure_lines::strokeDashed(g, guide, lineData->Thick);
     }
+    if (!withLabels)
+        return;
+    for (const auto& label : shownGuideLabels(g.getCurrentFont()))
+        g.drawText(guideLines[label.guide].label, label.box, juce::Justification::centredLeft, false);
 }
 
 namespace guide_text {

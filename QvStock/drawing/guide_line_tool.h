@@ -8,6 +8,7 @@
 // own guide lines. Message thread only.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "drawing/guide_line.h"
@@ -23,12 +24,22 @@ public:
 
     const std::vector<GuideLine>& getGuideLines() const { return guideLines; }
 
+    // The labels a paint in that font shows: the guide line's index and the box its text fills,
+    // in guide line order. A label that would overlap one already shown is left out (its line
+    // is still drawn), so close lines never run their texts together.
+    struct ShownLabel {
+        std::size_t guide;
+        juce::Rectangle<float> box;
+    };
+    std::vector<ShownLabel> shownGuideLabels(const juce::Font& font) const;
+
 protected:
     // Appends the derived lines to the ones already built from the anchors.
     virtual void buildGuideLines() {}
-    // The label in a 100 x 18 box at the line's left end, centred-left, in the current colour
-    // and font; nothing for an empty label.
-    virtual void drawGuideLabel(juce::Graphics& g, const GuideLine& guide);
+    // Where the text of the guide's (non-empty) label goes: its left edge and the top of its
+    // 18-pixel row; nothing for a tool that labels no guide line. By default at the line's left
+    // end, the row below it.
+    virtual std::optional<juce::Point<float>> guideLabelPlace(const GuideLine& guide) const;
 
     // A release: in state 2 the next anchor at the pointer, resolved with snapping, ends the
     // placing; then the closing steps.
@@ -48,7 +59,8 @@ protected:
     // An anchor at the price on anchor 0's bar, positioned by the chart.
     KeyPoint pointAtPrice(double price);
     // Strokes the first solidCount guide lines in the record's style and the others dashed
-    // 2 on, 4 off, each followed by its label (when withLabels).
+    // 2 on, 4 off; then, when withLabels, the shown labels, centred-left in their boxes, in the
+    // current colour and font.
     void paintGuideLines(juce::Graphics& g, std::size_t solidCount, bool withLabels = true);
 
     std::vector<GuideLine> guideLines;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/skin/colour_ids.h"
+#include "app/skin/look_and_feel_base.h"
 
 namespace line_style {
 const char* const storedDefaultFace = "Microsoft YaHei";
@@ -27,15 +28,24 @@ int skinLineColourIndex(juce::Colour colour) {
             return index;
     return -1;
 }
+
+juce::Colour builtInLineColour(int index) {
+    const auto* skin = dynamic_cast<const LookAndFeelBase*>(&juce::LookAndFeel::getDefaultLookAndFeel());
+    const bool blackSkin = skin == nullptr || skin->getStyleIndex() == 0;
+    if (blackSkin && index == yellowLineColour)
+        return juce::Colour(0xffffff00);
+    return skinLineColour(index);
+}
+
+bool standsForSkinLineColour(juce::Colour colour, int index) {
+    return index >= 0 && index < skinLineColourCount &&
+           (colour == skinLineColour(index) || colour == builtInLineColour(index));
+}
 }  // namespace line_style
 
 namespace {
 
 using boost::property_tree::ptree;
-
-juce::Colour randomLineColour() {
-    return line_style::skinLineColour(juce::Random().nextInt(line_style::skinLineColourCount));
-}
 
 std::string text(const juce::String& s) { return s.toStdString(); }
 
@@ -50,7 +60,9 @@ std::string boolText(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
 
-Line_Data::Line_Data() : Color(randomLineColour()), backgroundColor(0x00000000) {
+Line_Data::Line_Data() : backgroundColor(0x00000000) {
+    madeWithSkinColour = juce::Random().nextInt(line_style::skinLineColourCount);
+    Color = line_style::skinLineColour(madeWithSkinColour);
     font.setTypefaceName(juce::CharPointer_UTF8("\xe5\xae\x8b\xe4\xbd\x93"));
 }
 

@@ -48,6 +48,9 @@ public:
     int timePeriod = -1;
     int recoveryRight = -1;
     bool IsHide = false;
+    // The index among the skin's line colours that the colour the record was made with stands
+    // for (its random colour's, or its tool's built-in colour's); not stored in the file.
+    int madeWithSkinColour = -1;
 };
 
 namespace line_style {
@@ -60,6 +63,15 @@ juce::Font makeFont(const juce::String& face, float height, bool bold, bool ital
 constexpr int skinLineColourCount = 9;
 juce::Colour skinLineColour(int index);
 int skinLineColourIndex(juce::Colour colour);
+// The skin's yellow line colour: the index the channel tools' built-in yellow stands for.
+constexpr int yellowLineColour = 1;
+// The built-in colour of a tool that stands for the skin's line colour of the index: its fixed
+// value in the black skin (opaque yellow for the yellow index), the skin's line colour of the
+// index in any other, so it stays readable on a light background.
+juce::Colour builtInLineColour(int index);
+// Whether the colour is, in the skin in use, the line colour of the index or the built-in
+// colour that stands for it.
+bool standsForSkinLineColour(juce::Colour colour, int index);
 }  // namespace line_style
 
 namespace drawing_text {

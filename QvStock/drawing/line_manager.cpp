@@ -254,7 +254,12 @@ std::shared_ptr<CLine> CLine_Manager::addLine(std::shared_ptr<CLine> line) {
         record.LineMode = from.LineMode;
     } else if (options->find(record.Id, option)) {
         record.backgroundColor = option.backgroundColour;
-        record.Color = option.colour;
+        // A default that still follows the skin colour the tool's own colour stands for keeps
+        // the tool's own value of it (the channels' yellow in the black skin).
+        const bool ownBuiltIn = option.skinColour >= 0 && option.skinColour == record.madeWithSkinColour &&
+                                record.Color == line_style::builtInLineColour(option.skinColour);
+        if (!ownBuiltIn)
+            record.Color = option.colour;
         record.font = option.font;
         record.LineMode = option.lineMode;
         record.Thick = option.thick;
@@ -265,8 +270,9 @@ std::shared_ptr<CLine> CLine_Manager::addLine(std::shared_ptr<CLine> line) {
         option.colour = record.Color;
         option.backgroundColour = record.backgroundColor;
         option.font = record.font;
-        // The random skin colour of the tool's first object follows the skin as its default.
-        option.skinColour = line_style::skinLineColourIndex(record.Color);
+        // The skin colour (random or built-in) of the tool's first object follows the skin as
+        // its default.
+        option.skinColour = record.madeWithSkinColour;
         options->store(option);
     }
     lines.push_back(line);

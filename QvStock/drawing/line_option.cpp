@@ -60,11 +60,11 @@ LineOption inSkin(LineOption o) {
     return o;
 }
 
-// The index the colour follows: the first of the candidates whose colour in the skin in use it
-// is; -1 for none.
+// The index the colour follows: the first of the candidates whose colour (or built-in colour)
+// in the skin in use it is; -1 for none.
 int followedIndex(juce::Colour colour, std::initializer_list<int> candidates) {
     for (const int index : candidates)
-        if (index >= 0 && line_style::skinLineColour(index) == colour)
+        if (line_style::standsForSkinLineColour(colour, index))
             return index;
     return -1;
 }

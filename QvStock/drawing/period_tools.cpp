@@ -89,11 +89,8 @@ void CPeriod_Line::rebuildFromAnchors() {
 
 void CPeriod_Line::paintGuides(juce::Graphics& g) { paintGuideLines(g, guideLines.size()); }
 
-void CPeriod_Line::drawGuideLabel(juce::Graphics& g, const GuideLine& guide) {
-    if (guide.label.isEmpty())
-        return;
-    const juce::Rectangle<float> box(guide.line.getStartX() + 1.0f, static_cast<float>(getHeight() - 18), 100.0f, 18.0f);
-    g.drawText(guide.label, box, juce::Justification::centredLeft, true);
+std::optional<juce::Point<float>> CPeriod_Line::guideLabelPlace(const GuideLine& guide) const {
+    return juce::Point<float>(guide.line.getStartX() + 1.0f, static_cast<float>(getHeight() - 18));
 }
 
 void CPeriod_Line::buildGuideLines() {

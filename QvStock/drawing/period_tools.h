@@ -3,7 +3,7 @@
 //
 // CPeriod_Line is the family's root and the equal-period tool: two anchors give a period, which
 // is repeated from the second anchor to the edge of the pane. Its members change the derived
-// lines (buildGuideLines), the labels (drawGuideLabel) or the anchors; the guide lines, their
+// lines (buildGuideLines), the labels' places (guideLabelPlace) or the anchors; the guide lines, their
 // hit test, the hover and the drags of a selected object are those of every guide-line tool
 // (guide_line_tool.h).
 //
@@ -34,8 +34,8 @@ public:
 protected:
     // Appends the derived lines to guideLines, from the guide lines already there.
     void buildGuideLines() override;
-    // Paints one guide line's label, 100 x 18 at the foot of the pane just right of its line.
-    void drawGuideLabel(juce::Graphics& g, const GuideLine& guide) override;
+    // A guide line's label in the pane's bottom row, just right of its line.
+    std::optional<juce::Point<float>> guideLabelPlace(const GuideLine& guide) const override;
 
     // The first press of a new object (state 1); the root sets the first anchor and its line.
     virtual void startPlacing(juce::Point<float> pointer);
@@ -97,7 +97,7 @@ public:
 
 protected:
     void buildGuideLines() override;
-    void drawGuideLabel(juce::Graphics&, const GuideLine&) override {}
+    std::optional<juce::Point<float>> guideLabelPlace(const GuideLine&) const override { return {}; }
 };
 
 // One anchor, which follows the pointer while the button is held; lines 4, 9, 16 ... 324 bars

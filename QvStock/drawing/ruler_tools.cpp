@@ -198,10 +198,8 @@ void WaveRuler_Line::buildGuideLines() {
     guideLines.push_back({{reference.position, guideLines.back().line.getPointAlongLineProportionally(0.5f)}, {}});
 }
 
-void WaveRuler_Line::drawGuideLabel(juce::Graphics& g, const GuideLine& guide) {
-    if (guide.label.isEmpty())
-        return;
-    drawBoxText(g, guide.label, guide.line.getEndX(), guide.line.getEndY() - 3.0f, juce::Justification::centredLeft);
+std::optional<juce::Point<float>> WaveRuler_Line::guideLabelPlace(const GuideLine& guide) const {
+    return juce::Point<float>(guide.line.getEndX(), guide.line.getEndY() - 3.0f);
 }
 
 juce::String WaveRuler_Line::anchorText(std::size_t index) const {

@@ -49,7 +49,7 @@ protected:
     // The two sides from the base segment's ends to the apex; none for a vertical or
     // horizontal base.
     void buildGuideLines() override;
-    void drawGuideLabel(juce::Graphics&, const GuideLine&) override {}
+    std::optional<juce::Point<float>> guideLabelPlace(const GuideLine&) const override { return {}; }
 };
 
 // Three anchors: the first leg from anchor 0 to 1, the second from 1 to 2. After the first
@@ -71,6 +71,6 @@ public:
 protected:
     // The eleven ticks at the second leg's end and the connector to the last one.
     void buildGuideLines() override;
-    // The label 3 pixels above the line's end.
-    void drawGuideLabel(juce::Graphics&, const GuideLine&) override;
+    // The label's row starts 3 pixels above the line's end.
+    std::optional<juce::Point<float>> guideLabelPlace(const GuideLine&) const override;
 };

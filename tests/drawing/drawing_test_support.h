@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "drawing/draw_line_tools.h"
+#include "drawing/guide_line_tool.h"
 #include "drawing/line_manager.h"
 #include "drawing/line_option.h"
 #include "test_chart.h"
@@ -90,6 +91,22 @@ inline void expectToolTable(const std::vector<ToolRow>& rows) {
 }
 
 // Picks the tool in the manager and draws it through the manager at the points.
+// The labels a paint of the guide-line tool shows in its record's font, each checked to be
+// whole (its box as wide as its text) and apart from the others (no two boxes meet).
+inline std::vector<GuideLineTool::ShownLabel> expectLabelsWholeAndApart(const GuideLineTool& tool,
+                                                                       const std::string& what) {
+    const auto& font = tool.getLineData().font;
+    const auto shown = tool.shownGuideLabels(font);
+    const auto textOf = [&tool](const GuideLineTool::ShownLabel& s) { return tool.getGuideLines()[s.guide].label; };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_GE(shown[i].box.getWidth(), font.getStringWidthFloat(textOf(shown[i]))) << what << ": " << textOf(shown[i]);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(shown[i].box.intersects(shown[j].box))
+                << what << ": " << textOf(shown[i]) << " over " << textOf(shown[j]);
+    }
+    return shown;
+}
+
 inline std::shared_ptr<CLine> placeByMouse(CLine_Manager& m, int id, const std::vector<juce::Point<float>>& at) {
     m.onToolPicked(id);
     auto line = m.getLines().back();

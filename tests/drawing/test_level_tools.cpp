@@ -64,6 +64,17 @@ TEST_F(LevelToolsTest, EachToolLabelsItsLevelsWithRatioAndPrice) {
     }
 }
 
+// Levels a few pixels apart would stack their labels at the left edge: one that would cover
+// another is left out, the level line stays.
+TEST_F(LevelToolsTest, ALevelsLabelNeverCoversAnotherOfTheSameTool) {
+    for (const int id : {18, 21}) {
+        auto& tool = drawLevels(id, 10.0, 10.2);
+        const auto what = "tool " + std::to_string(id);
+        EXPECT_EQ(tool.getGuideLines().size(), 11u) << what;
+        EXPECT_LT(expectLabelsWholeAndApart(tool, what).size(), 10u) << what;
+    }
+}
+
 TEST_F(LevelToolsTest, GoldenLevelsCrossThePaneOnBothAnchorsBar) {
     auto& tool = drawLevels(18, 10.0, 12.0);
     const auto& anchors = tool.getLineData().KeyPoints;

@@ -1,5 +1,7 @@
 // The line manager: the tool table, picking tools, views, default styles, deleting, the menus
 // and the two dialogs, also when the security changes or the manager goes while one is open.
+#include <map>
+
 #include "app/dialogs/common_dialog.h"
 #include "app/skin/colour_ids.h"
 #include "app/skin/skins.h"
@@ -110,6 +112,59 @@ TEST_F(LineManagerTest, AToolsRandomFirstColourFollowsTheSkinOverARestart) {
     EXPECT_EQ(again->getLineData().Color, white.findColour(colour_ids::formulaLine1 + index));
     EXPECT_NE(again->getLineData().Color, inBlack);
     again.reset();
+    manager.reset();
+    CDrawLineTools::deleteInstance();
+    juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+}
+
+// The channel tools' built-in yellow is the black skin's own; the white skin shows its own line
+// colour of the same place among the nine, over restarts both ways, until the user chooses one.
+TEST_F(LineManagerTest, AChannelsBuiltInYellowFollowsTheSkinTillAColourIsChosen) {
+    LookAndFeel_S2 white;
+    const juce::Colour yellow(0xffffff00);
+    const auto whiteLine = white.findColour(colour_ids::formulaLine1 + line_style::yellowLineColour);
+    ASSERT_NE(whiteLine, yellow);
+    const auto orange = juce::Colour(0xffff8c00);
+    const int channels[] = {5, 6, 52, 53, 54, 55, 56, 57};
+    // The colour each channel tool's new object gets after the program starts in that skin.
+    auto coloursAfterRestartIn = [&](juce::LookAndFeel& look) {
+        manager.reset();
+        CDrawLineTools::deleteInstance();
+        juce::LookAndFeel::setDefaultLookAndFeel(&look);
+        openManager();
+        std::map<int, juce::Colour> colours;
+        for (const int id : channels)
+            colours[id] = manager->createLine(id)->getLineData().Color;
+        manager->deleteAllInView();
+        return colours;
+    };
+    struct Step {
+        const char* what;
+        juce::LookAndFeel* look;
+        juce::Colour channel, parallel;
+        bool userChoosesOrange;
+    };
+    const Step steps[] = {
+        {"first start, black", skin.get(), yellow, yellow, false},
+        {"white", &white, whiteLine, whiteLine, false},
+        {"black again", skin.get(), yellow, yellow, true},
+        {"white after the choice", &white, whiteLine, orange, false},
+        {"black after the choice", skin.get(), yellow, orange, false},
+    };
+    for (const auto& step : steps) {
+        auto colours = coloursAfterRestartIn(*step.look);
+        for (const int id : channels)
+            EXPECT_EQ(colours[id], id == 5 ? step.parallel : step.channel) << step.what << ", tool " << id;
+        if (step.userChoosesOrange) {
+            // The settings dialog's OK with another colour for the parallel line.
+            LineOption option;
+            EXPECT_TRUE(LineOptionMgr::getInstance()->find(5, option));
+            option.lineId = 5;
+            option.colour = orange;
+            option.skinColour = -1;
+            LineOptionMgr::getInstance()->store(option);
+        }
+    }
     manager.reset();
     CDrawLineTools::deleteInstance();
     juce::LookAndFeel::setDefaultLookAndFeel(skin.get());

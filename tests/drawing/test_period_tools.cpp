@@ -202,6 +202,39 @@ TEST_F(PeriodToolTest, FibonacciTimeStandsBetweenTheAnchorsHeightsOnBars) {
     }
 }
 
+// Lines a couple of bars apart: a label that would run into one already shown is left out,
+// never drawn over it, while every line stays; lines far apart keep all their labels.
+TEST_F(PeriodToolTest, CloseLinesLeaveOutALabelRatherThanRunTheirTextsTogether) {
+    struct Case {
+        const char* what;
+        int id;
+        float step;
+        std::vector<juce::Point<float>> points;
+        std::size_t lines;
+        bool allShown;
+    };
+    const Case cases[] = {
+        {"Fibonacci time, ratios 2 bars apart", 40, 10, {{100, 300}, {200, 250}}, 12, false},
+        {"Fibonacci time to the left, ratios 2 bars apart", 40, 10, {{300, 300}, {200, 250}}, 12, false},
+        {"Fibonacci time, ratios 2 bars apart on wide bars", 40, 40, {{0, 300}, {400, 250}}, 12, true},
+        {"equal periods of 2 bars", 37, 3, {{99, 50}, {105, 80}}, 2 + 50, false},
+        {"equal periods of 2 bars on wide bars", 37, 40, {{80, 50}, {160, 80}}, 2 + 3, true},
+    };
+    for (const auto& c : cases) {
+        chart.step = c.step;
+        auto line = drawn(c.id, c.points);
+        const auto& tool = dynamic_cast<const GuideLineTool&>(*line);
+        EXPECT_EQ(tool.getGuideLines().size(), c.lines) << c.what;
+        const auto shown = expectLabelsWholeAndApart(tool, c.what);
+        ASSERT_FALSE(shown.empty()) << c.what;
+        EXPECT_EQ(shown.front().guide, 0u) << c.what;
+        if (c.allShown)
+            EXPECT_EQ(shown.size(), c.lines) << c.what;
+        else
+            EXPECT_LT(shown.size(), c.lines) << c.what;
+    }
+}
+
 TEST_F(PeriodToolTest, TimeRulerKeepsBothAnchorsAtOneHeight) {
     chart.step = 8;
     chart.firstCentre = 4;
