@@ -193,7 +193,7 @@ TEST_F(LineModelTest, AnAnchorDragSnapsOnReleaseAndTheWholeLineMovesInWholeBars)
     EXPECT_EQ(line->getLineData().KeyPoints[1]->Time, TestChart::firstTime + 18 * TestChart::day);
 }
 
-TEST_F(LineModelTest, AWholeLineGrabbedAnywhereInABarMovesByTheBarsThePointerCrosses) {
+TEST_F(LineModelTest, AWholeLineGrabbedInABarMovesByTheBarsThePointerCrosses) {
     // Offsets from bar 9's centre: the candle's left edge, its centre, its right half, the gap
     // right of it.
     for (const float within : {-4.0f, 0.0f, 3.0f, 5.0f}) {
