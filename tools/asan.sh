@@ -8,32 +8,37 @@
 #     test command's time budget on two cores.
 #   with "all": the whole suite, the program's and the formula engine's tests too; it needs
 #     a display (run it under xvfb-run like the test command) and takes much longer.
+#   QV_STEP=build|run|all (tools/sanitizer_step.sh); QV_JOBS compilers, QV_TEST_JOBS tests at once.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$repo/build/asan}"
 scope="${2:-part}"
+source "$repo/tools/sanitizer_step.sh"
 
-flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 gui=OFF
-[ "$scope" = all ] && gui=ON
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_BENCH=OFF -DQV_BUILD_GUI="$gui" \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-
-# The tests that run the sanitizer and fuzz builds themselves are not run again inside them.
-nested='^tsan$|qvdata_asan|fuzz_targets'
+targets=(qvdata_tests platform_tests qv_platform_test_child qv_upgrader gateway_tests market_tests
+  push_service_tests marketing_service_tests)
+labels='qvdata|platform|services'
 if [ "$scope" = all ]; then
-  cmake --build "$build" --parallel "${QV_BUILD_JOBS:-4}"
+  gui=ON
+  targets=(all)
   labels='.'
-else
-  cmake --build "$build" --parallel "${QV_BUILD_JOBS:-4}" --target qvdata_tests platform_tests \
-    qv_platform_test_child qv_upgrader gateway_tests market_tests push_service_tests marketing_service_tests
-  labels='qvdata|platform|services'
 fi
+
+if [ "$qv_step" != run ]; then
+  flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_BENCH=OFF -DQV_BUILD_GUI="$gui" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  cmake --build "$build" --parallel "$qv_jobs" --target "${targets[@]}"
+fi
+[ "$qv_step" = build ] && exit 0
+qv_require_built "$build" "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1 ${UBSAN_OPTIONS:-}"
 export TZ="${TZ:-Asia/Shanghai}"
 cd "$build"
-ctest --output-on-failure --parallel "${QV_TEST_JOBS:-2}" -L "$labels" -E "$nested"
+# The tests that run the sanitizer and fuzz folders are not run again inside them.
+ctest --output-on-failure --parallel "${QV_TEST_JOBS:-2}" -L "$labels" -LE '^(tsan|asan|fuzz)$'

@@ -5,14 +5,21 @@
 # and formula source text through the compiler and the interpreter.
 # Usage: tools/fuzz.sh [build folder]   (default: build/fuzz)
 # QV_FUZZ_SECONDS=N runs every target N seconds instead of its default.
+# QV_STEP=build|run|all (tools/sanitizer_step.sh); QV_JOBS compilers. The targets run one at a time.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$repo/build/fuzz}"
+source "$repo/tools/sanitizer_step.sh"
 
-CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DQV_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "${QV_BUILD_JOBS:-4}" --target fuzz_reply fuzz_seeds fuzz_convert \
-  make_convert_seeds fuzz_json fuzz_formula_file make_formula_seeds fuzz_formula_source
+targets=(fuzz_reply fuzz_seeds fuzz_convert make_convert_seeds fuzz_json fuzz_formula_file
+  make_formula_seeds fuzz_formula_source)
+if [ "$qv_step" != run ]; then
+  CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DQV_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" --parallel "$qv_jobs" --target "${targets[@]}"
+fi
+[ "$qv_step" = build ] && exit 0
+qv_require_built "$build" "${targets[@]}"
 
 # Runs one target: NAME SECONDS CORPUS SEEDS
 run() {

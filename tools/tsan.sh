@@ -5,24 +5,29 @@
 # program screens, no other tests, no benchmarks.
 # Usage: tools/tsan.sh [build folder] [program regex]   (default folder: build/tsan)
 #   With a regex, only the matching programs are built and run (e.g. tools/tsan.sh build/tsan kline).
+#   QV_STEP=build|run|all (tools/sanitizer_step.sh); QV_JOBS compilers, QV_TEST_JOBS programs at once.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$repo/build/tsan}"
 only="${2:-}"
+source "$repo/tools/sanitizer_step.sh"
 
-# -O1 keeps the build quick and the reports' stacks readable; ThreadSanitizer sees the same
-# accesses at any optimisation level.
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TSAN=ON \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" >/dev/null
-
-jobs="${QV_BUILD_JOBS:-$(nproc)}"
-if [ -n "$only" ]; then
+targets=(tsan_tests)
+if [ "$qv_step" != run ]; then
+  # -O1 keeps the build quick and the reports' stacks readable; ThreadSanitizer sees the same
+  # accesses at any optimisation level.
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TSAN=ON \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" >/dev/null
+fi
+if [ -n "$only" ] && [ -f "$build/build.ninja" ]; then
   mapfile -t targets < <(cd "$build" && ctest -N -R "$only" | sed -n 's/^ *Test *#[0-9]*: //p')
   [ ${#targets[@]} -gt 0 ] || { echo "tsan: no test program matches '$only'" >&2; exit 1; }
-  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
-else
-  cmake --build "$build" --parallel "$jobs" --target tsan_tests
 fi
+if [ "$qv_step" != run ]; then
+  cmake --build "$build" --parallel "$qv_jobs" --target "${targets[@]}"
+fi
+[ "$qv_step" = build ] && exit 0
+qv_require_built "$build" "${targets[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export TZ="${TZ:-Asia/Shanghai}"

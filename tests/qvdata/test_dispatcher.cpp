@@ -322,6 +322,23 @@ TEST_F(DispatcherTest, DroppedConnectionIsReportedAndSubscriptionsResume) {
     ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 2; }));
 }
 
+// Settings that allow no connection: every attempt a waiting request makes is reported as
+// failed, also to a receiver registered after the first attempt (the program registers its
+// receiver after the code-table requests are out).
+TEST(DispatcherUnusableSettings, EveryAttemptIsReportedAsFailed) {
+    RecordingRegistry registry;
+    GatewaySettings settings;  // no host, no port
+    settings.credentials = qvtest::testCredentials();
+    DZHYUNRequestImpl dispatcher(settings, registry);
+    sendRequest(dispatcher, query::book("SH600000"));
+    auto status = std::make_shared<StatusRecorder>();  // one-second attempts
+    dispatcher.startConnectionThreads(status);
+    sendRequest(dispatcher, query::book("SZ000001"));
+    ASSERT_TRUE(waitFor([&] { return status->statuses().size() >= 2; })) << "no failed attempt was reported";
+    for (const unsigned short reported : status->statuses()) EXPECT_EQ(reported, Quote_conn_callback::Failed);
+    EXPECT_EQ(registry.frames(), 0);
+}
+
 TEST_F(DispatcherTest, ExpiredStatusReceiverHearsNothing) {
     auto status = std::make_shared<StatusRecorder>();
     std::weak_ptr<Quote_conn_callback> weak = status;

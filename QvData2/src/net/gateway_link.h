@@ -63,6 +63,8 @@ public:
     void close();
     // Whether a connection was ever asked for.
     bool everOpened() const { return generation_.load() > 0; }
+    // Whether the settings allow a connection at all (no problem()).
+    bool usable() const { return settings_.problem().empty(); }
 
     // "ws://host:port/ws?token=" (or "wss://...") followed by the token.
     std::string address(const std::string& token) const;

@@ -142,7 +142,10 @@ bool DZHYUNRequestImpl::sendReady() {
 
 void DZHYUNRequestImpl::onLinkDown(std::uint16_t status) {
     queue_.connectionLost([this](int qid) { return registry_.awaitsReply(qid); });
-    if (!down_.exchange(true)) report(status);
+    // A drop is reported once until the connection is back. Settings that allow no connection
+    // fail every attempt a waiting request makes, and each is reported: nothing else tells the
+    // program why no reply comes.
+    if (!down_.exchange(true) || !link_.usable()) report(status);
 }
 
 void DZHYUNRequestImpl::report(std::uint16_t status) {

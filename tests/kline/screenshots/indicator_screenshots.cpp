@@ -170,14 +170,14 @@ public:
 bool shootPanes(const juce::File& output, const char* skinName) {
     PanesPreview preview;
     preview.setSize(1000, 900);
-    if (!waitFor([&] { return preview.loaded(); }, 30000))
+    if (!waitFor([&] { return preview.loaded(); }, kline_test::kArrivalLimitMs))
         return fail("no daily bars came");
     // The weekly and index series are subscribed on the first run; a later run draws them.
     const bool arrived = waitFor([&] {
         preview.runAll();
         letMessagesRun(200);
         return preview.referencesArrived();
-    }, 30000);
+    }, kline_test::kArrivalLimitMs);
     if (!arrived)
         return fail("the weekly and index series did not come");
     letMessagesRun(300);
@@ -189,7 +189,7 @@ bool shootPanes(const juce::File& output, const char* skinName) {
 bool shootStyles(const juce::File& output, const char* skinName) {
     StylesPreview preview;
     preview.setSize(1200, 980);
-    if (!waitFor([&] { return preview.loaded(); }, 30000))
+    if (!waitFor([&] { return preview.loaded(); }, kline_test::kArrivalLimitMs))
         return fail("no daily bars came for the styles");
     preview.runAll();
     letMessagesRun(300);

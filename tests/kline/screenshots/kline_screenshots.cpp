@@ -81,7 +81,7 @@ private:
 bool shoot(const juce::File& output, const char* skinName, int period, const char* periodName) {
     ChartPreview preview("SH600000", period);
     preview.setSize(1000, 560);
-    if (!runMessagesUntil([&] { return preview.getModel().getSize() >= 100; }, 30000)) {
+    if (!runMessagesUntil([&] { return preview.getModel().getSize() >= 100; }, kline_test::kArrivalLimitMs)) {
         std::cerr << "no " << periodName << " bars came\n";
         return false;
     }

@@ -10,6 +10,7 @@
 #include "app/desktop/plain_program.h"
 
 #include "../../app/test_support/default_skin.h"
+#include "../support/message_loop.h"
 
 namespace kline_test {
 
@@ -28,7 +29,7 @@ inline bool shootInBothSkins(const char* code, const std::function<bool(const ch
     bool ok = runMessagesUntil([code] {
         ObjInfo info{};
         return Qvdata_GetGoodsinfo(&info, code, 0) == 1;
-    }, 30000);
+    }, kArrivalLimitMs);
     if (!ok)
         std::cerr << "the code table did not come\n";
     if (ok && prepare)

@@ -43,7 +43,7 @@ struct LiveBars {
         model.subscribe(barCount);
     }
     bool load() {
-        return runMessagesUntil([this] { return model.getSize() >= barCount; }, 30000) || fail("no daily bars came");
+        return runMessagesUntil([this] { return model.getSize() >= barCount; }, kline_test::kArrivalLimitMs) || fail("no daily bars came");
     }
     CK_Data model;
 };

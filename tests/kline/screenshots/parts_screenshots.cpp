@@ -151,10 +151,10 @@ private:
 bool shoot(const juce::File& output, const char* skinName) {
     PartsPreview preview;
     preview.setSize(1000, 560);
-    if (!waitFor([&] { return preview.loaded(); }, 30000))
+    if (!waitFor([&] { return preview.loaded(); }, kline_test::kArrivalLimitMs))
         return fail("no daily bars came");
     preview.addOverlay();
-    if (!waitFor([&] { return preview.overlayLoaded(); }, 30000))
+    if (!waitFor([&] { return preview.overlayLoaded(); }, kline_test::kArrivalLimitMs))
         return fail("no bars of the overlaid security came");
     letMessagesRun(300);
     const auto name = [&](const char* what) {

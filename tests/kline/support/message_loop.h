@@ -7,8 +7,12 @@
 
 namespace kline_test {
 
+// The longest a test waits for data of the stand-ins or the data module: far more than any run
+// needs, even on a machine loaded to its limits, so that only a broken run reaches it.
+constexpr int kArrivalLimitMs = 180000;
+
 // Runs the message loop until the condition holds; false after the time limit.
-inline bool runMessagesUntil(const std::function<bool()>& condition, int limitMs = 30000) {
+inline bool runMessagesUntil(const std::function<bool()>& condition, int limitMs = kArrivalLimitMs) {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
     while (!condition()) {
         if (juce::Time::getMillisecondCounter() > end)

@@ -1,0 +1,24 @@
+# Sourced by the sanitizer and fuzz scripts. Their work has two steps, chosen by QV_STEP:
+#   build  configure and build the folder (tools/build.sh does this for the test command, with
+#          the same $QV_JOBS as the main build, one folder after another)
+#   run    run what was built; the folder must be built and up to date (the test command's
+#          tests run this step only, so no compiler runs beside ctest's tests)
+#   all    both (the default: a developer calling the script by hand)
+qv_step="${QV_STEP:-all}"
+case "$qv_step" in
+  build|run|all) ;;
+  *) echo "QV_STEP must be build, run or all, not '$qv_step'" >&2; exit 2 ;;
+esac
+qv_jobs="${QV_JOBS:-$(nproc)}"
+
+# qv_require_built FOLDER TARGET...: ends the script when FOLDER is not built or a TARGET in it is
+# out of date, saying how to build it.
+qv_require_built() {
+  local folder="$1"
+  shift
+  if [ ! -f "$folder/build.ninja" ] || ! ninja -C "$folder" -n "$@" 2>/dev/null | grep -q '^ninja: no work to do'; then
+    echo "$(basename "$0"): $folder is not built or is out of date; build it first with" \
+      "bash tools/build.sh (or QV_STEP=build bash tools/$(basename "$0") $folder)" >&2
+    exit 1
+  fi
+}
