@@ -1,12 +1,13 @@
 // A chart's worth of system indicators (MA with four periods, VOL, MACD, KDJ, RSI, BOLL),
 // taken from the build's sysFormula.dat and run by the interpreter over 10,000 daily bars,
-// one runner per indicator as a chart keeps them; beside it the same eighteen series computed
-// by plain C++ loops in the same run. Before measuring, every line is checked against its
+// one runner per indicator as a chart keeps them; beside it the same nineteen series computed
+// by tight C++ loops over the bars' columns in the same run. Before measuring, every line is checked against its
 // loop.
 #include "bench_main.h"
 #include "formula_bench_support.h"
 
 #include "archive.h"
+#include "formula/bar_set.h"
 #include "formula/formula_store.h"
 #include "formula/runner.h"
 #include "store_files.h"
@@ -22,7 +23,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -40,6 +40,12 @@ const std::deque<_KLINEDATA>& bars() {
     return data;
 }
 
+// The same bars as columns, made once as the runners' bar set is.
+const BarSet& columns() {
+    static const BarSetPtr set = BarSet::fromRecords(bars());
+    return *set;
+}
+
 [[noreturn]] void die(const std::string& what) {
     std::fprintf(stderr, "chart_indicators_bench: %s\n", what.c_str());
     std::abort();
@@ -52,76 +58,60 @@ struct Line {
     int firstValid = 0;
 };
 
-// The chart's lines in the order of the indicators and their outputs. Buffers are kept
-// from run to run, as the interpreter keeps its arrays.
+// The chart's lines in the order of the indicators and their outputs, computed by tight loops
+// over the bar set's columns (read in place, as the runners read them). Buffers are kept from
+// run to run, as the interpreter keeps its arrays.
 class PlainChart {
 public:
-    void compute(const std::deque<_KLINEDATA>& b) {
-        const std::size_t n = b.size();
-        for (Series* s : {&c_, &h_, &l_, &v_, &t0_, &t1_, &t2_}) s->resize(n);
+    void compute(const BarSet& b) {
+        const std::size_t n = static_cast<std::size_t>(b.size());
+        const double* c = b.close();
+        const double* v = b.volume();
+        for (Series* s : {&high_, &low_}) s->resize(n);
         lines_.resize(19);
         for (Line& line : lines_) line.values.resize(n);
-        std::size_t i = 0;
-        for (const _KLINEDATA& bar : b) {
-            c_[i] = bar.ShouPanJia;
-            h_[i] = bar.ZuiGaoJia;
-            l_[i] = bar.ZuiDiJia;
-            v_[i] = static_cast<double>(bar.ChengJiaoLiang);
-            ++i;
-        }
         // MA: MA1..MA4
         const int periods[] = {5, 10, 20, 60};
-        for (int k = 0; k < 4; ++k) movingAverage(c_, periods[k], lines_[k]);
+        for (int k = 0; k < 4; ++k) movingAverage(c, n, periods[k], lines_[static_cast<std::size_t>(k)]);
         // VOL: VOLUME, MAVOL1, MAVOL2
-        lines_[4].values = v_;
+        std::copy(v, v + n, lines_[4].values.begin());
         lines_[4].firstValid = 0;
-        movingAverage(v_, 5, lines_[5]);
-        movingAverage(v_, 10, lines_[6]);
-        // MACD: DIF, DEA, MACD
-        formula_bench::ema(c_, 12, t0_);
-        formula_bench::ema(c_, 26, t1_);
-        for (std::size_t j = 0; j < n; ++j) lines_[7].values[j] = t0_[j] - t1_[j];
-        formula_bench::ema(lines_[7].values, 9, lines_[8].values);
-        for (std::size_t j = 0; j < n; ++j) lines_[9].values[j] = (lines_[7].values[j] - lines_[8].values[j]) * 2;
-        for (int k = 7; k <= 9; ++k) lines_[k].firstValid = 0;
-        // KDJ: K, D, J over the 9-bar range (shorter at the start)
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::size_t from = j >= 8 ? j - 8 : 0;
-            const double high = *std::max_element(h_.begin() + from, h_.begin() + j + 1);
-            const double low = *std::min_element(l_.begin() + from, l_.begin() + j + 1);
-            t2_[j] = divided(c_[j] - low, high - low) * 100;
+        movingAverage(v, n, 5, lines_[5]);
+        movingAverage(v, n, 10, lines_[6]);
+        // MACD: DIF, DEA, MACD in one pass, each average as a·x + b·y
+        formula_bench::macd(c, n, lines_[7].values.data(), lines_[8].values.data(), lines_[9].values.data());
+        for (std::size_t k = 7; k <= 9; ++k) lines_[k].firstValid = 0;
+        // KDJ: K, D, J over the 9-bar range (shorter at the start), in one pass after the extremes
+        formula_bench::extreme(b.high(), n, 9, [](double x, double y) { return x > y; }, high_.data());
+        formula_bench::extreme(b.low(), n, 9, [](double x, double y) { return x < y; }, low_.data());
+        formula_bench::kdj(c, high_.data(), low_.data(), n, lines_[10].values.data(), lines_[11].values.data(),
+                           lines_[12].values.data());
+        lines_[10].firstValid = 1;
+        lines_[11].firstValid = lines_[12].firstValid = 2;
+        // RSI: RSI1..RSI3 in one pass from the second bar
+        {
+            const double rsiPeriods[] = {6, 12, 24};
+            double up[3], all[3];
+            for (int k = 0; k < 3; ++k) {
+                up[k] = std::max(c[1] - c[0], 0.0);
+                all[k] = std::fabs(c[1] - c[0]);
+            }
+            for (std::size_t j = 2; j < n; ++j) {
+                const double move = c[j] - c[j - 1];
+                const double rise = std::max(move, 0.0), size = std::fabs(move);
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const double a = 1 / rsiPeriods[k];
+                    up[k] = a * rise + (1 - a) * up[k];
+                    all[k] = a * size + (1 - a) * all[k];
+                    lines_[13 + k].values[j] = divided(up[k], all[k]) * 100;
+                }
+            }
+            for (std::size_t k = 13; k <= 15; ++k) lines_[k].firstValid = 2;
         }
-        sma(t2_, 3, 0, lines_[10]);
-        sma(lines_[10].values, 3, 1, lines_[11]);
-        for (std::size_t j = 0; j < n; ++j) lines_[12].values[j] = 3 * lines_[10].values[j] - 2 * lines_[11].values[j];
-        lines_[12].firstValid = 2;
-        // RSI: RSI1..RSI3 from the second bar
-        for (std::size_t j = 1; j < n; ++j) {
-            t0_[j] = std::max(c_[j] - c_[j - 1], 0.0);
-            t1_[j] = std::fabs(c_[j] - c_[j - 1]);
-        }
-        const int rsiPeriods[] = {6, 12, 24};
-        for (int k = 0; k < 3; ++k) {
-            Line up, all;
-            up.values.resize(n);
-            all.values.resize(n);
-            sma(t0_, rsiPeriods[k], 1, up);
-            sma(t1_, rsiPeriods[k], 1, all);
-            Line& rsi = lines_[13 + k];
-            for (std::size_t j = 2; j < n; ++j) rsi.values[j] = divided(up.values[j], all.values[j]) * 100;
-            rsi.firstValid = 2;
-        }
-        // BOLL: BOLL, UB, LB over 20 bars, sample deviation
-        movingAverage(c_, 20, lines_[16]);
-        for (std::size_t j = 19; j < n; ++j) {
-            const double mean = std::accumulate(c_.begin() + (j - 19), c_.begin() + j + 1, 0.0) / 20;
-            double squares = 0;
-            for (std::size_t k = j - 19; k <= j; ++k) squares += (c_[k] - mean) * (c_[k] - mean);
-            const double sd = std::sqrt(squares / 19);
-            lines_[17].values[j] = lines_[16].values[j] + 2 * sd;
-            lines_[18].values[j] = lines_[16].values[j] - 2 * sd;
-        }
-        lines_[17].firstValid = lines_[18].firstValid = 19;
+        // BOLL: BOLL, UB, LB over 20 bars, sample deviation, in one pass
+        formula_bench::bollinger(c, n, 20, lines_[16].values.data(), lines_[17].values.data(),
+                                 lines_[18].values.data());
+        lines_[16].firstValid = lines_[17].firstValid = lines_[18].firstValid = 19;
     }
 
     const std::vector<Line>& lines() const { return lines_; }
@@ -130,20 +120,19 @@ private:
     // The interpreter's division: 0 for a divisor within 1e-6 of zero.
     static double divided(double a, double b) { return std::fabs(b) <= 1e-6 ? 0 : a / b; }
 
-    static void movingAverage(const Series& x, int n, Line& y) {
-        formula_bench::movingAverage(x, n, y.values);
+    // The mean of the last n values as a running sum, valid from bar n - 1.
+    static void movingAverage(const double* x, std::size_t count, int n, Line& y) {
+        double sum = 0;
+        const auto window = static_cast<std::size_t>(n);
+        for (std::size_t i = 0; i < count; ++i) {
+            sum += x[i];
+            if (i >= window) sum -= x[i - window];
+            y.values[i] = sum / n;
+        }
         y.firstValid = n - 1;
     }
 
-    // SMA(X,N,M) of a series valid from bar from: written from there, reported valid one later.
-    static void sma(const Series& x, int n, int from, Line& y) {
-        const std::size_t s = static_cast<std::size_t>(from);
-        y.values[s] = x[s];
-        for (std::size_t i = s + 1; i < x.size(); ++i) y.values[i] = (y.values[i - 1] * (n - 1) + x[i]) / n;
-        y.firstValid = from + 1;
-    }
-
-    Series c_, h_, l_, v_, t0_, t1_, t2_;
+    Series high_, low_;
     std::vector<Line> lines_;
 };
 
@@ -187,7 +176,7 @@ void runChart() {
 void checkAgreement() {
     runChart();
     PlainChart plain;
-    plain.compute(bars());
+    plain.compute(columns());
     std::size_t k = 0;
     for (const ChartFormula& f : chart()) {
         for (const FormulaResult& result : f.runner->results()) {
@@ -221,7 +210,7 @@ void ChartFormulas(benchmark::State& state) {
 void ChartLoops(benchmark::State& state) {
     PlainChart plain;
     for (auto _ : state) {
-        plain.compute(bars());
+        plain.compute(columns());
         benchmark::DoNotOptimize(plain.lines().data());
         benchmark::ClobberMemory();
     }

@@ -43,9 +43,11 @@ const BarSet& barSet() {
 // They write into buffers kept from call to call, as the interpreter reuses the series of its
 // earlier runs.
 
+// y = a·x + (1 - a)·y with a = 2 / (period + 1): two multiplications and an addition per bar.
 void ema(const double* x, std::size_t n, int period, double* y) {
+    const double a = 2.0 / (period + 1), b = 1 - a;
     y[0] = x[0];
-    for (std::size_t i = 1; i < n; ++i) y[i] = (y[i - 1] * (period - 1) + 2 * x[i]) / (period + 1);
+    for (std::size_t i = 1; i < n; ++i) y[i] = a * x[i] + b * y[i - 1];
 }
 
 // The mean of the last period values as a running sum.
@@ -55,29 +57,6 @@ void movingAverage(const double* x, std::size_t n, int period, double* y) {
         sum += x[i];
         if (i >= static_cast<std::size_t>(period)) sum -= x[i - static_cast<std::size_t>(period)];
         y[i] = sum / period;
-    }
-}
-
-// The extreme of the last period values (fewer at the start): blocks of period values, the
-// extreme of each block's tail from a backward pass written where each window ends, joined
-// with the running extreme of the next block's head.
-template <class Better>
-void extreme(const double* x, std::size_t n, std::size_t period, Better better, double* y) {
-    for (std::size_t block = 0; block < n; block += period) {
-        const std::size_t last = std::min(n, block + period) - 1;
-        double tail = x[last];
-        for (std::size_t j = last + 1; j-- > block;) {
-            if (better(x[j], tail)) tail = x[j];
-            if (j + period - 1 < n) y[j + period - 1] = tail;
-        }
-    }
-    for (std::size_t block = 0; block < n; block += period) {
-        const std::size_t end = std::min(n, block + period);
-        double head = x[block];
-        for (std::size_t i = block; i < end; ++i) {
-            if (better(x[i], head)) head = x[i];
-            y[i] = (block == 0 || better(head, y[i])) ? head : y[i];
-        }
     }
 }
 
@@ -99,28 +78,10 @@ const Outputs& plainEma(const BarSet& b) {
     return out;
 }
 
-// MACD(12,26,9) in one pass: the two averages of the close and the average of their
-// difference advance together, so that their divisions overlap.
 const Outputs& plainMacd(const BarSet& b) {
     static Outputs out;
     outputs(out, 3);
-    const double* c = b.close();
-    double* dif = out[0].data();
-    double* dea = out[1].data();
-    double* macd = out[2].data();
-    double fast = c[0], slow = c[0];
-    double signal = fast - slow;
-    dif[0] = dea[0] = signal;
-    macd[0] = 0;
-    for (std::size_t i = 1; i < kBars; ++i) {
-        fast = (fast * 11 + 2 * c[i]) / 13;
-        slow = (slow * 25 + 2 * c[i]) / 27;
-        const double d = fast - slow;
-        signal = (signal * 8 + 2 * d) / 10;
-        dif[i] = d;
-        dea[i] = signal;
-        macd[i] = (d - signal) * 2;
-    }
+    formula_bench::macd(b.close(), kBars, out[0].data(), out[1].data(), out[2].data());
     return out;
 }
 
@@ -133,78 +94,34 @@ const Outputs& plainRsi(const BarSet& b) {
     double all = std::fabs(c[1] - c[0]);
     for (std::size_t i = 2; i < kBars; ++i) {
         const double d = c[i] - c[i - 1];
-        up = (up * 13 + std::max(d, 0.0)) / 14;
-        all = (all * 13 + std::fabs(d)) / 14;
+        up = (1.0 / 14) * std::max(d, 0.0) + (13.0 / 14) * up;
+        all = (1.0 / 14) * std::fabs(d) + (13.0 / 14) * all;
         y[i] = (std::fabs(all) <= 1e-6 ? 0 : up / all) * 100;
     }
     return out;
 }
 
-// KDJ(9,3,3): the extremes by blocks, then RSV, K, D and J in one pass, D following K.
+// KDJ(9,3,3): the extremes by blocks, then RSV, K, D and J in one pass.
 const Outputs& plainKdj(const BarSet& b) {
     static Series high(kBars), low(kBars);
     static Outputs out;
     outputs(out, 3);
-    const double* c = b.close();
-    extreme(b.low(), kBars, 9, [](double x, double y) { return x < y; }, low.data());
-    extreme(b.high(), kBars, 9, [](double x, double y) { return x > y; }, high.data());
-    double* k = out[0].data();
-    double* d = out[1].data();
-    double* j = out[2].data();
-    const auto rsv = [&](std::size_t i) {
-        const double range = high[i] - low[i];
-        return std::fabs(range) <= 1e-6 ? 0 : (c[i] - low[i]) / range * 100;
-    };
-    double kv = rsv(0);
-    k[0] = kv;
-    kv = (kv * 2 + rsv(1)) / 3;
-    double dv = kv;
-    k[1] = d[1] = kv;
-    j[1] = 3 * kv - 2 * dv;
-    for (std::size_t i = 2; i < kBars; ++i) {
-        kv = (kv * 2 + rsv(i)) / 3;
-        dv = (dv * 2 + kv) / 3;
-        k[i] = kv;
-        d[i] = dv;
-        j[i] = 3 * kv - 2 * dv;
-    }
+    formula_bench::extreme(b.low(), kBars, 9, [](double x, double y) { return x < y; }, low.data());
+    formula_bench::extreme(b.high(), kBars, 9, [](double x, double y) { return x > y; }, high.data());
+    formula_bench::kdj(b.close(), high.data(), low.data(), kBars, out[0].data(), out[1].data(), out[2].data());
     return out;
 }
 
-// BOLL(20,2) in one pass: the window's sums of values and squares, taken from a value of the
-// window and summed afresh every 20 bars so that they neither cancel nor drift.
 const Outputs& plainBoll(const BarSet& b) {
-    constexpr int n = 20;
     static Outputs out;
     outputs(out, 3);
-    const double* c = b.close();
-    for (std::size_t block = n - 1; block < kBars; block += n) {
-        const double origin = c[block];
-        double sum = 0, squares = 0;
-        for (std::size_t j = block + 1 - n; j <= block; ++j) {
-            sum += c[j] - origin;
-            squares += (c[j] - origin) * (c[j] - origin);
-        }
-        const std::size_t end = std::min<std::size_t>(kBars, block + n);
-        for (std::size_t i = block; i < end; ++i) {
-            if (i > block) {
-                const double leaving = c[i - n] - origin, entering = c[i] - origin;
-                sum += entering - leaving;
-                squares += entering * entering - leaving * leaving;
-            }
-            const double mean = origin + sum / n;
-            const double sd = std::sqrt(std::max(0.0, squares - sum * sum / n) / (n - 1));
-            out[0][i] = mean;
-            out[1][i] = mean + 2 * sd;
-            out[2][i] = mean - 2 * sd;
-        }
-    }
+    formula_bench::bollinger(b.close(), kBars, 20, out[0].data(), out[1].data(), out[2].data());
     return out;
 }
 
 const Outputs& plainHhv(const BarSet& b) {
     static Outputs out;
-    extreme(b.high(), kBars, 20, [](double x, double y) { return x > y; }, outputs(out, 1)[0].data());
+    formula_bench::extreme(b.high(), kBars, 20, [](double x, double y) { return x > y; }, outputs(out, 1)[0].data());
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -267,6 +268,51 @@ void BM_Search_BareSqlite(benchmark::State& state) {
     sqlite3_finalize(stmt);
 }
 BENCHMARK(BM_Search_BareSqlite)->Arg(0)->Arg(1)->ArgName("code0_initials1")->Unit(benchmark::kMicrosecond);
+
+// The tight scan: the same search rows as plain arrays (each text with its ASCII letters folded
+// to lower case, the security it belongs to), one pass over them collecting the securities whose
+// text holds the typed text, then the first 100 by shown code length and code. All securities
+// here have the same category, so the rank adds nothing to the order.
+void BM_Search_TightScan(benchmark::State& state) {
+    const auto rows = BareStore::spiritRows(codeTable());
+    std::vector<std::string> texts;
+    std::vector<int> owner;
+    std::vector<std::pair<std::size_t, std::string>> keys;  // by security: shown code length, code
+    for (const auto& r : rows) {
+        std::string t = r.content;
+        for (char& c : t)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        texts.push_back(std::move(t));
+        if (keys.empty() || keys.back().second != r.code) keys.emplace_back(r.showCode.size(), r.code);
+        owner.push_back(static_cast<int>(keys.size()) - 1);
+    }
+    std::vector<int> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)]; });
+    std::vector<int> placeOf(keys.size());
+    for (std::size_t k = 0; k < order.size(); ++k) placeOf[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+    std::vector<char> seen(keys.size());
+    const std::string text = kSearchTexts[state.range(0)];
+    std::vector<ObjInfo> records(100);
+    const auto& objs = codeTable().objs;
+    for (auto _ : state) {
+        std::vector<int> hits;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto s = static_cast<std::size_t>(owner[i]);
+            if (!seen[s] && texts[i].find(text) != std::string::npos) {
+                seen[s] = 1;
+                hits.push_back(placeOf[s]);
+            }
+        }
+        for (const int h : hits) seen[static_cast<std::size_t>(order[static_cast<std::size_t>(h)])] = 0;
+        const std::size_t kept = std::min<std::size_t>(hits.size(), 100);
+        std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(kept), hits.end());
+        for (std::size_t k = 0; k < kept; ++k)
+            records[k] = objs[static_cast<std::size_t>(order[static_cast<std::size_t>(hits[k])])];
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+BENCHMARK(BM_Search_TightScan)->Arg(0)->Arg(1)->ArgName("code0_initials1")->Unit(benchmark::kMicrosecond);
 
 std::string lookupCode(int i) {
     char code[16];

@@ -143,7 +143,8 @@ void BM_KlineTable_BareParse(benchmark::State& state) {
         dzhyun::UAResponse response;
         dzhyun::MSG msg;
         parse(klineBytes(), response, msg);
-        benchmark::DoNotOptimize(msg.ByteSizeLong());
+        benchmark::DoNotOptimize(&msg);
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(klineBytes().size()));
 }
@@ -168,7 +169,8 @@ void BM_QuoteRows_BareParse(benchmark::State& state) {
         dzhyun::UAResponse response;
         dzhyun::MSG msg;
         parse(quoteBytes(), response, msg);
-        benchmark::DoNotOptimize(msg.ByteSizeLong());
+        benchmark::DoNotOptimize(&msg);
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(quoteBytes().size()));
 }

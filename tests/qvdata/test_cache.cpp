@@ -242,6 +242,43 @@ TEST_F(CacheTest, SearchTextIsABoundValue) {
     EXPECT_EQ(searchCodes("%").size(), 1u) << "typed wildcards still act as wildcards";
 }
 
+// The search answers from memory as SQL answers: a text led by "%" (LIKE '%%text%') goes to SQL
+// and must give the same records, in the same order, as the text alone, for every mask and
+// limit, over securities of every category, blocks, function keys and formulas; and a change of
+// the table is seen by the next search.
+TEST_F(CacheTest, SearchInMemoryGivesTheRecordsOfTheSqlSearch) {
+    std::vector<ObjInfo> objs;
+    const char* const names[] = {"中国银行", "浦发银行", "平安银行", "上证指数", "钢铁行业", "云赛B股", "长江电力"};
+    for (int i = 0; i < 60; ++i) {
+        const int kind = i % 6;
+        const std::string code = (kind == 4 ? "B$99" : kind % 2 ? "SZ00" : "SH60") + std::to_string(1000 + i * 37);
+        objs.push_back(makeObj(code, names[i % 7] + std::to_string(i % 3), kind == 4 ? 9900 : kind == 3 ? 0 : 1,
+                               kind == 3 ? 0 : kind == 5 ? 'B' : 'A'));
+    }
+    putCodes(objs);
+    auto& table = cache.spiritTab();
+    table.updateFunctionKeyInfo({"60", "F10"}, {"功能60", "资料"}, 1000);
+    table.updateFormulaInfo({"MA60", "MACD"}, {"均线60", "MACD"}, 2000);
+
+    const auto records = [this](const std::string& text, int limit, int mask) {
+        auto receiver = std::make_shared<RecordingReceiver>();
+        const int found = cache.search(text, limit, mask, receiver);
+        std::vector<std::string> out{std::to_string(found)};
+        for (const auto& o : receiver->lastRecords<ObjInfo>())
+            out.push_back(std::string(o.Code) + "|" + o.ShowCode + "|" + o.CNName + "|" + std::to_string(o.Type) + "|" +
+                          std::to_string(o.SubType));
+        return out;
+    };
+    for (const std::string text : {"", "6", "60", "600", "00", "1", "yh", "YH", "Yh", "银行", "b$", "zg", "ma", "f1", "x"})
+        for (const int mask : {0x3f, 0x01, 0x06, 0x08, 0x30, 0})
+            for (const int limit : {0, 1, 7, 100})
+                EXPECT_EQ(records(text, limit, mask), records("%" + text, limit, mask))
+                    << "'" << text << "' mask " << mask << " limit " << limit;
+
+    putCodes({makeObj("SH688001", "华兴源创")});
+    EXPECT_EQ(searchCodes("688001"), std::vector<std::string>{"SH688001"}) << "a new security is found at once";
+}
+
 TEST_F(CacheTest, FormulasAreReplacedByCategoryFunctionKeysAreAdded) {
     auto& table = cache.spiritTab();
     table.updateFormulaInfo({"MACD", "KDJ"}, {"MACD", "KDJ"}, 2000);

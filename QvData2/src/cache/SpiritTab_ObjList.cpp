@@ -104,6 +104,7 @@ void SpiritTab_ObjList::releaseStatements() {
 
 void SpiritTab_ObjList::createTable() {
     releaseStatements();
+    searchIndex_.clear();
     db_.session() << kCreateSpiritTab;
     db_.session() << kCreateObjList;
 }
@@ -154,6 +155,7 @@ bool SpiritTab_ObjList::putCodeTable(const std::vector<ObjInfo>& objs, const std
             for (const auto& initials : initialsOf(name)) addSpirit(code, initials, show, name, seq, o.Type, o.SubType);
         }
         tr.commit();
+        searchIndex_.clear();
         return true;
     });
 }
@@ -170,6 +172,7 @@ bool SpiritTab_ObjList::registerEntries(const std::vector<std::string>& codes, c
         rows.write(sql);
         tr.commit();
         (replaceCategory ? formulaCategories_ : functionKeyCategories_).insert(category);
+        searchIndex_.clear();
         return true;
     });
 }
@@ -207,48 +210,109 @@ std::string SpiritTab_ObjList::categoryFilter(int mask) const {
     return " AND Seq IN(" + joinTexts(values, ",") + ")";
 }
 
+bool SpiritTab_ObjList::seqAllowed(int mask, int seq) const {
+    if ((mask & 0x3f) == 0x3f) return true;
+    return ((mask & 0x08) && seq == kSeqBlock) || ((mask & 0x02) && functionKeyCategories_.count(seq)) ||
+           ((mask & 0x04) && formulaCategories_.count(seq)) || ((mask & 0x01) && seq == 1) ||
+           ((mask & 0x10) && seq == 2) || ((mask & 0x20) && seq == 3);
+}
+
+void SpiritTab_ObjList::readSearchIndex(soci::session& sql) {
+    std::vector<SearchIndex::Row> rows;
+    soci::rowset<soci::row> table = (sql.prepare << "SELECT Code, Content, ShowCode, CNName, Seq, Type, SubType FROM SpiritTab");
+    for (const soci::row& r : table) {
+        SearchIndex::Row row;
+        row.code = r.get<std::string>(0);
+        row.content = r.get<std::string>(1);
+        row.showCode = r.get<std::string>(2);
+        row.name = r.get<std::string>(3);
+        row.seq = r.get<int>(4);
+        row.type = r.get_indicator(5) == soci::i_ok ? r.get<int>(5) : 0;
+        row.subType = r.get_indicator(6) == soci::i_ok ? r.get<int>(6) : 0;
+        rows.push_back(std::move(row));
+    }
+    // The rank of the order fixed with the first search (the categories known then).
+    const auto& ranked = *rankedCategories_;
+    searchIndex_.assign(std::move(rows), [&ranked](int seq) {
+        if (ranked.functionKeys.count(seq)) return 1;
+        if (seq == kSeqBlock) return 2;
+        if (seq >= 1 && seq <= 3) return 3;
+        if (ranked.formulas.count(seq)) return 4;
+        return 0;
+    });
+}
+
 int SpiritTab_ObjList::search(const std::string& text, int limit, int categoryMask,
                               const std::weak_ptr<Quote_recv_callback>& cb) {
     return run(-1, [&](soci::session& sql) {
-        if (!seqOrder_) seqOrder_ = buildSeqOrder();
+        if (!seqOrder_) {
+            seqOrder_ = buildSeqOrder();
+            rankedCategories_ = RankedCategories{functionKeyCategories_, formulaCategories_};
+        }
         const int fetch = limit > 0 ? limit : 1;
-        const std::string query = "SELECT DISTINCT Code, ShowCode, CNName, Type, SubType, Seq FROM SpiritTab "
-                                  "WHERE `Content` LIKE :content " +
-                                  categoryFilter(categoryMask) + " ORDER BY LENGTH(ShowCode)," + *seqOrder_ +
-                                  ",Code ASC LIMIT :limit OFFSET :offset";
-        const std::string pattern = "%" + text + "%";
-        const int offset = 0;
-        std::vector<std::string> code(bulkRows(fetch)), showCode(bulkRows(fetch)), name(bulkRows(fetch));
-        std::vector<int> type(bulkRows(fetch)), subType(bulkRows(fetch)), seq(bulkRows(fetch));
-        std::vector<soci::indicator> typeInd(bulkRows(fetch)), subTypeInd(bulkRows(fetch));
-        sql << query, soci::into(code), soci::into(showCode), soci::into(name), soci::into(type, typeInd),
-            soci::into(subType, subTypeInd), soci::into(seq), soci::use(pattern), soci::use(fetch), soci::use(offset);
-
-        const int found = static_cast<int>(code.size());
-        const int delivered = std::min(limit > 0 ? limit : 0, found);
-        std::vector<ObjInfo> records(delivered);
-        for (int i = 0; i < delivered; ++i) {
-            auto& r = records[i];
-            std::memset(&r, 0, sizeof r);
-            copyText(r.Code, code[i]);
-            copyText(r.ShowCode, showCode[i]);
-            copyText(r.CNName, name[i]);
-            if (seq[i] == kSeqBlock) {
-                r.Type = kSeqBlock;
-            } else {
-                r.Type = typeInd[i] == soci::i_ok ? type[i] : 0;
-                r.SubType = subTypeInd[i] == soci::i_ok ? subType[i] : 0;
+        std::vector<ObjInfo> records;
+        int found = 0;
+        if (SearchIndex::plainText(text)) {
+            if (!searchIndex_.filled()) readSearchIndex(sql);
+            const auto hits = searchIndex_.search(text, fetch, [&](int seq) { return seqAllowed(categoryMask, seq); });
+            found = static_cast<int>(hits.size());
+            records.resize(static_cast<std::size_t>(std::min(limit > 0 ? limit : 0, found)));
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                const SearchIndex::Row& h = *hits[i];
+                auto& r = records[i];
+                std::memset(&r, 0, sizeof r);
+                copyText(r.Code, h.code);
+                copyText(r.ShowCode, h.showCode);
+                copyText(r.CNName, h.name);
+                r.Type = h.seq == kSeqBlock ? kSeqBlock : h.type;
+                r.SubType = h.seq == kSeqBlock ? 0 : h.subType;
             }
+        } else {
+            found = sqlSearch(sql, text, limit, categoryMask, records);
         }
         if (auto receiver = cb.lock()) {
-            if (delivered > 0)
+            if (!records.empty())
                 receiver->recv(0, RequestKind::SecurityRows, -1, reinterpret_cast<const char*>(records.data()),
-                               delivered * static_cast<int>(sizeof(ObjInfo)));
+                               static_cast<int>(records.size() * sizeof(ObjInfo)));
             else
                 receiver->recv(0, RequestKind::SecurityRows, -1, nullptr, 0);
         }
         return found;
     });
+}
+
+int SpiritTab_ObjList::sqlSearch(soci::session& sql, const std::string& text, int limit, int categoryMask,
+                                 std::vector<ObjInfo>& records) {
+    const int fetch = limit > 0 ? limit : 1;
+    const std::string query = "SELECT DISTINCT Code, ShowCode, CNName, Type, SubType, Seq FROM SpiritTab "
+                              "WHERE `Content` LIKE :content " +
+                              categoryFilter(categoryMask) + " ORDER BY LENGTH(ShowCode)," + *seqOrder_ +
+                              ",Code ASC LIMIT :limit OFFSET :offset";
+    const std::string pattern = "%" + text + "%";
+    const int offset = 0;
+    std::vector<std::string> code(bulkRows(fetch)), showCode(bulkRows(fetch)), name(bulkRows(fetch));
+    std::vector<int> type(bulkRows(fetch)), subType(bulkRows(fetch)), seq(bulkRows(fetch));
+    std::vector<soci::indicator> typeInd(bulkRows(fetch)), subTypeInd(bulkRows(fetch));
+    sql << query, soci::into(code), soci::into(showCode), soci::into(name), soci::into(type, typeInd),
+        soci::into(subType, subTypeInd), soci::into(seq), soci::use(pattern), soci::use(fetch), soci::use(offset);
+
+    const int found = static_cast<int>(code.size());
+    const int delivered = std::min(limit > 0 ? limit : 0, found);
+    records.resize(static_cast<std::size_t>(delivered));
+    for (int i = 0; i < delivered; ++i) {
+        auto& r = records[i];
+        std::memset(&r, 0, sizeof r);
+        copyText(r.Code, code[i]);
+        copyText(r.ShowCode, showCode[i]);
+        copyText(r.CNName, name[i]);
+        if (seq[i] == kSeqBlock) {
+            r.Type = kSeqBlock;
+        } else {
+            r.Type = typeInd[i] == soci::i_ok ? type[i] : 0;
+            r.SubType = subTypeInd[i] == soci::i_ok ? subType[i] : 0;
+        }
+    }
+    return found;
 }
 
 int SpiritTab_ObjList::getGoodsInfo(ObjInfo* out, const std::string& code, int step) {

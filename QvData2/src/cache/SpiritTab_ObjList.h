@@ -3,6 +3,7 @@
 // program's function keys and formulas).
 #pragma once
 
+#include "cache/SearchIndex.h"
 #include "cache/TableOper.h"
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
@@ -27,7 +28,9 @@ public:
     // Returns false when nothing was stored because of a database error.
     bool putCodeTable(const std::vector<ObjInfo>& objs, const std::vector<TradeTimeInfo>& times);
 
-    // Rows found, -1 on a database error; the records go to cb (kind 4, qid 0).
+    // Rows found, -1 on a database error; the records go to cb (kind 4, qid 0). The rows are
+    // searched in memory (read from the table on the first search after a change); a text with
+    // a pattern character (% or _) goes to SQL.
     int search(const std::string& text, int limit, int categoryMask, const std::weak_ptr<Quote_recv_callback>& cb);
 
     bool updateFunctionKeyInfo(const std::vector<std::string>& codes, const std::vector<std::string>& names,
@@ -46,14 +49,26 @@ public:
 private:
     struct Lookup;
 
+    // The categories the search's order ranked when it was fixed.
+    struct RankedCategories {
+        std::set<int> functionKeys;
+        std::set<int> formulas;
+    };
+
     bool registerEntries(const std::vector<std::string>& codes, const std::vector<std::string>& names,
                          int category, bool replaceCategory);
+    bool seqAllowed(int mask, int seq) const;
+    void readSearchIndex(soci::session& sql);
+    int sqlSearch(soci::session& sql, const std::string& text, int limit, int categoryMask,
+                  std::vector<ObjInfo>& records);
     std::string buildSeqOrder() const;
     std::string categoryFilter(int mask) const;
 
     std::set<int> functionKeyCategories_;
     std::set<int> formulaCategories_;
     std::optional<std::string> seqOrder_;
+    std::optional<RankedCategories> rankedCategories_;
+    SearchIndex searchIndex_;
     std::unique_ptr<Lookup> forward_;   // prepared look-ups, made on first use after open
     std::unique_ptr<Lookup> backward_;
 };

@@ -17,6 +17,7 @@
 namespace formula {
 
 class CParser;
+class SeriesResumer;
 
 class CFormulaRunner {
 public:
@@ -45,7 +46,10 @@ public:
     void setData(const std::deque<_KLINEDATA>& bars);
 
     // Runs the formula over the current bars; 0 on success, else the error code (and no
-    // results). The formula must outlive the runner's use of it.
+    // results). The formula must outlive the runner's use of it. After a push (bars that
+    // differ from those of the last successful run only from its newest bar on) a formula of
+    // plain arithmetic, MA, EMA and SMA over the bar columns computes only the changed bars,
+    // with the same results as a whole run; the lines handed out are new arrays either way.
     int run(const std::shared_ptr<CFormula>& formula);
 
     // Outputs of the last successful run, in order.
@@ -58,6 +62,8 @@ public:
     int barCount() const { return barCount_; }
     // Error code of the last run (0 when it ran).
     int errorCode() const { return errorCode_; }
+    // Whether the last run computed only the bars a push changed.
+    bool lastRunResumed() const { return resumed_; }
     // The variable table of the attached formula (the engine's own type).
     const CParser& symbols() const { return *symbols_; }
 
@@ -77,6 +83,9 @@ private:
     void collectOutputs(int error);
     // An output series of an earlier run that nobody holds any more, or null.
     std::shared_ptr<CDataArray> recycledSeries();
+    // Brings the last run's lines up to date when the bars changed by a push and the formula
+    // can be resumed; false when it must run whole.
+    bool resumePush();
 
     std::unique_ptr<CParser> symbols_;
     Listener* listener_ = nullptr;
@@ -95,6 +104,10 @@ private:
     // The series handed out with results: reused once the last holder lets go.
     std::vector<std::shared_ptr<CDataArray>> handedOut_;
     std::unique_ptr<Machine> machine_;
+    std::unique_ptr<SeriesResumer> resumer_;
+    // The bars of the last successful run (null after an error or a new formula).
+    BarSetPtr lastRunBars_;
+    bool resumed_ = false;
 };
 
 }  // namespace formula

@@ -4,6 +4,7 @@
 #include "formula/errors.h"
 #include "machine.h"
 #include "parser.h"
+#include "resumer.h"
 #include "signal_rules.h"
 #include "text_helpers.h"
 
@@ -15,6 +16,8 @@ namespace formula {
 namespace {
 
 constexpr std::uint32_t kInternalEntry = 0x10000;
+// Bars a push may add at most and still be resumed.
+constexpr int kMaxResumedBars = 64;
 
 // Code still carrying label indexes in its jumps gets the labels' targets, and is packed
 // again. False when a jump names a label the table does not hold.
@@ -41,7 +44,10 @@ bool resolveJumpLabels(CFormula& formula) {
 }  // namespace
 
 CFormulaRunner::CFormulaRunner()
-    : symbols_(std::make_unique<CParser>()), data_(std::make_unique<CFormulaData>()), machine_(std::make_unique<Machine>(*this)) {}
+    : symbols_(std::make_unique<CParser>()),
+      data_(std::make_unique<CFormulaData>()),
+      machine_(std::make_unique<Machine>(*this)),
+      resumer_(std::make_unique<SeriesResumer>()) {}
 
 CFormulaRunner::~CFormulaRunner() = default;
 
@@ -75,6 +81,8 @@ void CFormulaRunner::attach(CFormula* formula) {
     symbols.attach(formula);
     attachError_ = 0;
     machine_->load(nullptr, 0, {});
+    resumer_->plan(nullptr, 0, symbols);
+    lastRunBars_.reset();
     if (!formula) return;
 
     if (!formula->code() || formula->getInstructionCount() <= 0) {
@@ -111,6 +119,10 @@ void CFormulaRunner::attach(CFormula* formula) {
         attachError_ = checkCode(code, count, shape, machine_->functions());
     }
     machine_->load(code, attachError_ ? 0 : count, splitText(formula->getLiteralText(), "\xFF"));
+    // Trading rules rework the lines after a run: such formulas always run whole.
+    const bool resumable = !attachError_ && formula->getType() != kTraderType && formula->references().empty();
+    resumer_->plan(resumable ? code : nullptr, resumable ? count : 0, symbols);
+    lastRunBars_.reset();
     attachedVersion_ = formula->codeVersion();
     attachedParamVersion_ = formula->paramVersion();
 }
@@ -134,6 +146,12 @@ int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
         else
             error = attachError_;
     }
+    resumed_ = !error && resumePush();
+    if (resumed_) {
+        errorCode_ = 0;
+        return 0;
+    }
+    resumer_->forget();
     // The previous run's lines come back to the pool unless a host still holds them.
     results_.clear();
     if (!error) {
@@ -161,7 +179,20 @@ int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
     }
     errorCode_ = error;
     collectOutputs(error);
+    lastRunBars_ = error ? nullptr : data_->barSet;
     return error;
+}
+
+bool CFormulaRunner::resumePush() {
+    const BarSetPtr& now = data_->barSet;
+    if (!lastRunBars_ || !now || !resumer_->resumable()) return false;
+    const int before = lastRunBars_->size();
+    const int from = now->firstChangedSince(lastRunBars_->version());
+    // A set left as it was runs whole, as does one changed further back than the newest bar.
+    if (from < before - 1 || from >= now->size() || now->size() - before > kMaxResumedBars) return false;
+    if (!resumer_->resume(*lastRunBars_, *now, from, results_)) return false;
+    lastRunBars_ = now;
+    return true;
 }
 
 std::shared_ptr<CDataArray> CFormulaRunner::recycledSeries() {

@@ -3,6 +3,7 @@
 // back their recurrence, to be computed when it is read.
 #include "function_ids.h"
 #include "library_support.h"
+#include "moving_average.h"
 #include "window_tracking.h"
 
 #include <algorithm>
@@ -11,43 +12,6 @@
 
 namespace formula::library {
 namespace {
-
-double freshSum(const double* x, int from, int to) {
-    double sum = 0;
-    for (int j = from; j <= to; ++j) sum += x[j];
-    return sum;
-}
-
-// Mean over the last n bars; first valid, or -1. The window sum moves bar by bar and is summed
-// afresh every n bars, so no rounding outlives two windows; a window of n equal values gives
-// exactly that value.
-int movingAverage(const double* x, int s, int c, int n, double* y) {
-    if (n < 1 || n > c - s) return -1;
-    const int first = s + n - 1;
-    const double divisor = n;
-    EqualRun run;
-    for (int i = s; i < first; ++i) run.advance(x, i);
-    double sum = freshSum(x, first - n + 1, first);
-    for (int block = first; block < c; block += n) {
-        // The next block's fresh sum, x[block + 1] to x[block + n] in that order, is taken on
-        // the way: a chain of additions beside the running sum instead of after it.
-        double next = 0;
-        const int end = std::min(c, block + n);
-        for (int i = block; i < end; ++i) {
-            next += x[std::min(i + 1, c - 1)];
-            if (i > block) {
-                const double out = x[i - n];
-                sum -= out;
-                sum += x[i];
-                // A leaving value larger than what remains would leave its rounding behind.
-                if (std::fabs(out) > std::fabs(sum)) sum = freshSum(x, i - n + 1, i);
-            }
-            y[i] = run.advance(x, i) >= n ? x[i] : sum / divisor;
-        }
-        sum = next;
-    }
-    return first;
-}
 
 // Mean over [i - n + 1, i] with n = trunc(|N[i]|) (n = 0: x[i]), for the bars variableWindows
 // leaves in.

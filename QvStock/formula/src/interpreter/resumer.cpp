@@ -1,0 +1,305 @@
+#include "resumer.h"
+
+#include "code.h"
+#include "instructions.h"
+#include "library/function_ids.h"
+#include "library/library_support.h"
+#include "library/moving_average.h"
+#include "operators.h"
+#include "parser.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace formula {
+
+namespace {
+
+bool columnOf(std::uint32_t id, BarColumn& column) {
+    switch (id) {
+        case library::kOpen: column = BarColumn::Open; return true;
+        case library::kHigh: column = BarColumn::High; return true;
+        case library::kLow: column = BarColumn::Low; return true;
+        case library::kClose: column = BarColumn::Close; return true;
+        case library::kVol: column = BarColumn::Volume; return true;
+        case library::kAmount: column = BarColumn::Amount; return true;
+        default: return false;
+    }
+}
+
+bool arithmetic(std::uint32_t code) {
+    return code == kOpAdd || code == kOpSubtract || code == kOpMultiply || code == kOpDivide;
+}
+
+}  // namespace
+
+int SeriesResumer::add(Node node) {
+    nodes_.push_back(std::move(node));
+    return static_cast<int>(nodes_.size()) - 1;
+}
+
+void SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& symbols) {
+    planned_ = false;
+    nodes_.clear();
+    outputs_.clear();
+    forget();
+    if (!code || count <= 0) return;
+
+    const int parameters = symbols.parameterCount();
+    struct Stored {
+        int node = -1;
+        bool output = false;
+    };
+    std::vector<Stored> variables(static_cast<std::size_t>(std::max(0, symbols.variableCount())));
+    std::vector<int> stack;
+    const auto pop = [&stack](int& node) {
+        if (stack.empty()) return false;
+        node = stack.back();
+        stack.pop_back();
+        return true;
+    };
+    const auto constant = [this](double value) {
+        Node n;
+        n.constant = value;
+        return add(std::move(n));
+    };
+    // A constant period argument: its value as the library reads it.
+    const auto period = [&](int& n) {
+        int node = -1;
+        if (!pop(node) || nodes_[static_cast<std::size_t>(node)].kind != Kind::Constant) return false;
+        n = library::periodOf(nodes_[static_cast<std::size_t>(node)].constant);
+        return true;
+    };
+    const auto series = [&](int& node) { return pop(node) && nodes_[static_cast<std::size_t>(node)].kind != Kind::Constant; };
+
+    for (int pc = 0; pc < count; ++pc) {
+        const Instruction ins = readInstruction(code, pc);
+        const std::uint32_t op = ins.code;
+        BarColumn column = BarColumn::Close;
+        if (isNoOperation(op)) continue;
+        if (op == kOpPushNumber) {
+            stack.push_back(constant(ins.number()));
+        } else if (op == kOpPushParam || (op == kOpPushVariable && !ins.flagA() && ins.slot() < parameters)) {
+            if (ins.slot() >= parameters) return;
+            stack.push_back(constant(symbols.variable(ins.slot())->value));
+        } else if (op == kOpPushVariable) {
+            const std::size_t slot = ins.slot();
+            if (ins.flagA() || slot >= variables.size() || variables[slot].node < 0) return;
+            stack.push_back(variables[slot].node);
+        } else if (op == kOpStore) {
+            const std::size_t slot = ins.slot();
+            int node = -1;
+            if (ins.flagB() || ins.slot() < parameters || slot >= variables.size() || !series(node)) return;
+            variables[slot] = {node, ins.flagA() == 0};
+        } else if (arithmetic(op)) {
+            Node n;
+            n.kind = Kind::Map;
+            n.kernel = operatorKernel(op);
+            if (!pop(n.b) || !pop(n.a)) return;
+            if (nodes_[static_cast<std::size_t>(n.a)].kind == Kind::Constant &&
+                nodes_[static_cast<std::size_t>(n.b)].kind == Kind::Constant)
+                return;
+            stack.push_back(add(std::move(n)));
+        } else if (columnOf(op, column)) {
+            Node n;
+            n.kind = Kind::Column;
+            n.column = column;
+            stack.push_back(add(std::move(n)));
+        } else if (op == library::kMa) {
+            Node n;
+            n.kind = Kind::Average;
+            if (!period(n.period) || !series(n.a)) return;
+            stack.push_back(add(std::move(n)));
+        } else if (op == library::kEma) {
+            Node n;
+            n.kind = Kind::Recurrence;
+            if (!period(n.period) || !series(n.a) || n.period < 1) return;
+            n.recurrence = LinearRecurrence{n.period - 1.0, 2, n.period + 1.0};
+            stack.push_back(add(std::move(n)));
+        } else if (op == library::kSma) {
+            Node n;
+            n.kind = Kind::Recurrence;
+            int weight = 0;
+            if (!period(weight) || !period(n.period) || !series(n.a)) return;
+            if (n.period <= 0 || weight <= 0 || weight >= n.period) return;
+            n.recurrence = LinearRecurrence{static_cast<double>(n.period - weight), static_cast<double>(weight),
+                                            static_cast<double>(n.period)};
+            n.valueShift = 1;
+            stack.push_back(add(std::move(n)));
+        } else {
+            return;
+        }
+    }
+    if (!stack.empty()) return;
+    // The run hands out every variable it stored, from the first after the parameters: each of
+    // them must be one of this plan's series.
+    int used = parameters;
+    for (std::size_t slot = 0; slot < variables.size(); ++slot)
+        if (variables[slot].node >= 0) used = static_cast<int>(slot) + 1;
+    for (int slot = parameters; slot < used; ++slot) {
+        const Stored& v = variables[static_cast<std::size_t>(slot)];
+        if (v.node < 0) return;
+        if (v.output) outputs_.push_back(v.node);
+    }
+    planned_ = !outputs_.empty();
+}
+
+void SeriesResumer::forget() {
+    built_ = false;
+    arrays_.clear();
+}
+
+const double* SeriesResumer::seriesOf(const Node& node, const BarSet& bars) const {
+    if (node.kind == Kind::Column) return bars.column(node.column);
+    return node.kind == Kind::Constant ? nullptr : node.values.data();
+}
+
+bool SeriesResumer::build(const BarSet& bars) {
+    const int c = bars.size();
+    for (Node& node : nodes_) {
+        switch (node.kind) {
+            case Kind::Constant: break;
+            case Kind::Column: node.first = c > 0 ? 0 : -1; break;
+            case Kind::Map: {
+                const Node& a = nodes_[static_cast<std::size_t>(node.a)];
+                const Node& b = nodes_[static_cast<std::size_t>(node.b)];
+                node.first = std::max(a.kind == Kind::Constant ? 0 : a.first, b.kind == Kind::Constant ? 0 : b.first);
+                break;
+            }
+            case Kind::Average: {
+                node.start = nodes_[static_cast<std::size_t>(node.a)].first;
+                if (node.period < 1 || node.period > c - node.start) return false;
+                node.first = node.start + node.period - 1;
+                break;
+            }
+            case Kind::Recurrence:
+                node.start = nodes_[static_cast<std::size_t>(node.a)].first;
+                if (node.start + node.valueShift >= c || (node.valueShift == 0 && node.start >= c - 1)) return false;
+                node.first = node.start + node.valueShift;
+                break;
+        }
+        if (node.kind != Kind::Constant && (node.first < 0 || node.first >= c)) return false;
+        if (node.kind == Kind::Map || node.kind == Kind::Average || node.kind == Kind::Recurrence) {
+            node.values.assign(static_cast<std::size_t>(c), kMissing);
+            computeAt(node, bars, 0, c);
+        }
+    }
+    return true;
+}
+
+void SeriesResumer::computeAt(Node& node, const BarSet& bars, int from, int count) {
+    double* y = node.values.data();
+    switch (node.kind) {
+        case Kind::Map: {
+            const Node& a = nodes_[static_cast<std::size_t>(node.a)];
+            const Node& b = nodes_[static_cast<std::size_t>(node.b)];
+            const int at = std::max(from, node.first);
+            if (at >= count) return;
+            const double* x = seriesOf(a, bars);
+            const double* z = seriesOf(b, bars);
+            node.kernel(x ? x + at : nullptr, a.constant, z ? z + at : nullptr, b.constant, y + at, count - at);
+            return;
+        }
+        case Kind::Average: {
+            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars);
+            if (from <= node.first) {
+                library::movingAverage(x, node.start, count, node.period, y);
+                return;
+            }
+            for (int i = from; i < count; ++i) y[i] = library::movingAverageAt(x, node.start, node.period, i);
+            return;
+        }
+        case Kind::Recurrence: {
+            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars);
+            if (from <= node.start) {
+                node.recurrence.run(x, node.start, count, y);
+                return;
+            }
+            double previous = y[from - 1];
+            for (int i = from; i < count; ++i) {
+                previous = node.recurrence.next(previous, x[i]);
+                y[i] = previous;
+            }
+            return;
+        }
+        default: return;
+    }
+}
+
+bool SeriesResumer::sameAs(const CResults& results, const BarSet& bars) const {
+    const int count = bars.size();
+    if (results.size() != outputs_.size()) return false;
+    for (std::size_t k = 0; k < outputs_.size(); ++k) {
+        const FormulaResult& r = results.at(k);
+        if (!r.line || !r.line->data || r.draw) return false;
+        const CDataArray& got = *r.line->data;
+        const Node& node = nodes_[static_cast<std::size_t>(outputs_[k])];
+        if (got.count() != count || got.firstValid() != node.first || static_cast<int>(got.values().size()) < count)
+            return false;
+        const std::size_t bytes = static_cast<std::size_t>(count - node.first) * sizeof(double);
+        if (std::memcmp(got.values().data() + node.first, seriesOf(node, bars) + node.first, bytes) != 0) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<CDataArray> SeriesResumer::arrayFor(std::size_t k, int from, int count) {
+    OutputArrays& arrays = arrays_[k];
+    const CDataArray& last = *arrays.last;
+    std::shared_ptr<CDataArray> out;
+    int upToDate = 0;
+    if (arrays.spare && arrays.spare.use_count() == 1) {
+        out = std::move(arrays.spare);
+        // Only bars from the spare's newest one on have changed since it was handed out.
+        upToDate = std::max(0, arrays.spareCount - 1);
+    } else {
+        out = std::make_shared<CDataArray>();
+    }
+    out->setSize(count);
+    if (upToDate < from)
+        std::copy(last.values().begin() + upToDate, last.values().begin() + from, out->values().begin() + upToDate);
+    out->setFirstValid(last.firstValid());
+    return out;
+}
+
+bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CResults& results) {
+    if (!planned_ || from < 0 || from > before.size() || now.size() < before.size() || from >= now.size())
+        return false;
+    if (!built_) {
+        // Too few bars for a series to have a value: resumed once there are enough.
+        if (!build(before)) return false;
+        if (!sameAs(results, before)) {
+            // Lines this plan does not reproduce: the formula runs whole from now on.
+            planned_ = false;
+            nodes_.clear();
+            outputs_.clear();
+            return false;
+        }
+        built_ = true;
+        arrays_.assign(outputs_.size(), OutputArrays());
+        for (std::size_t k = 0; k < outputs_.size(); ++k) arrays_[k].last = results.at(k).line->data;
+    }
+    const int c = now.size();
+    for (Node& node : nodes_) {
+        if (node.kind == Kind::Constant || node.kind == Kind::Column) continue;
+        node.values.resize(static_cast<std::size_t>(c), kMissing);
+        computeAt(node, now, from, c);
+    }
+    CResults updated;
+    for (std::size_t k = 0; k < outputs_.size(); ++k) {
+        const Node& node = nodes_[static_cast<std::size_t>(outputs_[k])];
+        std::shared_ptr<CDataArray> array = arrayFor(k, from, c);
+        const double* values = seriesOf(node, now);
+        std::copy(values + from, values + c, array->values().begin() + from);
+        auto line = std::make_shared<FormulaLine>(*results.at(k).line);
+        line->data = array;
+        updated.append({std::move(line), nullptr, 0});
+        OutputArrays& arrays = arrays_[k];
+        arrays.spare = std::move(arrays.last);
+        arrays.spareCount = arrays.spare->count();
+        arrays.last = std::move(array);
+    }
+    results = std::move(updated);
+    return true;
+}
+
+}  // namespace formula

@@ -1,0 +1,92 @@
+// Bringing a formula's output lines up to date after a live push (the newest bar replaced, or
+// bars appended) without running the formula over every bar again.
+//
+// A formula can be resumed when its code is straight-line arithmetic over the bar columns:
+// numbers and parameters, the bar columns OPEN HIGH LOW CLOSE VOL AMOUNT, variables, the
+// operators + - * /, and MA, EMA and SMA with constant periods. Every series of such a formula
+// at a bar depends only on the bars up to it, so after a push only the bars from the first
+// changed one on are computed: the operators at those bars, EMA and SMA from their value at the
+// bar before, MA from the fresh window sum at the start of its block, as the whole run moves it.
+// Anything else (conditions, references, windows of other kinds, drawings, loops) runs whole.
+//
+// The series are made on the first push after a whole run, over the bars of that run, and
+// compared bit for bit with its output lines: a formula whose lines differ is run whole from
+// then on. The lines handed out after a push are new arrays (a holder of an earlier result
+// keeps its values); two arrays per line take turns, so a push copies only the bars changed
+// since the array was last handed out.
+//
+// Threads: one, the runner's.
+#pragma once
+
+#include "formula/bar_set.h"
+#include "formula/results.h"
+#include "library/series_kernels.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace formula {
+
+class CParser;
+
+class SeriesResumer {
+public:
+    // Reads the attached code (with the parameter values of symbols): afterwards resumable()
+    // says whether pushes can be resumed. Forgets every series.
+    void plan(const std::uint8_t* code, int count, const CParser& symbols);
+    bool resumable() const { return planned_; }
+
+    // A whole run happened: the series are made again on the next push.
+    void forget();
+
+    // Brings results (the output lines of a run over before) up to date for now, which differs
+    // from before from bar from on. False, with results untouched, when the push cannot be
+    // resumed; the formula is then run whole.
+    bool resume(const BarSet& before, const BarSet& now, int from, CResults& results);
+
+private:
+    enum class Kind { Constant, Column, Map, Average, Recurrence };
+
+    struct Node {
+        Kind kind = Kind::Constant;
+        double constant = 0;
+        BarColumn column = BarColumn::Close;
+        MapKernel kernel = nullptr;
+        int a = -1;
+        int b = -1;
+        int period = 0;               // MA
+        LinearRecurrence recurrence;  // EMA, SMA
+        int valueShift = 0;           // SMA: valid one bar after its start
+        int start = 0;                // first bar of the input read
+        int first = -1;               // first valid bar
+        std::vector<double> values;   // Map, Average, Recurrence
+    };
+
+    // Where an output line's values go: the array of the last result and the one before it.
+    struct OutputArrays {
+        std::shared_ptr<CDataArray> last;
+        std::shared_ptr<CDataArray> spare;
+        int spareCount = 0;  // bars the spare was last brought up to
+    };
+
+    int add(Node node);
+    // The series of node over bars: its values, or the set's column.
+    const double* seriesOf(const Node& node, const BarSet& bars) const;
+    // Every node's values over bars, whole; false when one has no valid bar.
+    bool build(const BarSet& bars);
+    // The values of node at bars [from, count).
+    void computeAt(Node& node, const BarSet& bars, int from, int count);
+    // The whole build's output lines over bars are the run's, bit for bit.
+    bool sameAs(const CResults& results, const BarSet& bars) const;
+    // An array for output k holding the bars up to count, up to date below from.
+    std::shared_ptr<CDataArray> arrayFor(std::size_t k, int from, int count);
+
+    bool planned_ = false;
+    bool built_ = false;
+    std::vector<Node> nodes_;
+    std::vector<int> outputs_;  // the node of each output line, in order
+    std::vector<OutputArrays> arrays_;
+};
+
+}  // namespace formula

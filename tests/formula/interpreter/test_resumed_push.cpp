@@ -1,0 +1,227 @@
+// A live push (the newest bar replaced, or bars appended) on a runner that ran before, with the
+// system formulas as the chart runs them: every output line equals, bar by bar and bit for bit,
+// a whole run of a fresh runner over the same bars, over a long line of random pushes; formulas
+// of plain arithmetic, MA, EMA and SMA over the bar columns compute only the changed bars, the
+// others run whole; lines handed out earlier keep their values.
+#include "archive.h"
+#include "formula/bar_set.h"
+#include "formula/formula.h"
+#include "formula/formula_store.h"
+#include "formula/runner.h"
+#include "interpreter_fixture.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace formula;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The build's system formula file, read by a store in a folder of its own: formulas as the
+// chart runs them (loaded, not edited).
+class SystemStore {
+public:
+    SystemStore() : folder_(fs::temp_directory_path() / ("qv-resumed-push-" + std::to_string(::getpid()))) {
+        const fs::path file = fs::path(QV_FORMULA_TOOL).parent_path().parent_path() / "Formula" / CFormulaMgr::kSystemFile;
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::uint32_t constant = 0;
+        if (bytes.size() >= kArchiveHeaderBytes + sizeof constant)
+            std::memcpy(&constant, bytes.data() + kArchiveHeaderBytes, sizeof constant);
+        fs::create_directories(folder_);
+        fs::copy_file(file, folder_ / CFormulaMgr::kSystemFile);
+        store_ = std::make_unique<CFormulaMgr>(folder_, constant);
+        store_->loadFormulas();
+    }
+    ~SystemStore() {
+        store_.reset();
+        fs::remove_all(folder_);
+    }
+    FormulaPtr find(const char* name) const {
+        FormulaPtr f = store_->findFormula(name);
+        EXPECT_NE(f, nullptr) << name;
+        return f;
+    }
+
+private:
+    fs::path folder_;
+    std::unique_ptr<CFormulaMgr> store_;
+};
+
+struct Case {
+    const char* name;
+    bool resumed;  // computes only the changed bars after a push
+};
+
+// MA, VOL, MACD, EXPMA and BBI are arithmetic, MA and EMA over the bar columns; KDJ (LLV, HHV)
+// and RSI (REF, MAX, ABS) run whole.
+constexpr Case kCases[] = {{"MA", true},    {"VOL", true},  {"MACD", true}, {"EXPMA", true},
+                           {"BBI", true},   {"KDJ", false}, {"RSI", false}};
+
+// The lines of a whole run of a fresh runner over bars.
+std::vector<CDataArray> wholeRun(const FormulaPtr& f, const BarSetPtr& bars) {
+    CFormulaRunner runner;
+    runner.setBars(bars);
+    EXPECT_EQ(runner.run(f), 0);
+    std::vector<CDataArray> lines;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(runner.resultCount()); ++k) lines.push_back(interp::lineData(runner, k));
+    return lines;
+}
+
+// Line by line: count, first valid bar, and every valid bar's value bit for bit.
+void expectSameLines(const CFormulaRunner& runner, const std::vector<CDataArray>& whole, const std::string& where) {
+    ASSERT_EQ(static_cast<std::size_t>(runner.resultCount()), whole.size()) << where;
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+        const CDataArray& got = interp::lineData(runner, k);
+        const CDataArray& want = whole[k];
+        ASSERT_EQ(got.count(), want.count()) << where << " line " << k;
+        ASSERT_EQ(got.firstValid(), want.firstValid()) << where << " line " << k;
+        for (int i = want.firstValid(); i >= 0 && i < want.count(); ++i) {
+            const double a = got.values()[static_cast<std::size_t>(i)];
+            const double b = want.values()[static_cast<std::size_t>(i)];
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << where << " line " << k << " bar " << i << ": " << a << " against " << b;
+        }
+    }
+}
+
+// Bars of a random walk in cents with volumes, oldest first.
+_KLINEDATA nextBar(std::mt19937& random, const _KLINEDATA* previous) {
+    _KLINEDATA b{};
+    std::strcpy(b.Obj, "SH600000");
+    const double close = previous ? previous->ShouPanJia : 10.0;
+    b.ShiJian = previous ? previous->ShiJian + 86400 : 1577862000;
+    b.KaiPanJia = close;
+    b.ShouPanJia = std::max(0.01, std::round((close + (static_cast<int>(random() % 41) - 20) / 100.0) * 100) / 100);
+    b.ZuiGaoJia = std::max(b.KaiPanJia, b.ShouPanJia) + (random() % 5) / 100.0;
+    b.ZuiDiJia = std::min(b.KaiPanJia, b.ShouPanJia) - (random() % 5) / 100.0;
+    b.ChengJiaoLiang = 1000 + static_cast<std::int64_t>(random() % 100000);
+    b.ChengJiaoE = static_cast<double>(b.ChengJiaoLiang) * b.ShouPanJia;
+    return b;
+}
+
+// A set of count bars of the walk.
+BarSetPtr walkOf(std::mt19937& random, int count) {
+    std::vector<_KLINEDATA> start;
+    for (int i = 0; i < count; ++i) start.push_back(nextBar(random, start.empty() ? nullptr : &start.back()));
+    return BarSet::fromRecords(start.data(), start.size());
+}
+
+TEST(ResumedPush, RandomPushesGiveTheLinesOfAWholeRunBarByBar) {
+    const SystemStore store;
+    for (const Case& c : kCases) {
+        const FormulaPtr formula = store.find(c.name);
+        ASSERT_NE(formula, nullptr);
+        std::mt19937 random(20240517);
+        BarSetPtr bars = walkOf(random, 300);
+        CFormulaRunner runner;
+        runner.setBars(bars);
+        ASSERT_EQ(runner.run(formula), 0) << c.name;
+        int resumed = 0;
+        for (int push = 0; push < 400; ++push) {
+            const int kind = static_cast<int>(random() % 10);
+            _KLINEDATA newest = bars->record(bars->size() - 1);
+            if (kind < 6) {
+                // A new price (and volume) for the newest bar.
+                _KLINEDATA changed = nextBar(random, bars->size() > 1 ? &bars->record(bars->size() - 2) : nullptr);
+                changed.ShiJian = newest.ShiJian;
+                bars = bars->replaceNewest(changed);
+            } else {
+                // One new bar, now and then three at once.
+                for (int n = kind == 9 ? 3 : 1; n > 0; --n) {
+                    newest = nextBar(random, &newest);
+                    bars = bars->append(newest);
+                }
+            }
+            runner.setBars(bars);
+            ASSERT_EQ(runner.run(formula), 0) << c.name << " push " << push;
+            resumed += runner.lastRunResumed() ? 1 : 0;
+            expectSameLines(runner, wholeRun(formula, bars), std::string(c.name) + " push " + std::to_string(push));
+        }
+        if (c.resumed)
+            EXPECT_EQ(resumed, 400) << c.name;
+        else
+            EXPECT_EQ(resumed, 0) << c.name;
+    }
+}
+
+// A host holding the lines of earlier runs keeps their values; bars that change further back
+// than the newest bar, or a set left as it was, run whole.
+TEST(ResumedPush, EarlierLinesStayAndOtherChangesRunWhole) {
+    const SystemStore store;
+    const FormulaPtr f = store.find("MACD");
+    ASSERT_NE(f, nullptr);
+    std::mt19937 random(7);
+    BarSetPtr bars = walkOf(random, 100);
+    CFormulaRunner runner;
+    runner.setBars(bars);
+    ASSERT_EQ(runner.run(f), 0);
+
+    std::vector<CResults> held;
+    std::vector<std::vector<CDataArray>> copies;
+    for (int push = 0; push < 6; ++push) {
+        held.push_back(runner.results());
+        copies.push_back({interp::lineData(runner, 0), interp::lineData(runner, 1)});
+        _KLINEDATA changed = bars->record(bars->size() - 1);
+        changed.ShouPanJia += 0.05 * (push + 1);
+        bars = push % 2 ? bars->append(nextBar(random, &changed)) : bars->replaceNewest(changed);
+        runner.setBars(bars);
+        ASSERT_EQ(runner.run(f), 0);
+        EXPECT_TRUE(runner.lastRunResumed()) << "push " << push;
+    }
+    for (std::size_t r = 0; r < held.size(); ++r)
+        for (std::size_t k = 0; k < 2; ++k)
+            EXPECT_EQ(interp::valuesOf(*held[r].at(k).line->data), interp::valuesOf(copies[r][k])) << "run " << r << " line " << k;
+
+    runner.setBars(bars);
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_FALSE(runner.lastRunResumed()) << "the same bars again";
+
+    std::vector<_KLINEDATA> records(bars->records().begin(), bars->records().end());
+    records[records.size() - 5].ShouPanJia += 1;
+    bars = BarSet::fromRecords(records.data(), records.size());
+    runner.setBars(bars);
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_FALSE(runner.lastRunResumed()) << "a bar changed further back";
+    expectSameLines(runner, wholeRun(f, bars), "after a change further back");
+}
+
+// A formula whose series have no value yet (MA over more bars than there are) runs whole until
+// the bars are enough, then resumes.
+TEST(ResumedPush, TooFewBarsRunWholeUntilTheyAreEnough) {
+    const SystemStore store;
+    const FormulaPtr f = store.find("MA");  // MA4 over 60 bars
+    ASSERT_NE(f, nullptr);
+    std::mt19937 random(11);
+    BarSetPtr bars = walkOf(random, 50);
+    CFormulaRunner runner;
+    runner.setBars(bars);
+    runner.run(f);
+    std::vector<bool> resumed;
+    for (int push = 0; push < 14; ++push) {
+        bars = bars->append(nextBar(random, &bars->record(bars->size() - 1)));
+        runner.setBars(bars);
+        runner.run(f);
+        resumed.push_back(runner.lastRunResumed());
+        if (runner.errorCode() == 0)
+            expectSameLines(runner, wholeRun(f, bars), "push " + std::to_string(push));
+    }
+    EXPECT_FALSE(resumed.front());
+    EXPECT_TRUE(resumed.back());
+}
+
+}  // namespace
