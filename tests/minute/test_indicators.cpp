@@ -90,30 +90,33 @@ TEST(MinuteIndicators, MacdOfAFlatDayIsZero) {
     EXPECT_EQ(f->getLines()[2]->type, QvFormulaLine::sticks);
 }
 
-// The band at a minute is MID +- 2 x the sample deviation of the 20 prices up to it, and stays
-// as it was when later minutes arrive.
-TEST(MinuteIndicators, BollingerBandFollowsTheLastMinutes) {
+// The band is MID moved by K times the population deviation of every price of the day: one width
+// at every minute where MID has a value, and a later minute widens or narrows the whole band.
+TEST(MinuteIndicators, BollingerBandIsTheDaysDeviationAroundTheMiddle) {
     const auto prices = walkingPrices(60);
-    auto bars = barsWithPrices(std::vector<double>(prices.begin(), prices.begin() + 40));
-    const auto early = computed("BOLL", bars);
-    const auto& mid = early->getLines()[0]->values;
-    const auto& upper = early->getLines()[1]->values;
-    const auto& lower = early->getLines()[2]->values;
-    for (std::size_t i = 0; i < 19; ++i) EXPECT_TRUE(missing(upper[i]) && missing(lower[i])) << i;
-    for (std::size_t i = 19; i < 40; ++i) {
+    const auto deviationOf = [](const std::vector<double>& p, std::size_t n) {
         double mean = 0;
-        for (std::size_t j = i - 19; j <= i; ++j) mean += prices[j] / 20;
+        for (std::size_t j = 0; j < n; ++j) mean += p[j] / static_cast<double>(n);
         double squares = 0;
-        for (std::size_t j = i - 19; j <= i; ++j) squares += (prices[j] - mean) * (prices[j] - mean);
-        EXPECT_NEAR(upper[i] - mid[i], 2 * std::sqrt(squares / 19), 1e-12) << i;
-        EXPECT_NEAR(mid[i] - lower[i], 2 * std::sqrt(squares / 19), 1e-12) << i;
+        for (std::size_t j = 0; j < n; ++j) squares += (p[j] - mean) * (p[j] - mean);
+        return std::sqrt(squares / static_cast<double>(n));
+    };
+    for (const std::size_t minutes : {40u, 60u}) {
+        const auto f = computed("BOLL", barsWithPrices(std::vector<double>(prices.begin(), prices.begin() + minutes)));
+        const auto& mid = f->getLines()[0]->values;
+        const auto& upper = f->getLines()[1]->values;
+        const auto& lower = f->getLines()[2]->values;
+        const double width = 2 * deviationOf(prices, minutes);
+        for (std::size_t i = 0; i < 19; ++i) EXPECT_TRUE(missing(upper[i]) && missing(lower[i])) << i;
+        for (std::size_t i = 19; i < minutes; ++i) {
+            EXPECT_NEAR(upper[i] - mid[i], width, 1e-12) << minutes << " minutes, at " << i;
+            EXPECT_NEAR(mid[i] - lower[i], width, 1e-12) << minutes << " minutes, at " << i;
+        }
+        EXPECT_EQ(static_cast<std::uint32_t>(f->getLines()[1]->colour), 0xFFFFFF00u);
+        EXPECT_EQ(static_cast<std::uint32_t>(f->getLines()[2]->colour), 0xFFFF00FFu);
     }
-    const auto later = computed("BOLL", barsWithPrices(prices));
-    for (std::size_t i = 0; i < 40; ++i) {
-        EXPECT_EQ(later->getLines()[1]->values[i], upper[i]) << i;
-        EXPECT_EQ(later->getLines()[2]->values[i], lower[i]) << i;
-    }
-    EXPECT_EQ(static_cast<std::uint32_t>(early->getLines()[1]->colour), 0xFFFFFF00u);
+    const auto flat = computed("BOLL", barsWithPrices(std::vector<double>(25, 10.0)));
+    EXPECT_EQ(flat->getLines()[1]->values[24], 10.0) << "a flat day has no band width";
 }
 
 TEST(MinuteIndicators, VolumeAndAmountBars) {

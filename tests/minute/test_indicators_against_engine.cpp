@@ -1,5 +1,6 @@
 // The minute indicators that the formula language also has give the formula engine's values, run
-// over bars whose close is the minute price, at every bar where the engine has a value.
+// over bars whose close is the minute price, at every bar where the engine has a value. BOLL is not
+// among them: the chart's band is the whole day's deviation, the language's STD a moving one.
 #include "indicator_test_support.h"
 
 #include "formula_job.h"
@@ -35,7 +36,6 @@ const Case cases[] = {
      "RSI2:SMA(MAX(CLOSE-LC,0),N2,1)/SMA(ABS(CLOSE-LC),N2,1)*100;"
      "RSI3:SMA(MAX(CLOSE-LC,0),N3,1)/SMA(ABS(CLOSE-LC),N3,1)*100;",
      {{"N1", 6}, {"N2", 12}, {"N3", 24}}},
-    {"BOLL", "BOLL:MA(CLOSE,M);UB:BOLL+P*STD(CLOSE,M);LB:BOLL-P*STD(CLOSE,M);", {{"M", 20}, {"P", 2}}},
 };
 
 TEST(MinuteIndicatorsAgainstEngine, EqualTheEngineWhereItHasValues) {

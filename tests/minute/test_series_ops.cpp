@@ -34,12 +34,11 @@ TEST(SeriesOps, EdgesGiveMissingValuesInsideTheSeries) {
         {"average of 0", [&] { return movingAverage(x, 0); }, {M, M, M, M}},
         {"average of -2", [&] { return movingAverage(x, -2); }, {M, M, M, M}},
         {"average without values", [&] { return movingAverage(none, 2); }, {M, M, M}},
-        {"deviation of 1", [&] { return movingStdDev(x, 1); }, {M, M, M, M}},
-        {"deviation of 0", [&] { return movingStdDev(x, 0); }, {M, M, M, M}},
         {"smooth without values", [&] { return smoothAverage(none, 3, 1); }, {M, M, M}},
         {"smooth from first value", [&] { return smoothAverage(Series{M, 3, 6}, 3, 1); }, {M, 3, 4}},
         {"subtract shorter operand", [&] { return subtract(x, Series{1, 1}); }, {0, 1, M, M}},
-        {"add from later first value", [&] { return add(x, Series{M, M, 1, 1}); }, {M, M, 4, 5}},
+        {"add constant where valid", [&] { return addConstant(Series{M, 2, 3}, 1.5); }, {M, 3.5, 4.5}},
+        {"add missing constant", [&] { return addConstant(x, M); }, {M, M, M, M}},
         {"divide by zero and missing", [&] { return divide(x, Series{2, 0, 1, 1}); }, {0.5, M, 3, 4}},
         {"divide missing divisor", [&] { return divide(Series{1, 2}, Series{M, 2}); }, {M, 1}},
         {"scale", [&] { return scale(Series{M, 2}, 3); }, {M, 6}},
@@ -53,19 +52,19 @@ TEST(SeriesOps, EmptyInputsStayEmpty) {
     const Series empty;
     EXPECT_TRUE(shift(empty, 1).empty());
     EXPECT_TRUE(movingAverage(empty, 3).empty());
-    EXPECT_TRUE(movingStdDev(empty, 3).empty());
+    EXPECT_TRUE(addConstant(empty, 1).empty());
     EXPECT_TRUE(smoothAverage(empty, 3, 1).empty());
     EXPECT_TRUE(subtract(empty, Series{1}).empty());
     EXPECT_EQ(firstValid(Series{M, M}), 2u);
 }
 
-// Sample deviation of each window around its own mean.
-TEST(SeriesOps, MovingDeviationFollowsTheWindow) {
-    const Series x{2, 4, 4, 4, 5, 5, 7, 9};
-    const Series deviation = movingStdDev(x, 4);
-    EXPECT_TRUE(deviation[2] == M);
-    EXPECT_DOUBLE_EQ(deviation[3], 1.0);                  // 2 4 4 4: mean 3.5, squares 3 -> sqrt(3 / 3)
-    EXPECT_DOUBLE_EQ(deviation[7], std::sqrt(11.0 / 3));  // 5 5 7 9: mean 6.5, squares 11
+// The population deviation of the whole series, with no window; nothing to say for an empty
+// series or one with a missing value.
+TEST(SeriesOps, DeviationTakesTheWholeSeries) {
+    EXPECT_DOUBLE_EQ(stdDev(Series{2, 4, 4, 4, 5, 5, 7, 9}), 2.0);  // mean 5, squares 32 / 8
+    EXPECT_DOUBLE_EQ(stdDev(Series{3}), 0.0);
+    EXPECT_EQ(stdDev(Series{}), M);
+    EXPECT_EQ(stdDev(Series{1, M, 3}), M);
 }
 
 }  // namespace

@@ -53,10 +53,6 @@ Series shift(const Series& x, int k) {
     return result;
 }
 
-Series add(const Series& a, const Series& b) {
-    return pairwise(a, b, [](double l, double r) { return l + r; });
-}
-
 Series subtract(const Series& a, const Series& b) {
     return pairwise(a, b, [](double l, double r) { return l - r; });
 }
@@ -104,22 +100,23 @@ Series movingAverage(const Series& x, int n) {
     return result;
 }
 
-Series movingStdDev(const Series& x, int n) {
-    if (x.empty()) return x;
-    Series result = missing(x.size());
-    const std::size_t s = firstValid(x);
-    if (n < 2 || static_cast<std::size_t>(n) > x.size() - s) return result;
-    const std::size_t width = static_cast<std::size_t>(n);
-    for (std::size_t i = s + width - 1; i < x.size(); ++i) {
-        const std::size_t from = i + 1 - width;
-        double sum = 0;
-        for (std::size_t j = from; j <= i; ++j) sum += x[j];
-        const double mean = sum / n;
-        double deviations = 0;
-        for (std::size_t j = from; j <= i; ++j) deviations += (x[j] - mean) * (x[j] - mean);
-        result[i] = std::sqrt(deviations / (n - 1));
-    }
+Series addConstant(const Series& x, double c) {
+    Series result(x.size(), kMissing);
+    if (!valid(c)) return result;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (valid(x[i])) result[i] = x[i] + c;
     return result;
+}
+
+double stdDev(const Series& x) {
+    if (x.empty() || std::find_if_not(x.begin(), x.end(), valid) != x.end()) return kMissing;
+    const double n = static_cast<double>(x.size());
+    double sum = 0;
+    for (double v : x) sum += v;
+    const double mean = sum / n;
+    double squares = 0;
+    for (double v : x) squares += (v - mean) * (v - mean);
+    return std::sqrt(squares / n);
 }
 
 Series smoothAverage(const Series& x, int n, int m) {

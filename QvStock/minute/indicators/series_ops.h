@@ -16,9 +16,8 @@ std::size_t firstValid(const Series& x);
 
 // result[i + k] = x[i]; the first k values, and all of them for k < 0 or k >= length, missing.
 Series shift(const Series& x, int k);
-// a[i] + b[i], a[i] - b[i] and a[i] / b[i] from the later of the two first valid indexes on;
-// a division by a missing value or by 0 is missing.
-Series add(const Series& a, const Series& b);
+// a[i] - b[i] and a[i] / b[i] from the later of the two first valid indexes on; a division by a
+// missing value or by 0 is missing.
 Series subtract(const Series& a, const Series& b);
 Series divide(const Series& a, const Series& b);
 // x[i] * c from x's first valid index on.
@@ -28,9 +27,11 @@ Series absolute(const Series& x);
 Series atLeast(const Series& x, int c);
 // Mean of the n values ending at i, from the first valid index + n - 1 on, kept as a running sum.
 Series movingAverage(const Series& x, int n);
-// Sample standard deviation of the n values ending at i, each window around its own mean; a
-// window of one value has none.
-Series movingStdDev(const Series& x, int n);
+// x[i] + c at every index; missing where x[i] or c is missing.
+Series addConstant(const Series& x, double c);
+// The population standard deviation of the whole series (no window); missing for an empty series
+// or one holding a missing value.
+double stdDev(const Series& x);
 // From the first valid value f: result[f] = x[f], then (m x[i] + (n - m) result[i-1]) / n.
 Series smoothAverage(const Series& x, int n, int m);
 
