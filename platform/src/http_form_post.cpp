@@ -136,11 +136,15 @@ private:
         if (stepFailed(ec, -4)) {
             return;
         }
-        asio::async_read_until(socket_, asio::dynamic_buffer(received_), kHeadEnd,
+        asio::async_read_until(socket_, asio::dynamic_buffer(received_, kMaxReplyHeadBytes), kHeadEnd,
                                [this](const asio::error_code& e, std::size_t headSize) { onHeadRead(e, headSize); });
     }
 
     void onHeadRead(const asio::error_code& ec, std::size_t headSize) {
+        if (!timedOut_ && ec == asio::error::not_found) {
+            finish(-4, "Response head longer than " + std::to_string(kMaxReplyHeadBytes) + " bytes");
+            return;
+        }
         if (stepFailed(ec, -4)) {
             return;
         }
@@ -155,13 +159,16 @@ private:
         }
         // What came in after the head is the start of the body.
         received_.erase(0, headSize);
-        asio::async_read(socket_, asio::dynamic_buffer(received_),
+        // One byte past the limit tells a body that is too long from one that just fits.
+        asio::async_read(socket_, asio::dynamic_buffer(received_, kMaxReplyBodyBytes + 1),
                          [this](const asio::error_code& e, std::size_t) { onBodyRead(e); });
     }
 
     void onBodyRead(const asio::error_code& ec) {
         if (timedOut_) {
             finish(-4, kTimedOut);
+        } else if (received_.size() > kMaxReplyBodyBytes) {
+            finish(-3, "Response body longer than " + std::to_string(kMaxReplyBodyBytes) + " bytes");
         } else if (ec != asio::error::eof) {
             finish(-3, ec.message());
         } else if (received_.empty()) {

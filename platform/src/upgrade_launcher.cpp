@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -104,10 +105,12 @@ bool UpgradeLauncher::Impl::replaceUpgrader(const std::filesystem::path& newUpgr
     return true;
 }
 
+std::string UpgradeLauncher::pipeName() { return std::string(kPipeName) + "-" + std::to_string(::getpid()); }
+
 bool UpgradeLauncher::Impl::openPipe() {
     std::string error;
     if (ensurePrivateFolder(config.pipeFolder, &error))
-        pipe = detail::LocalListener::open(config.pipeFolder / kPipeName, SOCK_STREAM, &error);
+        pipe = detail::LocalListener::open(config.pipeFolder / pipeName(), SOCK_STREAM, &error);
     if (!pipe) {
         QV_LOG_AT(detail::logger(), log::Level::Error, "upgrade: no pipe, the upgrade program is not started: " << error);
         return false;

@@ -63,21 +63,29 @@ TEST(DefaultBrowser, TellsWhenTheOpenerEndsWithAFailure) {
         std::mutex mutex;
         std::string why;
         bool told = false;
-        // Held by the reaper's callback: expired once the reaper has seen the opener end.
+        bool ended = false;
+        // Held by the reaper's callbacks: expired once the reaper has seen the opener end.
         auto alive = std::make_shared<int>(0);
         const std::weak_ptr<int> reaperRuns = alive;
-        ASSERT_TRUE(platform::openInDefaultBrowser("https://127.0.0.1/", nullptr, opener.string(),
-                                                   [&, alive](const std::string& reason) {
-                                                       std::lock_guard<std::mutex> lock(mutex);
-                                                       why = reason;
-                                                       told = true;
-                                                   }));
+        ASSERT_TRUE(platform::openInDefaultBrowser(
+            "https://127.0.0.1/", nullptr, opener.string(),
+            [&, alive](const std::string& reason) {
+                std::lock_guard<std::mutex> lock(mutex);
+                why = reason;
+                told = true;
+            },
+            [&, alive] {
+                std::lock_guard<std::mutex> lock(mutex);
+                ended = true;
+            }));
         alive.reset();
         ASSERT_TRUE(qvtest::eventually([&] { return reaperRuns.expired(); }));
         std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_TRUE(ended) << "the end of the opener is told, whatever its outcome";
         EXPECT_EQ(told, c.failure);
-        if (c.failure)
+        if (c.failure) {
             EXPECT_NE(why.find(opener.string()), std::string::npos) << why;
+        }
     }
 }
 

@@ -28,6 +28,7 @@ public:
         Close,   // send the answer, then close the connection
         Reset,   // send the answer, then abort the connection (TCP reset)
         Silent,  // send nothing and keep the connection open
+        Hold,    // send the answer and keep the connection open, as a service that streams
     };
 
     explicit ScriptedServer(std::string answer, Ending ending = Ending::Close)
@@ -100,6 +101,9 @@ private:
         }
         asio::async_write(connection_, asio::buffer(answer_), [this](const asio::error_code&, std::size_t) {
             asio::error_code ignored;
+            if (ending_ == Ending::Hold) {
+                return;
+            }
             if (ending_ == Ending::Reset) {
                 connection_.set_option(asio::socket_base::linger(true, 0), ignored);
             }
@@ -199,6 +203,35 @@ TEST(HttpFormPost, SilentServerEndsWithTheTimeOut) {
     const Post p = post(server.port(), "a=1", 300ms);
     EXPECT_EQ(-4, p.result);
     EXPECT_EQ("Request timed out", p.reply);
+}
+
+// A service that streams (516 MB of body, 299 MB of head once) is cut off at the bound, long
+// before the time-out, with a failure that says why; a reply just within the bound still passes.
+TEST(HttpFormPost, HeadAndBodyAreBoundedAndAnythingLongerFails) {
+    const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
+    const std::string fullBody(platform::kMaxReplyBodyBytes, 'b');
+    const std::string longHead = "HTTP/1.0 200 OK\r\nX-Long: " + std::string(platform::kMaxReplyHeadBytes, 'h');
+    const struct {
+        const char* name;
+        std::string answer;
+        ScriptedServer::Ending ending;
+        int result;
+        std::string reply;
+    } cases[] = {
+        {"a body at the bound", head + fullBody, ScriptedServer::Ending::Close, 0, fullBody},
+        {"a body past the bound", head + fullBody + "b", ScriptedServer::Ending::Hold, -3,
+         "Response body longer than 8388608 bytes"},
+        {"a head past the bound", longHead, ScriptedServer::Ending::Hold, -4, "Response head longer than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(c.answer, c.ending);
+        // A time-out that the server's own guard (5 s) ends first: only the bound can end these.
+        const Post p = post(server.port(), "a=1", 60s);
+        EXPECT_EQ(c.result, p.result);
+        EXPECT_EQ(c.reply.size(), p.reply.size());
+        EXPECT_TRUE(c.reply == p.reply) << p.reply.substr(0, 100);
+    }
 }
 
 TEST(HttpFormPost, ConnectionResetInTheBodyIsAReadError) {

@@ -113,8 +113,25 @@ TEST_F(UpgradeLauncherTest, FollowsTheUpgradeProgramsAnswer) {
     }
 }
 
+// A second copy of the program (another run folder, the same user) once found the one pipe name
+// held by the first and had no upgrade program: each copy's pipe is named after its process.
+TEST_F(UpgradeLauncherTest, AnotherCopysPipeLeavesThisCopyItsOwn) {
+    EXPECT_EQ(UpgradeLauncher::pipeName(), "upgrade-" + std::to_string(::getpid()));
+    const pid_t otherCopy = ::getpid() == 1 ? 2 : 1;
+    const int held = bindSocket(pipes / ("upgrade-" + std::to_string(otherCopy)), true);
+    const int legacy = bindSocket(pipes / "upgrade", true);
+    {
+        auto launcher = launch();
+        EXPECT_TRUE(launcher->isStarted());
+        EXPECT_TRUE(qvtest::eventually([&] { return launcher->getUpgradeState() == UpgradeLauncher::kStateNothingToDo; }));
+    }
+    EXPECT_TRUE(recordHas("received 16"));
+    ::close(held);
+    ::close(legacy);
+}
+
 TEST_F(UpgradeLauncherTest, PipeNameHeldByAnotherIsRefused) {
-    const auto pipe = pipes / "upgrade";
+    const auto pipe = pipes / UpgradeLauncher::pipeName();
     struct Case {
         const char* name;
         std::function<int()> occupy;  // returns a socket to close afterwards, or -1
@@ -236,7 +253,7 @@ TEST_F(UpgradeLauncherTest, RefusesAnyoneElseOnThePipe) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, (pipes / "upgrade").c_str());
+    std::strcpy(address.sun_path, (pipes / UpgradeLauncher::pipeName()).c_str());
     ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     const unsigned char updateReady = 1;
     ::send(fd, &updateReady, 1, MSG_NOSIGNAL);
@@ -256,7 +273,7 @@ TEST_F(UpgradeLauncherTest, EndsEvenWhenTheUpgradeProgramNeverConnects) {
     ASSERT_TRUE(launcher->isStarted());
     launcher->endUpgradeProgram();
     launcher.reset();  // must come back: the goodbye byte has a time limit
-    EXPECT_FALSE(fs::exists(pipes / "upgrade"));
+    EXPECT_FALSE(fs::exists(pipes / UpgradeLauncher::pipeName()));
 }
 
 TEST(UpgradeConfig, ResolvesTheUpgradeFolderFromTheExecutablesFolder) {

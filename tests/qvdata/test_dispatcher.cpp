@@ -7,6 +7,7 @@
 #include "request/DZHYUNRequest.h"
 #include "request/DZHYUNRequestImpl.h"
 #include "request/query_builders.h"
+#include "request/reconnect_pacing.h"
 #include "request/request_queue.h"
 #include "test_certificate.h"
 #include "test_request_support.h"
@@ -351,6 +352,51 @@ TEST_F(DispatcherTest, ExpiredStatusReceiverHearsNothing) {
     ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 2; }));
 }
 
+// Codes SH600000, SH600001, ... joined with commas.
+std::string codeList(int count) {
+    std::string codes;
+    for (int i = 0; i < count; ++i) codes += (i == 0 ? "" : ",") + std::string("SH") + std::to_string(600000 + i);
+    return codes;
+}
+
+// A code list whose frame the gateway would close the connection on is refused at once with
+// its error: the connection stays and the requests after it go out on it.
+TEST_F(DispatcherTest, ARequestTooLongForTheGatewayIsRefusedAndTheConnectionStays) {
+    auto status = std::make_shared<StatusRecorder>();
+    dispatcher->startConnectionThreads(status);
+    const Request first = query::dyna("SZ000001", "", false);
+    const int firstId = sendRequest(*dispatcher, first);
+    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, first.query + "&qid=" + std::to_string(firstId)).empty(); }));
+
+    const Request longest = query::dyna(codeList(800), "", false);
+    ASSERT_TRUE(GatewayLink::fitsFrame(longest.query));
+    const Request tooLong = query::dyna(codeList(900), "", false);
+    ASSERT_FALSE(GatewayLink::fitsFrame(tooLong.query));
+    EXPECT_EQ(sendRequest(*dispatcher, tooLong), DZHYUNRequestImpl::kTooLong);
+    const int longestId = sendRequest(*dispatcher, longest);
+    ASSERT_GT(longestId, 0);
+    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, longest.query + "&qid=" + std::to_string(longestId)).empty(); }));
+    const Request after = query::book("SH600000");
+    const int afterId = sendRequest(*dispatcher, after);
+    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, after.query + "&qid=" + std::to_string(afterId)).empty(); }));
+
+    EXPECT_TRUE(framesStarting(gateway, tooLong.query).empty());
+    EXPECT_TRUE(status->statuses().empty()) << "the connection went down";
+    EXPECT_EQ(framesStarting(gateway, first.query + "&qid=" + std::to_string(firstId)).size(), 1u);
+    EXPECT_EQ(registry.events().size(), 3u) << "the refused request was registered";
+}
+
+TEST(ReconnectPacing, QuickDropsWaitLongerEachTimeAndASteadyConnectionStartsAgain) {
+    ReconnectPacing pacing;
+    const struct {
+        std::chrono::steady_clock::duration openFor;
+        std::chrono::milliseconds wait;
+    } steps[] = {
+        {1h, 0ms},  {5ms, 250ms}, {0ms, 500ms},  {9s, 1000ms}, {1ms, 2000ms}, {1ms, 4000ms}, {1ms, 8000ms},
+        {1ms, 16000ms}, {1ms, 30000ms}, {1ms, 30000ms}, {10s, 0ms}, {1ms, 250ms},
+    };
+    for (const auto& step : steps) EXPECT_EQ(pacing.afterDrop(step.openFor), step.wait);
+}
 
 // ---- every subscriber gets a first reply --------------------------------------------
 

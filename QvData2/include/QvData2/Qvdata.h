@@ -141,8 +141,10 @@ QVDATA_API void Qvdata_setRead(const std::string& noRead, const std::string& use
 // Every request export returns at once with the request id (odd for a one-shot request,
 // even for a subscription) and answers later through cb on the module's response thread.
 // An empty key argument (code, block path, market or code list) makes no request and gives
-// 0. A one-shot request is answered exactly once: its records, or an empty reply (null, 0)
-// when it fails or no answer comes in time. A block path may name several blocks joined by
+// 0. A request whose frame would be longer than the gateway takes (8,192 bytes with its id
+// and token; a long code list, for one) is refused: it gives -1, nothing is sent, cb hears
+// nothing and the module's log says why. A one-shot request is answered exactly once: its
+// records, or an empty reply (null, 0) when it fails or no answer comes in time. A block path may name several blocks joined by
 // " or block=".
 
 // The five code-table requests (kind 0). Appends their ids to the module's initial request

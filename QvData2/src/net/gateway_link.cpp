@@ -69,6 +69,12 @@ std::string GatewayLink::frame(const std::string& query, int qid, const std::str
     return query + "&qid=" + std::to_string(qid) + "&token=" + token;
 }
 
+bool GatewayLink::fitsFrame(const std::string& query) {
+    // "&qid=" with the longest id, "&token=" with the longest token.
+    constexpr std::size_t kLongestTail = 5 + 10 + 7 + (kTokenBufferSize - 1);
+    return query.size() + kLongestTail <= kMaxFrameBytes;
+}
+
 bool GatewayLink::open() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (const std::string problem = settings_.problem(); !problem.empty()) {

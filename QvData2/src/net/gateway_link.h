@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,8 @@ class GatewayLink {
 public:
     // How long an open() waits for the handshake.
     static constexpr std::chrono::seconds kOpenTimeout{10};
+    // The longest request frame the gateway takes; a longer one closes the connection.
+    static constexpr std::size_t kMaxFrameBytes = 8192;
 
     // onMessage gets every frame; onDown the status (failed or closed) when the open
     // connection goes away; both run on the endpoint's I/O thread.
@@ -70,6 +73,8 @@ public:
     std::string address(const std::string& token) const;
     // query + "&qid=" + qid + "&token=" + token.
     static std::string frame(const std::string& query, int qid, const std::string& token);
+    // Whether the frame of query stays within kMaxFrameBytes with any request id and token.
+    static bool fitsFrame(const std::string& query);
 
 private:
     std::string token();

@@ -54,6 +54,12 @@ DZHYUNRequestImpl::~DZHYUNRequestImpl() {
 int DZHYUNRequestImpl::send(const RequestKeyPtr& key, const std::string& query,
                             const std::weak_ptr<Quote_recv_callback>& receiver) {
     if (!key || key->text.empty()) return 0;
+    if (!GatewayLink::fitsFrame(query)) {
+        QVLOG_ERROR("request refused: its frame would be longer than the gateway's "
+                    << GatewayLink::kMaxFrameBytes << " bytes (" << query.size() << " bytes of query, "
+                    << query.substr(0, query.find('?')) << ")");
+        return kTooLong;
+    }
     if (key->shareable()) {
         const auto joined =
             queue_.join(query, [&](int qid) { registry_.registerJoined(qid, key, receiver); });
@@ -111,15 +117,22 @@ void DZHYUNRequestImpl::keepConnected() {
     // The connection is opened for the first request and, once it has been used, kept open.
     if (link_.isOpen() || (!link_.everOpened() && queue_.waitingCount() == 0)) return;
     const auto now = std::chrono::steady_clock::now();
+    if (linkUp_) {
+        // The connection went down: the next one waits as the pacing says.
+        linkUp_ = false;
+        nextConnectAttempt_ = now + pacing_.afterDrop(now - openedAt_);
+    }
     if (now < nextConnectAttempt_) return;
     // The connection may have ended before its close handler ran; the handler of a replaced
     // connection is ignored, so treat it as lost here: live subscriptions go out again on
     // the new connection and the closed status is reported once.
     if (link_.everOpened()) onLinkDown(Quote_conn_callback::Closed);
     if (link_.open()) {
+        linkUp_ = true;
+        openedAt_ = std::chrono::steady_clock::now();
         if (down_.exchange(false)) report(Quote_conn_callback::Open);
     } else {
-        nextConnectAttempt_ = now + std::chrono::seconds(reconnectSeconds_.load());
+        nextConnectAttempt_ = std::chrono::steady_clock::now() + std::chrono::seconds(reconnectSeconds_.load());
         onLinkDown(Quote_conn_callback::Failed);
     }
 }

@@ -12,6 +12,7 @@
 #include "net/gateway_link.h"
 #include "net/wsclient.h"
 #include "QvData2/callbacks.h"
+#include "request/reconnect_pacing.h"
 #include "request/refresh_schedule.h"
 #include "request/request_key.h"
 #include "request/request_queue.h"
@@ -65,7 +66,12 @@ public:
     DZHYUNRequestImpl(const DZHYUNRequestImpl&) = delete;
     DZHYUNRequestImpl& operator=(const DZHYUNRequestImpl&) = delete;
 
-    // Queues a request and registers its receiver; returns its id, 0 for an empty key text.
+    // What send returns for a query whose frame would be longer than the gateway takes
+    // (GatewayLink::kMaxFrameBytes): nothing is queued or registered, and the log says why.
+    static constexpr int kTooLong = -1;
+
+    // Queues a request and registers its receiver; returns its id, 0 for an empty key text,
+    // kTooLong for a query too long for the gateway.
     int send(const RequestKeyPtr& key, const std::string& query, const std::weak_ptr<Quote_recv_callback>& receiver);
     // Removes the receiver from the request; the last one drops a queued request or ends a
     // live subscription at the gateway. The request leaves the queue before the receiver
@@ -111,6 +117,10 @@ private:
     std::atomic<bool> down_{false};
 
     std::chrono::steady_clock::time_point nextConnectAttempt_{};  // worker only
+    // The connection the worker last opened, while it counts as open; when it opened.
+    bool linkUp_ = false;                                         // worker only
+    std::chrono::steady_clock::time_point openedAt_{};            // worker only
+    ReconnectPacing pacing_;                                      // worker only
     std::atomic<bool> refreshStarted_{false};
 
     std::thread worker_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,12 +15,20 @@ namespace platform {
 // value holding "&" or "=" can never add or override a field.
 std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields);
 
+// The largest response head and body a post takes: far above what the services answer (a few
+// KiB), so that a service that streams cannot fill the memory before the time-out.
+constexpr std::size_t kMaxReplyHeadBytes = 64 * 1024;
+constexpr std::size_t kMaxReplyBodyBytes = 8 * 1024 * 1024;
+
 // Posts body to http://host:port/path as one HTTP/1.0 request and blocks until the answer is
 // complete or timeout has passed over the whole exchange. Returns 0 on success with reply = the
 // response body (left as it was when the body is empty), -2 "Invalid response" (also for a status
-// code that is not three digits from 100 up), -3 an error while reading the body, -4 a failure
-// while resolving, connecting, sending or reading the response head (the time-out, and a host,
-// port or path holding CR or LF, included), or the HTTP status when it is not 200. On failure reply holds the failure's text. Never throws; shares nothing between calls.
+// code that is not three digits from 100 up), -3 an error while reading the body (a body longer
+// than kMaxReplyBodyBytes included: "Response body longer than N bytes"), -4 a failure while
+// resolving, connecting, sending or reading the response head (the time-out, a head longer than
+// kMaxReplyHeadBytes: "Response head longer than N bytes", and a host, port or path holding CR or
+// LF, included), or the HTTP status when it is not 200. On failure reply holds the failure's
+// text. Never throws; shares nothing between calls.
 int httpFormPost(const std::string& host, const std::string& port, const std::string& path,
                  const std::string& body, std::string& reply,
                  std::chrono::milliseconds timeout = std::chrono::seconds(15));

@@ -1,7 +1,8 @@
 // The upgrade launcher: puts a newly delivered upgrade program in place, starts the upgrade
-// program "Upgrade" as our child and listens to it on the pipe "upgrade".
+// program "Upgrade" as our child and listens to it on a pipe of its own.
 //
-// The pipe is a local stream socket named "upgrade" in our private folder; the child finds it
+// The pipe is a local stream socket named pipeName() ("upgrade-" and our process id) in our
+// private folder, so that each copy of the program running for the user has its own; the child finds it
 // through the environment variable kPipeVariable, and only that child may connect. Messages are
 // single bytes: from the upgrade program 1 (an update is ready: the program is to log out and
 // quit), 2 or 0 (nothing to do), anything else is skipped; to it 16 when the launcher goes, that
@@ -32,7 +33,9 @@ UpgradeConfig upgradeConfigFromSettings(const Settings& settings);
 
 class UpgradeLauncher {
 public:
+    // The pipe's name: kPipeName, "-" and the process id.
     static constexpr const char* kPipeName = "upgrade";
+    static std::string pipeName();
     static constexpr const char* kPipeVariable = "QV_UPGRADE_PIPE";
     static constexpr const char* kUpgraderName = "Upgrade";
     static constexpr const char* kNewUpgraderName = "Upgrade_New";

@@ -118,6 +118,12 @@ TEST_F(QvFormulaTool, CompileErrorGoesToStandardErrorWithStatusOne) {
     EXPECT_NE(err_.find("括号不配对"), std::string::npos) << err_;
 }
 
+TEST_F(QvFormulaTool, DeepNestingIsACompileErrorNotACrash) {
+    EXPECT_EQ(run("X:" + std::string(100000, '(') + "C" + std::string(100000, ')') + ";"), 1);
+    EXPECT_NE(err_.find("error 52 at line 1"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("嵌套层数过多"), std::string::npos) << err_;
+}
+
 TEST_F(QvFormulaTool, KindRulesApply) {
     EXPECT_EQ(run("BUY:CROSS(C,MA(C,2));", "--kind trader"), 1);
     EXPECT_NE(err_.find("error 38"), std::string::npos) << err_;

@@ -2,6 +2,7 @@
 #include "compile_fixture.h"
 
 #include "formula/errors.h"
+#include "compiler/translator.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,53 @@ TEST(CompilerLimits, AtMost65535DistinctLiterals) {
     const Compilation most = compile(literals(65535));
     ASSERT_EQ(most.error, 0);
     EXPECT_EQ(compile(literals(65536)).error, kErrTooManyTexts);
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    text.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Each way of nesting, at the deepest accepted, one level deeper and far deeper (the compiler
+// once recursed until its stack ran out): refused with the nesting error at the token where the
+// level past the limit starts. A statement is a level and its expression another.
+TEST(CompilerLimits, NestingDeeperThanTheLimitIsACompileErrorAtItsPlace) {
+    struct Case {
+        const char* name;
+        std::string head;   // before the nested part
+        std::string open;   // one level
+        std::string inner;  // at the bottom
+        std::string close;  // one level's end
+        std::string tail;
+        int deepestAccepted;
+        int columnOneDeeper;
+        int columnFarDeeper;
+    };
+    constexpr int n = formula::compiler::Translator::kMaxNesting;
+    const Case cases[] = {
+        {"parentheses", "X:", "(", "1", ")", ";", n - 2, 2 + (n - 1), 2 + (n - 1)},
+        {"signs", "X:", "-", "C", "", ";", n - 1, 2 + (n - 1), 2 + (n - 1)},
+        {"calls", "X:", "MA(", "C", ",5)", ";", n - 2, 2 + (n - 1) * 3, 2 + (n - 1) * 3},
+        {"indexes", "VARIABLE: A[3]:=0; X:A[", "A[", "1", "]", "];", n - 3, 23 + (n - 2) * 2, 23 + (n - 2) * 2},
+        {"IF statements", "", "IF 1>0 THEN ", "X:1", "", ";", n - 2, (n - 1) * 12 + 2, (n - 1) * 12 + 3},
+        {"blocks", "", "BEGIN ", "X:1;", " END", ";", n - 2, (n - 1) * 6 + 2, n * 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto nested = [&](int depth) {
+            return c.head + repeated(c.open, depth) + c.inner + repeated(c.close, depth) + c.tail;
+        };
+        EXPECT_EQ(compile(nested(c.deepestAccepted)).error, 0);
+        const Compilation deeper = compile(nested(c.deepestAccepted + 1));
+        EXPECT_EQ(deeper.error, kErrNestedTooDeep);
+        EXPECT_EQ(deeper.line, 0);
+        EXPECT_EQ(deeper.column, c.columnOneDeeper);
+        const Compilation farther = compile(nested(c.name == std::string("signs") ? 1000000 : 100000));
+        EXPECT_EQ(farther.error, kErrNestedTooDeep);
+        EXPECT_EQ(farther.column, c.columnFarDeeper);
+    }
 }
 
 TEST(CompilerLimits, VariableIndexesFitTheirSixteenBits) {

@@ -149,6 +149,13 @@ TEST(CompilerOutputs, NameListCollectsInternalVariables) {
     // Declared names are followed by 0xFF; one that becomes an output line leaves the list.
     EXPECT_EQ(compile("VARIABLE: A:=1, X:=2; X:C;").formula->getNameList(), "A\xFF");
     EXPECT_EQ(compile("VARIABLE: S:=0; FOR I:=1 TO 3 DO S:=S+I; X:S;").formula->getNameList(), "S\xFFI\xFF");
+    // The list as it has always been written: a name assigned again while it is the newest
+    // variable is listed again unless a blank stands before it, a list that holds names is
+    // marked once an assignment adds one, and an output leaves only from between two marks.
+    EXPECT_EQ(compile("A:=1;A:=2;B:=1;B:=2;X:A+B;").formula->getNameList(), "\xFF" "A A B ");
+    EXPECT_EQ(compile("VARIABLE: X:=1, Y:=2; X:C; Y:O;").formula->getNameList(), "X\xFF");
+    EXPECT_EQ(compile("VARIABLE: P:=1; Q:=2; VARIABLE: R:=3, S:=4; R:C; S:O; Z:P+Q;").formula->getNameList(),
+              "\xFFP\xFFQ R\xFF");
 }
 
 TEST(CompilerOutputs, SixteenByteGbkNameIsAccepted) {

@@ -1,9 +1,14 @@
 // Variables, element stores, arrays, loops and the bounds of a run.
 #include "formula/errors.h"
+#include "formula/run_stop.h"
 #include "formula/runner.h"
 #include "interpreter_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <limits>
 
 using namespace formula;
 using namespace interp;
@@ -135,6 +140,33 @@ TEST_F(StatementTest, ALoopThatNeverEndsIsStopped) {
     EXPECT_EQ(runner.resultCount(), 0);
     EXPECT_EQ(formulaErrorText(kErrTimeLimit), "超过时间限制");
     // Work within the bound ends normally.
+    EXPECT_EQ(run({num(1), store(3)}), 0);
+}
+
+// A loop that never ends within any instruction count (a user's WHILE 1 DO ... once held the
+// program's message thread for good) ends once its time budget is spent, and at once when the
+// program ends (stopAllRuns), whatever its budget. Each run is waited for in a thread of the test,
+// with a generous bound.
+TEST_F(StatementTest, ARunPastItsTimeBudgetOrStoppedForTheProgramsEndIsStopped) {
+    runner.setInstructionLimit(std::numeric_limits<std::uint64_t>::max());
+    const Code endless{num(1), store(3), jump(0)};
+    const auto runInThread = [&] { return std::async(std::launch::async, [&] { return run(endless); }); };
+
+    runner.setTimeBudget(std::chrono::milliseconds(50));
+    auto budgeted = runInThread();
+    ASSERT_EQ(budgeted.wait_for(std::chrono::minutes(2)), std::future_status::ready) << "the budget did not end the run";
+    EXPECT_EQ(budgeted.get(), kErrTimeLimit);
+    EXPECT_EQ(runner.resultCount(), 0);
+
+    runner.setTimeBudget(std::chrono::hours(24));
+    auto stopped = runInThread();
+    stopAllRuns();
+    const auto outcome = stopped.wait_for(std::chrono::minutes(2));
+    resumeRuns();
+    ASSERT_EQ(outcome, std::future_status::ready) << "stopAllRuns did not end the run";
+    EXPECT_EQ(stopped.get(), kErrTimeLimit);
+
+    // Once runs may go on, work within the bounds ends normally.
     EXPECT_EQ(run({num(1), store(3)}), 0);
 }
 

@@ -37,6 +37,7 @@ enum FormulaError : int {
     kErrIndexOnSingleValue = 49,
     kErrBoundArgument = 50,
     kErrSelfReference = 51,
+    kErrNestedTooDeep = 52,
     kErrFormulaDeleted = 101,
     kErrDailyOnly = 105,
     kErrRun = 108,

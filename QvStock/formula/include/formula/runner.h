@@ -8,6 +8,7 @@
 #include "formula/results.h"
 #include "formula/runner_listener.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -27,6 +28,12 @@ public:
     static constexpr int kStackSlots = 1024;
     // Instructions a run may execute before it is stopped with kErrTimeLimit.
     static constexpr std::uint64_t kDefaultInstructionLimit = 200000000;
+    // How long a run may take before it is stopped with kErrTimeLimit: far above any sound
+    // formula (a few milliseconds over thousands of bars), short enough that a loop that never
+    // ends holds its thread only briefly. The clock is read every kInstructionsPerCheck
+    // instructions, as is stopAllRuns (run_stop.h).
+    static constexpr std::chrono::milliseconds kDefaultTimeBudget{3000};
+    static constexpr std::uint64_t kInstructionsPerCheck = 256;
 
     CFormulaRunner();
     virtual ~CFormulaRunner();
@@ -67,8 +74,9 @@ public:
     // The variable table of the attached formula (the engine's own type).
     const CParser& symbols() const { return *symbols_; }
 
-    // For tests of the bound on loops.
+    // For tests of the bounds on loops.
     void setInstructionLimit(std::uint64_t limit) { instructionLimit_ = limit; }
+    void setTimeBudget(std::chrono::milliseconds budget) { timeBudget_ = budget; }
 
 protected:
     // Takes the formula's code, parameters and output map; checks the code.
@@ -94,6 +102,7 @@ private:
     int period_ = kDayPeriod;
     int barCount_ = 0;
     std::uint64_t instructionLimit_ = kDefaultInstructionLimit;
+    std::chrono::milliseconds timeBudget_ = kDefaultTimeBudget;
     std::shared_ptr<CFormula> attached_;
     std::uint64_t attachedVersion_ = 0;
     std::uint64_t attachedParamVersion_ = 0;

@@ -36,6 +36,7 @@ std::uint32_t comparisonOp(Tok type) {
 
 // OR, ||
 int Translator::expression() {
+    const Nesting level(*this);
     int kind = conjunction();
     while (token().type == Tok::OrOr || token().isKeyword(kKwOr)) {
         next();
@@ -160,6 +161,7 @@ int Translator::primary() {
 // A minus before a number makes a negative constant; before any other operand it
 // subtracts the operand from 0.
 int Translator::negatedPrimary() {
+    const Nesting level(*this);
     next();
     const Token& t = token();
     if (t.type == Tok::Number || t.type == Tok::Percent) {

@@ -8,6 +8,9 @@
 #include "parser.h"
 #include "text_helpers.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace formula {
 namespace {
 
@@ -22,6 +25,33 @@ std::shared_ptr<FormulaLine> lineRecordOf(const CVariableTable& v) {
     line->thickness = static_cast<float>(v.thickness);
     line->colour = static_cast<std::uint32_t>(v.colour);
     return line;
+}
+
+// The name list without the output lines' names. An output's name goes where it stands between
+// two 0xFF marks (a declared name after a declared one or after the list's leading mark), at its
+// first such place. Taking one out leaves the places of the others as they were, so one pass
+// takes them all out.
+std::string withoutOutputs(const std::string& nameList, const std::unordered_set<std::string>& outputs) {
+    std::string kept;
+    kept.reserve(nameList.size());
+    std::unordered_set<std::string> removed;
+    bool afterMark = !nameList.empty() && nameList.front() == kNameListMark;
+    std::size_t pos = afterMark ? 1 : 0;
+    kept.append(nameList, 0, pos);
+    while (pos < nameList.size()) {
+        const std::size_t end = nameList.find_first_of(std::string_view(" \xFF", 2), pos);
+        if (end == std::string::npos) {
+            kept.append(nameList, pos, std::string::npos);
+            break;
+        }
+        const std::string name = nameList.substr(pos, end - pos);
+        const bool marked = nameList[end] == kNameListMark;
+        if (!(marked && afterMark && outputs.count(name) != 0 && removed.insert(name).second))
+            kept.append(nameList, pos, end - pos + 1);
+        afterMark = marked;
+        pos = end + 1;
+    }
+    return kept;
 }
 
 }  // namespace
@@ -78,7 +108,7 @@ void FuncParser::finish() {
     outputMap.clear();
     std::uint32_t outputs = 0;
     std::uint32_t others = 0;
-    std::string nameList = t.nameList();
+    std::unordered_set<std::string> outputNames;
     for (int i = symbols.parameterCount(); i < symbols.variableCount(); ++i) {
         const CVariableTable& v = *symbols.variable(i);
         if (!v.output) {
@@ -88,10 +118,9 @@ void FuncParser::finish() {
         outputMap.push_back(outputs++);
         formula.lineRecords().append(FormulaResult{lineRecordOf(v), nullptr, 0});
         // An output line is no internal variable: it leaves the name list.
-        const std::string marked = kNameListMark + v.name + kNameListMark;
-        if (const std::size_t at = nameList.find(marked); !v.name.empty() && at != std::string::npos)
-            nameList.erase(at + 1, v.name.size() + 1);
+        if (!v.name.empty()) outputNames.insert(v.name);
     }
+    const std::string nameList = withoutOutputs(t.nameList(), outputNames);
 
     if (outputs == 0) t.fail(kErrNoOutput);
     if (symbols.formulaKind() == kSelectorType && outputs > 1) t.fail(kErrSelectorOutputs);

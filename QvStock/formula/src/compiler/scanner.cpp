@@ -112,7 +112,8 @@ Token Scanner::peek() {
 Token Scanner::peekAfterBrackets() {
     const State s = save();
     int depth = 0;
-    for (probeNext(); token_.type != Tok::End; probeNext()) {
+    // An index ends within its statement: the look stops at the statement's end.
+    for (probeNext(); token_.type != Tok::End && token_.type != Tok::Semicolon; probeNext()) {
         if (token_.type == Tok::LeftBracket) {
             ++depth;
         } else if (token_.type == Tok::RightBracket && --depth <= 0) {
@@ -128,7 +129,8 @@ Token Scanner::peekAfterBrackets() {
 bool Scanner::reachesThenBeforeIf() {
     const State s = save();
     bool then = false;
-    for (probeNext(); token_.type != Tok::End; probeNext()) {
+    // A condition ends within its statement: the look stops at the statement's end.
+    for (probeNext(); token_.type != Tok::End && token_.type != Tok::Semicolon; probeNext()) {
         if (token_.isKeyword(kKwThen)) {
             then = true;
             break;
@@ -197,8 +199,12 @@ void Scanner::resolveName() {
         token_.symbol = param;
     } else {
         token_.type = Tok::Variable;
-        token_.symbol = symbols_.find(name, LookupScope::Variables);
-        if (token_.symbol < 0 && !probing_) token_.symbol = symbols_.addVariable(name, CVariableTable::kSeen);
+        const auto known = variables_.find(name);
+        token_.symbol = known != variables_.end() ? known->second : -1;
+        if (token_.symbol < 0 && !probing_) {
+            token_.symbol = symbols_.addVariable(name, CVariableTable::kSeen);
+            variables_.emplace(name, token_.symbol);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace formula {
 class CParser;
@@ -96,9 +97,11 @@ public:
 
     // The token after the current one; nothing changes (no variable or literal is added).
     Token peek();
-    // The token after the bracketed index that follows the current token.
+    // The token after the bracketed index that follows the current token (the statement's end
+    // when the index does not close before it).
     Token peekAfterBrackets();
-    // True when, after the current token, a THEN keyword comes before the next IF.
+    // True when, after the current token, a THEN keyword comes before the next IF and before
+    // the statement's end.
     bool reachesThenBeforeIf();
 
     void setReferenceMode(bool on) { referenceMode_ = on; }
@@ -135,6 +138,9 @@ private:
 
     std::string text_;  // the source followed by NUL bytes
     CParser& symbols_;
+    // The variables this scanner added to symbols_ (every named variable of the formula), by
+    // name: the table itself is searched name by name.
+    std::unordered_map<std::string, int> variables_;
     LiteralTable& literals_;
     std::size_t pos_ = 0;
     int line_ = 0;

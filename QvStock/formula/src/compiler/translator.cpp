@@ -41,6 +41,11 @@ void Translator::translate() {
 
 void Translator::fail(int code) const { throw CompileError{code, token().line, token().column}; }
 
+Translator::Nesting::Nesting(Translator& translator) : translator_(translator) {
+    if (translator_.nesting_ >= kMaxNesting) translator_.fail(kErrNestedTooDeep);
+    ++translator_.nesting_;
+}
+
 CVariableTable& Translator::variable(int index) const { return *parser_.variable(index); }
 
 bool Translator::isColouredKLine() const { return parser_.formulaKind() == kColourKLineType; }
@@ -95,6 +100,7 @@ bool Translator::isStatementStart(const Token& t) const {
 }
 
 void Translator::statement() {
+    const Nesting level(*this);
     const Token& t = token();
     if (t.type == Tok::Variable) {
         nameStatement();
@@ -192,7 +198,11 @@ void Translator::assignment(bool output) {
         // its name and a blank, and marks a list that already holds names with a leading
         // 0xFF. Declared and FOR variables add their name and a 0xFF.
         if (!nameList_.empty() && nameList_.front() != kNameListMark) nameList_.insert(nameList_.begin(), kNameListMark);
-        if (nameList_.find(" " + name + " ") == std::string::npos) nameList_ += name + " ";
+        if (spacedNames_.count(name) == 0) {
+            // " NAME " is in the list once NAME follows another assigned name.
+            if (!nameList_.empty() && nameList_.back() == ' ') spacedNames_.insert(name);
+            nameList_ += name + " ";
+        }
     }
     v.state = CVariableTable::kAssigned;
     next();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace formula {
@@ -29,6 +30,9 @@ public:
     static constexpr std::size_t kMaxLoopDepth = 29;
     // The reference index is one byte.
     static constexpr std::size_t kMaxReferences = 256;
+    // Parentheses, calls, indexes, signs, blocks and IF statements nest at most this deep
+    // together; deeper is refused (kErrNestedTooDeep) before the compiler's own stack runs out.
+    static constexpr int kMaxNesting = 1200;
 
     // parser: the attached parser whose table holds the parameters; code: the formula's
     // fresh code buffer.
@@ -48,6 +52,18 @@ private:
     struct Loop {
         int exitLabel;
         int continueLabel;
+    };
+
+    // One level of nesting while it lives; the level past kMaxNesting fails at the current token.
+    class Nesting {
+    public:
+        explicit Nesting(Translator& translator);
+        ~Nesting() { --translator_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Translator& translator_;
     };
 
     // Statements
@@ -112,8 +128,11 @@ private:
     CodeWriter code_;
     FormulaLookup lookup_;
     std::string nameList_;
+    // The names that the name list holds with a blank on both sides.
+    std::unordered_set<std::string> spacedNames_;
     std::uint16_t flags_ = 0;
     std::vector<Loop> loops_;
+    int nesting_ = 0;
 };
 
 }  // namespace formula::compiler

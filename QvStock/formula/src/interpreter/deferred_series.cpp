@@ -10,6 +10,7 @@ DeferredSeries::DeferredSeries(HeldArrays held) : held_(std::move(held)) {}
 void DeferredSeries::reset(int bars) {
     bars_ = bars;
     nodes_.clear();
+    nodeAt_.clear();
     free_.clear();
     for (std::size_t i = arrays_.size(); i-- > 0;) free_.push_back(static_cast<int>(i));
 }
@@ -34,7 +35,16 @@ int DeferredSeries::add(Node node) {
         node.pending = true;
     }
     nodes_.push_back(node);
-    return static_cast<int>(nodes_.size()) - 1;
+    const int index = static_cast<int>(nodes_.size()) - 1;
+    place(index, node.out);
+    return index;
+}
+
+void DeferredSeries::place(int node, const CDataArray* at) { nodeAt_[at] = node; }
+
+void DeferredSeries::unplace(int node) {
+    const auto it = nodeAt_.find(nodes_[static_cast<std::size_t>(node)].out);
+    if (it != nodeAt_.end() && it->second == node) nodeAt_.erase(it);
 }
 
 int DeferredSeries::take(CDataArray& values) {
@@ -81,9 +91,8 @@ int DeferredSeries::window(const Operand& x, WindowKernel kernel, int start, int
 
 int DeferredSeries::find(const CDataArray* array) const {
     if (!array) return -1;
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i].out == array) return static_cast<int>(i);
-    return -1;
+    const auto it = nodeAt_.find(array);
+    return it != nodeAt_.end() && nodes_[static_cast<std::size_t>(it->second)].out == array ? it->second : -1;
 }
 
 void DeferredSeries::compute(int node) {
@@ -113,12 +122,14 @@ void DeferredSeries::finishRun() {
 
 void DeferredSeries::adopt(int node, CDataArray& into, bool keptAfterRun) {
     Node& n = nodes_[static_cast<std::size_t>(node)];
+    unplace(node);
     std::swap(*n.out, into);
     if (n.array >= 0) free_.push_back(n.array);
     n.array = -1;
     n.out = &into;
     n.adopted = true;
     n.keptAfterRun = keptAfterRun;
+    place(node, n.out);
 }
 
 void DeferredSeries::settle(const CDataArray* array) {
@@ -135,6 +146,7 @@ void DeferredSeries::settle(const CDataArray* array) {
 }
 
 void DeferredSeries::letGo(Node& node) {
+    if (node.out != nullptr) unplace(static_cast<int>(&node - nodes_.data()));
     if (node.array >= 0) free_.push_back(node.array);
     node.array = -1;
     node.out = nullptr;

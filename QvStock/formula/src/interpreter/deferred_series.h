@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace formula {
@@ -122,9 +123,16 @@ private:
     const double* operandAt(const Operand& operand, int block) const;
     double* outputAt(int node, int block);
 
+    // The node whose series lies at an array, for every node that has one.
+    void place(int node, const CDataArray* at);
+    void unplace(int node);
+
     HeldArrays held_;
     int bars_ = 0;
     std::vector<Node> nodes_;
+    // By array: the node whose series lies there (find), so that a run of many operations never
+    // searches all its nodes for each operand.
+    std::unordered_map<const CDataArray*, int> nodeAt_;
     std::vector<std::unique_ptr<CDataArray>> arrays_;
     std::vector<int> free_;
 

@@ -1,6 +1,7 @@
 #include "machine.h"
 
 #include "formula/errors.h"
+#include "formula/run_stop.h"
 #include "function_call.h"
 #include "instructions.h"
 #include "operators.h"
@@ -87,10 +88,13 @@ void CFormulaRunner::Machine::beginRun() {
 
 int CFormulaRunner::Machine::loop() {
     const std::uint64_t limit = runner_.instructionLimit_;
+    const auto deadline = std::chrono::steady_clock::now() + runner_.timeBudget_;
     std::uint64_t executed = 0;
     pc_ = 0;
     while (pc_ >= 0 && pc_ < count_) {
         if (++executed > limit) return kErrTimeLimit;
+        if (executed % kInstructionsPerCheck == 0 && (runsStopped() || std::chrono::steady_clock::now() > deadline))
+            return kErrTimeLimit;
         const Instruction ins = readInstruction(code_, pc_++);
         const int result = perform(ins);
         if (result == kStopped) return 0;
