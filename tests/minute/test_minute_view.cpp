@@ -16,7 +16,6 @@
 #include "minute/axes/x_coordinate.h"
 #include "minute/chart/minute_view.h"
 #include "minute/chart/past_day_dialog.h"
-#include "minute/large_number.h"
 
 using namespace minute_test;
 
@@ -318,37 +317,18 @@ TEST_F(MinuteViewTest, PaneTitlesNameTheIndicatorAndScaleLargeValues) {
             texts.add(part.text);
         return texts;
     };
-    EXPECT_EQ(titleTexts()[0] + titleTexts()[1], utf8("成交量:12万"));
+    // As the tips and the quote lists write them: lots and amounts with 2 decimals from 万.
+    EXPECT_EQ(titleTexts()[0] + titleTexts()[1], utf8("成交量:12.35万"));
+    view->getTips().update();
+    EXPECT_EQ(view->getTips().lines()[10].text, utf8("12.35万"));
     view->setLowerPane(MinuteView::amountPane);
-    EXPECT_EQ(titleTexts()[0] + titleTexts()[1], utf8("成交额:15亿"));
+    EXPECT_EQ(titleTexts()[0] + titleTexts()[1], utf8("成交额:15.00亿"));
     view->setLowerPane(MinuteView::macdPane);
     const auto macd = titleTexts();
     EXPECT_EQ(macd[0], "MACD(12,26,9)   ");
     ASSERT_EQ(macd.size(), 4);
     EXPECT_TRUE(macd[1].startsWith("DIFF:"));
     EXPECT_EQ(pane.getTitle().parts()[2].colour, view->findColour(colour_ids::minuteLowerLine2));
-}
-
-TEST(LargeNumbers, ScaleOnceKeepTheSignAndShowMissingValues) {
-    const struct {
-        double value;
-        int decimals;
-        bool keep;
-        const char* expected;
-    } cases[] = {
-        {12500, 2, false, "1.25万"},          // 1,250,000 shares in trading units
-        {999, 0, false, "999"},               // 99,900 shares
-        {3456789012.0, 2, false, "34.57亿"},  // an amount as the 成交额 pane shows it
-        {2e14, 2, false, "200.00万亿"},
-        {123456, 0, true, "12万"},
-        {1.5e9, 0, true, "15亿"},
-        {-0.0123, 3, true, "-0.012"},
-        {-0.0001, 3, true, "0.000"},
-        {-DBL_MAX, 0, true, "--"},
-        {std::nan(""), 2, false, "--"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(minute::formatLargeNumber(c.value, c.decimals, c.keep), utf8(c.expected)) << c.value;
 }
 
 TEST_F(MinuteViewTest, TheTipShowsTheMinuteUnderTheCrosshair) {
@@ -369,6 +349,45 @@ TEST_F(MinuteViewTest, TheTipShowsTheMinuteUnderTheCrosshair) {
     EXPECT_EQ(lines[8].text, "5.00%");
     EXPECT_EQ(lines[10].text, utf8("1.25万"));
     EXPECT_EQ(lines[12].text, utf8("34.57亿")) << "the amount as the 成交额 pane shows it";
+}
+
+// The axes' floating labels show the value at the pointer over a minute, and nothing where no
+// minute was traded (past the last one) or before any data: never "0.00", "0.00%" or
+// "00-00 00:00".
+TEST_F(MinuteViewTest, AxisLabelsShowThePointerOnlyOverATradedMinute) {
+    auto view = makeView(false);
+    auto& timeAxis = view->getTimeAxis();
+    auto& priceAxis = view->getMainBlock().getPriceAxis();
+    auto& percentAxis = view->getMainBlock().getPercentAxis();
+    const auto moveTo = [&](float x, float y) {
+        const juce::Point<float> at(x, y);
+        view->mouseMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0, 0, 0, 0, 0,
+                                         view.get(), view.get(), juce::Time::getCurrentTime(), at,
+                                         juce::Time::getCurrentTime(), 0, false));
+    };
+    const auto shown = [](const juce::Label& label) { return label.isVisible() ? label.getText() : juce::String(); };
+    const float y = static_cast<float>(view->getMainBlock().getBounds().getCentreY());
+
+    view->setCode("SH600000");
+    moveTo(400, y);
+    EXPECT_EQ(shown(timeAxis.getTipLabel()), "") << "before any data";
+    EXPECT_EQ(shown(priceAxis.getValueLabel()), "");
+    EXPECT_EQ(shown(percentAxis.getValueLabel()), "");
+
+    answer("SH600000", 10.0, {{day, {10.0, 10.2, 10.4, 10.1}}});
+    const auto xOf = [&](int hhmm) {
+        return static_cast<float>(timeAxis.timeToX(minute::toEpochSeconds(day, hhmm)) + timeAxis.getX());
+    };
+    moveTo(xOf(932), y);
+    EXPECT_EQ(shown(timeAxis.getTipLabel()), "05-20 09:32");
+    EXPECT_TRUE(shown(priceAxis.getValueLabel()).containsChar('.'));
+    EXPECT_NE(shown(priceAxis.getValueLabel()), "0.00");
+    EXPECT_TRUE(shown(percentAxis.getValueLabel()).endsWith("%"));
+
+    moveTo(xOf(1400), y);
+    EXPECT_EQ(shown(timeAxis.getTipLabel()), "") << "past the last minute";
+    EXPECT_EQ(shown(priceAxis.getValueLabel()), "");
+    EXPECT_EQ(shown(percentAxis.getValueLabel()), "");
 }
 
 TEST_F(MinuteViewTest, WithoutAPreviousCloseTheTipShowsNoChange) {

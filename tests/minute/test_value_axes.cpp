@@ -79,12 +79,32 @@ TEST_F(PriceAxesTest, TicksRiseAboveAndFallBelowThePreviousClose) {
     EXPECT_DOUBLE_EQ(percentAxis->percentToY(10.0, 10.5), 0);
 }
 
-TEST_F(PriceAxesTest, AnIndexIsPricedWithoutDecimals) {
-    show("SH000001", 3000.0, {3010.0, 2985.0}, 300);
-    EXPECT_EQ(priceAxis->getTicks()[0].text, "3000");
-    EXPECT_EQ(priceAxis->getTicks()[5].text, "3015");
-    EXPECT_EQ(priceAxis->getTicks()[10].text, "2985");
-    EXPECT_EQ(percentAxis->getTicks()[5].text, "0.50%");
+// An index is priced to the point: two decimals, even steps, the previous close in the middle.
+TEST_F(PriceAxesTest, AnIndexIsPricedToThePointInEvenSteps) {
+    const struct {
+        double prevClose;
+        std::vector<double> prices;
+    } cases[] = {
+        {2285.59, {2290.12, 2283.4}},  // the 上证指数 day that read 2290, 2289 … 2286, 2284
+        {3000.0, {3010.0, 2985.0}},
+    };
+    for (const auto& c : cases) {
+        show("SH000001", c.prevClose, c.prices, 300);
+        const auto& ticks = priceAxis->getTicks();
+        ASSERT_EQ(ticks.size(), 11u) << c.prevClose;
+        EXPECT_EQ(ticks[0].text, juce::String(c.prevClose, 2)) << "the middle line is the previous close";
+        // Rows 1-5 above the middle, 6-10 below, each a step further out.
+        const double step = ticks[1].value - ticks[0].value;
+        EXPECT_GT(step, 0.0);
+        for (int k = 1; k <= 5; ++k) {
+            for (const int row : {k, k + 5}) {
+                const juce::String& text = ticks[static_cast<std::size_t>(row)].text;
+                EXPECT_EQ(text.fromFirstOccurrenceOf(".", false, false).length(), 2) << text;
+                const double expected = c.prevClose + (row > 5 ? -k : k) * step;
+                EXPECT_NEAR(text.getDoubleValue(), expected, 0.0051) << text << ": an even step from the middle";
+            }
+        }
+    }
 }
 
 // Below 45 pixels there is no interval: the axes stay empty and register nothing.

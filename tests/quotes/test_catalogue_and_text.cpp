@@ -1,8 +1,7 @@
-// The column catalogue's sets and look-ups, the amount formatter and the pinyin initials.
+// The column catalogue's sets and look-ups and the pinyin initials.
 #include <gtest/gtest.h>
 
 #include "quotes/model/quotation_title_mgr.h"
-#include "quotes/text/format_amount.h"
 #include "quotes/text/pinyin_table.h"
 
 namespace {
@@ -56,29 +55,6 @@ TEST(ColumnCatalogue, LookUps) {
     EXPECT_EQ(columns[0].maximumWidth, 50);
     EXPECT_EQ(columns[0].propertyFlags, 17);
     EXPECT_EQ(columns[1].title, u("开盘价"));
-}
-
-TEST(FormatAmount, UnitsDecimalsAndSign) {
-    const struct {
-        double value;
-        int decimals;
-        bool small;
-        const char* expected;
-    } cases[] = {
-        {123456789, 2, false, "1.23亿"},
-        {98765, 2, false, "9.88万"},
-        {9999.5, 2, false, "10000"},  // the unit is chosen before rounding
-        {1.5e12, 0, false, "1.50万亿"},
-        {123.456, 2, false, "123"},
-        {123.456, 2, true, "123.46"},
-        {1234567, -1, false, "123万"},
-        {-25000, 2, false, "-2.50万"},
-        {-2345678, 0, false, "-235万"},  // a net outflow keeps its sign
-        {-0.2, 0, false, "0"},
-        {noDataAmount, 2, false, "--"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(formatAmount(c.value, c.decimals, c.small), u(c.expected)) << c.value;
 }
 
 class PinyinFile : public ::testing::Test {

@@ -246,6 +246,10 @@ TEST_F(ListPage, CellsByColumnTitle) {
     q.WeiBi = 12.5;
     q.ZongShiZhi = 12345;
     q.ShangZhangJiaShu = 7;
+    q.WaiPan = 1057700;  // shares: 外盘 and 内盘 are shown in lots, as 总手
+    q.NeiPan = 918000;
+    q.ShiYingLv = -4.2;  // a loss: no P/E
+    q.ZhangFu = 2.265;
     const struct {
         const char* title;
         const char* text;
@@ -257,6 +261,10 @@ TEST_F(ListPage, CellsByColumnTitle) {
         {"今开", "9.90", colour_ids::fall},
         {"总手", "1.23万", colour_ids::tableHeaderTitle},
         {"现手", "9999", colour_ids::tableHeaderTitle},
+        {"外盘", "1.06万", colour_ids::tableHeaderTitle},
+        {"内盘", "9180", colour_ids::tableHeaderTitle},
+        {"市盈率", "--", colour_ids::tableHeaderTitle},
+        {"涨幅%", "2.27", colour_ids::rise},  // rounded half away from zero
         {"资金净额", "-235万", colour_ids::rise},
         {"委比", "12.50%", colour_ids::rise},
         {"总市值", "1.23亿", colour_ids::tableHeaderTitle},

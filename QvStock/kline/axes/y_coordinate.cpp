@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/skin/colour_ids.h"
+#include "app/text/shown_numbers.h"
 #include "kline/view/bar_geometry.h"
 
 namespace {
@@ -310,11 +311,34 @@ bool CY_SelfCoordinate::rebuildLabels() {
         return false;
     coordType = kline::numericCoordinates;
     selfScaled = true;
-    if (largeValues && maxValue >= 100000 && minValue != -DBL_MAX) {
+    unit.clear();
+    if (maxValue == -DBL_MAX || minValue == -DBL_MAX)
+        return CY_Coordinate::rebuildLabels();
+    if (volumeValues) {
+        maxValue /= static_cast<double>(shown::sharesPerLot);
+        minValue /= static_cast<double>(shown::sharesPerLot);
+    }
+    if (largeValues && maxValue >= 100000) {
         // Both ends, so that the range keeps its order.
-        const double divisor = maxValue < 1000000000 ? 10000.0 : 100000000.0;
+        const bool hundredMillions = maxValue >= 1000000000;
+        const double divisor = hundredMillions ? 100000000.0 : 10000.0;
         maxValue /= divisor;
         minValue /= divisor;
+        unit = juce::String::fromUTF8(hundredMillions ? "亿" : "万");
     }
     return CY_Coordinate::rebuildLabels();
+}
+
+void CY_SelfCoordinate::addLabel(float row, double value, int colourId, bool noGridLine, int decimalsMode) {
+    CY_Coordinate::addLabel(row, value, colourId, noGridLine, decimalsMode);
+    if (unit.isNotEmpty() && value != 0)
+        labels.back().text += unit;
+}
+
+juce::String CY_SelfCoordinate::vernierText(int row) const {
+    if (unit.isEmpty())
+        return CY_Coordinate::vernierText(row);
+    double value = 0;
+    valuesAt(&row, 1, &value);
+    return value == -DBL_MAX ? shown::noValueText() : juce::String(value, 2) + unit;
 }

@@ -71,7 +71,7 @@ protected:
     int decimals() const;
     // The first visible close, the base of percentages; 0 when there is none.
     double percentageBase() const;
-    juce::String vernierText(int row) const;
+    virtual juce::String vernierText(int row) const;
 
     AxisLabels labels;
     juce::Rectangle<int> area;
@@ -110,14 +110,25 @@ class CY_SelfCoordinate : public CY_Coordinate {
 public:
     using CY_Coordinate::CY_Coordinate;
 
-    // Numeric labels of the pane's own range; on a large-value pane both ends are shown in 万
-    // (from 100000) or 亿 (from 1000000000).
+    // Numeric labels of the pane's own range. A volume pane's range is in shares and labelled in
+    // lots; on a large-value pane both ends are then shown in 万 (from 100000) or 亿 (from
+    // 1000000000), and every label and the vernier carry that unit ("20万").
     bool rebuildLabels() override;
+    void addLabel(float row, double value, int colourId, bool noGridLine, int decimalsMode) override;
     // The pane's formula shows its values in 万 and 亿.
     void setLargeValues(bool on) { largeValues = on; }
+    // The pane's values are volumes in shares.
+    void setVolumeValues(bool on) { volumeValues = on; }
+    // The unit of the labels: "", "万" or "亿".
+    const juce::String& getUnit() const { return unit; }
+
+protected:
+    juce::String vernierText(int row) const override;
 
 private:
     bool largeValues = false;
+    bool volumeValues = false;
+    juce::String unit;
 };
 
 namespace kline {

@@ -126,6 +126,7 @@ void CFormulaBlock::start() {
     view->refresh();
     if (valueAxis != nullptr) {
         valueAxis->setLargeValues(data->showsLargeValues());
+        valueAxis->setVolumeValues(data->showsVolume());
         valueAxis->recalc();
     }
     if (legend != nullptr)
@@ -147,6 +148,7 @@ void CFormulaBlock::afterRun() {
     view->refresh();
     if (valueAxis != nullptr) {
         valueAxis->setLargeValues(data->showsLargeValues());
+        valueAxis->setVolumeValues(data->showsVolume());
         valueAxis->recalc();
     }
     if (legend != nullptr)

@@ -297,6 +297,10 @@ int CFormula_Data::getBarCount() const { return sourceData->getSize(); }
 
 bool CFormula_Data::showsLargeValues() const { return formula && (formula->getFlags() & formula::kVolumeFlag) != 0; }
 
+bool CFormula_Data::showsVolume() const {
+    return formula && (formulaName == "VOL" || formulaName == "OBV");
+}
+
 // ---- the base's operations --------------------------------------------------------------------
 
 int CFormula_Data::getCrosshairOffset() const { return sourceData->getCrosshairOffset(); }

@@ -67,6 +67,9 @@ public:
     const formula::CResults& getResults() const { return results; }
     // True when the formula writes its values in 万, 亿 and 万亿 (it reads volumes or amounts).
     bool showsLargeValues() const;
+    // True for the system indicators whose every output is a volume in shares (VOL, OBV): their
+    // legends and value axis show lots, as every other view shows volumes.
+    bool showsVolume() const;
     CK_Data* getSource() const { return sourceData; }
 
     // ---- the base's operations ---------------------------------------------------------------

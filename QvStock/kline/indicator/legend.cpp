@@ -94,12 +94,12 @@ void CLegend::refreshValues() {
             outputNameTexts.push_back(kline::fromGbk(name));
     }
     const int decimals = source->getDecimals();
-    const bool large = source->showsLargeValues();
+    const kline::ValueForm form = kline::valueFormOf(*source);
     ensureValueLabels(static_cast<int>(outputNames.size()));
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
         const double value = source->getOutputValue(static_cast<int>(i), bar, "FormulaData");
         LegendValue& label = *valueLabels[i];
-        label.setText(kline::outputValueText(outputNameTexts[i], value, decimals, large));
+        label.setText(kline::outputValueText(outputNameTexts[i], value, decimals, form));
         const double colour = source->getOutputValue(static_cast<int>(i), bar, "Color");
         if (colour > -DBL_MAX) {
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/widgets/large_number.h"
+#include "app/text/shown_numbers.h"
+#include "kline/indicator/formula_data.h"
 
 namespace kline {
 
@@ -23,11 +24,19 @@ juce::String parameterText(const formula::CFormula& formula) {
     return juce::String(text);
 }
 
-juce::String outputValueText(const juce::String& name, double value, int decimals, bool large) {
+ValueForm valueFormOf(const CFormula_Data& indicator) {
+    if (indicator.showsVolume())
+        return ValueForm::volume;
+    return indicator.showsLargeValues() ? ValueForm::large : ValueForm::fixed;
+}
+
+juce::String outputValueText(const juce::String& name, double value, int decimals, ValueForm form) {
     const bool missing = value <= -DBL_MAX;
     juce::String number;
-    if (!missing && large) {
-        number = formatLargeNumber(value, decimals, false);
+    if (!missing && form == ValueForm::volume) {
+        number = shown::volumeText(value);
+    } else if (!missing && form == ValueForm::large) {
+        number = shown::amountText(value, decimals, false);
     } else if (!missing) {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.*f", juce::jlimit(0, 10, decimals), value);
@@ -35,7 +44,7 @@ juce::String outputValueText(const juce::String& name, double value, int decimal
     }
     if (name.isEmpty())
         return number;
-    return name + ":" + (missing ? juce::String("--") : number);
+    return name + ":" + (missing ? shown::noValueText() : number);
 }
 
 }  // namespace kline

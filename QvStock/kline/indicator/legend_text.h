@@ -6,13 +6,25 @@
 
 #include "formula/formula.h"
 
+class CFormula_Data;
+
 namespace kline {
 
 // "(5,10,20)": the current value of each parameter in the stream's default float format; the
 // empty text for a formula without parameters.
 juce::String parameterText(const formula::CFormula& formula);
+// How an output's values are written.
+enum class ValueForm {
+    fixed,   // fixed notation with the decimals
+    large,   // with 万, 亿 and 万亿 (shown::amountText, no decimals below 10,000)
+    volume   // a volume in shares, shown in lots (shown::volumeText) as every view shows volumes
+};
+
+// The form of an indicator's outputs: volume, large or fixed.
+ValueForm valueFormOf(const CFormula_Data& indicator);
+
 // "name:value"; "name:--" for a missing value; the value alone (empty when missing) without a
-// name. large writes the value with 万, 亿 and 万亿.
-juce::String outputValueText(const juce::String& name, double value, int decimals, bool large);
+// name.
+juce::String outputValueText(const juce::String& name, double value, int decimals, ValueForm form);
 
 }  // namespace kline

@@ -8,7 +8,7 @@
 
 #include "app/constants/app_constants.h"
 #include "app/skin/colour_ids.h"
-#include "app/widgets/large_number.h"
+#include "app/text/shown_numbers.h"
 #include "kline/model/graph_basic_data.h"
 
 namespace {
@@ -20,19 +20,13 @@ const char* const rowCaptions[CQv_ReticleView::rowCount] = {"开  盘:", "最高
                                                             "成交额:", "涨  跌:", "涨  幅:", "振  幅:"};
 
 const char* const widestCaption = "涨  跌";
-const char* const widestValue = "8888.8亿";
+const char* const widestValue = "8888.88亿";
 
 bool missing(double value) { return value == -DBL_MAX || !std::isfinite(value); }
 
 juce::String fixedPoint(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", juce::jlimit(0, 10, decimals), value);
-    return buffer;
-}
-
-juce::String percent(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f%%", value);
     return buffer;
 }
 
@@ -133,16 +127,9 @@ void CQv_ReticleView::refresh() {
     showPrice(values[low], lowPrice, d, i);
     showPrice(values[close], closePrice, d, i);
 
-    // Shares in lots of 100, the amount without its fractions.
-    const double shares = model->getValue(i, "ChengJiaoLiang");
-    showValue(values[volume],
-              missing(shares) ? juce::String("--")
-                              : formatLargeNumber(static_cast<double>(static_cast<std::int64_t>(shares) / 100), 1, false),
-              colour_ids::klineInfoValue);
-    const double turnover = model->getValue(i, "ChengJiaoJinE");
-    showValue(values[amount],
-              missing(turnover) ? juce::String("--")
-                                : formatLargeNumber(static_cast<double>(static_cast<std::int64_t>(turnover)), 1, false),
+    // The volume in lots and the amount as the quote lists and the detail panel write them.
+    showValue(values[volume], shown::volumeText(model->getValue(i, "ChengJiaoLiang")), colour_ids::klineInfoValue);
+    showValue(values[amount], shown::amountText(model->getValue(i, "ChengJiaoJinE"), 2, false),
               colour_ids::klineInfoValue);
 
     if (missing(closePrice) || missing(previousClose)) {
@@ -159,13 +146,10 @@ void CQv_ReticleView::refresh() {
         showValue(values[amplitude], "--", colour_ids::klineInfoValue);
         return;
     }
-    // The rate is cut (not rounded) to the security's decimals, then shown with two.
-    const double scale = std::pow(10.0, d);
-    const auto cut = static_cast<std::int32_t>(difference / previousClose * 100.0 * scale);
-    showValue(values[changeRate], percent(static_cast<float>(cut) / static_cast<float>(scale)), colour);
+    showValue(values[changeRate], shown::percentText(difference / previousClose * 100.0), colour);
     const bool rangeKnown = !missing(highPrice) && !missing(lowPrice);
     showValue(values[amplitude],
-              rangeKnown ? percent(static_cast<float>((highPrice - lowPrice) / previousClose * 100.0)) : juce::String("--"),
+              rangeKnown ? shown::percentText((highPrice - lowPrice) / previousClose * 100.0) : shown::noValueText(),
               colour_ids::klineInfoValue);
 }
 

@@ -4,9 +4,9 @@
 // when the selection moves.
 //
 // Prices are written with the security's decimals and coloured against the bar's previous close
-// (the first bar of the series against 0); volume in lots of 100 and amount with 万 and 亿; the
-// change rate is cut, not rounded, to the security's decimals and shown with two. Without a
-// previous close the change rate and the amplitude read "--".
+// (the first bar of the series against 0); volume, amount, change rate and amplitude by the
+// program's shown-number rules (shown_numbers.h: lots, 万 and 亿, percentages rounded half away
+// from zero). Without a previous close the change rate and the amplitude read "--".
 //
 // Message thread only. The model is not owned and must outlive the box.
 #pragma once

@@ -122,12 +122,12 @@ void Title_Legend::refreshValues() {
     const int offset = source->getCrosshairOffset();
     const int bar = offset < 0 ? source->getEndIndex() : offset + source->getBeginIndex();
     const int decimals = source->getDecimals();
-    const bool large = source->showsLargeValues();
+    const kline::ValueForm form = kline::valueFormOf(*source);
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
         LegendValue& label = *valueLabels[i];
         const int output = static_cast<int>(i);
         label.setText(kline::outputValueText(outputNameTexts[i], source->getOutputValue(output, bar, "FormulaData"),
-                                             decimals, large));
+                                             decimals, form));
         const double colour = source->getOutputValue(output, bar, "Color");
         if (colour > -DBL_MAX)
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));

@@ -88,6 +88,11 @@ void BasicYCoodinate::buildCentredTicks(double middleValue, const juce::String& 
 }
 
 void BasicYCoodinate::placeValueLabel(double y, const juce::String& text) {
+    // An axis without labels has no range to read a value from.
+    if (ticks.empty()) {
+        setValueLabelVisible(false);
+        return;
+    }
     valueLabel.setTopLeftPosition(2, static_cast<int>(y - valueLabel.getHeight() / 2));
     valueLabel.setText(text, juce::dontSendNotification);
 }

@@ -61,6 +61,8 @@ public:
     double getTop() const { return top; }
     double getBottom() const { return bottom; }
     void setValueLabelVisible(bool visible);
+    // The floating label with the value under the pointer.
+    const juce::Label& getValueLabel() const { return valueLabel; }
 
     // The number of tick intervals of a height: one per 30 pixels, rounded, made even; 0 (an
     // axis without ticks) below 45 pixels.
@@ -83,7 +85,7 @@ protected:
     void buildCentredTicks(double middleValue, const juce::String& middleText, const RowLabel& label);
     void clearTicks();
     void addTick(double pos, double value, const juce::String& text, int colourId, bool shown, bool dashed);
-    // Moves the floating label to y with the text.
+    // Moves the floating label to y with the text; hides it on an axis without ticks (no range).
     void placeValueLabel(double y, const juce::String& text);
     juce::String formatValue(double value) const { return minute::numberText(format, value); }
 

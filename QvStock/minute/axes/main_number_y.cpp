@@ -21,7 +21,6 @@ void MainNumberY::onPercentRange(double topPercent, double bottomPercent) {
     }
     rangeMax = topPercent;
     rangeMin = bottomPercent;
-    format = percentAxis.getData().getInfo().isIndex() ? "%.0lf" : "%.2lf";
     updateRange();
 }
 

@@ -3,6 +3,8 @@
 #include "minute/data/min_data.h"
 #include "minute/number_text.h"
 
+#include "app/text/shown_numbers.h"
+
 #include <cmath>
 
 using minute::kMissing;
@@ -13,7 +15,7 @@ namespace {
 // The smallest price step per tick interval.
 constexpr double minimumStep = 0.01;
 
-juce::String percentText(double percent) { return minute::numberText("%.2lf%%", percent); }
+juce::String percentText(double percent) { return shown::percentText(percent); }
 
 }  // namespace
 

@@ -204,13 +204,11 @@ std::int64_t XCoordinate::xToTime(double x) const {
 }
 
 void XCoordinate::showTimeAt(double x) {
-    if (!tipLabel.isVisible()) tipLabel.setVisible(true);
-    tipLabel.setTopLeftPosition(static_cast<int>(x - tipLabel.getWidth() / 2), 2);
     crosshairTime = xToTime(x);
-    const juce::String text = crosshairTime == -1
-                                  ? juce::String("00-00 00:00")
-                                  : juce::Time(crosshairTime * 1000).formatted("%m-%d %H:%M");
-    tipLabel.setText(text, juce::dontSendNotification);
+    tipLabel.setVisible(crosshairTime != -1);
+    if (crosshairTime == -1) return;
+    tipLabel.setTopLeftPosition(static_cast<int>(x - tipLabel.getWidth() / 2), 2);
+    tipLabel.setText(juce::Time(crosshairTime * 1000).formatted("%m-%d %H:%M"), juce::dontSendNotification);
 }
 
 void XCoordinate::mouseMove(const juce::MouseEvent& event) { showTimeAt(event.x); }

@@ -59,6 +59,8 @@ public:
 
     // The time last shown in the floating label: the crosshair's minute; -1 for none.
     std::int64_t getCrosshairTime() const { return crosshairTime; }
+    // The floating label with the time under the pointer; hidden where there is no minute.
+    const juce::Label& getTipLabel() const { return tipLabel; }
     const std::vector<DayMark>& getDayMarks() const { return dayMarks; }
     double getMinuteWidth() const { return minuteWidth; }
     // Changes whenever the days are laid out again.

@@ -1,23 +1,21 @@
 #include "minute/chart/minute_tips.h"
 
 #include "app/skin/colour_ids.h"
+#include "app/text/shown_numbers.h"
 
 #include "minute/axes/x_coordinate.h"
 #include "minute/data/min_data.h"
-#include "minute/large_number.h"
 #include "minute/number_text.h"
 #include "minute/price_base.h"
 
 namespace {
 
-constexpr int shareUnit = 100;
-
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 int directionColour(bool rising) { return rising ? colour_ids::minuteRise : colour_ids::minuteFall; }
 
-// Volumes and amounts: two decimals from 万 on, none below.
-juce::String quantityText(double value) { return minute::formatLargeNumber(value, value >= 10000 ? 2 : 0, false); }
+// Amounts: two decimals from 万 on, none below.
+juce::String amountText(double value) { return shown::amountText(value, 2, false); }
 
 }  // namespace
 
@@ -52,19 +50,19 @@ std::vector<MinuteTips::Line> MinuteTips::lines() const {
     if (hasBase) {
         out.push_back({minute::numberText("%.2f", change), directionColour(change > 0)});
     } else {
-        out.push_back({minute::missingText(), colour_ids::minuteFall});
+        out.push_back({shown::noValueText(), colour_ids::minuteFall});
     }
     out.push_back({utf8("涨幅"), label});
     if (hasBase) {
         const double rate = change / prevClose;
-        out.push_back({minute::numberText("%.2lf%%", rate * 100), directionColour(rate > 0)});
+        out.push_back({shown::percentText(rate * 100), directionColour(rate > 0)});
     } else {
-        out.push_back({minute::missingText(), colour_ids::minuteFall});
+        out.push_back({shown::noValueText(), colour_ids::minuteFall});
     }
     out.push_back({utf8("成交量"), label});
-    out.push_back({quantityText(static_cast<double>(bar.ChengJiaoLiang / shareUnit)), colour_ids::minuteTipVolume});
+    out.push_back({shown::volumeText(static_cast<double>(bar.ChengJiaoLiang)), colour_ids::minuteTipVolume});
     out.push_back({utf8("成交额"), label});
-    out.push_back({quantityText(bar.ChengJiaoE), colour_ids::minuteTipVolume});
+    out.push_back({amountText(bar.ChengJiaoE), colour_ids::minuteTipVolume});
     return out;
 }
 

@@ -330,6 +330,13 @@ void MinuteView::mouseMove(const juce::MouseEvent& event) {
         return;
     lastMousePosition = event.getPosition();
     timeAxis->mouseMove(event.getEventRelativeTo(timeAxis.get()));
+    // Where no minute was traded (past the last one, or before any data) the axes show nothing.
+    const std::int64_t time = timeAxis->getCrosshairTime();
+    if (time == -1 || data->getBar(time).ShiJian == 0) {
+        mouseExit(event);
+        crossStar->mouseMove(event.getEventRelativeTo(crossStar.get()));
+        return;
+    }
     if (mainBlock->getBounds().contains(event.getPosition())) {
         mainBlock->mouseMove(event.getEventRelativeTo(mainBlock.get()));
         for (auto* pane : lowerPanes)

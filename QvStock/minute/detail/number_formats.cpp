@@ -1,5 +1,7 @@
 #include "minute/detail/number_formats.h"
 
+#include "app/text/shown_numbers.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +15,6 @@ namespace {
 
 constexpr double tenThousand = 1e4;
 constexpr double hundredMillion = 1e8;
-constexpr double trillion = 1e12;
 
 juce::String fixed(double value, int decimals) {
     char text[64];
@@ -25,7 +26,6 @@ juce::String withUnit(const juce::String& number, const char* unit) { return num
 
 const char* const wan = u8"万";
 const char* const yi = u8"亿";
-const char* const wanYi = u8"万亿";
 const char* const none = u8"一";
 
 }  // namespace
@@ -35,16 +35,7 @@ const double noValue = static_cast<double>(std::numeric_limits<std::int64_t>::mi
 juce::String priceText(double value, int decimals) { return fixed(value, decimals); }
 
 juce::String formatAmount(double x, int decimals, bool keepDecimalsBelow10000) {
-    if (x == noValue)
-        return "--";
-    const double g = std::abs(x);
-    if (g >= trillion)
-        return withUnit(fixed(g / trillion, 2), wanYi);
-    if (g >= hundredMillion)
-        return withUnit(fixed(g / hundredMillion, decimals), yi);
-    if (g < tenThousand)
-        return fixed(g, keepDecimalsBelow10000 ? decimals : 0);
-    return withUnit(fixed(g / tenThousand, decimals), wan);
+    return x == noValue ? shown::noValueText() : shown::amountText(std::abs(x), decimals, keepDecimalsBelow10000);
 }
 
 juce::String formatBigNumber(double v) {

@@ -12,9 +12,8 @@ juce::String priceText(double value, int decimals);
 // The data module's marker of a number it has no value for (the smallest 64-bit integer).
 extern const double noValue;
 
-// A magnitude scaled with 万, 亿 and 万亿, the sign never shown: below 10,000 the number itself
-// (with the decimals when keepDecimalsBelow10000, else none), then 万 and 亿 with the decimals and
-// 万亿 with 2; "--" for noValue.
+// The shown amount (shown::amountText) of the magnitude: the detail views never show its sign;
+// "--" for noValue.
 juce::String formatAmount(double x, int decimals, bool keepDecimalsBelow10000);
 
 // A magnitude with 2 decimals, scaled with 万 above 10,000 and 亿 above 100,000,000 (10000 stays

@@ -6,6 +6,7 @@
 #include "minute/detail/security_record.h"
 
 #include "app/skin/colour_ids.h"
+#include "app/text/shown_numbers.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr float fontHeight = 18.0f;
 constexpr float leftMargin = 14.0f;
 constexpr float valueRightMargin = 10.0f;
 constexpr float minimumLabelScale = 0.8f;
-constexpr double sharesPerHand = 100.0;
 constexpr double tenThousand = 10000.0;
 
 // How a value is coloured.
@@ -32,6 +32,11 @@ struct Rule {
 };
 
 juce::String signedPrice(double value, int decimals) { return (value > 0 ? "+" : "") + priceText(value, decimals); }
+
+juce::String signedPercent(double percent) {
+    const juce::String text = shown::percentText(percent);
+    return (text.containsAnyOf("123456789") && percent > 0 ? "+" : "") + text;
+}
 
 double none(const Dyna&) { return 0; }
 
@@ -50,18 +55,18 @@ const std::map<juce::String, Rule>& rules() {
                              Tone::bySign, [](const Dyna& d) { return d.ZhangDie; }};
         t[label(u8"换手")] = {[](const Dyna& d, const BlockStatInfo&, int) { return generalNumber(d.HuanShou) + "%"; },
                              Tone::unchanged, none};
-        t[label(u8"涨幅")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return signedPrice(d.ZhangFu, n) + "%"; },
+        t[label(u8"涨幅")] = {[](const Dyna& d, const BlockStatInfo&, int) { return signedPercent(d.ZhangFu); },
                              Tone::bySign, [](const Dyna& d) { return d.ZhangFu; }};
         t[label(u8"今开")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.KaiPanJia, n); },
                              Tone::againstClose, [](const Dyna& d) { return d.KaiPanJia; }};
-        t[label(u8"总手")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
-                                 return formatAmount(static_cast<double>(d.ChengJiaoLiang / 100), n, false);
+        t[label(u8"总手")] = {[](const Dyna& d, const BlockStatInfo&, int) {
+                                 return shown::volumeText(static_cast<double>(d.ChengJiaoLiang));
                              },
                              Tone::unchanged, none};
         t[label(u8"最高")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuiGaoJia, n); },
                              Tone::againstClose, [](const Dyna& d) { return d.ZuiGaoJia; }};
-        t[label(u8"现手")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
-                                 return formatAmount(static_cast<double>(d.XianShou / 100), n, false);
+        t[label(u8"现手")] = {[](const Dyna& d, const BlockStatInfo&, int) {
+                                 return shown::volumeText(static_cast<double>(d.XianShou));
                              },
                              Tone::unchanged, none};
         t[label(u8"最低")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuiDiJia, n); },
@@ -82,9 +87,10 @@ const std::map<juce::String, Rule>& rules() {
                                  return formatAmount(static_cast<double>(d.MeiBiChengJiaoGuShu), n, false);
                              },
                              Tone::highlight, none};
-        t[label(u8"内盘")] = {[](const Dyna& d, const BlockStatInfo&, int) { return formatBigNumber(d.NeiPan / sharesPerHand); },
+        // The book's sides in lots, as 总手 and the quote lists write them.
+        t[label(u8"内盘")] = {[](const Dyna& d, const BlockStatInfo&, int) { return shown::volumeText(d.NeiPan); },
                              Tone::fall, none};
-        t[label(u8"外盘")] = {[](const Dyna& d, const BlockStatInfo&, int) { return formatBigNumber(d.WaiPan / sharesPerHand); },
+        t[label(u8"外盘")] = {[](const Dyna& d, const BlockStatInfo&, int) { return shown::volumeText(d.WaiPan); },
                              Tone::rise, none};
         t[label(u8"昨收")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuoShou, n); },
                              Tone::unchanged, none};
@@ -94,7 +100,7 @@ const std::map<juce::String, Rule>& rules() {
                                Tone::unchanged, none};
         t[label(u8"下跌家数")] = {[](const Dyna&, const BlockStatInfo& b, int) { return juce::String(b.XiaDieJiaShu); },
                                Tone::unchanged, none};
-        t[label(u8"市盈率")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ShiYingLv, n); },
+        t[label(u8"市盈率")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return shown::ratioText(d.ShiYingLv, n); },
                               Tone::unchanged, none};
         t[label(u8"市净率")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ShiJingLv, n); },
                               Tone::unchanged, none};

@@ -1,10 +1,10 @@
 #include "minute/pane/second_block.h"
 
 #include "app/skin/colour_ids.h"
+#include "app/text/shown_numbers.h"
 
 #include "minute/axes/basic_y_coordinate.h"
 #include "minute/axes/x_coordinate.h"
-#include "minute/large_number.h"
 
 namespace {
 
@@ -34,6 +34,15 @@ void ViewTitle::update(std::int64_t time) {
     repaint();
 }
 
+juce::String ViewTitle::valueText(double value) const {
+    // Volumes in lots and amounts as the tips and the quote lists write them.
+    if (name == "VOL")
+        return shown::lotsText(value);
+    if (name == "CJE")
+        return shown::amountText(value, 2, false);
+    return shown::amountText(value, decimals, true);
+}
+
 std::vector<ViewTitle::Part> ViewTitle::parts() const {
     std::vector<Part> out;
     const auto captionColour = findColour(colour_ids::minuteLegendName);
@@ -51,7 +60,7 @@ std::vector<ViewTitle::Part> ViewTitle::parts() const {
             colour = juce::Colour(static_cast<juce::uint32>(item.colour));
         else if (i < 3)
             colour = findColour(lineColours[i]);
-        out.push_back({item.name + ":" + minute::formatLargeNumber(item.value, decimals, true), colour});
+        out.push_back({item.name + ":" + valueText(item.value), colour});
     }
     return out;
 }

@@ -39,6 +39,8 @@ public:
     void resized() override {}
 
 private:
+    juce::String valueText(double value) const;
+
     juce::String name;
     int decimals = 0;
     MinFormulaData::ValuesAtTime values{-1, {}};

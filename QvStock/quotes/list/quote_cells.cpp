@@ -8,8 +8,8 @@
 
 #include "app/security/security_lookup.h"
 #include "app/skin/colour_ids.h"
+#include "app/text/shown_numbers.h"
 #include "quotes/model/quote_data.h"
-#include "quotes/text/format_amount.h"
 
 namespace quote_cells {
 namespace {
@@ -24,12 +24,6 @@ juce::String twoDecimals(double value) {
 
 juce::String textOf(const char* field, size_t size) {
     return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
-
-// Volumes in whole lots: above 10000 with a unit.
-juce::String lots(std::int64_t shares) {
-    const std::int64_t count = shares / 100;
-    return count > 10000 ? formatAmount(static_cast<double>(count), 2, false) : juce::String(count);
 }
 
 CellColour id(int colourId) { return {colourId, {}}; }
@@ -68,8 +62,14 @@ std::map<juce::String, Rule> makeRules() {
     };
     auto amount = [&add](std::initializer_list<const char*> titles, double Dyna::*field, double scale, int colourId) {
         add(titles, [field, scale, colourId](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
-            t = formatAmount(q.*field * scale, 2, false);
+            t = shown::amountText(q.*field * scale, 2, false);
             c = id(colourId);
+        });
+    };
+    auto volume = [&add](std::initializer_list<const char*> titles, double Dyna::*field) {
+        add(titles, [field](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
+            t = shown::volumeText(q.*field);
+            c = id(colour_ids::tableHeaderTitle);
         });
     };
 
@@ -84,7 +84,10 @@ std::map<juce::String, Rule> makeRules() {
     });
     price({"最新", "现价"}, &Dyna::ZuiXinJia, priceColour);
     price({"涨跌"}, &Dyna::ZhangDie, priceColour);
-    price({"涨幅%", "跌幅%"}, &Dyna::ZhangFu, priceColour);
+    add({"涨幅%", "跌幅%"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
+        t = shown::percentNumber(q.ZhangFu);
+        c = id(priceColour(q));
+    });
     add({"涨速", "涨速%", "跌速", "跌速%"}, [](const Dyna& q, const CellContext& x, juce::String& t, CellColour& c) {
         bool known = false;
         const double speed = speedOf(q, x.speedKind, known);
@@ -97,8 +100,12 @@ std::map<juce::String, Rule> makeRules() {
         const auto leader = security_lookup::findExact(textOf(q.LingZhangGu_Obj, sizeof q.LingZhangGu_Obj));
         t = leader.has_value() ? nameOf(*leader) : juce::String();
     });
-    add({"成交量", "总手"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) { t = lots(q.ChengJiaoLiang); });
-    add({"现手"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) { t = lots(q.XianShou); });
+    add({"成交量", "总手"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) {
+        t = shown::volumeText(static_cast<double>(q.ChengJiaoLiang));
+    });
+    add({"现手"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) {
+        t = shown::volumeText(static_cast<double>(q.XianShou));
+    });
     amount({"总额", "金额", "总金额"}, &Dyna::ChengJiaoE, 1.0, colour_ids::quoteCellEmphasis);
     price({"昨收"}, &Dyna::ZuoShou, plain);
     price({"开盘价", "今开"}, &Dyna::KaiPanJia, againstClose(&Dyna::KaiPanJia));
@@ -109,10 +116,14 @@ std::map<juce::String, Rule> makeRules() {
     price({"振幅", "振幅%"}, &Dyna::ZhenFu, plain);
     price({"涨停"}, &Dyna::ZhangTing, [](const Dyna&) { return colour_ids::rise; });
     price({"跌停"}, &Dyna::DieTing, [](const Dyna&) { return colour_ids::fall; });
-    amount({"外盘"}, &Dyna::WaiPan, 1.0, colour_ids::tableHeaderTitle);
-    amount({"内盘"}, &Dyna::NeiPan, 1.0, colour_ids::tableHeaderTitle);
+    // The book's sides in lots, as 总手: 外盘 + 内盘 = 总手.
+    volume({"外盘"}, &Dyna::WaiPan);
+    volume({"内盘"}, &Dyna::NeiPan);
     price({"每股收益"}, &Dyna::MeiGuShouYi, plain);
-    price({"市盈率"}, &Dyna::ShiYingLv, plain);
+    add({"市盈率"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
+        t = shown::ratioText(q.ShiYingLv, 2);
+        c = id(colour_ids::tableHeaderTitle);
+    });
     price({"市净率"}, &Dyna::ShiJingLv, plain);
     amount({"总市值"}, &Dyna::ZongShiZhi, 10000.0, colour_ids::tableHeaderTitle);
     amount({"流通市值"}, &Dyna::LiuTongShiZhi, 10000.0, colour_ids::tableHeaderTitle);
@@ -123,7 +134,7 @@ std::map<juce::String, Rule> makeRules() {
     price({"3日涨幅%"}, &Dyna::RiPingJunZhangFu3, priceColour);
     price({"5日涨幅%"}, &Dyna::RiZhangFu5, priceColour);
     add({"资金净额"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
-        t = formatAmount(std::trunc(q.ZiJinJingE), 0, false);
+        t = shown::amountText(std::trunc(q.ZiJinJingE), 0, false);
         c = id(priceColour(q));
     });
     add({"委比"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {

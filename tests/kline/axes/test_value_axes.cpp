@@ -183,6 +183,40 @@ TEST_F(ValueAxisTest, ALargeValuePaneRescalesBothEndsOfItsRange) {
     }
 }
 
+// A volume pane's range is in shares; its labels are lots, with the unit they are scaled to,
+// never bare 2184, 1184, 184.
+TEST_F(ValueAxisTest, AVolumePaneLabelsLotsWithTheirUnit) {
+    const struct {
+        double maxShares;
+        bool volume;
+        const char* unit;
+        double most;  // the largest shown number
+    } cases[] = {
+        {21840000, true, "万", 21.84},       // 218,400 lots
+        {1.09e10, true, "万", 10900},        // an index: 1.09亿 lots
+        {2.5e11, true, "亿", 25},            // 25亿 lots
+        {5000000, true, "", 50000},          // 50,000 lots: plain
+        {21840000, false, "万", 2184},       // an amount-like pane keeps its own values
+    };
+    for (const auto& c : cases) {
+        RangeModel model(c.maxShares, 0, 0);
+        auto axis = axisOf<CY_SelfCoordinate>(model, 300, 8);
+        axis->setLargeValues(true);
+        axis->setVolumeValues(c.volume);
+        axis->recalc();
+        EXPECT_EQ(axis->getUnit(), juce::String::fromUTF8(c.unit)) << c.maxShares;
+        const auto& labels = axis->getLabels();
+        ASSERT_GE(labels.size(), 2u) << c.maxShares;
+        for (const auto& label : labels) {
+            if (label.text == "0")
+                continue;
+            EXPECT_TRUE(label.text.endsWith(juce::String::fromUTF8(c.unit))) << label.text;
+            EXPECT_LE(label.text.getDoubleValue(), c.most + 1e-9) << label.text;
+            EXPECT_GT(label.text.getDoubleValue(), 0.0) << label.text;
+        }
+    }
+}
+
 TEST_F(ValueAxisTest, PercentagesShowTheirSignByColourOnly) {
     RangeModel model(11, 9);
     model.firstClose = 10;

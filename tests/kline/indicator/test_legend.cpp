@@ -1,8 +1,7 @@
-// The legend strip of a sub-pane and the writer of large numbers it shares with the intraday
-// chart: names with parameters, values at the crosshair bar in their lines' colours, volume units.
+// The legend strip of a sub-pane: names with parameters, values at the crosshair bar in their
+// lines' colours, volume units.
 #include <cfloat>
 
-#include "app/widgets/large_number.h"
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/legend.h"
 
@@ -20,22 +19,6 @@ std::vector<juce::String> shownValues(const CLegend& legend) {
         if (legend.getValueLabel(i).isVisible())
             texts.push_back(legend.getValueLabel(i).getText());
     return texts;
-}
-
-TEST_F(LegendTest, LargeNumbersTakeTheirUnitAndKeepTheirSign) {
-    struct Case {
-        double value;
-        int decimals;
-        bool keep;
-        const char* expected;
-    };
-    const std::vector<Case> cases = {
-        {123456, 0, false, "12万"},    {98765, 2, false, "9.88万"},   {1.5e12, 0, false, "1.50万亿"},
-        {2.5e8, 1, false, "2.5亿"},    {1234.6, 2, false, "1235"},    {1234.5, 2, true, "1234.50"},
-        {-2000, 0, false, "-2000"},    {-123456, 0, false, "-12万"},  {-DBL_MAX, 2, false, "--"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(formatLargeNumber(c.value, c.decimals, c.keep), utf8(c.expected)) << c.value;
 }
 
 TEST_F(LegendTest, IndicatorsShowTheirParameters) {
@@ -74,13 +57,29 @@ TEST_F(LegendTest, ValuesShowAtTheCrosshairBarWithTheirDecimals) {
     EXPECT_GT(legend.getValueLabel(1).getX(), legend.getValueLabel(0).getRight() - 1) << "laid out left to right";
 }
 
-TEST_F(LegendTest, VolumeLikeIndicatorsShowUnits) {
-    Indicator chart(bars("SH600000", 1, 20), 20);
-    chart.show(compiled(0, "VOL", "VOLUME:VOL*0+123456;"));
-    ASSERT_TRUE(chart.data.showsLargeValues());
-    CLegend legend;
-    legend.setFormulaAndRefresh(&chart.data);
-    EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{utf8("VOLUME:12万")}));
+// Volumes come in shares; VOL and OBV show them in lots as the quote lists do, other
+// indicators that read volumes or amounts show their values with 万 and 亿.
+TEST_F(LegendTest, VolumeIndicatorsShowLotsOthersTheirUnits) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"VOL", "VOLUME:VOL*0+3710000;", "VOLUME:3.71万"},  // the detail panel's 总手 3.71万
+        {"VOL", "VOLUME:VOL*0+1.09E10;", "VOLUME:1.09亿"},  // an index's day
+        {"VOL", "VOLUME:VOL*0+123456;", "VOLUME:1234"},
+        {"OBV", "OBV:VOL*0-2500000;", "OBV:-2.50万"},
+        {"AMOUNT", "AMO:AMOUNT*0+123456;", "AMO:12万"},
+    };
+    for (const auto& c : cases) {
+        Indicator chart(bars("SH600000", 1, 20), 20);
+        chart.show(compiled(0, c.name, c.source));
+        ASSERT_TRUE(chart.data.showsLargeValues()) << c.name;
+        CLegend legend;
+        legend.setFormulaAndRefresh(&chart.data);
+        EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{utf8(c.expected)})) << c.name;
+    }
 }
 
 TEST_F(LegendTest, SignalFormulasShowTheirNameAlone) {

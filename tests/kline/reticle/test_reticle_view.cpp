@@ -1,5 +1,5 @@
 // The crosshair's information box: the selected bar's time, prices coloured against the previous
-// close, volume in lots with units, change, change rate cut to the security's decimals and
+// close, volume in lots with units, change, change rate rounded half away from zero and
 // amplitude; "--" where a value or the previous close is missing.
 #include <cstdlib>
 #include <ctime>
@@ -82,9 +82,12 @@ TEST_F(ReticleViewTest, ShowsTheSelectedBar) {
     };
     const std::vector<Case> cases = {
         {"a fall, 2 decimals", dayBar(10.4, 10.6, 9.9, 10.0, 10.5), 2, "-0.50", "-4.76%", "6.67%", colour_ids::klineFall},
-        {"a fall, 3 decimals: cut to -4.761", dayBar(10.4, 10.6, 9.9, 10.0, 10.5), 3, "-0.500", "-4.76%", "6.67%",
+        {"a fall, 3 decimals", dayBar(10.4, 10.6, 9.9, 10.0, 10.5), 3, "-0.500", "-4.76%", "6.67%",
          colour_ids::klineFall},
-        {"a rise cut, not rounded", dayBar(10, 10.3, 10, 10.2999, 10), 2, "0.30", "2.99%", "3.00%", colour_ids::klineRise},
+        {"a rise rounded half away from zero", dayBar(10, 10.3, 10, 10.2999, 10), 2, "0.30", "3.00%", "3.00%",
+         colour_ids::klineRise},
+        {"0.14 on 6.17 is 2.269%", dayBar(6.2, 6.35, 6.15, 6.31, 6.17), 2, "0.14", "2.27%", "3.24%",
+         colour_ids::klineRise},
         {"unchanged", dayBar(10, 10.3, 9.8, 10, 10), 2, "0.00", "0.00%", "5.00%", colour_ids::klineUnchanged},
         {"no previous close", dayBar(10, 10.3, 9.8, 10.1, 0), 2, "10.10", "--", "--", colour_ids::klineRise},
     };
@@ -129,7 +132,9 @@ TEST_F(ReticleViewTest, VolumeInLotsAndAmountWithUnits) {
         const char* volume;
         const char* amountText;
     };
-    for (const Case c : {Case{1234567, 2.5e9, "1.2万", "25.0亿"}, Case{99, 9999.9, "0", "9999"}}) {
+    // As the quote lists and the detail panel write them: lots and amounts with 2 decimals from 万.
+    for (const Case c : {Case{1234567, 2.5e9, "1.23万", "25.00亿"}, Case{99, 9999.4, "0", "9999"},
+                         Case{3710000, 123456789, "3.71万", "1.23亿"}}) {
         _KLINEDATA b = dayBar(10, 10, 10, 10, 10);
         b.ChengJiaoLiang = c.shares;
         b.ChengJiaoE = c.amount;

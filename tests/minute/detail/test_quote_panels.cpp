@@ -44,7 +44,7 @@ TEST(DetailItems, ValuesTakeTheirFormAndColour) {
     };
     const Case cases[] = {
         {u8"内盘", u8"1.23万", colour_ids::fall},
-        {u8"外盘", "10000.00", colour_ids::rise},
+        {u8"外盘", u8"1.00万", colour_ids::rise},  // in lots, as 总手
         {u8"总手", u8"12.35万", colour_ids::unchanged},
         {u8"现手", "99", colour_ids::unchanged},
         {u8"最新", "10.50", colour_ids::rise},
@@ -71,8 +71,44 @@ TEST(DetailItems, ValuesTakeTheirFormAndColour) {
     }
     d.ZhangDie = 0.12;
     EXPECT_EQ(itemOf(u8"涨跌", d).value, "+0.12");
+    d.ZhangFu = 2.265;
+    EXPECT_EQ(itemOf(u8"涨幅", d, 3).value, "+2.27%") << "percentages have 2 decimals, rounded half away from zero";
     d.LiuTongShiZhi = 500;
     EXPECT_EQ(itemOf(u8"流通市值", d).value, utf8(u8"500.00万"));
+}
+
+// 外盘 and 内盘 are in lots, as 总手 beside them: their texts add up to 总手's.
+TEST(DetailItems, BookSidesAreInLotsAndAddUpToTheVolume) {
+    const struct {
+        std::int64_t outside;
+        std::int64_t inside;
+        const char* outsideText;
+        const char* insideText;
+        const char* volumeText;
+    } cases[] = {
+        {1057700, 918000, u8"1.06万", "9180", u8"1.98万"},  // 雅威矿业: shares, once shown as 105.77万 and 91.80万
+        {420000, 380000, "4200", "3800", "8000"},
+        {12345600, 0, u8"12.35万", "0", u8"12.35万"},
+    };
+    for (const auto& c : cases) {
+        Dyna d{};
+        d.WaiPan = static_cast<double>(c.outside);
+        d.NeiPan = static_cast<double>(c.inside);
+        d.ChengJiaoLiang = c.outside + c.inside;
+        EXPECT_EQ(itemOf(u8"外盘", d).value, utf8(c.outsideText));
+        EXPECT_EQ(itemOf(u8"内盘", d).value, utf8(c.insideText));
+        EXPECT_EQ(itemOf(u8"总手", d).value, utf8(c.volumeText));
+    }
+}
+
+// The P/E of a share with earnings is shown; without earnings or at a loss it cannot be computed.
+TEST(DetailItems, PriceEarningsRatioOrNoneWhereItCannotBeComputed) {
+    const std::pair<double, const char*> cases[] = {{23.456, "23.46"}, {0, "--"}, {-8.5, "--"}};
+    for (const auto& [ratio, text] : cases) {
+        Dyna d{};
+        d.ShiYingLv = ratio;
+        EXPECT_EQ(itemOf(u8"市盈率", d).value, text) << ratio;
+    }
 }
 
 TEST(DetailItems, IndexCountsComeFromTheBlockStatistics) {

@@ -1,0 +1,121 @@
+// The shown numbers: one rule per quantity, a table of cases per rule.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "app/text/shown_numbers.h"
+
+namespace {
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+const double dataModuleNoValue = static_cast<double>(std::numeric_limits<std::int64_t>::min());
+
+TEST(ShownAmounts, UnitsDecimalsSignAndMissingValues) {
+    const struct {
+        double value;
+        int decimals;
+        bool small;
+        const char* expected;
+    } cases[] = {
+        {123456789, 2, false, "1.23亿"},
+        {98765, 2, false, "9.88万"},
+        {9999.5, 2, false, "10000"},  // the unit is chosen before rounding
+        {1.5e12, 0, false, "1.50万亿"},
+        {2e14, 2, false, "200.00万亿"},
+        {123.456, 2, false, "123"},
+        {123.456, 2, true, "123.46"},
+        {1234567, -1, false, "123万"},
+        {123456, 0, true, "12万"},
+        {2.5e8, 1, false, "2.5亿"},
+        {1.5e9, 0, true, "15亿"},
+        {3456789012.0, 2, false, "34.57亿"},
+        {-25000, 2, false, "-2.50万"},
+        {-2345678, 0, false, "-235万"},  // a net outflow keeps its sign
+        {-0.0123, 3, true, "-0.012"},
+        {-0.2, 0, false, "0"},  // a value that rounds to zero carries no sign
+        {-0.0001, 3, true, "0.000"},
+        {dataModuleNoValue, 2, false, "--"},
+        {-DBL_MAX, 0, true, "--"},
+        {std::nan(""), 2, false, "--"},
+        {HUGE_VAL, 2, false, "--"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown::amountText(c.value, c.decimals, c.small), u(c.expected)) << c.value;
+}
+
+// Volumes come in shares, for stocks and indexes alike, and are shown in whole lots.
+TEST(ShownVolumes, SharesInWholeLotsWithTwoDecimalsFromTenThousand) {
+    const struct {
+        double shares;
+        const char* expected;
+    } cases[] = {
+        {1234567, "1.23万"},     // 12,345 lots
+        {3710000, "3.71万"},     // the VOL title's 371万 shares
+        {999900, "9999"},        // below 10,000 lots: the integer
+        {1000000, "1.00万"},     // exactly 10,000 lots
+        {1099, "10"},            // lots are cut, not rounded
+        {99, "0"},
+        {0, "0"},
+        {1.09e10, "1.09亿"},     // an index's day: 109亿 shares are 1.09亿 lots
+        {-250000, "-2500"},      // OBV falls below zero
+        {dataModuleNoValue, "--"},
+        {-DBL_MAX, "--"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown::volumeText(c.shares), u(c.expected)) << c.shares;
+    EXPECT_EQ(shown::lotsOf(1234567), 12345);
+    EXPECT_EQ(shown::lotsText(12345), u("1.23万"));
+    EXPECT_EQ(shown::lotsText(9999.9), "9999") << "a fraction of a lot is cut";
+}
+
+TEST(ShownPercentages, TwoDecimalsRoundedHalfAwayFromZero) {
+    const struct {
+        double percent;
+        const char* expected;
+    } cases[] = {
+        {0.14 / 6.17 * 100, "2.27%"},  // 2.269 …: the K-line box once cut it to 2.26%
+        {2.265, "2.27%"},
+        {2.675, "2.68%"},              // held as 2.67499…, still a tie
+        {0.125, "0.13%"},              // an exact tie, which "%.2f" would round to even
+        {-0.125, "-0.13%"},
+        {-4.7619, "-4.76%"},
+        {2.6749, "2.67%"},
+        {-0.004, "0.00%"},             // rounds to zero: no sign
+        {0, "0.00%"},
+        {900, "900.00%"},
+        {-DBL_MAX, "--"},
+        {std::nan(""), "--"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown::percentText(c.percent), u(c.expected)) << c.percent;
+        const juce::String number = u(c.expected).trimCharactersAtEnd("%");
+        EXPECT_EQ(shown::percentNumber(c.percent), number) << c.percent;
+    }
+}
+
+TEST(ShownPricesAndRatios, DecimalsAndNoValue) {
+    EXPECT_EQ(shown::priceText(2285.59, 2), "2285.59");
+    EXPECT_EQ(shown::priceText(6.31, 3), "6.310");
+    EXPECT_EQ(shown::priceText(10.5, 0), "10");
+    EXPECT_EQ(shown::priceText(-DBL_MAX, 2), "--");
+    const struct {
+        double ratio;
+        int decimals;
+        const char* expected;
+    } ratios[] = {
+        {35.5, 2, "35.50"},  // a P/E of a share with earnings
+        {1234.567, 2, "1234.57"},
+        {0, 2, "--"},        // no earnings
+        {-12.3, 2, "--"},    // a loss
+        {dataModuleNoValue, 2, "--"},
+        {std::nan(""), 2, "--"},
+    };
+    for (const auto& c : ratios)
+        EXPECT_EQ(shown::ratioText(c.ratio, c.decimals), u(c.expected)) << c.ratio;
+}
+
+}  // namespace
