@@ -1,6 +1,5 @@
 #include "drawing/drawing_files.h"
 
-#include "app/desktop/program_log.h"
 #include "app/menu/current_account.h"
 #include "app/settings/damaged_files.h"
 #include "app/settings/safe_file_name.h"
@@ -40,19 +39,7 @@ juce::File optionsFile(const juce::File& folder) {
 }
 
 bool setAside(const juce::File& file, const juce::String& reason) {
-    auto target = file.getSiblingFile(file.getFileName() + ".bad");
-    for (int n = 2; target.exists(); ++n)
-        target = file.getSiblingFile(file.getFileName() + ".bad-" + juce::String(n));
-    if (!file.moveFileTo(target)) {
-        QV_PROGRAM_LOG(Error, "cannot read " << file.getFullPathName() << " (" << reason
-                                             << ") and cannot move it aside; it is left as it is");
-        damaged_files::record({file, juce::File(), reason});
-        return false;
-    }
-    QV_PROGRAM_LOG(Error, "cannot read " << file.getFullPathName() << " (" << reason << "); set aside as "
-                                         << target.getFullPathName());
-    damaged_files::record({file, target, reason});
-    return true;
+    return damaged_files::setAside(file, reason).movedTo != juce::File();
 }
 
 }  // namespace drawing_files

@@ -5,7 +5,7 @@
 // Names from outside (the account name, a security code) become a path component only when
 // they are plain file names ("/", "\", ".." and control characters are not): otherwise there
 // is no file at all and the caller keeps its data in memory only. A file that cannot be read
-// is renamed aside as "<name>.bad" (or "<name>.bad-2" ...) before anything is written there.
+// is renamed aside as "<name>.damaged" (damaged_files.h) before anything is written there.
 // Message thread only.
 #pragma once
 
@@ -29,8 +29,9 @@ juce::File linesFile(const juce::File& folder, const juce::String& code);
 // "LineOption.json" in the folder; a default File when the folder is a default File.
 juce::File optionsFile(const juce::File& folder);
 
-// Renames a file that could not be read aside and logs why. False when it could not be moved:
-// the caller must then not write over it.
+// Renames a file that could not be read aside, logs why and lists it for the user's notice
+// (damaged_files::setAside). False when it could not be moved: the caller must then not write
+// over it.
 bool setAside(const juce::File& file, const juce::String& reason);
 
 }  // namespace drawing_files

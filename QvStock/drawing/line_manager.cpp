@@ -17,6 +17,7 @@
 #include "drawing/fork_tools.h"
 #include "drawing/gann_tools.h"
 #include "drawing/line_option.h"
+#include "drawing/lines_document.h"
 #include "drawing/mark_tools.h"
 #include "drawing/period_tools.h"
 #include "drawing/ruler_tools.h"
@@ -527,26 +528,21 @@ bool CLine_Manager::loadLines(const juce::String& securityCode) {
     const auto file = drawing_files::linesFile(linesFolder, securityCode);
     if (file == juce::File() || !file.existsAsFile())
         return false;
-    juce::String failure;
-    try {
-        boost::property_tree::ptree document;
-        std::istringstream text(file.loadFileAsString().toStdString());
-        boost::property_tree::read_json(text, document);
-        document.get<double>("version", 0);
-        for (const auto& element : document.get_child("qv_lines")) {
-            auto line = createLine(element.second.get<int>("Id", 0));
-            if (line == nullptr)
-                continue;
-            try {
-                line->readFromTree(element.second);
-            } catch (const std::exception& e) {
-                // Never painted nor written back: the file keeps it (set aside below).
-                removeLine(line.get());
-                failure = e.what();
-            }
+    boost::property_tree::ptree document;
+    const auto outcome = lines_document::read(file, document);
+    juce::String failure = outcome.getErrorMessage();
+    const boost::property_tree::ptree none;
+    for (const auto& element : document.get_child("qv_lines", none)) {
+        auto line = createLine(element.second.get<int>("Id", 0));
+        if (line == nullptr)
+            continue;
+        try {
+            line->readFromTree(element.second);
+        } catch (const std::exception& e) {
+            // Never painted nor written back: the file keeps it (set aside below).
+            removeLine(line.get());
+            failure = e.what();
         }
-    } catch (const std::exception& e) {
-        failure = e.what();
     }
     if (failure.isNotEmpty())
         linesWritable = drawing_files::setAside(file, failure);

@@ -4,53 +4,42 @@
 
 #include "app/desktop/program_log.h"
 #include "app/settings/atomic_file.h"
-#include "app/settings/json_reader.h"
 #include "drawing/drawing_files.h"
 #include "drawing/line_data.h"
+#include "drawing/line_option_file.h"
 
 JUCE_IMPLEMENT_SINGLETON(LineOptionMgr)
 
 namespace {
 
-juce::var property(const juce::var& element, const char* key, const juce::var& fallback) {
-    const auto* object = element.getDynamicObject();
-    if (object == nullptr || !object->hasProperty(key))
-        return fallback;
-    return object->getProperty(key);
-}
-
-LineOption optionFrom(const juce::var& element) {
+LineOption optionFrom(const StoredLineOption& stored) {
     LineOption o;
-    o.lineId = static_cast<int>(property(element, "LINEID", -1));
-    o.backgroundColour = juce::Colour(static_cast<juce::uint32>(static_cast<int>(property(element, "BACKGROUDCOLOR", 0))));
-    o.colour = juce::Colour(static_cast<juce::uint32>(static_cast<int>(property(element, "COLOUR", 0))));
-    const juce::String face = property(element, "TYPEFACENAME", line_style::storedDefaultFace).toString();
-    const auto height = static_cast<float>(static_cast<double>(property(element, "FONTHEIGHT", 15.0)));
-    const int flags = static_cast<int>(property(element, "STYLEFLAGS", 0));
-    o.font = juce::Font(face, height, flags);
-    o.font.setItalic(static_cast<bool>(property(element, "FONTITALIC", false)));
-    o.thick = static_cast<float>(static_cast<int>(property(element, "LINETHICK", 1)));
-    o.lineMode = static_cast<int>(property(element, "LINEMODE", 1));
-    const int skinColour = static_cast<int>(property(element, "SKINLINECOLOUR", -1));
-    if (skinColour >= 0 && skinColour < line_style::skinLineColourCount)
-        o.skinColour = skinColour;
+    o.lineId = stored.lineId;
+    o.backgroundColour = juce::Colour(stored.backgroundArgb);
+    o.colour = juce::Colour(stored.argb);
+    const auto face = stored.face.isNotEmpty() ? stored.face : juce::String(line_style::storedDefaultFace);
+    o.font = juce::Font(face, static_cast<float>(stored.fontHeight), stored.styleFlags);
+    o.font.setItalic(stored.italic);
+    o.thick = static_cast<float>(stored.thick);
+    o.lineMode = stored.lineMode;
+    if (stored.skinColour >= 0 && stored.skinColour < line_style::skinLineColourCount)
+        o.skinColour = stored.skinColour;
     return o;
 }
 
-juce::var elementFrom(const LineOption& o) {
-    auto* object = new juce::DynamicObject();
-    object->setProperty("LINEID", o.lineId);
-    object->setProperty("BACKGROUDCOLOR", static_cast<int>(o.backgroundColour.getARGB()));
-    object->setProperty("COLOUR", static_cast<int>(o.colour.getARGB()));
-    object->setProperty("TYPEFACENAME", o.font.getTypefaceName());
-    object->setProperty("FONTHEIGHT", static_cast<double>(o.font.getHeight()));
-    object->setProperty("STYLEFLAGS", o.font.getStyleFlags());
-    object->setProperty("FONTITALIC", o.font.isItalic());
-    object->setProperty("LINETHICK", static_cast<int>(o.thick));
-    object->setProperty("LINEMODE", o.lineMode);
-    if (o.skinColour >= 0)
-        object->setProperty("SKINLINECOLOUR", o.skinColour);
-    return juce::var(object);
+StoredLineOption storedFrom(const LineOption& o) {
+    StoredLineOption stored;
+    stored.lineId = o.lineId;
+    stored.backgroundArgb = o.backgroundColour.getARGB();
+    stored.argb = o.colour.getARGB();
+    stored.face = o.font.getTypefaceName();
+    stored.fontHeight = static_cast<double>(o.font.getHeight());
+    stored.styleFlags = o.font.getStyleFlags();
+    stored.italic = o.font.isItalic();
+    stored.thick = static_cast<int>(o.thick);
+    stored.lineMode = o.lineMode;
+    stored.skinColour = o.skinColour;
+    return stored;
 }
 
 // The colour as the skin in use shows it.
@@ -108,26 +97,22 @@ void LineOptionMgr::load() {
     file = drawing_files::optionsFile(drawing_files::drawLineFolder());
     if (file == juce::File() || !file.existsAsFile())
         return;
-    juce::var parsed;
-    auto result = json_reader::parseFile(file, parsed);
-    if (result.wasOk() && !parsed.isArray())
-        result = juce::Result::fail("not a JSON array");
-    if (result.failed()) {
+    std::vector<StoredLineOption> stored;
+    if (const auto result = line_option_file::read(file, stored); result.failed()) {
         writable = drawing_files::setAside(file, result.getErrorMessage());
         return;
     }
-    for (const auto& element : *parsed.getArray())
-        options.push_back(optionFrom(element));
+    for (const auto& o : stored)
+        options.push_back(optionFrom(o));
 }
 
 bool LineOptionMgr::save() {
     if (file == juce::File() || !writable)
         return false;
-    juce::Array<juce::var> array;
+    std::vector<StoredLineOption> stored;
     for (const auto& o : options)
-        array.add(elementFrom(inSkin(o)));
-    if (!file.getParentDirectory().createDirectory() ||
-        !replaceFileAtomically(file, juce::JSON::toString(juce::var(array), false, 20))) {
+        stored.push_back(storedFrom(inSkin(o)));
+    if (!file.getParentDirectory().createDirectory() || !replaceFileAtomically(file, line_option_file::text(stored))) {
         QV_PROGRAM_LOG(Error, "cannot write the drawing tools' default styles to " << file.getFullPathName());
         return false;
     }

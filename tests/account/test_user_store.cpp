@@ -2,10 +2,13 @@
 // and the installation's secrets, and the quit procedure.
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "account_test_support.h"
 
 #include "account/users/install_secrets.h"
 #include "account/users/user_mgr.h"
+#include "app/settings/damaged_files.h"
 
 namespace {
 
@@ -171,9 +174,64 @@ TEST_F(UserStoreTest, TheFileVersionGatesTheWholeFile) {
     const Case cases[] = {{"20180501", 0}, {nullptr, 0}, {"20180502", 1}, {"20190101", 1}, {"2017", 0}};
     for (const auto& c : cases) {
         CUserMgr::deleteInstance();
+        dir.getChildFile("set.xml.damaged").deleteFile();
         writeFile("set.xml", setXml(c.version, userElement("13800000001")));
         EXPECT_EQ(CUserMgr::getInstance()->userCount(), c.users) << (c.version != nullptr ? c.version : "none");
+        EXPECT_EQ(dir.getChildFile("set.xml.damaged").existsAsFile(), c.users == 0) << "a file not read is set aside";
         CUserMgr::getInstance()->setCurrentUserType(CUserMgr::guest);  // writes nothing back
+    }
+}
+
+// A set.xml that cannot be read is set aside as it was and told; the next run's file holds that
+// run's accounts and the one set aside stays.
+TEST_F(UserStoreTest, ADamagedSetXmlIsSetAsideToldAndNeverWrittenOver) {
+    const juce::File fixtures(QV_SOURCE_DIR "/tests/fixtures/damaged");
+    const auto deep = dir.getChildFile("deep.xml");
+    ASSERT_TRUE(deep.replaceWithText(setXml("20180502", juce::String::repeatedString("<u>", 200000))));
+    // 100 MB, made in place without content (a copy would write it all).
+    const auto huge = dir.getChildFile("huge.xml");
+    const struct {
+        juce::File fixture;
+        const char* reasonHas;
+    } cases[] = {
+        {fixtures.getChildFile("set_random.bin"), ""},
+        {fixtures.getChildFile("set_truncated.xml"), "not valid XML"},
+        {fixtures.getChildFile("set_empty.xml"), "the file is empty"},
+        {fixtures.getChildFile("set_wrong_root.xml"), "<users>, not <property>"},
+        {fixtures.getChildFile("set_old_version.xml"), "older than 20180502"},
+        {fixtures.getChildFile("set_entities.xml"), "declarations"},
+        {deep, "nested deeper than 64"},
+        {huge, "more than the 1048576 bytes allowed"},
+    };
+    const auto file = dir.getChildFile("set.xml");
+    const auto aside = dir.getChildFile("set.xml.damaged");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture.getFileName());
+        CUserMgr::deleteInstance();
+        aside.deleteFile();
+        damaged_files::takeUnshown();
+        const auto keptAsItWas = [&] { return c.fixture == huge ? aside.getSize() == 100 << 20 : aside.hasIdenticalContentTo(c.fixture); };
+        if (c.fixture == huge) {
+            ASSERT_TRUE(file.create().wasOk());
+            std::filesystem::resize_file(file.getFullPathName().toStdString(), 100u << 20);
+        } else {
+            ASSERT_TRUE(c.fixture.copyFileTo(file));
+        }
+
+        auto* users = CUserMgr::getInstance();
+        EXPECT_EQ(users->userCount(), 0);
+        EXPECT_TRUE(keptAsItWas());
+        const auto told = damaged_files::takeUnshown();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].original, file);
+        EXPECT_EQ(told[0].movedTo, aside);
+        EXPECT_TRUE(told[0].reason.contains(c.reasonHas)) << told[0].reason;
+
+        users->addUser(remembered("13800000009", "", false), true);
+        users->setCurrentUserType(CUserMgr::account);
+        CUserMgr::deleteInstance();
+        EXPECT_TRUE(writtenFile().contains("13800000009"));
+        EXPECT_TRUE(keptAsItWas()) << "the damaged file is kept as it was";
     }
 }
 

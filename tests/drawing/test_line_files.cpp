@@ -1,8 +1,11 @@
 // The drawn-line files: the document's keys as written and read back, the folder and file
 // names, and what happens to files that cannot be read or written.
+#include <filesystem>
+
 #include <boost/property_tree/json_parser.hpp>
 
 #include "app/menu/current_account.h"
+#include "app/settings/damaged_files.h"
 #include "drawing/drawing_files.h"
 #include "drawing/two_point_lines.h"
 #include "drawing_test_support.h"
@@ -132,7 +135,7 @@ TEST_F(LineFilesTest, AnyVersionLoadsAndAToolWithoutAnIdIsSkipped) {
     openManager();
     ASSERT_EQ(manager->getLines().size(), 1u);
     EXPECT_EQ(manager->getLines()[0]->getLineData().Id, 1);
-    EXPECT_FALSE(drawLineFolder().getChildFile("SH600000.json.bad").exists());
+    EXPECT_FALSE(drawLineFolder().getChildFile("SH600000.json.damaged").exists());
 }
 
 TEST_F(LineFilesTest, NoObjectsNoFileAndTheLastDeletedDeletesIt) {
@@ -150,15 +153,50 @@ TEST_F(LineFilesTest, NoObjectsNoFileAndTheLastDeletedDeletesIt) {
     EXPECT_FALSE(file("SZ000001").exists());
 }
 
-TEST_F(LineFilesTest, AFileThatDoesNotParseIsSetAsideBeforeTheNextSave) {
-    for (const juce::String text : {juce::String("{\"qv_lines\": ["), juce::String(R"({"version":"1"})")}) {
+// Damaged and hostile files: set aside as they were (a file over the bounds before it is read,
+// nested ones before a parser recurses into them), told, and the next save writes anew.
+TEST_F(LineFilesTest, AFileThatCannotBeReadIsSetAsideAndToldBeforeTheNextSave) {
+    const juce::File fixtures(QV_SOURCE_DIR "/tests/fixtures/damaged");
+    const auto made = dir.getChildFile("made");
+    ASSERT_TRUE(made.createDirectory().wasOk());
+    const auto brackets = made.getChildFile("brackets.json");
+    ASSERT_TRUE(brackets.replaceWithText(juce::String::repeatedString("[", 1000000)));
+    const auto objects = made.getChildFile("objects.json");
+    ASSERT_TRUE(objects.replaceWithText(R"({"version":"1","qv_lines":[)" + juce::String::repeatedString("{\"a\":", 200000)));
+    const auto huge = made.getChildFile("huge.json");  // 100 MB without content
+    const struct {
+        juce::File fixture;
+        const char* reasonHas;
+    } cases[] = {
+        {fixtures.getChildFile("lines_cut_off.json"), "not valid JSON"},
+        {fixtures.getChildFile("lines_without_lines.json"), "holds no \"qv_lines\""},
+        {fixtures.getChildFile("empty.json"), "the file is empty"},
+        {brackets, "nested deeper than 64"},
+        {objects, "nested deeper than 64"},
+        {huge, "more than the 2097152 bytes allowed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture.getFileName());
         manager.reset();
         drawLineFolder().deleteRecursively();
-        writeFile(text);
+        ASSERT_TRUE(drawLineFolder().createDirectory());
+        if (c.fixture == huge) {
+            ASSERT_TRUE(file().create().wasOk());
+            std::filesystem::resize_file(file().getFullPathName().toStdString(), 100u << 20);
+        } else {
+            ASSERT_TRUE(c.fixture.copyFileTo(file()));
+        }
+        damaged_files::takeUnshown();
         openManager();
+        EXPECT_TRUE(manager->getLines().empty());
+        const auto aside = drawLineFolder().getChildFile("SH600000.json.damaged");
+        EXPECT_TRUE(c.fixture == huge ? aside.getSize() == 100 << 20 : aside.hasIdenticalContentTo(c.fixture));
+        const auto told = damaged_files::takeUnshown();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].reason.contains(c.reasonHas)) << told[0].reason;
+
         draw(1, {20, 20}, {60, 60});
-        ASSERT_TRUE(manager->saveLines()) << text;
-        EXPECT_EQ(drawLineFolder().getChildFile("SH600000.json.bad").loadFileAsString(), text);
+        ASSERT_TRUE(manager->saveLines());
         EXPECT_EQ(stored().get_child("qv_lines").size(), 1u);
     }
 }
@@ -173,7 +211,7 @@ TEST_F(LineFilesTest, AnElementThatFailsIsDroppedAndItsFileKept) {
     EXPECT_EQ(manager->getLines()[0]->getLineData().KeyPoints.size(), 1u);
     EXPECT_EQ(manager->getChildren().size(), 1);
     ASSERT_TRUE(manager->saveLines());
-    EXPECT_EQ(drawLineFolder().getChildFile("SH600000.json.bad").loadFileAsString(), text);
+    EXPECT_EQ(drawLineFolder().getChildFile("SH600000.json.damaged").loadFileAsString(), text);
     EXPECT_EQ(stored().get_child("qv_lines").size(), 1u);
 }
 

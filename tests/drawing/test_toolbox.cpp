@@ -1,4 +1,7 @@
 // The drawing toolbox, the free-hand pen and its panel, and the tool default styles' file.
+#include <filesystem>
+
+#include "app/settings/damaged_files.h"
 #include "drawing/brush.h"
 #include "drawing_test_support.h"
 #include "test_support/default_skin.h"
@@ -207,15 +210,47 @@ TEST_F(LineOptionTest, WritesWholeWidthsAndSignedColours) {
     EXPECT_EQ(static_cast<int>(stored[0]["LINEMODE"]), 2);
 }
 
-TEST_F(LineOptionTest, AFileThatDoesNotParseIsSetAsideNotOverwritten) {
-    ASSERT_TRUE(file().getParentDirectory().createDirectory());
-    ASSERT_TRUE(file().replaceWithText("[{\"LINEID\": 1,"));
-    {
-        LineOptionMgr options;
-        options.store(LineOption());
+// Damaged and hostile files are set aside as they were, told, and never written over.
+TEST_F(LineOptionTest, AFileThatCannotBeReadIsSetAsideAndToldNotOverwritten) {
+    const auto made = dir.getChildFile("made");
+    ASSERT_TRUE(made.createDirectory().wasOk());
+    const auto cutOff = made.getChildFile("cut_off.json");
+    ASSERT_TRUE(cutOff.replaceWithText("[{\"LINEID\": 1,"));
+    const auto deep = made.getChildFile("deep.json");
+    ASSERT_TRUE(deep.replaceWithText(juce::String::repeatedString("[", 1000000)));
+    const auto huge = made.getChildFile("huge.json");  // 100 MB without content
+    const struct {
+        juce::File fixture;
+        const char* reasonHas;
+    } cases[] = {
+        {cutOff, "not valid JSON"},
+        {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/empty.json"), "the file is empty"},
+        {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/lines_without_lines.json"), "not a JSON array"},
+        {deep, "nested deeper than 64"},
+        {huge, "more than the 16777216 bytes allowed"},
+    };
+    const auto aside = file().getSiblingFile("LineOption.json.damaged");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture.getFileName());
+        ASSERT_TRUE(file().getParentDirectory().createDirectory());
+        aside.deleteFile();
+        if (c.fixture == huge) {
+            ASSERT_TRUE(file().create().wasOk());
+            std::filesystem::resize_file(file().getFullPathName().toStdString(), 100u << 20);
+        } else {
+            ASSERT_TRUE(c.fixture.copyFileTo(file()));
+        }
+        damaged_files::takeUnshown();
+        {
+            LineOptionMgr options;
+            options.store(LineOption());
+        }
+        EXPECT_TRUE(c.fixture == huge ? aside.getSize() == 100 << 20 : aside.hasIdenticalContentTo(c.fixture));
+        const auto told = damaged_files::takeUnshown();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].reason.contains(c.reasonHas)) << told[0].reason;
+        EXPECT_TRUE(juce::JSON::parse(file()).isArray());
     }
-    EXPECT_EQ(file().getSiblingFile("LineOption.json.bad").loadFileAsString(), "[{\"LINEID\": 1,");
-    EXPECT_TRUE(juce::JSON::parse(file()).isArray());
 }
 
 // A default born of a skin's random line colour follows the skin; one the user chose does not.

@@ -105,16 +105,12 @@ public:
             names.push_back(group.first);
         return names;
     }
-    std::optional<std::vector<ObjInfo>> readGroup(const std::string& user, const std::string& group, int max) override {
+    std::optional<std::vector<ObjInfo>> readGroup(const std::string& user, const std::string& group) override {
         if (failReads)
             return std::nullopt;
         for (const auto& stored_group : stored[user])
-            if (stored_group.first == group) {
-                auto records = stored_group.second;
-                if (static_cast<int>(records.size()) > max)
-                    records.resize(static_cast<size_t>(max));
-                return records;
-            }
+            if (stored_group.first == group)
+                return stored_group.second;
         return std::vector<ObjInfo>();
     }
     bool save(const std::string& user, const std::vector<Group>& groups) override {

@@ -2,6 +2,11 @@
 // saving through the cache, and what a failed read keeps safe.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "QvData2/Qvdata.h"
 #include "quote_doubles.h"
 #include "quotes/store/my_stock_local_data.h"
 
@@ -199,6 +204,42 @@ TEST_F(Store, AStoredGroupNameWithACommaCannotBeMade) {
     juce::StringArray names;
     store.getGroupNames(names);
     EXPECT_FALSE(names.joinIntoString("|").containsChar(','));
+}
+
+// A group longer than the 100 securities a user may add (an older program's, or one made by
+// hand in the cache): read whole from the data module's cache and written back whole.
+TEST(StoredWatchLists, AGroupOverTheLimitIsReadAndSavedWhole) {
+    const auto previous = std::filesystem::current_path();
+    const auto folder = std::filesystem::temp_directory_path() / ("qv_watch_lists_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    Qvdata_init(0);
+    std::vector<ObjInfo> many;
+    for (int i = 0; i < 1200; ++i)
+        many.push_back(row("SH" + std::to_string(600000 + i), "n"));
+    ASSERT_TRUE(Qvdata_saveMyStockInfo("alice", {{"__default", many}, {"big", many}}));
+    FixedAccount account;
+    account.record.name = "alice";
+    {
+        MyStockLocalData store(WatchListCache::dataModule());
+        store.setAccount(&account);
+        store.load();
+        std::vector<juce::String> codes;
+        store.copyGroupCodes("__default", codes);
+        ASSERT_EQ(codes.size(), 1200u);
+        EXPECT_EQ(codes.back(), "SH601199");
+        EXPECT_EQ(store.addStock(row("SH688001", "n"), "__default"), WatchListStore::groupFull);
+        EXPECT_EQ(store.removeStock("SH600000", "big"), WatchListStore::done);
+        EXPECT_TRUE(store.save());
+        store.setAccount(nullptr);
+    }
+    std::vector<ObjInfo> read(2000);
+    int count = 0;
+    EXPECT_EQ(Qvdata_getMyStockInfoWithName("alice", "__default", read.data(), &count, 2000), 1200);
+    EXPECT_EQ(Qvdata_getMyStockInfoWithName("alice", "big", read.data(), &count, 2000), 1199) << "only what was removed";
+    Qvdata_fini();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

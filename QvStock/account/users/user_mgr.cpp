@@ -5,6 +5,8 @@
 
 #include "account/service/http_interface.h"
 #include "app/settings/atomic_file.h"
+#include "app/settings/damaged_files.h"
+#include "app/settings/xml_reader.h"
 #include "platform/process.h"
 
 JUCE_IMPLEMENT_SINGLETON(CUserMgr)
@@ -26,6 +28,19 @@ bool flagAttribute(const juce::XmlElement& element, const char* name) {
 
 std::string textAttribute(const juce::XmlElement& element, const char* name) {
     return element.getStringAttribute(name).toStdString();
+}
+
+// Why the document is not a file of remembered users this program reads; ok when it is.
+juce::Result checkShape(const juce::XmlElement& document) {
+    if (!document.hasTagName("property"))
+        return juce::Result::fail("its root element is <" + document.getTagName() + ">, not <property>");
+    const auto* version = document.getChildByName("version");
+    if (version == nullptr)
+        return juce::Result::fail("it has no <version>");
+    const auto text = version->getAllSubText().trim();
+    if (text.compare(CUserMgr::kFileVersion) < 0)
+        return juce::Result::fail("its version \"" + text + "\" is older than " + CUserMgr::kFileVersion);
+    return juce::Result::ok();
 }
 
 }  // namespace
@@ -95,12 +110,16 @@ void CUserMgr::addUser(const UserRecord& record, bool toFront) {
 
 void CUserMgr::load() {
     users.clear();
-    const auto document = juce::XmlDocument::parse(files.setXml);
-    if (document == nullptr || !document->hasTagName("property"))
+    if (!files.setXml.existsAsFile())
         return;
-    const auto* version = document->getChildByName("version");
-    if (version == nullptr || version->getAllSubText().compare(kFileVersion) < 0)
+    std::unique_ptr<juce::XmlElement> document;
+    auto outcome = xml_reader::parseFile(files.setXml, document);
+    if (outcome.wasOk())
+        outcome = checkShape(*document);
+    if (outcome.failed()) {
+        setXmlWritable = damaged_files::setAside(files.setXml, outcome.getErrorMessage()).movedTo != juce::File();
         return;
+    }
     for (const auto* child : document->getChildIterator()) {
         if (child->hasTagName("currentUserType")) {
             const auto text = child->getAllSubText();
@@ -134,7 +153,7 @@ void CUserMgr::load() {
 }
 
 void CUserMgr::save() const {
-    if (currentUserType == guest)
+    if (currentUserType == guest || !setXmlWritable)
         return;
     juce::XmlElement root("property");
     root.createNewChildElement("version")->addTextElement(kFileVersion);

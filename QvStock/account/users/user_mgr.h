@@ -2,7 +2,9 @@
 // used first) with their remember-password and auto-login choices, the built-in guest record,
 // the kind of user logged in now, and the device id the account service receives. It reads the
 // remembered users from "set.xml" when it is made and writes them back when it is deleted at
-// shutdown (not after a guest login).
+// shutdown (not after a guest login). A set.xml that cannot be read (not XML, out of the XML
+// reader's bounds, another root, no version or an older one) is set aside (damaged_files.h)
+// and the store starts empty; one that could not be moved aside is never written over.
 //
 // set.xml: root "property" with "version" 20180502, "currentUserType" and one "user" element a
 // remembered account (attributes name, psw, nick_name, head_portraits, remember_psw,
@@ -61,7 +63,8 @@ public:
 
     // Reads the installation's secrets, then set.xml.
     CUserMgr();
-    // Writes set.xml (unless the guest is current), then forgets every record.
+    // Writes set.xml (unless the guest is current or a damaged file stayed in its place), then
+    // forgets every record.
     ~CUserMgr() override;
 
     // The guest record when the guest is current, else the most recently used account; null
@@ -105,6 +108,7 @@ private:
     std::unique_ptr<InstallSecrets> secrets;
     std::vector<std::unique_ptr<UserRecord>> users;
     int currentUserType = nobody;
+    bool setXmlWritable = true;
     UserRecord guest_;
     std::string deviceId;
     ApplicationExit applicationExit;

@@ -53,6 +53,8 @@ void StartupSequence::initialise(const juce::String& appName) {
     started = true;
     QV_PROGRAM_LOG(Info, "start: " << appName.toStdString());
     startSignalWatch();
+    // The skins first: every window draws with the stored one, the settings notice included.
+    CLookAndFeelMgr::getInstance();
     startup_notices::tellSettingsProblem(platform::Settings::current());
     Algorithm::AlgorithmCaches::create();
     Qvdata_init(0);
@@ -60,8 +62,6 @@ void StartupSequence::initialise(const juce::String& appName) {
     web_popup::install([](const juce::String& address, bool wrap, const juce::String& title) {
         WebDialog::getInstance()->openPage(address, wrap, title);
     });
-    // The skins first: every window draws with the stored one.
-    CLookAndFeelMgr::getInstance();
     auto* formulas = formula::CFormulaMgr::getInstance();
     if (!formulas->loadFormulas())
         QV_PROGRAM_LOG(Error, "formula store not loaded: " << formulas->lastError());

@@ -40,7 +40,6 @@ bool CustomMgr::load(const juce::String& userName) {
 
     juce::var parsed;
     const auto outcome = json_reader::parseFile(file_, parsed);
-    if (outcome.wasOk() && parsed.isVoid()) return true;  // an empty file: nothing stored yet
     if (outcome.wasOk() && parsed.getDynamicObject() != nullptr) {
         settings_ = parsed;
         return true;

@@ -3,14 +3,65 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings/stored_text.h"
+#include "platform/utf8.h"
+
 namespace json_reader {
+
+namespace {
+
+// juce::JSON reads the whole part of a number into a 64-bit integer before it knows whether a
+// fraction follows, and an exponent into an int, and overflows them (undefined behaviour) past
+// 18 and 9 digits: a whole part of more than 18 digits or an exponent of more than 4 is
+// refused. Where the text's first such number starts; npos when there is none.
+std::size_t firstOverlongNumber(std::string_view text) {
+    enum class Part { none, whole, fraction, exponent };
+    char quote = 0;
+    Part part = Part::none;
+    std::size_t run = 0;  // digits of the part read so far
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c >= '0' && c <= '9') {
+            if (part == Part::none) {
+                const char before = i > 0 ? text[i - 1] : '\0';
+                const bool signedExponent = (before == '-' || before == '+') && i > 1 && (text[i - 2] == 'e' || text[i - 2] == 'E');
+                part = before == '.'                                      ? Part::fraction
+                       : before == 'e' || before == 'E' || signedExponent ? Part::exponent
+                                                                          : Part::whole;
+            }
+            ++run;
+            if ((part == Part::whole && run > 18) || (part == Part::exponent && run > 4))
+                return i + 1 - run;
+            continue;
+        }
+        part = Part::none;
+        run = 0;
+        if (c == '"' || c == '\'')
+            quote = c;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
 
 juce::Result parse(const juce::String& text, juce::var& result, const platform::json::Bounds& bounds) {
     result = juce::var();
     std::string refusal;
     const std::string_view utf8(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (const auto invalid = platform::firstInvalidUtf8(utf8); invalid < utf8.size())
+        return juce::Result::fail("not UTF-8 text at byte " + juce::String(static_cast<juce::int64>(invalid)));
     if (!platform::json::withinBounds(utf8, bounds, &refusal))
         return juce::Result::fail(juce::String::fromUTF8(refusal.c_str()));
+    if (const auto at = firstOverlongNumber(utf8); at != std::string_view::npos)
+        return juce::Result::fail("a number too long to read (more than 18 digits, or an exponent of more than 4) at byte " +
+                                  juce::String(static_cast<juce::int64>(at)));
     juce::var parsed;
     const auto outcome = juce::JSON::parse(text, parsed);
     if (outcome.failed())
@@ -21,16 +72,9 @@ juce::Result parse(const juce::String& text, juce::var& result, const platform::
 
 juce::Result parseFile(const juce::File& file, juce::var& result, const platform::json::Bounds& bounds) {
     result = juce::var();
-    if (!file.existsAsFile())
-        return juce::Result::fail("the file is missing");
-    const auto size = file.getSize();
-    if (size > static_cast<juce::int64>(bounds.maxBytes))
-        return juce::Result::fail("the file holds " + juce::String(size) + " bytes, more than the " +
-                                  juce::String(static_cast<juce::int64>(bounds.maxBytes)) + " bytes allowed");
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return juce::Result::fail("the file cannot be opened: " + in.getStatus().getErrorMessage());
-    return parse(in.readEntireStreamAsString(), result, bounds);
+    juce::String text;
+    const auto read = stored_text::read(file, bounds.maxBytes, text);
+    return read.failed() ? read : parse(text, result, bounds);
 }
 
 }  // namespace json_reader

@@ -70,7 +70,7 @@ void CLookAndFeelMgr::loadStyle() {
         const auto outcome = json_reader::parseFile(file, parsed);
         if (parsed.getDynamicObject() != nullptr)
             stored = static_cast<int>(parsed[styleKey]);
-        else if (outcome.failed() || !parsed.isVoid())  // an empty file holds no choice yet
+        else
             styleFileWritable = damaged_files::setAside(
                 file, outcome.failed() ? outcome.getErrorMessage() : juce::String("it holds no JSON object")).movedTo != juce::File();
     }

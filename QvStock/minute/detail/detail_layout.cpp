@@ -1,5 +1,10 @@
 #include "minute/detail/detail_layout.h"
 
+#include <memory>
+
+#include "app/settings/damaged_files.h"
+#include "app/settings/xml_reader.h"
+
 namespace {
 
 // The child elements, text content left out.
@@ -18,22 +23,28 @@ std::vector<juce::String> labelsOf(const juce::XmlElement& group) {
     return labels;
 }
 
-}  // namespace
-
-DetailItemLists parseDetailLayout(const juce::String& xmlText) {
-    const auto root = juce::XmlDocument::parse(xmlText);
-    if (root == nullptr)
-        return {};
-    const auto groups = elementsOf(*root);
+juce::Result listsOf(const juce::XmlElement& root, DetailItemLists& lists) {
+    const auto groups = elementsOf(root);
     if (groups.size() != 2)
-        return {};
-    return {labelsOf(*groups[0]), labelsOf(*groups[1])};
+        return juce::Result::fail("its root element holds " + juce::String(static_cast<int>(groups.size())) +
+                                  " groups, not two");
+    lists = {labelsOf(*groups[0]), labelsOf(*groups[1])};
+    return juce::Result::ok();
 }
 
+}  // namespace
+
 DetailItemLists readDetailLayout(const juce::File& file) {
+    DetailItemLists lists;
     if (!file.existsAsFile())
-        return {};
-    return parseDetailLayout(file.loadFileAsString());
+        return lists;
+    std::unique_ptr<juce::XmlElement> root;
+    auto outcome = xml_reader::parseFile(file, root);
+    if (outcome.wasOk())
+        outcome = listsOf(*root, lists);
+    if (outcome.failed())
+        damaged_files::setAside(file, outcome.getErrorMessage());
+    return lists;
 }
 
 const CStockInfoDetailLayout& CStockInfoDetailLayout::get() {

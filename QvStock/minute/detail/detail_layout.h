@@ -2,9 +2,10 @@
 // "CommodityProperty/StockInfoDetailLayout.xml" under the current directory. Its root element holds
 // exactly two group elements, the list for securities that are not indexes and the list for
 // indexes; each child element of a group is one item, its attribute "text" the item's label. Tag
-// names are free; text content and other attributes are ignored. A missing or unreadable file, or
-// a root without exactly two child elements, gives two empty lists (the panel then draws only its
-// frame).
+// names are free; text content and other attributes are ignored. A missing file gives two empty
+// lists (the panel then draws only its frame); so does one that cannot be read (not XML, out of
+// the XML reader's bounds, a root without exactly two child elements), which is set aside
+// (damaged_files.h).
 #pragma once
 
 #include <vector>
@@ -16,8 +17,6 @@ struct DetailItemLists {
     std::vector<juce::String> indexItems;
 };
 
-// The lists of an XML text.
-DetailItemLists parseDetailLayout(const juce::String& xmlText);
 // The lists of a layout file.
 DetailItemLists readDetailLayout(const juce::File& file);
 

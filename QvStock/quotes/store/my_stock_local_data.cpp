@@ -50,7 +50,7 @@ void MyStockLocalData::load() {
         for (const auto& name : *names) {
             if (name.empty())
                 continue;
-            const auto records = cache->readGroup(userName, name, maxCodesPerGroup);
+            const auto records = cache->readGroup(userName, name);
             if (!records.has_value()) {
                 readFailed = true;
                 continue;

@@ -6,7 +6,8 @@
 //
 // Limits: 11 groups (the default included), 100 securities per group; a group name is not
 // empty, not wider than ten "测", not "自选股" (ignoring case) and holds no "," (the separator
-// of the stored name list).
+// of the stored name list). The limits hold for what the user adds; the stored lists are read
+// whole, however many groups and securities they hold, and written back so.
 //
 // The process-wide store, installed as the WatchListStore that other subsystems reach.
 // Message thread only; listeners are called synchronously inside the changing operation.

@@ -27,16 +27,21 @@ public:
         return names;
     }
 
-    std::optional<std::vector<ObjInfo>> readGroup(const std::string& user, const std::string& group,
-                                                  int max) override {
-        std::vector<ObjInfo> records(static_cast<size_t>(max));
-        std::memset(records.data(), 0, records.size() * sizeof(ObjInfo));
-        int count = -1;  // left as it is when the read fails
-        const int read = Qvdata_getMyStockInfoWithName(user.c_str(), group, records.data(), &count, max);
-        if (count < 0)
-            return std::nullopt;
-        records.resize(static_cast<size_t>(std::max(0, read)));
-        return records;
+    std::optional<std::vector<ObjInfo>> readGroup(const std::string& user, const std::string& group) override {
+        // The module reads at most as many as the buffer holds: a full buffer may have left some out.
+        for (std::size_t capacity = 128;; capacity *= 2) {
+            std::vector<ObjInfo> records(capacity);
+            std::memset(records.data(), 0, records.size() * sizeof(ObjInfo));
+            int count = -1;  // left as it is when the read fails
+            const int read =
+                Qvdata_getMyStockInfoWithName(user.c_str(), group, records.data(), &count, static_cast<int>(capacity));
+            if (count < 0)
+                return std::nullopt;
+            if (static_cast<std::size_t>(read) < capacity) {
+                records.resize(static_cast<std::size_t>(std::max(0, read)));
+                return records;
+            }
+        }
     }
 
     bool save(const std::string& user, const std::vector<Group>& groups) override {

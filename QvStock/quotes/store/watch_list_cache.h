@@ -19,9 +19,9 @@ public:
 
     // The user's group names in stored order; nothing when the cache could not be read.
     virtual std::optional<std::vector<std::string>> readGroupNames(const std::string& user) = 0;
-    // At most max securities of the group in stored order; nothing when the cache could not be read.
-    virtual std::optional<std::vector<ObjInfo>> readGroup(const std::string& user, const std::string& group,
-                                                          int max) = 0;
+    // Every security of the group in stored order, however many; nothing when the cache could
+    // not be read.
+    virtual std::optional<std::vector<ObjInfo>> readGroup(const std::string& user, const std::string& group) = 0;
     // Replaces all of the user's groups by these, in order, in one transaction; false when the
     // write failed (the stored lists then stay as they were).
     virtual bool save(const std::string& user, const std::vector<Group>& groups) = 0;

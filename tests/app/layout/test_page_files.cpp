@@ -65,7 +65,7 @@ TEST_F(LayoutTest, ALayoutThatCannotBeReadIsSetAsideAndTold) {
     const auto pages = dir.getChildFile("Page");
     ASSERT_TRUE(pages.createDirectory().wasOk());
     const juce::String texts[] = {"{\"CONTENTNAME\": ",
-                                  juce::String::repeatedString("{\"FIRSTCOMPONENT\":", 200000) + "{}"};
+                                  juce::String::repeatedString("{\"FIRSTCOMPONENT\":", 200000) + "{}", ""};
     damaged_files::takeUnshown();
     for (const auto& text : texts) {
         ASSERT_TRUE(pages.getChildFile("home.json").replaceWithText(text));

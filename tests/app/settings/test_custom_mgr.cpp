@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "app/settings/custom_mgr.h"
+#include "app/settings/damaged_files.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -106,13 +107,24 @@ TEST_F(CustomMgrTest, AFileHoldingNoObjectIsSetAsideAndTheSettingsAreKeptAgain) 
     }
 }
 
-TEST_F(CustomMgrTest, AnEmptyFileStartsAnEmptyStoreThatIsSaved) {
-    ASSERT_TRUE(fileOf("alice").create());
-    CustomMgr store;
-    EXPECT_TRUE(store.load("alice"));
-    store.setArchive("audioId", 2);
-    ASSERT_TRUE(store.save());
-    EXPECT_EQ(static_cast<int>(juce::JSON::parse(fileOf("alice"))["audioId"]), 2);
+// A file the program writes is never empty: an empty one is damaged like any other.
+TEST_F(CustomMgrTest, AnEmptyFileIsSetAsideAndToldAndTheSettingsAreKeptAgain) {
+    const juce::File empty(QV_SOURCE_DIR "/tests/fixtures/damaged/empty.json");
+    ASSERT_TRUE(fileOf("alice").getParentDirectory().createDirectory());
+    ASSERT_TRUE(empty.copyFileTo(fileOf("alice")));
+    damaged_files::takeUnshown();
+    {
+        CustomMgr store;
+        EXPECT_FALSE(store.load("alice"));
+        store.setArchive("audioId", 2);
+    }
+    EXPECT_TRUE(fileOf("alice").getSiblingFile("customArchive.json.damaged").hasIdenticalContentTo(empty));
+    const auto told = damaged_files::takeUnshown();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].reason, "the file is empty");
+    CustomMgr next;
+    EXPECT_TRUE(next.load("alice"));
+    EXPECT_EQ(static_cast<int>(archive(next, "audioId")), 2);
 }
 
 TEST_F(CustomMgrTest, SettingsAreWrittenToTheUserTheyWereReadFor) {

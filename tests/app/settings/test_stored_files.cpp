@@ -1,14 +1,17 @@
-// The program's reading of JSON from outside and from files, the setting aside of stored files
-// that cannot be read, and the owner-only folders of a user's data.
+// The program's reading of JSON from outside and from files and of its XML files, the setting
+// aside of stored files that cannot be read, and the owner-only folders of a user's data.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <filesystem>
 
 #include <juce_core/juce_core.h>
 
 #include "app/settings/damaged_files.h"
 #include "app/settings/json_reader.h"
 #include "app/settings/owner_only.h"
+#include "app/settings/xml_reader.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -34,6 +37,11 @@ TEST(JsonReader, TextsOutOfBoundsFailLikeMalformedOnesWithTheReason) {
          false, "nested deeper than 64"},
         {"cut off", R"({"type": 1, "no_read": )", false, "not valid JSON"},
         {"too large", "\"" + juce::String::repeatedString("x", 1 << 20) + "\"", false, "larger than"},
+        // The parser would overflow a 64-bit integer reading its whole part.
+        {"a number of 19 digits", R"({"a": -1111111111111111111})", false, "more than 18 digits at byte 7"},
+        // A lone continuation byte reads as a quote: the depth check would see brackets outside strings.
+        {"not UTF-8", juce::String::fromUTF8("[\"a\xa2, [[[1]]]]"), false, "not UTF-8 text at byte 3"},
+        {"long fractions and exponents", R"([123456789012345678, 0.12345678901234567890123, 1e-0000000000000000000001])", true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,9 +49,42 @@ TEST(JsonReader, TextsOutOfBoundsFailLikeMalformedOnesWithTheReason) {
         const auto outcome = json_reader::parse(c.text, result);
         EXPECT_EQ(outcome.wasOk(), c.ok) << outcome.getErrorMessage();
         EXPECT_TRUE(outcome.getErrorMessage().contains(c.reasonHas)) << outcome.getErrorMessage();
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_TRUE(result.isVoid());
+        }
     }
+}
+
+TEST(XmlReader, TextsOutOfBoundsFailLikeMalformedOnesWithTheReason) {
+    struct Case {
+        const char* name;
+        juce::String text;
+        bool ok;
+        const char* reasonHas;
+    };
+    const Case cases[] = {
+        {"a document", juce::String::fromUTF8("<?xml version=\"1.0\"?><p v=\"木 &amp; &#26408;\"><q/>text</p>"), true, ""},
+        {"nested within the bounds", juce::String::repeatedString("<a>", 64) + juce::String::repeatedString("</a>", 64), true,
+         ""},
+        // The parser would need a stack frame or two per element and overflow its stack.
+        {"200,000 nested elements", juce::String::repeatedString("<user>", 200000), false, "nested deeper than 64"},
+        {"entities of a document type", "<!DOCTYPE p [<!ENTITY e \"<a><a>\">]><p>&e;</p>", false, "declarations"},
+        {"cut off", "<p><q v=\"1\"/>", false, "not valid XML"},
+        {"no element", "text", false, "not valid XML"},
+        {"too large", "<p>" + juce::String::repeatedString("x", 1 << 20) + "</p>", false, "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<juce::XmlElement> root;
+        const auto outcome = xml_reader::parse(c.text, root);
+        EXPECT_EQ(outcome.wasOk(), c.ok) << outcome.getErrorMessage();
+        EXPECT_TRUE(outcome.getErrorMessage().contains(c.reasonHas)) << outcome.getErrorMessage();
+        EXPECT_EQ(root != nullptr, c.ok);
+    }
+    std::unique_ptr<juce::XmlElement> root;
+    ASSERT_TRUE(xml_reader::parse(cases[0].text, root).wasOk());
+    EXPECT_NE(root->getChildByName("q"), nullptr);
+    EXPECT_EQ(root->getStringAttribute("v"), juce::String::fromUTF8("木 & 木"));
 }
 
 class StoredFiles : public ScratchFolderTest {
@@ -64,6 +105,36 @@ TEST_F(StoredFiles, AFileLargerThanTheBoundsIsRefusedBeforeItIsRead) {
     EXPECT_TRUE(refused.getErrorMessage().contains("more than the 100 bytes allowed")) << refused.getErrorMessage();
     EXPECT_TRUE(result.isVoid());
     EXPECT_TRUE(json_reader::parseFile(dir.getChildFile("missing.json"), result).failed());
+}
+
+// Empty files, and files far over the bounds (sparse: a 100 MB file takes no room), fail
+// before a parser sees them.
+TEST_F(StoredFiles, EmptyAndHugeFilesFailBeforeTheyAreParsed) {
+    const juce::File fixtures(QV_SOURCE_DIR "/tests/fixtures/damaged");
+    const auto huge = dir.getChildFile("huge");
+    ASSERT_TRUE(huge.create().wasOk());
+    std::filesystem::resize_file(huge.getFullPathName().toStdString(), 100u << 20);
+    const struct {
+        juce::File file;
+        const char* reasonHas;
+    } cases[] = {
+        {fixtures.getChildFile("empty.json"), "the file is empty"},
+        {fixtures.getChildFile("blank.json"), "the file is empty"},
+        {fixtures.getChildFile("set_empty.xml"), "the file is empty"},
+        {huge, "the file holds 104857600 bytes, more than the"},
+        {dir.getChildFile("missing"), "the file is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.getFileName());
+        juce::var json = 7;
+        const auto asJson = json_reader::parseFile(c.file, json);
+        EXPECT_TRUE(asJson.getErrorMessage().contains(c.reasonHas)) << asJson.getErrorMessage();
+        EXPECT_TRUE(json.isVoid());
+        std::unique_ptr<juce::XmlElement> xml;
+        const auto asXml = xml_reader::parseFile(c.file, xml);
+        EXPECT_TRUE(asXml.getErrorMessage().contains(c.reasonHas)) << asXml.getErrorMessage();
+        EXPECT_EQ(xml, nullptr);
+    }
 }
 
 TEST_F(StoredFiles, EachDamagedCopyIsKeptAndShownOnce) {

@@ -84,7 +84,8 @@ TEST_F(SkinManager, StyleFileContents) {
 TEST_F(SkinManager, ADamagedStyleFileIsSetAsideAndAFreshOwnerOnlyOneWritten) {
     damaged_files::takeUnshown();
     const auto deep = juce::String::repeatedString("[", 100000) + juce::String::repeatedString("]", 100000);
-    for (const juce::String& text : {juce::String(R"({"systemStyle": 1)"), juce::String("[1]"), deep}) {
+    // An empty file is damaged too: the program never writes one.
+    for (const juce::String& text : {juce::String(R"({"systemStyle": 1)"), juce::String("[1]"), deep, juce::String()}) {
         SCOPED_TRACE(text.substring(0, 20));
         const auto aside = CLookAndFeelMgr::styleFile().getSiblingFile("systemStyle.json.damaged");
         aside.deleteFile();

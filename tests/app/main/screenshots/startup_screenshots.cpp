@@ -11,6 +11,11 @@
 //                                                      then the pre-market loading and the main
 //                                                      window on "home.json"
 //     qv_startup_screenshots <output folder> auto     the next start: the page logs in by itself
+//     qv_startup_screenshots <output folder> settings_black|settings_white
+//                                                      a start in a folder whose settings.json is
+//                                                      cut off, the skin stored there black or
+//                                                      white: the notice "设置文件有误" before the
+//                                                      login page, under "shell/"
 //
 // The user store keeps set.xml and the installation's secrets in the run folder; the tokens the
 // logins were given are appended to "issued_tokens" there.
@@ -168,6 +173,40 @@ bool shootShell(MainWindow& window, const juce::File& output) {
     return ok;
 }
 
+// The start in a folder of its own whose settings.json is cut off: the notice that names it, in
+// the stored skin, before the login page.
+bool shootSettingsNotice(const juce::File& output, int style) {
+    const juce::String skin = style == 0 ? "black" : "white";
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile("damaged_settings_" + skin);
+    folder.deleteRecursively();
+    if (!folder.getChildFile("UserCustom").createDirectory() ||
+        !folder.getChildFile("settings.json").replaceWithText(R"({"gateway": {"host": )") ||
+        !folder.getChildFile("UserCustom/systemStyle.json").replaceWithText("{\"systemStyle\": " + juce::String(style) + "}") ||
+        !output.getChildFile("shell").createDirectory())
+        return fail("cannot lay out the folder with a damaged settings.json");
+    folder.setAsCurrentWorkingDirectory();
+    CUserMgr::useFiles({folder.getChildFile("set.xml"), folder.getChildFile("private").getChildFile("install")});
+    juce::String title;
+    bool written = false;
+    CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
+        if (title.isEmpty()) {
+            title = dialog.getName();
+            letMessagesRun(300);
+            written = writeScreenshot(dialog, output.getChildFile("shell").getChildFile(skin + "_settings_notice.png"));
+        }
+        dialog.exitModalState(0);
+    });
+    bool quitAsked = false;
+    StartupSequence startup([&quitAsked] { quitAsked = true; });
+    startup.initialise(AppConstants::productTitle());
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    const bool loginShown = startup.getLoginWindow() != nullptr;
+    startup.shutdown();
+    if (title != juce::String::fromUTF8("设置文件有误"))
+        return fail("the settings notice did not show before the login page: " + title);
+    return (loginShown || fail("no login page after the settings notice")) && written;
+}
+
 bool runStartup(const juce::File& output, bool manual) {
     const auto run = juce::File::getCurrentWorkingDirectory();
     CUserMgr::useFiles({run.getChildFile("set.xml"), run.getChildFile("private").getChildFile("install")});
@@ -184,11 +223,16 @@ bool runStartup(const juce::File& output, bool manual) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3 || (std::string(argv[2]) != "manual" && std::string(argv[2]) != "auto")) {
-        std::cerr << "usage: qv_startup_screenshots <output folder> manual|auto\n";
+    const std::string mode = argc == 3 ? argv[2] : "";
+    if (mode == "settings_black" || mode == "settings_white")
+        return runScreenshotProgram(2, argv, "qv_startup_screenshots", [mode](const juce::File& output) {
+            return shootSettingsNotice(output, mode == "settings_black" ? 0 : 1);
+        });
+    if (mode != "manual" && mode != "auto") {
+        std::cerr << "usage: qv_startup_screenshots <output folder> manual|auto|settings_black|settings_white\n";
         return 2;
     }
-    const bool manual = std::string(argv[2]) == "manual";
+    const bool manual = mode == "manual";
     return runScreenshotProgram(2, argv, "qv_startup_screenshots",
                                 [manual](const juce::File& output) { return runStartup(output, manual); });
 }
