@@ -316,7 +316,7 @@ TEST_F(FormulaManagerTest, PickerChoosesOnDoubleClickAndASecondWindowIsRefused) 
 }
 
 // "新建" with nothing selected did nothing: it writes into the first group of the first category.
-TEST_F(FormulaManagerTest, NewWithNothingSelectedOpensTheEditorForTheDefaultGroup) {
+TEST_F(FormulaManagerTest, NewWithNothingSelectedOpensTheDefaultGroupsEditor) {
     auto manager = open();
     ASSERT_EQ(manager->getTree(0).getNumSelectedItems(), 0);
     ASSERT_TRUE(manager->getButton(Button::newButton)->isEnabled());
