@@ -35,7 +35,7 @@ TEST_F(FormulaManagerTest, BuildsBothTreesFromTheStore) {
     EXPECT_FALSE(manager->getRoot(0).getSubItem(1)->isOpen());
     EXPECT_TRUE(manager->getTree(0).isVisible());
     EXPECT_FALSE(manager->getTree(1).isVisible());
-    EXPECT_EQ(buttonStates(*manager), "00000--");
+    EXPECT_EQ(buttonStates(*manager), "10000--") << "New writes into the default group";
 
     auto picker = open(true, true);
     EXPECT_EQ(buttonStates(*picker), "---0-01");
@@ -160,7 +160,7 @@ TEST_F(FormulaManagerTest, AddsRenamesAndRemovesGroupsAndWritesTheFile) {
     manager->deleteItem();
     EXPECT_EQ(find(*manager, u8"空组"), nullptr);
     EXPECT_EQ(dialogs.tips.back(), utf8(u8"删除成功|"));
-    EXPECT_EQ(buttonStates(*manager), "00000--");
+    EXPECT_EQ(buttonStates(*manager), "10000--") << "only New, into the default group";
 
     const auto reread = readBack();
     std::vector<std::string> groups1, groups0;
@@ -313,6 +313,17 @@ TEST_F(FormulaManagerTest, PickerChoosesOnDoubleClickAndASecondWindowIsRefused) 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(owner.chosen, std::vector<juce::String>{utf8(u8"我的均线")});
     EXPECT_EQ(owner.closed, 1);
+}
+
+// "新建" with nothing selected did nothing: it writes into the first group of the first category.
+TEST_F(FormulaManagerTest, NewWithNothingSelectedOpensTheDefaultGroupsEditor) {
+    auto manager = open();
+    ASSERT_EQ(manager->getTree(0).getNumSelectedItems(), 0);
+    ASSERT_TRUE(manager->getButton(Button::newButton)->isEnabled());
+    manager->buttonClicked(manager->getButton(Button::newButton));
+    EXPECT_EQ(dialogs.titles, std::vector<juce::String>{utf8(u8"公式编辑器-新建")});
+    ASSERT_EQ(manager->getTree(0).getNumSelectedItems(), 1);
+    EXPECT_EQ(manager->currentItemText(), utf8(u8"均线型")) << "the group the new formula goes into";
 }
 
 TEST_F(FormulaManagerTest, ADoubleClickOpensTheEditorOnlyWhereAFormulaMayChange) {

@@ -125,6 +125,31 @@ TEST_F(MinuteViewTest, LeftAndRightShowTheCrosshairAtTheEndsAndEscapeHidesIt) {
     }
 }
 
+// The mouse alone shows the axis labels; the crosshair lines and the tip box come with a double
+// click, as with the arrow keys, and from then on follow the mouse.
+TEST_F(MinuteViewTest, ADoubleClickShowsTheCrosshairThatThenFollowsTheMouse) {
+    auto view = makeView(false);
+    show(*view, "SH600000", 10.0, {{day, {10.0, 10.1, 10.2, 10.3}}});
+    view->resized();
+    view->getMainBlock().relayoutLines();
+    const auto event = [&](juce::Point<float> at, juce::ModifierKeys mods, int clicks) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0, 0, 0, 0, 0, view.get(),
+                                view.get(), now, at, now, clicks, false);
+    };
+    const auto centre = view->getMainBlock().getBounds().getCentre().toFloat();
+    view->mouseMove(event(centre, {}, 0));
+    EXPECT_FALSE(view->isCrosshairShown());
+    EXPECT_FALSE(view->getTips().isVisible());
+
+    view->mouseDoubleClick(event(centre, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_TRUE(view->isCrosshairShown());
+    EXPECT_TRUE(view->getTips().isVisible());
+    const auto moved = centre + juce::Point<float>(40.0f, 10.0f);
+    view->mouseMove(event(moved, {}, 0));
+    EXPECT_EQ(view->getCrossStar().getPosition(), view->getCrossStar().getLocalPoint(view.get(), moved));
+}
+
 TEST_F(MinuteViewTest, DayKeysStayWithinOneToFiveDays) {
     auto view = makeView(false);
     view->setCode("SH600000");
@@ -501,6 +526,19 @@ TEST_F(MinuteViewTest, LinkageAndPastDayMessages) {
     EXPECT_TRUE(main.texts[0].startsWith("{\r\n  \"FunctionNo\": 200,\r\n  \"BY_COMPONENT_NAME\": \"MinuteView\""))
         << main.texts[0];
     EXPECT_TRUE(main.texts[0].contains("\"BlockPath\": \"\"")) << "the block path is never missing";
+
+    // A code the look-up refuses changes nothing: no linkage, the price range stays, no request.
+    answer("SH600000", 10.0, {{day, {10.0, 10.3, 10.1}}});
+    auto& axis = view->getMainBlock().getPercentAxis();
+    const auto top = axis.getRange().getMax(), bottom = axis.getRange().getMin();
+    const auto minuteRequests = source.requestsOf("min").size();
+    view->setCode("SH699999");
+    deliverPostedMessages();
+    EXPECT_EQ(main.texts.size(), 1u);
+    EXPECT_EQ(view->getCode(), "SH600000");
+    EXPECT_EQ(axis.getRange().getMax(), top);
+    EXPECT_EQ(axis.getRange().getMin(), bottom);
+    EXPECT_EQ(source.requestsOf("min").size(), minuteRequests);
 
     const auto send206 = [&](const juce::String& code, int date) {
         view->postMessage(new CallsMessage(component_messages::PastDayMinutes{code, date}.text()));

@@ -237,10 +237,18 @@ TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
     page.resubscribe();
     EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行") << "a reconnection asks for the path shown";
 
-    // The same path again asks for nothing.
+    // The same path again, or a linkage of a security without a block, asks for nothing and
+    // keeps the path on screen for the next reconnection and server ordering.
     const auto requests = quotes.blockRequests.size();
     sendLinkage(page, {}, u("股票/zov自定义/行业板块/银行"));
+    sendLinkage(page, "SH600000", {});
     EXPECT_EQ(quotes.blockRequests.size(), requests);
+    EXPECT_EQ(page.getShownPath(), u("股票/zov自定义/行业板块/银行"));
+    page.resubscribe();
+    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行");
+    page.resubscribeOrdered("ZhangFu", false);
+    ASSERT_FALSE(blocks.blockCodes.empty());
+    EXPECT_EQ(blocks.blockCodes.back().what, "股票/zov自定义/行业板块/银行");
 }
 
 TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {

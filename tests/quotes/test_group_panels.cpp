@@ -67,7 +67,7 @@ protected:
     juce::StringArray messages;
 };
 
-TEST_F(Panels, NewGroupsWaitForOkAndCancelDropsThemAndTheCodes) {
+TEST_F(Panels, NewGroupsWaitForOkAndCancelDropsThemButKeepsTheCodes) {
     EXPECT_EQ(chooser->getNames(), juce::StringArray(u("关注")));
     EXPECT_EQ(chooser->defaultNewName(), u("自选板1"));
     chooser->setCodes({"SH600000"});
@@ -81,11 +81,14 @@ TEST_F(Panels, NewGroupsWaitForOkAndCancelDropsThemAndTheCodes) {
 
     click(chooser->getCancelButton());
     EXPECT_FALSE(store->hasGroup(u("自选板1")));
-    EXPECT_TRUE(chooser->getCodes().isEmpty()) << "the codes it was given are dropped";
+    EXPECT_EQ(chooser->getCodes(), juce::StringArray("SH600000")) << "the codes it was given stay";
     chooser->reload();
+    EXPECT_TRUE(chooser->getPendingChanges().empty());
     selectRow(0);
     click(chooser->getOkButton());
-    EXPECT_EQ(store->getGroupCodesText(u("关注")), "SZ000001") << "a later OK adds nothing";
+    EXPECT_FALSE(store->hasGroup(u("自选板1")));
+    EXPECT_EQ(store->getGroupCodesText(u("关注")), "SZ000001,SH600000") << "the next OK adds the codes";
+    EXPECT_TRUE(chooser->getCodes().isEmpty());
 }
 
 TEST_F(Panels, OkAppliesTheChangesOnceAndAddsOnlyKnownCodes) {

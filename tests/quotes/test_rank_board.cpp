@@ -115,17 +115,61 @@ TEST_F(RankBoard, ThePeriodChoiceSwitchesTheFastRisersBetweenOneAndFiveMinutes) 
     EXPECT_EQ(lastRequestOf(4).kind, 4);
 }
 
-TEST_F(RankBoard, TheGridOf302By300LeavesTheRoundingToTheLastRowAndColumn) {
-    board->setBounds(0, 0, 302, 300);
-    EXPECT_EQ(board->getMarketBar().getBounds(), juce::Rectangle<int>(1, 274, 300, 26));
-    const int tops[] = {0, 91, 182};
-    const int heights[] = {90, 90, 91};
+// In a 1024-pixel window the fast-rise title ran into the period label ("快速涨幅排: 5分钟").
+TEST_F(RankBoard, ATitleNeverRunsIntoThePeriodChoice) {
+    auto& fastRise = board->getPane(3);
+    ASSERT_TRUE(fastRise.getPeriodBox().isVisible());
+    const int titleWidth = juce::Font(18.0f).getStringWidth(fastRise.getTitle());
+    for (const int width : {600, 340, 300, 200}) {
+        fastRise.setSize(width, 300);
+        const auto title = fastRise.titleBox();
+        const auto label = fastRise.periodLabelBox();
+        EXPECT_LE(title.getRight(), label.getX()) << width;
+        EXPECT_LE(label.getRight(), fastRise.getPeriodBox().getX()) << width;
+        if (width >= 600) {
+            EXPECT_EQ(title.getCentreX(), width / 2) << "centred where there is room";
+        }
+        if (width >= 340) {
+            EXPECT_GE(title.getWidth(), titleWidth) << width << ": the whole title";
+        }
+    }
+    auto& daily = board->getPane(0);
+    daily.setSize(200, 300);
+    EXPECT_EQ(daily.titleBox(), juce::Rectangle<int>(0, 0, 200, 24)) << "without a period choice: the whole strip";
+}
+
+TEST_F(RankBoard, TheGridOf302By600LeavesTheRoundingToTheLastRowAndColumn) {
+    board->setBounds(0, 0, 302, 600);
+    EXPECT_EQ(board->getMarketBar().getBounds(), juce::Rectangle<int>(1, 574, 300, 26));
+    EXPECT_FALSE(board->getGrid().getVerticalScrollBar().isVisible());
+    const int tops[] = {0, 191, 382};
+    const int heights[] = {190, 190, 191};
     const int lefts[] = {1, 101, 201};
     const int widths[] = {99, 99, 100};
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(board->getPane(r * 3 + c).getBounds(), juce::Rectangle<int>(lefts[c], tops[r], widths[c], heights[r]))
+        for (int c = 0; c < 3; ++c) {
+            auto& pane = board->getPane(r * 3 + c);
+            EXPECT_EQ(board->getLocalArea(pane.getParentComponent(), pane.getBounds()),
+                      juce::Rectangle<int>(lefts[c], tops[r], widths[c], heights[r]))
                 << r << "," << c;
+        }
+}
+
+// On the home page of a 1024 x 640 window each pane showed one row: the grid now scrolls instead.
+TEST_F(RankBoard, ALowBoardScrollsPanesOfFiveWholeRows) {
+    board->setBounds(0, 0, 1000, 300);
+    auto& grid = board->getGrid();
+    EXPECT_TRUE(grid.getVerticalScrollBar().isVisible());
+    for (int i = 0; i < 9; ++i) {
+        auto& pane = board->getPane(i);
+        EXPECT_GE(pane.getHeight(), CRankListComponent::leastPaneHeight) << i;
+        EXPECT_LE(pane.getRight(), grid.getMaximumVisibleWidth()) << i << ": clear of the scroll bar";
+        const auto rows = pane.getTable().getTableListBox()->getViewport()->getMaximumVisibleHeight() /
+                          RankList::CRankComponent::tableRowHeight;
+        EXPECT_GE(rows, 5) << i;
+    }
+    grid.setViewPosition(0, grid.getViewedComponent()->getHeight());
+    EXPECT_TRUE(grid.getViewArea().contains(board->getPane(8).getBounds())) << "the last row scrolls into view";
 }
 
 TEST_F(RankBoard, APushShowsItsRowsUpToTheFirstEmptyCodeWithTheRankedValue) {

@@ -93,6 +93,31 @@ TEST_F(StatusBarTest, TickersShowTheirQuotesInTheColourOfTheChange) {
     EXPECT_EQ(stored.lastPrice, 7.0) << "kept, though no ticker shows it";
 }
 
+// In a 1024-pixel window the tickers ran into each other ("0.沪深300"): each text is now whole,
+// apart from the next, and a gap stays before the next ticker.
+TEST_F(StatusBarTest, TickerTextsStayWholeAndApartAtEveryWidth) {
+    deliverQuotes({indexQuote("SZ399001", "深证成指", 10224.2, -131.07, -10.34)});
+    auto& ticker = bar->getTicker(1);
+    const struct {
+        int width;
+        int texts;
+    } cases[] = {{400, 4}, {246, 3}, {200, 2}, {120, 1}};
+    for (const auto& c : cases) {
+        ticker.setSize(c.width, 24);
+        const auto placed = ticker.placeTexts();
+        EXPECT_EQ(static_cast<int>(placed.size()), c.texts) << c.width;
+        EXPECT_EQ(placed.front().text, juce::String::fromUTF8("深证成指")) << c.width;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const auto font = i == 0 ? juce::Font(16.0f) : juce::Font(15.0f, juce::Font::bold);
+            EXPECT_GE(placed[i].box.getWidth(), font.getStringWidth(placed[i].text)) << c.width << " " << i;
+            if (i > 0) {
+                EXPECT_GE(placed[i].box.getX(), placed[i - 1].box.getRight() + 10) << c.width << " " << i;
+            }
+        }
+        EXPECT_LE(placed.back().box.getRight(), c.width - 12) << c.width;
+    }
+}
+
 TEST_F(StatusBarTest, ClockTurnsRightAlignedAndNewsComesEvery300Ticks) {
     EXPECT_EQ(bar->getClock().getJustificationType(), juce::Justification(juce::Justification::centred));
     EXPECT_EQ(news.requests.size(), 1u) << "the news is asked for at once";

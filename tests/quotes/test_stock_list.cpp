@@ -14,6 +14,7 @@
 #include "quotes/stocklist/stock_list_component.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
+#include "test_support/modal_dialogs.h"
 #include "test_support/pictures.h"
 
 namespace {
@@ -243,6 +244,7 @@ TEST_F(StockList, SegmentTabsSwitchBlocksAndMenuTabsOpenTheBlockMenu) {
     page->itemChosen(2, u("C2"), u("股票/板块/C2"));
     EXPECT_EQ(quotes.blockRequests.back().what, "股票/板块/C2");
     EXPECT_EQ(tabTexts()[9], "C2");
+    EXPECT_FALSE(menu->isVisible()) << "a choice closes the menu";
     const auto afterChoice = quotes.blockRequests.size();
     page->itemChosen(2, u("C2"), u("股票/板块/C2"));
     EXPECT_EQ(quotes.blockRequests.size(), afterChoice) << "the same block again renames only";
@@ -251,6 +253,37 @@ TEST_F(StockList, SegmentTabsSwitchBlocksAndMenuTabsOpenTheBlockMenu) {
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(tabTexts()[9], u("行业")) << "a segment tab restores the names";
     EXPECT_EQ(quotes.blockRequests.back().what, "市场/沪深市场/上证A股");
+}
+
+// Escape took the tab bar back to the tab before the menu's, and with it the chosen block.
+TEST_F(StockList, EscapeAfterAMenuChoiceKeepsTheChosenBlock) {
+    blocks.typedBlocks[1] = lettered(5);
+    make(1);
+    auto& bar = *page->getSelector();
+    const auto clickTab = [&](int index) {
+        dynamic_cast<juce::Button*>(bar.getTab(index))->triggerClick();
+        deliverPostedMessages();
+    };
+    clickTab(4);  // 创业板
+    clickTab(9);  // 行业
+    auto* menu = page->getBlockMenu();
+    ASSERT_TRUE(menu != nullptr && menu->isVisible());
+    auto* item = findButton(*menu, "C2");
+    ASSERT_NE(item, nullptr);
+    item->triggerClick();
+    deliverPostedMessages();
+    ASSERT_EQ(page->getBlockPath(), u("股票/板块/C2"));
+    EXPECT_FALSE(menu->isVisible());
+
+    const juce::KeyPress escape(juce::KeyPress::escapeKey);
+    EXPECT_FALSE(page->keyPressed(escape)) << "left to the program";
+    EXPECT_EQ(page->getBlockPath(), u("股票/板块/C2"));
+    EXPECT_EQ(tabTexts()[9], "C2");
+
+    // Another tab chosen since: Escape goes back through the tabs as before.
+    clickTab(1);
+    EXPECT_TRUE(page->keyPressed(escape));
+    EXPECT_EQ(bar.getSelectedIndex(), 9);
 }
 
 TEST_F(StockList, TheBlockMenuOutlivesPushesButNotTheUsersScroll) {

@@ -136,3 +136,14 @@ TEST_F(StockPicker, WatchListCandidatesAndSearchHitsCarryNoTypeName) {
     EXPECT_EQ(picker->getSelected(), std::make_pair(juce::String("SH688001"), juce::String()));
     EXPECT_EQ(picker->getSelected().first, "SZ000002") << "the search choice is taken once";
 }
+
+TEST_F(StockPicker, ALateReplyReachesNothingOnceThePickerHasClosed) {
+    picker->getModel().loadBlock(u("股票/zov自定义/行业板块/银行"));
+    // The data module holds the receiver while it delivers; the dialog closes meanwhile.
+    const auto delivering = quotes.blockReceivers[1].lock();
+    ASSERT_NE(delivering, nullptr);
+    picker.reset();
+    deliverRecords(*delivering, 4, std::vector<ObjInfo>{member("SH600000", "浦发银行", "银行")}, 1);
+    // A receiver left attached wrote into the freed model here (AddressSanitizer reports it).
+    deliverPostedMessages();
+}

@@ -40,6 +40,8 @@ CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* con
         setContentNonOwned(content, true);
     setDropShadowEnabled(false);
     setTitleBarTextCentred(false);
+    // The frame passes the keyboard focus on to its content's first field whenever it gets it.
+    setWantsKeyboardFocus(false);
     addMouseListener(this, true);
     centreWithSize(getWidth(), getHeight());
 }
@@ -55,6 +57,9 @@ int CQvCommonDialog::runModal() {
     QV_PROGRAM_LOG(Info, "dialog: " << getName().toStdString());
 
     enterModalState(true, nullptr, false);
+    // Raised and made the active window (a window manager may not give a new window the keys).
+    toFront(true);
+    focusFirstField();
     if (modalLoopHook()) {
         juce::MessageManager::callAsync([dialog = SafePointer<CQvCommonDialog>(this)] {
             if (dialog != nullptr && modalLoopHook())
@@ -71,6 +76,22 @@ int CQvCommonDialog::runModal() {
         focused->grabKeyboardFocus();
     QV_PROGRAM_LOG(Info, "dialog closed: " << getName().toStdString() << " -> " << result);
     return result;
+}
+
+void CQvCommonDialog::focusFirstField() {
+    if (contentComponent == nullptr || contentComponent->hasKeyboardFocus(true) || !isShowing())
+        return;
+    // The first component of the content that takes keys (a text field, else a button).
+    const auto traverser = contentComponent->createKeyboardFocusTraverser();
+    auto* first = traverser != nullptr ? traverser->getDefaultComponent(contentComponent) : nullptr;
+    if (first != nullptr)
+        first->grabKeyboardFocus();
+}
+
+void CQvCommonDialog::broughtToFront() {
+    // A dialog that opened another modal one never covers it.
+    if (isCurrentlyBlockedByAnotherModalComponent())
+        juce::ModalComponentManager::getInstance()->bringModalComponentsToFront(false);
 }
 
 void CQvCommonDialog::mouseDown(const juce::MouseEvent& e) { dragger.startDraggingComponent(this, e); }

@@ -23,8 +23,8 @@ public:
     ~CQvCommonDialog() override;
 
     // Centres the frame on the window it is opened from, shows it modally with the keyboard
-    // focus and returns the result that ended it. The frame is hidden then, and the keyboard
-    // focus is back where it was before.
+    // focus in the content's first field (or button) and returns the result that ended it. The
+    // frame is hidden then, and the keyboard focus is back where it was before.
     int runModal();
     // Lets a drag on the content's own background (not on its children) move the window too.
     void setDragFromContent(bool shouldDrag) { dragFromContent = shouldDrag; }
@@ -41,8 +41,12 @@ public:
     juce::BorderSize<int> getBorderThickness() override;
     // Ends a modal run with 0.
     void closeButtonPressed() override;
+    // Brought before the modal dialog it opened, the frame puts that dialog back on top.
+    void broughtToFront() override;
 
 private:
+    void focusFirstField();
+
     juce::Component* const contentComponent;
     const bool borderless;
     bool dragFromContent = false;

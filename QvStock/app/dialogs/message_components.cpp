@@ -139,21 +139,31 @@ void CQvMessageBox::paint(juce::Graphics& g) {
 
 void CQvMessageBox::resized() { buttons.place(); }
 
-PromptComp::PromptComp(const juce::String& text_) : text(text_) { setSize(420, 260); }
+PromptComp::PromptComp(const juce::String& text_) : buttons(*this, 16.0f), text(text_) {
+    buttons.ok.setWantsKeyboardFocus(true);
+    buttons.show(true, false);
+    setSize(420, 260);
+}
+
+PromptComp::~PromptComp() = default;
+
+void PromptComp::resized() { buttons.place(); }
 
 void PromptComp::paint(juce::Graphics& g) {
-    g.fillAll(findColour(colour_ids::dialogBackground));
+    dialog_buttons::paintPanel(g, *this);
+    // Icon and text share the room above the footer.
+    const int room = getHeight() - dialog_buttons::footerHeight;
     const int centreX = getWidth() / 2;
     const auto icon = iconFromResourceFolder("popup_icon_warning.png");
     if (icon.isValid())
-        g.drawImageAt(icon, centreX - icon.getWidth() / 2, static_cast<int>(getHeight() * 0.4) - icon.getHeight() / 2);
+        g.drawImageAt(icon, centreX - icon.getWidth() / 2, static_cast<int>(room * 0.4) - icon.getHeight() / 2);
 
     const juce::Font font(16.0f);
     g.setFont(font);
     g.setColour(findColour(colour_ids::dialogText));
     const auto box = juce::Rectangle<int>(font.getStringWidth(text), juce::roundToInt(font.getHeight()))
                          .expanded(2)
-                         .withCentre({centreX, static_cast<int>(getHeight() * 0.7)});
+                         .withCentre({centreX, static_cast<int>(room * 0.75)});
     g.drawText(text, box, juce::Justification::centred, true);
 }
 

@@ -98,17 +98,21 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CQvMessageBox)
 };
 
-// A warning icon above one line of text, without buttons.
+// A warning icon above one line of text, with OK in the footer (Return presses it once the
+// dialog has given it the keyboard focus).
 class PromptComp : public juce::Component {
 public:
     explicit PromptComp(const juce::String& text);
+    ~PromptComp() override;
 
     const juce::String& getText() const noexcept { return text; }
+    CHvButton& getOkButton() noexcept { return buttons.ok; }
 
     void paint(juce::Graphics&) override;
-    void resized() override {}
+    void resized() override;
 
 private:
+    OkCancelButtons buttons;
     juce::String text;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PromptComp)

@@ -24,6 +24,15 @@ bool isOneOf(const juce::String& key, std::initializer_list<const char*> keys) {
     return false;
 }
 
+bool isFunctionKey(int code) {
+    for (const int key : {juce::KeyPress::F1Key, juce::KeyPress::F2Key, juce::KeyPress::F3Key, juce::KeyPress::F4Key,
+                          juce::KeyPress::F5Key, juce::KeyPress::F6Key, juce::KeyPress::F7Key, juce::KeyPress::F8Key,
+                          juce::KeyPress::F9Key, juce::KeyPress::F10Key, juce::KeyPress::F11Key, juce::KeyPress::F12Key})
+        if (code == key)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 KeyDispatcher::KeyDispatcher(ShellHost& host_, MainMenuComponent::Listener& menu_) : host(host_), menu(menu_) {}
@@ -50,6 +59,9 @@ BaseComponent* KeyDispatcher::findMainModule() const {
 
 bool KeyDispatcher::keyPressed(const juce::KeyPress& key) {
     const auto modifiers = key.getModifiers();
+    // Alt with a function key is the window's (Alt+F4 closes it): no page opens on the way.
+    if (modifiers.isAltDown() && isFunctionKey(key.getKeyCode()))
+        return true;
     if (!modifiers.isShiftDown() && !modifiers.isCtrlDown() && !modifiers.isAltDown() && host.offerKeyToSearch(key))
         return true;
     if (auto* page = host.getPage(); page != nullptr && page->dispatchKey(key))

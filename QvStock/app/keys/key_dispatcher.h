@@ -10,6 +10,7 @@
 //   F6             the watch list
 //   F10            the security's F10 page (not for an index)
 //
+// A function key with Alt (Alt+F4 closes the window) reaches neither the page nor this table.
 // Every other key is consumed and does nothing. Function keys ("03", "60", "91" ...) open
 // market lists and the same pages, or choose the K-line chart's period (functionKey).
 // Message thread only.

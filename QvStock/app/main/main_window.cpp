@@ -123,6 +123,14 @@ void MainWindow::minimisationStateChanged(bool isNowMinimised) {
     }
 }
 
+bool MainWindow::keyPressed(const juce::KeyPress& key) {
+    // With the focus inside the content the key has been through the content already.
+    if (content == nullptr || content->hasKeyboardFocus(true))
+        return false;
+    content->grabKeyboardFocus();
+    return content->keyPressed(key, this);
+}
+
 void MainWindow::handleCommandMessage(int commandId, const juce::String& text) {
     if (content != nullptr)
         content->handleCommandMessage(commandId, text);

@@ -55,6 +55,9 @@ public:
     void minimisationStateChanged(bool isNowMinimised) override;
     // Passes the command on to the content.
     void handleCommandMessage(int commandId, const juce::String& text) override;
+    // A key that reaches the window itself found no keyboard focus inside it (a closed menu or
+    // toolbox left none): the content takes the focus back and the key as if it had kept it.
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     bool isOnMenuBar(const juce::MouseEvent&) const;

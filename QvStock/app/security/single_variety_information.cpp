@@ -49,6 +49,14 @@ void LayerComponent::paint(juce::Graphics& g) {
     g.fillAll(juce::LookAndFeel::getDefaultLookAndFeel().findColour(colour_ids::componentBackground));
 }
 
+int LayerComponent::neededHeight() const {
+    const bool twoPanels = layers.size() == 2;
+    int height = 0;
+    for (const auto* panel : layers)
+        height += panel->getPreferredHeight(twoPanels);
+    return height;
+}
+
 void LayerComponent::resized() {
     auto b = getLocalBounds();
     const bool twoPanels = layers.size() == 2;
@@ -182,6 +190,7 @@ void SingleVarietyInformation::followSecurity() {
     for (size_t i = index ? 1 : 0; i < panels.size(); ++i)
         stack.push_back(panels[i].get());
     layer->setLayers(stack);
+    resized();
 
     if (selector == nullptr)
         return;
@@ -225,5 +234,10 @@ void SingleVarietyInformation::resized() {
         selector->setBounds(selector->getPosition() == CTabBarComponent::top ? b.removeFromTop(CTabBarComponent::barHeight)
                                                                              : b.removeFromBottom(CTabBarComponent::barHeight));
     viewport->setBounds(b);
-    layer->setSize(b.getWidth(), b.getHeight());
+    // Too low for the panels' rows: the stack keeps its height and scrolls.
+    const int needed = layer->neededHeight();
+    if (needed > b.getHeight())
+        layer->setSize(b.getWidth() - viewport->getScrollBarThickness(), needed);
+    else
+        layer->setSize(b.getWidth(), b.getHeight());
 }

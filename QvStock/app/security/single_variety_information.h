@@ -21,6 +21,8 @@
 // Stacks panels from the top: each but the last takes its preferred height, the last the rest.
 class LayerComponent : public juce::Component {
 public:
+    // The height the stack needs: every panel's preferred height (the last one's at least).
+    int neededHeight() const;
     // Nothing for an empty list.
     void setLayers(const std::vector<BaseComponent*>& panels);
     // Puts the panel in the last place; nothing for null or while there are no panels.
@@ -48,6 +50,8 @@ public:
     void showTab(int index);
 
     const LayerComponent& getLayer() const noexcept { return *layer; }
+    // Scrolls the stack where the column is lower than the stack needs (a small window).
+    juce::Viewport& getViewport() const noexcept { return *viewport; }
     const std::vector<juce::String>& getShownTabNames() const noexcept { return shownTabNames; }
 
     void applyProperties(const juce::var& properties) override;

@@ -83,6 +83,7 @@ CFormulaMainComponent::CFormulaMainComponent(bool isPicker, bool withCommonButto
     header.setTrees(trees[0].get(), trees[1].get());
 
     makeButtons();
+    disableActionButtons();
     addChildComponent(note0);
     addChildComponent(note1);
     coverStrip.setTrees(trees[0].get(), trees[1].get());
@@ -211,6 +212,19 @@ void CFormulaMainComponent::enableButton(int id, bool enabled) {
 void CFormulaMainComponent::disableActionButtons() {
     for (int id = newButton; id <= okButton; ++id)
         enableButton(id, false);
+    // With nothing selected "新建" writes into the default group.
+    enableButton(newButton, currentTab == allTab && defaultGroupItem() != nullptr);
+}
+
+CTreeViewItemMain* CFormulaMainComponent::defaultGroupItem() const {
+    const auto* root = roots[static_cast<size_t>(allTab)].get();
+    auto* category = root != nullptr && root->getNumSubItems() > 0 ? root->getSubItem(0) : nullptr;
+    if (category == nullptr)
+        return nullptr;
+    for (int i = 0; i < category->getNumSubItems(); ++i)
+        if (auto* group = dynamic_cast<CTreeViewItemMain*>(category->getSubItem(i)); group != nullptr && group->getLevel() == groupLevel)
+            return group;
+    return nullptr;
 }
 
 CTreeViewItemMain* CFormulaMainComponent::getSelectedItem() const {
@@ -458,6 +472,12 @@ void CFormulaMainComponent::itemDoubleClicked(int level, CTreeViewItemMain* item
 
 void CFormulaMainComponent::newItem() {
     auto* item = getSelectedItem();
+    if (item == nullptr && currentTab == allTab) {
+        // Nothing selected: the default group is chosen as if the user had selected it.
+        item = defaultGroupItem();
+        if (item != nullptr)
+            item->setSelected(true, true, juce::sendNotification);
+    }
     if (item == nullptr)
         return;
     if (item->getLevel() == categoryLevel)

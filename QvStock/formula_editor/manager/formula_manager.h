@@ -153,8 +153,11 @@ private:
     void rebuildCommonTree();
     void makeButtons();
     void enableButton(int id, bool enabled);
-    // Disables New to OK (Cancel stays).
+    // Disables New to OK (Cancel stays), all but New in the tab of all formulas.
     void disableActionButtons();
+    // The first group of the first category ("新建" with nothing selected writes there); null
+    // when that category has no group.
+    CTreeViewItemMain* defaultGroupItem() const;
     void showNote(const formula::CFormula& formula);
     void hideNote();
     void choose();

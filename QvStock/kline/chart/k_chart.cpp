@@ -767,7 +767,18 @@ void Qv_KChart::crosshairMoved(const juce::Point<float>& position, CQv_Reticle*)
     updateCursorDisplays(point);
 }
 
+void Qv_KChart::keepInfoBoxClearOf(float x) {
+    const auto box = infoBox->getBounds();
+    if (!crosshair->isVisible() || x < static_cast<float>(box.getX()) || x >= static_cast<float>(box.getRight()))
+        return;
+    // The box goes to the other side of the crosshair's area, at its height.
+    const auto area = crosshair->getBounds();
+    const bool onLeft = box.getCentreX() < area.getCentreX();
+    infoBox->setTopLeftPosition(onLeft ? area.getRight() - box.getWidth() : area.getX() - 1, box.getY());
+}
+
 void Qv_KChart::updateCursorDisplays(juce::Point<float> point) {
+    keepInfoBoxClearOf(point.x);
     legend->refreshValues();
     for (auto& pane : subPanes) {
         pane->updateLegend();

@@ -141,6 +141,8 @@ public:
     bool isCrosshairShown() const { return crosshair->isVisible(); }
     // The legend, the sub-panes' legends, the time axis and the price axis show the point's values.
     void updateCursorDisplays(juce::Point<float> point);
+    // The information box moves to the other side when the crosshair line at x runs under it.
+    void keepInfoBoxClearOf(float x);
     // The context menu for a right click at the point (chart coordinates); the extra value of
     // the menu (sub-pane index, -1 for the price pane) in paneOut. Empty where none opens.
     juce::PopupMenu buildContextMenu(juce::Point<int> point, int& paneOut);

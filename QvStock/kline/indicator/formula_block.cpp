@@ -98,7 +98,8 @@ void CFormulaBlock::applyButtonLooks() {
     if (closeButton != nullptr) {
         const juce::Image normal = loadEmbeddedSkinImage(kline::currentSkinStyle(), closeImage);
         const juce::Image over = loadEmbeddedSkinImage(kline::currentSkinStyle(), closeOverImage);
-        closeButton->setImages(true, true, true, normal, 1.0f, {}, over, 1.0f, {}, over, 1.0f, {}, 0.5f);
+        // The whole button takes the click, not only the cross's opaque strokes.
+        closeButton->setImages(true, true, true, normal, 1.0f, {}, over, 1.0f, {}, over, 1.0f, {});
     }
     if (learnButton != nullptr) {
         learnButton->setImages(loadEmbeddedSkinImage(kline::currentSkinStyle(), learnImage),

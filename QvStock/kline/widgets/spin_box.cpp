@@ -144,8 +144,14 @@ void combinButton::textEditorTextChanged(juce::TextEditor& changed) {
         return;
     }
     const float v = text.getFloatValue();
+    // A lone 0 below the minimum is an answer, not the start of one: no digit typed after it
+    // makes a number (a value below the minimum is otherwise left while the user types on).
+    const bool zeroBelowMinimum = text == "0" && v < param->minValue;
     if (v > param->maxValue) {
         kline::showInputPrompt(aboveMaximumText(param->maxValue));
+        editor->setText(kline::numberText(param->defaultValue), true);
+    } else if (zeroBelowMinimum) {
+        kline::showInputPrompt(belowMinimumText(param->minValue));
         editor->setText(kline::numberText(param->defaultValue), true);
     } else if (v >= param->minValue && listener != nullptr) {
         listener->valueChanged(this, v);

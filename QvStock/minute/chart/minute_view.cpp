@@ -174,10 +174,8 @@ juce::String MinuteView::getSecurityName() {
 }
 
 void MinuteView::setCode(const juce::String& code) {
-    if (code == getCode())
-        return;
-    data->changeSecurity(code);
-    if (getCode().isEmpty())
+    // A code the look-up refuses leaves the chart, its linkage and the recently viewed list.
+    if (code == getCode() || !data->changeSecurity(code))
         return;
     legend->setSecurityName(getSecurityName());
     mainBlock->onSecurityChanged();

@@ -95,15 +95,16 @@ void Min_Data::setSecurity(const juce::String& code, int date) {
         requestId = request([&] { return source.subscribeMin(text, days, callback()); });
 }
 
-void Min_Data::changeSecurity(const juce::String& code) {
-    if (code.isEmpty()) return;
+bool Min_Data::changeSecurity(const juce::String& code) {
+    if (code.isEmpty()) return false;
     std::string text = code.toStdString();
     if (listener != nullptr && listener->wantsIndexStock()) text = source.indexStockOf(text);
     ObjInfo found;
-    if (!lookUpExactly(found, text)) return;
+    if (!lookUpExactly(found, text)) return false;
     reset();
     takeSecurity(found);
     requestId = request([&] { return source.subscribeMin(text, days, callback()); });
+    return true;
 }
 
 void Min_Data::resubscribe() {

@@ -103,8 +103,8 @@ public:
     // A code the code table does not hold exactly leaves the model empty.
     void setSecurity(const juce::String& code, int date);
     // Switches to the code keeping the day count; a code the code table does not hold exactly
-    // changes nothing.
-    void changeSecurity(const juce::String& code);
+    // changes nothing and answers false.
+    bool changeSecurity(const juce::String& code);
     // Cancels and makes again the live subscription of the current security.
     void resubscribe();
     // Cancels the subscription and forgets all data.

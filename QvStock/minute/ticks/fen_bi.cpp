@@ -187,8 +187,8 @@ void CFenBi::paint(juce::Graphics& g) {
 
 void CFenBi::resized() {
     const auto r = getLocalBounds().toFloat();
-    getModel().setRowCount(static_cast<int>(r.getHeight() / view->getRowHeight()));
     view->setBounds(r);
+    takeRowCount(static_cast<int>(r.getHeight() / view->getRowHeight()));
 }
 
 // ---- CFenBiDetail -------------------------------------------------------------------------
@@ -210,5 +210,5 @@ void CFenBiDetail::paint(juce::Graphics& g) {
 void CFenBiDetail::resized() {
     const auto r = getLocalBounds().toFloat();
     detailView->setBounds(r);
-    getModel().setRowCount(detailView->rowsFor(r.getHeight()));
+    takeRowCount(detailView->rowsFor(r.getHeight()));
 }

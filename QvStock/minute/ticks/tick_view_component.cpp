@@ -17,6 +17,20 @@ TickViewComponent::~TickViewComponent() { model.reset(); }
 
 void TickViewComponent::onTicksChanged() { rows_changed::post(*this); }
 
+void TickViewComponent::visibilityChanged() {
+    BaseComponent::visibilityChanged();
+    if (isVisible()) {
+        refreshRows();
+        repaint();
+    }
+}
+
+void TickViewComponent::takeRowCount(int rows) {
+    model->setRowCount(rows);
+    refreshRows();
+    repaint();
+}
+
 void TickViewComponent::refresh() { model->setCode(getCode()); }
 
 void TickViewComponent::resubscribe() { refresh(); }

@@ -39,6 +39,9 @@ public:
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override;
     // Up and down arrows page; Return asks for the detail page.
     bool keyPressed(const juce::KeyPress& key) override;
+    // Shown again, the rows are those of the model now: notices that came while hidden were
+    // dropped.
+    void visibilityChanged() override;
 
     CTick_Data& getModel() const { return *model; }
 
@@ -53,6 +56,8 @@ protected:
 
     // The painter copies the model's window.
     virtual void refreshRows() = 0;
+    // After a resize: the model's window for the new row count is shown at once.
+    void takeRowCount(int rows);
     // Page Down and Page Up show the next and previous security of the data module's order (only
     // here; nothing at either end): true for those keys.
     bool stepSecurity(const juce::KeyPress& key);

@@ -60,7 +60,8 @@ void CBlockListComponent::handleMessage(const juce::Message& message) {
     if (!getLastMessage(parsed) || component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
         return;
     const auto path = parsed.getProperty(message_keys::blockPath, {}).toString();
-    if (path == lastLinkedPath)
+    // A linkage of a security alone (no block) leaves the block on screen.
+    if (path.isEmpty() || path == lastLinkedPath)
         return;
     // The path on screen is the one the selection, a double click and a reconnection speak of.
     shownPath = path;

@@ -239,8 +239,8 @@ void ChooseBlockPanel::applyAndAdd() {
 }
 
 void ChooseBlockPanel::cancel() {
+    // The codes stay for the next OK; the changes go with the next reload.
     pending.clear();
-    codes.clear();
     panel_dialogs::closeDialogOf(*this, 1);
 }
 

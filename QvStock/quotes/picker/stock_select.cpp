@@ -4,6 +4,7 @@
 
 #include "app/security/security_lookup.h"
 #include "app/skin/colour_ids.h"
+#include "quotes/model/record_receiver.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
 
@@ -121,22 +122,27 @@ void subTreeView::paint(juce::Graphics& g) {
 
 // ---- model ----------------------------------------------------------------------------------
 
-class CStockSelect::CModel::BlockQuotes : public Quote_recv_callback {
+class CStockSelect::CModel::BlockQuotes : public RecordReceiver<ObjInfo> {
 public:
-    BlockQuotes(CModel& owner, int load) : model(&owner), load(load) {}
-    void recv(int, unsigned short kind, int, const char* data, int bytes) override {
-        if (kind == kindSecurityRows && data != nullptr && model != nullptr)
-            model->onRows(load, data, bytes);
-    }
+    BlockQuotes(CModel& owner, int load) : RecordReceiver(kindSecurityRows), model(owner), load(load) {}
 
 private:
-    CModel* model;
+    void deliver(const ObjInfo* records, int count) override { model.onRows(load, records, count); }
+
+    CModel& model;
     int load;
 };
 
 CStockSelect::CModel::CModel(CStockSelect& picker, QuoteFeed& feed) : owner(picker), quotes(feed) {}
 
-CStockSelect::CModel::~CModel() = default;
+CStockSelect::CModel::~CModel() { dropReceiver(); }
+
+void CStockSelect::CModel::dropReceiver() {
+    // Detached first: a reply being delivered on the data module's thread has ended when this returns.
+    if (receiver != nullptr)
+        receiver->detach();
+    receiver.reset();
+}
 
 int CStockSelect::CModel::beginLoad() {
     std::lock_guard<std::mutex> guard(lock);
@@ -149,32 +155,28 @@ void CStockSelect::CModel::loadBlock(const juce::String& path) {
     const int thisLoad = beginLoad();
     owner.postCommandMessage(commandRowsChanged);
     // The receiver of the previous load goes: the data module drops its late replies.
+    dropReceiver();
     receiver = std::make_shared<BlockQuotes>(*this, thisLoad);
     quotes.requestBlockMembers(path.toStdString(), {}, false, receiver);
 }
 
-void CStockSelect::CModel::onRows(int forLoad, const char* data, int bytes) {
-    const int count = bytes / static_cast<int>(sizeof(ObjInfo));
+void CStockSelect::CModel::onRows(int forLoad, const ObjInfo* records, int count) {
     {
         std::lock_guard<std::mutex> guard(lock);
         if (forLoad != load)
             return;
         rows.clear();
-        for (int i = 0; i < count; ++i) {
-            ObjInfo info;
-            std::memcpy(&info, data + static_cast<size_t>(i) * sizeof(ObjInfo), sizeof(ObjInfo));
-            rows.push_back(candidateOf(info));
-        }
+        for (int i = 0; i < count; ++i)
+            rows.push_back(candidateOf(records[i]));
     }
-    if (count != 0)
-        owner.postCommandMessage(commandRowsChanged);
+    owner.postCommandMessage(commandRowsChanged);
 }
 
 void CStockSelect::CModel::loadWatchList(const juce::String& groupText) {
     if (groupText.isEmpty())
         return;
     beginLoad();
-    receiver.reset();
+    dropReceiver();
     owner.postCommandMessage(commandRowsChanged);
     auto* store = MyStockLocalData::getInstance();
     const auto group = groupText == store->defaultGroupTitle ? store->defaultGroupKey : groupText;

@@ -78,8 +78,8 @@ public:
         void loadBlock(const juce::String& path);
         // The securities of a watch-list group ("自选股" is the default group).
         void loadWatchList(const juce::String& groupText);
-        // A block reply for the load it was asked for.
-        void onRows(int load, const char* data, int bytes);
+        // The members of a block reply for the load it was asked for (data module's thread).
+        void onRows(int load, const ObjInfo* records, int count);
 
         Candidate getCurrent();
         void setChosen(int index);
@@ -91,6 +91,8 @@ public:
         class BlockQuotes;
         // Starts a new load: the rows empty, the chosen cell forgotten; returns its number.
         int beginLoad();
+        // Detaches the receiver of the last block load and lets it go.
+        void dropReceiver();
 
         CStockSelect& owner;
         QuoteFeed& quotes;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int periodBoxWidth = 80;
 constexpr int titleFontHeight = 18;
+// The least room between the title and the period choice's label.
+constexpr int titleGap = 8;
 
 juce::String codeOfQuote(const Dyna& quote) {
     return juce::String::fromUTF8(quote.Obj, static_cast<int>(strnlen(quote.Obj, sizeof quote.Obj)));
@@ -103,11 +105,28 @@ void CRankComponent::paint(juce::Graphics& g) {
     g.fillRect(strip);
     g.setFont(juce::Font(static_cast<float>(titleFontHeight)));
     g.setColour(findColour(colour_ids::rankTitleText));
-    g.drawText(title, strip, juce::Justification::centred, true);
+    g.drawText(title, titleBox(), juce::Justification::centred, true);
     g.setColour(findColour(colour_ids::rankText));
     if (periodBox.isVisible())
-        g.drawText(juce::String::fromUTF8("周期："), getWidth() - 135, 0, 50, titleHeight, juce::Justification::centred,
-                   true);
+        g.drawText(juce::String::fromUTF8("周期："), periodLabelBox(), juce::Justification::centred, true);
+}
+
+juce::Rectangle<int> CRankComponent::periodLabelBox() const {
+    if (!periodBox.isVisible())
+        return {};
+    return {getWidth() - 135, 0, 50, titleHeight};
+}
+
+juce::Rectangle<int> CRankComponent::titleBox() const {
+    const juce::Rectangle<int> strip(0, 0, getWidth(), titleHeight);
+    const auto label = periodLabelBox();
+    if (label.isEmpty())
+        return strip;
+    const int width = juce::Font(static_cast<float>(titleFontHeight)).getStringWidth(title) + 2;
+    const auto centred = strip.withSizeKeepingCentre(width, titleHeight);
+    if (centred.getRight() + titleGap <= label.getX())
+        return centred;
+    return strip.withRight(juce::jmax(0, label.getX() - titleGap));
 }
 
 void CRankComponent::resized() {

@@ -46,6 +46,11 @@ public:
     const juce::String& getTitle() const noexcept { return title; }
     CRankListModel& getRankModel() noexcept { return rankModel; }
     juce::ComboBox& getPeriodBox() noexcept { return periodBox; }
+    // Where the title is drawn: centred over the pane, or, where it would run into the period
+    // choice, in the room left of the choice's label (cut with an ellipsis when that is short).
+    juce::Rectangle<int> titleBox() const;
+    // Where the period choice's label "周期：" is drawn; empty without a period choice.
+    juce::Rectangle<int> periodLabelBox() const;
 
     // juce::Component
     void lookAndFeelChanged() override;

@@ -47,12 +47,15 @@ const std::array<juce::String, CRankListComponent::marketCount>& CRankListCompon
 }
 
 CRankListComponent::CRankListComponent(const juce::String& name, BlockFeed& blocks) : BaseComponent(name) {
+    grid.setViewedComponent(&gridContent, false);
+    grid.setScrollBarsShown(true, false);
+    addAndMakeVisible(grid);
     std::vector<juce::String> titles;
     CQuotationTitleMgr::getInstance()->getTitlesOfSet(rankColumnSet, titles);
     for (int i = 0; i < paneCount; ++i) {
         const auto& kind = paneKinds[i];
         auto pane = std::make_unique<CRankComponent>(u(kind.title), kind.rankKind, blocks);
-        addAndMakeVisible(*pane);
+        gridContent.addAndMakeVisible(*pane);
         pane->getTable().setColumnFlags(15);
         juce::StringArray paneTitles;
         for (int c = 0; c < columnsPerPane; ++c) {
@@ -138,6 +141,17 @@ void CRankListComponent::resized() {
     auto area = getLocalBounds().withTrimmedLeft(1).withTrimmedRight(1);
     marketBar->setBounds(area.removeFromBottom(marketBar->getBarHeight()));
     area.removeFromBottom(gap);
+    grid.setBounds(area);
+    const int rows = paneCount / gridColumns;
+    const int least = rows * leastPaneHeight + (rows - 1) * gap;
+    auto content = area.withZeroOrigin();
+    if (content.getHeight() < least)
+        content = content.withHeight(least).withTrimmedRight(grid.getScrollBarThickness());
+    gridContent.setSize(content.getWidth(), content.getHeight());
+    layOutPanes(content);
+}
+
+void CRankListComponent::layOutPanes(juce::Rectangle<int> area) {
     const int rows = paneCount / gridColumns;
     const auto cellHeight = static_cast<unsigned>(area.getHeight() - (rows - 1) * gap) / static_cast<unsigned>(rows);
     const auto cellWidth =

@@ -1,5 +1,6 @@
 // The ranking board: nine ranking panes of one market in a 3 x 3 grid above a tab bar of seven
-// markets. Applying a market re-subscribes every pane; the board's security is the row last
+// markets. A pane is never shorter than its title, its header and five rows: where the board is
+// too low for that (a small window) the grid scrolls. Applying a market re-subscribes every pane; the board's security is the row last
 // clicked in any pane or, until then, the row selected in the first pane (its top entry, the
 // day's biggest gainer, until the user chooses another row there).
 //
@@ -19,6 +20,8 @@ class CRankListComponent : public BaseComponent, public CRankComponent::Listener
 public:
     static constexpr int paneCount = 9;
     static constexpr int marketCount = 7;
+    static constexpr int leastPaneHeight = CRankComponent::titleHeight + CRankComponent::tableHeaderHeight +
+                                           5 * CRankComponent::tableRowHeight + 2;
 
     explicit CRankListComponent(const juce::String& name, BlockFeed& blocks = BlockFeed::dataModule());
     ~CRankListComponent() override;
@@ -32,6 +35,7 @@ public:
     const juce::String& getBlockPath() const noexcept { return blockPath; }
     CRankComponent& getPane(int index) { return *panes[static_cast<size_t>(index)]; }
     CTabBarComponent& getMarketBar() { return *marketBar; }
+    juce::Viewport& getGrid() { return grid; }
 
     // juce::Component
     void lookAndFeelChanged() override;
@@ -47,6 +51,11 @@ public:
     void codeClicked(const juce::String& code) override;
 
 private:
+    void layOutPanes(juce::Rectangle<int> area);
+
+    // The panes lie on the grid's content; both outlive them.
+    juce::Component gridContent;
+    juce::Viewport grid;
     std::vector<std::unique_ptr<CRankComponent>> panes;
     std::unique_ptr<CTabBarComponent> marketBar;
     juce::String blockPath;

@@ -1,8 +1,11 @@
 // One index ticker of the status bar: the index's name, then its last price, change and change
 // rate in the colour of the change (red up, green down). A double click opens the index's
-// intraday chart.
+// intraday chart. Every text is drawn whole: where the ticker is narrow the gaps shrink, then the
+// change and then the change rate are left out, and a gap always stays before the next ticker.
 // Message thread only.
 #pragma once
+
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +24,13 @@ public:
     juce::StringArray numberTexts() const;
     // The colour id of the numbers (rise, fall or unchanged).
     int numberColourId() const;
+
+    struct PlacedText {
+        juce::String text;
+        juce::Rectangle<int> box;
+    };
+    // The texts drawn at the ticker's width, name first, each in the box it is drawn in.
+    std::vector<PlacedText> placeTexts() const;
 
     void paint(juce::Graphics&) override;
     void mouseEnter(const juce::MouseEvent&) override { setMouseCursor(juce::MouseCursor::PointingHandCursor); }

@@ -182,6 +182,7 @@ void StockListComponent::openBlockMenu(int tabIndex, int blockType) {
 
 void StockListComponent::tabSelected(CTabBarComponent*, int index, juce::String) {
     hideMenu();
+    blockFromMenu = false;
     if (index < 0 || selector == nullptr)
         return;
     const auto& paths = pathsOfType();
@@ -209,6 +210,9 @@ void StockListComponent::tabSelected(CTabBarComponent*, int index, juce::String)
 void StockListComponent::itemChosen(int, juce::String name, juce::String path) {
     if (selector == nullptr)
         return;
+    // The choice ends the menu; it stands until another tab or block is chosen.
+    hideMenu();
+    blockFromMenu = true;
     restoreTabTitles();
     if (name.isNotEmpty() && menuTab >= 0 && menuTab < selector->getNumTabs())
         selector->setTabText(menuTab, name);
@@ -217,6 +221,14 @@ void StockListComponent::itemChosen(int, juce::String name, juce::String path) {
     table->getTableListBox()->scrollToEnsureRowIsOnscreen(0);
     blockPath = path;
     askRows(path, orderField(), !sortForwards);
+}
+
+bool StockListComponent::keyPressed(const juce::KeyPress& key) {
+    // Escape would take the tab bar back to the tab before the menu, and so undo the block chosen
+    // in it: the key goes on to the program instead.
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && blockFromMenu)
+        return false;
+    return CQuotationViewBase::keyPressed(key);
 }
 
 void StockListComponent::handleMessage(const juce::Message& message) {

@@ -50,6 +50,8 @@ public:
     void getTabNames(std::vector<juce::String>& names, juce::String& selectedName) override;
     void tabSelected(CTabBarComponent* bar, int index, juce::String text) override;
     void focusLost(FocusChangeType) override;
+    // Escape after a block was chosen in the A-Z menu is left to the program.
+    bool keyPressed(const juce::KeyPress& key) override;
     // CQuotationViewBase
     void resubscribeOrdered(juce::String field, bool ascending) override;
     // CTableView::Listener
@@ -75,6 +77,8 @@ private:
     juce::String blockPath;
     juce::String linkedBlockPath;
     int menuTab = 0;
+    // The block shown was chosen in the A-Z menu (no tab chosen since).
+    bool blockFromMenu = false;
     int blockTab = 0;
     int firstVisibleRow = 0;
     bool refilling = false;

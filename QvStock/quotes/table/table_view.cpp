@@ -281,6 +281,14 @@ void CTableView::moveDraggedRows() {
     std::vector<TableCell> cells;
     model->copyCells(cells);
     const int rows = columns > 0 ? static_cast<int>(cells.size()) / columns : 0;
+    // Rows may have gone since the drag began (a new list, a shorter reply): those move no more.
+    draggedRows.removeIf([rows](int row) { return row >= rows; });
+    if (dropRow >= rows)
+        dropRow = rows - 1;
+    if (draggedRows.isEmpty()) {
+        endDrag();
+        return;
+    }
     std::vector<int> order;
     std::vector<bool> moving(static_cast<size_t>(rows), false);
     for (int row : draggedRows)
@@ -320,17 +328,21 @@ void CTableView::moveDraggedRows() {
         listBox->deselectAllRows();
         listBox->selectRangeOfRows(firstMoved, firstMoved + movedCount - 1, true);
     }
-    draggedRows.clear();
-    dropRow = -1;
-    dropAbove = false;
-    repaint();
-    listBox->repaint();
+    endDrag();
     if (listener != nullptr) {
         juce::StringArray texts;
         for (int r = 0; r < rows; ++r)
             texts.add(getRowText(r));
         listener->rowsDropped(this, texts);
     }
+}
+
+void CTableView::endDrag() {
+    draggedRows.clear();
+    dropRow = -1;
+    dropAbove = false;
+    repaint();
+    listBox->repaint();
 }
 
 void CTableView::resized() {

@@ -106,6 +106,8 @@ private:
     void timerCallback(int timerId) override;
     void setHoverRow(int row);
     void moveDraggedRows();
+    // Forgets the drag and its drop mark.
+    void endDrag();
     void spreadColumns(float available);
     void fitColumns(float available);
 

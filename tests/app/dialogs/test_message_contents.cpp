@@ -201,16 +201,21 @@ TEST_F(MessageContents, IconMessageAndDetailLayout) {
     }
 }
 
-TEST_F(MessageContents, PromptCentresItsIconAndText) {
+TEST_F(MessageContents, PromptCentresItsIconAndTextAboveItsOkButton) {
     writeIcon("popup_icon_warning.png", iconColour, 20, 20);
     PromptComp prompt("HHHH");
     ASSERT_EQ(prompt.getBounds(), juce::Rectangle<int>(0, 0, 420, 260));
+    // Icon and text share the 216 pixels above the footer.
     const auto image = render(prompt);
-    EXPECT_EQ(extentOf(image, iconColour), juce::Rectangle<int>(210 - 10, 104 - 10, 20, 20));
+    EXPECT_EQ(extentOf(image, iconColour), juce::Rectangle<int>(210 - 10, 86 - 10, 20, 20));
     const auto text = extentOf(image, skin->findColour(colour_ids::dialogText));
     ASSERT_FALSE(text.isEmpty());
     EXPECT_NEAR(text.getCentreX(), 210, 2);
-    EXPECT_NEAR(text.getCentreY(), 182, 4);
+    EXPECT_NEAR(text.getCentreY(), 162, 4);
+    auto& ok = prompt.getOkButton();
+    EXPECT_TRUE(ok.isVisible());
+    EXPECT_TRUE(ok.getWantsKeyboardFocus()) << "Return presses it";
+    EXPECT_TRUE(dialog_buttons::footerOf(prompt.getLocalBounds()).contains(ok.getBounds()));
 
     // Without the icon file only the text shows.
     dir.getChildFile("res/popup_icon_warning.png").deleteFile();

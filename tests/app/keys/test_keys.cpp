@@ -108,6 +108,23 @@ TEST_F(KeysTest, FunctionKeysOpenTheirPages) {
     }
 }
 
+TEST_F(KeysTest, AFunctionKeyWithAltOpensNothingAndNeverReachesThePage) {
+    // Alt+F4 belongs to the window (it asks to quit): the page shown stays behind the question.
+    showing("kline.json", "sh600000");
+    shell.mainModule()->takesKeys = true;
+    shell.page->activate();
+    for (const int key : {juce::KeyPress::F1Key, juce::KeyPress::F3Key, juce::KeyPress::F4Key, juce::KeyPress::F5Key,
+                          juce::KeyPress::F6Key, juce::KeyPress::F10Key}) {
+        SCOPED_TRACE(juce::KeyPress(key).getTextDescription());
+        EXPECT_TRUE(press(key, juce::ModifierKeys::altModifier));
+        EXPECT_TRUE(shell.shown.empty());
+        EXPECT_EQ(shell.mainModule()->keys, 0);
+        EXPECT_TRUE(routed().empty());
+    }
+    EXPECT_TRUE(press('3', juce::ModifierKeys::altModifier));
+    EXPECT_EQ(shell.mainModule()->keys, 1) << "other keys with Alt still reach the page";
+}
+
 TEST_F(KeysTest, ReturnAndF5SwitchBetweenIntradayAndKlineCharts) {
     showing("min.json", "sh600000");
     EXPECT_TRUE(press(juce::KeyPress::F5Key));

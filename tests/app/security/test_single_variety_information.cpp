@@ -76,6 +76,25 @@ TEST_F(ColumnTest, AStockStacksThreePanelsAndAnIndexTwoWithFewerTabs) {
     EXPECT_EQ(stack().size(), 3u) << "an empty code changes nothing";
 }
 
+// In a 1024 x 640 window the quote details got half their height and their rows ran together:
+// the panels keep their heights and the stack scrolls.
+TEST_F(ColumnTest, ALowColumnScrollsItsPanelsAtTheirHeights) {
+    build(columnLayout, 300, 420, "SH600000");
+    ASSERT_NE(column(), nullptr);
+    const auto& layers = column()->getLayer().getLayers();
+    ASSERT_EQ(layers.size(), 3u);
+    const int room = 300 - column()->getViewport().getScrollBarThickness();
+    EXPECT_EQ(layers[0]->getBounds(), juce::Rectangle<int>(0, 0, room, 252));
+    EXPECT_EQ(layers[1]->getBounds(), juce::Rectangle<int>(0, 252, room, 256));
+    EXPECT_EQ(layers[2]->getBounds(), juce::Rectangle<int>(0, 508, room, 188)) << "the tick list at its least";
+    EXPECT_TRUE(column()->getViewport().getVerticalScrollBar().isVisible());
+
+    post("SingleStockInfo", 200, "SH000001");
+    EXPECT_EQ(layers[0]->getHeight(), 150) << "an index's two panels fit: no scroll";
+    EXPECT_FALSE(column()->getViewport().getVerticalScrollBar().isVisible());
+    EXPECT_EQ(layers[1]->getBounds().getBottom(), 420 - 26);
+}
+
 TEST_F(ColumnTest, TheLastPanelAlwaysShowsTheContentOfTheSelectedTab) {
     build(columnLayout, 300, 800, "SH600000");
     ASSERT_NE(column(), nullptr);

@@ -47,10 +47,13 @@ bool PointerScript::run(int timeLimitMs) {
 const char* PointerScript::stuckAt() const { return finished < steps.size() ? steps[finished].what : ""; }
 
 void PointerScript::timerCallback() {
-    // A step stuck inside a menu's loop would keep run() from returning.
+    // A step stuck inside a menu's or a dialog's loop would keep run() from returning.
     if (juce::Time::getMillisecondCounter() >= deadline) {
         stopTimer();
         juce::PopupMenu::dismissAllActiveMenus();
+        for (int i = juce::ModalComponentManager::getInstance()->getNumModalComponents(); --i >= 0;)
+            if (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(i))
+                modal->exitModalState(0);
         return;
     }
     // One step at a time: the step before has run (not only been queued) before the next is looked at.

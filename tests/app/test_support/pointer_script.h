@@ -34,7 +34,7 @@ public:
     }
 
     // Runs the steps; false when a step was still waiting at the time limit (every menu still open
-    // is then dismissed). stuckAt() names that step.
+    // is then dismissed and every modal loop ended). stuckAt() names that step.
     bool run(int timeLimitMs = 5000);
     const char* stuckAt() const;
 

@@ -520,6 +520,56 @@ TEST_F(ChartTest, TheLineLayerConvertsThroughThePricePanesPainter) {
     EXPECT_EQ(static_cast<int>(between.size()), view.getViewBarCount());
 }
 
+// Left on the first bar shown wrapped round to the last one; it scrolls into older bars, asking
+// for them first as a zoom does.
+TEST_F(ChartTest, LeftOnTheFirstBarShownScrollsIntoOlderBars) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000", 150);
+    chart->setVisible(true);
+    auto& data = chart->getData();
+    const juce::KeyPress left(juce::KeyPress::leftKey);
+    ASSERT_TRUE(chart->handleKey(left));  // the crosshair on the last bar
+    while (data.getCrosshairOffset() > 0)
+        ASSERT_TRUE(chart->handleKey(left));
+    const auto firstTime = data.getBarTime(data.getBeginIndex());
+    const auto pagesBefore = service->requestsOf("page").size();
+
+    ASSERT_TRUE(chart->handleKey(left));
+    deliverPostedMessages();
+    EXPECT_EQ(data.getCrosshairOffset(), 0) << "no wrap to the last bar";
+    ASSERT_EQ(service->requestsOf("page").size(), pagesBefore + 1) << "older bars are asked for";
+    const auto page = service->last("page");
+    EXPECT_EQ(page.endTime, firstTime);
+    service->answer(page.id, bars("SH600000", firstTime - 400, 400), chart->getPeriodIndex());
+    deliverPostedMessages();
+    EXPECT_EQ(data.getBarTime(data.getBeginIndex()), firstTime - 1) << "one bar older";
+    EXPECT_EQ(data.getCrosshairOffset(), 0);
+    EXPECT_TRUE(chart->isCrosshairShown());
+
+    ASSERT_TRUE(chart->handleKey(left));
+    deliverPostedMessages();
+    EXPECT_EQ(data.getBarTime(data.getBeginIndex()), firstTime - 2) << "and on, bar by bar";
+    EXPECT_EQ(data.getCrosshairOffset(), 0);
+}
+
+// The information box moved nowhere: the crosshair ran under it.
+TEST_F(ChartTest, TheInformationBoxMovesAsideForTheCrosshair) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000", 150);
+    chart->setVisible(true);
+    auto& box = chart->getInfoBox();
+    ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::rightKey)));  // the crosshair on the first bar
+    const auto crosshairX = [&] { return chart->getCrosshair().getX() + chart->getCrosshair().getPosition().x; };
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_FALSE(box.getBounds().toFloat().getHorizontalRange().contains(crosshairX())) << "on the first bar";
+    EXPECT_GT(box.getX(), chart->getWidth() / 2) << "the box went to the right";
+    for (int i = 0; i < 149; ++i) {
+        chart->handleKey(juce::KeyPress(juce::KeyPress::rightKey));
+        ASSERT_FALSE(box.getBounds().toFloat().getHorizontalRange().contains(crosshairX())) << i;
+    }
+    EXPECT_LT(box.getX(), chart->getWidth() / 2) << "and back to the left at the last bar";
+}
+
 // Records what a repaint marks dirty in the component it is set on.
 class InvalidationRecorder : public juce::CachedComponentImage {
 public:

@@ -36,6 +36,19 @@ TEST_F(FormulaBlockTest, ASubPaneLaysOutTitlePlotAndAxis) {
     EXPECT_EQ(pane.block.getCloseButton()->getBounds(), juce::Rectangle<int>(280, 0, 20, 20));
 }
 
+// The close cross took only clicks on its opaque strokes: a first click beside them fell through.
+TEST_F(FormulaBlockTest, EveryPointOfTheCloseButtonTakesTheClick) {
+    Pane pane;
+    ASSERT_TRUE(pane.block.initWithName(&pane.loaded.model, "MACD", nullptr));
+    pane.block.setBounds(0, 0, 300, 200);
+    auto* close = pane.block.getCloseButton();
+    for (int y = 0; y < close->getHeight(); y += 3)
+        for (int x = 0; x < close->getWidth(); x += 3) {
+            const auto point = close->getPosition() + juce::Point<int>(x, y);
+            EXPECT_EQ(pane.block.getComponentAt(point), close) << x << "," << y;
+        }
+}
+
 // The lite chart's sub-pane is narrow: its legend never reaches under the learn or close button.
 TEST_F(FormulaBlockTest, ASubPaneLegendStopsShortOfItsButtons) {
     Pane pane;

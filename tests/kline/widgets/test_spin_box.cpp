@@ -90,22 +90,24 @@ TEST_F(SpinBoxTest, TypingAboveTheMaximumFallsBackToTheDefault) {
     EXPECT_EQ(b.parameter.currentValue, 5) << "the box never writes its parameter while typing";
 }
 
-// The text rule: empty, a digit at the end, or a point at the end of at least two characters.
+// The text rule: empty, a digit at the end, or a point at the end of at least two characters;
+// a lone 0 below the minimum is refused, as nothing typed after it makes a number.
 TEST_F(SpinBoxTest, TheTextRuleAcceptsNumbersBeingTyped) {
     struct Case {
         const char* text;
         const char* shown;
         std::vector<float> reported;
-        bool refused;
+        const char* prompt;
     };
+    const char* const illegal = "非法输入，请重新输入数字";
     const Case cases[] = {
-        {"2.", "2.", {2}, false},
-        {"12.5", "12.5", {12.5f}, false},
-        {".", "", {}, true},
-        {"2a", "", {}, true},
-        {"-", "", {}, true},
-        {"", "", {}, false},   // empty: 0 lies below the minimum, nothing to report
-        {"0", "0", {}, false}, // below the minimum: the user may still be typing
+        {"2.", "2.", {2}, nullptr},
+        {"12.5", "12.5", {12.5f}, nullptr},
+        {".", "", {}, illegal},
+        {"2a", "", {}, illegal},
+        {"-", "", {}, illegal},
+        {"", "", {}, nullptr},                              // empty: nothing to report
+        {"0", "5", {5}, "超出了允许输入的最小值1,请重新输入"}, // the default comes back
     };
     for (const auto& c : cases) {
         ModalRecorder modal;
@@ -114,9 +116,15 @@ TEST_F(SpinBoxTest, TheTextRuleAcceptsNumbersBeingTyped) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(b.box.getEditor().getText(), c.shown);
         EXPECT_EQ(b.reports.values, c.reported);
-        EXPECT_EQ(modal.prompts(), c.refused ? std::vector<juce::String>{utf8("非法输入，请重新输入数字")}
-                                             : std::vector<juce::String>{});
+        EXPECT_EQ(modal.prompts(), c.prompt != nullptr ? std::vector<juce::String>{utf8(c.prompt)}
+                                                       : std::vector<juce::String>{});
     }
+    // Where 0 lies within the bounds it is a value like any other.
+    ModalRecorder modal;
+    Box zero(param(5, 0));
+    zero.type("0");
+    EXPECT_EQ(zero.reports.values, std::vector<float>{0});
+    EXPECT_TRUE(modal.seen.empty());
 }
 
 TEST_F(SpinBoxTest, ResetWritesTheDefaultIntoTheParameterAndTheText) {

@@ -119,6 +119,26 @@ TEST_F(TickLists, RowsRefreshOnlyForTheirOwnVisibleComponent) {
     EXPECT_EQ(list.getView().getRows().size(), 7u);
 }
 
+// After a resize the list showed its old rows until a tab switch asked for the security again.
+TEST_F(TickLists, AResizeRefillsTheRowsWithoutATabSwitch) {
+    CFenBi list("TimeDetailLite", source);
+    list.setSize(300, 200);
+    list.setVisible(true);
+    send(list, linkage("SH600000"));
+    fill(30);
+    ASSERT_EQ(list.getView().getRows().size(), 7u) << "9 rows, two kept free at the end";
+
+    list.setSize(300, 400);
+    EXPECT_EQ(list.getView().getRows().size(), 17u) << "19 rows at once, without a message";
+
+    // Resized while hidden (another tab shown): the notice of the change is dropped.
+    list.setVisible(false);
+    list.setSize(300, 200);
+    deliverPostedMessages();
+    list.setVisible(true);
+    EXPECT_EQ(list.getView().getRows().size(), 7u);
+}
+
 TEST_F(TickLists, AsMainModuleALinkagePassesTheCodeOnWithItsLinkage) {
     CFenBiDetail list("TimeDetail", source);
     juce::DynamicObject::Ptr properties(new juce::DynamicObject());
