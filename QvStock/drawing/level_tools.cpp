@@ -1,5 +1,7 @@
 #include "drawing/level_tools.h"
 
+#include <algorithm>
+
 using drawing_text::utf8;
 using guide_text::format;
 
@@ -31,9 +33,17 @@ juce::Line<float> GoldSplit_Line::levelLine(juce::Point<float> at) const {
     return extendToBounds({at, at + juce::Point<float>(1.0f, 0.0f)});
 }
 
+void GoldSplit_Line::mouseMove(const juce::MouseEvent& e) {
+    if (state == statePlacing && !lineData->KeyPoints.empty())
+        mouseDrag(e);
+    else
+        GuideLineTool::mouseMove(e);
+}
+
 void GoldSplit_Line::mouseDown(const juce::MouseEvent& e) {
     if (!e.mods.isLeftButtonDown())
         return;
+    notePlacingPress();
     const auto p = pointerOf(e);
     if (state == stateNew) {
         auto k = std::make_unique<KeyPoint>(resolved(p, false));
@@ -69,9 +79,17 @@ void GoldSplit_Line::placeSecondAnchorOnOneBar(juce::Point<float> at) {
 void GoldSplit_Line::mouseUp(const juce::MouseEvent& e) {
     if (state == statePlacing) {
         placeSecondAnchorOnOneBar(pointerOf(e));
-        finishPlacing();
+        settleLevels(1);
     }
     endRelease(e, false);
+}
+
+bool GoldSplit_Line::settleLevels(std::size_t kept) {
+    if (settleLastAnchor())
+        return true;
+    guideLines.resize(lineData->KeyPoints.empty() ? 0 : std::min(guideLines.size(), kept));
+    repaint();
+    return false;
 }
 
 void GoldSplit_Line::replaceAnchorSameBar(int index, const KeyPoint& from) {
@@ -138,8 +156,8 @@ void Percent_Line::buildGuideLines() {
 void Percent_Line::mouseUp(const juce::MouseEvent& e) {
     if (state == statePlacing) {
         placeSecondAnchorOnOneBar(pointerOf(e));
-        buildGuideLines();
-        finishPlacing();
+        if (settleLevels(1))
+            buildGuideLines();
     }
     endRelease(e, false);
 }
@@ -195,7 +213,7 @@ void GoldSplitA::mouseUp(const juce::MouseEvent& e) {
         first.position.y = second->position.y;
         first.Price = second->Price;
         lineData->KeyPoints.push_back(std::move(second));
-        finishPlacing();
+        settleLevels(0);
     }
     endRelease(e, false);
 }
@@ -263,7 +281,13 @@ void GoldSplitB::mouseDrag(const juce::MouseEvent& e) {
     repaint();
 }
 
-void GoldSplitB::mouseUp(const juce::MouseEvent& e) { releaseAppending(e); }
+void GoldSplitB::mouseUp(const juce::MouseEvent& e) {
+    if (state == statePlacing) {
+        appendAnchor(resolved(pointerOf(e), true));
+        settleLevels(0);
+    }
+    endRelease(e, false);
+}
 
 void GoldSplitB::buildGuideLines() {
     if (!anchorLinesApart(guideLines))

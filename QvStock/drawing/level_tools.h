@@ -17,6 +17,8 @@ class GoldSplit_Line : public GuideLineTool {
 public:
     GoldSplit_Line();
 
+    // While placing by clicks, the levels follow the pointer as a drag would.
+    void mouseMove(const juce::MouseEvent&) override;
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
@@ -35,6 +37,9 @@ protected:
     void placeSecondAnchorOnOneBar(juce::Point<float> at);
     // Guide 0 and 1 through the two anchors.
     void rebuildAnchorLines();
+    // settleLastAnchor for the levels: an object that waits for its last click keeps its first
+    // `kept` guide lines (those of the first anchor), a dropped one none. True when finished.
+    bool settleLevels(std::size_t kept);
 };
 
 class Percent_Line : public GoldSplit_Line {

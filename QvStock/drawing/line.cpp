@@ -206,6 +206,8 @@ void CLine::applyStyle(const Line_Data& record) {
 }
 
 void CLine::changeState(int newState) {
+    if (newState == statePlacing)
+        clickedWhilePlacing = false;
     state = newState;
     stateSignal(newState);
 }
@@ -288,6 +290,7 @@ void CLine::showEditingCursor(bool overAnchor) {
 void CLine::pressFirstAnchorOrEdit(const juce::MouseEvent& e, bool snap) {
     if (!e.mods.isLeftButtonDown())
         return;
+    notePlacingPress();
     const auto p = e.getPosition().toFloat();
     if (state == stateNew) {
         appendAnchor(resolved(p, snap));
@@ -320,6 +323,27 @@ void CLine::finishPlacing() {
     releaseToolboxButton();
     selected = true;
     repaint();
+}
+
+bool CLine::anchorsCoincide() const {
+    const auto& anchors = lineData->KeyPoints;
+    return anchors.size() >= 2 && anchors.front()->position == anchors.back()->position;
+}
+
+bool CLine::settleLastAnchor() {
+    if (!anchorsCoincide()) {
+        finishPlacing();
+        return true;
+    }
+    auto& anchors = lineData->KeyPoints;
+    if (!anchors.empty())
+        anchors.pop_back();
+    if (clickedWhilePlacing) {
+        anchors.clear();
+        changeState(stateNew);
+    }
+    repaint();
+    return false;
 }
 
 bool CLine::hasUnplacedAnchor() const {

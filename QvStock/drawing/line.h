@@ -172,6 +172,16 @@ protected:
     bool dragWhileEditing(juce::Point<float> moveTo, const KeyPoint& anchor, bool wholeAnchor = true);
     // The last anchor placed: selected, reported, the toolbox button released.
     void finishPlacing();
+    // A press while placing: the click that is to place the last anchor (click, move, click).
+    void notePlacingPress() { clickedWhilePlacing = clickedWhilePlacing || state == statePlacing; }
+    // The placing release of a two-anchor object whose last anchor has just been appended. An
+    // object whose anchors stand on one point is not made: released where it was pressed, it takes
+    // its last anchor back and waits, placing, for the click that places it; on a second click
+    // there it is dropped and new again, nothing of it saved. Otherwise it is finished. True when
+    // it is.
+    bool settleLastAnchor();
+    // Whether the first and the last anchor stand on one point.
+    bool anchorsCoincide() const;
     // Whether the chart could not place one of the anchors (nothing is painted then).
     bool hasUnplacedAnchor() const;
     // Every anchor's handle while the object is selected.
@@ -190,6 +200,8 @@ protected:
     unsigned int hitTolerance = 3;
     juce::Point<float> lastDragPos;
     int activeKeyPoint = -1;
+    // Set by a press while placing; cleared when placing starts.
+    bool clickedWhilePlacing = false;
     juce::MouseCursor penCursor;
 
 private:

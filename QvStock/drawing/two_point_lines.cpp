@@ -18,6 +18,9 @@ Segment_Line::Segment_Line() {
 
 void Segment_Line::mouseMove(const juce::MouseEvent& e) {
     const auto p = pointerOf(e);
+    // Placing by clicks: the line follows the pointer from the first anchor as a drag would.
+    if (state == statePlacing && !lineData->KeyPoints.empty())
+        mouseDrag(e);
     if (state == stateNew || state == statePlacing)
         return;
     if (!mayBeNear(p)) {
@@ -31,9 +34,10 @@ void Segment_Line::mouseDown(const juce::MouseEvent& e) {
     if (!e.mods.isLeftButtonDown())
         return;
     const auto p = pointerOf(e);
+    notePlacingPress();
     if (state == stateNew) {
         appendAnchor(resolved(p, true));
-        drawnLine.setStart(p);
+        drawnLine = {p, p};
         changeState(statePlacing);
     } else if (state == stateSelected) {
         pressSelected(p, p);
@@ -71,8 +75,11 @@ void Segment_Line::release(const juce::MouseEvent& e, bool snapAtEnd) {
     const auto p = pointerOf(e);
     if (state == statePlacing) {
         appendAnchor(resolved(p, true));
-        if (hasAllKeyPoints())
-            finishPlacing();
+        if (hasAllKeyPoints() && !settleLastAnchor() && !lineData->KeyPoints.empty()) {
+            // Waiting for the click that places the end: nothing is drawn until the pointer moves.
+            const auto start = lineData->KeyPoints.front()->position;
+            drawnLine = {start, start};
+        }
     }
     endRelease(e, snapAtEnd);
 }

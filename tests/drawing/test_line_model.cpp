@@ -127,16 +127,61 @@ TEST_F(LineModelTest, PressDragReleasePlacesASelectedSegmentOnBars) {
     EXPECT_EQ(anchors[1]->position.x, TestChart::centre(12));
 }
 
-TEST_F(LineModelTest, AClickWithoutMovementGivesAZeroLengthLine) {
-    auto straight = draw(2, {105, 200}, {105, 200});
-    ASSERT_EQ(straight->getLineData().KeyPoints.size(), 2u);
-    juce::Image image(juce::Image::ARGB, 300, 400, true);
-    juce::Graphics g(image);
-    straight->paint(g);
-    const auto drawn = dynamic_cast<Segment_Line&>(*straight).getDrawnLine();
-    EXPECT_NEAR(drawn.getStartY(), 0, 1e-3);
-    EXPECT_NEAR(drawn.getEndY(), 400, 1e-3);
-    EXPECT_NEAR(drawn.getEndX() - drawn.getStartX(), 400, 1e-3);
+// The two-anchor tools drawn both ways a user draws: press, drag and release, or click, move and
+// click. Either way makes the object traced, on the same anchors; anchors that would stand on one
+// point make none, and nothing of it is saved.
+TEST_F(LineModelTest, ClickMoveClickDrawsWhatADragDrawsAndCoincidentAnchorsMakeNothing) {
+    struct Tool {
+        int id;
+        // Where a second click makes the anchors coincide: the first point itself, or (for the
+        // levels measured on one bar) the first point's height on another bar.
+        juce::Point<float> sameAsFirst;
+    };
+    const juce::Point<float> a(TestChart::centre(4), 220), b(TestChart::centre(12), 100);
+    const Tool tools[] = {{1, a}, {2, a}, {3, a}, {4, a}, {18, {TestChart::centre(9), 220}}, {19, a}, {20, a},
+                          {21, {TestChart::centre(9), 220}}};
+    const auto anchorsOf = [](const CLine& line) {
+        std::vector<juce::String> texts;
+        for (const auto& k : line.getLineData().KeyPoints)
+            texts.push_back(juce::String(k->Time) + "/" + juce::String(k->Offset) + "/" + juce::String(k->Price, 4));
+        return texts;
+    };
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.id);
+        const auto dragged = draw(tool.id, a, b);
+        ASSERT_EQ(dragged->getState(), CLine::stateSelected);
+
+        manager->onToolPicked(tool.id);
+        auto clicked = manager->getLines().back();
+        drawing_test::press(*manager, *clicked, a);
+        drawing_test::release(*manager, *clicked, a);
+        EXPECT_EQ(clicked->getState(), CLine::statePlacing) << "a click places the first anchor only";
+        EXPECT_EQ(clicked->getLineData().KeyPoints.size(), 1u);
+        drawing_test::move(*manager, *clicked, b);
+        drawing_test::press(*manager, *clicked, b);
+        drawing_test::release(*manager, *clicked, b);
+        EXPECT_EQ(clicked->getState(), CLine::stateSelected) << "the second click places the last anchor";
+        EXPECT_EQ(anchorsOf(*clicked), anchorsOf(*dragged)) << "the same object as the drag";
+
+        manager->onToolPicked(tool.id);
+        auto nothing = manager->getLines().back();
+        for (const auto at : {a, tool.sameAsFirst}) {
+            drawing_test::press(*manager, *nothing, at);
+            drawing_test::release(*manager, *nothing, at);
+        }
+        EXPECT_EQ(nothing->getState(), CLine::stateNew) << "anchors on one point make no object";
+        EXPECT_TRUE(nothing->getLineData().KeyPoints.empty());
+        const auto image = drawing_test::paint(*nothing);
+        bool blank = true;
+        for (int y = 0; y < image.getHeight() && blank; ++y)
+            for (int x = 0; x < image.getWidth() && blank; ++x)
+                blank = image.getPixelAt(x, y).getAlpha() == 0;
+        EXPECT_TRUE(blank) << "nothing of it is drawn, no line and no label";
+    }
+    ASSERT_TRUE(manager->saveLines());
+    const auto saved = juce::JSON::parse(drawLineFolder().getChildFile("SH600000.json"));
+    EXPECT_EQ(saved.getProperty("qv_lines", {}).size(), 2 * static_cast<int>(std::size(tools)))
+        << "the dragged and the clicked objects, none of the coincident ones";
 }
 
 TEST_F(LineModelTest, HoverCursorsTellWhatAPressWillDo) {

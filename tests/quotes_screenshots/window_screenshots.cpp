@@ -4,7 +4,7 @@
 // "最近浏览" tab (the stored list seeded before the login, as no chart adds to it yet),
 // "home.json" with the lite panel, the keyboard search after "600" and after "szzs", and the
 // "添加股票" dialog; and the list pages: "home.json", "rank_9.json", "ranklist.json" sorted by
-// "涨幅%", "hushen_list.json", "blocklist.json" with a block chosen and the A-Z menu open on
+// "涨幅%", "increase_ranks.json" opened by the function key "60", "hushen_list.json", "blocklist.json" with a block chosen and the A-Z menu open on
 // "行业", and the stock picker opened by the "选择股票" tab of "min4.json". Fails when a step does not come, when the status bar's tickers and news do not
 // move between two shots, or when Return in the search does not open "min.json" of the chosen
 // security. Run under an X server:
@@ -18,6 +18,7 @@
 
 #include "QvData2/Qvdata.h"
 #include "app/combos/combine_component.h"
+#include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
 #include "app/desktop/plain_program.h"
 #include "app/main/main_content.h"
@@ -291,6 +292,24 @@ private:
         if (!shootInOrder(*list, static_cast<int>(rise - titles.begin()), "ranklist"))
             return false;
 
+        // The function key "60", as the keyboard search sends it: the ranking opens ranked by
+        // 涨幅%, falling, with the mark on its header, and stays in order as quotes push.
+        CComponentMgr::getInstance()->postMessage(component_messages::FunctionKey{"60"}.text());
+        letMessagesRun(300);
+        auto* ranking = shownListIn(window);
+        if (ranking == nullptr || !waitFor([&] { return ranking->getBlockPath().isNotEmpty(); }))
+            return fail("the key 60 shows no stock list");
+        if (ranking->getSortColumn() != static_cast<int>(rise - titles.begin()) + 1 ||
+            ranking->getTable().getHeader()->getSortColumnId() != ranking->getSortColumn() ||
+            ranking->getTable().getHeader()->isSortedForwards())
+            return fail("the key 60 opened its list without the falling 涨幅% sort");
+        if (!shootInOrder(*ranking, ranking->getSortColumn() - 1, "increase_ranks"))
+            return false;
+
+        showPage("ranklist.json", 0, {});
+        list = shownListIn(window);
+        if (list == nullptr)
+            return fail("ranklist.json has no stock list");
         auto* selector = list->getSelector();
         if (selector == nullptr)
             return fail("ranklist.json has no tab bar");

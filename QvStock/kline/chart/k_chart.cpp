@@ -214,8 +214,9 @@ void Qv_KChart::loadArchive(const juce::var& defaults) {
         const auto group = settings->formulaGroup.isVoid() ? defaults.getProperty("FormulaGroup", {}) : settings->formulaGroup;
         formulaTabBar->selectGroup(static_cast<int>(group));
     }
+    // Placed one after the other: of an archive that lists two of one formula type, the later stands.
     for (const auto& name : settings->mainChart)
-        pricePane->addMainFormula(name);
+        pricePane->showMainFormula(name);
     for (const auto& name : settings->subChart)
         addSubPane(name);
     if (settings->candleStyles)

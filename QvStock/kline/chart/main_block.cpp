@@ -299,9 +299,16 @@ CFormulaBlock* CK_MainBlock::addMainFormula(const juce::String& name) {
 }
 
 void CK_MainBlock::showMainFormula(const juce::String& name) {
-    if (name.isEmpty())
+    const auto chosen = environment.findFormula(name);
+    if (chosen == nullptr)
         return;
-    if (auto* block = findFormulaBlock(name)) {
+    auto* block = findFormulaBlock(name);
+    for (auto it = formulaBlocks.begin(); block == nullptr && it != formulaBlocks.end(); ++it)
+        if ((*it)->getFormulaType() == chosen->getType())
+            block = it->get();
+    if (block != nullptr) {
+        // The formula it showed no longer widens the pane's range.
+        rangeCalc->removeRange(block->getFormulaName());
         block->loadFormula(formula::utf8ToGbk(name.toStdString()));
         block->start();
         if (listener != nullptr)

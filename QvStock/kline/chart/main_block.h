@@ -99,6 +99,9 @@ public:
     // ---- indicator blocks over the candles ----------------------------------------------------
     // Null (nothing added) for a name without a formula.
     CFormulaBlock* addMainFormula(const juce::String& name);
+    // Places the named formula: the block showing it, else the block of its formula type, takes
+    // it (so the pane draws one indicator, whose lines its legend names); else a new block shows
+    // it. Nothing for an empty or unknown name.
     void showMainFormula(const juce::String& name);
     // The first block of the formula's type takes it, or a new block shows it.
     void applyFormula(const formula::FormulaPtr& formula);

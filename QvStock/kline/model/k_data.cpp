@@ -28,16 +28,20 @@ void CK_Data::setCode(const juce::String& newCode) {
     if (newCode == code)
         return;
     unsubscribe();
+    const bool shown = !bars.empty();
     clear();
     CGraphBasicData::setCode(newCode);
+    tellSeriesGone(shown);
 }
 
 void CK_Data::setPeriod(int newPeriod) {
     if (!kline::isValidPeriod(newPeriod) || newPeriod == period)
         return;
     unsubscribe();
+    const bool shown = !bars.empty();
     clear();
     CGraphBasicData::setPeriod(newPeriod);
+    tellSeriesGone(shown);
 }
 
 void CK_Data::setRight(int newRight) {
@@ -45,8 +49,17 @@ void CK_Data::setRight(int newRight) {
         return;
     unsubscribe();
     right = newRight;
+    const bool shown = !bars.empty();
     clear();
     viewInfo.wantedBars = count + 60;
+    tellSeriesGone(shown);
+}
+
+// The bars of the old security, period or adjustment are gone: whoever drew them draws the empty
+// series until the new bars come, never the old ones under the new label.
+void CK_Data::tellSeriesGone(bool wereShown) {
+    if (wereShown)
+        emitChange(kline::barsChanged);
 }
 
 void CK_Data::clear() {

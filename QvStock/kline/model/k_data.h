@@ -62,7 +62,8 @@ public:
 
     // ---- the base's operations -------------------------------------------------------------
     // A changed code, period (0-8) or adjustment cancels the subscription and clears the model;
-    // the owner subscribes again.
+    // the owner subscribes again. When bars were held, change code 6 tells the views that the
+    // series is empty now; replies to the earlier request are dropped.
     void setCode(const juce::String& code) override;
     void setPeriod(int period) override;
     // Also empties both stores, the history state and the saved windows.
@@ -168,6 +169,7 @@ private:
     // The action a reply of this request stands for; 0 when it answers no current request.
     int actionFor(int requestId) const;
     void cancelSubscription();
+    void tellSeriesGone(bool wereShown);
     void recalcWindowRange();
     void showNewest();
     bool restoreAfterZoomOut(const PendingHistory& pending);

@@ -1,8 +1,12 @@
 #include <memory>
 #include <vector>
 
+#include "../../quotes/quote_doubles.h"
 #include "app/commands/menu_commands.h"
 #include "app/keys/key_dispatcher.h"
+#include "app/main/search_registration.h"
+#include "app/skin/menu_property.h"
+#include "quotes/stocklist/stock_list_component.h"
 #include "test_support/shell_test.h"
 
 namespace {
@@ -275,6 +279,106 @@ TEST_F(KeysTest, KlinePeriodKeysOpenTheKlineChartThenChooseThePeriod) {
     keys->functionKey("99");
     keys->functionKey("90");
     EXPECT_TRUE(routed().empty());
+}
+
+// The list node of a shipped page layout (its first leaf naming one of the list types), alone.
+juce::var shippedListNode(const juce::String& page) {
+    const auto file = juce::File(QV_SOURCE_DIR).getChildFile("data/Page").getChildFile(page);
+    std::function<juce::var(const juce::var&)> find = [&](const juce::var& node) -> juce::var {
+        const auto type = node.getProperty("CONTENTNAME", {}).toString();
+        if (type == "ReportList" || type == "RankList")
+            return node;
+        for (const char* side : {"FIRSTCOMPONENT", "SECONDCOMPONENT"})
+            if (const auto found = find(node.getProperty(side, {})); found.isObject())
+                return found;
+        return {};
+    };
+    return find(juce::JSON::parse(file));
+}
+
+// The entries of the shipped 行情 menu whose name contains the text.
+std::vector<MenuPropery::Item> shippedQuoteMenuEntries(const char* text) {
+    MenuPropery menu;
+    menu.loadMenu(juce::JSON::parse(juce::File(QV_SOURCE_DIR).getChildFile("data/test.json")).getProperty("menu", {}));
+    std::vector<MenuPropery::Item> found;
+    for (const auto& top : menu.getItems())
+        if (top.menu_name == utf8("行情"))
+            for (const auto& entry : top.child)
+                if (entry.menu_name.contains(utf8(text)))
+                    found.push_back(entry);
+    return found;
+}
+
+// Every ranking the user can open, by a function key or from the 行情 menu, is ranked when it
+// opens: a quote list stands sorted by the column its ranking names, falling, with the sort mark
+// on that column's header, and asks the service for its rows in that order (the service keeps
+// the order as quotes move, see the stock list's tests); the comprehensive ranking is a board of
+// ranked panes.
+TEST_F(KeysTest, EveryRankingOpensRankedByItsColumn) {
+    quote_doubles::RecordingBlockFeed blocks;
+    quote_doubles::RecordingFeed quotes;
+    // The list pages go before the feeds they ask.
+    struct PageGone {
+        TestShell& shell;
+        ~PageGone() { shell.page.reset(); }
+    } pageGone{shell};
+    ContentFactory::getInstance().replaceCreator("ReportList", [&](const ContentRequest& request) {
+        return std::make_unique<StockListComponent>(request.name, blocks, quotes);
+    });
+    struct Case {
+        juce::String label;
+        std::function<void()> open;
+        const char* column;  // the sorted list's column; null for the board of rankings
+    };
+    std::vector<Case> cases;
+    const auto& keyTable = search_registration::functionKeys();
+    for (std::size_t i = 0; i < keyTable.codes.size(); ++i) {
+        const auto title = utf8(keyTable.titles[i].c_str());
+        const auto key = utf8(keyTable.codes[i].c_str());
+        if (title.endsWith(utf8("涨幅排行")))
+            cases.push_back({key + " " + title, [this, key] { keys->functionKey(key); }, "涨幅%"});
+        else if (title.endsWith(utf8("综合排名")))
+            cases.push_back({key + " " + title, [this, key] { keys->functionKey(key); }, nullptr});
+    }
+    ASSERT_EQ(cases.size(), 14u) << "60-66, 80-84, 802 and 803";
+    for (const auto& [name, column] : {std::pair<const char*, const char*>{"涨幅排名", "涨幅%"}, {"综合排名", nullptr}}) {
+        const auto entries = shippedQuoteMenuEntries(name);
+        ASSERT_EQ(entries.size(), 1u) << name;
+        cases.push_back({utf8("行情 > ") + utf8(name), [this, entry = entries.front()] { commands->menuItemChosen(entry); },
+                         column});
+    }
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        showing("min.json", "SZ000001");
+        // The pages' list leaves; the board of rankings is looked at in its layout only.
+        for (const char* page : {"increase_ranks.json", "rank_9.json"})
+            if (const auto node = shippedListNode(page); node.getProperty("CONTENTNAME", {}) == "ReportList")
+                shell.layouts[page] = juce::JSON::toString(node);
+        blocks.blockCodes.clear();
+        c.open();
+        ASSERT_EQ(shell.shown.size(), 1u);
+        const auto shown = juce::StringArray::fromTokens(shell.shown.front(), "|", {});
+        const auto node = shippedListNode(shown[0]);
+        if (c.column == nullptr) {
+            EXPECT_EQ(node.getProperty("CONTENTNAME", {}).toString(), "RankList") << shown[0];
+            continue;
+        }
+        auto* list = dynamic_cast<StockListComponent*>(shell.page->findMainModule());
+        ASSERT_NE(list, nullptr) << shown[0] << " shows no stock list";
+        deliverPostedMessages();
+        const auto& titles = list->getColumnTitles();
+        ASSERT_GT(list->getSortColumn(), 0) << "the list opens unsorted";
+        ASSERT_LE(list->getSortColumn(), static_cast<int>(titles.size()));
+        EXPECT_EQ(titles[static_cast<std::size_t>(list->getSortColumn() - 1)], utf8(c.column));
+        const auto& header = list->getTable().getTableView()->getHeader();
+        EXPECT_EQ(header.getSortColumnId(), list->getSortColumn()) << "the header marks the sort";
+        EXPECT_FALSE(header.isSortedForwards()) << "a ranking falls from the top";
+        ASSERT_FALSE(blocks.blockCodes.empty()) << "the rows are asked of the service";
+        EXPECT_EQ(utf8(blocks.blockCodes.back().what.c_str()), shown[2]);
+        EXPECT_EQ(blocks.blockCodes.back().orderField, "ZhangFu");
+        EXPECT_TRUE(blocks.blockCodes.back().descending);
+    }
 }
 
 TEST_F(KeysTest, CtrlFAsksForTheFormulaManager) {

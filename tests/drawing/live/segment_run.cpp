@@ -9,8 +9,9 @@
 //            file says. The lines left are noted in "drawing_live_segment.json" of the run folder.
 //   restart  the program started again in the same run folder: the noted lines are back, on
 //            their bars, and the tool default styles (segment and pen) are those chosen.
+// Also a segment drawn by click, move and click, and two clicks on one point that make none.
 // Pictures, per skin, into the output folder: toolbox_row, toolbox_columns, segment, settings,
-// pen. Fails when a step or its data does not come or a check does not hold. Run under an X
+// segment_clicking, segment_clicked, pen. Fails when a step or its data does not come or a check does not hold. Run under an X
 // server (Xvfb does):
 //
 //     qv_drawing_live_segment <output folder> draw|restart
@@ -308,6 +309,43 @@ bool deleteWithTool(LiveChart& live, CLine& line) {
            check(live.toolbox().getSelectedToolId() == -1, "the delete tool is released after one deletion");
 }
 
+// Click, move, click draws the segment traced, as a press, drag and release does; two clicks on
+// one point make no line (the pen stays for the next one). The clicked segment then goes with the
+// delete tool, so the lines are as before.
+bool clickMoveClick(LiveChart& live, int d, int e) {
+    const auto drawn = [&live] {
+        std::size_t n = 0;
+        for (const auto* line : live.linesInView())
+            n += line->getState() != CLine::stateNew && line->getState() != CLine::statePlacing ? 1 : 0;
+        return n;
+    };
+    const auto before = drawn();
+    if (!live.pickTool(segmentTool))
+        return false;
+    const auto a = live.pointAt(d, live.lowOf(d)), b = live.pointAt(e, live.highOf(e));
+    live.click(a);
+    bool ok = check(drawn() == before, "a click places no line yet");
+    live.moveTo((a + b) / 2);
+    live.moveTo(b);
+    ok = live.shoot("segment_clicking") && ok;
+    live.click(b);
+    if (!check(drawn() == before + 1, "the second click places the segment"))
+        return false;
+    auto* segment = live.linesInView().back();
+    ok = anchoredAt(live, *segment, {{d, snapped}, {e, snapped}}) && ok;
+    ok = check(segment->getState() == CLine::stateSelected, "the clicked segment is selected") && ok;
+    ok = live.shoot("segment_clicked") && ok;
+
+    if (!live.pickTool(segmentTool))
+        return false;
+    const auto c = live.pointAt((d + e) / 2, live.closeOf((d + e) / 2));
+    live.click(c);
+    live.click(c);
+    ok = check(drawn() == before + 1, "two clicks on one point make no line") && ok;
+    ok = check(live.toolbox().getSelectedToolId() == segmentTool, "the segment tool stays picked") && ok;
+    return deleteWithTool(live, *segment) && ok;
+}
+
 // The toolbox dragged by its title strip, then the pen: its panel opens beside the 随笔 button
 // where the toolbox now stands.
 bool drawWithPen(LiveChart& live) {
@@ -397,6 +435,7 @@ bool drawInSkin(LiveChart& live) {
         ok = deleteWithTool(live, *live.linesInView().back()) && ok;
     else
         ok = false;
+    ok = clickMoveClick(live, d, e) && ok;
     ok = check(live.linesInView().size() == 1 && live.linesInView()[0] == segment, "the first segment is left") && ok;
 
     // Another security and back: the file holds the segment, and it comes back from there.

@@ -12,6 +12,7 @@
 #include "kline/dialogs/k_style_set.h"
 #include "support/candle_style_answer.h"
 #include "chart/chart_fixture.h"
+#include "support/compiled_formula.h"
 #include "support/fake_news.h"
 #include "support/modal_recorder.h"
 #include "support/mouse_events.h"
@@ -126,6 +127,168 @@ TEST_F(ChartTest, PeriodShortcutsAndKeysChangeThePeriod) {
         EXPECT_TRUE(chart->handleKey(juce::KeyPress(letter, juce::ModifierKeys::ctrlModifier, 0)));
         EXPECT_EQ(chart->getPriceAdjustment(), adjustment);
     }
+}
+
+// The price pane as drawn, compared pixel by pixel with the pane of a chart that has no bars yet:
+// the number of pixels that differ.
+int pixelsApartFromAnEmptyPane(const Qv_KChart& chart, const Qv_KChart& empty) {
+    auto& pane = chart.getPricePane();
+    const auto shown = pane.createComponentSnapshot(pane.getLocalBounds());
+    const auto blank = empty.getPricePane().createComponentSnapshot(pane.getLocalBounds());
+    int apart = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            apart += shown.getPixelAt(x, y) != blank.getPixelAt(x, y) ? 1 : 0;
+    return apart;
+}
+
+// A change of period, security or adjustment never shows the old series under the new label: at
+// once the title names the new series over an empty pane (no candles, no indicator values, drawn
+// as a chart that has no bars yet); a reply for the series left, in flight or late, is dropped;
+// the new series' bars fill the chart.
+TEST_F(ChartTest, ANewPeriodSecurityOrAdjustmentNeverShowsTheOldBarsUnderItsLabel) {
+    struct Case {
+        const char* what;
+        juce::KeyPress key;
+        const char* code;  // the security shown after the key
+        int period;        // the period shown after the key
+    };
+    const Case cases[] = {
+        {"F8 from 周线 to 月线", juce::KeyPress(juce::KeyPress::F8Key), "SH600000", 8},
+        {"the next security", juce::KeyPress(juce::KeyPress::pageDownKey), "SH600004", 7},
+        {"unadjusted prices", juce::KeyPress('N', juce::ModifierKeys::ctrlModifier, 0), "SH600000", 7},
+    };
+    // No archive of its own: each chart starts from these settings.
+    constexpr const char* withMovingAverages = R"({"MainChart": ["MA"], "SubChart": ["VOL"]})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chart = makeChart(layout(withMovingAverages));
+        chart->changePeriod(7);
+        showBars(*chart, "SH600000");
+        ASSERT_GT(chart->getData().getSize(), 0);
+        ASSERT_GT(chart->getLegend().getValueLabelCount(), 0) << "MA's values are shown";
+        const int left = service->last("subscribe").id;
+        service->answer(left, bars("SH600000", 151, 1), 7);  // a push in flight
+
+        ASSERT_TRUE(chart->handleKey(c.key));
+        EXPECT_EQ(chart->getCode(), c.code);
+        EXPECT_EQ(chart->getPeriodIndex(), c.period);
+        EXPECT_EQ(chart->getLegend().getPeriodLabel().getText(), Qv_KChart::periodName(c.period));
+        EXPECT_EQ(chart->getData().getSize(), 0) << "the old bars are gone at once";
+        EXPECT_EQ(chart->getLegend().getValueLabelCount(), 0) << "and with them the indicator's values";
+        const int shown = service->last("subscribe").id;
+        auto empty = makeChart(layout(withMovingAverages), "KChart_empty");
+        empty->changePeriod(c.period);
+        empty->setCode(c.code);
+        EXPECT_EQ(pixelsApartFromAnEmptyPane(*chart, *empty), 0) << "the pane is drawn as one without bars";
+
+        deliverPostedMessages();
+        service->answer(left, bars("SH600000", 1, 150), 7);
+        deliverPostedMessages();
+        EXPECT_EQ(chart->getData().getSize(), 0) << "replies for the series left are dropped";
+
+        service->answer(shown, bars(c.code, 1, 80), c.period);
+        deliverPostedMessages();
+        EXPECT_EQ(chart->getData().getSize(), 80);
+        EXPECT_GT(chart->getLegend().getValueLabelCount(), 0);
+    }
+}
+
+// An indicator chosen from the tab bar takes the place of the price pane's indicator, a user's one
+// (of MA's kind, on the 常用 tab) as a system one; an archive that lists two stands on the later.
+// The legend then names every line the pane draws, and the choice stays so after a restart.
+TEST_F(ChartTest, AnIndicatorFromTheTabsTakesThePanesPlaceAndTheLegendNamesEveryLine) {
+    formula::CFormulaMgr store({}, std::nullopt);
+    formula::FormulaList shipped;
+    systemStore().getAllFormulas(shipped);
+    for (const auto& f : shipped)
+        store.addFormula(f);
+    auto mine = compiled(0, "MYMA", "MA5:MA(C,5);MA10:MA(C,10);");
+    mine->setMainChart(true);
+    mine->setCommon(true);
+    store.addFormula(mine);
+    environment.formulas = &store;
+
+    constexpr int defaultGroup = 0, commonGroup = 1;
+    // A tab of the group, clicked as the user does; false when the group has no such tab.
+    const auto clickTab = [](Qv_KChart& chart, int group, const juce::String& name) {
+        auto& bar = *chart.getFormulaTabBar();
+        bar.selectGroup(group);
+        deliverPostedMessages();
+        auto* tab = bar.getContent().getTabBar().tabNamed(name);
+        if (tab == nullptr)
+            return false;
+        tab->triggerClick();
+        deliverPostedMessages();
+        return true;
+    };
+    // A main-chart system indicator other than MA on the default tab.
+    juce::String system;
+    {
+        auto probe = makeChart(layout(R"({"MainChart": ["MA"]})"), "KChart_probe");
+        probe->getFormulaTabBar()->selectGroup(defaultGroup);
+        deliverPostedMessages();
+        for (const auto& name : probe->getFormulaTabBar()->getContent().getTabBar().getItems())
+            if (const auto f = environment.findFormula(name); system.isEmpty() && f != nullptr && f->isMainChart() &&
+                                                               name != "MA")
+                system = name;
+    }
+    ASSERT_TRUE(system.isNotEmpty()) << "the default tab offers a main-chart indicator besides MA";
+
+    struct Case {
+        const char* what;
+        const char* settings;
+        int group;
+        juce::String chosen;  // from the tab bar; empty for none
+        juce::String drawn;
+    };
+    const Case cases[] = {
+        {"a user's indicator of MA's kind", R"({"ArchiveName": "tabs_mine", "MainChart": ["MA"]})", commonGroup,
+         "MYMA", "MYMA"},
+        {"a system indicator", R"({"ArchiveName": "tabs_system", "MainChart": ["MA"]})", defaultGroup, system, system},
+        {"the indicator shown", R"({"ArchiveName": "tabs_same", "MainChart": ["MA"]})", defaultGroup, "MA", "MA"},
+        {"an archive of two", R"({"ArchiveName": "tabs_two", "MainChart": ["MA", "MYMA"]})", 0, {}, "MYMA"},
+    };
+    const auto drawnNames = [](const Qv_KChart& chart) {
+        juce::StringArray names;
+        for (const auto& block : chart.getPricePane().getFormulaBlocks())
+            names.add(juce::String(block->getFormulaName()));
+        return names;
+    };
+    // Every output line of every block of the price pane, by name, against the legend's values.
+    const auto unnamedLines = [](const Qv_KChart& chart) {
+        juce::StringArray unnamed;
+        const auto& legend = chart.getLegend();
+        for (const auto& block : chart.getPricePane().getFormulaBlocks()) {
+            std::vector<std::string> outputs;
+            block->getData()->getOutputNames(outputs);
+            for (const auto& output : outputs) {
+                bool named = false;
+                for (int i = 0; i < legend.getValueLabelCount(); ++i)
+                    named = named || legend.getValueLabel(i).getText().startsWith(juce::String(output) + ":");
+                if (!named)
+                    unnamed.add(output);
+            }
+        }
+        return unnamed;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto chart = makeChart(layout(c.settings));
+            showBars(*chart, "SH600000");
+            if (c.chosen.isNotEmpty()) {
+                ASSERT_TRUE(clickTab(*chart, c.group, c.chosen)) << c.chosen;
+            }
+            EXPECT_EQ(drawnNames(*chart), juce::StringArray(c.drawn));
+            EXPECT_EQ(unnamedLines(*chart), juce::StringArray()) << "lines drawn without their name in the legend";
+        }
+        auto restarted = makeChart(layout(c.settings));
+        showBars(*restarted, "SH600000");
+        EXPECT_EQ(drawnNames(*restarted), juce::StringArray(c.drawn)) << "after a restart";
+        EXPECT_EQ(unnamedLines(*restarted), juce::StringArray());
+    }
+    environment.formulas = &systemStore();
 }
 
 TEST_F(ChartTest, AForwardedKeyActsAsThePressedKey) {

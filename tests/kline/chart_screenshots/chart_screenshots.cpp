@@ -4,6 +4,8 @@
 //   day        "kline.json" for SH600000, daily, with MA, VOL and MACD, after a pushed bar
 //   5min       the same in the 5-minute period (shortcut "92")
 //   crosshair  back to daily, the crosshair moved by the arrow keys, zoomed in once
+//   month_waiting, month  from 周线, F8 to 月线: the new label over an empty chart, then its bars
+//   tab_indicator  a main-chart indicator chosen on the default tab in MA's place
 //   overlay    SH000001 overlaid, forward-adjusted again after Ctrl+N and Ctrl+V, three panes
 //   menu       the right-click menu of the price pane
 //   statistics a left drag over the price pane with "区间统计" open
@@ -24,6 +26,8 @@
 #include "app/layout/base_content.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
+#include "formula/formula_store.h"
+#include "formula/gbk_text.h"
 #include "kline/chart/k_chart.h"
 #include "kline/news/info_land_mine.h"
 
@@ -133,6 +137,49 @@ bool shootChartParts(LiveShooter& shooter, Qv_KChart& chart) {
     return ok;
 }
 
+// From 周线, F8 to 月线: at once the title names 月线 over an empty chart (never the weekly bars),
+// then the monthly bars come.
+bool shootPeriodSwitch(LiveShooter& shooter, Qv_KChart& chart) {
+    deliverShortcut(chart, "97");
+    if (!shooter.await("week", [&] { return chart.getPeriodIndex() == 7 && loaded(chart); }))
+        return false;
+    press(chart, juce::KeyPress(juce::KeyPress::F8Key));
+    const bool emptied = chart.getPeriodIndex() == 8 && chart.getData().getSize() == 0 &&
+                         chart.getLegend().getPeriodLabel().getText() == Qv_KChart::periodName(8);
+    bool ok = (emptied || fail("F8 from 周线 left the weekly bars under 月线")) && shooter.shoot(&chart, "month_waiting");
+    ok = shooter.await("month", [&] { return chart.getPeriodIndex() == 8 && chart.getData().getSize() > 0; }) && ok;
+    return shooter.shoot(&chart, "month") && ok;
+}
+
+// A main-chart indicator of the default tab other than MA, clicked: it takes MA's place on the
+// price pane, and the legend names its lines. MA is put back afterwards.
+bool shootIndicatorFromTheTabs(LiveShooter& shooter, Qv_KChart& chart) {
+    auto* bar = chart.getFormulaTabBar();
+    if (bar == nullptr)
+        return fail("the chart has no indicator tabs");
+    bar->selectGroup(0);
+    letMessagesRun(200);
+    juce::String chosen;
+    for (const auto& name : bar->getContent().getTabBar().getItems()) {
+        const auto formula = formula::CFormulaMgr::getInstance()->findFormula(formula::utf8ToGbk(name.toStdString()));
+        if (chosen.isEmpty() && name != "MA" && formula != nullptr && formula->isMainChart())
+            chosen = name;
+    }
+    auto* tab = chosen.isEmpty() ? nullptr : bar->getContent().getTabBar().tabNamed(chosen);
+    if (tab == nullptr)
+        return fail("the default tab offers no main-chart indicator besides MA");
+    tab->triggerClick();
+    const auto& blocks = chart.getPricePane().getFormulaBlocks();
+    bool ok = shooter.await("indicator " + chosen, [&] {
+        return blocks.size() == 1 && juce::String(blocks.front()->getFormulaName()) == chosen &&
+               chart.getLegend().getValueLabelCount() > 0;
+    });
+    ok = ok && shooter.shoot(&chart, "tab_indicator");
+    chart.getPricePane().showMainFormula("MA");
+    letMessagesRun(200);
+    return ok;
+}
+
 bool shootKlinePage(LiveShooter& shooter) {
     if (!shooter.open("kline.json", stock))
         return false;
@@ -178,6 +225,10 @@ bool shootKlinePage(LiveShooter& shooter) {
     ok = shooter.shoot(chart, "crosshair") && ok;
     press(*chart, juce::KeyPress(juce::KeyPress::escapeKey));
     press(*chart, juce::KeyPress(juce::KeyPress::downKey));
+    ok = shootPeriodSwitch(shooter, *chart) && ok;
+    ok = shootIndicatorFromTheTabs(shooter, *chart) && ok;
+    deliverShortcut(*chart, "96");
+    ok = shooter.await("daily again", [&] { return chart->getPeriodIndex() == 6 && loaded(*chart); }) && ok;
 
     press(*chart, juce::KeyPress('N', juce::ModifierKeys::ctrlModifier, 0));
     press(*chart, juce::KeyPress('V', juce::ModifierKeys::ctrlModifier, 0));
