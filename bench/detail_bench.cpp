@@ -1,15 +1,16 @@
 // The security detail views against the bare work in the same run:
 //  - a day's 20,000 trades added into price levels as the data module delivers them (batches of
-//    2,000) by the volume-by-price model, beside a bare std::map accumulation with the same keys;
+//    2,000) by the volume-by-price model, beside a bare accumulation into a plain array indexed
+//    by price tick;
 //  - one pushed quote (a dynamic quote for the title strip and the detail panel, a five-level
 //    record for the five-level panel) taken by the panels' holders, handed over as their 400
 //    message and painted into an image, beside a bare JUCE drawing of the same texts, fonts,
 //    colours and frames into the same image.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -100,24 +101,65 @@ void PriceLevelsOfTheModel(benchmark::State& state) {
     state.counters["levels"] = model.size();
 }
 
-void PriceLevelsPlainMap(benchmark::State& state) {
-    struct Volumes {
+// The reference: the same job over a plain array indexed by price tick (0.01), widened at
+// either end when a trade falls outside the prices it holds; after each delivery the total
+// and largest level are taken and every level's share of the whole is written.
+void PriceLevelsDenseArray(benchmark::State& state) {
+    struct Level {
         std::int64_t buy = 0;
         std::int64_t sell = 0;
+        double share = 0;
     };
     const auto& trades = dayOfTrades();
+    std::vector<Level> levels;
+    std::vector<char> used;
     std::size_t count = 0;
+    std::int64_t largest = 0;
     for (auto _ : state) {
-        std::map<std::int64_t, Volumes> levels;
-        for (const TickItem& t : trades) {
-            Volumes& level = levels[std::llround(100.0 * t.ChengJiaoJia)];
-            if (t.MaiMaiFangXiang == 1)
-                level.buy += t.DanCiChengJiaoLiang;
-            else if (t.MaiMaiFangXiang == 0)
-                level.sell += t.DanCiChengJiaoLiang;
+        levels.clear();
+        used.clear();
+        std::int64_t lowest = 0;
+        for (std::size_t first = 0; first < trades.size(); first += tradesPerDelivery) {
+            for (std::size_t k = first; k < first + tradesPerDelivery; ++k) {
+                const TickItem& t = trades[k];
+                const std::int64_t tick = std::llround(100.0 * t.ChengJiaoJia);
+                if (levels.empty()) {
+                    lowest = tick - 32;
+                    levels.resize(64);
+                    used.resize(64);
+                } else if (tick < lowest) {
+                    const auto more = std::max(static_cast<std::size_t>(lowest - tick), levels.size());
+                    levels.insert(levels.begin(), more, Level());
+                    used.insert(used.begin(), more, 0);
+                    lowest -= static_cast<std::int64_t>(more);
+                } else if (tick - lowest >= static_cast<std::int64_t>(levels.size())) {
+                    const auto more = std::max(static_cast<std::size_t>(tick - lowest) + 1 - levels.size(), levels.size());
+                    levels.resize(levels.size() + more);
+                    used.resize(levels.size());
+                }
+                const auto i = static_cast<std::size_t>(tick - lowest);
+                used[i] = 1;
+                if (t.MaiMaiFangXiang == 1)
+                    levels[i].buy += t.DanCiChengJiaoLiang;
+                else if (t.MaiMaiFangXiang == 0)
+                    levels[i].sell += t.DanCiChengJiaoLiang;
+            }
+            std::int64_t sum = 0;
+            largest = 0;
+            count = 0;
+            for (std::size_t i = 0; i < levels.size(); ++i) {
+                if (!used[i])
+                    continue;
+                const std::int64_t total = levels[i].buy + levels[i].sell;
+                sum += total;
+                largest = std::max(largest, total);
+                ++count;
+            }
+            for (std::size_t i = 0; i < levels.size(); ++i)
+                if (used[i])
+                    levels[i].share = sum > 0 ? static_cast<double>(levels[i].buy + levels[i].sell) / static_cast<double>(sum) * 100 : 0;
         }
-        count = levels.size();
-        benchmark::DoNotOptimize(count);
+        benchmark::DoNotOptimize(largest);
     }
     state.counters["levels"] = static_cast<double>(count);
 }
@@ -316,7 +358,7 @@ void PushedQuoteBareDrawing(benchmark::State& state) {
     benchmark::DoNotOptimize(panels.image.getPixelAt(10, 10));
 }
 
-BENCHMARK(PriceLevelsPlainMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PriceLevelsDenseArray)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PriceLevelsOfTheModel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PushedQuoteBareDrawing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PushedQuoteOnThePanels)->Unit(benchmark::kMicrosecond);

@@ -1,11 +1,15 @@
 // What the drawing tools' benchmarks share: a pane of drawn objects in the dark skin, its
 // repaint through the line manager, one mouse move through the manager, and the bare
-// references: JUCE stroking a line in a tool's line mode, and a hit test as a tight loop of
+// references: JUCE stroking a line in a tool's line mode (dashed guides along an axis filled
+// dash by dash from a strip laid out once), and a hit test as a tight loop of
 // squared point-to-segment distances over plain float arrays.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -99,10 +103,49 @@ inline void benchmarkBareDistances(benchmark::State& state, const Segments& segm
 constexpr int dashDotMode = 2;
 constexpr int dottedMode = 3;
 
-// Strokes a line as the tools do in the given line mode.
+// The dashes of one pattern as offsets along a line, laid out once per pattern for lines up to
+// 4,096 pixels long: {start, length} pairs, on-runs only.
+inline const std::vector<std::pair<float, float>>& dashStrip(int mode) {
+    const auto lay = [](std::initializer_list<float> pattern) {
+        std::vector<std::pair<float, float>> strip;
+        for (float at = 0; at < 4096;)
+            for (auto it = pattern.begin(); it != pattern.end(); it += 2) {
+                strip.emplace_back(at, *it);
+                at += *it + *(it + 1);
+            }
+        return strip;
+    };
+    static const std::vector<std::pair<float, float>> dashDot = lay({2, 4, 8, 4});
+    static const std::vector<std::pair<float, float>> dotted = lay({2, 4});
+    return mode == dashDotMode ? dashDot : dotted;
+}
+
+// Strokes a line as the tools do in the given line mode. A dashed line that runs along an axis
+// (the period tools' and the levels' guides) is filled dash by dash from its strip, the way a
+// skilled hand draws such guides; any other dashed line goes through JUCE's dashed stroke.
 inline void strokeBare(juce::Graphics& g, const juce::Line<float>& line, int mode, float thick) {
     static const float dashDot[] = {2, 4, 8, 4};
     static const float dotted[] = {2, 4};
+    const bool dashed = mode == dashDotMode || mode == dottedMode;
+    const bool vertical = line.getStartX() == line.getEndX();
+    const bool horizontal = line.getStartY() == line.getEndY();
+    if (dashed && (vertical || horizontal)) {
+        const float length = line.getLength();
+        const float direction = vertical ? (line.getEndY() < line.getStartY() ? -1.0f : 1.0f)
+                                         : (line.getEndX() < line.getStartX() ? -1.0f : 1.0f);
+        const auto start = line.getStart();
+        for (const auto& [at, run] : dashStrip(mode)) {
+            if (at >= length)
+                break;
+            const float part = std::min(run, length - at);
+            const float from = direction > 0 ? at : -at - part;
+            if (vertical)
+                g.fillRect(start.x - thick / 2, start.y + from, thick, part);
+            else
+                g.fillRect(start.x + from, start.y - thick / 2, part, thick);
+        }
+        return;
+    }
     if (mode == dashDotMode)
         g.drawDashedLine(line, dashDot, 4, thick);
     else if (mode == dottedMode)

@@ -4,7 +4,8 @@
 //    drawing the same rectangles, lines, paths and texts from plain arrays;
 //  - one pushed bar, from the data module's reply callback to the chart ready to repaint (the
 //    hand-over, the price pane, the legend, both sub-panes and the axes brought up to date),
-//    beside the bare runs of MA, VOL and MACD over the same bars with the bar appended.
+//    beside plain loops over the same bars in plain columns with the bar appended: MA, VOL and
+//    MACD brought up to date for the newest bar only, and recomputed whole.
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -19,8 +20,6 @@
 
 #include "app/skin/colour_ids.h"
 #include "app/skin/skins.h"
-#include "formula/bar_set.h"
-#include "formula/runner.h"
 #include "kline/axes/x_coordinate.h"
 #include "kline/chart/k_chart.h"
 #include "kline/chart/pane_layout.h"
@@ -441,17 +440,20 @@ void BM_PushedBarToReadyToRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_PushedBarToReadyToRepaint)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-// The reference: the three formulas run by the engine alone over the same bars, a bar appended
-// to the bar set they share.
-void BM_BareRunsOfMaVolMacd(benchmark::State& state) {
+// The references, over the same bars in plain columns: a pushed bar's MA, VOL and MACD values
+// for the newest bar only (the sums and averages before it kept), and the tight full recompute
+// of every value.
+void bareMaVolMacd(benchmark::State& state, bool fullRecompute) {
     ChartUnderTest& c = chart();
     const BarSequence& held = c.chart->getData().getBars();
-    std::vector<formula::FormulaPtr> formulas;
-    for (const char* name : kIndicators)
-        formulas.push_back(kline_test::systemStore().findFormula(name));
-    kline_bench::runFormulasOnAppendedBars(state, BarRun(held.begin(), held.end()), formulas);
+    kline_bench::benchmarkPlainPushes(state, BarRun(held.begin(), held.end()), true, fullRecompute);
 }
-BENCHMARK(BM_BareRunsOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_BareNewestBarOfMaVolMacd(benchmark::State& state) { bareMaVolMacd(state, false); }
+BENCHMARK(BM_BareNewestBarOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_BareFullRecomputeOfMaVolMacd(benchmark::State& state) { bareMaVolMacd(state, true); }
+BENCHMARK(BM_BareFullRecomputeOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // With QV_KCHART_BENCH_PICTURES naming a folder, what both paint benchmarks draw goes there
 // (chart.png, reference.png), to be compared by eye.

@@ -3,7 +3,7 @@
 //    calls drawing the same rectangles, lines and texts from plain arrays;
 //  - handing one pushed bar of a 10,000-bar series to the message thread (the merge on the
 //    data module's side and the hand-over of what changed, each under the store's lock),
-//    beside one copy of the whole store, which is what a hand-over by copying costs.
+//    beside the same hand-over of one bar written bare over plain arrays under a mutex.
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -210,14 +211,36 @@ void BM_HandOverOnePushedBar(benchmark::State& state) {
 }
 BENCHMARK(BM_HandOverOnePushedBar);
 
-void BM_CopyTheWholeStore(benchmark::State& state) {
-    Store s;
+// The reference: the same hand-over written bare. The pushed bar replaces the newest bar of a
+// plain array under a mutex (or follows it when it is newer), and the message thread's array
+// takes that one bar under the mutex.
+void BM_BareHandOverOfOneBar(benchmark::State& state) {
+    std::mutex lock;
+    const BarRun walk = randomWalk(kStoreBars);
+    std::vector<_KLINEDATA> store(walk.begin(), walk.end());
+    std::vector<_KLINEDATA> copy = store;
+    _KLINEDATA push = store.back();
+    double price = push.ShouPanJia;
     for (auto _ : state) {
-        s.copy = s.store.contents();
-        benchmark::DoNotOptimize(s.copy.back());
+        push.ShouPanJia = price += 0.01;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            if (push.ShiJian == store.back().ShiJian)
+                store.back() = push;
+            else
+                store.push_back(push);
+        }
+        const std::lock_guard<std::mutex> guard(lock);
+        if (copy.size() == store.size())
+            copy.back() = store.back();
+        else
+            copy.push_back(store.back());
+        benchmark::DoNotOptimize(copy.back());
     }
+    if (copy.back().ShouPanJia != price || copy.size() != kStoreBars)
+        state.SkipWithError("the copy does not hold the pushed bar");
 }
-BENCHMARK(BM_CopyTheWholeStore);
+BENCHMARK(BM_BareHandOverOfOneBar);
 
 }  // namespace
 

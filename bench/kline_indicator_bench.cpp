@@ -19,8 +19,6 @@
 
 #include "app/skin/colour_ids.h"
 #include "app/skin/skins.h"
-#include "formula/bar_set.h"
-#include "formula/runner.h"
 #include "kline/indicator/formula_data.h"
 #include "kline/indicator/formula_view.h"
 #include "kline/model/history_data_mgr.h"
@@ -144,40 +142,25 @@ BENCHMARK(BM_DataChangeAppendedBar)->Iterations(300)->Unit(benchmark::kMicroseco
 void BM_DataChangeReplacedNewestBar(benchmark::State& state) { dataChange(state, false); }
 BENCHMARK(BM_DataChangeReplacedNewestBar)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-// The reference: one data change done with the engine alone: a bar appended to the bar set the
-// three runners share (or its newest bar replaced), and the three formulas run. (Runs over an
-// unchanged set would skip the copies of the changed bars that every data change needs.)
-void bareRuns(benchmark::State& state, bool newBar) {
+// The references, over the same bars in plain columns: the pushed bar taken (appended, or the
+// newest bar replaced), then MA, VOL and MACD brought up to date for the newest bar only (the
+// sums and averages before it kept), or recomputed whole by tight loops.
+void bareUpdate(benchmark::State& state, bool newBar, bool fullRecompute) {
     chart();
-    const BarRun bars = randomWalk(kBars);
-    formula::BarSetPtr set = formula::BarSet::fromRecords(bars.data(), bars.size());
-    std::vector<std::unique_ptr<formula::CFormulaRunner>> runners;
-    std::vector<formula::FormulaPtr> formulas;
-    for (const char* name : kIndicators) {
-        runners.push_back(std::make_unique<formula::CFormulaRunner>());
-        formulas.push_back(kline_test::systemStore().findFormula(name));
-    }
-    _KLINEDATA next = bars.back();
-    for (auto _ : state) {
-        if (newBar) {
-            next.ShiJian += 86400;
-            set = set->append(next);
-        } else {
-            next.ShouPanJia = next.ShouPanJia == next.KaiPanJia ? next.KaiPanJia + 0.01 : next.KaiPanJia;
-            set = set->replaceNewest(next);
-        }
-        for (std::size_t i = 0; i < runners.size(); ++i) {
-            runners[i]->setBars(set);
-            benchmark::DoNotOptimize(runners[i]->run(formulas[i]));
-        }
-    }
+    kline_bench::benchmarkPlainPushes(state, randomWalk(kBars), newBar, fullRecompute);
 }
 
-void BM_BareRunsOfTheThreeFormulas(benchmark::State& state) { bareRuns(state, true); }
-BENCHMARK(BM_BareRunsOfTheThreeFormulas)->Iterations(300)->Unit(benchmark::kMicrosecond);
+void BM_BareNewestBarAppended(benchmark::State& state) { bareUpdate(state, true, false); }
+BENCHMARK(BM_BareNewestBarAppended)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-void BM_BareRunsOfTheThreeFormulasNewestReplaced(benchmark::State& state) { bareRuns(state, false); }
-BENCHMARK(BM_BareRunsOfTheThreeFormulasNewestReplaced)->Iterations(300)->Unit(benchmark::kMicrosecond);
+void BM_BareNewestBarReplaced(benchmark::State& state) { bareUpdate(state, false, false); }
+BENCHMARK(BM_BareNewestBarReplaced)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_BareFullRecomputeAppended(benchmark::State& state) { bareUpdate(state, true, true); }
+BENCHMARK(BM_BareFullRecomputeAppended)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_BareFullRecomputeReplaced(benchmark::State& state) { bareUpdate(state, false, true); }
+BENCHMARK(BM_BareFullRecomputeReplaced)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // ---- painting the three panes ------------------------------------------------------------------
 

@@ -3,8 +3,8 @@
 // it); the stock list page takes the rows, hops onto the message thread, rebuilds its table,
 // keeps the selected security, subscribes the rows on screen, takes their quotes (one kind 5
 // reply) and paints its 40 visible rows (27 columns) once. Beside it, the reference: a bare JUCE
-// loop that copies the same records, builds the same cell texts (four per row for the whole
-// list, every column for the visible rows) and paints the same visible cells.
+// loop that copies the same records, builds the texts of the visible rows only (the only ones
+// shown) and paints the same visible cells.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -148,7 +148,8 @@ void BM_ShowAllASharesSortedByRise(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowAllASharesSortedByRise)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The reference: the records copied, the texts built and the visible cells painted directly.
+// The reference: the records copied, the visible rows' texts built and their cells painted
+// directly.
 void BM_ReferenceBareCopyTextsAndPaint(benchmark::State& state) {
     auto& s = session();
     const auto& shares = aShares();
@@ -169,24 +170,19 @@ void BM_ReferenceBareCopyTextsAndPaint(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<CodeNameItem> rows(shares.codeNames.size());
         std::memcpy(rows.data(), shares.codeNames.data(), rows.size() * sizeof(CodeNameItem));
-        std::vector<juce::String> listTexts;
-        listTexts.reserve(rows.size() * 4);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const auto code = juce::String::fromUTF8(rows[i].Obj);
-            listTexts.push_back(juce::String(static_cast<int>(i) + 1));
-            listTexts.push_back(code.substring(2));
-            listTexts.push_back(juce::String::fromUTF8(rows[i].ZhongWenJianCheng));
-            listTexts.push_back(code);
-        }
         std::vector<juce::String> cells;
         cells.reserve(static_cast<size_t>(visibleRows * columns));
         for (int row = 0; row < visibleRows; ++row) {
+            const auto& r = rows[static_cast<size_t>(row)];
             const auto& q = shares.quotes[static_cast<size_t>(row)];
+            const auto code = juce::String::fromUTF8(r.Obj);
             const double values[] = {q.ZuiXinJia, q.ZhangFu, q.ZhangDie, q.ZuoShou, q.KaiPanJia,
                                      q.ZuiGaoJia, q.ZuiDiJia, q.JunJia, q.LiangBi, q.ZhenFu};
-            for (int c = 0; c < columns; ++c)
-                cells.push_back(c < 3 ? listTexts[static_cast<size_t>(row * 4 + c)]
-                                      : juce::String(values[static_cast<size_t>(c) % 10], 2));
+            cells.push_back(juce::String(row + 1));
+            cells.push_back(code.substring(2));
+            cells.push_back(juce::String::fromUTF8(r.ZhongWenJianCheng));
+            for (int c = 3; c < columns; ++c)
+                cells.push_back(juce::String(values[static_cast<size_t>(c) % 10], 2));
         }
         juce::Graphics g(image);
         g.fillAll(background);
@@ -203,7 +199,7 @@ void BM_ReferenceBareCopyTextsAndPaint(benchmark::State& state) {
                            justifications[static_cast<size_t>(c)], true);
             }
         }
-        benchmark::DoNotOptimize(listTexts.data());
+        benchmark::DoNotOptimize(cells.data());
     }
     state.counters["rows"] = static_cast<double>(shares.codeNames.size());
     benchmark::DoNotOptimize(image.getPixelAt(10, 80));

@@ -37,23 +37,21 @@ void CTickGraph_Data::aggregate(const TickItem* ticks, std::size_t count) {
     for (const TickItem* tick = ticks; tick != ticks + count; ++tick) {
         const std::int64_t buy = tick->MaiMaiFangXiang == 1 ? tick->DanCiChengJiaoLiang : 0;
         const std::int64_t sell = tick->MaiMaiFangXiang == 0 ? tick->DanCiChengJiaoLiang : 0;
-        const auto [at, added] = levels.try_emplace(keyOf(tick->ChengJiaoJia, decimals));
-        PriceLevel& level = at->second;
-        if (added)
-            level.price = tick->ChengJiaoJia;
+        PriceLevel& level = levels.at(keyOf(tick->ChengJiaoJia, decimals), tick->ChengJiaoJia);
         level.buy += buy;
         level.sell += sell;
         level.total = level.buy + level.sell;
     }
     std::int64_t sum = 0;
     std::int64_t largest = 0;
-    for (const auto& [key, level] : levels) {
+    levels.forEach([&](const PriceLevel& level) {
         sum += level.total;
         largest = std::max(largest, level.total);
-    }
+    });
     maxVolume = largest;
-    for (auto& [key, level] : levels)
+    levels.forEach([sum](PriceLevel& level) {
         level.share = sum > 0 ? static_cast<double>(level.total) / static_cast<double>(sum) * 100 : 0;
+    });
 }
 
 void CTickGraph_Data::setRowCount(int rows) {
@@ -107,7 +105,5 @@ void CTickGraph_Data::copyWindow(PriceLevels& out) {
     out.clear();
     if (first > last)
         return;
-    auto from = std::next(levels.begin(), first);
-    const auto to = std::next(levels.begin(), last + 1);
-    out.insert(from, to);
+    levels.copyRange(first, last, out);
 }

@@ -10,22 +10,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 
+#include "minute/ticks/dense_price_levels.h"
 #include "minute/ticks/tick_data.h"
-
-struct PriceLevel {
-    double price = 0;
-    // The total as a percentage of all levels' totals; 0 while they are all 0.
-    double share = 0;
-    std::int64_t total = 0;
-    // Volume of trades with direction 1 (active buying) and 0 (active selling), in shares.
-    std::int64_t buy = 0;
-    std::int64_t sell = 0;
-};
-
-// Levels keyed by the price in units of the security's last decimal (4.35 with 2 decimals is 435).
-using PriceLevels = std::map<std::int64_t, PriceLevel>;
 
 class CTickGraph_Data : public CTick_Data {
 public:
@@ -57,6 +44,6 @@ private:
     // Adds the trades into the levels and recomputes the shares; under the lock.
     void aggregate(const TickItem* ticks, std::size_t count);
 
-    PriceLevels levels;
+    DensePriceLevels levels;
     std::atomic<std::int64_t> maxVolume{0};
 };

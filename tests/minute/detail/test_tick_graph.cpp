@@ -106,6 +106,30 @@ TEST_F(PriceLevelsTest, DecimalsOutsideZeroToSixAreClampedBeforeMakingAKey) {
     EXPECT_EQ(CTickGraph_Data::keyOf(12.5, 0), 13);
 }
 
+// Prices far apart (a stray trade thousands of yuan away, one near zero) keep their levels in
+// price order beside the close ones, and the window pages over all of them.
+TEST_F(PriceLevelsTest, LevelsFarApartStayInPriceOrder) {
+    show("SH600000", {tick("SH600000", t0, 10.00, 100), tick("SH600000", t0 + 1, 5000.00, 200),
+                      tick("SH600000", t0 + 2, 10.05, 300), tick("SH600000", t0 + 3, 0.01, 400),
+                      tick("SH600000", t0 + 4, 3000.00, 500), tick("SH600000", t0 + 5, 5000.00, 600),
+                      tick("SH600000", t0 + 6, 10.00, 700)});
+    ASSERT_EQ(model.size(), 5);
+    const auto shown = levels();
+    std::vector<std::pair<std::int64_t, std::int64_t>> keysAndTotals;
+    for (const auto& [key, level] : shown)
+        keysAndTotals.emplace_back(key, level.total);
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected{
+        {1, 400}, {1000, 800}, {1005, 300}, {300000, 500}, {500000, 800}};
+    EXPECT_EQ(keysAndTotals, expected);
+    EXPECT_EQ(shown.at(500000).price, 5000.00);
+    EXPECT_EQ(model.getMaxVolume(), 800);
+    model.setRowCount(2);
+    EXPECT_EQ(levels().begin()->first, 300000);
+    model.pageUp();
+    EXPECT_EQ(levels().begin()->first, 1000);
+    EXPECT_EQ(levels().rbegin()->first, 1005);
+}
+
 TEST_F(PriceLevelsTest, FollowsTheHighestPricesAndPagesBackToTheFirstPage) {
     std::vector<TickItem> trades;
     for (int k = 0; k < 25; ++k)
