@@ -1,6 +1,7 @@
-// The content types of the formula editor: none yet (the editor runs in dialogs of its own, which
-// no page lays out). The shell calls this at start-up like every subsystem's registration, so
-// that a type registered here is laid out by pages at once.
+// The formula editor's part of the start-up: it has no content types (the editor and the manager
+// run in windows of their own, which no page lays out), but it installs those windows for the
+// other subsystems (app/components/formula_windows.h) and the manager's picker window for the
+// editor's "引入公式". The shell calls this at start-up like every subsystem's registration.
 // Message thread only.
 #pragma once
 

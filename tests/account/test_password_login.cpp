@@ -81,8 +81,7 @@ TEST_F(PasswordLoginTest, NamesAndPasswordsAreCheckedBeforeAnythingIsSent) {
         EXPECT_EQ(login.getInputTip().getText(), utf8(c.tip));
         const auto& anchor = c.underPassword ? static_cast<juce::Component&>(login.getPasswordEditor())
                                              : static_cast<juce::Component&>(login.getUserBox());
-        // The page is its own window here.
-        EXPECT_EQ(login.getInputTip().getY(), anchor.getBottom() - 8) << "under its field";
+        EXPECT_EQ(login.getInputTip().getScreenY(), anchor.getScreenY() + anchor.getHeight() - 8) << "under its field";
         EXPECT_FALSE(login.isBusy());
     }
     EXPECT_TRUE(posts().empty());

@@ -307,7 +307,8 @@ TEST_F(PhoneCodeTest, APressIntoTheCodeOrPasswordChecksThePhoneFirst) {
                 EXPECT_EQ(page.getInputTip().isVisible(), c.tip != nullptr);
                 if (c.tip != nullptr) {
                     EXPECT_EQ(page.getInputTip().getText(), utf8(c.tip));
-                    EXPECT_EQ(page.getInputTip().getY(), page.getPhoneEditor().getBottom() - 8);
+                    const auto& phone = page.getPhoneEditor();
+                    EXPECT_EQ(page.getInputTip().getScreenY(), phone.getScreenY() + phone.getHeight() - 8);
                 }
             }
         }

@@ -3,6 +3,11 @@
 // back, search and selection by name, the picker, and a save that fails.
 #include "manager_fixture.h"
 
+#include "app/components/formula_windows.h"
+#include "formula_editor/editor/formula_import.h"
+#include "formula_editor/formula_editor_content_types.h"
+#include "window_test_support.h"
+
 namespace {
 
 using Button = CFormulaMainComponent::ButtonId;
@@ -399,6 +404,62 @@ TEST_F(FormulaManagerTest, AFailedSaveTakesEveryChangeBack) {
     EXPECT_TRUE(failedSave(u8"设置失败"));
     EXPECT_TRUE(unwritable->findFormula("TREND")->isCommon());
     EXPECT_EQ(outline(manager->getRoot(1).getNode()), tree1) << "the item stays until its save succeeded";
+}
+
+// The editor's "选择公式" window is the manager as a picker without "设为常用": "确 定" on a formula
+// gives it back, closing the window gives nothing.
+TEST_F(FormulaManagerTest, TheImportWindowPicksAStoredFormula) {
+    struct Case {
+        const char* name;
+        bool choose;
+    };
+    for (const Case c : {Case{"chosen", true}, Case{"closed", false}}) {
+        SCOPED_TRACE(c.name);
+        juce::String title;
+        bool offersCommon = true;
+        WhileModal picker([&](CQvCommonDialog& dialog) {
+            title = dialog.getName();
+            auto* manager = dynamic_cast<CFormulaMainComponent*>(dialog.getContentComponent());
+            ASSERT_NE(manager, nullptr);
+            EXPECT_EQ(manager->getHeight(), 680 - CQvCommonDialog::titleBarHeight);
+            offersCommon = findButton(*manager, utf8(u8"设为常用")) != nullptr;
+            select(*manager, u8"我的均线");
+            if (c.choose)
+                clickButton(*manager, u8"确 定");
+            else
+                dialog.exitModalState(0);
+        });
+        const auto picked = runFormulaPickerDialog(*store);
+        EXPECT_EQ(title, utf8(u8"选择公式"));
+        EXPECT_FALSE(offersCommon);
+        EXPECT_EQ(picked, c.choose ? store->findFormula(gbk(u8"我的均线")) : nullptr);
+        EXPECT_TRUE(owner.chosen.empty());
+    }
+}
+
+// The program's start-up installs the picker for "引入公式" and the manager and editor windows
+// for the charts.
+TEST_F(FormulaManagerTest, RegistrationInstallsTheWindowsTheOthersReach) {
+    setFormulaPickerWindow({});
+    formula_windows::install({});
+    EXPECT_EQ(formula_windows::showManager(&owner, true, true), 0) << "nothing installed: nothing opens";
+    registerFormulaEditorContentTypes();
+    EXPECT_TRUE(hasFormulaPickerWindow());
+    CFormulaEditorComponent editor(CFormulaEditorComponent::newMode, nullptr, CFormulaEditorComponent::indicator, {},
+                                   *store);
+    EXPECT_TRUE(findButton(editor, utf8(u8"引入公式"))->isEnabled());
+    juce::StringArray titles;
+    {
+        WhileModal closer([&](CQvCommonDialog& dialog) {
+            titles.add(dialog.getName());
+            dialog.exitModalState(0);
+        });
+        EXPECT_EQ(formula_windows::showManager(&owner, true, true), 0) << "the window's own result";
+        EXPECT_EQ(runFormulaPickerWindow(), nullptr);
+    }
+    EXPECT_EQ(titles, juce::StringArray(utf8(u8"公式管理"), utf8(u8"选择公式")));
+    setFormulaPickerWindow({});
+    formula_windows::install({});
 }
 
 }  // namespace

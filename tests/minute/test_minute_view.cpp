@@ -39,7 +39,6 @@ protected:
         properties->setProperty("isLite", liteView);
         view->applyProperties(juce::var(properties.get()));
         view->setSize(width, height);
-        view->getMainBlock().notify = [this](const juce::String& text) { notices.push_back(text); };
         view->getServices().notify = [this](const juce::String& text) { notices.push_back(text); };
         return view;
     }

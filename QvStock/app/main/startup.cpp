@@ -5,6 +5,7 @@
 #include "account/users/user_mgr.h"
 #include "app/about/audio_play.h"
 #include "app/components/component_mgr.h"
+#include "app/components/indicator_usage.h"
 #include "app/components/token_address.h"
 #include "app/components/web_popup.h"
 #include "app/desktop/program_log.h"
@@ -61,6 +62,9 @@ void StartupSequence::initialise(const juce::String& appName) {
     token_address::setLoginTokenSource(CUserMgr::getToken);
     web_popup::install([](const juce::String& address, bool wrap, const juce::String& title) {
         WebDialog::getInstance()->openPage(address, wrap, title);
+    });
+    indicator_usage::install([](const juce::String& name, const juce::String& id) {
+        CVideoWindow::getInstance()->showIndicatorUsage(name, id);
     });
     auto* formulas = formula::CFormulaMgr::getInstance();
     if (!formulas->loadFormulas())
@@ -144,6 +148,7 @@ void StartupSequence::shutdown() {
     PreMarket_Data::deleteInstance();
     // The windows that borrow browser views park them before the pool ends the views' hosts.
     web_popup::install(nullptr);
+    indicator_usage::install(nullptr);
     WebDialog::deleteInstance();
     CVideoWindow::deleteInstance();
     CLookAndFeelMgr::deleteInstance();

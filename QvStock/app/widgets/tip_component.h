@@ -1,27 +1,44 @@
-// The tip bubble of the login subsystem: a text shown under an anchor component for a while. The
+// The tip bubble of the login subsystem: a filled box with a small arrow rising from its top edge
+// near the left end and one line of white text. Shown by showTip under an anchor component for a
+// while, as a temporary window of its own above every other window, so that no window's edge cuts
+// it; or kept by an owner as an ordinary hidden child that the owner places, shows and hides. The
 // watch-list group editors borrow it to tell why a name was refused.
-// Message thread only.
+//
+// The owner holds the tip and keeps the anchor alive while the tip may be shown; a tip that went
+// on the desktop leaves it when it is deleted. Message thread only.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class TipComponent : public juce::Component, private juce::Timer {
 public:
+    // The height of the text the width is measured in, and of the text drawn.
+    static constexpr float measureFontHeight = 18.0f;
+    static constexpr float textFontHeight = 16.0f;
+    static constexpr int shownHeight = 25;
+
     explicit TipComponent(const juce::String& text);
 
-    // Shows the tip with the text under the anchor (in the anchor's top-level window) and hides
-    // it after ms milliseconds.
+    void setText(const juce::String& text);
+    // Shows the tip with the text under the anchor (left + 5, bottom - 8 on the screen, so that
+    // the arrow overlaps the anchor's lower edge), sized to the text, and hides it after ms
+    // milliseconds; a new call restarts the interval.
     void showTip(juce::Component* anchor, const juce::String& text, int ms);
-    // Moves a visible tip back to its anchor (left + 5, bottom - 8).
+    // Moves a visible tip back under its anchor; nothing for a hidden or never anchored tip.
     void followAnchor();
 
     const juce::String& getText() const noexcept { return text; }
+    const juce::Path& getOutline() const noexcept { return outline; }
 
     void paint(juce::Graphics&) override;
+    void resized() override;
 
 private:
     void timerCallback() override;
+    // Where the tip's top-left corner goes under the anchor, on the screen.
+    juce::Point<int> cornerUnderAnchor() const;
 
+    juce::Path outline;
     juce::String text;
     juce::Component::SafePointer<juce::Component> anchor;
 };

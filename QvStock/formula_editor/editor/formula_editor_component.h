@@ -20,6 +20,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/components/formula_windows.h"
 #include "formula/formula_store.h"
 #include "formula_editor/catalogue/insert_function_component.h"
 #include "formula_editor/code_editor/code_editor_ctrl.h"
@@ -48,26 +49,8 @@ public:
     // The level of a formula item in the manager's tree.
     static constexpr int formulaItemLevel = 3;
 
-    // The opener: the formula manager or the K-line chart.
-    class Listener {
-    public:
-        virtual ~Listener() = default;
-        // Whether the opener knows a formula of this name.
-        virtual bool nameExists(const juce::String& name) = 0;
-        // A new formula was stored; it belongs to the store.
-        virtual void formulaCreated(const formula::FormulaPtr& formula) {}
-        virtual void formulaCreatedByName(const juce::String& name) {}
-        // The stored formula was changed and written; name is the name it has now.
-        virtual void formulaModified(const juce::String& name) = 0;
-        // Show the compiled working copy. It stays the editor's and may change or go after the
-        // call: a listener that keeps it takes a clone.
-        virtual void previewFormula(formula::CFormula* formula) = 0;
-        // The name under which the opener knows the formula being modified.
-        virtual juce::String currentName() = 0;
-        virtual void selectItem(const juce::String& name, int level) {}
-        virtual void editCancelled() {}
-        virtual void refresh() {}
-    };
+    // The opener: the formula manager or the K-line chart (app/components/formula_windows.h).
+    using Listener = FormulaEditorListener;
 
     // mode: newMode or modifyMode; storedFormula: the formula to modify (null in new mode);
     // type: the category id; groupName: the group a new formula goes into. A new formula is made

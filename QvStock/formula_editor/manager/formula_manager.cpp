@@ -934,3 +934,10 @@ int showFormulaManagerDialog(CFormulaMainComponent::FormulaMainComponentListener
                              bool setCommonButton) {
     return showFormulaManagerDialog(owner, picker, setCommonButton, *formula::CFormulaMgr::getInstance());
 }
+
+formula::FormulaPtr runFormulaPickerDialog(formula::CFormulaMgr& store) {
+    CFormulaMainComponent picker(true, false, store);
+    CQvCommonDialog frame(utf8(u8"选择公式"), &picker, juce::DocumentWindow::closeButton, true, false);
+    picker.setSize(800, 680 - CQvCommonDialog::titleBarHeight);
+    return frame.runModal() == 1 ? picker.getSelectedFormula() : nullptr;
+}

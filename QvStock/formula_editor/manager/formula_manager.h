@@ -20,6 +20,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/components/formula_windows.h"
 #include "formula/formula_store.h"
 #include "formula_editor/editor/formula_editor_component.h"
 #include "formula_editor/manager/group_name_dialog.h"
@@ -38,25 +39,8 @@ class CFormulaMainComponent : public juce::Component,
                               public CLookComponent::CListener,
                               public CTreeMouseRButtonClickedCallBack::CListener {
 public:
-    // The owner: the main content component, or the K-line chart. Every slot has a default.
-    class FormulaMainComponentListener {
-    public:
-        virtual ~FormulaMainComponentListener() = default;
-        // The manager is being destroyed.
-        virtual void formulaManagerClosed() {}
-        // The formula's common flag was just set or cleared; the store is written afterwards.
-        virtual void commonFlagChanged(formula::CFormula* formula, bool isCommon) {}
-        // A formula was deleted or created, or its name changed.
-        virtual void formulasChanged() {}
-        // Never called by the manager.
-        virtual void formulaNamed(const juce::String& name) {}
-        // The picker chose the formula of that name.
-        virtual void formulaChosen(const juce::String& name) {}
-        // Shows the formula on the owner's chart; false, with the reason in error, when it cannot.
-        virtual bool showFormulaPreview(formula::CFormula* formula, juce::String& error) { return false; }
-        // A formula editor opened from the manager was closed without saving.
-        virtual void formulaEditCancelled() {}
-    };
+    // The owner: the main content component, or the K-line chart (app/components/formula_windows.h).
+    using FormulaMainComponentListener = FormulaManagerListener;
 
     enum Tab { allTab = 0, commonTab = 1 };
     enum ButtonId { newButton = 0, modifyButton, deleteButton, commonButton, previewButton, okButton, cancelButton };
@@ -195,3 +179,7 @@ int showFormulaManagerDialog(CFormulaMainComponent::FormulaMainComponentListener
                              bool setCommonButton, formula::CFormulaMgr& store);
 int showFormulaManagerDialog(CFormulaMainComponent::FormulaMainComponentListener* owner, bool picker,
                              bool setCommonButton);
+// The editor's "选择公式" window: the manager as a picker without "设为常用", run modally; the
+// chosen stored formula, or null when the window was closed without a choice. It does not count
+// as a window of showFormulaManagerDialog.
+formula::FormulaPtr runFormulaPickerDialog(formula::CFormulaMgr& store);

@@ -5,9 +5,10 @@
 #include <tuple>
 
 #include "app/components/component_messages.h"
+#include "app/components/component_mgr.h"
+#include "app/components/indicator_usage.h"
 #include "app/components/past_day_minutes.h"
 #include "app/components/recent_browse.h"
-#include "app/components/unavailable.h"
 #include "app/components/watch_list_store.h"
 #include "app/combos/quote_list_parts.h"
 #include "app/dialogs/common_dialog.h"
@@ -108,12 +109,9 @@ Qv_KChart::Qv_KChart(const juce::String& name, ChartEnvironment env)
         const auto& choose = QuoteListParts::installed().chooseStock;
         return choose ? choose(code) : false;
     };
-    services.unavailable = [this](const juce::String& what) { reportUnavailable(*this, what); };
     services.showPastDay = [this](const juce::String&, std::int64_t time) {
-        if (minuteDialog == nullptr) {
-            services.unavailable(utf8("历史分时"));
+        if (minuteDialog == nullptr)
             return;
-        }
         minuteDialog->setTime(time);
         minuteDialog->showDay();
     };
@@ -489,8 +487,8 @@ bool Qv_KChart::previewFormula(const formula::FormulaPtr& formula) {
     return true;
 }
 
-void Qv_KChart::showFormulaUsage(const juce::String& name, const juce::String&) {
-    services.unavailable(utf8("指标用法-") + name);
+void Qv_KChart::showFormulaUsage(const juce::String& name, const juce::String& shortcut) {
+    indicator_usage::open(name, shortcut);
 }
 
 // ---- sub-panes -------------------------------------------------------------------------------
@@ -1166,14 +1164,31 @@ void Qv_KChart::showIndicator(const juce::String& name, int pane) {
     syncTabBar();
 }
 
-void Qv_KChart::showFormulaManager() { services.unavailable(utf8("公式管理")); }
+void Qv_KChart::showFormulaManager() { formula_windows::showManager(this, true, true); }
 
-void Qv_KChart::editFormula(CFormulaBlock*) { services.unavailable(utf8("指标公式编辑")); }
+void Qv_KChart::editFormula(CFormulaBlock* block) {
+    const auto stored = block != nullptr ? block->getData()->getFormula() : nullptr;
+    if (stored == nullptr)
+        return;
+    formula_windows::showEditor(formula_windows::modifyFormula, stored->getType(), stored,
+                                kline::fromGbk(stored->getGroupName()), this);
+}
 
 void Qv_KChart::rerunBlock(CFormulaBlock* block) {
     if (block == nullptr)
         return;
-    block->refresh(kline::barsChanged);
+    if (!block->isOverlay()) {
+        block->refresh(kline::barsChanged);
+        return;
+    }
+    // The price pane runs its blocks again over the shared range; the legend's name carries the
+    // parameters, so it takes the block again.
+    pricePane->dataChanged(kline::barsChanged);
+    showInLegend(*block);
+}
+
+void Qv_KChart::showInLegend(CFormulaBlock& block) {
+    legend->setFormula(block.getData());
     legend->refreshValues();
 }
 
@@ -1264,6 +1279,10 @@ void Qv_KChart::formulaRemoved(int formulaType) {
     if (formulaType == indicatorType && titleButtons != nullptr)
         titleButtons->setLearnIndicatorVisible(false);
     legend->removeFormula(formulaType);
+    // The type says too little (a colour K-line lights the legend as an indicator; a block never
+    // painted reports none): the legend lets go of any data whose block went.
+    if (const auto* shown = legend->getIndicatorData(); shown != nullptr && !pricePane->ownsData(shown))
+        legend->removeFormula(Title_Legend::indicatorFormula);
     syncTabBar();
 }
 
@@ -1288,7 +1307,7 @@ void Qv_KChart::getShownIndicators(std::vector<juce::String>& names) {
 
 void Qv_KChart::tabClicked(const juce::String& name, CK_FormulaTools*) {
     if (name == utf8(moreIndicators) || name == utf8(setCommon))
-        services.unavailable(utf8("公式管理"));
+        showFormulaManager();
     else
         placeIndicator(name);
 }
@@ -1308,4 +1327,52 @@ void Qv_KChart::groupChosen(const juce::String& combination) {
     }
     layoutPanes();
     syncTabBar();
+}
+
+// ---- the formula manager and editor ----------------------------------------------------------
+
+void Qv_KChart::commonFlagChanged(formula::CFormula*, bool) {
+    if (isMainModule())
+        commonFormulasChanged();
+}
+
+void Qv_KChart::formulasChanged() {
+    auto* block = findSelectedBlock();
+    if (block == nullptr || !block->reload())
+        return;
+    block->start();
+    const auto& shown = block->getData()->getFormula();
+    if (block->isOverlay() && shown != nullptr && shown->isMainChart())
+        showInLegend(*block);
+}
+
+void Qv_KChart::formulaChosen(const juce::String& name) {
+    if (name.isNotEmpty())
+        placeIndicator(name);
+}
+
+void Qv_KChart::formulaModified(const juce::String& name) {
+    if (auto* block = findSelectedBlock()) {
+        block->loadFormula(formula::utf8ToGbk(name.toStdString()));
+        block->start();
+        if (block->isOverlay())
+            showInLegend(*block);
+    }
+    // Every chart showing the formula runs it again.
+    CComponentMgr::getInstance()->postMessage(component_messages::formulaEventText(FunctionNo::formulasSaved));
+}
+
+void Qv_KChart::previewFormula(formula::CFormula* formula) {
+    auto* block = findSelectedBlock();
+    if (block == nullptr || formula == nullptr)
+        return;
+    block->setFormula(formula::FormulaPtr(formula->clone()));
+    block->start();
+    if (block->isOverlay() && formula->isMainChart())
+        showInLegend(*block);
+}
+
+juce::String Qv_KChart::currentName() {
+    const auto* block = findSelectedBlock();
+    return block != nullptr ? kline::fromGbk(block->getFormulaName()) : juce::String();
 }

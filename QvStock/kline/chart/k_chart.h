@@ -12,8 +12,9 @@
 // A crosshair move repaints only the crosshair, the information box, the axes' verniers and the
 // legends' values, never a pane.
 //
-// The chart owns its children; it reaches the watch lists and the recently viewed list through
-// their installed services and the data module through Services (tests replace them).
+// The chart owns its children; it reaches the watch lists, the recently viewed list, the formula
+// manager and editor windows and the indicators' usage pages through their installed services and
+// the data module through Services (tests replace them).
 // Message thread only.
 #pragma once
 
@@ -27,6 +28,7 @@
 
 #include "app/components/base_component.h"
 #include "app/components/component_messages.h"
+#include "app/components/formula_windows.h"
 #include "app/grid/period_chart.h"
 #include "kline/chart/chart_environment.h"
 #include "kline/chart/main_block.h"
@@ -53,7 +55,9 @@ class Qv_KChart : public BaseComponent,
                   private CK_MainBlock::Listener,
                   private CK_FormulaTools::Listener,
                   private ChartMenuHost,
-                  private RangeSelectionHost {
+                  private RangeSelectionHost,
+                  private FormulaManagerListener,
+                  private FormulaEditorListener {
 public:
     // What the chart needs of the data module and the desktop; each may be replaced (tests do).
     struct Services {
@@ -70,8 +74,6 @@ public:
         std::function<void(const juce::String& text)> bubble;
         // Runs the stock picker; true with the picked code.
         std::function<bool(juce::String& code)> chooseStock;
-        // A dialog or window of a part not there yet.
-        std::function<void(const juce::String& what)> unavailable;
         // The minute chart of the past day of the bar time (seconds since 1970) in its dialog;
         // whether that dialog is open.
         std::function<void(const juce::String& code, std::int64_t time)> showPastDay;
@@ -251,6 +253,18 @@ private:
     void getShownIndicators(std::vector<juce::String>& names) override;
     void tabClicked(const juce::String& name, CK_FormulaTools* bar) override;
     void groupChosen(const juce::String& combination) override;
+    // FormulaManagerListener (the manager the chart opened as a picker)
+    void commonFlagChanged(formula::CFormula* formula, bool isCommon) override;
+    void formulasChanged() override;
+    void formulaChosen(const juce::String& name) override;
+    // FormulaEditorListener (the editor the chart opened on the selected block's formula)
+    bool nameExists(const juce::String&) override { return false; }
+    void formulaModified(const juce::String& name) override;
+    void previewFormula(formula::CFormula* formula) override;
+    juce::String currentName() override;
+    void editCancelled() override { formulasChanged(); }
+    // The legend takes a price-pane block's data again (its name and parameters) and its values.
+    void showInLegend(CFormulaBlock& block);
 
     const ChartEnvironment environment;
     Services services;

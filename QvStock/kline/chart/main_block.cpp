@@ -362,11 +362,19 @@ std::unique_ptr<CFormulaBlock> CK_MainBlock::takeBlockAt(std::size_t index) {
 void CK_MainBlock::removeFormulaBlock(CFormulaBlock* block) {
     for (std::size_t i = 0; i < formulaBlocks.size(); ++i) {
         if (formulaBlocks[i].get() == block) {
+            const int type = block->getFormulaType();
             takeBlockAt(i);
             repaint();
+            if (listener != nullptr)
+                listener->formulaRemoved(type);
             return;
         }
     }
+}
+
+bool CK_MainBlock::ownsData(const CFormula_Data* data) const {
+    return std::any_of(formulaBlocks.begin(), formulaBlocks.end(),
+                       [data](const auto& block) { return block->getData() == data; });
 }
 
 void CK_MainBlock::removeFormulaOfType(int formulaType) {

@@ -106,13 +106,15 @@ public:
     // The first block of the formula's type takes it, or a new block shows it.
     void applyFormula(const formula::FormulaPtr& formula);
     CFormulaBlock* findFormulaBlock(const juce::String& name) const;
-    // Removes and deletes the block; nothing for a block not listed. The listener is not told.
+    // Removes and deletes the block; nothing for a block not listed. The listener is told.
     void removeFormulaBlock(CFormulaBlock* block);
     // The first block drawing a formula of the type goes; the listener is told.
     void removeFormulaOfType(int formulaType);
     void reloadFormulaBlocks();
     void syncFormulaNames();
     const Blocks& getFormulaBlocks() const { return formulaBlocks; }
+    // Whether one of the blocks owns the series data.
+    bool ownsData(const CFormula_Data* data) const;
     // {falling, rising} candle styles, also handed to every block.
     std::pair<int, int> getCandleStyles() const { return candleView->getCandleStyles(); }
     void setCandleStyles(std::pair<int, int> styles);

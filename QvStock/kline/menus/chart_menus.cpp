@@ -269,8 +269,6 @@ void ChartMenus::runIndicatorCommand(int command) {
 }
 
 void ChartMenus::showParameterDialog(std::vector<CFormulaBlock*> blocks) {
-    if (blocks.empty())
-        return;
     FormulaSetComponent content(&blocks, host.getMaRows());
     content.setListener(this);
     CQvCommonDialog dialog(utf8("指标参数设置"), &content, juce::DocumentWindow::closeButton, true, false);

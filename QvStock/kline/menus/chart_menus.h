@@ -110,7 +110,7 @@ public:
     void runIndicatorCommand(int command);
     void showCandleStyleDialog();
     // The parameter dialog over the blocks (the indicator parameter button gives all of the price
-    // pane's); nothing without blocks.
+    // pane's); without blocks it says that there is no indicator.
     void showParameterDialog(std::vector<CFormulaBlock*> blocks);
 
     // The group keys of the watch-list items of the last filled menu.

@@ -7,7 +7,8 @@
 // nothing itself. Only the values change when the crosshair moves or a bar is pushed.
 //
 // Message thread only. The indicator's series data and the listener are not owned; the chart
-// calls removeFormula(indicatorFormula) before the series data goes.
+// calls removeFormula(indicatorFormula) whenever the block that owns that data goes, whatever the
+// type of its formula (a colour K-line's data is shown as the indicator too).
 #pragma once
 
 #include <memory>
@@ -60,6 +61,8 @@ public:
     void setIndicatorVisible(bool visible);
     // Takes the formula of the type away (the indicator with its values and series data).
     void removeFormula(int formulaType);
+    // The series data the indicator name and values come from; null for none.
+    const CFormula_Data* getIndicatorData() const { return source; }
     // In the lite chart the names present now take no clicks.
     void setLite(bool lite);
 

@@ -113,6 +113,7 @@ void MinuteView::build() {
     mainBlock = std::make_unique<MainBlock>(*data, *timeAxis);
     addAndMakeVisible(*mainBlock);
     mainBlock->setListener(this);
+    mainBlock->notify = [this](const juce::String& text) { services.notify(text); };
     createLowerPane("VOL");
     legend = std::make_unique<M_Title_Legend>();
     addAndMakeVisible(*legend);

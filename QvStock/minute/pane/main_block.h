@@ -53,7 +53,8 @@ public:
     MinAddBlock& getOverlay(int index) { return *overlays[index]; }
     int getFormulaBlockCount() const { return formulaBlocks.size(); }
     MainFormulaBlock& getFormulaBlock(int index) { return *formulaBlocks[index]; }
-    // How the pane shows a notice ("提示"); a modal dialog unless replaced.
+    // How the pane shows a notice ("提示"); nothing while empty. The intraday chart routes it to
+    // its own notice.
     std::function<void(const juce::String& text)> notify;
     // The model has new minutes (the time axis has taken them already).
     void onDataChanged();

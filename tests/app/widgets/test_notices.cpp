@@ -65,22 +65,66 @@ TEST(Notices, TheBubbleHidesTwoSecondsAfterTheLastTextAndLeavesNoMark) {
     QvBubble::deleteInstance();
 }
 
-TEST(Notices, TheTipSitsUnderItsAnchorAndFollowsIt) {
+// The tip is a temporary window of its own above the others (no window's edge cuts it), with its
+// corner under the anchor on the screen, sized to its text, and hidden once after its interval.
+TEST(Notices, TheTipIsAWindowOfItsOwnUnderItsAnchor) {
     juce::Component window;
     juce::Component anchor;
-    window.setBounds(0, 0, 600, 400);
+    window.setBounds(200, 150, 600, 400);
     anchor.setBounds(40, 60, 120, 30);
     window.addAndMakeVisible(anchor);
+    window.addToDesktop(0);
 
     TipComponent tip({});
-    tip.showTip(&anchor, "name taken", 1500);
-    EXPECT_EQ(tip.getParentComponent(), &window);
+    EXPECT_EQ(tip.getBounds(), juce::Rectangle<int>(0, 0, 600, 400)) << "until it is shown";
+    tip.followAnchor();
+    EXPECT_EQ(tip.getPosition(), juce::Point<int>()) << "a tip never shown stays where it is";
+
+    tip.showTip(&anchor, "first", 60000);
+    tip.showTip(&anchor, juce::String::fromUTF8("手机号/用户名不正确!"), 200);
+    ASSERT_TRUE(tip.isOnDesktop());
+    EXPECT_EQ(tip.getParentComponent(), nullptr);
+    EXPECT_NE(tip.getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsTemporary, 0);
+    EXPECT_TRUE(tip.isAlwaysOnTop());
     EXPECT_TRUE(tip.isVisible());
-    EXPECT_EQ(tip.getPosition(), juce::Point<int>(45, 82));
+    EXPECT_EQ(tip.getText(), juce::String::fromUTF8("手机号/用户名不正确!"));
+    EXPECT_EQ(tip.getWidth(), juce::Font(18.0f).getStringWidth(tip.getText()) + 6) << "the width of the second text";
+    EXPECT_EQ(tip.getHeight(), 25);
+    EXPECT_EQ(tip.getScreenPosition(), juce::Point<int>(200 + 40 + 5, 150 + 60 + 30 - 8));
+
     anchor.setTopLeftPosition(10, 10);
     tip.followAnchor();
-    EXPECT_EQ(tip.getPosition(), juce::Point<int>(15, 32));
-    EXPECT_EQ(tip.getText(), "name taken");
+    EXPECT_EQ(tip.getScreenPosition(), juce::Point<int>(215, 152));
+
+    // Hidden once, one interval after the second call (the first call's minute never comes).
+    runDispatchLoopUntil([&] { return !tip.isVisible(); }, 10000);
+    EXPECT_FALSE(tip.isVisible()) << "waited 10 s for the tip to hide";
+    EXPECT_TRUE(tip.isOnDesktop()) << "kept for the next tip";
+    anchor.setTopLeftPosition(80, 80);
+    tip.followAnchor();
+    EXPECT_EQ(tip.getScreenPosition(), juce::Point<int>(215, 152)) << "a hidden tip does not move";
+
+    tip.setText("other");
+    EXPECT_EQ(tip.getText(), "other");
+}
+
+// The outline: a body from y = 6 down, an arrow rising from it 10 pixels from the left whose base
+// is two thirds of the width, at most 8 pixels.
+TEST(Notices, TheTipsArrowRisesFromItsTopNearTheLeft) {
+    struct Case {
+        int width;
+        float tipX;
+    };
+    for (const Case c : {Case{120, 14.0f}, Case{12, 14.0f}, Case{9, 13.0f}}) {
+        TipComponent tip({});
+        tip.setSize(c.width, 25);
+        const auto bounds = tip.getOutline().getBounds();
+        EXPECT_EQ(bounds.getY(), 0.0f) << c.width;
+        EXPECT_EQ(bounds.getBottom(), 25.0f) << c.width;
+        EXPECT_TRUE(tip.getOutline().contains(c.tipX, 0.5f)) << c.width << ": the arrow's tip";
+        EXPECT_FALSE(tip.getOutline().contains(c.tipX - 3.5f, 1.0f)) << c.width << ": beside the arrow";
+        EXPECT_TRUE(tip.getOutline().contains(static_cast<float>(c.width) - 1.0f, 7.0f)) << c.width << ": the body";
+    }
 }
 
 }  // namespace

@@ -75,7 +75,6 @@ protected:
             code = pickedCode;
             return pickedCode.isNotEmpty();
         };
-        s.unavailable = [this](const juce::String& what) { unavailable.push_back(what); };
         chart->applyProperties(properties);
         chart->setSize(1000, 700);
         return chart;
@@ -102,7 +101,7 @@ protected:
     std::shared_ptr<FakeNewsService> news = std::make_shared<FakeNewsService>();
     ChartEnvironment environment;
     ScriptedWatchList watchList;
-    std::vector<juce::String> notices, bubbles, unavailable;
+    std::vector<juce::String> notices, bubbles;
     std::vector<std::vector<std::string>> cleanedCodes;
     bool cacheCleans = true;
     juce::String pickedCode;

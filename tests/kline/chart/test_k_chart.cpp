@@ -477,7 +477,6 @@ TEST_F(ChartTest, TheStyleAndParameterDialogsOpenOverThePanes) {
         pane->setSelected(pane == chart->getSubPane(1));
     chart->getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editParameters, 1);
     EXPECT_EQ(tabsShown, (std::vector<juce::String>{"MA", "MACD"})) << "the price pane's indicators, then the selected sub-pane's";
-    EXPECT_TRUE(unavailable.empty());
 }
 
 TEST_F(ChartTest, ADragOverThePricePaneSelectsBarsForStatisticsOrZoom) {

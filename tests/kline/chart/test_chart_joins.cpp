@@ -1,0 +1,333 @@
+// What the chart asks of the formula manager, the formula editor and the indicators' usage pages
+// through their installed services, and what it does with the answers; the legend after the
+// parameters changed and after a block it showed went.
+#include <gtest/gtest.h>
+
+#include "app/components/calls_message.h"
+#include "app/components/formula_windows.h"
+#include "app/components/indicator_usage.h"
+#include "chart/chart_fixture.h"
+#include "formula/gbk_text.h"
+#include "kline/dialogs/formula_set_component.h"
+#include "kline/dialogs/parameter_editor.h"
+#include "support/compiled_formula.h"
+#include "support/modal_recorder.h"
+
+namespace kline_test {
+namespace {
+
+// The formula windows as a test plays them: each opening is recorded, then the test's action
+// answers as the window would.
+struct ScriptedFormulaWindows {
+    struct Manager {
+        bool picker;
+        bool setCommonButton;
+    };
+    struct Editor {
+        int mode;
+        int type;
+        formula::FormulaPtr formula;
+        juce::String groupName;
+    };
+
+    ScriptedFormulaWindows() {
+        formula_windows::Windows windows;
+        windows.manager = [this](FormulaManagerListener* owner, bool picker, bool setCommonButton) {
+            managers.push_back({picker, setCommonButton});
+            return managerAction ? managerAction(*owner) : 0;
+        };
+        windows.editor = [this](int mode, int type, formula::FormulaPtr formula, const juce::String& groupName,
+                                FormulaEditorListener* listener) {
+            editors.push_back({mode, type, formula, groupName});
+            if (editorAction)
+                editorAction(*listener, *formula);
+        };
+        formula_windows::install(std::move(windows));
+    }
+    ~ScriptedFormulaWindows() { formula_windows::install({}); }
+
+    std::function<int(FormulaManagerListener&)> managerAction;
+    std::function<void(FormulaEditorListener&, formula::CFormula&)> editorAction;
+    std::vector<Manager> managers;
+    std::vector<Editor> editors;
+};
+
+struct RecordedUsagePages {
+    RecordedUsagePages() {
+        indicator_usage::install([this](const juce::String& name, const juce::String& id) { pages.push_back(name + "|" + id); });
+    }
+    ~RecordedUsagePages() { indicator_usage::install({}); }
+    std::vector<juce::String> pages;
+};
+
+// A user's formula in the store while it lives: its one output is its parameter N.
+struct StoredFormula {
+    StoredFormula(const char* name, std::int32_t type, bool mainChart, float n, const char* source = "A:N;")
+        : gbkName(formula::utf8ToGbk(name)), formula(compiled(type, name, source, {{"N", n}})) {
+        formula->setMainChart(mainChart);
+        formula->setGroupName(formula::utf8ToGbk("我的指标"));
+        systemStore().addFormula(formula);
+    }
+    ~StoredFormula() { systemStore().deleteFormula(gbkName); }
+    std::string gbkName;
+    formula::FormulaPtr formula;
+};
+
+// The item of that text in the menu or one of its submenus; 0 when there is none.
+int itemIdOf(const juce::PopupMenu& menu, const juce::String& text) {
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().text == text && it.getItem().subMenu == nullptr)
+            return it.getItem().itemID;
+    return 0;
+}
+
+double lastValue(const CFormulaBlock& block) {
+    const auto* data = block.getData();
+    return data->getOutputValue(0, data->getEndIndex(), "FormulaData");
+}
+
+// "修改指标公式" opens the editor in modify mode on the pane's stored formula; a save re-runs
+// that pane with the saved formula, and the price pane's legend shows the new parameters.
+TEST_F(ChartTest, ModifyingAnIndicatorsFormulaOpensTheEditorAndASaveRunsItAgain) {
+    StoredFormula sub("JOINSUB", 0, false, 5);
+    StoredFormula main("JOINMAIN", 0, true, 5);
+    auto chart = makeChart(layout(R"({"ArchiveName": "join_edit", "mainModule": true,
+                                     "MainChart": ["JOINMAIN"], "SubChart": ["VOL", "JOINSUB"]})"));
+    showBars(*chart, "SH600000");
+    ScriptedFormulaWindows windows;
+    windows.editorAction = [](FormulaEditorListener& listener, formula::CFormula& stored) {
+        EXPECT_FALSE(listener.nameExists("MACD")) << "the chart knows no other names";
+        EXPECT_EQ(listener.currentName(), formula::gbkToUtf8(stored.getName()).c_str());
+        stored.params()[0].defaultValue = 8;
+        listener.formulaModified(juce::String::fromUTF8(formula::gbkToUtf8(stored.getName()).c_str()));
+        listener.refresh();
+    };
+
+    struct Case {
+        const char* title;
+        juce::Point<int> at;
+        CFormulaBlock* block;
+        StoredFormula* stored;
+    };
+    auto& priceBlock = *chart->getPricePane().getFormulaBlocks().front();
+    const Case cases[] = {
+        {"当前副图指标", chart->getSubPane(1)->getBounds().getCentre(), chart->getSubPane(1), &sub},
+        {"当前主图指标", chart->getPricePane().getBounds().getCentre(), &priceBlock, &main},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        chart->getPricePane().setSelected(c.block == &priceBlock);
+        for (int i = 0; i < chart->getSubPaneCount(); ++i)
+            chart->getSubPane(i)->setSelected(chart->getSubPane(i) == c.block);
+        EXPECT_EQ(lastValue(*c.block), 5.0);
+        int pane = 0;
+        const auto menu = chart->buildContextMenu(c.at, pane);
+        const int id = itemIdOf(menu, utf8("修改指标公式"));
+        ASSERT_NE(id, 0);
+        chart->getMenus().menuCallback(id, pane);
+
+        ASSERT_FALSE(windows.editors.empty());
+        const auto& opened = windows.editors.back();
+        EXPECT_EQ(opened.mode, formula_windows::modifyFormula);
+        EXPECT_EQ(opened.type, 0);
+        EXPECT_EQ(opened.formula, c.stored->formula) << "the stored formula, not a copy";
+        EXPECT_EQ(opened.groupName, utf8("我的指标"));
+        EXPECT_EQ(lastValue(*c.block), 8.0) << "run again with the saved parameter";
+    }
+    EXPECT_EQ(chart->getLegend().getIndicatorLabel()->getText(), "JOINMAIN(8)");
+}
+
+// The editor's test shows the compiled copy in the selected pane; closing it without a save
+// puts the stored formula back.
+TEST_F(ChartTest, TheEditorsTestShowsTheCopyUntilTheEditorIsCancelled) {
+    StoredFormula sub("JOINSUB", 0, false, 5);
+    auto chart = makeChart(layout(R"({"ArchiveName": "join_test", "SubChart": ["JOINSUB"]})"));
+    showBars(*chart, "SH600000");
+    chart->getSubPane(0)->setSelected(true);
+    ScriptedFormulaWindows windows;
+    windows.editorAction = [&](FormulaEditorListener& listener, formula::CFormula& stored) {
+        auto copy = stored.clone();
+        copy->params()[0].defaultValue = 13;
+        listener.previewFormula(copy.get());
+        copy.reset();
+        EXPECT_EQ(lastValue(*chart->getSubPane(0)), 13.0) << "the copy, kept after the editor's went";
+        listener.editCancelled();
+    };
+    chart->getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editSource, 0);
+    ASSERT_EQ(windows.editors.size(), 1u);
+    EXPECT_EQ(lastValue(*chart->getSubPane(0)), 5.0);
+    EXPECT_EQ(chart->getSubPane(0)->getFormulaName(), sub.gbkName);
+}
+
+// "更多指标…", and the tab bar's "更多指标" and "设置常用", open the manager as a picker with
+// "设为常用"; the chosen formula goes where a tab's would.
+TEST_F(ChartTest, MoreIndicatorsOpenTheManagerAsAPickerAndTheChoiceIsPlaced) {
+    auto chart = makeChart(layout(R"({"ArchiveName": "join_more", "mainModule": true, "SubChart": ["VOL", "MACD"]})"));
+    showBars(*chart, "SH600000");
+    ScriptedFormulaWindows windows;
+    juce::String chosen;
+    windows.managerAction = [&](FormulaManagerListener& owner) {
+        owner.formulaChosen({});
+        owner.formulaChosen(chosen);
+        return 1;
+    };
+    auto& bar = *chart->getFormulaTabBar();
+    struct Case {
+        const char* name;
+        const char* chosen;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"menu item", "KDJ", [&] { chart->getMenus().menuCallback(ChartMenus::moreIndicators, 1); }},
+        {"更多指标 tab", "RSI",
+         [&] {
+             bar.selectGroup(0);
+             deliverPostedMessages();
+             bar.getContent().getExtraButton().triggerClick();
+             deliverPostedMessages();
+         }},
+        {"设置常用 tab", "CCI",
+         [&] {
+             bar.selectGroup(1);
+             deliverPostedMessages();
+             bar.getContent().getExtraButton().triggerClick();
+             deliverPostedMessages();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen = c.chosen;
+        const auto before = windows.managers.size();
+        c.open();
+        ASSERT_EQ(windows.managers.size(), before + 1);
+        EXPECT_TRUE(windows.managers.back().picker);
+        EXPECT_TRUE(windows.managers.back().setCommonButton);
+        EXPECT_EQ(subPaneNames(*chart), (std::vector<juce::String>{"VOL", c.chosen})) << "the last sub-pane takes it";
+    }
+}
+
+// The learn buttons and "指标视频" open the usage page of their indicator with its shortcut code.
+TEST_F(ChartTest, LearnButtonsOpenTheIndicatorsUsagePage) {
+    formula::FormulaList all;
+    systemStore().getFormulasByType(0, all);
+    formula::FormulaPtr mainFeatured, subFeatured;
+    for (const auto& f : all) {
+        if (!f->isIndicatorGroup())
+            continue;
+        auto& slot = f->isMainChart() ? mainFeatured : subFeatured;
+        if (slot == nullptr)
+            slot = f;
+    }
+    ASSERT_TRUE(mainFeatured != nullptr && subFeatured != nullptr);
+    const auto nameOf = [](const formula::FormulaPtr& f) { return juce::String::fromUTF8(formula::gbkToUtf8(f->getName()).c_str()); };
+    const auto pageOf = [&](const formula::FormulaPtr& f) { return nameOf(f) + "|" + juce::String(f->getShortcutCode()); };
+    const auto properties = "{\"ArchiveName\": \"join_learn\", \"MainChart\": [\"" + nameOf(mainFeatured) +
+                            "\"], \"SubChart\": [\"" + nameOf(subFeatured) + "\"]}";
+    auto chart = makeChart(juce::JSON::parse(properties));
+    showBars(*chart, "SH600000");
+    RecordedUsagePages usage;
+
+    ASSERT_NE(chart->getSubPane(0)->getLearnButton(), nullptr);
+    ASSERT_TRUE(chart->getSubPane(0)->getLearnButton()->isVisible());
+    chart->getSubPane(0)->getLearnButton()->triggerClick();
+    deliverPostedMessages();
+    ASSERT_TRUE(chart->getTitleButtons()->getLearnButton().isVisible());
+    chart->getTitleButtons()->getLearnButton().triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(usage.pages, (std::vector<juce::String>{pageOf(subFeatured), pageOf(mainFeatured)}));
+
+    auto& bar = *chart->getFormulaTabBar();
+    formula::FormulaList featured;
+    systemStore().getFeaturedFormulas(CK_FormulaTools::chartFeaturedKind, featured);
+    if (featured.empty() || featured.front() == nullptr)
+        GTEST_SKIP() << "the shipped store features no indicator for the chart";
+    bar.selectGroup(2);
+    deliverPostedMessages();
+    ASSERT_EQ(bar.getContent().getExtraButton().getButtonText(), utf8("指标视频"));
+    bar.getContent().getExtraButton().triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(usage.pages.back(), pageOf(featured.front()));
+}
+
+// "指标参数" changes the price pane's indicator: the legend names it with the new parameters.
+// With no indicator on the price pane the dialog says so.
+TEST_F(ChartTest, TheLegendShowsNewParametersAndNoIndicatorIsSaid) {
+    auto chart = makeChart(layout(R"({"ArchiveName": "join_params", "MainChart": ["BOLL"]})"));
+    showBars(*chart, "SH600000");
+    ASSERT_EQ(chart->getLegend().getIndicatorLabel()->getText(), "BOLL(20,2)");
+    auto& boll = *chart->getPricePane().getFormulaBlocks().front();
+    const auto before = lastValue(boll);
+    {
+        ModalRecorder modal([&](CQvCommonDialog& dialog) {
+            auto* content = dynamic_cast<FormulaSetComponent*>(dialog.getContentComponent());
+            ASSERT_NE(content, nullptr);
+            ASSERT_NE(content->getEditor(), nullptr);
+            content->getEditor()->getRows()[0].spin->getEditor().setText("26", true);
+            deliverPostedMessages();
+            dialog.exitModalState(0);
+        });
+        chart->getTitleButtons()->getParamsButton().triggerClick();
+        deliverPostedMessages();
+        ASSERT_EQ(modal.seen.size(), 1u);
+    }
+    boll.getData()->getFormula()->params()[0].currentValue = -FLT_MAX;
+    EXPECT_EQ(chart->getLegend().getIndicatorLabel()->getText(), "BOLL(26,2)");
+    EXPECT_NE(lastValue(boll), before) << "run again with 26";
+
+    chart->getPricePane().removeFormulaOfType(boll.getViewFormulaType());
+    ASSERT_TRUE(chart->getPricePane().getFormulaBlocks().empty());
+    juce::Image painted;
+    ModalRecorder modal([&](CQvCommonDialog& dialog) {
+        auto* content = dialog.getContentComponent();
+        painted = content->createComponentSnapshot(content->getLocalBounds());
+        EXPECT_EQ(dynamic_cast<FormulaSetComponent*>(content)->getMenu().getNumTabs(), 0);
+        dialog.exitModalState(0);
+    });
+    chart->getTitleButtons()->getParamsButton().triggerClick();
+    deliverPostedMessages();
+    ASSERT_EQ(modal.seen.size(), 1u) << "the dialog opens without indicators";
+    EXPECT_EQ(modal.seen[0].title, utf8("指标参数设置"));
+    int dark = 0;
+    for (int y = 0; y < painted.getHeight(); ++y)
+        for (int x = 0; x < painted.getWidth(); ++x)
+            dark += painted.getPixelAt(x, y).getBrightness() < 0.3f ? 1 : 0;
+    EXPECT_GT(dark, 50) << "the text \"抱歉！没有技术指标。\" in black";
+}
+
+// A colour K-line's block lights the legend as the indicator; however its block goes, the legend
+// lets go of its data before the next crosshair move or push reads it.
+TEST_F(ChartTest, TheLegendLetsGoOfAColourKLinesDataWhenItsBlockGoes) {
+    struct Case {
+        const char* name;
+        std::function<void(Qv_KChart&, StoredFormula&)> remove;
+    };
+    const Case cases[] = {
+        {"deleted from the store, then reloaded",
+         [](Qv_KChart& chart, StoredFormula& colour) {
+             systemStore().deleteFormula(colour.gbkName);
+             chart.handleMessage(CallsMessage(component_messages::formulaEventText(FunctionNo::formulasSaved)));
+         }},
+        {"removed before it was painted",
+         [](Qv_KChart& chart, StoredFormula&) { chart.getPricePane().removeFormulaOfType(-1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredFormula colour("JOINCOLOUR", formula::kColourKLineType, true, 5, "A:CLOSE>MA(CLOSE,N),COLORRED;");
+        // Each chart its own settings: a chart keeps the price pane it was left with.
+        const auto properties = juce::String(R"({"mainModule": true, "MainChart": ["JOINCOLOUR"], "ArchiveName": "join_colour_)") +
+                                juce::String(static_cast<int>(&c - cases)) + "\"}";
+        auto chart = makeChart(juce::JSON::parse(properties));
+        showBars(*chart, "SH600000");
+        ASSERT_EQ(chart->getPricePane().getFormulaBlocks().size(), 1u);
+        ASSERT_EQ(chart->getLegend().getIndicatorData(), chart->getPricePane().getFormulaBlocks().front()->getData());
+
+        c.remove(*chart, colour);
+        EXPECT_TRUE(chart->getPricePane().getFormulaBlocks().empty());
+        EXPECT_EQ(chart->getLegend().getIndicatorData(), nullptr);
+        chart->updateCursorDisplays(chart->getPricePane().getBounds().getCentre().toFloat());
+        showBars(*chart, "SH600000", 151);
+    }
+}
+
+}  // namespace
+}  // namespace kline_test
