@@ -3,7 +3,6 @@
 #include <initializer_list>
 
 #include "app/desktop/program_log.h"
-#include "app/settings/atomic_file.h"
 #include "app/settings/json_reader.h"
 #include "drawing/drawing_files.h"
 #include "drawing/line_data.h"
@@ -126,8 +125,7 @@ bool LineOptionMgr::save() {
     juce::Array<juce::var> array;
     for (const auto& o : options)
         array.add(elementFrom(inSkin(o)));
-    if (!file.getParentDirectory().createDirectory() ||
-        !replaceFileAtomically(file, juce::JSON::toString(juce::var(array), false, 20))) {
+    if (!drawing_files::write(file, juce::JSON::toString(juce::var(array), false, 20))) {
         QV_PROGRAM_LOG(Error, "cannot write the drawing tools' default styles to " << file.getFullPathName());
         return false;
     }
