@@ -351,4 +351,16 @@ int Qvdata_getRecentBrowse(ObjInfo* out, int* count, int max) {
     return guarded(0, [&] { return DataCache::instance().recentBrowse().getRecentBrowse(out, count, max); });
 }
 
+void Qvdata_putUserRecentBrowse(const char* user, const std::vector<ObjInfo>& items) {
+    if (items.empty()) return;
+    guardedVoid([&] { DataCache::instance().recentBrowse().putUserRecentBrowse(qvdata::textOrEmpty(user), items); });
+}
+
+int Qvdata_getUserRecentBrowse(const char* user, ObjInfo* out, int* count, int max) {
+    if (!out) return 0;
+    return guarded(0, [&] {
+        return DataCache::instance().recentBrowse().getUserRecentBrowse(qvdata::textOrEmpty(user), out, count, max);
+    });
+}
+
 }  // extern "C"

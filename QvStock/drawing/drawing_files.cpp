@@ -1,6 +1,8 @@
 #include "drawing/drawing_files.h"
 
 #include "app/menu/current_account.h"
+#include "app/settings/atomic_file.h"
+#include "app/settings/owner_only.h"
 #include "app/settings/damaged_files.h"
 #include "app/settings/safe_file_name.h"
 
@@ -36,6 +38,18 @@ juce::File optionsFile(const juce::File& folder) {
     if (folder == juce::File())
         return {};
     return folder.getChildFile("LineOption.json");
+}
+
+bool write(const juce::File& file, const juce::String& text) {
+    // The folders from "UserCustom" (or the first one missing) down to the file's.
+    const auto working = juce::File::getCurrentWorkingDirectory();
+    juce::Array<juce::File> folders;
+    for (auto folder = file.getParentDirectory(); folder.isAChildOf(working); folder = folder.getParentDirectory())
+        folders.insert(0, folder);
+    for (const auto& folder : folders)
+        if (!makeOwnerOnlyFolder(folder))
+            return false;
+    return replaceFileAtomically(file, text, 0600);
 }
 
 bool setAside(const juce::File& file, const juce::String& reason) {

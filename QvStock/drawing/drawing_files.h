@@ -6,6 +6,8 @@
 // they are plain file names ("/", "\", ".." and control characters are not): otherwise there
 // is no file at all and the caller keeps its data in memory only. A file that cannot be read
 // is renamed aside as "<name>.damaged" (damaged_files.h) before anything is written there.
+// The folders are the user's alone (0700, "UserCustom" and the account's folder included) and
+// the files are written with mode 0600.
 // Message thread only.
 #pragma once
 
@@ -28,6 +30,10 @@ juce::File linesFile(const juce::File& folder, const juce::String& code);
 
 // "LineOption.json" in the folder; a default File when the folder is a default File.
 juce::File optionsFile(const juce::File& folder);
+
+// Writes the text as the whole file (atomically, mode 0600), making its folders up from
+// "UserCustom" owner-only first. False when nothing was written.
+bool write(const juce::File& file, const juce::String& text);
 
 // Renames a file that could not be read aside, logs why and lists it for the user's notice
 // (damaged_files::setAside). False when it could not be moved: the caller must then not write

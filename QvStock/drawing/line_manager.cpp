@@ -8,7 +8,6 @@
 
 #include "app/desktop/program_log.h"
 #include "app/dialogs/common_dialog.h"
-#include "app/settings/atomic_file.h"
 #include "drawing/channel_tools.h"
 #include "drawing/curve_tools.h"
 #include "drawing/draw_line_tools.h"
@@ -508,8 +507,7 @@ bool CLine_Manager::saveLines() {
         document.add_child("qv_lines", array);
         std::ostringstream text;
         boost::property_tree::write_json(text, document, true);
-        if (!file.getParentDirectory().createDirectory() ||
-            !replaceFileAtomically(file, juce::String::fromUTF8(text.str().c_str()))) {
+        if (!drawing_files::write(file, juce::String::fromUTF8(text.str().c_str()))) {
             QV_PROGRAM_LOG(Error, "cannot write the drawn lines to " << file.getFullPathName());
             return false;
         }

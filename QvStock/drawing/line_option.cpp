@@ -3,7 +3,6 @@
 #include <initializer_list>
 
 #include "app/desktop/program_log.h"
-#include "app/settings/atomic_file.h"
 #include "drawing/drawing_files.h"
 #include "drawing/line_data.h"
 #include "drawing/line_option_file.h"
@@ -112,7 +111,7 @@ bool LineOptionMgr::save() {
     std::vector<StoredLineOption> stored;
     for (const auto& o : options)
         stored.push_back(storedFrom(inSkin(o)));
-    if (!file.getParentDirectory().createDirectory() || !replaceFileAtomically(file, line_option_file::text(stored))) {
+    if (!drawing_files::write(file, line_option_file::text(stored))) {
         QV_PROGRAM_LOG(Error, "cannot write the drawing tools' default styles to " << file.getFullPathName());
         return false;
     }

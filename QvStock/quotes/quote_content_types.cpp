@@ -68,6 +68,7 @@ void installQuoteListServices(CurrentAccount* account) {
     store->setAccount(account);
     WatchListStore::install(store);
     CQuotationTitleMgr::installTitleJustification();
+    RecentBrowseCache::useAccount(account);
     RecentBrowseList::install(CRecentBrowseDataMgr::getInstance());
     StatusBar::installMaker(makeStatusBar);
 
@@ -102,11 +103,17 @@ void installQuoteListServices(CurrentAccount* account) {
 
 void loadWatchLists() { MyStockLocalData::getInstance()->load(); }
 
+void reloadUserLists() {
+    loadWatchLists();
+    CRecentBrowseDataMgr::getInstance()->reload();
+}
+
 void releaseQuoteListServices() {
     StatusBar::installMaker({});
     RecentBrowseList::install(nullptr);
     WatchListStore::install(nullptr);
     CRecentBrowseDataMgr::deleteInstance();
+    RecentBrowseCache::useAccount(nullptr);
     MyStockLocalData::deleteInstance();
     ChooseBlockPanel::deleteInstance();
     BatchOperationPanel::deleteInstance();

@@ -14,10 +14,15 @@ void registerQuoteContentTypes();
 // the account (installed as WatchListStore, and as the group names and codes of QuoteListParts),
 // the recently viewed list (RecentBrowseList), the watch-list group bar and page of the tabbed
 // combinations (QuoteListParts), the main window's status bar (StatusBar's maker) and the column
-// catalogue's title justification for table headers. Once at start-up.
+// catalogue's title justification for table headers. After each login (the lists are then the
+// new user's).
 void installQuoteListServices(CurrentAccount* account);
-// Loads the current account's watch lists (after a login, on a refresh).
+// Loads the current account's watch lists (after a login).
 void loadWatchLists();
+// Another user logged in without a logout (the main window's login): the watch lists and the
+// recently viewed list become the new user's, the old user's being kept.
+void reloadUserLists();
 // Uninstalls and deletes the recently viewed list and the watch-list store (which save themselves),
-// the two group panels and the catalogue; at shutdown, before the data module ends.
+// the two group panels and the catalogue; after a logout, and at shutdown before the data module
+// ends.
 void releaseQuoteListServices();

@@ -302,10 +302,12 @@ TEST_F(UserStoreTest, TokensOfNobodyAreEmpty) {
 
 struct ExitRecorder {
     ApplicationExit exit(int upgradeState) {
-        return {[upgradeState] { return upgradeState; }, [this] { ++upgraderEnded; }, [this] { ++quits; }};
+        return {[upgradeState] { return upgradeState; }, [this] { ++upgraderEnded; }, [this] { ++quits; },
+                [this] { ++logOuts; }};
     }
     int upgraderEnded = 0;
     int quits = 0;
+    int logOuts = 0;
 };
 
 TEST_F(UserStoreTest, QuittingEndsALiveUpgraderAndLogsTheAccountOut) {
@@ -332,6 +334,28 @@ TEST_F(UserStoreTest, QuittingEndsALiveUpgraderAndLogsTheAccountOut) {
         EXPECT_EQ(sent[0].path, "/api/softqvsv/logout");
         EXPECT_EQ(sent[0].body, "device_id=" + store.getDeviceId());
     }
+}
+
+TEST_F(UserStoreTest, LoggingOutSendsTheLogoutAndAsksForTheLoginPageNotAQuit) {
+    auto& store = *CUserMgr::getInstance();
+    store.addUser(remembered("13800000001", "p", true), true);
+    store.setCurrentUserType(CUserMgr::account);
+    ExitRecorder recorder;
+    store.setApplicationExit(recorder.exit(1));
+    store.logOut();
+    EXPECT_EQ(recorder.logOuts, 1);
+    EXPECT_EQ(recorder.quits, 0);
+    EXPECT_EQ(recorder.upgraderEnded, 0);
+    EXPECT_FALSE(store.currentUser()->auto_login);
+    const auto sent = posts();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "/api/softqvsv/logout");
+
+    // Without a way back from the shell the logout ends the program, as before.
+    clearPosts();
+    store.setApplicationExit({nullptr, nullptr, [&recorder] { ++recorder.quits; }, nullptr});
+    store.logOut();
+    EXPECT_EQ(recorder.quits, 1);
 }
 
 TEST_F(UserStoreTest, AGuestQuitsWithoutALogout) {

@@ -1,5 +1,7 @@
 // The drawn-line files: the document's keys as written and read back, the folder and file
 // names, and what happens to files that cannot be read or written.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <boost/property_tree/json_parser.hpp>
@@ -274,4 +276,20 @@ TEST_F(LineFilesTest, LinesGoBackToTheAccountTheyWereLoadedFor) {
     manager->setSecurity("SZ000001");
     EXPECT_TRUE(dir.getChildFile("UserCustom/alice/DrawLine/SH600000.json").existsAsFile());
     EXPECT_FALSE(dir.getChildFile("UserCustom/bob").exists());
+}
+
+TEST_F(LineFilesTest, TheUsersFoldersAreHisAloneAndTheFilesToo) {
+    drawing_files::setAccount(&account);
+    account.record.name = "alice";
+    manager.reset();
+    openManager();
+    draw(1, {20, 20}, {60, 60});
+    ASSERT_TRUE(manager->saveLines());
+    const auto modeOf = [](const juce::File& f) {
+        struct stat info {};
+        return ::stat(f.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+    };
+    for (const char* folder : {"UserCustom", "UserCustom/alice", "UserCustom/alice/DrawLine"})
+        EXPECT_EQ(modeOf(dir.getChildFile(folder)), 0700) << folder;
+    EXPECT_EQ(modeOf(dir.getChildFile("UserCustom/alice/DrawLine/SH600000.json")), 0600);
 }

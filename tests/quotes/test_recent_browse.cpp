@@ -1,5 +1,7 @@
 // The recently viewed securities: the list's limits and order, every listener told, what is
 // stored at the end; the recently viewed page following the list, linking and opening.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "app/components/calls_message.h"
@@ -70,6 +72,37 @@ TEST(RecentBrowse, NewestFirstWithoutRepeatsAtMostAHundred) {
             EXPECT_EQ(codeOf(records.back()), juce::String(codeNumber(98))) << "the oldest one goes";
         }
     }
+}
+
+TEST(RecentBrowse, AnotherUserLoggingInBringsItsOwnListAfterTheFirstIsWritten) {
+    // A cache with a list per user, bound on each read like the data module's.
+    class PerUserCache : public RecentBrowseCache {
+    public:
+        std::optional<std::vector<ObjInfo>> read(int) override {
+            bound = current;
+            return lists[bound];
+        }
+        void write(const std::vector<ObjInfo>& records) override { lists[bound] = records; }
+        std::map<std::string, std::vector<ObjInfo>> lists;
+        std::string current = "13800138000", bound;
+    } cache;
+    cache.lists["13800138000"] = {row("SZ000001", "n")};
+    CRecentBrowseDataMgr list(cache);
+    CountingListener page;
+    list.addListener(&page);
+    list.addRecord(row("SH600000", "n"));
+
+    cache.current = "";  // the guest
+    list.reload();
+    EXPECT_EQ(listed(list), "") << "the guest starts with nothing of the account's";
+    EXPECT_EQ(page.told, 2) << "the page shows the new list";
+    EXPECT_EQ(codesOf(cache.lists["13800138000"]), "SH600000 SZ000001");
+    list.addRecord(row("SH600519", "n"));
+
+    cache.current = "13800138000";
+    list.reload();
+    EXPECT_EQ(listed(list), "SH600000 SZ000001");
+    EXPECT_EQ(codesOf(cache.lists[""]), "SH600519");
 }
 
 TEST(RecentBrowse, EveryListenerHearsUntilItLeaves) {

@@ -150,17 +150,18 @@ TEST_F(Store, ReadsAndMenusFollowKeyOrder) {
 
     juce::PopupMenu menu;
     const auto texts = store.fillGroupMenu(menu, 100, "SZ000002", false);
-    EXPECT_EQ(texts, juce::StringArray({"a", "b"}));
+    EXPECT_EQ(texts, juce::StringArray(std::initializer_list<juce::String>{u("自选股"), "a", "b"})) << "the default group is there, though not stored";
     juce::PopupMenu::MenuItemIterator items(menu);
     std::vector<int> ids;
     while (items.next())
         ids.push_back(items.getItem().itemID);
-    EXPECT_EQ(ids, (std::vector<int>{100, 101}));
+    EXPECT_EQ(ids, (std::vector<int>{100, 101, 102}));
     juce::PopupMenu holding;
-    EXPECT_EQ(store.fillGroupMenu(holding, 100, "SH600000", false), juce::StringArray({"c"}));
+    EXPECT_EQ(store.fillGroupMenu(holding, 100, "SH600000", false), juce::StringArray(std::initializer_list<juce::String>{u("自选股"), "c"}));
     juce::PopupMenu::MenuItemIterator held(holding);
     ASSERT_TRUE(held.next());
-    EXPECT_EQ(held.getItem().itemID, 102) << "skipped groups keep their number";
+    ASSERT_TRUE(held.next());
+    EXPECT_EQ(held.getItem().itemID, 103) << "skipped groups keep their number";
 }
 
 TEST_F(Store, EveryChangeIsSavedInGroupAndRowOrder) {
@@ -176,6 +177,28 @@ TEST_F(Store, EveryChangeIsSavedInGroupAndRowOrder) {
     store.load();  // a reload (refresh, another login) loses nothing
     EXPECT_EQ(store.getGroupCodesText("a"), "SH600519");
     EXPECT_EQ(store.getGroupCodesText("b"), "SZ000001");
+}
+
+TEST_F(Store, EveryGroupOperationSurvivesAReloadEmptyGroupsIncluded) {
+    store.load();
+    ASSERT_EQ(store.addGroup(u("新建分组1")), 1);
+    ASSERT_EQ(store.addGroup(u("新建分组2")), 1);
+    ASSERT_EQ(store.addGroup(u("关注")), 1);
+    store.addStock(row("SH600519", "茅台"), u("关注"));
+    ASSERT_EQ(store.renameGroup(u("新建分组1"), u("波段")), 0);
+    ASSERT_EQ(store.removeGroup(u("新建分组2")), 0);
+
+    // What a later run (or the next login) reads: a store of its own over the same cache.
+    MyStockLocalData later{cache};
+    later.setAccount(&account);
+    later.load();
+    juce::StringArray names;
+    later.getGroupNames(names);
+    EXPECT_EQ(names, juce::StringArray(std::initializer_list<juce::String>{"__default", u("关注"), u("波段")}));
+    EXPECT_EQ(later.getGroupCodesText(u("波段")), "") << "the empty group stays empty";
+    EXPECT_EQ(later.getGroupCodesText(u("关注")), "SH600519");
+    EXPECT_FALSE(later.isMyStock(""));
+    later.setAccount(nullptr);
 }
 
 TEST_F(Store, AFailedReadNeverLeadsToASaveOverTheStoredLists) {

@@ -67,6 +67,27 @@ TEST_F(CacheTest, FileLiesInTheGivenFolderAndSurvivesReopenWhileMemoryIsRebuilt)
     EXPECT_EQ(count, 1) << "file tables persist";
 }
 
+// The file holds the users' watch lists: its owner's alone, made so and kept so.
+TEST(CacheOpen, TheFileIsItsOwnersAlone) {
+    qvtest::TempDir dir;
+    const auto file = dir.path() / ".static.dat";
+    const auto othersMay = [&] {
+        return (fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none;
+    };
+    {
+        DataCache cache;
+        ASSERT_TRUE(cache.open(dir.path().string()));
+        ASSERT_TRUE(cache.myStock().saveMyStockInfo("alice", {{"g", {makeObj("SH600000", "x")}}}));
+        EXPECT_FALSE(othersMay()) << "a new file";
+    }
+    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    DataCache cache;
+    ASSERT_TRUE(cache.open(dir.path().string()));
+    EXPECT_FALSE(othersMay()) << "a file others could read before";
+    char names[64] = {};
+    EXPECT_EQ(cache.myStock().getMyStockGroups("alice", names, sizeof names), 1) << "and its lists are kept";
+}
+
 TEST(CacheOpen, FolderWithChineseNameWorks) {
     qvtest::TempDir dir;
     const auto folder = dir.path() / fs::u8path("自选 股");
@@ -628,6 +649,26 @@ TEST_F(CacheTest, RecentBrowseIsReplacedWholeAndKeepsItsOrder) {
     EXPECT_EQ(codesOf(out, count), (std::vector<std::string>{"SH600519", "SZ000001"}));
     ASSERT_EQ(recent.getRecentBrowse(out, &count, 1), 1);
     EXPECT_EQ(count, 1);
+}
+
+TEST_F(CacheTest, EachUserHasARecentListOfItsOwn) {
+    auto& recent = cache.recentBrowse();
+    ASSERT_TRUE(recent.putRecentBrowseInfo({makeObj("SH601988", "old")}));
+    ASSERT_TRUE(recent.putUserRecentBrowse("13800138000", {makeObj("SZ000001", "a"), makeObj("SH600000", "b")}));
+    ASSERT_TRUE(recent.putUserRecentBrowse("", {makeObj("SH600519", "c")}));
+    ASSERT_TRUE(recent.putUserRecentBrowse("13800138000", {makeObj("SH600000", "b"), makeObj("SZ000001", "a")}));
+    ObjInfo out[8];
+    int count = -1;
+    const struct {
+        const char* user;
+        std::vector<std::string> codes;
+    } cases[] = {{"13800138000", {"SH600000", "SZ000001"}}, {"", {"SH600519"}}, {"13900000000", {}}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(recent.getUserRecentBrowse(c.user, out, &count, 8), 1) << c.user;
+        EXPECT_EQ(codesOf(out, count), c.codes) << c.user;
+    }
+    ASSERT_EQ(recent.getRecentBrowse(out, &count, 8), 1);
+    EXPECT_EQ(codesOf(out, count), std::vector<std::string>{"SH601988"}) << "the list of no user stays apart";
 }
 
 TEST_F(CacheTest, FailedRecentBrowseWriteKeepsTheOldList) {

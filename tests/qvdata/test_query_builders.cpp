@@ -135,7 +135,9 @@ TEST(QueryBuilders, RefuseWhatTheGatewayCannotBeAskedFor) {
     EXPECT_FALSE(query::ranks({kIndustry}, 10).empty());
 }
 
-// A negative count asks for nothing: it never turns into a start counted from the front.
+// A count below one never turns into a start counted from the front, nor into the start 0 the
+// gateway refuses ("start must be negative": a chart shrunk to no visible bar asked so): a
+// request for the last items asks for the last one at least.
 TEST(QueryBuilders, NegativeCountsNeverBecomeAStart) {
     const std::vector<Request> requests = {
         query::tickSubscription("SH600000", -5),
@@ -146,11 +148,19 @@ TEST(QueryBuilders, NegativeCountsNeverBecomeAStart) {
         query::rankByMarket("SH", "ZhangFu", true, -5),
     };
     for (const auto& r : requests) {
-        EXPECT_EQ(r.query.find("start=-"), std::string::npos) << r.query;
+        EXPECT_EQ(r.query.find("start=-5"), std::string::npos) << r.query;
         EXPECT_EQ(r.query.find("count=-"), std::string::npos) << r.query;
         for (const char* positive : {"start=5", "start=3"}) EXPECT_EQ(r.query.find(positive), std::string::npos) << r.query;
     }
-    EXPECT_NE(query::tickSubscription("SH600000", -5).query.find("&start=0&"), std::string::npos);
+    for (const int count : {-5, 0}) {
+        const std::vector<Request> lastItems = {
+            query::tickSubscription("SH600000", count),
+            query::ticks("SH600000", count, 0),
+            query::klineSubscription("SH600000", 6, 0, count),
+            query::tradeDates("SH", "20240315", count),
+        };
+        for (const auto& r : lastItems) EXPECT_NE(r.query.find("&start=-1&"), std::string::npos) << r.query;
+    }
 }
 
 // Outside text can never add or override a key of the query.

@@ -114,6 +114,11 @@ QVDATA_API void Qvdata_putRecentBrowseInfo(const std::vector<ObjInfo>& items);
 // Returns 1 (count holds the number), 0 on a database error.
 QVDATA_API int Qvdata_getRecentBrowse(ObjInfo* out, int* count, int max);
 
+// The same for the recently viewed list of one user (a null name is the empty one); the lists of
+// other users, and the list above, stay as they are.
+QVDATA_API void Qvdata_putUserRecentBrowse(const char* user, const std::vector<ObjInfo>& items);
+QVDATA_API int Qvdata_getUserRecentBrowse(const char* user, ObjInfo* out, int* count, int max);
+
 // ---- push channel and marketing posts -----------------------------------------------
 // Server hosts and ports come from the settings file ("push.hosts", "push.port",
 // "marketing.host", "marketing.port"). Form values are percent-encoded.

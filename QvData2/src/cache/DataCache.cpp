@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -86,10 +87,29 @@ void DataCache::checkFileTables() {
     }
 }
 
+namespace {
+
+// The file holds the users' own lists: only its owner may read it. A missing file is made empty
+// with mode 0600 (SQLite takes an empty file as a new database, and gives its journal the same
+// mode); an existing regular file loses any access for group and others.
+void keepOwnerOnly(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(path, ec)))
+        fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+}
+
+}  // namespace
+
 bool DataCache::tryOpenFile(const fs::path& path, std::string& error) {
     try {
         {
             std::lock_guard<std::mutex> lock(file_.mutex());
+            keepOwnerOnly(path);
             file_.open(path.string());
             // A file that is not a database, or a damaged one, fails here.
             std::string check;

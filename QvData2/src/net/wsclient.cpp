@@ -230,7 +230,11 @@ void websocket_endpoint::schedule_ping() {
 
 void websocket_endpoint::on_ping_timer(const std::error_code& ec) {
     if (ec) {
-        QVLOG_WARN("> Error/Warn " << ec.message() << "[" << ec.value() << "] ");
+        // The timer cancelled when the endpoint stops: part of every normal close.
+        if (ec == websocketpp::transport::error::operation_aborted || ec == std::errc::operation_canceled)
+            QVLOG_INFO("> ping timer stopped");
+        else
+            QVLOG_WARN("> Error/Warn " << ec.message() << "[" << ec.value() << "] ");
         return;
     }
     std::lock_guard<std::mutex> lock(m_list_mutex);

@@ -13,6 +13,9 @@ namespace {
 // A count or start from a caller; a negative one asks for nothing rather than turning the
 // sign of a "last n" start around.
 long long nonNegative(int n) { return n < 0 ? 0 : n; }
+// The "start" of a request for the last count items: negative, the last one at least (the
+// gateway refuses a start of 0, and a positive one counts from the front).
+long long lastItems(int count) { return -std::max<long long>(1, count); }
 
 
 constexpr const char* kBlockSeparator = " or block=";
@@ -184,7 +187,7 @@ Request blockMembers(const std::vector<std::string>& blockPaths) {
 
 Request tradeDates(const std::string& market, const std::string& endDate, int count) {
     return QueryWriter("/market/calendar")
-        .raw("?market=").value(market).raw("&enddate=").value(endDate).raw("&start=").number(-nonNegative(count))
+        .raw("?market=").value(market).raw("&enddate=").value(endDate).raw("&start=").number(lastItems(count))
         .raw("&output=pb")
         .done(market, kind::TradeDates);
 }
@@ -254,13 +257,13 @@ Request historyMinutes(const std::string& code, int date) {
 
 Request tickSubscription(const std::string& code, int count) {
     return QueryWriter("/quote/tick")
-        .raw("?obj=").value(code).raw("&start=").number(-nonNegative(count)).raw("&sub=1").raw("&output=pb")
+        .raw("?obj=").value(code).raw("&start=").number(lastItems(count)).raw("&sub=1").raw("&output=pb")
         .done(code, kind::Tick);
 }
 
 Request ticks(const std::string& code, int count, std::int64_t endTime) {
     QueryWriter writer("/quote/tick");
-    writer.raw("?obj=").value(code).raw("&start=").number(-nonNegative(count));
+    writer.raw("?obj=").value(code).raw("&start=").number(lastItems(count));
     const std::string end = formatLocalTime(endTime, "%Y%m%d-%H%M%S");
     if (!end.empty()) writer.raw("&end_time=").value(end);
     return writer.raw("&output=pb").done(code, kind::Tick);
@@ -297,7 +300,7 @@ Request klineSubscription(const std::string& code, int period, int split, int co
     if (!validPeriod(period)) return {};
     return QueryWriter("/quote/kline")
         .raw("?obj=").value(code).raw("&period=").raw(kPeriodWords[period]).raw("&split=").number(split)
-        .raw("&start=").number(-nonNegative(count)).raw("&sub=1").raw("&output=pb")
+        .raw("&start=").number(lastItems(count)).raw("&sub=1").raw("&output=pb")
         .done(code, kind::Kline, period * 10 + split);
 }
 

@@ -6,6 +6,7 @@
 #include "account/recovery/retrive_password.h"
 #include "account/register/register_page.h"
 #include "account/users/user_mgr.h"
+#include "app/desktop/program_log.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/dialogs/message_dialogs.h"
 #include "app/images/skin_image_mgr.h"
@@ -271,10 +272,13 @@ void login::showLoading() {
 
 void login::completeLogin() {
     auto* users = CUserMgr::getInstance();
-    if (record.loginType == CUserMgr::account)
+    if (record.loginType == CUserMgr::account) {
         users->addUser(record, true);
-    else if (record.loginType == CUserMgr::guest)
+        QV_PROGRAM_LOG(Info, "login: account, user id " << record.id.toStdString());
+    } else if (record.loginType == CUserMgr::guest) {
         users->setGuestRecord(record);
+        QV_PROGRAM_LOG(Info, "login: guest");
+    }
     if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
         window->exitModalState(1);
     // The listener may delete the page.

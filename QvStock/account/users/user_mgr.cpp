@@ -185,6 +185,20 @@ void CUserMgr::quitApplication(bool killUpdater, bool clearAutoLogin) {
     if (killUpdater && applicationExit.upgradeState && applicationExit.upgradeState() != kUpgradeNothingToDo &&
         applicationExit.endUpgradeProgram)
         applicationExit.endUpgradeProgram();
+    endSession(clearAutoLogin);
+    if (applicationExit.quit)
+        applicationExit.quit();
+}
+
+void CUserMgr::logOut() {
+    endSession(true);
+    if (applicationExit.logOut)
+        applicationExit.logOut();
+    else if (applicationExit.quit)
+        applicationExit.quit();
+}
+
+void CUserMgr::endSession(bool clearAutoLogin) {
     auto* user = currentUser();
     if (clearAutoLogin && user != nullptr)
         user->auto_login = false;
@@ -193,6 +207,4 @@ void CUserMgr::quitApplication(bool killUpdater, bool clearAutoLogin) {
         CHttpInterface client;
         client.logout(*user);
     }
-    if (applicationExit.quit)
-        applicationExit.quit();
 }

@@ -12,7 +12,8 @@
 // only for an account whose remember flag is set, and then sealed under the installation's key
 // (InstallSecrets), never in clear; a password that does not open loads the user without one.
 //
-// The quit procedure quitApplication logs an account out before the program quits.
+// The quit procedure quitApplication logs an account out before the program quits; logOut logs
+// it out and brings the login page back instead.
 // Message thread only, apart from creating and deleting the singleton.
 #pragma once
 
@@ -47,6 +48,8 @@ struct ApplicationExit {
     std::function<void()> endUpgradeProgram;
     // Asks the message loop to end.
     std::function<void()> quit;
+    // Asks for the main window to close and the login page to show again.
+    std::function<void()> logOut;
 };
 
 class CUserMgr : public CurrentAccount {
@@ -99,8 +102,14 @@ public:
     // account's auto-login (clearAutoLogin), logs an account (not the guest) out, waiting at
     // most the client's time-out, then asks the program to quit.
     void quitApplication(bool killUpdater, bool clearAutoLogin);
+    // Clears the current account's auto-login, logs it out (not the guest) as quitApplication
+    // does, then asks for the login page (the program quits when the shell gave no way back).
+    void logOut();
 
 private:
+    // Clears the auto-login when asked, and logs an account out, waiting at most the client's
+    // time-out.
+    void endSession(bool clearAutoLogin);
     void load();
     void save() const;
 

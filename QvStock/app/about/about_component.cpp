@@ -18,7 +18,9 @@ constexpr int kLineHeight = 22;
 juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::String rightsNotice() {
-    return utf8("Copyright © 2019 Quillfen 版权所有，保留一切权利\n") + utf8("权利人：Quillfen 软件开发团队");
+    // The year of the release.
+    return utf8("Copyright © ") + AppConstants::productReleaseDate().substring(0, 4) +
+           utf8(" Quillfen 版权所有，保留一切权利\n") + utf8("权利人：Quillfen 软件开发团队");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ const juce::String& productVersion() {
 }
 
 const juce::String& productReleaseDate() {
-    static const juce::String date = "2019-04-04";
+    static const juce::String date = QV_RELEASE_DATE;
     return date;
 }
 

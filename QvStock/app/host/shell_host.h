@@ -34,7 +34,7 @@ public:
     // Runs the login dialog; true after a successful login, once the host has loaded what
     // belongs to the new account (its watch lists).
     virtual bool login() = 0;
-    // Ends the program, after logging out of the account when logOut is set.
+    // Logs out of the account and brings the login page back (logOut), or ends the program.
     virtual void quit(bool logOut) = 0;
     // Runs the formula manager.
     virtual void openFormulaManager() = 0;

@@ -181,7 +181,12 @@ bool MainContentComponent::login() {
     return true;
 }
 
-void MainContentComponent::quit(bool logOut) { CUserMgr::getInstance()->quitApplication(true, logOut); }
+void MainContentComponent::quit(bool logOut) {
+    if (logOut)
+        CUserMgr::getInstance()->logOut();
+    else
+        CUserMgr::getInstance()->quitApplication(true, false);
+}
 
 // ---- pages ------------------------------------------------------------------------------------
 
@@ -323,7 +328,13 @@ void MainContentComponent::handleMessage(const juce::Message& message) {
             break;
         }
         case FunctionNo::functionKey: keys->functionKey(FunctionKey::read(parsed).key); break;
-        case FunctionNo::refresh:
+        case FunctionNo::refresh: {
+            // Another user may have logged in: the components' settings become that user's.
+            const auto* user = CUserMgr::getInstance()->currentUser();
+            auto* settings = CustomMgr::getInstance();
+            const auto name = user != nullptr ? user->name : juce::String();
+            if (settings->getSettingsFile() != CustomMgr::fileFor(name))
+                settings->load(name);
             if (dataReload)
                 dataReload();
             page->notifyDataReloaded();
@@ -331,6 +342,7 @@ void MainContentComponent::handleMessage(const juce::Message& message) {
             subscribePush();
             CComponentMgr::getInstance()->broadcastToWebPages(refreshText(component_names::webPages));
             break;
+        }
         case FunctionNo::userProfile: {
             const auto profile = UserProfile::read(parsed);
             mainMenu->setUserPhoto(profile.photo);

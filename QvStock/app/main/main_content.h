@@ -118,8 +118,9 @@ public:
     // pre-market loading); after a login the menu strip is built anew for the new menu tree.
     // False when the login was cancelled (nothing changes).
     bool login() override;
-    // The quit procedure: the upgrade program ended, the account logged out (its auto-login
-    // cleared when logOut), then the program quits.
+    // With logOut: the account logged out (its auto-login cleared) and the login page brought
+    // back. Otherwise the quit procedure: the upgrade program ended, the account logged out,
+    // then the program quits.
     void quit(bool logOut) override;
     // Runs the formula manager modally, with this component as its owner.
     void openFormulaManager() override;

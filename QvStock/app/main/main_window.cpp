@@ -36,7 +36,7 @@ void TaskbarComponent::timerCallback() {
     });
 }
 
-MainWindow::MainWindow(const juce::String& name, MainContentComponent::DataModule& dataModule)
+MainWindow::MainWindow(const juce::String& name, MainContentComponent::DataModule& dataModule, bool offerLandingPage)
     : WithTextCommands<juce::DocumentWindow>(name, juce::Colour(0xff282d39), juce::DocumentWindow::allButtons, true) {
     setOpaque(true);
     setTitleBarHeight(0);
@@ -56,6 +56,8 @@ MainWindow::MainWindow(const juce::String& name, MainContentComponent::DataModul
     content->openHomePage();
     addMouseListener(this, true);
     WebDialog::getInstance()->attachBrowser(content.get());
+    if (!offerLandingPage)
+        return;
     landingPage = std::make_shared<CSellPage>(CSellPage::dataModuleMarketing(CUserMgr::getInstance()->getDeviceId()));
     landingPage->setListener(this);
     landingPage->requestLandingPage();
@@ -70,6 +72,10 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::openLink(const juce::String& link) { openBlankWebPage({}, link, {}); }
+
+bool MainWindow::mayShowLandingPage() {
+    return !userClicked && content != nullptr && content->getCurrentPage().name == MainContentComponent::kHomePage;
+}
 
 void MainWindow::closeButtonPressed() {
     if (content != nullptr)
@@ -96,7 +102,10 @@ bool MainWindow::isOnMenuBar(const juce::MouseEvent& e) const {
     return bar != nullptr && e.eventComponent == bar;
 }
 
-void MainWindow::mouseDown(const juce::MouseEvent& e) { windowDragger.startDraggingComponent(this, e.getEventRelativeTo(this)); }
+void MainWindow::mouseDown(const juce::MouseEvent& e) {
+    userClicked = true;
+    windowDragger.startDraggingComponent(this, e.getEventRelativeTo(this));
+}
 
 void MainWindow::mouseDrag(const juce::MouseEvent& e) {
     if (isOnMenuBar(e) && !isFullScreen())

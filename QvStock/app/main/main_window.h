@@ -34,10 +34,12 @@ public:
     static constexpr int minimumWidth = 1024, minimumHeight = 640;
 
     // Builds the window with its content (on the data module given) and tray icon, maximises
-    // and shows it, opens the home page and asks for the landing pop-up, which it keeps for its
-    // own lifetime.
+    // and shows it, opens the home page and, with offerLandingPage (the first main window of a
+    // run), asks for the landing pop-up, which it keeps for its own lifetime; the pop-up stays
+    // away once the user has clicked in the window or left the home page.
     explicit MainWindow(const juce::String& name,
-                        MainContentComponent::DataModule& dataModule = MainContentComponent::dataModule());
+                        MainContentComponent::DataModule& dataModule = MainContentComponent::dataModule(),
+                        bool offerLandingPage = true);
     ~MainWindow() override;
 
     MainContentComponent& getContent() const noexcept { return *content; }
@@ -63,12 +65,14 @@ private:
     bool isOnMenuBar(const juce::MouseEvent&) const;
     // A landing picture's link opens as a web page.
     void openLink(const juce::String& link) override;
+    bool mayShowLandingPage() override;
 
     std::unique_ptr<MainContentComponent> content;
     std::unique_ptr<TaskbarComponent> trayIcon;
     MinimumSizeKeeper minimumSize{*this, minimumWidth, minimumHeight};
     std::shared_ptr<CSellPage> landingPage;
     juce::ComponentDragger windowDragger;
+    bool userClicked = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
 };

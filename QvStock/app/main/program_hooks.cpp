@@ -11,7 +11,8 @@ StartupSequence::Hooks programHooks() {
         installDrawingServices(CUserMgr::getInstance());
         loadWatchLists();
     };
-    hooks.reloadData = loadWatchLists;
+    hooks.reloadData = reloadUserLists;
     hooks.beforeDataEnd = releaseQuoteListServices;
+    hooks.afterLogout = releaseQuoteListServices;
     return hooks;
 }

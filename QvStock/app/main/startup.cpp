@@ -72,27 +72,39 @@ void StartupSequence::initialise(const juce::String& appName) {
     startup_notices::collectSetAsideStores(*formulas);
 
     // The quit procedure ends the program through the message loop.
-    CUserMgr::getInstance()->setApplicationExit({nullptr, nullptr, quit});
-    showStartupLoginWindow(loginPage, loginWindow, true);
-    loginWindow->setCloseAction([this] { loginCancelled(); });
-    loginPage->setLoginListener(this);
-    QV_PROGRAM_LOG(Info, "login page shown");
+    CUserMgr::getInstance()->setApplicationExit({nullptr, nullptr, quit, [this] { logOut(); }});
+    showLoginPage(true);
     if (juce::SystemStats::getEnvironmentVariable(kGuestLoginVariable, {}) == "1")
         loginPage->getGuestLink().triggerClick();  // runs from the message loop, once the page shows
 }
 
+void StartupSequence::showLoginPage(bool loadMarketData) {
+    showStartupLoginWindow(loginPage, loginWindow, true);
+    loginPage->setLoadMarketData(loadMarketData);
+    loginWindow->setCloseAction([this] { loginCancelled(); });
+    loginPage->setLoginListener(this);
+    QV_PROGRAM_LOG(Info, "login page shown");
+}
+
 void StartupSequence::loginSucceeded() {
-    QV_PROGRAM_LOG(Info, "pre-market loading done; main window opens");
+    QV_PROGRAM_LOG(Info, "main window opens");
     releaseLoginPage();
-    search_registration::registerFunctionKeys();
-    search_registration::registerFormulas(*formula::CFormulaMgr::getInstance(), true);
-    registerContentTypes();
+    // Once a run: the keyboard search's entries, the content types, the upgrade launcher and
+    // the landing pop-up; the later logins (after a logout) only open a main window.
+    const bool firstLogin = !loggedInBefore;
+    loggedInBefore = true;
+    if (firstLogin) {
+        search_registration::registerFunctionKeys();
+        search_registration::registerFormulas(*formula::CFormulaMgr::getInstance(), true);
+        registerContentTypes();
+    }
     if (hooks.afterLogin)
         hooks.afterLogin();
-    mainWindow = std::make_unique<MainWindow>(windowName);
+    mainWindow = std::make_unique<MainWindow>(windowName, MainContentComponent::dataModule(), firstLogin);
     mainWindow->getContent().setDataReload(hooks.reloadData);
     mainWindow->grabKeyboardFocus();
-    startUpgradeLauncher();
+    if (firstLogin)
+        startUpgradeLauncher();
     // The damaged files found so far in one notice over the main window, later ones as they come.
     damaged_files::setListener([] { juce::MessageManager::callAsync(startup_notices::tellDamagedFiles); });
     juce::MessageManager::callAsync(startup_notices::tellDamagedFiles);
@@ -104,6 +116,24 @@ void StartupSequence::loginCancelled() {
     if (loginWindow != nullptr)
         loginWindow->setVisible(false);
     quit();
+}
+
+void StartupSequence::logOut() {
+    if (mainWindow == nullptr)
+        return;
+    // The command that asked for it runs inside the main window: it closes once that is over.
+    juce::MessageManager::callAsync([this] { closeMainWindowForLogout(); });
+}
+
+void StartupSequence::closeMainWindowForLogout() {
+    if (mainWindow == nullptr || loginPage != nullptr)
+        return;
+    QV_PROGRAM_LOG(Info, "logout: the main window closes, the login page shows");
+    mainWindow.reset();
+    if (hooks.afterLogout)
+        hooks.afterLogout();
+    CUserMgr::getInstance()->setCurrentUserType(CUserMgr::nobody);
+    showLoginPage(false);
 }
 
 void StartupSequence::releaseLoginPage() {
@@ -131,7 +161,8 @@ void StartupSequence::startUpgradeLauncher() {
     });
     auto* launcher = upgradeLauncher.get();
     CUserMgr::getInstance()->setApplicationExit({[launcher] { return launcher->getUpgradeState(); },
-                                                 [launcher] { launcher->endUpgradeProgram(); }, quit});
+                                                 [launcher] { launcher->endUpgradeProgram(); }, quit,
+                                                 [this] { logOut(); }});
 }
 
 void StartupSequence::shutdown() {

@@ -9,6 +9,11 @@
 //  when the login page reports success: it goes, the function keys and formulas are registered
 //    with the keyboard search, the main window opens on the home page, and the upgrade launcher
 //    starts (an update it reports logs the account out and quits);
+//  logging out (the account menu's "退出登录"): once the command that asked for it is over, the
+//    main window and its pages close, what belongs to the user goes (the watch lists and the
+//    recently viewed list are saved), the login page shows again (without the pre-market
+//    loading: the code tables stay), and the next login, of any account or the guest, opens a
+//    new main window for that user;
 //  shutdown: the main window, the application-wide managers in a fixed order (the pre-market
 //    loader early, the pop-up web window before the browser pool, the user store late, which
 //    writes set.xml), then Qvdata_fini and the web pages' quote feed; the upgrade
@@ -50,6 +55,8 @@ public:
         std::function<void()> reloadData;
         // After the main window, before the data module ends (application-wide singletons).
         std::function<void()> beforeDataEnd;
+        // After a logout closed the main window: what belongs to the user that left goes.
+        std::function<void()> afterLogout;
     };
     void setHooks(Hooks newHooks) { hooks = std::move(newHooks); }
 
@@ -67,7 +74,13 @@ public:
     void loginSucceeded() override;
     void loginCancelled() override;
 
+    // Asks for the logout described above; it runs from the message loop. Nothing while no
+    // main window is open.
+    void logOut();
+
 private:
+    void showLoginPage(bool loadMarketData);
+    void closeMainWindowForLogout();
     void releaseLoginPage();
     void startSignalWatch();
     void startUpgradeLauncher();
@@ -77,6 +90,7 @@ private:
     juce::String windowName;
     std::unique_ptr<juce::InterProcessLock> runFolderLock;
     bool started = false;
+    bool loggedInBefore = false;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<platform::UpgradeLauncher> upgradeLauncher;
     std::unique_ptr<platform::TerminationSignals> signalWatch;

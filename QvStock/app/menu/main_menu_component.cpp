@@ -1,5 +1,6 @@
 #include "app/menu/main_menu_component.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/images/skin_image_mgr.h"
@@ -314,8 +315,17 @@ juce::Rectangle<int> MainMenuComponent::getButtonScreenBounds(int code) const {
     return {};
 }
 
+MenuPropery::Item MainMenuComponent::offeredEntries(MenuPropery::Item entry) const {
+    // Registering is for someone not logged in with an account.
+    if (!account.isGuest())
+        entry.child.erase(std::remove_if(entry.child.begin(), entry.child.end(),
+                                         [](const MenuPropery::Item& c) { return c.menu_name == juce::String::fromUTF8("注册"); }),
+                          entry.child.end());
+    return entry;
+}
+
 void MainMenuComponent::openPopup(int itemIndex) {
-    popup = std::make_shared<CMenuItemComponent>(MenuPropery::getInstance()->getItem(itemIndex), this);
+    popup = std::make_shared<CMenuItemComponent>(offeredEntries(MenuPropery::getInstance()->getItem(itemIndex)), this);
     int width = 0, height = 0;
     popup->getIdealSize(width, height);
     popupBounds = {itemButtons[itemIndex]->getScreenX(), getScreenY() + getHeight(), width, height};

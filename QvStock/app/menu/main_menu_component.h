@@ -105,6 +105,9 @@ public:
 private:
     void applySkin();
     void openPopup(int itemIndex);
+    // The entry's panel as this account is offered it: without "注册" once logged in with an
+    // account.
+    MenuPropery::Item offeredEntries(MenuPropery::Item entry) const;
     void releasePopup();
     // Shows the item button under the screen position as hovered and the others as normal; the
     // index of that button, or -1 when the position is on none.

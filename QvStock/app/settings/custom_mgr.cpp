@@ -28,9 +28,13 @@ CustomMgr::~CustomMgr() {
     clearSingletonInstance();
 }
 
-bool CustomMgr::load(const juce::String& userName) {
+juce::File CustomMgr::fileFor(const juce::String& userName) {
     const juce::File folder = settingsFolderFor(userName);
-    const juce::File file = folder == juce::File() ? juce::File() : folder.getChildFile(kFileName);
+    return folder == juce::File() ? juce::File() : folder.getChildFile(kFileName);
+}
+
+bool CustomMgr::load(const juce::String& userName) {
+    const juce::File file = fileFor(userName);
     if (file_ != juce::File() && file_ != file) save();
 
     settings_ = emptyStore();

@@ -32,6 +32,11 @@ public:
     // be moved, left alone: the settings then live in memory only).
     bool load(const juce::String& userName);
 
+    // The file load(userName) reads: "UserCustom/<name>/customArchive.json" ("UserCustom/
+    // customArchive.json" for the empty name), a default File for a name that is not a plain
+    // folder name.
+    static juce::File fileFor(const juce::String& userName);
+
     // Writes the store to the file it was loaded from, creating the user's folder. False
     // when nothing was written (never loaded, no file for the user name, write failed).
     bool save();

@@ -1,7 +1,7 @@
 #include "kline/stats/statistics_window.h"
 
 KStatisticsWindow::KStatisticsWindow()
-    : CQvCommonDialog(juce::String::fromUTF8("区域统计"), panel.get(), juce::DocumentWindow::closeButton, true, false) {
+    : CQvCommonDialog(juce::String::fromUTF8("区间统计"), panel.get(), juce::DocumentWindow::closeButton, true, false) {
     setAlwaysOnTop(true);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "QvData2/Qvdata.h"
+#include "app/menu/current_account.h"
 #include "quotes/model/quote_data.h"
 
 namespace {
@@ -11,15 +12,29 @@ namespace {
 class DataModuleCache : public RecentBrowseCache {
 public:
     std::optional<std::vector<ObjInfo>> read(int max) override {
+        const auto* user = account != nullptr ? account->currentUser() : nullptr;
+        boundUser = user != nullptr ? user->name.toStdString() : std::string();
         std::vector<ObjInfo> buffer(static_cast<size_t>(max));
         int count = 0;
-        if (Qvdata_getRecentBrowse(buffer.data(), &count, max) != 1)
+        if (Qvdata_getUserRecentBrowse(boundUser.c_str(), buffer.data(), &count, max) != 1)
             return std::nullopt;
         buffer.resize(static_cast<size_t>(juce::jlimit(0, max, count)));
         return buffer;
     }
-    void write(const std::vector<ObjInfo>& records) override { Qvdata_putRecentBrowseInfo(records); }
+    void write(const std::vector<ObjInfo>& records) override {
+        Qvdata_putUserRecentBrowse(boundUser.c_str(), records);
+    }
+
+    CurrentAccount* account = nullptr;
+
+private:
+    std::string boundUser;
 };
+
+DataModuleCache& dataModuleCache() {
+    static DataModuleCache cache;
+    return cache;
+}
 
 // The code and name of a record: what the list keeps of it.
 ObjInfo keptRecord(const ObjInfo& record) {
@@ -32,14 +47,21 @@ ObjInfo keptRecord(const ObjInfo& record) {
 
 }  // namespace
 
-RecentBrowseCache& RecentBrowseCache::dataModule() {
-    static DataModuleCache cache;
-    return cache;
-}
+RecentBrowseCache& RecentBrowseCache::dataModule() { return dataModuleCache(); }
+
+void RecentBrowseCache::useAccount(CurrentAccount* account) { dataModuleCache().account = account; }
 
 JUCE_IMPLEMENT_SINGLETON(CRecentBrowseDataMgr)
 
 CRecentBrowseDataMgr::CRecentBrowseDataMgr(RecentBrowseCache& recentCache) : cache(recentCache) {
+    read();
+    if (RecentBrowseList::installed() == nullptr)
+        RecentBrowseList::install(this);
+}
+
+void CRecentBrowseDataMgr::read() {
+    records.clear();
+    readFailed = false;
     if (auto stored = cache.read(limit)) {
         for (const auto& record : *stored)
             if (record.Code[0] != '\0')
@@ -47,8 +69,13 @@ CRecentBrowseDataMgr::CRecentBrowseDataMgr(RecentBrowseCache& recentCache) : cac
     } else {
         readFailed = true;
     }
-    if (RecentBrowseList::installed() == nullptr)
-        RecentBrowseList::install(this);
+}
+
+void CRecentBrowseDataMgr::reload() {
+    if (!records.empty() && !readFailed)
+        cache.write(records);
+    read();
+    tellListeners();
 }
 
 CRecentBrowseDataMgr::~CRecentBrowseDataMgr() {
@@ -71,6 +98,10 @@ void CRecentBrowseDataMgr::addRecord(const ObjInfo& record) {
     if (static_cast<int>(records.size()) >= limit)
         records.resize(static_cast<size_t>(limit - 1));
     records.insert(records.begin(), keptRecord(record));
+    tellListeners();
+}
+
+void CRecentBrowseDataMgr::tellListeners() {
     // A listener may leave (or another join) while it is told: each is told from a copy.
     const auto told = listeners;
     for (auto* listener : told)

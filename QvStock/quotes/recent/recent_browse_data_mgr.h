@@ -1,8 +1,8 @@
-// The recently viewed securities of the process, newest first, at most 100: loaded from the
-// cache when the list is made, written back when it is deleted at shutdown (before the data
-// module ends). Each addition is told to every listener (the recently viewed page and the lite
-// panel may both be open). A load that could not read the cache keeps the stored list from
-// being overwritten at shutdown.
+// The recently viewed securities of the current user, newest first, at most 100: loaded from
+// the cache when the list is made, written back when it is deleted (at a logout, and at shutdown
+// before the data module ends) and when another user's list is loaded in its place. Each
+// addition is told to every listener (the recently viewed page and the lite panel may both be
+// open). A load that could not read the cache keeps the stored list from being overwritten.
 //
 // The process-wide list, installed as the RecentBrowseList that other subsystems reach.
 // Message thread only.
@@ -15,12 +15,18 @@
 
 #include "app/components/recent_browse.h"
 
-// Where the list is stored: the data module's cache. Tests give their own.
+class CurrentAccount;
+
+// Where the list is stored: the data module's cache, one list per user. Tests give their own.
 class RecentBrowseCache {
 public:
     virtual ~RecentBrowseCache() = default;
 
+    // The data module's lists. A read takes the list of the account's current user (the guest's
+    // empty name when there is no account or no user) and binds the cache to that user: the
+    // writes after it go to that user's list, whoever is logged in by then.
     static RecentBrowseCache& dataModule();
+    static void useAccount(CurrentAccount* account);
 
     // At most max securities (code and name) in stored order; nothing when the cache could not
     // be read.
@@ -46,9 +52,16 @@ public:
     void removeListener(Listener* listener) override;
     void clearListeners() override { listeners.clear(); }
 
+    // Another user logged in: the list is written for the user it was read for, then the new
+    // user's list is read in its place and every listener told.
+    void reload();
+
     bool loadFailed() const noexcept { return readFailed; }
 
 private:
+    void read();
+    void tellListeners();
+
     RecentBrowseCache& cache;
     std::vector<ObjInfo> records;
     std::vector<Listener*> listeners;

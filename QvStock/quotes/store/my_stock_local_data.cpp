@@ -22,6 +22,14 @@ ObjInfo storedRecord(const ObjInfo& record) {
     return stored;
 }
 
+// What stands for a group of the user's own without securities in the cache, which keeps groups
+// as their rows (the default group is there in any case).
+ObjInfo emptyRow() {
+    ObjInfo row;
+    std::memset(&row, 0, sizeof(row));
+    return row;
+}
+
 }  // namespace
 
 JUCE_IMPLEMENT_SINGLETON(MyStockLocalData)
@@ -63,15 +71,15 @@ void MyStockLocalData::load() {
                 kept.push_back(storedRecord(record));
                 codes.push_back(codeOf(record));
             }
-            if (kept.empty())
-                continue;
+            // A group without securities is stored as one empty row: it stays, empty.
             const auto key = juce::String::fromUTF8(name.data(), static_cast<int>(name.size()));
             recordsByGroup[key] = std::move(kept);
             codesByGroup[key] = std::move(codes);
         }
     }
-    if (recordsByGroup.empty())
-        recordsByGroup[defaultGroupKey] = {};
+    // The default group is there whatever was stored (an empty one is not stored).
+    recordsByGroup[defaultGroupKey];
+    codesByGroup[defaultGroupKey];
 }
 
 bool MyStockLocalData::save() {
@@ -79,8 +87,12 @@ bool MyStockLocalData::save() {
     if (user == nullptr || readFailed)
         return false;
     std::vector<WatchListCache::Group> groups;
-    for (const auto& [name, records] : recordsByGroup)
-        groups.emplace_back(name.toStdString(), records);
+    for (const auto& [name, records] : recordsByGroup) {
+        if (!records.empty())
+            groups.emplace_back(name.toStdString(), records);
+        else if (name != defaultGroupKey)
+            groups.emplace_back(name.toStdString(), std::vector<ObjInfo>{emptyRow()});
+    }
     return cache->save(user->name.toStdString(), groups);
 }
 

@@ -43,6 +43,9 @@ WebDialog::~WebDialog() {
 
 void WebDialog::attachBrowser(juce::Component* ownerToUse) {
     owner = ownerToUse;
+    // The view stays with the window for every later main window (after a logout).
+    if (browser != nullptr)
+        return;
     browser = CWebComponentMgr::getInstance()->createBrowser();
     browser->setListener(this);
     // The view is the window's content from the start, so that its host's texts reach the window.

@@ -26,7 +26,8 @@ public:
     // Parks the view; the pool keeps it.
     ~WebDialog() override;
 
-    // Called once by the main window: takes a view from the pool.
+    // Called by each main window (a new one opens after a logout): the first call takes a view
+    // from the pool, which the window keeps; owner is watched, not owned.
     void attachBrowser(juce::Component* owner);
     // Shows the address (an empty one: the last one again, reloaded) under the title (empty: the
     // product's name), centred on the screen. With wrap the address is shown inside the news
@@ -57,7 +58,7 @@ private:
     void setPageTitle(const juce::String& title) override { setName(title); }
     void closePage() override { setVisible(false); }
 
-    juce::Component* owner = nullptr;
+    juce::Component::SafePointer<juce::Component> owner;
     BaseBrowser* browser = nullptr;
     juce::String address;
     bool questionPage = false;

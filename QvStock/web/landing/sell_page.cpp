@@ -135,6 +135,8 @@ void CSellPage::handleMessage(const juce::Message& message) {
     const auto* posted = dynamic_cast<const CSellPageMessage*>(&message);
     if (posted == nullptr || posted->text != "SellPageData")
         return;
+    if (listener != nullptr && !listener->mayShowLandingPage())
+        return;
     if (carousel == nullptr) {
         carousel = std::make_unique<CSellComponent>();
         carousel->setItems(items);

@@ -1,6 +1,7 @@
 // The landing pop-up after start: the marketing interface's reply is taken once, its pictures
 // are downloaded on the page's own thread ("SellPageDownloadImageThread"), and when at least one
-// came, a modeless window shows them as a carousel about 6 seconds later. A click on a picture
+// came, a modeless window shows them as a carousel about 6 seconds later, unless the listener
+// says the user has begun working by then. A click on a picture
 // closes the window and hands its link to the listener (the main window opens it as a web page);
 // closing with "不再提示" ticked tells the marketing interface which pictures were seen.
 //
@@ -60,6 +61,9 @@ public:
     public:
         virtual ~CListener() = default;
         virtual void openLink(const juce::String& link) = 0;
+        // Asked when the window is due: false when the user has begun working in the main
+        // window since it opened; the pop-up then stays away for good.
+        virtual bool mayShowLandingPage() { return true; }
     };
 
     // The marketing interface as the page uses it.

@@ -128,3 +128,16 @@ TEST(WebPageAddresses, JoinSchemeHostAndPath) {
 }
 
 }  // namespace
+
+TEST(ReleaseDate, IsTheBuildsDateNotAFixedOne) {
+    const auto date = AppConstants::productReleaseDate();
+    ASSERT_EQ(date.length(), 10) << date;
+    const juce::Time parsed(date.substring(0, 4).getIntValue(), date.substring(5, 7).getIntValue() - 1,
+                            date.substring(8, 10).getIntValue(), 0, 0, 0, 0, false);
+    EXPECT_EQ(parsed.formatted("%Y-%m-%d"), date) << "a calendar date written YYYY-MM-DD";
+    const auto now = juce::Time::getCurrentTime();
+    EXPECT_LE(parsed.toMilliseconds(), now.toMilliseconds() + juce::RelativeTime::days(1).inMilliseconds())
+        << "not after the build";
+    EXPECT_GT(parsed.toMilliseconds(), (now - juce::RelativeTime::days(2 * 365)).toMilliseconds())
+        << "the date of this build, not one written into the source years ago";
+}

@@ -144,6 +144,26 @@ TEST_F(MainMenuTest, ThePanelReportsEntriesWithoutChildrenAndClosesFirst) {
     EXPECT_EQ(menu->getPopup(), nullptr);
 }
 
+TEST_F(MainMenuTest, RegisteringIsOfferedToTheGuestOnly) {
+    MenuPropery::getInstance()->loadMenu(juce::JSON::parse(utf8(R"([
+        {"menu_id": 1, "menu_name": "系统", "pic_name": "quotation", "child": [
+            {"menu_id": 1, "menu_name": "系统设置"}, {"menu_id": 2, "menu_name": "注册"},
+            {"menu_id": 3, "menu_name": "关于我们"}]}])")));
+    for (const bool guest : {false, true}) {
+        account.guest = guest;
+        makeMenu();
+        menu->pointerMoved(centreOf(*menu->getItemButton(0)));
+        auto* panel = menu->getPopup();
+        ASSERT_NE(panel, nullptr);
+        juce::StringArray texts;
+        for (int i = 0; i < panel->getNumButtons(); ++i)
+            texts.add(panel->getButton(i)->getButtonText());
+        const juce::StringArray expected = guest ? juce::StringArray{utf8("系统设置"), utf8("注册"), utf8("关于我们")}
+                                                 : juce::StringArray{utf8("系统设置"), utf8("关于我们")};
+        EXPECT_EQ(texts, expected) << (guest ? "guest" : "account");
+    }
+}
+
 // The strip shows icons only; each used to leave the user guessing.
 TEST_F(MainMenuTest, EveryIconSaysWhatItDoesUnderARestingPointer) {
     for (int code : {logoCode, backCode, serviceCode, noticeCode, photoCode, userNameCode, styleCode, minimiseCode,

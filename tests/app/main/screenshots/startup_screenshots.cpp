@@ -39,28 +39,12 @@
 #include "app/menu/main_menu_component.h"
 #include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
+#include "../../test_support/demo_login.h"
 #include "../../test_support/screenshot_program.h"
 
 namespace {
 
 constexpr int loginTimeoutMs = 60000;
-constexpr const char* demoPhone = "13800138000";
-constexpr const char* demoCode = "135790";
-
-// Types the demo account's phone and code as a user does.
-bool typeInDemoAccount(StartupSequence& startup, CLoginQva& page) {
-    page.getUserBox().setText(demoPhone, juce::sendNotification);
-    page.getCodeLink().triggerClick();
-    if (!waitFor([&] { return page.hasServiceCode(); }, 10000))
-        return fail("no text-message code came");
-    if (page.getCodeLink().isEnabled())
-        return fail("the code link did not start its countdown");
-    page.getCodeEditor().setText(demoCode, true);
-    page.getLoginButton().triggerClick();
-    // The page goes once the login is complete.
-    return waitFor([&] { return startup.getLoginPage() == nullptr || page.isBusy(); }, 5000) ||
-           fail("the login did not start");
-}
 
 bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::File& output, bool manual) {
     letMessagesRun(300);
@@ -70,7 +54,7 @@ bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::Fil
     bool ok = true;
     if (manual) {
         ok = writeScreenshot(*startup.getLoginWindow(), output.getChildFile("startup_1_login.png"));
-        if (!typeInDemoAccount(startup, *page))
+        if (!demo_login::typeIn(startup, *page))
             return false;
     } else if (!waitFor([&] { return startup.getLoginPage() == nullptr || page->isBusy(); }, 5000)) {
         return fail("the remembered account did not log in by itself");
@@ -87,7 +71,7 @@ bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::Fil
     if (startup.getMainWindow() == nullptr)
         return fail("the program quit before its main window opened");
     const auto* user = CUserMgr::getInstance()->currentUser();
-    if (user == nullptr || user->name != demoPhone || CUserMgr::getInstance()->isGuest())
+    if (user == nullptr || user->name != demo_login::phone || CUserMgr::getInstance()->isGuest())
         return fail("the demo account is not the current user");
     // For the script, which looks for them in the log files.
     juce::File::getCurrentWorkingDirectory().getChildFile("issued_tokens").appendText(

@@ -1,0 +1,269 @@
+// Sessions live: the whole program in a laid-out run folder (the current directory) against the
+// local account service, gateway and push server. Run modes:
+//   accounts  the demo account logs in (typed in), makes a watch-list group and renames it
+//             "波段", puts a security in it and in 自选股, views SH600000 on the K-line page and
+//             draws a segment there; logs out through "退出登录" (the login page comes back);
+//             the guest logs in and has none of it (groups, recently viewed, the line); logs out;
+//             the account logs in again and has all of it; then "退出系统" ends the program.
+//   altf4     the remembered account logs in by itself (or the guest logs in); the window
+//             manager's close (what Alt+F4 sends) and "确定".
+//   sigterm   the same login; SIGTERM.
+// Each way of quitting must end the message loop; the time it took is said on standard output.
+// Pictures of each step in both skins into the output folder: session_<step>.png.
+// Run under an X server (Xvfb does):
+//
+//     qv_session_run <output folder> accounts|altf4|sigterm
+#include <chrono>
+#include <csignal>
+#include <iostream>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "account/login/login_qva.h"
+#include "account/users/user_mgr.h"
+#include "app/commands/menu_commands.h"
+#include "app/components/recent_browse.h"
+#include "app/constants/app_constants.h"
+#include "app/dialogs/common_dialog.h"
+#include "app/main/main_content.h"
+#include "app/main/main_window.h"
+#include "app/main/program_hooks.h"
+#include "app/main/startup.h"
+#include "app/security/security_lookup.h"
+#include "app/skin/look_and_feel_mgr.h"
+#include "kline/chart/k_chart.h"
+#include "quotes/store/my_stock_local_data.h"
+#include "../../../drawing/live/live_chart.h"
+#include "../../test_support/demo_login.h"
+#include "../../test_support/live_shooter.h"
+#include "../../test_support/screenshot_program.h"
+
+namespace {
+
+using drawing_live::check;
+using drawing_live::LiveChart;
+
+constexpr int loginTimeoutMs = 60000;
+constexpr int quitTimeoutMs = 20000;
+constexpr int segmentTool = 1;
+const char* const stock = "SH600000";
+const juce::String bandGroup = juce::String::fromUTF8("波段");
+
+juce::String u(const char* text) { return juce::String::fromUTF8(text); }
+
+// The program as its main runs it, the quit request recorded.
+struct Program {
+    bool quitAsked = false;
+    StartupSequence startup{[this] { quitAsked = true; }};
+
+    Program() {
+        const auto run = juce::File::getCurrentWorkingDirectory();
+        CUserMgr::useFiles({run.getChildFile("set.xml"), run.getChildFile("private").getChildFile("install")});
+        startup.setHooks(programHooks());
+        startup.initialise(AppConstants::productTitle());
+    }
+    ~Program() { startup.shutdown(); }
+
+    bool awaitLoginPage() {
+        return waitFor([&] { return startup.getLoginPage() != nullptr && startup.getLoginWindow() != nullptr; },
+                       loginTimeoutMs) ||
+               fail("the login page did not come");
+    }
+    bool awaitMainWindow() {
+        return (waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }, loginTimeoutMs) &&
+                startup.getMainWindow() != nullptr) ||
+               fail("the main window did not open");
+    }
+    MainWindow& window() { return *startup.getMainWindow(); }
+    MainContentComponent& content() { return window().getContent(); }
+};
+
+// Runs act, which opens a modal question, and answers it with 确定.
+bool confirm(const std::function<void()>& act) {
+    bool asked = false;
+    CQvCommonDialog::setModalLoopHook([&asked](CQvCommonDialog& dialog) {
+        asked = true;
+        dialog.exitModalState(1);
+    });
+    act();
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    return asked || fail("no question came");
+}
+
+bool logInAccount(Program& program) {
+    if (!program.awaitLoginPage())
+        return false;
+    letMessagesRun(300);
+    auto* page = dynamic_cast<CLoginQva*>(program.startup.getLoginPage());
+    if (page == nullptr || !demo_login::typeIn(program.startup, *page) || !program.awaitMainWindow())
+        return false;
+    const auto* user = CUserMgr::getInstance()->currentUser();
+    return check(user != nullptr && user->name == demo_login::phone && !CUserMgr::getInstance()->isGuest(),
+                 "the demo account is the current user");
+}
+
+bool logInGuest(Program& program) {
+    if (!program.awaitLoginPage())
+        return false;
+    letMessagesRun(300);
+    program.startup.getLoginPage()->getGuestLink().triggerClick();
+    return program.awaitMainWindow() && check(CUserMgr::getInstance()->isGuest(), "the guest is the current user");
+}
+
+// "退出登录" (or, for the guest, the same command) confirmed: the main window goes and the login
+// page comes back.
+bool logOut(Program& program, const juce::File& output, const juce::String& step) {
+    auto& commands = program.content().getMenuCommands();
+    if (!confirm([&commands] { commands.confirmExit(true); }))
+        return false;
+    const bool back = waitFor([&] { return program.startup.getMainWindow() == nullptr && program.startup.getLoginPage() != nullptr; },
+                              loginTimeoutMs);
+    if (!back || program.quitAsked)
+        return fail("the logout did not bring the login page back");
+    letMessagesRun(500);
+    auto* card = program.startup.getLoginWindow();
+    return check(card != nullptr && card->isShowing(), "the login card shows") &&
+           writeScreenshot(*card, output.getChildFile("session_" + step + "_login_card.png"));
+}
+
+// The step's pictures in both skins: the home page, the watch-list page and the K-line page of
+// SH600000 with what is drawn on it.
+bool shootStep(Program& program, const juce::File& output, const juce::String& step) {
+    bool ok = true;
+    for (const int style : {0, 1}) {
+        LiveShooter shooter(program.content(), output);
+        shooter.useSkin(style);
+        const auto name = [&](const char* page) { return "session_" + step + "_" + page; };
+        ok = shooter.open(MainContentComponent::kHomePage, MainContentComponent::kHomeCode) && ok;
+        letMessagesRun(1500);
+        ok = shooter.shoot(&program.window(), name("home")) && ok;
+        ok = shooter.open("mystock.json", {}) && ok;
+        letMessagesRun(1000);
+        ok = shooter.shoot(&program.window(), name("mystock")) && ok;
+        LiveChart live(shooter);
+        ok = live.open(stock) && live.shoot(name("kline")) && ok;
+    }
+    CLookAndFeelMgr::getInstance()->applyStyle(0);
+    return ok;
+}
+
+juce::StringArray groupNames() {
+    juce::StringArray names;
+    MyStockLocalData::getInstance()->getGroupNames(names);
+    return names;
+}
+
+juce::String recentCodes() {
+    std::vector<ObjInfo> records;
+    if (auto* list = RecentBrowseList::installed())
+        list->copyRecords(records);
+    juce::StringArray codes;
+    for (const auto& record : records)
+        codes.add(juce::String::fromUTF8(record.Code));
+    return codes.joinIntoString(" ");
+}
+
+int linesOn(Program& program, const juce::File& output) {
+    LiveShooter shooter(program.content(), output);
+    shooter.useSkin(0);
+    LiveChart live(shooter);
+    return live.open(stock) ? static_cast<int>(live.linesInView().size()) : -1;
+}
+
+// The account's own things: a group made and renamed, a security in it and in 自选股, SH600000
+// viewed, a segment drawn on its chart.
+bool workAsAccount(Program& program, const juce::File& output) {
+    auto* store = MyStockLocalData::getInstance();
+    const auto security = security_lookup::findExact(stock);
+    bool ok = check(security.has_value(), "SH600000 is known") &&
+              check(store->addGroup(u("新建分组1")) == WatchListStore::groupCreated, "a group is made") &&
+              check(store->renameGroup(u("新建分组1"), bandGroup) == WatchListStore::done, "it is renamed 波段");
+    if (!ok)
+        return false;
+    store->addStock(*security, bandGroup);
+    store->addStock(*security, store->defaultGroupKey);
+
+    LiveShooter shooter(program.content(), output);
+    shooter.useSkin(0);
+    LiveChart live(shooter);
+    if (!live.open(stock))
+        return false;
+    if (!live.showToolbox() || !live.pickTool(segmentTool))
+        return false;
+    live.drag(live.plotPoint(0.3f, 0.3f), live.plotPoint(0.7f, 0.6f));
+    ok = check(live.linesInView().size() == 1, "a segment is drawn") &&
+         check(live.linesFile(stock).existsAsFile(), "the segment is in the account's file");
+    return ok && check(recentCodes().contains(stock), "SH600000 is recently viewed");
+}
+
+bool seesAccountsThings(Program& program, const juce::File& output) {
+    return check(groupNames().contains(bandGroup), "the group 波段 is back") &&
+           check(MyStockLocalData::getInstance()->isMyStock(stock), "SH600000 is in the watch lists") &&
+           check(recentCodes().contains(stock), "SH600000 is in the recently viewed list") &&
+           check(linesOn(program, output) == 1, "the segment is on the chart");
+}
+
+bool seesNoneOfIt(Program& program, const juce::File& output) {
+    return check(!groupNames().contains(bandGroup), "the guest has no group 波段") &&
+           check(!MyStockLocalData::getInstance()->isMyStock(stock), "the guest's watch lists hold nothing of the account's") &&
+           check(recentCodes().isEmpty(), "the guest's recently viewed list is empty") &&
+           check(linesOn(program, output) == 0, "no segment on the guest's chart");
+}
+
+// Ends the message loop the way given; says how long the quit took.
+bool quitBy(Program& program, const char* way, const std::function<void()>& act) {
+    const auto started = std::chrono::steady_clock::now();
+    act();
+    if (!waitFor([&] { return program.quitAsked; }, quitTimeoutMs))
+        return fail(juce::String("the program did not quit by ") + way);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    std::cout << "quit by " << way << " in " << took.count() << " ms\n";
+    return true;
+}
+
+bool accounts(const juce::File& output) {
+    Program program;
+    bool ok = logInAccount(program);
+    ok = ok && workAsAccount(program, output);
+    ok = ok && shootStep(program, output, "1_account");
+    ok = ok && logOut(program, output, "2_account_out");
+    ok = ok && logInGuest(program) && seesNoneOfIt(program, output);
+    ok = ok && shootStep(program, output, "3_guest");
+    ok = ok && logOut(program, output, "4_guest_out");
+    ok = ok && logInAccount(program) && seesAccountsThings(program, output);
+    ok = ok && shootStep(program, output, "5_account_again");
+    return ok && quitBy(program, "退出系统", [&program] {
+        auto& commands = program.content().getMenuCommands();
+        confirm([&commands] { commands.confirmExit(false); });
+    });
+}
+
+// The remembered account logs in by itself after the first run; otherwise the guest does.
+bool quitAfterLogin(bool altF4) {
+    Program program;
+    if (!program.awaitLoginPage())
+        return false;
+    letMessagesRun(1000);
+    auto* page = dynamic_cast<CLoginQva*>(program.startup.getLoginPage());
+    if (page != nullptr && !page->isBusy())
+        page->getGuestLink().triggerClick();
+    if (!program.awaitMainWindow())
+        return false;
+    letMessagesRun(1000);
+    if (altF4)
+        return quitBy(program, "Alt+F4", [&program] { confirm([&program] { program.window().closeButtonPressed(); }); });
+    return quitBy(program, "SIGTERM", [] { std::raise(SIGTERM); });
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const juce::String mode = argc == 3 ? argv[2] : "";
+    if (mode != "accounts" && mode != "altf4" && mode != "sigterm") {
+        std::cerr << "usage: qv_session_run <output folder> accounts|altf4|sigterm\n";
+        return 2;
+    }
+    return runScreenshotProgram(2, argv, "qv_session_run", [mode](const juce::File& output) {
+        return mode == "accounts" ? accounts(output) : quitAfterLogin(mode == "altf4");
+    });
+}
