@@ -11,14 +11,17 @@ case "$qv_step" in
 esac
 qv_jobs="${QV_JOBS:-$(nproc)}"
 
-# qv_require_built FOLDER TARGET...: ends the script when FOLDER is not built or a TARGET in it is
-# out of date, saying how to build it.
+# qv_require_built FOLDER TARGET...: ends the script when FOLDER was never built, saying how to
+# build it; otherwise brings the TARGETs up to date (after the build step there is nothing to do
+# but the check of the globbed source folders: a dry run cannot show that, since ninja stops a dry
+# run at the first step that might regenerate build.ninja).
 qv_require_built() {
   local folder="$1"
   shift
-  if [ ! -f "$folder/build.ninja" ] || ! ninja -C "$folder" -n "$@" 2>/dev/null | grep -q '^ninja: no work to do'; then
-    echo "$(basename "$0"): $folder is not built or is out of date; build it first with" \
+  if [ ! -f "$folder/build.ninja" ]; then
+    echo "$(basename "$0"): $folder is not built; build it first with" \
       "bash tools/build.sh (or QV_STEP=build bash tools/$(basename "$0") $folder)" >&2
     exit 1
   fi
+  ninja -C "$folder" -j "$qv_jobs" "$@" >/dev/null
 }

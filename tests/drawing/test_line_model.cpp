@@ -130,7 +130,7 @@ TEST_F(LineModelTest, PressDragReleasePlacesASelectedSegmentOnBars) {
 // The two-anchor tools drawn both ways a user draws: press, drag and release, or click, move and
 // click. Either way makes the object traced, on the same anchors; anchors that would stand on one
 // point make none, and nothing of it is saved.
-TEST_F(LineModelTest, ClickMoveClickDrawsWhatADragDrawsAndCoincidentAnchorsMakeNothing) {
+TEST_F(LineModelTest, ClickMoveClickDrawsAsADragAndCoincidentAnchorsMakeNothing) {
     struct Tool {
         int id;
         // Where a second click makes the anchors coincide: the first point itself, or (for the

@@ -146,7 +146,7 @@ int pixelsApartFromAnEmptyPane(const Qv_KChart& chart, const Qv_KChart& empty) {
 // once the title names the new series over an empty pane (no candles, no indicator values, drawn
 // as a chart that has no bars yet); a reply for the series left, in flight or late, is dropped;
 // the new series' bars fill the chart.
-TEST_F(ChartTest, ANewPeriodSecurityOrAdjustmentNeverShowsTheOldBarsUnderItsLabel) {
+TEST_F(ChartTest, NewPeriodCodeOrAdjustmentNeverShowsOldBarsUnderItsLabel) {
     struct Case {
         const char* what;
         juce::KeyPress key;
@@ -197,7 +197,7 @@ TEST_F(ChartTest, ANewPeriodSecurityOrAdjustmentNeverShowsTheOldBarsUnderItsLabe
 // An indicator chosen from the tab bar takes the place of the price pane's indicator, a user's one
 // (of MA's kind, on the 常用 tab) as a system one; an archive that lists two stands on the later.
 // The legend then names every line the pane draws, and the choice stays so after a restart.
-TEST_F(ChartTest, AnIndicatorFromTheTabsTakesThePanesPlaceAndTheLegendNamesEveryLine) {
+TEST_F(ChartTest, ATabIndicatorTakesThePanesPlaceAndTheLegendNamesEveryLine) {
     formula::CFormulaMgr store({}, std::nullopt);
     formula::FormulaList shipped;
     systemStore().getAllFormulas(shipped);
