@@ -40,8 +40,6 @@ CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* con
         setContentNonOwned(content, true);
     setDropShadowEnabled(false);
     setTitleBarTextCentred(false);
-    // The frame passes the keyboard focus on to its content's first field whenever it gets it.
-    setWantsKeyboardFocus(false);
     addMouseListener(this, true);
     centreWithSize(getWidth(), getHeight());
 }
@@ -57,7 +55,9 @@ int CQvCommonDialog::runModal() {
     QV_PROGRAM_LOG(Info, "dialog: " << getName().toStdString());
 
     enterModalState(true, nullptr, false);
-    // Raised and made the active window (a window manager may not give a new window the keys).
+    // Raised and made the active window (a window manager may not give a new window the keys):
+    // the frame takes the keys itself, so its window has the focus even when its content has no
+    // field, then hands them to the first field.
     toFront(true);
     focusFirstField();
     if (modalLoopHook()) {
