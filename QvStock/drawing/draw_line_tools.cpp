@@ -350,6 +350,9 @@ void CDrawLineTools::onItemClicked(CDrawItem& item) {
             commandSignal(id);
             return;
         case deleteLineCommand:
+            // Picked, it ends an object still being placed, as picking a drawing tool does.
+            if (item.isSelected())
+                toolSignal(id);
             return;
         case freehandPen:
             openFreehand(item);

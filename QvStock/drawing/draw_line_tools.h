@@ -4,9 +4,9 @@
 // layout switch, settings), in a single row (the initial layout) or in two columns.
 //
 // It draws nothing on the chart. It keeps its buttons' selection and reports a newly selected
-// drawing tool on toolSignal and the commands 46, 48 and 50 on commandSignal (the line manager
-// connects both); the free-hand pen is its own: it opens the pen overlay and the pen's panel in
-// its parent. The tool default styles (LineOptionMgr) live from the toolbox's construction to
+// drawing tool or the delete-one command on toolSignal and the commands 46, 48 and 50 on
+// commandSignal (the line manager connects both); the free-hand pen is its own: it opens the pen
+// overlay and the pen's panel in its parent. The tool default styles (LineOptionMgr) live from the toolbox's construction to
 // its destruction, so LineOption.json is read when the first toolbox is made and written when
 // it goes.
 //

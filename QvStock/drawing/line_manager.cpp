@@ -339,6 +339,8 @@ void CLine_Manager::onToolPicked(int id) {
         }
         ++i;
     }
+    // Nothing is being drawn now, unless the pick makes a new object.
+    drawingState = CLine::stateIdle;
     if (auto line = createLine(id))
         line->setVisible(true);
 }

@@ -296,16 +296,25 @@ bool deleteWithKey(LiveChart& live, CLine& line, juce::Point<int> elsewhere) {
     return check(live.linesInView().size() == before - 1, "Delete deletes the selected line");
 }
 
+// The lines in view that are drawn (not new or being placed).
+std::size_t drawnLines(LiveChart& live) {
+    std::size_t n = 0;
+    for (const auto* line : live.linesInView())
+        n += line->getState() != CLine::stateNew && line->getState() != CLine::statePlacing ? 1 : 0;
+    return n;
+}
+
 // The delete tool picked, then a press on the line.
 bool deleteWithTool(LiveChart& live, CLine& line) {
     const auto middle = (LiveChart::screenPointOf(line, 0) + LiveChart::screenPointOf(line, 1)) / 2;
-    const auto before = live.linesInView().size();
+    const auto before = drawnLines(live);
     if (!live.pickTool(drawing_tools::deleteLineCommand))
         return false;
     live.moveTo(middle + juce::Point<int>(1, 0));
     live.moveTo(middle);
     live.click(middle);
-    return check(live.linesInView().size() == before - 1, "a press with the delete tool deletes the line") &&
+    return check(drawnLines(live) == before - 1 && live.linesInView().size() == before - 1,
+                 "a press with the delete tool deletes the line (and ends the one being placed)") &&
            check(live.toolbox().getSelectedToolId() == -1, "the delete tool is released after one deletion");
 }
 
@@ -313,12 +322,7 @@ bool deleteWithTool(LiveChart& live, CLine& line) {
 // one point make no line (the pen stays for the next one). The clicked segment then goes with the
 // delete tool, so the lines are as before.
 bool clickMoveClick(LiveChart& live, int d, int e) {
-    const auto drawn = [&live] {
-        std::size_t n = 0;
-        for (const auto* line : live.linesInView())
-            n += line->getState() != CLine::stateNew && line->getState() != CLine::statePlacing ? 1 : 0;
-        return n;
-    };
+    const auto drawn = [&live] { return drawnLines(live); };
     const auto before = drawn();
     if (!live.pickTool(segmentTool))
         return false;
