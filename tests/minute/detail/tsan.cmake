@@ -6,6 +6,7 @@ qv_add_tsan_test(detail_tsan_tests minute
   ${CMAKE_CURRENT_LIST_DIR}/test_detail_threads.cpp
   ${minute_dir}/detail/security_record.cpp
   ${minute_dir}/detail/stock_info_data.cpp
+  ${minute_dir}/ticks/dense_price_levels.cpp
   ${minute_dir}/ticks/tick_data.cpp
   ${minute_dir}/ticks/tick_graph_data.cpp
   ${minute_dir}/data/local_time.cpp
