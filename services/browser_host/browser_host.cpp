@@ -9,6 +9,8 @@ namespace browser_host {
 namespace {
 
 constexpr const char* kLinkScheme = "software://";
+// The report of the shown page's address; no text of a page may pass for it.
+constexpr const char* kPageAddress = "OnPageAddress=";
 constexpr const char* kSendScript =
     "window.qvSend = function (text) { window.webkit.messageHandlers.qv.postMessage(String(text)); };";
 constexpr const char* kReceiveCall = "if (typeof window.qvReceive === 'function') window.qvReceive(key, value);";
@@ -61,6 +63,7 @@ BrowserHost::BrowserHost(const HostArguments& args, std::unique_ptr<HostChannel>
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view, "notify::uri", G_CALLBACK(onAddressChanged), this);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 }
 
@@ -139,8 +142,9 @@ bool BrowserHost::onProgramsOrigin() const {
 
 void BrowserHost::push(const char* key, const std::string& value) {
     if (!pageLoaded) return;
-    // The login token only to a page still where the program sent it.
-    if (std::string(key) == "qvUserInfo" && !onProgramsOrigin()) return;
+    // The login token and the watch list only to a page still where the program sent it.
+    const std::string name = key;
+    if ((name == "qvUserInfo" || name == "qvClientData") && !onProgramsOrigin()) return;
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "key", "s", key);
@@ -158,10 +162,14 @@ void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
     auto* host = static_cast<BrowserHost*>(self);
     if (event == WEBKIT_LOAD_STARTED) {
         // What the program pushed for the last page is not this page's: it pushes again now.
+        host->reportAddress();
+        host->leaving = true;
         host->pageLoaded = false;
         host->userInfo.clear();
         host->clientData.clear();
         host->report("OnLoadStart");
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        host->arrived();
     } else if (event == WEBKIT_LOAD_FINISHED) {
         host->pageLoaded = true;
         host->pushKept();
@@ -169,7 +177,9 @@ void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
     }
 }
 
-gboolean BrowserHost::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer self) {
+gboolean BrowserHost::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer self) {
+    // A load that fails before it committed leaves the page that was shown.
+    if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) static_cast<BrowserHost*>(self)->arrived();
     // A load given up for another one is no failure.
     if (!g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
         !g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
@@ -187,7 +197,8 @@ gboolean BrowserHost::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decis
     if (g_ascii_strncasecmp(address.c_str(), kLinkScheme, 11) == 0) {
         // The program's own links: the program follows them, the page stays.
         webkit_policy_decision_ignore(decision);
-        static_cast<BrowserHost*>(self)->report(address);
+        auto* host = static_cast<BrowserHost*>(self);
+        if (!host->leaving) host->report(address);
         return TRUE;
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -201,8 +212,21 @@ gboolean BrowserHost::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decis
 void BrowserHost::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     gchar* text = jsc_value_to_string(value);
-    if (text != nullptr) static_cast<BrowserHost*>(self)->report(text);
+    auto* host = static_cast<BrowserHost*>(self);
+    if (text != nullptr && !host->leaving && !startsWith(text, kPageAddress)) host->report(text);
     g_free(text);
+}
+
+void BrowserHost::onAddressChanged(GObject*, GParamSpec*, gpointer self) { static_cast<BrowserHost*>(self)->reportAddress(); }
+
+void BrowserHost::arrived() {
+    leaving = false;
+    reportAddress();
+}
+
+void BrowserHost::reportAddress() {
+    const char* address = webkit_web_view_get_uri(view);
+    report(std::string(kPageAddress) + (address != nullptr ? address : ""));
 }
 
 void BrowserHost::onWindowGone(GtkWidget*, gpointer self) {

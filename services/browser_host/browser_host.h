@@ -32,8 +32,13 @@ private:
                                    gpointer self);
     static void onScriptMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);
     static void onWindowGone(GtkWidget* widget, gpointer self);
+    static void onAddressChanged(GObject* object, GParamSpec* property, gpointer self);
 
     void report(const std::string& text);
+    // "OnPageAddress=" and the address of the page shown now.
+    void reportAddress();
+    // The page that was being left is gone (the new one committed) or stays (the load failed).
+    void arrived();
     void obey(const std::string& text);
     void load(const std::string& address);
     // Hands key and value to the page's qvReceive, now when the page has loaded.
@@ -51,6 +56,9 @@ private:
     std::string userInfo;
     std::string clientData;
     bool pageLoaded = false;
+    // From a load's start until it commits the page being left may still run its scripts: their
+    // texts and links are dropped, so that none passes for the new address's page.
+    bool leaving = false;
     guint channelWatch = 0;
     int exitCode = 0;
 };

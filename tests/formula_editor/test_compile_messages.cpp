@@ -24,6 +24,8 @@ TEST(CompileMessages, NameTheLineAndTheReason) {
         {0, 38, u8"行1, 非交易信号变量只能用\" := \"赋值"},
         {0, 113, u8"行1, 需要数据2，请点击使用主图叠加功能"},
         {9, 115, u8"行10, 堆栈溢出"},
+        {51, 52, u8"行52, 被引用公式不存在该输出变量"},
+        {0, 116, u8"行1, 嵌套层数过多"},
         {4, 60, u8"未知信息"},
         {4, 200, u8"未知信息"},
         {0, -1, u8"未知信息"},
@@ -36,7 +38,7 @@ TEST(CompileMessages, NameTheLineAndTheReason) {
 // The engine's own texts state the same limits for the codes both know.
 TEST(CompileMessages, AgreeWithTheEnginesTexts) {
     for (const int code : {2, 3, 4, 6, 7, 8, 15, 16, 17, 19, 20, 22, 23, 27, 29, 31, 32, 34, 35, 38, 39, 40, 41, 42,
-                           43, 46, 48, 49, 50, 51, 101, 105, 108, 113, 114, 115})
+                           43, 46, 48, 49, 50, 51, 101, 105, 108, 113, 114, 115, 116})
         EXPECT_EQ(compileResultMessage(0, code), utf8(u8"行1, ") + utf8(formula::formulaErrorText(code).c_str())) << code;
 }
 

@@ -194,6 +194,32 @@ TEST_F(FormulaEditorTest, ACompileErrorSelectsItsLine) {
     EXPECT_GT(editor->getWorkingCopy()->getInstructionCount(), 0);
 }
 
+// A formula nested far past the compiler's limit (100,000 "(" or nested MA( once crashed the
+// program when 测试公式 was pressed) is a compile error on its line, which is selected.
+TEST_F(FormulaEditorTest, NestingPastTheLimitIsACompileErrorOnItsLine) {
+    const auto repeated = [](const char* piece, int times) {
+        juce::String text;
+        for (int i = 0; i < times; ++i)
+            text << piece;
+        return text;
+    };
+    const struct {
+        const char* what;
+        juce::String line;
+    } cases[] = {
+        {"parentheses", "X:" + repeated("(", 100000) + "C" + repeated(")", 100000) + ";"},
+        {"calls", "X:" + repeated("MA(", 100000) + "C" + repeated(",5)", 100000) + ";"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto editor = openNew(Type::indicator);
+        writeSource(*editor, "A:=MA(CLOSE,5);\r\n" + c.line + "\r\nD:A;");
+        editor->test();
+        EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"错误：行2, 嵌套层数过多"));
+        EXPECT_EQ(editor->getCodeEditor().getHighlightedRegion(), juce::Range<int>(17, 17 + c.line.length()));
+    }
+}
+
 TEST_F(FormulaEditorTest, TradingSystemStoresThePriceChoicePerSignal) {
     auto editor = openNew(Type::trader);
     EXPECT_TRUE(editor->getSignalCombo().isVisible());

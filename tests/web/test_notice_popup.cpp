@@ -137,27 +137,25 @@ TEST_F(NoticePopupTest, ANewNoticeReplacesTheShownOneAndRestartsTheStay) {
     EXPECT_FALSE(popup->isOnDesktop());
 }
 
-TEST_F(NoticePopupTest, ItsPagesOpenTheMessageCentre) {
+// A pushed notice's page is written to a file and is none of the maker's pages: it gets no bridge
+// (it once changed the watch list through it). Its requests are refused, whatever they ask.
+TEST_F(NoticePopupTest, ItsPageGetsNoBridge) {
     noticeFromAnotherThread(R"({"type":2,"page_html":"<p>x</p>"})");
+    watchLists.groups[WatchListStore::defaultGroupKey()] = {"SZ000001"};
     RecordingComponent mainWindow("MAINCOMPONENT");
-    const auto says = [&](const juce::String& text, std::int64_t id = MessagePostDialog::viewId) {
-        popup->handleCommandMessage(74, "ID!" + juce::String(id) + "|Text!" + text + "|CEF_HWND!1|");
+    const auto says = [&](const juce::String& text) {
+        popup->handleCommandMessage(74, "ID!" + juce::String(MessagePostDialog::viewId) + "|Text!" + text + "|CEF_HWND!1|");
     };
-    says("messageId=toMessageCenter;2,77");
-    says("messageId=toMessageCenter;1,5");
-    says("messageId=toMessageCenter;2");
-    says("messageId=toMessageCenter;1,5", CVideoWindow::viewId);
-    says("messageId=setBrowserTitle;A B|C!D");
+    const auto title = popup->getName();
+    for (const char* text : {"messageId=toMessageCenter;2,77", "messageId=addMyStockGroup;SH600000",
+                             "messageId=deleteMyStockGroup;SZ000001", "messageId=toPage;kline.json,SH600000",
+                             "messageId=setBrowserTitle;A B", "messageId=onClose;1"})
+        says(text);
     deliverPostedMessages();
-    ASSERT_EQ(mainWindow.received.size(), 2u);
-    EXPECT_EQ(mainWindow.received[0]["BY_COMPONENT_NAME"].toString(), "MessagePostDialog");
-    EXPECT_EQ(mainWindow.received[0]["FunctionNo"].toString(), "202");
-    EXPECT_EQ(mainWindow.received[0]["URL"].toString(), "http://127.0.0.1:18083/#/messageCenter/2/77/#token#");
-    EXPECT_EQ(mainWindow.received[0]["PageTitle"].toString(), utf8("通知中心"));
-    EXPECT_EQ(mainWindow.received[1]["URL"].toString(), "http://127.0.0.1:18083/#/messageCenter/1/0/#token#");
-    EXPECT_EQ(popup->getName(), "A B|C!D") << "a text with blanks, bars and marks is not cut";
-    says("messageId=onClose;1");
-    EXPECT_FALSE(popup->isShown());
+    EXPECT_TRUE(mainWindow.received.empty());
+    EXPECT_EQ(watchLists.groups[WatchListStore::defaultGroupKey()], std::vector<juce::String>{"SZ000001"});
+    EXPECT_EQ(popup->getName(), title);
+    EXPECT_TRUE(popup->isShown());
 }
 
 // The two windows with views of their own have hosts apart: both pages load while both are open.

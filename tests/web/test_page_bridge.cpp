@@ -11,6 +11,7 @@ using namespace web_test;
 class RecordingPage : public page_bridge::Page {
 public:
     juce::String bridgeSenderName() const override { return "WebBrowser_news"; }
+    juce::String shownAddress() const override { return address; }
     void setPageTitle(const juce::String& title) override { events.push_back("title:" + title); }
     void loadAddress(const juce::String& address) override { events.push_back("load:" + address); }
     void reloadPage() override { events.push_back("reload"); }
@@ -29,6 +30,8 @@ public:
         return texts.joinIntoString(",");
     }
     std::vector<juce::String> events;
+    // A page of the maker's web host (the settings' siteHost and appHost).
+    juce::String address = "http://127.0.0.1:18083/#/news";
 };
 
 struct BridgeCase {
@@ -149,6 +152,47 @@ TEST_F(PageBridge, LinksAreFollowedByTheProgramAndOtherTextsLeftToTheView) {
           true);
 }
 
+// Any page could once read the watch list and change it: only a page that its view shows on one of
+// the maker's hosts reaches the bridge; the requests and links of any other are refused, with
+// nothing carried out.
+TEST_F(PageBridge, PagesOfOtherOriginsAreRefusedEveryRequestAndLink) {
+    watchLists.groups[WatchListStore::defaultGroupKey()] = {"SZ000001"};
+    const char* others[] = {
+        "http://evil.example/#/news",
+        "http://127.0.0.1:18084/#/news",          // another port
+        "ftp://127.0.0.1:18083/",                 // neither http nor https
+        "http://127.0.0.1:18083@evil.example/",   // the maker's host as a user name
+        "http://evil.example/?u=http://127.0.0.1:18083/",
+        "file:///tmp/notice_1.html",              // a pushed notice written to a file
+        "about:blank",
+        "",                                       // no page reported yet
+    };
+    for (const char* other : others) {
+        page.address = other;
+        SCOPED_TRACE(other);
+        check({
+                  {"messageId=addMyStockGroup;SH600000", false, {}},
+                  {"messageId=deleteMyStockGroup;SZ000001", false, {}},
+                  {"messageId=registerQuotation;SH600000", false, {}},
+                  {"messageId=toQQHelper;10001", false, {}},
+                  {"messageId=toPage;kline.json,SH600000", false, {}},
+              },
+              false);
+        check({
+                  {"software://addMyStockGroup/SH600000", false, {}},
+                  {"software://mystockInfo/http://127.0.0.1:18083/#/m", false, {}},
+                  {"software://toPage/news.json", false, {}},
+                  {"http://127.0.0.1:18083/#/news", true, {}},
+              },
+              true);
+    }
+    EXPECT_EQ(watchLists.groups[WatchListStore::defaultGroupKey()], std::vector<juce::String>{"SZ000001"});
+
+    // The maker's host, by either scheme, is served.
+    page.address = "https://127.0.0.1:18083/#/news";
+    check({{"messageId=addMyStockGroup;SH600000", true, {"watch:SZ000001,SH600000"}}}, false);
+}
+
 TEST(PageRequests, TheFirstNameThatTheFirstPieceHoldsDecides) {
     using page_bridge::Request;
     const struct {
@@ -173,8 +217,9 @@ TEST(PageRequests, TheFirstNameThatTheFirstPieceHoldsDecides) {
             EXPECT_EQ(web->request, *c.web);
             EXPECT_EQ(web->argument, c.argument);
         }
-        if (popup)
+        if (popup) {
             EXPECT_EQ(popup->request, *c.popup);
+        }
     }
 }
 

@@ -46,6 +46,7 @@ class PageMessages : public WebTest {};
 class NamedPage : public page_bridge::Page {
 public:
     juce::String bridgeSenderName() const override { return "WebBrowser_news"; }
+    juce::String shownAddress() const override { return "http://127.0.0.1:18083/#/news"; }
     void setPageTitle(const juce::String&) override {}
 };
 

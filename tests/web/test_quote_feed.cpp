@@ -83,7 +83,36 @@ TEST_F(QuoteFeed, OneSubscriptionForTheCodesOfAllPages) {
         EXPECT_EQ(feedData.takeCalls(), step.calls);
         EXPECT_EQ(feed->getCodes(), step.codes);
     }
-    EXPECT_EQ(feed->getRequestId(), 0);
+    EXPECT_TRUE(feed->getRequestIds().empty());
+}
+
+// A page that asks for more codes than one request of the gateway takes (900 codes once made a
+// frame the gateway closed the connection on, again and again) gets them in several requests.
+TEST_F(QuoteFeed, ManyCodesAreSubscribedInRequestsThatTheGatewayTakes) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 900; ++i)
+        many.push_back("SH" + std::to_string(600000 + i));
+    auto* feed = Global_QuoteDataMgr::getInstance();
+    feed->registerCodes(page, many);
+    const auto calls = feedData.takeCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    std::vector<std::string> subscribed;
+    for (const auto& call : calls) {
+        ASSERT_EQ(call.rfind("subscribe ", 0), 0u) << call;
+        const auto list = call.substr(10);
+        EXPECT_LE(list.size(), Global_QuoteDataMgr::kMaxCodesPerRequest);
+        const auto pieces = juce::StringArray::fromTokens(juce::String(list), ",", "");
+        for (const auto& piece : pieces)
+            subscribed.push_back(piece.toStdString());
+    }
+    EXPECT_EQ(subscribed, many);
+    EXPECT_EQ(feed->getRequestIds(), (std::vector<int>{2, 4, 6}));
+
+    feed->cancelCodes(page, {"SH600000"});
+    const auto renewed = feedData.takeCalls();
+    ASSERT_GE(renewed.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(renewed.begin(), renewed.begin() + 3),
+              (std::vector<std::string>{"unsubscribe 2", "unsubscribe 4", "unsubscribe 6"}));
 }
 
 TEST_F(QuoteFeed, EveryListenerGetsEveryQuoteOnceWithOnePushForAll) {

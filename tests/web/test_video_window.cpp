@@ -86,7 +86,8 @@ TEST_F(VideoWindowTest, ClosingDeletesTheViewAndOpeningAgainStartsANewHost) {
 
 TEST_F(VideoWindowTest, ItsHostsTextsArriveWholeAndItsPagesAskForTheirPart) {
     video->showIndicatorUsage("MACD", "12");
-    ASSERT_TRUE(runUntil([&] { return hostKnown(); }));
+    ASSERT_TRUE(runUntil([&] { return hostKnown() && video->getBrowser()->getShownAddress().isNotEmpty(); }))
+        << "the host did not report the maker's page it shows";
     RecordingComponent mainWindow("MAINCOMPONENT");
     hostSays("messageId=setBrowserTitle;A B|C!D");
     EXPECT_EQ(video->getName(), "A B|C!D") << "a text with blanks, bars and marks is not cut";

@@ -95,13 +95,22 @@ TEST_F(WebComponentTest, ThePagesStartGetsTheWatchListAndOnlyAMakersPageTheToken
     component.reset();
     window.texts.clear();
 
+    // Another host's page gets neither the token nor the watch list, and its requests are refused.
     show("http://elsewhere.test/#/x?t=#token#");
     EXPECT_TRUE(hostGotInOrder({"http://elsewhere.test/#/x?t=0"}));
+    EXPECT_EQ(view()->getShownAddress(), "http://elsewhere.test/#/x?t=0");
     hostSays("OnLoadStart");
-    EXPECT_TRUE(hostGotInOrder({"qvClientData=SZ000001"}));
-    runMessages(200);
-    for (const auto& text : window.hostGot())
+    hostSays("messageId=addMyStockGroup;SH600000");
+    hostSays("software://addMyStockGroup/SH600000");
+    watchLists.addStock(*security_lookup::findExact("SH000001"), WatchListStore::defaultGroupKey());
+    // Whatever was sent to the host before this marker has been answered once the marker is.
+    view()->sendHostMessage("qvMarker", {});
+    EXPECT_TRUE(hostGotInOrder({"qvMarker"}));
+    for (const auto& text : window.hostGot()) {
         EXPECT_EQ(text.find("qvUserInfo"), std::string::npos) << "the token went to another host's page";
+        EXPECT_EQ(text.find("qvClientData"), std::string::npos) << "the watch list went to another host's page";
+    }
+    EXPECT_EQ(watchLists.groups[WatchListStore::defaultGroupKey()], (std::vector<juce::String>{"SZ000001", "SH000001"}));
 }
 
 TEST_F(WebComponentTest, TakesOnlyItsOwnHostsEventsAndHandsPageTextsToTheBridge) {

@@ -16,10 +16,18 @@ protected:
         dialog->attachBrowser(&owner);
     }
     CCefBrowser* view() const { return dynamic_cast<CCefBrowser*>(dialog->getBrowser()); }
-    // Opens a page and waits for the view's host (started at the first paint) to be known.
+    // Opens a page and waits for the view's host (started at the first paint) to be known and to
+    // report the page it shows (a page's requests are taken only from the maker's pages).
     void open(const juce::String& address, bool wrap, const juce::String& title) {
         dialog->openPage(address, wrap, title);
         ASSERT_TRUE(runUntil([&] { return view()->getHostBrowserWindow() != 0; })) << "the window's host did not report";
+        ASSERT_TRUE(showsPage(dialog->getAddress()));
+    }
+    bool showsPage(const juce::String& address) {
+        if (runUntil([&] { return view()->getShownAddress() == address; }))
+            return true;
+        ADD_FAILURE() << "the host did not report showing " << address.toStdString();
+        return false;
     }
     std::vector<std::string> hostGot() {
         runMessages(100);
@@ -82,9 +90,11 @@ TEST_F(WebDialogTest, TheQuestionPageIsShowingUntilTheWindowCloses) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->isQuestionPageShowing());
     EXPECT_EQ(view()->getAddress(), "about:blank");
+    ASSERT_TRUE(showsPage("about:blank"));
 
     dialog->openPage({}, false, utf8("提问"));
     EXPECT_TRUE(dialog->isQuestionPageShowing());
+    ASSERT_TRUE(showsPage(dialog->getAddress()));
     hostSays("messageId=onClose;0");
     EXPECT_FALSE(dialog->isVisible());
     dialog->setVisible(true);

@@ -215,6 +215,11 @@ bool MainContentComponent::loadPage(const PageRequest& request) {
 }
 
 void MainContentComponent::showPage(const PageRequest& request, bool noHistory) {
+    // A name that is no page's (a path, for one) is refused before the shown page is touched.
+    if (!page_files::isPageName(juce::String::fromUTF8(request.name.c_str()))) {
+        QV_PROGRAM_LOG(Warn, "page refused, not a page name: " << request.name);
+        return;
+    }
     QV_PROGRAM_LOG(Info, "page: " << request.name << " " << request.code.toStdString());
     loadPage(request);
     current = request;

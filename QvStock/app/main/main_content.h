@@ -104,7 +104,8 @@ public:
 
     // ---- ShellHost ----------------------------------------------------------------------------
     // loadPage, then the page list; when the list takes the page and noHistory is false, the
-    // history records it. The page becomes the current page either way.
+    // history records it. The page becomes the current page either way. A name that names no
+    // page file (a path) is refused and logged, and the shown page stays as it was.
     void showPage(const std::string& page, const juce::String& code, const juce::String& blockPath, int typeLinkage,
                   const juce::String& sourceLinkage, bool noHistory) override;
     BaseContent* getPage() override { return page.get(); }

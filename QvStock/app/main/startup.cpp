@@ -19,6 +19,7 @@
 #include "app/skin/menu_property.h"
 #include "app/widgets/qv_bubble.h"
 #include "formula/formula_store.h"
+#include "formula/run_stop.h"
 #include "platform/settings.h"
 #include "platform/termination_signals.h"
 #include "platform/upgrade_launcher.h"
@@ -144,8 +145,10 @@ void StartupSequence::releaseLoginPage() {
 void StartupSequence::startSignalWatch() {
     // A desktop logout or a kill sends SIGTERM: the program ends as if the user had closed it,
     // through the message loop and the shutdown that saves the user's state.
+    // A formula run under way on the message thread ends at once, so that the loop gets to it.
     signalWatch = std::make_unique<platform::TerminationSignals>([endLoop = quit](int signal) {
         QV_PROGRAM_LOG(Info, "signal " << signal << " received, shutting down");
+        formula::stopAllRuns();
         juce::MessageManager::callAsync(endLoop);
     });
     if (!signalWatch->active())

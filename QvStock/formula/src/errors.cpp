@@ -38,7 +38,6 @@ const std::map<int, std::string>& errorTexts() {
         {kErrIndexOnSingleValue, "单值变量不能有下标"},
         {kErrBoundArgument, "SETBOUND函数第1个参数必须为序列变量"},
         {kErrSelfReference, "不能引用自身公式"},
-        {kErrNestedTooDeep, "嵌套层数过多"},
         {kErrFormulaDeleted, "已从系统中删除"},
         {kErrDailyOnly, "只能用于日线分析周期"},
         {kErrRun, "公式运行错误"},
@@ -46,6 +45,7 @@ const std::map<int, std::string>& errorTexts() {
         {kErrOverlayMissing, "需要数据2，请点击使用主图叠加功能"},
         {kErrIndexRange, "数组下标越界或超出有效数据区间"},
         {kErrStackOverflow, "堆栈溢出"},
+        {kErrNestedTooDeep, "嵌套层数过多"},
     };
     return texts;
 }

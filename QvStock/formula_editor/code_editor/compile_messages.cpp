@@ -72,6 +72,7 @@ const std::map<int, const char*>& resultTexts() {
         {113, u8"需要数据2，请点击使用主图叠加功能"},
         {114, u8"数组下标越界或超出有效数据区间"},
         {115, u8"堆栈溢出"},
+        {116, u8"嵌套层数过多"},
     };
     return texts;
 }

@@ -23,7 +23,7 @@ bool isMissing(double v) { return v <= -DBL_MAX || v >= DBL_MAX; }
 
 void copyText(char* field, std::size_t size, const char* text) {
     std::memset(field, 0, size);
-    std::strncpy(field, text, size - 1);
+    std::memcpy(field, text, std::min(std::strlen(text), size - 1));
 }
 
 // The smallest and largest value of the series' valid bars within from..to, passing over missing
@@ -133,9 +133,17 @@ void CFormula_Data::run() {
     CGraphBasicData::clear();
     if (sourceData->getSize() <= 0 || formula == nullptr)
         return;
+    if (timedOut.lock() == formula && formula->codeVersion() == timedOutCode && formula->paramVersion() == timedOutParams)
+        return;
     sourceData->getObjInfo(security);
     code = sourceData->getCode();
     execute(formula, code.toStdString(), period, sourceData->getRight());
+    if (!runTimedOut())
+        return;
+    timedOut = formula;
+    timedOutCode = formula->codeVersion();
+    timedOutParams = formula->paramVersion();
+    results.clear();
 }
 
 void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, const formula::CResults& delivered) {

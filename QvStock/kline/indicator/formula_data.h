@@ -12,9 +12,11 @@
 // Message thread only. The bar model and the range link are not owned and must outlive this.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "formula/errors.h"
 #include "formula/executer.h"
 #include "formula/formula_store.h"
 #include "kline/model/graph_basic_data.h"
@@ -46,8 +48,12 @@ public:
     const formula::FormulaPtr& getFormula() const { return formula; }
     const std::string& getFormulaName() const { return formulaName; }
 
-    // Runs the formula over all bars now and recomputes the range of the visible ones.
+    // Runs the formula over all bars now and recomputes the range of the visible ones. A run that
+    // passes the engine's time budget leaves no outputs, and the same formula (code and
+    // parameters unchanged) is not run again, so that it holds the message thread only once.
     void run();
+    // Whether the last run of the formula was stopped for taking too long.
+    bool runTimedOut() const { return lastError() == formula::kErrTimeLimit; }
     // The visible window moved: the range is recomputed, the formula is not run.
     void refreshRange();
 
@@ -105,6 +111,10 @@ private:
     std::string formulaName;
     formula::CResults results;
     formula::FormulaPtr formula;
+    // The formula, code and parameters whose run was stopped for taking too long.
+    std::weak_ptr<formula::CFormula> timedOut;
+    std::uint64_t timedOutCode = 0;
+    std::uint64_t timedOutParams = 0;
     bool resultsChanged = true;
     RunChange runChange = RunChange::everything;
 };

@@ -79,6 +79,17 @@ void CLegend::ensureValueLabels(int n) {
 }
 
 void CLegend::refreshValues() {
+    if (source != nullptr && source->runTimedOut() && indicatorLabel.isVisible()) {
+        // The formula was stopped: its place says so instead of values.
+        outputNames.clear();
+        ensureValueLabels(1);
+        auto& label = *valueLabels[0];
+        label.setText(juce::String::fromUTF8("公式运行超时"));
+        label.setTextColour(juce::Colours::red);
+        label.setVisible(true);
+        resized();
+        return;
+    }
     if (source == nullptr || source->getCount() < 1 || !indicatorLabel.isVisible())
         return;
     const int offset = source->getCrosshairOffset();

@@ -2,11 +2,13 @@
 
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
+#include "app/components/token_address.h"
 #include "app/components/watch_list_store.h"
 #include "app/security/security_lookup.h"
 #include "platform/browser.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "web/bridge/outside_starts.h"
 #include "web/dialog/web_dialog.h"
 #include "web/url_text.h"
 
@@ -83,6 +85,20 @@ bool webAddressOrLogged(const juce::String& address) {
         return true;
     QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Warn,
               "a web page asked to open an address that is not http or https; refused");
+    return false;
+}
+
+// The bridge serves the page when its view shows one of the maker's pages; any other is refused
+// and logged with its origin (never the rest of its address).
+bool bridgeOpenTo(const Page& page, const char* what) {
+    if (mayUseBridge(page))
+        return true;
+    const auto address = page.shownAddress();
+    const int pathStart = address.indexOf(address.indexOf("://") + 3, "/");
+    const auto origin = pathStart < 0 ? address : address.substring(0, pathStart);
+    QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Warn,
+              "a page that is not the maker's (" << (origin.isEmpty() ? juce::String("unknown") : origin).toStdString()
+                                                 << ") asked for " << what << "; refused");
     return false;
 }
 
@@ -183,10 +199,14 @@ void Page::openPopupWindow(const juce::String& address, const juce::String& titl
 }
 
 void Page::openOutside(const std::string& address) {
-    std::string error;
-    if (!platform::openInDefaultBrowser(address, &error))
+    OutsideStarts::shared().request("the browser", [address](std::function<void()> ended) {
+        std::string error;
+        if (platform::openInDefaultBrowser(address, &error, "xdg-open", {}, std::move(ended)))
+            return true;
         QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Error,
                   "cannot open the chat page in the browser: " << error);
+        return false;
+    });
 }
 
 bool carryOut(const PageRequest& request, Page& page) {
@@ -288,9 +308,11 @@ bool carryOut(const PageRequest& request, Page& page) {
     return false;
 }
 
+bool mayUseBridge(const Page& page) { return token_address::isMakerAddress(page.shownAddress()); }
+
 bool handlePageRequest(const juce::String& text, Page& page, const std::vector<Request>& requests) {
     const auto request = parseRequest(text, requests);
-    return request.has_value() && carryOut(*request, page);
+    return request.has_value() && bridgeOpenTo(page, nameOf(request->request)) && carryOut(*request, page);
 }
 
 bool handleLink(const juce::String& text, Page& page) {
@@ -303,6 +325,8 @@ bool handleLink(const juce::String& text, Page& page) {
         const int at = text.indexOf(prefix);
         if (at < 0)
             continue;
+        if (!bridgeOpenTo(page, "a program link"))
+            return false;
         const auto rest = text.substring(at + prefix.length());
         if (name == "mystockInfo/") {
             if (webAddressOrLogged(rest))

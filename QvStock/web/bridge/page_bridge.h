@@ -7,6 +7,10 @@
 // is any text that holds "software://" followed by one of the link names; what follows the name
 // is the link's rest.
 //
+// Only a page of the maker's hosts (token_address::makerHosts, from the settings) reaches the
+// bridge: the requests and links of any other page, a notice written to a file included, are
+// refused and logged, and nothing of them is carried out.
+//
 // Values from pages are checked before they act: counts and chat numbers are digits, addresses
 // are opened only when they are http or https, and what goes into an address is percent-encoded.
 // Message thread only.
@@ -70,6 +74,8 @@ public:
     virtual ~Page() = default;
     // The sender name of the component messages and page requests it makes.
     virtual juce::String bridgeSenderName() const = 0;
+    // The address of the page its view shows now (empty while the view has not said).
+    virtual juce::String shownAddress() const = 0;
     virtual void setPageTitle(const juce::String& title) = 0;
     // Its view loads the address, not forced.
     virtual void loadAddress(const juce::String& address) {}
@@ -79,18 +85,24 @@ public:
     virtual void releaseQuotes(const std::vector<std::string>& codes) {}
     // The pop-up web window shows the address (not wrapped) under the title.
     virtual void openPopupWindow(const juce::String& address, const juce::String& title);
-    // The user's default web browser opens the address.
+    // The user's default web browser opens the address, as OutsideStarts allows: refused (logged)
+    // while the last one still opens or past its rate. Returns at once.
     virtual void openOutside(const std::string& address);
 };
 
 // Carries the request out; its answer (true: carried out).
 bool carryOut(const PageRequest& request, Page& page);
 
+// Whether the page that the view shows is on one of the maker's hosts.
+bool mayUseBridge(const Page& page);
+
 // The text as a request among those given, carried out: true when it was one and was carried out.
+// A page that may not use the bridge has its request refused (false, logged).
 bool handlePageRequest(const juce::String& text, Page& page, const std::vector<Request>& requests);
 
 // A web page's link handling: true for an empty text, a carried-out request and a text that is no
-// link; false for a link, which the program has followed (the view must not open it itself).
+// link; false for a link, which the program has followed (the view must not open it itself) or,
+// for a page that may not use the bridge, refused (logged).
 bool handleLink(const juce::String& text, Page& page);
 
 // The chat service's contact page for the number (digits): "http://" + the "web.chatHost"

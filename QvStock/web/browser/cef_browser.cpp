@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include "platform/copy_data.h"
 #include "web/browser/host_texts.h"
 
@@ -43,8 +45,10 @@ bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
         launchWindow = top;
     const auto channelName = "browser-" + std::to_string(::getpid()) + "-" + std::to_string(getBaseId());
     link = HostLink::start(place, channelName, arguments,
-                           [texts = &hostTexts](const std::string& text) {
-                               texts->post(platform::kCopyDataCommand, juce::String::fromUTF8(text.c_str()));
+                           [texts = &hostTexts, pending = &pendingTexts](const std::string& text) {
+                               const auto commandText = juce::String::fromUTF8(text.c_str());
+                               if (pending->take(commandText.getNumBytesAsUTF8()))
+                                   texts->post(platform::kCopyDataCommand, commandText);
                            });
     if (link != nullptr)
         link->setIdentity(static_cast<std::int32_t>(browserId), static_cast<std::int64_t>(parent));
@@ -52,6 +56,14 @@ bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
 }
 
 void CCefBrowser::deliverHostText(const juce::String& commandText) {
+    pendingTexts.taken(commandText.getNumBytesAsUTF8());
+    // The shown page's address is the view's own business: no window acts on it.
+    if (const auto frame = platform::readCopyDataCommandText(commandText.toStdString());
+        frame && frame->payload.rfind(host_texts::pageAddress, 0) == 0) {
+        if (frame->id == static_cast<std::int64_t>(browserId))
+            shownAddress = juce::String::fromUTF8(frame->payload.c_str() + std::strlen(host_texts::pageAddress));
+        return;
+    }
     auto* window = getParentComponent() != nullptr ? getTopLevelComponent() : launchWindow.getComponent();
     if (auto* target = dynamic_cast<TextCommandTarget*>(window))
         target->handleCommandMessage(platform::kCopyDataCommand, commandText);

@@ -5,7 +5,8 @@
 // The host reports its window ("HWND") before any other event; until the view knows that window
 // (setHostBrowserWindow) nothing is sent but the view's id. The host's texts reach the window
 // that holds the view (the one it was launched in while it is in none) as text command 74, the
-// way every top-level window of the program takes them (TextCommandTarget).
+// way every top-level window of the program takes them (TextCommandTarget). What waits for the
+// message thread is bounded (PendingHostTexts): past it the host's texts are dropped and logged.
 // Message thread only.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "app/components/text_command.h"
 #include "web/browser/base_browser.h"
 #include "web/browser/host_link.h"
+#include "web/browser/pending_host_texts.h"
 
 class CCefBrowser : public BaseBrowser {
 public:
@@ -31,6 +33,11 @@ public:
     HostWindow getHostBrowserWindow() const noexcept { return hostBrowserWindow; }
     void setHostBrowserWindow(HostWindow window) noexcept { hostBrowserWindow = window; }
 
+    // The address of the page the host shows now, as the host last reported it (empty before it
+    // has); a host text that reports it goes no further than the view.
+    const juce::String& getShownAddress() const noexcept { return shownAddress; }
+    void setShownAddress(const juce::String& reported) { shownAddress = reported; }
+
     // The pushes to the page; nothing before the host's window is known, nor for an empty text.
     void sendUserInfo(const juce::String& text);
     void sendClientData(const juce::String& text);
@@ -39,6 +46,8 @@ public:
     bool sendHostMessage(const char* key, const juce::String& value);
     // The sending end for another thread (the quote feed); empty before the host is launched.
     std::weak_ptr<HostLink> getHostLink() const { return link; }
+    // The host's texts still waiting for the message thread, and those dropped.
+    const PendingHostTexts& getPendingTexts() const noexcept { return pendingTexts; }
 
     void loadUrl(const juce::String& newAddress, bool force) override;
     // Also tells the host the new id.
@@ -60,10 +69,12 @@ private:
     const HostPlace place;
     bool hostLaunched = false;
     HostWindow hostBrowserWindow = 0;
+    juce::String shownAddress;
     bool hostWindowShown = true;
     std::unique_ptr<juce::XEmbedComponent> surface;
     std::shared_ptr<HostLink> link;
     juce::Component::SafePointer<juce::Component> launchWindow;
+    PendingHostTexts pendingTexts;
     TextCommandLink hostTexts{[this](int, const juce::String& text) { deliverHostText(text); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CCefBrowser)

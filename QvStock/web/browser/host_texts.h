@@ -11,6 +11,7 @@ inline constexpr const char* loadStarted = "OnLoadStart";
 inline constexpr const char* loadEnded = "OnLoadEnd";
 inline constexpr const char* loadFailed = "OnLoadError";
 inline constexpr const char* pageAsksBack = "juceBack";  // the page asks the program for its previous page
+inline constexpr const char* pageAddress = "OnPageAddress=";  // the address of the page shown now follows
 
 // To the host.
 inline constexpr const char* newBrowserId = "qvBrowserId=";

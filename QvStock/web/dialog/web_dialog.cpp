@@ -84,6 +84,11 @@ bool WebDialog::isQuestionPageShowing() const { return isVisible() && questionPa
 
 juce::String WebDialog::bridgeSenderName() const { return component_names::webDialog; }
 
+juce::String WebDialog::shownAddress() const {
+    const auto* view = dynamic_cast<const CCefBrowser*>(browser);
+    return view != nullptr ? view->getShownAddress() : juce::String();
+}
+
 void WebDialog::paint(juce::Graphics& g) {
     juce::DocumentWindow::paint(g);
     if (auto* view = dynamic_cast<CCefBrowser*>(browser); view != nullptr && owner != nullptr)

@@ -55,6 +55,7 @@ private:
 
     // page_bridge::Page
     juce::String bridgeSenderName() const override;
+    juce::String shownAddress() const override;
     void setPageTitle(const juce::String& title) override { setName(title); }
     void closePage() override { setVisible(false); }
 

@@ -232,3 +232,5 @@ void MessagePostDialog::handleCommandMessage(int commandId, const juce::String& 
 }
 
 juce::String MessagePostDialog::bridgeSenderName() const { return component_names::noticePopup; }
+
+juce::String MessagePostDialog::shownAddress() const { return browser != nullptr ? browser->getShownAddress() : juce::String(); }

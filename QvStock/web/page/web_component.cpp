@@ -102,8 +102,10 @@ void Web_Component::sendUserInfo() {
 }
 
 void Web_Component::sendClientData() {
-    if (auto* view = hostView(); view != nullptr && watchLists != nullptr)
-        view->sendClientData(watchLists->getGroupCodesText(WatchListStore::defaultGroupKey()));
+    auto* view = hostView();
+    if (view == nullptr || watchLists == nullptr || !page_bridge::mayUseBridge(*this))
+        return;
+    view->sendClientData(watchLists->getGroupCodesText(WatchListStore::defaultGroupKey()));
 }
 
 // ---- juce::Component --------------------------------------------------------------------------
@@ -213,6 +215,11 @@ void Web_Component::onMyStockChanged(const juce::String& group, int kind, const 
 }
 
 // ---- page bridge ------------------------------------------------------------------------------
+
+juce::String Web_Component::shownAddress() const {
+    const auto* view = hostView();
+    return view != nullptr ? view->getShownAddress() : juce::String();
+}
 
 void Web_Component::setPageTitle(const juce::String& title) {
     pageTitle = title;

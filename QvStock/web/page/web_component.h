@@ -7,7 +7,9 @@
 // bridge (requests and links).
 //
 // The login token goes only to the maker's pages: "#token#" is filled only in a maker address,
-// and "qvUserInfo=" is sent only while the view shows one.
+// and "qvUserInfo=" is sent only while the view shows one. The watch list ("qvClientData=") goes
+// only to a page whose host reports it on one of the maker's hosts, and only such a page reaches
+// the page bridge.
 // Message thread only; the quote feed reaches the page's host from the data module's thread
 // through a listener of its own, never through this component.
 #pragma once
@@ -50,7 +52,7 @@ public:
     bool goBack();
     // "qvUserInfo=" with the login token, to a maker page only.
     void sendUserInfo();
-    // "qvClientData=" with the default watch list's codes.
+    // "qvClientData=" with the default watch list's codes, to a page of the maker's hosts only.
     void sendClientData();
 
     const juce::String& getPageTitle() const noexcept { return pageTitle; }
@@ -90,6 +92,7 @@ private:
 
     // page_bridge::Page
     juce::String bridgeSenderName() const override { return getComponentName(); }
+    juce::String shownAddress() const override;
     void setPageTitle(const juce::String& title) override;
     void loadAddress(const juce::String& address) override { load(address, false); }
     void reloadPage() override { load(buildAddress(urlTemplate, code), true); }

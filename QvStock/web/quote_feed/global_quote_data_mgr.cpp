@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "QvData2/Qvdata.h"
+#include "platform/log.h"
 #include "web/quote_feed/quotation_text.h"
 
 namespace {
@@ -235,17 +236,28 @@ void Global_QuoteDataMgr::cancelCodes(const std::shared_ptr<Listener>& listener,
 }
 
 void Global_QuoteDataMgr::unsubscribe() {
-    if (requestId != 0)
-        data.unsubscribe(requestId, receiver);
-    requestId = 0;
+    for (const int id : requestIds)
+        data.unsubscribe(id, receiver);
+    requestIds.clear();
 }
 
 void Global_QuoteDataMgr::resubscribe() {
     unsubscribe();
-    if (codes.empty())
-        return;
     std::string joined;
-    for (const auto& code : codes)
+    const auto subscribeJoined = [this, &joined] {
+        const int id = data.subscribeQuotes(joined, receiver);
+        if (id > 0)
+            requestIds.push_back(id);
+        else
+            QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Error,
+                      "the web pages' quotes of " << joined.size() << " bytes of codes were refused by the data module");
+        joined.clear();
+    };
+    for (const auto& code : codes) {
+        if (!joined.empty() && joined.size() + 1 + code.size() > kMaxCodesPerRequest)
+            subscribeJoined();
         joined += (joined.empty() ? "" : ",") + code;
-    requestId = data.subscribeQuotes(joined, receiver);
+    }
+    if (!joined.empty())
+        subscribeJoined();
 }

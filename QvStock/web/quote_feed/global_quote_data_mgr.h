@@ -7,7 +7,9 @@
 //
 // A code stays subscribed while any page holds it; a page's cancel releases only its own hold,
 // and removing a page releases all of its codes. Every change of the code list renews the whole
-// subscription (one cancel, one new subscription with the full list, in registration order).
+// subscription: its requests are cancelled and the full list, in registration order, is
+// subscribed again, in as few requests as keep each one's code text within kMaxCodesPerRequest
+// bytes (the gateway takes no longer request). A request the data module refuses is logged.
 //
 // Threads: registering, cancelling and the listener list belong to the message thread. Quotes
 // arrive on the data module's thread; the feed takes its lock only to read the listener list and
@@ -83,8 +85,12 @@ public:
     bool holds(const std::shared_ptr<Listener>& listener) const;
     // The subscribed codes, in registration order.
     const std::vector<std::string>& getCodes() const noexcept { return codes; }
-    // The current subscription; 0 when there is none.
-    int getRequestId() const noexcept { return requestId; }
+    // The most bytes of joined codes one subscription request carries: far above a page's use
+    // (about 450 codes), and well within the gateway's 8,192-byte frames.
+    static constexpr std::size_t kMaxCodesPerRequest = 4000;
+
+    // The requests of the current subscription, in the order of their codes; none when there is none.
+    const std::vector<int>& getRequestIds() const noexcept { return requestIds; }
     // The receiver the data module is given (tests deliver through it).
     std::weak_ptr<Quote_recv_callback> getReceiver() const { return receiver; }
 
@@ -106,7 +112,7 @@ private:
     DataModule& data;
     std::vector<Holding> holdings;
     std::vector<std::string> codes;
-    int requestId = 0;
+    std::vector<int> requestIds;
     std::shared_ptr<Delivery> delivery;
     std::shared_ptr<Quote_recv_callback> receiver;
 

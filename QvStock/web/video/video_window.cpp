@@ -83,3 +83,5 @@ void CVideoWindow::handleCommandMessage(int commandId, const juce::String& text)
 }
 
 juce::String CVideoWindow::bridgeSenderName() const { return component_names::videoWindow; }
+
+juce::String CVideoWindow::shownAddress() const { return browser != nullptr ? browser->getShownAddress() : juce::String(); }

@@ -244,6 +244,21 @@ TEST_F(MainContentTest, OpenPageMessagesShowThePageAndGoIntoTheHistory) {
     // Closing the selected tab goes back to the previous page.
     content->pageTabClosed(nullptr, "web_blank.json");
     EXPECT_EQ(content->getCurrentPage().name, "min.json");
+
+    // A name that is a path (a page's "toPage" request, for one) is refused, and the page shown
+    // stays as it was, its container and its content included.
+    auto* shown = content->getPage();
+    ASSERT_NE(shown, nullptr);
+    auto* module = shown->findMainModule();
+    ASSERT_NE(module, nullptr);
+    for (const char* name : {"../../settings.json", "../Page/home.json", "/etc/passwd"}) {
+        SCOPED_TRACE(name);
+        deliver(juce::String(R"({"FunctionNo": 201, "Page": ")") + name + R"(", "Code": "SH600000"})");
+        EXPECT_EQ(content->getPage(), shown);
+        EXPECT_EQ(shown->findMainModule(), module);
+        EXPECT_EQ(content->getCurrentPage().name, "min.json");
+        EXPECT_EQ(content->getBackQueue().current().page, "min.json");
+    }
 }
 
 // Receives what is sent to the web pages.
@@ -429,12 +444,14 @@ TEST_F(FormulaPreviewTest, ShowsOnTheKLinePageOfTheShownSecurityOrSaysItCannot) 
         EXPECT_EQ(content->showFormulaPreview(c.withFormula ? formula.get() : nullptr, error), c.shown);
         EXPECT_EQ(content->getCurrentPage().name, c.pageAfter);
         EXPECT_EQ(content->getBackQueue().current().page, c.pageAfter);
-        if (c.pageAfter == std::string(c.page))
+        if (c.pageAfter == std::string(c.page)) {
             EXPECT_EQ(content->getPage(), pageBefore) << "the page shown stays as it was";
+        }
         auto* probe = shownProbe();
         if (!c.shown) {
-            if (probe != nullptr)
+            if (probe != nullptr) {
                 EXPECT_TRUE(probe->handed.empty());
+            }
             continue;
         }
         ASSERT_NE(probe, nullptr);

@@ -120,7 +120,7 @@ TEST_F(QvFormulaTool, CompileErrorGoesToStandardErrorWithStatusOne) {
 
 TEST_F(QvFormulaTool, DeepNestingIsACompileErrorNotACrash) {
     EXPECT_EQ(run("X:" + std::string(100000, '(') + "C" + std::string(100000, ')') + ";"), 1);
-    EXPECT_NE(err_.find("error 52 at line 1"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("error 116 at line 1"), std::string::npos) << err_;
     EXPECT_NE(err_.find("嵌套层数过多"), std::string::npos) << err_;
 }
 

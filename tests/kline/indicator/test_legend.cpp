@@ -57,6 +57,34 @@ TEST_F(LegendTest, ValuesShowAtTheCrosshairBarWithTheirDecimals) {
     EXPECT_GT(legend.getValueLabel(1).getX(), legend.getValueLabel(0).getRight() - 1) << "laid out left to right";
 }
 
+// A user's indicator that never ends (WHILE 1 DO ...) once took the message thread for good: the
+// run is stopped at the engine's time budget (here its default, a few seconds once), the pane
+// shows no line and the legend says why; the same formula is not run again.
+TEST_F(LegendTest, AFormulaStoppedForTakingTooLongSaysSoInItsPlace) {
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    chart.show(compiled(0, "ENDLESS", "VARIABLE: I:=0; WHILE 1 DO I:=I+1; X:I;"));
+    ASSERT_TRUE(chart.data.runTimedOut());
+    EXPECT_TRUE(chart.data.getResults().empty());
+    CLegend legend;
+    legend.setBounds(0, 0, 600, 20);
+    legend.setFormulaAndRefresh(&chart.data);
+    EXPECT_EQ(legend.getIndicatorLabel().getText(), "ENDLESS");
+    EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{utf8("公式运行超时")}));
+
+    // Run again with nothing changed: still stopped, and the place still says so.
+    chart.data.run();
+    EXPECT_TRUE(chart.data.runTimedOut());
+    legend.refreshValues();
+    EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{utf8("公式运行超时")}));
+
+    // A formula that ends shows its values again.
+    chart.show(compiled(0, "PLAIN", "A:C;"));
+    EXPECT_FALSE(chart.data.runTimedOut());
+    legend.setFormulaAndRefresh(&chart.data);
+    ASSERT_EQ(shownValues(legend).size(), 1u);
+    EXPECT_TRUE(shownValues(legend)[0].startsWith("A:"));
+}
+
 // Volumes come in shares; VOL and OBV show them in lots as the quote lists do, other
 // indicators that read volumes or amounts show their values with 万 and 亿.
 TEST_F(LegendTest, VolumeIndicatorsShowLotsOthersTheirUnits) {

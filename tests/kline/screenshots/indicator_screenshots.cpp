@@ -2,7 +2,8 @@
 // black and the white skin: a price pane with a moving-average overlay, the VOL, MACD and KDJ
 // sub-panes, a pane whose formula refers to SH000001 and to weekly bars, and the indicator tab
 // bar (k2_{black,white}_panes.png); and one small pane per line style, drawing function and
-// signal kind (k2_{black,white}_styles.png). Runs in a laid-out run folder (the current
+// signal kind (k2_{black,white}_styles.png); and a pane whose formula never ends, stopped, its
+// legend saying so (k2_{black,white}_timeout.png). Runs in a laid-out run folder (the current
 // directory) whose settings point at the gateway (tests/kline/live/run_live.sh):
 //
 //     qv_kline_indicator_screenshots <output folder>
@@ -167,6 +168,32 @@ public:
     void paint(juce::Graphics& g) override { g.fillAll(skinColour(colour_ids::componentBackground)); }
 };
 
+// A sub-pane whose formula never ends: the run is stopped at the engine's time budget and the
+// legend says so in place of values.
+class TimeoutPreview : public Chart {
+public:
+    TimeoutPreview() : Chart(80) {
+        auto& pane = add(makeBlock());
+        pane.initWithFormula(&model, kline_test::compiled(formula::kIndicatorType, "ENDLESS", endlessSource), nullptr);
+        pane.start();
+    }
+    void resized() override { blocks.front()->setBounds(getLocalBounds()); }
+    void paint(juce::Graphics& g) override { g.fillAll(skinColour(colour_ids::componentBackground)); }
+
+private:
+    static constexpr const char* endlessSource = "VARIABLE: I:=0; WHILE 1 DO I:=I+1; X:I;";
+};
+
+bool shootTimeout(const juce::File& output, const char* skinName) {
+    TimeoutPreview preview;
+    preview.setSize(600, 160);
+    if (!waitFor([&] { return preview.loaded(); }, 30000))
+        return fail("no daily bars came for the stopped formula");
+    preview.runAll();
+    letMessagesRun(300);
+    return writeScreenshot(preview, output.getChildFile(juce::String("k2_") + skinName + "_timeout.png"));
+}
+
 bool shootPanes(const juce::File& output, const char* skinName) {
     PanesPreview preview;
     preview.setSize(1000, 900);
@@ -202,7 +229,8 @@ bool shootAll(const juce::File& output) {
         [&](const char* skinName) {
             const bool panes = shootPanes(output, skinName);
             const bool styles = shootStyles(output, skinName);
-            return panes && styles;
+            const bool timeout = shootTimeout(output, skinName);
+            return panes && styles && timeout;
         },
         [] { return formula::CFormulaMgr::getInstance()->loadFormulas() || fail("the formula store did not load"); });
 }

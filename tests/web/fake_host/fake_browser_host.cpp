@@ -1,7 +1,9 @@
 // A browser host for the web tests: it speaks the host's protocol on its channel without showing
 // anything. It reports "HWND" with the window 7000000 + its id, then by QV_FAKE_HOST_MODE:
 //   echo (default)  answers every text it receives with "got:" and the text, under its current
-//                   id ("qvBrowserId=" changes it); "say:TEXT" makes it send TEXT itself; it ends
+//                   id ("qvBrowserId=" changes it), an address to load (any text but "qv..."
+//                   and "say:...") first with "OnPageAddress=" and the address, as the real host
+//                   reports the page it shows; "say:TEXT" makes it send TEXT itself; it ends
 //                   after "qvCloseBrowser" or when the channel closes
 //   mute            never reads (and needs no channel); ends when it is ended
 // With QV_FAKE_HOST_ARGS set it first writes its arguments to that file, each ended by a zero byte;
@@ -63,10 +65,12 @@ int main(int argc, char** argv) {
         const auto& text = message->payload;
         if (const char* log = std::getenv("QV_FAKE_HOST_LOG")) std::ofstream(log, std::ios::app) << text << '\n';
         if (text.rfind("qvBrowserId=", 0) == 0) id = static_cast<std::int32_t>(std::atol(text.c_str() + 12));
-        if (text.rfind("say:", 0) == 0)
+        if (text.rfind("say:", 0) == 0) {
             send(fd, id, text.substr(4));
-        else
+        } else {
+            if (text.rfind("qv", 0) != 0) send(fd, id, "OnPageAddress=" + text);
             send(fd, id, "got:" + text);
+        }
         if (text == "qvCloseBrowser") break;
     }
     ::close(fd);

@@ -1,7 +1,8 @@
 // The real browser host (WebKitGTK in a GtkPlug inside the view's window) against the web
 // application stand-in, under an X server: the host reports its window before anything else, the
 // page's load events follow, a page button's request and a page link reach the program, pushes
-// reach the page, and the login token reaches only a page on the origin the program loaded.
+// reach the page, and the login token and the watch list reach only a page on the origin the
+// program loaded; the view knows the address of the page the host shows.
 #include <cstdlib>
 
 #include "WebServer.h"
@@ -129,7 +130,7 @@ TEST_F(LiveHost, ShowsTheStandInsPageAndCarriesTextsBothWays) {
     EXPECT_EQ(std::count(after.begin(), after.end(), std::string("OnLoadStart")), 1) << "the page stayed where it was";
 }
 
-TEST_F(LiveHost, TheLoginTokenReachesOnlyAPageOnTheOriginTheProgramLoaded) {
+TEST_F(LiveHost, TheTokenAndWatchListReachOnlyThePageOnTheProgramsOrigin) {
     auto* view = dynamic_cast<CCefBrowser*>(CWebComponentMgr::getInstance()->createBrowser());
     window.setContentNonOwned(view, false);
     view->launchHost("");
@@ -138,15 +139,22 @@ TEST_F(LiveHost, TheLoginTokenReachesOnlyAPageOnTheOriginTheProgramLoaded) {
     view->loadUrl(address(*app, "/mine/setting?style=white"), false);
     ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
 
-    // The page leaves for another origin on its own; the token sent then stays with the host.
+    EXPECT_EQ(view->getShownAddress(), juce::String(address(*app, "/mine/setting?style=white")));
+
+    // The page leaves for another origin on its own: the view learns the address it shows now,
+    // and the token and the watch list sent then stay with the host; the quotes still reach it.
     window.texts.clear();
-    drive(*site, "/mine/setting", "go:" + address(*elsewhere, "/elsewhere"));
+    const auto other = address(*elsewhere, "/elsewhere");
+    drive(*site, "/mine/setting", "go:" + other);
     ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
+    EXPECT_EQ(view->getShownAddress(), juce::String(other));
     view->sendUserInfo("TOKEN");
     view->sendClientData("SH600000");
-    ASSERT_TRUE(runUntil([&] { return sawKey(*elsewhereSite, "qvClientData"); }, kHostWait));
-    runMessages(500);
+    ASSERT_TRUE(view->getHostLink().lock()->send(quotation_text::push("SH600000", quoteOf("SH600000", 10.5, 10.0))));
+    ASSERT_TRUE(runUntil([&] { return sawKey(*elsewhereSite, "qvQuotation"); }, kHostWait))
+        << "the other origin's page got no quote";
     EXPECT_FALSE(sawKey(*elsewhereSite, "qvUserInfo"));
+    EXPECT_FALSE(sawKey(*elsewhereSite, "qvClientData"));
 }
 
 TEST_F(LiveHost, APageThatNamesNoEncodingReadsAsUtf8) {

@@ -3,11 +3,15 @@
 // waits until the web application stand-in's page shows in the view, has a page button open the
 // K-line page and another the pop-up web window, and writes pictures of the main window and of
 // the pop-up window as the screen shows them (the browser host's page included) in both skins.
+// Then the page goes to the same stand-in under another host name, which no setting names: that
+// page gets neither the login token nor the watch list and its request to delete a watch-list
+// entry is refused (pictured as <skin>_web_foreign_page.png).
 // Fails when a step does not come. Run under an X server (Xvfb does):
 //
 //     qv_web_screenshots <output folder> <web stand-in's address, "http://host:port">
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/components/watch_list_store.h"
 #include "app/layout/base_content.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
@@ -49,6 +53,52 @@ bool openNewsFromTheMenu(MainContentComponent& content) {
 bool newsPageLoaded(MainContentComponent& content) {
     return waitFor([&] { auto* page = shownWebPage(content); return page != nullptr && page->isPageLoaded(); },
                    kPageWait);
+}
+
+// Whether the program's log has a line that holds the text.
+bool logSays(const juce::String& text) {
+    return juce::File::getCurrentWorkingDirectory().getChildFile("log/QvStock.log").loadFileAsString().contains(text);
+}
+
+bool inDefaultWatchList(const juce::String& code) {
+    auto* store = WatchListStore::installed();
+    return store != nullptr && juce::StringArray::fromTokens(store->getGroupCodesText(WatchListStore::defaultGroupKey()),
+                                                             ",", "")
+                                   .contains(code);
+}
+
+// The news page, shown again, goes to the same stand-in under the host name "localhost", another
+// origin than the settings' "127.0.0.1": the program refuses that page everything.
+bool foreignPageIsRefused(MainWindow& window, const WebStandIn& standIn, const juce::String& style,
+                          const juce::File& output) {
+    auto& content = window.getContent();
+    if (!openNewsFromTheMenu(content) || !newsPageLoaded(content))
+        return fail("the news page did not come back");
+    if (!standIn.address().contains("//127.0.0.1:"))
+        return fail("the web stand-in is not on 127.0.0.1: " + standIn.address());
+    const auto route = juce::String("/news/foreign");
+    const auto routesBefore = standIn.count(route, "route");
+    const auto sentBefore = standIn.count(route, "sent");
+    const auto foreign = standIn.address().replace("//127.0.0.1:", "//localhost:") + "/#" + route + "?style=" + style;
+    if (!inDefaultWatchList("SH600000"))
+        return fail("SH600000 is not in the watch list before the foreign page");
+    if (!standIn.press("/news/latest", "go:" + foreign))
+        return false;
+    if (!waitFor([&] { return standIn.count(route, "route") > routesBefore; }, kPageWait))
+        return standIn.tell(), fail("the page of the other origin did not show");
+    const auto refusals = juce::String("a page that is not the maker's (") + foreign.upToFirstOccurrenceOf("/#", false, false) +
+                          ") asked for deleteMyStockGroup; refused";
+    if (!standIn.press(route, "deleteMyStockGroup"))
+        return false;
+    if (!waitFor([&] { return standIn.count(route, "sent") > sentBefore; }, kPageWait))
+        return standIn.tell(), fail("the page of the other origin did not send its request");
+    if (!waitFor([&] { return logSays(refusals); }, kPageWait))
+        return fail("the program did not log the refusal: " + refusals);
+    bool ok = (inDefaultWatchList("SH600000") || fail("the foreign page's delete was carried out")) &&
+              (standIn.count(route, "qvUserInfo") == 0 || fail("the login token went to the foreign page")) &&
+              (standIn.count(route, "qvClientData") == 0 || fail("the watch list went to the foreign page"));
+    letMessagesRun(800);
+    return writeScreenPicture(window, output.getChildFile(style + "_web_foreign_page.png")) && ok;
 }
 
 bool shootSkin(MainWindow& window, const WebStandIn& standIn, const juce::String& style, const juce::File& output) {
@@ -107,7 +157,7 @@ bool shootSkin(MainWindow& window, const WebStandIn& standIn, const juce::String
     letMessagesRun(1500);
     ok = writeScreenPicture(dialog, output.getChildFile(style + "_web_dialog.png")) && ok;
     dialog.closeButtonPressed();
-    return ok;
+    return foreignPageIsRefused(window, standIn, style, output) && ok;
 }
 
 bool shootBothSkins(MainWindow& window, const juce::File& output, const WebStandIn& standIn) {

@@ -8,6 +8,9 @@ class WebStandIn {
 public:
     explicit WebStandIn(juce::String siteAddress) : site(std::move(siteAddress)) {}
 
+    // "http://host:port".
+    const juce::String& address() const noexcept { return site; }
+
     // Queues the button for the next page of the route that asks; true once the stand-in took it.
     // Written on a socket of our own: the request and its body go out as one piece.
     bool press(const juce::String& route, const juce::String& button) const;

@@ -37,7 +37,6 @@ enum FormulaError : int {
     kErrIndexOnSingleValue = 49,
     kErrBoundArgument = 50,
     kErrSelfReference = 51,
-    kErrNestedTooDeep = 52,
     kErrFormulaDeleted = 101,
     kErrDailyOnly = 105,
     kErrRun = 108,
@@ -45,6 +44,8 @@ enum FormulaError : int {
     kErrOverlayMissing = 113,
     kErrIndexRange = 114,
     kErrStackOverflow = 115,
+    // Past the compiler's nesting limit; a code of its own, apart from those the editor knows.
+    kErrNestedTooDeep = 116,
 };
 
 // The text of an error code in UTF-8; "未知信息" for codes that have none.

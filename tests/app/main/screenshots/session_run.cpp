@@ -8,14 +8,20 @@
 //   altf4     the remembered account logs in by itself (or the guest logs in); the window
 //             manager's close (what Alt+F4 sends) and "确定".
 //   sigterm   the same login; SIGTERM.
+//   formula   the same login; on SH600000's K-line page a user indicator that never ends
+//             (WHILE 1 DO) is placed: its run is stopped, its pane says "公式运行超时" (pictures
+//             session_formula_timeout in both skins); then another such indicator is placed and
+//             SIGTERM comes while it runs: the run ends and the program quits.
 // Each way of quitting must end the message loop; the time it took is said on standard output.
 // Pictures of each step in both skins into the output folder: session_<step>.png.
 // Run under an X server (Xvfb does):
 //
-//     qv_session_run <output folder> accounts|altf4|sigterm
+//     qv_session_run <output folder> accounts|altf4|sigterm|formula
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <thread>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,6 +37,12 @@
 #include "app/main/startup.h"
 #include "app/security/security_lookup.h"
 #include "app/skin/look_and_feel_mgr.h"
+#include "formula/formula.h"
+#include "formula/formula_store.h"
+#include "formula/run_stop.h"
+#include "kline/indicator/formula_block.h"
+#include "kline/indicator/formula_data.h"
+#include "kline/indicator/legend.h"
 #include "kline/chart/k_chart.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "../../../drawing/live/live_chart.h"
@@ -239,8 +251,7 @@ bool accounts(const juce::File& output) {
 }
 
 // The remembered account logs in by itself after the first run; otherwise the guest does.
-bool quitAfterLogin(bool altF4) {
-    Program program;
+bool logInAsBefore(Program& program) {
     if (!program.awaitLoginPage())
         return false;
     letMessagesRun(1000);
@@ -250,6 +261,82 @@ bool quitAfterLogin(bool altF4) {
     if (!program.awaitMainWindow())
         return false;
     letMessagesRun(1000);
+    return true;
+}
+
+// A user indicator of the name whose loop never ends, in the formula store.
+bool storeEndlessIndicator(const std::string& name) {
+    formula::FormulaPtr endless(formula::makeFormula(formula::kIndicatorType).release());
+    endless->setName(name);
+    endless->setSource("VARIABLE: I:=0; WHILE 1 DO I:=I+1; X:I;");
+    int column = 0, reserved = 0, line = 0;
+    return check(endless->compile(column, reserved, line) == 0, "the endless indicator compiles") &&
+           check(formula::CFormulaMgr::getInstance()->addFormula(endless), "the endless indicator is stored");
+}
+
+// The chart's pane that shows the indicator; null for none.
+CFormulaBlock* paneOf(Qv_KChart& chart, const std::string& name) {
+    for (int i = 0; i < chart.getSubPaneCount(); ++i)
+        if (auto* pane = chart.getSubPane(i); pane != nullptr && pane->getData()->getFormulaName() == name)
+            return pane;
+    return nullptr;
+}
+
+bool endlessFormulas(const juce::File& output) {
+    Program program;
+    if (!logInAsBefore(program) || !storeEndlessIndicator("ENDLESS") || !storeEndlessIndicator("ENDLESS2"))
+        return false;
+    bool ok = true;
+    for (const int style : {0, 1}) {
+        LiveShooter shooter(program.content(), output);
+        shooter.useSkin(style);
+        LiveChart live(shooter);
+        if (!live.open(stock))
+            return false;
+        live.chart().placeIndicator("ENDLESS");
+        auto* pane = paneOf(live.chart(), "ENDLESS");
+        ok = check(pane != nullptr, "the endless indicator has a pane") && ok;
+        if (pane == nullptr)
+            continue;
+        pane->getLegend()->refreshValues();
+        const auto& said = pane->getLegend()->getValueLabel(0);
+        ok = check(pane->getData()->runTimedOut(), "its run was stopped") &&
+             check(said.isVisible() && said.getText() == u("公式运行超时"), "its pane says the run took too long") &&
+             live.shoot("session_formula_timeout") && ok;
+    }
+    CLookAndFeelMgr::getInstance()->applyStyle(0);
+
+    // SIGTERM while a run is under way on the message thread: the run ends and the program quits.
+    LiveShooter shooter(program.content(), output);
+    LiveChart live(shooter);
+    if (!ok || !live.open(stock))
+        return false;
+    std::atomic<bool> placing{false};
+    std::chrono::steady_clock::time_point signalled;
+    std::thread signaller([&] {
+        while (!placing.load())
+            std::this_thread::yield();
+        signalled = std::chrono::steady_clock::now();
+        std::raise(SIGTERM);
+    });
+    placing = true;
+    live.chart().placeIndicator("ENDLESS2");
+    const auto placed = std::chrono::steady_clock::now();
+    signaller.join();
+    auto* pane = paneOf(live.chart(), "ENDLESS2");
+    ok = check(pane != nullptr && pane->getData()->runTimedOut(), "the run under way was stopped") &&
+         check(formula::runsStopped(), "the signal stopped the formula runs");
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(placed - signalled);
+    std::cout << "the formula run ended " << took.count() << " ms after SIGTERM\n";
+    return (waitFor([&] { return program.quitAsked; }, quitTimeoutMs) ||
+            fail("the program did not quit by SIGTERM while a formula ran")) &&
+           ok;
+}
+
+bool quitAfterLogin(bool altF4) {
+    Program program;
+    if (!logInAsBefore(program))
+        return false;
     if (altF4)
         return quitBy(program, "Alt+F4", [&program] { confirm([&program] { program.window().closeButtonPressed(); }); });
     return quitBy(program, "SIGTERM", [] { std::raise(SIGTERM); });
@@ -259,11 +346,13 @@ bool quitAfterLogin(bool altF4) {
 
 int main(int argc, char* argv[]) {
     const juce::String mode = argc == 3 ? argv[2] : "";
-    if (mode != "accounts" && mode != "altf4" && mode != "sigterm") {
-        std::cerr << "usage: qv_session_run <output folder> accounts|altf4|sigterm\n";
+    if (mode != "accounts" && mode != "altf4" && mode != "sigterm" && mode != "formula") {
+        std::cerr << "usage: qv_session_run <output folder> accounts|altf4|sigterm|formula\n";
         return 2;
     }
     return runScreenshotProgram(2, argv, "qv_session_run", [mode](const juce::File& output) {
+        if (mode == "formula")
+            return endlessFormulas(output);
         return mode == "accounts" ? accounts(output) : quitAfterLogin(mode == "altf4");
     });
 }
