@@ -318,6 +318,7 @@ TEST_F(FormulaEditorTest, PreviewHandsTheCompiledWorkingCopyOver) {
 TEST_F(FormulaEditorTest, ImportLoadsThePickedFormulaIntoTheControls) {
     const auto picked = addStoredFormula(*store, Type::selector, u8"放量", "X:V>MA(V,5)*2;", u8"成交量放大");
     picked->params().push_back({"N", 2, 1, 9, -FLT_MAX, 0});
+    setFormulaPickerWindow({});
     {
         auto editor = openNew(Type::indicator);
         EXPECT_FALSE(findButton(*editor, utf8(u8"引入公式"))->isEnabled()) << "no picker window installed";

@@ -94,21 +94,40 @@ TEST_F(StatusBarTest, TickersShowTheirQuotesInTheColourOfTheChange) {
 }
 
 // In a 1024-pixel window the tickers ran into each other ("0.沪深300"): each text is now whole,
-// apart from the next, and a gap stays before the next ticker.
+// apart from the next, and a gap stays before the next ticker. The widths tried are those at which
+// one text more just fits, and one pixel less, in the fonts the ticker draws with.
 TEST_F(StatusBarTest, TickerTextsStayWholeAndApartAtEveryWidth) {
     deliverQuotes({indexQuote("SZ399001", "深证成指", 10224.2, -131.07, -10.34)});
     auto& ticker = bar->getTicker(1);
+    const juce::Font nameFont(16.0f), numberFont(15.0f, juce::Font::bold);
+    const auto numbers = ticker.numberTexts();
+    ASSERT_EQ(numbers.size(), 3);
+    // The least width for the name and the numbers given: the narrowest gap (10) after each
+    // text but the last, and the room (12) kept before the next ticker.
+    const auto least = [&](const juce::StringArray& shown) {
+        int width = nameFont.getStringWidth(juce::String::fromUTF8("深证成指")) + 12;
+        for (const auto& text : shown)
+            width += numberFont.getStringWidth(text) + 10;
+        return width;
+    };
+    // The change goes first, then the change rate.
+    const int all = least(numbers);
+    const int priceAndRate = least({numbers[0], numbers[2]});
+    const int price = least({numbers[0]});
     const struct {
         int width;
         int texts;
-    } cases[] = {{400, 4}, {246, 3}, {200, 2}, {120, 1}};
+    } cases[] = {{all + 200, 4}, {all, 4},      {all - 1, 3},   {priceAndRate, 3},
+                 {priceAndRate - 1, 2}, {price, 2}, {price - 1, 1}};
     for (const auto& c : cases) {
         ticker.setSize(c.width, 24);
         const auto placed = ticker.placeTexts();
-        EXPECT_EQ(static_cast<int>(placed.size()), c.texts) << c.width;
+        ASSERT_EQ(static_cast<int>(placed.size()), c.texts) << c.width;
         EXPECT_EQ(placed.front().text, juce::String::fromUTF8("深证成指")) << c.width;
+        if (c.texts == 3)
+            EXPECT_EQ(placed[2].text, numbers[2]) << c.width << ": the change rate stays longer than the change";
         for (size_t i = 0; i < placed.size(); ++i) {
-            const auto font = i == 0 ? juce::Font(16.0f) : juce::Font(15.0f, juce::Font::bold);
+            const auto font = i == 0 ? nameFont : numberFont;
             EXPECT_GE(placed[i].box.getWidth(), font.getStringWidth(placed[i].text)) << c.width << " " << i;
             if (i > 0) {
                 EXPECT_GE(placed[i].box.getX(), placed[i - 1].box.getRight() + 10) << c.width << " " << i;

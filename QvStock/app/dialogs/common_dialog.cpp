@@ -27,6 +27,14 @@ juce::Component* ownerWindowOf(const juce::Component& dialog) {
     return largest;
 }
 
+// The first component of the content that takes keys (a text field, else a button), or null.
+juce::Component* firstFieldOf(juce::Component* content) {
+    if (content == nullptr)
+        return nullptr;
+    const auto traverser = content->createKeyboardFocusTraverser();
+    return traverser != nullptr ? traverser->getDefaultComponent(content) : nullptr;
+}
+
 }  // namespace
 
 CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* content, int titleBarButtons,
@@ -40,6 +48,10 @@ CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* con
         setContentNonOwned(content, true);
     setDropShadowEnabled(false);
     setTitleBarTextCentred(false);
+    // The frame passes the keyboard focus on to its content's first field whenever it gets it. A
+    // content with nothing that takes keys leaves them with the frame, so that the window can
+    // still become the active one, whose title-bar buttons work.
+    setWantsKeyboardFocus(firstFieldOf(content) == nullptr);
     addMouseListener(this, true);
     centreWithSize(getWidth(), getHeight());
 }
@@ -55,9 +67,7 @@ int CQvCommonDialog::runModal() {
     QV_PROGRAM_LOG(Info, "dialog: " << getName().toStdString());
 
     enterModalState(true, nullptr, false);
-    // Raised and made the active window (a window manager may not give a new window the keys):
-    // the frame takes the keys itself, so its window has the focus even when its content has no
-    // field, then hands them to the first field.
+    // Raised and made the active window (a window manager may not give a new window the keys).
     toFront(true);
     focusFirstField();
     if (modalLoopHook()) {
@@ -81,10 +91,7 @@ int CQvCommonDialog::runModal() {
 void CQvCommonDialog::focusFirstField() {
     if (contentComponent == nullptr || contentComponent->hasKeyboardFocus(true) || !isShowing())
         return;
-    // The first component of the content that takes keys (a text field, else a button).
-    const auto traverser = contentComponent->createKeyboardFocusTraverser();
-    auto* first = traverser != nullptr ? traverser->getDefaultComponent(contentComponent) : nullptr;
-    if (first != nullptr)
+    if (auto* first = firstFieldOf(contentComponent))
         first->grabKeyboardFocus();
 }
 

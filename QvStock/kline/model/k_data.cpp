@@ -78,6 +78,9 @@ void CK_Data::clear() {
     barSet.reset();
     barSetUnchanged = 0;
     rangeCalculator->clearWindows();
+    // The pane's axis and indicators read the shared range: it goes with the bars.
+    if (sharedRange != nullptr)
+        sharedRange->reset();
     maxIndex = minIndex = -1;
     noMoreHistory = false;
     lastHistoryEnd = -1;

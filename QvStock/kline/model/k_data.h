@@ -66,7 +66,7 @@ public:
     // series is empty now; replies to the earlier request are dropped.
     void setCode(const juce::String& code) override;
     void setPeriod(int period) override;
-    // Also empties both stores, the history state and the saved windows.
+    // Also empties both stores, the history state, the saved windows and the shared range.
     void clear() override;
     bool isAtNewest() const override;
     bool isAtOldest() const override;

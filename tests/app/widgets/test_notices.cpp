@@ -94,7 +94,7 @@ TEST(Notices, TheTipIsAWindowOfItsOwnUnderItsAnchor) {
 
     anchor.setTopLeftPosition(10, 10);
     tip.followAnchor();
-    EXPECT_EQ(tip.getScreenPosition(), juce::Point<int>(215, 152));
+    EXPECT_EQ(tip.getScreenPosition(), juce::Point<int>(200 + 10 + 5, 150 + 10 + 30 - 8));
 
     // Hidden once, one interval after the second call (the first call's minute never comes).
     runDispatchLoopUntil([&] { return !tip.isVisible(); }, 10000);
@@ -102,7 +102,7 @@ TEST(Notices, TheTipIsAWindowOfItsOwnUnderItsAnchor) {
     EXPECT_TRUE(tip.isOnDesktop()) << "kept for the next tip";
     anchor.setTopLeftPosition(80, 80);
     tip.followAnchor();
-    EXPECT_EQ(tip.getScreenPosition(), juce::Point<int>(215, 152)) << "a hidden tip does not move";
+    EXPECT_EQ(tip.getScreenPosition(), juce::Point<int>(200 + 10 + 5, 150 + 10 + 30 - 8)) << "a hidden tip does not move";
 
     tip.setText("other");
     EXPECT_EQ(tip.getText(), "other");

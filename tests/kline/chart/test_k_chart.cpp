@@ -683,7 +683,7 @@ TEST_F(ChartTest, TheLineLayerConvertsThroughThePricePanesPainter) {
 }
 
 // Left on the first bar shown wrapped round to the last one; it scrolls into older bars, asking
-// for them first as a zoom does.
+// first, as a zoom does, for the bars before the oldest one held.
 TEST_F(ChartTest, LeftOnTheFirstBarShownScrollsIntoOlderBars) {
     auto chart = makeChart(layout(fullLayout));
     showBars(*chart, "SH600000", 150);
@@ -694,6 +694,8 @@ TEST_F(ChartTest, LeftOnTheFirstBarShownScrollsIntoOlderBars) {
     while (data.getCrosshairOffset() > 0)
         ASSERT_TRUE(chart->handleKey(left));
     const auto firstTime = data.getBarTime(data.getBeginIndex());
+    const auto oldestTime = data.getBarTime(0);
+    ASSERT_LT(oldestTime, firstTime) << "bars held left of the window";
     const auto pagesBefore = service->requestsOf("page").size();
 
     ASSERT_TRUE(chart->handleKey(left));
@@ -701,8 +703,8 @@ TEST_F(ChartTest, LeftOnTheFirstBarShownScrollsIntoOlderBars) {
     EXPECT_EQ(data.getCrosshairOffset(), 0) << "no wrap to the last bar";
     ASSERT_EQ(service->requestsOf("page").size(), pagesBefore + 1) << "older bars are asked for";
     const auto page = service->last("page");
-    EXPECT_EQ(page.endTime, firstTime);
-    service->answer(page.id, bars("SH600000", firstTime - 400, 400), chart->getPeriodIndex());
+    EXPECT_EQ(page.endTime, oldestTime);
+    service->answer(page.id, bars("SH600000", oldestTime - 400, 400), chart->getPeriodIndex());
     deliverPostedMessages();
     EXPECT_EQ(data.getBarTime(data.getBeginIndex()), firstTime - 1) << "one bar older";
     EXPECT_EQ(data.getCrosshairOffset(), 0);

@@ -41,6 +41,7 @@ TEST_F(FormulaBlockTest, EveryPointOfTheCloseButtonTakesTheClick) {
     Pane pane;
     ASSERT_TRUE(pane.block.initWithName(&pane.loaded.model, "MACD", nullptr));
     pane.block.setBounds(0, 0, 300, 200);
+    pane.block.setVisible(true);  // a hidden pane takes no click at all
     auto* close = pane.block.getCloseButton();
     for (int y = 0; y < close->getHeight(); y += 3)
         for (int x = 0; x < close->getWidth(); x += 3) {
