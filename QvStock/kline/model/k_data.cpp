@@ -78,6 +78,9 @@ void CK_Data::clear() {
     barSet.reset();
     barSetUnchanged = 0;
     rangeCalculator->clearWindows();
+    // The pane's range was of the bars gone: the axis shows none until new bars come.
+    if (sharedRange != nullptr)
+        sharedRange->reset();
     maxIndex = minIndex = -1;
     noMoreHistory = false;
     lastHistoryEnd = -1;

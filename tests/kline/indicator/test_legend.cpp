@@ -67,7 +67,7 @@ TEST_F(LegendTest, VolumeIndicatorsShowLotsOthersTheirUnits) {
     };
     const Case cases[] = {
         {"VOL", "VOLUME:VOL*0+3710000;", "VOLUME:3.71万"},  // the detail panel's 总手 3.71万
-        {"VOL", "VOLUME:VOL*0+1.09E10;", "VOLUME:1.09亿"},  // an index's day
+        {"VOL", "VOLUME:VOL*0+10900000000;", "VOLUME:1.09亿"},  // an index's day
         {"VOL", "VOLUME:VOL*0+123456;", "VOLUME:1234"},
         {"OBV", "OBV:VOL*0-2500000;", "OBV:-2.50万"},
         {"AMOUNT", "AMO:AMOUNT*0+123456;", "AMO:12万"},
