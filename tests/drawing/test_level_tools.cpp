@@ -117,20 +117,18 @@ TEST_F(LevelToolsTest, GoldSplitAKeepsOnePriceAndThreeDecimalsWhilePlacing) {
     EXPECT_NE(anchors[0]->Time, anchors[1]->Time);
 }
 
-TEST_F(LevelToolsTest, APressAndReleaseWithoutMovement) {
+// A press and release without movement is a click: it places the first anchor only, and the tool
+// waits, placing, for the click that places the last one. Its anchors never coincide, so no levels
+// and no ratio label stand on one price; the level tools measured from one bar keep the line
+// through their first anchor, the others show nothing yet.
+TEST_F(LevelToolsTest, APressAndReleaseWithoutMovementPlacesTheFirstAnchorOnly) {
     struct Case {
         int id;
-        std::size_t guides, anchors;
-        Labels labels;
+        std::size_t guides;
     };
-    const Case cases[] = {
-        {18, 2, 2, {"", "1.000(10.00)"}},
-        // No drag, no levels: the object keeps 2 of its 11 anchors and the press's line.
-        {21, 1, 2, {""}},
-        {20, 2, 2, {"10.000", "10.000"}},
-        {19, 14, 2, {"10.00", "0.191(1.91)"}},
-    };
+    const Case cases[] = {{18, 1}, {21, 1}, {20, 0}, {19, 0}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
         manager->onToolPicked(c.id);
         line = manager->getLines().back();
         const juce::Point<float> at{TestChart::centre(2), TestChart::yOf(10.0)};
@@ -138,10 +136,11 @@ TEST_F(LevelToolsTest, APressAndReleaseWithoutMovement) {
         release(*manager, *line, at);
         paint(*line);
         auto& tool = dynamic_cast<GuideLineTool&>(*line);
-        EXPECT_EQ(tool.getLineData().KeyPoints.size(), c.anchors) << c.id;
-        ASSERT_EQ(tool.getGuideLines().size(), c.guides) << c.id;
-        for (std::size_t i = 0; i < c.labels.size(); ++i)
-            EXPECT_EQ(tool.getGuideLines()[i].label, c.labels[i]) << c.id;
+        EXPECT_EQ(tool.getState(), CLine::statePlacing);
+        EXPECT_EQ(tool.getLineData().KeyPoints.size(), 1u);
+        ASSERT_EQ(tool.getGuideLines().size(), c.guides);
+        for (const auto& guide : tool.getGuideLines())
+            EXPECT_EQ(guide.label, "") << "no level label while one anchor stands";
     }
 }
 

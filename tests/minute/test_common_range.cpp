@@ -34,6 +34,36 @@ TEST_F(ChartTest, OverlaysWidenTheCommonRangeUntilRemoved) {
     }
 }
 
+// The day's extremes, of the price line or of a line drawn against the same previous close, land
+// on the pane's edges and not a rounding error beyond them (prices where converting the range to
+// percentages and back loses the last bit).
+TEST_F(ChartTest, TheExtremesLieOnThePanesEdgesNotBeyond) {
+    struct Case {
+        const char* what;
+        double prevClose, high, low;
+        bool ownLine;  // the extremes are the price line's, else a formula line's beside it
+    };
+    const Case cases[] = {
+        {"an index's new high", 3001.44, 3253.90, 2811.78, true},
+        {"a share's new high", 323.01, 354.13, 316.82, true},
+        {"a formula line's high", 4878.00, 5267.17, 4642.20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double close = c.prevClose;
+        load("SH600000", close, {{20240520, c.ownLine ? std::vector<double>{c.high, c.low} : std::vector<double>{close}}});
+        MainPercentY axis(model, BasicYCoodinate::rightSide);
+        axis.setSize(50, 300);
+        axis.refresh();
+        if (!c.ownLine) {
+            const double spread = std::max(c.high - close, close - c.low);
+            axis.getRange().setRange("LINGXIAN", close + spread, close - spread, CalcMaxMinValue::lineKind, close);
+        }
+        EXPECT_GE(axis.percentToY(close, c.high), 0.0) << "the high on the top edge";
+        EXPECT_LE(axis.percentToY(close, c.low), 300.0) << "the low above the bottom edge";
+    }
+}
+
 TEST(CommonRange, ContributorsWithoutDataOrPreviousCloseRegisterNothing) {
     CalcMaxMinValue range;
     CountingListener listener;

@@ -264,6 +264,80 @@ TEST_F(MinuteViewTest, AnOverlayWideningTheRangeSetsTheCommonPercentRange) {
     EXPECT_NEAR(range.getMin(), 9.2, 1e-9);
 }
 
+// Every line the price pane draws lies inside it after every push: each minute of the price line,
+// the average line and the overlaid security; and the pane's range holds the day's high and low.
+TEST_F(MinuteViewTest, EveryPushKeepsEveryDrawnLineInsideThePricePane) {
+    // A minute of the day: its price and its average price (0 for none).
+    struct Minute {
+        double price;
+        double average;
+    };
+    struct Case {
+        const char* what;
+        bool lite;
+        std::vector<Minute> first;   // the day as the view opens
+        std::vector<Minute> pushes;  // then one push after another, each a minute on
+    };
+    const Case cases[] = {
+        {"new highs", false, {{10.0, 10.0}, {10.1, 10.05}}, {{10.3, 10.1}, {10.52, 10.2}, {10.61, 10.3}}},
+        {"new lows", false, {{10.0, 10.0}, {9.95, 9.98}}, {{9.8, 9.9}, {9.41, 9.8}}},
+        {"an average beyond every price", false, {{10.0, 10.0}, {10.1, 10.05}}, {{10.12, 10.4}, {10.1, 9.5}}},
+        {"new highs in a lite view", true, {{7.0, 7.0}, {7.2, 7.1}}, {{7.4, 7.2}, {7.52, 7.3}}},
+    };
+    const auto bar = [](int minute, const Minute& m) {
+        auto b = minuteBar("SH600000", day, 930, m.price);
+        b.ShiJian += 60 * minute;
+        b.JunJia = m.average;
+        return b;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = makeView(c.lite);
+        std::vector<_KLINEDATA> opening;
+        for (std::size_t k = 0; k < c.first.size(); ++k)
+            opening.push_back(bar(static_cast<int>(k) + 1, c.first[k]));
+        show(*view, "SH600000", c.first.front().price, {}, opening);
+        const Request subscription = source.last("min");
+        auto& pane = view->getMainBlock();
+        pane.addOverlay("SH600036");
+        answer("SH600036", 20.0, {{day, {20.0, 20.1, 19.9}}});
+        double high = 0, low = 1e9;
+        for (const auto& m : c.first) {
+            high = std::max(high, m.price);
+            low = std::min(low, m.price);
+        }
+        for (std::size_t k = 0; k < c.pushes.size(); ++k) {
+            const auto& pushed = c.pushes[k];
+            reply(subscription, RequestKind::MinuteBars,
+                  std::vector<_KLINEDATA>{bar(static_cast<int>(c.first.size() + k) + 1, pushed)});
+            deliverPostedMessages();
+            high = std::max(high, pushed.price);
+            low = std::min(low, pushed.price);
+            SCOPED_TRACE(pushed.price);
+            const double height = pane.getMainView().getHeight();
+            const auto inside = [height](double y) { return y >= 0 && y <= height; };
+            const auto& line = pane.getMainView().getPoints();
+            ASSERT_EQ(line.size(), c.first.size() + k + 1);
+            for (const auto& point : line)
+                EXPECT_TRUE(inside(point.y)) << "the price " << point.price << " at y " << point.y;
+            for (int b = 0; b < pane.getFormulaBlockCount(); ++b)
+                for (const auto& [date, result] : pane.getFormulaBlock(b).getFormulaData().getResults())
+                    for (const auto& l : result.lines)
+                        if (l != nullptr)
+                            for (const auto& point : l->points) {
+                                if (point.y != minute::kMissing) {
+                                    EXPECT_TRUE(inside(point.y)) << l->name << " at y " << point.y;
+                                }
+                            }
+            for (const auto& point : pane.getOverlay(0).getPoints())
+                EXPECT_TRUE(inside(point.y)) << "the overlay at y " << point.y;
+            const auto& range = pane.getPercentAxis().getRange();
+            EXPECT_GE(range.getMax(), high - 1e-9) << "the day's high";
+            EXPECT_LE(range.getMin(), low + 1e-9) << "the day's low";
+        }
+    }
+}
+
 TEST_F(MinuteViewTest, IndicesShowLingxianAndDkxAndStocksTheAverage) {
     auto view = makeView(false);
     auto names = [&] {

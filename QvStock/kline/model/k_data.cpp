@@ -78,7 +78,7 @@ void CK_Data::clear() {
     barSet.reset();
     barSetUnchanged = 0;
     rangeCalculator->clearWindows();
-    // The pane's axis and indicators read the shared range: it goes with the bars.
+    // The pane's range was of the bars gone: the axis shows none until new bars come.
     if (sharedRange != nullptr)
         sharedRange->reset();
     maxIndex = minIndex = -1;

@@ -50,20 +50,30 @@ void CalcMaxMinValue::getPercentRange(double& top, double& bottom) const {
     bottom = (min - base) / base;
 }
 
+// The widest entries give the range; one measured against the displayed security's previous
+// close gives its own price as it stands, so that a line reaching it is placed exactly on the
+// pane's edge and not a rounding error beyond it.
 void CalcMaxMinValue::recompute() {
+    const RangeEntry* highest = nullptr;
+    const RangeEntry* lowest = nullptr;
     double maxPercent = 0;
     double minPercent = 0;
     mainBase = kMissing;
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const RangeEntry& entry = entries[k];
+    for (const RangeEntry& entry : entries) {
         const double high = (entry.max - entry.base) / entry.base;
         const double low = (entry.min - entry.base) / entry.base;
-        maxPercent = k == 0 ? high : std::max(maxPercent, high);
-        minPercent = k == 0 ? low : std::min(minPercent, low);
+        if (highest == nullptr || high > maxPercent) {
+            highest = &entry;
+            maxPercent = high;
+        }
+        if (lowest == nullptr || low < minPercent) {
+            lowest = &entry;
+            minPercent = low;
+        }
         if (entry.id.empty()) mainBase = entry.base;
     }
     if (mainBase == kMissing) return;
-    max = (1 + maxPercent) * mainBase;
-    min = (1 + minPercent) * mainBase;
+    max = highest->base == mainBase ? highest->max : (1 + maxPercent) * mainBase;
+    min = lowest->base == mainBase ? lowest->min : (1 + minPercent) * mainBase;
     if (listener != nullptr) listener->rangeChanged(*this);
 }

@@ -118,6 +118,41 @@ bool loadCodeTable() {
     return loaded || fail("the code table did not come");
 }
 
+// What the pane draws outside itself now (a minute of the price line, a point of a price-pane
+// formula's line or of an overlay); empty when every line lies inside.
+std::string drawnOutside(MainBlock& pane) {
+    const double height = pane.getMainView().getHeight();
+    const auto outside = [height](double y) { return y != minute::kMissing && (y < 0 || y > height); };
+    for (const auto& point : pane.getMainView().getPoints())
+        if (outside(point.y)) return "the minute at " + std::to_string(point.price) + " outside the pane";
+    for (int b = 0; b < pane.getFormulaBlockCount(); ++b) {
+        for (const auto& [date, result] : pane.getFormulaBlock(b).getFormulaData().getResults())
+            for (const auto& line : result.lines)
+                if (line != nullptr)
+                    for (std::size_t i = 0; i < line->points.size() && i < line->values.size(); ++i)
+                        if (outside(line->points[i].y))
+                            return line->name + " at " + std::to_string(line->values[i]) + " outside the range " +
+                                   std::to_string(pane.getPercentAxis().getRange().getMin()) + " to " +
+                                   std::to_string(pane.getPercentAxis().getRange().getMax());
+    }
+    for (int i = 0; i < pane.getOverlayCount(); ++i)
+        for (const auto& point : pane.getOverlay(i).getPoints())
+            if (outside(point.y)) return "an overlay outside the pane";
+    return {};
+}
+
+// Watches the pane through every push until the condition holds: the first line found outside
+// the pane, in `outside`.
+template <class Condition>
+bool waitWatching(MainBlock& pane, std::string& outside, Condition condition) {
+    return waitFor(
+        [&] {
+            if (outside.empty()) outside = drawnOutside(pane);
+            return condition();
+        },
+        std::chrono::seconds(60));
+}
+
 // The line lies inside the pane, the previous close on its middle row, and the axes have ticks.
 bool checkChart(MainBlock& pane, const juce::String& name) {
     const auto& points = pane.getMainView().getPoints();
@@ -190,13 +225,13 @@ bool shootCharts(int style, const juce::File& output) {
         const char* overlayCodes[] = {"SH000001", "SZ399001"};
         for (int i = 0; i < shot.overlays; ++i)
             view.getMainBlock().addOverlay(overlayCodes[i]);
-        const bool complete = waitFor(
-            [&] {
-                const auto& model = view.getData();
-                return model.getShownDayCount() == shot.days && model.getBar(-1).ShiJian >= close;
-            },
-            std::chrono::seconds(60));
+        std::string outside;
+        const bool complete = waitWatching(view.getMainBlock(), outside, [&] {
+            const auto& model = view.getData();
+            return model.getShownDayCount() == shot.days && model.getBar(-1).ShiJian >= close;
+        });
         if (!complete) ok = fail(name.toStdString() + ": the minutes did not come");
+        if (!outside.empty()) ok = fail(name.toStdString() + " after a push: " + outside);
         waitFor([] { return false; }, std::chrono::seconds(1));
         for (int i = 0; i < shot.crosshairSteps; ++i)
             view.keyPressed(juce::KeyPress(juce::KeyPress::leftKey));
@@ -212,16 +247,20 @@ bool shootCharts(int style, const juce::File& output) {
         grid.applyProperties(page["Archive"]);
         grid.setSize(1200, 800);
         grid.distributeCode("SH600000");
+        std::string outside;
         const bool filled = waitFor(
             [&] {
+                bool all = grid.getComponentCount() == 4;
                 for (int i = 0; i < grid.getComponentCount(); ++i) {
                     auto* cell = dynamic_cast<MinuteView*>(grid.getCell(i));
-                    if (cell == nullptr || cell->getData().getBar(-1).ShiJian < close) return false;
+                    if (cell != nullptr && outside.empty()) outside = drawnOutside(cell->getMainBlock());
+                    all = all && cell != nullptr && cell->getData().getBar(-1).ShiJian >= close;
                 }
-                return grid.getComponentCount() == 4;
+                return all;
             },
             std::chrono::seconds(60));
         if (!filled) ok = fail(name.toStdString() + ": the four charts did not fill");
+        if (!outside.empty()) ok = fail(name.toStdString() + " after a push: " + outside);
         waitFor([] { return false; }, std::chrono::milliseconds(500));
         ok = writePicture(grid, output.getChildFile(name + ".png")) && ok;
     }
@@ -250,13 +289,13 @@ bool shootSkin(int style, const juce::File& output) {
         PricePaneChart chart;
         chart.show(shot.code, shot.days);
         // The replay runs fast: wait for the whole day, then for the last push to settle.
-        const bool complete = waitFor(
-            [&] {
-                const auto& model = chart.getModel();
-                return model.getShownDayCount() == shot.days && model.getBar(-1).ShiJian >= close;
-            },
-            std::chrono::seconds(60));
+        std::string outside;
+        const bool complete = waitWatching(chart.getPane(), outside, [&] {
+            const auto& model = chart.getModel();
+            return model.getShownDayCount() == shot.days && model.getBar(-1).ShiJian >= close;
+        });
         if (!complete) ok = fail(name.toStdString() + ": the minutes did not come");
+        if (!outside.empty()) ok = fail(name.toStdString() + " after a push: " + outside);
         waitFor([] { return false; }, std::chrono::seconds(1));
         ok = checkChart(chart.getPane(), name) && ok;
         ok = writePicture(chart, output.getChildFile(name + ".png")) && ok;
