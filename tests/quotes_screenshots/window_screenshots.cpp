@@ -17,6 +17,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/Qvdata.h"
+#include "account/users/user_mgr.h"
 #include "app/combos/combine_component.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
@@ -60,8 +61,12 @@ std::vector<ObjInfo> securitiesFrom(const std::string& first, int count) {
     return records;
 }
 
-// Before the quote lists start: a stored list of recently viewed securities.
-void seedRecentlyViewed() { Qvdata_putRecentBrowseInfo(securitiesFrom("SZ000001", 8)); }
+// Before the quote lists start: the logged-in user's stored list of recently viewed securities.
+void seedRecentlyViewed() {
+    const auto* user = CUserMgr::getInstance()->currentUser();
+    const auto name = user != nullptr ? user->name.toStdString() : std::string();
+    Qvdata_putUserRecentBrowse(name.c_str(), securitiesFrom("SZ000001", 8));
+}
 
 // After the watch lists are loaded: five securities in "自选股", two groups of the user's own.
 void seedWatchLists() {
