@@ -291,10 +291,12 @@ private:
         const auto rise = std::find(titles.begin(), titles.end(), u("涨幅%"));
         if (rise == titles.end())
             return fail("ranklist.json has no 涨幅% column");
-        list->getTable().getHeader()->setSortColumnId(static_cast<int>(rise - titles.begin()) + 1, false);
+        // The column's number, kept: the titles go with the list when the page changes.
+        const int riseColumn = static_cast<int>(rise - titles.begin()) + 1;
+        list->getTable().getHeader()->setSortColumnId(riseColumn, false);
         if (!waitFor([&] { return list->getTable().getNumRows() > 0 && list->getSortColumn() > 0; }))
             return fail("ranklist.json did not sort by 涨幅%");
-        if (!shootInOrder(*list, static_cast<int>(rise - titles.begin()), "ranklist"))
+        if (!shootInOrder(*list, riseColumn - 1, "ranklist"))
             return false;
 
         // The function key "60", as the keyboard search sends it: the ranking opens ranked by
@@ -304,7 +306,7 @@ private:
         auto* ranking = shownListIn(window);
         if (ranking == nullptr || !waitFor([&] { return ranking->getBlockPath().isNotEmpty(); }))
             return fail("the key 60 shows no stock list");
-        if (ranking->getSortColumn() != static_cast<int>(rise - titles.begin()) + 1 ||
+        if (ranking->getSortColumn() != riseColumn ||
             ranking->getTable().getHeader()->getSortColumnId() != ranking->getSortColumn() ||
             ranking->getTable().getHeader()->isSortedForwards())
             return fail("the key 60 opened its list without the falling 涨幅% sort");
