@@ -104,6 +104,16 @@ TEST_F(WebComponentTest, ThePagesStartGetsTheWatchListAndOnlyAMakersPageTheToken
         EXPECT_EQ(text.find("qvUserInfo"), std::string::npos) << "the token went to another host's page";
 }
 
+TEST_F(WebComponentTest, APageWhoseStartReachedNoOneGetsTheUserOnceLoaded) {
+    // A view given back by another page may start loading before this page takes it: only its end
+    // reaches the page, which then pushes what the start would have.
+    watchLists.groups[WatchListStore::defaultGroupKey()] = {"SH600000"};
+    show(kMakerPage);
+    hostSays("OnLoadEnd");
+    EXPECT_TRUE(hostGotInOrder({"qvClientData=SH600000", "qvUserInfo=TOKEN"}));
+    EXPECT_TRUE(component->isPageLoaded());
+}
+
 TEST_F(WebComponentTest, TakesOnlyItsOwnHostsEventsAndHandsPageTextsToTheBridge) {
     show(kMakerPage);
     RecordingComponent mainWindow("MAINCOMPONENT");
