@@ -17,6 +17,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/Qvdata.h"
+#include "account/users/user_mgr.h"
 #include "app/combos/combine_component.h"
 #include "app/components/component_messages.h"
 #include "app/components/component_mgr.h"
@@ -60,8 +61,12 @@ std::vector<ObjInfo> securitiesFrom(const std::string& first, int count) {
     return records;
 }
 
-// Before the quote lists start: a stored list of recently viewed securities.
-void seedRecentlyViewed() { Qvdata_putRecentBrowseInfo(securitiesFrom("SZ000001", 8)); }
+// Before the quote lists start: the logged-in user's stored list of recently viewed securities.
+void seedRecentlyViewed() {
+    const auto* user = CUserMgr::getInstance()->currentUser();
+    const auto name = user != nullptr ? user->name.toStdString() : std::string();
+    Qvdata_putUserRecentBrowse(name.c_str(), securitiesFrom("SZ000001", 8));
+}
 
 // After the watch lists are loaded: five securities in "自选股", two groups of the user's own.
 void seedWatchLists() {
@@ -286,10 +291,12 @@ private:
         const auto rise = std::find(titles.begin(), titles.end(), u("涨幅%"));
         if (rise == titles.end())
             return fail("ranklist.json has no 涨幅% column");
-        list->getTable().getHeader()->setSortColumnId(static_cast<int>(rise - titles.begin()) + 1, false);
+        // The column's number, kept: the titles go with the list when the page changes.
+        const int riseColumn = static_cast<int>(rise - titles.begin()) + 1;
+        list->getTable().getHeader()->setSortColumnId(riseColumn, false);
         if (!waitFor([&] { return list->getTable().getNumRows() > 0 && list->getSortColumn() > 0; }))
             return fail("ranklist.json did not sort by 涨幅%");
-        if (!shootInOrder(*list, static_cast<int>(rise - titles.begin()), "ranklist"))
+        if (!shootInOrder(*list, riseColumn - 1, "ranklist"))
             return false;
 
         // The function key "60", as the keyboard search sends it: the ranking opens ranked by
@@ -299,7 +306,7 @@ private:
         auto* ranking = shownListIn(window);
         if (ranking == nullptr || !waitFor([&] { return ranking->getBlockPath().isNotEmpty(); }))
             return fail("the key 60 shows no stock list");
-        if (ranking->getSortColumn() != static_cast<int>(rise - titles.begin()) + 1 ||
+        if (ranking->getSortColumn() != riseColumn ||
             ranking->getTable().getHeader()->getSortColumnId() != ranking->getSortColumn() ||
             ranking->getTable().getHeader()->isSortedForwards())
             return fail("the key 60 opened its list without the falling 涨幅% sort");

@@ -113,6 +113,16 @@ TEST_F(WebComponentTest, ThePagesStartGetsTheWatchListAndOnlyAMakersPageTheToken
     EXPECT_EQ(watchLists.groups[WatchListStore::defaultGroupKey()], (std::vector<juce::String>{"SZ000001", "SH000001"}));
 }
 
+TEST_F(WebComponentTest, APageWhoseStartReachedNoOneGetsTheUserOnceLoaded) {
+    // A view given back by another page may start loading before this page takes it: only its end
+    // reaches the page, which then pushes what the start would have.
+    watchLists.groups[WatchListStore::defaultGroupKey()] = {"SH600000"};
+    show(kMakerPage);
+    hostSays("OnLoadEnd");
+    EXPECT_TRUE(hostGotInOrder({"qvClientData=SH600000", "qvUserInfo=TOKEN"}));
+    EXPECT_TRUE(component->isPageLoaded());
+}
+
 TEST_F(WebComponentTest, TakesOnlyItsOwnHostsEventsAndHandsPageTextsToTheBridge) {
     show(kMakerPage);
     RecordingComponent mainWindow("MAINCOMPONENT");

@@ -23,6 +23,7 @@
 #include "kline/chart/chart_archive.h"
 #include "kline/chart/chart_keys.h"
 #include "kline/chart/pane_layout.h"
+#include "kline/dialogs/parameter_archive.h"
 #include "kline/indicator/gbk_display.h"
 #include "kline/indicator/skin_access.h"
 
@@ -177,6 +178,8 @@ void Qv_KChart::applyProperties(const juce::var& properties) {
     BaseComponent::applyProperties(properties);
     lite = static_cast<bool>(properties.getProperty("isLite", false));
     legend->setLite(lite);
+    // The store's formulas carry the logged-in user's parameters before any is run.
+    parameter_archive::restore(environment.store());
     if (lite) {
         pricePane->setDefaultCount(60);
         pricePane->addMainFormula("MA");

@@ -1,6 +1,7 @@
 #include "kline/dialogs/formula_set_component.h"
 
 #include "app/skin/colour_ids.h"
+#include "kline/dialogs/parameter_archive.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/indicator/gbk_display.h"
 
@@ -118,6 +119,8 @@ void FormulaSetComponent::tabChanged(const juce::String& name) {
 }
 
 void FormulaSetComponent::parametersChanged(CFormulaBlock* block) {
+    if (block != nullptr && block->getData() != nullptr && block->getData()->getFormula() != nullptr)
+        parameter_archive::remember(*block->getData()->getFormula());
     if (listener != nullptr)
         listener->parametersChanged(block);
 }

@@ -2,7 +2,8 @@
 // chosen indicator's parameter editor in a scrolling area, a hint, "恢复默认值" and "确 定". Every
 // accepted value takes effect at once (the editors write it into the formula and the dialog tells
 // its listener, the chart, which runs the block again), so there is no cancel: "确 定" ends the
-// enclosing window's modal state with 1.
+// enclosing window's modal state with 1. Each change is also kept for the logged-in user
+// (parameter_archive.h).
 //
 // The block list and the moving-average row list belong to the chart and must outlive the dialog.
 // Message thread only.

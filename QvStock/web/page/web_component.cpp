@@ -176,6 +176,10 @@ void Web_Component::handleHostText(const component_messages::BrowserHostText& ho
         sendClientData();
         sendUserInfo();
     } else if (text == host_texts::loadEnded) {
+        // Again once the page is there: a reused view's load may have started before this
+        // component took the view, and its start then reached no one.
+        sendClientData();
+        sendUserInfo();
         pageLoaded = true;
         view->setVisible(true);
         if (isShowing())

@@ -139,8 +139,12 @@ function showRoute() {
   const { route, params } = hashParts();
   document.body.className = params.get("style") === "white" ? "white" : "black";
   document.getElementById("route").textContent = route || "/";
-  const token = params.get("token");
-  document.getElementById("token").textContent = "token: " + (token && token !== "0" ? "已带" : "无");
+  // The message centre takes the token in its route: /messageCenter/<kind>/<id>/<token>/.
+  const centre = /^\/messageCenter\/[^/]*\/[^/]*\/([^/]+)/.exec(route);
+  const token = params.get("token") || (centre ? centre[1] : null);
+  const carried = Boolean(token && token !== "0");
+  document.getElementById("token").textContent = "token: " + (carried ? "已带" : "无");
+  if (carried) report("tokenCarried", "");
   document.getElementById("userInfo").textContent = "qvUserInfo: 未收到";
   document.getElementById("watchList").textContent = "自选股: 未收到";
   report("route", route);

@@ -16,7 +16,6 @@
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/menu/main_menu_component.h"
-#include "app/skin/look_and_feel_mgr.h"
 #include "app/skin/menu_property.h"
 #include "screen_picture.h"
 #include "test_support/screenshot_program.h"
@@ -160,14 +159,6 @@ bool shootSkin(MainWindow& window, const WebStandIn& standIn, const juce::String
     return foreignPageIsRefused(window, standIn, style, output) && ok;
 }
 
-bool shootBothSkins(MainWindow& window, const juce::File& output, const WebStandIn& standIn) {
-    window.setFullScreen(false);
-    window.setBounds(0, 0, 1440, 900);
-    bool ok = shootSkin(window, standIn, "black", output);
-    CLookAndFeelMgr::getInstance()->applyStyle(1);
-    return shootSkin(window, standIn, "white", output) && ok;
-}
-
 }  // namespace
 
-int main(int argc, char* argv[]) { return runWholeProgram(argc, argv, "qv_web_screenshots", shootBothSkins); }
+int main(int argc, char* argv[]) { return runWholeProgramInBothSkins(argc, argv, "qv_web_screenshots", shootSkin); }

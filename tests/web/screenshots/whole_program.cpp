@@ -40,3 +40,14 @@ int runWholeProgram(int argc, char* argv[], const char* programName, const Drive
         return runInRunFolder(output, standIn, drive);
     });
 }
+
+int runWholeProgramInBothSkins(int argc, char* argv[], const char* programName, const DriveInSkin& drive) {
+    return runWholeProgram(argc, argv, programName,
+                           [&drive](MainWindow& window, const juce::File& output, const WebStandIn& standIn) {
+                               window.setFullScreen(false);
+                               window.setBounds(0, 0, 1440, 900);
+                               bool ok = drive(window, standIn, "black", output);
+                               CLookAndFeelMgr::getInstance()->applyStyle(1);
+                               return drive(window, standIn, "white", output) && ok;
+                           });
+}

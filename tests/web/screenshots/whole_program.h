@@ -21,3 +21,10 @@ using DriveMainWindow = std::function<bool(MainWindow& window, const juce::File&
 // and shuts the program down. Returns 0 when drive returned true, 1 when the main window did not
 // come or drive returned false (said on standard error), 2 on a wrong command line.
 int runWholeProgram(int argc, char* argv[], const char* programName, const DriveMainWindow& drive);
+
+// What a program does with the main window in one skin ("black", "white").
+using DriveInSkin = std::function<bool(MainWindow& window, const WebStandIn& standIn, const juce::String& style,
+                                       const juce::File& output)>;
+// runWholeProgram with the main window at 1440 x 900, driven in the black skin, then in the white;
+// 1 when either drive returned false.
+int runWholeProgramInBothSkins(int argc, char* argv[], const char* programName, const DriveInSkin& drive);

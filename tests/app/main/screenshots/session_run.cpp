@@ -1,26 +1,33 @@
 // Sessions live: the whole program in a laid-out run folder (the current directory) against the
 // local account service, gateway and push server. Run modes:
 //   accounts  the demo account logs in (typed in), makes a watch-list group and renames it
-//             "波段", puts a security in it and in 自选股, views SH600000 on the K-line page and
-//             draws a segment there; logs out through "退出登录" (the login page comes back);
-//             the guest logs in and has none of it (groups, recently viewed, the line); logs out;
+//             "波段", puts a security in it and in 自选股, views SH600000 on the K-line page,
+//             draws a segment there, adds an RSI pane and sets its first parameter to 9 in the
+//             parameter dialog; logs out through "退出登录" (the login page comes back); the guest
+//             logs in and has none of it (groups, recently viewed, the line, RSI's 9); logs out;
 //             the account logs in again and has all of it; then "退出系统" ends the program.
-//   altf4     the remembered account logs in by itself (or the guest logs in); the window
-//             manager's close (what Alt+F4 sends) and "确定".
+//   altf4     the remembered account logs in by itself (or the guest logs in); the account has
+//             its RSI parameter after the restart; the window manager's close (what Alt+F4
+//             sends) and "确定".
 //   sigterm   the same login; SIGTERM.
 //   formula   the same login; on SH600000's K-line page a user indicator that never ends
 //             (WHILE 1 DO) is placed: its run is stopped, its pane says "公式运行超时" (pictures
 //             session_formula_timeout in both skins); then another such indicator is placed and
 //             SIGTERM comes while it runs: the run ends and the program quits.
-// Each way of quitting must end the message loop; the time it took is said on standard output.
+// Each way of quitting must end the message loop as the program's does (the dispatch loop is
+// stopped and must return, whatever the pointer does) and the shutdown must follow; the time from
+// the answer to the end of the shutdown is said on standard output.
 // Pictures of each step in both skins into the output folder: session_<step>.png.
 // Run under an X server (Xvfb does):
 //
 //     qv_session_run <output folder> accounts|altf4|sigterm|formula
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,13 +44,16 @@
 #include "app/main/startup.h"
 #include "app/security/security_lookup.h"
 #include "app/skin/look_and_feel_mgr.h"
+#include "app/skin/menu_property.h"
 #include "formula/formula.h"
 #include "formula/formula_store.h"
 #include "formula/run_stop.h"
+#include "kline/chart/k_chart.h"
+#include "kline/dialogs/formula_set_component.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/indicator/formula_data.h"
 #include "kline/indicator/legend.h"
-#include "kline/chart/k_chart.h"
+#include "kline/menus/chart_menus.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "../../../drawing/live/live_chart.h"
 #include "../../test_support/demo_login.h"
@@ -60,13 +70,19 @@ constexpr int quitTimeoutMs = 20000;
 constexpr int segmentTool = 1;
 const char* const stock = "SH600000";
 const juce::String bandGroup = juce::String::fromUTF8("波段");
+constexpr float accountsRsi = 9.0f;
+constexpr float defaultRsi = 6.0f;
 
 juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
-// The program as its main runs it, the quit request recorded.
+// The program as its main runs it: the quit request is recorded and stops the dispatch loop, as
+// the application's quit does.
 struct Program {
     bool quitAsked = false;
-    StartupSequence startup{[this] { quitAsked = true; }};
+    StartupSequence startup{[this] {
+        quitAsked = true;
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }};
 
     Program() {
         const auto run = juce::File::getCurrentWorkingDirectory();
@@ -74,7 +90,15 @@ struct Program {
         startup.setHooks(programHooks());
         startup.initialise(AppConstants::productTitle());
     }
-    ~Program() { startup.shutdown(); }
+    ~Program() {
+        if (!shutDown)
+            startup.shutdown();
+    }
+    void shutdown() {
+        startup.shutdown();
+        shutDown = true;
+    }
+    bool shutDown = false;
 
     bool awaitLoginPage() {
         return waitFor([&] { return startup.getLoginPage() != nullptr && startup.getLoginWindow() != nullptr; },
@@ -182,9 +206,48 @@ int linesOn(Program& program, const juce::File& output) {
     return live.open(stock) ? static_cast<int>(live.linesInView().size()) : -1;
 }
 
+// RSI's first parameter as the formula store holds it for the logged-in user, once a chart has
+// opened (a chart gives the store the user's parameters); 0 without RSI.
+float firstRsiParameter(Program& program, const juce::File& output) {
+    LiveShooter shooter(program.content(), output);
+    shooter.useSkin(0);
+    LiveChart live(shooter);
+    const auto rsi = formula::CFormulaMgr::getInstance()->findFormula("RSI");
+    return live.open(stock) && rsi != nullptr && !rsi->params().empty() ? rsi->params().front().getValue() : 0.0f;
+}
+
+// An RSI pane added to the chart, and its first parameter set to 9 in the parameter dialog (typed
+// into the spin box as a user does); the dialog in a picture.
+bool setRsiParameter(LiveChart& live, const juce::File& output) {
+    auto& chart = live.chart();
+    chart.addSubPane("RSI");
+    CFormulaBlock* pane = nullptr;
+    for (int i = 0; i < chart.getSubPaneCount(); ++i)
+        if (chart.getSubPane(i)->getFormulaName() == "RSI")
+            pane = chart.getSubPane(i);
+    if (pane == nullptr)
+        return fail("no RSI pane on the chart");
+    bool typed = false;
+    CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
+        auto* content = dynamic_cast<FormulaSetComponent*>(dialog.getContentComponent());
+        auto* editor = content != nullptr ? content->getEditor() : nullptr;
+        if (editor != nullptr && !editor->getRows().empty()) {
+            editor->getRows().front().spin->getEditor().setText(juce::String(static_cast<int>(accountsRsi)), true);
+            letMessagesRun(300);
+            typed = writeScreenshot(dialog, output.getChildFile("session_1_account_rsi_parameters.png"));
+        }
+        dialog.exitModalState(1);
+    });
+    chart.getMenus().showParameterDialog({pane});
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    return check(typed, "the parameter dialog showed RSI's parameters") &&
+           check(pane->getData()->getFormula()->params().front().getValue() == accountsRsi, "RSI's first parameter is 9");
+}
+
 // The account's own things: a group made and renamed, a security in it and in 自选股, SH600000
-// viewed, a segment drawn on its chart.
-bool workAsAccount(Program& program, const juce::File& output) {
+// viewed, a segment drawn on its chart, RSI's parameter set.
+// The file the segment is saved to (when the chart goes) into linesFile.
+bool workAsAccount(Program& program, const juce::File& output, juce::File& linesFile) {
     auto* store = MyStockLocalData::getInstance();
     const auto security = security_lookup::findExact(stock);
     bool ok = check(security.has_value(), "SH600000 is known") &&
@@ -204,7 +267,8 @@ bool workAsAccount(Program& program, const juce::File& output) {
         return false;
     live.drag(live.plotPoint(0.3f, 0.3f), live.plotPoint(0.7f, 0.6f));
     ok = check(live.linesInView().size() == 1, "a segment is drawn") &&
-         check(live.linesFile(stock).existsAsFile(), "the segment is in the account's file");
+         setRsiParameter(live, output);
+    linesFile = live.linesFile(stock);
     return ok && check(recentCodes().contains(stock), "SH600000 is recently viewed");
 }
 
@@ -212,42 +276,88 @@ bool seesAccountsThings(Program& program, const juce::File& output) {
     return check(groupNames().contains(bandGroup), "the group 波段 is back") &&
            check(MyStockLocalData::getInstance()->isMyStock(stock), "SH600000 is in the watch lists") &&
            check(recentCodes().contains(stock), "SH600000 is in the recently viewed list") &&
-           check(linesOn(program, output) == 1, "the segment is on the chart");
+           check(linesOn(program, output) == 1, "the segment is on the chart") &&
+           check(firstRsiParameter(program, output) == accountsRsi, "RSI's first parameter is the account's 9");
 }
 
 bool seesNoneOfIt(Program& program, const juce::File& output) {
     return check(!groupNames().contains(bandGroup), "the guest has no group 波段") &&
            check(!MyStockLocalData::getInstance()->isMyStock(stock), "the guest's watch lists hold nothing of the account's") &&
-           check(recentCodes().isEmpty(), "the guest's recently viewed list is empty") &&
-           check(linesOn(program, output) == 0, "no segment on the guest's chart");
+           check(!recentCodes().contains(stock), "the guest has not viewed SH600000 (its list: " + recentCodes() + ")") &&
+           check(linesOn(program, output) == 0, "no segment on the guest's chart") &&
+           check(firstRsiParameter(program, output) == defaultRsi, "the guest's RSI has its default 6");
 }
 
-// Ends the message loop the way given; says how long the quit took.
+// Fails the run when the watched step is not over within quitTimeoutMs: a dispatch loop that
+// does not return cannot say so itself.
+class QuitWatch {
+public:
+    explicit QuitWatch(const char* way) : watcher([this, way] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::milliseconds(quitTimeoutMs), [this] { return over; })) {
+            std::cerr << "the program did not end within " << quitTimeoutMs << " ms of quitting by " << way << "\n";
+            std::_Exit(1);
+        }
+    }) {}
+    ~QuitWatch() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            over = true;
+        }
+        ended.notify_all();
+        watcher.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool over = false;
+    std::thread watcher;
+};
+
+// Quits the way given: the dispatch loop must return (the pointer stays where it is) and the
+// shutdown run; says how long that took from the answer on.
 bool quitBy(Program& program, const char* way, const std::function<void()>& act) {
     const auto started = std::chrono::steady_clock::now();
     act();
     if (!waitFor([&] { return program.quitAsked; }, quitTimeoutMs))
-        return fail(juce::String("the program did not quit by ") + way);
+        return fail(juce::String("the program was not asked to quit by ") + way);
+    {
+        const QuitWatch watch(way);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        program.shutdown();
+    }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     std::cout << "quit by " << way << " in " << took.count() << " ms\n";
     return true;
 }
 
+// "退出系统" chosen in the account menu, carried out once the menu's click is over (as the menu
+// does), and "确定".
+void quitThroughMenu(Program& program) {
+    CQvCommonDialog::setModalLoopHook([](CQvCommonDialog& dialog) { dialog.exitModalState(1); });
+    MenuPropery::Item entry;
+    entry.menu_name = u("退出系统");
+    auto& commands = program.content().getMenuCommands();
+    juce::MessageManager::callAsync([&commands, entry] { commands.menuItemChosen(entry); });
+    waitFor([&] { return program.quitAsked; }, quitTimeoutMs);
+    CQvCommonDialog::setModalLoopHook(nullptr);
+}
+
 bool accounts(const juce::File& output) {
     Program program;
     bool ok = logInAccount(program);
-    ok = ok && workAsAccount(program, output);
+    juce::File linesFile;
+    ok = ok && workAsAccount(program, output, linesFile);
     ok = ok && shootStep(program, output, "1_account");
-    ok = ok && logOut(program, output, "2_account_out");
+    ok = ok && logOut(program, output, "2_account_out") &&
+         check(linesFile.existsAsFile(), "the segment is in the account's file once its chart has gone");
     ok = ok && logInGuest(program) && seesNoneOfIt(program, output);
     ok = ok && shootStep(program, output, "3_guest");
     ok = ok && logOut(program, output, "4_guest_out");
     ok = ok && logInAccount(program) && seesAccountsThings(program, output);
     ok = ok && shootStep(program, output, "5_account_again");
-    return ok && quitBy(program, "退出系统", [&program] {
-        auto& commands = program.content().getMenuCommands();
-        confirm([&commands] { commands.confirmExit(false); });
-    });
+    return ok && quitBy(program, "退出系统", [&program] { quitThroughMenu(program); });
 }
 
 // The remembered account logs in by itself after the first run; otherwise the guest does.
@@ -333,9 +443,14 @@ bool endlessFormulas(const juce::File& output) {
            ok;
 }
 
-bool quitAfterLogin(bool altF4) {
+bool quitAfterLogin(const juce::File& output, bool altF4) {
     Program program;
     if (!logInAsBefore(program))
+        return false;
+    const auto* user = CUserMgr::getInstance()->currentUser();
+    std::cout << "logged in as " << (user == nullptr || CUserMgr::getInstance()->isGuest() ? juce::String("the guest") : user->name) << "\n";
+    if (user != nullptr && user->name == demo_login::phone &&
+        !check(firstRsiParameter(program, output) == accountsRsi, "the account's RSI parameter after a restart"))
         return false;
     if (altF4)
         return quitBy(program, "Alt+F4", [&program] { confirm([&program] { program.window().closeButtonPressed(); }); });
@@ -353,6 +468,6 @@ int main(int argc, char* argv[]) {
     return runScreenshotProgram(2, argv, "qv_session_run", [mode](const juce::File& output) {
         if (mode == "formula")
             return endlessFormulas(output);
-        return mode == "accounts" ? accounts(output) : quitAfterLogin(mode == "altf4");
+        return mode == "accounts" ? accounts(output) : quitAfterLogin(output, mode == "altf4");
     });
 }
