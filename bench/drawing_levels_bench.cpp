@@ -56,6 +56,8 @@ struct Op {
     juce::Font font;
     // A solid line's pattern: 2 dash-dot, 3 dotted, else solid.
     int mode = 1;
+    // Whether a text too wide for its box ends in an ellipsis.
+    bool ellipsis = true;
 
     static Op stroked(Kind kind, juce::Colour colour, float thick, juce::Line<float> line, int mode) {
         Op op;
@@ -67,8 +69,9 @@ struct Op {
         return op;
     }
     static Op written(juce::Colour colour, juce::Rectangle<float> box, const juce::String& label,
-                      juce::Justification justification, const juce::Font& font) {
+                      juce::Justification justification, const juce::Font& font, bool ellipsis = true) {
         Op op;
+        op.ellipsis = ellipsis;
         op.kind = text;
         op.colour = colour;
         op.box = box;
@@ -94,15 +97,17 @@ void guideOps(const GuideLineTool& tool, std::vector<Op>& ops) {
     const auto& d = tool.getLineData();
     const int id = d.Id;
     const std::size_t solidCount = id == 17 ? tool.getGuideLines().size() : (id == 19 || id == 26) ? 1 : 2;
+    // The guide labels the tool shows: a label that would overlap one shown before it is left out.
+    const auto shown = tool.shownGuideLabels(d.font);
     for (std::size_t i = 0; i < tool.getGuideLines().size(); ++i) {
         const auto& guide = tool.getGuideLines()[i];
         ops.push_back(Op::stroked(i < solidCount ? Op::solid : Op::dashed, d.Color, d.Thick, guide.line, d.LineMode));
-        if (guide.label.isEmpty() || id == 23 || id == 26)
+        if (id == 23 || id == 26)
             continue;
-        const auto& l = guide.line;
-        const auto at = id == 17 ? juce::Point<float>(l.getEndX(), l.getEndY() - 3.0f)
-                                 : (l.getEndX() > l.getStartX() ? l.getStart() : l.getEnd());
-        ops.push_back(Op::written(d.Color, labelBox(at.x, at.y), guide.label, juce::Justification::centredLeft, d.font));
+        for (const auto& label : shown)
+            if (label.guide == i)
+                ops.push_back(Op::written(d.Color, label.box, guide.label, juce::Justification::centredLeft, d.font,
+                                          false));
     }
     if (auto* range = dynamic_cast<const RangeRuler*>(&tool)) {
         const auto& connector = tool.getGuideLines()[2].line;
@@ -218,7 +223,7 @@ void BM_RepaintLevelsBareJuce(benchmark::State& state) {
                     break;
                 case Op::text:
                     g.setFont(op.font);
-                    g.drawText(op.label, op.box, op.justification, true);
+                    g.drawText(op.label, op.box, op.justification, op.ellipsis);
                     break;
                 case Op::fill:
                     g.fillPath(op.path);

@@ -3,8 +3,8 @@
 // ruler, Fibonacci time, time ruler, symmetric angle; solid, dash-dot and dotted), labels
 // included, each beside its bare reference in the same run:
 // - repainting the pane through the line manager, beside bare JUCE stroking the same lines
-//   (the same derived geometry, widths, patterns and colours) and drawing the same texts in the
-//   same boxes and font into the same image;
+//   (the same derived geometry, widths, patterns and colours) and drawing the texts the tools
+//   show in the same boxes and font into the same image;
 // - one mouse move through the manager that meets no line (every object is asked), beside a
 //   tight loop of point-to-segment distances over the same segments in plain arrays.
 #include <cmath>
@@ -32,6 +32,8 @@ struct Drawn {
     juce::String text;
     juce::Rectangle<float> box;
     juce::Justification justification{juce::Justification::centredLeft};
+    // Whether a text too wide for its box ends in an ellipsis.
+    bool ellipsis;
     juce::Font font;
 };
 
@@ -77,26 +79,30 @@ struct PeriodPane : drawing_bench::ManagedPane {
         collect();
     }
 
-    // What the bare reference draws: each tool's lines and texts where the tool puts them.
+    // What the bare reference draws: each tool's lines, and the texts the tool shows (a label
+    // that would overlap one shown before it is left out) in the boxes it puts them in.
     void collect() {
         for (const auto& line : manager->getLines()) {
             const auto& d = line->getLineData();
-            const auto& guides = dynamic_cast<const CPeriod_Line&>(*line).getGuideLines();
+            const auto& tool = dynamic_cast<const CPeriod_Line&>(*line);
+            const auto& guides = tool.getGuideLines();
+            const auto shown = tool.shownGuideLabels(d.font);
             for (std::size_t i = 0; i < guides.size(); ++i) {
                 Drawn drawn{guides[i].line, d.Color, d.Thick, d.LineMode, d.Id == 43 && i >= 5, {}, {},
-                            juce::Justification::centredLeft, d.font};
-                const auto start = guides[i].line.getStart();
-                if (d.Id == 40)
-                    drawn.box = {start.x + 1, start.y - 18, 100, 18};
-                else
-                    drawn.box = {start.x + 1, static_cast<float>(paneHeight - 18), 100, 18};
+                            juce::Justification::centredLeft, false, d.font};
                 if (d.Id != 44 && d.Id != 45 && d.Id != 42)
-                    drawn.text = guides[i].label;
+                    for (const auto& label : shown)
+                        if (label.guide == i) {
+                            drawn.text = guides[i].label;
+                            drawn.box = label.box;
+                        }
                 if (d.Id == 42 && i == 2) {
+                    const auto start = guides[i].line.getStart();
                     drawn.text = guides[i].label + "(T)";
                     drawn.box = juce::Rectangle<float>(100, 18).withCentre(
                         {(start.x + guides[i].line.getEndX()) / 2, start.y - 9});
                     drawn.justification = juce::Justification::centred;
+                    drawn.ellipsis = true;
                 }
                 all.push_back(drawn);
             }
@@ -129,7 +135,7 @@ void BM_RepaintPeriodToolsBareJuce(benchmark::State& state) {
             drawing_bench::strokeBare(g, d.line, d.tick ? drawing_bench::dottedMode : d.mode, d.thick);
             if (d.text.isNotEmpty()) {
                 g.setFont(d.font);
-                g.drawText(d.text, d.box, d.justification, true);
+                g.drawText(d.text, d.box, d.justification, d.ellipsis);
             }
         }
     }

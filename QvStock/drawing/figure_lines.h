@@ -6,6 +6,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "drawing/dashed_stroke.h"
+
 namespace figure_lines {
 
 // The value of a list element that holds no line yet.
@@ -56,7 +58,7 @@ inline bool anyWithin(const std::vector<juce::Line<float>>& lines, juce::Point<f
 // A secondary line: dashed 2 pixels on, 4 off, at the given width.
 inline void strokeDashed(juce::Graphics& g, const juce::Line<float>& line, float thickness) {
     static const float pattern[] = {2.0f, 4.0f};
-    g.drawDashedLine(line, pattern, 2, thickness);
+    drawing_strokes::strokeDashed(g, line, pattern, 2, thickness);
 }
 
 }  // namespace figure_lines

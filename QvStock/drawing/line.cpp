@@ -5,6 +5,7 @@
 #include "app/images/embedded_skin_images.h"
 #include "app/skin/colour_ids.h"
 #include "app/skin/look_and_feel_mgr.h"
+#include "drawing/dashed_stroke.h"
 #include "drawing/draw_line_tools.h"
 
 namespace {
@@ -59,9 +60,9 @@ void CLine::strokeStyledPath(juce::Graphics& g, const juce::Line<float>& line) c
     static const float dashDot[] = {2.0f, 4.0f, 8.0f, 4.0f};
     static const float dotted[] = {2.0f, 4.0f};
     if (lineData->LineMode == 2)
-        g.drawDashedLine(line, dashDot, 4, lineData->Thick);
+        drawing_strokes::strokeDashed(g, line, dashDot, 4, lineData->Thick);
     else if (lineData->LineMode == 3)
-        g.drawDashedLine(line, dotted, 2, lineData->Thick);
+        drawing_strokes::strokeDashed(g, line, dotted, 2, lineData->Thick);
     else
         g.drawLine(line, lineData->Thick);
 }

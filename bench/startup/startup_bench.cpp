@@ -2,11 +2,13 @@
 // empty window, measured from outside through the X server: process start to the login window
 // mapped, login to the main window mapped (the program is started with QV_GUEST_LOGIN=1, so the
 // login page's guest link is clicked by itself and the account service logs the guest in), peak
-// memory (VmHWM) and wake-ups per second while the main window sits idle (voluntary context
-// switches of all threads, and of the message thread alone).
+// memory (VmHWM), and while the main window sits idle its processor use (user and system time
+// over wall time) and wake-ups per second (voluntary context switches of all threads, and of the
+// message thread alone).
 //
 // usage (run by startup_bench.sh, which lays out the run folder and starts the stand-ins):
-//   startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [benchmark options]
+//   startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [--idle-seconds=N] [benchmark options]
+// The idle span is 3 seconds unless given.
 // Needs an X display (DISPLAY).
 #include <benchmark/benchmark.h>
 
@@ -35,7 +37,7 @@ using namespace std::chrono_literals;
 std::string programPath, barePath, runFolder;
 constexpr auto kLimit = 60s;
 constexpr auto kSettle = 1s;
-constexpr auto kIdleWindow = 3s;
+std::chrono::duration<double> idleWindow = 3s;
 
 struct Shown {
     int width = 0;
@@ -138,24 +140,57 @@ Switches switchesOf(pid_t pid) {
     return s;
 }
 
-// Peak memory and idle wake-ups of a program whose window is up.
-void measureIdle(pid_t child, double& peakMb, double& wakeups, double& messageWakeups) {
-    std::this_thread::sleep_for(kSettle);
-    const auto before = switchesOf(child);
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(kIdleWindow);
-    const auto after = switchesOf(child);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    wakeups += (after.all - before.all) / seconds;
-    messageWakeups += (after.messageThread - before.messageThread) / seconds;
-    peakMb += statusField("/proc/" + std::to_string(child) + "/status", "VmHWM:") / 1024.0;
+// User plus system time of all the process's threads, in clock ticks (fields 14 and 15 of
+// /proc/<pid>/stat, counted after the command name, which may hold spaces).
+long processorTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return 0;
+    const char* at = stat.c_str() + nameEnd + 1;
+    // Fields 3 to 13, then utime and stime.
+    for (int field = 3; field <= 13; ++field) {
+        while (*at == ' ')
+            ++at;
+        while (*at != ' ' && *at != '\0')
+            ++at;
+    }
+    char* end = nullptr;
+    const long user = std::strtol(at, &end, 10);
+    return user + std::strtol(end, nullptr, 10);
 }
 
-void setCounters(benchmark::State& state, double peakMb, double wakeups, double messageWakeups) {
+struct Idle {
+    double peakMb = 0;
+    double wakeups = 0;
+    double messageWakeups = 0;
+    double processorPercent = 0;
+};
+
+// Peak memory, processor use and idle wake-ups of a program whose window is up, added to sum.
+void measureIdle(pid_t child, Idle& sum) {
+    std::this_thread::sleep_for(kSettle);
+    const auto before = switchesOf(child);
+    const long ticksBefore = processorTicks(child);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(idleWindow);
+    const auto after = switchesOf(child);
+    const long ticksAfter = processorTicks(child);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    sum.wakeups += (after.all - before.all) / seconds;
+    sum.messageWakeups += (after.messageThread - before.messageThread) / seconds;
+    sum.processorPercent += 100.0 * (ticksAfter - ticksBefore) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+    sum.peakMb += statusField("/proc/" + std::to_string(child) + "/status", "VmHWM:") / 1024.0;
+}
+
+void setCounters(benchmark::State& state, const Idle& sum) {
     const double n = static_cast<double>(state.iterations());
-    state.counters["peak_MB"] = peakMb / n;
-    state.counters["idle_wakeups_per_s"] = wakeups / n;
-    state.counters["idle_message_thread_wakeups_per_s"] = messageWakeups / n;
+    state.counters["peak_MB"] = sum.peakMb / n;
+    state.counters["idle_cpu_percent"] = sum.processorPercent / n;
+    state.counters["idle_wakeups_per_s"] = sum.wakeups / n;
+    state.counters["idle_message_thread_wakeups_per_s"] = sum.messageWakeups / n;
 }
 
 // Reference: a bare JUCE program, process start to its empty window mapped.
@@ -165,7 +200,7 @@ void BM_BareJuceWindow(benchmark::State& state) {
         state.SkipWithError("no X display");
         return;
     }
-    double peakMb = 0, wakeups = 0, messageWakeups = 0;
+    Idle idle;
     for (auto _ : state) {
         const auto start = Clock::now();
         const pid_t child = launch(barePath, false);
@@ -175,12 +210,12 @@ void BM_BareJuceWindow(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        measureIdle(child, peakMb, wakeups, messageWakeups);
+        measureIdle(child, idle);
         end(child);
         waitUntilGone(display, "QvBareWindow");
     }
     if (state.iterations() > 0)
-        setCounters(state, peakMb, wakeups, messageWakeups);
+        setCounters(state, idle);
     XCloseDisplay(display);
 }
 
@@ -193,7 +228,8 @@ void BM_ProgramStartup(benchmark::State& state) {
         return;
     }
     constexpr int mainWindowWidth = 1000;
-    double toMain = 0, peakMb = 0, wakeups = 0, messageWakeups = 0;
+    double toMain = 0;
+    Idle idle;
     for (auto _ : state) {
         const auto start = Clock::now();
         const pid_t child = launch(programPath, true);
@@ -210,13 +246,13 @@ void BM_ProgramStartup(benchmark::State& state) {
             break;
         }
         toMain += std::chrono::duration<double>(Clock::now() - login).count();
-        measureIdle(child, peakMb, wakeups, messageWakeups);
+        measureIdle(child, idle);
         end(child);
         waitUntilGone(display, "QvStock");
     }
     if (state.iterations() > 0) {
         state.counters["login_to_main_s"] = toMain / static_cast<double>(state.iterations());
-        setCounters(state, peakMb, wakeups, messageWakeups);
+        setCounters(state, idle);
     }
     XCloseDisplay(display);
 }
@@ -224,7 +260,7 @@ void BM_ProgramStartup(benchmark::State& state) {
 BENCHMARK(BM_BareJuceWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProgramStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Takes --program=, --bare= and --run= out of the arguments.
+// Takes --program=, --bare=, --run= and --idle-seconds= out of the arguments.
 bool takeOption(char* argument, const char* name, std::string& value) {
     const auto length = std::strlen(name);
     if (std::strncmp(argument, name, length) != 0)
@@ -240,12 +276,22 @@ int main(int argc, char** argv) {
     // error that brings is expected and must not end the benchmark.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     std::vector<char*> rest;
+    std::string idleSeconds;
     for (int i = 0; i < argc; ++i)
         if (!takeOption(argv[i], "--program=", programPath) && !takeOption(argv[i], "--bare=", barePath) &&
-            !takeOption(argv[i], "--run=", runFolder))
+            !takeOption(argv[i], "--run=", runFolder) && !takeOption(argv[i], "--idle-seconds=", idleSeconds))
             rest.push_back(argv[i]);
+    if (!idleSeconds.empty()) {
+        const double seconds = std::strtod(idleSeconds.c_str(), nullptr);
+        if (!(seconds > 0)) {
+            std::fprintf(stderr, "startup_bench: --idle-seconds wants a positive number\n");
+            return 2;
+        }
+        idleWindow = std::chrono::duration<double>(seconds);
+    }
     if (programPath.empty() || barePath.empty() || runFolder.empty()) {
-        std::fprintf(stderr, "usage: startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [benchmark options]\n");
+        std::fprintf(stderr, "usage: startup_bench --program=PATH --bare=PATH --run=RUN_FOLDER [--idle-seconds=N] "
+                             "[benchmark options]\n");
         return 2;
     }
     int restCount = static_cast<int>(rest.size());

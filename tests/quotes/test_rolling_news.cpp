@@ -135,6 +135,7 @@ TEST(RollingNews, PausedItStandsStillAndDraggedItWrapsAround) {
     RecordingNewsFeed feed;
     RollingNewsComponent ticker(feed);
     ticker.setSize(400, 24);
+    EXPECT_FALSE(ticker.isRolling()) << "without news nothing rolls";
     auto receiver = feed.lastReceiver.lock();
     ASSERT_NE(receiver, nullptr);
     deliverRecords(*receiver, 14, std::vector<NewsItem>{newsItem(1, "2024-01-03 09:35:00", "新闻一"),
@@ -146,10 +147,10 @@ TEST(RollingNews, PausedItStandsStillAndDraggedItWrapsAround) {
 
     ticker.setPaused(true);
     EXPECT_FALSE(ticker.isRolling());
-    const int stood = strip.getX();
+    const int stood = ticker.getStripX();
     ticker.startRolling();
     EXPECT_FALSE(ticker.isRolling()) << "nothing restarts it while paused";
-    EXPECT_EQ(strip.getX(), stood);
+    EXPECT_EQ(ticker.getStripX(), stood);
     ticker.setPaused(false);
     EXPECT_TRUE(ticker.isRolling());
     ticker.setPaused(true);
@@ -164,10 +165,10 @@ TEST(RollingNews, PausedItStandsStillAndDraggedItWrapsAround) {
                                      {fromX, 10.0f}, now, 1, true);
         ticker.mouseDrag(moved);
     };
-    strip.setTopLeftPosition(350, 0);
+    ticker.placeStrip(350);
     drag(100.0f, 160.0f);
-    EXPECT_EQ(strip.getX(), -strip.getWidth()) << "past the right edge it comes back from the left";
-    strip.setTopLeftPosition(-strip.getWidth() + 10, 0);
+    EXPECT_EQ(ticker.getStripX(), -strip.getWidth()) << "past the right edge it comes back from the left";
+    ticker.placeStrip(-strip.getWidth() + 10);
     drag(200.0f, 180.0f);
-    EXPECT_EQ(strip.getX(), 400) << "past the left edge it comes back from the right";
+    EXPECT_EQ(ticker.getStripX(), 400) << "past the left edge it comes back from the right";
 }

@@ -128,7 +128,7 @@ private:
                                     {static_cast<float>(news.getWidth()), 1.0f}, now, 1, dragged);
         };
         const juce::Point<float> from(static_cast<float>(news.getWidth()), 1.0f);
-        const auto to = from.translated(static_cast<float>(20 - news.getStrip().getX()), 0.0f);
+        const auto to = from.translated(static_cast<float>(20 - news.getStripX()), 0.0f);
         news.mouseEnter(event(from, false));
         news.mouseDown(event(from, false));
         news.mouseDrag(event(to, true));
@@ -148,7 +148,7 @@ private:
             return fail("the lite panel's quotes, the tickers or the news did not come");
         dragNewsIntoView();
         firstPrice = statusBar().getTicker(0).getQuote().lastPrice;
-        firstNewsX = statusBar().getRollingNews().getStrip().getX();
+        firstNewsX = statusBar().getRollingNews().getStripX();
         return shoot("home_lite");
     }
 
@@ -166,7 +166,7 @@ private:
         auto& bar = statusBar();
         if (!waitFor([&] { return bar.getTicker(0).getQuote().lastPrice != firstPrice; }))
             return fail("the index tickers did not move");
-        if (bar.getRollingNews().getStrip().getX() == firstNewsX)
+        if (bar.getRollingNews().getStripX() == firstNewsX)
             return fail("the news did not roll");
         return shoot("mystock");
     }

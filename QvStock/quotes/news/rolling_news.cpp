@@ -100,7 +100,6 @@ RollingNewsComponent::RollingNewsComponent(NewsFeed& feed)
 
 RollingNewsComponent::~RollingNewsComponent() {
     stopTimer();
-    animator.cancelAllAnimations(false);
     removeMouseListener(this);
     newsData->setListener(nullptr);
     strip.reset();
@@ -110,7 +109,6 @@ RollingNewsComponent::~RollingNewsComponent() {
 void RollingNewsComponent::setPaused(bool pause) {
     if (pause && !paused) {
         paused = true;
-        animator.cancelAllAnimations(false);
         stopTimer();
     } else if (!pause && paused) {
         paused = false;
@@ -121,36 +119,37 @@ void RollingNewsComponent::setPaused(bool pause) {
 void RollingNewsComponent::startRolling() {
     if (paused)
         return;
-    if (strip->getRight() <= 0)
-        strip->setBounds(getWidth(), 0, strip->getWidth(), getHeight());
-    duration = strip->getRight() * msPerPixel;
-    if (duration <= 0)
+    if (stripRight() <= 0)
+        placeStrip(getWidth());
+    // An empty strip or a ticker without room shows nothing that could move.
+    if (strip->getWidth() <= 0 || stripRight() <= 0)
         return;
-    animator.animateComponent(strip.get(), {-strip->getWidth(), 0, strip->getWidth(), getHeight()}, 1.0f, duration, false,
-                              1.0, 1.0);
-    startTimer(duration);
+    startTimer(msPerPixel);
 }
 
 void RollingNewsComponent::timerCallback() {
-    stopTimer();
-    startRolling();
+    // One pixel a step: the strip moves only by whole pixels, so a faster step would show nothing
+    // more. A pass ends once the strip has left on the left; the next comes in from the right.
+    placeStrip(stripRight() <= 0 ? getWidth() : stripX - 1);
+}
+
+void RollingNewsComponent::placeStrip(int x) {
+    // The strip is shifted rather than moved: moving a component asks the window system whether
+    // the window is minimised and where the pointer is, twice a step for as long as it rolls.
+    stripX = x;
+    strip->setTransform(juce::AffineTransform::translation(static_cast<float>(x), 0.0f));
 }
 
 void RollingNewsComponent::resized() {
-    animator.cancelAnimation(strip.get(), false);
-    strip->setBounds(getWidth(), 0, strip->getWidth(), getHeight());
+    strip->setBounds(0, 0, strip->getWidth(), getHeight());
+    placeStrip(getWidth());
     startRolling();
 }
 
-void RollingNewsComponent::mouseEnter(const juce::MouseEvent&) {
-    if (animator.isAnimating()) {
-        animator.cancelAnimation(strip.get(), false);
-        stopTimer();
-    }
-}
+void RollingNewsComponent::mouseEnter(const juce::MouseEvent&) { stopTimer(); }
 
 void RollingNewsComponent::mouseExit(const juce::MouseEvent&) {
-    if (!animator.isAnimating())
+    if (!isTimerRunning())
         startRolling();
 }
 
@@ -166,12 +165,12 @@ void RollingNewsComponent::mouseDown(const juce::MouseEvent& event) {
 }
 
 void RollingNewsComponent::mouseDrag(const juce::MouseEvent& event) {
-    int x = strip->getX() + (event.getScreenX() - lastMouseX);
+    int x = stripX + (event.getScreenX() - lastMouseX);
     if (x > getWidth())
         x = -strip->getWidth();
     else if (x < -strip->getWidth())
         x = getWidth();
-    strip->setTopLeftPosition(x, 0);
+    placeStrip(x);
     lastMouseX = event.getScreenX();
 }
 

@@ -1,7 +1,7 @@
 // The rolling news of the status bar: a clipped strip of news links ("hh:mm title") that scrolls
-// from right to left at 25 pixels a second, pass after pass. Pointing at it stops it, leaving
-// goes on from where it stood; it can be dragged sideways; it stands still while paused (the main
-// window minimised). A click opens the article through the pop-up web window (only http and
+// from right to left at 25 pixels a second, a pixel a step, pass after pass; without news nothing
+// rolls. Pointing at it stops it, leaving goes on from where it stood; it can be dragged sideways;
+// it stands still while paused (the main window minimised). A click opens the article through the pop-up web window (only http and
 // https addresses, without their query).
 // Message thread only; the news arrives through CRNewsData's hand-over.
 #pragma once
@@ -70,8 +70,11 @@ public:
     void startRolling();
 
     NewsComponent& getStrip() { return *strip; }
+    // Where the strip's left edge stands in the ticker.
+    int getStripX() const noexcept { return stripX; }
+    void placeStrip(int x);
     CRNewsData& getNewsData() { return *newsData; }
-    bool isRolling() const { return animator.isAnimating(); }
+    bool isRolling() const { return isTimerRunning(); }
 
     void resized() override;
     void mouseEnter(const juce::MouseEvent&) override;
@@ -85,11 +88,11 @@ public:
 private:
     void timerCallback() override;
     void setCursorOfChildren(const juce::MouseCursor& cursor);
+    int stripRight() const { return stripX + strip->getWidth(); }
 
     std::unique_ptr<NewsComponent> strip;
     std::unique_ptr<CRNewsData> newsData;
     int lastMouseX = 0;
-    juce::ComponentAnimator animator;
-    int duration = 0;
+    int stripX = 0;
     bool paused = false;
 };

@@ -470,6 +470,9 @@ void CTableView::lookAndFeelChanged() {
 }
 
 void CTableView::timerCallback(int timerId) {
-    if (timerId == flashTimer)
-        listBox->repaint();
+    if (timerId != flashTimer)
+        return;
+    // The flashes shown so far go; a row flagged since starts the timer again as it is painted.
+    stopTimer(flashTimer);
+    listBox->repaint();
 }
