@@ -170,11 +170,17 @@ void BM_FeedToFourHosts(benchmark::State& state) {
             }
             feed.registerCodes(pages.back(), quotes.codes);
         }
+        // The codes fit one subscription request, so one delivery carries them all.
+        if (feed.getRequestIds().size() != 1) {
+            state.SkipWithError("the codes did not go out in one request");
+            return;
+        }
+        const int requestId = feed.getRequestIds().front();
         const auto receiver = feed.getReceiver().lock();
         const auto* bytes = reinterpret_cast<const char*>(quotes.records.data());
         const auto size = static_cast<int>(quotes.records.size() * sizeof(Dyna));
         for (auto _ : state) {
-            receiver->recv(feed.getRequestId(), RequestKind::DynaQuote, 0, bytes, size);
+            receiver->recv(requestId, RequestKind::DynaQuote, 0, bytes, size);
             state.PauseTiming();
             for (auto& page : pages)
                 if (!page->drain())
