@@ -226,6 +226,9 @@ TEST_F(LineOptionTest, AFileThatCannotBeReadIsSetAsideAndToldNotOverwritten) {
         {cutOff, "not valid JSON"},
         {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/empty.json"), "the file is empty"},
         {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/lines_without_lines.json"), "not a JSON array"},
+        // A lead byte without its continuation bytes: JUCE's parser steps over it and on to a
+        // number of 101 digits, which it would read with undefined behaviour.
+        {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/line_option_lone_lead_byte.json"), "not UTF-8 text at byte 23"},
         {deep, "nested deeper than 64"},
         {huge, "more than the 16777216 bytes allowed"},
     };

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/settings/stored_text.h"
+#include "app/settings/text_bytes.h"
 #include "platform/utf8.h"
 
 namespace json_reader {
@@ -11,14 +12,17 @@ namespace json_reader {
 namespace {
 
 // juce::JSON reads the whole part of a number into a 64-bit integer before it knows whether a
-// fraction follows, and an exponent into an int, and overflows them (undefined behaviour) past
-// 18 and 9 digits: a whole part of more than 18 digits or an exponent of more than 4 is
-// refused. Where the text's first such number starts; npos when there is none.
-std::size_t firstOverlongNumber(std::string_view text) {
+// fraction follows, and an exponent's digits from its first one not zero into an int, and
+// overflows them (undefined behaviour) past 18 and 9 digits: a whole part of more than 18 digits
+// or an exponent of more than 4 (beyond which every number is 0 or infinite) is refused. A
+// fraction's digits past the 18th are skipped by the parser, and so are an exponent's leading
+// zeros. The refusal for the text's first such number; empty when there is none.
+std::string overlongNumber(std::string_view text) {
     enum class Part { none, whole, fraction, exponent };
     char quote = 0;
     Part part = Part::none;
-    std::size_t run = 0;  // digits of the part read so far
+    std::size_t start = 0;  // where the part's digits start
+    std::size_t run = 0;    // the part's digits that count so far
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (quote != 0) {
@@ -35,10 +39,15 @@ std::size_t firstOverlongNumber(std::string_view text) {
                 part = before == '.'                                      ? Part::fraction
                        : before == 'e' || before == 'E' || signedExponent ? Part::exponent
                                                                           : Part::whole;
+                start = i;
             }
+            if (part == Part::exponent && run == 0 && c == '0')
+                continue;
             ++run;
-            if ((part == Part::whole && run > 18) || (part == Part::exponent && run > 4))
-                return i + 1 - run;
+            if (part == Part::whole && run > 18)
+                return "a number of more than 18 digits at byte " + std::to_string(start);
+            if (part == Part::exponent && run > 4)
+                return "an exponent of more than 4 digits at byte " + std::to_string(start);
             continue;
         }
         part = Part::none;
@@ -46,7 +55,7 @@ std::size_t firstOverlongNumber(std::string_view text) {
         if (c == '"' || c == '\'')
             quote = c;
     }
-    return std::string_view::npos;
+    return {};
 }
 
 }  // namespace
@@ -54,14 +63,13 @@ std::size_t firstOverlongNumber(std::string_view text) {
 juce::Result parse(const juce::String& text, juce::var& result, const platform::json::Bounds& bounds) {
     result = juce::var();
     std::string refusal;
-    const std::string_view utf8(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto utf8 = text_bytes::of(text);
     if (const auto invalid = platform::firstInvalidUtf8(utf8); invalid < utf8.size())
         return juce::Result::fail("not UTF-8 text at byte " + juce::String(static_cast<juce::int64>(invalid)));
     if (!platform::json::withinBounds(utf8, bounds, &refusal))
         return juce::Result::fail(juce::String::fromUTF8(refusal.c_str()));
-    if (const auto at = firstOverlongNumber(utf8); at != std::string_view::npos)
-        return juce::Result::fail("a number too long to read (more than 18 digits, or an exponent of more than 4) at byte " +
-                                  juce::String(static_cast<juce::int64>(at)));
+    if (const auto overlong = overlongNumber(utf8); !overlong.empty())
+        return juce::Result::fail(overlong);
     juce::var parsed;
     const auto outcome = juce::JSON::parse(text, parsed);
     if (outcome.failed())
