@@ -229,6 +229,9 @@ TEST_F(LineOptionTest, AFileThatCannotBeReadIsSetAsideAndToldNotOverwritten) {
         // A lead byte without its continuation bytes: JUCE's parser steps over it and on to a
         // number of 101 digits, which it would read with undefined behaviour.
         {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/line_option_lone_lead_byte.json"), "not UTF-8 text at byte 23"},
+        // A minus sign before a NUL byte: the parser reads on past the NUL to a long number.
+        {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/line_option_minus_at_nul.json"),
+         "a \"-\" without a digit after it at byte 1"},
         {deep, "nested deeper than 64"},
         {huge, "more than the 16777216 bytes allowed"},
     };

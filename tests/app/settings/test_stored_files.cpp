@@ -45,7 +45,13 @@ TEST(JsonReader, TextsOutOfBoundsFailLikeMalformedOnesWithTheReason) {
         // but its parser reads it as a digit and goes on to the long number.
         {"a lead byte alone", juce::String::fromUTF8("[-\xf0" "6, 11111111111111111111111]", 30), false,
          "not UTF-8 text at byte 2"},
-        {"long fractions and exponents", R"([123456789012345678, 0.12345678901234567890123, 1e-0000000000000000000001])", true, ""},
+        // After a minus sign the parser reads the next byte as a digit, the string's end too,
+        // and reads on past it (here to a lone continuation byte it takes for a comma).
+        {"a minus sign at a NUL byte", juce::String::fromUTF8("[-\0\xac-22222222222222222222222]", 29), false,
+         "a \"-\" without a digit after it at byte 1"},
+        {"a minus sign before a space", "[- 1]", false, "a \"-\" without a digit after it at byte 1"},
+        {"long fractions and exponents",
+         R"([123456789012345678, -0.12345678901234567890123, 1e-0000000000000000000001, -1E+5])", true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
