@@ -122,16 +122,16 @@ private:
         skipName();
         for (;;) {
             skipSpace();
-            if (starts("/>")) {
-                at += 2;
-                return true;
-            }
-            if (peek() == '>') {
-                if (++depth > bounds.maxDepth) {
+            // An empty element is a level of its own, though nothing is inside it.
+            const bool empty = starts("/>");
+            if (empty || peek() == '>') {
+                if (depth + 1 > bounds.maxDepth) {
                     at = start;
                     return fail("XML nested deeper than " + std::to_string(bounds.maxDepth) + " levels");
                 }
-                ++at;
+                if (!empty)
+                    ++depth;
+                at += empty ? 2 : 1;
                 return true;
             }
             if (!isNameChar(peek()))

@@ -34,6 +34,8 @@ TEST(XmlBounds, CountsEveryElementAParserMakesAndRefusesWhatItCouldMiscount) {
          true, ""},
         {"at the depth", "<a><b><c/><c></c></b></a>", true, ""},
         {"one level too deep", "<a><b><c><d>", false, "nested deeper than 3 levels at byte 9"},
+        // An empty element is a level too: the parser makes an element of it.
+        {"an empty element one level too deep", "<a><b><c><d/></c></b></a>", false, "nested deeper than 3 levels at byte 9"},
         {"closing tags lower the depth", "<a><b></b><b></b><b><c></c></b></a><a><b><c/></b></a>", true, ""},
         {"tags inside an attribute value", "<a v=\"<b><c><d>\"/>", true, ""},
         {"a document type, whose entities expand into markup",
