@@ -1,16 +1,12 @@
 #include "web/json_text.h"
 
-#include "platform/json_bounds.h"
+#include "app/settings/json_reader.h"
 
 namespace web_json {
 
 juce::var read(const juce::String& text) {
-    const auto utf8 = text.toStdString();
-    if (!platform::json::withinBounds(utf8, platform::json::kMessageBounds))
-        return {};
     juce::var parsed;
-    if (juce::JSON::parse(text, parsed).failed())
-        return {};
+    json_reader::parse(text, parsed, platform::json::kMessageBounds);
     return parsed;
 }
 

@@ -35,7 +35,7 @@ public:
                 if (!reference())
                     return false;
             } else if (c == '\0') {
-                return fail("XML text holds a NUL byte");
+                return fail("not valid XML: a NUL byte");
             } else {
                 ++at;
             }
@@ -78,26 +78,26 @@ private:
         while (i < text.size() && accepted(text[i]))
             ++i, ++digits;
         if (digits == 0 || (maxDigits > 0 && digits > maxDigits) || i >= text.size() || text[i] != ';')
-            return fail("XML text holds an incomplete reference (\"&\")");
+            return fail("not valid XML: an incomplete reference (\"&\")");
         at = i + 1;
         return true;
     }
 
     bool markup() {
         if (starts("<!--"))
-            return skipPast(4, "-->", "XML comment not closed");
+            return skipPast(4, "-->", "not valid XML: a comment not closed");
         if (starts("<![CDATA["))
-            return skipPast(9, "]]>", "XML CDATA section not closed");
+            return skipPast(9, "]]>", "not valid XML: a CDATA section not closed");
         if (starts("<?")) {
             // Inside an element JUCE's parser reads one followed by text again and again, forever.
             if (depth > 0)
-                return fail("XML processing instruction inside an element");
-            return skipPast(2, "?>", "XML processing instruction not closed");
+                return fail("XML processing instructions inside an element are not accepted");
+            return skipPast(2, "?>", "not valid XML: a processing instruction not closed");
         }
         if (starts("<!"))
             return fail("XML declarations (\"<!\") are not accepted");
         if (starts("</")) {
-            if (!skipPast(2, ">", "XML closing tag not closed"))
+            if (!skipPast(2, ">", "not valid XML: a closing tag not closed"))
                 return false;
             depth = std::max(0, depth - 1);
             return true;
@@ -118,24 +118,24 @@ private:
     bool startTag() {
         const auto start = at++;
         if (!isNameChar(peek()))
-            return fail("XML tag without a name");
+            return fail("not valid XML: a tag without a name");
         skipName();
         for (;;) {
             skipSpace();
-            if (starts("/>")) {
-                at += 2;
-                return true;
-            }
-            if (peek() == '>') {
-                if (++depth > bounds.maxDepth) {
+            // An empty element is a level of its own, though nothing is inside it.
+            const bool empty = starts("/>");
+            if (empty || peek() == '>') {
+                if (depth + 1 > bounds.maxDepth) {
                     at = start;
                     return fail("XML nested deeper than " + std::to_string(bounds.maxDepth) + " levels");
                 }
-                ++at;
+                if (!empty)
+                    ++depth;
+                at += empty ? 2 : 1;
                 return true;
             }
             if (!isNameChar(peek()))
-                return fail("malformed XML tag");
+                return fail("not valid XML: a malformed tag");
             if (!attribute())
                 return false;
         }
@@ -146,25 +146,25 @@ private:
         skipName();
         skipSpace();
         if (peek() != '=')
-            return fail("XML attribute without a value");
+            return fail("not valid XML: an attribute without a value");
         ++at;
         skipSpace();
         const char quote = peek();
         if (quote != '"' && quote != '\'')
-            return fail("XML attribute value without quotes");
+            return fail("not valid XML: an attribute value without quotes");
         ++at;
         while (at < text.size() && text[at] != quote) {
             if (text[at] == '&') {
                 if (!reference())
                     return false;
             } else if (text[at] == '\0') {
-                return fail("XML text holds a NUL byte");
+                return fail("not valid XML: a NUL byte");
             } else {
                 ++at;
             }
         }
         if (at >= text.size())
-            return fail("XML attribute value not closed");
+            return fail("not valid XML: an attribute value not closed");
         ++at;
         return true;
     }

@@ -34,6 +34,8 @@ TEST(XmlBounds, CountsEveryElementAParserMakesAndRefusesWhatItCouldMiscount) {
          true, ""},
         {"at the depth", "<a><b><c/><c></c></b></a>", true, ""},
         {"one level too deep", "<a><b><c><d>", false, "nested deeper than 3 levels at byte 9"},
+        // An empty element is a level too: the parser makes an element of it.
+        {"an empty element one level too deep", "<a><b><c><d/></c></b></a>", false, "nested deeper than 3 levels at byte 9"},
         {"closing tags lower the depth", "<a><b></b><b></b><b><c></c></b></a><a><b><c/></b></a>", true, ""},
         {"tags inside an attribute value", "<a v=\"<b><c><d>\"/>", true, ""},
         {"a document type, whose entities expand into markup",
@@ -44,11 +46,11 @@ TEST(XmlBounds, CountsEveryElementAParserMakesAndRefusesWhatItCouldMiscount) {
         {"an overlong '<'", "<a>\xc0\xbc" "b>\xc0\xbc" "c>\xc0\xbc" "d></a>", false, "not UTF-8 at byte 3"},
         {"a NUL byte", std::string("<a>\0<b>", 7), false, "NUL"},
         {"space after '<'", "<a>< b></a>", false, "without a name"},
-        {"a comment inside a tag", "<a <!-- x --> v=\"1\"/>", false, "malformed XML tag"},
+        {"a comment inside a tag", "<a <!-- x --> v=\"1\"/>", false, "not valid XML: a malformed tag at byte 3"},
         {"an unquoted value", "<a v=1/>", false, "without quotes"},
         {"a comment not closed", "<a><!-- <b>", false, "comment not closed"},
         // JUCE's parser reads it, then the text after it, then it again, forever.
-        {"a processing instruction inside an element", "<a><?p x?>text</a>", false, "processing instruction inside"},
+        {"a processing instruction inside an element", "<a><?p x?>text</a>", false, "processing instructions inside an element are not accepted"},
         {"too large", "<a>" + std::string(200, 'x') + "</a>", false, "207 bytes is larger than the 200 bytes allowed"},
         {"empty", "", true, ""},
     };

@@ -109,7 +109,12 @@ TEST(LandingReplyTest, ReadsObjectAndArrayDataAndRefusesOtherReplies) {
     ASSERT_EQ(object->size(), 1u);
     EXPECT_EQ((*object)[0].link, "http://h/7");
 
-    for (const char* refused : {R"({"code":10001,"data":[]})", R"({"data":[]})", R"({"code":10000})", "not json", ""})
+    // A number too long for JUCE's parser, and one reached past a lead byte without its
+    // continuation (which JUCE's parser reads as a digit).
+    const std::string overlong = R"({"code":10000,"data":[{"id":"1","picurl":"http://h/a.jpg","n":)";
+    for (const std::string refused : {std::string(R"({"code":10001,"data":[]})"), std::string(R"({"data":[]})"),
+                                      std::string(R"({"code":10000})"), std::string("not json"), std::string(),
+                                      overlong + "111111111111111111111}]}", overlong + "-\xf0" "6}],\"x\":111111111111111111111}"})
         EXPECT_FALSE(landing::parseReply(refused).has_value()) << refused;
 
     // Only web addresses: a picture elsewhere is left out, a link elsewhere is dropped.

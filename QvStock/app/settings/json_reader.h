@@ -1,9 +1,10 @@
 // Reading JSON that comes from outside the program (pushed texts, service replies) or from a
 // file (layouts, per-user settings). juce::JSON's parser recurses once per level of nesting,
 // so every text is first checked against bounds of size and depth (platform/json_bounds.h),
-// after its bytes are found to be UTF-8 (platform/utf8.h) and before a number too long for the
-// parser; a text that fails fails the same way as one that is not JSON, with the reason. Every
-// such read in the program goes through here. Any thread.
+// after its bytes (the ones JUCE holds, text_bytes.h) are found to be UTF-8 (platform/utf8.h),
+// and refused when it holds a number too long for the parser; a text that fails fails the same
+// way as one that is not JSON, with the reason. Every such read in the program goes through
+// here. Any thread.
 #pragma once
 
 #include <juce_core/juce_core.h>

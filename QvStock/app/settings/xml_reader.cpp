@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/settings/stored_text.h"
+#include "app/settings/text_bytes.h"
 
 namespace xml_reader {
 
@@ -11,7 +12,7 @@ juce::Result parse(const juce::String& text, std::unique_ptr<juce::XmlElement>& 
                    const platform::xml::Bounds& bounds) {
     result.reset();
     std::string refusal;
-    if (!platform::xml::withinBounds({text.toRawUTF8(), text.getNumBytesAsUTF8()}, bounds, &refusal))
+    if (!platform::xml::withinBounds(text_bytes::of(text), bounds, &refusal))
         return juce::Result::fail(juce::String::fromUTF8(refusal.c_str()));
     juce::XmlDocument document(text);
     auto root = document.getDocumentElement();

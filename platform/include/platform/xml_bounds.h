@@ -30,8 +30,10 @@ struct Bounds {
 // kilobytes, three levels deep.
 constexpr Bounds kFileBounds{1u << 20, 64};
 
-// True when a parser may read text. Otherwise false, with error set to why ("XML text of N
-// bytes is larger than the M bytes allowed", "XML nested deeper than D levels at byte N", ...).
+// True when a parser may read text. Otherwise false, with error set to why: "XML text of N
+// bytes is larger than the M bytes allowed", "XML nested deeper than D levels at byte N",
+// "XML ... are not accepted at byte N" for what is well-formed but refused, and "not valid XML:
+// ... at byte N" for markup no parser would read as a document.
 bool withinBounds(std::string_view text, const Bounds& bounds, std::string* error = nullptr);
 
 }  // namespace platform::xml

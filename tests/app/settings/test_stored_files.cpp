@@ -41,7 +41,17 @@ TEST(JsonReader, TextsOutOfBoundsFailLikeMalformedOnesWithTheReason) {
         {"a number of 19 digits", R"({"a": -1111111111111111111})", false, "more than 18 digits at byte 7"},
         // A lone continuation byte reads as a quote: the depth check would see brackets outside strings.
         {"not UTF-8", juce::String::fromUTF8("[\"a\xa2, [[[1]]]]"), false, "not UTF-8 text at byte 3"},
-        {"long fractions and exponents", R"([123456789012345678, 0.12345678901234567890123, 1e-0000000000000000000001])", true, ""},
+        // A lead byte before a digit: JUCE counts the text's characters up to it and no further,
+        // but its parser reads it as a digit and goes on to the long number.
+        {"a lead byte alone", juce::String::fromUTF8("[-\xf0" "6, 11111111111111111111111]", 30), false,
+         "not UTF-8 text at byte 2"},
+        // After a minus sign the parser reads the next byte as a digit, the string's end too,
+        // and reads on past it (here to a lone continuation byte it takes for a comma).
+        {"a minus sign at a NUL byte", juce::String::fromUTF8("[-\0\xac-22222222222222222222222]", 29), false,
+         "a \"-\" without a digit after it at byte 1"},
+        {"a minus sign before a space", "[- 1]", false, "a \"-\" without a digit after it at byte 1"},
+        {"long fractions and exponents",
+         R"([123456789012345678, -0.12345678901234567890123, 1e-0000000000000000000001, -1E+5])", true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,7 +77,7 @@ TEST(XmlReader, TextsOutOfBoundsFailLikeMalformedOnesWithTheReason) {
         {"nested within the bounds", juce::String::repeatedString("<a>", 64) + juce::String::repeatedString("</a>", 64), true,
          ""},
         // The parser would need a stack frame or two per element and overflow its stack.
-        {"200,000 nested elements", juce::String::repeatedString("<user>", 200000), false, "nested deeper than 64"},
+        {"200,000 nested elements", juce::String::repeatedString("<a>", 200000), false, "nested deeper than 64"},
         {"entities of a document type", "<!DOCTYPE p [<!ENTITY e \"<a><a>\">]><p>&e;</p>", false, "declarations"},
         {"cut off", "<p><q v=\"1\"/>", false, "not valid XML"},
         {"no element", "text", false, "not valid XML"},
