@@ -73,8 +73,8 @@ mkdir -p "$formula_seeds"
 run fuzz_formula_file 20 "$build/formula_corpus" "$formula_seeds"
 
 # Formula sources: seeded with a few indicators, selectors and trading systems (the first byte
-# of an input chooses the formula's kind), with inputs up to 16 KiB, four times libFuzzer's
-# default (QV_FUZZ_SOURCE_MAX_LEN).
+# of an input chooses the formula's kind) and one nested 100,000 levels deep, with inputs up to
+# 256 KiB (QV_FUZZ_SOURCE_MAX_LEN): far past the nesting limit, whose crash needed about 60 KB.
 source_seeds="$build/source_seeds"
 mkdir -p "$source_seeds"
 printf '\0DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;' >"$source_seeds/macd"
@@ -83,7 +83,8 @@ printf '\0VARIABLE:A[3]:=0;FOR I:=1 TO 3 DO A[I]:=I*N;X:A[2]+REF(C,1),LINETHICK2
 printf '\1X:CROSS(MA(C,5),MA(C,10)) AND V>REF(V,1);' >"$source_seeds/selector"
 printf '\2ENTERLONG:CROSS(C,MA(C,N));EXITLONG:CROSS(MA(C,N),C);' >"$source_seeds/trader"
 printf "\\0X:IF(C>O,'UP','DOWN');Y:STRLEN('abc')+DRAWTEXT(C>O,H,'x');" >"$source_seeds/text"
-run fuzz_formula_source 20 "$build/source_corpus" "$source_seeds" -max_len="${QV_FUZZ_SOURCE_MAX_LEN:-16384}"
+python3 -c "import sys; sys.stdout.write('\\0X:' + '(' * 100000 + '1')" >"$source_seeds/nested"
+run fuzz_formula_source 20 "$build/source_corpus" "$source_seeds" -max_len="${QV_FUZZ_SOURCE_MAX_LEN:-262144}"
 
 # XML: the files the program ships and writes, and a few hostile shapes.
 xml_seeds="$build/xml_seeds"
