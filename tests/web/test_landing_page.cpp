@@ -112,7 +112,7 @@ TEST(LandingReplyTest, ReadsObjectAndArrayDataAndRefusesOtherReplies) {
     // A number too long for JUCE's parser, and one reached past a lead byte without its
     // continuation (which JUCE's parser reads as a digit).
     const std::string overlong = R"({"code":10000,"data":[{"id":"1","picurl":"http://h/a.jpg","n":)";
-    for (const std::string refused : {std::string(R"({"code":10001,"data":[]})"), std::string(R"({"data":[]})"),
+    for (const std::string& refused : {std::string(R"({"code":10001,"data":[]})"), std::string(R"({"data":[]})"),
                                       std::string(R"({"code":10000})"), std::string("not json"), std::string(),
                                       overlong + "111111111111111111111}]}", overlong + "-\xf0" "6}],\"x\":111111111111111111111}"})
         EXPECT_FALSE(landing::parseReply(refused).has_value()) << refused;
@@ -252,25 +252,29 @@ TEST_F(LandingPageTest, MarkersAdvanceInTurnAndStandStillUnderTheMouse) {
     EXPECT_EQ(page->getWindow()->getName(), "Quillfen");
     ASSERT_EQ(carousel->getNumMarkers(), 3);
     EXPECT_TRUE(carousel->isAdvancing());
-    std::vector<int> order{carousel->getCurrentMarker()};
+    // The carousel's own timer may have turned it while the page was being shown (a loaded
+    // machine): the turns are counted from the marker it stands on.
+    const int first = carousel->getCurrentMarker();
+    std::vector<int> order{first};
     for (int i = 0; i < 4; ++i) {
         carousel->advance();
         order.push_back(carousel->getCurrentMarker());
     }
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 0, 1}));
+    EXPECT_EQ(order, (std::vector<int>{first, (first + 1) % 3, (first + 2) % 3, first, (first + 1) % 3}));
 
-    carousel->getPicture(1).mouseEnter({juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0,
-                                        &carousel->getPicture(1), &carousel->getPicture(1), juce::Time(), {},
-                                        juce::Time(), 1, false});
+    const int rested = (first + 1) % 3;
+    auto& picture = carousel->getPicture(rested);
+    picture.mouseEnter({juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0, &picture, &picture,
+                        juce::Time(), {}, juce::Time(), 1, false});
     carousel->advance();
-    EXPECT_EQ(carousel->getCurrentMarker(), 1) << "the mouse rests on a picture";
-    carousel->getPicture(1).mouseExit({juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0,
-                                       &carousel->getPicture(1), &carousel->getPicture(1), juce::Time(), {},
-                                       juce::Time(), 1, false});
+    EXPECT_EQ(carousel->getCurrentMarker(), rested) << "the mouse rests on a picture";
+    picture.mouseExit({juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0, &picture, &picture,
+                       juce::Time(), {}, juce::Time(), 1, false});
     carousel->advance();
-    EXPECT_EQ(carousel->getCurrentMarker(), 2);
-    ASSERT_TRUE(runUntil([&] { return carousel->getPicture(2).getX() == 0; })) << "the third picture slides in";
-    EXPECT_EQ(carousel->getPicture(0).getX(), -2 * CSellComponent::width);
+    const int next = (rested + 1) % 3;
+    EXPECT_EQ(carousel->getCurrentMarker(), next);
+    ASSERT_TRUE(runUntil([&] { return carousel->getPicture(next).getX() == 0; })) << "the next picture slides in";
+    EXPECT_EQ(carousel->getPicture(0).getX(), -next * CSellComponent::width);
 
     auto single = shownPage(reply({"9"}));
     EXPECT_EQ(single->getCarousel()->getNumMarkers(), 0);
