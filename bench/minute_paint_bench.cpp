@@ -70,6 +70,7 @@ public:
         callbacks[code] = {++nextId, cb};
         return nextId;
     }
+    int subscribeQuote(const std::string&, const std::weak_ptr<Quote_recv_callback>&) override { return 0; }
     int historyMin(const std::string&, int, const std::weak_ptr<Quote_recv_callback>&) override { return 0; }
     int tradeDates(const std::string&, const std::string&, int, const std::weak_ptr<Quote_recv_callback>&) override {
         return 0;

@@ -81,6 +81,7 @@ public:
         callback = cb;
         return subscription;
     }
+    int subscribeQuote(const std::string&, const std::weak_ptr<Quote_recv_callback>&) override { return 0; }
     int historyMin(const std::string&, int, const std::weak_ptr<Quote_recv_callback>&) override { return 0; }
     int tradeDates(const std::string&, const std::string&, int, const std::weak_ptr<Quote_recv_callback>&) override {
         return 0;

@@ -28,7 +28,7 @@ void copyText(char (&field)[N], const std::string& text) {
 }
 
 struct Request {
-    std::string what;  // "min", "history", "calendar"
+    std::string what;  // "min", "quote", "history", "calendar"
     std::string key;   // code or market
     int number = 0;    // days, date or count
     std::string endDate;
@@ -60,6 +60,9 @@ public:
     }
     int subscribeMin(const std::string& code, int days, const std::weak_ptr<Quote_recv_callback>& cb) override {
         return record({"min", code, days, "", 0, cb});
+    }
+    int subscribeQuote(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) override {
+        return record({"quote", code, 0, "", 0, cb});
     }
     int historyMin(const std::string& code, int date, const std::weak_ptr<Quote_recv_callback>& cb) override {
         return record({"history", code, date, "", 0, cb});
@@ -147,6 +150,15 @@ inline std::vector<_KLINEDATA> minuteBars(const std::string& code, int date, int
         bars.push_back(bar);
     }
     return bars;
+}
+
+// The dynamic quote of a code with the day's high and low.
+inline Dyna quoteRecord(const std::string& code, double high, double low) {
+    Dyna quote{};
+    copyText(quote.Obj, code);
+    quote.ZuiGaoJia = high;
+    quote.ZuiDiJia = low;
+    return quote;
 }
 
 struct Period {

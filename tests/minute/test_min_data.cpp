@@ -5,6 +5,7 @@
 #include "minute/data/min_data.h"
 #include "minute/price_base.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace minute_test;
@@ -87,6 +88,66 @@ TEST_F(MinDataTest, RangeIsSymmetricAboutThePreviousClose) {
         EXPECT_NEAR(max, c.max, 1e-12) << c.code << " " << c.prices.size();
         EXPECT_NEAR(min, c.min, 1e-12) << c.code << " " << c.prices.size();
     }
+}
+
+// The minute bars carry closes only; the day's high and low come with the live quote and widen
+// the range. A quote of another code, or one without trades (high and low 0), changes nothing.
+TEST_F(MinDataTest, RangeHoldsTheDaysHighAndLowOfTheQuote) {
+    struct Case {
+        const char* what;
+        Dyna quote;
+        double max;
+        double min;
+    };
+    const Case cases[] = {
+        {"a high above every close", quoteRecord("SH600000", 10.55, 9.9), 10.55, 9.45},
+        {"a low below every close", quoteRecord("SH600000", 10.2, 9.3), 10.7, 9.3},
+        {"both within the closes", quoteRecord("SH600000", 10.1, 9.95), 10.2, 9.8},
+        {"another code's quote", quoteRecord("SH600004", 11.0, 9.0), 10.2, 9.8},
+        {"no trade yet", quoteRecord("SH600000", 0.0, 0.0), 10.2, 9.8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        show("SH600000", 10.0, {10.0, 10.2, 9.9});
+        const Request quote = source.last("quote");
+        ASSERT_EQ(quote.key, "SH600000");
+        reply(quote, RequestKind::DynaQuote, std::vector<Dyna>{quoteRecord("SZ000001", 30.0, 1.0), c.quote});
+        deliverPostedMessages();
+        EXPECT_NEAR(range().first, c.max, 1e-12);
+        EXPECT_NEAR(range().second, c.min, 1e-12);
+        // A later push of minutes keeps the quote's extremes.
+        reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SH600000", today, 933, {10.1}));
+        deliverPostedMessages();
+        EXPECT_NEAR(range().first, c.max, 1e-12) << "after a push";
+        EXPECT_NEAR(range().second, c.min, 1e-12) << "after a push";
+    }
+}
+
+// The quote belongs to the security shown live: an empty reply changes nothing, changing the
+// security cancels it and forgets its extremes, and a past day subscribes none.
+TEST_F(MinDataTest, TheQuoteFollowsTheLiveSecurity) {
+    show("SH600000", 10.0, {10.0, 10.2});
+    const Request oldQuote = source.last("quote");
+    reply(oldQuote, RequestKind::DynaQuote, std::vector<Dyna>{quoteRecord("SH600000", 10.8, 9.9)});
+    deliverPostedMessages();
+    ASSERT_NEAR(range().first, 10.8, 1e-12);
+    const auto notices = listener.noData.size();
+    replyEmpty(oldQuote, RequestKind::DynaQuote);
+    deliverPostedMessages();
+    EXPECT_EQ(listener.noData.size(), notices) << "an empty quote is no day without minutes";
+    EXPECT_NEAR(range().first, 10.8, 1e-12);
+
+    show("SZ000001", 10.0, {10.0, 10.2});
+    const auto cancelled = source.cancelledIds();
+    EXPECT_NE(std::find(cancelled.begin(), cancelled.end(), oldQuote.id), cancelled.end());
+    EXPECT_EQ(source.last("quote").key, "SZ000001");
+    reply(oldQuote, RequestKind::DynaQuote, std::vector<Dyna>{quoteRecord("SH600000", 10.8, 9.9)});
+    deliverPostedMessages();
+    EXPECT_NEAR(range().first, 10.2, 1e-12) << "the old quote is forgotten and its late reply ignored";
+
+    const auto quotes = source.requestsOf("quote").size();
+    model.setSecurity("SH600000", 20240510);
+    EXPECT_EQ(source.requestsOf("quote").size(), quotes);
 }
 
 // A previous close that is missing (bars before any static record) or 0 gives no range at all.
@@ -274,14 +335,16 @@ TEST_F(MinDataTest, ASecurityIsTakenOnlyByItsExactCode) {
     EXPECT_EQ(model.getShownDayCount(), 0);
 }
 
-// After setSecurity with an unknown code the model holds no code but a live subscription, which
-// the next change cancels.
+// After setSecurity with an unknown code the model holds no code but live subscriptions (minutes
+// and quote), which the next change cancels.
 TEST_F(MinDataTest, ChangingSecurityCancelsTheSubscriptionOfAnUnknownCode) {
     model.setSecurity("SH600001", today);
     const int orphan = source.last("min").id;
+    const int orphanQuote = source.last("quote").id;
     ASSERT_NE(orphan, 0);
+    ASSERT_NE(orphanQuote, 0);
     model.changeSecurity("SZ000001");
-    EXPECT_EQ(source.cancelledIds(), std::vector<int>{orphan});
+    EXPECT_EQ(source.cancelledIds(), (std::vector<int>{orphan, orphanQuote}));
     EXPECT_STREQ(model.getInfo().Code, "SZ000001");
 }
 

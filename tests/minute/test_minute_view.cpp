@@ -338,6 +338,43 @@ TEST_F(MinuteViewTest, EveryPushKeepsEveryDrawnLineInsideThePricePane) {
     }
 }
 
+// The minute bars carry closes only: the day's high and low of the quote, beyond every close,
+// lie inside the price pane, and stay there as minutes are pushed.
+TEST_F(MinuteViewTest, ThePricePaneHoldsTheDaysHighAndLowOfTheQuote) {
+    struct Case {
+        const char* what;
+        const char* code;
+        bool lite;
+        std::vector<double> closes;
+        double high;
+        double low;
+    };
+    const Case cases[] = {
+        {"a high above every close", "SH600000", false, {7.40, 7.48, 7.51}, 7.52, 7.40},
+        {"a low below every close", "SH600000", false, {16.30, 16.26, 16.24}, 16.30, 16.22},
+        {"an index", "SH000001", false, {2285.6, 2290.12, 2288.4}, 2291.37, 2284.05},
+        {"a lite view", "SH600000", true, {7.40, 7.48, 7.51}, 7.55, 7.38},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = makeView(c.lite);
+        show(*view, c.code, c.closes.front(), {{day, c.closes}});
+        reply(source.last("quote"), RequestKind::DynaQuote, std::vector<Dyna>{quoteRecord(c.code, c.high, c.low)});
+        deliverPostedMessages();
+        auto& pane = view->getMainBlock();
+        const auto& range = pane.getPercentAxis().getRange();
+        EXPECT_GE(range.getMax(), c.high - 1e-9) << "the day's high";
+        EXPECT_LE(range.getMin(), c.low + 1e-9) << "the day's low";
+        reply(source.last("min"), RequestKind::MinuteBars, minuteBars(c.code, day, 930 + static_cast<int>(c.closes.size()),
+                                                                      {c.closes.back()}));
+        deliverPostedMessages();
+        EXPECT_GE(range.getMax(), c.high - 1e-9) << "the day's high after a push";
+        EXPECT_LE(range.getMin(), c.low + 1e-9) << "the day's low after a push";
+        for (const auto& point : pane.getMainView().getPoints())
+            EXPECT_TRUE(point.y >= 0 && point.y <= pane.getMainView().getHeight()) << point.price << " at y " << point.y;
+    }
+}
+
 TEST_F(MinuteViewTest, IndicesShowLingxianAndDkxAndStocksTheAverage) {
     auto view = makeView(false);
     auto names = [&] {

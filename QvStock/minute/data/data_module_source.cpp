@@ -23,6 +23,10 @@ public:
         return Qvdata_subscribeMin(code, 0, days, cb);
     }
 
+    int subscribeQuote(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) override {
+        return Qvdata_subscribeDynaWithOrder(code, "", false, cb);
+    }
+
     int historyMin(const std::string& code, int date, const std::weak_ptr<Quote_recv_callback>& cb) override {
         return Qvdata_GetHistoryMin(code, date, cb);
     }

@@ -92,7 +92,7 @@ void Min_Data::setSecurity(const juce::String& code, int date) {
     if (historyDate != source.today())
         request([&] { return source.historyMin(text, historyDate, callback()); });
     else
-        requestId = request([&] { return source.subscribeMin(text, days, callback()); });
+        subscribe(text);
 }
 
 bool Min_Data::changeSecurity(const juce::String& code) {
@@ -103,14 +103,18 @@ bool Min_Data::changeSecurity(const juce::String& code) {
     if (!lookUpExactly(found, text)) return false;
     reset();
     takeSecurity(found);
-    requestId = request([&] { return source.subscribeMin(text, days, callback()); });
+    subscribe(text);
     return true;
 }
 
 void Min_Data::resubscribe() {
     reset();
-    const std::string code = codeOf(info);
+    subscribe(codeOf(info));
+}
+
+void Min_Data::subscribe(const std::string& code) {
     requestId = request([&] { return source.subscribeMin(code, days, callback()); });
+    quoteRequestId = request([&] { return source.subscribeQuote(code, callback()); });
 }
 
 void Min_Data::reset() {
@@ -118,11 +122,17 @@ void Min_Data::reset() {
         source.unsubscribe(requestId, callback());
         requestId = 0;
     }
+    if (quoteRequestId != 0) {
+        source.unsubscribe(quoteRequestId, callback());
+        quoteRequestId = 0;
+    }
     {
         const juce::ScopedLock guard(lock);
         staticInfo.prevClose = kMissing;
         staticInfo.date = 0;
         staticInfo.receivedDays.clear();
+        staticInfo.dayHigh = kMissing;
+        staticInfo.dayLow = kUnsetLow;
         shownDays.clear();
         tradingPeriods.clear();
         liveRequests.clear();
@@ -198,6 +208,12 @@ void Min_Data::onData(int qid, unsigned short kind, int, const char* data, int b
         if (liveRequests.count(qid) == 0) return;
         pastDay = historyDate;
     }
+    // The quote says nothing of whether the day has minutes.
+    if (kind == RequestKind::DynaQuote) {
+        if (data != nullptr && bytes > 0)
+            storeQuote(reinterpret_cast<const Dyna*>(data), static_cast<std::size_t>(bytes) / sizeof(Dyna));
+        return;
+    }
     if (data == nullptr || bytes <= 0) {
         if (pastDay > 0) post(pastDayEmpty);
         return;
@@ -248,6 +264,18 @@ void Min_Data::storeStatic(const MinStaticInfo& record) {
     post(dataArrived);
 }
 
+void Min_Data::storeQuote(const Dyna* quotes, std::size_t count) {
+    {
+        const juce::ScopedLock guard(lock);
+        const Dyna* own = std::find_if(quotes, quotes + count, [this](const Dyna& q) { return sameCode(q.Obj, info.Code); });
+        if (own == quotes + count || own->ZuiGaoJia <= 0 || own->ZuiDiJia <= 0) return;
+        if (own->ZuiGaoJia == staticInfo.dayHigh && own->ZuiDiJia == staticInfo.dayLow) return;
+        staticInfo.dayHigh = own->ZuiGaoJia;
+        staticInfo.dayLow = own->ZuiDiJia;
+    }
+    post(dataArrived);
+}
+
 void Min_Data::storeTradeDates(const TradeDateInfo& record) {
     {
         const juce::ScopedLock guard(lock);
@@ -287,7 +315,8 @@ void Min_Data::showLatestDays() {
     computeRange();
 }
 
-// Symmetric about the previous close. Without a usable previous close there is no range.
+// Symmetric about the previous close. Without a usable previous close there is no range; without
+// minutes the day's high and low of the quote do not make one either.
 void Min_Data::computeRange() {
     const double close = staticInfo.prevClose;
     maxPrice = kMissing;
@@ -295,7 +324,12 @@ void Min_Data::computeRange() {
     if (!minute::isUsableBase(close)) return;
     double high = 0;
     double low = 0;
-    if (!minute::priceExtremes(shownDays, high, low)) {
+    const bool hasMinutes = minute::priceExtremes(shownDays, high, low);
+    if (hasMinutes && staticInfo.dayHigh != kMissing) {
+        high = std::max(high, staticInfo.dayHigh);
+        low = std::min(low, staticInfo.dayLow);
+    }
+    if (!hasMinutes) {
         const bool special = nameClass == specialTreatment;
         maxPrice = close * (special ? specialUp : ordinaryUp);
         minPrice = close * (special ? specialDown : ordinaryDown);

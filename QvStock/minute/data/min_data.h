@@ -13,8 +13,8 @@
 // before anything else, so no reply reaches a destroyed model, and messages already posted to
 // it are dropped by JUCE.
 //
-// Replies are accepted only for requests made since the last reset, and bars and static records
-// only for the security's exact code: a late reply for the previous security is ignored.
+// Replies are accepted only for requests made since the last reset, and bars, static records and
+// quotes only for the security's exact code: a late reply for the previous security is ignored.
 #pragma once
 
 #include <cstdint>
@@ -79,11 +79,14 @@ public:
         int endDate;
     };
 
-    // What the static record and the bar replies bring.
+    // What the static record, the bar replies and the live quote bring.
     struct StaticInfo {
         double prevClose = minute::kMissing;
         int date = 0;  // yyyymmdd of the static record
         minute::DayStore receivedDays;
+        // The day's high and low of the live quote; the minute bars carry closes only.
+        double dayHigh = minute::kMissing;
+        double dayLow = minute::kUnsetLow;
     };
 
     // nameClass values.
@@ -107,7 +110,7 @@ public:
     bool changeSecurity(const juce::String& code);
     // Cancels and makes again the live subscription of the current security.
     void resubscribe();
-    // Cancels the subscription and forgets all data.
+    // Cancels the subscriptions and forgets all data.
     void reset();
 
     // 1 to 5; other values are ignored.
@@ -117,8 +120,8 @@ public:
     // Brings the held days up to the day count, fetching the trade calendar and the missing days.
     void requestTradeDates();
 
-    // The price range of the shown days, symmetric about the previous close; -DBL_MAX and
-    // DBL_MAX while there is none.
+    // The price range of the shown days and of the day's high and low of the live quote,
+    // symmetric about the previous close; -DBL_MAX and DBL_MAX while there is none.
     void getMaxMin(double& max, double& min) const;
     // The static previous close; -DBL_MAX before the static record.
     double getPrevClose() const;
@@ -143,6 +146,9 @@ public:
 private:
     void storeBars(const _KLINEDATA* bars, std::size_t count);
     void storeStatic(const MinStaticInfo& record);
+    void storeQuote(const Dyna* quotes, std::size_t count);
+    // The live minutes and the quote of the code.
+    void subscribe(const std::string& code);
     void storeTradeDates(const TradeDateInfo& record);
     void showLatestDays();
     void computeRange();
@@ -158,6 +164,7 @@ private:
 
     MinuteSource& source;
     int requestId = 0;
+    int quoteRequestId = 0;
     int nameClass = ordinaryName;
     int days = 1;
     int historyDate = -1;

@@ -1,5 +1,5 @@
-// What a minute model needs from outside: the data module's security lookup and minute requests
-// (the Qvdata_ exports of QvData2), and today's date. The program uses
+// What a minute model needs from outside: the data module's security lookup, minute requests and
+// the dynamic quote (the Qvdata_ exports of QvData2), and today's date. The program uses
 // dataModuleSource(); tests pass a stand-in. Called on the message thread; replies arrive later
 // through the callback on the data module's response thread.
 #pragma once
@@ -21,6 +21,8 @@ public:
     virtual std::string indexStockOf(const std::string& code) = 0;
     // Request ids, 0 when no request was made.
     virtual int subscribeMin(const std::string& code, int days, const std::weak_ptr<Quote_recv_callback>& cb) = 0;
+    // The dynamic quote of the code (Dyna records, kind DynaQuote), then each change of it.
+    virtual int subscribeQuote(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) = 0;
     virtual int historyMin(const std::string& code, int date, const std::weak_ptr<Quote_recv_callback>& cb) = 0;
     virtual int tradeDates(const std::string& market, const std::string& endDate, int count,
                            const std::weak_ptr<Quote_recv_callback>& cb) = 0;

@@ -8,14 +8,16 @@
 //
 // Works in a scratch folder of its own (the data module's cache and logs go there). Fails when
 // the gateway does not start, the code table or the minutes do not come, or a picture shows no
-// price line, no scale or a line outside its pane. Runs without a display: the panes are painted
-// into images.
+// price line, no scale, a line outside its pane or a range without the day's high and low. Runs
+// without a display: the panes are painted into images.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -200,6 +202,47 @@ const ChartShot chartShots[] = {
     {"SH000001", 1, "min_SH000001", 0, 0},
 };
 
+// The newest day's high and low of one security, from its own quote subscription.
+class DayExtremes : public Quote_recv_callback {
+public:
+    void recv(int, unsigned short kind, int, const char* data, int bytes) override {
+        if (kind != RequestKind::DynaQuote || data == nullptr || bytes < static_cast<int>(sizeof(Dyna))) return;
+        Dyna quote;
+        std::memcpy(&quote, data, sizeof(quote));
+        const std::lock_guard<std::mutex> guard(lock);
+        high = quote.ZuiGaoJia;
+        low = quote.ZuiDiJia;
+    }
+    std::pair<double, double> get() {
+        const std::lock_guard<std::mutex> guard(lock);
+        return {high, low};
+    }
+
+private:
+    std::mutex lock;
+    double high = 0;
+    double low = 0;
+};
+
+// The price pane's range holds the day's high and low of the quote, which the minute closes may
+// not reach.
+bool checkDayExtremes(MainBlock& pane, const char* code, const juce::String& name) {
+    auto extremes = std::make_shared<DayExtremes>();
+    const int id = Qvdata_subscribeDynaWithOrder(code, "", false, extremes);
+    const auto& range = pane.getPercentAxis().getRange();
+    const auto holds = [&] {
+        const auto [high, low] = extremes->get();
+        return high > 0 && range.getMax() >= high - 1e-9 && range.getMin() <= low + 1e-9;
+    };
+    const bool held = waitFor(holds, std::chrono::seconds(30));
+    Qvdata_unsubscribe(id, extremes);
+    if (held) return true;
+    const auto [high, low] = extremes->get();
+    return fail(name.toStdString() + ": the range " + std::to_string(range.getMin()) + " to " +
+                std::to_string(range.getMax()) + " misses the day's high " + std::to_string(high) + " or low " +
+                std::to_string(low) + " (or no quote came)");
+}
+
 bool checkView(MinuteView& view, const juce::String& name, int overlays) {
     if (!checkChart(view.getMainBlock(), name)) return false;
     if (view.getMainBlock().getOverlayCount() != overlays) return fail(name.toStdString() + ": overlays missing");
@@ -237,6 +280,7 @@ bool shootCharts(int style, const juce::File& output) {
             view.keyPressed(juce::KeyPress(juce::KeyPress::leftKey));
         waitFor([] { return false; }, std::chrono::milliseconds(200));
         ok = checkView(view, name, shot.overlays) && ok;
+        ok = checkDayExtremes(view.getMainBlock(), shot.code, name) && ok;
         ok = writePicture(view, output.getChildFile(name + ".png")) && ok;
     }
     {
@@ -261,6 +305,12 @@ bool shootCharts(int style, const juce::File& output) {
             std::chrono::seconds(60));
         if (!filled) ok = fail(name.toStdString() + ": the four charts did not fill");
         if (!outside.empty()) ok = fail(name.toStdString() + " after a push: " + outside);
+        for (int i = 0; filled && i < grid.getComponentCount(); ++i) {
+            auto* cell = dynamic_cast<MinuteView*>(grid.getCell(i));
+            const auto& info = cell->getData().getInfo();
+            const std::string code(info.Code, strnlen(info.Code, sizeof(info.Code)));
+            ok = checkDayExtremes(cell->getMainBlock(), code.c_str(), name + " " + code) && ok;
+        }
         waitFor([] { return false; }, std::chrono::milliseconds(500));
         ok = writePicture(grid, output.getChildFile(name + ".png")) && ok;
     }
