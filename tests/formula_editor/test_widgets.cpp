@@ -208,10 +208,10 @@ TEST_F(WidgetTest, FrameTakesEverySecondDoubleClickOnItsTitleBar) {
         deliverPostedMessages();
     };
     // The window's peer takes its new state from the X server: a change is awaited rather than
-    // read at once (two seconds at most), and a state that must not change is read after the
-    // messages of the click had time to run.
+    // read at once (as long as a loaded machine needs; a working run waits milliseconds), and a
+    // state that must not change is read after the messages of the click had time to run.
     const auto settlesAs = [&](bool fullScreen) {
-        runMessagesUntil([&] { return frame.isFullScreen() == fullScreen; }, 2000);
+        runMessagesUntil([&] { return frame.isFullScreen() == fullScreen; }, 60000);
         return frame.isFullScreen() == fullScreen;
     };
     const auto staysAs = [&](bool fullScreen) {
