@@ -6,12 +6,13 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+// Every member has an initialiser, so a brace list may name only the leading ones.
 struct GuideLine {
     // In the drawing object's coordinates.
-    juce::Line<float> line;
+    juce::Line<float> line{};
     // Empty for no text.
-    juce::String label;
+    juce::String label{};
     // The number the label shows, for tools that derive further lines from it (a count of
     // bars, a price); empty when the label shows no number.
-    std::optional<double> value;
+    std::optional<double> value{};
 };

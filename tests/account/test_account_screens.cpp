@@ -50,9 +50,10 @@ protected:
         const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
         EXPECT_GE(distinctColours(image, 30), 30) << file.getFileName();
         for (auto* child : page.getChildren())
-            if (child->isVisible())
+            if (child->isVisible()) {
                 EXPECT_TRUE(page.getLocalBounds().contains(child->getBounds()))
                     << file.getFileName() << " cut off: " << child->getBounds().toString();
+            }
         ++pictures;
     }
 

@@ -51,9 +51,10 @@ protected:
         ASSERT_TRUE(writeScreenshot(*window, output.getChildFile(skinName + "_login.png")));
         EXPECT_GE(distinctColours(picture(*window), 40), 40) << skinName << ": logo, fields, button and links";
         for (auto* child : page->getChildren())
-            if (child->isVisible())
+            if (child->isVisible()) {
                 EXPECT_TRUE(page->getLocalBounds().contains(child->getBounds()))
                     << skinName << " cut off: " << child->getBounds().toString();
+            }
 
         bool shown = false;
         juce::String title, agreementText;

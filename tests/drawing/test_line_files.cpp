@@ -222,7 +222,7 @@ TEST_F(LineFilesTest, NamesThatAreNotPlainFileNamesGetNoFile) {
     struct Case {
         juce::String accountName, code;
     };
-    for (const Case c : {Case{"alice", "../SH600000"}, Case{"alice", "a\\b"}, Case{"..", "SH600000"},
+    for (const Case& c : {Case{"alice", "../SH600000"}, Case{"alice", "a\\b"}, Case{"..", "SH600000"},
                          Case{"a/b", "SH600000"}}) {
         account.record.name = c.accountName;
         manager.reset();

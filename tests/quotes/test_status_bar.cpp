@@ -124,8 +124,9 @@ TEST_F(StatusBarTest, TickerTextsStayWholeAndApartAtEveryWidth) {
         const auto placed = ticker.placeTexts();
         ASSERT_EQ(static_cast<int>(placed.size()), c.texts) << c.width;
         EXPECT_EQ(placed.front().text, juce::String::fromUTF8("深证成指")) << c.width;
-        if (c.texts == 3)
+        if (c.texts == 3) {
             EXPECT_EQ(placed[2].text, numbers[2]) << c.width << ": the change rate stays longer than the change";
+        }
         for (size_t i = 0; i < placed.size(); ++i) {
             const auto font = i == 0 ? nameFont : numberFont;
             EXPECT_GE(placed[i].box.getWidth(), font.getStringWidth(placed[i].text)) << c.width << " " << i;

@@ -125,7 +125,9 @@ TEST_F(ModuleEndToEnd, MinutePushesJoinIntoOneBarPerMinute) {
     ASSERT_GT(day.size(), runs.front().size());
     for (std::size_t i = 0; i < day.size(); ++i) {
         EXPECT_EQ(day[i] % 60, 0) << i;
-        if (i > 0) EXPECT_EQ(day[i] - day[i - 1], 60) << i;  // all within the morning session
+        if (i > 0) {
+            EXPECT_EQ(day[i] - day[i - 1], 60) << i;  // all within the morning session
+        }
     }
     EXPECT_LT(day.size() - runs.front().size(), runs.size() - 1) << "no minute was pushed twice";
 }

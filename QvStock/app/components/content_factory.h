@@ -25,23 +25,24 @@
 #include "app/components/base_component.h"
 
 // What a creator is given: the leaf's properties and the page request's values, completed by the
-// factory with what the type needs (see ContentType).
+// factory with what the type needs (see ContentType). Every member has an initialiser, so a
+// brace list may name only the leading ones.
 struct ContentRequest {
     // The registered name: the layout's "CONTENTNAME".
-    juce::String name;
+    juce::String name{};
     // The leaf's "Archive" object (a copy, with the page's "defaultBlock", "TypeLinkage" and
     // "SourceLinkage"); void when the leaf has none.
-    juce::var properties;
+    juce::var properties{};
     // The page request's security code; empty once a web page has taken it as its address.
-    juce::String code;
+    juce::String code{};
     // The page request's block path (the chart grid reads a watch-list group from it).
-    juce::String block;
+    juce::String block{};
     // The page request's linkages; -1 and empty: none.
     int typeLinkage = -1;
-    juce::String sourceLinkage;
+    juce::String sourceLinkage{};
     // Web pages: the page's address and title.
-    juce::String address;
-    juce::String title;
+    juce::String address{};
+    juce::String title{};
 };
 
 // What a content type needs, said once in its registration. Built by chaining:

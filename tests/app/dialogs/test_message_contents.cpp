@@ -54,13 +54,15 @@ TEST_F(MessageContents, EveryMessageContentHasTheOneFooter) {
         c.panel.setSize(width, height);
         EXPECT_EQ(c.ok->isVisible(), c.okShows);
         EXPECT_EQ(c.ok->getButtonText(), juce::String::fromUTF8("确 定"));
-        if (c.okShows)
+        if (c.okShows) {
             EXPECT_EQ(c.ok->getBounds(), c.okBounds);
+        }
         if (c.cancel != nullptr) {
             EXPECT_EQ(c.cancel->isVisible(), c.cancelShows);
             EXPECT_EQ(c.cancel->getButtonText(), juce::String::fromUTF8("取 消"));
-            if (c.cancelShows)
+            if (c.cancelShows) {
                 EXPECT_EQ(c.cancel->getBounds(), lowerRight);
+            }
         }
         const auto image = render(c.panel);
         const auto separator = skin->findColour(colour_ids::dialogSeparator);

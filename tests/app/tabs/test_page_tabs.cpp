@@ -154,8 +154,9 @@ TEST_F(PageTabsTest, TabsThatDoNotFitScrollWithTheArrowsAndTheSelectedOneShows) 
     EXPECT_TRUE(row->getPreviousButton().isEnabled());
     EXPECT_FALSE(row->getNextButton().isEnabled());
     for (int i = 0; i < row->getNumTabs(); ++i)
-        if (row->getTab(i)->isVisible())
+        if (row->getTab(i)->isVisible()) {
             EXPECT_LE(row->getTab(i)->getRight(), row->getPreviousButton().getX());
+        }
 
     // Back to the first tab, then forward to the last, one click a tab.
     int clicks = 0;
