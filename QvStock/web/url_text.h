@@ -2,15 +2,13 @@
 // Any thread.
 #pragma once
 
-#include <string>
-
 #include <juce_core/juce_core.h>
 
 namespace url_text {
 
-// Every byte of the UTF-8 text outside the unreserved characters (letters, digits, "-._~") and
-// the extra characters given is written as "%" and two upper-case hexadecimal digits.
-std::string percentEncode(const std::string& utf8, const char* alsoKept = "");
+// platform::percentEncode of the text's UTF-8: every byte outside the unreserved characters
+// (letters, digits, "-._~") and the extra characters given is written as "%" and two upper-case
+// hexadecimal digits.
 juce::String percentEncode(const juce::String& text, const char* alsoKept = "");
 
 // An absolute http or https address with a host, and without blanks or control characters.

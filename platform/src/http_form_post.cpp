@@ -1,5 +1,7 @@
 #include "platform/http_form_post.h"
 
+#include "platform/percent_encoding.h"
+
 #include <asio.hpp>
 
 #include <cstddef>
@@ -18,27 +20,6 @@ const char kInvalidRequest[] = "invalid request";
 const char kInvalidResponse[] = "Invalid response";
 const char kStatusNot200[] = "Response returned with status code != 200 ";
 const char kTimedOut[] = "Request timed out";
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-void appendEncoded(std::string& out, const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c)) {
-            out += ch;
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-}
 
 bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -225,9 +206,9 @@ std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& f
         if (!form.empty()) {
             form += '&';
         }
-        appendEncoded(form, key);
+        form += formEncode(key);
         form += '=';
-        appendEncoded(form, value);
+        form += formEncode(value);
     }
     return form;
 }

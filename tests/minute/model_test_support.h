@@ -34,11 +34,67 @@ struct Request {
     std::string endDate;
     int id = 0;
     std::weak_ptr<Quote_recv_callback> callback;
+
+    bool keyless() const { return key.empty(); }
 };
+
+// The requests a stand-in for the data module was asked for and the ids it was told to cancel,
+// from any thread. Ids are handed out from 2, one apart; a request without a code or market gets
+// 0 and is not kept. Request has the fields what, id and callback, and keyless().
+template <class Request>
+class RequestLog {
+public:
+    std::vector<Request> requestsOf(const std::string& what) const {
+        const std::lock_guard<std::mutex> guard(lock);
+        std::vector<Request> found;
+        for (const auto& r : requests)
+            if (r.what == what) found.push_back(r);
+        return found;
+    }
+    Request last(const std::string& what) const {
+        const auto found = requestsOf(what);
+        return found.empty() ? Request() : found.back();
+    }
+    std::vector<int> cancelledIds() const {
+        const std::lock_guard<std::mutex> guard(lock);
+        return cancelled;
+    }
+    bool isCancelled(int id) const {
+        const auto ids = cancelledIds();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+protected:
+    int record(Request r) {
+        if (r.keyless()) return 0;
+        const std::lock_guard<std::mutex> guard(lock);
+        r.id = nextId++;
+        requests.push_back(r);
+        return r.id;
+    }
+    void cancel(int requestId) {
+        const std::lock_guard<std::mutex> guard(lock);
+        cancelled.push_back(requestId);
+    }
+
+private:
+    mutable std::mutex lock;
+    std::vector<Request> requests;
+    std::vector<int> cancelled;
+    int nextId = 2;
+};
+
+// Hands records to the request's callback as the data module does (on the calling thread).
+template <class Request, class Record>
+void reply(const Request& request, unsigned short kind, const std::vector<Record>& records) {
+    if (auto cb = request.callback.lock())
+        cb->recv(request.id, kind, 0, records.empty() ? nullptr : reinterpret_cast<const char*>(records.data()),
+                 static_cast<int>(records.size() * sizeof(Record)));
+}
 
 // The data module as the model sees it. lookUp answers like Qvdata_GetGoodsinfo with step 0: the
 // first code of the same market at or after the asked one.
-class StubSource : public MinuteSource {
+class StubSource : public MinuteSource, public RequestLog<Request> {
 public:
     void addSecurity(const std::string& code, const std::string& name, int type = 9) {
         ObjInfo info{};
@@ -71,53 +127,14 @@ public:
                    const std::weak_ptr<Quote_recv_callback>& cb) override {
         return record({"calendar", market, count, endDate, 0, cb});
     }
-    void unsubscribe(int requestId, const std::weak_ptr<Quote_recv_callback>&) override {
-        const std::lock_guard<std::mutex> guard(lock);
-        cancelled.push_back(requestId);
-    }
+    void unsubscribe(int requestId, const std::weak_ptr<Quote_recv_callback>&) override { cancel(requestId); }
     int today() override { return todayDate; }
-
-    std::vector<Request> requestsOf(const std::string& what) const {
-        const std::lock_guard<std::mutex> guard(lock);
-        std::vector<Request> found;
-        for (const auto& r : requests)
-            if (r.what == what) found.push_back(r);
-        return found;
-    }
-    Request last(const std::string& what) const {
-        const auto found = requestsOf(what);
-        return found.empty() ? Request() : found.back();
-    }
-    std::vector<int> cancelledIds() const {
-        const std::lock_guard<std::mutex> guard(lock);
-        return cancelled;
-    }
 
     int todayDate = 20240520;
 
 private:
-    int record(Request r) {
-        if (r.key.empty()) return 0;
-        const std::lock_guard<std::mutex> guard(lock);
-        r.id = nextId++;
-        requests.push_back(r);
-        return r.id;
-    }
-
     std::map<std::string, ObjInfo> codeTable;
-    mutable std::mutex lock;
-    std::vector<Request> requests;
-    std::vector<int> cancelled;
-    int nextId = 2;
 };
-
-// Hands records to the request's callback as the data module does (on the calling thread).
-template <class Record>
-void reply(const Request& request, unsigned short kind, const std::vector<Record>& records) {
-    if (auto cb = request.callback.lock())
-        cb->recv(request.id, kind, 0, records.empty() ? nullptr : reinterpret_cast<const char*>(records.data()),
-                 static_cast<int>(records.size() * sizeof(Record)));
-}
 
 inline void replyEmpty(const Request& request, unsigned short kind) {
     if (auto cb = request.callback.lock()) cb->recv(request.id, kind, 0, nullptr, 0);

@@ -30,6 +30,7 @@
 #include "TableWriter.h"
 #include "msg.pb.h"
 #include "uaresponse.pb.h"
+#include "platform/percent_encoding.h"
 
 namespace {
 
@@ -110,19 +111,7 @@ std::string hmacToken(const std::string& client, const std::string& app, const s
 
 std::string goodToken() { return hmacToken(kClientId, kAppId, kKey, std::time(nullptr) + 3600); }
 
-std::string percentEncode(const std::string& s) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
+std::string percentEncode(const std::string& s) { return platform::percentEncode(s, "/"); }
 
 // ---- settings -------------------------------------------------------------
 

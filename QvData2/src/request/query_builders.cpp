@@ -2,8 +2,9 @@
 
 #include "text_util.h"
 
+#include "platform/percent_encoding.h"
+
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace qvdata {
@@ -19,6 +20,8 @@ long long lastItems(int count) { return -std::max<long long>(1, count); }
 
 
 constexpr const char* kBlockSeparator = " or block=";
+// Besides the unreserved characters, a query value keeps these as they are (paths, code lists).
+constexpr const char* kQueryValueKept = "/,$";
 
 constexpr const char* kDynaFields =
     "&field=ZhongWenJianCheng,ShiJian,ZuiXinJia,KaiPanJia,ZuiGaoJia,ZuiDiJia,ZuoShou,JunJia,ZhangDie,ZhangFu,ZhenFu,"
@@ -126,21 +129,7 @@ bool validPeriod(int period) { return period >= 0 && period < kPeriodCount; }
 
 }  // namespace
 
-std::string encodeQueryValue(const std::string& text) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/' || c == ',' || c == '$') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0x0F]);
-        }
-    }
-    return out;
-}
+std::string encodeQueryValue(const std::string& text) { return platform::percentEncode(text, kQueryValueKept); }
 
 std::vector<std::string> blockPathList(const std::string& text) {
     std::vector<std::string> paths;

@@ -3,6 +3,7 @@
 #include "account/service/request_log.h"
 #include "account/users/user_mgr.h"
 #include "app/constants/app_constants.h"
+#include "platform/account_routes.h"
 #include "platform/http_form_post.h"
 #include "platform/settings.h"
 
@@ -10,15 +11,7 @@ namespace {
 
 constexpr int kDefaultTimeoutMs = 10000;
 
-const char kSoftClientLogin[] = "/api/softclient/login";
-const char kSoftClientGuest[] = "/api/softclient/no_login";
-const char kLogin[] = "/api/softqvsv/login";
-const char kGuest[] = "/api/softqvsv/no_login";
-const char kLogout[] = "/api/softqvsv/logout";
-const char kPhoneCode[] = "/api/softqvsv/send_code";
-const char kMobileCode[] = "/user/index/send_code";
-const char kRegister[] = "/user/index/add";
-const char kEditPassword[] = "/user/index/edit_pw";
+using namespace platform::account_routes;
 
 std::string categoryId() { return AppConstants::accountCategoryId().toStdString(); }
 

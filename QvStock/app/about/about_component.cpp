@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "app/text/utf8.h"
+
 namespace {
 
 constexpr int kIconListId = 38;
@@ -14,8 +16,6 @@ constexpr int kIconTop = 40;
 constexpr int kIconSize = 64;
 constexpr int kTextTop = 120;
 constexpr int kLineHeight = 22;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::String rightsNotice() {
     // The year of the release.

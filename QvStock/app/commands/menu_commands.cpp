@@ -24,10 +24,9 @@
 #include "QvData2/Qvdata.h"
 #include "platform/browser.h"
 #include "web/dialog/web_dialog.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // The security a security page opened from the menu shows: the one the shown page is about,
 // "SH600000" when the data module does not know it.

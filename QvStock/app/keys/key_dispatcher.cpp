@@ -10,10 +10,9 @@
 #include "app/layout/base_content.h"
 #include "app/security/security_lookup.h"
 #include "app/tabs/back_queue.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::String text(const std::string& value) { return juce::String::fromUTF8(value.c_str()); }
 

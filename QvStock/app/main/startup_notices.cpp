@@ -7,14 +7,13 @@
 #include "app/dialogs/message_dialogs.h"
 #include "formula/formula_store.h"
 #include "platform/settings.h"
+#include "app/text/utf8.h"
 
 namespace startup_notices {
 
 namespace {
 
 constexpr int noticeWidth = 600;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::File fileOf(const std::filesystem::path& path) {
     return path.empty() ? juce::File() : juce::File(juce::String::fromUTF8(path.string().c_str()));

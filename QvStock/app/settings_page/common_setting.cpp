@@ -7,13 +7,12 @@
 #include "app/images/skin_image_mgr.h"
 #include "app/settings/custom_mgr.h"
 #include "app/skin/dialog_colour_ids.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 constexpr int iconImageId = 37;
 constexpr int captionGap = 10;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 }  // namespace
 

@@ -12,12 +12,6 @@ namespace {
 constexpr double dataModuleNoValue = static_cast<double>(std::numeric_limits<std::int64_t>::min());
 constexpr int mostDecimals = 6;
 
-juce::String fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, mostDecimals), value);
-    return buffer;
-}
-
 bool showsZero(const juce::String& text) { return !text.containsAnyOf("123456789"); }
 
 // A minus sign only before a text that does not read as zero.
@@ -26,6 +20,12 @@ juce::String signedText(double value, const juce::String& magnitude) {
 }
 
 }  // namespace
+
+juce::String fixedText(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, mostDecimals), value);
+    return buffer;
+}
 
 juce::String noValueText() { return "--"; }
 
@@ -39,13 +39,13 @@ double roundHalfAway(double value, int decimals) {
     return std::copysign(rounded / scale, value);
 }
 
-juce::String priceText(double value, int decimals) { return isNoValue(value) ? noValueText() : fixed(value, decimals); }
+juce::String priceText(double value, int decimals) { return isNoValue(value) ? noValueText() : fixedText(value, decimals); }
 
 juce::String percentNumber(double percent) {
     if (isNoValue(percent))
         return noValueText();
     const double rounded = roundHalfAway(percent, 2);
-    return signedText(rounded, fixed(std::abs(rounded), 2));
+    return signedText(rounded, fixedText(std::abs(rounded), 2));
 }
 
 juce::String percentText(double percent) {
@@ -53,20 +53,39 @@ juce::String percentText(double percent) {
     return isNoValue(percent) ? number : number + "%";
 }
 
-juce::String amountText(double value, int decimals, bool decimalsForSmall) {
+juce::String unitText(double unit) {
+    if (unit == 1e4)
+        return juce::String::fromUTF8("万");
+    if (unit == 1e8)
+        return juce::String::fromUTF8("亿");
+    if (unit == 1e12)
+        return juce::String::fromUTF8("万亿");
+    return {};
+}
+
+juce::String amountText(double value, const AmountForm& form) {
     if (isNoValue(value))
         return noValueText();
     const double magnitude = std::abs(value);
+    const double scaled = value < 0 && !form.scalesNegatives ? 0 : magnitude;
+    const auto reaches = [&](double threshold) { return form.aboveThreshold ? scaled > threshold : scaled >= threshold; };
     juce::String text;
-    if (magnitude >= 1e12)
-        text = fixed(magnitude / 1e12, 2) + juce::String::fromUTF8("万亿");
-    else if (magnitude >= 1e8)
-        text = fixed(magnitude / 1e8, decimals) + juce::String::fromUTF8("亿");
-    else if (magnitude >= 1e4)
-        text = fixed(magnitude / 1e4, decimals) + juce::String::fromUTF8("万");
+    if (form.wanYi && scaled >= 1e12)
+        text = fixedText(magnitude / 1e12, 2) + unitText(1e12);
+    else if (reaches(form.yiFrom))
+        text = fixedText(magnitude / 1e8, form.decimals) + unitText(1e8);
+    else if (reaches(form.wanFrom))
+        text = fixedText(magnitude / 1e4, form.decimals) + unitText(1e4);
     else
-        text = fixed(magnitude, decimalsForSmall ? decimals : 0);
+        text = fixedText(magnitude, form.smallDecimals);
     return signedText(value, text);
+}
+
+juce::String amountText(double value, int decimals, bool decimalsForSmall) {
+    AmountForm form;
+    form.decimals = decimals;
+    form.smallDecimals = decimalsForSmall ? decimals : 0;
+    return amountText(value, form);
 }
 
 std::int64_t lotsOf(double shares) {
@@ -82,7 +101,7 @@ juce::String volumeText(double shares) {
 }
 
 juce::String ratioText(double ratio, int decimals) {
-    return isNoValue(ratio) || !(ratio > 0) ? noValueText() : fixed(ratio, decimals);
+    return isNoValue(ratio) || !(ratio > 0) ? noValueText() : fixedText(ratio, decimals);
 }
 
 }  // namespace shown

@@ -30,7 +30,9 @@ bool isNoValue(double value);
 // within a rounding error of a tie (2.675 held as 2.67499…) counts as the tie.
 double roundHalfAway(double value, int decimals);
 
-// "%.*f" of value with decimals clamped to 0-6; "--" for no value.
+// "%.*f" of value with decimals clamped to 0-6, for views that handle a missing value themselves.
+juce::String fixedText(double value, int decimals);
+// fixedText, and "--" for no value.
 juce::String priceText(double value, int decimals);
 
 // A percentage (2.269 for 2.269 %) with 2 decimals rounded half away from zero: "2.27%"; a
@@ -39,11 +41,31 @@ juce::String percentText(double percent);
 // The same number without the "%" (the quote lists' 涨幅% column).
 juce::String percentNumber(double percent);
 
+// The name of a unit of amounts: "万" for 10^4, "亿" for 10^8, "万亿" for 10^12, else empty.
+juce::String unitText(double unit);
+
 // The unit is chosen on the unrounded magnitude: from 10^12 two decimals and 万亿, from 10^8 and
 // 10^4 `decimals` decimals (none when not positive) and 亿 or 万, below 10^4 the number itself
 // with `decimals` decimals only when decimalsForSmall. The sign is kept unless the text rounds
 // to zero; "--" for no value.
 juce::String amountText(double value, int decimals, bool decimalsForSmall);
+
+// How an amount is scaled where a view's own rule differs from amountText's: the thresholds at
+// which 万 and 亿 start (a view may start a unit below it, "0.10亿"), whether a unit starts only
+// above its threshold, whether 万亿 is used, the decimals with and without a unit, and whether a
+// negative value is scaled at all (some views write a loss unscaled: "-50000.00").
+struct AmountForm {
+    double wanFrom = 1e4;
+    double yiFrom = 1e8;
+    bool aboveThreshold = false;
+    bool wanYi = true;
+    int decimals = 2;
+    int smallDecimals = 0;
+    bool scalesNegatives = true;
+};
+// The amount in that form; 万亿 always with 2 decimals. The sign is kept unless the text rounds
+// to zero; "--" for no value.
+juce::String amountText(double value, const AmountForm& form);
 
 // Whole lots of a share count (cut toward zero).
 std::int64_t lotsOf(double shares);

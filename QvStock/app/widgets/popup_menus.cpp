@@ -1,12 +1,7 @@
 #include "app/widgets/popup_menus.h"
 
 #include "app/images/skin_image_mgr.h"
-
-namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
-}  // namespace
+#include "app/text/utf8.h"
 
 const std::vector<AccountMenuItem>& accountMenuItems(bool guest) {
     static const std::vector<AccountMenuItem> guestItems = {

@@ -2,13 +2,12 @@
 
 #include "app/dialogs/common_dialog.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 const juce::Colour kFrame(169, 176, 196);
 const juce::Colour kListBackground(250, 250, 250);
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 }  // namespace
 

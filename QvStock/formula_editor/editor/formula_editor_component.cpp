@@ -13,13 +13,12 @@
 #include "formula_editor/widgets/skin_scroll_bars.h"
 #include "formula_editor/widgets/field_colours.h"
 #include "formula_editor/widgets/tip_dialog.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using formula::CFormula;
 using formula::FormulaPtr;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 const juce::Colour kFrame = field_colours::frame;
 const juce::Colour kFocusFrame = field_colours::focusFrame;

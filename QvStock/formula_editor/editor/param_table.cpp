@@ -5,10 +5,9 @@
 
 #include "app/skin/colour_ids.h"
 #include "formula_editor/widgets/filter_text.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 int columnCountFor(int formulaType) {
     switch (formulaType) {

@@ -7,6 +7,7 @@
 #include "formula_editor/text/gbk_bridge.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
 #include "formula_editor/widgets/tip_dialog.h"
+#include "app/text/utf8.h"
 
 using formula::CFormula;
 using formula::FormulaList;
@@ -15,7 +16,6 @@ using namespace formula_tree;
 
 namespace {
 
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 juce::String tipTitle() { return utf8(u8"提示"); }
 
 const juce::Colour kFrame(169, 176, 196);

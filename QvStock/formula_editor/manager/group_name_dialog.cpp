@@ -4,10 +4,9 @@
 #include "formula_editor/widgets/field_colours.h"
 #include "formula_editor/widgets/group_input_filter.h"
 #include "formula_editor/widgets/tip_dialog.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 const juce::Colour kGrey(153, 153, 153);
 const juce::Colour kHeadingName(255, 144, 0);

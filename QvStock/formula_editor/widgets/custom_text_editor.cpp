@@ -1,10 +1,5 @@
 #include "formula_editor/widgets/custom_text_editor.h"
-
-namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
-}  // namespace
+#include "app/text/utf8.h"
 
 CCustomTextEditor::CCustomTextEditor() : juce::TextEditor(juce::String(), 0) {}
 

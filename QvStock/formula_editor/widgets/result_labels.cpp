@@ -1,10 +1,5 @@
 #include "formula_editor/widgets/result_labels.h"
-
-namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
-}  // namespace
+#include "app/text/utf8.h"
 
 void CTestFormulaLabel::setResult(const juce::String& newMessage) {
     if (newMessage.isEmpty()) {

@@ -1,10 +1,9 @@
 #include "formula_editor/widgets/tip_dialog.h"
 
 #include "app/dialogs/common_dialog.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::Image loadIcon(const char* relativePath) {
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(relativePath);

@@ -7,6 +7,7 @@
 
 #include "app/constants/app_constants.h"
 #include "app/skin/colour_ids.h"
+#include "app/text/shown_numbers.h"
 #include "kline/view/fills.h"
 
 namespace {
@@ -60,8 +61,8 @@ juce::String unitLabelText(double multiplier) {
     if (k < 5)
         return juce::String::formatted("X%.0f", std::pow(10.0, k));
     if (k > 7)
-        return juce::String::formatted("X%.0f", std::pow(10.0, k - 8)) + juce::String::fromUTF8("\xe4\xba\xbf");
-    return juce::String::formatted("X%.0f", std::pow(10.0, k - 4)) + juce::String::fromUTF8("\xe4\xb8\x87");
+        return juce::String::formatted("X%.0f", std::pow(10.0, k - 8)) + shown::unitText(1e8);
+    return juce::String::formatted("X%.0f", std::pow(10.0, k - 4)) + shown::unitText(1e4);
 }
 
 double magnitudeMultiplier(double value) {

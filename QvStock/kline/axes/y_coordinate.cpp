@@ -324,7 +324,7 @@ bool CY_SelfCoordinate::rebuildLabels() {
         const double divisor = hundredMillions ? 100000000.0 : 10000.0;
         maxValue /= divisor;
         minValue /= divisor;
-        unit = juce::String::fromUTF8(hundredMillions ? "亿" : "万");
+        unit = shown::unitText(divisor);
     }
     return CY_Coordinate::rebuildLabels();
 }

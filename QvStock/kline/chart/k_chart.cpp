@@ -28,10 +28,9 @@
 #include "kline/indicator/skin_access.h"
 
 #include "QvData2/Qvdata.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 const char* const periodNames[kline::kPeriodCount] = {"1分钟", "5分钟",  "15分钟", "30分钟", "小时线",
                                                       "2小时线", "日线", "周线",   "月线"};

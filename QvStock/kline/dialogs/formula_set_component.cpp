@@ -4,10 +4,9 @@
 #include "kline/dialogs/parameter_archive.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/indicator/gbk_display.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::String tabNameOf(CFormulaBlock* block) { return kline::fromGbk(block->getFormulaName()); }
 

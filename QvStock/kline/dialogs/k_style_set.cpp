@@ -2,10 +2,9 @@
 
 #include "app/skin/colour_ids.h"
 #include "kline/indicator/skin_access.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 std::unique_ptr<juce::Label> styleLabel(const char* text, juce::Justification justification) {
     auto label = std::make_unique<juce::Label>();

@@ -6,13 +6,12 @@
 
 #include "kline/indicator/formula_block.h"
 #include "kline/indicator/formula_data.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 const juce::Colour nameColour{0xFF333333};
 const juce::Colour rangeColour{0xFFA0A7B9};
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 formula::CFormula* formulaOf(CFormulaBlock* block) {
     return block != nullptr && block->getData() != nullptr ? block->getData()->getFormula().get() : nullptr;

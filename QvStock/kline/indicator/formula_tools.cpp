@@ -7,6 +7,7 @@
 #include "kline/indicator/skin_access.h"
 #include "kline/indicator/formula_usage_host.h"
 #include "kline/indicator/gbk_display.h"
+#include "app/text/utf8.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ constexpr int groupRadioId = 34567;
 constexpr int overlap = 6;
 constexpr int videoImage = 28;
 constexpr int videoOverImage = 27;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 const juce::String& defaultGroup() { static const juce::String s = utf8("默认"); return s; }
 const juce::String& commonGroup() { static const juce::String s = utf8("常用"); return s; }

@@ -9,12 +9,11 @@
 #include "kline/indicator/formula_block.h"
 #include "kline/indicator/gbk_display.h"
 #include "kline/selection/area_operator.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 constexpr int twoHourPeriod = 5;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // Items from "text\tshortcut" entries, ids from the first, the one at `ticked` ticked.
 juce::PopupMenu shortcutSubMenu(std::initializer_list<const char*> entries, int firstId, int ticked) {

@@ -10,10 +10,9 @@
 #include "app/skin/colour_ids.h"
 #include "app/text/shown_numbers.h"
 #include "kline/model/graph_basic_data.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // Captions of the rows, in row order.
 const char* const rowCaptions[CQv_ReticleView::rowCount] = {"开  盘:", "最高价:", "最低价:", "收  盘:", "成交量:",

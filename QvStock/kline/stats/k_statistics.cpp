@@ -2,11 +2,12 @@
 
 #include <cfloat>
 
+#include "app/text/shown_numbers.h"
+#include "app/text/utf8.h"
+
 namespace {
 
 const juce::Colour grey{0xFF333333};
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::Font textFont() { return juce::Font(16.0f, juce::Font::plain); }
 
@@ -18,25 +19,25 @@ juce::String barDate(std::int64_t seconds) {
     return t.formatted("%Y-%m-%d %H:%M");
 }
 
-juce::String fixed(double value, int decimals) { return juce::String::formatted("%.*f", decimals, value); }
+juce::String fixed(double value, int decimals) { return shown::fixedText(value, decimals); }
 
 juce::String percent(double value) { return fixed(value, 2) + "%"; }
 
-juce::String amountText(float sum) {
-    if (sum > 1e8f)
-        return fixed(sum / 1e8, 2) + utf8("亿");
-    if (sum > 1e4f)
-        return fixed(sum / 1e4, 2) + utf8("万");
-    return fixed(sum, 0);
+// The box's sums use units only above their thresholds and never 万亿.
+shown::AmountForm sumForm() {
+    shown::AmountForm form;
+    form.aboveThreshold = true;
+    form.wanYi = false;
+    return form;
 }
 
-// The sum is in shares: 1e10 shares are 1亿 lots, 1e6 shares 1万 lots.
+juce::String amountText(float sum) { return shown::amountText(sum, sumForm()); }
+
+// The sum is in shares and shown in lots: 万 only above 100,000 lots (10^7 shares), 亿 above 10^8.
 juce::String volumeText(float sum) {
-    if (sum > 1e10f)
-        return fixed(sum / 1e10, 2) + utf8("亿");
-    if (sum > 1e7f)
-        return fixed(sum / 1e6, 2) + utf8("万");
-    return fixed(sum / 100.0, 0);
+    auto form = sumForm();
+    form.wanFrom = 1e5;
+    return shown::amountText(sum / static_cast<double>(shown::sharesPerLot), form);
 }
 
 struct PairLooks {

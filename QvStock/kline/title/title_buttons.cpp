@@ -3,10 +3,9 @@
 #include "app/images/embedded_skin_images.h"
 #include "app/skin/colour_ids.h"
 #include "app/skin/look_and_feel_base.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 const char* const addToWatchList = "加自选";
 const char* const removeFromWatchList = "删自选";

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kline/widgets/input_prompt.h"
+#include "app/text/utf8.h"
 
 namespace kline {
 
@@ -19,8 +20,6 @@ namespace {
 const juce::Colour faceColour{0xFFD5D5D5};
 const juce::Colour arrowColour{0xFFA0A0A0};
 const juce::Colour hotFaceColour{0xFF2289E7};
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::String aboveMaximumText(float maximum) {
     return utf8("超出了允许输入的最大值") + kline::numberText(maximum) + utf8(",请重新输入");

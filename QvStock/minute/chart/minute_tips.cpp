@@ -7,10 +7,9 @@
 #include "minute/data/min_data.h"
 #include "minute/number_text.h"
 #include "minute/price_base.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 int directionColour(bool rising) { return rising ? colour_ids::minuteRise : colour_ids::minuteFall; }
 

@@ -13,10 +13,9 @@
 #include "minute/data/minute_source.h"
 
 #include "QvData2/Qvdata.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 struct LowerPaneEntry {
     int code;

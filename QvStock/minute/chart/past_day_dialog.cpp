@@ -5,10 +5,9 @@
 
 #include "minute/chart/minute_view.h"
 #include "minute/data/minute_source.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 const char* const weekdayNames[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
 

@@ -1,10 +1,9 @@
 #include "minute/chart/title_strip.h"
 
 #include "app/skin/colour_ids.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 const char* const addDayName = "jia";
 const char* const removeDayName = "jian";

@@ -6,7 +6,7 @@
 
 namespace detail_text {
 
-// Fixed notation with the decimals: 10.5 with 2 is "10.50".
+// Fixed notation with the decimals (shown::fixedText): 10.5 with 2 is "10.50".
 juce::String priceText(double value, int decimals);
 
 // The data module's marker of a number it has no value for (the smallest 64-bit integer).
@@ -17,7 +17,7 @@ extern const double noValue;
 juce::String formatAmount(double x, int decimals, bool keepDecimalsBelow10000);
 
 // A magnitude with 2 decimals, scaled with 万 above 10,000 and 亿 above 100,000,000 (10000 stays
-// "10000.00", 15000 is "1.50万"); the sign never shown.
+// "10000.00", 15000 is "1.50万"); the sign never shown. A shown::AmountForm.
 juce::String formatBigNumber(double v);
 
 // As a default-formatted stream writes a double: at most six significant digits, no trailing
@@ -25,7 +25,7 @@ juce::String formatBigNumber(double v);
 juce::String generalNumber(double v);
 
 // Financial figures: 0 is "一"; from 10,000 up scaled with 万 and from 100,000,000 with 亿, 2
-// decimals (negative values are never scaled).
+// decimals (negative values are never scaled). A shown::AmountForm.
 juce::String formatFinAmount(double x);
 // 0 is "一"; else the percentage with 2 decimals and "%".
 juce::String formatFinPercent(double x);

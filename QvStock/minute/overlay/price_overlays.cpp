@@ -7,12 +7,7 @@
 #include "minute/number_text.h"
 #include "minute/pane/line_path.h"
 #include "minute/price_base.h"
-
-namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-
-}  // namespace
+#include "app/text/utf8.h"
 
 MainFormulaBlock::MainFormulaBlock(Min_Data& data_, XCoordinate& timeAxis_, MainPercentY& percentAxis_)
     : data(data_), timeAxis(timeAxis_), percentAxis(percentAxis_), formulaData(&data_, true) {

@@ -4,10 +4,9 @@
 
 #include "minute/axes/x_coordinate.h"
 #include "minute/data/min_data.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 constexpr int removeOverlayItem = 700;
 const int overlayColours[] = {colour_ids::minuteOverlay1, colour_ids::minuteOverlay2, colour_ids::minuteOverlay3};

@@ -5,10 +5,9 @@
 
 #include "minute/axes/basic_y_coordinate.h"
 #include "minute/axes/x_coordinate.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 const char* const blanks = "   ";
 

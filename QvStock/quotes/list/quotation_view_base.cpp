@@ -13,14 +13,13 @@
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 constexpr int rowHeight = 26;
 constexpr int labelHeight = 30;
 constexpr int gap = 2;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 bool shownRecord(const ObjInfo& row) { return row.Code[0] != '\0' && row.CNName[0] != '\0'; }
 

@@ -1,7 +1,6 @@
 #include "quotes/list/quote_cells.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -16,11 +15,7 @@ namespace {
 
 using Rule = std::function<void(const Dyna&, const CellContext&, juce::String&, CellColour&)>;
 
-juce::String twoDecimals(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%0.2lf", value);
-    return buffer;
-}
+juce::String twoDecimals(double value) { return shown::fixedText(value, 2); }
 
 juce::String textOf(const char* field, size_t size) {
     return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));

@@ -2,10 +2,9 @@
 
 #include "app/skin/colour_ids.h"
 #include "quotes/panels/group_name_input.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::Colour buttonInk(const juce::Component& button, bool isMouseOver) {
     return button.findColour(isMouseOver ? colour_ids::tabTextOver : colour_ids::tabText);

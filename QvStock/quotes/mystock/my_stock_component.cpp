@@ -7,10 +7,9 @@
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/search/code_list.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 constexpr int codeLength = 8;
 

@@ -4,10 +4,9 @@
 #include "app/widgets/arrow_buttons.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::Font tabFontOf(bool bold) { return juce::Font(18.0f, bold ? juce::Font::bold : juce::Font::plain); }
 

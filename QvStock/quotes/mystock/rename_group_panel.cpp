@@ -3,10 +3,9 @@
 #include "app/skin/colour_ids.h"
 #include "quotes/panels/group_name_input.h"
 #include "quotes/panels/panel_dialogs.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 constexpr int buttonWidth = 70, buttonHeight = 30;
 

@@ -5,13 +5,12 @@
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 constexpr float fontHeight = 16.0f;
 const juce::Colour textColour(0xFF333333u);
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 }  // namespace
 

@@ -4,13 +4,12 @@
 #include "app/skin/colour_ids.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 constexpr float fontHeight = 16.0f;
 const juce::Colour textColour(0xFF333333u);
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 void tellNameProblem(int code) {
     if (code == WatchListStore::nameEmpty)

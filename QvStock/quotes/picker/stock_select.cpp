@@ -7,10 +7,9 @@
 #include "quotes/model/record_receiver.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::String recordText(const char* field, size_t size) {
     return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
@@ -287,8 +286,8 @@ CStockSelect::CStockSelect(BlockFeed& blocks, QuoteFeed& quotes) {
     listContents = std::make_unique<SourceItemListboxContents>(*this);
     model = std::make_unique<CModel>(*this, quotes);
 
-    okButton = std::make_unique<CHvButton>(u("确 定"));
-    cancelButton = std::make_unique<CHvButton>(u("取 消"));
+    okButton = std::make_unique<CHvButton>(utf8("确 定"));
+    cancelButton = std::make_unique<CHvButton>(utf8("取 消"));
     for (auto* button : {okButton.get(), cancelButton.get()}) {
         addAndMakeVisible(*button);
         button->addListener(this);
@@ -354,18 +353,18 @@ CStockSelect::Candidate CStockSelect::candidateOf(const ObjInfo& info) {
 }
 
 void CStockSelect::buildTree(BlockFeed& blocks) {
-    rootNode.setProperty("text", u("板块"), nullptr);
+    rootNode.setProperty("text", utf8("板块"), nullptr);
     rootNode.setProperty("open", 1, nullptr);
 
-    auto system = node(u("系统板块"));
+    auto system = node(utf8("系统板块"));
     for (const char* name : {"沪深A股", "上证A股", "上证B股", "深证A股", "深证B股", "创业板", "中小板"}) {
-        auto segment = u(name);
-        auto pathName = segment == u("沪深A股") ? u("全部A股") : segment == u("中小板") ? u("中小企业板") : segment;
-        system.appendChild(node(segment, u("股票/市场分类/") + pathName), nullptr);
+        auto segment = utf8(name);
+        auto pathName = segment == utf8("沪深A股") ? utf8("全部A股") : segment == utf8("中小板") ? utf8("中小企业板") : segment;
+        system.appendChild(node(segment, utf8("股票/市场分类/") + pathName), nullptr);
     }
     rootNode.appendChild(system, nullptr);
 
-    auto watchLists = node(u("自选股"));
+    auto watchLists = node(utf8("自选股"));
     auto* store = MyStockLocalData::getInstance();
     juce::StringArray groups;
     store->getGroupNames(groups);
@@ -377,7 +376,7 @@ void CStockSelect::buildTree(BlockFeed& blocks) {
 
     const std::pair<const char*, int> blockKinds[] = {{"地区板块", 3}, {"行业板块", 1}, {"热点概念板块", 2}};
     for (const auto& [title, blockType] : blockKinds) {
-        auto kind = node(u(title));
+        auto kind = node(utf8(title));
         for (const auto& block : blocks.blocksOfType(blockType)) {
             const auto name = recordText(block.Name, sizeof block.Name);
             if (shownName(name))
@@ -389,7 +388,7 @@ void CStockSelect::buildTree(BlockFeed& blocks) {
 
 int CStockSelect::chooseStocks(std::pair<juce::String, juce::String>& picked) {
     CStockSelect picker;
-    const int modalResult = panel_dialogs::showComponent(&picker, u("选择股票"));
+    const int modalResult = panel_dialogs::showComponent(&picker, utf8("选择股票"));
     if (modalResult == 1)
         picked = picker.getSelected();
     return modalResult;
@@ -433,7 +432,7 @@ void CStockSelect::confirm(bool askWhenNone) {
     if (current.first.isNotEmpty() && current.second.isNotEmpty())
         finish(1);
     else if (askWhenNone)
-        panel_dialogs::showMessage(u("请先选择股票"), panel_dialogs::okButton);
+        panel_dialogs::showMessage(utf8("请先选择股票"), panel_dialogs::okButton);
 }
 
 void CStockSelect::buttonClicked(juce::Button* button) {
@@ -454,7 +453,7 @@ void CStockSelect::codeChosen(ObjInfo item) {
     if (searchChoice.first.isNotEmpty() && searchChoice.second.isNotEmpty())
         finish(1);
     else
-        panel_dialogs::showMessage(u("请先选择股票"), panel_dialogs::okButton);
+        panel_dialogs::showMessage(utf8("请先选择股票"), panel_dialogs::okButton);
 }
 
 void CStockSelect::paint(juce::Graphics& g) {
@@ -466,7 +465,7 @@ void CStockSelect::paint(juce::Graphics& g) {
     g.drawLine(static_cast<float>(w / 4), 0.0f, static_cast<float>(w / 4), static_cast<float>(h - 40), 0.5f);
     g.setColour(juce::Colours::black);
     g.setFont(juce::Font(14.0f));
-    g.drawText(u("股票代码/简称"), 15, h - 40, 80, 40, juce::Justification::centred, true);
+    g.drawText(utf8("股票代码/简称"), 15, h - 40, 80, 40, juce::Justification::centred, true);
 }
 
 void CStockSelect::resized() {

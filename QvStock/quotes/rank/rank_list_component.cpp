@@ -2,6 +2,7 @@
 
 #include "quotes/model/page_block.h"
 #include "quotes/model/quotation_title_mgr.h"
+#include "app/text/utf8.h"
 
 namespace RankList {
 
@@ -11,8 +12,6 @@ constexpr int rankColumnSet = 5;
 constexpr int columnsPerPane = 4;
 constexpr int gridColumns = 3;
 constexpr int gap = 1;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 struct PaneKind {
     const char* title;
@@ -35,13 +34,13 @@ bool offersPeriod(int rankKind) { return rankKind == 3 || rankKind == 5; }
 
 const std::array<juce::String, CRankListComponent::marketCount>& CRankListComponent::marketPaths() {
     static const std::array<juce::String, marketCount> paths{
-        u("市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股"),
-        u("市场/沪深市场/上证A股"),
-        u("市场/沪深市场/深证A股"),
-        u("股票/市场分类/中小企业板"),
-        u("股票/市场分类/创业板"),
-        u("市场/沪深市场/上证B股"),
-        u("市场/沪深市场/深证B股"),
+        utf8("市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股"),
+        utf8("市场/沪深市场/上证A股"),
+        utf8("市场/沪深市场/深证A股"),
+        utf8("股票/市场分类/中小企业板"),
+        utf8("股票/市场分类/创业板"),
+        utf8("市场/沪深市场/上证B股"),
+        utf8("市场/沪深市场/深证B股"),
     };
     return paths;
 }
@@ -54,7 +53,7 @@ CRankListComponent::CRankListComponent(const juce::String& name, BlockFeed& bloc
     CQuotationTitleMgr::getInstance()->getTitlesOfSet(rankColumnSet, titles);
     for (int i = 0; i < paneCount; ++i) {
         const auto& kind = paneKinds[i];
-        auto pane = std::make_unique<CRankComponent>(u(kind.title), kind.rankKind, blocks);
+        auto pane = std::make_unique<CRankComponent>(utf8(kind.title), kind.rankKind, blocks);
         gridContent.addAndMakeVisible(*pane);
         pane->getTable().setColumnFlags(15);
         juce::StringArray paneTitles;
@@ -66,7 +65,7 @@ CRankListComponent::CRankListComponent(const juce::String& name, BlockFeed& bloc
         pane->setOwner(this);
         pane->setLinkageSender(name);
         if (offersPeriod(kind.rankKind))
-            pane->setPeriodChoices({u("1分钟"), u("5分钟")}, {1, 5}, true);
+            pane->setPeriodChoices({utf8("1分钟"), utf8("5分钟")}, {1, 5}, true);
         panes.push_back(std::move(pane));
     }
     marketBar = std::make_unique<CTabBarComponent>(nullptr);
@@ -74,7 +73,7 @@ CRankListComponent::CRankListComponent(const juce::String& name, BlockFeed& bloc
     marketBar->setListener(this);
     std::vector<juce::String> names;
     for (const char* market : marketNames)
-        names.push_back(u(market));
+        names.push_back(utf8(market));
     marketBar->addTabs(names);
     marketBar->selectTab(0);
 }

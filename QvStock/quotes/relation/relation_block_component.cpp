@@ -8,6 +8,7 @@
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "quotes/table/table_model.h"
+#include "app/text/utf8.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ constexpr int memberColumnSet = 7;
 constexpr int unsortableColumnFlags = 15;
 constexpr int labelHeight = 26;
 constexpr float leftShare = 0.39f;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::String blockText(const char* field, size_t size) {
     return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
@@ -33,13 +32,13 @@ CRelationBlockComponent::CRelationBlockComponent(const juce::String& name, Block
       memberModel(std::make_shared<CBlockTopData>(blocks, quotes)) {
     blockModel->setListener(this);
     memberModel->setListener(this);
-    blocksLabel = std::make_unique<CommonComponent::CTextLabel>(u("所属板块"));
+    blocksLabel = std::make_unique<CommonComponent::CTextLabel>(utf8("所属板块"));
     addAndMakeVisible(*blocksLabel);
     blocksTable = std::make_unique<CTableController>(this, CTableController::defaultColumnFlags);
     addAndMakeVisible(*blocksTable);
     blocksTable->setColumnFlags(unsortableColumnFlags);
     blockColumnCount = setColumnSet(*blocksTable, blockColumnSet, blockTitles);
-    membersLabel = std::make_unique<CommonComponent::CTextLabel>(u("所属板块个股"));
+    membersLabel = std::make_unique<CommonComponent::CTextLabel>(utf8("所属板块个股"));
     addAndMakeVisible(*membersLabel);
     membersTable = std::make_unique<CTableController>(this, CTableController::defaultColumnFlags);
     addAndMakeVisible(*membersTable);

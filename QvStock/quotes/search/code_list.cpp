@@ -8,10 +8,9 @@
 #include "quotes/search/spirit_search.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "quotes/widgets/common_component.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 constexpr int searchIconId = 14, clearImageId = 15, clearOverImageId = 16;
 constexpr int margin = 20, rowAreaHeight = 30, gap = 10, bottomSpace = 30;

@@ -2,6 +2,7 @@
 
 #include "app/components/component_messages.h"
 #include "app/skin/colour_ids.h"
+#include "app/text/shown_numbers.h"
 #include "quotes/list/quote_cells.h"
 
 namespace {
@@ -27,8 +28,8 @@ void Quote_Label::update(const TickerQuote& newQuote) {
 }
 
 juce::StringArray Quote_Label::numberTexts() const {
-    return {quote.lastPrice == 0.0 ? juce::String("-") : juce::String::formatted("%.02f", quote.lastPrice),
-            juce::String::formatted("%.02f", quote.change), juce::String::formatted("%.02f%%", quote.changeRate)};
+    return {quote.lastPrice == 0.0 ? juce::String("-") : shown::fixedText(quote.lastPrice, 2),
+            shown::fixedText(quote.change, 2), shown::fixedText(quote.changeRate, 2) + "%"};
 }
 
 int Quote_Label::numberColourId() const { return quote_cells::priceColourId(quote.change, 0.0); }

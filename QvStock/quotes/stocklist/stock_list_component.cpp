@@ -5,10 +5,9 @@
 
 #include "quotes/block/block_top_data.h"
 #include "quotes/model/page_block.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 // Column sets of the catalogue: indices, and every other list.
 constexpr int indexColumnSet = 2;
@@ -23,10 +22,10 @@ constexpr int manageGroupsItem = 1;
 const std::map<int, std::vector<juce::String>>& namesByType() {
     static const std::map<int, std::vector<juce::String>> names{
         {StockListComponent::segmentsType,
-         {u("沪深A股"), u("上证A股"), u("深证A股"), u("中小板"), u("创业板"), u("上证B股"), u("深证B股"), u("地域"),
-          u("概念"), u("行业")}},
-        {StockListComponent::categoriesType, {u("所有板块"), u("行业板块"), u("概念板块")}},
-        {StockListComponent::indicesType, {u("指数综合"), u("上证指数"), u("深证指数")}},
+         {utf8("沪深A股"), utf8("上证A股"), utf8("深证A股"), utf8("中小板"), utf8("创业板"), utf8("上证B股"), utf8("深证B股"), utf8("地域"),
+          utf8("概念"), utf8("行业")}},
+        {StockListComponent::categoriesType, {utf8("所有板块"), utf8("行业板块"), utf8("概念板块")}},
+        {StockListComponent::indicesType, {utf8("指数综合"), utf8("上证指数"), utf8("深证指数")}},
     };
     return names;
 }
@@ -34,23 +33,23 @@ const std::map<int, std::vector<juce::String>>& namesByType() {
 const std::map<int, std::vector<juce::String>>& pathsByType() {
     static const std::map<int, std::vector<juce::String>> paths{
         {StockListComponent::segmentsType,
-         {u("市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股"), u("市场/沪深市场/上证A股"),
-          u("市场/沪深市场/深证A股"), u("股票/市场分类/中小企业板"), u("股票/市场分类/创业板"),
-          u("市场/沪深市场/上证B股"), u("市场/沪深市场/深证B股")}},
+         {utf8("市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股"), utf8("市场/沪深市场/上证A股"),
+          utf8("市场/沪深市场/深证A股"), utf8("股票/市场分类/中小企业板"), utf8("股票/市场分类/创业板"),
+          utf8("市场/沪深市场/上证B股"), utf8("市场/沪深市场/深证B股")}},
         {StockListComponent::categoriesType,
-         {u("股票/zov自定义/行业板块orblock=股票/zov自定义/热门概念"), u("股票/zov自定义/行业板块"),
-          u("股票/zov自定义/热门概念")}},
+         {utf8("股票/zov自定义/行业板块orblock=股票/zov自定义/热门概念"), utf8("股票/zov自定义/行业板块"),
+          utf8("股票/zov自定义/热门概念")}},
         {StockListComponent::indicesType,
-         {u("市场/沪深市场/沪深指数"), u("市场/沪深市场/上证指数"), u("市场/沪深市场/深证指数")}},
+         {utf8("市场/沪深市场/沪深指数"), utf8("市场/沪深市场/上证指数"), utf8("市场/沪深市场/深证指数")}},
     };
     return paths;
 }
 
 juce::String defaultPathOfType(int type) {
     switch (type) {
-        case StockListComponent::segmentsType: return u("市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股");
-        case StockListComponent::categoriesType: return u("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念");
-        case StockListComponent::indicesType: return u("市场/沪深市场/沪深指数");
+        case StockListComponent::segmentsType: return utf8("市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股");
+        case StockListComponent::categoriesType: return utf8("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念");
+        case StockListComponent::indicesType: return utf8("市场/沪深市场/沪深指数");
         default: return {};
     }
 }

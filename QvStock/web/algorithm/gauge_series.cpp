@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/text/shown_numbers.h"
+
 namespace Algorithm {
 
 double breadth(const _KLINEDATA& bar) {
@@ -94,11 +96,13 @@ std::map<std::int64_t, CapitalSums> capitalSeries(const DDXRecords& records) {
 }
 
 juce::String formatAmount(double amount) {
-    if (amount >= 10000000.0)
-        return juce::String::formatted("%0.2f", amount / 100000000.0) + juce::String::fromUTF8("亿");
-    if (amount >= 1000.0)
-        return juce::String::formatted("%0.2f", amount / 10000.0) + juce::String::fromUTF8("万");
-    return juce::String::formatted("%0.2f", amount);
+    shown::AmountForm form;
+    form.wanFrom = 1e3;
+    form.yiFrom = 1e7;
+    form.wanYi = false;
+    form.smallDecimals = 2;
+    form.scalesNegatives = false;
+    return shown::amountText(amount, form);
 }
 
 std::map<std::int64_t, double> controlSeries(const juce::String& code, const Bars& bars) {

@@ -48,7 +48,8 @@ struct CapitalSums {
     double values[6] = {};
 };
 std::map<std::int64_t, CapitalSums> capitalSeries(const DDXRecords& records);
-// An amount of money as shown: "%0.2f亿" from 10,000,000 up, "%0.2f万" from 1,000 up, else "%0.2f".
+// An amount of money as shown (a shown::AmountForm): 2 decimals, in 亿 from 10,000,000 up
+// ("0.10亿"), in 万 from 1,000 up ("0.10万"); a negative amount unscaled.
 juce::String formatAmount(double amount);
 
 // Control dashboard: the accumulated money flow of the last ten bars, 0 to 100, per bar. An

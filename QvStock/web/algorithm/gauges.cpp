@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/text/utf8.h"
+
 namespace Algorithm {
 namespace {
 
@@ -10,8 +12,6 @@ juce::Image picture(const char* name) {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("res/AlgorithmData").getChildFile(name);
     return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image();
 }
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::String twoPlaces(double value) { return juce::String::formatted("%0.2f", value); }
 

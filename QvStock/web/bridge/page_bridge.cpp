@@ -7,6 +7,7 @@
 #include "app/security/security_lookup.h"
 #include "platform/browser.h"
 #include "platform/log.h"
+#include "platform/percent_encoding.h"
 #include "platform/settings.h"
 #include "web/bridge/outside_starts.h"
 #include "web/dialog/web_dialog.h"
@@ -180,7 +181,7 @@ juce::StringArray splitAtCommas(const juce::String& argument) {
 
 std::string chatContactAddress(const juce::String& number) {
     const auto host = platform::Settings::current().getString("web.chatHost", "localhost");
-    return "http://" + host + "/msgrd?v=3&site=qq&menu=yes&uin=" + url_text::percentEncode(number.toStdString());
+    return "http://" + host + "/msgrd?v=3&site=qq&menu=yes&uin=" + platform::percentEncode(number.toStdString());
 }
 
 juce::String messageCenterAddress(const juce::StringArray& pieces) {

@@ -5,9 +5,9 @@
 
 #include "platform/copy_data.h"
 #include "platform/log.h"
+#include "platform/percent_encoding.h"
 #include "platform/private_folder.h"
 #include "platform/process.h"
-#include "web/url_text.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ std::string startPageAddress(const std::string& program, const std::string& styl
     if (style.empty())
         return {};
     const auto page = std::filesystem::absolute(program).parent_path() / "loadError" / (style + "_index.html");
-    return "file://" + url_text::percentEncode(page.string(), "/");
+    return "file://" + platform::percentEncode(page.string(), "/");
 }
 
 std::shared_ptr<HostLink> HostLink::start(const HostPlace& place, const std::string& channelName,

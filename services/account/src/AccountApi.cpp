@@ -2,6 +2,7 @@
 
 #include "FormFields.h"
 #include "JsonText.h"
+#include "platform/account_routes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,15 +12,7 @@ namespace qvaccount {
 
 namespace {
 
-const char kSoftClientLogin[] = "/api/softclient/login";
-const char kSoftClientGuest[] = "/api/softclient/no_login";
-const char kLogin[] = "/api/softqvsv/login";
-const char kGuest[] = "/api/softqvsv/no_login";
-const char kLogout[] = "/api/softqvsv/logout";
-const char kPhoneCode[] = "/api/softqvsv/send_code";
-const char kMobileCode[] = "/user/index/send_code";
-const char kRegister[] = "/user/index/add";
-const char kEditPassword[] = "/user/index/edit_pw";
+using namespace platform::account_routes;
 
 const char kDigits[] = "0123456789";
 const char kHex[] = "0123456789abcdef";
@@ -91,10 +84,8 @@ AccountApi::AccountApi(AccountOptions options)
 }
 
 bool AccountApi::serves(const std::string& path) const {
-    static const char* const paths[] = {kSoftClientLogin, kSoftClientGuest, kLogin,    kGuest,       kLogout,
-                                        kPhoneCode,       kMobileCode,      kRegister, kEditPassword};
     if (options_.testControls && path == kControlPath) return true;
-    return std::any_of(std::begin(paths), std::end(paths), [&](const char* p) { return path == p; });
+    return std::any_of(std::begin(kAll), std::end(kAll), [&](const char* p) { return path == p; });
 }
 
 qvservice::FormAnswer AccountApi::answer(const std::string& path, const std::string& body) {

@@ -7,10 +7,9 @@
 #include <limits>
 
 #include "app/text/shown_numbers.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 const double dataModuleNoValue = static_cast<double>(std::numeric_limits<std::int64_t>::min());
 
@@ -44,7 +43,43 @@ TEST(ShownAmounts, UnitsDecimalsSignAndMissingValues) {
         {HUGE_VAL, 2, false, "--"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(shown::amountText(c.value, c.decimals, c.small), u(c.expected)) << c.value;
+        EXPECT_EQ(shown::amountText(c.value, c.decimals, c.small), utf8(c.expected)) << c.value;
+}
+
+// The views whose rule differs: units from above a threshold, units started below their size,
+// no 万亿, decimals without a unit, losses left unscaled.
+TEST(ShownAmounts, FormsOfTheViewsWithTheirOwnRule) {
+    shown::AmountForm above;
+    above.aboveThreshold = true;
+    above.wanYi = false;
+    above.smallDecimals = 2;
+    shown::AmountForm early = above;
+    early.aboveThreshold = false;
+    early.wanFrom = 1e3;
+    early.yiFrom = 1e7;
+    early.scalesNegatives = false;
+    const struct {
+        double value;
+        const shown::AmountForm& form;
+        const char* expected;
+    } cases[] = {
+        {10000, above, "10000.00"},        // a unit only above its threshold
+        {10000.5, above, "1.00万"},
+        {1e8, above, "10000.00万"},
+        {2e13, above, "200000.00亿"},      // no 万亿
+        {1e7, early, "0.10亿"},            // a unit from a tenth of it
+        {1000, early, "0.10万"},
+        {999.5, early, "999.50"},
+        {-50000, early, "-50000.00"},      // a loss is not scaled
+        {-0.001, early, "0.00"},
+        {dataModuleNoValue, early, "--"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown::amountText(c.value, c.form), utf8(c.expected)) << c.value;
+    EXPECT_EQ(shown::unitText(1e4), utf8("万"));
+    EXPECT_EQ(shown::unitText(1e8), utf8("亿"));
+    EXPECT_EQ(shown::unitText(1e12), utf8("万亿"));
+    EXPECT_EQ(shown::unitText(1), "");
 }
 
 // Volumes come in shares, for stocks and indexes alike, and are shown in whole lots.
@@ -66,9 +101,9 @@ TEST(ShownVolumes, SharesInWholeLotsWithTwoDecimalsFromTenThousand) {
         {-DBL_MAX, "--"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(shown::volumeText(c.shares), u(c.expected)) << c.shares;
+        EXPECT_EQ(shown::volumeText(c.shares), utf8(c.expected)) << c.shares;
     EXPECT_EQ(shown::lotsOf(1234567), 12345);
-    EXPECT_EQ(shown::lotsText(12345), u("1.23万"));
+    EXPECT_EQ(shown::lotsText(12345), utf8("1.23万"));
     EXPECT_EQ(shown::lotsText(9999.9), "9999") << "a fraction of a lot is cut";
 }
 
@@ -91,8 +126,8 @@ TEST(ShownPercentages, TwoDecimalsRoundedHalfAwayFromZero) {
         {std::nan(""), "--"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(shown::percentText(c.percent), u(c.expected)) << c.percent;
-        const juce::String number = u(c.expected).trimCharactersAtEnd("%");
+        EXPECT_EQ(shown::percentText(c.percent), utf8(c.expected)) << c.percent;
+        const juce::String number = utf8(c.expected).trimCharactersAtEnd("%");
         EXPECT_EQ(shown::percentNumber(c.percent), number) << c.percent;
     }
 }
@@ -115,7 +150,7 @@ TEST(ShownPricesAndRatios, DecimalsAndNoValue) {
         {std::nan(""), 2, "--"},
     };
     for (const auto& c : ratios)
-        EXPECT_EQ(shown::ratioText(c.ratio, c.decimals), u(c.expected)) << c.ratio;
+        EXPECT_EQ(shown::ratioText(c.ratio, c.decimals), utf8(c.expected)) << c.ratio;
 }
 
 }  // namespace

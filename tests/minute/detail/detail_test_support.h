@@ -24,6 +24,7 @@ namespace detail_test {
 
 using minute_test::copyText;
 using minute_test::deliverPostedMessages;
+using minute_test::reply;
 
 struct Request {
     std::string what;  // "quote", "blockstat", "book", "finance", "ticks", "history"
@@ -32,11 +33,13 @@ struct Request {
     std::int64_t endTime = 0;
     int id = 0;
     std::weak_ptr<Quote_recv_callback> callback;
+
+    bool keyless() const { return code.empty(); }
 };
 
 // The data module as the views see it. lookUp answers as Qvdata_GetGoodsinfo: within the code's
 // market, step 0 the code or the next one, step n the n-th after, step -n the n-th before.
-class StubSource : public DetailSource {
+class StubSource : public DetailSource, public minute_test::RequestLog<Request> {
 public:
     // Type 1 and sub-type 'A' for a stock, 0 and 0 for an index.
     void addSecurity(const std::string& code, const std::string& name, bool index = false, int decimals = 2,
@@ -88,58 +91,16 @@ public:
                      const std::weak_ptr<Quote_recv_callback>& cb) override {
         return record({"history", code, count, endTime, 0, cb});
     }
-    void unsubscribe(int requestId, const std::weak_ptr<Quote_recv_callback>&) override {
-        const std::lock_guard<std::mutex> guard(lock);
-        cancelled.push_back(requestId);
-    }
-
-    std::vector<Request> requestsOf(const std::string& what) const {
-        const std::lock_guard<std::mutex> guard(lock);
-        std::vector<Request> found;
-        for (const auto& r : requests)
-            if (r.what == what)
-                found.push_back(r);
-        return found;
-    }
-    Request last(const std::string& what) const {
-        const auto found = requestsOf(what);
-        return found.empty() ? Request() : found.back();
-    }
-    std::vector<int> cancelledIds() const {
-        const std::lock_guard<std::mutex> guard(lock);
-        return cancelled;
-    }
-    bool isCancelled(int id) const {
-        const auto ids = cancelledIds();
-        return std::find(ids.begin(), ids.end(), id) != ids.end();
-    }
+    void unsubscribe(int requestId, const std::weak_ptr<Quote_recv_callback>&) override { cancel(requestId); }
 
 private:
-    int record(Request r) {
-        if (r.code.empty())
-            return 0;
-        const std::lock_guard<std::mutex> guard(lock);
-        r.id = nextId++;
-        requests.push_back(r);
-        return r.id;
-    }
-
     std::map<std::string, ObjInfo> codeTable;
-    mutable std::mutex lock;
-    std::vector<Request> requests;
-    std::vector<int> cancelled;
-    int nextId = 2;
 };
 
 // Hands bytes to the request's callback as the data module does (on the calling thread).
 inline void replyBytes(const Request& request, unsigned short kind, const void* data, int bytes) {
     if (auto cb = request.callback.lock())
         cb->recv(request.id, kind, 0, static_cast<const char*>(data), bytes);
-}
-
-template <class Record>
-void reply(const Request& request, unsigned short kind, const std::vector<Record>& records) {
-    replyBytes(request, kind, records.empty() ? nullptr : records.data(), static_cast<int>(records.size() * sizeof(Record)));
 }
 
 template <class Record>

@@ -5,12 +5,11 @@
 #include "panel_test_support.h"
 
 #include "minute/detail/financial_view.h"
+#include "app/text/utf8.h"
 
 using namespace detail_test;
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 FinInfo record() {
     FinInfo f{};

@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "minute/detail/number_formats.h"
+#include "app/text/utf8.h"
 
 using namespace detail_text;
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 TEST(NumberFormats, AmountsScaleWithTheirUnitsAndNeverShowTheSign) {
     struct Case {

@@ -7,12 +7,11 @@
 #include "minute/detail/stock_info_title.h"
 
 #include "app/skin/colour_ids.h"
+#include "app/text/utf8.h"
 
 using namespace detail_test;
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 using Item = CStockInfoDetailPainter::Item;
 

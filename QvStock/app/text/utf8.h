@@ -1,0 +1,8 @@
+// The program's texts are written in UTF-8 in its sources (captions, units, messages); juce::String
+// reads a bare char pointer as ASCII, so every such text passes through here.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The juce::String of a text written in UTF-8.
+inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
