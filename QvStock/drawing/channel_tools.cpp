@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "drawing/figure_lines.h"
+#include "app/text/utf8.h"
 
-using drawing_text::utf8;
 using figure_lines::distanceTo;
 
 namespace channel_geometry {

@@ -6,8 +6,7 @@
 #include "drawing/brush.h"
 #include "drawing/line.h"
 #include "drawing/line_option.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 JUCE_IMPLEMENT_SINGLETON(CDrawLineTools)
 

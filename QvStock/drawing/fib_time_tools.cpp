@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "drawing/figure_lines.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 namespace {
 

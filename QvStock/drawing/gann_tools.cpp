@@ -1,8 +1,7 @@
 #include "drawing/gann_tools.h"
 
 #include "drawing/figure_lines.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 GannAngleLine::GannAngleLine() {
     keyPointCount = 2;

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "drawing/key_point.h"
+#include "app/text/utf8.h"
 
 class Line_Data {
 public:
@@ -73,8 +74,3 @@ juce::Colour builtInLineColour(int index);
 // colour that stands for it.
 bool standsForSkinLineColour(juce::Colour colour, int index);
 }  // namespace line_style
-
-namespace drawing_text {
-// A text of the program written in UTF-8 in its source.
-inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
-}  // namespace drawing_text

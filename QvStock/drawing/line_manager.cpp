@@ -25,8 +25,7 @@
 #include "drawing/style_widgets.h"
 #include "drawing/two_point_lines.h"
 #include "drawing/wave_tools.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 namespace line_factory {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 #include <climits>
 #include <cmath>
 
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 CPeriod_Line::CPeriod_Line() {
     keyPointCount = 2;

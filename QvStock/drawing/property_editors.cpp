@@ -1,6 +1,5 @@
 #include "drawing/property_editors.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-using drawing_text::utf8;
+#include "app/text/utf8.h"
+
 using guide_text::format;
 
 namespace {

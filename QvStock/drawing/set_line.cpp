@@ -5,8 +5,7 @@
 #include "drawing/line_option.h"
 #include "drawing/style_widgets.h"
 #include "drawing/text_settings.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 #include <limits>
 
 #include "drawing/figure_lines.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 namespace {
 

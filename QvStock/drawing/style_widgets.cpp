@@ -2,8 +2,7 @@
 
 #include "app/skin/colour_ids.h"
 #include "drawing/line_data.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 ColorButton::ColorButton() : juce::Button("ColorButton"), colour(0x00000000) { setBufferedToImage(true); }
 

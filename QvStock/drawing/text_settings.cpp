@@ -1,8 +1,7 @@
 #include "drawing/text_settings.h"
 
 #include "drawing/mark_tools.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 namespace {
 

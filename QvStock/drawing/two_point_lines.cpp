@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "drawing/wave_tools.h"
 
 #include "drawing/figure_lines.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 ThreeWaveLine::ThreeWaveLine() {
     lineData->name = utf8("三浪线");

@@ -15,12 +15,11 @@
 #include "app/images/skin_image_mgr.h"
 #include "app/skin/skins.h"
 #include "AccountApi.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace account_test;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 class AccountScreensTest : public LoadingTest {
 protected:

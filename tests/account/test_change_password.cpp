@@ -5,12 +5,11 @@
 #include "account/password/modify_password_component.h"
 #include "account/users/user_mgr.h"
 #include "app/dialogs/common_dialog.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace account_test;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 class ChangePasswordTest : public AccountTest {
 protected:

@@ -7,12 +7,11 @@
 #include "account/users/user_mgr.h"
 #include "app/skin/menu_property.h"
 #include "AccountApi.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace account_test;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 class LoginQvaTest : public LoadingTest {
 protected:

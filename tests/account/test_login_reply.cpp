@@ -4,12 +4,11 @@
 #include "account/login/login_reply.h"
 #include "account/service/account_json.h"
 #include "account/users/user_mgr.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace account_test;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 class LoginReplyTest : public AccountTest {
 protected:

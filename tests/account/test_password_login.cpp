@@ -11,12 +11,11 @@
 #include "app/constants/app_constants.h"
 #include "app/dialogs/common_dialog.h"
 #include "AccountApi.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace account_test;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // The page with its record open to the test.
 struct PasswordPage : CLoginTobrin {

@@ -8,12 +8,11 @@
 #include "account/register/register_page.h"
 #include "app/dialogs/common_dialog.h"
 #include "app/skin/colour_ids.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace account_test;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 constexpr const char* kCode = "246810";
 

@@ -5,9 +5,9 @@
 // for a third anchor).
 #include "Market.h"
 #include "picture_support.h"
+#include "app/text/utf8.h"
 
 using namespace drawing_test;
-using drawing_text::utf8;
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "drawing/text_settings.h"
 #include "drawing_test_support.h"
 #include "test_support/modal_dialogs.h"
+#include "app/text/utf8.h"
 
 using namespace drawing_test;
-using drawing_text::utf8;
 
 namespace {
 

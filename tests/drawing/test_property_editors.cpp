@@ -3,8 +3,7 @@
 #include "drawing/property_editors.h"
 #include "drawing/text_settings.h"
 #include "drawing_test_support.h"
-
-using drawing_text::utf8;
+#include "app/text/utf8.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // the file round trip and anchors past the last bar.
 #include "drawing/shape_tools.h"
 #include "multi_anchor_support.h"
+#include "app/text/utf8.h"
 
 using namespace drawing_test;
-using drawing_text::utf8;
 using Line = juce::Line<float>;
 using Point = juce::Point<float>;
 

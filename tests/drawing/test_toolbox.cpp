@@ -5,9 +5,9 @@
 #include "drawing/brush.h"
 #include "drawing_test_support.h"
 #include "test_support/default_skin.h"
+#include "app/text/utf8.h"
 
 using namespace drawing_test;
-using drawing_text::utf8;
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "test_support/modal_dialogs.h"
 #include "test_support/pixels.h"
 #include "test_support/scratch_folder.h"
+#include "app/text/utf8.h"
 
-inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 // The GBK bytes of UTF-8 text, as the formula store keeps names and sources.
 std::string gbk(const char* utf8Text);
 

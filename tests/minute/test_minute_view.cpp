@@ -16,14 +16,13 @@
 #include "minute/axes/x_coordinate.h"
 #include "minute/chart/minute_view.h"
 #include "minute/chart/past_day_dialog.h"
+#include "app/text/utf8.h"
 
 using namespace minute_test;
 
 namespace {
 
 constexpr int day = 20240520;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 class MinuteViewTest : public ChartTest {
 protected:

@@ -6,12 +6,11 @@
 #include "minute/chart/minute_view.h"
 #include "minute/chart/past_day_dialog.h"
 #include "minute/data/local_time.h"
+#include "app/text/utf8.h"
 
 using namespace minute_test;
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 class PastDayDialogTest : public ChartTest {
 protected:

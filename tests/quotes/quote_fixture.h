@@ -21,10 +21,9 @@
 #include "quotes/search/code_list.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "test_support/component_messages.h"
+#include "app/text/utf8.h"
 
 namespace quote_doubles {
-
-inline juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 class WatchListFixture : public ::testing::Test {
 protected:

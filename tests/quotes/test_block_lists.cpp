@@ -11,12 +11,11 @@
 #include "quotes/table/table_model.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace quote_doubles;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 const std::string industry = "股票/zov自定义/行业板块";
 const std::string concept = "股票/zov自定义/热门概念";
@@ -95,7 +94,7 @@ TEST(BlockTopList, ShowsEveryColumnItShowsWholeAtTheWidthOfItsPane) {
         juce::StringArray shown;
         for (int i = 0; i < header.getNumColumns(true); ++i)
             shown.add(header.getColumnName(header.getColumnIdOfIndex(i, true)));
-        EXPECT_EQ(shown.joinIntoString(" "), u(c.shown)) << c.width;
+        EXPECT_EQ(shown.joinIntoString(" "), utf8(c.shown)) << c.width;
         // The room beside a vertical scroll bar, which the table keeps free.
         auto& viewport = *view.getTableListBox()->getViewport();
         const int room = viewport.getMaximumVisibleWidth();
@@ -117,7 +116,7 @@ TEST(BlockTopList, RowsAreTheBlocksOfThePushAndActOnTheBlockCode) {
                 std::vector<Dyna>{quote("B$991001", "银行", 11, 10), quote("B$991002", "券商", 9, 10), quote("", "")});
     deliverPostedMessages();
     EXPECT_EQ(page.getTable().getNumRows(), 2);
-    EXPECT_EQ(cell(page, 1, 0), u("券商"));
+    EXPECT_EQ(cell(page, 1, 0), utf8("券商"));
     juce::String code;
     ASSERT_TRUE(page.codeAtRow(1, code));
     EXPECT_EQ(code, "B$991002");
@@ -167,7 +166,7 @@ TEST_F(BlockListPage, AnEmptyLayoutBlockMeansBothCategories) {
     page.applyProperties(properties({{"defaultBlock", juce::String()}}));
     ASSERT_FALSE(quotes.blockRequests.empty());
     EXPECT_EQ(quotes.blockRequests.back().what, both);
-    page.applyProperties(properties({{"defaultBlock", u("股票/zov自定义/热门概念")}}));
+    page.applyProperties(properties({{"defaultBlock", utf8("股票/zov自定义/热门概念")}}));
     EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/热门概念");
 }
 
@@ -192,22 +191,22 @@ TEST_F(BlockListPage, ByDefaultListsBothCategoriesAndLinksTheSelectedBlock) {
     answer({row("B$991001", "银行"), row("B$991002", "券商")});
     EXPECT_EQ(page.getTable().getNumRows(), 2);
     EXPECT_EQ(cell(page, 1, 0), "2");
-    EXPECT_EQ(cell(page, 1, 1), u("券商"));
+    EXPECT_EQ(cell(page, 1, 1), utf8("券商"));
     auto sent = linkages();
     ASSERT_EQ(sent.size(), 1u) << "the first block is selected and linked";
     EXPECT_EQ(sent[0]["Code"].toString(), "B$991001");
-    EXPECT_EQ(sent[0]["BlockPath"].toString(), u(both.c_str()) + u("/银行"));
+    EXPECT_EQ(sent[0]["BlockPath"].toString(), utf8(both.c_str()) + utf8("/银行"));
 
     page.getTable().selectRow(1, false);
     deliverPostedMessages();
-    EXPECT_EQ(linkages().back()["BlockPath"].toString(), u(both.c_str()) + u("/券商"));
-    EXPECT_EQ(page.getSelectedName(), u("券商"));
+    EXPECT_EQ(linkages().back()["BlockPath"].toString(), utf8(both.c_str()) + utf8("/券商"));
+    EXPECT_EQ(page.getSelectedName(), utf8("券商"));
 
     // A block whose own path the code table knows links that path: the path shown joins two.
-    quotes.blockPaths["B$991001"] = u("股票/zov自定义/行业板块/银行");
+    quotes.blockPaths["B$991001"] = utf8("股票/zov自定义/行业板块/银行");
     page.getTable().selectRow(0, false);
     deliverPostedMessages();
-    EXPECT_EQ(linkages().back()["BlockPath"].toString(), u("股票/zov自定义/行业板块/银行"));
+    EXPECT_EQ(linkages().back()["BlockPath"].toString(), utf8("股票/zov自定义/行业板块/银行"));
     page.getTable().selectRow(1, false);
     deliverPostedMessages();
 
@@ -219,20 +218,20 @@ TEST_F(BlockListPage, ByDefaultListsBothCategoriesAndLinksTheSelectedBlock) {
 }
 
 TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
-    sendLinkage(page, {}, u("股票/zov自定义/行业板块/银行"));
+    sendLinkage(page, {}, utf8("股票/zov自定义/行业板块/银行"));
     ASSERT_EQ(quotes.blockRequests.size(), 2u);
     EXPECT_EQ(quotes.blockRequests[1].what, "股票/zov自定义/行业板块/银行");
-    EXPECT_EQ(page.getShownPath(), u("股票/zov自定义/行业板块/银行"));
+    EXPECT_EQ(page.getShownPath(), utf8("股票/zov自定义/行业板块/银行"));
 
     answer({row("SH600000", "浦发银行"), row("SH601398", "工商银行")});
-    EXPECT_EQ(linkages().back()["BlockPath"].toString(), u("股票/zov自定义/行业板块/银行/浦发银行"));
+    EXPECT_EQ(linkages().back()["BlockPath"].toString(), utf8("股票/zov自定义/行业板块/银行/浦发银行"));
     main.received.clear();
     page.cellDoubleClicked(nullptr);
     deliverPostedMessages();
     ASSERT_EQ(main.received.size(), 1u);
     EXPECT_EQ(main.received[0]["Page"].toString(), "min.json");
     EXPECT_EQ(main.received[0]["TypeLinkage"].toString(), "3");
-    EXPECT_EQ(main.received[0]["SourceLinkage"].toString(), u("股票/zov自定义/行业板块/银行/浦发银行"));
+    EXPECT_EQ(main.received[0]["SourceLinkage"].toString(), utf8("股票/zov自定义/行业板块/银行/浦发银行"));
 
     page.resubscribe();
     EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行") << "a reconnection asks for the path shown";
@@ -240,10 +239,10 @@ TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
     // The same path again, or a linkage of a security without a block, asks for nothing and
     // keeps the path on screen for the next reconnection and server ordering.
     const auto requests = quotes.blockRequests.size();
-    sendLinkage(page, {}, u("股票/zov自定义/行业板块/银行"));
+    sendLinkage(page, {}, utf8("股票/zov自定义/行业板块/银行"));
     sendLinkage(page, "SH600000", {});
     EXPECT_EQ(quotes.blockRequests.size(), requests);
-    EXPECT_EQ(page.getShownPath(), u("股票/zov自定义/行业板块/银行"));
+    EXPECT_EQ(page.getShownPath(), utf8("股票/zov自定义/行业板块/银行"));
     page.resubscribe();
     EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行");
     page.resubscribeOrdered("ZhangFu", false);
@@ -273,12 +272,12 @@ TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
     blocks.push(blocks.blockCodes[0].id, 3, reordered);
     deliverPostedMessages();
     EXPECT_EQ(page.getTable().getSelectedRows()[0], 0) << "保险 now stands first";
-    EXPECT_EQ(cell(page, 0, 1), u("保险"));
+    EXPECT_EQ(cell(page, 0, 1), utf8("保险"));
     EXPECT_EQ(linkages().size(), before) << "a reordering selects without linking";
 
     // Another block: the ordered list of the one before ends, so its pushes no longer replace
     // the rows on screen.
-    sendLinkage(page, {}, u("股票/zov自定义/行业板块/银行"));
+    sendLinkage(page, {}, utf8("股票/zov自定义/行业板块/银行"));
     EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行");
     EXPECT_EQ(blocks.cancelled, std::vector<int>{blocks.blockCodes[0].id});
 }

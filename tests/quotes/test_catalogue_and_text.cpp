@@ -3,10 +3,9 @@
 
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/text/pinyin_table.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 TEST(ColumnCatalogue, SetsHoldTheirColumnsInOrder) {
     const auto* titles = CQuotationTitleMgr::getInstance();
@@ -20,8 +19,8 @@ TEST(ColumnCatalogue, SetsHoldTheirColumnsInOrder) {
     }
     std::vector<juce::String> set5;
     titles->getTitlesOfSet(5, set5);
-    EXPECT_EQ(set5[27], u("委比"));
-    EXPECT_EQ(set5[31], u("委比"));
+    EXPECT_EQ(set5[27], utf8("委比"));
+    EXPECT_EQ(set5[31], utf8("委比"));
     std::vector<juce::String> none;
     titles->getTitlesOfSet(8, none);
     titles->getTitlesOfSet(-1, none);
@@ -36,10 +35,10 @@ TEST(ColumnCatalogue, LookUps) {
         int justification;
     } cases[] = {{"", 36}, {"总成交额", 36}, {"代码", 33}, {"最新", 34}, {"序号", 36}};
     for (const auto& c : cases)
-        EXPECT_EQ(titles->getTitleJustification(u(c.title)), c.justification) << c.title;
+        EXPECT_EQ(titles->getTitleJustification(utf8(c.title)), c.justification) << c.title;
 
     std::vector<juce::String> keys;
-    titles->getKeysOfTitles({u("最新"), u("现价"), u("总成交额")}, keys);
+    titles->getKeysOfTitles({utf8("最新"), utf8("现价"), utf8("总成交额")}, keys);
     EXPECT_EQ(keys, (std::vector<juce::String>{"ZuiXin", "XianJia"}));
 
     int flashing = 0;
@@ -54,13 +53,13 @@ TEST(ColumnCatalogue, LookUps) {
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_EQ(columns[0].maximumWidth, 50);
     EXPECT_EQ(columns[0].propertyFlags, 17);
-    EXPECT_EQ(columns[1].title, u("开盘价"));
+    EXPECT_EQ(columns[1].title, utf8("开盘价"));
 }
 
 class PinyinFile : public ::testing::Test {
 protected:
     PinyinTable tableOf(const char* text) {
-        file.getFile().replaceWithText(u(text), false, false, "\n");
+        file.getFile().replaceWithText(utf8(text), false, false, "\n");
         return PinyinTable(file.getFile());
     }
     juce::TemporaryFile file{".txt"};
@@ -68,10 +67,10 @@ protected:
 
 TEST_F(PinyinFile, InitialsOfMixedTexts) {
     const auto table = tableOf("中 zhong\n中 chong\n国 guo\n行  hang\n银 yin\n一\n");
-    EXPECT_EQ(table.toInitials(u("ST 中国")), "STcg") << "the later line of a character wins";
-    EXPECT_EQ(table.toInitials(u("行")), "") << "two spaces leave an empty pinyin";
-    EXPECT_EQ(table.toInitials(u("*Ａ9银，")), u("*Ａ9y")) << "punctuation and unlisted characters vanish";
-    EXPECT_EQ(PinyinTable(juce::File()).toInitials(u("中国A1")), "A1") << "without a file only ASCII letters and digits";
+    EXPECT_EQ(table.toInitials(utf8("ST 中国")), "STcg") << "the later line of a character wins";
+    EXPECT_EQ(table.toInitials(utf8("行")), "") << "two spaces leave an empty pinyin";
+    EXPECT_EQ(table.toInitials(utf8("*Ａ9银，")), utf8("*Ａ9y")) << "punctuation and unlisted characters vanish";
+    EXPECT_EQ(PinyinTable(juce::File()).toInitials(utf8("中国A1")), "A1") << "without a file only ASCII letters and digits";
 }
 
 TEST(PinyinTextFile, TheBuiltFileHasOneCharacterAndItsPinyinPerLine) {
@@ -88,7 +87,7 @@ TEST(PinyinTextFile, TheBuiltFileHasOneCharacterAndItsPinyinPerLine) {
         ASSERT_TRUE(fields[1].isNotEmpty() && fields[1].containsOnly("abcdefghijklmnopqrstuvwxyz")) << line;
     }
     const PinyinTable table(built);
-    EXPECT_EQ(table.toInitials(u("浦发银行")), "pfyx");
+    EXPECT_EQ(table.toInitials(utf8("浦发银行")), "pfyx");
 }
 
 }  // namespace

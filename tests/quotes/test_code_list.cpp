@@ -17,8 +17,8 @@ protected:
         WatchListFixture::SetUp();
         index.entries = {entry("SH600000", "浦发银行", 1), entry("SH600004", "白云机场", 1), entry("B$1001", "银行", 9900)};
         spirit_search::setSearcher(std::ref(index));
-        fillGroup(u("长线"), {"SH600000"});
-        list = std::make_unique<CodeList>(u("长线"));
+        fillGroup(utf8("长线"), {"SH600000"});
+        list = std::make_unique<CodeList>(utf8("长线"));
     }
     void TearDown() override {
         list.reset();
@@ -26,7 +26,7 @@ protected:
         WatchListFixture::TearDown();
     }
     void type(const char* text) {
-        list->getSearchBox().setText(u(text), true);
+        list->getSearchBox().setText(utf8(text), true);
         deliverPostedMessages();
     }
     juce::MouseEvent clickAt(int x, int clicks) {
@@ -70,18 +70,18 @@ TEST_F(AddStockList, TheActionCellAndADoubleClickToggleTheHitInTheGroup) {
     EXPECT_TRUE(list->groupHolds("SH600000"));
 
     list->listBoxItemClicked(0, clickAt(150, 1));
-    EXPECT_EQ(groupCodes(u("长线")), std::vector<juce::String>{"SH600000"}) << "a click on the code or name does nothing";
+    EXPECT_EQ(groupCodes(utf8("长线")), std::vector<juce::String>{"SH600000"}) << "a click on the code or name does nothing";
     list->listBoxItemClicked(0, clickAt(320, 1));
-    EXPECT_TRUE(groupCodes(u("长线")).empty()) << "the action cell removes a held security";
+    EXPECT_TRUE(groupCodes(utf8("长线")).empty()) << "the action cell removes a held security";
     EXPECT_FALSE(list->groupHolds("SH600000"));
 
     list->listBoxItemDoubleClicked(1, clickAt(100, 2));
-    EXPECT_EQ(groupCodes(u("长线")), std::vector<juce::String>{"SH600004"}) << "a double click adds";
+    EXPECT_EQ(groupCodes(utf8("长线")), std::vector<juce::String>{"SH600004"}) << "a double click adds";
     list->returnKeyPressed(1);
-    EXPECT_TRUE(groupCodes(u("长线")).empty()) << "Return toggles the selected hit";
+    EXPECT_TRUE(groupCodes(utf8("长线")).empty()) << "Return toggles the selected hit";
 
     for (int i = 0; i < MyStockLocalData::maxCodesPerGroup; ++i)
-        store->addStock(row("SZ" + std::to_string(300000 + i), "n"), u("长线"));
+        store->addStock(row("SZ" + std::to_string(300000 + i), "n"), utf8("长线"));
     list->refreshGroupCodes();
     list->returnKeyPressed(0);
     EXPECT_FALSE(list->groupHolds("SH600000")) << "a full group stays as it is";

@@ -10,12 +10,11 @@
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace quote_doubles;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 // The shared store on a cache in memory, a code table of three securities, and message boxes
 // that are recorded instead of shown.
@@ -26,7 +25,7 @@ protected:
         store = MyStockLocalData::getInstance();
         store->useCache(cache);
         store->setAccount(&account);
-        cache.stored["bob"] = {{"__default", {row("SH600000", "浦发银行")}}, {u("关注").toStdString(), {row("SZ000001", "平安银行")}}};
+        cache.stored["bob"] = {{"__default", {row("SH600000", "浦发银行")}}, {utf8("关注").toStdString(), {row("SZ000001", "平安银行")}}};
         store->load();
         panel_dialogs::setMessageShower([this](const juce::String& text, int) {
             messages.add(text);
@@ -68,26 +67,26 @@ protected:
 };
 
 TEST_F(Panels, NewGroupsWaitForOkAndCancelDropsThemButKeepsTheCodes) {
-    EXPECT_EQ(chooser->getNames(), juce::StringArray(u("关注")));
-    EXPECT_EQ(chooser->defaultNewName(), u("自选板1"));
+    EXPECT_EQ(chooser->getNames(), juce::StringArray(utf8("关注")));
+    EXPECT_EQ(chooser->defaultNewName(), utf8("自选板1"));
     chooser->setCodes({"SH600000"});
     click(chooser->getNewButton());
     auto& label = chooser->getLabel(1);
     ASSERT_TRUE(label.isVisible());
     label.hideEditor(true);  // the default name left as it is
     ASSERT_EQ(chooser->getPendingChanges().size(), 1u);
-    EXPECT_EQ(chooser->getPendingChanges()[0].name, u("自选板1"));
-    EXPECT_FALSE(store->hasGroup(u("自选板1"))) << "created only on OK";
+    EXPECT_EQ(chooser->getPendingChanges()[0].name, utf8("自选板1"));
+    EXPECT_FALSE(store->hasGroup(utf8("自选板1"))) << "created only on OK";
 
     click(chooser->getCancelButton());
-    EXPECT_FALSE(store->hasGroup(u("自选板1")));
+    EXPECT_FALSE(store->hasGroup(utf8("自选板1")));
     EXPECT_EQ(chooser->getCodes(), juce::StringArray("SH600000")) << "the codes it was given stay";
     chooser->reload();
     EXPECT_TRUE(chooser->getPendingChanges().empty());
     selectRow(0);
     click(chooser->getOkButton());
-    EXPECT_FALSE(store->hasGroup(u("自选板1")));
-    EXPECT_EQ(store->getGroupCodesText(u("关注")), "SZ000001,SH600000") << "the next OK adds the codes";
+    EXPECT_FALSE(store->hasGroup(utf8("自选板1")));
+    EXPECT_EQ(store->getGroupCodesText(utf8("关注")), "SZ000001,SH600000") << "the next OK adds the codes";
     EXPECT_TRUE(chooser->getCodes().isEmpty());
 }
 
@@ -96,8 +95,8 @@ TEST_F(Panels, OkAppliesTheChangesOnceAndAddsOnlyKnownCodes) {
     chooser->getLabel(1).hideEditor(true);
     chooser->setCodes({"SH600000", "SH600001"});  // SH600001 is not in the code table
     click(chooser->getOkButton());
-    EXPECT_TRUE(store->hasGroup(u("自选板1")));
-    EXPECT_EQ(store->getGroupCodesText(u("自选板1")), "SH600000") << "the neighbour SH600004 is not added";
+    EXPECT_TRUE(store->hasGroup(utf8("自选板1")));
+    EXPECT_EQ(store->getGroupCodesText(utf8("自选板1")), "SH600000") << "the neighbour SH600004 is not added";
 
     // The changes went with that OK: an OK after it does not apply them again.
     chooser->reload();
@@ -106,41 +105,41 @@ TEST_F(Panels, OkAppliesTheChangesOnceAndAddsOnlyKnownCodes) {
     ASSERT_EQ(chooser->getPendingChanges().size(), 1u);
     selectRow(0);
     click(chooser->getOkButton());
-    EXPECT_FALSE(store->hasGroup(u("关注")));
-    store->addGroup(u("关注"));
+    EXPECT_FALSE(store->hasGroup(utf8("关注")));
+    store->addGroup(utf8("关注"));
     click(chooser->getOkButton());
-    EXPECT_TRUE(store->hasGroup(u("关注"))) << "the removal is not applied twice";
+    EXPECT_TRUE(store->hasGroup(utf8("关注"))) << "the removal is not applied twice";
     EXPECT_TRUE(chooser->getPendingChanges().empty());
 }
 
 TEST_F(Panels, NameProblemsAreTold) {
     click(chooser->getRenameButton());
     click(chooser->getDeleteButton());
-    EXPECT_EQ(messages, juce::StringArray(u("请选择板块"), u("请选择板块")));
+    EXPECT_EQ(messages, juce::StringArray(utf8("请选择板块"), utf8("请选择板块")));
     messages.clear();
 
     click(chooser->getNewButton());
-    chooser->getLabel(1).setText(u("新组"), juce::sendNotificationSync);
+    chooser->getLabel(1).setText(utf8("新组"), juce::sendNotificationSync);
     selectRow(0);
-    chooser->getLabel(0).setText(u("新组"), juce::sendNotificationSync);
-    EXPECT_EQ(messages, juce::StringArray(u("板块名称已存在！")));
-    EXPECT_EQ(chooser->getLabel(0).getText(), u("关注")) << "the old name is shown again";
+    chooser->getLabel(0).setText(utf8("新组"), juce::sendNotificationSync);
+    EXPECT_EQ(messages, juce::StringArray(utf8("板块名称已存在！")));
+    EXPECT_EQ(chooser->getLabel(0).getText(), utf8("关注")) << "the old name is shown again";
 
     for (int i = 2; i <= 9; ++i)
         store->addGroup("g" + juce::String(i));
     chooser->reload();
     messages.clear();
     click(chooser->getNewButton());
-    EXPECT_EQ(messages, juce::StringArray(u("最多只能创建9个组合，谢谢！")));
+    EXPECT_EQ(messages, juce::StringArray(utf8("最多只能创建9个组合，谢谢！")));
 }
 
 TEST(GroupNameFilter, FourCharactersWithoutSpacesOrCommas) {
     juce::TextEditor editor;
     CInputMyStockBlockFilter filter;
-    EXPECT_EQ(filter.filterNewText(editor, u("自选 股票组合")), u("自选股")) << "cut to four, then spaces go";
-    editor.setText(u("一二三四"));
+    EXPECT_EQ(filter.filterNewText(editor, utf8("自选 股票组合")), utf8("自选股")) << "cut to four, then spaces go";
+    editor.setText(utf8("一二三四"));
     EXPECT_EQ(filter.filterNewText(editor, "x"), "");
-    editor.setText(u("一,"));
+    editor.setText(utf8("一,"));
     EXPECT_EQ(filter.filterNewText(editor, "a,b"), "a") << "cut to the room left, then the comma goes";
 }
 
@@ -150,14 +149,14 @@ TEST_F(Panels, BatchPanelSelectionTitleAndRemoval) {
         codes.push_back("SH6" + juce::String(10000 + i).substring(0));
     auto* batch = BatchOperationPanel::getInstance();
     batch->setData(codes, "__default");
-    EXPECT_EQ(batch->makeTitle(), u("代码批量操作[0/30]"));
+    EXPECT_EQ(batch->makeTitle(), utf8("代码批量操作[0/30]"));
     click(batch->getAllButton());
-    EXPECT_EQ(batch->makeTitle(), u("代码批量操作[30/30]"));
+    EXPECT_EQ(batch->makeTitle(), utf8("代码批量操作[30/30]"));
     click(batch->getInvertButton());
-    EXPECT_EQ(batch->makeTitle(), u("代码批量操作[0/30]"));
+    EXPECT_EQ(batch->makeTitle(), utf8("代码批量操作[0/30]"));
 
     batch->setData({"SH600000", "SH600001"}, "__default");
-    EXPECT_EQ(batch->getRows()[0][1], u("名"));
+    EXPECT_EQ(batch->getRows()[0][1], utf8("名"));
     EXPECT_EQ(batch->getRows()[1][1], "") << "a code the tables do not hold has no name";
     batch->toggleRow(0);
     click(batch->getRemoveButton());

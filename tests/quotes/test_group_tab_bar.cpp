@@ -38,13 +38,13 @@ protected:
     // A bar as a combination makes it: the groups of the store, then its two plain tabs.
     std::unique_ptr<CMyStockTabBarComponent> makeBar(int width = 900) {
         auto bar = std::make_unique<CMyStockTabBarComponent>(&owner);
-        bar->addTabs({{u("最近浏览"), false}, {u("自选股"), false}}, u("自选股"));
+        bar->addTabs({{utf8("最近浏览"), false}, {utf8("自选股"), false}}, utf8("自选股"));
         bar->setSize(width, CTabBarComponent::barHeight);
         return bar;
     }
     void makeGroups(int count) {
         for (int i = 1; i <= count; ++i)
-            store->addGroup(u("组") + juce::String(i));
+            store->addGroup(utf8("组") + juce::String(i));
     }
     juce::StringArray userGroups() {
         juce::StringArray names;
@@ -64,8 +64,8 @@ protected:
 }  // namespace
 
 TEST_F(GroupTabBar, PlainTabsThenGroupTabsThenPlusAndAddStockAtTheRight) {
-    store->addGroup(u("长线"));
-    store->addGroup(u("短线"));
+    store->addGroup(utf8("长线"));
+    store->addGroup(utf8("短线"));
     auto bar = makeBar(900);
     const int plainRight = bar->getTab(1)->getRight();
     ASSERT_EQ(bar->getNumGroupTabs(), 2);
@@ -102,13 +102,13 @@ TEST_F(GroupTabBar, PlusIsRefusedAtNineGroupTabs) {
     auto bar = makeBar();
     ASSERT_EQ(bar->getNumGroupTabs(), 9);
     bar->buttonClicked(&bar->getAddButton());
-    EXPECT_EQ(messages, juce::StringArray(u("最多只能创建9个组合，谢谢！")));
+    EXPECT_EQ(messages, juce::StringArray(utf8("最多只能创建9个组合，谢谢！")));
     EXPECT_EQ(bar->getNumGroupTabs(), 9);
     EXPECT_TRUE(owner.reports.empty());
 }
 
 TEST_F(GroupTabBar, NamingANewTabKeepsTheOfferedNameUnlessTheTypedOneCanBeUsed) {
-    store->addGroup(u("长线"));
+    store->addGroup(utf8("长线"));
     const struct {
         const char* what;
         const char* typed;
@@ -128,20 +128,20 @@ TEST_F(GroupTabBar, NamingANewTabKeepsTheOfferedNameUnlessTheTypedOneCanBeUsed) 
         ASSERT_EQ(bar->getNumGroupTabs(), 2) << c.what;
         auto* tab = bar->getGroupTab(1);
         EXPECT_TRUE(tab->isEditing()) << c.what;
-        EXPECT_EQ(tab->getButtonText(), u("自选板1")) << c.what;
+        EXPECT_EQ(tab->getButtonText(), utf8("自选板1")) << c.what;
         ASSERT_EQ(owner.reports.size(), 1u) << c.what;
-        EXPECT_EQ(owner.reports[0].text, u("自选板1")) << "the page shows the group being named";
+        EXPECT_EQ(owner.reports[0].text, utf8("自选板1")) << "the page shows the group being named";
         EXPECT_EQ(statusBar.states, std::vector<bool>{false}) << "typing goes to the tab, not the code box";
         if (c.typed != nullptr)
-            tab->getEditor().setText(u(c.typed), false);
+            tab->getEditor().setText(utf8(c.typed), false);
 
         tab->finishEditing();
         EXPECT_FALSE(tab->isEditing()) << c.what;
-        EXPECT_EQ(tab->getButtonText(), u(c.named)) << c.what;
-        EXPECT_TRUE(store->hasGroup(u(c.named))) << c.what;
+        EXPECT_EQ(tab->getButtonText(), utf8(c.named)) << c.what;
+        EXPECT_TRUE(store->hasGroup(utf8(c.named))) << c.what;
         EXPECT_EQ(statusBar.states, (std::vector<bool>{false, true})) << c.what;
         EXPECT_EQ(bar->getNameTip(), nullptr) << c.what;
-        store->removeGroup(u(c.named));
+        store->removeGroup(utf8(c.named));
     }
 }
 
@@ -149,8 +149,8 @@ TEST_F(GroupTabBar, ATabWhoseGroupCannotBeMadeGoes) {
     makeGroups(8);
     auto bar = makeBar();
     // Two more groups made elsewhere fill the store (11 with the default one).
-    store->addGroup(u("外一"));
-    store->addGroup(u("外二"));
+    store->addGroup(utf8("外一"));
+    store->addGroup(utf8("外二"));
     bar->buttonClicked(&bar->getAddButton());
     ASSERT_EQ(bar->getNumGroupTabs(), 9);
     auto* named = bar->getGroupTab(8);
@@ -158,12 +158,12 @@ TEST_F(GroupTabBar, ATabWhoseGroupCannotBeMadeGoes) {
     named->finishEditing();
     EXPECT_FALSE(store->hasGroup(name));
     EXPECT_EQ(bar->getNumGroupTabs(), 8) << "no tab stands for a group that does not exist";
-    EXPECT_EQ(owner.reports.back().text, u("自选股")) << "the last plain tab is chosen instead";
+    EXPECT_EQ(owner.reports.back().text, utf8("自选股")) << "the last plain tab is chosen instead";
 }
 
 TEST_F(GroupTabBar, DeletingAsksFirstThenChoosesTheLastPlainTab) {
-    store->addGroup(u("长线"));
-    store->addGroup(u("短线"));
+    store->addGroup(utf8("长线"));
+    store->addGroup(utf8("短线"));
     auto bar = makeBar();
     auto* tab = bar->getGroupTab(0);
     const auto name = tab->getButtonText();
@@ -171,7 +171,7 @@ TEST_F(GroupTabBar, DeletingAsksFirstThenChoosesTheLastPlainTab) {
 
     messageAnswer = 2;
     bar->handleTabMenuResult(*tab, CMyStockTabBarComponent::menuDelete);
-    EXPECT_EQ(messages, juce::StringArray(u("确定要删除所选的自选股板块？")));
+    EXPECT_EQ(messages, juce::StringArray(utf8("确定要删除所选的自选股板块？")));
     EXPECT_TRUE(store->hasGroup(name)) << "Cancel keeps it";
     EXPECT_EQ(bar->getNumGroupTabs(), 2);
 
@@ -181,13 +181,13 @@ TEST_F(GroupTabBar, DeletingAsksFirstThenChoosesTheLastPlainTab) {
     EXPECT_FALSE(store->hasGroup(name));
     EXPECT_EQ(bar->getNumGroupTabs(), 1);
     ASSERT_EQ(owner.reports.size(), 1u);
-    EXPECT_EQ(owner.reports[0].text, u("自选股"));
+    EXPECT_EQ(owner.reports[0].text, utf8("自选股"));
     EXPECT_EQ(bar->getGroupTab(0)->getX(), bar->getTab(1)->getRight()) << "laid out again";
 }
 
 TEST_F(GroupTabBar, TheRenamePanelTipsUntilANameIsGiven) {
-    store->addGroup(u("长线"));
-    store->addGroup(u("短线"));
+    store->addGroup(utf8("长线"));
+    store->addGroup(utf8("短线"));
     auto bar = makeBar();
     auto* tab = bar->getGroupTab(0);
     const auto oldName = tab->getButtonText();
@@ -206,7 +206,7 @@ TEST_F(GroupTabBar, TheRenamePanelTipsUntilANameIsGiven) {
         EXPECT_EQ(panel->getText(), oldName) << "the panel starts with the group's name";
         EXPECT_EQ(panel->getLocalBounds(), juce::Rectangle<int>(0, 0, 360, 175));
         for (const auto& attempt : tries) {
-            panel->getEditor().setText(attempt.typed != nullptr ? u(attempt.typed) : other, false);
+            panel->getEditor().setText(attempt.typed != nullptr ? utf8(attempt.typed) : other, false);
             panel->buttonClicked(&panel->getOkButton());
             if (attempt.tip == nullptr)
                 return 1;
@@ -216,9 +216,9 @@ TEST_F(GroupTabBar, TheRenamePanelTipsUntilANameIsGiven) {
         return 0;
     };
     bar->handleTabMenuResult(*tab, CMyStockTabBarComponent::menuRename);
-    EXPECT_EQ(dialogTitles, juce::StringArray(u("板块改名")));
-    EXPECT_EQ(tips, juce::StringArray(u("板块名称为空！"), u("存在同名板块！")));
-    EXPECT_TRUE(store->hasGroup(u("日常")));
+    EXPECT_EQ(dialogTitles, juce::StringArray(utf8("板块改名")));
+    EXPECT_EQ(tips, juce::StringArray(utf8("板块名称为空！"), utf8("存在同名板块！")));
+    EXPECT_TRUE(store->hasGroup(utf8("日常")));
     EXPECT_FALSE(store->hasGroup(oldName));
 
     componentAnswer = [](juce::Component* content) {
@@ -227,5 +227,5 @@ TEST_F(GroupTabBar, TheRenamePanelTipsUntilANameIsGiven) {
         return 2;
     };
     bar->handleTabMenuResult(*bar->getGroupTab(1), CMyStockTabBarComponent::menuRename);
-    EXPECT_FALSE(store->hasGroup(u("别名"))) << "Cancel leaves the name";
+    EXPECT_FALSE(store->hasGroup(utf8("别名"))) << "Cancel leaves the name";
 }

@@ -7,12 +7,11 @@
 #include "quotes/search/spirit_search.h"
 #include "quotes/status/code_box.h"
 #include "test_support/component_messages.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace quote_doubles;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::KeyPress typed(char c) { return juce::KeyPress(c, 0, static_cast<juce::juce_wchar>(c)); }
 juce::KeyPress key(int code) { return juce::KeyPress(code); }
@@ -73,9 +72,9 @@ TEST_F(KeyboardSearch, HandleKeyTable) {
         popup.setVisible(c.shownBefore);
         index.searches.clear();
         recorder.chosen.clear();
-        EXPECT_EQ(popup.handleKey(c.key, u(c.text)), c.taken) << c.what;
+        EXPECT_EQ(popup.handleKey(c.key, utf8(c.text)), c.taken) << c.what;
         EXPECT_EQ(popup.isVisible(), c.shownAfter) << c.what;
-        EXPECT_EQ(popup.getCurrentText(), u(c.text)) << c.what;
+        EXPECT_EQ(popup.getCurrentText(), utf8(c.text)) << c.what;
         if (c.searched == nullptr) {
             EXPECT_TRUE(index.searches.empty()) << c.what;
         } else {
@@ -144,7 +143,7 @@ TEST(SearchHits, CategoriesByKind) {
         const char* text;
     } cases[] = {{0, "指数"}, {1, "股票"}, {9900, "板块"}, {9001, "功能"}, {9002, "指标"}, {2, ""}, {-1, ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(spirit_search::categoryText(c.kind), u(c.text)) << c.kind;
+        EXPECT_EQ(spirit_search::categoryText(c.kind), utf8(c.text)) << c.kind;
 }
 
 // ---- the code box -----------------------------------------------------------------------------
@@ -190,12 +189,12 @@ TEST(CodeBox, KeysBuildTheTextAndReachTheSearch) {
         MyEditor box;
         KeyRecorder recorder;
         box.setListener(&recorder);
-        box.setText(u(c.before), false);
+        box.setText(utf8(c.before), false);
         EXPECT_TRUE(box.keyPressed(c.key)) << c.what;
         ASSERT_EQ(recorder.offered.size(), 1u) << c.what;
         EXPECT_EQ(recorder.offered[0].keyCode, c.key.getKeyCode()) << c.what;
-        EXPECT_EQ(recorder.offered[0].text, u(c.offered)) << c.what;
-        EXPECT_EQ(box.getText(), u(c.after)) << c.what;
+        EXPECT_EQ(recorder.offered[0].text, utf8(c.offered)) << c.what;
+        EXPECT_EQ(box.getText(), utf8(c.after)) << c.what;
     }
 }
 
@@ -217,13 +216,13 @@ TEST(CodeBox, TheTextListenerPassesOnWhatNoKeyOfferedWithoutApostrophes) {
     EXPECT_EQ(recorder.offered[2].keyCode, '6');
 
     // Text without a key (an input method).
-    box.setText(u("浦发"), true);
+    box.setText(utf8("浦发"), true);
     deliverPostedMessages();
     ASSERT_EQ(recorder.offered.size(), 4u);
-    EXPECT_EQ(recorder.offered[3].text, u("浦发"));
+    EXPECT_EQ(recorder.offered[3].text, utf8("浦发"));
 
     box.focusLost(juce::Component::focusChangedDirectly);
-    box.setText(u("平安"), true);
+    box.setText(utf8("平安"), true);
     deliverPostedMessages();
     EXPECT_EQ(recorder.offered.size(), 4u) << "only while the box has the focus";
 }

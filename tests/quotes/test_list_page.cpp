@@ -13,12 +13,11 @@
 #include "quotes/store/my_stock_local_data.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace quote_doubles;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 template <typename Record>
 void deliver(CQuotationData& model, int qid, unsigned short kind, const std::vector<Record>& records) {
@@ -180,15 +179,15 @@ TEST_F(ListPage, CodeMenuOffersTheGroupsToAddToAndRemoveFrom) {
             texts.add(items.getItem().text);
         return texts;
     };
-    store->addStock(row("SH600000", "a"), u("关注"));
+    store->addStock(row("SH600000", "a"), utf8("关注"));
     juce::PopupMenu menu;
     page.buildCodeMenu("SH600000", menu);
-    EXPECT_EQ(itemsOf(menu), juce::StringArray(u("加入自选\tInsert"), u("删除自选\tDelete"), u("个股资料\tF10"), u("管理自选组合")));
+    EXPECT_EQ(itemsOf(menu), juce::StringArray(utf8("加入自选\tInsert"), utf8("删除自选\tDelete"), utf8("个股资料\tF10"), utf8("管理自选组合")));
 
     store->addStock(row("SH600000", "a"), "__default");
     juce::PopupMenu inEvery;
     page.buildCodeMenu("SH600000", inEvery);
-    EXPECT_FALSE(itemsOf(inEvery).contains(u("加入自选\tInsert")));
+    EXPECT_FALSE(itemsOf(inEvery).contains(utf8("加入自选\tInsert")));
     page.handleCodeMenuResult(CQuotationViewBase::menuRemoveFirst, "SH600000");
     EXPECT_FALSE(store->getGroupCodesText("__default").contains("SH600000")) << "200 is the default group, 自选股";
 }
@@ -197,7 +196,7 @@ TEST_F(ListPage, AddingToAFullGroupIsToldAndInsertNeedsASelection) {
     for (int i = 0; i < 100; ++i)
         store->addStock(row("SZ" + std::to_string(1000000 + i).substr(1), "n"), "__default");
     EXPECT_FALSE(page.addToGroup("SH600000", "__default"));
-    EXPECT_EQ(messages, juce::StringArray(u("自选股最多可添加100条数据！")));
+    EXPECT_EQ(messages, juce::StringArray(utf8("自选股最多可添加100条数据！")));
     store->removeStock("SZ000000", "__default");
     showRows({row("SH600000", "a")});
     page.getTable().getTableListBox()->deselectAllRows();
@@ -227,11 +226,11 @@ TEST_F(ListPage, ANeighbouringCodeOfTheCodeTableIsNeverTakenForTheSecurity) {
     std::strcpy(block.LingZhangGu_Obj, "SH600001");
     juce::String text = "x";
     juce::Colour colour;
-    page.makeCell(u("领涨股"), block, 1, text, colour, -1);
+    page.makeCell(utf8("领涨股"), block, 1, text, colour, -1);
     EXPECT_EQ(text, "") << "the leader is not in the code table";
     std::strcpy(block.LingZhangGu_Obj, "SH600004");
-    page.makeCell(u("领涨股"), block, 1, text, colour, -1);
-    EXPECT_EQ(text, u("白云机场"));
+    page.makeCell(utf8("领涨股"), block, 1, text, colour, -1);
+    EXPECT_EQ(text, utf8("白云机场"));
 }
 
 TEST_F(ListPage, CellsByColumnTitle) {
@@ -276,14 +275,14 @@ TEST_F(ListPage, CellsByColumnTitle) {
     for (const auto& c : cases) {
         juce::String text;
         juce::Colour colour;
-        page.makeCell(u(c.title), q, 1, text, colour, -1);
-        EXPECT_EQ(text, u(c.text)) << c.title;
+        page.makeCell(utf8(c.title), q, 1, text, colour, -1);
+        EXPECT_EQ(text, utf8(c.text)) << c.title;
         EXPECT_EQ(colour, c.colourId == 0 ? juce::Colour(0xFFFFC0CBu) : lookAndFeel(c.colourId)) << c.title;
     }
     store->addStock(row("SH600000", "a"), "__default");
     juce::String text;
     juce::Colour colour;
-    page.makeCell(u("名称"), q, 1, text, colour, -1);
+    page.makeCell(utf8("名称"), q, 1, text, colour, -1);
     EXPECT_EQ(colour, lookAndFeel(colour_ids::quoteCellAccent)) << "a watch-list security on a page without batch";
 }
 

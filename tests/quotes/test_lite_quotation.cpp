@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         WatchListFixture::SetUp();
         fillGroup("__default", {"SH600000", "SH600001", "SH600002"});
-        fillGroup(u("长线"), {"SZ000001", "SZ000002"});
+        fillGroup(utf8("长线"), {"SZ000001", "SZ000002"});
         recent->addRecord(know("SZ300750", "宁德时代"));
         recent->addRecord(codeTable["SH600000"]);
     }
@@ -71,14 +71,14 @@ TEST_F(LitePanel, TheLayoutChoosesTheList) {
         auto panel = makePanel(withTabs(c.more));
         EXPECT_EQ(rowsOf(*panel), c.rows) << c.more;
         EXPECT_EQ(panel->getTabIndex(), c.tabIndex) << c.more;
-        EXPECT_EQ(panel->getGroupKey(), u(c.group)) << c.more;
+        EXPECT_EQ(panel->getGroupKey(), utf8(c.group)) << c.more;
         EXPECT_EQ(panel->getListTabBar().getBounds(), juce::Rectangle<int>(0, 500 - 26, 320, 26)) << c.more;
         EXPECT_EQ(panel->getListBox().getBottom(), 500 - 26 - 1) << c.more;
     }
     auto panel = makePanel(withTabs(R"("typeLinkage": 1, "SourceLinkage": "长线")"));
     auto* first = dynamic_cast<juce::Button*>(panel->getListTabBar().getTab(0));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getButtonText(), u("长线")) << "the watch-list tab shows the group";
+    EXPECT_EQ(first->getButtonText(), utf8("长线")) << "the watch-list tab shows the group";
 
     auto idle = makePanel(withTabs(""));
     idle->resubscribe();
@@ -104,35 +104,35 @@ TEST_F(LitePanel, TheTabBarStandsWhereItsMenusOpenAwayFromTheList) {
 
 TEST_F(LitePanel, FollowsTheStoreAndARenameOfItsGroup) {
     auto panel = makePanel(withTabs(R"("typeLinkage": 1, "SourceLinkage": "长线")"));
-    fillGroup(u("长线"), {"SZ000003"});
+    fillGroup(utf8("长线"), {"SZ000003"});
     EXPECT_EQ(rowsOf(*panel), "SZ000001 SZ000002 SZ000003");
 
-    ASSERT_EQ(store->renameGroup(u("长线"), u("稳健")), WatchListStore::done);
-    EXPECT_EQ(panel->getGroupKey(), u("稳健"));
-    EXPECT_EQ(dynamic_cast<juce::Button*>(panel->getListTabBar().getTab(0))->getButtonText(), u("稳健"));
-    fillGroup(u("稳健"), {"SZ000004"});
+    ASSERT_EQ(store->renameGroup(utf8("长线"), utf8("稳健")), WatchListStore::done);
+    EXPECT_EQ(panel->getGroupKey(), utf8("稳健"));
+    EXPECT_EQ(dynamic_cast<juce::Button*>(panel->getListTabBar().getTab(0))->getButtonText(), utf8("稳健"));
+    fillGroup(utf8("稳健"), {"SZ000004"});
     EXPECT_EQ(rowsOf(*panel), "SZ000001 SZ000002 SZ000003 SZ000004") << "the renamed group is still followed";
 
     panel->switchLists(1);
     panel->switchLists(0);
     EXPECT_EQ(rowsOf(*panel), "SZ000001 SZ000002 SZ000003 SZ000004") << "and shown again after a switch";
     panel->addClicked(&panel->getAddStrip());
-    EXPECT_EQ(addStockDialogs, juce::StringArray(u("稳健"))) << "the add strip fills the renamed group";
-    EXPECT_FALSE(store->hasGroup(u("长线")));
+    EXPECT_EQ(addStockDialogs, juce::StringArray(utf8("稳健"))) << "the add strip fills the renamed group";
+    EXPECT_FALSE(store->hasGroup(utf8("长线")));
 
-    store->removeGroup(u("稳健"));
+    store->removeGroup(utf8("稳健"));
     EXPECT_EQ(panel->getGroupKey(), "__default");
     EXPECT_EQ(rowsOf(*panel), "SH600000 SH600001 SH600002") << "a removed group falls back to 自选股";
-    EXPECT_EQ(dynamic_cast<juce::Button*>(panel->getListTabBar().getTab(0))->getButtonText(), u("自选股"));
+    EXPECT_EQ(dynamic_cast<juce::Button*>(panel->getListTabBar().getTab(0))->getButtonText(), utf8("自选股"));
 }
 
 TEST_F(LitePanel, AnEmptyGroupShowsTheAddStripUntilASecurityComes) {
-    store->addGroup(u("空组"));
+    store->addGroup(utf8("空组"));
     auto panel = makePanel(withTabs(R"("typeLinkage": 1, "SourceLinkage": "空组")"));
     deliverPostedMessages();
     EXPECT_TRUE(panel->getAddStrip().isVisible());
     EXPECT_EQ(panel->getAddStrip().getBounds().getCentre(), panel->getListBox().getBounds().getCentre());
-    fillGroup(u("空组"), {"SH600005"});
+    fillGroup(utf8("空组"), {"SH600005"});
     deliverPostedMessages();
     const std::vector<Dyna> quote{quote_doubles::quote("SH600005", "N600005", 10.5, 10.0)};
     panel->getSourceItem().getModel().onQuoteData(feed.lastId, 5, 0, reinterpret_cast<const char*>(quote.data()),

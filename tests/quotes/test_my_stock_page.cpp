@@ -35,7 +35,7 @@ protected:
     static juce::StringArray dropped(std::initializer_list<const char*> codes) {
         juce::StringArray texts;
         for (const auto* code : codes)
-            texts.add(juce::String("1,") + juce::String(code).substring(2) + u(",名称,10.00,") + code);
+            texts.add(juce::String("1,") + juce::String(code).substring(2) + utf8(",名称,10.00,") + code);
         return texts;
     }
 
@@ -47,7 +47,7 @@ protected:
 }  // namespace
 
 TEST_F(MyStockPage, AnEmptyGroupShowsTheAddStripUntilASecurityComes) {
-    page.showGroup(u("自选股"));
+    page.showGroup(utf8("自选股"));
     EXPECT_EQ(page.currentGroupKey(), "__default");
     EXPECT_TRUE(page.getAddStrip().isVisible());
     const auto header = page.getTable().getHeader()->getHeight();
@@ -57,21 +57,21 @@ TEST_F(MyStockPage, AnEmptyGroupShowsTheAddStripUntilASecurityComes) {
     EXPECT_FALSE(page.getAddStrip().isVisible()) << "the store's change reaches the page";
     EXPECT_EQ(rowCodes(), "SH600000");
 
-    page.showGroup(u("无此组"));
-    EXPECT_EQ(page.currentGroupKey(), u("无此组"));
+    page.showGroup(utf8("无此组"));
+    EXPECT_EQ(page.currentGroupKey(), utf8("无此组"));
     EXPECT_EQ(rowCodes(), "") << "a group the store does not hold shows empty";
     EXPECT_TRUE(page.getAddStrip().isVisible());
     page.addClicked(&page.getAddStrip());
-    EXPECT_EQ(addStockDialogs, juce::StringArray(u("无此组")));
+    EXPECT_EQ(addStockDialogs, juce::StringArray(utf8("无此组")));
 }
 
 TEST_F(MyStockPage, ADragReorderIsWrittenToTheStoreAtOnce) {
-    fillGroup(u("长线"), {"SH600000", "SH600001", "SH600002"});
-    page.showGroup(u("长线"));
+    fillGroup(utf8("长线"), {"SH600000", "SH600001", "SH600002"});
+    page.showGroup(utf8("长线"));
     const int saves = cache.saves;
 
     page.rowsDropped(nullptr, dropped({"SH600002", "SH600000", "SH600001"}));
-    EXPECT_EQ(groupCodes(u("长线")), (std::vector<juce::String>{"SH600002", "SH600000", "SH600001"}));
+    EXPECT_EQ(groupCodes(utf8("长线")), (std::vector<juce::String>{"SH600002", "SH600000", "SH600001"}));
     EXPECT_EQ(rowCodes(), "SH600002 SH600000 SH600001");
     store->save();
     EXPECT_GT(cache.saves, saves);
@@ -80,14 +80,14 @@ TEST_F(MyStockPage, ADragReorderIsWrittenToTheStoreAtOnce) {
 
     for (const auto& bad : {dropped({"SH600001", "SH600009", "SH600000"}), dropped({"SH600001", "SH6000", "SH600000"})}) {
         page.rowsDropped(nullptr, bad);
-        EXPECT_EQ(groupCodes(u("长线")), (std::vector<juce::String>{"SH600002", "SH600000", "SH600001"}))
+        EXPECT_EQ(groupCodes(utf8("长线")), (std::vector<juce::String>{"SH600002", "SH600000", "SH600001"}))
             << "a code missing from the code table cancels the whole reorder";
         EXPECT_EQ(rowCodes(), "SH600002 SH600000 SH600001") << "the group is shown again";
     }
 }
 
 TEST_F(MyStockPage, TheLayoutPicksTheGroupButNotUnderTheGroupBar) {
-    fillGroup(u("长线"), {"SH600000"});
+    fillGroup(utf8("长线"), {"SH600000"});
     fillGroup("__default", {"SH600001"});
     const struct {
         const char* properties;
@@ -111,7 +111,7 @@ TEST_F(MyStockPage, TheLayoutPicksTheGroupButNotUnderTheGroupBar) {
         EXPECT_EQ(rows.empty() ? juce::String() : codeOf(rows[0]), c.shown) << c.properties;
         EXPECT_EQ(made->getTable().getHeader()->isColumnVisible(1), c.numbers) << c.properties;
         if (c.ex) {
-            made->handleMessage(CallsMessage(component_messages::ShowWatchListGroup{u("长线"), "MyStockList_x"}.text()));
+            made->handleMessage(CallsMessage(component_messages::ShowWatchListGroup{utf8("长线"), "MyStockList_x"}.text()));
             rows.clear();
             made->getModel().getRows(rows);
             ASSERT_EQ(rows.size(), 1u) << "a 503 chooses the group";
@@ -121,8 +121,8 @@ TEST_F(MyStockPage, TheLayoutPicksTheGroupButNotUnderTheGroupBar) {
 }
 
 TEST_F(MyStockPage, MessagesSelectTheRowAndOpenTheAddDialog) {
-    fillGroup(u("长线"), {"SH600000", "SH600001"});
-    page.showGroup(u("长线"));
+    fillGroup(utf8("长线"), {"SH600000", "SH600001"});
+    page.showGroup(utf8("长线"));
     deliverPostedMessages();
     page.handleMessage(CallsMessage(component_messages::codeText("MyStockList", "SH600001")));
     EXPECT_EQ(page.getCode(), "SH600001");
@@ -130,26 +130,26 @@ TEST_F(MyStockPage, MessagesSelectTheRowAndOpenTheAddDialog) {
     EXPECT_EQ(page.getCode(), "SH600001") << "a code not listed is ignored";
 
     page.handleMessage(CallsMessage(component_messages::GroupBarReport{12}.text()));
-    EXPECT_EQ(addStockDialogs, juce::StringArray(u("长线")));
+    EXPECT_EQ(addStockDialogs, juce::StringArray(utf8("长线")));
 
     page.openCode({}, "SH600001");
     deliverPostedMessages();
     ASSERT_FALSE(main.received.empty());
     EXPECT_EQ(main.received.back()["Page"].toString(), "min.json");
     EXPECT_EQ(static_cast<int>(main.received.back()["TypeLinkage"]), 1);
-    EXPECT_EQ(main.received.back()["SourceLinkage"].toString(), u("长线")) << "the chart pages through the group";
+    EXPECT_EQ(main.received.back()["SourceLinkage"].toString(), utf8("长线")) << "the chart pages through the group";
 }
 
 TEST_F(MyStockPage, AReopenedConnectionShowsTheGroupAgainOnTheMessageThread) {
-    fillGroup(u("长线"), {"SH600000", "SH600001"});
-    page.showGroup(u("长线"));
+    fillGroup(utf8("长线"), {"SH600000", "SH600001"});
+    page.showGroup(utf8("长线"));
     deliverPostedMessages();
     const auto subscribed = feed.subscriptions.size();
     page.resubscribe();
     deliverPostedMessages();
     ASSERT_GT(feed.subscriptions.size(), subscribed);
     EXPECT_EQ(feed.subscriptions.back().what, "SH600000,SH600001");
-    EXPECT_EQ(page.currentGroupKey(), u("长线"));
+    EXPECT_EQ(page.currentGroupKey(), utf8("长线"));
 }
 
 // ---- under the watch-list group bar -------------------------------------------------------------
@@ -173,8 +173,8 @@ protected:
             return std::make_unique<MyStockComponentEx>(name);
         };
         QuoteListParts::install(parts);
-        fillGroup(u("长线"), {"SH600000"});
-        fillGroup(u("短线"), {"SH600001", "SH600002"});
+        fillGroup(utf8("长线"), {"SH600000"});
+        fillGroup(utf8("短线"), {"SH600001", "SH600002"});
         combo = std::make_unique<CombineComponentEx>("CombineComponent_mystock");
         combo->setBounds(0, 0, 1000, 400);
         combo->applyProperties(parse(watchListCombination));
@@ -206,32 +206,32 @@ protected:
 
 TEST_F(GroupBarPage, TheStoresChangesAreFollowedByThePageAndItsTabs) {
     ASSERT_NE(bar, nullptr);
-    click(tabOf(u("短线")));
+    click(tabOf(utf8("短线")));
     ASSERT_NE(page(), nullptr);
     EXPECT_NE(dynamic_cast<MyStockComponentEx*>(page()), nullptr);
-    EXPECT_EQ(page()->currentGroupKey(), u("短线"));
+    EXPECT_EQ(page()->currentGroupKey(), utf8("短线"));
 
     // Renamed in the store: the selected tab and the page follow.
-    ASSERT_EQ(store->renameGroup(u("短线"), u("日常")), WatchListStore::done);
-    EXPECT_EQ(page()->currentGroupKey(), u("日常"));
-    ASSERT_NE(tabOf(u("日常")), nullptr);
-    EXPECT_TRUE(tabOf(u("日常"))->getToggleState());
-    fillGroup(u("日常"), {"SH600003"});
+    ASSERT_EQ(store->renameGroup(utf8("短线"), utf8("日常")), WatchListStore::done);
+    EXPECT_EQ(page()->currentGroupKey(), utf8("日常"));
+    ASSERT_NE(tabOf(utf8("日常")), nullptr);
+    EXPECT_TRUE(tabOf(utf8("日常"))->getToggleState());
+    fillGroup(utf8("日常"), {"SH600003"});
     std::vector<ObjInfo> rows;
     page()->getModel().getRows(rows);
     EXPECT_EQ(rows.size(), 3u) << "the renamed group goes on being followed";
 
     // A new group named in place: the page adopts its name.
     click(&bar->getAddButton());
-    EXPECT_EQ(page()->currentGroupKey(), u("自选板1"));
-    auto* named = tabOf(u("自选板1"));
+    EXPECT_EQ(page()->currentGroupKey(), utf8("自选板1"));
+    auto* named = tabOf(utf8("自选板1"));
     ASSERT_NE(named, nullptr);
-    named->getEditor().setText(u("新组"), false);
+    named->getEditor().setText(utf8("新组"), false);
     named->finishEditing();
-    EXPECT_TRUE(store->hasGroup(u("新组")));
-    EXPECT_EQ(page()->currentGroupKey(), u("新组"));
+    EXPECT_TRUE(store->hasGroup(utf8("新组")));
+    EXPECT_EQ(page()->currentGroupKey(), utf8("新组"));
 
     // Removed elsewhere: the page shows the default group.
-    store->removeGroup(u("新组"));
+    store->removeGroup(utf8("新组"));
     EXPECT_EQ(page()->currentGroupKey(), "__default");
 }

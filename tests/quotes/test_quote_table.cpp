@@ -4,10 +4,9 @@
 
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/table/table_controller.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 class Recorder : public CTableView::Listener {
 public:
@@ -24,11 +23,11 @@ std::vector<QuoteColumnDef> columns(std::initializer_list<const char*> titles) {
     std::vector<QuoteColumnDef> out;
     for (const char* title : titles) {
         QuoteColumnDef def;
-        def.title = u(title);
+        def.title = utf8(title);
         def.key = title;
         def.width = 80;
         def.propertyFlags = 19;
-        def.flashOnChange = def.title == u("最新");
+        def.flashOnChange = def.title == utf8("最新");
         out.push_back(def);
     }
     return out;
@@ -59,10 +58,10 @@ TEST_F(QuoteTable, OnlyARealChangeOfTheKeyColumnFlashes) {
     } cases[] = {{"10.00", "10.01", true}, {"一", "10.00", false}, {"10.00", "10.00", false}, {"abc", "ABC", false}};
     for (const auto& c : cases) {
         table.clear(false);
-        juce::String texts[2] = {"600000", u(c.before)};
+        juce::String texts[2] = {"600000", utf8(c.before)};
         juce::Colour colours[2];
         table.appendRow(texts, colours, 2);
-        texts[1] = u(c.after);
+        texts[1] = utf8(c.after);
         table.setRow(0, texts, colours);
         EXPECT_EQ(keyFlags() == 1, c.flashes) << c.before << " -> " << c.after;
     }

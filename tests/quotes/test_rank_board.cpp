@@ -9,13 +9,12 @@
 #include "quotes/table/table_model.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace quote_doubles;
 using RankList::CRankListComponent;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 const std::string allAShares = "市场/沪深市场/上证A股 or block=市场/沪深市场/深证A股";
 
@@ -73,7 +72,7 @@ TEST_F(RankBoard, AFreshBoardSubscribesEveryPaneToAllAShares) {
         EXPECT_EQ(lastRequestOf(pane).kind, kinds[pane]) << pane;
     }
     EXPECT_EQ(board->getMarketBar().getSelectedIndex(), 0);
-    EXPECT_EQ(board->getPane(8).getTitle(), u("今日成交额排名"));
+    EXPECT_EQ(board->getPane(8).getTitle(), utf8("今日成交额排名"));
 }
 
 TEST_F(RankBoard, TheLayoutsMarketIsAppliedAndItsTabToggled) {
@@ -90,7 +89,7 @@ TEST_F(RankBoard, TheLayoutsMarketIsAppliedAndItsTabToggled) {
     };
     for (const auto& c : cases) {
         auto* properties = new juce::DynamicObject();
-        properties->setProperty("defaultBlock", u(c.path));
+        properties->setProperty("defaultBlock", utf8(c.path));
         board->applyProperties(juce::var(properties));
         const std::string asked = c.asked != nullptr ? c.asked : allAShares;
         for (int pane = 0; pane < 9; ++pane)

@@ -147,7 +147,7 @@ TEST(RecentBrowse, WrittenAtTheEndUnlessEmptyOrUnread) {
         EXPECT_EQ(cache.writes, c.writes) << c.what;
         if (c.writes > 0) {
             ASSERT_EQ(cache.stored.size(), 1u);
-            EXPECT_EQ(nameOf(cache.stored[0]), u("浦发银行"));
+            EXPECT_EQ(nameOf(cache.stored[0]), utf8("浦发银行"));
         }
     }
 

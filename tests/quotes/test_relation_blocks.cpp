@@ -14,12 +14,11 @@
 #include "quotes/table/table_model.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace quote_doubles;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 class RelationBlocks : public ::testing::Test {
 protected:
@@ -81,8 +80,8 @@ TEST_F(RelationBlocks, ALinkageListsTheSecuritysBlocksAndTheFirstBlocksMembers) 
     link("SH600000");
     auto& table = page.getBlocksTable();
     ASSERT_EQ(table.getNumRows(), 3) << "the block without a name is left out";
-    EXPECT_EQ(cell(table, 0, 0, 5) + cell(table, 0, 1, 5), u("1银行"));
-    EXPECT_EQ(cell(table, 2, 0, 5) + cell(table, 2, 1, 5), u("3沪股通"));
+    EXPECT_EQ(cell(table, 0, 0, 5) + cell(table, 0, 1, 5), utf8("1银行"));
+    EXPECT_EQ(cell(table, 2, 0, 5) + cell(table, 2, 1, 5), utf8("3沪股通"));
     EXPECT_EQ(table.getSelectedRows()[0], 0);
     ASSERT_EQ(blocks.blockCodes.size(), 1u) << "the members are kept in the server's order";
     EXPECT_EQ(blocks.blockCodes[0].what, "股票/zov自定义/行业板块/银行");

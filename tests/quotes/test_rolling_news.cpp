@@ -6,12 +6,11 @@
 #include "quote_doubles.h"
 #include "quotes/news/rolling_news.h"
 #include "test_support/component_messages.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace quote_doubles;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 class NewsListener : public CRNewsData::Listener {
 public:
@@ -120,8 +119,8 @@ TEST(RollingNews, LinksStandSideBySideAndOpenOnlyWebAddresses) {
     items[1] = newsItem(1, "2024-01-02 15:00:00", "两市成交", "javascript:void(0)");
     strip.setNews(items, "2024-01-03");
     ASSERT_EQ(strip.getCount(), 2);
-    EXPECT_EQ(strip.getLink(0).getButtonText(), u("01-02 15:00 两市成交")) << "ascending ids";
-    EXPECT_EQ(strip.getLink(1).getButtonText(), u("09:35 沪指震荡"));
+    EXPECT_EQ(strip.getLink(0).getButtonText(), utf8("01-02 15:00 两市成交")) << "ascending ids";
+    EXPECT_EQ(strip.getLink(1).getButtonText(), utf8("09:35 沪指震荡"));
     EXPECT_EQ(strip.getLink(1).getX(), strip.getLink(0).getIdealWidth() + NewsComponent::linkGap);
     EXPECT_EQ(strip.getWidth(), strip.getLink(0).getIdealWidth() + 60 + strip.getLink(1).getIdealWidth());
 

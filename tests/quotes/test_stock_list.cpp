@@ -16,13 +16,12 @@
 #include "test_support/content_doubles.h"
 #include "test_support/modal_dialogs.h"
 #include "test_support/pictures.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace quote_doubles;
 using CustomComp::MenuWithSeachBar;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 // n blocks named by a letter from the cycle and a number ("A0", "B1" ...).
 std::vector<BlockInfo> lettered(int n, const std::string& letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ") {
@@ -146,12 +145,12 @@ TEST(AzMenu, LettersAndHighlightsAreReadableInBothSkins) {
 }
 
 TEST(StockListPaths, AreMatchedWithEveryBlankRemoved) {
-    const std::vector<juce::String> candidates{u("股票/zov自定义/行业板块orblock=股票/zov自定义/热门概念"),
-                                               u("股票/zov自定义/行业板块")};
-    EXPECT_EQ(StockListComponent::findPathIndex(u("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念"), candidates), 0);
-    EXPECT_EQ(StockListComponent::findPathIndex(u("股票/zov自定义/行业板块orblock=股票/zov自定义/热门概念"), candidates), 0);
-    EXPECT_EQ(StockListComponent::findPathIndex(u("股票/zov自定义/行业 板块"), candidates), 1);
-    EXPECT_EQ(StockListComponent::findPathIndex(u("股票/zov自定义/热门概念"), candidates), -1);
+    const std::vector<juce::String> candidates{utf8("股票/zov自定义/行业板块orblock=股票/zov自定义/热门概念"),
+                                               utf8("股票/zov自定义/行业板块")};
+    EXPECT_EQ(StockListComponent::findPathIndex(utf8("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念"), candidates), 0);
+    EXPECT_EQ(StockListComponent::findPathIndex(utf8("股票/zov自定义/行业板块orblock=股票/zov自定义/热门概念"), candidates), 0);
+    EXPECT_EQ(StockListComponent::findPathIndex(utf8("股票/zov自定义/行业 板块"), candidates), 1);
+    EXPECT_EQ(StockListComponent::findPathIndex(utf8("股票/zov自定义/热门概念"), candidates), -1);
 }
 
 class StockList : public ::testing::Test {
@@ -216,11 +215,11 @@ TEST_F(StockList, EachComponentTypeHasItsTabsAndFirstBlock) {
     };
     for (const auto& c : cases) {
         quotes.blockRequests.clear();
-        make(c.type, c.givenBlock != nullptr ? properties({{"defaultBlock", u(c.givenBlock)}}) : juce::var());
-        EXPECT_EQ(tabTexts().joinIntoString(" "), u(c.tabs)) << c.type;
+        make(c.type, c.givenBlock != nullptr ? properties({{"defaultBlock", utf8(c.givenBlock)}}) : juce::var());
+        EXPECT_EQ(tabTexts().joinIntoString(" "), utf8(c.tabs)) << c.type;
         ASSERT_FALSE(quotes.blockRequests.empty()) << c.type;
         EXPECT_EQ(quotes.blockRequests.back().what, c.firstPath) << c.type;
-        EXPECT_EQ(page->getBlockPath(), u(c.firstPath)) << c.type;
+        EXPECT_EQ(page->getBlockPath(), utf8(c.firstPath)) << c.type;
     }
 }
 
@@ -241,17 +240,17 @@ TEST_F(StockList, SegmentTabsSwitchBlocksAndMenuTabsOpenTheBlockMenu) {
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->getBottom(), page->getSelector()->getY()) << "it opens above the bar";
 
-    page->itemChosen(2, u("C2"), u("股票/板块/C2"));
+    page->itemChosen(2, utf8("C2"), utf8("股票/板块/C2"));
     EXPECT_EQ(quotes.blockRequests.back().what, "股票/板块/C2");
     EXPECT_EQ(tabTexts()[9], "C2");
     EXPECT_FALSE(menu->isVisible()) << "a choice closes the menu";
     const auto afterChoice = quotes.blockRequests.size();
-    page->itemChosen(2, u("C2"), u("股票/板块/C2"));
+    page->itemChosen(2, utf8("C2"), utf8("股票/板块/C2"));
     EXPECT_EQ(quotes.blockRequests.size(), afterChoice) << "the same block again renames only";
 
     page->tabSelected(page->getSelector(), 1, {});
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(tabTexts()[9], u("行业")) << "a segment tab restores the names";
+    EXPECT_EQ(tabTexts()[9], utf8("行业")) << "a segment tab restores the names";
     EXPECT_EQ(quotes.blockRequests.back().what, "市场/沪深市场/上证A股");
 }
 
@@ -272,12 +271,12 @@ TEST_F(StockList, EscapeAfterAMenuChoiceKeepsTheChosenBlock) {
     ASSERT_NE(item, nullptr);
     item->triggerClick();
     deliverPostedMessages();
-    ASSERT_EQ(page->getBlockPath(), u("股票/板块/C2"));
+    ASSERT_EQ(page->getBlockPath(), utf8("股票/板块/C2"));
     EXPECT_FALSE(menu->isVisible());
 
     const juce::KeyPress escape(juce::KeyPress::escapeKey);
     EXPECT_FALSE(page->keyPressed(escape)) << "left to the program";
-    EXPECT_EQ(page->getBlockPath(), u("股票/板块/C2"));
+    EXPECT_EQ(page->getBlockPath(), utf8("股票/板块/C2"));
     EXPECT_EQ(tabTexts()[9], "C2");
 
     // Another tab chosen since: Escape goes back through the tabs as before.
@@ -315,7 +314,7 @@ TEST_F(StockList, LinkagesBringTheirBlockPathOnce) {
         page->postMessage(new CallsMessage(component_messages::linkageText("Other", "SH600000", blockPath, 0, source)));
         deliverPostedMessages();
     };
-    link(u("股票/市场分类/中小企业板"), {});
+    link(utf8("股票/市场分类/中小企业板"), {});
     EXPECT_EQ(page->getSortColumn(), 6) << "an unsorted page sorts by its sixth column";
     ASSERT_FALSE(blocks.blockCodes.empty()) << "sorted on the server, the list is kept in order";
     EXPECT_EQ(blocks.blockCodes.back().what, "股票/市场分类/中小企业板");
@@ -325,10 +324,10 @@ TEST_F(StockList, LinkagesBringTheirBlockPathOnce) {
 
     page->tabSelected(page->getSelector(), 1, {});
     const auto requests = quotes.blockRequests.size() + blocks.blockCodes.size();
-    link(u("股票/市场分类/中小企业板"), {});
+    link(utf8("股票/市场分类/中小企业板"), {});
     EXPECT_EQ(quotes.blockRequests.size() + blocks.blockCodes.size(), requests) << "the same linked path is ignored";
 
-    link({}, u("股票/板块/来源"));
+    link({}, utf8("股票/板块/来源"));
     EXPECT_EQ(blocks.blockCodes.back().what, "股票/板块/来源") << "the source linkage stands in";
 }
 
@@ -395,7 +394,7 @@ class SortedStockList : public StockList {
 protected:
     void SetUp() override {
         make(1);
-        rise = sortDescendingBy(u("涨幅%"));
+        rise = sortDescendingBy(utf8("涨幅%"));
         ASSERT_GE(rise, 0);
         service.serve({{"SH600001", 3.0}, {"SH600002", 2.0}, {"SZ000003", 1.0}, {"SZ000004", 0.5}});
         ASSERT_EQ(column(rise), "3.00 2.00 1.00 0.50");
@@ -488,7 +487,7 @@ TEST_F(StockList, ASortTheLayoutOrALinkageSetsShowsItsArrow) {
     EXPECT_EQ(requests(), asked) << "showing the arrow asks for the rows no second time";
 
     make(1);
-    page->postMessage(new CallsMessage(component_messages::linkageText("Other", "SH600000", u("股票/市场分类/创业板"), 0, {})));
+    page->postMessage(new CallsMessage(component_messages::linkageText("Other", "SH600000", utf8("股票/市场分类/创业板"), 0, {})));
     deliverPostedMessages();
     deliverPostedMessages();
     EXPECT_EQ(header().getSortColumnId(), page->getSortColumn()) << "the linkage's sort";
@@ -510,5 +509,5 @@ TEST_F(StockList, CategoryTabsSendTheCategoryAsALinkage) {
     ASSERT_EQ(main.received.size(), 1u);
     EXPECT_EQ(main.received[0]["FunctionNo"].toString(), "200");
     EXPECT_EQ(main.received[0]["Code"].toString(), "");
-    EXPECT_EQ(main.received[0]["BlockPath"].toString(), u("股票/zov自定义/热门概念"));
+    EXPECT_EQ(main.received[0]["BlockPath"].toString(), utf8("股票/zov自定义/热门概念"));
 }

@@ -24,7 +24,7 @@ protected:
         blocks.typedBlocks[1] = {block("银行", "B$991001", "股票/zov自定义/行业板块/银行"), block(" ", "B$991002", "x")};
         blocks.typedBlocks[3] = {block("上海", "", "股票/地区板块/上海")};
         fillGroup("__default", {"SH600000"});
-        fillGroup(u("短线"), {"SZ000001", "SZ000002"});
+        fillGroup(utf8("短线"), {"SZ000001", "SZ000002"});
         picker = std::make_unique<CStockSelect>(blocks, quotes);
     }
     void TearDown() override {
@@ -68,20 +68,20 @@ TEST_F(StockPicker, TheTreeHoldsSegmentsGroupsAndBlocksWithTheirPaths) {
     juce::StringArray categories;
     for (int i = 0; i < 5; ++i)
         categories.add(root.getChild(i)["text"].toString());
-    EXPECT_EQ(categories.joinIntoString(" "), u("系统板块 自选股 地区板块 行业板块 热点概念板块"));
+    EXPECT_EQ(categories.joinIntoString(" "), utf8("系统板块 自选股 地区板块 行业板块 热点概念板块"));
     EXPECT_EQ(leavesOf(0).joinIntoString(" "),
-              u("沪深A股=股票/市场分类/全部A股 上证A股=股票/市场分类/上证A股 上证B股=股票/市场分类/上证B股 "
+              utf8("沪深A股=股票/市场分类/全部A股 上证A股=股票/市场分类/上证A股 上证B股=股票/市场分类/上证B股 "
                 "深证A股=股票/市场分类/深证A股 深证B股=股票/市场分类/深证B股 创业板=股票/市场分类/创业板 "
                 "中小板=股票/市场分类/中小企业板"));
-    EXPECT_EQ(leavesOf(1).joinIntoString(" "), u("自选股=SelfSelect 短线=SelfSelect"));
-    EXPECT_EQ(leavesOf(2).joinIntoString(" "), u("上海=股票/地区板块/上海"));
-    EXPECT_EQ(leavesOf(3).joinIntoString(" "), u("银行=股票/zov自定义/行业板块/银行")) << "a blank name is skipped";
+    EXPECT_EQ(leavesOf(1).joinIntoString(" "), utf8("自选股=SelfSelect 短线=SelfSelect"));
+    EXPECT_EQ(leavesOf(2).joinIntoString(" "), utf8("上海=股票/地区板块/上海"));
+    EXPECT_EQ(leavesOf(3).joinIntoString(" "), utf8("银行=股票/zov自定义/行业板块/银行")) << "a blank name is skipped";
     EXPECT_EQ(leavesOf(4).size(), 0);
 }
 
 TEST_F(StockPicker, ABlockListsItsMembersAndOnlyTheNewestLoadCounts) {
-    picker->getModel().loadBlock(u("股票/市场分类/创业板"));
-    picker->getModel().loadBlock(u("股票/zov自定义/行业板块/银行"));
+    picker->getModel().loadBlock(utf8("股票/市场分类/创业板"));
+    picker->getModel().loadBlock(utf8("股票/zov自定义/行业板块/银行"));
     ASSERT_EQ(quotes.blockRequests.size(), 2u);
     EXPECT_EQ(quotes.blockRequests[1].what, "股票/zov自定义/行业板块/银行");
     EXPECT_EQ(quotes.blockRequests[1].orderField, "");
@@ -91,25 +91,25 @@ TEST_F(StockPicker, ABlockListsItsMembersAndOnlyTheNewestLoadCounts) {
     answer(1, {member("SZ300001", "特锐德", "")});  // late: the earlier block
     const auto rows = picker->getModel().copyRows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].first, u("工商银行"));
-    EXPECT_EQ(rows[1].second, u("SH601398,银行"));
+    EXPECT_EQ(rows[1].first, utf8("工商银行"));
+    EXPECT_EQ(rows[1].second, utf8("SH601398,银行"));
 
     // Four candidates a row and one more row.
     EXPECT_EQ(picker->getListBox().getModel()->getNumRows(), 1);
     clickCell(0, 1);
-    EXPECT_EQ(picker->getSelected(), std::make_pair(juce::String("SH601398"), u("银行")));
+    EXPECT_EQ(picker->getSelected(), std::make_pair(juce::String("SH601398"), utf8("银行")));
 }
 
 TEST_F(StockPicker, OkAfterAReloadOrOnAnEmptyCellAsksForAChoice) {
-    picker->getModel().loadBlock(u("股票/zov自定义/行业板块/银行"));
+    picker->getModel().loadBlock(utf8("股票/zov自定义/行业板块/银行"));
     answer(1, {member("SH600000", "浦发银行", "银行"), member("SH601398", "工商银行", "银行")});
     clickCell(0, 1);
-    picker->getModel().loadBlock(u("股票/市场分类/创业板"));
+    picker->getModel().loadBlock(utf8("股票/市场分类/创业板"));
     answer(2, {member("SZ300001", "特锐德", ""), member("SZ300002", "神州泰岳", "")});
     picker->confirm(true);
     EXPECT_EQ(picker->getResult(), 0);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], u("请先选择股票"));
+    EXPECT_EQ(messages[0], utf8("请先选择股票"));
 
     clickCell(0, 3);  // an empty cell of the last row
     picker->confirm(true);
@@ -120,13 +120,13 @@ TEST_F(StockPicker, OkAfterAReloadOrOnAnEmptyCellAsksForAChoice) {
 }
 
 TEST_F(StockPicker, WatchListCandidatesAndSearchHitsCarryNoTypeName) {
-    picker->getModel().loadWatchList(u("自选股"));
+    picker->getModel().loadWatchList(utf8("自选股"));
     deliverPostedMessages();
     auto rows = picker->getModel().copyRows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].first, u("N600000"));
-    EXPECT_EQ(rows[0].second, u("SH600000,"));
-    picker->getModel().loadWatchList(u("短线"));
+    EXPECT_EQ(rows[0].first, utf8("N600000"));
+    EXPECT_EQ(rows[0].second, utf8("SH600000,"));
+    picker->getModel().loadWatchList(utf8("短线"));
     EXPECT_EQ(picker->getModel().copyRows().size(), 2u);
     clickCell(0, 1);
 
@@ -138,7 +138,7 @@ TEST_F(StockPicker, WatchListCandidatesAndSearchHitsCarryNoTypeName) {
 }
 
 TEST_F(StockPicker, ALateReplyReachesNothingOnceThePickerHasClosed) {
-    picker->getModel().loadBlock(u("股票/zov自定义/行业板块/银行"));
+    picker->getModel().loadBlock(utf8("股票/zov自定义/行业板块/银行"));
     // The data module holds the receiver while it delivers; the dialog closes meanwhile.
     const auto delivering = quotes.blockReceivers[1].lock();
     ASSERT_NE(delivering, nullptr);

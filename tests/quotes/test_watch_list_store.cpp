@@ -9,12 +9,11 @@
 #include "QvData2/Qvdata.h"
 #include "quote_doubles.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace quote_doubles;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 class Changes : public WatchListStore::Listener {
 public:
@@ -86,7 +85,7 @@ TEST_F(Store, AddingAndRemovingCodes) {
         {"SZ000002", "一二三四五六七八九十十", 6},
     };
     for (const auto& a : adds)
-        EXPECT_EQ(store.addStock(row(a.code, "n"), u(a.group)), a.result) << a.code << " " << a.group;
+        EXPECT_EQ(store.addStock(row(a.code, "n"), utf8(a.group)), a.result) << a.code << " " << a.group;
     EXPECT_EQ(store.getGroupCodesText("__default"), "SH600000");
     EXPECT_EQ(changes.seen, (std::vector<juce::String>{"__default|3|", "__default|3|", "mine|0|", "mine|3|"}));
 
@@ -116,27 +115,27 @@ TEST_F(Store, GroupNamesRenamesAndRemovals) {
         int result;
     } groups[] = {{"", 5}, {"自选股", 3}, {"一二三四五六七八九十十", 6}, {"x,y", 3}, {"关注", 1}, {"关注", 3}, {"短线", 1}};
     for (const auto& g : groups)
-        EXPECT_EQ(store.addGroup(u(g.name)), g.result) << g.name;
-    EXPECT_EQ(changes.seen.front(), u("关注|0|"));
-    store.addStock(row("SH600519", "茅台"), u("关注"));
-    store.addStock(row("SZ000001", "平安"), u("短线"));
+        EXPECT_EQ(store.addGroup(utf8(g.name)), g.result) << g.name;
+    EXPECT_EQ(changes.seen.front(), utf8("关注|0|"));
+    store.addStock(row("SH600519", "茅台"), utf8("关注"));
+    store.addStock(row("SZ000001", "平安"), utf8("短线"));
 
     EXPECT_EQ(store.renameGroup("nothing", "x"), 2);
-    EXPECT_EQ(store.renameGroup(u("关注"), ""), 5);
-    EXPECT_EQ(store.renameGroup(u("关注"), u("短线")), 3) << "another group's name";
-    EXPECT_EQ(store.getGroupCodesText(u("短线")), "SZ000001") << "that group keeps its securities";
-    EXPECT_EQ(store.getGroupCodesText(u("关注")), "SH600519");
-    EXPECT_EQ(store.renameGroup(u("关注"), u("长线")), 0);
-    EXPECT_EQ(changes.seen.back(), u("长线|1|关注"));
-    EXPECT_EQ(store.getGroupCodesText(u("长线")), "SH600519");
+    EXPECT_EQ(store.renameGroup(utf8("关注"), ""), 5);
+    EXPECT_EQ(store.renameGroup(utf8("关注"), utf8("短线")), 3) << "another group's name";
+    EXPECT_EQ(store.getGroupCodesText(utf8("短线")), "SZ000001") << "that group keeps its securities";
+    EXPECT_EQ(store.getGroupCodesText(utf8("关注")), "SH600519");
+    EXPECT_EQ(store.renameGroup(utf8("关注"), utf8("长线")), 0);
+    EXPECT_EQ(changes.seen.back(), utf8("长线|1|关注"));
+    EXPECT_EQ(store.getGroupCodesText(utf8("长线")), "SH600519");
 
     EXPECT_EQ(store.removeGroup("__DEFAULT"), 8);
     EXPECT_EQ(store.removeGroup("none"), 2);
     EXPECT_EQ(changes.seen.back(), "none|3|") << "told even for a group that did not exist";
-    EXPECT_EQ(store.removeGroup(u("长线")), 0);
+    EXPECT_EQ(store.removeGroup(utf8("长线")), 0);
     juce::StringArray names;
     store.getUserGroupNames(names);
-    EXPECT_EQ(names, juce::StringArray(u("短线")));
+    EXPECT_EQ(names, juce::StringArray(utf8("短线")));
 }
 
 TEST_F(Store, ReadsAndMenusFollowKeyOrder) {
@@ -150,14 +149,14 @@ TEST_F(Store, ReadsAndMenusFollowKeyOrder) {
 
     juce::PopupMenu menu;
     const auto texts = store.fillGroupMenu(menu, 100, "SZ000002", false);
-    EXPECT_EQ(texts, juce::StringArray(std::initializer_list<juce::String>{u("自选股"), "a", "b"})) << "the default group is there, though not stored";
+    EXPECT_EQ(texts, juce::StringArray(std::initializer_list<juce::String>{utf8("自选股"), "a", "b"})) << "the default group is there, though not stored";
     juce::PopupMenu::MenuItemIterator items(menu);
     std::vector<int> ids;
     while (items.next())
         ids.push_back(items.getItem().itemID);
     EXPECT_EQ(ids, (std::vector<int>{100, 101, 102}));
     juce::PopupMenu holding;
-    EXPECT_EQ(store.fillGroupMenu(holding, 100, "SH600000", false), juce::StringArray(std::initializer_list<juce::String>{u("自选股"), "c"}));
+    EXPECT_EQ(store.fillGroupMenu(holding, 100, "SH600000", false), juce::StringArray(std::initializer_list<juce::String>{utf8("自选股"), "c"}));
     juce::PopupMenu::MenuItemIterator held(holding);
     ASSERT_TRUE(held.next());
     ASSERT_TRUE(held.next());
@@ -181,12 +180,12 @@ TEST_F(Store, EveryChangeIsSavedInGroupAndRowOrder) {
 
 TEST_F(Store, EveryGroupOperationSurvivesAReloadEmptyGroupsIncluded) {
     store.load();
-    ASSERT_EQ(store.addGroup(u("新建分组1")), 1);
-    ASSERT_EQ(store.addGroup(u("新建分组2")), 1);
-    ASSERT_EQ(store.addGroup(u("关注")), 1);
-    store.addStock(row("SH600519", "茅台"), u("关注"));
-    ASSERT_EQ(store.renameGroup(u("新建分组1"), u("波段")), 0);
-    ASSERT_EQ(store.removeGroup(u("新建分组2")), 0);
+    ASSERT_EQ(store.addGroup(utf8("新建分组1")), 1);
+    ASSERT_EQ(store.addGroup(utf8("新建分组2")), 1);
+    ASSERT_EQ(store.addGroup(utf8("关注")), 1);
+    store.addStock(row("SH600519", "茅台"), utf8("关注"));
+    ASSERT_EQ(store.renameGroup(utf8("新建分组1"), utf8("波段")), 0);
+    ASSERT_EQ(store.removeGroup(utf8("新建分组2")), 0);
 
     // What a later run (or the next login) reads: a store of its own over the same cache.
     MyStockLocalData later{cache};
@@ -194,9 +193,9 @@ TEST_F(Store, EveryGroupOperationSurvivesAReloadEmptyGroupsIncluded) {
     later.load();
     juce::StringArray names;
     later.getGroupNames(names);
-    EXPECT_EQ(names, juce::StringArray(std::initializer_list<juce::String>{"__default", u("关注"), u("波段")}));
-    EXPECT_EQ(later.getGroupCodesText(u("波段")), "") << "the empty group stays empty";
-    EXPECT_EQ(later.getGroupCodesText(u("关注")), "SH600519");
+    EXPECT_EQ(names, juce::StringArray(std::initializer_list<juce::String>{"__default", utf8("关注"), utf8("波段")}));
+    EXPECT_EQ(later.getGroupCodesText(utf8("波段")), "") << "the empty group stays empty";
+    EXPECT_EQ(later.getGroupCodesText(utf8("关注")), "SH600519");
     EXPECT_FALSE(later.isMyStock(""));
     later.setAccount(nullptr);
 }

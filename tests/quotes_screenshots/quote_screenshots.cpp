@@ -26,6 +26,7 @@
 #include "quotes/stocklist/menu_with_search_bar.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "screenshot_support.h"
+#include "app/text/utf8.h"
 
 namespace {
 
@@ -34,8 +35,6 @@ using screenshots::timeoutMs;
 using screenshots::waitFor;
 
 constexpr int changeColumn = 5;  // "涨幅%" in column set 0
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 class NoReply : public Quote_recv_callback {
 public:
@@ -88,7 +87,7 @@ bool rowsInServerOrder(CQuotationViewBase& page) {
 bool everyColumnAskedFor(CQuotationViewBase& page) {
     const auto& titles = page.getColumnTitles();
     for (const char* title : {"每股收益", "主营收入"}) {
-        const auto column = static_cast<int>(std::find(titles.begin(), titles.end(), u(title)) - titles.begin());
+        const auto column = static_cast<int>(std::find(titles.begin(), titles.end(), utf8(title)) - titles.begin());
         bool shown = false;
         for (int row = 0; row < page.getTable().getNumRows() && !shown; ++row) {
             const auto text = cellText(page, row, column);
@@ -111,7 +110,7 @@ bool shootQuoteTable(const juce::String& skin, const juce::File& output) {
     CQuotationViewBase page("QuoteTableScreenshot");
     page.setTableType(0);
     PageWindow window(page);
-    page.getModel().subscribeBlock(u("股票/zov自定义/指数板块/行业板块/医药生物"), "", false);
+    page.getModel().subscribeBlock(utf8("股票/zov自定义/指数板块/行业板块/医药生物"), "", false);
     if (!waitFor([&] { return page.getTable().getNumRows() > 0; }, timeoutMs))
         return fail("the block's members did not come");
     page.getTable().getHeader()->setSortColumnId(changeColumn, false);  // sorts on the server
@@ -181,7 +180,7 @@ bool shootPanels(const juce::String& skin, const juce::File& output) {
     chooser->selectRowAt({10, 31 + 10});
     bool ok = false;
     {
-        CQvCommonDialog frame(u("选择板块"), chooser, juce::DocumentWindow::closeButton, true, false);
+        CQvCommonDialog frame(utf8("选择板块"), chooser, juce::DocumentWindow::closeButton, true, false);
         frame.setVisible(true);
         waitFor([] { return false; }, 200);
         ok = writeScreenshot(frame, output.getChildFile(skin + "_group_chooser.png"));
@@ -213,8 +212,8 @@ void fillWatchLists(ScreenshotAccount& account) {
         store->addStock(info, "__default");
         code = info.Code;
     }
-    store->addGroup(u("长线"));
-    store->addGroup(u("短线"));
+    store->addGroup(utf8("长线"));
+    store->addGroup(utf8("短线"));
 }
 
 bool run(const juce::File& output) {

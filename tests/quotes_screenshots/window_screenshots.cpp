@@ -40,14 +40,13 @@
 #include "quotes/store/my_stock_local_data.h"
 #include "../app/test_support/guest_login.h"
 #include "screenshot_support.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using screenshots::fail;
 using screenshots::letMessagesRun;
 using screenshots::waitFor;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 // The first count securities of the code table from the code on.
 std::vector<ObjInfo> securitiesFrom(const std::string& first, int count) {
@@ -74,8 +73,8 @@ void seedWatchLists() {
     for (const auto& record : securitiesFrom("SH600000", 5))
         store->addStock(record, store->defaultGroupKey);
     for (const auto& record : securitiesFrom("SH601000", 3))
-        store->addStock(record, u("长线"));
-    store->addGroup(u("短线"));
+        store->addStock(record, utf8("长线"));
+    store->addGroup(utf8("短线"));
 }
 
 class WindowShots {
@@ -288,7 +287,7 @@ private:
                          " rows of " + list->getBlockPath() + (list->isShowing() ? ", shown" : ", not shown"))
                             .toRawUTF8());
         const auto& titles = list->getColumnTitles();
-        const auto rise = std::find(titles.begin(), titles.end(), u("涨幅%"));
+        const auto rise = std::find(titles.begin(), titles.end(), utf8("涨幅%"));
         if (rise == titles.end())
             return fail("ranklist.json has no 涨幅% column");
         // The column's number, kept: the titles go with the list when the page changes.
@@ -417,7 +416,7 @@ private:
                 auto* segments = picker->getTree().getRootItem()->getSubItem(0);
                 segments->setOpen(true);
                 segments->getSubItem(5)->setSelected(true, true);
-                picker->getModel().loadBlock(u("股票/市场分类/创业板"));
+                picker->getModel().loadBlock(utf8("股票/市场分类/创业板"));
             } else if (picker != nullptr && (picker->getModel().rowCount() > 0 || late)) {
                 letMessagesRun(300);
                 shot = picker->getModel().rowCount() > 0 && writeScreenshot(*modal, file("stock_picker"));
@@ -455,7 +454,7 @@ bool run(const juce::File& output) {
         seedWatchLists();
     };
     startup.setHooks(hooks);
-    startup.initialise(u("Quillfen（v1.9.0）"));
+    startup.initialise(utf8("Quillfen（v1.9.0）"));
     bool ok = logInAsGuest(startup, quitAsked, screenshots::timeoutMs);
     if (ok) {
         WindowShots shots(*startup.getMainWindow(), output);

@@ -33,14 +33,13 @@
 #include "web/dialog/web_dialog.h"
 #include "web/quote_feed/global_quote_data_mgr.h"
 #include "web/web_content_types.h"
+#include "app/text/utf8.h"
 
 namespace web_test {
 
 // One JUCE session for the program, with the web pages' content types registered.
 inline ::testing::Environment* const juceSession =
     ::testing::AddGlobalTestEnvironment(new ContentSession(registerWebContentTypes));
-
-inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // Runs the message loop until the condition holds, for at most ten seconds.
 template <typename Condition>

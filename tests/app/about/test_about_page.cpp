@@ -6,10 +6,9 @@
 #include "app/skin/skins.h"
 
 #include "about_test_support.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // Whether any pixel of the rows [top, bottom) is close to the colour.
 bool rowsHold(const juce::Image& image, int top, int bottom, juce::Colour colour) {

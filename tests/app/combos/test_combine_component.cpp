@@ -9,10 +9,9 @@
 #include "app/security/single_variety_information.h"
 #include "app/widgets/arrow_buttons.h"
 #include "test_support/container_test.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 juce::String tabText(const CTabBarComponent& bar, int position) {
     auto* button = dynamic_cast<juce::Button*>(bar.getTab(position));

@@ -8,10 +8,9 @@
 #include <set>
 
 #include "app/constants/app_constants.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 std::string gbkToUtf8(const std::string& gbk) {
     iconv_t cd = iconv_open("UTF-8", "GBK");

@@ -5,10 +5,9 @@
 #include "app/dialogs/message_components.h"
 #include "app/dialogs/message_dialogs.h"
 #include "dialog_test_support.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 enum class Ending { ok, cancel, retry, closeButton, chosenResult };
 

@@ -4,10 +4,9 @@
 #include "app/grid/multi_stock_component.h"
 #include "app/skin/colour_ids.h"
 #include "test_support/container_test.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 const char* const fourIntraday = R"({"typeMultiStock": 0, "componentCount": 4, "componentName": "MinuteView"})";
 const char* const nineIntraday = R"({"typeMultiStock": 0, "componentCount": 9, "componentName": "MinuteView"})";

@@ -8,6 +8,7 @@
 #include "app/main/search_registration.h"
 #include "app/components/token_address.h"
 #include "app/skin/menu_property.h"
+#include "app/text/utf8.h"
 #include "formula/formula_store.h"
 #include "formula/gbk_text.h"
 
@@ -41,7 +42,6 @@ TEST_F(ServiceMenuTest, TheMenuShowsTheKeysOfItsEntries) {
         }
     };
     collect(MenuPropery::getInstance()->getItems());
-    const auto utf8 = [](const char* text) { return juce::String::fromUTF8(text); };
     EXPECT_EQ(shortcuts[utf8("个股资料")], "F10");
     EXPECT_EQ(shortcuts[utf8("涨幅排名")], "60");
     EXPECT_EQ(shortcuts[utf8("公式管理器")], "Ctrl+F");

@@ -6,10 +6,9 @@
 #include "app/security/single_variety_information.h"
 #include "app/sidebar/sidebar_component.h"
 #include "test_support/container_test.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 const char* const columnLayout = R"({"CONTENTNAME": "SingleStockInfo", "Archive": {"SelectorPos": 2,
     "CombineName": ["明细", "分价", "财务", "K线", "资讯"],

@@ -4,10 +4,9 @@
 #include "app/sidebar/sidebar_component.h"
 #include "app/skin/colour_ids.h"
 #include "test_support/container_test.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 std::unique_ptr<SidebarComponent> makeSideBar(const juce::String& name, const char* properties) {
     auto bar = std::make_unique<SidebarComponent>(name);

@@ -36,6 +36,7 @@
 #include "app/skin/skins.h"
 #include "app/tabs/back_queue.h"
 #include "app/tabs/label_page_component.h"
+#include "app/text/utf8.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
 #include "test_support/juce_session.h"
@@ -45,8 +46,6 @@
 namespace shell_test {
 
 inline ::testing::Environment* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
-
-inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // The content of page layouts in these tests: a security view whose code the test sets, or a
 // web page that counts the times it was asked to go back in its own history (and can, unless

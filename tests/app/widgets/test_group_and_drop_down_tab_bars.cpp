@@ -3,10 +3,9 @@
 #include "app/widgets/group_tab_bar.h"
 #include "app/widgets/popup_menu_tab_bar.h"
 #include "tab_bar_test_support.h"
+#include "app/text/utf8.h"
 
 namespace {
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 class GroupTabBar : public SkinnedTest {
 protected:

@@ -32,6 +32,7 @@
 #include "kline/chart/k_chart.h"
 #include "live_chart.h"
 #include "test_support/live_shooter.h"
+#include "app/text/utf8.h"
 
 namespace {
 
@@ -62,8 +63,6 @@ bool isDefault(int tool, const Style& style) {
            stored.thick == style.thick && stored.lineMode == style.lineMode;
 }
 constexpr float penWidth = 3.0f;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // ---- checks ---------------------------------------------------------------------------------------
 

@@ -36,6 +36,7 @@
 #include "live_chart.h"
 #include "test_support/live_shooter.h"
 #include "../tool_gestures.h"
+#include "app/text/utf8.h"
 
 namespace {
 
@@ -48,8 +49,6 @@ const char* const otherStock = "SZ000001";
 const char* const snapshotName = "drawing_live_tools.txt";
 const char* const storedFileName = "drawing_live_tools.json";
 constexpr int noteTool = 34;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // The families as their pictures show them, and in each the tool moved by its figure and the
 // tool edited by an anchor.

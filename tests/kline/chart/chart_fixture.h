@@ -19,12 +19,11 @@
 #include "support/system_store.h"
 #include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
+#include "app/text/utf8.h"
 
 namespace kline_test {
 
 inline const ::testing::Environment* const chartSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
-
-inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 class ChartTest : public SkinnedFolderTest {
 protected:

@@ -3,14 +3,13 @@
 #include "formula/gbk_text.h"
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/formula_tools.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace kline_test;
 
 using FormulaToolsTest = IndicatorTest;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 struct Owner : CK_FormulaTools::Listener {
     void getShownIndicators(std::vector<juce::String>& names) override { names = shown; }

@@ -4,14 +4,13 @@
 
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/legend.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace kline_test;
 
 using LegendTest = IndicatorTest;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 std::vector<juce::String> shownValues(const CLegend& legend) {
     std::vector<juce::String> texts;

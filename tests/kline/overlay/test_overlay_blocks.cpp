@@ -4,6 +4,7 @@
 #include "app/skin/colour_ids.h"
 #include "kline/overlay/overlay_blocks.h"
 #include "support/parts_fixture.h"
+#include "app/text/utf8.h"
 
 namespace {
 
@@ -34,8 +35,6 @@ struct Pane {
     juce::Component host;
     OverlayBlocks blocks{host, chart.model, &chart.range, nullptr, chart.service};
 };
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 TEST_F(OverlayBlocksTest, AtMostThreeTakingTheFirstFreeColour) {
     Pane pane(barsAt("SH600000", {1, 2, 3}));

@@ -15,12 +15,11 @@
 #include "support/mouse_events.h"
 #include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
+#include "app/text/utf8.h"
 
 namespace kline_test {
 
 inline const ::testing::Environment* const panelSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
-
-inline juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // The component's pixels as it paints itself, row by row.
 inline std::vector<juce::uint32> render(juce::Component& component) {

@@ -7,6 +7,7 @@
 #include "app/skin/colour_ids.h"
 #include "kline/reticle/reticle_view.h"
 #include "support/parts_fixture.h"
+#include "app/text/utf8.h"
 
 namespace {
 
@@ -56,8 +57,6 @@ protected:
     std::string savedZone;
     bool hadZone = false;
 };
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 // 2018-05-03 14:30 in Shanghai, a Thursday.
 constexpr std::int64_t thursdayAfternoon = 1525329000;

@@ -4,14 +4,13 @@
 
 #include "kline/title/title_buttons.h"
 #include "support/parts_fixture.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace kline_test;
 
 using TitleButtonsTest = PartsTest;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 struct RecordingOwner : Title_Buttons::Listener {
     void addOverlay() override { calls.push_back("addOverlay"); }

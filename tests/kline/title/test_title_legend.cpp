@@ -6,14 +6,13 @@
 #include "app/skin/colour_ids.h"
 #include "kline/title/title_legend.h"
 #include "support/parts_fixture.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 using namespace kline_test;
 
 using TitleLegendTest = PartsTest;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 std::vector<juce::String> valueTexts(const Title_Legend& legend) {
     std::vector<juce::String> texts;

@@ -36,13 +36,12 @@
 #include "test_support/modal_dialogs.h"
 #include "web/video/video_window.h"
 #include "whole_program.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 constexpr int kWindowWait = 20000;
 constexpr int kPageWait = 30000;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 Qv_KChart* fullChartIn(juce::Component* component) {
     if (component == nullptr)

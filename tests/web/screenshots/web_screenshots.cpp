@@ -23,12 +23,11 @@
 #include "web/dialog/web_dialog.h"
 #include "web/page/web_component.h"
 #include "whole_program.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 constexpr int kPageWait = 60000;
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 Web_Component* shownWebPage(MainContentComponent& content) {
     auto* page = content.getPage();

@@ -37,6 +37,7 @@
 #include "web/page/web_component.h"
 #include "web/video/video_window.h"
 #include "whole_program.h"
+#include "app/text/utf8.h"
 
 namespace {
 
@@ -48,8 +49,6 @@ constexpr int kClockStepMs = 2;
 // The notice's page: a background of its own, so that the screen shows when the page is there.
 // Like a pushed page it names no encoding of its own.
 const juce::Colour kNoticeBackground(0xfffdf1dc);
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 

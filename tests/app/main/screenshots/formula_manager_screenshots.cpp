@@ -28,12 +28,11 @@
 #include "formula_editor/text/gbk_bridge.h"
 #include "../../test_support/modal_dialogs.h"
 #include "../../test_support/live_shooter.h"
+#include "app/text/utf8.h"
 
 namespace {
 
 constexpr int timeoutMs = 60000;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 // Stands in for the K-line chart: keeps the formulas handed to it for preview and writes their
 // names, so a picture shows what reached it.
@@ -61,7 +60,7 @@ public:
         g.fillAll(background);
         g.setColour(background.contrasting(0.8f));
         g.setFont(18.0f);
-        g.drawText(u("K线图（记录预览）：") + names.joinIntoString(u("、")), getLocalBounds().reduced(20, 10).removeFromTop(30),
+        g.drawText(utf8("K线图（记录预览）：") + names.joinIntoString(utf8("、")), getLocalBounds().reduced(20, 10).removeFromTop(30),
                    juce::Justification::centredLeft);
     }
     juce::StringArray names;
@@ -89,13 +88,13 @@ private:
 // Clicks the first button of that text below the component and waits until the click (and any
 // dialog it runs) is over; false when there is no such button or the click did not come.
 bool click(juce::Component& within, const char* text) {
-    auto* button = findButton(within, u(text));
+    auto* button = findButton(within, utf8(text));
     if (button == nullptr)
-        return fail("no button " + u(text));
+        return fail("no button " + utf8(text));
     ClickHeard click(*button);
     button->triggerClick();
     if (!waitFor([&click] { return click.heard; }, timeoutMs))
-        return fail("the click on " + u(text) + " did not come");
+        return fail("the click on " + utf8(text) + " did not come");
     return true;
 }
 
@@ -148,9 +147,9 @@ public:
         letMessagesRun(500);
 
         WhileModal driver([this](CQvCommonDialog& dialog) {
-            if (dialog.getName() == u("公式管理"))
+            if (dialog.getName() == utf8("公式管理"))
                 driveManager(dialog);
-            else if (dialog.getName() == u("公式编辑器-新建"))
+            else if (dialog.getName() == utf8("公式编辑器-新建"))
                 driveEditor(dialog);
             else
                 ok = fail("an unexpected dialog opened: " + dialog.getName());
@@ -173,7 +172,7 @@ public:
     }
 
 private:
-    static juce::String name() { return u("新均线"); }
+    static juce::String name() { return utf8("新均线"); }
     static std::string gbkName() { return formula_text::toGbk(name()).value_or(std::string()); }
 
     // Rests the pointer on the top-level entry, as a user does, then moves it down onto the entry
@@ -189,7 +188,7 @@ private:
         juce::DrawableButton* topButton = nullptr;
         const auto& items = MenuPropery::getInstance()->getItems();
         for (int i = 0; i < menu->getNumItemButtons() && i < static_cast<int>(items.size()); ++i)
-            if (items[static_cast<size_t>(i)].menu_name == u(top))
+            if (items[static_cast<size_t>(i)].menu_name == utf8(top))
                 topButton = menu->getItemButton(i);
         if (topButton == nullptr || !topButton->isShowing())
             return fail("the menu strip shows no 工具 entry");
@@ -201,7 +200,7 @@ private:
         auto* panel = menu->getPopup();
         for (int i = 0; i < panel->getNumButtons(); ++i) {
             auto* button = panel->getButton(i);
-            if (button->getButtonText() != u(entry))
+            if (button->getButtonText() != utf8(entry))
                 continue;
             PointerTrail onPanel(*panel);
             if (!movePointerTo(onPanel, button->getScreenBounds().getCentre()))
@@ -221,8 +220,8 @@ private:
             ok = fail("the 公式管理 window holds no manager");
             return;
         }
-        manager->selectByName(u("均线型"), -1);
-        if (manager->getSelectedItem() == nullptr || manager->getSelectedItem()->getText() != u("均线型")) {
+        manager->selectByName(utf8("均线型"), -1);
+        if (manager->getSelectedItem() == nullptr || manager->getSelectedItem()->getText() != utf8("均线型")) {
             ok = fail("the manager has no group 均线型");
             return;
         }
@@ -230,7 +229,7 @@ private:
         manager->selectByName(name(), -1);
         auto* created = manager->getSelectedItem();
         if (created == nullptr || created->getText() != name() || created->getParentItem() == nullptr ||
-            dynamic_cast<CTreeViewItemMain*>(created->getParentItem())->getText() != u("均线型")) {
+            dynamic_cast<CTreeViewItemMain*>(created->getParentItem())->getText() != utf8("均线型")) {
             ok = fail("the saved indicator does not show in 均线型");
             return;
         }
@@ -248,11 +247,11 @@ private:
             return;
         }
         editor->getNameEditor().setText(name(), true);
-        editor->getNoteEditor().setText(u("五日均线上穿十日均线为强势。"), true);
+        editor->getNoteEditor().setText(utf8("五日均线上穿十日均线为强势。"), true);
         editor->getDocument().replaceAllContent("MA5:MA(CLOSE,5);\nMA10:MA(CLOSE,10);");
         letMessagesRun(200);
         ok = click(dialog, "测试公式") && ok;
-        if (editor->getTestLabel().getMessage() != u("正确：编译测试通过"))
+        if (editor->getTestLabel().getMessage() != utf8("正确：编译测试通过"))
             ok = fail("the new indicator did not pass its test");
         letMessagesRun(300);
         ok = click(dialog, "确 定") && ok;

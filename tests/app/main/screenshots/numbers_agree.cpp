@@ -42,6 +42,7 @@
 #include "quotes/recent/recent_browse_component.h"
 
 #include "test_support/live_shooter.h"
+#include "app/text/utf8.h"
 
 namespace {
 
@@ -50,8 +51,6 @@ namespace {
 constexpr juce::uint32 dayClosedMs = 8000;
 const char* const stock = "SH600000";
 const char* const index = "SH000001";
-
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
 
 template <class Content>
 Content* find(const juce::String& name) {

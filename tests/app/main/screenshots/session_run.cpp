@@ -59,6 +59,7 @@
 #include "../../test_support/demo_login.h"
 #include "../../test_support/live_shooter.h"
 #include "../../test_support/screenshot_program.h"
+#include "app/text/utf8.h"
 
 namespace {
 
@@ -72,8 +73,6 @@ const char* const stock = "SH600000";
 const juce::String bandGroup = juce::String::fromUTF8("波段");
 constexpr float accountsRsi = 9.0f;
 constexpr float defaultRsi = 6.0f;
-
-juce::String u(const char* text) { return juce::String::fromUTF8(text); }
 
 // The program as its main runs it: the quit request is recorded and stops the dispatch loop, as
 // the application's quit does.
@@ -251,8 +250,8 @@ bool workAsAccount(Program& program, const juce::File& output, juce::File& lines
     auto* store = MyStockLocalData::getInstance();
     const auto security = security_lookup::findExact(stock);
     bool ok = check(security.has_value(), "SH600000 is known") &&
-              check(store->addGroup(u("新建分组1")) == WatchListStore::groupCreated, "a group is made") &&
-              check(store->renameGroup(u("新建分组1"), bandGroup) == WatchListStore::done, "it is renamed 波段");
+              check(store->addGroup(utf8("新建分组1")) == WatchListStore::groupCreated, "a group is made") &&
+              check(store->renameGroup(utf8("新建分组1"), bandGroup) == WatchListStore::done, "it is renamed 波段");
     if (!ok)
         return false;
     store->addStock(*security, bandGroup);
@@ -337,7 +336,7 @@ bool quitBy(Program& program, const char* way, const std::function<void()>& act)
 void quitThroughMenu(Program& program) {
     CQvCommonDialog::setModalLoopHook([](CQvCommonDialog& dialog) { dialog.exitModalState(1); });
     MenuPropery::Item entry;
-    entry.menu_name = u("退出系统");
+    entry.menu_name = utf8("退出系统");
     auto& commands = program.content().getMenuCommands();
     juce::MessageManager::callAsync([&commands, entry] { commands.menuItemChosen(entry); });
     waitFor([&] { return program.quitAsked; }, quitTimeoutMs);
@@ -411,7 +410,7 @@ bool endlessFormulas(const juce::File& output) {
         pane->getLegend()->refreshValues();
         const auto& said = pane->getLegend()->getValueLabel(0);
         ok = check(pane->getData()->runTimedOut(), "its run was stopped") &&
-             check(said.isVisible() && said.getText() == u("公式运行超时"), "its pane says the run took too long") &&
+             check(said.isVisible() && said.getText() == utf8("公式运行超时"), "its pane says the run took too long") &&
              live.shoot("session_formula_timeout") && ok;
     }
     CLookAndFeelMgr::getInstance()->applyStyle(0);
