@@ -124,7 +124,7 @@ void FinancialData::subscribe(const juce::String& code) {
 }
 
 void FinancialData::onReply(int, short type, int, const void* data, int size) {
-    if (type != recordKind || listener == nullptr || data == nullptr || size != static_cast<int>(sizeof(FinInfo)))
+    if (type != RequestKind::Finance || listener == nullptr || data == nullptr || size != static_cast<int>(sizeof(FinInfo)))
         return;
     FinInfo record;
     std::memcpy(&record, data, sizeof(record));

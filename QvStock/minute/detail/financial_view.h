@@ -41,8 +41,6 @@ public:
         void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
     };
 
-    static constexpr int recordKind = 12;
-
     explicit FinancialData(DetailSource& source = dataModuleDetailSource());
     ~FinancialData();
 

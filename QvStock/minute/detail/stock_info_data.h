@@ -97,9 +97,6 @@ protected:
 // The dynamic quote and, for an index, its block statistics (detail panel and title strip).
 class CStockInfoData : public CStockInfoDataBase {
 public:
-    static constexpr int recordKind = 5;
-    static constexpr int blockStatKind = 17;
-
     explicit CStockInfoData(DetailSource& source = dataModuleDetailSource());
     ~CStockInfoData() override;
 
@@ -123,8 +120,6 @@ private:
 // The five-level order book (five-level panel).
 class CStockInfoFiveData : public CStockInfoDataBase {
 public:
-    static constexpr int recordKind = 10;
-
     explicit CStockInfoFiveData(DetailSource& source = dataModuleDetailSource());
     ~CStockInfoFiveData() override;
 

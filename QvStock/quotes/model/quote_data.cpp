@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr unsigned short kindCodeNames = 3;
-constexpr unsigned short kindSecurityRows = 4;
-constexpr unsigned short kindQuotes = 5;
-
 std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 // A record counts when its code (first 16 bytes) and name (next 32) are both non-empty.
@@ -337,11 +333,11 @@ std::string CQuotationData::joinCodes(const std::vector<std::string>& codes, con
 void CQuotationData::onQuoteData(int qid, unsigned short kind, int, const char* data, int bytes) {
     if (data == nullptr || bytes <= 0)
         return;
-    if (kind == kindCodeNames)
+    if (kind == RequestKind::CodeNameList)
         takeCodeNames(data, bytes);
-    else if (kind == kindSecurityRows)
+    else if (kind == RequestKind::SecurityRows)
         takeSecurityRows(data, bytes);
-    else if (kind == kindQuotes)
+    else if (kind == RequestKind::DynaQuote)
         takeQuotes(qid, data, bytes);
 }
 
