@@ -188,7 +188,7 @@ struct Store {
         store.handOver(copy);
         push = BarRun(1, store.contents().back());
     }
-    juce::ReadWriteLock lock;
+    std::mutex lock;
     BarStore store;
     BarSequence copy;
     BarRun push;
@@ -200,10 +200,10 @@ void BM_HandOverOnePushedBar(benchmark::State& state) {
     for (auto _ : state) {
         s.push[0].ShouPanJia = price += 0.01;
         {
-            const juce::ScopedWriteLock guard(s.lock);
+            const std::lock_guard<std::mutex> guard(s.lock);
             s.store.merge(s.push);
         }
-        const juce::ScopedWriteLock guard(s.lock);
+        const std::lock_guard<std::mutex> guard(s.lock);
         benchmark::DoNotOptimize(s.store.handOver(s.copy));
     }
     if (s.copy.back().ShouPanJia != price || s.copy.size() != kStoreBars)

@@ -1,6 +1,7 @@
 // Small helpers of the tools that paint and hit-test lines derived from their anchors.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,10 +48,19 @@ inline float distanceSquaredTo(const juce::Line<float>& segment, juce::Point<flo
     return off.x * off.x + off.y * off.y;
 }
 
+// Whether the point lies beyond tolerance around the segment's box, and so beyond tolerance of
+// the segment.
+inline bool outsideBox(const juce::Line<float>& segment, juce::Point<float> p, float tolerance) {
+    const auto a = segment.getStart(), b = segment.getEnd();
+    return p.x < std::min(a.x, b.x) - tolerance || p.x > std::max(a.x, b.x) + tolerance ||
+           p.y < std::min(a.y, b.y) - tolerance || p.y > std::max(a.y, b.y) + tolerance;
+}
+
 // Whether a laid-out line of the list lies within tolerance of the point, ends included.
 inline bool anyWithin(const std::vector<juce::Line<float>>& lines, juce::Point<float> point, float tolerance) {
+    const float tolerance2 = tolerance * tolerance;
     for (const auto& line : lines)
-        if (isLaidOut(line) && distanceTo(line, point) <= tolerance)
+        if (isLaidOut(line) && !outsideBox(line, point, tolerance) && distanceSquaredTo(line, point) <= tolerance2)
             return true;
     return false;
 }

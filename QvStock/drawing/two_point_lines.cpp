@@ -1,5 +1,7 @@
 #include "drawing/two_point_lines.h"
 
+#include "drawing/figure_lines.h"
+
 #include <cmath>
 
 #include "app/text/utf8.h"
@@ -122,15 +124,11 @@ bool Segment_Line::mayBeNear(juce::Point<float> p) const {
 }
 
 bool Segment_Line::hitTestLine(juce::Point<float> point) {
-    // The distance to the nearest point of the segment, ends included, compared squared.
-    const auto start = drawnLine.getStart();
-    const auto along = drawnLine.getEnd() - start;
-    const float length2 = along.x * along.x + along.y * along.y;
-    float t = length2 > 0 ? ((point - start).x * along.x + (point - start).y * along.y) / length2 : 0.0f;
-    t = juce::jlimit(0.0f, 1.0f, t);
-    const auto off = start + along * t - point;
+    // A point beyond the tolerance around the segment's box is far without the distance (most
+    // points are); else the distance to the segment, ends included, is compared squared.
     const auto tolerance = static_cast<float>(hitTolerance);
-    return off.x * off.x + off.y * off.y <= tolerance * tolerance;
+    return !figure_lines::outsideBox(drawnLine, point, tolerance) &&
+           figure_lines::distanceSquaredTo(drawnLine, point) <= tolerance * tolerance;
 }
 
 Straight_Line::Straight_Line() {

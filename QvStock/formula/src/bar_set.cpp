@@ -47,14 +47,26 @@ struct BarSet::Storage {
         for (std::size_t c = 0; c < kColumns; ++c) columns[c][i] = columnValue(bar, c);
     }
 
-    // Fills the columns of the first n records, one column at a time (each pass walks one
-    // array).
+    // Fills the columns of the first n records in one pass over them: the records are far wider
+    // than a column, so reading them once per column would walk them seven times.
     void fillColumns(std::size_t n) {
         const _KLINEDATA* bars = records.get();
-        for (std::size_t i = 0; i < n; ++i) times[i] = bars[i].ShiJian;
-        for (std::size_t c = 0; c < kColumns; ++c) {
-            double* out = columns[c].get();
-            for (std::size_t i = 0; i < n; ++i) out[i] = columnValue(bars[i], c);
+        std::int64_t* time = times.get();
+        double* open = columns[static_cast<std::size_t>(BarColumn::Open)].get();
+        double* high = columns[static_cast<std::size_t>(BarColumn::High)].get();
+        double* low = columns[static_cast<std::size_t>(BarColumn::Low)].get();
+        double* close = columns[static_cast<std::size_t>(BarColumn::Close)].get();
+        double* volume = columns[static_cast<std::size_t>(BarColumn::Volume)].get();
+        double* amount = columns[static_cast<std::size_t>(BarColumn::Amount)].get();
+        for (std::size_t i = 0; i < n; ++i) {
+            const _KLINEDATA& bar = bars[i];
+            time[i] = bar.ShiJian;
+            open[i] = bar.KaiPanJia;
+            high[i] = bar.ZuiGaoJia;
+            low[i] = bar.ZuiDiJia;
+            close[i] = bar.ShouPanJia;
+            volume[i] = static_cast<double>(bar.ChengJiaoLiang);
+            amount[i] = bar.ChengJiaoE;
         }
         used.store(n, std::memory_order_relaxed);
     }

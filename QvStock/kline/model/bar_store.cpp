@@ -12,31 +12,38 @@ bool timeBefore(std::int64_t time, const _KLINEDATA& bar) { return time < bar.Sh
 
 }  // namespace
 
-void BarStore::merge(BarRun run, int period) {
+void BarStore::merge(const BarRun& run, int period) {
     if (run.empty())
         return;
-    auto from = static_cast<std::size_t>(
-        std::lower_bound(bars.begin(), bars.end(), run.front().ShiJian, barBefore) - bars.begin());
-    if (from == bars.size() && from > 0 && kline::inSameCalendarBar(period, bars.back().ShiJian, run.front().ShiJian))
+    const std::int64_t first = run.front().ShiJian;
+    std::size_t from = bars.size();
+    // A push lands on the newest bar or after it: only a run that starts earlier is looked up.
+    if (!bars.empty() && first <= bars.back().ShiJian)
+        from = first == bars.back().ShiJian
+                   ? bars.size() - 1
+                   : static_cast<std::size_t>(std::lower_bound(bars.begin(), bars.end(), first, barBefore) - bars.begin());
+    if (from == bars.size() && from > 0 && kline::inSameCalendarBar(period, bars.back().ShiJian, first))
         --from;
     const auto to = static_cast<std::size_t>(
         std::upper_bound(bars.begin() + static_cast<std::ptrdiff_t>(from), bars.end(), run.back().ShiJian, timeBefore) -
         bars.begin());
 
-    run.front().ZuoShouPanJia = from > 0 ? bars[from - 1].ShouPanJia : run.front().KaiPanJia;
-    for (std::size_t i = 1; i < run.size(); ++i)
-        run[i].ZuoShouPanJia = run[i - 1].ShouPanJia;
-
+    const double previousClose = from > 0 ? bars[from - 1].ShouPanJia : run.front().KaiPanJia;
     const auto at = bars.begin() + static_cast<std::ptrdiff_t>(from);
     if (to - from == run.size()) {
-        std::copy(run.begin(), run.end(), at);
+        // Bar by bar: a push is one bar, which the deque's segment-wise copy handles slowly.
+        auto out = at;
+        for (const auto& bar : run)
+            *out++ = bar;
     } else {
         bars.erase(at, bars.begin() + static_cast<std::ptrdiff_t>(to));
         bars.insert(bars.begin() + static_cast<std::ptrdiff_t>(from), run.begin(), run.end());
     }
-    const std::size_t follower = from + run.size() < bars.size() ? 1 : 0;
-    if (follower != 0)
-        bars[from + run.size()].ZuoShouPanJia = run.back().ShouPanJia;
+    bars[from].ZuoShouPanJia = previousClose;
+    const std::size_t end = std::min(bars.size(), from + run.size() + 1);
+    for (std::size_t i = from + 1; i < end; ++i)
+        bars[i].ZuoShouPanJia = bars[i - 1].ShouPanJia;
+    const std::size_t follower = end - (from + run.size());
     noteSplice(from, to - from + follower, run.size() + follower);
 }
 
@@ -59,8 +66,17 @@ std::size_t BarStore::handOver(BarSequence& copy) {
     changed = false;
     const auto head = static_cast<std::ptrdiff_t>(unchangedHead);
     const auto tail = static_cast<std::ptrdiff_t>(unchangedTail);
-    copy.erase(copy.begin() + head, copy.end() - tail);
-    copy.insert(copy.begin() + head, bars.begin() + head, bars.end() - tail);
+    const auto changedBegin = bars.begin() + head, changedEnd = bars.end() - tail;
+    if (copy.size() == bars.size()) {
+        // The same bars changed in place (a push on the newest bar, the usual case), copied bar
+        // by bar as in merge.
+        auto out = copy.begin() + head;
+        for (auto bar = changedBegin; bar != changedEnd; ++bar)
+            *out++ = *bar;
+    } else {
+        copy.erase(copy.begin() + head, copy.end() - tail);
+        copy.insert(copy.begin() + head, changedBegin, changedEnd);
+    }
     return unchangedHead;
 }
 

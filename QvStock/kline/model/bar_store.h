@@ -26,7 +26,7 @@ public:
     // stored bar but in that bar's calendar week or month replaces that bar too: it is the same
     // bar under the stamp of a later trading day. Any other period (-1 for none) joins by time
     // alone.
-    void merge(BarRun run, int period = -1);
+    void merge(const BarRun& run, int period = -1);
 
     // Makes `copy` equal to the store by copying only the bars that changed since the previous
     // hand-over. `copy` must be what the previous hand-over (or clear, for an empty copy) left.

@@ -70,7 +70,7 @@ void CK_Data::clear() {
         pendingHistory = PendingHistory();
     }
     {
-        const juce::ScopedWriteLock guard(storeLock);
+        const std::lock_guard<std::mutex> guard(storeLock);
         receivedBars.clear();
     }
     bars.clear();
@@ -311,7 +311,7 @@ void CK_Data::onKLineData(int requestId, const juce::String& runCode, int param,
     if (action < 0 || run.empty() || runCode.toStdString() != requestCode || param != requestPeriod)
         return;
     {
-        const juce::ScopedWriteLock storeGuard(storeLock);
+        const std::lock_guard<std::mutex> storeGuard(storeLock);
         receivedBars.merge(std::move(run), param);
     }
     postMessage(new CommandMessage(action, generation.load()));
@@ -349,7 +349,7 @@ formula::BarSetPtr CK_Data::getBarSet() const {
 
 bool CK_Data::takeReceivedBars() {
     {
-        const juce::ScopedWriteLock guard(storeLock);
+        const std::lock_guard<std::mutex> guard(storeLock);
         if (receivedBars.empty())
             return false;
         firstChangedIndex = static_cast<int>(receivedBars.handOver(bars));

@@ -190,7 +190,7 @@ private:
     std::atomic<int> generation{0};
 
     // Guarded by storeLock: the store as merged on the data module's thread.
-    juce::ReadWriteLock storeLock;
+    std::mutex storeLock;
     BarStore receivedBars;
 
     std::atomic<bool> noMoreHistory{false};

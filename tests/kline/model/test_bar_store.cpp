@@ -110,6 +110,8 @@ TEST(BarStoreHandOver, CopiesOnlyTheBarsThatChanged) {
         {"a page in front (the formerly oldest bar gets its previous close)", {at({90, 91, 92, 100})}, 0, 98},
         {"a push and a page before the hand-over", {at({199, 200}), at({95, 100})}, 0, 0},
         {"two pushes of the last bar", {at({199}), at({199})}, 99, 99},
+        {"bars replaced in the middle (the bar after them gets its previous close)", {at({150, 151})}, 50, 97},
+        {"a bar dropped in the middle and a new bar: the same size, shifted", {at({150, 152}), at({200})}, 50, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
