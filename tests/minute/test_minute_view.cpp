@@ -4,6 +4,7 @@
 #include "chart_test_support.h"
 #include "../app/test_support/content_doubles.h"
 #include "../app/test_support/scripted_watch_list.h"
+#include "../app/test_support/pointer_script.h"
 
 #include <cmath>
 
@@ -146,6 +147,61 @@ TEST_F(MinuteViewTest, ADoubleClickShowsTheCrosshairThatThenFollowsTheMouse) {
     const auto moved = centre + juce::Point<float>(40.0f, 10.0f);
     view->mouseMove(event(moved, {}, 0));
     EXPECT_EQ(view->getCrossStar().getPosition(), view->getCrossStar().getLocalPoint(view.get(), moved));
+}
+
+// The mouse as the window system feeds it, through the window's peer and JUCE's own routing:
+// over the price pane a move shows the axis labels alone (the crosshair follows the mouse only
+// once shown); a double click shows the crosshair lines and the tip box, as the arrow keys do,
+// and from then on the lines, the labels and the box follow the mouse. Pictures of the shown
+// crosshair in both skins go to <build>/screenshots/minute.
+TEST_F(MinuteViewTest, ADoubleClickOfTheMouseShowsTheLinesAndTheTipBoxThatFollowIt) {
+    const juce::File folder(QV_BUILD_DIR "/screenshots/minute");
+    ASSERT_TRUE(folder.createDirectory());
+    for (const int style : {0, 1}) {
+        useSkin(style);
+        auto view = makeView(false);
+        show(*view, "SH600000", 10.0, {{day, {10.0, 10.1, 10.2, 10.3, 10.25, 10.15, 10.2, 10.35, 10.4, 10.3}}});
+        view->addToDesktop(0);
+        view->setVisible(true);
+        auto* peer = view->getPeer();
+        ASSERT_NE(peer, nullptr);
+        view->resized();
+        view->getMainBlock().relayoutLines();
+        const auto& timeAxis = view->getTimeAxis();
+        const auto screenAt = [&](int hhmm) {
+            const auto x = timeAxis.timeToX(minute::toEpochSeconds(day, hhmm)) + timeAxis.getX();
+            return view->localPointToGlobal(
+                juce::Point<int>(juce::roundToInt(x), view->getMainBlock().getBounds().getCentreY()));
+        };
+        // The display's own pointer stands there too: the message loop hands its position on.
+        juce::Desktop::setMousePosition(screenAt(937));
+        PointerScript::moveTo(*peer, screenAt(932));
+        EXPECT_FALSE(view->isCrosshairShown()) << style;
+        EXPECT_FALSE(view->getTips().isVisible()) << style;
+        EXPECT_EQ(timeAxis.getTipLabel().getText(), "05-20 09:32") << style << ": the time label follows the mouse";
+
+        for (int click = 0; click < 2; ++click) {
+            PointerScript::press(*peer, screenAt(932));
+            PointerScript::release(*peer, screenAt(932));
+        }
+        EXPECT_TRUE(view->isCrosshairShown()) << style;
+        EXPECT_TRUE(view->getTips().isVisible()) << style;
+
+        PointerScript::moveTo(*peer, screenAt(937));
+        deliverPostedMessages();
+        const auto at = view->getCrossStar().getLocalPoint(nullptr, screenAt(937)).toFloat();
+        EXPECT_EQ(view->getCrossStar().getPosition(), at) << style << ": the lines follow the mouse";
+        EXPECT_EQ(timeAxis.getCrosshairTime(), minute::toEpochSeconds(day, 937)) << style;
+        EXPECT_TRUE(view->getTips().isVisible()) << style;
+
+        const auto image = view->createComponentSnapshot(view->getLocalBounds());
+        const auto file = folder.getChildFile(juce::String(style == 0 ? "black" : "white") + "_mouse_crosshair.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+        view->removeFromDesktop();
+    }
 }
 
 TEST_F(MinuteViewTest, DayKeysStayWithinOneToFiveDays) {

@@ -1,6 +1,8 @@
 // The ranking board: its first subscriptions, the market applied from the layout, the period
 // choice of the fast-move panes, its 3 x 3 grid, the rows of a push, the first pane's row that
 // stays where the user put it, and the row actions acting on the pane's own rows.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "quote_doubles.h"
@@ -169,6 +171,57 @@ TEST_F(RankBoard, ALowBoardScrollsPanesOfFiveWholeRows) {
     }
     grid.setViewPosition(0, grid.getViewedComponent()->getHeight());
     EXPECT_TRUE(grid.getViewArea().contains(board->getPane(8).getBounds())) << "the last row scrolls into view";
+}
+
+// On the home page of a 1024 x 640 window a box is about 234 pixels wide, less than its columns'
+// base widths (320): the table scrolled sideways, 现价 was cut, 涨幅% hidden and the sideways
+// scroll bar covered half of the fifth row. The columns now share the box's width: every number
+// shows whole, the name column gives way first, and five whole rows show.
+TEST_F(RankBoard, NarrowBoxesShareTheirWidthAndKeepEveryNumberWhole) {
+    // Wide texts of every column: six-digit codes, four-character names, four-digit prices,
+    // double-digit falls and amounts in 亿.
+    std::vector<Dyna> records;
+    for (int i = 0; i < 10; ++i) {
+        auto record = quote("SH60000" + std::to_string(i), "浦发银行", 1888.88, 2100.0);
+        record.ZhangFu = -10.05;
+        record.ZhenFu = 19.98;
+        record.LiangBi = 12.34;
+        record.WeiBi = -100.0;
+        record.ChengJiaoE = 1.2345e10;
+        records.push_back(record);
+    }
+    const auto textWidth = [](const juce::Font& font, const juce::String& text) {
+        return static_cast<int>(std::ceil(font.getStringWidthFloat(text)));
+    };
+    for (const int boardWidth : {704, 1000}) {
+        // A cell narrows its text down to the least scale before it cuts it; a box of the wider
+        // board has room for every text at its normal scale.
+        const float scale = boardWidth < 1000 ? CTableView::leastTextScale() : 1.0f;
+        const juce::Font cellFont = juce::Font(18.0f).withHorizontalScale(0.95f * scale);
+        board->setBounds(0, 0, boardWidth, 300);
+        for (int p = 0; p < 9; ++p) {
+            feed.push(board->getPane(p).getRankModel().getRequestId(), 11, records);
+            deliverPostedMessages();
+            auto& table = *board->getPane(p).getTable().getTableView();
+            auto& header = table.getHeader();
+            auto* viewport = table.getTableListBox()->getViewport();
+            EXPECT_FALSE(viewport->getHorizontalScrollBar().isVisible()) << boardWidth << " pane " << p;
+            EXPECT_LE(header.getTotalWidth(), viewport->getMaximumVisibleWidth()) << boardWidth << " pane " << p;
+            EXPECT_GE(viewport->getMaximumVisibleHeight(), 5 * RankList::CRankComponent::tableRowHeight)
+                << boardWidth << " pane " << p << ": five whole rows";
+            for (int column = 0; column < 4; ++column) {
+                const int width = header.getColumnWidth(column + 1);
+                EXPECT_GE(width, textWidth(juce::Font(18.0f).withHorizontalScale(scale),
+                                           header.getColumnName(column + 1)) + 16)
+                    << boardWidth << " pane " << p << " column " << column << ": its title";
+                if (header.getColumnName(column + 1) == u("名称"))
+                    continue;
+                for (int row = 0; row < 10; ++row)
+                    EXPECT_GE(width - 16, textWidth(cellFont, cell(p, row, column)))
+                        << boardWidth << " pane " << p << " column " << column << ": " << cell(p, row, column);
+            }
+        }
+    }
 }
 
 TEST_F(RankBoard, APushShowsItsRowsUpToTheFirstEmptyCodeWithTheRankedValue) {

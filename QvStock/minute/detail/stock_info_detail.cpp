@@ -19,6 +19,7 @@ constexpr float fontHeight = 18.0f;
 constexpr float leftMargin = 14.0f;
 constexpr float valueRightMargin = 10.0f;
 constexpr float minimumLabelScale = 0.8f;
+constexpr float minimumValueScale = 0.7f;
 constexpr double tenThousand = 10000.0;
 
 // How a value is coloured.
@@ -194,7 +195,16 @@ void CStockInfoDetailPainter::drawItem(juce::Graphics& g, juce::Rectangle<float>
     g.drawFittedText(item.label, label.toNearestInt(), juce::Justification::centredLeft, 1, minimumLabelScale);
     cell.removeFromRight(valueRightMargin);
     g.setColour(colours.findColour(item.valueColour));
+    g.setFont(valueFont(item.value, cell.getWidth()));
     g.drawText(item.value, cell, juce::Justification::centredRight, true);
+}
+
+juce::Font CStockInfoDetailPainter::valueFont(const juce::String& value, float width) {
+    const juce::Font font(fontHeight);
+    const float needed = font.getStringWidthFloat(value);
+    if (needed <= width || needed <= 0.0f)
+        return font;
+    return font.withHorizontalScale(juce::jmax(minimumValueScale, width / needed));
 }
 
 // ---- CStockInfoDetail ---------------------------------------------------------------------

@@ -35,6 +35,9 @@ public:
     // The cells of n items: two a row, the rows sharing the area's height as n / 2 rows (an odd
     // last item in the left cell below them). None for fewer than two items.
     static std::vector<juce::Rectangle<float>> cellsOf(juce::Rectangle<float> area, std::size_t n);
+    // The font a value is drawn in where it has the width: the panel's, narrowed as far as the
+    // value needs to show whole, down to 70 % (a narrow side column at the smallest window).
+    static juce::Font valueFont(const juce::String& value, float width);
 
 private:
     void drawItem(juce::Graphics& g, juce::Rectangle<float> cell, const Item& item, const juce::Component& colours) const;

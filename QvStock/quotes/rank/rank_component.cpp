@@ -51,6 +51,13 @@ int CRankComponent::setColumnTitles(const juce::StringArray& titles) {
     CQuotationTitleMgr::getInstance()->getColumnsOfKeys(keys, columns);
     table->setColumns(columns);
     columnCount = static_cast<int>(columnTitles.size());
+    // A box narrower than its columns' base widths shares its width among them; the name gives
+    // way first, the numbers stay whole.
+    int nameColumn = 0;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].key == "MingCheng")
+            nameColumn = static_cast<int>(i) + 1;
+    table->getTableView()->setSharesWidth(true, nameColumn);
     return columnCount;
 }
 

@@ -1,5 +1,9 @@
 #include "quotes/table/table_view.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 #include "app/skin/colour_ids.h"
 
 namespace {
@@ -9,6 +13,18 @@ constexpr int outlineThickness = 1;
 constexpr float textHeight = 18.0f;
 constexpr float textScale = 0.95f;
 constexpr float minimumTextScale = 0.7f;
+// A cell's text is drawn 8 pixels in from each side.
+constexpr int cellMargins = 16;
+// The header's titles, as the skin draws them: 18 pixels high, 8 pixels in from each side of a
+// column whose last pixel is the divider.
+constexpr float titleTextHeight = 18.0f;
+constexpr int titleMargins = 17;
+
+juce::Font cellFont() { return juce::Font(textHeight).withHorizontalScale(textScale); }
+
+int textWidth(const juce::Font& font, const juce::String& text) {
+    return static_cast<int>(std::ceil(font.getStringWidthFloat(text)));
+}
 
 }  // namespace
 
@@ -98,6 +114,8 @@ int CTableView::getColumnJustification(int column) const {
 }
 
 void CTableView::refresh() {
+    if (shareWidth && getWidth() > 0)
+        layOutColumns();
     listBox->updateContent();
     listBox->repaint();
     listWasScrolled();
@@ -157,7 +175,7 @@ void CTableView::paintCell(juce::Graphics& g, int row, int columnId, int width, 
             startTimer(flashTimer, flashPeriodMs);
     }
     g.setColour(cell.colour);
-    g.setFont(juce::Font(textHeight).withHorizontalScale(textScale));
+    g.setFont(cellFont());
     const auto area = width > 8 ? juce::Rectangle<int>(8, 0, width - 16, height) : juce::Rectangle<int>(width, height);
     // A number too wide for its column is narrowed before it loses digits to an ellipsis.
     g.drawFittedText(cell.text, area, juce::Justification(getColumnJustification(columnId - 1)), 1,
@@ -348,10 +366,7 @@ void CTableView::endDrag() {
 void CTableView::resized() {
     const int oldWidth = listBox->getWidth();
     listBox->setBounds(getLocalBounds());
-    auto* viewport = listBox->getViewport();
-    viewport->getHorizontalScrollBar().setSize(listBox->getWidth(), 18);
-    const float available =
-        static_cast<float>(getWidth() - viewport->getScrollBarThickness() - outlineThickness);
+    listBox->getViewport()->getHorizontalScrollBar().setSize(listBox->getWidth(), 18);
     auto& header = listBox->getHeader();
     const int columns = header.getNumColumns(false);
     if (columns == 0)
@@ -368,11 +383,22 @@ void CTableView::resized() {
             sum += share;
         }
     }
+    layOutColumns();
+    listBox->resized();
+}
+
+float CTableView::availableWidth() const {
+    return static_cast<float>(getWidth() - listBox->getViewport()->getScrollBarThickness() - outlineThickness);
+}
+
+void CTableView::layOutColumns() {
+    const float available = availableWidth();
     if (fitWholeColumns)
         fitColumns(available - static_cast<float>(outlineThickness));
+    else if (shareWidth)
+        shareColumns(available - static_cast<float>(outlineThickness));
     else
         spreadColumns(available);
-    listBox->resized();
 }
 
 void CTableView::setFitsWholeColumns(bool fit) {
@@ -382,6 +408,91 @@ void CTableView::setFitsWholeColumns(bool fit) {
             listBox->getHeader().setColumnVisible(id, true);
     droppedColumns.clear();
     resized();
+}
+
+void CTableView::setSharesWidth(bool share, int yieldingColumnId) {
+    shareWidth = share;
+    yieldingColumn = yieldingColumnId;
+    resized();
+}
+
+float CTableView::leastTextScale() { return minimumTextScale; }
+
+int CTableView::neededWidth(int columnId, float scale) const {
+    const int index = columnId - 1;
+    if (index < 0 || index >= static_cast<int>(titles.size()))
+        return 0;
+    const auto titleFont = juce::Font(titleTextHeight).withHorizontalScale(scale);
+    int widest = textWidth(titleFont, titles[static_cast<size_t>(index)]) + titleMargins;
+    const int columns = model->getColumnCount();
+    if (columns <= index)
+        return widest;
+    const auto font = juce::Font(textHeight).withHorizontalScale(textScale * scale);
+    const int rows = model->getCellCount() / columns;
+    TableCell cell;
+    for (int row = 0; row < rows; ++row)
+        if (model->getCell(row * columns + index, cell))
+            widest = std::max(widest, textWidth(font, cell.text) + cellMargins);
+    return widest;
+}
+
+void CTableView::shareColumns(float available) {
+    if (available >= totalBaseWidth) {
+        spreadColumns(available);
+        return;
+    }
+    auto& header = listBox->getHeader();
+    const int columns = header.getNumColumns(false);
+    if (proportions.size() != columns)
+        return;
+    std::vector<int> widths(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i)
+        widths[static_cast<size_t>(i)] = neededWidth(i + 1, 1.0f);
+    const auto sum = [&widths] { return std::accumulate(widths.begin(), widths.end(), 0); };
+    const int total = static_cast<int>(available);
+    if (sum() <= total) {
+        // The spare width in proportion to the base widths; the last column takes what rounding
+        // left over, so that the columns end at the table's edge.
+        const int spare = total - sum();
+        int given = 0;
+        for (int i = 0; i < columns; ++i) {
+            const int extra =
+                i == columns - 1 ? spare - given : static_cast<int>(proportions[i] * static_cast<float>(spare));
+            widths[static_cast<size_t>(i)] += extra;
+            given += extra;
+        }
+    } else {
+        // The yielding column takes what the others leave, down to its title's width (narrowed).
+        const bool yields = yieldingColumn >= 1 && yieldingColumn <= columns;
+        if (yields) {
+            auto& yielding = widths[static_cast<size_t>(yieldingColumn - 1)];
+            const auto titleFont = juce::Font(titleTextHeight).withHorizontalScale(minimumTextScale);
+            const int least = textWidth(titleFont, titles[static_cast<size_t>(yieldingColumn - 1)]) + titleMargins;
+            yielding = std::max(least, total - (sum() - yielding));
+        }
+        // Then the others narrow their texts, each in proportion to what it can give.
+        std::vector<int> room(static_cast<size_t>(columns), 0);
+        int givable = 0;
+        for (int i = 0; i < columns; ++i)
+            if (!yields || i != yieldingColumn - 1) {
+                room[static_cast<size_t>(i)] =
+                    std::max(0, widths[static_cast<size_t>(i)] - neededWidth(i + 1, minimumTextScale));
+                givable += room[static_cast<size_t>(i)];
+            }
+        const int over = sum() - total;
+        if (over > 0 && givable > 0)
+            for (int i = 0; i < columns; ++i) {
+                const auto r = static_cast<size_t>(i);
+                widths[r] -= std::min(room[r], (over * room[r] + givable - 1) / givable);
+            }
+        // Last the yielding column gives what is still missing, down to its least width.
+        if (yields && sum() > total) {
+            auto& yielding = widths[static_cast<size_t>(yieldingColumn - 1)];
+            yielding = std::max(titleMargins, yielding - (sum() - total));
+        }
+    }
+    for (int i = 0; i < columns; ++i)
+        header.setColumnWidth(i + 1, widths[static_cast<size_t>(i)]);
 }
 
 void CTableView::spreadColumns(float available) {

@@ -72,6 +72,18 @@ public:
     // room for them, instead of scrolling sideways to a column cut by the table's edge.
     void setFitsWholeColumns(bool fit);
     bool fitsWholeColumns() const noexcept { return fitWholeColumns; }
+    // A narrow table (a ranking box's) whose columns' base widths do not fit shares its width
+    // among them instead of scrolling sideways: each column gets what its widest text (its title
+    // or a cell) needs and the spare width goes to the columns in proportion to their base
+    // widths. Where that is still too wide, the yielding column (an id; 0 for none) gives way
+    // first, down to its title's width, and its texts lose their ends; then the other columns
+    // narrow their texts, never below the least scale at which a cell still draws its text whole.
+    // Only when they are wider than the table even so does it scroll sideways. The widths follow
+    // the texts on refresh.
+    void setSharesWidth(bool share, int yieldingColumnId);
+    bool sharesWidth() const noexcept { return shareWidth; }
+    // The least horizontal scale at which a cell draws its text whole, before it cuts it.
+    static float leastTextScale();
     juce::TableHeaderComponent& getHeader() const { return listBox->getHeader(); }
     CTableListBox* getTableListBox() const { return listBox.get(); }
     int getRowCount() const { return rowCount; }
@@ -108,8 +120,14 @@ private:
     void moveDraggedRows();
     // Forgets the drag and its drop mark.
     void endDrag();
+    float availableWidth() const;
+    void layOutColumns();
     void spreadColumns(float available);
     void fitColumns(float available);
+    void shareColumns(float available);
+    // The width the column's texts need drawn at the scale (of the cells' normal one): its title
+    // in the header's font, its widest cell in the cells' font, each with its margins.
+    int neededWidth(int columnId, float scale) const;
 
     bool rowDragEnabled = false;
     juce::Array<int> draggedRows;
@@ -127,6 +145,8 @@ private:
     std::vector<juce::String> titles;
     float totalBaseWidth = 0;
     bool fitWholeColumns = false;
+    bool shareWidth = false;
+    int yieldingColumn = 0;
     // Columns hidden for want of room (not by the user), by id.
     juce::Array<int> droppedColumns;
     Listener* listener;

@@ -140,6 +140,20 @@ TEST(DetailGrid, ItemsFillRowsTwoARowAndAnOddLastOneGoesBelow) {
     EXPECT_TRUE(CStockInfoDetailPainter::cellsOf(area, 0).empty());
 }
 
+// In the side column of the smallest window a value cell is about 70 pixels wide: the amount
+// showed "4400.7..." and lost its unit. A long value is narrowed to show whole; a short one keeps
+// the panel's font.
+TEST(DetailGrid, AValueIsNarrowedToShowWholeInANarrowCell) {
+    const float width = 70.0f;
+    for (const char* text : {"7858.64万", "-100.00%", "1234.56亿"}) {
+        const auto value = juce::String::fromUTF8(text);
+        const auto font = CStockInfoDetailPainter::valueFont(value, width);
+        EXPECT_LE(font.getStringWidthFloat(value), width) << text;
+        EXPECT_GE(font.getHorizontalScale(), 0.7f) << text;
+    }
+    EXPECT_EQ(CStockInfoDetailPainter::valueFont("10.27", width).getHorizontalScale(), 1.0f);
+}
+
 class QuotePanels : public PanelTest {};
 
 TEST_F(QuotePanels, FiveLevelRowsShowUnitsAndEmptyLevels) {

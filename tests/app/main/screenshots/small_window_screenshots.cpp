@@ -6,7 +6,8 @@
 //   <output>/<skin>_<width>x<height>_<page>[_<n>].png
 // (n counts the entries after the first that show the same page, with another block). At
 // 1024 x 700 only the home, intraday, K-line and ranking pages are taken. Fails when a page does
-// not open. Run under an X server (Xvfb does):
+// not open, when a ranking box cuts a number, or when anything of the status
+// bar's lower row runs into the clock. Run under an X server (Xvfb does):
 //
 //     qv_small_window_screenshots <output folder>
 #include <map>
@@ -16,10 +17,13 @@
 
 #include "app/commands/menu_commands.h"
 #include "app/desktop/window_placement.h"
+#include "app/layout/base_content.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/program_hooks.h"
 #include "app/skin/menu_property.h"
+#include "quotes/rank/rank_component.h"
+#include "quotes/status/status_component.h"
 #include "../../test_support/live_shooter.h"
 
 namespace {
@@ -52,6 +56,55 @@ bool restoreTo(MainWindow& window, int width, int height) {
            fail("the window did not take " + juce::String(width) + " x " + juce::String(height));
 }
 
+template <class Wanted>
+void collect(juce::Component& from, std::vector<Wanted*>& out) {
+    if (auto* found = dynamic_cast<Wanted*>(&from))
+        out.push_back(found);
+    for (auto* child : from.getChildren())
+        collect(*child, out);
+}
+
+// Every ranking box on the page shows each number whole: every column but the name is at least as
+// wide as its widest cell text, narrowed as far as a cell narrows it, with its margins.
+bool rankBoxesShowWholeNumbers(MainContentComponent& content, const juce::String& where) {
+    std::vector<RankList::CRankComponent*> boxes;
+    if (auto* page = content.getPage())
+        collect(*page, boxes);
+    // A cell narrows its text down to the least scale before it cuts it.
+    const auto cellFont = juce::Font(18.0f).withHorizontalScale(0.95f * CTableView::leastTextScale());
+    bool ok = true;
+    for (auto* box : boxes) {
+        auto& table = *box->getTable().getTableView();
+        auto& header = table.getHeader();
+        const int columns = header.getNumColumns(true);
+        for (int id = 1; id <= columns; ++id) {
+            if (header.getColumnName(id) == juce::String::fromUTF8("名称"))
+                continue;
+            TableCell cell;
+            for (int row = 0; row < table.getRowCount(); ++row)
+                if (box->getTable().getTableModel()->getCell(row * columns + id - 1, cell) &&
+                    cellFont.getStringWidthFloat(cell.text) + 16.0f > static_cast<float>(header.getColumnWidth(id)))
+                    ok = fail(where + ": " + box->getTitle() + " cuts \"" + cell.text + "\" in " +
+                              header.getColumnName(id));
+        }
+    }
+    return ok;
+}
+
+// The clock shows its whole time clear of the code box and the news.
+bool clockStandsClear(MainContentComponent& content, const juce::String& where) {
+    auto* bar = dynamic_cast<StatusComponent*>(content.getStatusBar());
+    if (bar == nullptr)
+        return true;
+    auto& clock = bar->getClock();
+    const auto& font = clock.getLookAndFeel().getLabelFont(clock);
+    const bool clear = !clock.getBounds().intersects(bar->getCodeInputBox().getBounds()) &&
+                       !clock.getBounds().intersects(bar->getRollingNews().getBounds()) &&
+                       font.getStringWidthFloat(clock.getText()) <=
+                           static_cast<float>(clock.getWidth() - clock.getBorderSize().getLeftAndRight());
+    return clear || fail(where + ": the clock's time is cut or overlapped");
+}
+
 bool shootPages(MainWindow& window, LiveShooter& shooter, const juce::String& size,
                 const std::vector<MenuPropery::Item>& pages) {
     auto& content = window.getContent();
@@ -65,8 +118,18 @@ bool shootPages(MainWindow& window, LiveShooter& shooter, const juce::String& si
             ok = fail(shooter.skin() + " " + size + ": the page " + entry.page_name + " did not open");
             continue;
         }
+        // A page with ranking boxes is taken once their rows came (the first page opened waits
+        // for the gateway's first replies).
+        std::vector<RankList::CRankComponent*> boxes;
+        if (auto* page = content.getPage())
+            collect(*page, boxes);
+        if (!boxes.empty())
+            waitFor([&] { return boxes.front()->getTable().getNumRows() > 0; }, pageTimeoutMs);
         letMessagesRun(dataMs);
         const auto stem = entry.page_name.upToFirstOccurrenceOf(".", false, false);
+        const auto where = shooter.skin() + " " + size + " " + stem;
+        ok = rankBoxesShowWholeNumbers(content, where) && ok;
+        ok = clockStandsClear(content, where) && ok;
         const int seen = taken[stem]++;
         ok = shooter.shoot(&window, size + "_" + stem + (seen > 0 ? "_" + juce::String(seen) : juce::String())) && ok;
     }
