@@ -35,6 +35,20 @@ std::string originOf(const char* address) {
     return origin;
 }
 
+// The document an http or https address names: its origin, path ("/" for none) and query,
+// without the part after "#"; empty for any other address.
+std::string documentOf(const char* address) {
+    const auto origin = originOf(address);
+    if (origin.empty()) return {};
+    GUri* uri = g_uri_parse(address, G_URI_FLAGS_NONE, nullptr);
+    if (uri == nullptr) return {};
+    const std::string path = *g_uri_get_path(uri) != '\0' ? g_uri_get_path(uri) : "/";
+    const char* query = g_uri_get_query(uri);
+    std::string document = origin + path + (query != nullptr ? std::string("?") + query : std::string());
+    g_uri_unref(uri);
+    return document;
+}
+
 }  // namespace
 
 BrowserHost::BrowserHost(const HostArguments& args, std::unique_ptr<HostChannel> hostChannel)
@@ -64,15 +78,24 @@ BrowserHost::BrowserHost(const HostArguments& args, std::unique_ptr<HostChannel>
     g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view, "notify::uri", G_CALLBACK(onAddressChanged), this);
+    g_signal_connect(view, "notify::is-loading", G_CALLBACK(onLoadingChanged), this);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+
+    windowLook = gtk_css_provider_new();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(windowLook),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // Before the window shows: no moment of the toolkit's or the engine's white.
+    setBackground(arguments.background);
 }
 
 BrowserHost::~BrowserHost() {
     if (channelWatch != 0) g_source_remove(channelWatch);
+    if (withinPageCheck != 0) g_source_remove(withinPageCheck);
     if (window != nullptr) {
         g_signal_handlers_disconnect_by_data(window, this);
         gtk_widget_destroy(window);
     }
+    g_object_unref(windowLook);
 }
 
 int BrowserHost::run() {
@@ -118,6 +141,8 @@ void BrowserHost::obey(const std::string& text) {
     } else if (text == "qvCloseBrowser") {
         webkit_web_view_load_uri(view, "about:blank");
         gtk_main_quit();
+    } else if (startsWith(text, "qvBackground=")) {
+        if (isBackgroundColour(text.substr(13))) setBackground(text.substr(13));
     } else if (startsWith(text, "qvQuotation=")) {
         push("qvQuotation", text.substr(12));
     } else if (startsWith(text, "qvUserInfo=")) {
@@ -131,9 +156,49 @@ void BrowserHost::obey(const std::string& text) {
     }
 }
 
+void BrowserHost::setBackground(const std::string& colour) {
+    GdkRGBA rgba;
+    if (!gdk_rgba_parse(&rgba, colour.c_str())) return;
+    webkit_web_view_set_background_color(view, &rgba);
+    const std::string look = "* { background-color: " + colour + "; background-image: none; }";
+    gtk_css_provider_load_from_data(windowLook, look.c_str(), -1, nullptr);
+}
+
 void BrowserHost::load(const std::string& address) {
     programOrigin = originOf(address.c_str());
+    // An address that differs from the document shown only after "#" is gone to within the page,
+    // whatever other load is under way (the engine gives that one up), and the engine reports no
+    // load: the host reports one once the page is there.
+    const auto document = documentOf(address.c_str());
+    loadWithinPage = address.find('#') != std::string::npos && !document.empty() &&
+                     document == documentOf(documentAddress.c_str());
     webkit_web_view_load_uri(view, address.c_str());
+}
+
+void BrowserHost::onLoadingChanged(GObject*, GParamSpec*, gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
+    // Looked at once the engine's signals of this turn are out.
+    if (host->loadWithinPage && !webkit_web_view_is_loading(host->view) && host->withinPageCheck == 0)
+        host->withinPageCheck = g_idle_add(checkLoadWithinPage, host);
+}
+
+gboolean BrowserHost::checkLoadWithinPage(gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
+    host->withinPageCheck = 0;
+    if (host->loadWithinPage && !webkit_web_view_is_loading(host->view)) host->loadedWithinPage();
+    return G_SOURCE_REMOVE;
+}
+
+void BrowserHost::loadedWithinPage() {
+    loadWithinPage = false;
+    leaving = false;
+    reportAddress();
+    // As for any load: what was pushed for the page before is forgotten, the program pushes again.
+    userInfo.clear();
+    clientData.clear();
+    report("OnLoadStart");
+    pageLoaded = true;
+    report("OnLoadEnd");
 }
 
 bool BrowserHost::onProgramsOrigin() const {
@@ -161,6 +226,7 @@ void BrowserHost::pushKept() {
 void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     auto* host = static_cast<BrowserHost*>(self);
     if (event == WEBKIT_LOAD_STARTED) {
+        host->loadCancelled = false;
         // What the program pushed for the last page is not this page's: it pushes again now.
         host->reportAddress();
         host->leaving = true;
@@ -169,8 +235,13 @@ void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
         host->clientData.clear();
         host->report("OnLoadStart");
     } else if (event == WEBKIT_LOAD_COMMITTED) {
+        const char* committed = webkit_web_view_get_uri(host->view);
+        host->documentAddress = committed != nullptr ? committed : "";
         host->arrived();
     } else if (event == WEBKIT_LOAD_FINISHED) {
+        // A load that came to its end (not one given up for the load within the page) replaced
+        // the document the program's address was to be found in.
+        if (!host->loadCancelled) host->loadWithinPage = false;
         host->pageLoaded = true;
         host->pushKept();
         host->report("OnLoadEnd");
@@ -178,12 +249,13 @@ void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
 }
 
 gboolean BrowserHost::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
     // A load that fails before it committed leaves the page that was shown.
-    if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) static_cast<BrowserHost*>(self)->arrived();
+    if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) host->arrived();
     // A load given up for another one is no failure.
-    if (!g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
-        !g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
-        static_cast<BrowserHost*>(self)->report("OnLoadError");
+    host->loadCancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                          g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+    if (!host->loadCancelled) host->report("OnLoadError");
     return FALSE;
 }
 
@@ -217,7 +289,13 @@ void BrowserHost::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptRes
     g_free(text);
 }
 
-void BrowserHost::onAddressChanged(GObject*, GParamSpec*, gpointer self) { static_cast<BrowserHost*>(self)->reportAddress(); }
+void BrowserHost::onAddressChanged(GObject*, GParamSpec*, gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
+    // Within the document (the page moved to another "#" place of itself): still the same document.
+    if (!webkit_web_view_is_loading(host->view) && webkit_web_view_get_uri(host->view) != nullptr)
+        host->documentAddress = webkit_web_view_get_uri(host->view);
+    host->reportAddress();
+}
 
 void BrowserHost::arrived() {
     leaving = false;

@@ -33,6 +33,8 @@ private:
     static void onScriptMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);
     static void onWindowGone(GtkWidget* widget, gpointer self);
     static void onAddressChanged(GObject* object, GParamSpec* property, gpointer self);
+    static void onLoadingChanged(GObject* object, GParamSpec* property, gpointer self);
+    static gboolean checkLoadWithinPage(gpointer self);
 
     void report(const std::string& text);
     // "OnPageAddress=" and the address of the page shown now.
@@ -40,10 +42,15 @@ private:
     // The page that was being left is gone (the new one committed) or stays (the load failed).
     void arrived();
     void obey(const std::string& text);
+    // The window and the page stand on the colour ("#rrggbb") wherever the page has not painted.
+    void setBackground(const std::string& colour);
     void load(const std::string& address);
     // Hands key and value to the page's qvReceive, now when the page has loaded.
     void push(const char* key, const std::string& value);
     void pushKept();
+    // A load the program asked for was carried out within the page shown (the address differed
+    // only after "#"): the engine reports no load, so the host reports one.
+    void loadedWithinPage();
     // Whether the page shown is still on the origin of the last address the program loaded.
     bool onProgramsOrigin() const;
 
@@ -52,10 +59,19 @@ private:
     std::int32_t viewId;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
+    GtkCssProvider* windowLook = nullptr;
     std::string programOrigin;
     std::string userInfo;
     std::string clientData;
     bool pageLoaded = false;
+    // The address of the document shown (committed), as the engine has it.
+    std::string documentAddress;
+    // The program asked for an address within the document shown: the engine goes there within
+    // the page, and the host reports the load once it is there.
+    bool loadWithinPage = false;
+    // The last load that ended was given up for another.
+    bool loadCancelled = false;
+    guint withinPageCheck = 0;
     // From a load's start until it commits the page being left may still run its scripts: their
     // texts and links are dropped, so that none passes for the new address's page.
     bool leaving = false;

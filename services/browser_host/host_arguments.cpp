@@ -1,5 +1,6 @@
 #include "host_arguments.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -20,6 +21,13 @@ bool readNumber(const std::string& text, long long low, long long high, long lon
 
 }  // namespace
 
+bool isBackgroundColour(const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') return false;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
 std::optional<HostArguments> parseHostArguments(int argc, const char* const* argv, std::string& error) {
     std::map<std::string, std::string> values;
     for (int i = 1; i < argc; ++i) {
@@ -27,7 +35,8 @@ std::optional<HostArguments> parseHostArguments(int argc, const char* const* arg
         const auto equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         if (equals == std::string::npos ||
-            (name != "--parent-win" && name != "--size" && name != "--msgWindowID" && name != "--url")) {
+            (name != "--parent-win" && name != "--size" && name != "--msgWindowID" && name != "--url" &&
+             name != "--background")) {
             error = "unknown argument: " + argument;
             return std::nullopt;
         }
@@ -36,7 +45,7 @@ std::optional<HostArguments> parseHostArguments(int argc, const char* const* arg
             return std::nullopt;
         }
     }
-    for (const char* name : {"--parent-win", "--size", "--msgWindowID", "--url"}) {
+    for (const char* name : {"--parent-win", "--size", "--msgWindowID", "--url", "--background"}) {
         if (values.count(name) == 0) {
             error = std::string("missing argument: ") + name;
             return std::nullopt;
@@ -71,6 +80,12 @@ std::optional<HostArguments> parseHostArguments(int argc, const char* const* arg
     arguments.width = static_cast<int>(edges[2] - edges[0]);
     arguments.height = static_cast<int>(edges[3] - edges[1]);
     arguments.startAddress = values["--url"];
+    if (!isBackgroundColour(values["--background"])) {
+        error = "--background is not a colour #rrggbb";
+        return std::nullopt;
+    }
+    for (const char digit : values["--background"])
+        arguments.background += static_cast<char>(std::tolower(static_cast<unsigned char>(digit)));
     return arguments;
 }
 

@@ -1,6 +1,7 @@
 // The browser host's command line: "--parent-win=" the X window to embed the page in (0: a window
 // of its own), "--size=" left,top,right,bottom of the page within the program's window,
-// "--msgWindowID=" the id of the program's view, "--url=" the start address (may be empty).
+// "--msgWindowID=" the id of the program's view, "--url=" the start address (may be empty),
+// "--background=" the colour "#rrggbb" the page stands on until it has painted (the skin's).
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,15 @@ struct HostArguments {
     int height = 0;
     std::int32_t viewId = 0;
     std::string startAddress;
+    // "#rrggbb", lower case.
+    std::string background;
 };
 
-// Nothing, with the reason in error, for an unknown or repeated option, a missing one, or a
-// number that does not read.
+// "#rrggbb" (hex digits of either case); false for anything else.
+bool isBackgroundColour(const std::string& text);
+
+// Nothing, with the reason in error, for an unknown or repeated option, a missing one, a number
+// that does not read, or a background that is not a colour.
 std::optional<HostArguments> parseHostArguments(int argc, const char* const* argv, std::string& error);
 
 }  // namespace browser_host

@@ -58,7 +58,7 @@ TEST_F(BrowserViews, TheHostsArgumentsAreOneVectorEachValueWhole) {
     const auto record = dir.getChildFile("arguments");
     ::setenv("QV_FAKE_HOST_ARGS", record.getFullPathName().toRawUTF8(), 1);
     auto* view = startedView();
-    ASSERT_TRUE(runUntil([&] { return record.existsAsFile() && readArguments(record).size() == 5; }));
+    ASSERT_TRUE(runUntil([&] { return record.existsAsFile() && readArguments(record).size() == 6; }));
     const auto arguments = readArguments(record);
     EXPECT_EQ(arguments[0], QV_FAKE_BROWSER_HOST);
     EXPECT_EQ(arguments[1].rfind("--parent-win=", 0), 0u);
@@ -67,14 +67,33 @@ TEST_F(BrowserViews, TheHostsArgumentsAreOneVectorEachValueWhole) {
     EXPECT_EQ(arguments[3], "--msgWindowID=100000");
     const auto hostFolder = juce::File(QV_FAKE_BROWSER_HOST).getParentDirectory().getFullPathName().toStdString();
     EXPECT_EQ(arguments[4], "--url=file://" + hostFolder + "/loadError/black_index.html");
+    EXPECT_EQ(arguments[5], "--background=#000000") << "the black skin's background";
     EXPECT_FALSE(view->launchHost("black")) << "one host per view";
 
     // The vector as built, for odd places and names: nothing is cut or quoted.
-    EXPECT_EQ(hostArguments("/a b/host", 77, 1, 2, 301, 402, 100010, "file:///x y/z;w"),
+    EXPECT_EQ(hostArguments("/a b/host", 77, 1, 2, 301, 402, 100010, "file:///x y/z;w", "#0a1b2c"),
               (std::vector<std::string>{"/a b/host", "--parent-win=77", "--size=1,2,301,402", "--msgWindowID=100010",
-                                        "--url=file:///x y/z;w"}));
+                                        "--url=file:///x y/z;w", "--background=#0a1b2c"}));
     EXPECT_EQ(startPageAddress("/opt/q v/qv_browser_host", "white"), "file:///opt/q%20v/loadError/white_index.html");
     EXPECT_EQ(startPageAddress("/opt/qv_browser_host", ""), "");
+}
+
+TEST_F(BrowserViews, TheHostIsToldTheSkinsBackgroundWhenItChangesAndOnlyThen) {
+    auto* view = startedView();
+    auto* skins = CLookAndFeelMgr::getInstance();
+    skins->applyStyle(1);
+    ASSERT_TRUE(runUntil([&] { return window.hostGot().size() == 1; }));
+    skins->applyStyle(1);
+    skins->applyStyle(0);
+    ASSERT_TRUE(runUntil([&] { return window.hostGot().size() == 2; }));
+    // A view away from the window while the skin changed tells its host once it is back.
+    window.clearContentComponent();
+    skins->applyStyle(1);
+    window.setContentNonOwned(view, false);
+    ASSERT_TRUE(runUntil([&] { return window.hostGot().size() == 3; }));
+    runMessages(100);
+    EXPECT_EQ(window.hostGot(),
+              (std::vector<std::string>{"qvBackground=#ffffff", "qvBackground=#000000", "qvBackground=#ffffff"}));
 }
 
 TEST_F(BrowserViews, LoadUrlSendsOnlyOnceTheWindowIsKnownAndOnlyWhatChanged) {

@@ -55,6 +55,7 @@ void StartupSequence::initialise(const juce::String& appName) {
     started = true;
     QV_PROGRAM_LOG(Info, "start: " << appName.toStdString());
     startSignalWatch();
+    queuedXEvents = std::make_unique<QueuedXEventsWatch>();
     // The skins first: every window draws with the stored one, the settings notice included.
     CLookAndFeelMgr::getInstance();
     startup_notices::tellSettingsProblem(platform::Settings::current());
@@ -198,5 +199,6 @@ void StartupSequence::shutdown() {
     Global_QuoteDataMgr::deleteInstance();
     Algorithm::AlgorithmCaches::release();
     QV_PROGRAM_LOG(Info, "shut down");
+    queuedXEvents.reset();
     signalWatch.reset();
 }

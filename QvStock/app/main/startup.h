@@ -1,6 +1,7 @@
 // The program's road from start to the main window and back:
 //  initialise: the program log, the watch of termination signals (SIGTERM, SIGINT and SIGHUP end
-//    the message loop, so the shutdown below runs), a notice when the settings file could not
+//    the message loop, so the shutdown below runs), the watch of X events left in Xlib's queue
+//    (so that a click or a close is handled without waiting for the next event), a notice when the settings file could not
 //    be read, the data module (Qvdata_init), the skins, the formula store and the login page of
 //    this build in a window of its own;
 //  the login (account or guest, against the account service) makes its user current and brings
@@ -31,6 +32,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "account/login/login_dialogs.h"
+#include "app/desktop/queued_x_events.h"
 
 namespace platform {
 class TerminationSignals;
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<platform::UpgradeLauncher> upgradeLauncher;
     std::unique_ptr<platform::TerminationSignals> signalWatch;
+    std::unique_ptr<QueuedXEventsWatch> queuedXEvents;
     std::shared_ptr<login> loginPage;
     std::shared_ptr<CNonModalDialog> loginWindow;
 };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/skin/colour_ids.h"
 #include "platform/copy_data.h"
 #include "web/browser/host_texts.h"
 
@@ -37,10 +38,11 @@ bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
 
     const auto program = place.programPath();
     const auto parent = surface->getHostWindowID();
+    toldBackground = "#" + backgroundColour().toDisplayString(false).toLowerCase();
     const auto arguments =
         hostArguments(program, parent, at(view.getX() - window.getX()), at(view.getY() - window.getY()),
                       at(view.getRight() - window.getX()), at(view.getBottom() - window.getY()), browserId,
-                      startPageAddress(program, startPageStyle.toStdString()));
+                      startPageAddress(program, startPageStyle.toStdString()), toldBackground.toStdString());
     if (top != this)
         launchWindow = top;
     const auto channelName = "browser-" + std::to_string(::getpid()) + "-" + std::to_string(getBaseId());
@@ -67,6 +69,16 @@ void CCefBrowser::deliverHostText(const juce::String& commandText) {
     auto* window = getParentComponent() != nullptr ? getTopLevelComponent() : launchWindow.getComponent();
     if (auto* target = dynamic_cast<TextCommandTarget*>(window))
         target->handleCommandMessage(platform::kCopyDataCommand, commandText);
+}
+
+juce::Colour CCefBrowser::backgroundColour() const { return findColour(colour_ids::componentBackground); }
+
+void CCefBrowser::tellBackground() {
+    const auto colour = "#" + backgroundColour().toDisplayString(false).toLowerCase();
+    if (!hostLaunched || colour == toldBackground)
+        return;
+    if (sendHostMessage(host_texts::background, colour))
+        toldBackground = colour;
 }
 
 bool CCefBrowser::sendHostMessage(const char* key, const juce::String& value) {

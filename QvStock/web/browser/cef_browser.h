@@ -25,9 +25,13 @@ public:
     // Closes the page in the host ("qvCloseBrowser") and ends the host.
     ~CCefBrowser() override;
 
-    // Starts the host once, with the start page of the skin style ("black", "white"; empty: none).
-    // False when it had been started before.
+    // Starts the host once, with the start page of the skin style ("black", "white"; empty: none)
+    // on the skin's background (backgroundColour()). False when it had been started before.
     bool launchHost(const juce::String& startPageStyle);
+    // What the page stands on in its host until it has painted, and wherever it paints nothing:
+    // the skin's background where the view sits. The host is told it at launch and again when the
+    // skin or the view's place changes it.
+    juce::Colour backgroundColour() const;
     bool isHostLaunched() const noexcept { return hostLaunched; }
 
     HostWindow getHostBrowserWindow() const noexcept { return hostBrowserWindow; }
@@ -61,8 +65,11 @@ public:
     // The host's window follows the view's visibility while the view is not parked.
     void setVisible(bool shouldBeVisible) override;
     void resized() override;
+    void lookAndFeelChanged() override { tellBackground(); }
+    void parentHierarchyChanged() override { tellBackground(); }
 
 private:
+    void tellBackground();
     void showHostWindow(bool show);
     void deliverHostText(const juce::String& commandText);
 
@@ -71,6 +78,7 @@ private:
     HostWindow hostBrowserWindow = 0;
     juce::String shownAddress;
     bool hostWindowShown = true;
+    juce::String toldBackground;
     std::unique_ptr<juce::XEmbedComponent> surface;
     std::shared_ptr<HostLink> link;
     juce::Component::SafePointer<juce::Component> launchWindow;

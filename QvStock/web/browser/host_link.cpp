@@ -37,13 +37,15 @@ std::filesystem::path HostPlace::folder() const {
 }
 
 std::vector<std::string> hostArguments(const std::string& program, unsigned long parentWindow, int left, int top,
-                                       int right, int bottom, std::uint32_t viewId, const std::string& startAddress) {
+                                       int right, int bottom, std::uint32_t viewId, const std::string& startAddress,
+                                       const std::string& background) {
     return {program,
             "--parent-win=" + std::to_string(parentWindow),
             "--size=" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
                 std::to_string(bottom),
             "--msgWindowID=" + std::to_string(viewId),
-            "--url=" + startAddress};
+            "--url=" + startAddress,
+            "--background=" + background};
 }
 
 std::string startPageAddress(const std::string& program, const std::string& style) {

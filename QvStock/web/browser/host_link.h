@@ -37,9 +37,11 @@ struct HostPlace {
 
 // The host's argument vector: the program, then "--parent-win=" the window to show the page in,
 // "--size=" its left, top, right and bottom within the program's window, "--msgWindowID=" the
-// view's id and "--url=" the start address (may be empty), each one argument.
+// view's id, "--url=" the start address (may be empty) and "--background=" the colour ("#rrggbb")
+// the page stands on until it has painted, each one argument.
 std::vector<std::string> hostArguments(const std::string& program, unsigned long parentWindow, int left, int top,
-                                       int right, int bottom, std::uint32_t viewId, const std::string& startAddress);
+                                       int right, int bottom, std::uint32_t viewId, const std::string& startAddress,
+                                       const std::string& background);
 
 // The start page beside the host program for a skin ("black", "white"): "file://" and the
 // percent-encoded path of "loadError/<style>_index.html"; empty for an empty style.

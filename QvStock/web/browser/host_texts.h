@@ -20,6 +20,7 @@ inline constexpr const char* closeBrowser = "qvCloseBrowser";
 inline constexpr const char* quotation = "qvQuotation=";
 inline constexpr const char* userInfo = "qvUserInfo=";
 inline constexpr const char* clientData = "qvClientData=";
+inline constexpr const char* background = "qvBackground=";  // "#rrggbb": where the page has not painted
 
 // The page a parked view shows.
 inline constexpr const char* blankPage = "about:blank";

@@ -2,10 +2,15 @@
 // application stand-in, under an X server: the host reports its window before anything else, the
 // page's load events follow, a page button's request and a page link reach the program, pushes
 // reach the page, and the login token and the watch list reach only a page on the origin the
-// program loaded; the view knows the address of the page the host shows.
+// program loaded; the view knows the address of the page the host shows; the host's window stands
+// on the background it was given, before any page, and on the one it is told later; a load within
+// the page shown is reported as a load.
 #include <cstdlib>
 
 #include "WebServer.h"
+#include "app/skin/colour_ids.h"
+#include "screenshots/screen_picture.h"
+#include "test_support/pixels.h"
 #include "web/quote_feed/quotation_text.h"
 #include "web_test_support.h"
 
@@ -43,6 +48,19 @@ protected:
 
     std::string address(const qvweb::WebServer& server, const std::string& route) const {
         return "http://127.0.0.1:" + std::to_string(server.endpoints()[0].port) + "/#" + route;
+    }
+    // A view of the pool in the window, its host started without a start page; null when the host
+    // did not report its window.
+    CCefBrowser* launchedView(juce::Colour background = {}) {
+        auto* view = dynamic_cast<CCefBrowser*>(CWebComponentMgr::getInstance()->createBrowser());
+        if (!background.isTransparent())
+            view->setColour(colour_ids::componentBackground, background);
+        window.setContentNonOwned(view, false);
+        view->launchHost("");
+        if (!runUntil([&] { return !hostTexts().empty(); }, kHostWait))
+            return nullptr;
+        view->setHostBrowserWindow(platform::readCopyDataCommandText(window.texts.front().toStdString())->senderHandle);
+        return view;
     }
     // The host's texts as they came, read by their frame.
     std::vector<std::string> hostTexts() const {
@@ -131,11 +149,8 @@ TEST_F(LiveHost, ShowsTheStandInsPageAndCarriesTextsBothWays) {
 }
 
 TEST_F(LiveHost, TheTokenAndWatchListReachOnlyThePageOnTheProgramsOrigin) {
-    auto* view = dynamic_cast<CCefBrowser*>(CWebComponentMgr::getInstance()->createBrowser());
-    window.setContentNonOwned(view, false);
-    view->launchHost("");
-    ASSERT_TRUE(runUntil([&] { return !hostTexts().empty(); }, kHostWait));
-    view->setHostBrowserWindow(platform::readCopyDataCommandText(window.texts.front().toStdString())->senderHandle);
+    auto* view = launchedView();
+    ASSERT_NE(view, nullptr) << "the host did not report";
     view->loadUrl(address(*app, "/mine/setting?style=white"), false);
     ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
 
@@ -157,6 +172,41 @@ TEST_F(LiveHost, TheTokenAndWatchListReachOnlyThePageOnTheProgramsOrigin) {
     EXPECT_FALSE(sawKey(*elsewhereSite, "qvClientData"));
 }
 
+// A load the program asks for whose address differs from the page shown only after "#" (the maker's
+// pages are one document with their routes there): the engine goes there within the page and says
+// nothing of a load, also when it gives up a load asked for just before (a parked view's blank page
+// before the next owner's address). The host reports the load all the same, and the user
+// information then reaches the page at its new route.
+TEST_F(LiveHost, ALoadWithinThePageShownIsReportedAndTheUserInformationReachesIt) {
+    for (const bool blankBefore : {false, true}) {
+        SCOPED_TRACE(blankBefore ? "a blank page asked for just before" : "straight from the page shown");
+        auto* view = launchedView();
+        ASSERT_NE(view, nullptr) << "the host did not report";
+        view->loadUrl(address(*app, "/news/latest?style=black"), false);
+        ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
+
+        window.texts.clear();
+        const std::string route = blankBefore ? "/mine/setting" : "/news/announcement";
+        if (blankBefore)
+            view->loadUrl("about:blank", false);
+        view->loadUrl(address(*app, route + "?style=black"), false);
+        ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait)) << "no load reported";
+        view->sendUserInfo("TOKEN");
+        EXPECT_TRUE(runUntil(
+            [&] {
+                const auto entries = seen(*site);
+                return std::find(entries.begin(), entries.end(), route + "|qvUserInfo|TOKEN") != entries.end();
+            },
+            kHostWait))
+            << "the page at " << route << " did not get the user information";
+        window.clearContentComponent();
+        CWebComponentMgr::deleteInstance();
+        CWebComponentMgr::getInstance()->setHostPlace(
+            {QV_BROWSER_HOST, dir.getChildFile("channels").getFullPathName().toStdString()});
+        window.texts.clear();
+    }
+}
+
 TEST_F(LiveHost, APageThatNamesNoEncodingReadsAsUtf8) {
     // As the notice pop-up writes its pushed pages: UTF-8 without a byte-order mark, and the page
     // itself may name no encoding.
@@ -165,11 +215,8 @@ TEST_F(LiveHost, APageThatNamesNoEncodingReadsAsUtf8) {
                                           "qvSend(\"messageId=\" + document.getElementById(\"t\").textContent);"
                                           "</script></body></html>"),
                                      false, false, "\r\n"));
-    auto* view = dynamic_cast<CCefBrowser*>(CWebComponentMgr::getInstance()->createBrowser());
-    window.setContentNonOwned(view, false);
-    view->launchHost("");
-    ASSERT_TRUE(runUntil([&] { return !hostTexts().empty(); }, kHostWait));
-    view->setHostBrowserWindow(platform::readCopyDataCommandText(window.texts.front().toStdString())->senderHandle);
+    auto* view = launchedView();
+    ASSERT_NE(view, nullptr) << "the host did not report";
     view->loadUrl(juce::URL(file).toString(false), false);
     ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
     const auto said = [&] {
@@ -180,6 +227,25 @@ TEST_F(LiveHost, APageThatNamesNoEncodingReadsAsUtf8) {
     };
     ASSERT_TRUE(runUntil([&] { return !said().empty(); }, kHostWait)) << "the page's script did not run";
     EXPECT_EQ(said(), utf8("messageId=收盘提醒").toStdString());
+}
+
+TEST_F(LiveHost, TheWindowStandsOnTheGivenBackgroundBeforeAnyPage) {
+    const juce::Colour given(0xff2a5d8f), toldLater(0xff8f5d2a);
+    // No start page: whatever the host shows is its own window and the empty web view.
+    auto* view = launchedView(given);
+    ASSERT_NE(view, nullptr) << "the host did not report";
+
+    const auto area = window.getLocalArea(view, view->getLocalBounds()).reduced(4);
+    const auto shareIn = [&](juce::Colour colour) {
+        return shareOfPixels(takeScreenPicture(window), area,
+                             [colour](juce::Colour pixel) { return near(pixel, colour, 2); });
+    };
+    double share = 0.0;
+    EXPECT_TRUE(runUntil([&] { return (share = shareIn(given)) == 1.0; }, kHostWait))
+        << "the view stood on the given colour in " << share * 100 << "% of its area only";
+    ASSERT_TRUE(view->sendHostMessage("qvBackground=", "#8f5d2a"));
+    EXPECT_TRUE(runUntil([&] { return (share = shareIn(toldLater)) == 1.0; }, kHostWait))
+        << "the view stood on the colour told later in " << share * 100 << "% of its area only";
 }
 
 }  // namespace

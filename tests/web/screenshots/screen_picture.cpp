@@ -34,6 +34,18 @@ juce::Image grab(Display* display, Drawable drawable, juce::Rectangle<int> area)
 
 }  // namespace
 
+double shareOfPixels(const juce::Image& picture, juce::Rectangle<int> area,
+                     const std::function<bool(juce::Colour)>& test) {
+    const auto within = area.getIntersection(picture.getBounds());
+    if (within.isEmpty())
+        return 0.0;
+    int held = 0;
+    for (int y = within.getY(); y < within.getBottom(); ++y)
+        for (int x = within.getX(); x < within.getRight(); ++x)
+            held += test(picture.getPixelAt(x, y)) ? 1 : 0;
+    return static_cast<double>(held) / (static_cast<double>(within.getWidth()) * within.getHeight());
+}
+
 juce::Image takeScreenPicture(juce::Component& window) {
     auto* peer = window.getPeer();
     Display* display = XOpenDisplay(nullptr);

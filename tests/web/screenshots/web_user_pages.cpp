@@ -1,13 +1,18 @@
 // The login token and the user information reach every page of the maker's hosts in the whole
-// program, against the local stand-ins: the detail panel's 资讯 tab on the intraday page carries
-// the token in its address and receives "qvUserInfo="; 公告 carries it in its address and 通知中心
-// (from the main menu's bell) in its route (the web application stand-in reports each); a picture of each as the screen shows it, in both skins,
-// into the output folder (user_pages_<skin>_<page>.png).
-// Fails when a page does not get them. Run under an X server (Xvfb does):
+// program, against the local stand-ins: the detail panel's 资讯 tab on the intraday page and 公告
+// carry the token in their address, 通知中心 (from the main menu's bell) in its route, and each
+// receives "qvUserInfo=" (the web application stand-in reports both); a picture of each as the
+// screen shows it, in both skins, into the output folder (user_pages_<skin>_<page>.png).
+// While each page opens, pictures taken one after another until it has loaded show no white in
+// the page's place in the black skin (the page stands on the skin's background before it shows).
+// Fails when a page does not get them or flashes white. Run under an X server (Xvfb does):
 //
 //     qv_web_user_pages <output folder> <web stand-in's address, "http://host:port">
+#include <iostream>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/components/base_component.h"
 #include "app/components/component_mgr.h"
 #include "app/commands/menu_commands.h"
 #include "app/main/main_content.h"
@@ -22,17 +27,8 @@ namespace {
 
 constexpr int kPageWait = 60000;
 constexpr int kNewsTab = 4;
-
-// Waits until a page of the route has reported, since the counts given, that its address carried
-// the token and that the user information came.
-bool pageGotTheUser(const WebStandIn& standIn, const juce::String& route, int tokensBefore, int infosBefore,
-                    const char* page) {
-    if (!waitFor([&] { return standIn.count(route, "tokenCarried") > tokensBefore; }, kPageWait))
-        return standIn.tell(), fail(juce::String::fromUTF8(page) + ": no login token in the page's address");
-    if (!waitFor([&] { return standIn.count(route, "qvUserInfo") > infosBefore; }, kPageWait))
-        return standIn.tell(), fail(juce::String::fromUTF8(page) + ": the user information did not reach the page");
-    return true;
-}
+// White text on the black skin's page (its title) covers far less of it than this.
+constexpr double kMostWhite = 0.01;
 
 struct Counts {
     Counts(const WebStandIn& standIn, const juce::String& route)
@@ -40,6 +36,49 @@ struct Counts {
     int tokens;
     int infos;
 };
+
+// Waits until a page of the route has reported, since the counts taken before it opened, that
+// its address carried the token and that the user information came. While it waits in the black
+// skin, the page's place (the named web component) is photographed again and again: no picture
+// may show it white.
+bool pageGotTheUser(MainWindow& window, const WebStandIn& standIn, const juce::String& route, const Counts& before,
+                    const juce::String& component, const juce::String& style, const char* page) {
+    const auto name = juce::String::fromUTF8(page);
+    const auto tokenCame = [&] { return standIn.count(route, "tokenCarried") > before.tokens; };
+    const auto infoCame = [&] { return standIn.count(route, "qvUserInfo") > before.infos; };
+    double mostWhite = 0.0;
+    int pictures = 0;
+    const auto lookForWhite = [&] {
+        if (style != "black")
+            return;
+        auto* shown = CComponentMgr::getInstance()->findComponent(component);
+        if (shown == nullptr || !shown->isShowing())
+            return;
+        const auto area = window.getLocalArea(shown, shown->getLocalBounds());
+        const auto white = shareOfPixels(takeScreenPicture(window), area, [](juce::Colour pixel) {
+            return pixel.getRed() > 235 && pixel.getGreen() > 235 && pixel.getBlue() > 235;
+        });
+        mostWhite = std::max(mostWhite, white);
+        ++pictures;
+    };
+    const bool came = waitFor(
+        [&] {
+            lookForWhite();
+            return tokenCame() && infoCame();
+        },
+        kPageWait);
+    if (style == "black")
+        std::cout << name << ": " << pictures << " pictures while it opened, at most " << mostWhite * 100
+                  << "% of its place white\n";
+    if (!came) {
+        standIn.tell();
+        return fail(name + (tokenCame() ? ": the user information did not reach the page"
+                                         : ": no login token in the page's address"));
+    }
+    if (style == "black" && pictures == 0)
+        return fail(name + ": its place was never seen while it opened");
+    return mostWhite < kMostWhite || fail(name + " showed white while it opened");
+}
 
 bool shootSkin(MainWindow& window, const WebStandIn& standIn, const juce::String& style, const juce::File& output) {
     auto& content = window.getContent();
@@ -54,29 +93,23 @@ bool shootSkin(MainWindow& window, const WebStandIn& standIn, const juce::String
     if (panel == nullptr)
         return fail("min.json has no detail panel");
     panel->showTab(kNewsTab);
-    bool ok = pageGotTheUser(standIn, newsRoute, news.tokens, news.infos, "资讯");
+    bool ok = pageGotTheUser(window, standIn, newsRoute, news, "WebBrowser_ssi", style, "资讯");
     letMessagesRun(800);
     ok = writeScreenPicture(window, file("detail_news")) && ok;
 
-    // 公告.
+    // 公告, a page of the main window.
     const juce::String noticesRoute("/news/announcement");
     const Counts notices(standIn, noticesRoute);
     content.showPage("announcemt.json", {}, {}, 0, {}, false);
-    if (!waitFor([&] { return standIn.count(noticesRoute, "tokenCarried") > notices.tokens; }, kPageWait)) {
-        standIn.tell();
-        ok = fail("公告: no login token in the page's address");
-    }
+    ok = pageGotTheUser(window, standIn, noticesRoute, notices, "WebBrowser_news", style, "公告") && ok;
     letMessagesRun(800);
     ok = writeScreenPicture(window, file("announcements")) && ok;
 
     // 通知中心, a page of its own in the main window: the token in its route.
     const juce::String centreRoute("/messageCenter");
-    const auto centreTokens = standIn.count(centreRoute, "tokenCarried");
+    const Counts centre(standIn, centreRoute);
     content.getMenuCommands().menuButtonClicked(noticeCode);
-    if (!waitFor([&] { return standIn.count(centreRoute, "tokenCarried") > centreTokens; }, kPageWait)) {
-        standIn.tell();
-        ok = fail("通知中心: no login token in the page's address");
-    }
+    ok = pageGotTheUser(window, standIn, centreRoute, centre, "WebBrowser", style, "通知中心") && ok;
     letMessagesRun(800);
     ok = writeScreenPicture(window, file("message_centre")) && ok;
     return ok;

@@ -10,6 +10,11 @@
 //             its RSI parameter after the restart; the window manager's close (what Alt+F4
 //             sends) and "确定".
 //   sigterm   the same login; SIGTERM.
+//   click-still, click-outside, click-dialog
+//             the same login; the 公告 page opens (its browser host runs); "退出系统" is chosen and
+//             its 确定 clicked by a press and release that come from the X server as a user's do,
+//             the pointer left where it was, first moved outside the windows, or first moved over
+//             the button.
 //   formula   the same login; on SH600000's K-line page a user indicator that never ends
 //             (WHILE 1 DO) is placed: its run is stopped, its pane says "公式运行超时" (pictures
 //             session_formula_timeout in both skins); then another such indicator is placed and
@@ -20,13 +25,14 @@
 // Pictures of each step in both skins into the output folder: session_<step>.png.
 // Run under an X server (Xvfb does):
 //
-//     qv_session_run <output folder> accounts|altf4|sigterm|formula
+//     qv_session_run <output folder> accounts|altf4|sigterm|formula|click-still|click-outside|click-dialog
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -35,9 +41,11 @@
 #include "account/login/login_qva.h"
 #include "account/users/user_mgr.h"
 #include "app/commands/menu_commands.h"
+#include "app/components/component_mgr.h"
 #include "app/components/recent_browse.h"
 #include "app/constants/app_constants.h"
 #include "app/dialogs/common_dialog.h"
+#include "app/dialogs/message_components.h"
 #include "app/main/main_content.h"
 #include "app/main/main_window.h"
 #include "app/main/program_hooks.h"
@@ -55,9 +63,12 @@
 #include "kline/indicator/legend.h"
 #include "kline/menus/chart_menus.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "web/browser/web_component_mgr.h"
+#include "web/page/web_component.h"
 #include "../../../drawing/live/live_chart.h"
 #include "../../test_support/demo_login.h"
 #include "../../test_support/live_shooter.h"
+#include "../../test_support/outside_x_events.h"
 #include "../../test_support/screenshot_program.h"
 #include "app/text/utf8.h"
 
@@ -321,26 +332,59 @@ bool quitBy(Program& program, const char* way, const std::function<void()>& act)
     act();
     if (!waitFor([&] { return program.quitAsked; }, quitTimeoutMs))
         return fail(juce::String("the program was not asked to quit by ") + way);
+    const auto asked = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point loopEnded;
     {
         const QuitWatch watch(way);
         juce::MessageManager::getInstance()->runDispatchLoop();
+        loopEnded = std::chrono::steady_clock::now();
         program.shutdown();
     }
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    std::cout << "quit by " << way << " in " << took.count() << " ms\n";
+    const auto ms = [](auto from, auto to) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+    };
+    const auto ended = std::chrono::steady_clock::now();
+    std::cout << "quit by " << way << " in " << ms(started, ended) << " ms (asked after " << ms(started, asked)
+              << " ms, the loop ended " << ms(asked, loopEnded) << " ms later, the shutdown took "
+              << ms(loopEnded, ended) << " ms)\n";
     return true;
 }
 
 // "退出系统" chosen in the account menu, carried out once the menu's click is over (as the menu
-// does), and "确定".
-void quitThroughMenu(Program& program) {
-    CQvCommonDialog::setModalLoopHook([](CQvCommonDialog& dialog) { dialog.exitModalState(1); });
+// does), and the question answered by answer (by default "确定" given straight to the dialog).
+void quitThroughMenu(Program& program,
+                     CQvCommonDialog::ModalLoopHook answer = [](CQvCommonDialog& dialog) { dialog.exitModalState(1); }) {
+    CQvCommonDialog::setModalLoopHook(std::move(answer));
     MenuPropery::Item entry;
     entry.menu_name = utf8("退出系统");
     auto& commands = program.content().getMenuCommands();
     juce::MessageManager::callAsync([&commands, entry] { commands.menuItemChosen(entry); });
     waitFor([&] { return program.quitAsked; }, quitTimeoutMs);
     CQvCommonDialog::setModalLoopHook(nullptr);
+}
+
+enum class Pointer { still, outside, overButton };
+
+// "退出系统" chosen in the account menu, and its 确定 clicked from outside the program, as the X
+// server brings a user's click, with the pointer placed first as asked.
+void quitThroughMenuByClick(Program& program, Pointer pointer) {
+    if (pointer == Pointer::outside) {
+        program.window().setFullScreen(false);
+        program.window().setBounds(100, 100, 900, 600);
+        letMessagesRun(300);
+        movePointerTo({1500, 950});
+    }
+    quitThroughMenu(program, [pointer](CQvCommonDialog& dialog) {
+        auto* content = dynamic_cast<CBaseMessageComponent*>(dialog.getContentComponent());
+        if (content == nullptr) {
+            dialog.exitModalState(0);
+            return;
+        }
+        auto& ok = content->getOkButton();
+        if (pointer == Pointer::overButton)
+            movePointerTo(ok.getScreenBounds().getCentre());
+        sendFromAnotherClient(dialog, OutsideEvent::clickAt, dialog.getLocalArea(&ok, ok.getLocalBounds()).getCentre());
+    });
 }
 
 bool accounts(const juce::File& output) {
@@ -442,6 +486,26 @@ bool endlessFormulas(const juce::File& output) {
            ok;
 }
 
+// Whether the page's browser host runs.
+bool webPageHostRuns() {
+    auto* page = dynamic_cast<Web_Component*>(CComponentMgr::getInstance()->findComponent("WebBrowser_news"));
+    return page != nullptr && page->getBrowser() != nullptr && page->getBrowser()->findHostWindow();
+}
+
+bool quitByClick(Pointer pointer) {
+    // The browser host lies in the run folder, beside the program it stands in for.
+    CWebComponentMgr::getInstance()->setHostPlace(
+        {juce::File::getCurrentWorkingDirectory().getChildFile("qv_browser_host").getFullPathName().toStdString(), {}});
+    Program program;
+    if (!logInAsBefore(program))
+        return false;
+    program.content().showPage("announcemt.json", {}, {}, 0, {}, false);
+    if (!waitFor(webPageHostRuns, loginTimeoutMs))
+        return fail("the 公告 page's browser host did not start");
+    letMessagesRun(500);
+    return quitBy(program, "a click on 确定", [&program, pointer] { quitThroughMenuByClick(program, pointer); });
+}
+
 bool quitAfterLogin(const juce::File& output, bool altF4) {
     Program program;
     if (!logInAsBefore(program))
@@ -460,13 +524,18 @@ bool quitAfterLogin(const juce::File& output, bool altF4) {
 
 int main(int argc, char* argv[]) {
     const juce::String mode = argc == 3 ? argv[2] : "";
-    if (mode != "accounts" && mode != "altf4" && mode != "sigterm" && mode != "formula") {
-        std::cerr << "usage: qv_session_run <output folder> accounts|altf4|sigterm|formula\n";
+    const std::map<juce::String, Pointer> clicks{
+        {"click-still", Pointer::still}, {"click-outside", Pointer::outside}, {"click-dialog", Pointer::overButton}};
+    if (mode != "accounts" && mode != "altf4" && mode != "sigterm" && mode != "formula" && clicks.count(mode) == 0) {
+        std::cerr << "usage: qv_session_run <output folder> "
+                     "accounts|altf4|sigterm|formula|click-still|click-outside|click-dialog\n";
         return 2;
     }
-    return runScreenshotProgram(2, argv, "qv_session_run", [mode](const juce::File& output) {
+    return runScreenshotProgram(2, argv, "qv_session_run", [mode, &clicks](const juce::File& output) {
         if (mode == "formula")
             return endlessFormulas(output);
+        if (clicks.count(mode) != 0)
+            return quitByClick(clicks.at(mode));
         return mode == "accounts" ? accounts(output) : quitAfterLogin(output, mode == "altf4");
     });
 }

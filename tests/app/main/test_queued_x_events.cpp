@@ -1,0 +1,84 @@
+// An X event that a call waiting for the server's reply has read into Xlib's queue, outside the
+// message loop's reading of the display, is handled with the pointer still: the window manager's
+// close (what Alt+F4 sends) and a click on a dialog's button (确定), as the quit question gets them.
+#include "app/desktop/queued_x_events.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "test_support/outside_x_events.h"
+
+namespace {
+
+constexpr int kHandledWaitMs = 20000;
+
+// Before the test program's JUCE session opens the display.
+const bool protocolKnown = knowWindowManagersProtocol();
+
+// A top-level window with a button that notes the close asked for and the button's click.
+class AskedWindow : public juce::Component {
+public:
+    AskedWindow() {
+        button.onClick = [this] { clicked = true; };
+        addAndMakeVisible(button);
+        setOpaque(true);
+        addToDesktop(0);
+        setBounds(60, 60, 300, 160);
+        setVisible(true);
+    }
+    void paint(juce::Graphics& g) override {
+        g.fillAll(juce::Colours::black);
+        ++paints;
+    }
+    void resized() override { button.setBounds(100, 60, 100, 40); }
+    void userTriedToCloseWindow() override { closeAsked = true; }
+
+    juce::TextButton button{"OK"};
+    bool clicked = false;
+    bool closeAsked = false;
+    int paints = 0;
+};
+
+struct StrandedCase {
+    const char* name;
+    OutsideEvent event;
+    std::function<bool(const AskedWindow&)> handled;
+
+    friend void PrintTo(const StrandedCase& strandedCase, std::ostream* out) { *out << strandedCase.name; }
+};
+
+bool waitUntil(const std::function<bool()>& condition) {
+    const auto end = juce::Time::getMillisecondCounter() + kHandledWaitMs;
+    while (!condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return condition();
+}
+
+class QueuedXEventsTest : public ::testing::TestWithParam<StrandedCase> {};
+
+}  // namespace
+
+TEST_P(QueuedXEventsTest, AnEventReadAheadIsHandledWithoutAnother) {
+    AskedWindow window;
+    ASSERT_TRUE(waitUntil([&] { return window.paints > 0; })) << "the window did not paint";
+    // Quiet: nothing left to paint, so that no event of the server's wakes the loop.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+
+    ASSERT_TRUE(protocolKnown) << "no X server";
+    const QueuedXEventsWatch watch;
+    sendFromAnotherClient(window, GetParam().event, window.button.getBounds().getCentre());
+    ASSERT_GT(readAheadOnProgramDisplay(), 0) << "the event did not wait in Xlib's queue";
+    EXPECT_TRUE(waitUntil([&] { return GetParam().handled(window); }))
+        << GetParam().name << " waited in the queue for " << kHandledWaitMs << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stranded, QueuedXEventsTest,
+    ::testing::Values(StrandedCase{"WindowManagersClose", OutsideEvent::windowManagersClose,
+                                   [](const AskedWindow& window) { return window.closeAsked; }},
+                      StrandedCase{"ClickOnButton", OutsideEvent::clickAt,
+                                   [](const AskedWindow& window) { return window.clicked; }}),
+    [](const ::testing::TestParamInfo<StrandedCase>& info) { return std::string(info.param.name); });

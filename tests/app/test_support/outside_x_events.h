@@ -1,0 +1,22 @@
+// Events that reach the program's windows from another client of the X server, as the window
+// manager's and the user's do (the pointer stays where it is unless moved here), and what the
+// program's own connection to the server has read ahead of its message loop.
+// Message thread only.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The window manager's close (the protocol's delete message, what Alt+F4 sends) or a click of the
+// left button at a point of the window (in its own coordinates).
+enum class OutsideEvent { windowManagersClose, clickAt };
+// Makes the window manager's protocol names known to the X server, as a desktop with a window
+// manager has them before any program starts (JUCE takes the close only when they were known when
+// it opened the display): to be called before JUCE opens it. False without an X server.
+bool knowWindowManagersProtocol();
+// Sent through a connection of its own; it has reached the program's connection once this returns.
+void sendFromAnotherClient(juce::Component& window, OutsideEvent what, juce::Point<int> at = {});
+// Moves the pointer to the screen position, as a user does (the server sends what follows from it).
+void movePointerTo(juce::Point<int> screenPosition);
+// Reads what the X server has sent the program so far into Xlib's queue, as a call that waits for
+// the server's reply does: the number of events waiting there.
+int readAheadOnProgramDisplay();
