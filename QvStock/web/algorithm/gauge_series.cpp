@@ -187,8 +187,6 @@ KD kd(const Bars& bars, int n, int m1, int m2) {
         if (i == 0)
             flatFirst = high == low;
         rsv[i] = (bars[i].ShouPanJia - low) / (high - low) * 100.0;
-        if (!std::isfinite(rsv[i]))
-            DBG("inf error!!!! " << static_cast<int>(i) << ", " << static_cast<int>(count));
     }
     if (flatFirst && count >= 2)
         rsv[0] = rsv[1];
