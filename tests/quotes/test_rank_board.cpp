@@ -214,7 +214,7 @@ TEST_F(RankBoard, NarrowBoxesShareTheirWidthAndKeepEveryNumberWhole) {
                 EXPECT_GE(width, textWidth(juce::Font(18.0f).withHorizontalScale(scale),
                                            header.getColumnName(column + 1)) + 16)
                     << boardWidth << " pane " << p << " column " << column << ": its title";
-                if (header.getColumnName(column + 1) == u("名称"))
+                if (header.getColumnName(column + 1) == utf8("名称"))
                     continue;
                 for (int row = 0; row < 10; ++row)
                     EXPECT_GE(width - 16, textWidth(cellFont, cell(p, row, column)))
