@@ -154,7 +154,7 @@ TEST_F(MinuteViewTest, ADoubleClickShowsTheCrosshairThatThenFollowsTheMouse) {
 // once shown); a double click shows the crosshair lines and the tip box, as the arrow keys do,
 // and from then on the lines, the labels and the box follow the mouse. Pictures of the shown
 // crosshair in both skins go to <build>/screenshots/minute.
-TEST_F(MinuteViewTest, ADoubleClickOfTheMouseShowsTheLinesAndTheTipBoxThatFollowIt) {
+TEST_F(MinuteViewTest, MouseThroughTheWindowShowsLinesAndBoxAfterADoubleClick) {
     const juce::File folder(QV_BUILD_DIR "/screenshots/minute");
     ASSERT_TRUE(folder.createDirectory());
     for (const int style : {0, 1}) {

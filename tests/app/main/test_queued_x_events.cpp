@@ -46,8 +46,6 @@ struct StrandedCase {
     const char* name;
     OutsideEvent event;
     std::function<bool(const AskedWindow&)> handled;
-
-    friend void PrintTo(const StrandedCase& strandedCase, std::ostream* out) { *out << strandedCase.name; }
 };
 
 bool waitUntil(const std::function<bool()>& condition) {
@@ -57,28 +55,26 @@ bool waitUntil(const std::function<bool()>& condition) {
     return condition();
 }
 
-class QueuedXEventsTest : public ::testing::TestWithParam<StrandedCase> {};
-
 }  // namespace
 
-TEST_P(QueuedXEventsTest, AnEventReadAheadIsHandledWithoutAnother) {
-    AskedWindow window;
-    ASSERT_TRUE(waitUntil([&] { return window.paints > 0; })) << "the window did not paint";
-    // Quiet: nothing left to paint, so that no event of the server's wakes the loop.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-
+TEST(QueuedXEvents, AnEventReadAheadIsHandledWithoutAnother) {
+    const StrandedCase cases[] = {
+        {"the window manager's close", OutsideEvent::windowManagersClose,
+         [](const AskedWindow& window) { return window.closeAsked; }},
+        {"a click on the button", OutsideEvent::clickAt, [](const AskedWindow& window) { return window.clicked; }},
+    };
     ASSERT_TRUE(protocolKnown) << "no X server";
-    const QueuedXEventsWatch watch;
-    sendFromAnotherClient(window, GetParam().event, window.button.getBounds().getCentre());
-    ASSERT_GT(readAheadOnProgramDisplay(), 0) << "the event did not wait in Xlib's queue";
-    EXPECT_TRUE(waitUntil([&] { return GetParam().handled(window); }))
-        << GetParam().name << " waited in the queue for " << kHandledWaitMs << " ms";
-}
+    for (const auto& stranded : cases) {
+        SCOPED_TRACE(stranded.name);
+        AskedWindow window;
+        ASSERT_TRUE(waitUntil([&] { return window.paints > 0; })) << "the window did not paint";
+        // Quiet: nothing left to paint, so that no event of the server's wakes the loop.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
 
-INSTANTIATE_TEST_SUITE_P(
-    Stranded, QueuedXEventsTest,
-    ::testing::Values(StrandedCase{"WindowManagersClose", OutsideEvent::windowManagersClose,
-                                   [](const AskedWindow& window) { return window.closeAsked; }},
-                      StrandedCase{"ClickOnButton", OutsideEvent::clickAt,
-                                   [](const AskedWindow& window) { return window.clicked; }}),
-    [](const ::testing::TestParamInfo<StrandedCase>& info) { return std::string(info.param.name); });
+        const QueuedXEventsWatch watch;
+        sendFromAnotherClient(window, stranded.event, window.button.getBounds().getCentre());
+        ASSERT_GT(readAheadOnProgramDisplay(), 0) << "the event did not wait in Xlib's queue";
+        EXPECT_TRUE(waitUntil([&] { return stranded.handled(window); }))
+            << stranded.name << " waited in the queue for " << kHandledWaitMs << " ms";
+    }
+}
