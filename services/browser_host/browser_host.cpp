@@ -142,7 +142,8 @@ void BrowserHost::obey(const std::string& text) {
         webkit_web_view_load_uri(view, "about:blank");
         gtk_main_quit();
     } else if (startsWith(text, "qvBackground=")) {
-        if (isBackgroundColour(text.substr(13))) setBackground(text.substr(13));
+        const std::string colour = text.substr(13);
+        if (isBackgroundColour(colour)) setBackground(colour);
     } else if (startsWith(text, "qvQuotation=")) {
         push("qvQuotation", text.substr(12));
     } else if (startsWith(text, "qvUserInfo=")) {

@@ -10,6 +10,14 @@ namespace {
 bool barBefore(const _KLINEDATA& bar, std::int64_t time) { return bar.ShiJian < time; }
 bool timeBefore(std::int64_t time, const _KLINEDATA& bar) { return time < bar.ShiJian; }
 
+// Writes the bars over those from out on, bar by bar: a push is one bar, which the deque's
+// segment-wise std::copy handles slowly.
+template <typename Bars, typename Out>
+void overwrite(Bars begin, Bars end, Out out) {
+    for (; begin != end; ++begin)
+        *out++ = *begin;
+}
+
 }  // namespace
 
 void BarStore::merge(const BarRun& run, int period) {
@@ -31,10 +39,7 @@ void BarStore::merge(const BarRun& run, int period) {
     const double previousClose = from > 0 ? bars[from - 1].ShouPanJia : run.front().KaiPanJia;
     const auto at = bars.begin() + static_cast<std::ptrdiff_t>(from);
     if (to - from == run.size()) {
-        // Bar by bar: a push is one bar, which the deque's segment-wise copy handles slowly.
-        auto out = at;
-        for (const auto& bar : run)
-            *out++ = bar;
+        overwrite(run.begin(), run.end(), at);
     } else {
         bars.erase(at, bars.begin() + static_cast<std::ptrdiff_t>(to));
         bars.insert(bars.begin() + static_cast<std::ptrdiff_t>(from), run.begin(), run.end());
@@ -68,11 +73,8 @@ std::size_t BarStore::handOver(BarSequence& copy) {
     const auto tail = static_cast<std::ptrdiff_t>(unchangedTail);
     const auto changedBegin = bars.begin() + head, changedEnd = bars.end() - tail;
     if (copy.size() == bars.size()) {
-        // The same bars changed in place (a push on the newest bar, the usual case), copied bar
-        // by bar as in merge.
-        auto out = copy.begin() + head;
-        for (auto bar = changedBegin; bar != changedEnd; ++bar)
-            *out++ = *bar;
+        // The same bars changed in place (a push on the newest bar, the usual case).
+        overwrite(changedBegin, changedEnd, copy.begin() + head);
     } else {
         copy.erase(copy.begin() + head, copy.end() - tail);
         copy.insert(copy.begin() + head, changedBegin, changedEnd);

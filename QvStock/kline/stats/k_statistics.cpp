@@ -19,9 +19,7 @@ juce::String barDate(std::int64_t seconds) {
     return t.formatted("%Y-%m-%d %H:%M");
 }
 
-juce::String fixed(double value, int decimals) { return shown::fixedText(value, decimals); }
-
-juce::String percent(double value) { return fixed(value, 2) + "%"; }
+juce::String percent(double value) { return shown::fixedText(value, 2) + "%"; }
 
 // The box's sums use units only above their thresholds and never 万亿.
 shown::AmountForm sumForm() {
@@ -179,8 +177,8 @@ void Qv_KStatistics::refresh() {
     startDate.setText(barDate(first.ShiJian), true);
     endDate.setText(barDate(last.ShiJian), true);
     setValue(barCount, juce::String(n) + utf8("个"));
-    setValue(startPrice, fixed(first.KaiPanJia, 2));
-    setValue(endPrice, fixed(last.ShouPanJia, 2));
+    setValue(startPrice, shown::fixedText(first.KaiPanJia, 2));
+    setValue(endPrice, shown::fixedText(last.ShouPanJia, 2));
 
     float high = FLT_MIN;
     float low = FLT_MAX;
@@ -203,9 +201,9 @@ void Qv_KStatistics::refresh() {
         else
             ++down;
     }
-    setValue(highest, fixed(high, 2));
-    setValue(lowest, fixed(low, 2));
-    setValue(averageClose, fixed(closeSum / static_cast<float>(n), 2));
+    setValue(highest, shown::fixedText(high, 2));
+    setValue(lowest, shown::fixedText(low, 2));
+    setValue(averageClose, shown::fixedText(closeSum / static_cast<float>(n), 2));
 
     // Without a previous close of the first bar there is nothing to measure against.
     const double previousClose = first.ZuoShouPanJia;
@@ -222,7 +220,7 @@ void Qv_KStatistics::refresh() {
         setValue(changeRate, "--");
     } else {
         setValue(amplitude, percent((high - low) / previousClose * 100));
-        setValue(change, fixed(changeValue, 2));
+        setValue(change, shown::fixedText(changeValue, 2));
         setValue(changeRate, percent(changeValue / previousClose * 100));
     }
 

@@ -38,7 +38,7 @@ bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
 
     const auto program = place.programPath();
     const auto parent = surface->getHostWindowID();
-    toldBackground = "#" + backgroundColour().toDisplayString(false).toLowerCase();
+    toldBackground = backgroundText();
     const auto arguments =
         hostArguments(program, parent, at(view.getX() - window.getX()), at(view.getY() - window.getY()),
                       at(view.getRight() - window.getX()), at(view.getBottom() - window.getY()), browserId,
@@ -73,8 +73,12 @@ void CCefBrowser::deliverHostText(const juce::String& commandText) {
 
 juce::Colour CCefBrowser::backgroundColour() const { return findColour(colour_ids::componentBackground); }
 
+juce::String CCefBrowser::backgroundText() const {
+    return "#" + backgroundColour().toDisplayString(false).toLowerCase();
+}
+
 void CCefBrowser::tellBackground() {
-    const auto colour = "#" + backgroundColour().toDisplayString(false).toLowerCase();
+    const auto colour = backgroundText();
     if (!hostLaunched || colour == toldBackground)
         return;
     if (sendHostMessage(host_texts::background, colour))

@@ -69,6 +69,8 @@ public:
     void parentHierarchyChanged() override { tellBackground(); }
 
 private:
+    // backgroundColour() as the host reads it: "#rrggbb".
+    juce::String backgroundText() const;
     void tellBackground();
     void showHostWindow(bool show);
     void deliverHostText(const juce::String& commandText);
