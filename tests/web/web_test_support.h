@@ -45,9 +45,14 @@ inline ::testing::Environment* const juceSession =
 template <typename Condition>
 bool runUntil(Condition condition, int milliseconds = 10000) {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (!condition() && juce::Time::getMillisecondCounter() < end)
+    // The answer is the look that met the condition: a condition that samples the screen may
+    // read a repaint in progress if asked once more.
+    while (!condition()) {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    return condition();
+    }
+    return true;
 }
 
 inline void runMessages(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
