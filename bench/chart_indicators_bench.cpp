@@ -3,6 +3,7 @@
 // one runner per indicator as a chart keeps them; beside it the same nineteen series computed
 // by tight C++ loops over the bars' columns in the same run. Before measuring, every line is checked against its
 // loop.
+#include "qv_build_paths.h"
 #include "bench_main.h"
 #include "formula_bench_support.h"
 

@@ -17,10 +17,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/skins.h"
 
 #include "minute/detail/stock_info_detail.h"
 #include "minute/detail/stock_info_five.h"

@@ -11,7 +11,7 @@
 
 #include "juce_bench_main.h"
 
-#include "app/desktop/plain_program.h"
+#include "look/desktop/plain_program.h"
 #include "drawing/two_point_lines.h"
 #include "drawing_bench_support.h"
 

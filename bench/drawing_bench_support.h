@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/skin/skins.h"
+#include "look/skin/skins.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/line_manager.h"
 

@@ -15,7 +15,7 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include "app/skin/skins.h"
+#include "look/skin/skins.h"
 #include "formula/formula.h"
 #include "formula/formula_store.h"
 #include "formula/gbk_text.h"

@@ -18,8 +18,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/skins.h"
 #include "kline/axes/x_coordinate.h"
 #include "kline/chart/k_chart.h"
 #include "kline/chart/pane_layout.h"

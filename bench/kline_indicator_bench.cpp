@@ -17,8 +17,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/skins.h"
 #include "kline/indicator/formula_data.h"
 #include "kline/indicator/formula_view.h"
 #include "kline/model/history_data_mgr.h"

@@ -18,8 +18,8 @@
 
 #include "juce_bench_main.h"
 
-#include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/skins.h"
 #include "minute/chart/minute_view.h"
 #include "minute/data/local_time.h"
 #include "minute/data/minute_source.h"

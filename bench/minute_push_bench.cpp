@@ -24,7 +24,7 @@
 #include "minute/overlay/min_formula_data.h"
 #include "minute/pane/main_block.h"
 
-#include "app/skin/skins.h"
+#include "look/skin/skins.h"
 
 namespace {
 

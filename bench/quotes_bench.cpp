@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/skin/look_and_feel_mgr.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "quote_bench_support.h"
 #include "quotes/list/quotation_view_base.h"
 

@@ -14,7 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "Market.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "quote_bench_support.h"
 #include "quotes/stocklist/stock_list_component.h"
 

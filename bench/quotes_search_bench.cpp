@@ -18,9 +18,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/Qvdata.h"
-#include "app/desktop/plain_program.h"
-#include "app/main/search_registration.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "look/desktop/plain_program.h"
+#include "shell/main/search_registration.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "formula/formula_store.h"
 #include "quotes/search/spirit_search.h"
 #include "quotes/status/status_component.h"

@@ -32,6 +32,7 @@ function(qv_juce_library target)
     add_library(${target}_pch_${kind} OBJECT ${unit})
     target_link_libraries(${target}_pch_${kind} PRIVATE ${target})
     target_precompile_headers(${target}_pch_${kind} PRIVATE ${headers})
+    qv_precompiled_header_checksum(${target}_pch_${kind} "${kind};${arg_MODULES};${arg_DEFINITIONS};${headers}")
   endforeach()
   set_target_properties(${target}_pch_pic PROPERTIES POSITION_INDEPENDENT_CODE ON)
   set_target_properties(${target}_pch_pie PROPERTIES POSITION_INDEPENDENT_CODE OFF)
@@ -77,6 +78,24 @@ function(qv_targets_below directory out)
     list(APPEND targets ${below})
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# qv_precompiled_header_checksum(PCH_TARGET INPUTS): what PCH_TARGET's precompiled header is made
+# of, written beside it as the ".sum" file that ccache hashes in its place (CCACHE_PCH_EXTSUM):
+# the compiler, the flags, JUCE's package and INPUTS (modules, definitions, headers). The header
+# itself names the folder it was built in, so hashed as it is it would keep every clone and
+# worktree of the project from sharing a single file that uses it.
+function(qv_precompiled_header_checksum pch_target inputs)
+  file(TIMESTAMP ${JUCE_DIR}/JUCEConfig.cmake juce_installed UTC)
+  file(SHA256 ${CMAKE_CURRENT_FUNCTION_LIST_FILE} rules)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  set(sum "compiler ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}
+flags ${CMAKE_CXX_FLAGS} | ${CMAKE_CXX_FLAGS_${config}} | ${CMAKE_CXX_STANDARD} | ${CMAKE_BUILD_TYPE}
+juce ${JUCE_VERSION} ${JUCE_DIR} ${juce_installed}
+rules ${rules}
+inputs ${inputs}
+")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${pch_target}.dir/cmake_pch.hxx.gch.sum "${sum}")
 endfunction()
 
 # Called once, after every target is defined: each program or library that links a JUCE library

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/line.h"
 

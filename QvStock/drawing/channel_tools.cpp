@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "drawing/figure_lines.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using figure_lines::distanceTo;
 

@@ -1,12 +1,12 @@
 #include "drawing/draw_line_tools.h"
 
-#include "app/images/embedded_skin_images.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "look/images/embedded_skin_images.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "drawing/brush.h"
 #include "drawing/line.h"
 #include "drawing/line_option.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 JUCE_IMPLEMENT_SINGLETON(CDrawLineTools)
 

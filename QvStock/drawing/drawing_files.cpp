@@ -1,10 +1,10 @@
 #include "drawing/drawing_files.h"
 
-#include "app/menu/current_account.h"
-#include "app/settings/atomic_file.h"
-#include "app/settings/owner_only.h"
-#include "app/settings/damaged_files.h"
-#include "app/settings/safe_file_name.h"
+#include "frame/menu/current_account.h"
+#include "look/settings/atomic_file.h"
+#include "look/settings/owner_only.h"
+#include "look/settings/damaged_files.h"
+#include "look/settings/safe_file_name.h"
 
 namespace drawing_files {
 

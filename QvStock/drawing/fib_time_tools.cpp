@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

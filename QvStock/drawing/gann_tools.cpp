@@ -1,7 +1,7 @@
 #include "drawing/gann_tools.h"
 
 #include "drawing/figure_lines.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 GannAngleLine::GannAngleLine() {
     keyPointCount = 2;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/images/embedded_skin_images.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "look/images/embedded_skin_images.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "drawing/dashed_stroke.h"
 #include "drawing/draw_line_tools.h"
 

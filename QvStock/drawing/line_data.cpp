@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/skin/colour_ids.h"
-#include "app/skin/look_and_feel_base.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/look_and_feel_base.h"
 
 namespace line_style {
 const char* const storedDefaultFace = "Microsoft YaHei";

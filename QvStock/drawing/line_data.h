@@ -10,7 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "drawing/key_point.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 class Line_Data {
 public:

@@ -6,8 +6,8 @@
 
 #include <boost/property_tree/json_parser.hpp>
 
-#include "app/desktop/program_log.h"
-#include "app/dialogs/common_dialog.h"
+#include "look/desktop/program_log.h"
+#include "look/dialogs/common_dialog.h"
 #include "drawing/channel_tools.h"
 #include "drawing/curve_tools.h"
 #include "drawing/draw_line_tools.h"
@@ -25,7 +25,7 @@
 #include "drawing/style_widgets.h"
 #include "drawing/two_point_lines.h"
 #include "drawing/wave_tools.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace line_factory {
 

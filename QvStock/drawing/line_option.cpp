@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "app/desktop/program_log.h"
+#include "look/desktop/program_log.h"
 #include "drawing/drawing_files.h"
 #include "drawing/line_data.h"
 #include "drawing/line_option_file.h"

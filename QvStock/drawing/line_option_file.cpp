@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/settings/json_reader.h"
-#include "app/settings/stored_text.h"
+#include "look/settings/json_reader.h"
+#include "look/settings/stored_text.h"
 
 namespace line_option_file {
 

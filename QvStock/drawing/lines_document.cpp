@@ -4,7 +4,7 @@
 
 #include <boost/property_tree/json_parser.hpp>
 
-#include "app/settings/stored_text.h"
+#include "look/settings/stored_text.h"
 
 namespace lines_document {
 

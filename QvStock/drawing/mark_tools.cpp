@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

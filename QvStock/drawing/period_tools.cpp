@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 CPeriod_Line::CPeriod_Line() {
     keyPointCount = 2;

@@ -1,5 +1,5 @@
 #include "drawing/property_editors.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using guide_text::format;
 

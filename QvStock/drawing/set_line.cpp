@@ -1,11 +1,11 @@
 #include "drawing/set_line.h"
 
-#include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/skins.h"
 #include "drawing/line_option.h"
 #include "drawing/style_widgets.h"
 #include "drawing/text_settings.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <boost/signals2/signal.hpp>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/hv_button.h"
+#include "look/widgets/hv_button.h"
 #include "drawing/line.h"
 #include "drawing/property_editors.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "drawing/figure_lines.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

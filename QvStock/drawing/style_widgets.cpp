@@ -1,8 +1,8 @@
 #include "drawing/style_widgets.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "drawing/line_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 ColorButton::ColorButton() : juce::Button("ColorButton"), colour(0x00000000) { setBufferedToImage(true); }
 

@@ -7,7 +7,7 @@
 #include <boost/signals2/signal.hpp>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/hv_button.h"
+#include "look/widgets/hv_button.h"
 
 // The OK and Cancel buttons of the drawing dialogs: rounded by 3, a plain 16-point font, Cancel
 // grey with white text and the given background under the mouse.

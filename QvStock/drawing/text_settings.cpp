@@ -1,7 +1,7 @@
 #include "drawing/text_settings.h"
 
 #include "drawing/mark_tools.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

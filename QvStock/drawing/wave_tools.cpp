@@ -1,7 +1,7 @@
 #include "drawing/wave_tools.h"
 
 #include "drawing/figure_lines.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 ThreeWaveLine::ThreeWaveLine() {
     lineData->name = utf8("三浪线");

@@ -1,6 +1,6 @@
 #include "formula_editor/formula_editor_content_types.h"
 
-#include "app/components/formula_windows.h"
+#include "frame/components/formula_windows.h"
 #include "formula_editor/editor/formula_import.h"
 #include "formula_editor/manager/formula_manager.h"
 

@@ -1,7 +1,7 @@
 #include "kline/kline_content_types.h"
 
-#include "app/components/component_messages.h"
-#include "app/components/content_factory.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/content_factory.h"
 #include "kline/chart/k_chart.h"
 
 void registerKlineContentTypes() {

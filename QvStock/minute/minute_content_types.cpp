@@ -1,8 +1,8 @@
 #include "minute/minute_content_types.h"
 
-#include "app/components/component_messages.h"
-#include "app/components/content_factory.h"
-#include "app/components/past_day_minutes.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/content_factory.h"
+#include "frame/components/past_day_minutes.h"
 
 #include "minute/chart/minute_view.h"
 #include "minute/chart/past_day_dialog.h"

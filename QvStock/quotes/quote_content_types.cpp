@@ -1,8 +1,8 @@
 #include "quotes/quote_content_types.h"
 
-#include "app/combos/quote_list_parts.h"
-#include "app/components/content_factory.h"
-#include "app/components/status_bar.h"
+#include "frame/combos/quote_list_parts.h"
+#include "frame/components/content_factory.h"
+#include "frame/components/status_bar.h"
 #include "quotes/block/block_list_component.h"
 #include "quotes/block/block_top_list.h"
 #include "quotes/lite/lite_quotation_component.h"

@@ -1,6 +1,6 @@
 #include "web/json_text.h"
 
-#include "app/settings/json_reader.h"
+#include "look/settings/json_reader.h"
 
 namespace web_json {
 

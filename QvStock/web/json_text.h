@@ -1,5 +1,5 @@
 // The one way the web pages read JSON texts from outside (pushed notices, marketing replies):
-// through the program's bounded JSON reader (app/settings/json_reader.h) within the network
+// through the program's bounded JSON reader (look/settings/json_reader.h) within the network
 // bounds, else nothing. Any thread.
 #pragma once
 

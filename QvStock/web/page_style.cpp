@@ -1,6 +1,6 @@
 #include "web/page_style.h"
 
-#include "app/skin/look_and_feel_mgr.h"
+#include "look/skin/look_and_feel_mgr.h"
 
 juce::String currentStyleName() {
     const auto* skins = CLookAndFeelMgr::getInstanceWithoutCreating();

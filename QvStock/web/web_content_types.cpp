@@ -1,7 +1,7 @@
 #include "web/web_content_types.h"
 
-#include "app/components/component_messages.h"
-#include "app/components/content_factory.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/content_factory.h"
 #include "web/page/web_component.h"
 
 void registerWebContentTypes() {

@@ -5,15 +5,16 @@
 #include <ctime>
 #include <set>
 
+#include "qv_build_paths.h"
 #include "account/panels/msg_component.h"
 #include "account/recovery/retrive_password.h"
 #include "account/register/register_page.h"
 #include "account/premarket/premarket_data.h"
 #include "account/users/user_mgr.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/images/skin_image_mgr.h"
-#include "app/skin/menu_property.h"
-#include "app/skin/skins.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/images/skin_image_mgr.h"
+#include "look/skin/menu_property.h"
+#include "look/skin/skins.h"
 #include "platform/http_form_post.h"
 #include "platform/settings.h"
 #include "test_support/juce_session.h"

@@ -9,7 +9,7 @@
 #include "account/recovery/retrive_password.h"
 #include "account/register/register_page.h"
 #include "account/users/user_mgr.h"
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 
 namespace {
 

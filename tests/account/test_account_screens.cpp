@@ -2,6 +2,7 @@
 // service: pictures into <build>/screenshots/account/{black,white}_{change_password,
 // password_login,service_notice,register,recover_password}.png. A picture fails the test when it
 // is nearly blank or a control stands outside its page.
+#include "qv_build_paths.h"
 #include "account_test_support.h"
 
 #include "account/login/login_tobrin.h"
@@ -10,12 +11,12 @@
 #include "account/register/register_page.h"
 #include "account/service_notice/tip_service_component.h"
 #include "account/users/user_mgr.h"
-#include "app/desktop/plain_program.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/images/skin_image_mgr.h"
-#include "app/skin/skins.h"
+#include "look/desktop/plain_program.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/images/skin_image_mgr.h"
+#include "look/skin/skins.h"
 #include "AccountApi.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "account/password/modify_password_component.h"
 #include "account/users/user_mgr.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/text/utf8.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/text/utf8.h"
 
 namespace {
 

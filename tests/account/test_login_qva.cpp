@@ -5,9 +5,9 @@
 #include "account/login/login_dialogs.h"
 #include "account/login/login_qva.h"
 #include "account/users/user_mgr.h"
-#include "app/skin/menu_property.h"
+#include "look/skin/menu_property.h"
 #include "AccountApi.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // Reading the account service's login replies.
+#include "qv_build_paths.h"
 #include "account_test_support.h"
 
 #include "account/login/login_reply.h"
 #include "account/service/account_json.h"
 #include "account/users/user_mgr.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

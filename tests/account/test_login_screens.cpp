@@ -1,15 +1,16 @@
 // The code login page and the service agreement it opens, as the start-up shows them, in both
 // skins: pictures into <build>/screenshots/{black,white}_login.png and _agreement.png. A picture
 // fails the test when it is blank or the page's text did not reach it.
+#include "qv_build_paths.h"
 #include "account_test_support.h"
 
 #include "account/login/login_dialogs.h"
 #include "account/login/login_qva.h"
 #include "account/panels/protocol_component.h"
-#include "app/desktop/plain_program.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/images/skin_image_mgr.h"
-#include "app/skin/skins.h"
+#include "look/desktop/plain_program.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/images/skin_image_mgr.h"
+#include "look/skin/skins.h"
 
 namespace {
 

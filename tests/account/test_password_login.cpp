@@ -8,10 +8,10 @@
 #include "account/login/login_tobrin.h"
 #include "account/service_notice/tip_service_component.h"
 #include "account/users/user_mgr.h"
-#include "app/constants/app_constants.h"
-#include "app/dialogs/common_dialog.h"
+#include "look/constants/app_constants.h"
+#include "look/dialogs/common_dialog.h"
 #include "AccountApi.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "account/panels/protocol_component.h"
 #include "account/recovery/retrive_password.h"
 #include "account/register/register_page.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/skin/colour_ids.h"
-#include "app/text/utf8.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 

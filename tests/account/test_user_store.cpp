@@ -4,11 +4,12 @@
 
 #include <filesystem>
 
+#include "qv_build_paths.h"
 #include "account_test_support.h"
 
 #include "account/users/install_secrets.h"
 #include "account/users/user_mgr.h"
-#include "app/settings/damaged_files.h"
+#include "look/settings/damaged_files.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "qv_build_paths.h"
 #include "drawing_test_support.h"
 #include "test_chart.h"
 #include "test_support/default_skin.h"

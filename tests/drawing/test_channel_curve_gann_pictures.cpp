@@ -5,7 +5,7 @@
 // for a third anchor).
 #include "Market.h"
 #include "picture_support.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using namespace drawing_test;
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "Market.h"
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "multi_anchor_support.h"
 #include "picture_support.h"
 

@@ -6,8 +6,9 @@
 
 #include <boost/property_tree/json_parser.hpp>
 
-#include "app/menu/current_account.h"
-#include "app/settings/damaged_files.h"
+#include "qv_build_paths.h"
+#include "frame/menu/current_account.h"
+#include "look/settings/damaged_files.h"
 #include "drawing/drawing_files.h"
 #include "drawing/two_point_lines.h"
 #include "drawing_test_support.h"

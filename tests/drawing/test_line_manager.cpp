@@ -2,14 +2,14 @@
 // and the two dialogs, also when the security changes or the manager goes while one is open.
 #include <map>
 
-#include "app/dialogs/common_dialog.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/skins.h"
 #include "drawing/set_line.h"
 #include "drawing/two_point_lines.h"
 #include "drawing_test_support.h"
 #include "test_support/modal_dialogs.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using namespace drawing_test;
 

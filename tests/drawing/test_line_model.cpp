@@ -2,7 +2,7 @@
 // hit tests, and the placing and editing protocol against the test chart.
 #include <cmath>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "drawing/two_point_lines.h"
 #include "drawing_test_support.h"
 

@@ -5,7 +5,7 @@
 #include "drawing/text_settings.h"
 #include "drawing_test_support.h"
 #include "test_support/modal_dialogs.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using namespace drawing_test;
 

@@ -2,7 +2,7 @@
 // <build>/screenshots/drawing/tool_{black,white}_{toolbox_row,toolbox_columns,segment,settings,pen}.png
 // and the tool families' pictures (the live runs write the same names without "tool_").
 // The lines stand over candles of the test chart's bars.
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "drawing/brush.h"
 #include "drawing/set_line.h"
 #include "picture_support.h"

@@ -3,7 +3,7 @@
 #include "drawing/property_editors.h"
 #include "drawing/text_settings.h"
 #include "drawing_test_support.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the file round trip and anchors past the last bar.
 #include "drawing/shape_tools.h"
 #include "multi_anchor_support.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using namespace drawing_test;
 using Line = juce::Line<float>;

@@ -4,7 +4,7 @@
 #include "drawing_test_support.h"
 #include "test_support/modal_dialogs.h"
 #include "tool_gestures.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using namespace drawing_test;
 

@@ -1,11 +1,12 @@
 // The drawing toolbox, the free-hand pen and its panel, and the tool default styles' file.
 #include <filesystem>
 
-#include "app/settings/damaged_files.h"
+#include "qv_build_paths.h"
+#include "look/settings/damaged_files.h"
 #include "drawing/brush.h"
 #include "drawing_test_support.h"
 #include "test_support/default_skin.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using namespace drawing_test;
 

@@ -19,7 +19,7 @@
 #include "test_support/modal_dialogs.h"
 #include "test_support/pixels.h"
 #include "test_support/scratch_folder.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 // The GBK bytes of UTF-8 text, as the formula store keeps names and sources.
 std::string gbk(const char* utf8Text);

@@ -3,7 +3,7 @@
 // back, search and selection by name, the picker, and a save that fails.
 #include "manager_fixture.h"
 
-#include "app/components/formula_windows.h"
+#include "frame/components/formula_windows.h"
 #include "formula_editor/editor/formula_import.h"
 #include "formula_editor/formula_editor_content_types.h"
 #include "window_test_support.h"

@@ -2,8 +2,8 @@
 // check box, the frame that asks before closing and the tip dialog.
 #include "editor_test_support.h"
 
-#include "app/desktop/plain_program.h"
-#include "app/skin/colour_ids.h"
+#include "look/desktop/plain_program.h"
+#include "look/skin/colour_ids.h"
 #include "formula_editor/widgets/check_box.h"
 #include "formula_editor/widgets/draw_button.h"
 #include "formula_editor/widgets/group_input_filter.h"

@@ -1,8 +1,9 @@
 #include "window_test_support.h"
 
-#include "app/components/component_messages.h"
-#include "app/components/content_factory.h"
-#include "app/settings/custom_mgr.h"
+#include "qv_build_paths.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/content_factory.h"
+#include "look/settings/custom_mgr.h"
 #include "editor_test_support.h"
 #include "formula_editor/text/gbk_bridge.h"
 #include "test_support/content_doubles.h"

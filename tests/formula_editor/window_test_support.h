@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/components/base_component.h"
-#include "app/layout/base_content.h"
-#include "app/skin/skins.h"
+#include "frame/components/base_component.h"
+#include "frame/layout/base_content.h"
+#include "look/skin/skins.h"
 #include "formula/formula_store.h"
 
 // Stands for the K-line chart: keeps the formulas the page hands it and lists their names.

@@ -2,7 +2,7 @@
 // parser when the check lets the text through. No text may crash either, a refusal always
 // says why, and a document the check let through never nests deeper than the bound: the check
 // must see every element the parser makes. A small depth bound lets short inputs reach it.
-#include "app/settings/xml_reader.h"
+#include "look/settings/xml_reader.h"
 
 #include <algorithm>
 #include <cstddef>

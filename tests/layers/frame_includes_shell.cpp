@@ -1,2 +1,2 @@
 // A file of the frame cannot see the shell above it.
-#include "app/main/main_content.h"
+#include "shell/main/main_content.h"

@@ -1,2 +1,2 @@
 // A file of the look floor cannot see the frame above it.
-#include "app/layout/base_content.h"
+#include "frame/layout/base_content.h"

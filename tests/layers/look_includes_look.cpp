@@ -1,2 +1,2 @@
 // A file of the look floor sees the look.
-#include "app/skin/skins.h"
+#include "look/skin/skins.h"

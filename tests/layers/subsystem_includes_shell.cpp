@@ -1,2 +1,2 @@
 // A subsystem cannot see the shell that links it.
-#include "app/main/main_content.h"
+#include "shell/main/main_content.h"

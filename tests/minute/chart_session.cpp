@@ -2,8 +2,8 @@
 // open windows); the bubble and the component-message router go before the session ends.
 #include "../app/test_support/juce_session.h"
 
-#include "app/components/component_mgr.h"
-#include "app/widgets/qv_bubble.h"
+#include "frame/components/component_mgr.h"
+#include "look/widgets/qv_bubble.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "minute/data/min_data.h"
 
-#include "app/skin/skins.h"
+#include "look/skin/skins.h"
 #include "../app/test_support/default_skin.h"
 
 namespace minute_test {

@@ -1,6 +1,7 @@
 // The intraday chart component: its layout, the lower pane's indicator, keys, days, overlays and
 // price-pane formulas, pane titles and the tip box, the crosshair, the watch-list actions and
 // the messages it sends and takes.
+#include "qv_build_paths.h"
 #include "chart_test_support.h"
 #include "../app/test_support/content_doubles.h"
 #include "../app/test_support/scripted_watch_list.h"
@@ -8,16 +9,16 @@
 
 #include <cmath>
 
-#include "app/components/component_messages.h"
-#include "app/components/calls_message.h"
-#include "app/components/watch_list_store.h"
-#include "app/skin/colour_ids.h"
-#include "app/widgets/qv_bubble.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/watch_list_store.h"
+#include "look/skin/colour_ids.h"
+#include "look/widgets/qv_bubble.h"
 
 #include "minute/axes/x_coordinate.h"
 #include "minute/chart/minute_view.h"
 #include "minute/chart/past_day_dialog.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using namespace minute_test;
 

@@ -6,7 +6,7 @@
 #include "minute/chart/minute_view.h"
 #include "minute/chart/past_day_dialog.h"
 #include "minute/data/local_time.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using namespace minute_test;
 

@@ -3,12 +3,13 @@
 // until the day's own first minute comes; a minute of a day the chart does not show is drawn
 // nowhere. Also writes the chart with a pre-open minute in both skins into
 // <build>/screenshots/minute.
+#include "qv_build_paths.h"
 #include "chart_test_support.h"
 
 #include <cmath>
 
-#include "app/components/component_messages.h"
-#include "app/skin/colour_ids.h"
+#include "frame/components/component_messages.h"
+#include "look/skin/colour_ids.h"
 
 #include "minute/axes/x_coordinate.h"
 #include "minute/chart/minute_view.h"

@@ -7,7 +7,7 @@
 #include "minute/axes/main_percent_y.h"
 #include "minute/overlay/min_formula_data.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 #include <cmath>
 

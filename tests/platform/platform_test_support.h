@@ -2,6 +2,7 @@
 // logger "platform".
 #pragma once
 
+#include "qv_build_paths.h"
 #include "cache_fixture.h"
 #include "platform/log.h"
 #include "text_sink.h"

@@ -1,3 +1,4 @@
+#include "qv_build_paths.h"
 #include "platform/settings.h"
 
 #include "cache_fixture.h"

@@ -1,4 +1,5 @@
 // The upgrade launcher against the stand-in upgrade program.
+#include "qv_build_paths.h"
 #include "platform/upgrade_launcher.h"
 #include "platform/private_folder.h"
 #include "platform/process.h"

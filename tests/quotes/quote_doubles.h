@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "QvData2/records.h"
-#include "app/menu/current_account.h"
+#include "frame/menu/current_account.h"
 #include "quotes/model/block_feed.h"
 #include "quotes/model/quote_feed.h"
 #include "quotes/news/news_data.h"

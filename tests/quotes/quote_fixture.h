@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/security/security_lookup.h"
+#include "frame/security/security_lookup.h"
 #include "quote_doubles.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/panels/panel_dialogs.h"
@@ -21,7 +21,7 @@
 #include "quotes/search/code_list.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "test_support/component_messages.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace quote_doubles {
 

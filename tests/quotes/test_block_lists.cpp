@@ -3,15 +3,15 @@
 // after refills and server-side reorderings, and opening a block.
 #include <gtest/gtest.h>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
 #include "quote_doubles.h"
 #include "quotes/block/block_list_component.h"
 #include "quotes/block/block_top_list.h"
 #include "quotes/table/table_model.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The column catalogue's sets and look-ups and the pinyin initials.
 #include <gtest/gtest.h>
 
+#include "qv_build_paths.h"
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/text/pinyin_table.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

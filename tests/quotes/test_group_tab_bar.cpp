@@ -2,7 +2,7 @@
 // the tab menu's delete and rename with the rename panel's tips.
 #include <gtest/gtest.h>
 
-#include "app/components/status_bar.h"
+#include "frame/components/status_bar.h"
 #include "quote_fixture.h"
 #include "quotes/mystock/my_stock_tab_bar.h"
 

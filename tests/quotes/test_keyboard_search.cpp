@@ -7,7 +7,7 @@
 #include "quotes/search/spirit_search.h"
 #include "quotes/status/code_box.h"
 #include "test_support/component_messages.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 
 #include <cstring>
 
-#include "app/security/security_lookup.h"
-#include "app/skin/colour_ids.h"
+#include "frame/security/security_lookup.h"
+#include "look/skin/colour_ids.h"
 #include "quote_doubles.h"
 #include "quotes/list/quotation_view_base.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <climits>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/look_and_feel_base.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/look_and_feel_base.h"
 #include "quote_fixture.h"
 #include "quotes/lite/lite_quotation_component.h"
 #include "test_support/content_doubles.h"

@@ -3,9 +3,9 @@
 // a reopened connection.
 #include <gtest/gtest.h>
 
-#include "app/combos/combine_component.h"
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
+#include "frame/combos/combine_component.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
 #include "quote_fixture.h"
 #include "quotes/mystock/my_stock_component.h"
 #include "quotes/mystock/my_stock_tab_bar.h"

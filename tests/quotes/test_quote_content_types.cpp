@@ -3,9 +3,9 @@
 // quote lists install are gone after their release.
 #include <gtest/gtest.h>
 
-#include "app/components/content_factory.h"
-#include "app/components/placeholder_content.h"
-#include "app/components/watch_list_store.h"
+#include "frame/components/content_factory.h"
+#include "frame/components/placeholder_content.h"
+#include "frame/components/watch_list_store.h"
 #include "quote_doubles.h"
 #include "quotes/block/block_list_component.h"
 #include "quotes/block/block_top_list.h"

@@ -4,7 +4,7 @@
 
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/table/table_controller.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

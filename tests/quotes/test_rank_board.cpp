@@ -11,7 +11,7 @@
 #include "quotes/table/table_model.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

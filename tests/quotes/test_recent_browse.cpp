@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
 #include "quote_fixture.h"
 #include "quotes/recent/recent_browse_component.h"
 #include "test_support/content_doubles.h"

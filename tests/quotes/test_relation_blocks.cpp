@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <map>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
 #include "quote_doubles.h"
 #include "quotes/relation/relation_block_component.h"
 #include "quotes/table/table_model.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

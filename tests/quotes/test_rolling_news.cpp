@@ -2,11 +2,11 @@
 // links open, the strip's layout, pausing and dragging.
 #include <gtest/gtest.h>
 
-#include "app/components/web_popup.h"
+#include "frame/components/web_popup.h"
 #include "quote_doubles.h"
 #include "quotes/news/rolling_news.h"
 #include "test_support/component_messages.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // keyboard search's choices, a reopened connection and the keys offered by the main window.
 #include <gtest/gtest.h>
 
-#include "app/components/calls_message.h"
-#include "app/skin/colour_ids.h"
+#include "frame/components/calls_message.h"
+#include "look/skin/colour_ids.h"
 #include "quote_doubles.h"
 #include "quotes/search/spirit_search.h"
 #include "quotes/status/status_component.h"

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/skins.h"
 #include "quote_doubles.h"
 #include "quotes/stocklist/menu_with_search_bar.h"
 #include "quotes/stocklist/stock_list_component.h"
@@ -16,7 +16,7 @@
 #include "test_support/content_doubles.h"
 #include "test_support/modal_dialogs.h"
 #include "test_support/pictures.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

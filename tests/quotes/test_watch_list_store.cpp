@@ -9,7 +9,7 @@
 #include "QvData2/Qvdata.h"
 #include "quote_doubles.h"
 #include "quotes/store/my_stock_local_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/Qvdata.h"
-#include "app/desktop/plain_program.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "look/desktop/plain_program.h"
+#include "look/dialogs/common_dialog.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "quotes/list/quotation_view_base.h"
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/panels/batch_operation_panel.h"
@@ -26,7 +26,7 @@
 #include "quotes/stocklist/menu_with_search_bar.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "screenshot_support.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

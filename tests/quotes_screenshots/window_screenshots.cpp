@@ -18,14 +18,14 @@
 
 #include "QvData2/Qvdata.h"
 #include "account/users/user_mgr.h"
-#include "app/combos/combine_component.h"
-#include "app/components/component_messages.h"
-#include "app/components/component_mgr.h"
-#include "app/desktop/plain_program.h"
-#include "app/main/main_content.h"
-#include "app/main/main_window.h"
-#include "app/main/program_hooks.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "frame/combos/combine_component.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
+#include "look/desktop/plain_program.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
+#include "shell/main/program_hooks.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "quotes/block/block_list_component.h"
 #include "quotes/block/block_top_list.h"
 #include "quotes/lite/lite_quotation_component.h"
@@ -40,7 +40,7 @@
 #include "quotes/store/my_stock_local_data.h"
 #include "../app/test_support/guest_login.h"
 #include "screenshot_support.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

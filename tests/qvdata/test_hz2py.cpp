@@ -1,4 +1,5 @@
 // Pinyin initials (HZ2PY) and the generated PinYin.txt.
+#include "qv_build_paths.h"
 #include "cache/HZ2PY.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <thread>
 
+#include "qv_build_paths.h"
 #include "platform/process.h"
 #include "web/browser/host_link.h"
 #include "web_test_support.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <thread>
 
-#include "app/widgets/toggle_button.h"
+#include "look/widgets/toggle_button.h"
 #include "web/landing/landing_reply.h"
 #include "web/landing/sell_page.h"
 #include "web_test_support.h"

@@ -7,7 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include "app/components/token_address.h"
+#include "qv_build_paths.h"
+#include "frame/components/token_address.h"
 
 namespace {
 

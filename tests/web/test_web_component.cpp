@@ -1,7 +1,7 @@
 // The embedded web page: its address and when it loads it, the host's events, what it pushes to
 // its page at the page's start (the login token to the maker's pages only), its page's requests,
 // live quotes, going back, and giving its view back.
-#include "app/components/calls_message.h"
+#include "frame/components/calls_message.h"
 #include "web/page/web_component.h"
 #include "web_test_support.h"
 

@@ -3,7 +3,7 @@
 // the algorithm window, which no page creates.
 #include <gtest/gtest.h>
 
-#include "app/components/content_factory.h"
+#include "frame/components/content_factory.h"
 #include "web_test_support.h"
 
 namespace {

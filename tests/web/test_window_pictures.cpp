@@ -1,6 +1,7 @@
 // Pictures of the algorithm window over fed caches and of the landing pop-up with the marketing
 // stand-in's pictures, in both skins, into <build>/screenshots, drawn with the build's own
 // pictures (res/, services/marketing_pictures/).
+#include "qv_build_paths.h"
 #include "algorithm_bars.h"
 #include "test_support/default_skin.h"
 #include "web/algorithm/algorithm_window.h"

@@ -15,15 +15,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/component_messages.h"
-#include "app/components/component_mgr.h"
-#include "app/components/page_host.h"
-#include "app/components/text_command.h"
-#include "app/components/token_address.h"
-#include "app/components/watch_list_store.h"
-#include "app/main/pushed_messages.h"
-#include "app/security/security_lookup.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "qv_build_paths.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
+#include "frame/components/page_host.h"
+#include "frame/components/text_command.h"
+#include "frame/components/token_address.h"
+#include "frame/components/watch_list_store.h"
+#include "shell/main/pushed_messages.h"
+#include "frame/security/security_lookup.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "platform/copy_data.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
@@ -33,7 +34,7 @@
 #include "web/dialog/web_dialog.h"
 #include "web/quote_feed/global_quote_data_mgr.h"
 #include "web/web_content_types.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace web_test {
 

@@ -1,9 +1,9 @@
 #include "account/login/login_dialogs.h"
 
 #include "account/login/login_qva.h"
-#include "app/constants/app_constants.h"
-#include "app/dialogs/message_components.h"
-#include "app/dialogs/message_dialogs.h"
+#include "look/constants/app_constants.h"
+#include "look/dialogs/message_components.h"
+#include "look/dialogs/message_dialogs.h"
 
 namespace {
 

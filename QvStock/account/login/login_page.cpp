@@ -6,12 +6,12 @@
 #include "account/recovery/retrive_password.h"
 #include "account/register/register_page.h"
 #include "account/users/user_mgr.h"
-#include "app/desktop/program_log.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/dialogs/message_dialogs.h"
-#include "app/images/skin_image_mgr.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/menu_property.h"
+#include "look/desktop/program_log.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/dialogs/message_dialogs.h"
+#include "look/images/skin_image_mgr.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/menu_property.h"
 
 namespace {
 

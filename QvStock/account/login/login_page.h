@@ -25,10 +25,10 @@
 #include "account/users/user_record.h"
 #include "account/widgets/login_look_and_feels.h"
 #include "account/widgets/login_widgets.h"
-#include "app/widgets/tip_component.h"
-#include "app/widgets/toggle_button.h"
-#include "app/components/text_command.h"
-#include "app/widgets/hv_button.h"
+#include "look/widgets/tip_component.h"
+#include "look/widgets/toggle_button.h"
+#include "frame/components/text_command.h"
+#include "look/widgets/hv_button.h"
 
 class login : public WithTextCommands<juce::Component>,
               public juce::Button::Listener,

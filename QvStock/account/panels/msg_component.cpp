@@ -1,7 +1,7 @@
 #include "account/panels/msg_component.h"
 
-#include "app/dialogs/common_dialog.h"
-#include "app/skin/colour_ids.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/skin/colour_ids.h"
 
 namespace {
 

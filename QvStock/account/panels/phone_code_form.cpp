@@ -3,8 +3,8 @@
 #include "account/panels/msg_component.h"
 #include "account/service/account_json.h"
 #include "account/users/input_checks.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/skin/colour_ids.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/skin/colour_ids.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 
 #include "account/service/http_interface.h"
 #include "account/widgets/cp_editor.h"
-#include "app/components/text_command.h"
-#include "app/widgets/hv_button.h"
-#include "app/widgets/tip_component.h"
+#include "frame/components/text_command.h"
+#include "look/widgets/hv_button.h"
+#include "look/widgets/tip_component.h"
 
 class PhoneCodeForm : public WithTextCommands<juce::Component>,
                       public juce::Button::Listener,

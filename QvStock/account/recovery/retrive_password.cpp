@@ -1,6 +1,6 @@
 #include "account/recovery/retrive_password.h"
 
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 
 namespace {
 

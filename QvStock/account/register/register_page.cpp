@@ -1,7 +1,7 @@
 #include "account/register/register_page.h"
 
 #include "account/panels/protocol_component.h"
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "account/service/account_json.h"
 
-#include "app/settings/json_reader.h"
+#include "look/settings/json_reader.h"
 
 namespace account_json {
 

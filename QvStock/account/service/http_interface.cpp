@@ -2,7 +2,7 @@
 
 #include "account/service/request_log.h"
 #include "account/users/user_mgr.h"
-#include "app/constants/app_constants.h"
+#include "look/constants/app_constants.h"
 #include "platform/account_routes.h"
 #include "platform/http_form_post.h"
 #include "platform/settings.h"

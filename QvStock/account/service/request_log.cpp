@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/constants/app_constants.h"
+#include "look/constants/app_constants.h"
 
 namespace {
 

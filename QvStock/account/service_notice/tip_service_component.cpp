@@ -1,6 +1,6 @@
 #include "account/service_notice/tip_service_component.h"
 
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 #include "platform/settings.h"
 
 namespace {

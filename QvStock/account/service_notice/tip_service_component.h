@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/hv_button.h"
+#include "look/widgets/hv_button.h"
 
 class CTipServiceComponent : public juce::Component, private juce::Button::Listener {
 public:

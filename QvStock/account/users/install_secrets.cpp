@@ -10,7 +10,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include "app/settings/atomic_file.h"
+#include "look/settings/atomic_file.h"
 #include "platform/private_folder.h"
 #include "platform/process.h"
 

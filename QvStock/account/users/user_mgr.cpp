@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "account/service/http_interface.h"
-#include "app/settings/atomic_file.h"
-#include "app/settings/damaged_files.h"
-#include "app/settings/xml_reader.h"
+#include "look/settings/atomic_file.h"
+#include "look/settings/damaged_files.h"
+#include "look/settings/xml_reader.h"
 #include "platform/process.h"
 
 JUCE_IMPLEMENT_SINGLETON(CUserMgr)

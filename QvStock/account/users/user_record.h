@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/menu/current_account.h"
+#include "frame/menu/current_account.h"
 
 struct UserRecord : AccountRecord {
     // The password of the last account login; kept on disk only for a remembered account,

@@ -1,7 +1,7 @@
 #include "account/widgets/login_look_and_feels.h"
 
 #include "account/widgets/login_widgets.h"
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 namespace {
 

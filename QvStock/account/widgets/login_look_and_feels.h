@@ -3,7 +3,7 @@
 // Owned by the login page and taken off its controls before they go. Message thread only.
 #pragma once
 
-#include "app/skin/skins.h"
+#include "look/skin/skins.h"
 
 class LoginLookAndFeel : public LookAndFeel_S1 {
 public:

@@ -1,6 +1,6 @@
 #include "account/widgets/login_widgets.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 // ---- UserInputFilter ------------------------------------------------------------------------
 

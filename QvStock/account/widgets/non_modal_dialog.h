@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 
 class CNonModalDialog : public CQvCommonDialog {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 namespace {
 

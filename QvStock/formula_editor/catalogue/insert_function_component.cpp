@@ -1,8 +1,8 @@
 #include "formula_editor/catalogue/insert_function_component.h"
 
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

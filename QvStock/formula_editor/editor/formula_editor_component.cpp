@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/skins.h"
 #include "formula_editor/code_editor/compile_messages.h"
 #include "formula_editor/editor/formula_import.h"
 #include "formula_editor/text/gbk_bridge.h"
@@ -13,7 +13,7 @@
 #include "formula_editor/widgets/skin_scroll_bars.h"
 #include "formula_editor/widgets/field_colours.h"
 #include "formula_editor/widgets/tip_dialog.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

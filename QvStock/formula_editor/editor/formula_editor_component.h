@@ -20,7 +20,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/formula_windows.h"
+#include "frame/components/formula_windows.h"
 #include "formula/formula_store.h"
 #include "formula_editor/catalogue/insert_function_component.h"
 #include "formula_editor/code_editor/code_editor_ctrl.h"
@@ -49,7 +49,7 @@ public:
     // The level of a formula item in the manager's tree.
     static constexpr int formulaItemLevel = 3;
 
-    // The opener: the formula manager or the K-line chart (app/components/formula_windows.h).
+    // The opener: the formula manager or the K-line chart (frame/components/formula_windows.h).
     using Listener = FormulaEditorListener;
 
     // mode: newMode or modifyMode; storedFormula: the formula to modify (null in new mode);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "formula_editor/widgets/filter_text.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

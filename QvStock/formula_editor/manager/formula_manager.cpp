@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/constants/app_constants.h"
+#include "look/constants/app_constants.h"
 #include "formula_editor/text/gbk_bridge.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
 #include "formula_editor/widgets/tip_dialog.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using formula::CFormula;
 using formula::FormulaList;

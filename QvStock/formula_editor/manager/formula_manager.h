@@ -20,7 +20,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/formula_windows.h"
+#include "frame/components/formula_windows.h"
 #include "formula/formula_store.h"
 #include "formula_editor/editor/formula_editor_component.h"
 #include "formula_editor/manager/group_name_dialog.h"
@@ -39,7 +39,7 @@ class CFormulaMainComponent : public juce::Component,
                               public CLookComponent::CListener,
                               public CTreeMouseRButtonClickedCallBack::CListener {
 public:
-    // The owner: the main content component, or the K-line chart (app/components/formula_windows.h).
+    // The owner: the main content component, or the K-line chart (frame/components/formula_windows.h).
     using FormulaMainComponentListener = FormulaManagerListener;
 
     enum Tab { allTab = 0, commonTab = 1 };

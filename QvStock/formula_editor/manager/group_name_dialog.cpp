@@ -4,7 +4,7 @@
 #include "formula_editor/widgets/field_colours.h"
 #include "formula_editor/widgets/group_input_filter.h"
 #include "formula_editor/widgets/tip_dialog.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

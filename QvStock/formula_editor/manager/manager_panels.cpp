@@ -1,6 +1,6 @@
 #include "formula_editor/manager/manager_panels.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "formula_editor/widgets/custom_text_editor.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 CCustomTextEditor::CCustomTextEditor() : juce::TextEditor(juce::String(), 0) {}
 

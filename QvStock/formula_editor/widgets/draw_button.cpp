@@ -1,6 +1,6 @@
 #include "formula_editor/widgets/draw_button.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Message thread only.
 #pragma once
 
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 
 class CModifiableTipDlg : public CQvCommonDialog {
 public:

@@ -1,5 +1,5 @@
 #include "formula_editor/widgets/result_labels.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 void CTestFormulaLabel::setResult(const juce::String& newMessage) {
     if (newMessage.isEmpty()) {

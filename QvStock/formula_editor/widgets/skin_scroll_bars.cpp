@@ -1,7 +1,7 @@
 #include "formula_editor/widgets/skin_scroll_bars.h"
 
-#include "app/skin/colour_ids.h"
-#include "app/skin/scroll_bar_look_and_feels.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/scroll_bar_look_and_feels.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "formula_editor/widgets/tip_dialog.h"
 
-#include "app/dialogs/common_dialog.h"
-#include "app/text/utf8.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/constants/app_constants.h"
-#include "app/skin/colour_ids.h"
-#include "app/text/shown_numbers.h"
+#include "look/constants/app_constants.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 #include "kline/view/fills.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "kline/axes/vernier.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cfloat>
 
-#include "app/constants/app_constants.h"
-#include "app/skin/colour_ids.h"
+#include "look/constants/app_constants.h"
+#include "look/skin/colour_ids.h"
 #include "kline/model/k_data.h"
 #include "kline/view/bar_geometry.h"
 

@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/skin/colour_ids.h"
-#include "app/text/shown_numbers.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 #include "kline/view/bar_geometry.h"
 
 namespace {

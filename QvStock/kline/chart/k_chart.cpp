@@ -4,18 +4,18 @@
 #include <cfloat>
 #include <tuple>
 
-#include "app/components/component_messages.h"
-#include "app/components/component_mgr.h"
-#include "app/components/indicator_usage.h"
-#include "app/components/past_day_minutes.h"
-#include "app/components/recent_browse.h"
-#include "app/components/watch_list_store.h"
-#include "app/combos/quote_list_parts.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/dialogs/message_components.h"
-#include "app/settings/custom_mgr.h"
-#include "app/skin/colour_ids.h"
-#include "app/widgets/qv_bubble.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
+#include "frame/components/indicator_usage.h"
+#include "frame/components/past_day_minutes.h"
+#include "frame/components/recent_browse.h"
+#include "frame/components/watch_list_store.h"
+#include "frame/combos/quote_list_parts.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/dialogs/message_components.h"
+#include "look/settings/custom_mgr.h"
+#include "look/skin/colour_ids.h"
+#include "look/widgets/qv_bubble.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/line_manager.h"
 #include "formula/gbk_text.h"
@@ -28,7 +28,7 @@
 #include "kline/indicator/skin_access.h"
 
 #include "QvData2/Qvdata.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/base_component.h"
-#include "app/components/component_messages.h"
-#include "app/components/formula_windows.h"
-#include "app/grid/period_chart.h"
+#include "frame/components/base_component.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/formula_windows.h"
+#include "frame/grid/period_chart.h"
 #include "kline/chart/chart_environment.h"
 #include "kline/chart/main_block.h"
 #include "kline/chart/shared_toolbox.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "drawing/line_manager.h"
 #include "formula/gbk_text.h"
 #include "kline/chart/pane_layout.h"

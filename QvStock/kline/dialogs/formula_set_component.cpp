@@ -1,10 +1,10 @@
 #include "kline/dialogs/formula_set_component.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/dialogs/parameter_archive.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/indicator/gbk_display.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "kline/dialogs/k_style_set.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/indicator/skin_access.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/skin/skins.h"
-#include "app/widgets/hv_button.h"
+#include "look/skin/skins.h"
+#include "look/widgets/hv_button.h"
 
 // Sample candles in random positions, drawn in the chosen styles and the skin's candle colours;
 // every repaint draws new ones.

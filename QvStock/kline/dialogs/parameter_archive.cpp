@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/settings/custom_mgr.h"
+#include "look/settings/custom_mgr.h"
 #include "kline/indicator/gbk_display.h"
 
 namespace parameter_archive {

@@ -6,7 +6,7 @@
 
 #include "kline/indicator/formula_block.h"
 #include "kline/indicator/formula_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

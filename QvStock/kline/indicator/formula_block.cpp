@@ -1,7 +1,7 @@
 #include "kline/indicator/formula_block.h"
 
-#include "app/images/embedded_skin_images.h"
-#include "app/skin/colour_ids.h"
+#include "look/images/embedded_skin_images.h"
+#include "look/skin/colour_ids.h"
 #include "kline/indicator/skin_access.h"
 #include "kline/indicator/formula_usage_host.h"
 #include "kline/indicator/gbk_display.h"

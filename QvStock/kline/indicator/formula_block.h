@@ -16,7 +16,7 @@
 #include <boost/signals2/signal.hpp>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/hv_button.h"
+#include "look/widgets/hv_button.h"
 #include "formula/formula_store.h"
 #include "kline/axes/y_coordinate.h"
 #include "kline/indicator/formula_data.h"

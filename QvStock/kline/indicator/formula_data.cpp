@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/indicator/skin_access.h"
 #include "formula/draw.h"
 #include "kline/model/calc_max_min_value.h"

@@ -14,7 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/btn_content.h"
+#include "look/widgets/btn_content.h"
 #include "formula/formula_store.h"
 
 // A toggle button painted and hit as a trapezoid; the last of a row is a full trapezoid, the

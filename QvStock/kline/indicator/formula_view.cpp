@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/images/embedded_skin_images.h"
-#include "app/skin/colour_ids.h"
+#include "look/images/embedded_skin_images.h"
+#include "look/skin/colour_ids.h"
 #include "kline/indicator/skin_access.h"
 #include "formula/formula.h"
 #include "kline/indicator/gbk_display.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/text/shown_numbers.h"
+#include "look/text/shown_numbers.h"
 #include "kline/indicator/formula_data.h"
 
 namespace kline {

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/skin/look_and_feel_mgr.h"
-#include "app/skin/skins.h"
+#include "look/skin/look_and_feel_mgr.h"
+#include "look/skin/skins.h"
 
 namespace kline {
 

@@ -1,15 +1,15 @@
 #include "kline/menus/chart_menus.h"
 
-#include "app/components/component_messages.h"
-#include "app/components/watch_list_store.h"
-#include "app/constants/app_constants.h"
-#include "app/dialogs/common_dialog.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/watch_list_store.h"
+#include "look/constants/app_constants.h"
+#include "look/dialogs/common_dialog.h"
 #include "formula/formula.h"
 #include "kline/dialogs/k_style_set.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/indicator/gbk_display.h"
 #include "kline/selection/area_operator.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/components/web_popup.h"
-#include "app/images/embedded_skin_images.h"
-#include "app/skin/colour_ids.h"
+#include "frame/components/web_popup.h"
+#include "look/images/embedded_skin_images.h"
+#include "look/skin/colour_ids.h"
 #include "kline/indicator/skin_access.h"
 
 namespace {

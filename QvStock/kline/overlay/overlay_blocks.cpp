@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/model/calc_max_min_value.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "kline/reticle/reticle.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 CQv_Reticle::CQv_Reticle(int style) : lineStyle(style) {
     setInterceptsMouseClicks(false, false);

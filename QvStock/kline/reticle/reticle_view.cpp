@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/constants/app_constants.h"
-#include "app/skin/colour_ids.h"
-#include "app/text/shown_numbers.h"
+#include "look/constants/app_constants.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 #include "kline/model/graph_basic_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/indicator/skin_access.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cfloat>
 
-#include "app/text/shown_numbers.h"
-#include "app/text/utf8.h"
+#include "look/text/shown_numbers.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 #include "kline/stats/k_statistics.h"
 
 namespace kline_detail {

@@ -1,8 +1,8 @@
 #include "kline/title/qv_label.h"
 
-#include "app/images/embedded_skin_images.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/look_and_feel_base.h"
+#include "look/images/embedded_skin_images.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/look_and_feel_base.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "kline/title/title_buttons.h"
 
-#include "app/images/embedded_skin_images.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/look_and_feel_base.h"
-#include "app/text/utf8.h"
+#include "look/images/embedded_skin_images.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/look_and_feel_base.h"
+#include "look/text/utf8.h"
 
 namespace {
 

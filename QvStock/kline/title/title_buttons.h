@@ -16,8 +16,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/hv_button.h"
-#include "app/widgets/title_button.h"
+#include "look/widgets/hv_button.h"
+#include "look/widgets/title_button.h"
 
 class Title_Buttons : public juce::Component, public juce::Button::Listener {
 public:

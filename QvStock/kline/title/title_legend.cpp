@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/indicator/formula_data.h"
 #include "kline/indicator/gbk_display.h"
 #include "kline/indicator/legend_text.h"

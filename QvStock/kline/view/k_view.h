@@ -21,7 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/records.h"
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "drawing/key_point.h"
 #include "kline/model/bar_store.h"
 #include "kline/view/basic_view.h"

@@ -1,7 +1,7 @@
 #include "kline/widgets/input_prompt.h"
 
-#include "app/dialogs/common_dialog.h"
-#include "app/dialogs/message_components.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/dialogs/message_components.h"
 
 namespace kline {
 

@@ -1,6 +1,6 @@
 #include "kline/widgets/select_button.h"
 
-#include "app/images/embedded_skin_images.h"
+#include "look/images/embedded_skin_images.h"
 #include "kline/indicator/skin_access.h"
 
 namespace {

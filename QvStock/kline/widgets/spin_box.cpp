@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "kline/widgets/input_prompt.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace kline {
 

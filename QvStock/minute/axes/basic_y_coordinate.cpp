@@ -2,7 +2,7 @@
 
 #include "minute/axes/floating_label.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 #include <cmath>
 

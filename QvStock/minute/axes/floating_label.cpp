@@ -1,6 +1,6 @@
 #include "minute/axes/floating_label.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 namespace minute {
 

@@ -3,7 +3,7 @@
 #include "minute/data/min_data.h"
 #include "minute/number_text.h"
 
-#include "app/text/shown_numbers.h"
+#include "look/text/shown_numbers.h"
 
 #include <cmath>
 

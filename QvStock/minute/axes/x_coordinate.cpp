@@ -6,7 +6,7 @@
 #include "minute/number_text.h"
 #include "minute/price_base.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "minute/chart/cross_star.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 CrossStar::CrossStar() {
     setWantsKeyboardFocus(false);

@@ -1,13 +1,13 @@
 #include "minute/chart/minute_tips.h"
 
-#include "app/skin/colour_ids.h"
-#include "app/text/shown_numbers.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 
 #include "minute/axes/x_coordinate.h"
 #include "minute/data/min_data.h"
 #include "minute/number_text.h"
 #include "minute/price_base.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 #include "minute/chart/minute_view.h"
 
-#include "app/combos/quote_list_parts.h"
-#include "app/components/component_messages.h"
-#include "app/components/recent_browse.h"
-#include "app/components/watch_list_store.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/dialogs/message_components.h"
-#include "app/skin/colour_ids.h"
-#include "app/widgets/qv_bubble.h"
+#include "frame/combos/quote_list_parts.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/recent_browse.h"
+#include "frame/components/watch_list_store.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/dialogs/message_components.h"
+#include "look/skin/colour_ids.h"
+#include "look/widgets/qv_bubble.h"
 
 #include "minute/axes/x_coordinate.h"
 #include "minute/data/minute_source.h"
 
 #include "QvData2/Qvdata.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

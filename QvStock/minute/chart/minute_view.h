@@ -18,8 +18,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/base_component.h"
-#include "app/widgets/btn_content.h"
+#include "frame/components/base_component.h"
+#include "look/widgets/btn_content.h"
 
 #include "minute/chart/cross_star.h"
 #include "minute/chart/minute_tips.h"

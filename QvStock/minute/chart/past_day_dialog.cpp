@@ -1,11 +1,11 @@
 #include "minute/chart/past_day_dialog.h"
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
 
 #include "minute/chart/minute_view.h"
 #include "minute/data/minute_source.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "minute/chart/title_strip.h"
 
-#include "app/skin/colour_ids.h"
-#include "app/text/utf8.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/title_button.h"
+#include "look/widgets/title_button.h"
 #include "minute/pane/pane_records.h"
 
 class M_Title_Legend : public juce::Component {

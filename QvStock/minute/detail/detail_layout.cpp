@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/settings/damaged_files.h"
-#include "app/settings/xml_reader.h"
+#include "look/settings/damaged_files.h"
+#include "look/settings/xml_reader.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "minute/detail/number_formats.h"
 #include "minute/detail/rows_changed.h"
 
-#include "app/components/component_messages.h"
+#include "frame/components/component_messages.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/base_component.h"
+#include "frame/components/base_component.h"
 
 #include "minute/detail/detachable_callback.h"
 #include "minute/detail/detail_source.h"

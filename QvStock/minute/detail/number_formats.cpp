@@ -1,7 +1,7 @@
 #include "minute/detail/number_formats.h"
 
-#include "app/text/shown_numbers.h"
-#include "app/text/utf8.h"
+#include "look/text/shown_numbers.h"
+#include "look/text/utf8.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // listener, never through the router.
 #pragma once
 
-#include "app/components/base_component.h"
+#include "frame/components/base_component.h"
 
 namespace rows_changed {
 

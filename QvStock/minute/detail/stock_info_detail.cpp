@@ -5,8 +5,8 @@
 #include "minute/detail/number_formats.h"
 #include "minute/detail/security_record.h"
 
-#include "app/skin/colour_ids.h"
-#include "app/text/shown_numbers.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "minute/detail/stock_info_panel.h"
 
-#include "app/components/component_messages.h"
+#include "frame/components/component_messages.h"
 
 #include "minute/detail/rows_changed.h"
 

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "app/components/base_component.h"
+#include "frame/components/base_component.h"
 
 #include "minute/detail/stock_info_data.h"
 

@@ -3,7 +3,7 @@
 #include "minute/detail/number_formats.h"
 #include "minute/detail/security_record.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 namespace {
 

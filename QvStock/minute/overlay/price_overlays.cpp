@@ -1,13 +1,13 @@
 #include "minute/overlay/price_overlays.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 #include "minute/axes/main_percent_y.h"
 #include "minute/axes/x_coordinate.h"
 #include "minute/number_text.h"
 #include "minute/pane/line_path.h"
 #include "minute/price_base.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 MainFormulaBlock::MainFormulaBlock(Min_Data& data_, XCoordinate& timeAxis_, MainPercentY& percentAxis_)
     : data(data_), timeAxis(timeAxis_), percentAxis(percentAxis_), formulaData(&data_, true) {

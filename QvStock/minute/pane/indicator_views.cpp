@@ -7,7 +7,7 @@
 #include "minute/overlay/min_formula_data.h"
 #include "minute/pane/line_path.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,10 +1,10 @@
 #include "minute/pane/main_block.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 #include "minute/axes/x_coordinate.h"
 #include "minute/data/min_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

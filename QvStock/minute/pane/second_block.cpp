@@ -1,11 +1,11 @@
 #include "minute/pane/second_block.h"
 
-#include "app/skin/colour_ids.h"
-#include "app/text/shown_numbers.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 
 #include "minute/axes/basic_y_coordinate.h"
 #include "minute/axes/x_coordinate.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "minute/ticks/fen_bi.h"
 
-#include "app/components/component_messages.h"
-#include "app/skin/colour_ids.h"
+#include "frame/components/component_messages.h"
+#include "look/skin/colour_ids.h"
 
 #include "minute/detail/security_record.h"
 #include "minute/ticks/tick_cells.h"

@@ -1,7 +1,7 @@
 #include "minute/ticks/fen_jia.h"
 
-#include "app/components/component_messages.h"
-#include "app/skin/colour_ids.h"
+#include "frame/components/component_messages.h"
+#include "look/skin/colour_ids.h"
 
 #include "minute/detail/number_formats.h"
 #include "minute/detail/security_record.h"

@@ -1,6 +1,6 @@
 #include "minute/ticks/tick_view_component.h"
 
-#include "app/components/component_messages.h"
+#include "frame/components/component_messages.h"
 
 #include "minute/detail/rows_changed.h"
 #include "minute/detail/security_record.h"

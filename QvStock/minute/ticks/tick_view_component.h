@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "app/components/base_component.h"
+#include "frame/components/base_component.h"
 
 #include "minute/ticks/tick_data.h"
 

@@ -1,6 +1,6 @@
 #include "quotes/block/block_list_component.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "quotes/model/page_block.h"
 
 namespace {

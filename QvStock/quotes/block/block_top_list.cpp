@@ -1,6 +1,6 @@
 #include "quotes/block/block_top_list.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 namespace {
 constexpr int blockColumnSet = 4;

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/constants/app_constants.h"
-#include "app/security/security_lookup.h"
-#include "app/skin/colour_ids.h"
-#include "app/widgets/qv_bubble.h"
+#include "look/constants/app_constants.h"
+#include "frame/security/security_lookup.h"
+#include "look/skin/colour_ids.h"
+#include "look/widgets/qv_bubble.h"
 #include "quotes/list/quote_cells.h"
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/components/base_component.h"
-#include "app/components/component_messages.h"
+#include "frame/components/base_component.h"
+#include "frame/components/component_messages.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/table/table_controller.h"

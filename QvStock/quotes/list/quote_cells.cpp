@@ -5,9 +5,9 @@
 #include <functional>
 #include <map>
 
-#include "app/security/security_lookup.h"
-#include "app/skin/colour_ids.h"
-#include "app/text/shown_numbers.h"
+#include "frame/security/security_lookup.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 #include "quotes/model/quote_data.h"
 
 namespace quote_cells {

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
-#include "app/components/component_mgr.h"
-#include "app/security/security_lookup.h"
-#include "app/skin/colour_ids.h"
-#include "app/widgets/arrow_buttons.h"
-#include "app/widgets/qv_bubble.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
+#include "frame/security/security_lookup.h"
+#include "look/skin/colour_ids.h"
+#include "look/widgets/arrow_buttons.h"
+#include "look/widgets/qv_bubble.h"
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/search/code_list.h"
 #include "quotes/store/my_stock_local_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/components/base_component.h"
-#include "app/widgets/popup_menu_tab_bar.h"
+#include "frame/components/base_component.h"
+#include "look/widgets/popup_menu_tab_bar.h"
 #include "quotes/lite/lite_source_item.h"
 #include "quotes/widgets/common_component.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/security/security_lookup.h"
-#include "app/skin/colour_ids.h"
+#include "frame/security/security_lookup.h"
+#include "look/skin/colour_ids.h"
 #include "quotes/list/quote_cells.h"
 #include "quotes/recent/recent_browse_data_mgr.h"
 #include "quotes/store/my_stock_local_data.h"

@@ -11,8 +11,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/recent_browse.h"
-#include "app/components/watch_list_store.h"
+#include "frame/components/recent_browse.h"
+#include "frame/components/watch_list_store.h"
 #include "quotes/model/quote_data.h"
 
 class SourceItem : public juce::ListBoxModel,

@@ -1,6 +1,6 @@
 #include "quotes/model/quotation_title_mgr.h"
 
-#include "app/skin/look_and_feel_base.h"
+#include "look/skin/look_and_feel_base.h"
 
 namespace {
 

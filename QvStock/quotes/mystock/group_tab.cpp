@@ -1,8 +1,8 @@
 #include "quotes/mystock/group_tab.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "quotes/panels/group_name_input.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

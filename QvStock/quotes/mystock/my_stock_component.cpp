@@ -1,13 +1,13 @@
 #include "quotes/mystock/my_stock_component.h"
 
-#include "app/combos/combine_component.h"
-#include "app/security/security_lookup.h"
+#include "frame/combos/combine_component.h"
+#include "frame/security/security_lookup.h"
 #include "quotes/mystock/my_stock_tab_bar.h"
 #include "quotes/panels/batch_operation_panel.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/search/code_list.h"
 #include "quotes/store/my_stock_local_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

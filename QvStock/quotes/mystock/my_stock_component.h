@@ -14,8 +14,8 @@
 
 #include <functional>
 
-#include "app/combos/quote_list_parts.h"
-#include "app/components/watch_list_store.h"
+#include "frame/combos/quote_list_parts.h"
+#include "frame/components/watch_list_store.h"
 #include "quotes/list/quotation_view_base.h"
 #include "quotes/widgets/common_component.h"
 

@@ -1,10 +1,10 @@
 #include "quotes/mystock/my_stock_tab_bar.h"
 
-#include "app/components/status_bar.h"
-#include "app/widgets/arrow_buttons.h"
+#include "frame/components/status_bar.h"
+#include "look/widgets/arrow_buttons.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "app/combos/quote_list_parts.h"
+#include "frame/combos/quote_list_parts.h"
 #include "quotes/mystock/group_tab.h"
 #include "quotes/mystock/rename_group_panel.h"
 

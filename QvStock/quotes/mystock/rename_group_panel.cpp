@@ -1,9 +1,9 @@
 #include "quotes/mystock/rename_group_panel.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "quotes/panels/group_name_input.h"
 #include "quotes/panels/panel_dialogs.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

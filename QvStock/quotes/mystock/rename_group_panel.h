@@ -6,8 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/hv_button.h"
-#include "app/widgets/tip_component.h"
+#include "look/widgets/hv_button.h"
+#include "look/widgets/tip_component.h"
 
 class CRenameMyStockBlock : public juce::Component, public juce::Button::Listener, public juce::KeyListener {
 public:

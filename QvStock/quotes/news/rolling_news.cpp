@@ -1,7 +1,7 @@
 #include "quotes/news/rolling_news.h"
 
-#include "app/components/web_popup.h"
-#include "app/skin/colour_ids.h"
+#include "frame/components/web_popup.h"
+#include "look/skin/colour_ids.h"
 #include "quotes/widgets/self_message.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "quotes/panels/batch_operation_panel.h"
 
-#include "app/security/security_lookup.h"
+#include "frame/security/security_lookup.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

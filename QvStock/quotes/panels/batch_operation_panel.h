@@ -10,7 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/hv_button.h"
+#include "look/widgets/hv_button.h"
 
 class BatchOperationPanel : public juce::Component, public juce::TableListBoxModel, public juce::Button::Listener {
 public:

@@ -11,7 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/hv_button.h"
+#include "look/widgets/hv_button.h"
 #include "quotes/panels/group_name_input.h"
 
 class ChooseBlockPanel : public juce::Component, public juce::Button::Listener, public juce::Label::Listener {

@@ -1,6 +1,6 @@
 #include "quotes/panels/panel_dialogs.h"
 
-#include "app/dialogs/message_dialogs.h"
+#include "look/dialogs/message_dialogs.h"
 
 namespace panel_dialogs {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "app/security/security_lookup.h"
-#include "app/skin/colour_ids.h"
+#include "frame/security/security_lookup.h"
+#include "look/skin/colour_ids.h"
 #include "quotes/model/record_receiver.h"
 #include "quotes/panels/panel_dialogs.h"
 #include "quotes/store/my_stock_local_data.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/widgets/hv_button.h"
+#include "look/widgets/hv_button.h"
 #include "quotes/model/block_feed.h"
 #include "quotes/model/quote_feed.h"
 #include "quotes/search/keyboard_spirit.h"

@@ -1,6 +1,6 @@
 #include "quotes/rank/rank_component.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "quotes/model/quotation_title_mgr.h"
 
 namespace RankList {

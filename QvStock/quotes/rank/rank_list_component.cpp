@@ -2,7 +2,7 @@
 
 #include "quotes/model/page_block.h"
 #include "quotes/model/quotation_title_mgr.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace RankList {
 

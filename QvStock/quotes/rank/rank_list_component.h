@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/components/base_component.h"
+#include "frame/components/base_component.h"
 #include "quotes/rank/rank_component.h"
 
 namespace RankList {

@@ -4,7 +4,7 @@
 // Message thread only, apart from the model notifications of the list page base.
 #pragma once
 
-#include "app/components/recent_browse.h"
+#include "frame/components/recent_browse.h"
 #include "quotes/list/quotation_view_base.h"
 
 class CRecentBrowseComponent : public CQuotationViewBase, public RecentBrowseList::Listener {

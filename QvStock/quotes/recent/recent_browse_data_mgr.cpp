@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "QvData2/Qvdata.h"
-#include "app/menu/current_account.h"
+#include "frame/menu/current_account.h"
 #include "quotes/model/quote_data.h"
 
 namespace {

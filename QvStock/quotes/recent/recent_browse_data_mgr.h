@@ -13,7 +13,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "app/components/recent_browse.h"
+#include "frame/components/recent_browse.h"
 
 class CurrentAccount;
 

@@ -1,14 +1,14 @@
 #include "quotes/relation/relation_block_component.h"
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
-#include "app/constants/app_constants.h"
-#include "app/skin/colour_ids.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
+#include "look/constants/app_constants.h"
+#include "look/skin/colour_ids.h"
 #include "quotes/list/quote_cells.h"
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "quotes/table/table_model.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/components/base_component.h"
-#include "app/components/component_messages.h"
+#include "frame/components/base_component.h"
+#include "frame/components/component_messages.h"
 #include "quotes/block/block_top_data.h"
 #include "quotes/relation/relation_block_data.h"
 #include "quotes/table/table_controller.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/images/embedded_skin_images.h"
+#include "look/images/embedded_skin_images.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/search/spirit_search.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "quotes/widgets/common_component.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

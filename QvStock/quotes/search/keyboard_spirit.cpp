@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/components/component_messages.h"
-#include "app/skin/colour_ids.h"
+#include "frame/components/component_messages.h"
+#include "look/skin/colour_ids.h"
 #include "quotes/search/spirit_search.h"
 
 namespace {

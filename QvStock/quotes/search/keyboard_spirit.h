@@ -21,7 +21,7 @@
 
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
-#include "app/components/base_component.h"
+#include "frame/components/base_component.h"
 #include "quotes/search/text_layouts.h"
 
 // The hit list: the records of the last search and how a row is painted.

@@ -1,6 +1,6 @@
 #include "quotes/status/code_box.h"
 
-#include "app/skin/look_and_feel_base.h"
+#include "look/skin/look_and_feel_base.h"
 #include "quotes/search/keyboard_spirit.h"
 
 MyEditor::MyEditor() : juce::TextEditor({}, 0) {

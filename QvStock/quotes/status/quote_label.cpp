@@ -1,8 +1,8 @@
 #include "quotes/status/quote_label.h"
 
-#include "app/components/component_messages.h"
-#include "app/skin/colour_ids.h"
-#include "app/text/shown_numbers.h"
+#include "frame/components/component_messages.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 #include "quotes/list/quote_cells.h"
 
 namespace {

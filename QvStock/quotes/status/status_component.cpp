@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/components/component_messages.h"
-#include "app/components/component_mgr.h"
-#include "app/components/web_popup.h"
-#include "app/images/embedded_skin_images.h"
-#include "app/skin/colour_ids.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
+#include "frame/components/web_popup.h"
+#include "look/images/embedded_skin_images.h"
+#include "look/skin/colour_ids.h"
 #include "platform/settings.h"
 #include "quotes/search/spirit_search.h"
 #include "quotes/widgets/common_component.h"

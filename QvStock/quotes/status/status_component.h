@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "app/components/status_bar.h"
-#include "app/widgets/hv_button.h"
+#include "frame/components/status_bar.h"
+#include "look/widgets/hv_button.h"
 #include "quotes/news/rolling_news.h"
 #include "quotes/search/keyboard_spirit.h"
 #include "quotes/status/code_box.h"

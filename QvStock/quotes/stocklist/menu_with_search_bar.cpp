@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "quotes/text/pinyin_table.h"
 
 namespace CustomComp {

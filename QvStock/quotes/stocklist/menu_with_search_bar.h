@@ -13,7 +13,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/records.h"
-#include "app/widgets/hv_button.h"
+#include "look/widgets/hv_button.h"
 
 namespace CustomComp {
 

@@ -5,7 +5,7 @@
 
 #include "quotes/block/block_top_data.h"
 #include "quotes/model/page_block.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

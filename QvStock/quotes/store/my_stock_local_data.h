@@ -16,8 +16,8 @@
 #include <map>
 #include <vector>
 
-#include "app/components/watch_list_store.h"
-#include "app/menu/current_account.h"
+#include "frame/components/watch_list_store.h"
+#include "frame/menu/current_account.h"
 #include "quotes/store/watch_list_cache.h"
 
 class MyStockLocalData : public WatchListStore {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 namespace {
 

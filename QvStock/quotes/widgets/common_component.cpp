@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/images/skin_image_mgr.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/look_and_feel_base.h"
+#include "look/images/skin_image_mgr.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/look_and_feel_base.h"
 
 namespace CommonComponent {
 namespace {

@@ -1,7 +1,7 @@
 #include "quotes/widgets/self_message.h"
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
 
 namespace self_message {
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "app/components/base_component.h"
+#include "frame/components/base_component.h"
 #include "web/algorithm/algorithm_data.h"
 #include "web/algorithm/gauges.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/text/shown_numbers.h"
+#include "look/text/shown_numbers.h"
 
 namespace Algorithm {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace Algorithm {
 namespace {

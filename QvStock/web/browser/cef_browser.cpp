@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"
 #include "web/browser/host_texts.h"
 

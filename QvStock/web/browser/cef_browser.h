@@ -14,7 +14,7 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include "app/components/text_command.h"
+#include "frame/components/text_command.h"
 #include "web/browser/base_browser.h"
 #include "web/browser/host_link.h"
 #include "web/browser/pending_host_texts.h"

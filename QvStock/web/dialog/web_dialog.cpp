@@ -1,8 +1,8 @@
 #include "web/dialog/web_dialog.h"
 
-#include "app/components/component_messages.h"
-#include "app/components/token_address.h"
-#include "app/constants/app_constants.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/token_address.h"
+#include "look/constants/app_constants.h"
 #include "platform/copy_data.h"
 #include "platform/settings.h"
 #include "web/browser/cef_browser.h"

@@ -2,7 +2,7 @@
 // button tells the listener instead of ending a modal run. Message thread only.
 #pragma once
 
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 
 class CModelessDialog : public CQvCommonDialog {
 public:

@@ -1,6 +1,6 @@
 #include "web/landing/sell_component.h"
 
-#include "app/widgets/toggle_button.h"
+#include "look/widgets/toggle_button.h"
 
 void CSellImageComponent::setLink(const juce::String& newLink) {
     link = newLink;

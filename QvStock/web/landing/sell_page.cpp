@@ -1,7 +1,7 @@
 #include "web/landing/sell_page.h"
 
 #include "QvData2/Qvdata.h"
-#include "app/constants/app_constants.h"
+#include "look/constants/app_constants.h"
 #include "web/landing/landing_reply.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "app/components/component_messages.h"
-#include "app/constants/app_constants.h"
+#include "frame/components/component_messages.h"
+#include "look/constants/app_constants.h"
 #include "platform/copy_data.h"
 #include "platform/log.h"
 #include "platform/private_folder.h"

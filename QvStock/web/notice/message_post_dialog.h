@@ -15,8 +15,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/text_command.h"
-#include "app/dialogs/common_dialog.h"
+#include "frame/components/text_command.h"
+#include "look/dialogs/common_dialog.h"
 #include "web/bridge/page_bridge.h"
 
 class CCefBrowser;

@@ -1,6 +1,6 @@
 #include "web/page/page_address.h"
 
-#include "app/components/token_address.h"
+#include "frame/components/token_address.h"
 #include "web/url_text.h"
 
 namespace {

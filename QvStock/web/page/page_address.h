@@ -1,7 +1,7 @@
 // The address of an embedded web page, filled in from its template. Placeholders, each replaced at
 // every occurrence, in this order: "#stock#" the security in focus ("0" for none), "#mystocks#"
 // the default watch list's codes joined with ",", "#token#" the login token ("0" for none, and in
-// any address that is not the maker's, see app/components/token_address.h), "#style#" the skin
+// any address that is not the maker's, see frame/components/token_address.h), "#style#" the skin
 // ("black", "white"). Codes go in percent-encoded, so no value changes where the address leads.
 // Any thread.
 #pragma once

@@ -16,10 +16,10 @@
 
 #include <memory>
 
-#include "app/components/base_component.h"
-#include "app/components/browser_history.h"
-#include "app/components/watch_list_store.h"
-#include "app/components/web_page_title.h"
+#include "frame/components/base_component.h"
+#include "frame/components/browser_history.h"
+#include "frame/components/watch_list_store.h"
+#include "frame/components/web_page_title.h"
 #include "web/bridge/page_bridge.h"
 #include "web/browser/base_browser.h"
 

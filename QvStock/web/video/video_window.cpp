@@ -1,7 +1,7 @@
 #include "web/video/video_window.h"
 
-#include "app/components/component_messages.h"
-#include "app/components/token_address.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/token_address.h"
 #include "platform/copy_data.h"
 #include "platform/settings.h"
 #include "web/browser/cef_browser.h"

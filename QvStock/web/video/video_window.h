@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/text_command.h"
+#include "frame/components/text_command.h"
 #include "web/bridge/page_bridge.h"
 #include "web/browser/base_browser.h"
 

@@ -1,6 +1,6 @@
 #include "about_test_support.h"
 
-#include "app/images/skin_image_mgr.h"
+#include "look/images/skin_image_mgr.h"
 #include "test_support/juce_session.h"
 
 namespace {

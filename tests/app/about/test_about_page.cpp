@@ -1,12 +1,12 @@
 // The about page as it paints itself, and the dialog that shows it.
-#include "app/about/about_component.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/images/skin_image_mgr.h"
-#include "app/skin/dialog_colour_ids.h"
-#include "app/skin/skins.h"
+#include "shell/about/about_component.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/images/skin_image_mgr.h"
+#include "look/skin/dialog_colour_ids.h"
+#include "look/skin/skins.h"
 
 #include "about_test_support.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The notification sound and the sound player. The player is driven the way the audio device
 // drives it (prepareToPlay, then one block after another), so that what it plays can be heard
 // in the samples; no sound device is needed.
-#include "app/about/audio_play.h"
-#include "app/about/notification_sound.h"
-#include "app/settings/custom_mgr.h"
+#include "shell/about/audio_play.h"
+#include "shell/about/notification_sound.h"
+#include "look/settings/custom_mgr.h"
 
 #include <unistd.h>
 

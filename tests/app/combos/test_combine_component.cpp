@@ -2,14 +2,14 @@
 // minimizing, the watch-list group menu and group bar, and what they pass on.
 #include <thread>
 
-#include "app/combos/combine_component.h"
-#include "app/components/calls_message.h"
-#include "app/components/component_mgr.h"
-#include "app/grid/multi_stock_component.h"
-#include "app/security/single_variety_information.h"
-#include "app/widgets/arrow_buttons.h"
+#include "frame/combos/combine_component.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_mgr.h"
+#include "frame/grid/multi_stock_component.h"
+#include "frame/security/single_variety_information.h"
+#include "look/widgets/arrow_buttons.h"
 #include "test_support/container_test.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the pointer crosses the tab onto its arrow, a click opens the menu, the pointer goes into the
 // menu and out of it, and the menu closes. No tab keeps the look of the pointer resting on it
 // once the pointer has gone.
-#include "app/combos/combine_component.h"
-#include "app/widgets/arrow_buttons.h"
+#include "frame/combos/combine_component.h"
+#include "look/widgets/arrow_buttons.h"
 #include "test_support/container_test.h"
 #include "test_support/pointer_script.h"
 

@@ -1,10 +1,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/commands/menu_commands.h"
-#include "app/constants/app_constants.h"
-#include "app/dialogs/message_components.h"
-#include "app/widgets/popup_menus.h"
+#include "shell/commands/menu_commands.h"
+#include "look/constants/app_constants.h"
+#include "look/dialogs/message_components.h"
+#include "look/widgets/popup_menus.h"
 #include "test_support/shell_test.h"
 #include "web/dialog/web_dialog.h"
 

@@ -1,6 +1,6 @@
 #include "component_test_support.h"
 
-#include "app/main/shell_content_types.h"
+#include "shell/main/shell_content_types.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The content component base: parsing of delivered messages, the common layout properties and
 // the linkage table.
-#include "app/components/calls_message.h"
+#include "frame/components/calls_message.h"
 #include "component_test_support.h"
 
 namespace {

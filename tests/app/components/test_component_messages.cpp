@@ -1,6 +1,6 @@
 // The component messages: each kind's text keeps its keys in the documented order and reads back
 // into the values it was built from; the page requests reach "MAINCOMPONENT".
-#include "app/components/component_messages.h"
+#include "frame/components/component_messages.h"
 #include "component_test_support.h"
 
 namespace {

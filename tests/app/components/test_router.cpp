@@ -2,9 +2,9 @@
 // broadcasts, names registered twice, and component handles in place of addresses.
 #include <memory>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_mgr.h"
-#include "app/components/component_messages.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_mgr.h"
+#include "frame/components/component_messages.h"
 #include "component_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // when the receiver is gone.
 #include <thread>
 
-#include "app/components/text_command.h"
+#include "frame/components/text_command.h"
 #include "component_test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <set>
 
-#include "app/constants/app_constants.h"
-#include "app/text/utf8.h"
+#include "look/constants/app_constants.h"
+#include "look/text/utf8.h"
 
 namespace {
 

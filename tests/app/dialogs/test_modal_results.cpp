@@ -2,10 +2,10 @@
 // leave nothing behind.
 #include <functional>
 
-#include "app/dialogs/message_components.h"
-#include "app/dialogs/message_dialogs.h"
+#include "look/dialogs/message_components.h"
+#include "look/dialogs/message_dialogs.h"
 #include "dialog_test_support.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The multi-security chart grid: how it spreads securities over its cells, its cell layout and
 // highlight, its keys, and the period and size changes of its tab bar.
-#include "app/combos/quote_list_parts.h"
-#include "app/grid/multi_stock_component.h"
-#include "app/skin/colour_ids.h"
+#include "frame/combos/quote_list_parts.h"
+#include "frame/grid/multi_stock_component.h"
+#include "look/skin/colour_ids.h"
 #include "test_support/container_test.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "app/images/embedded_skin_images.h"
+#include "look/images/embedded_skin_images.h"
 
 namespace {
 

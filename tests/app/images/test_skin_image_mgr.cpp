@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "app/images/skin_image_mgr.h"
-#include "app/images/skin_image_table.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "look/images/skin_image_mgr.h"
+#include "look/images/skin_image_table.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/skins.h"
 #include "test_support/pictures.h"
 #include "test_support/scratch_folder.h"
 

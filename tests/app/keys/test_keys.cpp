@@ -1,11 +1,12 @@
 #include <memory>
 #include <vector>
 
+#include "qv_build_paths.h"
 #include "../../quotes/quote_doubles.h"
-#include "app/commands/menu_commands.h"
-#include "app/keys/key_dispatcher.h"
-#include "app/main/search_registration.h"
-#include "app/skin/menu_property.h"
+#include "shell/commands/menu_commands.h"
+#include "shell/keys/key_dispatcher.h"
+#include "shell/main/search_registration.h"
+#include "look/skin/menu_property.h"
 #include "quotes/stocklist/stock_list_component.h"
 #include "test_support/shell_test.h"
 

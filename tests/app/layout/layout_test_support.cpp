@@ -1,7 +1,7 @@
 #include "layout_test_support.h"
 
-#include "app/components/component_mgr.h"
-#include "app/settings/custom_mgr.h"
+#include "frame/components/component_mgr.h"
+#include "look/settings/custom_mgr.h"
 
 namespace {
 

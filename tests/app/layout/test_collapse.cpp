@@ -1,6 +1,6 @@
 // Collapse buttons: which child each type hides, where the button sits, its pictures, the
 // nearest split in the button's direction, and the state kept per user.
-#include "app/settings/custom_mgr.h"
+#include "look/settings/custom_mgr.h"
 #include "layout_test_support.h"
 
 namespace {

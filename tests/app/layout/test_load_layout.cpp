@@ -1,7 +1,7 @@
 // Building a page: content by type name, the properties and linkage each content is given, its
 // first security, the main module and the active pane.
-#include "app/components/component_mgr.h"
-#include "app/components/placeholder_content.h"
+#include "frame/components/component_mgr.h"
+#include "frame/components/placeholder_content.h"
 #include "layout_test_support.h"
 
 TEST_F(LayoutTest, ContentIsMadeByTypeNameAndRegisteredUnderTheWholeName) {

@@ -2,10 +2,11 @@
 // the program ships parses and builds with the keys and content types the container knows.
 #include <set>
 
-#include "app/constants/app_constants.h"
-#include "app/pages/page_files.h"
-#include "app/settings/custom_mgr.h"
-#include "app/settings/damaged_files.h"
+#include "qv_build_paths.h"
+#include "look/constants/app_constants.h"
+#include "frame/pages/page_files.h"
+#include "look/settings/custom_mgr.h"
+#include "look/settings/damaged_files.h"
 #include "layout_test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The list of open pages behind the page tabs.
-#include "app/pages/page_mgr.h"
+#include "frame/pages/page_mgr.h"
 #include "layout_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // also when the event behind them is reported on another thread.
 #include <thread>
 
-#include "app/components/text_command.h"
+#include "frame/components/text_command.h"
 #include "layout_test_support.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "main_test_support.h"
 
 #include "account/users/user_mgr.h"
-#include "app/components/component_mgr.h"
-#include "app/images/skin_image_mgr.h"
-#include "app/main/shell_content_types.h"
-#include "app/pages/page_mgr.h"
-#include "app/settings/custom_mgr.h"
-#include "app/skin/look_and_feel_mgr.h"
-#include "app/skin/menu_property.h"
+#include "frame/components/component_mgr.h"
+#include "look/images/skin_image_mgr.h"
+#include "shell/main/shell_content_types.h"
+#include "frame/pages/page_mgr.h"
+#include "look/settings/custom_mgr.h"
+#include "look/skin/look_and_feel_mgr.h"
+#include "look/skin/menu_property.h"
 #include "test_support/content_doubles.h"
 
 namespace {

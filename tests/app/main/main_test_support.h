@@ -10,7 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/main/main_content.h"
+#include "shell/main/main_content.h"
 #include "test_support/scratch_folder.h"
 
 class RecordingDataModule : public MainContentComponent::DataModule {

@@ -4,9 +4,9 @@
 // opened another one never comes over it.
 #include "main_test_support.h"
 
-#include "app/dialogs/common_dialog.h"
-#include "app/dialogs/message_components.h"
-#include "app/main/main_window.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/dialogs/message_components.h"
+#include "shell/main/main_window.h"
 #include "kline/widgets/input_prompt.h"
 #include "test_support/pointer_script.h"
 

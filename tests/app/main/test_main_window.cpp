@@ -4,16 +4,16 @@
 
 #include "account/login/login_dialogs.h"
 
-#include "app/commands/menu_commands.h"
-#include "app/desktop/window_manager_hints.h"
-#include "app/desktop/window_placement.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/dialogs/message_components.h"
-#include "app/dialogs/message_dialogs.h"
-#include "app/images/skin_image_mgr.h"
-#include "app/images/skin_image_table.h"
-#include "app/main/main_window.h"
-#include "app/menu/main_menu_component.h"
+#include "shell/commands/menu_commands.h"
+#include "look/desktop/window_manager_hints.h"
+#include "look/desktop/window_placement.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/dialogs/message_components.h"
+#include "look/dialogs/message_dialogs.h"
+#include "look/images/skin_image_mgr.h"
+#include "look/images/skin_image_table.h"
+#include "shell/main/main_window.h"
+#include "frame/menu/main_menu_component.h"
 #include "test_support/pictures.h"
 
 namespace {

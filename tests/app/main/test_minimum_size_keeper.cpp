@@ -1,7 +1,7 @@
 // The window manager keeps being told a window's smallest size, also after JUCE has replaced the
 // size hints on its own: when it sets the same bounds again (as it does when it makes a window's
 // paint buffer again after a few idle seconds) and after a move.
-#include "app/desktop/window_manager_hints.h"
+#include "look/desktop/window_manager_hints.h"
 
 #include "main_test_support.h"
 

@@ -1,7 +1,7 @@
 // An X event that a call waiting for the server's reply has read into Xlib's queue, outside the
 // message loop's reading of the display, is handled with the pointer still: the window manager's
 // close (what Alt+F4 sends) and a click on a dialog's button (确定), as the quit question gets them.
-#include "app/desktop/queued_x_events.h"
+#include "look/desktop/queued_x_events.h"
 
 #include <functional>
 

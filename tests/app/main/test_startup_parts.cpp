@@ -3,12 +3,13 @@
 #include <map>
 #include <set>
 
+#include "qv_build_paths.h"
 #include "main_test_support.h"
 
-#include "app/main/search_registration.h"
-#include "app/components/token_address.h"
-#include "app/skin/menu_property.h"
-#include "app/text/utf8.h"
+#include "shell/main/search_registration.h"
+#include "frame/components/token_address.h"
+#include "look/skin/menu_property.h"
+#include "look/text/utf8.h"
 #include "formula/formula_store.h"
 #include "formula/gbk_text.h"
 

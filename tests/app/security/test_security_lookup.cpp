@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 
-#include "app/security/security_lookup.h"
+#include "frame/security/security_lookup.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // last panel, and the messages it hands to its panels.
 #include <map>
 
-#include "app/components/calls_message.h"
-#include "app/security/single_variety_information.h"
-#include "app/sidebar/sidebar_component.h"
+#include "frame/components/calls_message.h"
+#include "frame/security/single_variety_information.h"
+#include "frame/sidebar/sidebar_component.h"
 #include "test_support/container_test.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

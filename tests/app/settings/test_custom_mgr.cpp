@@ -10,8 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/settings/custom_mgr.h"
-#include "app/settings/damaged_files.h"
+#include "qv_build_paths.h"
+#include "look/settings/custom_mgr.h"
+#include "look/settings/damaged_files.h"
 #include "test_support/scratch_folder.h"
 
 namespace {

@@ -8,10 +8,11 @@
 
 #include <juce_core/juce_core.h>
 
-#include "app/settings/damaged_files.h"
-#include "app/settings/json_reader.h"
-#include "app/settings/owner_only.h"
-#include "app/settings/xml_reader.h"
+#include "qv_build_paths.h"
+#include "look/settings/damaged_files.h"
+#include "look/settings/json_reader.h"
+#include "look/settings/owner_only.h"
+#include "look/settings/xml_reader.h"
 #include "test_support/scratch_folder.h"
 
 namespace {

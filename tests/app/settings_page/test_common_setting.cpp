@@ -1,4 +1,4 @@
-#include "app/settings_page/common_setting.h"
+#include "shell/settings_page/common_setting.h"
 #include "test_support/shell_test.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The side bar: its button families, the button that marks its page, the pages its buttons
 // open, and the security it follows.
-#include "app/components/calls_message.h"
-#include "app/sidebar/sidebar_component.h"
-#include "app/skin/colour_ids.h"
+#include "frame/components/calls_message.h"
+#include "frame/sidebar/sidebar_component.h"
+#include "look/skin/colour_ids.h"
 #include "test_support/container_test.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Drawing of the look-and-feels, rendered into images and checked where the shapes must be.
 #include <gtest/gtest.h>
 
-#include "app/skin/colour_ids.h"
-#include "app/skin/document_window_button.h"
-#include "app/skin/main_popup_menu_look_and_feel.h"
-#include "app/skin/scroll_bar_look_and_feels.h"
-#include "app/skin/skins.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/document_window_button.h"
+#include "look/skin/main_popup_menu_look_and_feel.h"
+#include "look/skin/scroll_bar_look_and_feels.h"
+#include "look/skin/skins.h"
 #include "skin_test_support.h"
 #include "test_support/pictures.h"
 

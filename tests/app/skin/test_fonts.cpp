@@ -3,8 +3,8 @@
 // monospaced cut, whose Latin letters all have one width, as SimSun's do.
 #include <gtest/gtest.h>
 
-#include "app/skin/font_mapping.h"
-#include "app/skin/skins.h"
+#include "look/skin/font_mapping.h"
+#include "look/skin/skins.h"
 #include "skin_test_support.h"
 
 namespace {

@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/images/skin_image_mgr.h"
-#include "app/settings/damaged_files.h"
-#include "app/skin/colour_ids.h"
-#include "app/skin/look_and_feel_mgr.h"
-#include "app/skin/skins.h"
+#include "qv_build_paths.h"
+#include "look/images/skin_image_mgr.h"
+#include "look/settings/damaged_files.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/look_and_feel_mgr.h"
+#include "look/skin/skins.h"
 #include "skin_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/skin/menu_property.h"
+#include "look/skin/menu_property.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/skin/colour_ids.h"
-#include "app/skin/main_popup_menu_look_and_feel.h"
-#include "app/skin/skins.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/main_popup_menu_look_and_feel.h"
+#include "look/skin/skins.h"
 #include "skin_test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tabs/back_queue.h"
+#include "frame/tabs/back_queue.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 #include "test_support/container_test.h"
 
-#include "app/combos/quote_list_parts.h"
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
-#include "app/components/component_mgr.h"
-#include "app/security/security_lookup.h"
-#include "app/settings/custom_mgr.h"
+#include "qv_build_paths.h"
+#include "frame/combos/quote_list_parts.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
+#include "frame/security/security_lookup.h"
+#include "look/settings/custom_mgr.h"
 
 namespace {
 

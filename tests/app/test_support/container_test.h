@@ -12,7 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/layout/base_content.h"
+#include "frame/layout/base_content.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
 #include "test_support/scratch_folder.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_mgr.h"
-#include "app/main/shell_content_types.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_mgr.h"
+#include "shell/main/shell_content_types.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/base_component.h"
-#include "app/components/content_factory.h"
-#include "app/grid/period_chart.h"
+#include "frame/components/base_component.h"
+#include "frame/components/content_factory.h"
+#include "frame/grid/period_chart.h"
 #include "test_support/juce_session.h"
 
 // Stands for a content component of another subsystem: records how it was made and what reached it.

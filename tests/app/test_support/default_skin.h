@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/skin/skins.h"
+#include "look/skin/skins.h"
 
 class DefaultSkin {
 public:

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "account/login/login_qva.h"
-#include "app/main/startup.h"
+#include "shell/main/startup.h"
 #include "screenshot_program.h"
 
 namespace demo_login {

@@ -1,7 +1,7 @@
 // For the programs that drive the whole program from its start-up: logging in as the guest.
 #pragma once
 
-#include "app/main/startup.h"
+#include "shell/main/startup.h"
 #include "screenshot_program.h"
 
 // After startup.initialise: the guest link of the login page clicked, then the main window

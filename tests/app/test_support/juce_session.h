@@ -11,7 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/desktop/plain_program.h"
+#include "look/desktop/plain_program.h"
 
 class JuceSession : public ::testing::Environment {
 public:

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/components/component_messages.h"
-#include "app/main/main_window.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "frame/components/component_messages.h"
+#include "shell/main/main_window.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "guest_login.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/main/main_content.h"
-#include "app/main/startup.h"
+#include "shell/main/main_content.h"
+#include "shell/main/startup.h"
 #include "screenshot_program.h"
 
 class MainWindow;

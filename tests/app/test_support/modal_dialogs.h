@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 
 // Runs the action once inside each modal loop that starts while it is in scope.
 class WhileModal {

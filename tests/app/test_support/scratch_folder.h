@@ -10,7 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/skin/skins.h"
+#include "look/skin/skins.h"
 #include "test_support/temp_folder.h"
 
 // Makes a fresh folder (named from the prefix) the current directory for one test, and goes

@@ -1,5 +1,5 @@
 // What the programs that drive the whole program and photograph it share besides their main
-// (runScreenshotProgram, app/desktop/plain_program.h): letting the message loop run, for a while
+// (runScreenshotProgram, look/desktop/plain_program.h): letting the message loop run, for a while
 // or until a condition holds, and reporting a step that did not come.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/desktop/plain_program.h"
+#include "look/desktop/plain_program.h"
 
 inline void letMessagesRun(int milliseconds) {
     runMessagesUntil([] { return false; }, milliseconds);

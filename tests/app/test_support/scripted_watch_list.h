@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/components/watch_list_store.h"
+#include "frame/components/watch_list_store.h"
 
 class ScriptedWatchList : public WatchListStore {
 public:

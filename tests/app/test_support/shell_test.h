@@ -17,26 +17,26 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/base_component.h"
-#include "app/components/browser_history.h"
-#include "app/components/component_mgr.h"
-#include "app/components/content_factory.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/host/shell_host.h"
-#include "app/images/skin_image_mgr.h"
-#include "app/layout/base_content.h"
-#include "app/main/shell_content_types.h"
-#include "app/menu/current_account.h"
-#include "app/menu/main_menu_component.h"
-#include "app/pages/page_mgr.h"
-#include "app/security/security_lookup.h"
-#include "app/settings/custom_mgr.h"
-#include "app/skin/look_and_feel_mgr.h"
-#include "app/skin/menu_property.h"
-#include "app/skin/skins.h"
-#include "app/tabs/back_queue.h"
-#include "app/tabs/label_page_component.h"
-#include "app/text/utf8.h"
+#include "frame/components/base_component.h"
+#include "frame/components/browser_history.h"
+#include "frame/components/component_mgr.h"
+#include "frame/components/content_factory.h"
+#include "look/dialogs/common_dialog.h"
+#include "shell/host/shell_host.h"
+#include "look/images/skin_image_mgr.h"
+#include "frame/layout/base_content.h"
+#include "shell/main/shell_content_types.h"
+#include "frame/menu/current_account.h"
+#include "frame/menu/main_menu_component.h"
+#include "frame/pages/page_mgr.h"
+#include "frame/security/security_lookup.h"
+#include "look/settings/custom_mgr.h"
+#include "look/skin/look_and_feel_mgr.h"
+#include "look/skin/menu_property.h"
+#include "look/skin/skins.h"
+#include "frame/tabs/back_queue.h"
+#include "frame/tabs/label_page_component.h"
+#include "look/text/utf8.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
 #include "test_support/juce_session.h"
@@ -240,7 +240,7 @@ protected:
 
 }  // namespace shell_test
 
-#include "app/images/skin_image_table.h"
+#include "look/images/skin_image_table.h"
 
 inline void shell_test::ShellTest::writeSkinPictures(std::initializer_list<int> ids, int width, int height) {
     const auto folder = dir.getChildFile("res");

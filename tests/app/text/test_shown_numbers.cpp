@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/text/shown_numbers.h"
-#include "app/text/utf8.h"
+#include "look/text/shown_numbers.h"
+#include "look/text/utf8.h"
 
 namespace {
 

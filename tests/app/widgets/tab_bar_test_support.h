@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/widgets/tab_bar.h"
+#include "look/widgets/tab_bar.h"
 #include "widget_test_support.h"
 
 struct Report {

@@ -1,6 +1,6 @@
 // The arrow buttons rendered into images: where the triangle is and which colours each state uses.
-#include "app/skin/colour_ids.h"
-#include "app/widgets/arrow_buttons.h"
+#include "look/skin/colour_ids.h"
+#include "look/widgets/arrow_buttons.h"
 #include "widget_test_support.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The group tab bar and the drop-down tab bar: their tabs, layout and what their clicks report.
-#include "app/skin/colour_ids.h"
-#include "app/widgets/group_tab_bar.h"
-#include "app/widgets/popup_menu_tab_bar.h"
+#include "look/skin/colour_ids.h"
+#include "look/widgets/group_tab_bar.h"
+#include "look/widgets/popup_menu_tab_bar.h"
 #include "tab_bar_test_support.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

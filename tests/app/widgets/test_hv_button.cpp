@@ -1,7 +1,7 @@
 // The program's text buttons rendered into images: which colour each state paints, where the
 // picture and the text go, and the background shapes.
-#include "app/skin/colour_ids.h"
-#include "app/widgets/hv_button.h"
+#include "look/skin/colour_ids.h"
+#include "look/widgets/hv_button.h"
 #include "widget_test_support.h"
 
 namespace {

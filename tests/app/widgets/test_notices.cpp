@@ -1,8 +1,8 @@
 // The notice bubble and the tip: where they show, over which window, and the text they carry.
 #include <gtest/gtest.h>
 
-#include "app/widgets/qv_bubble.h"
-#include "app/widgets/tip_component.h"
+#include "look/widgets/qv_bubble.h"
+#include "look/widgets/tip_component.h"
 #include "widget_test_support.h"
 
 namespace {

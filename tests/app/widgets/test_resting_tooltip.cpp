@@ -1,6 +1,6 @@
 // The program's tooltips: shown for the component under a pointer that rests, gone when it moves
 // on, and no timer left running once the tip is up or the pointer has left.
-#include "app/widgets/resting_tooltip.h"
+#include "look/widgets/resting_tooltip.h"
 
 #include "widget_test_support.h"
 

@@ -1,6 +1,6 @@
 // The plain tab bar: building its tabs, laying them out and scrolling them, what it reports,
 // its selection history, the extension button and the skin's colours.
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "tab_bar_test_support.h"
 
 namespace {

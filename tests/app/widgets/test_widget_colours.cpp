@@ -1,7 +1,7 @@
 // Every colour id the widgets and dialog frames read from the skin is defined by both skins, so
 // no drawing asks a skin for a colour it does not have.
-#include "app/skin/colour_ids.h"
-#include "app/skin/skins.h"
+#include "look/skin/colour_ids.h"
+#include "look/skin/skins.h"
 #include "widget_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/skin/skins.h"
+#include "look/skin/skins.h"
 #include "test_support/modal_dialogs.h"
 #include "test_support/pictures.h"
 #include "test_support/pixels.h"

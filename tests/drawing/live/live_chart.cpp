@@ -7,10 +7,10 @@
 
 #include <boost/property_tree/json_parser.hpp>
 
-#include "app/components/component_messages.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/layout/base_content.h"
-#include "app/main/main_content.h"
+#include "frame/components/component_messages.h"
+#include "look/dialogs/common_dialog.h"
+#include "frame/layout/base_content.h"
+#include "shell/main/main_content.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/drawing_files.h"
 #include "drawing/line.h"

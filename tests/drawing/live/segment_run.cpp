@@ -20,8 +20,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/main/main_window.h"
-#include "app/main/program_hooks.h"
+#include "shell/main/main_window.h"
+#include "shell/main/program_hooks.h"
 #include "drawing/brush.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/line.h"
@@ -32,7 +32,7 @@
 #include "kline/chart/k_chart.h"
 #include "live_chart.h"
 #include "test_support/live_shooter.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

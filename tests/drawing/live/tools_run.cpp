@@ -23,10 +23,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
-#include "app/main/main_window.h"
-#include "app/main/program_hooks.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
+#include "shell/main/main_window.h"
+#include "shell/main/program_hooks.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/line_manager.h"
 #include "drawing/mark_tools.h"
@@ -36,7 +36,7 @@
 #include "live_chart.h"
 #include "test_support/live_shooter.h"
 #include "../tool_gestures.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

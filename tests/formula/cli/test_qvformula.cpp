@@ -1,3 +1,4 @@
+#include "qv_build_paths.h"
 #include "bars_csv.h"
 
 #include "formula/formula_data.h"

@@ -3,6 +3,7 @@
 // a whole run of a fresh runner over the same bars, over a long line of random pushes; formulas
 // of plain arithmetic, MA, EMA and SMA over the bar columns compute only the changed bars, the
 // others run whole; lines handed out earlier keep their values.
+#include "qv_build_paths.h"
 #include "archive.h"
 #include "formula/bar_set.h"
 #include "formula/formula.h"

@@ -3,6 +3,7 @@
 // year of simulated daily bars, the names other parts of the program ask for are there, the
 // tool runs the shipped sources, and the generator writes the same bytes on every run and
 // nothing when a formula does not compile.
+#include "qv_build_paths.h"
 #include "archive.h"
 #include "bars_csv.h"
 #include "formula/formula_store.h"

@@ -2,7 +2,7 @@
 // bars, the 96-pixel spacing, bars that cannot be read, and the vernier's text.
 #include <gtest/gtest.h>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/axes/x_coordinate.h"
 #include "support/loaded_model.h"
 #include "test_support/juce_session.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/axes/y_coordinate.h"
 #include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/custom_mgr.h"
+#include "look/settings/custom_mgr.h"
 #include "test_support/scripted_watch_list.h"
 #include "kline/chart/k_chart.h"
 #include "kline/model/history_data_mgr.h"
@@ -19,7 +19,7 @@
 #include "support/system_store.h"
 #include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace kline_test {
 

@@ -3,9 +3,9 @@
 // parameters changed and after a block it showed went.
 #include <gtest/gtest.h>
 
-#include "app/components/calls_message.h"
-#include "app/components/formula_windows.h"
-#include "app/components/indicator_usage.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/formula_windows.h"
+#include "frame/components/indicator_usage.h"
 #include "chart/chart_fixture.h"
 #include "formula/gbk_text.h"
 #include "kline/dialogs/formula_set_component.h"

@@ -2,8 +2,8 @@
 // what it asks of its neighbours.
 #include <gtest/gtest.h>
 
-#include "app/components/calls_message.h"
-#include "app/settings/custom_mgr.h"
+#include "frame/components/calls_message.h"
+#include "look/settings/custom_mgr.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/line_manager.h"
 #include "kline/axes/x_coordinate.h"

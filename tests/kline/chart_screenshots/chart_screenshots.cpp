@@ -20,12 +20,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
-#include "app/dialogs/common_dialog.h"
-#include "app/layout/base_content.h"
-#include "app/main/main_content.h"
-#include "app/main/main_window.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
+#include "look/dialogs/common_dialog.h"
+#include "frame/layout/base_content.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
 #include "formula/formula_store.h"
 #include "formula/gbk_text.h"
 #include "kline/chart/k_chart.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/custom_mgr.h"
+#include "look/settings/custom_mgr.h"
 #include "kline/dialogs/parameter_archive.h"
 #include "support/compiled_formula.h"
 #include "test_support/scratch_folder.h"

@@ -1,6 +1,6 @@
 // The indicator block: its layout as a sub-pane and as an overlay, loading by name and by
 // formula, the learn button, selection by click, the close request and unknown formulas.
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "formula/gbk_text.h"
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/formula_block.h"

@@ -3,7 +3,7 @@
 // bars of other series), unknown formulas, and what a rerun changed.
 #include <cfloat>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "formula/gbk_text.h"
 #include "indicator/indicator_fixture.h"
 

@@ -2,7 +2,7 @@
 // random walk in both skins: each draws something, and nothing but what it draws changes.
 #include <random>
 
-#include "app/skin/skins.h"
+#include "look/skin/skins.h"
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/formula_view.h"
 #include "support/style_formulas.h"

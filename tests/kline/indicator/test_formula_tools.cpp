@@ -3,7 +3,7 @@
 #include "formula/gbk_text.h"
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/formula_tools.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

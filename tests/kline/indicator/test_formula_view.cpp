@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "formula/gbk_text.h"
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/formula_view.h"

@@ -4,7 +4,7 @@
 
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/legend.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The chart's context menus: their items per form, period and pane count, watch-list items mapped
 // to their groups, the indicator commands offered, the dispatcher's decoding of item ids, and
 // results that come after the menus have gone.
-#include "app/components/watch_list_store.h"
+#include "frame/components/watch_list_store.h"
 #include "formula/gbk_text.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/dialogs/k_style_set.h"

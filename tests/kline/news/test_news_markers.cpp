@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/components/web_popup.h"
+#include "frame/components/web_popup.h"
 #include "news/news_fixture.h"
 #include "support/loaded_model.h"
 

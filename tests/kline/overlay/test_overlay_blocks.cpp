@@ -1,10 +1,10 @@
 // The price pane's overlaid securities: at most three, each in the first free of the three
 // overlay colours, named as the code table holds exactly their code; blocks paint their candles
 // in their colour and leave placeholders out.
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/overlay/overlay_blocks.h"
 #include "support/parts_fixture.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

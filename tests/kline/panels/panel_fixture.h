@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dialogs/common_dialog.h"
-#include "app/dialogs/message_components.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/dialogs/message_components.h"
 #include "support/kline_test_support.h"
 #include "support/modal_recorder.h"
 #include "support/mouse_events.h"
 #include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace kline_test {
 

@@ -2,7 +2,7 @@
 // move that repaints only the strips of the old and the new lines.
 #include <memory>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/reticle/reticle.h"
 #include "support/parts_fixture.h"
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/reticle/reticle_view.h"
 #include "support/parts_fixture.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "formula/formula_store.h"
 #include "kline/axes/y_coordinate.h"
 #include "kline/indicator/formula_block.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "QvData2/Qvdata.h"
-#include "app/desktop/plain_program.h"
+#include "look/desktop/plain_program.h"
 
 #include "../../app/test_support/default_skin.h"
 #include "../support/message_loop.h"

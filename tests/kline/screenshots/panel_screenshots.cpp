@@ -12,7 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "formula/formula_store.h"
 #include "kline/dialogs/formula_set_component.h"
 #include "kline/dialogs/k_style_set.h"

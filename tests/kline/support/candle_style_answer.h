@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/dialogs/common_dialog.h"
+#include "look/dialogs/common_dialog.h"
 #include "kline/dialogs/k_style_set.h"
 
 namespace kline_test {

@@ -6,8 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/dialogs/common_dialog.h"
-#include "app/dialogs/message_components.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/dialogs/message_components.h"
 
 namespace kline_test {
 

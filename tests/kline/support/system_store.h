@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "qv_build_paths.h"
 #include "archive.h"
 #include "formula/formula_store.h"
 #include "store_files.h"

@@ -4,7 +4,7 @@
 
 #include "kline/title/title_buttons.h"
 #include "support/parts_fixture.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // crosses of the formula names.
 #include <cfloat>
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "kline/title/title_legend.h"
 #include "support/parts_fixture.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/component_mgr.h"
+#include "frame/components/component_mgr.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "detail_test_support.h"
 
-#include "app/components/calls_message.h"
-#include "app/components/component_messages.h"
-#include "app/skin/skins.h"
+#include "frame/components/calls_message.h"
+#include "frame/components/component_messages.h"
+#include "look/skin/skins.h"
 #include "../../app/test_support/default_skin.h"
 
 namespace detail_test {

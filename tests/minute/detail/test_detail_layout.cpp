@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "app/settings/damaged_files.h"
+#include "qv_build_paths.h"
+#include "look/settings/damaged_files.h"
 #include "minute/detail/detail_layout.h"
 
 namespace {

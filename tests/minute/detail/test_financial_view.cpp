@@ -5,7 +5,7 @@
 #include "panel_test_support.h"
 
 #include "minute/detail/financial_view.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using namespace detail_test;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "minute/detail/number_formats.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 using namespace detail_text;
 

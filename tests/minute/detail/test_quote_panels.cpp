@@ -1,13 +1,14 @@
 // The quote panels of one security: the detail panel's items and grid, the five-level rows, the
 // title strip's texts, following linkage and repainting on data.
+#include "qv_build_paths.h"
 #include "panel_test_support.h"
 
 #include "minute/detail/stock_info_detail.h"
 #include "minute/detail/stock_info_five.h"
 #include "minute/detail/stock_info_title.h"
 
-#include "app/skin/colour_ids.h"
-#include "app/text/utf8.h"
+#include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 using namespace detail_test;
 

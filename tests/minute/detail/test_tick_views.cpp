@@ -6,7 +6,7 @@
 #include "minute/ticks/fen_jia.h"
 #include "minute/ticks/tick_cells.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 
 using namespace detail_test;
 

@@ -22,17 +22,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "qv_build_paths.h"
 #include "minute/axes/x_coordinate.h"
-#include "app/components/component_messages.h"
+#include "frame/components/component_messages.h"
 #include "minute/chart/minute_view.h"
 #include "minute/chart/past_day_dialog.h"
 #include "minute/minute_content_types.h"
-#include "app/grid/multi_stock_component.h"
+#include "frame/grid/multi_stock_component.h"
 #include "minute/data/local_time.h"
 #include "minute/data/min_data.h"
 #include "minute/pane/main_block.h"
 
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "../../app/test_support/default_skin.h"
 
 #include "QvData2/Qvdata.h"

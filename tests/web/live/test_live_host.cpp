@@ -7,8 +7,9 @@
 // the page shown is reported as a load.
 #include <cstdlib>
 
+#include "qv_build_paths.h"
 #include "WebServer.h"
-#include "app/skin/colour_ids.h"
+#include "look/skin/colour_ids.h"
 #include "screenshots/screen_picture.h"
 #include "test_support/pixels.h"
 #include "web/quote_feed/quotation_text.h"

@@ -21,11 +21,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/dialogs/common_dialog.h"
-#include "app/layout/base_content.h"
-#include "app/main/main_content.h"
-#include "app/main/main_window.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "look/dialogs/common_dialog.h"
+#include "frame/layout/base_content.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "formula/formula_store.h"
 #include "formula/gbk_text.h"
 #include "formula_editor/editor/formula_editor_component.h"
@@ -36,7 +36,7 @@
 #include "test_support/modal_dialogs.h"
 #include "web/video/video_window.h"
 #include "whole_program.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "app/desktop/plain_program.h"
+#include "look/desktop/plain_program.h"
 
 namespace {
 

@@ -11,19 +11,19 @@
 //     qv_web_screenshots <output folder> <web stand-in's address, "http://host:port">
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/watch_list_store.h"
-#include "app/layout/base_content.h"
-#include "app/main/main_content.h"
-#include "app/main/main_window.h"
-#include "app/menu/main_menu_component.h"
-#include "app/skin/menu_property.h"
+#include "frame/components/watch_list_store.h"
+#include "frame/layout/base_content.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
+#include "frame/menu/main_menu_component.h"
+#include "look/skin/menu_property.h"
 #include "screen_picture.h"
 #include "test_support/screenshot_program.h"
 #include "web/browser/cef_browser.h"
 #include "web/dialog/web_dialog.h"
 #include "web/page/web_component.h"
 #include "whole_program.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

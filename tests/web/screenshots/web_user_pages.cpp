@@ -12,13 +12,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/base_component.h"
-#include "app/components/component_mgr.h"
-#include "app/commands/menu_commands.h"
-#include "app/main/main_content.h"
-#include "app/main/main_window.h"
-#include "app/menu/main_menu_component.h"
-#include "app/security/single_variety_information.h"
+#include "frame/components/base_component.h"
+#include "frame/components/component_mgr.h"
+#include "shell/commands/menu_commands.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
+#include "frame/menu/main_menu_component.h"
+#include "frame/security/single_variety_information.h"
 #include "screen_picture.h"
 #include "test_support/screenshot_program.h"
 #include "whole_program.h"

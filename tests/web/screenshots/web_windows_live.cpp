@@ -21,10 +21,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/layout/base_content.h"
-#include "app/main/main_content.h"
-#include "app/main/main_window.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "frame/layout/base_content.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "platform/settings.h"
 #include "screen_picture.h"
 #include "test_support/pixels.h"
@@ -37,7 +37,7 @@
 #include "web/page/web_component.h"
 #include "web/video/video_window.h"
 #include "whole_program.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "account/users/user_mgr.h"
-#include "app/main/main_window.h"
-#include "app/main/program_hooks.h"
-#include "app/skin/look_and_feel_mgr.h"
+#include "shell/main/main_window.h"
+#include "shell/main/program_hooks.h"
+#include "look/skin/look_and_feel_mgr.h"
 #include "test_support/live_shooter.h"
 #include "web/browser/web_component_mgr.h"
 

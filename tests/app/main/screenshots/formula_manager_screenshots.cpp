@@ -14,21 +14,21 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/base_component.h"
-#include "app/components/component_messages.h"
-#include "app/components/content_factory.h"
-#include "app/desktop/plain_program.h"
-#include "app/main/main_content.h"
-#include "app/main/main_window.h"
-#include "app/main/program_hooks.h"
-#include "app/menu/main_menu_component.h"
-#include "app/skin/look_and_feel_mgr.h"
-#include "app/skin/menu_property.h"
+#include "frame/components/base_component.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/content_factory.h"
+#include "look/desktop/plain_program.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
+#include "shell/main/program_hooks.h"
+#include "frame/menu/main_menu_component.h"
+#include "look/skin/look_and_feel_mgr.h"
+#include "look/skin/menu_property.h"
 #include "formula_editor/manager/formula_manager.h"
 #include "formula_editor/text/gbk_bridge.h"
 #include "../../test_support/modal_dialogs.h"
 #include "../../test_support/live_shooter.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

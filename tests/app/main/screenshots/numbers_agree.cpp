@@ -21,12 +21,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/combos/combine_component.h"
-#include "app/components/component_messages.h"
-#include "app/components/component_mgr.h"
-#include "app/layout/base_content.h"
-#include "app/main/main_content.h"
-#include "app/main/main_window.h"
+#include "frame/combos/combine_component.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
+#include "frame/layout/base_content.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
 
 #include "kline/axes/y_coordinate.h"
 #include "kline/chart/k_chart.h"
@@ -42,7 +42,7 @@
 #include "quotes/recent/recent_browse_component.h"
 
 #include "test_support/live_shooter.h"
-#include "app/text/utf8.h"
+#include "look/text/utf8.h"
 
 namespace {
 

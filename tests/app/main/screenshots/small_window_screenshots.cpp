@@ -15,13 +15,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/commands/menu_commands.h"
-#include "app/desktop/window_placement.h"
-#include "app/layout/base_content.h"
-#include "app/main/main_content.h"
-#include "app/main/main_window.h"
-#include "app/main/program_hooks.h"
-#include "app/skin/menu_property.h"
+#include "shell/commands/menu_commands.h"
+#include "look/desktop/window_placement.h"
+#include "frame/layout/base_content.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
+#include "shell/main/program_hooks.h"
+#include "look/skin/menu_property.h"
 #include "quotes/rank/rank_component.h"
 #include "quotes/status/status_component.h"
 #include "../../test_support/live_shooter.h"

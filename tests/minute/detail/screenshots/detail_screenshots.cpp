@@ -13,12 +13,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/components/component_messages.h"
-#include "app/components/component_mgr.h"
-#include "app/layout/base_content.h"
-#include "app/main/main_content.h"
-#include "app/main/main_window.h"
-#include "app/security/single_variety_information.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
+#include "frame/layout/base_content.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
+#include "frame/security/single_variety_information.h"
 
 #include "minute/detail/financial_view.h"
 #include "minute/detail/stock_info_detail.h"

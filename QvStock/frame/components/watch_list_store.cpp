@@ -1,0 +1,22 @@
+#include "frame/components/watch_list_store.h"
+
+namespace {
+WatchListStore*& current() {
+    static WatchListStore* store = nullptr;
+    return store;
+}
+}  // namespace
+
+WatchListStore* WatchListStore::installed() { return current(); }
+
+void WatchListStore::install(WatchListStore* store) { current() = store; }
+
+juce::String WatchListStore::failureText(int result) {
+    switch (result) {
+        case groupFull: return juce::String::fromUTF8("分组已满");
+        case noSuchGroup: return juce::String::fromUTF8("分组不存在");
+        case codeNotInGroup: return juce::String::fromUTF8("不在该分组中");
+        case nothingToAdd: return juce::String::fromUTF8("没有代码");
+        default: return juce::String::fromUTF8("错误 ") + juce::String(result);
+    }
+}

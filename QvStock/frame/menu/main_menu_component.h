@@ -1,0 +1,130 @@
+// The strip across the top of the main window, which has no title bar of its own: from the left
+// a logo, a back button and one picture button per top-level menu entry; at the right the
+// online-service and notice buttons, the user's photo and name, the skin-style button and the
+// minimise, maximise and close buttons. The menu entries come from the login reply
+// (MenuPropery); resting the pointer on an entry with children drops its panel below it. Every
+// choice goes to one listener, the main content, which decides what it does.
+//
+// Pictures: the fixed buttons take the skin image lists of the current skin; a menu entry's
+// button takes "<pic_name>_normal.png" and "<pic_name>.png" from the skin's folder and is not
+// shown without them. Message thread only.
+#pragma once
+
+#include <memory>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "frame/menu/current_account.h"
+#include "frame/menu/menu_item_component.h"
+#include "frame/menu/user_name_button.h"
+#include "look/skin/menu_property.h"
+
+// The codes the fixed buttons report.
+enum MainMenuCode {
+    logoCode = 1,
+    backCode = 2,
+    serviceCode = 3,
+    noticeCode = 4,
+    photoCode = 5,
+    userNameCode = 6,
+    styleCode = 9,
+    minimiseCode = 10,
+    maximiseCode = 11,
+    closeCode = 12,
+};
+
+class MainMenuComponent : public juce::Component,
+                          public juce::Button::Listener,
+                          public CMenuItemComponent::Listener {
+public:
+    static constexpr int preferredHeight = 30;
+
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // The user chose an entry without children.
+        virtual void menuItemChosen(const MenuPropery::Item& entry) = 0;
+        // Whether the page history is empty (the back button then looks inactive).
+        virtual bool isBackQueueEmpty() = 0;
+        // The user clicked the fixed button with that code.
+        virtual void menuButtonClicked(int code) = 0;
+    };
+
+    // Builds the buttons of the current menu tree and the account's name and photo; the strip
+    // follows the pointer over itself and over its open panel.
+    explicit MainMenuComponent(CurrentAccount& account);
+    ~MainMenuComponent() override;
+
+    void setListener(Listener* newListener) noexcept { listener = newListener; }
+
+    // The name shown: a guest's nick name; otherwise the text, else the account's nick name,
+    // else its name. Mobile numbers are partly hidden; the account keeps the whole text.
+    void setUserName(const juce::String& nickName);
+    // The photo of that name, else of the account's, else "default"; a name without a picture
+    // changes nothing.
+    void setUserPhoto(const juce::String& portraitName);
+    // The maximise button shows what it does to the enclosing window now: the restore picture
+    // on a maximised window, the maximise picture on any other.
+    void updateMaximiseButton();
+    void setNoticeButtonState(bool hasUnread);
+    void setServiceButtonState(bool hasServiceMessage);
+    // The back button looks inactive while the page history is empty.
+    void updateBackButton();
+    void updateLoginState();
+    // Takes every picture, colour and the account's marks again, then lays out.
+    void refreshSkin();
+
+    // Screen bounds of the photo (photoCode) and style (styleCode) buttons; empty otherwise.
+    juce::Rectangle<int> getButtonScreenBounds(int code) const;
+
+    // What the strip does with the pointer, at a screen position: resting on a menu entry opens
+    // its panel, leaving both closes it; a press on an entry without children chooses it.
+    void pointerMoved(juce::Point<int> screenPosition);
+    void pointerPressed(juce::Point<int> screenPosition);
+
+    // The buttons of the menu entries, in menu order, and the open panel (null when none).
+    int getNumItemButtons() const noexcept { return itemButtons.size(); }
+    juce::DrawableButton* getItemButton(int index) const noexcept { return itemButtons[index]; }
+    CMenuItemComponent* getPopup() const noexcept { return popup.get(); }
+    // The fixed button of the code; null for any other code.
+    juce::Button* getFixedButton(int code) const;
+    const juce::String& getShownUserName() const;
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+    void buttonClicked(juce::Button*) override;
+    // The panel hides at once; the entry is carried out when the click is over.
+    void menuItemChosen(const MenuPropery::Item& entry) override;
+    // The pointer over the strip, its buttons and its panel.
+    void mouseMove(const juce::MouseEvent&) override;
+    void mouseEnter(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+
+private:
+    void applySkin();
+    void openPopup(int itemIndex);
+    // The entry's panel as this account is offered it: without "注册" once logged in with an
+    // account.
+    MenuPropery::Item offeredEntries(MenuPropery::Item entry) const;
+    void releasePopup();
+    // Shows the item button under the screen position as hovered and the others as normal; the
+    // index of that button, or -1 when the position is on none.
+    int highlightItemAt(juce::Point<int> screenPosition);
+    AccountRecord* user() const { return account.currentUser(); }
+
+    juce::OwnedArray<juce::DrawableButton> itemButtons;
+    std::unique_ptr<juce::ImageButton> logoButton;
+    juce::Button* hoveredButton = nullptr;
+    std::unique_ptr<juce::ImageButton> backButton, serviceButton, noticeButton, photoButton;
+    std::unique_ptr<CUserNameBtn> userNameButton;
+    std::unique_ptr<juce::ImageButton> minimiseButton, maximiseButton, closeButton, styleButton;
+    std::shared_ptr<CMenuItemComponent> popup;
+    Listener* listener = nullptr;
+    bool popupShown = false;
+    juce::Rectangle<int> popupBounds;
+    CurrentAccount& account;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainMenuComponent)
+};

@@ -1,0 +1,128 @@
+#include "frame/menu/menu_item_component.h"
+
+#include "look/skin/colour_ids.h"
+
+namespace {
+
+constexpr int margin = 11;
+constexpr int left = 5;
+constexpr int entryWidth = 130;
+constexpr int rowHeight = 20;
+constexpr int entryStep = 25;
+constexpr int childColumns = 3;
+constexpr int childStride = 100;
+constexpr int childWidth = 90;
+constexpr int childStep = 24;
+
+}  // namespace
+
+CMenuItemComponent::CMenuItemComponent(const MenuPropery::Item& entry_, Listener* listener_)
+    : juce::PopupMenu::CustomComponent(false), listener(listener_), entry(entry_) {
+    for (const auto& second : entry.child) {
+        if (second.menu_name.isEmpty())
+            break;
+        addEntryButton(second, 2, 18.0f);
+        entries.back().childCount = static_cast<int>(second.child.size());
+        for (const auto& third : second.child)
+            addEntryButton(third, 3, 17.0f);
+    }
+    setSize(100, 100);
+    lookAndFeelChanged();
+}
+
+CMenuItemComponent::~CMenuItemComponent() = default;
+
+void CMenuItemComponent::addEntryButton(const MenuPropery::Item& item, int level, float fontHeight) {
+    auto* button = buttons.add(new CHvButton(item.menu_name, 0));
+    addAndMakeVisible(button);
+    button->addListener(this);
+    button->setCommandToTrigger(nullptr, item.commandId, false);
+    button->setJustification(juce::Justification::centredLeft);
+    button->setSecondaryText(item.menu_shortcut);
+    button->setColour(colour_ids::buttonBackground, juce::Colours::transparentBlack);
+    button->setColour(colour_ids::buttonBackgroundOver, juce::Colours::transparentBlack);
+    button->setFont(juce::Font(fontHeight, juce::Font::plain));
+    entries.push_back({button, level, 0, item.menu_shortcut.isNotEmpty()});
+}
+
+void CMenuItemComponent::getIdealSize(int& width, int& height) {
+    width = idealWidth;
+    height = idealHeight;
+}
+
+void CMenuItemComponent::resized() {
+    int y = margin;
+    int maxColumns = 0;
+    bool anyShortcut = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& row = entries[i];
+        if (row.level != 2)
+            continue;
+        anyShortcut = anyShortcut || row.hasShortcut;
+        row.button->setBounds(left, y, entryWidth, rowHeight);
+        y += entryStep;
+
+        // Its children follow it, three to a row.
+        int column = 0;
+        size_t next = i + 1;
+        for (; next < entries.size() && entries[next].level == 3; ++next) {
+            entries[next].button->setBounds(column * childStride + left, y, childWidth, rowHeight);
+            maxColumns = juce::jmax(maxColumns, column + 1);
+            if (++column == childColumns) {
+                column = 0;
+                y += childStep;
+            }
+        }
+        if (column != 0)
+            y += childStep;
+
+        if (row.childCount > 0) {
+            y -= 4;
+            if (next < entries.size())
+                y += 19;
+        }
+    }
+
+    idealHeight = y + margin;
+    if (maxColumns == childColumns)
+        idealWidth = childColumns * childStride + left;
+    else if (maxColumns > 0)
+        idealWidth = maxColumns * childStride + left;
+    else
+        idealWidth = anyShortcut ? 140 : 110;
+}
+
+void CMenuItemComponent::paint(juce::Graphics& g) {
+    g.fillAll(findColour(colour_ids::menuPanelBackground));
+    g.setColour(findColour(colour_ids::popupMenuBorder));
+    g.drawRect(getLocalBounds(), 1);
+}
+
+void CMenuItemComponent::lookAndFeelChanged() {
+    for (const auto& row : entries) {
+        const bool leaf = row.level == 3;
+        const bool parent = row.level == 2 && row.childCount > 0;
+        auto& button = *row.button;
+        button.setColour(colour_ids::buttonText,
+                         findColour(leaf ? colour_ids::menuPanelLeafText : colour_ids::menuPanelText));
+        button.setColour(colour_ids::buttonTextOver,
+                         findColour(leaf ? colour_ids::menuPanelLeafTextOver
+                                         : (parent ? colour_ids::menuPanelText : colour_ids::menuPanelTextOver)));
+        button.setColour(colour_ids::buttonSecondaryText, findColour(colour_ids::menuPanelShortcutText));
+        button.setColour(colour_ids::buttonSecondaryTextOver, findColour(colour_ids::menuPanelShortcutTextOver));
+    }
+    repaint();
+}
+
+void CMenuItemComponent::buttonClicked(juce::Button* button) {
+    for (const auto& row : entries) {
+        if (row.button != button)
+            continue;
+        if (row.childCount != 0)
+            return;
+        MenuPropery::Item chosen;
+        if (MenuPropery::findItem(entry, button->getCommandID(), chosen) && listener != nullptr)
+            listener->menuItemChosen(chosen);
+        return;
+    }
+}

@@ -1,0 +1,57 @@
+// The panel that drops below a top-level entry of the main menu: one row per second-level
+// entry, its third-level entries under it three to a row. Choosing an entry without children
+// reports it to the listener (the main menu strip). Message thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "look/skin/menu_property.h"
+#include "look/widgets/hv_button.h"
+
+class CMenuItemComponent : public juce::PopupMenu::CustomComponent, public juce::Button::Listener {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void menuItemChosen(const MenuPropery::Item& entry) = 0;
+    };
+
+    // The panel of the top-level entry (copied, children included).
+    CMenuItemComponent(const MenuPropery::Item& entry, Listener* listener);
+    ~CMenuItemComponent() override;
+
+    // The size that holds every row.
+    void getIdealSize(int& idealWidth, int& idealHeight) override;
+
+    // The entry buttons, second-level entries each followed by their children.
+    int getNumButtons() const noexcept { return buttons.size(); }
+    CHvButton* getButton(int index) const noexcept { return buttons[index]; }
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+    void buttonClicked(juce::Button*) override;
+
+private:
+    struct PopupEntry {
+        CHvButton* button = nullptr;
+        // 2 for a second-level entry, 3 for a third-level one.
+        int level = 2;
+        int childCount = 0;
+        bool hasShortcut = false;
+    };
+
+    void addEntryButton(const MenuPropery::Item& item, int level, float fontHeight);
+
+    juce::OwnedArray<CHvButton> buttons;
+    Listener* const listener;
+    int idealWidth = 100;
+    int idealHeight = 100;
+    const MenuPropery::Item entry;
+    std::vector<PopupEntry> entries;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CMenuItemComponent)
+};

@@ -1,0 +1,137 @@
+#include "look/dialogs/common_dialog.h"
+
+#include "look/constants/app_constants.h"
+#include "look/desktop/program_log.h"
+#include "look/desktop/window_placement.h"
+
+namespace {
+
+CQvCommonDialog::ModalLoopHook& modalLoopHook() {
+    static CQvCommonDialog::ModalLoopHook hook;
+    return hook;
+}
+
+// The window a dialog is opened from: the active window of the program, else its largest
+// showing one (a window manager may have activated none yet).
+juce::Component* ownerWindowOf(const juce::Component& dialog) {
+    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow(); active != nullptr && active != &dialog)
+        return active;
+    juce::Component* largest = nullptr;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i) {
+        auto* window = juce::TopLevelWindow::getTopLevelWindow(i);
+        if (window == &dialog || !window->isShowing())
+            continue;
+        if (largest == nullptr || window->getWidth() * window->getHeight() > largest->getWidth() * largest->getHeight())
+            largest = window;
+    }
+    return largest;
+}
+
+// The first component of the content that takes keys (a text field, else a button), or null.
+juce::Component* firstFieldOf(juce::Component* content) {
+    if (content == nullptr)
+        return nullptr;
+    const auto traverser = content->createKeyboardFocusTraverser();
+    return traverser != nullptr ? traverser->getDefaultComponent(content) : nullptr;
+}
+
+}  // namespace
+
+CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* content, int titleBarButtons,
+                                 bool addToDesktop, bool borderless_)
+    : juce::DocumentWindow(title.isNotEmpty() ? title : AppConstants::productDisplayName(), juce::Colour(0x00000000),
+                           titleBarButtons, addToDesktop),
+      contentComponent(content),
+      borderless(borderless_) {
+    setTitleBarHeight(titleBarHeight);
+    if (content != nullptr)
+        setContentNonOwned(content, true);
+    setDropShadowEnabled(false);
+    setTitleBarTextCentred(false);
+    // The frame passes the keyboard focus on to its content's first field whenever it gets it. A
+    // content with nothing that takes keys leaves them with the frame, so that the window can
+    // still become the active one, whose title-bar buttons work.
+    setWantsKeyboardFocus(firstFieldOf(content) == nullptr);
+    addMouseListener(this, true);
+    centreWithSize(getWidth(), getHeight());
+}
+
+CQvCommonDialog::~CQvCommonDialog() { removeMouseListener(this); }
+
+void CQvCommonDialog::setModalLoopHook(ModalLoopHook hook) { modalLoopHook() = std::move(hook); }
+
+int CQvCommonDialog::runModal() {
+    const SafePointer<juce::Component> owner(ownerWindowOf(*this));
+    const SafePointer<juce::Component> focused(juce::Component::getCurrentlyFocusedComponent());
+    setBounds(centredOn(owner, getWidth(), getHeight()));
+    QV_PROGRAM_LOG(Info, "dialog: " << getName().toStdString());
+
+    enterModalState(true, nullptr, false);
+    // Raised and made the active window (a window manager may not give a new window the keys).
+    toFront(true);
+    focusFirstField();
+    if (modalLoopHook()) {
+        juce::MessageManager::callAsync([dialog = SafePointer<CQvCommonDialog>(this)] {
+            if (dialog != nullptr && modalLoopHook())
+                modalLoopHook()(*dialog);
+        });
+    }
+    const int result = runModalLoop();
+
+    // The keys go back where they went before the dialog.
+    setVisible(false);
+    if (owner != nullptr && owner->isShowing())
+        owner->toFront(true);
+    if (focused != nullptr && focused->isShowing())
+        focused->grabKeyboardFocus();
+    QV_PROGRAM_LOG(Info, "dialog closed: " << getName().toStdString() << " -> " << result);
+    return result;
+}
+
+void CQvCommonDialog::focusFirstField() {
+    if (contentComponent == nullptr || contentComponent->hasKeyboardFocus(true) || !isShowing())
+        return;
+    if (auto* first = firstFieldOf(contentComponent))
+        first->grabKeyboardFocus();
+}
+
+void CQvCommonDialog::broughtToFront() {
+    // A dialog that opened another modal one never covers it.
+    if (isCurrentlyBlockedByAnotherModalComponent())
+        juce::ModalComponentManager::getInstance()->bringModalComponentsToFront(false);
+}
+
+void CQvCommonDialog::mouseDown(const juce::MouseEvent& e) { dragger.startDraggingComponent(this, e); }
+
+void CQvCommonDialog::mouseDrag(const juce::MouseEvent& e) {
+    if (contentComponent == nullptr)
+        return;
+    auto* source = e.eventComponent;
+    // Children of the content (text fields, lists) keep their drags to themselves.
+    if (source != contentComponent && contentComponent->isParentOf(source))
+        return;
+    // The content receives its own drags directly; the frame passes on the others.
+    if (source != contentComponent)
+        contentComponent->mouseDrag(e.getEventRelativeTo(contentComponent));
+    if (source == this || dragFromContent)
+        dragger.dragComponent(this, e, nullptr);
+}
+
+void CQvCommonDialog::resized() {
+    juce::DocumentWindow::resized();
+    // The close button is made anew whenever the skin changes.
+    if (auto* close = getCloseButton()) {
+        const juce::KeyPress escape(juce::KeyPress::escapeKey);
+        if (!close->isRegisteredForShortcut(escape))
+            close->addShortcut(escape);
+    }
+}
+
+juce::BorderSize<int> CQvCommonDialog::getBorderThickness() {
+    return borderless ? juce::BorderSize<int>() : juce::DocumentWindow::getBorderThickness();
+}
+
+void CQvCommonDialog::closeButtonPressed() {
+    if (isCurrentlyModal(false))
+        exitModalState(0);
+}

@@ -1,0 +1,101 @@
+#include "look/skin/font_mapping.h"
+
+#include <cstring>
+
+#include <juce_events/juce_events.h>
+
+namespace fonts {
+
+const char* const defaultFaceName = "Microsoft YaHei";
+
+namespace {
+
+const char* const cjkFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// The file's second face, "WenQuanYi Micro Hei Mono": Latin letters of one width.
+constexpr int monospacedFaceIndex = 1;
+
+juce::uint32 bigEndian32(const juce::uint8* p) {
+    return (juce::uint32(p[0]) << 24) | (juce::uint32(p[1]) << 16) | (juce::uint32(p[2]) << 8) | juce::uint32(p[3]);
+}
+
+// A font collection ("ttcf") holds several faces over shared tables, each face with a table
+// directory whose offsets count from the start of the file; JUCE reads the first face of font
+// data only. The same bytes with the wanted face's directory moved to the front read as that face
+// alone. Empty when the data is no collection with such a face, or when the directory would cover
+// table data.
+juce::MemoryBlock faceOfCollection(const juce::MemoryBlock& collection, int index) {
+    const auto* bytes = static_cast<const juce::uint8*>(collection.getData());
+    const size_t size = collection.getSize();
+    const auto readable = [size](size_t at, size_t length) { return at + length <= size; };
+    if (!readable(0, 12) || std::memcmp(bytes, "ttcf", 4) != 0 || bigEndian32(bytes + 8) <= juce::uint32(index) ||
+        !readable(12 + 4 * size_t(index), 4))
+        return {};
+    const size_t directory = bigEndian32(bytes + 12 + 4 * index);
+    if (!readable(directory, 12))
+        return {};
+    const size_t tables = (size_t(bytes[directory + 4]) << 8) | bytes[directory + 5];
+    const size_t directorySize = 12 + 16 * tables;
+    if (!readable(directory, directorySize))
+        return {};
+    for (size_t t = 0; t < tables; ++t)
+        if (bigEndian32(bytes + directory + 12 + 16 * t + 8) < directorySize)
+            return {};
+    juce::MemoryBlock face(collection);
+    std::memmove(face.getData(), bytes + directory, directorySize);
+    return face;
+}
+
+// Holds the CJK faces for the life of the JUCE session (faces must go before JUCE shuts down).
+class CjkFace : public juce::DeletedAtShutdown {
+public:
+    CjkFace() {
+        juce::MemoryBlock data;
+        if (!juce::File(cjkFontFile).loadFileAsData(data) || data.getSize() == 0)
+            return;
+        typeface = juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
+        const juce::MemoryBlock mono = faceOfCollection(data, monospacedFaceIndex);
+        if (mono.getSize() > 0)
+            monospacedTypeface = juce::Typeface::createSystemTypefaceFor(mono.getData(), mono.getSize());
+    }
+    ~CjkFace() override { clearSingletonInstance(); }
+
+    juce::Typeface::Ptr typeface;
+    juce::Typeface::Ptr monospacedTypeface;
+
+    JUCE_DECLARE_SINGLETON(CjkFace, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON(CjkFace)
+
+}  // namespace
+
+bool isMappedFaceName(const juce::String& faceName) {
+    static const juce::StringArray mapped{defaultFaceName, juce::String::fromUTF8(u8"微软雅黑"),
+                                          juce::String::fromUTF8(u8"宋体"), "SimSun", "Arial",
+                                          "ArialMT"};
+    return mapped.contains(faceName);
+}
+
+juce::Typeface::Ptr cjkTypeface() { return CjkFace::getInstance()->typeface; }
+
+bool isMonospacedFaceName(const juce::String& faceName) {
+    return faceName == "SimSun" || faceName == juce::String::fromUTF8(u8"宋体");
+}
+
+juce::Typeface::Ptr monospacedCjkTypeface() { return CjkFace::getInstance()->monospacedTypeface; }
+
+juce::Typeface::Ptr mappedTypefaceFor(const juce::Font& font) {
+    const auto& name = font.getTypefaceName();
+    if (name != juce::Font::getDefaultSansSerifFontName() && !isMappedFaceName(name))
+        return nullptr;
+    if (isMonospacedFaceName(name))
+        if (auto face = monospacedCjkTypeface())
+            return face;
+    if (auto face = cjkTypeface())
+        return face;
+    juce::Font systemSans(font);
+    systemSans.setTypefaceName(juce::Font::getDefaultSansSerifFontName());
+    return juce::Font::getDefaultTypefaceForFont(systemSans);
+}
+
+}  // namespace fonts

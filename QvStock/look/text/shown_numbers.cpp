@@ -1,0 +1,107 @@
+#include "look/text/shown_numbers.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace shown {
+namespace {
+
+constexpr double dataModuleNoValue = static_cast<double>(std::numeric_limits<std::int64_t>::min());
+constexpr int mostDecimals = 6;
+
+bool showsZero(const juce::String& text) { return !text.containsAnyOf("123456789"); }
+
+// A minus sign only before a text that does not read as zero.
+juce::String signedText(double value, const juce::String& magnitude) {
+    return value < 0 && !showsZero(magnitude) ? "-" + magnitude : magnitude;
+}
+
+}  // namespace
+
+juce::String fixedText(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, mostDecimals), value);
+    return buffer;
+}
+
+juce::String noValueText() { return "--"; }
+
+bool isNoValue(double value) { return value <= -DBL_MAX || value == dataModuleNoValue || !std::isfinite(value); }
+
+double roundHalfAway(double value, int decimals) {
+    const double scale = std::pow(10.0, std::clamp(decimals, 0, mostDecimals));
+    const double scaled = std::abs(value) * scale;
+    // Nudged by a few units in the last place so that a tie held just below itself rounds up.
+    const double rounded = std::floor(scaled + 0.5 + scaled * 4 * DBL_EPSILON);
+    return std::copysign(rounded / scale, value);
+}
+
+juce::String priceText(double value, int decimals) { return isNoValue(value) ? noValueText() : fixedText(value, decimals); }
+
+juce::String percentNumber(double percent) {
+    if (isNoValue(percent))
+        return noValueText();
+    const double rounded = roundHalfAway(percent, 2);
+    return signedText(rounded, fixedText(std::abs(rounded), 2));
+}
+
+juce::String percentText(double percent) {
+    const juce::String number = percentNumber(percent);
+    return isNoValue(percent) ? number : number + "%";
+}
+
+juce::String unitText(double unit) {
+    if (unit == 1e4)
+        return juce::String::fromUTF8("万");
+    if (unit == 1e8)
+        return juce::String::fromUTF8("亿");
+    if (unit == 1e12)
+        return juce::String::fromUTF8("万亿");
+    return {};
+}
+
+juce::String amountText(double value, const AmountForm& form) {
+    if (isNoValue(value))
+        return noValueText();
+    const double magnitude = std::abs(value);
+    const double scaled = value < 0 && !form.scalesNegatives ? 0 : magnitude;
+    const auto reaches = [&](double threshold) { return form.aboveThreshold ? scaled > threshold : scaled >= threshold; };
+    juce::String text;
+    if (form.wanYi && scaled >= 1e12)
+        text = fixedText(magnitude / 1e12, 2) + unitText(1e12);
+    else if (reaches(form.yiFrom))
+        text = fixedText(magnitude / 1e8, form.decimals) + unitText(1e8);
+    else if (reaches(form.wanFrom))
+        text = fixedText(magnitude / 1e4, form.decimals) + unitText(1e4);
+    else
+        text = fixedText(magnitude, form.smallDecimals);
+    return signedText(value, text);
+}
+
+juce::String amountText(double value, int decimals, bool decimalsForSmall) {
+    AmountForm form;
+    form.decimals = decimals;
+    form.smallDecimals = decimalsForSmall ? decimals : 0;
+    return amountText(value, form);
+}
+
+std::int64_t lotsOf(double shares) {
+    if (isNoValue(shares) || std::abs(shares) >= 9e18)
+        return 0;
+    return static_cast<std::int64_t>(shares) / sharesPerLot;
+}
+
+juce::String lotsText(double lots) { return amountText(std::trunc(lots), 2, false); }
+
+juce::String volumeText(double shares) {
+    return isNoValue(shares) ? noValueText() : lotsText(static_cast<double>(lotsOf(shares)));
+}
+
+juce::String ratioText(double ratio, int decimals) {
+    return isNoValue(ratio) || !(ratio > 0) ? noValueText() : fixedText(ratio, decimals);
+}
+
+}  // namespace shown

@@ -1,0 +1,498 @@
+#include "shell/main/main_content.h"
+
+#include <cstring>
+#include <map>
+
+#include "QvData2/Qvdata.h"
+#include "account/login/login_dialogs.h"
+#include "account/users/user_mgr.h"
+#include "shell/about/audio_play.h"
+#include "shell/commands/menu_commands.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
+#include "frame/components/recent_browse.h"
+#include "frame/components/web_page_title.h"
+#include "look/desktop/program_log.h"
+#include "shell/keys/key_dispatcher.h"
+#include "shell/keys/page_back.h"
+#include "frame/layout/base_content.h"
+#include "shell/main/pushed_messages.h"
+#include "shell/main/search_registration.h"
+#include "frame/menu/main_menu_component.h"
+#include "frame/pages/page_files.h"
+#include "frame/pages/page_mgr.h"
+#include "frame/security/security_lookup.h"
+#include "look/settings/custom_mgr.h"
+#include "look/skin/colour_ids.h"
+#include "web/browser/host_texts.h"
+#include "web/browser/web_component_mgr.h"
+#include "web/dialog/web_dialog.h"
+#include "web/notice/message_post_dialog.h"
+
+namespace {
+
+constexpr int tooltipDelayMs = 700;
+
+class QvdataModule : public MainContentComponent::DataModule {
+public:
+    void registerConnectionStatus(std::weak_ptr<Quote_conn_callback> callback) override {
+        Qvdata_regConnStatusCallback(std::move(callback));
+    }
+
+    void subscribePush(const std::string& categoryId, const std::string& sToken, const std::string& token,
+                       std::weak_ptr<Halvor_recv_callback> callback) override {
+        Qvdata_subscribeHalvorMsg(categoryId, sToken, token, callback);
+    }
+
+    juce::String securityName(const juce::String& code) override {
+        const auto info = security_lookup::findExact(code);
+        if (!info.has_value())
+            return {};
+        return juce::String::fromUTF8(info->CNName, static_cast<int>(strnlen(info->CNName, sizeof(info->CNName))));
+    }
+};
+
+}  // namespace
+
+MainContentComponent::DataModule& MainContentComponent::dataModule() {
+    static QvdataModule module;
+    return module;
+}
+
+MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
+    : WithTextCommands<BaseComponent>(component_names::mainComponent), data(dataModuleToUse), notificationSound(playNotificationSound) {
+    setOpaque(true);
+    const auto* user = CUserMgr::getInstance()->currentUser();
+    CustomMgr::getInstance()->load(user != nullptr ? user->name : juce::String());
+
+    commands = std::make_unique<MenuCommands>(*this);
+    keys = std::make_unique<KeyDispatcher>(*this, *commands);
+    buildMainMenu();
+    pageTabs = std::make_unique<LabelPageComponent>();
+    pageTabs->setListener(this);
+    addAndMakeVisible(*pageTabs);
+    replacePageContainer();
+    statusBar = StatusBar::make();
+    addAndMakeVisible(*statusBar);
+    backQueue.setListener(this);
+
+    setWantsKeyboardFocus(true);
+    addKeyListener(this);
+
+    connectionCallback = std::make_shared<ConnectionStatus_CallBack>(this);
+    data.registerConnectionStatus(connectionCallback);
+    messageCallback = std::make_shared<CMessageCallBack>(this);
+    tooltips = std::make_unique<RestingPointerTooltip>(*this, tooltipDelayMs);
+    // The notice pop-up exists before the first push can reach it.
+    MessagePostDialog::getInstance();
+    subscribePush();
+}
+
+MainContentComponent::~MainContentComponent() {
+    // From here on the data module's threads reach nothing of this component.
+    connectionCallback->clearListener();
+    connectionCallback.reset();
+    messageCallback->clearListener();
+    if (auto* recent = RecentBrowseList::installed())
+        recent->clearListeners();
+
+    pageTabs.reset();
+    page.reset();
+    statusBar.reset();
+    removeKeyListener(this);
+    CPageMgr::deleteInstance();
+    messageCallback.reset();
+    keys.reset();
+    mainMenu.reset();
+    commands.reset();
+    CustomMgr::deleteInstance();
+}
+
+void MainContentComponent::setStatusBar(std::unique_ptr<StatusBar> bar) {
+    statusBar = std::move(bar);
+    if (statusBar != nullptr)
+        addAndMakeVisible(*statusBar);
+    resized();
+}
+
+void MainContentComponent::setNotificationSound(std::function<void()> play) { notificationSound = std::move(play); }
+
+CurrentAccount& MainContentComponent::getAccount() { return *CUserMgr::getInstance(); }
+
+bool MainContentComponent::offerKeyToSearch(const juce::KeyPress& key) {
+    return statusBar != nullptr && statusBar->offerKey(key);
+}
+
+void MainContentComponent::openFormulaManager() {
+    showFormulaManagerDialog(this, false, false,
+                             formulaStore != nullptr ? *formulaStore : *formula::CFormulaMgr::getInstance());
+}
+
+void MainContentComponent::formulaManagerClosed() {
+    CComponentMgr::getInstance()->postMessage(component_messages::formulaEventText(FunctionNo::formulaManagerClosed));
+}
+
+void MainContentComponent::commonFlagChanged(formula::CFormula*, bool) {
+    CComponentMgr::getInstance()->postMessage(component_messages::formulaEventText(FunctionNo::commonFormulaChanged));
+}
+
+void MainContentComponent::formulasChanged() {
+    search_registration::registerFormulas(
+        formulaStore != nullptr ? *formulaStore : *formula::CFormulaMgr::getInstance(), false);
+    CComponentMgr::getInstance()->postMessage(component_messages::formulaEventText(FunctionNo::formulasSaved));
+}
+
+bool MainContentComponent::showFormulaPreview(formula::CFormula* formula, juce::String&) {
+    auto* module = page != nullptr ? page->findMainModule() : nullptr;
+    if (formula == nullptr || module == nullptr)
+        return false;
+    const auto code = module->getCode();
+    if (code.isEmpty())
+        return false;
+    const auto security = security_lookup::findExact(code);
+    if (!security.has_value())
+        return false;
+    if (backQueue.current().page != "kline.json")
+        showPage("kline.json", juce::String::fromUTF8(security->Code, static_cast<int>(strnlen(security->Code, sizeof(security->Code)))), "", 0, "", false);
+    if (page == nullptr)
+        return false;
+    page->previewFormula(formula::FormulaPtr(formula->clone()));
+    return true;
+}
+
+void MainContentComponent::buildMainMenu() {
+    if (mainMenu != nullptr)
+        removeChildComponent(mainMenu.get());
+    mainMenu = std::make_unique<MainMenuComponent>(getAccount());
+    mainMenu->setListener(commands.get());
+    addAndMakeVisible(*mainMenu);
+    resized();
+}
+
+bool MainContentComponent::login() {
+    auto* window = getTopLevelComponent();
+    window->setVisible(false);
+    const int result = runLoginDialog(false, false);
+    window->setVisible(true);
+    if (result != 1)
+        return false;
+    // The new login brought its own menu tree.
+    buildMainMenu();
+    return true;
+}
+
+void MainContentComponent::quit(bool logOut) {
+    if (logOut)
+        CUserMgr::getInstance()->logOut();
+    else
+        CUserMgr::getInstance()->quitApplication(true, false);
+}
+
+// ---- pages ------------------------------------------------------------------------------------
+
+void MainContentComponent::replacePageContainer() {
+    if (page != nullptr)
+        removeChildComponent(page.get());
+    page.reset();
+    page = std::make_unique<BaseContent>();
+    page->setName("BaseContent");
+    addAndMakeVisible(*page);
+    resized();
+}
+
+bool MainContentComponent::loadPage(const PageRequest& request) {
+    if (mainMenu != nullptr)
+        mainMenu->updateBackButton();
+    const auto layout = page_files::readLayout(juce::String(request.name));
+    replacePageContainer();
+    if (layout.isVoid()) {
+        QV_PROGRAM_LOG(Error, "page layout missing or not JSON: " << request.name);
+        return false;
+    }
+    page->loadLayout(layout, request.code, request.blockPath, request.typeLinkage, request.sourceLinkage);
+    page->resized();
+    return true;
+}
+
+void MainContentComponent::showPage(const PageRequest& request, bool noHistory) {
+    // A name that is no page's (a path, for one) is refused before the shown page is touched.
+    if (!page_files::isPageName(juce::String::fromUTF8(request.name.c_str()))) {
+        QV_PROGRAM_LOG(Warn, "page refused, not a page name: " << request.name);
+        return;
+    }
+    QV_PROGRAM_LOG(Info, "page: " << request.name << " " << request.code.toStdString());
+    loadPage(request);
+    current = request;
+    const bool listed = CPageMgr::getInstance()->addPage(request.name, request.code, request.blockPath,
+                                                         request.typeLinkage, request.sourceLinkage);
+    if (listed && !noHistory)
+        backQueue.push(BackEntry{request.name, request.code.toStdString(), request.blockPath, request.typeLinkage,
+                                 request.sourceLinkage});
+    // The back button shows the history as it is now that the page is recorded.
+    if (mainMenu != nullptr)
+        mainMenu->updateBackButton();
+}
+
+void MainContentComponent::showPage(const std::string& pageName, const juce::String& code,
+                                    const juce::String& blockPath, int typeLinkage,
+                                    const juce::String& sourceLinkage, bool noHistory) {
+    showPage(PageRequest{pageName, code, blockPath, typeLinkage, sourceLinkage}, noHistory);
+}
+
+void MainContentComponent::openHomePage() {
+    current = PageRequest{kHomePage, kHomeCode, {}, 0, {}};
+    loadPage(current);
+}
+
+void MainContentComponent::setCurrentPageTitle(const juce::String& title) {
+    if (pageTabs != nullptr)
+        pageTabs->setSelectedTitle(title);
+}
+
+void MainContentComponent::goHome() { goBackInHistory(*this); }
+
+bool MainContentComponent::onBack(CBackQueue*, const std::string& pageName, const std::string& code,
+                                  const juce::String& blockPath, int typeLinkage, const juce::String& sourceLinkage) {
+    if (pageName.empty())
+        return true;
+    if (!CPageMgr::getInstance()->hasPage(pageName))
+        return false;
+    showPage(PageRequest{pageName, juce::String::fromUTF8(code.c_str()), blockPath, typeLinkage, sourceLinkage}, true);
+    return true;
+}
+
+void MainContentComponent::pageTabSelected(LabelPageComponent*, const juce::String& pageName) {
+    const auto entry = CPageMgr::getInstance()->getPage(pageName.toStdString());
+    showPage(PageRequest{pageName.toStdString(), entry.code, entry.blockPath, entry.typeLinkage, entry.sourceLinkage},
+             false);
+}
+
+void MainContentComponent::pageTabClosed(LabelPageComponent*, const juce::String&) {
+    if (backQueue.back().empty())
+        showPage(PageRequest{kHomePage, kHomeCode, {}, 0, {}}, true);
+}
+
+juce::String MainContentComponent::getWebPageTitle(LabelPageComponent*) {
+    auto* module = page != nullptr ? page->findMainModule() : nullptr;
+    const auto* webPage = dynamic_cast<const WebPageTitle*>(module);
+    return webPage != nullptr ? webPage->getWebPageTitle() : juce::String();
+}
+
+juce::String MainContentComponent::getDataPageTitle(LabelPageComponent*, const juce::String& pageNameText) {
+    const auto pageName = pageNameText.toStdString();
+    if (pageName == current.name && page != nullptr) {
+        if (auto* module = page->findMainModule()) {
+            const auto name = module->getSecurityName();
+            return name.isNotEmpty() ? name : data.securityName(module->getCode());
+        }
+    }
+    return CPageMgr::getPageTitle(pageName);
+}
+
+// ---- account marks ----------------------------------------------------------------------------
+
+void MainContentComponent::subscribePush() {
+    data.subscribePush(kPushCategory, CUserMgr::getSToken(), CUserMgr::getToken(), messageCallback);
+}
+
+void MainContentComponent::setServiceMark(bool marked) {
+    serviceMarked = marked;
+    if (mainMenu != nullptr)
+        mainMenu->setServiceButtonState(marked);
+}
+
+void MainContentComponent::setNoticeMark(bool marked) {
+    noticeMarked = marked;
+    if (mainMenu != nullptr)
+        mainMenu->setNoticeButtonState(marked);
+}
+
+void MainContentComponent::playSound() {
+    if (notificationSound)
+        notificationSound();
+}
+
+// ---- messages ---------------------------------------------------------------------------------
+
+void MainContentComponent::handleMessage(const juce::Message& message) {
+    BaseComponent::handleMessage(message);
+    juce::var parsed;
+    if (!getLastMessage(parsed))
+        return;
+    using namespace component_messages;
+    switch (functionNoOf(parsed)) {
+        case FunctionNo::securityLinkage: handleLinkage(parsed); break;
+        case FunctionNo::openPage: {
+            const auto request = OpenPage::read(parsed);
+            showPage({request.page.toStdString(), request.code, {}, request.typeLinkage, request.sourceLinkage}, false);
+            break;
+        }
+        case FunctionNo::openWebPage: {
+            const auto request = OpenWebPage::read(parsed);
+            showPage({request.page.toStdString(), request.address, request.title, 0, {}}, false);
+            break;
+        }
+        case FunctionNo::functionKey: keys->functionKey(FunctionKey::read(parsed).key); break;
+        case FunctionNo::refresh: {
+            // Another user may have logged in: the components' settings become that user's.
+            const auto* user = CUserMgr::getInstance()->currentUser();
+            auto* settings = CustomMgr::getInstance();
+            const auto name = user != nullptr ? user->name : juce::String();
+            if (settings->getSettingsFile() != CustomMgr::fileFor(name))
+                settings->load(name);
+            if (dataReload)
+                dataReload();
+            page->notifyDataReloaded();
+            page->refreshAll();
+            subscribePush();
+            CComponentMgr::getInstance()->broadcastToWebPages(refreshText(component_names::webPages));
+            break;
+        }
+        case FunctionNo::userProfile: {
+            const auto profile = UserProfile::read(parsed);
+            mainMenu->setUserPhoto(profile.photo);
+            mainMenu->setUserName(profile.nickName);
+            break;
+        }
+        case FunctionNo::unreadCount: handleUnreadCount(UnreadCount::read(parsed)); break;
+        default: break;
+    }
+}
+
+void MainContentComponent::handleLinkage(const juce::var& message) {
+    const auto linkage = component_messages::Linkage::read(message);
+    const auto& code = linkage.code;
+    if (linkage.sender == component_names::keyboardSearch &&
+        CPageMgr::getPageKind(current.name) != CPageMgr::securityPage) {
+        showPage(PageRequest{"min.json", code, {}, 0, {}}, false);
+        return;
+    }
+    CComponentMgr::getInstance()->broadcastLinkage(component_messages::relayText(message));
+    if (pageTabs != nullptr) {
+        CPageMgr::getInstance()->setPageCode(current.name, code);
+        pageTabs->refreshSelectedTitle();
+    }
+}
+
+void MainContentComponent::handleUnreadCount(const component_messages::UnreadCount& unread) {
+    const int count = unread.count;
+    const bool notices = unread.notices;
+    auto* user = CUserMgr::getInstance()->currentUser();
+    if (user == nullptr) {
+        // Nobody is logged in: there is no record to keep the count, the mark shows it alone.
+        setNoticeMark(count > 0);
+        return;
+    }
+    if (notices)
+        user->setUnreadCounts(count, user->unRead_message);
+    else
+        user->setUnreadCounts(user->unRead_notice, count);
+    setNoticeMark(user->hasUnread);
+}
+
+void MainContentComponent::handleCommandMessage(int commandId, const juce::String& text) {
+    using namespace pushed_messages;
+    switch (commandId) {
+        case kBrowserHostCommand: handleBrowserHostText(text); break;
+        case kUnreadCountsCommand: {
+            playSound();
+            const auto marks = readUnreadCommand(text);
+            setServiceMark(marks.service);
+            if (marks.notices) {
+                if (auto* user = CUserMgr::getInstance()->currentUser())
+                    user->hasUnread = true;
+                setNoticeMark(true);
+            }
+            break;
+        }
+        case kNoticeCommand:
+            playSound();
+            setNoticeMark(text.getIntValue() != 0);
+            break;
+        default: break;
+    }
+}
+
+void MainContentComponent::handleBrowserHostText(const juce::String& text) {
+    std::map<juce::String, juce::String> values;
+    pushed_messages::parseCopyDataText(values, text);
+    if (values.empty())
+        return;
+    CComponentMgr::getInstance()->broadcastToWebPages(
+        component_messages::BrowserHostText{values["Text"], values["ID"], values["CEF_HWND"]}.text());
+    if (values["Text"] == host_texts::windowReady)
+        CWebComponentMgr::getInstance()->adoptBrowserWindow(values["ID"].getLargeIntValue(),
+                                                            values["CEF_HWND"].getLargeIntValue());
+}
+
+// ---- the data module's reports ------------------------------------------------------------------
+
+void MainContentComponent::connectionStatusChanged(unsigned short status) { handOver.post(connectionStatus, juce::String(status)); }
+
+void MainContentComponent::messageReceived(const std::string& text) {
+    handOver.post(pushedText, juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+}
+
+void MainContentComponent::handOverArrived(int what, const juce::String& text) {
+    if (what == pushedText)
+        handlePushedText(text);
+    else if (what == connectionStatus)
+        handleConnectionStatus(text.getIntValue());
+}
+
+void MainContentComponent::handleConnectionStatus(int status) {
+    if (status != Quote_conn_callback::Open)
+        return;
+    if (page != nullptr)
+        page->resubscribeAll();
+    if (statusBar != nullptr)
+        statusBar->connectionOpened();
+}
+
+void MainContentComponent::handlePushedText(const juce::String& text) {
+    using namespace pushed_messages;
+    const auto message = parsePushedMessage(text);
+    auto* user = CUserMgr::getInstance()->currentUser();
+    if (message.type == kUnreadCounts) {
+        if (user != nullptr)
+            user->pendingServiceMessages = message.noRead;
+        postCommandMessage(kUnreadCountsCommand, message.noRead + "|" + message.noticesRead);
+    } else if (message.type >= kFirstNoticeType) {
+        // Such a notice waits while the user is asking a question in the pop-up web window.
+        const auto* popup = WebDialog::getInstanceWithoutCreating();
+        if (message.type == kQuestionNotice && popup != nullptr && popup->isQuestionPageShowing())
+            return;
+        if (user != nullptr)
+            user->hasUnread = true;
+        postCommandMessage(kNoticeCommand, "1");
+        MessagePostDialog::postPageInfo(text);
+    }
+}
+
+// ---- keys and layout ----------------------------------------------------------------------------
+
+bool MainContentComponent::keyPressed(const juce::KeyPress& key, juce::Component*) { return keys->keyPressed(key); }
+
+void MainContentComponent::resized() {
+    auto area = getLocalBounds();
+    const auto menuArea = area.removeFromTop(menuBarHeight);
+    if (mainMenu != nullptr)
+        mainMenu->setBounds(menuArea);
+    area.removeFromTop(menuGap);
+    const auto tabsArea = area.removeFromTop(pageTabsHeight);
+    if (pageTabs != nullptr)
+        pageTabs->setBounds(tabsArea);
+    if (statusBar != nullptr)
+        statusBar->setBounds(area.removeFromBottom(statusBarHeight));
+    if (page != nullptr)
+        page->setBounds(area.reduced(0, pageInset));
+}
+
+void MainContentComponent::paint(juce::Graphics& g) { g.fillAll(findColour(colour_ids::componentBackground)); }
+
+void MainContentComponent::minimisationStateChanged(bool isNowMinimised) {
+    if (page != nullptr)
+        page->minimisationStateChanged(isNowMinimised);
+    if (statusBar != nullptr)
+        statusBar->mainWindowMinimised(isNowMinimised);
+}

@@ -1,0 +1,204 @@
+#include "shell/main/startup.h"
+
+#include "QvData2/Qvdata.h"
+#include "account/premarket/premarket_data.h"
+#include "account/users/user_mgr.h"
+#include "shell/about/audio_play.h"
+#include "frame/components/component_mgr.h"
+#include "frame/components/indicator_usage.h"
+#include "frame/components/token_address.h"
+#include "frame/components/web_popup.h"
+#include "look/desktop/program_log.h"
+#include "shell/main/main_content.h"
+#include "shell/main/main_window.h"
+#include "shell/main/search_registration.h"
+#include "shell/main/shell_content_types.h"
+#include "shell/main/startup_notices.h"
+#include "look/settings/damaged_files.h"
+#include "look/skin/look_and_feel_mgr.h"
+#include "look/skin/menu_property.h"
+#include "look/widgets/qv_bubble.h"
+#include "formula/formula_store.h"
+#include "formula/run_stop.h"
+#include "platform/settings.h"
+#include "platform/termination_signals.h"
+#include "platform/upgrade_launcher.h"
+#include "web/algorithm/algorithm_data.h"
+#include "web/browser/web_component_mgr.h"
+#include "web/dialog/web_dialog.h"
+#include "web/notice/message_post_dialog.h"
+#include "web/video/video_window.h"
+#include "web/quote_feed/global_quote_data_mgr.h"
+
+namespace {
+
+// One copy of the program per run folder: the lock's name stands for the current directory.
+juce::String runFolderLockName() {
+    const auto folder = juce::File::getCurrentWorkingDirectory().getFullPathName();
+    return "QvStock_" + juce::String::toHexString(folder.hashCode64());
+}
+
+}  // namespace
+
+StartupSequence::StartupSequence(std::function<void()> quitLoop) : quit(std::move(quitLoop)) {}
+
+StartupSequence::~StartupSequence() { upgradeLauncher.reset(); }
+
+void StartupSequence::initialise(const juce::String& appName) {
+    windowName = appName;
+    runFolderLock = std::make_unique<juce::InterProcessLock>(runFolderLockName());
+    if (!runFolderLock->enter(0)) {
+        QV_PROGRAM_LOG(Warn, "another copy of the program runs in this folder; this one ends");
+        quit();
+        return;
+    }
+    started = true;
+    QV_PROGRAM_LOG(Info, "start: " << appName.toStdString());
+    startSignalWatch();
+    queuedXEvents = std::make_unique<QueuedXEventsWatch>();
+    // The skins first: every window draws with the stored one, the settings notice included.
+    CLookAndFeelMgr::getInstance();
+    startup_notices::tellSettingsProblem(platform::Settings::current());
+    Algorithm::AlgorithmCaches::create();
+    Qvdata_init(0);
+    token_address::setLoginTokenSource(CUserMgr::getToken);
+    web_popup::install([](const juce::String& address, bool wrap, const juce::String& title) {
+        WebDialog::getInstance()->openPage(address, wrap, title);
+    });
+    indicator_usage::install([](const juce::String& name, const juce::String& id) {
+        CVideoWindow::getInstance()->showIndicatorUsage(name, id);
+    });
+    auto* formulas = formula::CFormulaMgr::getInstance();
+    if (!formulas->loadFormulas())
+        QV_PROGRAM_LOG(Error, "formula store not loaded: " << formulas->lastError());
+    startup_notices::collectSetAsideStores(*formulas);
+
+    // The quit procedure ends the program through the message loop.
+    CUserMgr::getInstance()->setApplicationExit({nullptr, nullptr, quit, [this] { logOut(); }});
+    showLoginPage(true);
+    if (juce::SystemStats::getEnvironmentVariable(kGuestLoginVariable, {}) == "1")
+        loginPage->getGuestLink().triggerClick();  // runs from the message loop, once the page shows
+}
+
+void StartupSequence::showLoginPage(bool loadMarketData) {
+    showStartupLoginWindow(loginPage, loginWindow, true);
+    loginPage->setLoadMarketData(loadMarketData);
+    loginWindow->setCloseAction([this] { loginCancelled(); });
+    loginPage->setLoginListener(this);
+    QV_PROGRAM_LOG(Info, "login page shown");
+}
+
+void StartupSequence::loginSucceeded() {
+    QV_PROGRAM_LOG(Info, "main window opens");
+    releaseLoginPage();
+    // Once a run: the keyboard search's entries, the content types, the upgrade launcher and
+    // the landing pop-up; the later logins (after a logout) only open a main window.
+    const bool firstLogin = !loggedInBefore;
+    loggedInBefore = true;
+    if (firstLogin) {
+        search_registration::registerFunctionKeys();
+        search_registration::registerFormulas(*formula::CFormulaMgr::getInstance(), true);
+        registerContentTypes();
+    }
+    if (hooks.afterLogin)
+        hooks.afterLogin();
+    mainWindow = std::make_unique<MainWindow>(windowName, MainContentComponent::dataModule(), firstLogin);
+    mainWindow->getContent().setDataReload(hooks.reloadData);
+    mainWindow->grabKeyboardFocus();
+    if (firstLogin)
+        startUpgradeLauncher();
+    // The damaged files found so far in one notice over the main window, later ones as they come.
+    damaged_files::setListener([] { juce::MessageManager::callAsync(startup_notices::tellDamagedFiles); });
+    juce::MessageManager::callAsync(startup_notices::tellDamagedFiles);
+}
+
+void StartupSequence::loginCancelled() {
+    QV_PROGRAM_LOG(Info, "login closed; the program ends");
+    // The page may be inside its own call: it goes with the rest at shutdown.
+    if (loginWindow != nullptr)
+        loginWindow->setVisible(false);
+    quit();
+}
+
+void StartupSequence::logOut() {
+    if (mainWindow == nullptr)
+        return;
+    // The command that asked for it runs inside the main window: it closes once that is over.
+    juce::MessageManager::callAsync([this] { closeMainWindowForLogout(); });
+}
+
+void StartupSequence::closeMainWindowForLogout() {
+    if (mainWindow == nullptr || loginPage != nullptr)
+        return;
+    QV_PROGRAM_LOG(Info, "logout: the main window closes, the login page shows");
+    mainWindow.reset();
+    if (hooks.afterLogout)
+        hooks.afterLogout();
+    CUserMgr::getInstance()->setCurrentUserType(CUserMgr::nobody);
+    showLoginPage(false);
+}
+
+void StartupSequence::releaseLoginPage() {
+    loginWindow.reset();
+    loginPage.reset();
+}
+
+void StartupSequence::startSignalWatch() {
+    // A desktop logout or a kill sends SIGTERM: the program ends as if the user had closed it,
+    // through the message loop and the shutdown that saves the user's state.
+    // A formula run under way on the message thread ends at once, so that the loop gets to it.
+    signalWatch = std::make_unique<platform::TerminationSignals>([endLoop = quit](int signal) {
+        QV_PROGRAM_LOG(Info, "signal " << signal << " received, shutting down");
+        formula::stopAllRuns();
+        juce::MessageManager::callAsync(endLoop);
+    });
+    if (!signalWatch->active())
+        QV_PROGRAM_LOG(Error, "termination signals are not watched: " << signalWatch->error());
+}
+
+void StartupSequence::startUpgradeLauncher() {
+    auto config = platform::upgradeConfigFromSettings(platform::Settings::current());
+    // An update reported by the upgrade program (on the pipe's reader thread) logs the account
+    // out and quits, leaving the upgrade program running.
+    upgradeLauncher = std::make_unique<platform::UpgradeLauncher>(std::move(config), [] {
+        juce::MessageManager::callAsync([] { CUserMgr::getInstance()->quitApplication(false, false); });
+    });
+    auto* launcher = upgradeLauncher.get();
+    CUserMgr::getInstance()->setApplicationExit({[launcher] { return launcher->getUpgradeState(); },
+                                                 [launcher] { launcher->endUpgradeProgram(); }, quit,
+                                                 [this] { logOut(); }});
+}
+
+void StartupSequence::shutdown() {
+    if (!started)
+        return;
+    QV_PROGRAM_LOG(Info, "shutdown");
+    damaged_files::setListener(nullptr);
+    mainWindow.reset();
+    QvBubble::deleteInstance();
+    if (hooks.beforeDataEnd)
+        hooks.beforeDataEnd();
+    releaseLoginPage();
+    formula::CFormulaMgr::releaseInstance();
+    PreMarket_Data::deleteInstance();
+    // The windows that borrow browser views park them before the pool ends the views' hosts.
+    web_popup::install(nullptr);
+    indicator_usage::install(nullptr);
+    WebDialog::deleteInstance();
+    CVideoWindow::deleteInstance();
+    CLookAndFeelMgr::deleteInstance();
+    CWebComponentMgr::deleteInstance();
+    CComponentMgr::deleteInstance();
+    MenuPropery::deleteInstance();
+    CUserMgr::deleteInstance();
+    CAudioPlay::deleteInstance();
+    MessagePostDialog::deleteInstance();
+    token_address::setLoginTokenSource(nullptr);
+    Qvdata_fini();
+    // Last: no quote can arrive once the data module has ended.
+    Global_QuoteDataMgr::deleteInstance();
+    Algorithm::AlgorithmCaches::release();
+    QV_PROGRAM_LOG(Info, "shut down");
+    queuedXEvents.reset();
+    signalWatch.reset();
+}
