@@ -27,10 +27,11 @@ void BarStore::merge(const BarRun& run, int period) {
         // A push on the newest bar, the usual case: replaced in place, without a look-up. Its
         // previous close stays (the close of the bar before it; its own open when it is alone).
         _KLINEDATA& newest = bars.back();
-        const double previousClose = bars.size() > 1 ? newest.ZuoShouPanJia : run.front().KaiPanJia;
+        const std::size_t at = bars.size() - 1;
+        const double previousClose = at > 0 ? newest.ZuoShouPanJia : run.front().KaiPanJia;
         newest = run.front();
         newest.ZuoShouPanJia = previousClose;
-        noteSplice(bars.size() - 1, 1, 1);
+        noteSplice(at, 1, 1);
         return;
     }
     const std::int64_t first = run.front().ShiJian;
@@ -79,7 +80,8 @@ std::size_t BarStore::handOver(BarSequence& copy) {
     if (!changed)
         return bars.size();
     changed = false;
-    if (copy.size() == bars.size() && unchangedTail == 0 && unchangedHead + 1 == bars.size()) {
+    const std::size_t size = bars.size();
+    if (copy.size() == size && unchangedTail == 0 && unchangedHead + 1 == size) {
         // Only the newest bar changed (a push on it, the usual case).
         copy.back() = bars.back();
         return unchangedHead;
