@@ -23,6 +23,17 @@ void overwrite(Bars begin, Bars end, Out out) {
 void BarStore::merge(const BarRun& run, int period) {
     if (run.empty())
         return;
+    if (run.size() == 1 && !bars.empty() && run.front().ShiJian == bars.back().ShiJian) {
+        // A push on the newest bar, the usual case: replaced in place, without a look-up. Its
+        // previous close stays (the close of the bar before it; its own open when it is alone).
+        _KLINEDATA& newest = bars.back();
+        const std::size_t at = bars.size() - 1;
+        const double previousClose = at > 0 ? newest.ZuoShouPanJia : run.front().KaiPanJia;
+        newest = run.front();
+        newest.ZuoShouPanJia = previousClose;
+        noteSplice(at, 1, 1);
+        return;
+    }
     const std::int64_t first = run.front().ShiJian;
     std::size_t from = bars.size();
     // A push lands on the newest bar or after it: only a run that starts earlier is looked up.
@@ -69,11 +80,17 @@ std::size_t BarStore::handOver(BarSequence& copy) {
     if (!changed)
         return bars.size();
     changed = false;
+    const std::size_t size = bars.size();
+    if (copy.size() == size && unchangedTail == 0 && unchangedHead + 1 == size) {
+        // Only the newest bar changed (a push on it, the usual case).
+        copy.back() = bars.back();
+        return unchangedHead;
+    }
     const auto head = static_cast<std::ptrdiff_t>(unchangedHead);
     const auto tail = static_cast<std::ptrdiff_t>(unchangedTail);
     const auto changedBegin = bars.begin() + head, changedEnd = bars.end() - tail;
     if (copy.size() == bars.size()) {
-        // The same bars changed in place (a push on the newest bar, the usual case).
+        // The same bars changed in place.
         overwrite(changedBegin, changedEnd, copy.begin() + head);
     } else {
         copy.erase(copy.begin() + head, copy.end() - tail);

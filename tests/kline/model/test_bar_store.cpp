@@ -68,6 +68,18 @@ TEST(BarStoreMerge, FillsThePreviousClosesAroundTheRun) {
     EXPECT_EQ(bars[5].ZuoShouPanJia, 6.5);
     EXPECT_EQ(bars[6].ZuoShouPanJia, 9.25);
 
+    // A push of the newest bar alone likewise; in a store of one bar it takes its own open.
+    BarRun newest = at({8});
+    newest[0].KaiPanJia = 8.125;
+    store.merge(newest);
+    EXPECT_EQ(bars[6].ZuoShouPanJia, 9.25);
+    EXPECT_EQ(bars[6].KaiPanJia, 8.125);
+    BarStore single = storeOf({1});
+    BarRun only = at({1});
+    only[0].KaiPanJia = 0.75;
+    single.merge(only);
+    EXPECT_EQ(single.contents()[0].ZuoShouPanJia, 0.75);
+
     // A run inside the store: the bar after it takes its last close.
     BarRun inside = at({3, 4});
     inside[1].ShouPanJia = 4.75;
