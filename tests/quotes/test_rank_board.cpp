@@ -11,6 +11,7 @@
 #include "quotes/table/table_model.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
+#include "look/skin/skins.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -173,11 +174,24 @@ TEST_F(RankBoard, ALowBoardScrollsPanesOfFiveWholeRows) {
     EXPECT_TRUE(grid.getViewArea().contains(board->getPane(8).getBounds())) << "the last row scrolls into view";
 }
 
-// On the home page of a 1024 x 640 window a box is about 234 pixels wide, less than its columns'
-// base widths (320): the table scrolled sideways, 现价 was cut, 涨幅% hidden and the sideways
-// scroll bar covered half of the fifth row. The columns now share the box's width: every number
-// shows whole, the name column gives way first, and five whole rows show.
-TEST_F(RankBoard, NarrowBoxesShareTheirWidthAndKeepEveryNumberWhole) {
+// On the home page the board is the window's width less the side column (320 pixels): at the
+// least window width (1024) a box is about 234 pixels wide, less than its columns' base widths
+// (320). The columns share the box's width and end at its edge, never scrolling sideways: the
+// name column's least width once made them 2 pixels wider than the box. Every number shows whole
+// and the name stays readable, a four-character name whole: the numbers narrow their texts and
+// the cells' margins narrow before the name gives way. A box far narrower, where the header holds
+// 现价 at its least width (50), still ends its columns at its edge.
+TEST_F(RankBoard, NarrowBoxesShareTheirWidthKeepingNumbersWholeAndNamesReadable) {
+    // Texts measured in the program's faces (its skin draws Chinese in the CJK face).
+    LookAndFeel_S1 skin;
+    juce::LookAndFeel::setDefaultLookAndFeel(&skin);
+    juce::Typeface::clearTypefaceCache();
+    struct Restore {
+        ~Restore() {
+            juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+            juce::Typeface::clearTypefaceCache();
+        }
+    } restore;
     // Wide texts of every column: six-digit codes, four-character names, four-digit prices,
     // double-digit falls and amounts in 亿.
     std::vector<Dyna> records;
@@ -193,11 +207,10 @@ TEST_F(RankBoard, NarrowBoxesShareTheirWidthAndKeepEveryNumberWhole) {
     const auto textWidth = [](const juce::Font& font, const juce::String& text) {
         return static_cast<int>(std::ceil(font.getStringWidthFloat(text)));
     };
-    for (const int boardWidth : {704, 1000}) {
-        // A cell narrows its text down to the least scale before it cuts it; a box of the wider
-        // board has room for every text at its normal scale.
-        const float scale = boardWidth < 1000 ? CTableView::leastTextScale() : 1.0f;
-        const juce::Font cellFont = juce::Font(18.0f).withHorizontalScale(0.95f * scale);
+    const float least = CTableView::leastTextScale();
+    for (const int windowWidth : {1024, 1280, 1600, 800}) {
+        const int boardWidth = windowWidth - 320;
+        const bool readable = windowWidth >= 1024;
         board->setBounds(0, 0, boardWidth, 300);
         for (int p = 0; p < 9; ++p) {
             feed.push(board->getPane(p).getRankModel().getRequestId(), 11, records);
@@ -205,20 +218,25 @@ TEST_F(RankBoard, NarrowBoxesShareTheirWidthAndKeepEveryNumberWhole) {
             auto& table = *board->getPane(p).getTable().getTableView();
             auto& header = table.getHeader();
             auto* viewport = table.getTableListBox()->getViewport();
-            EXPECT_FALSE(viewport->getHorizontalScrollBar().isVisible()) << boardWidth << " pane " << p;
-            EXPECT_LE(header.getTotalWidth(), viewport->getMaximumVisibleWidth()) << boardWidth << " pane " << p;
+            const auto where = "window " + std::to_string(windowWidth) + " pane " + std::to_string(p);
+            EXPECT_FALSE(viewport->getHorizontalScrollBar().isVisible()) << where;
+            EXPECT_LE(header.getTotalWidth(), viewport->getMaximumVisibleWidth()) << where;
+            EXPECT_LE(viewport->getViewedComponent()->getWidth(), viewport->getMaximumVisibleWidth()) << where;
+            EXPECT_EQ(viewport->getViewPositionX(), 0) << where;
+            if (!readable)
+                continue;
             EXPECT_GE(viewport->getMaximumVisibleHeight(), 5 * RankList::CRankComponent::tableRowHeight)
-                << boardWidth << " pane " << p << ": five whole rows";
+                << where << ": five whole rows";
+            const int inset = table.getCellInset();
             for (int column = 0; column < 4; ++column) {
                 const int width = header.getColumnWidth(column + 1);
-                EXPECT_GE(width, textWidth(juce::Font(18.0f).withHorizontalScale(scale),
-                                           header.getColumnName(column + 1)) + 16)
-                    << boardWidth << " pane " << p << " column " << column << ": its title";
-                if (header.getColumnName(column + 1) == utf8("名称"))
-                    continue;
+                EXPECT_GE(width, textWidth(juce::Font(18.0f).withHorizontalScale(least), header.getColumnName(column + 1)) + 16)
+                    << where << " column " << column << ": its title";
+                // Every text whole at the least scale, the four-character names too.
+                const juce::Font cellFont = juce::Font(18.0f).withHorizontalScale(0.95f * least);
                 for (int row = 0; row < 10; ++row)
-                    EXPECT_GE(width - 16, textWidth(cellFont, cell(p, row, column)))
-                        << boardWidth << " pane " << p << " column " << column << ": " << cell(p, row, column);
+                    EXPECT_GE(width - 2 * inset, textWidth(cellFont, cell(p, row, column)))
+                        << where << " column " << column << ": " << cell(p, row, column);
             }
         }
     }

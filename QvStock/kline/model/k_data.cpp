@@ -192,6 +192,12 @@ void CK_Data::setPendingHistory(const PendingHistory& pending) {
     pendingHistory = pending;
 }
 
+void CK_Data::forgetPendingHistory() {
+    std::lock_guard<std::mutex> guard(requestLock);
+    pendingHistory = PendingHistory();
+    pageId = 0;
+}
+
 CK_Data::PendingHistory CK_Data::getPendingHistory() const {
     std::lock_guard<std::mutex> guard(requestLock);
     return pendingHistory;
@@ -366,6 +372,8 @@ void CK_Data::handleMessage(const juce::Message& message) {
     if (!takeReceivedBars())
         return;
     const PendingHistory pending = getPendingHistory();
+    if (command->action == pending.action)
+        forgetPendingHistory();
     switch (command->action) {
         case kline::windowChanged:
             emitChange(kline::windowChanged);

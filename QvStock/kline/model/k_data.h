@@ -166,6 +166,8 @@ private:
     // The window as it is now, and what to do once the page has come.
     PendingHistory pendingFor(int action) const;
     void setPendingHistory(const PendingHistory& pending);
+    // The page asked for is answered (placed, or empty): a later reply of it stands for nothing.
+    void forgetPendingHistory();
     // The action a reply of this request stands for; 0 when it answers no current request.
     int actionFor(int requestId) const;
     void cancelSubscription();

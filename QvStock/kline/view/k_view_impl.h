@@ -224,7 +224,10 @@ void CK_View<T>::drawHighLowMarks(juce::Graphics& g) {
     g.setFont(font);
     g.setColour(skinColour(colour_ids::klinePriceMarkText));
 
+    // A label near the pane's top or bottom edge is moved inside it, whole.
+    const int lowestTop = std::max(this->area.getY(), this->area.getBottom() - fontHeight);
     auto label = [&](double price, float x, int top) {
+        top = std::clamp(top, this->area.getY(), lowestTop);
         juce::String text = juce::String::formatted(format, price);
         const float width = font.getStringWidthFloat(text) + arrowWidth;
         float left = x - width;

@@ -13,8 +13,6 @@ constexpr int outlineThickness = 1;
 constexpr float textHeight = 18.0f;
 constexpr float textScale = 0.95f;
 constexpr float minimumTextScale = 0.7f;
-// A cell's text is drawn 8 pixels in from each side.
-constexpr int cellMargins = 16;
 // The header's titles, as the skin draws them: 18 pixels high, 8 pixels in from each side of a
 // column whose last pixel is the divider.
 constexpr float titleTextHeight = 18.0f;
@@ -176,7 +174,8 @@ void CTableView::paintCell(juce::Graphics& g, int row, int columnId, int width, 
     }
     g.setColour(cell.colour);
     g.setFont(cellFont());
-    const auto area = width > 8 ? juce::Rectangle<int>(8, 0, width - 16, height) : juce::Rectangle<int>(width, height);
+    const auto area = width > 2 * cellInset ? juce::Rectangle<int>(cellInset, 0, width - 2 * cellInset, height)
+                                            : juce::Rectangle<int>(width, height);
     // A number too wide for its column is narrowed before it loses digits to an ellipsis.
     g.drawFittedText(cell.text, area, juce::Justification(getColumnJustification(columnId - 1)), 1,
                      minimumTextScale);
@@ -393,6 +392,7 @@ float CTableView::availableWidth() const {
 
 void CTableView::layOutColumns() {
     const float available = availableWidth();
+    cellInset = wideCellInset;
     if (fitWholeColumns)
         fitColumns(available - static_cast<float>(outlineThickness));
     else if (shareWidth)
@@ -418,22 +418,60 @@ void CTableView::setSharesWidth(bool share, int yieldingColumnId) {
 
 float CTableView::leastTextScale() { return minimumTextScale; }
 
-int CTableView::neededWidth(int columnId, float scale) const {
+int CTableView::titleWidth(int columnId, float scale) const {
+    const auto font = juce::Font(titleTextHeight).withHorizontalScale(scale);
+    return textWidth(font, titles[static_cast<size_t>(columnId - 1)]) + titleMargins;
+}
+
+int CTableView::widestText(int columnId, float scale) const {
     const int index = columnId - 1;
-    if (index < 0 || index >= static_cast<int>(titles.size()))
-        return 0;
-    const auto titleFont = juce::Font(titleTextHeight).withHorizontalScale(scale);
-    int widest = textWidth(titleFont, titles[static_cast<size_t>(index)]) + titleMargins;
     const int columns = model->getColumnCount();
     if (columns <= index)
-        return widest;
+        return 0;
     const auto font = juce::Font(textHeight).withHorizontalScale(textScale * scale);
     const int rows = model->getCellCount() / columns;
+    int widest = 0;
     TableCell cell;
     for (int row = 0; row < rows; ++row)
         if (model->getCell(row * columns + index, cell))
-            widest = std::max(widest, textWidth(font, cell.text) + cellMargins);
+            widest = std::max(widest, textWidth(font, cell.text));
     return widest;
+}
+
+int CTableView::neededWidth(int columnId, float scale, int inset) const {
+    if (columnId < 1 || columnId > static_cast<int>(titles.size()))
+        return 0;
+    return std::max(titleWidth(columnId, scale), widestText(columnId, scale) + 2 * inset);
+}
+
+std::vector<std::vector<int>> CTableView::shareStages(int columns) const {
+    const bool yields = yieldingColumn >= 1 && yieldingColumn <= columns;
+    // A name of four characters, the width below which a name is no longer read whole.
+    const juce::String fourCharacters = juce::String::fromUTF8(u8"\u540d\u79f0\u540d\u79f0");
+    const auto readableName = [this, &fourCharacters](float scale, int inset) {
+        const auto font = juce::Font(textHeight).withHorizontalScale(textScale * scale);
+        const int floor = std::min(widestText(yieldingColumn, scale), textWidth(font, fourCharacters));
+        return std::max(titleWidth(yieldingColumn, scale), floor + 2 * inset);
+    };
+    // Each stage narrower than the one before, column by column.
+    std::vector<std::vector<int>> stages(6);
+    for (int i = 0; i < columns; ++i) {
+        const int id = i + 1;
+        const bool name = yields && id == yieldingColumn;
+        stages[0].push_back(neededWidth(id, 1.0f, wideCellInset));
+        // The numbers narrow their texts, the name stays whole.
+        stages[1].push_back(neededWidth(id, name ? 1.0f : minimumTextScale, wideCellInset));
+        // The cells' margins narrow.
+        stages[2].push_back(neededWidth(id, name ? 1.0f : minimumTextScale, narrowCellInset));
+        // The name gives way down to four characters, then narrows them, then down to its title.
+        stages[3].push_back(name ? readableName(1.0f, narrowCellInset) : stages[2].back());
+        stages[4].push_back(name ? readableName(minimumTextScale, narrowCellInset) : stages[2].back());
+        stages[5].push_back(name ? titleWidth(id, minimumTextScale) : stages[2].back());
+    }
+    for (size_t k = 1; k < stages.size(); ++k)
+        for (size_t i = 0; i < stages[k].size(); ++i)
+            stages[k][i] = std::min(stages[k][i], stages[k - 1][i]);
+    return stages;
 }
 
 void CTableView::shareColumns(float available) {
@@ -445,15 +483,15 @@ void CTableView::shareColumns(float available) {
     const int columns = header.getNumColumns(false);
     if (proportions.size() != columns)
         return;
-    std::vector<int> widths(static_cast<size_t>(columns));
-    for (int i = 0; i < columns; ++i)
-        widths[static_cast<size_t>(i)] = neededWidth(i + 1, 1.0f);
-    const auto sum = [&widths] { return std::accumulate(widths.begin(), widths.end(), 0); };
     const int total = static_cast<int>(available);
-    if (sum() <= total) {
+    const auto stages = shareStages(columns);
+    const auto sumOf = [](const std::vector<int>& w) { return std::accumulate(w.begin(), w.end(), 0); };
+    std::vector<int> widths = stages[0];
+    const bool tight = sumOf(widths) > total;
+    if (!tight) {
         // The spare width in proportion to the base widths; the last column takes what rounding
         // left over, so that the columns end at the table's edge.
-        const int spare = total - sum();
+        const int spare = total - sumOf(widths);
         int given = 0;
         for (int i = 0; i < columns; ++i) {
             const int extra =
@@ -462,37 +500,77 @@ void CTableView::shareColumns(float available) {
             given += extra;
         }
     } else {
-        // The yielding column takes what the others leave, down to its title's width (narrowed).
-        const bool yields = yieldingColumn >= 1 && yieldingColumn <= columns;
-        if (yields) {
-            auto& yielding = widths[static_cast<size_t>(yieldingColumn - 1)];
-            const auto titleFont = juce::Font(titleTextHeight).withHorizontalScale(minimumTextScale);
-            const int least = textWidth(titleFont, titles[static_cast<size_t>(yieldingColumn - 1)]) + titleMargins;
-            yielding = std::max(least, total - (sum() - yielding));
+        // The first stage that fits, reached part of the way from the one before: each column
+        // gives in proportion to what it gives between the two.
+        size_t k = 1;
+        while (k + 1 < stages.size() && sumOf(stages[k]) > total)
+            ++k;
+        const auto& wider = stages[k - 1];
+        const auto& narrower = stages[k];
+        const int range = sumOf(wider) - sumOf(narrower);
+        const int over = std::min(sumOf(wider) - total, range);
+        widths = wider;
+        int given = 0;
+        for (size_t i = 0; i < widths.size() && range > 0; ++i) {
+            const int give = (wider[i] - narrower[i]) * over / range;
+            widths[i] -= give;
+            given += give;
         }
-        // Then the others narrow their texts, each in proportion to what it can give.
-        std::vector<int> room(static_cast<size_t>(columns), 0);
-        int givable = 0;
+        for (size_t i = 0; i < widths.size() && given < over; ++i)
+            if (widths[i] > narrower[i]) {
+                --widths[i];
+                ++given;
+            }
+    }
+    setSharedWidths(widths, total);
+    if (tight)
+        cellInset = insetFitting(columns);
+}
+
+int CTableView::insetFitting(int columns) const {
+    // The widest margin at which every column but the yielding one holds its widest text narrowed.
+    int inset = wideCellInset;
+    auto& header = listBox->getHeader();
+    for (int id = 1; id <= columns; ++id)
+        if (id != yieldingColumn)
+            inset = std::min(inset, (header.getColumnWidth(id) - widestText(id, minimumTextScale)) / 2);
+    return std::max(inset, narrowCellInset);
+}
+
+void CTableView::setSharedWidths(std::vector<int> widths, int total) {
+    // Whatever is still over comes from every column in proportion to its width; a column the
+    // header keeps at its least width keeps it, and the others give its part.
+    auto& header = listBox->getHeader();
+    const int columns = static_cast<int>(widths.size());
+    std::vector<bool> held(widths.size(), false);
+    for (int pass = 0; pass <= columns; ++pass) {
         for (int i = 0; i < columns; ++i)
-            if (!yields || i != yieldingColumn - 1) {
-                room[static_cast<size_t>(i)] =
-                    std::max(0, widths[static_cast<size_t>(i)] - neededWidth(i + 1, minimumTextScale));
-                givable += room[static_cast<size_t>(i)];
+            header.setColumnWidth(i + 1, widths[static_cast<size_t>(i)]);
+        int free = 0;
+        int used = 0;
+        for (int i = 0; i < columns; ++i) {
+            const auto r = static_cast<size_t>(i);
+            const int shown = header.getColumnWidth(i + 1);
+            if (shown > widths[r]) {
+                widths[r] = shown;
+                held[r] = true;
             }
-        const int over = sum() - total;
-        if (over > 0 && givable > 0)
-            for (int i = 0; i < columns; ++i) {
-                const auto r = static_cast<size_t>(i);
-                widths[r] -= std::min(room[r], (over * room[r] + givable - 1) / givable);
-            }
-        // Last the yielding column gives what is still missing, down to its least width.
-        if (yields && sum() > total) {
-            auto& yielding = widths[static_cast<size_t>(yieldingColumn - 1)];
-            yielding = std::max(titleMargins, yielding - (sum() - total));
+            used += widths[r];
+            if (!held[r])
+                free += widths[r];
+        }
+        int over = used - total;
+        if (over <= 0 || free <= 0)
+            return;
+        for (int i = 0; i < columns && over > 0; ++i) {
+            const auto r = static_cast<size_t>(i);
+            if (held[r])
+                continue;
+            const int give = std::min({widths[r] - 1, over, (used - total) * widths[r] / free + 1});
+            widths[r] -= give;
+            over -= give;
         }
     }
-    for (int i = 0; i < columns; ++i)
-        header.setColumnWidth(i + 1, widths[static_cast<size_t>(i)]);
 }
 
 void CTableView::spreadColumns(float available) {

@@ -73,17 +73,19 @@ public:
     void setFitsWholeColumns(bool fit);
     bool fitsWholeColumns() const noexcept { return fitWholeColumns; }
     // A narrow table (a ranking box's) whose columns' base widths do not fit shares its width
-    // among them instead of scrolling sideways: each column gets what its widest text (its title
-    // or a cell) needs and the spare width goes to the columns in proportion to their base
-    // widths. Where that is still too wide, the yielding column (an id; 0 for none) gives way
-    // first, down to its title's width, and its texts lose their ends; then the other columns
-    // narrow their texts, never below the least scale at which a cell still draws its text whole.
-    // Only when they are wider than the table even so does it scroll sideways. The widths follow
-    // the texts on refresh.
+    // among them instead of scrolling sideways, the columns ending at its edge: each column gets
+    // what its widest text (its title or a cell) needs and the spare width goes to the columns in
+    // proportion to their base widths. Where that is too wide, the other columns narrow their
+    // texts down to the least scale at which a cell still draws its text whole, then the cells'
+    // margins narrow, and only then the yielding column (an id; 0 for none, a name) gives way:
+    // down to four characters, then narrowing them, then down to its title, and its texts lose
+    // their ends. The widths follow the texts on refresh.
     void setSharesWidth(bool share, int yieldingColumnId);
     bool sharesWidth() const noexcept { return shareWidth; }
     // The least horizontal scale at which a cell draws its text whole, before it cuts it.
     static float leastTextScale();
+    // Pixels between a cell's edges and its text: fewer while the columns share a tight width.
+    int getCellInset() const noexcept { return cellInset; }
     juce::TableHeaderComponent& getHeader() const { return listBox->getHeader(); }
     CTableListBox* getTableListBox() const { return listBox.get(); }
     int getRowCount() const { return rowCount; }
@@ -125,9 +127,24 @@ private:
     void spreadColumns(float available);
     void fitColumns(float available);
     void shareColumns(float available);
-    // The width the column's texts need drawn at the scale (of the cells' normal one): its title
-    // in the header's font, its widest cell in the cells' font, each with its margins.
-    int neededWidth(int columnId, float scale) const;
+    // Column widths, narrower stage by stage, of a table sharing a width too small for its texts.
+    std::vector<std::vector<int>> shareStages(int columns) const;
+    // The cells' margin once the columns share a tight width.
+    int insetFitting(int columns) const;
+    // Sets the widths, taking what the header's least widths add from the other columns, so that
+    // the columns end within the total.
+    void setSharedWidths(std::vector<int> widths, int total);
+    // The title's width in the header's font at the scale, with its margins.
+    int titleWidth(int columnId, float scale) const;
+    // The widest cell text of the column in the cells' font at the scale (of their normal one).
+    int widestText(int columnId, float scale) const;
+    // The width the column's texts need drawn at the scale, the cells' texts `inset` pixels in
+    // from each side: its title or its widest cell.
+    int neededWidth(int columnId, float scale, int inset) const;
+
+    static constexpr int wideCellInset = 8;
+    static constexpr int narrowCellInset = 3;
+    int cellInset = wideCellInset;
 
     bool rowDragEnabled = false;
     juce::Array<int> draggedRows;

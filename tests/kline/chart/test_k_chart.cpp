@@ -716,6 +716,39 @@ TEST_F(ChartTest, LeftOnTheFirstBarShownScrollsIntoOlderBars) {
     EXPECT_EQ(data.getCrosshairOffset(), 0);
 }
 
+// The gateway has no bars older than those held: the first page it is asked for comes back
+// empty; left then walks the crosshair's window back to the oldest bar and stops there, asking
+// nothing more and never wrapping to the last bar.
+TEST_F(ChartTest, LeftStopsAtTheOldestBarOnceTheHistoryIsAllLoaded) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000", 150);
+    chart->setVisible(true);
+    auto& data = chart->getData();
+    const juce::KeyPress left(juce::KeyPress::leftKey);
+    ASSERT_TRUE(chart->handleKey(left));
+    while (data.getCrosshairOffset() > 0)
+        ASSERT_TRUE(chart->handleKey(left));
+    ASSERT_GT(data.getBeginIndex(), 0) << "bars held left of the window";
+
+    ASSERT_TRUE(chart->handleKey(left));
+    const auto pages = service->requestsOf("page").size();
+    ASSERT_GE(pages, 1u) << "older bars are asked for";
+    service->answer(service->last("page").id, {}, chart->getPeriodIndex());
+    deliverPostedMessages();
+    EXPECT_TRUE(data.hasNoMoreHistory());
+    EXPECT_EQ(data.getPendingHistory().action, 0) << "the answered page is forgotten";
+
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(chart->handleKey(left));
+        deliverPostedMessages();
+        ASSERT_EQ(data.getCrosshairOffset(), 0) << i << ": no wrap to the last bar";
+    }
+    EXPECT_EQ(data.getBeginIndex(), 0) << "the oldest bar is shown";
+    EXPECT_EQ(data.getBarTime(data.getBeginIndex()), 1);
+    EXPECT_EQ(service->requestsOf("page").size(), pages) << "nothing more is asked after the empty answer";
+    EXPECT_TRUE(chart->isCrosshairShown());
+}
+
 // The information box moved nowhere: the crosshair ran under it.
 TEST_F(ChartTest, TheInformationBoxMovesAsideForTheCrosshair) {
     auto chart = makeChart(layout(fullLayout));

@@ -155,6 +155,29 @@ TEST_F(WindowTest, AnEmptyPageEndsTheHistoryAndTheScrollUsesWhatIsLoaded) {
     EXPECT_EQ(codes.back(), 4);
 }
 
+// A placed page is forgotten: its record no longer stands for the window of its request, so a
+// late second reply of it moves nothing, and the next scroll near the oldest bar asks again.
+TEST_F(WindowTest, APlacedPageIsForgottenAndALateReplyOfItMovesNothing) {
+    load(460);
+    ASSERT_FALSE(model.scroll(true, 100));
+    const auto page = service->last("page");
+    const auto older = bars("SH600000", kFirst - 200, 200);
+    service->answer(page.id, older);
+    deliverPostedMessages();
+    ASSERT_EQ(window(), (std::vector<int>{460, 559, 100}));
+    EXPECT_EQ(model.getPendingHistory().action, 0);
+
+    ASSERT_TRUE(model.scroll(false, 50));
+    service->answer(page.id, older);
+    deliverPostedMessages();
+    EXPECT_EQ(window(), (std::vector<int>{510, 609, 100})) << "the late reply took the window back";
+
+    EXPECT_FALSE(model.scroll(true, 200));
+    ASSERT_EQ(service->requestsOf("page").size(), 2u);
+    EXPECT_EQ(service->last("page").endTime, kFirst - 200);
+    EXPECT_EQ(model.getPendingHistory().action, kline::scrolledAfterPage);
+}
+
 TEST_F(WindowTest, WideningOnTheLeftWaitsOnlyNearTheOldestBars) {
     load(1000);
     ASSERT_TRUE(model.scroll(true, 538));

@@ -127,6 +127,28 @@ TEST_F(PainterTest, MarksTheHighestPriceOnTheSideWithRoom) {
     }
 }
 
+// In a low pane the lowest price's label, drawn round its point at the plot's bottom, ran past
+// the pane's bottom edge and lost its lower part; each label now stays inside the pane.
+TEST_F(PainterTest, PriceMarksStayInsideALowPane) {
+    BarRun run;
+    for (int i = 0; i < 20; ++i)
+        run.push_back(priced(i + 1, 10, i == 5 ? 13 : 12, i == 12 ? 8 : 9, 11));
+    LoadedModel loaded(run, 20);
+    CK_View<CK_Data> painter(&loaded.model);
+    for (const int height : {60, 100, 160}) {
+        painter.setBounds({0, 0, 700, height});
+        juce::Image image(juce::Image::ARGB, 700, height + 40, true);
+        {
+            juce::Graphics g(image);
+            g.fillAll(kBackground);
+            painter.draw(g);
+        }
+        EXPECT_TRUE(hasMarkText(image, 300, 420, height - 16, height)) << height << ": the low label";
+        EXPECT_FALSE(hasMarkText(image, 0, 700, height, height + 40)) << height << ": nothing below the pane";
+        EXPECT_TRUE(hasMarkText(image, 100, 200, 0, 36)) << height << ": the high label";
+    }
+}
+
 TEST_F(PainterTest, SelectsTheSeriesByAClickOnABody) {
     LoadedModel loaded(fourBars(), 4);
     CK_View<CK_Data> painter(&loaded.model);

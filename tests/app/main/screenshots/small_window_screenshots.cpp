@@ -5,9 +5,12 @@
 // current and its data had time to come:
 //   <output>/<skin>_<width>x<height>_<page>[_<n>].png
 // (n counts the entries after the first that show the same page, with another block). At
-// 1024 x 700 only the home, intraday, K-line and ranking pages are taken. Fails when a page does
-// not open, when a ranking box cuts a number, or when anything of the status
-// bar's lower row runs into the clock. Run under an X server (Xvfb does):
+// 1024 x 700 only the home, intraday, K-line and ranking pages are taken. At 1024 x 640 the formula
+// manager with a formula's usage note is taken too:
+//   <output>/<skin>_1024x640_formula_note.png
+// Fails when a page does not open, when a ranking box cuts a number or a name to fewer than four
+// characters or is wider than its box, or when anything of the status bar's lower row runs into
+// the clock. Run under an X server (Xvfb does):
 //
 //     qv_small_window_screenshots <output folder>
 #include <map>
@@ -22,9 +25,11 @@
 #include "shell/main/main_window.h"
 #include "shell/main/program_hooks.h"
 #include "look/skin/menu_property.h"
+#include "formula_editor/manager/formula_manager.h"
 #include "quotes/rank/rank_component.h"
 #include "quotes/status/status_component.h"
 #include "../../test_support/live_shooter.h"
+#include "../../test_support/modal_dialogs.h"
 
 namespace {
 
@@ -64,9 +69,10 @@ void collect(juce::Component& from, std::vector<Wanted*>& out) {
         collect(*child, out);
 }
 
-// Every ranking box on the page shows each number whole: every column but the name is at least as
-// wide as its widest cell text, narrowed as far as a cell narrows it, with its margins.
-bool rankBoxesShowWholeNumbers(MainContentComponent& content, const juce::String& where) {
+// Every ranking box on the page shows each text whole: every column is at least as wide as its
+// widest cell text, narrowed as far as a cell narrows it, with the cells' margins; a name longer
+// than four characters shows four of them at least.
+bool rankBoxesShowWholeTexts(MainContentComponent& content, const juce::String& where) {
     std::vector<RankList::CRankComponent*> boxes;
     if (auto* page = content.getPage())
         collect(*page, boxes);
@@ -77,16 +83,19 @@ bool rankBoxesShowWholeNumbers(MainContentComponent& content, const juce::String
         auto& table = *box->getTable().getTableView();
         auto& header = table.getHeader();
         const int columns = header.getNumColumns(true);
+        const auto margins = static_cast<float>(2 * table.getCellInset());
         for (int id = 1; id <= columns; ++id) {
-            if (header.getColumnName(id) == juce::String::fromUTF8("名称"))
-                continue;
+            const bool name = header.getColumnName(id) == juce::String::fromUTF8("名称");
             TableCell cell;
             for (int row = 0; row < table.getRowCount(); ++row)
                 if (box->getTable().getTableModel()->getCell(row * columns + id - 1, cell) &&
-                    cellFont.getStringWidthFloat(cell.text) + 16.0f > static_cast<float>(header.getColumnWidth(id)))
+                    cellFont.getStringWidthFloat(name ? cell.text.substring(0, 4) : cell.text) + margins > static_cast<float>(header.getColumnWidth(id)))
                     ok = fail(where + ": " + box->getTitle() + " cuts \"" + cell.text + "\" in " +
                               header.getColumnName(id));
         }
+        const auto* viewport = table.getTableListBox()->getViewport();
+        if (header.getTotalWidth() > viewport->getMaximumVisibleWidth())
+            ok = fail(where + ": " + box->getTitle() + "'s columns are wider than the box");
     }
     return ok;
 }
@@ -128,12 +137,36 @@ bool shootPages(MainWindow& window, LiveShooter& shooter, const juce::String& si
         letMessagesRun(dataMs);
         const auto stem = entry.page_name.upToFirstOccurrenceOf(".", false, false);
         const auto where = shooter.skin() + " " + size + " " + stem;
-        ok = rankBoxesShowWholeNumbers(content, where) && ok;
+        ok = rankBoxesShowWholeTexts(content, where) && ok;
         ok = clockStandsClear(content, where) && ok;
         const int seen = taken[stem]++;
         ok = shooter.shoot(&window, size + "_" + stem + (seen > 0 ? "_" + juce::String(seen) : juce::String())) && ok;
     }
     return ok;
+}
+
+// The formula manager over the smallest window, as 公式管理器 opens it, with a formula chosen and
+// its usage note (用法注释) slid in beside the tree.
+bool shootFormulaNote(MainWindow& window, LiveShooter& shooter) {
+    bool opened = false;
+    bool ok = true;
+    WhileModal driver([&](CQvCommonDialog& dialog) {
+        if (auto* manager = dynamic_cast<CFormulaMainComponent*>(dialog.getContentComponent())) {
+            opened = true;
+            manager->selectByName("MACD", -1);
+            auto& note = manager->getNotePanel(manager->getCurrentTab());
+            const bool shown = waitFor(
+                [&note] { return note.isShown() && note.getBounds() == note.getTargetBounds() && note.getNoteText().isNotEmpty(); },
+                pageTimeoutMs);
+            ok = (shown || fail(shooter.skin() + ": the usage note of MACD did not slide in")) && ok;
+            letMessagesRun(300);
+            ok = shooter.shootWithWindows(window, "1024x640_formula_note") && ok;
+        }
+        if (dialog.isCurrentlyModal())
+            dialog.exitModalState(0);
+    });
+    window.getContent().openFormulaManager();
+    return (opened || fail(shooter.skin() + ": 公式管理器 opened no manager")) && ok;
 }
 
 bool shootAll(MainWindow& window, const juce::File& output) {
@@ -152,6 +185,7 @@ bool shootAll(MainWindow& window, const juce::File& output) {
         shooter.useSkin(style);
         ok = restoreTo(window, MainWindow::minimumWidth, MainWindow::minimumHeight) &&
              shootPages(window, shooter, "1024x640", pages) && ok;
+        ok = shootFormulaNote(window, shooter) && ok;
         ok = restoreTo(window, 1024, 700) && shootPages(window, shooter, "1024x700", taller) && ok;
     }
     shooter.useSkin(0);
