@@ -30,10 +30,20 @@ struct ShownWindow : juce::Component {
 TEST(NextFrameCall, RunsAtOnceWithoutAShownWindowElseAtTheNextFrame) {
     std::vector<std::string> ran;
     {
+        // Windows earlier tests left shown are hidden for this case.
+        std::vector<juce::Component*> hidden;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = desktop.getComponent(i); window->isVisible())
+                hidden.push_back(window);
+        for (auto* window : hidden)
+            window->setVisible(false);
         NextFrameCall call;
         call.run([&] { ran.push_back("no window"); });
         EXPECT_EQ(ran, std::vector<std::string>{"no window"});
         EXPECT_FALSE(call.isWaiting());
+        for (auto* window : hidden)
+            window->setVisible(true);
     }
     ShownWindow window;
     NextFrameCall call;
