@@ -184,9 +184,11 @@ TEST_F(StatusBarTest, AChosenHitOpensItsFunctionFormulaOrSecurity) {
 }
 
 TEST_F(StatusBarTest, KeysOfTheWindowReachTheSearchThroughTheCodeBox) {
+    EXPECT_FALSE(bar->getSearchPopup().isOnDesktop()) << "a hidden popup is no window";
     EXPECT_TRUE(bar->offerKey(juce::KeyPress('6', 0, '6')));
     EXPECT_EQ(bar->getCodeInputBox().getText(), "6");
     EXPECT_TRUE(bar->getSearchPopup().isVisible());
+    EXPECT_TRUE(bar->getSearchPopup().isOnDesktop());
     ASSERT_FALSE(index.searches.empty());
     EXPECT_EQ(index.searches.back().text, "6");
     EXPECT_EQ(index.searches.back().mask, spirit_search::allCategories);
@@ -194,7 +196,11 @@ TEST_F(StatusBarTest, KeysOfTheWindowReachTheSearchThroughTheCodeBox) {
     EXPECT_FALSE(bar->offerKey(juce::KeyPress(juce::KeyPress::F1Key))) << "a function key is left to the window";
     EXPECT_TRUE(bar->offerKey(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(bar->getSearchPopup().isVisible());
+    EXPECT_FALSE(bar->getSearchPopup().isOnDesktop());
     EXPECT_TRUE(bar->getCodeInputBox().getText().isEmpty());
+    EXPECT_TRUE(bar->offerKey(juce::KeyPress('6', 0, '6')));
+    EXPECT_TRUE(bar->getSearchPopup().isShowing()) << "shown again after it was hidden";
+    EXPECT_TRUE(bar->offerKey(juce::KeyPress(juce::KeyPress::escapeKey)));
 
     bar->setCodeBoxGrabsFocus(false);
     EXPECT_FALSE(bar->getCodeInputBox().grabsFocusOnKey());

@@ -4,19 +4,20 @@
 // the reply into Xlib's own queue, and when it runs outside the loop's reading of the display
 // (from a timer, a posted message) those events stay there, unhandled, until the server sends
 // another one: a click on a dialog's button then waits until the mouse moves, however long.
-// QueuedXEventsWatch looks at that queue ten times a second (ten wake-ups of the message thread a
-// second; looking costs no round trip) and hands what waits there to the loop's reading of the
-// display.
-// Message thread only.
+// QueuedXEventsWatch has Xlib call it back after each request the program makes (the same hook a
+// synchronous display uses; an earlier one is kept and called first); when that request has left
+// events in the queue, it posts one hand-over of them to the loop's reading of the display. The
+// message thread wakes for it only when events wait there; looking costs no round trip.
+// One watch at a time. Made and deleted on the message thread; the hook runs on the thread that
+// made the request and only posts.
 #pragma once
 
 #include <juce_events/juce_events.h>
 
-class QueuedXEventsWatch : private juce::Timer {
-public:
-    // How often the queue is looked at: a stranded event waits at most about this long.
-    static constexpr int kIntervalMs = 100;
+struct _XDisplay;
 
+class QueuedXEventsWatch : private juce::AsyncUpdater {
+public:
     // Watches from now on; does nothing without an X display.
     QueuedXEventsWatch();
     ~QueuedXEventsWatch() override;
@@ -28,5 +29,10 @@ public:
     static bool handOverQueuedEvents();
 
 private:
-    void timerCallback() override;
+    using Hook = int (*)(_XDisplay*);
+    static int afterRequest(_XDisplay* display);
+    void handleAsyncUpdate() override;
+
+    _XDisplay* display = nullptr;
+    Hook previousHook = nullptr;
 };

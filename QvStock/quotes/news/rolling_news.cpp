@@ -99,7 +99,7 @@ RollingNewsComponent::RollingNewsComponent(NewsFeed& feed)
 }
 
 RollingNewsComponent::~RollingNewsComponent() {
-    stopTimer();
+    stopRolling();
     removeMouseListener(this);
     newsData->setListener(nullptr);
     strip.reset();
@@ -109,7 +109,7 @@ RollingNewsComponent::~RollingNewsComponent() {
 void RollingNewsComponent::setPaused(bool pause) {
     if (pause && !paused) {
         paused = true;
-        stopTimer();
+        stopRolling();
     } else if (!pause && paused) {
         paused = false;
         startRolling();
@@ -124,13 +124,38 @@ void RollingNewsComponent::startRolling() {
     // An empty strip or a ticker without room shows nothing that could move.
     if (strip->getWidth() <= 0 || stripRight() <= 0)
         return;
-    startTimer(msPerPixel);
+    if (!rolling)
+        lastStepMs = juce::Time::getMillisecondCounterHiRes();
+    rolling = true;
+    followWindow();
 }
 
-void RollingNewsComponent::timerCallback() {
-    // One pixel a step: the strip moves only by whole pixels, so a faster step would show nothing
-    // more. A pass ends once the strip has left on the left; the next comes in from the right.
-    placeStrip(stripRight() <= 0 ? getWidth() : stripX - 1);
+void RollingNewsComponent::stopRolling() {
+    rolling = false;
+    followWindow();
+}
+
+void RollingNewsComponent::followWindow() {
+    auto* wanted = rolling ? getPeer() : nullptr;
+    if (wanted == framesOf)
+        return;
+    // A window taken off the desktop has deleted its peer without a word.
+    if (framesOf != nullptr && juce::ComponentPeer::isValidPeer(framesOf))
+        framesOf->removeVBlankListener(this);
+    framesOf = wanted;
+    if (framesOf != nullptr)
+        framesOf->addVBlankListener(this);
+}
+
+void RollingNewsComponent::parentHierarchyChanged() { followWindow(); }
+
+void RollingNewsComponent::onVBlank() {
+    // A pixel per msPerPixel gone: the strip moves only by whole pixels, so the frames between
+    // steps show nothing new. A pass ends once the strip has left on the left; the next comes in
+    // from the right.
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    for (; now - lastStepMs >= msPerPixel; lastStepMs += msPerPixel)
+        placeStrip(stripRight() <= 0 ? getWidth() : stripX - 1);
 }
 
 void RollingNewsComponent::placeStrip(int x) {
@@ -146,10 +171,10 @@ void RollingNewsComponent::resized() {
     startRolling();
 }
 
-void RollingNewsComponent::mouseEnter(const juce::MouseEvent&) { stopTimer(); }
+void RollingNewsComponent::mouseEnter(const juce::MouseEvent&) { stopRolling(); }
 
 void RollingNewsComponent::mouseExit(const juce::MouseEvent&) {
-    if (!isTimerRunning())
+    if (!rolling)
         startRolling();
 }
 

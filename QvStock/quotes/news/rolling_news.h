@@ -3,6 +3,9 @@
 // rolls. Pointing at it stops it, leaving goes on from where it stood; it can be dragged sideways;
 // it stands still while paused (the main window minimised). A click opens the article through the pop-up web window (only http and
 // https addresses, without their query).
+// It steps on the frames of the window it stands in (the repaint ticks JUCE gives every window),
+// by the time gone since the last step, and asks for frames only while it rolls: it wakes the
+// program no more often than the window's own repaints do, and not at all while it stands.
 // Message thread only; the news arrives through CRNewsData's hand-over.
 #pragma once
 
@@ -56,7 +59,7 @@ private:
 class RollingNewsComponent : public juce::Component,
                              public juce::MessageListener,
                              public CRNewsData::Listener,
-                             private juce::Timer {
+                             private juce::ComponentPeer::VBlankListener {
 public:
     static constexpr int msPerPixel = 40;
 
@@ -74,7 +77,8 @@ public:
     int getStripX() const noexcept { return stripX; }
     void placeStrip(int x);
     CRNewsData& getNewsData() { return *newsData; }
-    bool isRolling() const { return isTimerRunning(); }
+    // Whether it asks for frames to step on (in a window or still waiting for one).
+    bool isRolling() const noexcept { return rolling; }
 
     void resized() override;
     void mouseEnter(const juce::MouseEvent&) override;
@@ -84,15 +88,22 @@ public:
     void mouseUp(const juce::MouseEvent&) override;
     void onNewsChanged() override;
     void handleMessage(const juce::Message&) override;
+    void parentHierarchyChanged() override;
 
 private:
-    void timerCallback() override;
+    void onVBlank() override;
+    void stopRolling();
+    // Takes the frames of the window it stands in now while it rolls, and no others.
+    void followWindow();
     void setCursorOfChildren(const juce::MouseCursor& cursor);
     int stripRight() const { return stripX + strip->getWidth(); }
 
     std::unique_ptr<NewsComponent> strip;
     std::unique_ptr<CRNewsData> newsData;
+    juce::ComponentPeer* framesOf = nullptr;
+    double lastStepMs = 0.0;
     int lastMouseX = 0;
     int stripX = 0;
+    bool rolling = false;
     bool paused = false;
 };

@@ -36,8 +36,8 @@ StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
 
     popup = std::make_unique<keyboardspirit>(true, spirit_search::allCategories, juce::Colours::white);
     popup->setSize(popupWidth, popupHeight);
-    popup->addToDesktop(juce::ComponentPeer::windowIsTemporary);
     popup->setAlwaysOnTop(true);
+    popupWindow = std::make_unique<WindowWhileShown>(*popup, juce::ComponentPeer::windowIsTemporary);
     popup->setListener(this);
 
     codeBox = std::make_unique<MyEditor>();
@@ -75,6 +75,7 @@ StatusComponent::~StatusComponent() {
     rollingNews.reset();
     codeBox.reset();
     clock.reset();
+    popupWindow.reset();
     popup->removeFromDesktop();
     helpButton.reset();
     popup.reset();

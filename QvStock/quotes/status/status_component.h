@@ -13,6 +13,7 @@
 
 #include "frame/components/status_bar.h"
 #include "look/widgets/hv_button.h"
+#include "look/widgets/window_while_shown.h"
 #include "quotes/news/rolling_news.h"
 #include "quotes/search/keyboard_spirit.h"
 #include "quotes/status/code_box.h"
@@ -81,6 +82,8 @@ private:
     std::unique_ptr<MyEditor> codeBox;
     std::unique_ptr<juce::Label> clock;
     std::unique_ptr<keyboardspirit> popup;
+    // The popup is a window of its own only while it shows.
+    std::unique_ptr<WindowWhileShown> popupWindow;
     std::unique_ptr<SubHvButton> helpButton;
     int elapsedMs = 0;
 };

@@ -26,7 +26,7 @@ JUCE_IMPLEMENT_SINGLETON(WebDialog)
 WebDialog::WebDialog()
     : WithTextCommands<juce::DocumentWindow>(component_names::webDialog, juce::Colours::white,
                                              juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton,
-                                             true) {
+                                             false) {
     styleWebPageWindow(*this, *this);
     setName(AppConstants::productDisplayName());
 }
@@ -64,6 +64,8 @@ void WebDialog::openPage(const juce::String& pageAddress, bool wrap, const juce:
     }
     setAddress(pageAddress, wrap);
     address = fillPlaceholders(address);
+    if (!isOnDesktop())
+        addToDesktop();
     setVisible(true);
     toFront(true);
     if (browser != nullptr)

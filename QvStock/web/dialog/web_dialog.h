@@ -3,6 +3,9 @@
 // page of the online service). A 900 x 620 window with a 30-pixel title bar, holding one browser
 // view borrowed from the pool, whose host's texts it takes itself (text command 74) and whose
 // page requests it understands in part.
+// The window goes on the desktop when a page is first opened and stays there (the browser host
+// is embedded in it): a window on the desktop, a hidden one too, has JUCE tick a repaint timer
+// on the message thread at the display's refresh rate.
 // A JUCE singleton, deleted at shutdown before the pool. Message thread only.
 #pragma once
 

@@ -137,6 +137,11 @@ void CSellPage::handleMessage(const juce::Message& message) {
         return;
     if (listener != nullptr && !listener->mayShowLandingPage())
         return;
+    // In step with the main window's repaints: the pop-up then adds no wake-ups of its own.
+    showingInStep.run([this] { show(); });
+}
+
+void CSellPage::show() {
     if (carousel == nullptr) {
         carousel = std::make_unique<CSellComponent>();
         carousel->setItems(items);

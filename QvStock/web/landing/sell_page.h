@@ -21,6 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/callbacks.h"
+#include "look/desktop/next_frame_call.h"
 #include "platform/http_get.h"
 #include "web/landing/modeless_dialog.h"
 #include "web/landing/sell_component.h"
@@ -109,9 +110,11 @@ private:
     void handleMessage(const juce::Message&) override;
     bool loadReply(const std::string& reply);
     void postPreference();
+    void show();
 
     std::unique_ptr<CSellComponent> carousel;
     std::unique_ptr<CModelessDialog> window;
+    NextFrameCall showingInStep;
     std::shared_ptr<Data_Recv> receiver;
     bool dontRemind = false;
     std::vector<LandingItem> items;
