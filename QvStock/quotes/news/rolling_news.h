@@ -86,6 +86,9 @@ public:
     void handleMessage(const juce::Message&) override;
 
 private:
+    // Fresh news, posted by the component to itself and shown on the message thread.
+    enum class Change { news };
+
     void timerCallback() override;
     void setCursorOfChildren(const juce::MouseCursor& cursor);
     int stripRight() const { return stripX + strip->getWidth(); }
