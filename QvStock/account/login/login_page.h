@@ -21,6 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "account/premarket/premarket_data.h"
+#include "account/account_services.h"
 #include "account/service/http_interface.h"
 #include "account/users/user_record.h"
 #include "account/widgets/login_look_and_feels.h"
@@ -38,12 +39,7 @@ class login : public WithTextCommands<juce::Component>,
               public CHttpInterface::Listener,
               public juce::MultiTimer {
 public:
-    class Listener {
-    public:
-        virtual ~Listener() = default;
-        virtual void loginCancelled() {}
-        virtual void loginSucceeded() {}
-    };
+    using Listener = LoginListener;
 
     // The product code of this build: 68 selects CLoginQva (65 would select the password page).
     static constexpr int productCode = 68;

@@ -15,6 +15,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "account/account_services.h"
 #include "account/service/http_interface.h"
 #include "account/widgets/cp_editor.h"
 #include "frame/components/text_command.h"
@@ -72,5 +73,3 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModifyPasswordComponent)
 };
 
-// The page in a modal "修改密码" dialog of 450 x 300; 1 after a successful change, else 0.
-int runChangePasswordDialog();

@@ -6,6 +6,7 @@
 // sending keeps it. Message thread only.
 #pragma once
 
+#include "account/account_services.h"
 #include "account/panels/phone_code_form.h"
 
 class register_ : public PhoneCodeForm {
@@ -44,5 +45,3 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(register_)
 };
 
-// The page in a modal "注册" dialog of 530 x 360; 1 when the user goes on to the login.
-int runRegistrationDialog();

@@ -26,6 +26,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include "account/account_services.h"
 #include "account/users/install_secrets.h"
 #include "account/users/user_record.h"
 
@@ -38,18 +39,6 @@ struct UserStoreFiles {
 
     // "set.xml" in the executable's folder, and InstallSecrets::defaultFile().
     static UserStoreFiles forThisInstallation();
-};
-
-// What the quit procedure needs of the shell.
-struct ApplicationExit {
-    // The upgrade launcher's state: 2 when the upgrade program has nothing to do.
-    std::function<int()> upgradeState;
-    // Ends the upgrade program the shell started (by its process id).
-    std::function<void()> endUpgradeProgram;
-    // Asks the message loop to end.
-    std::function<void()> quit;
-    // Asks for the main window to close and the login page to show again.
-    std::function<void()> logOut;
 };
 
 class CUserMgr : public CurrentAccount {

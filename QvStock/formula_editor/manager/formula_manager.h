@@ -23,6 +23,7 @@
 #include "frame/components/formula_windows.h"
 #include "formula/formula_store.h"
 #include "formula_editor/editor/formula_editor_component.h"
+#include "formula_editor/formula_editor_services.h"
 #include "formula_editor/manager/group_name_dialog.h"
 #include "formula_editor/manager/manager_panels.h"
 #include "formula_editor/manager/tree_items.h"
@@ -172,13 +173,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CFormulaMainComponent)
 };
 
-// Runs the manager modally in a "公式管理" window, 800 x 680 with its title bar, for the owner:
-// 1 when the picker chose a formula, -1 for "取 消" (and the manager's "确 定"), the frame's own
-// result when it was closed, and -2 at once while a window of this function is open already.
-int showFormulaManagerDialog(CFormulaMainComponent::FormulaMainComponentListener* owner, bool picker,
-                             bool setCommonButton, formula::CFormulaMgr& store);
-int showFormulaManagerDialog(CFormulaMainComponent::FormulaMainComponentListener* owner, bool picker,
-                             bool setCommonButton);
 // The editor's "选择公式" window: the manager as a picker without "设为常用", run modally; the
 // chosen stored formula, or null when the window was closed without a choice. It does not count
 // as a window of showFormulaManagerDialog.

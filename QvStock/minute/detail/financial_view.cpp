@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "minute/detail/number_formats.h"
-#include "minute/detail/rows_changed.h"
-
 #include "frame/components/component_messages.h"
+#include "frame/components/model_change.h"
 
 #include "look/skin/colour_ids.h"
 
@@ -135,7 +134,7 @@ void FinancialData::onReply(int, short type, int, const void* data, int size) {
 
 FinancialView::FinancialView(const juce::String& name, DetailSource& source)
     : BaseComponent(name), data(std::make_unique<FinancialData>(source)) {
-    rows_changed::holdWeakReferences(*this);
+    model_change::prepare(*this);
     data->setListener(this);
 
     table = std::make_unique<juce::TableListBox>();

@@ -1,29 +1,27 @@
 #include "minute/detail/stock_info_panel.h"
 
 #include "frame/components/component_messages.h"
-
-#include "minute/detail/rows_changed.h"
+#include "frame/components/model_change.h"
 
 StockInfoFrame::StockInfoFrame(const juce::String& name, std::unique_ptr<CStockInfoDataBase> holder)
     : BaseComponent(name), data(std::move(holder)) {
-    rows_changed::holdWeakReferences(*this);
+    model_change::prepare(*this);
     data->setListener(this);
 }
 
 StockInfoFrame::~StockInfoFrame() { data.reset(); }
 
-void StockInfoFrame::onDataChanged() { rows_changed::post(*this); }
+void StockInfoFrame::onDataChanged() { model_change::post(*this, Change::data); }
 
 void StockInfoFrame::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
-    juce::var parsed;
-    if (!getLastMessage(parsed))
-        return;
-    if (rows_changed::isFor(parsed, *this)) {
-        repaint();
+    if (model_change::read<Change>(message) != nullptr) {
+        if (isVisible())
+            repaint();
         return;
     }
-    if (component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
+    juce::var parsed;
+    if (!getLastMessage(parsed) || component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
         return;
     const auto code = component_messages::Linkage::read(parsed).code;
     if (code.isNotEmpty()) {

@@ -38,6 +38,9 @@ protected:
     CStockInfoDataBase& frameHolder() const { return *data; }
 
 private:
+    // Fresh data, posted by the panel to itself and shown on the message thread.
+    enum class Change { data };
+
     void onDataChanged() override;
 
     std::unique_ptr<CStockInfoDataBase> data;

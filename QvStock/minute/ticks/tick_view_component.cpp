@@ -1,21 +1,20 @@
 #include "minute/ticks/tick_view_component.h"
 
 #include "frame/components/component_messages.h"
-
-#include "minute/detail/rows_changed.h"
+#include "frame/components/model_change.h"
 #include "minute/detail/security_record.h"
 
 TickViewComponent::TickViewComponent(const juce::String& name, DetailSource& source,
                                      std::unique_ptr<CTick_Data> tickModel, PageRequest detailPage)
     : BaseComponent(name), source(source), model(std::move(tickModel)), detailPage(detailPage) {
-    rows_changed::holdWeakReferences(*this);
+    model_change::prepare(*this);
     model->setListener(this);
     setWantsKeyboardFocus(true);
 }
 
 TickViewComponent::~TickViewComponent() { model.reset(); }
 
-void TickViewComponent::onTicksChanged() { rows_changed::post(*this); }
+void TickViewComponent::onTicksChanged() { model_change::post(*this, Change::ticks); }
 
 void TickViewComponent::visibilityChanged() {
     BaseComponent::visibilityChanged();
@@ -47,15 +46,15 @@ juce::String TickViewComponent::getSecurityName() { return detail_record::textOf
 
 void TickViewComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
-    juce::var parsed;
-    if (!getLastMessage(parsed))
-        return;
-    if (rows_changed::isFor(parsed, *this)) {
-        refreshRows();
-        repaint();
+    if (model_change::read<Change>(message) != nullptr) {
+        if (isVisible()) {
+            refreshRows();
+            repaint();
+        }
         return;
     }
-    if (component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
+    juce::var parsed;
+    if (!getLastMessage(parsed) || component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
         return;
     const auto linkage = component_messages::Linkage::read(parsed);
     typeLinkage = linkage.typeLinkage;

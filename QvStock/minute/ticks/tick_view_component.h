@@ -63,6 +63,9 @@ protected:
     bool stepSecurity(const juce::KeyPress& key);
 
 private:
+    // Fresh ticks, posted by the list to itself and shown on the message thread.
+    enum class Change { ticks };
+
     void onTicksChanged() override;
     void openDetailPage();
 

@@ -98,23 +98,21 @@ int CQuotationViewBase::serialNumber(int row, int rowCount) const {
 
 // ---- notifications: posted to the page itself ---------------------------------------------
 
-void CQuotationViewBase::post(Change what, juce::String code) { postMessage(new ModelChange(what, std::move(code))); }
-
-void CQuotationViewBase::rowsChanged() { post(Change::rows); }
+void CQuotationViewBase::rowsChanged() { model_change::post(*this, Change::rows); }
 
 void CQuotationViewBase::orderHeld() { rowsChanged(); }
 
-void CQuotationViewBase::quoteChanged(juce::String code) { post(Change::quote, std::move(code)); }
+void CQuotationViewBase::quoteChanged(juce::String code) { model_change::post(*this, Change::quote, std::move(code)); }
 
-void CQuotationViewBase::quotesRefreshed() { post(Change::all); }
+void CQuotationViewBase::quotesRefreshed() { model_change::post(*this, Change::all); }
 
 void CQuotationViewBase::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
-    if (const auto* change = dynamic_cast<const ModelChange*>(&message))
+    if (const auto* change = model_change::read<Change>(message))
         show(*change);
 }
 
-void CQuotationViewBase::show(const ModelChange& change) {
+void CQuotationViewBase::show(const ModelChange<Change>& change) {
     if (!isVisible()) {
         refreshWhenShown = true;
         return;

@@ -19,6 +19,7 @@
 
 #include "frame/components/base_component.h"
 #include "frame/components/component_messages.h"
+#include "frame/components/model_change.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/table/table_controller.h"
@@ -145,18 +146,11 @@ protected:
     // A rows change or quote reached the page while hidden: shown again when it is shown.
     bool refreshWhenShown = false;
 
-    // A model notification on its way to the message thread, posted by the page to itself.
+    // What a model notification, posted by the page to itself, says changed.
     enum class Change { rows, quote, all };
-    struct ModelChange : juce::Message {
-        ModelChange(Change what, juce::String code) : what(what), code(std::move(code)) {}
-        const Change what;
-        const juce::String code;
-    };
-    // Any thread.
-    void post(Change what, juce::String code = {});
 
 private:
-    void show(const ModelChange& change);
+    void show(const ModelChange<Change>& change);
     int firstSelectedRow() const;
 
     JUCE_DECLARE_NON_COPYABLE(CQuotationViewBase)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/components/calls_message.h"
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
 #include "frame/security/security_lookup.h"
@@ -222,16 +221,14 @@ void CLiteQuotationComponent::chooseGroup(int index, const juce::String& name) {
 
 void CLiteQuotationComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
-    juce::var parsed;
-    if (!getLastMessage(parsed))
+    if (const auto* change = model_change::read<Change>(message)) {
+        if (isVisible())
+            refresh(change->code);
         return;
-    const auto number = component_messages::functionNoOf(parsed);
-    if (number == FunctionNo::securityLinkage) {
-        followLinkedCode(component_messages::Linkage::read(parsed).code);
-    } else if (number == FunctionNo::rowsChanged &&
-               parsed.getProperty(message_keys::componentName, {}).toString() == getComponentName() && isVisible()) {
-        refresh(parsed.getProperty(message_keys::stockCode, {}).toString());
     }
+    juce::var parsed;
+    if (getLastMessage(parsed) && component_messages::functionNoOf(parsed) == FunctionNo::securityLinkage)
+        followLinkedCode(component_messages::Linkage::read(parsed).code);
 }
 
 void CLiteQuotationComponent::followLinkedCode(const juce::String& code) {
@@ -253,11 +250,7 @@ void CLiteQuotationComponent::followLinkedCode(const juce::String& code) {
 }
 
 void CLiteQuotationComponent::refreshRequested(juce::String code) {
-    component_messages::MessageWriter message;
-    message.set(message_keys::functionNo, FunctionNo::rowsChanged)
-        .set(message_keys::componentName, getComponentName())
-        .set(message_keys::stockCode, code);
-    postMessage(new CallsMessage(message.text()));
+    model_change::post(*this, Change::rows, std::move(code));
 }
 
 void CLiteQuotationComponent::refresh(const juce::String& code) {

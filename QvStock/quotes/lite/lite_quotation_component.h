@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "frame/components/base_component.h"
+#include "frame/components/model_change.h"
 #include "look/widgets/popup_menu_tab_bar.h"
 #include "quotes/lite/lite_source_item.h"
 #include "quotes/widgets/common_component.h"
@@ -79,6 +80,9 @@ public:
     void addClicked(CommonComponent::CAddMyStockComponent*) override;
 
 private:
+    // A refresh the source asked for, posted by the panel to itself.
+    enum class Change { rows };
+
     void followLinkedCode(const juce::String& code);
     void refresh(const juce::String& code);
     void selectCurrentRow();

@@ -1,13 +1,10 @@
 #include "quotes/news/rolling_news.h"
 
+#include "frame/components/model_change.h"
 #include "frame/components/web_popup.h"
 #include "look/skin/colour_ids.h"
-#include "quotes/widgets/self_message.h"
 
 namespace {
-
-// The self-posted message that shows the news on the message thread.
-constexpr const char* ownName = "RollingNewsComponent";
 
 juce::String fieldText(const char* field, size_t size) {
     return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
@@ -201,11 +198,10 @@ void RollingNewsComponent::mouseDrag(const juce::MouseEvent& event) {
 
 void RollingNewsComponent::mouseUp(const juce::MouseEvent&) { setCursorOfChildren(juce::MouseCursor::DraggingHandCursor); }
 
-void RollingNewsComponent::onNewsChanged() { self_message::post(*this, ownName); }
+void RollingNewsComponent::onNewsChanged() { model_change::post(*this, Change::news); }
 
 void RollingNewsComponent::handleMessage(const juce::Message& message) {
-    juce::String unused;
-    if (!self_message::read(message, ownName, unused))
+    if (model_change::read<Change>(message) == nullptr)
         return;
     std::map<std::int64_t, NewsItem> items;
     newsData->copyNews(items);

@@ -91,6 +91,9 @@ public:
     void parentHierarchyChanged() override;
 
 private:
+    // Fresh news, posted by the component to itself and shown on the message thread.
+    enum class Change { news };
+
     void onVBlank() override;
     void stopRolling();
     // Takes the frames of the window it stands in now while it rolls, and no others.

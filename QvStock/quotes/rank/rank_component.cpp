@@ -165,7 +165,7 @@ void CRankComponent::refresh() {
 
 void CRankComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
-    const auto* change = dynamic_cast<const ModelChange*>(&message);
+    const auto* change = model_change::read<Change>(message);
     if (change != nullptr && change->what == Change::quote)
         refresh();
 }
@@ -193,6 +193,6 @@ void CRankComponent::comboBoxChanged(juce::ComboBox* box) {
     subscribe(blockPath);
 }
 
-void CRankComponent::rankRowsChanged() { post(Change::quote); }
+void CRankComponent::rankRowsChanged() { model_change::post(*this, Change::quote); }
 
 }  // namespace RankList

@@ -1,6 +1,5 @@
 #include "quotes/relation/relation_block_component.h"
 
-#include "frame/components/calls_message.h"
 #include "frame/components/component_messages.h"
 #include "look/constants/app_constants.h"
 #include "look/skin/colour_ids.h"
@@ -72,49 +71,42 @@ int CRelationBlockComponent::sortFieldOfColumn(juce::String& field) {
 
 // ---- notifications: posted to the page itself ---------------------------------------------
 
-void CRelationBlockComponent::post(FunctionNo number, int tableType, const juce::String& code) {
-    component_messages::MessageWriter message;
-    message.set(message_keys::functionNo, number);
-    if (number == FunctionNo::quoteChanged)
-        message.set(message_keys::stockCode, code);
-    message.set(message_keys::componentName, getComponentName()).set(message_keys::tableType, tableType);
-    postMessage(new CallsMessage(message.text()));
+void CRelationBlockComponent::rowsChanged() { model_change::post(*this, Change::memberRows); }
+void CRelationBlockComponent::orderHeld() { model_change::post(*this, Change::memberRows); }
+void CRelationBlockComponent::quoteChanged(juce::String code) {
+    model_change::post(*this, Change::memberQuote, std::move(code));
 }
-
-void CRelationBlockComponent::rowsChanged() { post(FunctionNo::rowsChanged, membersTableType); }
-void CRelationBlockComponent::orderHeld() { post(FunctionNo::rowsChanged, membersTableType); }
-void CRelationBlockComponent::quoteChanged(juce::String code) { post(FunctionNo::quoteChanged, membersTableType, code); }
-void CRelationBlockComponent::relationRowsChanged() { post(FunctionNo::rowsChanged, blocksTableType); }
+void CRelationBlockComponent::relationRowsChanged() { model_change::post(*this, Change::blockRows); }
 void CRelationBlockComponent::relationQuoteChanged(juce::String code) {
-    post(FunctionNo::quoteChanged, blocksTableType, code);
+    model_change::post(*this, Change::blockQuote, std::move(code));
 }
 
 void CRelationBlockComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
-    juce::var parsed;
-    if (!getLastMessage(parsed))
-        return;
-    const auto number = component_messages::functionNoOf(parsed);
-    if (number == FunctionNo::securityLinkage) {
-        const auto code = parsed.getProperty(message_keys::code, {}).toString();
-        if (code.isEmpty())
-            return;
-        sendCodeLinkageMessage(getComponentName(), code, {}, {}, 0);
-        if (code != currentCode) {
-            blockModel->query(code.toStdString());
-            currentCode = code;
-        }
+    if (const auto* change = model_change::read<Change>(message)) {
+        if (isVisible())
+            show(*change);
         return;
     }
-    if (number != FunctionNo::rowsChanged && number != FunctionNo::quoteChanged)
+    juce::var parsed;
+    if (!getLastMessage(parsed) || component_messages::functionNoOf(parsed) != FunctionNo::securityLinkage)
         return;
-    if (parsed.getProperty(message_keys::componentName, {}).toString() != getComponentName() || !isVisible())
+    const auto code = parsed.getProperty(message_keys::code, {}).toString();
+    if (code.isEmpty())
         return;
-    const int tableType = static_cast<int>(parsed.getProperty(message_keys::tableType, blocksTableType));
-    const auto code = parsed.getProperty(message_keys::stockCode, {}).toString();
-    if (number == FunctionNo::rowsChanged && tableType == blocksTableType) {
+    sendCodeLinkageMessage(getComponentName(), code, {}, {}, 0);
+    if (code != currentCode) {
+        blockModel->query(code.toStdString());
+        currentCode = code;
+    }
+}
+
+void CRelationBlockComponent::show(const ModelChange<Change>& change) {
+    switch (change.what) {
+    case Change::blockRows:
         fillBlocksTable();
-    } else if (number == FunctionNo::rowsChanged) {
+        break;
+    case Change::memberRows:
         // A new order of the members shown waits for its quotes.
         if (memberModel->quoteHeldOrder())
             return;
@@ -122,10 +114,13 @@ void CRelationBlockComponent::handleMessage(const juce::Message& message) {
         if (sortMode == 0 && sortColumn > 0 && sortColumn <= memberColumnCount)
             memberModel->sortLocally(memberTitles[static_cast<size_t>(sortColumn - 1)], sortForwards);
         fillStocksTable();
-    } else if (tableType == blocksTableType) {
-        updateBlockRow(code);
-    } else {
-        updateStockRow(code);
+        break;
+    case Change::blockQuote:
+        updateBlockRow(change.code);
+        break;
+    case Change::memberQuote:
+        updateStockRow(change.code);
+        break;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "frame/components/base_component.h"
 #include "frame/components/component_messages.h"
+#include "frame/components/model_change.h"
 #include "quotes/block/block_top_data.h"
 #include "quotes/relation/relation_block_data.h"
 #include "quotes/table/table_controller.h"
@@ -21,9 +22,6 @@
 
 class CRelationBlockComponent : public BaseComponent, public CTableView::Listener, public CQuotationData::Listener {
 public:
-    // Which table a self-posted message speaks of.
-    static constexpr int blocksTableType = 1;
-    static constexpr int membersTableType = 2;
 
     explicit CRelationBlockComponent(const juce::String& name, BlockFeed& blocks = BlockFeed::dataModule(),
                                      QuoteFeed& quotes = QuoteFeed::dataModule());
@@ -60,7 +58,9 @@ public:
 
 private:
     int setColumnSet(CTableController& table, int columnSet, std::vector<juce::String>& titles);
-    void post(FunctionNo number, int tableType, const juce::String& code = {});
+    // What a model notification, posted by the page to itself, says changed.
+    enum class Change { blockRows, blockQuote, memberRows, memberQuote };
+    void show(const ModelChange<Change>& change);
     void fillBlocksTable();
     void fillStocksTable();
     void updateBlockRow(const juce::String& code);

@@ -4,18 +4,16 @@
 
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
+#include "frame/components/model_change.h"
 #include "frame/components/web_popup.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"
 #include "platform/settings.h"
 #include "quotes/search/spirit_search.h"
 #include "quotes/widgets/common_component.h"
-#include "quotes/widgets/self_message.h"
 
 namespace {
 
-// The self-posted message that shows an index quote on the message thread.
-constexpr const char* ownName = "StatusComponent";
 constexpr int helpImageId = 29;
 
 juce::String fieldText(const char* field, size_t size) {
@@ -174,14 +172,14 @@ void StatusComponent::timerCallback() {
 
 // ---- index quotes ---------------------------------------------------------------------------------
 
-void StatusComponent::onIndexQuote(const juce::String& code) { self_message::post(*this, ownName, code); }
+void StatusComponent::onIndexQuote(const juce::String& code) { model_change::post(*this, Change::indexQuote, code); }
 
 void StatusComponent::handleMessage(const juce::Message& message) {
-    juce::String code;
-    if (!self_message::read(message, ownName, code))
+    const auto* change = model_change::read<Change>(message);
+    if (change == nullptr)
         return;
     TickerQuote quote;
-    quoteData->getQuote(code, quote);
+    quoteData->getQuote(change->code, quote);
     for (auto* ticker : tickers)
         ticker->update(quote);
 }

@@ -73,6 +73,9 @@ public:
     void buttonClicked(juce::Button*) override;
 
 private:
+    // A fresh index quote, posted by the bar to itself and shown on the message thread.
+    enum class Change { indexQuote };
+
     void placePopup();
     static int clockWidthFor(const juce::Label& clock);
 

@@ -1,12 +1,11 @@
 #include "shell/commands/menu_commands.h"
 
-#include "account/login/login_dialogs.h"
-#include "account/password/modify_password_component.h"
-#include "account/register/register_page.h"
+#include "account/account_services.h"
 #include "shell/about/about_component.h"
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
 #include "frame/components/token_address.h"
+#include "frame/components/web_popup.h"
 #include "look/constants/app_constants.h"
 #include "look/desktop/program_log.h"
 #include "look/desktop/window_placement.h"
@@ -23,7 +22,6 @@
 #include "look/widgets/popup_menus.h"
 #include "QvData2/Qvdata.h"
 #include "platform/browser.h"
-#include "web/dialog/web_dialog.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -152,7 +150,7 @@ void MenuCommands::openOnlineService() {
     // The pending service messages count as read once the service page opens.
     if (user != nullptr && user->pendingServiceMessages.isNotEmpty())
         Qvdata_setRead(user->pendingServiceMessages.toStdString(), user->id.toStdString());
-    WebDialog::getInstance()->openPage(address, false, utf8("在线客服"));
+    web_popup::open(address, false, utf8("在线客服"));
     if (user != nullptr)
         user->pendingServiceMessages = {};
     if (auto* menu = host.getMainMenu())

@@ -4,8 +4,7 @@
 #include <map>
 
 #include "QvData2/Qvdata.h"
-#include "account/login/login_dialogs.h"
-#include "account/users/user_mgr.h"
+#include "account/account_services.h"
 #include "shell/about/audio_play.h"
 #include "shell/commands/menu_commands.h"
 #include "frame/components/component_messages.h"
@@ -22,12 +21,10 @@
 #include "frame/pages/page_files.h"
 #include "frame/pages/page_mgr.h"
 #include "frame/security/security_lookup.h"
+#include "formula/formula_store.h"
 #include "look/settings/custom_mgr.h"
 #include "look/skin/colour_ids.h"
-#include "web/browser/host_texts.h"
-#include "web/browser/web_component_mgr.h"
-#include "web/dialog/web_dialog.h"
-#include "web/notice/message_post_dialog.h"
+#include "web/web_services.h"
 
 namespace {
 
@@ -62,7 +59,7 @@ MainContentComponent::DataModule& MainContentComponent::dataModule() {
 MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
     : WithTextCommands<BaseComponent>(component_names::mainComponent), data(dataModuleToUse), notificationSound(playNotificationSound) {
     setOpaque(true);
-    const auto* user = CUserMgr::getInstance()->currentUser();
+    const auto* user = account_services::account().currentUser();
     CustomMgr::getInstance()->load(user != nullptr ? user->name : juce::String());
 
     commands = std::make_unique<MenuCommands>(*this);
@@ -84,7 +81,7 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
     messageCallback = std::make_shared<CMessageCallBack>(this);
     tooltips = std::make_unique<RestingPointerTooltip>(*this, tooltipDelayMs);
     // The notice pop-up exists before the first push can reach it.
-    MessagePostDialog::getInstance();
+    web_services::prepareNotices();
     subscribePush();
 }
 
@@ -117,7 +114,7 @@ void MainContentComponent::setStatusBar(std::unique_ptr<StatusBar> bar) {
 
 void MainContentComponent::setNotificationSound(std::function<void()> play) { notificationSound = std::move(play); }
 
-CurrentAccount& MainContentComponent::getAccount() { return *CUserMgr::getInstance(); }
+CurrentAccount& MainContentComponent::getAccount() { return account_services::account(); }
 
 bool MainContentComponent::offerKeyToSearch(const juce::KeyPress& key) {
     return statusBar != nullptr && statusBar->offerKey(key);
@@ -183,9 +180,9 @@ bool MainContentComponent::login() {
 
 void MainContentComponent::quit(bool logOut) {
     if (logOut)
-        CUserMgr::getInstance()->logOut();
+        account_services::logOut();
     else
-        CUserMgr::getInstance()->quitApplication(true, false);
+        account_services::quit(true, false);
 }
 
 // ---- pages ------------------------------------------------------------------------------------
@@ -292,7 +289,7 @@ juce::String MainContentComponent::getDataPageTitle(LabelPageComponent*, const j
 // ---- account marks ----------------------------------------------------------------------------
 
 void MainContentComponent::subscribePush() {
-    data.subscribePush(kPushCategory, CUserMgr::getSToken(), CUserMgr::getToken(), messageCallback);
+    data.subscribePush(kPushCategory, account_services::sessionToken(), account_services::loginToken(), messageCallback);
 }
 
 void MainContentComponent::setServiceMark(bool marked) {
@@ -335,7 +332,7 @@ void MainContentComponent::handleMessage(const juce::Message& message) {
         case FunctionNo::functionKey: keys->functionKey(FunctionKey::read(parsed).key); break;
         case FunctionNo::refresh: {
             // Another user may have logged in: the components' settings become that user's.
-            const auto* user = CUserMgr::getInstance()->currentUser();
+            const auto* user = account_services::account().currentUser();
             auto* settings = CustomMgr::getInstance();
             const auto name = user != nullptr ? user->name : juce::String();
             if (settings->getSettingsFile() != CustomMgr::fileFor(name))
@@ -375,19 +372,7 @@ void MainContentComponent::handleLinkage(const juce::var& message) {
 }
 
 void MainContentComponent::handleUnreadCount(const component_messages::UnreadCount& unread) {
-    const int count = unread.count;
-    const bool notices = unread.notices;
-    auto* user = CUserMgr::getInstance()->currentUser();
-    if (user == nullptr) {
-        // Nobody is logged in: there is no record to keep the count, the mark shows it alone.
-        setNoticeMark(count > 0);
-        return;
-    }
-    if (notices)
-        user->setUnreadCounts(count, user->unRead_message);
-    else
-        user->setUnreadCounts(user->unRead_notice, count);
-    setNoticeMark(user->hasUnread);
+    setNoticeMark(account_services::keepUnreadCount(unread.notices, unread.count));
 }
 
 void MainContentComponent::handleCommandMessage(int commandId, const juce::String& text) {
@@ -399,7 +384,7 @@ void MainContentComponent::handleCommandMessage(int commandId, const juce::Strin
             const auto marks = readUnreadCommand(text);
             setServiceMark(marks.service);
             if (marks.notices) {
-                if (auto* user = CUserMgr::getInstance()->currentUser())
+                if (auto* user = account_services::account().currentUser())
                     user->hasUnread = true;
                 setNoticeMark(true);
             }
@@ -420,9 +405,7 @@ void MainContentComponent::handleBrowserHostText(const juce::String& text) {
         return;
     CComponentMgr::getInstance()->broadcastToWebPages(
         component_messages::BrowserHostText{values["Text"], values["ID"], values["CEF_HWND"]}.text());
-    if (values["Text"] == host_texts::windowReady)
-        CWebComponentMgr::getInstance()->adoptBrowserWindow(values["ID"].getLargeIntValue(),
-                                                            values["CEF_HWND"].getLargeIntValue());
+    web_services::browserHostReport(values["Text"], values["ID"].getLargeIntValue(), values["CEF_HWND"].getLargeIntValue());
 }
 
 // ---- the data module's reports ------------------------------------------------------------------
@@ -452,20 +435,19 @@ void MainContentComponent::handleConnectionStatus(int status) {
 void MainContentComponent::handlePushedText(const juce::String& text) {
     using namespace pushed_messages;
     const auto message = parsePushedMessage(text);
-    auto* user = CUserMgr::getInstance()->currentUser();
+    auto* user = account_services::account().currentUser();
     if (message.type == kUnreadCounts) {
         if (user != nullptr)
             user->pendingServiceMessages = message.noRead;
         postCommandMessage(kUnreadCountsCommand, message.noRead + "|" + message.noticesRead);
     } else if (message.type >= kFirstNoticeType) {
         // Such a notice waits while the user is asking a question in the pop-up web window.
-        const auto* popup = WebDialog::getInstanceWithoutCreating();
-        if (message.type == kQuestionNotice && popup != nullptr && popup->isQuestionPageShowing())
+        if (message.type == kQuestionNotice && web_services::isQuestionPageShowing())
             return;
         if (user != nullptr)
             user->hasUnread = true;
         postCommandMessage(kNoticeCommand, "1");
-        MessagePostDialog::postPageInfo(text);
+        web_services::showNotice(text);
     }
 }
 

@@ -29,7 +29,7 @@
 #include "frame/tabs/back_queue.h"
 #include "frame/tabs/label_page_component.h"
 #include "look/widgets/resting_tooltip.h"
-#include "formula_editor/manager/formula_manager.h"
+#include "formula_editor/formula_editor_services.h"
 
 class BaseContent;
 namespace component_messages {
@@ -59,7 +59,7 @@ class MainContentComponent : public WithTextCommands<BaseComponent>,
                              public LabelPageComponent::Listener,
                              public ConnectionStatus_CallBack::Listener,
                              public CMessageCallBack::Listener,
-                             public CFormulaMainComponent::FormulaMainComponentListener {
+                             public FormulaManagerListener {
 public:
     static constexpr const char* kHomePage = "home.json";
     static constexpr const char* kHomeCode = "SH000001";

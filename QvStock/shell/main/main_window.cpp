@@ -1,6 +1,6 @@
 #include "shell/main/main_window.h"
 
-#include "account/users/user_mgr.h"
+#include "account/account_services.h"
 #include "shell/commands/menu_commands.h"
 #include "frame/components/component_messages.h"
 #include "look/constants/app_constants.h"
@@ -10,7 +10,6 @@
 #include "look/widgets/popup_menus.h"
 #include "frame/menu/main_menu_component.h"
 #include "look/skin/look_and_feel_mgr.h"
-#include "web/dialog/web_dialog.h"
 
 namespace {
 
@@ -55,12 +54,9 @@ MainWindow::MainWindow(const juce::String& name, MainContentComponent::DataModul
     setVisible(true);
     content->openHomePage();
     addMouseListener(this, true);
-    WebDialog::getInstance()->attachBrowser(content.get());
-    if (!offerLandingPage)
-        return;
-    landingPage = std::make_shared<CSellPage>(CSellPage::dataModuleMarketing(CUserMgr::getInstance()->getDeviceId()));
-    landingPage->setListener(this);
-    landingPage->requestLandingPage();
+    web_services::showPopupWindowIn(*content);
+    if (offerLandingPage)
+        landingPage = web_services::requestLandingPage(account_services::deviceId(), *this);
 }
 
 MainWindow::~MainWindow() {

@@ -13,7 +13,7 @@
 #include "frame/components/text_command.h"
 #include "look/desktop/window_manager_hints.h"
 #include "shell/main/main_content.h"
-#include "web/landing/sell_page.h"
+#include "web/web_services.h"
 
 // The tray icon: a click offers "退出", which runs the quit action (asking first).
 class TaskbarComponent : public juce::SystemTrayIconComponent, private juce::Timer {
@@ -28,7 +28,7 @@ private:
     std::function<void()> quit;
 };
 
-class MainWindow : public WithTextCommands<juce::DocumentWindow>, private CSellPage::CListener {
+class MainWindow : public WithTextCommands<juce::DocumentWindow>, private LandingPageListener {
 public:
     // Fits a 1366 x 768 screen less its panel.
     static constexpr int minimumWidth = 1024, minimumHeight = 640;

@@ -1,13 +1,10 @@
 #include "shell/main/startup.h"
 
 #include "QvData2/Qvdata.h"
-#include "account/premarket/premarket_data.h"
-#include "account/users/user_mgr.h"
+#include "account/account_services.h"
 #include "shell/about/audio_play.h"
 #include "frame/components/component_mgr.h"
-#include "frame/components/indicator_usage.h"
 #include "frame/components/token_address.h"
-#include "frame/components/web_popup.h"
 #include "look/desktop/program_log.h"
 #include "shell/main/main_content.h"
 #include "shell/main/main_window.h"
@@ -23,12 +20,7 @@
 #include "platform/settings.h"
 #include "platform/termination_signals.h"
 #include "platform/upgrade_launcher.h"
-#include "web/algorithm/algorithm_data.h"
-#include "web/browser/web_component_mgr.h"
-#include "web/dialog/web_dialog.h"
-#include "web/notice/message_post_dialog.h"
-#include "web/video/video_window.h"
-#include "web/quote_feed/global_quote_data_mgr.h"
+#include "web/web_services.h"
 
 namespace {
 
@@ -59,32 +51,23 @@ void StartupSequence::initialise(const juce::String& appName) {
     // The skins first: every window draws with the stored one, the settings notice included.
     CLookAndFeelMgr::getInstance();
     startup_notices::tellSettingsProblem(platform::Settings::current());
-    Algorithm::AlgorithmCaches::create();
+    web_services::start();
     Qvdata_init(0);
-    token_address::setLoginTokenSource(CUserMgr::getToken);
-    web_popup::install([](const juce::String& address, bool wrap, const juce::String& title) {
-        WebDialog::getInstance()->openPage(address, wrap, title);
-    });
-    indicator_usage::install([](const juce::String& name, const juce::String& id) {
-        CVideoWindow::getInstance()->showIndicatorUsage(name, id);
-    });
+    token_address::setLoginTokenSource(account_services::loginToken);
     auto* formulas = formula::CFormulaMgr::getInstance();
     if (!formulas->loadFormulas())
         QV_PROGRAM_LOG(Error, "formula store not loaded: " << formulas->lastError());
     startup_notices::collectSetAsideStores(*formulas);
 
     // The quit procedure ends the program through the message loop.
-    CUserMgr::getInstance()->setApplicationExit({nullptr, nullptr, quit, [this] { logOut(); }});
+    account_services::setApplicationExit({nullptr, nullptr, quit, [this] { logOut(); }});
     showLoginPage(true);
     if (juce::SystemStats::getEnvironmentVariable(kGuestLoginVariable, {}) == "1")
-        loginPage->getGuestLink().triggerClick();  // runs from the message loop, once the page shows
+        account_services::clickGuestLogin(*loginPage);  // runs from the message loop, once the page shows
 }
 
 void StartupSequence::showLoginPage(bool loadMarketData) {
-    showStartupLoginWindow(loginPage, loginWindow, true);
-    loginPage->setLoadMarketData(loadMarketData);
-    loginWindow->setCloseAction([this] { loginCancelled(); });
-    loginPage->setLoginListener(this);
+    account_services::showLoginWindow(loginPage, loginWindow, loadMarketData, *this, [this] { loginCancelled(); });
     QV_PROGRAM_LOG(Info, "login page shown");
 }
 
@@ -116,7 +99,7 @@ void StartupSequence::loginCancelled() {
     QV_PROGRAM_LOG(Info, "login closed; the program ends");
     // The page may be inside its own call: it goes with the rest at shutdown.
     if (loginWindow != nullptr)
-        loginWindow->setVisible(false);
+        account_services::hideLoginWindow(*loginWindow);
     quit();
 }
 
@@ -134,7 +117,7 @@ void StartupSequence::closeMainWindowForLogout() {
     mainWindow.reset();
     if (hooks.afterLogout)
         hooks.afterLogout();
-    CUserMgr::getInstance()->setCurrentUserType(CUserMgr::nobody);
+    account_services::forgetLogin();
     showLoginPage(false);
 }
 
@@ -161,12 +144,11 @@ void StartupSequence::startUpgradeLauncher() {
     // An update reported by the upgrade program (on the pipe's reader thread) logs the account
     // out and quits, leaving the upgrade program running.
     upgradeLauncher = std::make_unique<platform::UpgradeLauncher>(std::move(config), [] {
-        juce::MessageManager::callAsync([] { CUserMgr::getInstance()->quitApplication(false, false); });
+        juce::MessageManager::callAsync([] { account_services::quit(false, false); });
     });
     auto* launcher = upgradeLauncher.get();
-    CUserMgr::getInstance()->setApplicationExit({[launcher] { return launcher->getUpgradeState(); },
-                                                 [launcher] { launcher->endUpgradeProgram(); }, quit,
-                                                 [this] { logOut(); }});
+    account_services::setApplicationExit({[launcher] { return launcher->getUpgradeState(); },
+                                          [launcher] { launcher->endUpgradeProgram(); }, quit, [this] { logOut(); }});
 }
 
 void StartupSequence::shutdown() {
@@ -180,24 +162,17 @@ void StartupSequence::shutdown() {
         hooks.beforeDataEnd();
     releaseLoginPage();
     formula::CFormulaMgr::releaseInstance();
-    PreMarket_Data::deleteInstance();
-    // The windows that borrow browser views park them before the pool ends the views' hosts.
-    web_popup::install(nullptr);
-    indicator_usage::install(nullptr);
-    WebDialog::deleteInstance();
-    CVideoWindow::deleteInstance();
+    account_services::endPreMarketData();
+    web_services::closeWindows();
     CLookAndFeelMgr::deleteInstance();
-    CWebComponentMgr::deleteInstance();
     CComponentMgr::deleteInstance();
     MenuPropery::deleteInstance();
-    CUserMgr::deleteInstance();
+    account_services::endAccounts();
     CAudioPlay::deleteInstance();
-    MessagePostDialog::deleteInstance();
     token_address::setLoginTokenSource(nullptr);
     Qvdata_fini();
     // Last: no quote can arrive once the data module has ended.
-    Global_QuoteDataMgr::deleteInstance();
-    Algorithm::AlgorithmCaches::release();
+    web_services::end();
     QV_PROGRAM_LOG(Info, "shut down");
     queuedXEvents.reset();
     signalWatch.reset();

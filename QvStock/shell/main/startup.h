@@ -31,7 +31,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "account/login/login_dialogs.h"
+#include "account/account_services.h"
 #include "look/desktop/queued_x_events.h"
 
 namespace platform {
@@ -40,7 +40,7 @@ class UpgradeLauncher;
 }
 class MainWindow;
 
-class StartupSequence : public login::Listener {
+class StartupSequence : public LoginListener {
 public:
     static constexpr const char* kGuestLoginVariable = "QV_GUEST_LOGIN";
 

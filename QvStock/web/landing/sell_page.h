@@ -25,6 +25,7 @@
 #include "platform/http_get.h"
 #include "web/landing/modeless_dialog.h"
 #include "web/landing/sell_component.h"
+#include "web/web_services.h"
 
 // The receiver the data module hands the reply to; it holds its page only weakly.
 class Data_Recv : public Halvor_recv_callback {
@@ -58,14 +59,7 @@ public:
     static constexpr std::size_t maxPictureBytes = 4 * 1024 * 1024;
     static constexpr int showDelayMs = 6000;
 
-    class CListener {
-    public:
-        virtual ~CListener() = default;
-        virtual void openLink(const juce::String& link) = 0;
-        // Asked when the window is due: false when the user has begun working in the main
-        // window since it opened; the pop-up then stays away for good.
-        virtual bool mayShowLandingPage() { return true; }
-    };
+    using CListener = LandingPageListener;
 
     // The marketing interface as the page uses it.
     class Marketing {

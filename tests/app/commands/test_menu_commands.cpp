@@ -7,6 +7,7 @@
 #include "look/widgets/popup_menus.h"
 #include "test_support/shell_test.h"
 #include "web/dialog/web_dialog.h"
+#include "web/web_services.h"
 
 namespace {
 
@@ -336,6 +337,7 @@ TEST_F(CommandsTest, TheStripsButtonsReachTheirTargets) {
 
 TEST_F(CommandsTest, TheOnlineServiceOpensInThePopUpWebWindow) {
     addMenuStrip();
+    web_services::start();
     // A guest logs in first; a login given up opens nothing.
     shell.account.guest = true;
     commands->menuButtonClicked(serviceCode);
@@ -352,7 +354,8 @@ TEST_F(CommandsTest, TheOnlineServiceOpensInThePopUpWebWindow) {
     // No maker host is configured here, so no login token goes into the address.
     EXPECT_EQ(window->getAddress(), juce::String(AppConstants::webPageAddress(AppConstants::WebPage::onlineHelp)));
     EXPECT_TRUE(shell.account.record.pendingServiceMessages.isEmpty());
-    WebDialog::deleteInstance();
+    web_services::closeWindows();
+    web_services::end();
 }
 
 TEST_F(CommandsTest, MaximiseTogglesBetweenFullScreenAndTheRestoredSize) {

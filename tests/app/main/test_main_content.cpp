@@ -19,6 +19,7 @@
 #include "shell/main/pushed_messages.h"
 #include "frame/pages/page_mgr.h"
 #include "frame/security/security_lookup.h"
+#include "formula/formula_store.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
 #include "test_support/pictures.h"

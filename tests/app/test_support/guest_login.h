@@ -1,6 +1,7 @@
 // For the programs that drive the whole program from its start-up: logging in as the guest.
 #pragma once
 
+#include "account/login/login_page.h"
 #include "shell/main/startup.h"
 #include "screenshot_program.h"
 
