@@ -2,16 +2,13 @@
 
 #include "frame/components/web_popup.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 #include "quotes/widgets/self_message.h"
 
 namespace {
 
 // The self-posted message that shows the news on the message thread.
-constexpr const char* ownName = "RollingNewsComponent";
-
-juce::String fieldText(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
+constexpr const char* rollingNewsName = "RollingNewsComponent";
 
 }  // namespace
 
@@ -57,10 +54,10 @@ void NewsComponent::setNews(const std::map<std::int64_t, NewsItem>& items, const
     for (const auto& [id, item] : items) {
         if (i >= linkCount)
             break;
-        const auto time = fieldText(item.otime, sizeof(item.otime));
+        const auto time = utf8Field(item.otime, sizeof(item.otime));
         auto& link = *links[static_cast<size_t>(i++)];
-        link.setText(news_text::timeLabel(time, today) + " " + fieldText(item.title, sizeof(item.title)));
-        link.setURL(fieldText(item.url, sizeof(item.url)));
+        link.setText(news_text::timeLabel(time, today) + " " + utf8Field(item.title, sizeof(item.title)));
+        link.setURL(utf8Field(item.url, sizeof(item.url)));
     }
     count = i;
     resized();
@@ -176,11 +173,11 @@ void RollingNewsComponent::mouseDrag(const juce::MouseEvent& event) {
 
 void RollingNewsComponent::mouseUp(const juce::MouseEvent&) { setCursorOfChildren(juce::MouseCursor::DraggingHandCursor); }
 
-void RollingNewsComponent::onNewsChanged() { self_message::post(*this, ownName); }
+void RollingNewsComponent::onNewsChanged() { self_message::post(*this, rollingNewsName); }
 
 void RollingNewsComponent::handleMessage(const juce::Message& message) {
     juce::String unused;
-    if (!self_message::read(message, ownName, unused))
+    if (!self_message::read(message, rollingNewsName, unused))
         return;
     std::map<std::int64_t, NewsItem> items;
     newsData->copyNews(items);

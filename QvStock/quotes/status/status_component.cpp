@@ -7,6 +7,7 @@
 #include "frame/components/web_popup.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 #include "platform/settings.h"
 #include "quotes/search/spirit_search.h"
 #include "quotes/widgets/common_component.h"
@@ -15,12 +16,8 @@
 namespace {
 
 // The self-posted message that shows an index quote on the message thread.
-constexpr const char* ownName = "StatusComponent";
+constexpr const char* statusComponentName = "StatusComponent";
 constexpr int helpImageId = 29;
-
-juce::String fieldText(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
 
 }  // namespace
 
@@ -173,11 +170,11 @@ void StatusComponent::timerCallback() {
 
 // ---- index quotes ---------------------------------------------------------------------------------
 
-void StatusComponent::onIndexQuote(const juce::String& code) { self_message::post(*this, ownName, code); }
+void StatusComponent::onIndexQuote(const juce::String& code) { self_message::post(*this, statusComponentName, code); }
 
 void StatusComponent::handleMessage(const juce::Message& message) {
     juce::String code;
-    if (!self_message::read(message, ownName, code))
+    if (!self_message::read(message, statusComponentName, code))
         return;
     TickerQuote quote;
     quoteData->getQuote(code, quote);
@@ -198,12 +195,12 @@ void StatusComponent::codeChosen(ObjInfo item) {
     codeBox->setText({}, true);
     if (auto* parent = getParentComponent())
         parent->grabKeyboardFocus();
-    const auto code = fieldText(item.Code, sizeof(item.Code));
+    const auto code = utf8Field(item.Code, sizeof(item.Code));
     if (item.Type == spirit_search::functionKeyKind && item.SubType == spirit_search::functionKeyKind) {
         CComponentMgr::getInstance()->postMessage(component_messages::FunctionKey{code}.text());
     } else if (item.Type == spirit_search::formulaKind && item.SubType == spirit_search::formulaKind) {
         CComponentMgr::getInstance()->postMessage(
-            component_messages::FormulaKey{fieldText(item.CNName, sizeof(item.CNName))}.text());
+            component_messages::FormulaKey{utf8Field(item.CNName, sizeof(item.CNName))}.text());
     } else {
         sendCodeLinkageMessage(component_names::keyboardSearch, code, {}, {}, 0);
     }
