@@ -4,12 +4,12 @@
 namespace {
 
 constexpr int thicknessRadioGroup = 34567;
-const juce::Colour panelText(0xff333333);
+const juce::Colour propertyPanelText(0xff333333);
 
-std::unique_ptr<juce::Label> makeLabel(const juce::String& text, const juce::Font& font) {
+std::unique_ptr<juce::Label> makePropertyLabel(const juce::String& text, const juce::Font& font) {
     auto label = std::make_unique<juce::Label>();
     label->setText(text, juce::dontSendNotification);
-    label->setColour(juce::Label::textColourId, panelText);
+    label->setColour(juce::Label::textColourId, propertyPanelText);
     label->setFont(font);
     label->setJustificationType(juce::Justification::centred);
     label->setSize(40, 24);
@@ -25,10 +25,10 @@ CLinePropty_Component::~CLinePropty_Component() {
 }
 
 void CLinePropty_Component::buildControls() {
-    colourLabel = makeLabel(utf8("颜色"), labelFont);
-    thickLabel = makeLabel(utf8("粗细"), labelFont);
-    typeLabel = makeLabel(utf8("线型"), labelFont);
-    hideLabel = makeLabel(utf8("隐藏"), labelFont);
+    colourLabel = makePropertyLabel(utf8("颜色"), labelFont);
+    thickLabel = makePropertyLabel(utf8("粗细"), labelFont);
+    typeLabel = makePropertyLabel(utf8("线型"), labelFont);
+    hideLabel = makePropertyLabel(utf8("隐藏"), labelFont);
     for (auto* label : {colourLabel.get(), thickLabel.get(), typeLabel.get(), hideLabel.get()})
         addAndMakeVisible(*label);
 
@@ -38,7 +38,7 @@ void CLinePropty_Component::buildControls() {
         button->addListener(this);
         button->setClickingTogglesState(true);
         button->setRadioGroupId(thicknessRadioGroup);
-        button->setColour(juce::ToggleButton::textColourId, panelText);
+        button->setColour(juce::ToggleButton::textColourId, propertyPanelText);
         button->setSize(50, 24);
         button->setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
     }
@@ -63,7 +63,7 @@ void CLinePropty_Component::buildControls() {
 
     hideButton = std::make_unique<juce::ToggleButton>(utf8("隐藏线"));
     addAndMakeVisible(*hideButton);
-    hideButton->setColour(juce::ToggleButton::textColourId, panelText);
+    hideButton->setColour(juce::ToggleButton::textColourId, propertyPanelText);
     hideButton->setSize(80, 24);
     hideButton->addListener(this);
 }

@@ -5,15 +5,15 @@
 
 namespace {
 
-const juce::Colour panelText(0xff333333);
+const juce::Colour textPanelText(0xff333333);
 const char* const faceNames[] = {"宋体", "黑体", "楷体", "仿宋"};
 // Each size's name and the font height it stands for (its number + 10).
 const char* const sizeNames[] = {"1号", "5号", "10号", "15号", "20号"};
 
-std::unique_ptr<juce::Label> makeLabel(const char* text, const juce::Font& font, int width) {
+std::unique_ptr<juce::Label> makeSettingsLabel(const char* text, const juce::Font& font, int width) {
     auto label = std::make_unique<juce::Label>();
     label->setText(utf8(text), juce::dontSendNotification);
-    label->setColour(juce::Label::textColourId, panelText);
+    label->setColour(juce::Label::textColourId, textPanelText);
     label->setFont(font);
     label->setJustificationType(juce::Justification::centredLeft);
     label->setSize(width, 24);
@@ -23,8 +23,8 @@ std::unique_ptr<juce::Label> makeLabel(const char* text, const juce::Font& font,
 std::unique_ptr<juce::ComboBox> makeBox(const char* name, const char* const* items, int count, const char* shown) {
     auto box = std::make_unique<juce::ComboBox>(name);
     box->setEditableText(false);
-    box->setColour(juce::ComboBox::textColourId, panelText);
-    box->setColour(juce::ComboBox::outlineColourId, panelText);
+    box->setColour(juce::ComboBox::textColourId, textPanelText);
+    box->setColour(juce::ComboBox::outlineColourId, textPanelText);
     box->setJustificationType(juce::Justification::centred);
     box->setSize(80, 24);
     box->setTextWhenNothingSelected(utf8(shown));
@@ -35,7 +35,7 @@ std::unique_ptr<juce::ComboBox> makeBox(const char* name, const char* const* ite
 
 std::unique_ptr<juce::ToggleButton> makeToggle(const char* text) {
     auto button = std::make_unique<juce::ToggleButton>(utf8(text));
-    button->setColour(juce::ToggleButton::textColourId, panelText);
+    button->setColour(juce::ToggleButton::textColourId, textPanelText);
     button->setSize(50, 24);
     return button;
 }
@@ -50,12 +50,12 @@ std::unique_ptr<ColorButton> makeColourButton(juce::Colour colour) {
 }  // namespace
 
 void Set_TextDialog::buildControls() {
-    fontLabel = makeLabel("字体字号", ownLabelFont, 80);
-    coloursLabel = makeLabel("颜色双项", ownLabelFont, 80);
-    effectLabel = makeLabel("字体效果", ownLabelFont, 80);
-    hideLabel = makeLabel("隐藏文字", ownLabelFont, 80);
-    fontColourLabel = makeLabel("字体色", ownLabelFont, 50);
-    backgroundLabel = makeLabel("背景色", ownLabelFont, 50);
+    fontLabel = makeSettingsLabel("字体字号", ownLabelFont, 80);
+    coloursLabel = makeSettingsLabel("颜色双项", ownLabelFont, 80);
+    effectLabel = makeSettingsLabel("字体效果", ownLabelFont, 80);
+    hideLabel = makeSettingsLabel("隐藏文字", ownLabelFont, 80);
+    fontColourLabel = makeSettingsLabel("字体色", ownLabelFont, 50);
+    backgroundLabel = makeSettingsLabel("背景色", ownLabelFont, 50);
     faceBox = makeBox("fonttype", faceNames, 4, "宋体");
     sizeBox = makeBox("fontsize", sizeNames, 5, "5号");
     fontColourButton = makeColourButton(juce::Colour(0xffff0000));

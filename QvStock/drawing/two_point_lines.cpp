@@ -8,7 +8,7 @@
 
 namespace {
 
-bool isDrawn(const juce::Line<float>& line) { return line.getEndX() != -1.0f && !std::isnan(line.getEndX()); }
+bool isLineDrawn(const juce::Line<float>& line) { return line.getEndX() != -1.0f && !std::isnan(line.getEndX()); }
 
 }  // namespace
 
@@ -155,7 +155,7 @@ Arrow_Line::Arrow_Line() {
 }
 
 void Arrow_Line::strokeDrawnLine(juce::Graphics& g) {
-    if (isDrawn(drawnLine))
+    if (isLineDrawn(drawnLine))
         g.drawArrow(drawnLine, lineData->Thick, 10.0f, 10.0f);
 }
 
@@ -200,7 +200,7 @@ void Horiz_Line::paint(juce::Graphics& g) {
         return;
     }
     g.setColour(lineData->Color);
-    if (isDrawn(drawnLine))
+    if (isLineDrawn(drawnLine))
         strokeDrawnLine(g);
 }
 

@@ -12,10 +12,9 @@
 #include "look/images/skin_image_mgr.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/menu_property.h"
+#include "look/text/utf8.h"
 
 namespace {
-
-juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
 
 // The skin's pictures of an id; empty pictures when it has fewer than asked.
 std::vector<juce::Image> skinImages(int id, size_t needed) {
@@ -40,15 +39,15 @@ const juce::String& login::storedSecretPlaceholder() {
 }
 
 login::login()
-    : loginButton(text("登 录")),
-      guestLink(text("游客登录"), juce::URL()),
-      loginingTip(text("登录中")),
-      agreementLabel("new label", text("登录表示您已同意")),
-      agreementLink(text("《用户许可协议》"), juce::URL()),
-      forgotLink(text("忘记密码"), juce::URL()),
-      autoLoginBox(text("自动登录")),
+    : loginButton(utf8("登 录")),
+      guestLink(utf8("游客登录"), juce::URL()),
+      loginingTip(utf8("登录中")),
+      agreementLabel("new label", utf8("登录表示您已同意")),
+      agreementLink(utf8("《用户许可协议》"), juce::URL()),
+      forgotLink(utf8("忘记密码"), juce::URL()),
+      autoLoginBox(utf8("自动登录")),
       inputTip({}),
-      registerLink(text("免费注册"), juce::URL()),
+      registerLink(utf8("免费注册"), juce::URL()),
       loginData(std::make_shared<LoginData>()),
       http(std::make_shared<CHttpInterface>()) {
     loadImages();
@@ -65,8 +64,8 @@ login::login()
     }
 
     userBox.setEditableText(true);
-    userBox.setTextWhenNothingSelected(text("请输入手机号/用户名"));
-    userBox.setTextWhenNoChoicesAvailable(text("(空)"));
+    userBox.setTextWhenNothingSelected(utf8("请输入手机号/用户名"));
+    userBox.setTextWhenNoChoicesAvailable(utf8("(空)"));
     userBox.setColour(juce::ComboBox::textColourId, juce::Colour(0xff333333));
     userBox.setColour(juce::ComboBox::backgroundColourId, juce::Colours::white);
     userBox.setColour(juce::ComboBox::outlineColourId, juce::Colour(0xffe1e1e1));
@@ -77,7 +76,7 @@ login::login()
     addAndMakeVisible(userBox);
 
     inputFilter.asciiOnly = true;
-    setUpSecretEditor(passwordEditor, text("请输入密码"), juce::Colour(0xff333333));
+    setUpSecretEditor(passwordEditor, utf8("请输入密码"), juce::Colour(0xff333333));
     passwordEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
 
     showPasswordButton.setImages(false, true, true, eyeImages[0], 1.0f, {}, eyeImages[0], 1.0f, {}, eyeImages[0], 1.0f, {});
@@ -96,7 +95,7 @@ login::login()
     addAndMakeVisible(loginButton);
 
     progressBar.setPercentageDisplay(false);
-    progressBar.setTextToDisplay(text("登录中..."));
+    progressBar.setTextToDisplay(utf8("登录中..."));
     progressBar.setLookAndFeel(&loginLookAndFeel);
     progressBar.setColour(juce::ProgressBar::backgroundColourId, findColour(colour_ids::loginProgress));
     addChildComponent(progressBar);
@@ -119,7 +118,7 @@ login::login()
     agreementLink.addListener(this);
     addAndMakeVisible(agreementLink);
 
-    rememberBox = std::make_unique<CToggleButton>(checkImages[0], checkImages[1], checkImages[2], text("记住密码"));
+    rememberBox = std::make_unique<CToggleButton>(checkImages[0], checkImages[1], checkImages[2], utf8("记住密码"));
     rememberBox->setFont(juce::Font(19.0f));
     rememberBox->setColour(juce::ToggleButton::textColourId, juce::Colour(0xff999999));
     addAndMakeVisible(*rememberBox);
@@ -253,7 +252,7 @@ bool login::parseLoginReply(int requestId, const juce::String& reply, juce::Stri
 
 void login::onLoginAccepted() {
     if (record.loginType == CUserMgr::account && record.inUse)
-        showNotice(text("此账号正被使用"));
+        showNotice(utf8("此账号正被使用"));
     CUserMgr::getInstance()->setCurrentUserType(record.loginType);
     completionPosted = false;
     if (loadMarketData) {
@@ -287,7 +286,7 @@ void login::completeLogin() {
 }
 
 void login::showNotice(const juce::String& message) {
-    showMsgComponentDialog(MsgComponent::warning, text("提示"), message, text("确 定"));
+    showMsgComponentDialog(MsgComponent::warning, utf8("提示"), message, utf8("确 定"));
 }
 
 void login::showFailure(const juce::String& message, bool show) {
@@ -332,7 +331,7 @@ void login::loadingFailedOnMessageThread() {
     progress = 0.0;
     setControlsEnabled(true);
     constexpr int failureIcon = 2, withCancel = 1;
-    if (showRetryMessageDialog(text("提示"), {}, text("盘前数据加载失败"), failureIcon, withCancel,
+    if (showRetryMessageDialog(utf8("提示"), {}, utf8("盘前数据加载失败"), failureIcon, withCancel,
                                juce::DocumentWindow::closeButton) != 1)
         return;
     retrying = true;
@@ -385,7 +384,7 @@ void login::togglePasswordVisible() {
 
 void login::showAgreement() {
     ProtocolComponent agreement(nullptr, agreed, false);
-    CQvCommonDialog frame(text("用户注册协议"), &agreement, juce::DocumentWindow::closeButton, true, false);
+    CQvCommonDialog frame(utf8("用户注册协议"), &agreement, juce::DocumentWindow::closeButton, true, false);
     frame.runModal();
 }
 
@@ -407,7 +406,7 @@ void login::mouseDown(const juce::MouseEvent&) {
     } else if (passwordEditor.hasKeyboardFocus(true) && !tipShown) {
         tipShown = true;
         if (userBox.getText().isEmpty())
-            inputTip.showTip(&userBox, text("手机号/用户名不能为空!"), tipMs);
+            inputTip.showTip(&userBox, utf8("手机号/用户名不能为空!"), tipMs);
     } else {
         tipShown = false;
     }

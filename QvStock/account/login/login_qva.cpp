@@ -3,10 +3,9 @@
 #include "account/service/account_json.h"
 #include "account/users/input_checks.h"
 #include "account/users/user_mgr.h"
+#include "look/text/utf8.h"
 
 namespace {
-
-juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
 
 // What the code editor shows for a stored account: four mask characters, none of the password.
 const juce::String& codePlaceholder() {
@@ -21,8 +20,8 @@ bool& CLoginQva::autoLoginAvailable() {
     return available;
 }
 
-CLoginQva::CLoginQva() : codeLink(text("发送验证码"), juce::URL()) {
-    userBox.setTextWhenNothingSelected(text("请输入手机号"));
+CLoginQva::CLoginQva() : codeLink(utf8("发送验证码"), juce::URL()) {
+    userBox.setTextWhenNothingSelected(utf8("请输入手机号"));
     // The base's password controls and links have no place on this page.
     for (juce::Component* unused : {static_cast<juce::Component*>(&passwordEditor),
                                     static_cast<juce::Component*>(&showPasswordButton),
@@ -32,7 +31,7 @@ CLoginQva::CLoginQva() : codeLink(text("发送验证码"), juce::URL()) {
                                     static_cast<juce::Component*>(&registerLink)})
         unused->setVisible(false);
 
-    setUpSecretEditor(codeEditor, text("请输入验证码"), juce::Colour(0xff808080));
+    setUpSecretEditor(codeEditor, utf8("请输入验证码"), juce::Colour(0xff808080));
     codeEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentWhite);
     codeEditor.setColour(juce::TextEditor::highlightColourId, juce::Colour(0xff3399ff).withAlpha(0.6f));
     codeEditor.setColour(juce::CaretComponent::caretColourId, juce::Colour(0xffff0000));
@@ -63,7 +62,7 @@ std::string CLoginQva::checkedPhone() {
     const auto phone = userBox.getText().trim().toStdString();
     if (isValidPhoneNumber(phone) || isQvUserName(phone))
         return phone;
-    inputTip.showTip(&userBox, text(phone.empty() ? "手机号为空!" : "手机号不正确!"), tipMs);
+    inputTip.showTip(&userBox, utf8(phone.empty() ? "手机号为空!" : "手机号不正确!"), tipMs);
     return {};
 }
 
@@ -85,7 +84,7 @@ void CLoginQva::handleCommand(int requestId, const juce::String& reply) {
         return;
     const auto parsed = account_json::parse(reply);
     if (parsed.getDynamicObject() == nullptr) {
-        showFailure(text("数据解析失败！"), true);
+        showFailure(utf8("数据解析失败！"), true);
         return;
     }
     if (static_cast<int>(parsed.getProperty("code", 0)) != 10000) {
@@ -101,14 +100,14 @@ void CLoginQva::timerCallback(int timerId) {
     if (timerId != countdownTimer || busy)
         return;
     if (countdown > 0) {
-        codeLink.setButtonText(juce::String(countdown) + text("s后重试"));
+        codeLink.setButtonText(juce::String(countdown) + utf8("s后重试"));
         --countdown;
         return;
     }
     stopTimer(countdownTimer);
     codeLink.setEnabled(true);
     codeEditor.setEnabled(false);
-    codeLink.setButtonText(text("重新发送"));
+    codeLink.setButtonText(utf8("重新发送"));
     countdown = countdownStart;
 }
 
@@ -146,16 +145,16 @@ bool CLoginQva::accountLogin() {
     if (checkedPhone().empty())
         return false;
     if (serviceCode.empty()) {
-        showNotice(text("请获取验证码"));
+        showNotice(utf8("请获取验证码"));
         return false;
     }
     const auto typed = codeEditor.getText().toStdString();
     if (typed != serviceCode) {
-        showNotice(text(typed.empty() ? "验证码为空" : "验证码错误"));
+        showNotice(utf8(typed.empty() ? "验证码为空" : "验证码错误"));
         return false;
     }
     if (phone != requestedPhone) {
-        showNotice(text("手机号与验证码不匹配，请重新获取验证码"));
+        showNotice(utf8("手机号与验证码不匹配，请重新获取验证码"));
         return false;
     }
     if (servicePassword.empty())

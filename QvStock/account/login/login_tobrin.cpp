@@ -4,12 +4,7 @@
 #include "account/service_notice/tip_service_component.h"
 #include "account/users/input_checks.h"
 #include "account/users/user_mgr.h"
-
-namespace {
-
-juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
-
-}  // namespace
+#include "look/text/utf8.h"
 
 CLoginTobrin::CLoginTobrin() {
     for (juce::Component* shown : {static_cast<juce::Component*>(&passwordEditor),
@@ -29,7 +24,7 @@ juce::String CLoginTobrin::checkedName() {
     const auto bytes = name.toStdString();
     if (isValidPhoneNumber(bytes) || isQvUserName(bytes))
         return name;
-    inputTip.showTip(&userBox, text(bytes.empty() ? "手机号/用户名为空" : "手机号/用户名不正确!"), tipMs);
+    inputTip.showTip(&userBox, utf8(bytes.empty() ? "手机号/用户名为空" : "手机号/用户名不正确!"), tipMs);
     return {};
 }
 
@@ -43,7 +38,7 @@ bool CLoginTobrin::accountLogin() {
             return false;
         const auto typed = passwordEditor.getText();
         if (typed.isEmpty()) {
-            inputTip.showTip(&passwordEditor, text("密码为空!"), tipMs);
+            inputTip.showTip(&passwordEditor, utf8("密码为空!"), tipMs);
             return false;
         }
         const auto* stored = CUserMgr::getInstance()->findUser(name);

@@ -5,14 +5,13 @@
 #include "account/users/input_checks.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 
-juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
-
 const char kRule[] = "6-12位字符，需含数字与字母（区分大小写）";
 
-void setUpLabel(juce::Label& label) {
+void setUpFormLabel(juce::Label& label) {
     label.setFont(juce::Font(16.0f));
     label.setJustificationType(juce::Justification::centredRight);
     label.setEditable(false, false, false);
@@ -38,21 +37,21 @@ PhoneCodeForm::PhoneCodeForm(const Texts& texts, int countdownSeconds, int submi
     : http(std::make_shared<CHttpInterface>()),
       countdownStart(countdownSeconds),
       submitRequest(submitRequestId),
-      waitPrefix(text(texts.waitPrefix)),
+      waitPrefix(utf8(texts.waitPrefix)),
       countdown(countdownSeconds),
-      phoneLabel({}, text("手机号码")),
-      codeLabel({}, text("验 证 码")),
-      passwordLabel({}, text(texts.passwordLabel)),
-      codeButton(text("获取验证码")),
-      ruleTip(text(kRule)),
+      phoneLabel({}, utf8("手机号码")),
+      codeLabel({}, utf8("验 证 码")),
+      passwordLabel({}, utf8(texts.passwordLabel)),
+      codeButton(utf8("获取验证码")),
+      ruleTip(utf8(kRule)),
       inputTip({}) {
     for (auto* label : {&phoneLabel, &codeLabel, &passwordLabel}) {
-        setUpLabel(*label);
+        setUpFormLabel(*label);
         addAndMakeVisible(*label);
     }
-    setUpEditor(phoneEditor, text(texts.phoneHint));
-    setUpEditor(codeEditor, text("请输入验证码"));
-    setUpEditor(passwordEditor, text(texts.passwordHint));
+    setUpEditor(phoneEditor, utf8(texts.phoneHint));
+    setUpEditor(codeEditor, utf8("请输入验证码"));
+    setUpEditor(passwordEditor, utf8(texts.passwordHint));
     passwordEditor.setPasswordCharacter(static_cast<juce::juce_wchar>(0x2022));
     passwordEditor.setEditorListener(this);
     for (auto* editor : {&phoneEditor, &codeEditor, static_cast<juce::TextEditor*>(&passwordEditor)}) {
@@ -95,7 +94,7 @@ void PhoneCodeForm::buttonClicked(juce::Button* button) {
 void PhoneCodeForm::requestCode() {
     const auto phone = phoneEditor.getText().toStdString();
     if (!isValidPhoneNumber(phone)) {
-        showWarning(text("请输入正确的手机号"));
+        showWarning(utf8("请输入正确的手机号"));
         return;
     }
     requestedPhone = phone;
@@ -114,7 +113,7 @@ void PhoneCodeForm::timerCallback() {
     }
     stopTimer();
     codeButton.setEnabled(true);
-    codeButton.setButtonText(text("重新获取验证码"));
+    codeButton.setButtonText(utf8("重新获取验证码"));
     codeButton.setColour(colour_ids::buttonBackground, juce::Colour(0xffe14242));
     countdown = countdownStart;
 }
@@ -124,15 +123,15 @@ void PhoneCodeForm::checkAndSubmit() {
     const auto typedCode = codeEditor.getText().toStdString();
     const auto password = passwordEditor.getText().toStdString();
     if (!isValidPhoneNumber(phone))
-        showWarning(text("请输入正确的手机号"));
+        showWarning(utf8("请输入正确的手机号"));
     else if (serviceCode.empty())
-        showWarning(text("请获取验证码"));
+        showWarning(utf8("请获取验证码"));
     else if (typedCode != serviceCode)
-        showWarning(text("验证码错误"));
+        showWarning(utf8("验证码错误"));
     else if (phone != requestedPhone)
-        showWarning(text("手机号与验证码不匹配，请重新获取验证码"));
+        showWarning(utf8("手机号与验证码不匹配，请重新获取验证码"));
     else if (!isValidPassword(password))
-        showWarning(text("密码格式错误"));
+        showWarning(utf8("密码格式错误"));
     else
         submit(phone, password);
 }
@@ -140,9 +139,9 @@ void PhoneCodeForm::checkAndSubmit() {
 bool PhoneCodeForm::tipForPhone() {
     const auto phone = phoneEditor.getText();
     if (phone.isEmpty())
-        inputTip.showTip(&phoneEditor, text("手机号不能为空"), tipMs);
+        inputTip.showTip(&phoneEditor, utf8("手机号不能为空"), tipMs);
     else if (!isValidPhoneNumber(phone.toStdString()))
-        inputTip.showTip(&phoneEditor, text("非法手机号码"), tipMs);
+        inputTip.showTip(&phoneEditor, utf8("非法手机号码"), tipMs);
     else
         return false;
     return true;
@@ -174,7 +173,7 @@ void PhoneCodeForm::handleCommandMessage(int commandId, const juce::String& repl
         return;
     const auto parsed = account_json::parse(reply);
     if (parsed.isVoid()) {
-        showFailure(text("数据解析失败！"));
+        showFailure(utf8("数据解析失败！"));
         return;
     }
     if (parsed.getDynamicObject() == nullptr)
@@ -193,11 +192,11 @@ void PhoneCodeForm::handleCommandMessage(int commandId, const juce::String& repl
 }
 
 void PhoneCodeForm::showWarning(const juce::String& message) {
-    showMsgComponentDialog(MsgComponent::warning, text("提示"), message, text("确定"));
+    showMsgComponentDialog(MsgComponent::warning, utf8("提示"), message, utf8("确定"));
 }
 
 int PhoneCodeForm::showSuccessDialog(const juce::String& title, const juce::String& message, int width, int height) {
-    MsgComponent box(MsgComponent::success, message, text("登录"));
+    MsgComponent box(MsgComponent::success, message, utf8("登录"));
     CQvCommonDialog frame(title, &box, juce::DocumentWindow::closeButton, true, false);
     frame.centreWithSize(width, height);
     return frame.runModal();

@@ -6,10 +6,9 @@
 #include "account/users/user_mgr.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
-
-juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
 
 const juce::Colour kEditorLine(0xffc6c6c6);
 
@@ -23,7 +22,7 @@ void setUpPasswordEditor(juce::TextEditor& editor, const juce::String& hint) {
     editor.setTextToShowWhenEmpty(hint, juce::Colours::grey);
 }
 
-void setUpLabel(juce::Label& label) {
+void setUpPasswordLabel(juce::Label& label) {
     label.setFont(juce::Font(15.0f));
     label.setColour(juce::Label::textColourId, juce::Colours::black);
 }
@@ -31,18 +30,18 @@ void setUpLabel(juce::Label& label) {
 }  // namespace
 
 ModifyPasswordComponent::ModifyPasswordComponent()
-    : oldLabel({}, text("旧密码")),
-      newLabel({}, text("新密码")),
-      okButton(text("确 定")),
-      cancelButton(text("取 消")),
-      ruleTip(text("6-12位字符，需含数字与字母（区分大小写）")),
+    : oldLabel({}, utf8("旧密码")),
+      newLabel({}, utf8("新密码")),
+      okButton(utf8("确 定")),
+      cancelButton(utf8("取 消")),
+      ruleTip(utf8("6-12位字符，需含数字与字母（区分大小写）")),
       http(std::make_shared<CHttpInterface>()) {
     for (auto* label : {&oldLabel, &newLabel}) {
-        setUpLabel(*label);
+        setUpPasswordLabel(*label);
         addAndMakeVisible(*label);
     }
-    setUpPasswordEditor(oldEditor, text("请输入旧密码"));
-    setUpPasswordEditor(newEditor, text("请输入新密码"));
+    setUpPasswordEditor(oldEditor, utf8("请输入旧密码"));
+    setUpPasswordEditor(newEditor, utf8("请输入新密码"));
     for (auto* editor : {&oldEditor, static_cast<juce::TextEditor*>(&newEditor)}) {
         editor->addListener(this);
         addAndMakeVisible(*editor);
@@ -104,30 +103,30 @@ void ModifyPasswordComponent::buttonClicked(juce::Button* button) {
 void ModifyPasswordComponent::submit() {
     auto* users = CUserMgr::getInstance();
     if (users->getCurrentUserType() == CUserMgr::guest) {
-        showError(text("当前账户为游客，不能修改密码！"));
+        showError(utf8("当前账户为游客，不能修改密码！"));
         return;
     }
     const auto oldPassword = oldEditor.getText();
     const auto newPassword = newEditor.getText();
     if (oldPassword.isEmpty() || newPassword.isEmpty()) {
-        showError(text("密码不能为空！"));
+        showError(utf8("密码不能为空！"));
         return;
     }
     if (oldPassword == newPassword) {
-        showError(text("新密码不能与原密码相同！"));
+        showError(utf8("新密码不能与原密码相同！"));
         return;
     }
     const auto* user = users->currentUser();
     if (user == nullptr || oldPassword.toStdString() != user->psw) {
-        showError(text("旧密码不正确！"));
+        showError(utf8("旧密码不正确！"));
         return;
     }
     if (!isValidPassword(newPassword.toStdString())) {
-        showMsgComponentDialog(MsgComponent::warning, text("提示"), text("密码格式不正确!"), text("确定"));
+        showMsgComponentDialog(MsgComponent::warning, utf8("提示"), utf8("密码格式不正确!"), utf8("确定"));
         return;
     }
     if (!http->editPassword({user->name.toStdString(), newPassword.toStdString()})) {
-        showError(text(CHttpInterface::networkFailureText()));
+        showError(utf8(CHttpInterface::networkFailureText()));
         return;
     }
     setWaiting(true);
@@ -154,7 +153,7 @@ void ModifyPasswordComponent::handleCommandMessage(int commandId, const juce::St
         return;
     const auto parsed = account_json::parse(reply);
     if (parsed.getDynamicObject() == nullptr) {
-        showError(text("数据解析失败！"));
+        showError(utf8("数据解析失败！"));
         return;
     }
     if (static_cast<int>(parsed.getProperty("code", 0)) == 10000)
@@ -165,11 +164,11 @@ void ModifyPasswordComponent::handleCommandMessage(int commandId, const juce::St
 
 void ModifyPasswordComponent::showError(const juce::String& message) {
     setWaiting(false);
-    showMsgComponentDialog(MsgComponent::redWarning, text("提示"), message, text("确定"));
+    showMsgComponentDialog(MsgComponent::redWarning, utf8("提示"), message, utf8("确定"));
 }
 
 void ModifyPasswordComponent::showSuccess() {
-    showMsgComponentDialog(MsgComponent::success, text("提示"), text("修改密码修改成功!"), text("确定"));
+    showMsgComponentDialog(MsgComponent::success, utf8("提示"), utf8("修改密码修改成功!"), utf8("确定"));
     waiting = false;
     endDialog(1);
 }
@@ -181,7 +180,7 @@ void ModifyPasswordComponent::endDialog(int result) {
 
 int runChangePasswordDialog() {
     ModifyPasswordComponent page;
-    CQvCommonDialog frame(text("修改密码"), &page, juce::DocumentWindow::closeButton, true, false);
+    CQvCommonDialog frame(utf8("修改密码"), &page, juce::DocumentWindow::closeButton, true, false);
     frame.centreWithSize(450, 300);
     return frame.runModal() == 1 ? 1 : 0;
 }

@@ -1,12 +1,11 @@
 #include "account/recovery/retrive_password.h"
 
 #include "look/dialogs/common_dialog.h"
+#include "look/text/utf8.h"
 
 namespace {
 
-juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
-
-const PhoneCodeForm::Texts kTexts{"新 密 码", "请输入已绑定的手机号码", "请输入新密码", "等待\t("};
+const PhoneCodeForm::Texts kRecoveryTexts{"新 密 码", "请输入已绑定的手机号码", "请输入新密码", "等待\t("};
 const juce::juce_wchar kMask = 0x2022;
 
 juce::Image showPasswordPicture() {
@@ -17,9 +16,9 @@ juce::Image showPasswordPicture() {
 }  // namespace
 
 RetrivePswFir::RetrivePswFir()
-    : PhoneCodeForm(kTexts, countdownStart, CHttpInterface::editPasswordRequest),
-      nextButton(text("下一步")),
-      loginLink(text("直接登录"), juce::URL()) {
+    : PhoneCodeForm(kRecoveryTexts, countdownStart, CHttpInterface::editPasswordRequest),
+      nextButton(utf8("下一步")),
+      loginLink(utf8("直接登录"), juce::URL()) {
     nextButton.addListener(this);
     addAndMakeVisible(nextButton);
 
@@ -68,7 +67,7 @@ void RetrivePswFir::submit(const std::string& phone, const std::string& password
 }
 
 void RetrivePswFir::onSubmitted() {
-    showSuccessDialog(text("找回密码"), text("恭喜您新密码设置成功"), 530, 360);
+    showSuccessDialog(utf8("找回密码"), utf8("恭喜您新密码设置成功"), 530, 360);
     endDialog(1);
 }
 
@@ -83,7 +82,7 @@ void RetrivePassword::mouseDrag(const juce::MouseEvent& event) { page.mouseDrag(
 
 int showPasswordRecovery() {
     RetrivePassword content;
-    CQvCommonDialog frame(text("找回密码"), &content, juce::DocumentWindow::closeButton, true, false);
+    CQvCommonDialog frame(utf8("找回密码"), &content, juce::DocumentWindow::closeButton, true, false);
     frame.centreWithSize(530, 360);
     return frame.runModal();
 }

@@ -2,21 +2,20 @@
 
 #include "account/panels/protocol_component.h"
 #include "look/dialogs/common_dialog.h"
+#include "look/text/utf8.h"
 
 namespace {
 
-juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
-
-const PhoneCodeForm::Texts kTexts{"密    码", "请输入手机号码", "请输入密码", "等待("};
+const PhoneCodeForm::Texts kRegisterTexts{"密    码", "请输入手机号码", "请输入密码", "等待("};
 
 }  // namespace
 
 register_::register_()
-    : PhoneCodeForm(kTexts, countdownStart, CHttpInterface::registerRequest),
-      agreementLabel({}, text("点击注册表示同意《\t\t\t\t\t\t\t   》")),
-      agreementLink(text("用户注册协议"), juce::URL()),
-      registerButton(text("注册")),
-      loginLink(text("已有账号 >>"), juce::URL()) {
+    : PhoneCodeForm(kRegisterTexts, countdownStart, CHttpInterface::registerRequest),
+      agreementLabel({}, utf8("点击注册表示同意《\t\t\t\t\t\t\t   》")),
+      agreementLink(utf8("用户注册协议"), juce::URL()),
+      registerButton(utf8("注册")),
+      loginLink(utf8("已有账号 >>"), juce::URL()) {
     getPhoneEditor().addListener(this);
 
     agreementLabel.setFont(juce::Font(14.0f));
@@ -64,7 +63,7 @@ void register_::buttonClicked(juce::Button* button) {
 
 void register_::showAgreement() {
     ProtocolComponent agreement(&agreed, true, true);
-    CQvCommonDialog frame(text("用户注册协议"), &agreement, juce::DocumentWindow::closeButton, true, false);
+    CQvCommonDialog frame(utf8("用户注册协议"), &agreement, juce::DocumentWindow::closeButton, true, false);
     frame.runModal();
     registerButton.setEnabled(agreed);
 }
@@ -75,7 +74,7 @@ void register_::submit(const std::string& phone, const std::string& password) {
 }
 
 void register_::onSubmitted() {
-    const int result = showSuccessDialog(text("注册"), text("恭喜您注册成功"), 500, 360);
+    const int result = showSuccessDialog(utf8("注册"), utf8("恭喜您注册成功"), 500, 360);
     registerButton.setEnabled(true);
     endDialog(result);
 }
@@ -90,12 +89,12 @@ void register_::showFailure(const juce::String& message) {
 
 void register_::textEditorFocusLost(juce::TextEditor& editor) {
     if (&editor == &getPhoneEditor() && editor.getText().isEmpty())
-        getInputTip().showTip(&editor, text("手机号不能为空"), tipMs);
+        getInputTip().showTip(&editor, utf8("手机号不能为空"), tipMs);
 }
 
 int runRegistrationDialog() {
     register_ page;
-    CQvCommonDialog frame(text("注册"), &page, juce::DocumentWindow::closeButton, true, false);
+    CQvCommonDialog frame(utf8("注册"), &page, juce::DocumentWindow::closeButton, true, false);
     frame.centreWithSize(530, 360);
     return frame.runModal();
 }

@@ -10,7 +10,7 @@ namespace {
 const juce::Colour kSelectedRow(229, 229, 229);
 const juce::Colour kSortBlue(34, 137, 231);
 const juce::Colour kHeaderText(58, 72, 109);
-const juce::Colour kFrame(169, 176, 196);
+const juce::Colour kCatalogueFrame(169, 176, 196);
 
 juce::Font rowFont() { return juce::Font(16.0f); }
 
@@ -135,7 +135,7 @@ void CCustomTableHeaderComponent::mouseExit(const juce::MouseEvent& e) {
 
 void CLookAndFeelTabListHeader::drawTableHeaderBackground(juce::Graphics& g, juce::TableHeaderComponent& header) {
     g.fillAll(juce::LookAndFeel::getDefaultLookAndFeel().findColour(colour_ids::editorPanelBackground));
-    g.setColour(kFrame);
+    g.setColour(kCatalogueFrame);
     g.fillRect(0, header.getHeight() - 1, header.getWidth(), 1);
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const juce::Colour kFrame(169, 176, 196);
+const juce::Colour kInsertFrame(169, 176, 196);
 const juce::Colour kListBackground(250, 250, 250);
 
 }  // namespace
@@ -16,7 +16,7 @@ CInsertFunctionComponent::CInsertFunctionComponent() : catalogue(loadFunctionCat
 
     helpBox.setReadOnly(true);
     helpBox.setMultiLine(true, true);
-    helpBox.setColour(juce::TextEditor::outlineColourId, kFrame);
+    helpBox.setColour(juce::TextEditor::outlineColourId, kInsertFrame);
     helpBox.setScrollBarThickness(13);
     helpBox.setLookAndFeel(scrollLookAndFeel.get());
     helpBox.setFont(juce::Font(16.0f));
@@ -25,7 +25,7 @@ CInsertFunctionComponent::CInsertFunctionComponent() : catalogue(loadFunctionCat
     categoryModel.setCategories(catalogue);
     categoryModel.setListener(this);
     categoryList.setModel(&categoryModel);
-    categoryList.setColour(juce::ListBox::outlineColourId, kFrame);
+    categoryList.setColour(juce::ListBox::outlineColourId, kInsertFrame);
     categoryList.setColour(juce::ListBox::backgroundColourId, kListBackground);
     categoryList.selectRow(0);
     categoryList.getViewport()->setScrollBarThickness(13);
@@ -144,7 +144,7 @@ void CInsertFunctionComponent::buttonClicked(juce::Button* button) {
 
 void CInsertFunctionComponent::paint(juce::Graphics& g) {
     g.fillAll(juce::Colours::white);
-    g.setColour(kFrame);
+    g.setColour(kInsertFrame);
     g.drawRect(categoryFrame, 1);
     g.drawRect(tableFrame, 1);
 }

@@ -11,7 +11,7 @@ constexpr juce::juce_wchar kFullWidthPunctuation[] = {0xFF01, 0xFF08, 0xFF09, 0x
                                                       0x300B, 0xFF1F, 0x2018, 0x2019, 0x201D, 0x201C,
                                                       0xFF0C, 0x3002, 0xFF1B, 0x3001, 0x3010, 0x3011};
 
-bool isAsciiLetter(juce::juce_wchar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isTipLetter(juce::juce_wchar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isAsciiDigit(juce::juce_wchar c) { return c >= '0' && c <= '9'; }
 
 juce::Font headingFont() { return juce::Font(16.0f); }
@@ -32,9 +32,9 @@ juce::StringArray linesOf(const juce::String& text) {
 
 KeywordTipWords::KeywordTipWords() {
     for (juce::juce_wchar c = 0; c < 128; ++c) {
-        if (!isAsciiLetter(c))
+        if (!isTipLetter(c))
             separators.insert(c);
-        if (!isAsciiLetter(c) && !isAsciiDigit(c))
+        if (!isTipLetter(c) && !isAsciiDigit(c))
             stops.insert(c);
         if (isAsciiDigit(c))
             digits.insert(c);

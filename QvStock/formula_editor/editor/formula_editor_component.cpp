@@ -20,9 +20,9 @@ namespace {
 using formula::CFormula;
 using formula::FormulaPtr;
 
-const juce::Colour kFrame = field_colours::frame;
+const juce::Colour kEditorFrame = field_colours::frame;
 const juce::Colour kFocusFrame = field_colours::focusFrame;
-const juce::Colour kText(51, 51, 51);
+const juce::Colour kEditorText(51, 51, 51);
 const juce::Colour kErrorFrame = field_colours::errorFrame;
 const juce::Colour kErrorBackground = field_colours::errorBackground;
 
@@ -50,9 +50,9 @@ juce::String upperCaseAscii(const juce::String& text) {
 bool differ(double a, double b) { return std::abs(a - b) >= kValueTolerance; }
 
 void styleTextEditor(juce::TextEditor& editor) {
-    editor.setColour(juce::TextEditor::outlineColourId, kFrame);
+    editor.setColour(juce::TextEditor::outlineColourId, kEditorFrame);
     editor.setColour(juce::TextEditor::focusedOutlineColourId, kFocusFrame);
-    editor.setColour(juce::TextEditor::textColourId, kText);
+    editor.setColour(juce::TextEditor::textColourId, kEditorText);
     editor.setFont(juce::Font(16.0f));
     editor.setJustification(juce::Justification::centredLeft);
 }
@@ -119,7 +119,7 @@ CFormulaEditorComponent::~CFormulaEditorComponent() {
 void CFormulaEditorComponent::setUpControls() {
     const auto setUpCombo = [this](juce::ComboBox& combo) {
         combo.setLookAndFeel(comboMenuLookAndFeel.get());
-        combo.setColour(juce::ComboBox::textColourId, kText);
+        combo.setColour(juce::ComboBox::textColourId, kEditorText);
         combo.setColour(juce::ComboBox::buttonColourId, juce::Colour(0xffd3d3d3));
         combo.setJustificationType(juce::Justification::centredLeft);
         combo.setEditableText(false);
@@ -167,7 +167,7 @@ void CFormulaEditorComponent::setUpControls() {
     noteScrollLookAndFeel = makeSkinScrollBarLookAndFeel();
     noteEditor.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     noteEditor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    noteEditor.setColour(juce::TextEditor::textColourId, kText);
+    noteEditor.setColour(juce::TextEditor::textColourId, kEditorText);
     noteEditor.setScrollBarThickness(12);
     noteEditor.setLookAndFeel(noteScrollLookAndFeel.get());
     noteEditor.setIndents(4, 7);
@@ -294,7 +294,7 @@ void CFormulaEditorComponent::showNameError(const juce::String& text) {
 
 void CFormulaEditorComponent::hideNameError() {
     nameErrorBox.setVisible(false);
-    nameEditor.setColour(juce::TextEditor::outlineColourId, kFrame);
+    nameEditor.setColour(juce::TextEditor::outlineColourId, kEditorFrame);
     nameEditor.setColour(juce::TextEditor::focusedOutlineColourId, kFocusFrame);
     nameEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
 }
@@ -658,7 +658,7 @@ void CFormulaEditorComponent::paint(juce::Graphics& g) {
         label(u8"隐藏主图K线", hideKLineLabelArea, juce::Justification::centredLeft);
 
     const auto frame = [&g](juce::Rectangle<int> area, bool focused) {
-        g.setColour(focused ? kFocusFrame : kFrame);
+        g.setColour(focused ? kFocusFrame : kEditorFrame);
         g.drawRect(area, 1);
     };
     frame(testLabel.getBounds().expanded(1), false);

@@ -18,7 +18,7 @@ namespace {
 
 juce::String tipTitle() { return utf8(u8"提示"); }
 
-const juce::Colour kFrame(169, 176, 196);
+const juce::Colour kManagerFrame(169, 176, 196);
 
 enum MenuResult {
     markSystem = 1,
@@ -301,7 +301,7 @@ void CFormulaMainComponent::resized() {
 
 void CFormulaMainComponent::paint(juce::Graphics& g) {
     g.fillAll(juce::Colours::white);
-    g.setColour(kFrame);
+    g.setColour(kManagerFrame);
     g.drawRect(contentArea.getX(), contentArea.getY() - 1, contentArea.getWidth(), contentArea.getHeight() + 1, 1);
     g.setFont(16.0f);
     const auto& noCommon = images[3];

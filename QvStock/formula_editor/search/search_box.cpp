@@ -5,8 +5,8 @@
 namespace {
 
 const juce::Colour kSearchBlue(0xff1563a9);
-const juce::Colour kFrame(169, 176, 196);
-const juce::Colour kText(51, 51, 51);
+const juce::Colour kSearchFrame(169, 176, 196);
+const juce::Colour kSearchText(51, 51, 51);
 
 // A keyword longer than this breaks its no-match message onto a second line.
 constexpr int kOneLineKeyword = 8;
@@ -36,7 +36,7 @@ void CSearchSourceItemListboxContents::paintListBoxItem(int row, juce::Graphics&
     const juce::String& item = items[static_cast<size_t>(row)];
     const int at = keyword.isEmpty() ? -1 : item.indexOfIgnoreCase(keyword);
     if (at < 0) {
-        g.setColour(kText);
+        g.setColour(kSearchText);
         g.drawText(item, 2, 0, width - 2, height, juce::Justification::centredLeft, true);
         return;
     }
@@ -100,9 +100,9 @@ CLookComponent::CLookComponent() {
 
     field = std::make_unique<CSearchEditor>();
     addAndMakeVisible(*field);
-    field->setColour(juce::TextEditor::outlineColourId, kFrame);
+    field->setColour(juce::TextEditor::outlineColourId, kSearchFrame);
     field->setColour(juce::TextEditor::focusedOutlineColourId, kSearchBlue);
-    field->setColour(juce::TextEditor::textColourId, kText);
+    field->setColour(juce::TextEditor::textColourId, kSearchText);
     field->addListener(this);
     field->setListener(this);
     field->setFont(juce::Font(15.0f, juce::Font::plain));
@@ -120,8 +120,8 @@ CLookComponent::CLookComponent() {
     suggestionList.setListener(this);
 
     messageLabel.setColour(juce::Label::backgroundColourId, juce::Colours::white);
-    messageLabel.setColour(juce::Label::textColourId, kText);
-    messageLabel.setColour(juce::Label::outlineColourId, kText);
+    messageLabel.setColour(juce::Label::textColourId, kSearchText);
+    messageLabel.setColour(juce::Label::outlineColourId, kSearchText);
 }
 
 CLookComponent::~CLookComponent() {

@@ -12,13 +12,13 @@ namespace {
 const juce::String watchListTab = juce::String::fromUTF8("自选股");
 
 // Content types a tab can show.
-const char* const tabContentTypes[] = {"ReportList",          component_names::minuteChart, component_names::ticksPanel,
+const char* const combinedTabTypes[] = {"ReportList",          component_names::minuteChart, component_names::ticksPanel,
                                        "PriceDetailLite",     component_names::klineChart,  "RelationBlock",
                                        "RecentBrowseList",    "MyStockList",                "FinancialView",
                                        component_names::webPages};
 
-bool isTabContentType(const juce::String& typeName) {
-    for (const auto* type : tabContentTypes)
+bool isCombinedTabType(const juce::String& typeName) {
+    for (const auto* type : combinedTabTypes)
         if (typeName == type)
             return true;
     return false;
@@ -28,7 +28,7 @@ constexpr int groupMenuItemHeight = 23;
 constexpr int groupMenuMaxHeight = 161;
 constexpr int groupMenuMinWidth = 100;
 
-juce::String textOf(const juce::var& object, const char* key) {
+juce::String layoutTextOf(const juce::var& object, const char* key) {
     return object.getProperty(key, juce::String()).toString();
 }
 
@@ -105,7 +105,7 @@ void CombineComponent::fillTabBar() {
 bool CombineComponent::hasRecentBrowseTab() const {
     if (const auto* entries = combineContent.getArray())
         for (const auto& entry : *entries)
-            if (entry.isObject() && textOf(entry, "ContentName") == "RecentBrowseList")
+            if (entry.isObject() && layoutTextOf(entry, "ContentName") == "RecentBrowseList")
                 return true;
     return false;
 }
@@ -148,7 +148,7 @@ void CombineComponent::selectContent(int index, bool plainWatchList) {
     if (!element.isObject())
         return;
 
-    switchContent(textOf(element, "ContentName"), element, plainWatchList);
+    switchContent(layoutTextOf(element, "ContentName"), element, plainWatchList);
 
     if (currentCode.isNotEmpty())
         CComponentMgr::getInstance()->postMessage(component_messages::codeText(getComponentName(), currentCode));
@@ -160,7 +160,7 @@ void CombineComponent::selectContent(int index, bool plainWatchList) {
 std::unique_ptr<BaseComponent> CombineComponent::makeTabContent(const juce::String& contentName,
                                                                 const juce::var& element, bool plainWatchList) {
     const auto typeName = ContentFactory::typeNameOf(contentName);
-    if (!isTabContentType(typeName))
+    if (!isCombinedTabType(typeName))
         return nullptr;
     ContentRequest request{contentName, element};
     const auto& parts = QuoteListParts::installed();
@@ -238,7 +238,7 @@ void CombineComponent::followSecurityKind() {
     currentKind = kind;
     const auto found = contentsByKind.find(kind);
     if (found != contentsByKind.end())
-        showKindContent(textOf(found->second, "ContentName"), found->second);
+        showKindContent(layoutTextOf(found->second, "ContentName"), found->second);
 }
 
 // ---- Page-wide requests -------------------------------------------------------------------

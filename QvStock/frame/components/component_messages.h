@@ -32,10 +32,6 @@ enum class FunctionNo : int {
     commonFormulaChanged = 212,
     userProfile = 222,
     unreadCount = 223,
-    // Posted by a component to its own message listener, never through the router.
-    rowsChanged = 400,
-    quoteChanged = 401,
-    redrawAll = 403,
     groupBarReport = 406,
     showWatchListGroup = 503,
 };
@@ -100,8 +96,6 @@ inline constexpr const char* sex = "Sex";
 inline constexpr const char* messageFlag = "MessageFlag";
 inline constexpr const char* messageCount = "MessageCount";
 inline constexpr const char* componentName = "ComponentName";
-inline constexpr const char* stockCode = "StockCode";
-inline constexpr const char* tableType = "TableType";
 inline constexpr const char* groupName = "GroupName";
 inline constexpr const char* sourceComponent = "SourceComponent";
 // A key press forwarded to a chart: the key's code and the modifiers (Shift 1, Ctrl 2, Alt 4).
@@ -120,8 +114,7 @@ juce::String receiverOf(const juce::var& message);
 // linkage on to the subscribers this way).
 juce::String relayText(const juce::var& message);
 
-// Writes a message with its keys in the order they are set; for the kinds another subsystem
-// defines (rowsChanged, quoteChanged, redrawAll and their keys).
+// Writes a message with its keys in the order they are set, for a kind that has no builder here.
 class MessageWriter {
 public:
     MessageWriter();

@@ -2,16 +2,16 @@
 
 namespace {
 
-PastDayMinutes::Maker& installedMaker() {
+PastDayMinutes::Maker& installedPastDayMaker() {
     static PastDayMinutes::Maker maker;
     return maker;
 }
 
 }  // namespace
 
-void PastDayMinutes::installMaker(Maker maker) { installedMaker() = std::move(maker); }
+void PastDayMinutes::installMaker(Maker maker) { installedPastDayMaker() = std::move(maker); }
 
 std::unique_ptr<PastDayMinutes> PastDayMinutes::make() {
-    const auto& maker = installedMaker();
+    const auto& maker = installedPastDayMaker();
     return maker ? maker() : nullptr;
 }

@@ -1,12 +1,12 @@
 #include "frame/components/recent_browse.h"
 
 namespace {
-RecentBrowseList*& current() {
+RecentBrowseList*& currentRecentBrowse() {
     static RecentBrowseList* list = nullptr;
     return list;
 }
 }  // namespace
 
-RecentBrowseList* RecentBrowseList::installed() { return current(); }
+RecentBrowseList* RecentBrowseList::installed() { return currentRecentBrowse(); }
 
-void RecentBrowseList::install(RecentBrowseList* list) { current() = list; }
+void RecentBrowseList::install(RecentBrowseList* list) { currentRecentBrowse() = list; }

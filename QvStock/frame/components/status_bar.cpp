@@ -7,7 +7,7 @@
 
 namespace {
 
-StatusBar::Maker& installedMaker() {
+StatusBar::Maker& installedStatusBarMaker() {
     static StatusBar::Maker maker;
     return maker;
 }
@@ -27,13 +27,13 @@ StatusBar::~StatusBar() {
 }
 
 std::unique_ptr<StatusBar> StatusBar::make() {
-    if (installedMaker())
-        if (auto bar = installedMaker()())
+    if (installedStatusBarMaker())
+        if (auto bar = installedStatusBarMaker()())
             return bar;
     return std::make_unique<StatusBar>();
 }
 
-void StatusBar::installMaker(Maker maker) { installedMaker() = std::move(maker); }
+void StatusBar::installMaker(Maker maker) { installedStatusBarMaker() = std::move(maker); }
 
 StatusBar* StatusBar::current() { return alive().empty() ? nullptr : alive().back(); }
 

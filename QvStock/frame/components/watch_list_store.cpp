@@ -1,15 +1,15 @@
 #include "frame/components/watch_list_store.h"
 
 namespace {
-WatchListStore*& current() {
+WatchListStore*& currentWatchListStore() {
     static WatchListStore* store = nullptr;
     return store;
 }
 }  // namespace
 
-WatchListStore* WatchListStore::installed() { return current(); }
+WatchListStore* WatchListStore::installed() { return currentWatchListStore(); }
 
-void WatchListStore::install(WatchListStore* store) { current() = store; }
+void WatchListStore::install(WatchListStore* store) { currentWatchListStore() = store; }
 
 juce::String WatchListStore::failureText(int result) {
     switch (result) {

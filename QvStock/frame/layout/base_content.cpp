@@ -19,7 +19,7 @@ constexpr int secondFixed = 2;
 
 bool isPresent(const juce::var& value) { return !value.isVoid(); }
 
-juce::String textOf(const juce::var& node, const char* key) {
+juce::String nodeTextOf(const juce::var& node, const char* key) {
     return node.getProperty(key, juce::String()).toString();
 }
 
@@ -56,7 +56,7 @@ BaseContent* BaseContent::getActivePane() noexcept { return activePane; }
 
 void BaseContent::loadLayout(const juce::var& node, const juce::String& code, const juce::String& block,
                              int typeLinkage, const juce::String& sourceLinkage) {
-    contentName = textOf(node, "CONTENTNAME");
+    contentName = nodeTextOf(node, "CONTENTNAME");
     fixedWidth = static_cast<int>(node.getProperty("WIDTH", 0));
     fixedHeight = static_cast<int>(node.getProperty("HIGHT", 0));
     orientation = static_cast<int>(node.getProperty("RESIZEBAR", 0));
@@ -76,7 +76,7 @@ void BaseContent::loadLayout(const juce::var& node, const juce::String& code, co
 
     const auto archive = node.getProperty("Archive", {});
     if (archive.isObject()) {
-        archiveName = textOf(archive, "ArchiveName");
+        archiveName = nodeTextOf(archive, "ArchiveName");
         readPerUserRecord(archive);
     }
 

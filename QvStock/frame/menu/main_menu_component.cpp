@@ -26,7 +26,7 @@ enum ImageList {
 
 constexpr int closeGroupGap = 16;
 constexpr int anchorInset = 5;
-constexpr int buttonGap = 10;
+constexpr int menuButtonGap = 10;
 constexpr int userNameHeight = 30;
 constexpr int userNamePadding = 18;
 
@@ -292,12 +292,12 @@ void MainMenuComponent::resized() {
         const int width = userNameButton->getFont().getStringWidth(userNameButton->getButtonText()) + userNamePadding;
         userNameButton->setBounds(styleButton->getX() - anchorInset - width, 0, width, userNameHeight);
         placeAt(*photoButton, userNameButton->getX());
-        anchor = photoButton->getX() - buttonGap;
+        anchor = photoButton->getX() - menuButtonGap;
     } else {
-        anchor = styleButton->getX() - buttonGap;
+        anchor = styleButton->getX() - menuButtonGap;
     }
     placeAt(*noticeButton, anchor);
-    anchor -= noticeButton->getWidth() + buttonGap;
+    anchor -= noticeButton->getWidth() + menuButtonGap;
     placeAt(*serviceButton, anchor);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QvData2/Qvdata.h"
+#include "look/text/utf8.h"
 
 namespace security_lookup {
 namespace {
@@ -15,10 +16,6 @@ Finder& finder() {
 CodeTableReader& reader() {
     static CodeTableReader current;
     return current;
-}
-
-juce::String textOf(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
 }
 
 std::optional<ObjInfo> readCodeTable(const juce::String& code, int step) {
@@ -35,7 +32,7 @@ std::optional<SecurityEntry> findInDataModule(const juce::String& code, int step
     const auto info = step == 0 ? findExact(code) : readCodeTable(code, step);
     if (!info.has_value())
         return std::nullopt;
-    return SecurityEntry{textOf(info->Code, sizeof(info->Code)), info->isIndex()};
+    return SecurityEntry{utf8Field(info->Code, sizeof(info->Code)), info->isIndex()};
 }
 
 }  // namespace
@@ -56,7 +53,7 @@ std::optional<ObjInfo> findExact(const juce::String& code) {
         return std::nullopt;
     auto info = readCodeTable(code, 0);
     // The table read gives the first code not below the one asked: another code is not found.
-    if (!info.has_value() || textOf(info->Code, sizeof(info->Code)) != code)
+    if (!info.has_value() || utf8Field(info->Code, sizeof(info->Code)) != code)
         return std::nullopt;
     return info;
 }

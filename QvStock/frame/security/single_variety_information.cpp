@@ -10,11 +10,11 @@
 namespace {
 
 // Content types a tab can show.
-const char* const tabContentTypes[] = {component_names::minuteChart, component_names::ticksPanel, "PriceDetailLite",
+const char* const securityTabTypes[] = {component_names::minuteChart, component_names::ticksPanel, "PriceDetailLite",
                                        component_names::klineChart,  "FinancialView",            component_names::webPages};
 
-bool isTabContentType(const juce::String& typeName) {
-    for (const auto* type : tabContentTypes)
+bool isSecurityTabType(const juce::String& typeName) {
+    for (const auto* type : securityTabTypes)
         if (typeName == type)
             return true;
     return false;
@@ -130,7 +130,7 @@ void SingleVarietyInformation::showTab(int index) {
     element.getDynamicObject()->setProperty("mainModule", false);
     const auto contentName = element.getProperty("ContentName", juce::String()).toString();
     const auto typeName = ContentFactory::typeNameOf(contentName);
-    if (!isTabContentType(typeName))
+    if (!isSecurityTabType(typeName))
         return;
     ContentRequest request{contentName, element};
     auto content = ContentFactory::getInstance().create(request);

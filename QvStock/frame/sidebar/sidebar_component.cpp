@@ -37,7 +37,7 @@ const ButtonSet buttonSets[] = {
 // The stock family's button hidden for an index.
 constexpr int securityDataButton = 2;
 constexpr float buttonFontHeight = 19.0f;
-constexpr int buttonGap = 1;
+constexpr int sidebarButtonGap = 1;
 
 struct ColourCopy {
     int buttonColour;
@@ -137,7 +137,7 @@ void SidebarComponent::resized() {
         if (!entry.button->isVisible())
             continue;
         entry.button->setBounds(b.removeFromTop(entry.button->getPreferredHeight()));
-        b.removeFromTop(buttonGap);
+        b.removeFromTop(sidebarButtonGap);
     }
     filler.setBounds(b);
 }

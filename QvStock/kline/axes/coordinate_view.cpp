@@ -12,7 +12,7 @@
 
 namespace {
 
-juce::Colour skinColour(int colourId) { return juce::LookAndFeel::getDefaultLookAndFeel().findColour(colourId); }
+juce::Colour coordinateSkinColour(int colourId) { return juce::LookAndFeel::getDefaultLookAndFeel().findColour(colourId); }
 
 }  // namespace
 
@@ -23,10 +23,10 @@ void CX_CoordinateView::paint(juce::Graphics& g, const AxisLabels& labels) {
     const int fontHeight = static_cast<int>(font.getHeight());
     for (const auto& label : labels) {
         const int x = static_cast<int>(label.position.x);
-        g.setColour(skinColour(colour_ids::klineTimeTick));
+        g.setColour(coordinateSkinColour(colour_ids::klineTimeTick));
         g.drawVerticalLine(x, static_cast<float>(area.getY()), static_cast<float>(area.getY() + tickLength));
         const int width = font.getStringWidth(label.text);
-        g.setColour(skinColour(label.colourId));
+        g.setColour(coordinateSkinColour(label.colourId));
         g.drawText(label.text, std::max(0, x - width / 2), area.getY() + tickLength, width, fontHeight,
                    juce::Justification::centred, true);
     }
@@ -39,7 +39,7 @@ void CY_CoordinateView::paint(juce::Graphics& g, const AxisLabels& labels) {
     for (const auto& label : labels) {
         // Labels near the ends stay whole inside the axis; their rows do not move.
         const int row = std::clamp(static_cast<int>(label.position.y), area.getY() + half, area.getBottom() - half);
-        g.setColour(skinColour(label.colourId));
+        g.setColour(coordinateSkinColour(label.colourId));
         g.drawText(label.text, juce::Rectangle<int>(area.getX() + tickLength, row - half,
                                                     area.getRight() - (area.getX() + tickLength), fontHeight),
                    juce::Justification::bottomLeft, true);
@@ -79,7 +79,7 @@ void drawGridRows(juce::Graphics& g, const AxisLabels& labels, float width) {
     for (const auto& label : labels)
         if (!label.noGridLine)
             rows.push_back(label.position.y);
-    g.setColour(skinColour(colour_ids::klineGrid));
+    g.setColour(coordinateSkinColour(colour_ids::klineGrid));
     fillDashedRows(g, rows, width, dashes, 4);
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-juce::Colour skinColour(int colourId) { return juce::LookAndFeel::getDefaultLookAndFeel().findColour(colourId); }
+juce::Colour vernierSkinColour(int colourId) { return juce::LookAndFeel::getDefaultLookAndFeel().findColour(colourId); }
 
 }  // namespace
 
@@ -42,14 +42,14 @@ void CVernier::mouseMove(const juce::MouseEvent& e) {
 }
 
 void CVernier::paint(juce::Graphics& g) {
-    g.fillAll(skinColour(colour_ids::klineInfoBackground));
-    g.setColour(skinColour(colour_ids::klineInfoCaption));
+    g.fillAll(vernierSkinColour(colour_ids::klineInfoBackground));
+    g.setColour(vernierSkinColour(colour_ids::klineInfoCaption));
     g.setFont(font);
     g.drawText(text, getLocalBounds().reduced(1),
                orientation == valueOrientation ? juce::Justification::centredLeft : juce::Justification::centred, true);
 }
 
 void CVernier::paintOverChildren(juce::Graphics& g) {
-    g.setColour(skinColour(colour_ids::klineInfoBorder));
+    g.setColour(vernierSkinColour(colour_ids::klineInfoBorder));
     g.drawRect(getLocalBounds(), 1);
 }

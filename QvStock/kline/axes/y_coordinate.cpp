@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kLogBase = 2.718282;
+constexpr double kAxisLogBase = 2.718282;
 constexpr double kNearZero = 5e-5;
 constexpr int kMinimumTickDistance = 16;
 
@@ -106,7 +106,7 @@ void CY_BasicCoordinate::valuesAt(const int* rows, int count, double* out) const
         if (coordType == kline::logarithmicCoordinates) {
             const double g = logOfMinimum(minValue);
             if (maxValue > 1e-6)
-                out[i] = std::pow(kLogBase, fromBottom * (std::log(maxValue) - g) / usable + g);
+                out[i] = std::pow(kAxisLogBase, fromBottom * (std::log(maxValue) - g) / usable + g);
         } else {
             out[i] = fromBottom * (maxValue - minValue) / usable + minValue;
         }
@@ -300,7 +300,7 @@ bool CY_Coordinate::buildLogarithmicLabels() {
         return false;
     const double k = logRange / (bottom - top);
     for (const auto& tick : ticks)
-        addLabel(tick.row, std::pow(kLogBase, g + (bottom - tick.row) * k), colour_ids::klineAxisLabel, false, -1);
+        addLabel(tick.row, std::pow(kAxisLogBase, g + (bottom - tick.row) * k), colour_ids::klineAxisLabel, false, -1);
     return true;
 }
 

@@ -6,7 +6,7 @@ namespace kline {
 
 namespace {
 
-constexpr int twoHourPeriod = 5;
+constexpr int keyTwoHourPeriod = 5;
 
 struct ForwardedKey {
     int code;
@@ -56,8 +56,8 @@ int stepPeriod(int period, bool forward) {
         p = 0;
     if (p < 0)
         p = kPeriodCount - 1;
-    if (p == twoHourPeriod)
-        p = forward ? twoHourPeriod + 1 : twoHourPeriod - 1;
+    if (p == keyTwoHourPeriod)
+        p = forward ? keyTwoHourPeriod + 1 : keyTwoHourPeriod - 1;
     return p;
 }
 
@@ -67,7 +67,7 @@ std::optional<int> periodOfShortcut(const juce::String& shortcut) {
     int p = shortcut.getIntValue() - 91;
     if (p < 0 || p > 7)
         return std::nullopt;
-    if (p >= twoHourPeriod)
+    if (p >= keyTwoHourPeriod)
         ++p;
     return p;
 }

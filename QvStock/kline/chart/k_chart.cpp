@@ -35,16 +35,16 @@ namespace {
 const char* const periodNames[kline::kPeriodCount] = {"1分钟", "5分钟",  "15分钟", "30分钟", "小时线",
                                                       "2小时线", "日线", "周线",   "月线"};
 // The indicators that fill new sub-panes, in order.
-const char* const defaultIndicators[kline::maxSubPanes] = {"VOL", "MACD", "DMA", "KDJ", "RSI", "CCI", "BIAS", "DMI"};
+const char* const defaultSubPaneIndicators[kline::maxSubPanes] = {"VOL", "MACD", "DMA", "KDJ", "RSI", "CCI", "BIAS", "DMI"};
 const char* const moreIndicators = "更多指标";
 const char* const setCommon = "设置常用";
 
-constexpr int indicatorType = 0;
+constexpr int chartIndicatorType = 0;
 constexpr int selectionType = 1;
 constexpr int tradingType = 2;
 // Commands the price pane posts when an overlay came or went.
-constexpr int overlayAddedCommand = 43368;
-constexpr int overlayRemovedCommand = 43369;
+constexpr int chartOverlayAddedCommand = 43368;
+constexpr int chartOverlayRemovedCommand = 43369;
 constexpr int maximisedStripHeight = 20;
 constexpr int indicatorNameCount = 4;
 // Sub-pane menus are shown with this standard item height.
@@ -452,7 +452,7 @@ void Qv_KChart::handleFormulaStoreMessage(FunctionNo number) {
 }
 
 void Qv_KChart::handleCommandMessage(int commandId) {
-    if (commandId == overlayAddedCommand || commandId == overlayRemovedCommand)
+    if (commandId == chartOverlayAddedCommand || commandId == chartOverlayRemovedCommand)
         applyOverlayEntries();
 }
 
@@ -560,13 +560,13 @@ void Qv_KChart::setSubPaneCount(int n) {
         int candidate = i;
         for (int tries = 0; tries < kline::maxSubPanes; ++tries) {
             const bool taken = std::any_of(subPanes.begin(), subPanes.end(), [&](const auto& pane) {
-                return pane->getFormulaName() == defaultIndicators[candidate];
+                return pane->getFormulaName() == defaultSubPaneIndicators[candidate];
             });
             if (!taken)
                 break;
             candidate = (candidate + 1) % kline::maxSubPanes;
         }
-        if (auto block = createSubPane(defaultIndicators[candidate]))
+        if (auto block = createSubPane(defaultSubPaneIndicators[candidate]))
             appendSubPane(std::move(block));
     }
     while (getSubPaneCount() > n)
@@ -639,7 +639,7 @@ int Qv_KChart::borderBandAt(juce::Point<int> point) const {
 CFormulaBlock* Qv_KChart::findSelectedBlock() const {
     if (pricePane->isSelected()) {
         for (const auto& block : pricePane->getFormulaBlocks())
-            if (block->getFormulaType() == indicatorType)
+            if (block->getFormulaType() == chartIndicatorType)
                 return block.get();
         return nullptr;
     }
@@ -689,7 +689,7 @@ std::vector<juce::String> Qv_KChart::buildIndicatorNameList(bool mainChart, unsi
     if (mainChart)
         store.getMainChartIndicators(more);
     else
-        store.getFormulasByType(indicatorType, more);
+        store.getFormulasByType(chartIndicatorType, more);
     for (const auto& f : more) {
         if (names.size() >= count)
             break;
@@ -1126,7 +1126,7 @@ juce::PopupMenu Qv_KChart::buildContextMenu(juce::Point<int> point, int& paneOut
     menu.addSeparator();
     const CFormulaBlock* indicator = nullptr;
     for (const auto& block : pricePane->getFormulaBlocks())
-        if (indicator == nullptr && block->getFormulaType() == indicatorType)
+        if (indicator == nullptr && block->getFormulaType() == chartIndicatorType)
             indicator = block.get();
     return withIndicatorMenus(indicator, true);
 }
@@ -1262,7 +1262,7 @@ void Qv_KChart::fillOverlayMenu(juce::PopupMenu& menu) { menus->fillOverlayMenu(
 void Qv_KChart::showIndicatorSettings() {
     std::vector<CFormulaBlock*> blocks;
     for (const auto& block : pricePane->getFormulaBlocks())
-        if (block->getFormulaType() == indicatorType)
+        if (block->getFormulaType() == chartIndicatorType)
             blocks.push_back(block.get());
     menus->showParameterDialog(std::move(blocks));
 }
@@ -1270,7 +1270,7 @@ void Qv_KChart::showIndicatorSettings() {
 void Qv_KChart::showIndicatorUsage() {
     for (const auto& block : pricePane->getFormulaBlocks()) {
         const auto& formula = block->getData()->getFormula();
-        if (formula != nullptr && formula->getType() == indicatorType && formula->isIndicatorGroup()) {
+        if (formula != nullptr && formula->getType() == chartIndicatorType && formula->isIndicatorGroup()) {
             showFormulaUsage(formulaDisplayName(formula), juce::String(formula->getShortcutCode()));
             return;
         }
@@ -1278,7 +1278,7 @@ void Qv_KChart::showIndicatorUsage() {
 }
 
 void Qv_KChart::formulaRemoved(int formulaType) {
-    if (formulaType == indicatorType && titleButtons != nullptr)
+    if (formulaType == chartIndicatorType && titleButtons != nullptr)
         titleButtons->setLearnIndicatorVisible(false);
     legend->removeFormula(formulaType);
     // The type says too little (a colour K-line lights the legend as an indicator; a block never
@@ -1291,7 +1291,7 @@ void Qv_KChart::formulaRemoved(int formulaType) {
 void Qv_KChart::formulaSet(CFormula_Data* data) {
     if (titleButtons == nullptr || data == nullptr || data->getFormula() == nullptr)
         return;
-    if (data->getFormula()->getType() == indicatorType)
+    if (data->getFormula()->getType() == chartIndicatorType)
         titleButtons->setLearnIndicatorVisible(data->getFormula()->isIndicatorGroup());
     legend->setFormula(data);
     legend->refreshValues();

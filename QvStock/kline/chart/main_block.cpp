@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int indicatorType = 0;
+constexpr int mainBlockIndicatorType = 0;
 // Commands posted to the chart when an overlay came or went.
-constexpr int overlayAddedCommand = 43368;
-constexpr int overlayRemovedCommand = 43369;
+constexpr int mainOverlayAddedCommand = 43368;
+constexpr int mainOverlayRemovedCommand = 43369;
 
 bool isValidAdjustment(int adjustment) { return adjustment >= 0 && adjustment <= 2; }
 
@@ -101,7 +101,7 @@ void CK_MainBlock::showSecurity(const juce::String& code, int period) {
     if (overlaid >= 0) {
         parkedOverlayCodes.push_back(code);
         overlays->remove(overlaid + 1);
-        postToParent(overlayRemovedCommand);
+        postToParent(mainOverlayRemovedCommand);
         kData->emitDataChanged();
     }
     if (code.isNotEmpty() && kline::isValidPeriod(period) && (code != kData->getCode() || period != kData->getPeriod())) {
@@ -134,7 +134,7 @@ OverlayBlocks::AddResult CK_MainBlock::addOverlay(const juce::String& code) {
     const auto result = overlays->add(code);
     if (result != OverlayBlocks::AddResult::added)
         return result;
-    postToParent(overlayAddedCommand);
+    postToParent(mainOverlayAddedCommand);
     overlays->setBounds(plotBounds);
     if (lineLayer != nullptr)
         lineLayer->toFront(false);
@@ -153,7 +153,7 @@ void CK_MainBlock::removeOverlay(int n) {
         parkedOverlayCodes.erase(std::remove(parkedOverlayCodes.begin(), parkedOverlayCodes.end(), code),
                                  parkedOverlayCodes.end());
     }
-    postToParent(overlayRemovedCommand);
+    postToParent(mainOverlayRemovedCommand);
     if (overlays->empty())
         setCoordinateType(kline::numericCoordinates);
     kData->emitDataChanged();
@@ -498,7 +498,7 @@ bool CK_MainBlock::keyPressed(const juce::KeyPress& key) {
     if (code != juce::KeyPress::tabKey)
         return false;
     for (auto& block : formulaBlocks) {
-        if (block->getFormulaType() != indicatorType)
+        if (block->getFormulaType() != mainBlockIndicatorType)
             continue;
         block->setVisible(!block->isVisible());
         if (listener != nullptr)

@@ -13,7 +13,7 @@ namespace {
 const juce::Colour nameColour{0xFF333333};
 const juce::Colour rangeColour{0xFFA0A7B9};
 
-formula::CFormula* formulaOf(CFormulaBlock* block) {
+formula::CFormula* editedFormulaOf(CFormulaBlock* block) {
     return block != nullptr && block->getData() != nullptr ? block->getData()->getFormula().get() : nullptr;
 }
 
@@ -28,7 +28,7 @@ std::unique_ptr<juce::Label> rowLabel(const juce::String& text, juce::Colour col
 
 }  // namespace
 
-AverageLine::AverageLine(CFormulaBlock* owner) : block(owner), formula(formulaOf(owner)) {}
+AverageLine::AverageLine(CFormulaBlock* owner) : block(owner), formula(editedFormulaOf(owner)) {}
 
 AverageLine::~AverageLine() = default;
 

@@ -11,7 +11,7 @@ namespace {
 constexpr int titleHeight = 20;
 constexpr int closeImage = 6;
 constexpr int closeOverImage = 7;
-constexpr int learnImage = 28;
+constexpr int blockLearnImage = 28;
 constexpr int learnOverImage = 27;
 const char* const learnText = "学指标";
 
@@ -102,7 +102,7 @@ void CFormulaBlock::applyButtonLooks() {
         closeButton->setImages(true, true, true, normal, 1.0f, {}, over, 1.0f, {}, over, 1.0f, {});
     }
     if (learnButton != nullptr) {
-        learnButton->setImages(loadEmbeddedSkinImage(kline::currentSkinStyle(), learnImage),
+        learnButton->setImages(loadEmbeddedSkinImage(kline::currentSkinStyle(), blockLearnImage),
                                loadEmbeddedSkinImage(kline::currentSkinStyle(), learnOverImage), SubHvButton::imageLeft);
         learnButton->setColour(colour_ids::buttonTextOn, kline::skinColour(colour_ids::learnButtonTextOn));
         learnButton->setColour(colour_ids::buttonText, kline::skinColour(colour_ids::learnButtonText));

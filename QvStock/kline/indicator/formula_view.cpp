@@ -47,10 +47,10 @@ bool holds(const formula::CDataArray& series, int j) {
     return v > 0.000001 && v < DBL_MAX;
 }
 
-bool missing(double v) { return v <= -DBL_MAX || v >= DBL_MAX || std::isnan(v); }
+bool missingValue(double v) { return v <= -DBL_MAX || v >= DBL_MAX || std::isnan(v); }
 
 float rawValue(double v) {
-    if (missing(v) || std::abs(v) > static_cast<double>(FLT_MAX))
+    if (missingValue(v) || std::abs(v) > static_cast<double>(FLT_MAX))
         return noRow;
     return static_cast<float>(v);
 }
@@ -69,7 +69,7 @@ public:
     }
 
     float rowOf(double value) const {
-        if (!usable || missing(value))
+        if (!usable || missingValue(value))
             return noRow;
         if (maxV - minV < 0.000001)
             return centre;
@@ -113,7 +113,7 @@ CFormula_View<Model>::CFormula_View(Model* m) : model(m) {}
 
 template <typename Model>
 bool CFormula_View<Model>::rangeUsable() const {
-    return !missing(this->maxValue) && !missing(this->minValue) && this->minValue <= this->maxValue;
+    return !missingValue(this->maxValue) && !missingValue(this->minValue) && this->minValue <= this->maxValue;
 }
 
 template <typename Model>
@@ -293,11 +293,11 @@ void CFormula_View<Model>::buildDrawingRecords(FormulaViewItem& item, int from, 
             const auto plot = this->plotArea;
             const double w = plot.getWidth(), h = plot.getHeight();
             const auto pos = [&](double x) {
-                return missing(x) ? noRow : static_cast<float>(kline::checkedInt(w * (x + 1) / 1000, -100000, 100000, 0) + plot.getX());
+                return missingValue(x) ? noRow : static_cast<float>(kline::checkedInt(w * (x + 1) / 1000, -100000, 100000, 0) + plot.getX());
             };
             r.p1.y = pos(d.B.valueAt(b));
             r.p3.y = pos(d.C.valueAt(b));
-            const int rowUp = missing(d.d1) ? 0 : kline::checkedInt(h * (d.d1 + 1) / 1000, -100000, 100000, 0);
+            const int rowUp = missingValue(d.d1) ? 0 : kline::checkedInt(h * (d.d1 + 1) / 1000, -100000, 100000, 0);
             r.p2.y = r.p4.y = static_cast<float>(plot.getBottom() - rowUp);
         }
         return;
@@ -729,7 +729,7 @@ void CFormula_View<Model>::drawStraightLine(juce::Graphics& g, const FormulaView
     if (found < 2)
         return;
     juce::Line<float> segment(ends[0]->p1, ends[1]->p1);
-    if (d.d1 != 0 && !missing(d.d1)) {
+    if (d.d1 != 0 && !missingValue(d.d1)) {
         const float length = segment.getLength();
         // Coincident points give no direction to extend in.
         if (!(length > 0.0f))
@@ -773,7 +773,7 @@ void CFormula_View<Model>::drawSticklines(juce::Graphics& g, const FormulaViewIt
         if (width == -1)
             width = 10;
         // A width that is no number draws the thin line.
-        const float e = missing(width) ? 0.0f : static_cast<float>(juce::jlimit(-1000.0, 1000.0, width));
+        const float e = missingValue(width) ? 0.0f : static_cast<float>(juce::jlimit(-1000.0, 1000.0, width));
         const float left = r.p1.x - bw / 2;
         const float sw = bw * e / 10.0f;
         const float pad = (bw - sw) / 2;
@@ -1011,7 +1011,7 @@ double CFormula_View<Model>::tradePrice(int bar, int mode) const {
             const double h = model->getBarValue(bar, "ZuiGaoJia");
             const double l = model->getBarValue(bar, "ZuiDiJia");
             const double c = model->getBarValue(bar, "ShouPanJia");
-            if (missing(h) || missing(l) || missing(c))
+            if (missingValue(h) || missingValue(l) || missingValue(c))
                 return -DBL_MAX;
             return (h + l + c) / 3;
         }

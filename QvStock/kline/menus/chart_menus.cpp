@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int twoHourPeriod = 5;
+constexpr int menuTwoHourPeriod = 5;
 
 // Items from "text\tshortcut" entries, ids from the first, the one at `ticked` ticked.
 juce::PopupMenu shortcutSubMenu(std::initializer_list<const char*> entries, int firstId, int ticked) {
@@ -31,7 +31,7 @@ juce::PopupMenu shortcutSubMenu(std::initializer_list<const char*> entries, int 
     return sub;
 }
 
-formula::CFormula* formulaOf(CFormulaBlock* block) {
+formula::CFormula* menuFormulaOf(CFormulaBlock* block) {
     return block != nullptr && block->getData() != nullptr ? block->getData()->getFormula().get() : nullptr;
 }
 
@@ -75,7 +75,7 @@ void ChartMenus::fillContextMenu(juce::PopupMenu& menu) {
     juce::PopupMenu periods;
     const auto& names = AppConstants::klinePeriodNames();
     for (int p = 0; p < static_cast<int>(names.size()); ++p)
-        if (p != twoHourPeriod)
+        if (p != menuTwoHourPeriod)
             periods.addItem(periodBase + p, names[static_cast<size_t>(p)], true, p == host.getPeriodIndex());
     juce::PopupMenu::Item periodItem(utf8("周期选择"));
     periodItem.subMenu = std::make_unique<juce::PopupMenu>(periods);
@@ -130,7 +130,7 @@ void ChartMenus::fillOverlayMenu(juce::PopupMenu& menu) {
 }
 
 void ChartMenus::fillIndicatorMenu(juce::PopupMenu& menu) {
-    auto* f = formulaOf(host.findSelectedBlock());
+    auto* f = menuFormulaOf(host.findSelectedBlock());
     if (f == nullptr)
         return;
     menu.addItem(indicatorCommandBase + usageNote, utf8("指标用法注释"));
@@ -212,7 +212,7 @@ void ChartMenus::onMenuResult(int id, int extra) {
             host.setSubPaneCount(parameter);
         break;
     case 5:
-        if (parameter <= 8 && parameter != twoHourPeriod)
+        if (parameter <= 8 && parameter != menuTwoHourPeriod)
             host.changePeriod(parameter);
         break;
     case 6:
@@ -239,7 +239,7 @@ void ChartMenus::changeWatchList(int id) {
 
 void ChartMenus::runIndicatorCommand(int command) {
     auto* block = host.findSelectedBlock();
-    auto* f = formulaOf(block);
+    auto* f = menuFormulaOf(block);
     if (f == nullptr)
         return;
     switch (command) {

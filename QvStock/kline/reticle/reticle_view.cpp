@@ -21,7 +21,7 @@ const char* const rowCaptions[CQv_ReticleView::rowCount] = {"开  盘:", "最高
 const char* const widestCaption = "涨  跌";
 const char* const widestValue = "8888.88亿";
 
-bool missing(double value) { return value == -DBL_MAX || !std::isfinite(value); }
+bool missingReticleValue(double value) { return value == -DBL_MAX || !std::isfinite(value); }
 
 juce::String fixedPoint(double value, int decimals) {
     char buffer[64];
@@ -39,7 +39,7 @@ int directionColour(double value, double reference) {
 }
 
 juce::String barTimeText(double seconds, int period) {
-    if (missing(seconds))
+    if (missingReticleValue(seconds))
         return "--";
     const juce::Time time(static_cast<juce::int64>(static_cast<std::int32_t>(seconds)) * 1000);
     const juce::String text = time.formatted(kline::isIntradayPeriod(period) ? "%H:%M" : "%Y/%m/%d");
@@ -96,7 +96,7 @@ void CQv_ReticleView::showValue(juce::Label& label, const juce::String& text, in
 }
 
 void CQv_ReticleView::showPrice(juce::Label& label, double value, int decimals, int barIndex) {
-    if (missing(value)) {
+    if (missingReticleValue(value)) {
         showValue(label, "--", colour_ids::klineUnchanged);
         return;
     }
@@ -131,7 +131,7 @@ void CQv_ReticleView::refresh() {
     showValue(values[amount], shown::amountText(model->getValue(i, "ChengJiaoJinE"), 2, false),
               colour_ids::klineInfoValue);
 
-    if (missing(closePrice) || missing(previousClose)) {
+    if (missingReticleValue(closePrice) || missingReticleValue(previousClose)) {
         for (const Row row : {change, changeRate, amplitude})
             showValue(values[row], "--", colour_ids::klineUnchanged);
         return;
@@ -146,7 +146,7 @@ void CQv_ReticleView::refresh() {
         return;
     }
     showValue(values[changeRate], shown::percentText(difference / previousClose * 100.0), colour);
-    const bool rangeKnown = !missing(highPrice) && !missing(lowPrice);
+    const bool rangeKnown = !missingReticleValue(highPrice) && !missingReticleValue(lowPrice);
     showValue(values[amplitude],
               rangeKnown ? shown::percentText((highPrice - lowPrice) / previousClose * 100.0) : shown::noValueText(),
               colour_ids::klineInfoValue);

@@ -11,7 +11,7 @@ const char* const addToWatchList = "加自选";
 const char* const removeFromWatchList = "删自选";
 
 // The learn button's pictures.
-constexpr int learnImage = 28;
+constexpr int titleLearnImage = 28;
 constexpr int learnImageOver = 27;
 
 const char* const paneCountEntries[] = {"一图\tAlt+1", "二图\tAlt+2", "三图\tAlt+3", "四图\tAlt+4", "五图\tAlt+5",
@@ -76,7 +76,7 @@ void Title_Buttons::applyLearnButtonSkin() {
         return;
     const auto* skin = dynamic_cast<const LookAndFeelBase*>(&getLookAndFeel());
     const int style = skin != nullptr ? skin->getStyleIndex() : 0;
-    learnButton->setImages(loadEmbeddedSkinImage(style, learnImage), loadEmbeddedSkinImage(style, learnImageOver),
+    learnButton->setImages(loadEmbeddedSkinImage(style, titleLearnImage), loadEmbeddedSkinImage(style, learnImageOver),
                            SubHvButton::imageLeft);
     const std::pair<int, int> colours[] = {{colour_ids::buttonTextOn, colour_ids::learnButtonTextOn},
                                            {colour_ids::buttonText, colour_ids::learnButtonText},

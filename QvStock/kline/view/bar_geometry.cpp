@@ -8,7 +8,7 @@ namespace kline {
 namespace {
 
 // The constant the chart raises to powers when it maps rows back to logarithmic values.
-constexpr double kLogBase = 2.718282;
+constexpr double kBarLogBase = 2.718282;
 constexpr double kFlatRange = 0.00001;
 constexpr float kSmallestLogValue = 0.000001f;
 
@@ -68,7 +68,7 @@ double ValueScale::valueAt(float row) const {
         return minValue;
     const double fromBottom = static_cast<double>(bottom) - static_cast<double>(row);
     if (logarithmic())
-        return std::pow(kLogBase, fromBottom / scale + logMin);
+        return std::pow(kBarLogBase, fromBottom / scale + logMin);
     return fromBottom / scale + minValue;
 }
 

@@ -24,7 +24,7 @@ const std::vector<Min_Data::TradingPeriod> defaultPeriods{{930, 0, 1130, 0}, {13
 
 std::string codeOf(const ObjInfo& record) { return std::string(record.Code, strnlen(record.Code, codeBytes)); }
 
-bool sameCode(const char* a, const char* b) { return std::strncmp(a, b, codeBytes) == 0; }
+bool sameMinuteCode(const char* a, const char* b) { return std::strncmp(a, b, codeBytes) == 0; }
 
 int nameClassOf(const ObjInfo& record) {
     const std::string_view name(record.CNName, strnlen(record.CNName, sizeof(record.CNName)));
@@ -243,7 +243,7 @@ void Min_Data::storeBars(const _KLINEDATA* bars, std::size_t count) {
     if (count == 0) return;
     {
         const juce::ScopedLock guard(lock);
-        if (!sameCode(bars[0].Obj, info.Code)) return;
+        if (!sameMinuteCode(bars[0].Obj, info.Code)) return;
         staticInfo.receivedDays.store(bars, count);
     }
     post(dataArrived);
@@ -252,7 +252,7 @@ void Min_Data::storeBars(const _KLINEDATA* bars, std::size_t count) {
 void Min_Data::storeStatic(const MinStaticInfo& record) {
     {
         const juce::ScopedLock guard(lock);
-        if (!staticInfo.receivedDays.days().empty() || !sameCode(record.Obj, info.Code)) return;
+        if (!staticInfo.receivedDays.days().empty() || !sameMinuteCode(record.Obj, info.Code)) return;
         staticInfo.date = record.RiQi;
         staticInfo.prevClose = record.ZuoShou;
         tradingPeriods.clear();
@@ -267,7 +267,7 @@ void Min_Data::storeStatic(const MinStaticInfo& record) {
 void Min_Data::storeQuote(const Dyna* quotes, std::size_t count) {
     {
         const juce::ScopedLock guard(lock);
-        const Dyna* own = std::find_if(quotes, quotes + count, [this](const Dyna& q) { return sameCode(q.Obj, info.Code); });
+        const Dyna* own = std::find_if(quotes, quotes + count, [this](const Dyna& q) { return sameMinuteCode(q.Obj, info.Code); });
         if (own == quotes + count || own->ZuiGaoJia <= 0 || own->ZuiDiJia <= 0) return;
         if (own->ZuiGaoJia == staticInfo.dayHigh && own->ZuiDiJia == staticInfo.dayLow) return;
         staticInfo.dayHigh = own->ZuiGaoJia;

@@ -13,9 +13,9 @@ namespace {
 using detail_text::formatFinAmount;
 using detail_text::formatFinPercent;
 
-constexpr float fontHeight = 18.0f;
+constexpr float financialFontHeight = 18.0f;
 constexpr int scrollBarThickness = 13;
-constexpr int leftMargin = 13;
+constexpr int financialLeftMargin = 13;
 
 // How a row's field is shown.
 enum class Form { amount, percent, shares };
@@ -214,7 +214,7 @@ void FinancialView::paintCell(juce::Graphics& g, int row, int columnId, int widt
     if (row >= getNumRows() || index < 0 || index >= static_cast<int>(cells.size()))
         return;
     const Cell& cell = cells[static_cast<std::size_t>(index)];
-    g.setFont(juce::Font(fontHeight));
+    g.setFont(juce::Font(financialFontHeight));
     g.setColour(findColour(columnId == 1 ? colour_ids::financialLabel : colour_ids::financialValue));
     g.drawFittedText(cell.text, 0, 0, width, height, cell.justification, 1);
 }
@@ -227,7 +227,7 @@ void FinancialView::paint(juce::Graphics& g) {
 
 void FinancialView::resized() {
     auto r = juce::Rectangle<int>(1, 1, getWidth() - 2, getHeight() - 2);
-    r.removeFromLeft(leftMargin);
+    r.removeFromLeft(financialLeftMargin);
     table->setBounds(r);
     auto& header = table->getHeader();
     for (int column = 1; column <= columns; ++column)

@@ -15,11 +15,11 @@ using detail_text::formatBigNumber;
 using detail_text::generalNumber;
 using detail_text::priceText;
 
-constexpr float fontHeight = 18.0f;
-constexpr float leftMargin = 14.0f;
+constexpr float detailFontHeight = 18.0f;
+constexpr float detailLeftMargin = 14.0f;
 constexpr float valueRightMargin = 10.0f;
 constexpr float minimumLabelScale = 0.8f;
-constexpr float minimumValueScale = 0.7f;
+constexpr float detailMinimumValueScale = 0.7f;
 constexpr double tenThousand = 10000.0;
 
 // How a value is coloured.
@@ -187,7 +187,7 @@ void CStockInfoDetailPainter::paint(juce::Graphics& g, const juce::Component& co
 
 void CStockInfoDetailPainter::drawItem(juce::Graphics& g, juce::Rectangle<float> cell, const Item& item,
                                        const juce::Component& colours) const {
-    g.setFont(juce::Font(fontHeight));
+    g.setFont(juce::Font(detailFontHeight));
     const auto label = cell.removeFromLeft(cell.getWidth() * 5 / 12);
     g.setColour(colours.findColour(item.labelColour));
     // The CJK face draws wider than the face the panel was drawn for: a long label is narrowed a
@@ -200,11 +200,11 @@ void CStockInfoDetailPainter::drawItem(juce::Graphics& g, juce::Rectangle<float>
 }
 
 juce::Font CStockInfoDetailPainter::valueFont(const juce::String& value, float width) {
-    const juce::Font font(fontHeight);
+    const juce::Font font(detailFontHeight);
     const float needed = font.getStringWidthFloat(value);
     if (needed <= width || needed <= 0.0f)
         return font;
-    return font.withHorizontalScale(juce::jmax(minimumValueScale, width / needed));
+    return font.withHorizontalScale(juce::jmax(detailMinimumValueScale, width / needed));
 }
 
 // ---- CStockInfoDetail ---------------------------------------------------------------------
@@ -225,4 +225,4 @@ void CStockInfoDetail::paint(juce::Graphics& g) {
     painter->paint(g, *this);
 }
 
-void CStockInfoDetail::resized() { painter->setArea(getLocalBounds().toFloat().withTrimmedLeft(leftMargin)); }
+void CStockInfoDetail::resized() { painter->setArea(getLocalBounds().toFloat().withTrimmedLeft(detailLeftMargin)); }

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr float leftMargin = 14.0f;
+constexpr float fiveLeftMargin = 14.0f;
 constexpr float captionMargin = 14.0f;
 constexpr float rowRightMargin = 8.0f;
 constexpr float minimumGap = 4.0f;
 // The CJK face draws wider than the face the panel was drawn for: a long value is narrowed a
 // little before it is shortened.
-constexpr float minimumValueScale = 0.8f;
+constexpr float fiveMinimumValueScale = 0.8f;
 
 int toneOf(double value, double reference) {
     return value > reference ? colour_ids::rise : value < reference ? colour_ids::fall : colour_ids::unchanged;
@@ -120,10 +120,10 @@ void CStockInfoFivePainter::drawHeader(juce::Graphics& g, juce::Rectangle<float>
     g.drawText(juce::String::fromUTF8(u8"委比:"), ratioCaption, juce::Justification::centredRight, true);
     g.drawText(juce::String::fromUTF8(u8"委差:"), differenceCaption, juce::Justification::centredRight, true);
     g.setColour(colours.findColour(header.ratioColour));
-    g.drawFittedText(header.ratio, ratio.toNearestInt(), juce::Justification::centredLeft, 1, minimumValueScale);
+    g.drawFittedText(header.ratio, ratio.toNearestInt(), juce::Justification::centredLeft, 1, fiveMinimumValueScale);
     g.setColour(colours.findColour(header.differenceColour));
     g.drawFittedText(header.difference, difference.toNearestInt(), juce::Justification::centredLeft, 1,
-                     minimumValueScale);
+                     fiveMinimumValueScale);
 }
 
 void CStockInfoFivePainter::drawSideCaptions(juce::Graphics& g, juce::Rectangle<float> r,
@@ -167,4 +167,4 @@ void CStockInfoFive::paint(juce::Graphics& g) {
     painter->paint(g, *this);
 }
 
-void CStockInfoFive::resized() { painter->setArea(getLocalBounds().toFloat().withTrimmedLeft(leftMargin)); }
+void CStockInfoFive::resized() { painter->setArea(getLocalBounds().toFloat().withTrimmedLeft(fiveLeftMargin)); }

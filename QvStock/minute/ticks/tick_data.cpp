@@ -8,7 +8,7 @@
 
 namespace {
 
-bool sameCode(const char (&a)[16], const char (&b)[16]) { return std::strncmp(a, b, sizeof(a)) == 0; }
+bool sameTickCode(const char (&a)[16], const char (&b)[16]) { return std::strncmp(a, b, sizeof(a)) == 0; }
 
 bool earlier(const TickItem& tick, std::int64_t time) { return tick.ShiJian < time; }
 
@@ -95,9 +95,9 @@ void CTick_Data::onTicks(int qid, const void* data, unsigned size) {
 }
 
 void CTick_Data::merge(const TickItem* ticks, std::size_t count) {
-    if (count == 0 || !sameCode(ticks[0].Obj, info.Code))
+    if (count == 0 || !sameTickCode(ticks[0].Obj, info.Code))
         return;
-    if (!store.empty() && !sameCode(store.front().Obj, info.Code))
+    if (!store.empty() && !sameTickCode(store.front().Obj, info.Code))
         store.clear();
     const TickItem* end = ticks + count;
     if (store.empty()) {

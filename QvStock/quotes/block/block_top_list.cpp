@@ -3,14 +3,14 @@
 #include "look/skin/colour_ids.h"
 
 namespace {
-constexpr int blockColumnSet = 4;
-constexpr int unsortableColumnFlags = 15;
+constexpr int topListBlockColumnSet = 4;
+constexpr int topListUnsortableColumnFlags = 15;
 }  // namespace
 
 BlockTopListComponnet::BlockTopListComponnet(const juce::String& name, BlockFeed& blocks, QuoteFeed& quotes)
     : CQuotationViewBase(name, quotes), blockModel(std::make_shared<CBlockTopData>(blocks, quotes)) {
-    table->setColumnFlags(unsortableColumnFlags);
-    setTableType(blockColumnSet);
+    table->setColumnFlags(topListUnsortableColumnFlags);
+    setTableType(topListBlockColumnSet);
     // It stands in a side column narrower than its columns.
     table->getTableView()->setFitsWholeColumns(true);
     blockModel->setBlockListener(this);

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int rowHeight = 26;
-constexpr int labelHeight = 30;
-constexpr int gap = 2;
+constexpr int quotationRowHeight = 26;
+constexpr int quotationLabelHeight = 30;
+constexpr int quotationGap = 2;
 
 bool shownRecord(const ObjInfo& row) { return row.Code[0] != '\0' && row.CNName[0] != '\0'; }
 
@@ -486,18 +486,18 @@ bool CQuotationViewBase::keyPressed(const juce::KeyPress& key) {
 
 void CQuotationViewBase::resized() {
     const int barHeight = selector != nullptr ? CTabBarComponent::barHeight : 0;
-    model->setPageSize((getHeight() - barHeight) / rowHeight + 1);
+    model->setPageSize((getHeight() - barHeight) / quotationRowHeight + 1);
     auto area = getLocalBounds();
     if (selector != nullptr) {
         if (selector->getPosition() == CTabBarComponent::bottom)
             selector->setBounds(area.removeFromBottom(barHeight));
         else
             selector->setBounds(area.removeFromTop(barHeight));
-        area.removeFromTop(gap);
+        area.removeFromTop(quotationGap);
     }
     if (showStockLabel) {
-        stockLabel->setBounds(area.removeFromTop(labelHeight));
-        area.removeFromTop(gap);
+        stockLabel->setBounds(area.removeFromTop(quotationLabelHeight));
+        area.removeFromTop(quotationGap);
     }
     table->setBounds(area);
 }

@@ -8,6 +8,7 @@
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/shown_numbers.h"
+#include "look/text/utf8.h"
 #include "quotes/model/quote_data.h"
 
 namespace quote_cells {
@@ -16,10 +17,6 @@ namespace {
 using Rule = std::function<void(const Dyna&, const CellContext&, juce::String&, CellColour&)>;
 
 juce::String twoDecimals(double value) { return shown::fixedText(value, 2); }
-
-juce::String textOf(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
 
 CellColour id(int colourId) { return {colourId, {}}; }
 
@@ -70,11 +67,11 @@ std::map<juce::String, Rule> makeRules() {
 
     add({"序号"}, [](const Dyna&, const CellContext& x, juce::String& t, CellColour&) { t = juce::String(x.serialNumber); });
     add({"代码"}, [](const Dyna& q, const CellContext& x, juce::String& t, CellColour& c) {
-        t = textOf(q.Obj, sizeof q.Obj).substring(2);
+        t = utf8Field(q.Obj, sizeof q.Obj).substring(2);
         c = id(x.watchListColour ? colour_ids::quoteCellAccent : colour_ids::quoteCellText);
     });
     add({"名称"}, [](const Dyna& q, const CellContext& x, juce::String& t, CellColour& c) {
-        t = textOf(q.ZhongWenJianCheng, sizeof q.ZhongWenJianCheng);
+        t = utf8Field(q.ZhongWenJianCheng, sizeof q.ZhongWenJianCheng);
         c = id(x.watchListColour ? colour_ids::quoteCellAccent : colour_ids::quoteCellText);
     });
     price({"最新", "现价"}, &Dyna::ZuiXinJia, priceColour);
@@ -92,7 +89,7 @@ std::map<juce::String, Rule> makeRules() {
         c = id(speed > 0 ? colour_ids::rise : colour_ids::fall);
     });
     add({"领涨股"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) {
-        const auto leader = security_lookup::findExact(textOf(q.LingZhangGu_Obj, sizeof q.LingZhangGu_Obj));
+        const auto leader = security_lookup::findExact(utf8Field(q.LingZhangGu_Obj, sizeof q.LingZhangGu_Obj));
         t = leader.has_value() ? nameOf(*leader) : juce::String();
     });
     add({"成交量", "总手"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) {
@@ -137,7 +134,7 @@ std::map<juce::String, Rule> makeRules() {
         c = id(priceColour(q));
     });
     add({"股票代码"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
-        t = textOf(q.Obj, sizeof q.Obj);
+        t = utf8Field(q.Obj, sizeof q.Obj);
         c = id(priceColour(q));
     });
     return rules;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int gap = 1;
+constexpr int liteGap = 1;
 constexpr int groupMenuItemHeight = 23;
 constexpr int groupMenuMaxHeight = 161;
 constexpr int groupMenuMinWidth = 100;
@@ -124,10 +124,10 @@ void CLiteQuotationComponent::resized() {
     // Menus open away from the list: below a bar on top, above a bar at the bottom.
     if (tabMenuPosition == CTabBarButtonWithPopupMenu::menuAbove) {
         listTabBar->setBounds(area.removeFromBottom(CTabBarComponent::barHeight));
-        area.removeFromBottom(gap);
+        area.removeFromBottom(liteGap);
     } else if (tabMenuPosition == CTabBarButtonWithPopupMenu::menuBelow) {
         listTabBar->setBounds(area.removeFromTop(CTabBarComponent::barHeight));
-        area.removeFromTop(gap);
+        area.removeFromTop(liteGap);
     }
     listBox->setBounds(area);
     addStrip->setCentrePosition(area.getCentre());

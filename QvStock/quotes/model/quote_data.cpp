@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+std::string fieldBytes(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 // A record counts when its code (first 16 bytes) and name (next 32) are both non-empty.
 bool validRecord(const char* record) { return record[0] != '\0' && record[16] != '\0'; }
@@ -43,7 +43,7 @@ juce::String nameOf(const ObjInfo& info) {
     return juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
 }
 
-std::string codeBytesOf(const ObjInfo& info) { return fieldText(info.Code, sizeof(info.Code)); }
+std::string codeBytesOf(const ObjInfo& info) { return fieldBytes(info.Code, sizeof(info.Code)); }
 
 void QuoteDataCallBack::recv(int qid, unsigned short kind, int param, const char* data, int bytes) {
     std::lock_guard<std::mutex> guard(lock);
@@ -427,7 +427,7 @@ void CQuotationData::takeQuotes(int qid, const char* data, int bytes) {
                 continue;
             Dyna quote;
             std::memcpy(&quote, record, sizeof(Dyna));
-            const auto code = fieldText(quote.Obj, sizeof(quote.Obj));
+            const auto code = fieldBytes(quote.Obj, sizeof(quote.Obj));
             changed.push_back(juce::String::fromUTF8(code.data(), static_cast<int>(code.size())));
             quotes[code] = quote;
         }

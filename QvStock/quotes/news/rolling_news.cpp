@@ -3,14 +3,7 @@
 #include "frame/components/model_change.h"
 #include "frame/components/web_popup.h"
 #include "look/skin/colour_ids.h"
-
-namespace {
-
-juce::String fieldText(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
-
-}  // namespace
+#include "look/text/utf8.h"
 
 // ---- links --------------------------------------------------------------------------------------
 
@@ -54,10 +47,10 @@ void NewsComponent::setNews(const std::map<std::int64_t, NewsItem>& items, const
     for (const auto& [id, item] : items) {
         if (i >= linkCount)
             break;
-        const auto time = fieldText(item.otime, sizeof(item.otime));
+        const auto time = utf8Field(item.otime, sizeof(item.otime));
         auto& link = *links[static_cast<size_t>(i++)];
-        link.setText(news_text::timeLabel(time, today) + " " + fieldText(item.title, sizeof(item.title)));
-        link.setURL(fieldText(item.url, sizeof(item.url)));
+        link.setText(news_text::timeLabel(time, today) + " " + utf8Field(item.title, sizeof(item.title)));
+        link.setURL(utf8Field(item.url, sizeof(item.url)));
     }
     count = i;
     resized();

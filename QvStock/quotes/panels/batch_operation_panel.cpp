@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr float fontHeight = 16.0f;
-const juce::Colour textColour(0xFF333333u);
+constexpr float batchFontHeight = 16.0f;
+const juce::Colour batchTextColour(0xFF333333u);
 
 }  // namespace
 
@@ -24,7 +24,7 @@ BatchOperationPanel::BatchOperationPanel()
       noneButton(utf8("全不选")),
       invertButton(utf8("反 选")) {
     for (auto* button : {&removeButton, &addButton, &screenButton, &allButton, &noneButton, &invertButton}) {
-        button->setFont(juce::Font(fontHeight));
+        button->setFont(juce::Font(batchFontHeight));
         button->addListener(this);
         addAndMakeVisible(*button);
     }
@@ -156,7 +156,7 @@ void BatchOperationPanel::paintCell(juce::Graphics& g, int row, int columnId, in
     if (row < 0 || row >= static_cast<int>(rows.size()))
         return;
     const auto& texts = rows[static_cast<size_t>(row)];
-    g.setFont(fontHeight);
+    g.setFont(batchFontHeight);
     if (columnId == 1) {
         const juce::Rectangle<float> box(5.0f, static_cast<float>(juce::jmax((height - 15) / 2, 0)), 15.0f, 15.0f);
         if (selection.contains(row)) {
@@ -170,18 +170,18 @@ void BatchOperationPanel::paintCell(juce::Graphics& g, int row, int columnId, in
             g.setColour(juce::Colour(0xFFA0A7B9u));
             g.drawRoundedRectangle(box, 3.0f, 1.0f);
         }
-        g.setColour(textColour);
+        g.setColour(batchTextColour);
         g.drawText(texts[0].substring(2), 25, 0, width, height, juce::Justification::centredLeft, true);
     } else {
-        g.setColour(textColour);
+        g.setColour(batchTextColour);
         g.drawText(texts[1], 0, 0, width, height, juce::Justification::centredLeft, true);
     }
 }
 
 void BatchOperationPanel::paint(juce::Graphics& g) {
     g.fillAll(juce::Colours::white);
-    g.setColour(textColour);
-    g.setFont(fontHeight);
+    g.setColour(batchTextColour);
+    g.setFont(batchFontHeight);
     g.drawText(utf8("代码"), 25, 0, 80, 30, juce::Justification::centredLeft);
     g.drawText(utf8("名称"), 105, 0, 140, 30, juce::Justification::centredLeft);
     g.setColour(juce::Colour(0xFF808080u));

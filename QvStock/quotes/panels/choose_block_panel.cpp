@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr float fontHeight = 16.0f;
-const juce::Colour textColour(0xFF333333u);
+constexpr float chooseBlockFontHeight = 16.0f;
+const juce::Colour chooseBlockTextColour(0xFF333333u);
 
 void tellNameProblem(int code) {
     if (code == WatchListStore::nameEmpty)
@@ -29,7 +29,7 @@ ChooseBlockPanel::ChooseBlockPanel()
       okButton(utf8("确 定")),
       cancelButton(utf8("取 消")) {
     for (auto* button : {&newButton, &renameButton, &deleteButton, &okButton, &cancelButton}) {
-        button->setFont(juce::Font(fontHeight));
+        button->setFont(juce::Font(chooseBlockFontHeight));
         button->addListener(this);
         addAndMakeVisible(*button);
     }
@@ -40,8 +40,8 @@ ChooseBlockPanel::ChooseBlockPanel()
     for (auto& label : labels) {
         label = std::make_unique<CInputLimitLabel>();
         label->setJustificationType(juce::Justification::centredLeft);
-        label->setFont(juce::Font(fontHeight));
-        label->setColour(juce::Label::textColourId, textColour);
+        label->setFont(juce::Font(chooseBlockFontHeight));
+        label->setColour(juce::Label::textColourId, chooseBlockTextColour);
         label->addListener(this);
         addChildComponent(*label);
     }

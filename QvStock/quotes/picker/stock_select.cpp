@@ -11,13 +11,9 @@
 
 namespace {
 
-juce::String recordText(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
-
-constexpr int rowHeight = 25;
-constexpr int scrollBarThickness = 13;
-const juce::Colour textColour(0xFF333333);
+constexpr int pickerRowHeight = 25;
+constexpr int pickerScrollBarThickness = 13;
+const juce::Colour pickerTextColour(0xFF333333);
 const juce::Colour thumbColour(0xFF9C9FA9);
 
 juce::Image pictureFromCurrentFolder(const char* relativePath) {
@@ -70,7 +66,7 @@ void CStockSelectTreeViewItem::itemOpennessChanged(bool isNowOpen) {
 
 void CStockSelectTreeViewItem::paintItem(juce::Graphics& g, int width, int height) {
     g.setFont(juce::Font(16.0f));
-    g.setColour(textColour);
+    g.setColour(pickerTextColour);
     g.drawText(node.getProperty("text").toString(), 2, 0, width - 2, height, juce::Justification::centredLeft, true);
 }
 
@@ -115,7 +111,7 @@ void subTreeView::paint(juce::Graphics& g) {
     // The selected row across the tree, leaving out the scroll bar.
     const auto row = getSelectedItem(0)->getItemPosition(true);
     g.setColour(findColour(juce::TreeView::selectedItemBackgroundColourId));
-    g.fillRect(0, row.getY() - getViewport()->getViewPositionY(), getWidth() - scrollBarThickness, row.getHeight());
+    g.fillRect(0, row.getY() - getViewport()->getViewPositionY(), getWidth() - pickerScrollBarThickness, row.getHeight());
 }
 
 // ---- model ----------------------------------------------------------------------------------
@@ -186,7 +182,7 @@ void CStockSelect::CModel::loadWatchList(const juce::String& groupText) {
             continue;
         ObjInfo known;
         std::memset(&known, 0, sizeof(known));
-        if (const auto found = security_lookup::findExact(recordText(record.Code, sizeof record.Code)))
+        if (const auto found = security_lookup::findExact(utf8Field(record.Code, sizeof record.Code)))
             known = *found;
         // The code as stored; name and type name as the code table knows them.
         std::memcpy(known.Code, record.Code, sizeof known.Code);
@@ -255,7 +251,7 @@ void CStockSelect::SourceItemListboxContents::paintListBoxItem(int row, juce::Gr
     }
     const juce::Font font(16.0f);
     g.setFont(font);
-    g.setColour(textColour);
+    g.setColour(pickerTextColour);
     const int side = icon.isValid() ? static_cast<int>(font.getHeight()) : 0;
     for (int column = 0; column < candidatesPerRow; ++column) {
         const int index = first + column;
@@ -302,7 +298,7 @@ CStockSelect::CStockSelect(BlockFeed& blocks, QuoteFeed& quotes) {
     addChildComponent(*searchPopup);
     searchPopup->setShowTitle(false);
     searchPopup->setItemColour(static_cast<int>(0xA1011001u), juce::Colour(0xFFD5D5D5));
-    searchPopup->setItemColour(static_cast<int>(0xA1011002u), textColour);
+    searchPopup->setItemColour(static_cast<int>(0xA1011002u), pickerTextColour);
     searchPopup->setItemColour(static_cast<int>(0xA1011005u), juce::Colours::black);
     searchPopup->setItemColour(static_cast<int>(0xA1011006u), thumbColour);
     searchPopup->setSize(160, 150);
@@ -315,7 +311,7 @@ CStockSelect::CStockSelect(BlockFeed& blocks, QuoteFeed& quotes) {
     codeBox->setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
     codeBox->setColour(juce::TextEditor::outlineColourId, juce::Colour(0xFF3A4053));
     codeBox->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(0xFF3A4053));
-    codeBox->setColour(juce::TextEditor::textColourId, textColour);
+    codeBox->setColour(juce::TextEditor::textColourId, pickerTextColour);
     codeBox->setIndents(6, 6);
     codeBox->setFont(juce::Font(14.0f));
     codeBox->setWantsKeyboardFocus(true);
@@ -332,12 +328,12 @@ CStockSelect::CStockSelect(BlockFeed& blocks, QuoteFeed& quotes) {
     rootItem->setOpen(true);
     tree.setRootItemVisible(false);
     tree.getViewport()->getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, thumbColour);
-    tree.getViewport()->setScrollBarThickness(scrollBarThickness);
+    tree.getViewport()->setScrollBarThickness(pickerScrollBarThickness);
 
     listBox.setModel(listContents.get());
-    listBox.setRowHeight(rowHeight);
+    listBox.setRowHeight(pickerRowHeight);
     listBox.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, thumbColour);
-    listBox.getViewport()->setScrollBarThickness(scrollBarThickness);
+    listBox.getViewport()->setScrollBarThickness(pickerScrollBarThickness);
     addAndMakeVisible(listBox);
 }
 
@@ -347,8 +343,8 @@ CStockSelect::~CStockSelect() {
 }
 
 CStockSelect::Candidate CStockSelect::candidateOf(const ObjInfo& info) {
-    return {recordText(info.CNName, sizeof info.CNName),
-            recordText(info.Code, sizeof info.Code) + "," + recordText(info.LeiXingMingCheng, sizeof info.LeiXingMingCheng)};
+    return {utf8Field(info.CNName, sizeof info.CNName),
+            utf8Field(info.Code, sizeof info.Code) + "," + utf8Field(info.LeiXingMingCheng, sizeof info.LeiXingMingCheng)};
 }
 
 void CStockSelect::buildTree(BlockFeed& blocks) {
@@ -377,9 +373,9 @@ void CStockSelect::buildTree(BlockFeed& blocks) {
     for (const auto& [title, blockType] : blockKinds) {
         auto kind = node(utf8(title));
         for (const auto& block : blocks.blocksOfType(blockType)) {
-            const auto name = recordText(block.Name, sizeof block.Name);
+            const auto name = utf8Field(block.Name, sizeof block.Name);
             if (shownName(name))
-                kind.appendChild(node(name, recordText(block.BlockPath, sizeof block.BlockPath)), nullptr);
+                kind.appendChild(node(name, utf8Field(block.BlockPath, sizeof block.BlockPath)), nullptr);
         }
         rootNode.appendChild(kind, nullptr);
     }

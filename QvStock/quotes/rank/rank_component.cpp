@@ -12,7 +12,7 @@ constexpr int titleFontHeight = 18;
 // The least room between the title and the period choice's label.
 constexpr int titleGap = 8;
 
-juce::String codeOfQuote(const Dyna& quote) {
+juce::String rankCodeOfQuote(const Dyna& quote) {
     return juce::String::fromUTF8(quote.Obj, static_cast<int>(strnlen(quote.Obj, sizeof quote.Obj)));
 }
 
@@ -92,7 +92,7 @@ bool CRankComponent::codeAtRow(int row, juce::String& out) {
     Dyna quote;
     if (!rankModel.getRow(row, quote) || quote.Obj[0] == '\0')
         return false;
-    out = codeOfQuote(quote);
+    out = rankCodeOfQuote(quote);
     return true;
 }
 

@@ -11,7 +11,7 @@ namespace {
 constexpr int rankColumnSet = 5;
 constexpr int columnsPerPane = 4;
 constexpr int gridColumns = 3;
-constexpr int gap = 1;
+constexpr int rankListGap = 1;
 
 struct PaneKind {
     const char* title;
@@ -139,10 +139,10 @@ void CRankListComponent::codeClicked(const juce::String& code) { currentCode = c
 void CRankListComponent::resized() {
     auto area = getLocalBounds().withTrimmedLeft(1).withTrimmedRight(1);
     marketBar->setBounds(area.removeFromBottom(marketBar->getBarHeight()));
-    area.removeFromBottom(gap);
+    area.removeFromBottom(rankListGap);
     grid.setBounds(area);
     const int rows = paneCount / gridColumns;
-    const int least = rows * leastPaneHeight + (rows - 1) * gap;
+    const int least = rows * leastPaneHeight + (rows - 1) * rankListGap;
     auto content = area.withZeroOrigin();
     if (content.getHeight() < least)
         content = content.withHeight(least).withTrimmedRight(grid.getScrollBarThickness());
@@ -152,17 +152,17 @@ void CRankListComponent::resized() {
 
 void CRankListComponent::layOutPanes(juce::Rectangle<int> area) {
     const int rows = paneCount / gridColumns;
-    const auto cellHeight = static_cast<unsigned>(area.getHeight() - (rows - 1) * gap) / static_cast<unsigned>(rows);
+    const auto cellHeight = static_cast<unsigned>(area.getHeight() - (rows - 1) * rankListGap) / static_cast<unsigned>(rows);
     const auto cellWidth =
-        static_cast<unsigned>(area.getWidth() - (gridColumns - 1) * gap) / static_cast<unsigned>(gridColumns);
+        static_cast<unsigned>(area.getWidth() - (gridColumns - 1) * rankListGap) / static_cast<unsigned>(gridColumns);
     for (int r = 0; r < rows; ++r) {
         auto rowArea = r == rows - 1 ? area : area.removeFromTop(static_cast<int>(cellHeight));
         if (r != rows - 1)
-            area.removeFromTop(gap);
+            area.removeFromTop(rankListGap);
         for (int c = 0; c < gridColumns; ++c) {
             auto cell = c == gridColumns - 1 ? rowArea : rowArea.removeFromLeft(static_cast<int>(cellWidth));
             if (c != gridColumns - 1)
-                rowArea.removeFromLeft(gap);
+                rowArea.removeFromLeft(rankListGap);
             panes[static_cast<size_t>(r * gridColumns + c)]->setBounds(cell);
         }
     }

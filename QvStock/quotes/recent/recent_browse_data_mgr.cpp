@@ -9,7 +9,7 @@
 
 namespace {
 
-class DataModuleCache : public RecentBrowseCache {
+class DataModuleRecentBrowseCache : public RecentBrowseCache {
 public:
     std::optional<std::vector<ObjInfo>> read(int max) override {
         const auto* user = account != nullptr ? account->currentUser() : nullptr;
@@ -31,8 +31,8 @@ private:
     std::string boundUser;
 };
 
-DataModuleCache& dataModuleCache() {
-    static DataModuleCache cache;
+DataModuleRecentBrowseCache& dataModuleCache() {
+    static DataModuleRecentBrowseCache cache;
     return cache;
 }
 

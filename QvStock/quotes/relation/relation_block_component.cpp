@@ -11,17 +11,13 @@
 
 namespace {
 
-constexpr int blockColumnSet = 6;
+constexpr int relationBlockColumnSet = 6;
 constexpr int memberColumnSet = 7;
-constexpr int unsortableColumnFlags = 15;
-constexpr int labelHeight = 26;
+constexpr int relationUnsortableColumnFlags = 15;
+constexpr int relationLabelHeight = 26;
 constexpr float leftShare = 0.39f;
 
-juce::String blockText(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
-
-juce::String codeOfQuote(const Dyna& quote) { return blockText(quote.Obj, sizeof quote.Obj); }
+juce::String relationCodeOfQuote(const Dyna& quote) { return utf8Field(quote.Obj, sizeof quote.Obj); }
 
 }  // namespace
 
@@ -35,8 +31,8 @@ CRelationBlockComponent::CRelationBlockComponent(const juce::String& name, Block
     addAndMakeVisible(*blocksLabel);
     blocksTable = std::make_unique<CTableController>(this, CTableController::defaultColumnFlags);
     addAndMakeVisible(*blocksTable);
-    blocksTable->setColumnFlags(unsortableColumnFlags);
-    blockColumnCount = setColumnSet(*blocksTable, blockColumnSet, blockTitles);
+    blocksTable->setColumnFlags(relationUnsortableColumnFlags);
+    blockColumnCount = setColumnSet(*blocksTable, relationBlockColumnSet, blockTitles);
     membersLabel = std::make_unique<CommonComponent::CTextLabel>(utf8("所属板块个股"));
     addAndMakeVisible(*membersLabel);
     membersTable = std::make_unique<CTableController>(this, CTableController::defaultColumnFlags);
@@ -130,7 +126,7 @@ void CRelationBlockComponent::makeCells(const std::vector<juce::String>& titles,
                                         juce::String* texts, juce::Colour* colours) {
     quote_cells::CellContext context;
     context.serialNumber = serialNumber;
-    context.watchListColour = MyStockLocalData::getInstance()->isMyStock(codeOfQuote(quote));
+    context.watchListColour = MyStockLocalData::getInstance()->isMyStock(relationCodeOfQuote(quote));
     for (size_t i = 0; i < titles.size(); ++i) {
         quote_cells::CellColour colour{colour_ids::tableHeaderTitle, {}};
         if (!quote_cells::makeCell(titles[i], quote, context, texts[i], colour))
@@ -155,7 +151,7 @@ void CRelationBlockComponent::fillBlocksTable() {
         std::fill(colours.begin(), colours.end(), findColour(colour_ids::quoteCellText));
         texts[0] = juce::String(++number);
         if (blockColumnCount > 1)
-            texts[1] = blockText(block.Name, sizeof block.Name);
+            texts[1] = utf8Field(block.Name, sizeof block.Name);
         blocksTable->appendRow(texts.data(), colours.data(), blockColumnCount);
     }
     blocksTable->refresh();
@@ -252,7 +248,7 @@ void CRelationBlockComponent::selectionChanged(int row, CTableView* view) {
     if (!blockModel->getBlock(row, block))
         return;
     freshMembers = true;
-    memberModel->showBlock(blockText(block.BlockPath, sizeof block.BlockPath), "ZhangFu", true);
+    memberModel->showBlock(utf8Field(block.BlockPath, sizeof block.BlockPath), "ZhangFu", true);
 }
 
 void CRelationBlockComponent::visibleRowsChanged(CTableView* view, int first, int end) {
@@ -288,7 +284,7 @@ void CRelationBlockComponent::resubscribeStocksOrdered(const juce::String& field
     BlockInfo block;
     if (selected.isEmpty() || !blockModel->getBlock(selected[0], block))
         return;
-    memberModel->showBlock(blockText(block.BlockPath, sizeof block.BlockPath), field, !forwards);
+    memberModel->showBlock(utf8Field(block.BlockPath, sizeof block.BlockPath), field, !forwards);
 }
 
 juce::String CRelationBlockComponent::memberCodeAtRow(int row) {
@@ -306,7 +302,7 @@ void CRelationBlockComponent::returnKeyPressed(CTableView* view, int row) {
     if (view == blocksTable->getTableView()) {
         BlockInfo block;
         if (blockModel->getBlock(row, block))
-            code = blockText(block.Code, sizeof block.Code);
+            code = utf8Field(block.Code, sizeof block.Code);
     } else {
         code = memberCodeAtRow(row);
     }
@@ -345,10 +341,10 @@ void CRelationBlockComponent::resubscribe() { blockModel->query(currentCode.toSt
 void CRelationBlockComponent::resized() {
     auto area = getLocalBounds();
     auto left = area.removeFromLeft(static_cast<int>(static_cast<float>(getWidth()) * leftShare));
-    blocksLabel->setBounds(left.removeFromTop(labelHeight));
+    blocksLabel->setBounds(left.removeFromTop(relationLabelHeight));
     blocksTable->setBounds(left);
     area.removeFromLeft(1);
-    membersLabel->setBounds(area.removeFromTop(labelHeight));
+    membersLabel->setBounds(area.removeFromTop(relationLabelHeight));
     membersTable->setBounds(area);
     // Every row the tables can show gets its quotes.
     blockModel->setPageSize(blocksTable->getHeight() / CTableView::rowHeight + 1);

@@ -1,15 +1,8 @@
 #include "quotes/relation/relation_block_data.h"
+#include "look/text/utf8.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-juce::String utf8Field(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
-
-}  // namespace
 
 CRelationBlockData::CRelationBlockData(BlockFeed& blockFeed, QuoteFeed& quotes)
     : CQuotationData(quotes), blocks(blockFeed) {}

@@ -17,10 +17,6 @@ constexpr int margin = 20, rowAreaHeight = 30, gap = 10, bottomSpace = 30;
 const juce::Colour inGroupInk(0xFF3A486Du), outOfGroupInk(0xFF2864F0u), categoryInk(0xFF666666u);
 const juce::Colour frameInk(0xFF999999u), selectedRow(0xFFD5D5D5u), listBackground(0xFFFAFAFAu);
 
-juce::String fieldText(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
-
 std::function<void(const juce::String&)>& dialogOpener() {
     static std::function<void(const juce::String&)> opener;
     return opener;
@@ -181,7 +177,7 @@ void CodeList::paintListBoxItem(int row, juce::Graphics& g, int width, int heigh
     const auto categoryCell = area.removeFromLeft(categoryCellWidth);
     const auto ink = held ? inGroupInk : outOfGroupInk;
     g.setColour(ink);
-    g.drawText("  " + fieldText(record.ShowCode, sizeof(record.ShowCode)), codeCell, juce::Justification::centredLeft, true);
+    g.drawText("  " + utf8Field(record.ShowCode, sizeof(record.ShowCode)), codeCell, juce::Justification::centredLeft, true);
     g.drawText(nameOf(record), nameCell, juce::Justification::centredLeft, true);
     g.setColour(categoryInk);
     g.drawText(spirit_search::categoryText(record.Type), categoryCell, juce::Justification::centredLeft, true);

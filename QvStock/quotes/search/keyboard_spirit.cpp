@@ -4,19 +4,16 @@
 
 #include "frame/components/component_messages.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 #include "quotes/search/spirit_search.h"
 
 namespace {
 
-constexpr int rowHeight = 24;
-constexpr int scrollBarThickness = 8;
+constexpr int spiritRowHeight = 24;
+constexpr int spiritScrollBarThickness = 8;
 const juce::Colour nameInk(0xFF333333u);
-const juce::Colour categoryInk(0xFF666666u);
+const juce::Colour spiritCategoryInk(0xFF666666u);
 const juce::Colour missLine(0xFF999999u);
-
-juce::String text(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
 
 bool isKeypadDigit(int keyCode) {
     return keyCode >= juce::KeyPress::numberPad0 && keyCode <= juce::KeyPress::numberPad9;
@@ -77,8 +74,8 @@ void SourceItemListboxContents::paintListBoxItem(int row, juce::Graphics& g, int
         return;
     const auto& item = rows[static_cast<size_t>(row)];
     g.fillAll(selected ? selectedRowBackground : rowBackground);
-    const auto code = text(item.ShowCode, sizeof(item.ShowCode));
-    const auto name = text(item.CNName, sizeof(item.CNName));
+    const auto code = utf8Field(item.ShowCode, sizeof(item.ShowCode));
+    const auto name = utf8Field(item.CNName, sizeof(item.CNName));
     const auto left = juce::Justification(juce::Justification::centredLeft);
     g.setColour(nameInk);
     if (!threeColumns) {
@@ -90,7 +87,7 @@ void SourceItemListboxContents::paintListBoxItem(int row, juce::Graphics& g, int
     const int categoryWidth = texts.widthOf(category);
     texts.draw(g, code, {10, 0, width / 4, height}, left, true);
     texts.draw(g, name, {width / 4 + 10, 0, width - width / 4 - categoryWidth - 20, height}, left, true);
-    g.setColour(categoryInk);
+    g.setColour(spiritCategoryInk);
     texts.draw(g, category, {width - categoryWidth - 10, 0, categoryWidth, height}, juce::Justification::centredRight,
                false);
 }
@@ -112,14 +109,14 @@ keyboardspirit::keyboardspirit(bool threeColumns, int mask, juce::Colour backgro
     results->setListener(this);
     listBox.setModel(results.get());
     listBox.setColour(juce::ListBox::backgroundColourId, listBackground);
-    listBox.setRowHeight(rowHeight);
+    listBox.setRowHeight(spiritRowHeight);
     listBox.setMouseMoveSelectsRows(true);
     // The scroll bar keeps its place whether the hits fill the list or not, its thumb shown only
     // when they do not fit: rows that changed width with every search would each be laid out
     // again, and every move of a component on screen asks the window system whether its window
     // is minimised.
     listBox.getVerticalScrollBar().setAutoHide(false);
-    listBox.getViewport()->setScrollBarThickness(scrollBarThickness);
+    listBox.getViewport()->setScrollBarThickness(spiritScrollBarThickness);
     setThumbColour(thumbColour);
     setVisible(false);
 }

@@ -2,20 +2,13 @@
 
 #include <cstring>
 
+#include "look/text/utf8.h"
 #include "quotes/model/quote_data.h"
-
-namespace {
-
-juce::String fieldText(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
-
-}  // namespace
 
 TickerQuote TickerQuote::of(const Dyna& record) {
     TickerQuote quote;
-    quote.code = fieldText(record.Obj, sizeof(record.Obj));
-    quote.name = fieldText(record.ZhongWenJianCheng, sizeof(record.ZhongWenJianCheng));
+    quote.code = utf8Field(record.Obj, sizeof(record.Obj));
+    quote.name = utf8Field(record.ZhongWenJianCheng, sizeof(record.ZhongWenJianCheng));
     quote.lastPrice = record.ZuiXinJia;
     quote.change = record.ZhangDie;
     quote.changeRate = record.ZhangFu;

@@ -8,6 +8,7 @@
 #include "frame/components/web_popup.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 #include "platform/settings.h"
 #include "quotes/search/spirit_search.h"
 #include "quotes/widgets/common_component.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr int helpImageId = 29;
-
-juce::String fieldText(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
 
 }  // namespace
 
@@ -197,12 +194,12 @@ void StatusComponent::codeChosen(ObjInfo item) {
     codeBox->setText({}, true);
     if (auto* parent = getParentComponent())
         parent->grabKeyboardFocus();
-    const auto code = fieldText(item.Code, sizeof(item.Code));
+    const auto code = utf8Field(item.Code, sizeof(item.Code));
     if (item.Type == spirit_search::functionKeyKind && item.SubType == spirit_search::functionKeyKind) {
         CComponentMgr::getInstance()->postMessage(component_messages::FunctionKey{code}.text());
     } else if (item.Type == spirit_search::formulaKind && item.SubType == spirit_search::formulaKind) {
         CComponentMgr::getInstance()->postMessage(
-            component_messages::FormulaKey{fieldText(item.CNName, sizeof(item.CNName))}.text());
+            component_messages::FormulaKey{utf8Field(item.CNName, sizeof(item.CNName))}.text());
     } else {
         sendCodeLinkageMessage(component_names::keyboardSearch, code, {}, {}, 0);
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 #include "quotes/text/pinyin_table.h"
 
 namespace CustomComp {
@@ -14,10 +15,6 @@ constexpr int letterButtonWidth = 22;
 constexpr int letterButtonHeight = 19;
 constexpr int pageButtonSize = 25;
 constexpr int unset = -1;
-
-juce::String recordText(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
 
 int ceilDiv(int count, int by) { return by <= 0 ? 0 : (count + by - 1) / by; }
 
@@ -71,7 +68,7 @@ void MenuWithSeachBar::setItems(const BlockInfo* records, int count, bool fitHei
         firstPageOfLetter.clear();
         for (int i = 0; records != nullptr && i < count; ++i) {
             const auto& record = records[i];
-            Item item{recordText(record.Name, sizeof record.Name), recordText(record.BlockPath, sizeof record.BlockPath),
+            Item item{utf8Field(record.Name, sizeof record.Name), utf8Field(record.BlockPath, sizeof record.BlockPath),
                       {}};
             if (item.name.isEmpty())
                 continue;

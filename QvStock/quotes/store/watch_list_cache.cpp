@@ -7,7 +7,7 @@
 
 namespace {
 
-class DataModuleCache : public WatchListCache {
+class DataModuleWatchListCache : public WatchListCache {
 public:
     std::optional<std::vector<std::string>> readGroupNames(const std::string& user) override {
         char buffer[1024] = {};
@@ -52,6 +52,6 @@ public:
 }  // namespace
 
 WatchListCache& WatchListCache::dataModule() {
-    static DataModuleCache cache;
+    static DataModuleWatchListCache cache;
     return cache;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int scrollBarThickness = 13;
+constexpr int tableScrollBarThickness = 13;
 constexpr int outlineThickness = 1;
 constexpr float textHeight = 18.0f;
 constexpr float textScale = 0.95f;
@@ -61,7 +61,7 @@ CTableView::CTableView(Listener* tableListener, CTableModel* tableModel, int mas
     listBox->setColour(juce::ListBox::outlineColourId, findColour(colour_ids::tableViewBackground));
     listBox->setColour(juce::ListBox::backgroundColourId, juce::Colour(0x00000000));
     listBox->setMultipleSelectionEnabled(true);
-    listBox->getViewport()->setScrollBarThickness(scrollBarThickness);
+    listBox->getViewport()->setScrollBarThickness(tableScrollBarThickness);
     listBox->setOutlineThickness(outlineThickness);
     listBox->setRowHeight(rowHeight);
     listBox->setHeaderHeight(headerHeight);

@@ -16,7 +16,7 @@ constexpr const char* kHostProgramName = "qv_browser_host";
 constexpr std::chrono::milliseconds kLastTextsWait{300};
 constexpr std::chrono::milliseconds kEndGrace{500};
 
-platform::log::LoggerId webLog() {
+platform::log::LoggerId hostLinkLog() {
     static const auto id = platform::log::createLogger("QvStock");
     return id;
 }
@@ -61,17 +61,17 @@ std::shared_ptr<HostLink> HostLink::start(const HostPlace& place, const std::str
     std::string error;
     const auto folder = place.folder();
     if (!platform::ensurePrivateFolder(folder, &error)) {
-        QV_LOG_AT(webLog(), Level::Error, "browser host not started: " << error);
+        QV_LOG_AT(hostLinkLog(), Level::Error, "browser host not started: " << error);
         return nullptr;
     }
     auto channel = platform::CopyDataChannel::open(folder, channelName, &error);
     if (!channel) {
-        QV_LOG_AT(webLog(), Level::Error, "browser host not started: " << error);
+        QV_LOG_AT(hostLinkLog(), Level::Error, "browser host not started: " << error);
         return nullptr;
     }
     auto child = platform::ChildProcess::start(arguments, {{platform::kChannelVariable, channel->path().string()}}, &error);
     if (!child) {
-        QV_LOG_AT(webLog(), Level::Error, "browser host not started: " << error);
+        QV_LOG_AT(hostLinkLog(), Level::Error, "browser host not started: " << error);
         return nullptr;
     }
     channel->start(child->pid(), std::move(handler));

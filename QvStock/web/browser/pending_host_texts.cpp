@@ -4,7 +4,7 @@
 
 namespace {
 
-platform::log::LoggerId webLog() {
+platform::log::LoggerId pendingTextsLog() {
     static const auto id = platform::log::createLogger("QvStock");
     return id;
 }
@@ -19,7 +19,7 @@ bool PendingHostTexts::take(std::size_t bytes) {
     }
     ++dropped;
     if (droppedInRun++ == 0)
-        QV_LOG_AT(webLog(), platform::log::Level::Warn,
+        QV_LOG_AT(pendingTextsLog(), platform::log::Level::Warn,
                   "a web page sends faster than the program takes its texts: its texts are dropped until it catches up");
     return false;
 }
@@ -29,5 +29,5 @@ void PendingHostTexts::taken(std::size_t bytes) {
     if (--texts != 0)
         return;
     if (const auto lost = droppedInRun.exchange(0); lost != 0)
-        QV_LOG_AT(webLog(), platform::log::Level::Warn, lost << " texts of a web page were dropped");
+        QV_LOG_AT(pendingTextsLog(), platform::log::Level::Warn, lost << " texts of a web page were dropped");
 }

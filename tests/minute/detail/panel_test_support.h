@@ -54,12 +54,6 @@ protected:
     static juce::String linkage(const juce::String& code) {
         return component_messages::linkageText("MAINCOMPONENT", code, {}, 0, {});
     }
-    static juce::String rowsChanged(const juce::String& name) {
-        return component_messages::MessageWriter()
-            .set(message_keys::functionNo, FunctionNo::rowsChanged)
-            .set(message_keys::componentName, name)
-            .text();
-    }
 
     // Paints the component into an image of its size.
     static juce::Image picture(juce::Component& component) {

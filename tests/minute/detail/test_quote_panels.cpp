@@ -274,8 +274,8 @@ TEST_F(QuotePanels, LinkageSubscribesTheCodeAndAnEmptyCodeNothing) {
     EXPECT_EQ(source.last("quote").code, "SH000001");
 }
 
-// A reply repaints the panel through a 400 message to itself; one naming another component, or
-// arriving while the panel is hidden, repaints nothing.
+// A reply repaints the visible panel once; one arriving while the panel is hidden repaints
+// nothing.
 TEST_F(QuotePanels, DataRepaintsOnlyTheVisiblePanelItNames) {
     CStockInfoTitle title("CommodityTitle", source);
     title.setSize(300, 52);
@@ -291,14 +291,10 @@ TEST_F(QuotePanels, DataRepaintsOnlyTheVisiblePanelItNames) {
     deliverPostedMessages();
     EXPECT_EQ(counter->count, 1);
 
-    counter->count = 0;
-    send(title, rowsChanged("PanKouList"));
-    EXPECT_EQ(counter->count, 0);
     title.setVisible(false);
     counter->count = 0;
     replyOne(source.last("quote"), 5, d);
     deliverPostedMessages();
-    send(title, rowsChanged("CommodityTitle"));
     EXPECT_EQ(counter->count, 0);
     title.setCachedComponentImage(nullptr);
 }

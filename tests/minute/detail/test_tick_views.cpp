@@ -102,7 +102,7 @@ TEST_F(TickLists, TheCompactListAsksForTheRowsItsHeightHoldsAndStacksAt188) {
     EXPECT_EQ(source.last("ticks").count, 9);
 }
 
-TEST_F(TickLists, RowsRefreshOnlyForTheirOwnVisibleComponent) {
+TEST_F(TickLists, RowsRefreshOnlyWhileTheListIsVisible) {
     CFenBi list("TimeDetailLite", source);
     list.setSize(300, 200);
     list.setVisible(true);
@@ -110,12 +110,11 @@ TEST_F(TickLists, RowsRefreshOnlyForTheirOwnVisibleComponent) {
     fill(5);
     EXPECT_EQ(list.getView().getRows().size(), 5u);
 
-    send(list, rowsChanged("TimeDetailLite_2"));
     list.setVisible(false);
     fill(3, t0 + 5);
     EXPECT_EQ(list.getView().getRows().size(), 5u);
     list.setVisible(true);
-    send(list, rowsChanged("TimeDetailLite"));
+    deliverPostedMessages();
     EXPECT_EQ(list.getView().getRows().size(), 7u);
 }
 
