@@ -266,8 +266,8 @@ void PushedQuoteOnThePanels(benchmark::State& state) {
         const FiveOrder book = pushedBook(iteration++);
         for (const auto& weak : panels.source.callbacks)
             if (auto cb = weak.lock()) {
-                cb->recv(2, 5, 0, reinterpret_cast<const char*>(&quote), sizeof(quote));
-                cb->recv(2, 10, 0, reinterpret_cast<const char*>(&book), sizeof(book));
+                cb->recv(2, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(&quote), sizeof(quote));
+                cb->recv(2, RequestKind::FiveLevel, 0, reinterpret_cast<const char*>(&book), sizeof(book));
             }
         panels.title.handleMessage(*titleMessage);
         panels.five.handleMessage(*fiveMessage);

@@ -78,7 +78,7 @@ public:
         // Every visible row has its quote, so that each repaint draws full rows.
         for (int i = 0; i < visibleRows; ++i) {
             const auto q = quoteOf(i, 0);
-            page->getModel().onQuoteData(1, 5, 0, reinterpret_cast<const char*>(&q), sizeof q);
+            page->getModel().onQuoteData(1, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(&q), sizeof q);
         }
         drainMessages();
     }
@@ -105,7 +105,7 @@ void BM_OneSecondOfMarket(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < changesPerSecond; ++i) {
             const auto q = quoteOf(i % visibleRows, ++tick);
-            model.onQuoteData(1, 5, 0, reinterpret_cast<const char*>(&q), sizeof q);
+            model.onQuoteData(1, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(&q), sizeof q);
         }
         drainMessages();
         for (int i = 0; i < repaintsPerSecond; ++i) {

@@ -136,9 +136,9 @@ void BM_ShowAllASharesSortedByRise(benchmark::State& state) {
     const auto* visible = reinterpret_cast<const char*>(shares.quotes.data());
     const int visibleBytes = visibleRows * static_cast<int>(sizeof(Dyna));
     for (auto _ : state) {
-        model.onQuoteData(s.feed.id, 3, 0, rows, rowBytes);
+        model.onQuoteData(s.feed.id, RequestKind::CodeNameList, 0, rows, rowBytes);
         drainMessages();
-        model.onQuoteData(s.feed.id, 5, 0, visible, visibleBytes);
+        model.onQuoteData(s.feed.id, RequestKind::DynaQuote, 0, visible, visibleBytes);
         drainMessages();
         juce::Graphics g(image);
         s.page->paintEntireComponent(g, true);

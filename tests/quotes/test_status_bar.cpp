@@ -33,7 +33,7 @@ protected:
         bar.reset();
         spirit_search::setSearcher({});
     }
-    void deliverQuotes(const std::vector<Dyna>& records, unsigned short kind = 5) {
+    void deliverQuotes(const std::vector<Dyna>& records, unsigned short kind = RequestKind::DynaQuote) {
         auto receiver = feed.lastReceiver.lock();
         ASSERT_NE(receiver, nullptr);
         deliverRecords(*receiver, kind, records, feed.lastId);

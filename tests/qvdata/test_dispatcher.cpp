@@ -431,7 +431,7 @@ private:
 
 std::size_t quotesOf(const qvtest::RecordingReceiver& receiver) {
     std::size_t n = 0;
-    for (const auto& d : receiver.deliveries()) n += d.kind == kind::Dyna && !d.null ? 1 : 0;
+    for (const auto& d : receiver.deliveries()) n += d.kind == RequestKind::DynaQuote && !d.null ? 1 : 0;
     return n;
 }
 

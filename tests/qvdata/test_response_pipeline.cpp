@@ -87,7 +87,7 @@ public:
 // converts to nothing.
 void testRouter(const dzhyun::MSG& msg, ReplyContext& ctx) {
     if (msg.id() == dzhyun::MSG::IDStkData) ctx.deliver(ctx.kind(), msg.obj().data(), static_cast<int>(msg.obj().size()));
-    if (msg.id() == dzhyun::MSG::IDQuoteKlineSingle) ctx.deliver(kind::Kline, "k", 1);
+    if (msg.id() == dzhyun::MSG::IDQuoteKlineSingle) ctx.deliver(RequestKind::KlineBars, "k", 1);
 }
 
 std::string frame(int qid, int id, const std::string& obj = {}, int err = 0, const std::string& errText = {}) {
@@ -119,15 +119,15 @@ protected:
 };
 
 TEST_F(PipelineTest, SubscriptionRepliesReachEveryReceiverUntilTheLastLeaves) {
-    response.addCallback(2, key(kind::Dyna), a);
-    response.addCallback(2, key(kind::Dyna), b);
+    response.addCallback(2, key(RequestKind::DynaQuote), a);
+    response.addCallback(2, key(RequestKind::DynaQuote), b);
     response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "one"));
     ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
     auto calls = journal.calls();
     EXPECT_EQ(calls[0].who, "a");
     EXPECT_EQ(calls[1].who, "b");
     EXPECT_EQ(calls[0].data, "one");
-    EXPECT_EQ(calls[0].kind, kind::Dyna);
+    EXPECT_EQ(calls[0].kind, RequestKind::DynaQuote);
 
     response.unregister(2, a);
     response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "two"));
@@ -137,7 +137,7 @@ TEST_F(PipelineTest, SubscriptionRepliesReachEveryReceiverUntilTheLastLeaves) {
     response.unregister(2, b);
     EXPECT_EQ(response.registeredCount(), 0u);
     response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "three"));
-    response.addCallback(4, key(kind::Dyna), a);
+    response.addCallback(4, key(RequestKind::DynaQuote), a);
     response.pushFrame(frame(4, dzhyun::MSG::IDStkData, "marker"));
     ASSERT_TRUE(waitFor([&] { return journal.size() == 4; }));
     EXPECT_EQ(journal.calls()[3].data, "marker");
@@ -168,7 +168,7 @@ TEST_F(PipelineTest, OneShotRequestsAnswerOnceThenAreForgotten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t before = journal.size();
-        response.addCallback(qid, key(kind::Finance), a);
+        response.addCallback(qid, key(RequestKind::Finance), a);
         if (!c.reply.empty()) {
             response.pushFrame(c.reply);
             response.pushFrame(c.reply);  // a second reply finds nobody
@@ -179,7 +179,7 @@ TEST_F(PipelineTest, OneShotRequestsAnswerOnceThenAreForgotten) {
         const Call call = journal.calls().back();
         EXPECT_EQ(call.qid, qid);
         EXPECT_EQ(call.data, c.expected);
-        EXPECT_EQ(call.kind, kind::Finance);
+        EXPECT_EQ(call.kind, RequestKind::Finance);
         EXPECT_TRUE(waitFor([&] { return response.registeredCount() == 0; }));
         qid += 2;
     }
@@ -189,7 +189,7 @@ TEST_F(PipelineTest, OneShotRequestsAnswerOnceThenAreForgotten) {
 }
 
 TEST_F(PipelineTest, GatewayErrorOnASubscriptionGivesAnEmptyReplyAndKeepsIt) {
-    response.addCallback(6, key(kind::Book), a);
+    response.addCallback(6, key(RequestKind::FiveLevel), a);
     response.pushFrame(frame(6, 0, {}, 400, "bad query"));
     ASSERT_TRUE(waitFor([&] { return journal.size() == 1; }));
     EXPECT_EQ(journal.calls()[0].data, "<null>");
@@ -199,22 +199,22 @@ TEST_F(PipelineTest, GatewayErrorOnASubscriptionGivesAnEmptyReplyAndKeepsIt) {
 }
 
 TEST_F(PipelineTest, ReceiverJoiningARunningSubscriptionGetsItsLatestReply) {
-    response.addCallback(8, key(kind::Dyna), a);
+    response.addCallback(8, key(RequestKind::DynaQuote), a);
     response.pushFrame(frame(8, dzhyun::MSG::IDStkData, "first"));
     response.pushFrame(frame(8, dzhyun::MSG::IDStkData, "latest"));
     ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
 
-    response.addJoined(8, key(kind::Dyna), b);
+    response.addJoined(8, key(RequestKind::DynaQuote), b);
     ASSERT_TRUE(waitFor([&] { return journal.size() == 3; }));
     const Call replay = journal.calls()[2];
     EXPECT_EQ(replay.who, "b");
     EXPECT_EQ(replay.qid, 8);
     EXPECT_EQ(replay.data, "latest");
-    EXPECT_EQ(replay.kind, kind::Dyna);
+    EXPECT_EQ(replay.kind, RequestKind::DynaQuote);
 
     // A joiner of a subscription that has no reply yet simply waits for it.
-    response.addCallback(10, key(kind::Dyna), a);
-    response.addJoined(10, key(kind::Dyna), b);
+    response.addCallback(10, key(RequestKind::DynaQuote), a);
+    response.addJoined(10, key(RequestKind::DynaQuote), b);
     response.pushFrame(frame(10, dzhyun::MSG::IDStkData, "now"));
     ASSERT_TRUE(waitFor([&] { return journal.size() == 5; }));
     std::this_thread::sleep_for(50ms);
@@ -223,8 +223,8 @@ TEST_F(PipelineTest, ReceiverJoiningARunningSubscriptionGetsItsLatestReply) {
 
 TEST_F(PipelineTest, KlineReceiversSeeThePeriodAndAThrowDoesNotStopTheWorker) {
     auto thrower = std::make_shared<Receiver>(journal, "thrower", true);
-    response.addCallback(12, key(kind::Kline, 62), thrower);
-    response.addCallback(12, key(kind::Kline, 62), a);
+    response.addCallback(12, key(RequestKind::KlineBars, 62), thrower);
+    response.addCallback(12, key(RequestKind::KlineBars, 62), a);
     response.pushFrame(frame(12, dzhyun::MSG::IDQuoteKlineSingle));
     ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
     for (const auto& call : journal.calls()) EXPECT_EQ(call.param, 6);
@@ -234,9 +234,9 @@ TEST_F(PipelineTest, KlineReceiversSeeThePeriodAndAThrowDoesNotStopTheWorker) {
     {
         auto temporary = std::make_shared<Receiver>(journal, "gone");
         gone = temporary;
-        response.addCallback(14, key(kind::Dyna), temporary);
+        response.addCallback(14, key(RequestKind::DynaQuote), temporary);
     }
-    response.addCallback(14, key(kind::Dyna), b);
+    response.addCallback(14, key(RequestKind::DynaQuote), b);
     response.pushFrame(frame(14, dzhyun::MSG::IDStkData, "x"));
     ASSERT_TRUE(waitFor([&] { return journal.size() == 3; }));
     EXPECT_EQ(journal.calls()[2].who, "b");

@@ -167,61 +167,61 @@ namespace query {
 Request codeTable(int sequence) {
     if (sequence < 1 || sequence > kCodeTableRequests) return {};
     const char* market = kCodeTableMarkets[sequence - 1];
-    return QueryWriter("/market/static").raw("?market=").raw(market).raw("&output=pb").done(market, kind::CodeTable, sequence);
+    return QueryWriter("/market/static").raw("?market=").raw(market).raw("&output=pb").done(market, RequestKind::CodeTable, sequence);
 }
 
 Request blockList(const std::string& blockPath) {
     return QueryWriter("/stkdata")
         .raw("?gql=block=").value(blockPath).raw(kBlockListFields).raw("&output=pb")
-        .done(blockPath, kind::BlockList);
+        .done(blockPath, RequestKind::BlockList);
 }
 
 Request regionBlocks() {
-    return QueryWriter("/block/prop").raw("?find=").value(kRegionBlocks).raw("&output=pb").done(kRegionBlocks, kind::BlockList);
+    return QueryWriter("/block/prop").raw("?find=").value(kRegionBlocks).raw("&output=pb").done(kRegionBlocks, RequestKind::BlockList);
 }
 
 Request blockMembers(const std::vector<std::string>& blockPaths) {
     return QueryWriter("/block/obj").raw("?gql=block=").blocks(blockPaths).raw("&output=pb")
-        .done(blockKeyText(blockPaths), kind::BlockMembers);
+        .done(blockKeyText(blockPaths), RequestKind::BlockMembers);
 }
 
 Request tradeDates(const std::string& market, const std::string& endDate, int count) {
     return QueryWriter("/market/calendar")
         .raw("?market=").value(market).raw("&enddate=").value(endDate).raw("&start=").number(lastItems(count))
         .raw("&output=pb")
-        .done(market, kind::TradeDates);
+        .done(market, RequestKind::TradeDates);
 }
 
 Request blockSecurities(const std::vector<std::string>& blockPaths, const std::string& orderBy, bool desc) {
     return QueryWriter("/stkdata")
         .raw("?gql=block=").blocks(blockPaths).order(orderBy, desc).raw(kSecurityRowFields).raw("&output=pb")
-        .done(blockKeyText(blockPaths), kind::SecurityRows);
+        .done(blockKeyText(blockPaths), RequestKind::SecurityRows);
 }
 
 Request blockCodeNames(const std::vector<std::string>& blockPaths, const std::string& orderBy, bool desc) {
     return QueryWriter("/stkdata")
         .raw("?gql=block=").blocks(blockPaths).order(orderBy, desc).raw(kCodeNameFields).raw("&sub=1&mode=2").raw("&output=pb")
-        .done(blockKeyText(blockPaths), kind::CodeNames);
+        .done(blockKeyText(blockPaths), RequestKind::CodeNameList);
 }
 
 Request rankByBlock(const std::vector<std::string>& blockPaths, const std::string& field, bool desc, int count) {
     return QueryWriter("/quote/sort/range")
         .raw("?block=").blocks(blockPaths).raw("&field=").value(field).raw("&desc=").raw(flag(desc))
         .raw("&count=").number(nonNegative(count)).raw("&sub=1").raw("&output=pb")
-        .done(blockKeyText(blockPaths), kind::CodeNames);
+        .done(blockKeyText(blockPaths), RequestKind::CodeNameList);
 }
 
 Request rankByMarket(const std::string& market, const std::string& field, bool desc, int count) {
     return QueryWriter("/quote/sort/range")
         .raw("?market=").value(market).raw("&field=").value(field).raw("&desc=").raw(flag(desc))
         .raw("&count=").number(nonNegative(count)).raw("&sub=1").raw("&output=pb")
-        .done(market, kind::CodeNames);
+        .done(market, RequestKind::CodeNameList);
 }
 
 Request blockStat(const std::string& blockPath) {
     return QueryWriter("/blockstat")
         .raw("?gql=block=").value(blockPath).raw(kBlockStatFields).raw("&sub=1&mode=2").raw("&output=pb")
-        .done(blockPath, kind::BlockStat);
+        .done(blockPath, RequestKind::BlockStat);
 }
 
 static Request rankedStkData(const std::vector<std::string>& blockPaths, const std::string& orderBy, bool desc,
@@ -229,7 +229,7 @@ static Request rankedStkData(const std::vector<std::string>& blockPaths, const s
     return QueryWriter("/stkdata")
         .raw("?gql=block=").blocks(blockPaths).order(orderBy, desc).raw("&start=0&count=").number(nonNegative(count))
         .raw(fields).raw("&sub=1&mode=2").raw("&output=pb")
-        .done(blockKeyText(blockPaths), kind::Ranks);
+        .done(blockKeyText(blockPaths), RequestKind::RankQuote);
 }
 
 Request blockRank(const std::vector<std::string>& blockPaths, const std::string& orderBy, bool desc, int count) {
@@ -247,18 +247,18 @@ Request ranks(const std::vector<std::string>& blockPaths, int rankType) {
 Request minutes(const std::string& code, int prefix, int days) {
     return QueryWriter("/quote/min")
         .raw("?obj=").value(code).raw("&prefix=").number(prefix).raw("&days=").number(days).raw("&sub=1").raw("&output=pb")
-        .done(code, kind::Minute, days);
+        .done(code, RequestKind::MinuteBars, days);
 }
 
 Request historyMinutes(const std::string& code, int date) {
     return QueryWriter("/quote/history/min").raw("?obj=").value(code).raw("&date=").number(date).raw("&output=pb")
-        .done(code, kind::Minute);
+        .done(code, RequestKind::MinuteBars);
 }
 
 Request tickSubscription(const std::string& code, int count) {
     return QueryWriter("/quote/tick")
         .raw("?obj=").value(code).raw("&start=").number(lastItems(count)).raw("&sub=1").raw("&output=pb")
-        .done(code, kind::Tick);
+        .done(code, RequestKind::Ticks);
 }
 
 Request ticks(const std::string& code, int count, std::int64_t endTime) {
@@ -266,23 +266,23 @@ Request ticks(const std::string& code, int count, std::int64_t endTime) {
     writer.raw("?obj=").value(code).raw("&start=").number(lastItems(count));
     const std::string end = formatLocalTime(endTime, "%Y%m%d-%H%M%S");
     if (!end.empty()) writer.raw("&end_time=").value(end);
-    return writer.raw("&output=pb").done(code, kind::Tick);
+    return writer.raw("&output=pb").done(code, RequestKind::Ticks);
 }
 
 Request dyna(const std::string& codes, const std::string& orderBy, bool desc) {
     return QueryWriter("/stkdata")
         .raw("?obj=").value(codes).order(orderBy, desc).raw(kDynaFields).raw(orderBy.empty() ? "&sub=1" : "&sub=1&mode=2")
         .raw("&output=pb")
-        .done(codes, kind::Dyna);
+        .done(codes, RequestKind::DynaQuote);
 }
 
 Request book(const std::string& code) {
     return QueryWriter("/stkdata").raw("?obj=").value(code).raw(kBookFields).raw("&sub=1").raw("&output=pb")
-        .done(code, kind::Book);
+        .done(code, RequestKind::FiveLevel);
 }
 
 Request finance(const std::string& code) {
-    return QueryWriter("/stkdata").raw("?obj=").value(code).raw(kFinanceFields).raw("&output=pb").done(code, kind::Finance);
+    return QueryWriter("/stkdata").raw("?obj=").value(code).raw(kFinanceFields).raw("&output=pb").done(code, RequestKind::Finance);
 }
 
 Request kline(const std::string& code, int period, int split, int count, std::int64_t endTime) {
@@ -293,7 +293,7 @@ Request kline(const std::string& code, int period, int split, int count, std::in
     if (!end.empty()) writer.raw("&end_time=").value(end);
     return writer.raw("&period=").raw(kPeriodWords[period]).raw("&split=").number(split)
         .raw("&start=").number(-static_cast<long long>(std::max(count, kMinKlineBars))).raw("&output=pb")
-        .done(code, kind::Kline, period * 10 + split);
+        .done(code, RequestKind::KlineBars, period * 10 + split);
 }
 
 Request klineSubscription(const std::string& code, int period, int split, int count) {
@@ -301,15 +301,15 @@ Request klineSubscription(const std::string& code, int period, int split, int co
     return QueryWriter("/quote/kline")
         .raw("?obj=").value(code).raw("&period=").raw(kPeriodWords[period]).raw("&split=").number(split)
         .raw("&start=").number(lastItems(count)).raw("&sub=1").raw("&output=pb")
-        .done(code, kind::Kline, period * 10 + split);
+        .done(code, RequestKind::KlineBars, period * 10 + split);
 }
 
-Request news() { return QueryWriter("/quick/news").raw("?start=1&count=8").raw("&output=pb").done("AllNews", kind::AllNews); }
+Request news() { return QueryWriter("/quick/news").raw("?start=1&count=8").raw("&output=pb").done("AllNews", RequestKind::MarketNews); }
 
 Request securityNews(const std::string& code, int start, int count) {
     return QueryWriter("/stock/news")
         .raw("?obj=").value(code).raw("&start=").number(nonNegative(start)).raw("&count=").number(nonNegative(count)).raw("&output=pb")
-        .done("Obj_news", kind::SecurityNews);
+        .done("Obj_news", RequestKind::SecurityNews);
 }
 
 }  // namespace query

@@ -7,41 +7,21 @@
 #include <memory>
 #include <string>
 
-namespace qvdata {
+#include "QvData2/records.h"
 
-// Request kinds as receivers see them.
-namespace kind {
-constexpr std::uint16_t CodeTable = 0;
-constexpr std::uint16_t BlockList = 1;
-constexpr std::uint16_t BlockMembers = 2;
-constexpr std::uint16_t CodeNames = 3;
-constexpr std::uint16_t SecurityRows = 4;
-constexpr std::uint16_t Dyna = 5;
-constexpr std::uint16_t Minute = 6;
-constexpr std::uint16_t MinuteStatic = 7;
-constexpr std::uint16_t Kline = 8;
-constexpr std::uint16_t Tick = 9;
-constexpr std::uint16_t Book = 10;
-constexpr std::uint16_t Ranks = 11;
-constexpr std::uint16_t Finance = 12;
-constexpr std::uint16_t AllNews = 14;
-constexpr std::uint16_t SecurityNews = 15;
-constexpr std::uint16_t BlockStat = 17;
-constexpr std::uint16_t TradeDates = 18;
-constexpr std::uint16_t Unknown = 19;  // no request with that id; never reaches a receiver
-}  // namespace kind
+namespace qvdata {
 
 // How long a one-shot request may wait for its reply before it ends with an empty one.
 constexpr std::chrono::seconds kOneShotTimeout{30};
 
 struct RequestKey {
     std::string text;
-    std::uint16_t kind = kind::Unknown;
+    std::uint16_t kind = RequestKind::Unknown;
     int param = -1;
 
     // Whether equal requests may share one id. Minute, K-line and tick updates carry only
     // what changed, so a late joiner could not be given the whole picture: those never share.
-    bool shareable() const { return kind != kind::Minute && kind != kind::Kline && kind != kind::Tick; }
+    bool shareable() const { return kind != RequestKind::MinuteBars && kind != RequestKind::KlineBars && kind != RequestKind::Ticks; }
 };
 
 using RequestKeyPtr = std::shared_ptr<const RequestKey>;

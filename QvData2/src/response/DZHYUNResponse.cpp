@@ -30,7 +30,7 @@ void callReceiver(const std::shared_ptr<Quote_recv_callback>& receiver, int qid,
 }
 
 // The parameter a receiver sees: K-line keys hold period times 10 plus split.
-int receiverParam(std::uint16_t kind, const RequestKey& key) { return kind == kind::Kline ? key.param / 10 : key.param; }
+int receiverParam(std::uint16_t kind, const RequestKey& key) { return kind == RequestKind::KlineBars ? key.param / 10 : key.param; }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ public:
         for (const auto& weak : *list) {
             const auto receiver = weak.lock();
             if (!receiver) continue;
-            if (kind == kind::Kline)
+            if (kind == RequestKind::KlineBars)
                 QVLOG_DEBUG("[3]=网络K线=回调时间：" << millisecondsSinceEpoch() << " #" << key_->text
                                                      << " {" << bytes / 184 << "}");
             callReceiver(receiver, qid_, kind, param, data, bytes);

@@ -14,32 +14,32 @@ void routeReply(const dzhyun::MSG& msg, ReplyContext& ctx) {
         case dzhyun::MSG::IDQuoteTickSingle: convertTickMessage(msg, ctx); return;
         case dzhyun::MSG::IDQuoteMinSingle: convertMinuteMessage(msg, ctx); return;
         case dzhyun::MSG::IDStkData:
-            if (k == kind::CodeNames || k == kind::SecurityRows || k == kind::Dyna || k == kind::Book ||
-                k == kind::Ranks || k == kind::Finance) {
+            if (k == RequestKind::CodeNameList || k == RequestKind::SecurityRows || k == RequestKind::DynaQuote || k == RequestKind::FiveLevel ||
+                k == RequestKind::RankQuote || k == RequestKind::Finance) {
                 convertStkData(msg, ctx);
-            } else if (k == kind::BlockList) {
+            } else if (k == RequestKind::BlockList) {
                 convertBlockList(msg, ctx);
             }
             return;
         case dzhyun::MSG::IDPaiXu:
-            if (k == kind::CodeNames) convertPaiXu(msg, ctx);
+            if (k == RequestKind::CodeNameList) convertPaiXu(msg, ctx);
             return;
         case dzhyun::MSG::IDBlockObjOutput:
-            if (k == kind::BlockMembers) convertBlockMembers(msg, ctx);
+            if (k == RequestKind::BlockMembers) convertBlockMembers(msg, ctx);
             return;
         case dzhyun::MSG::IDBlockPropOutput:
-            if (k == kind::BlockList && ctx.keyText() == kRegionBlocks) convertRegionBlocks(msg, ctx);
+            if (k == RequestKind::BlockList && ctx.keyText() == kRegionBlocks) convertRegionBlocks(msg, ctx);
             return;
         case dzhyun::MSG::IDTongJiApp:
-            if (k == kind::BlockStat) convertTongJiApp(msg, ctx);
+            if (k == RequestKind::BlockStat) convertTongJiApp(msg, ctx);
             return;
         case dzhyun::MSG::IDStockNews:
         case dzhyun::MSG::IDMobileNews: convertNews(msg, ctx); return;
         case dzhyun::MSG::IDStatic:
-            if (k == kind::CodeTable) convertCodeTable(msg, ctx);
+            if (k == RequestKind::CodeTable) convertCodeTable(msg, ctx);
             return;
         case dzhyun::MSG::IDMarketTradeDate:
-            if (k == kind::TradeDates) convertTradeDates(msg, ctx);
+            if (k == RequestKind::TradeDates) convertTradeDates(msg, ctx);
             return;
         default: ctx.deliver(k, nullptr, 0); return;
     }

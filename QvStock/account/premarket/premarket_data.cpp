@@ -183,11 +183,11 @@ void PreMarket_Data::onReceive(const PreMarket_Recv& from, int requestId, unsign
         std::lock_guard<std::mutex> lock(tableLock);
         if (&from != receiver.get())
             return;
-        if (kind == 0) {
+        if (kind == RequestKind::CodeTable) {
             ++codeTablesReceived;
-        } else if (kind == 1) {
+        } else if (kind == RequestKind::BlockList) {
             ++blockListsReceived;
-        } else if (kind == 2) {
+        } else if (kind == RequestKind::BlockMembers) {
             const auto entry = memberRequests.find(requestId);
             if (entry != memberRequests.end())
                 entry->second.done = true;

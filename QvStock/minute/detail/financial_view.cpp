@@ -105,7 +105,7 @@ const Row tableRows[FinancialView::rowCount] = {
 // ---- FinancialData ------------------------------------------------------------------------
 
 void FinancialData::FinancialDataCallback::recv(int qid, unsigned short kind, int param, const char* data, int bytes) {
-    forward([&](FinancialData& owner) { owner.onReply(qid, static_cast<short>(kind), param, data, bytes); });
+    whileAttached([&] { owner->onReply(qid, static_cast<short>(kind), param, data, bytes); });
 }
 
 FinancialData::FinancialData(DetailSource& source)
@@ -124,7 +124,7 @@ void FinancialData::subscribe(const juce::String& code) {
 }
 
 void FinancialData::onReply(int, short type, int, const void* data, int size) {
-    if (type != recordKind || listener == nullptr || data == nullptr || size != static_cast<int>(sizeof(FinInfo)))
+    if (type != RequestKind::Finance || listener == nullptr || data == nullptr || size != static_cast<int>(sizeof(FinInfo)))
         return;
     FinInfo record;
     std::memcpy(&record, data, sizeof(record));

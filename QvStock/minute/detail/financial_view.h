@@ -19,9 +19,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "QvData2/detachable_receiver.h"
 #include "app/components/base_component.h"
 
-#include "minute/detail/detachable_callback.h"
 #include "minute/detail/detail_source.h"
 
 // Subscribes the financial record of a security and passes each reply to its listener.
@@ -35,13 +35,14 @@ public:
     };
 
     // Forwards every reply to its holder until detached.
-    class FinancialDataCallback : public DetachableCallback<FinancialData> {
+    class FinancialDataCallback : public DetachableReceiver {
     public:
-        explicit FinancialDataCallback(FinancialData* owner) : DetachableCallback(owner) {}
+        explicit FinancialDataCallback(FinancialData* owner) : owner(owner) {}
         void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
-    };
 
-    static constexpr int recordKind = 12;
+    private:
+        FinancialData* const owner;
+    };
 
     explicit FinancialData(DetailSource& source = dataModuleDetailSource());
     ~FinancialData();

@@ -7,10 +7,9 @@
 // ---- DetailTickQuote --------------------------------------------------------------------
 
 void DetailTickQuote::recv(int, unsigned short kind, int, const char* data, int bytes) {
-    if (kind != CStockInfoData::recordKind && kind != CStockInfoFiveData::recordKind &&
-        kind != CStockInfoData::blockStatKind)
+    if (kind != RequestKind::DynaQuote && kind != RequestKind::FiveLevel && kind != RequestKind::BlockStat)
         return;
-    forward([&](Listener& listener) { listener.onQuote(static_cast<short>(kind), data, bytes); });
+    whileAttached([&] { listener->onQuote(static_cast<short>(kind), data, bytes); });
 }
 
 // ---- CStockInfoDataBase -------------------------------------------------------------------
@@ -90,9 +89,9 @@ void CStockInfoData::cancelBlockStat() {
 }
 
 void CStockInfoData::onQuote(short type, const void* data, int size) {
-    if (type == blockStatKind)
+    if (type == RequestKind::BlockStat)
         store(blockStat, data, size);
-    else if (type == recordKind)
+    else if (type == RequestKind::DynaQuote)
         store(dyna, data, size);
 }
 
@@ -115,7 +114,7 @@ CStockInfoFiveData::~CStockInfoFiveData() { stop(); }
 int CStockInfoFiveData::subscribe(const std::string& code) { return source.subscribeOrderBook(code, callback()); }
 
 void CStockInfoFiveData::onQuote(short type, const void* data, int size) {
-    if (type == recordKind)
+    if (type == RequestKind::FiveLevel)
         store(fiveOrder, data, size);
 }
 

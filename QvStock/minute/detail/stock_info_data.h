@@ -20,7 +20,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "minute/detail/detachable_callback.h"
+#include "QvData2/detachable_receiver.h"
 #include "minute/detail/detail_source.h"
 
 // What DetailTickQuote forwards to: the holder that made it.
@@ -32,13 +32,16 @@ public:
 
 // The callback object the data module calls; forwards the panel replies (dynamic quote, five-level
 // book, block statistics) to its holder until detached.
-class DetailTickQuote : public DetachableCallback<DetailQuoteListener> {
+class DetailTickQuote : public DetachableReceiver {
 public:
     using Listener = DetailQuoteListener;
 
-    explicit DetailTickQuote(Listener* listener) : DetachableCallback(listener) {}
+    explicit DetailTickQuote(Listener* listener) : listener(listener) {}
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+
+private:
+    Listener* const listener;
 };
 
 class CStockInfoDataBase : public DetailQuoteListener {
@@ -97,9 +100,6 @@ protected:
 // The dynamic quote and, for an index, its block statistics (detail panel and title strip).
 class CStockInfoData : public CStockInfoDataBase {
 public:
-    static constexpr int recordKind = 5;
-    static constexpr int blockStatKind = 17;
-
     explicit CStockInfoData(DetailSource& source = dataModuleDetailSource());
     ~CStockInfoData() override;
 
@@ -123,8 +123,6 @@ private:
 // The five-level order book (five-level panel).
 class CStockInfoFiveData : public CStockInfoDataBase {
 public:
-    static constexpr int recordKind = 10;
-
     explicit CStockInfoFiveData(DetailSource& source = dataModuleDetailSource());
     ~CStockInfoFiveData() override;
 

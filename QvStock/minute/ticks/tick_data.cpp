@@ -19,7 +19,7 @@ bool earlier(const TickItem& tick, std::int64_t time) { return tick.ShiJian < ti
 void TickData_Recv::recv(int qid, unsigned short kind, int, const char* data, int bytes) {
     if (kind != RequestKind::Ticks)
         return;
-    forward([&](Listener& listener) { listener.onTicks(qid, data, bytes > 0 ? static_cast<unsigned>(bytes) : 0u); });
+    whileAttached([&] { listener->onTicks(qid, data, bytes > 0 ? static_cast<unsigned>(bytes) : 0u); });
 }
 
 // ---- CTick_Data ---------------------------------------------------------------------------

@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-namespace {
-constexpr unsigned short kindBlockIndex = 11;
-// The members of a block in the order asked for: the first reply and every change of order.
-constexpr unsigned short kindMemberCodes = 3;
-}
-
 CBlockTopData::CBlockTopData(BlockFeed& blockFeed, QuoteFeed& quotes) : CQuotationData(quotes), blocks(blockFeed) {}
 
 CBlockTopData::~CBlockTopData() {
@@ -82,11 +76,12 @@ bool CBlockTopData::getBlockCodeName(int index, CodeNameItem& out) {
 void CBlockTopData::onQuoteData(int qid, unsigned short kind, int param, const char* data, int bytes) {
     if (data == nullptr || bytes <= 0)
         return;
-    if (kind == kindMemberCodes) {
+    // The members of a block in the order asked for: the first reply and every change of order.
+    if (kind == RequestKind::CodeNameList) {
         takeNewOrder(data, bytes);
         return;
     }
-    if (kind != kindBlockIndex) {
+    if (kind != RequestKind::RankQuote) {
         CQuotationData::onQuoteData(qid, kind, param, data, bytes);
         return;
     }

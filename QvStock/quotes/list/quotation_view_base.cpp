@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/components/calls_message.h"
 #include "app/constants/app_constants.h"
 #include "app/security/security_lookup.h"
 #include "app/skin/colour_ids.h"
@@ -100,47 +99,31 @@ int CQuotationViewBase::serialNumber(int row, int rowCount) const {
 
 // ---- notifications: posted to the page itself ---------------------------------------------
 
-void CQuotationViewBase::post(component_messages::MessageWriter& message) {
-    message.set(message_keys::componentName, getComponentName());
-    postMessage(new CallsMessage(message.text()));
-}
+void CQuotationViewBase::post(Change what, juce::String code) { postMessage(new ModelChange(what, std::move(code))); }
 
-void CQuotationViewBase::rowsChanged() {
-    component_messages::MessageWriter message;
-    post(message.set(message_keys::functionNo, FunctionNo::rowsChanged));
-}
+void CQuotationViewBase::rowsChanged() { post(Change::rows); }
 
 void CQuotationViewBase::orderHeld() { rowsChanged(); }
 
-void CQuotationViewBase::quoteChanged(juce::String code) {
-    component_messages::MessageWriter message;
-    message.set(message_keys::functionNo, FunctionNo::quoteChanged).set(message_keys::stockCode, code);
-    post(message);
-}
+void CQuotationViewBase::quoteChanged(juce::String code) { post(Change::quote, std::move(code)); }
 
-void CQuotationViewBase::quotesRefreshed() {
-    component_messages::MessageWriter message;
-    post(message.set(message_keys::functionNo, FunctionNo::redrawAll));
-}
+void CQuotationViewBase::quotesRefreshed() { post(Change::all); }
 
 void CQuotationViewBase::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
-    juce::var parsed;
-    if (!getLastMessage(parsed))
-        return;
-    if (parsed.getProperty(message_keys::componentName, {}).toString() != getComponentName())
-        return;
-    const auto number = component_messages::functionNoOf(parsed);
-    if (number != FunctionNo::rowsChanged && number != FunctionNo::quoteChanged && number != FunctionNo::redrawAll)
-        return;
+    if (const auto* change = dynamic_cast<const ModelChange*>(&message))
+        show(*change);
+}
+
+void CQuotationViewBase::show(const ModelChange& change) {
     if (!isVisible()) {
         refreshWhenShown = true;
         return;
     }
-    if (number == FunctionNo::rowsChanged)
+    if (change.what == Change::rows)
         showFreshRows();
-    else if (number == FunctionNo::quoteChanged)
-        updateRowOfCode(parsed.getProperty(message_keys::stockCode, {}).toString());
+    else if (change.what == Change::quote)
+        updateRowOfCode(change.code);
     else
         fillTable();
 }

@@ -2,7 +2,7 @@
 // lists): one quote table and one quote model. It takes its columns from a catalogue set, fills
 // the rows from the model, keeps the model's subscription on the rows in view, sorts by column
 // title (locally or on the server), offers the code menu, opens and links securities, and moves
-// every model notification onto the message thread as a message to itself.
+// every model notification onto the message thread as a typed message to itself.
 //
 // Every row action (clicks, Return, F5, F10, Insert, Delete, the code menu, the linkage) acts on
 // the security the table row shows: the page keeps the records of the rows it shows, in table
@@ -145,8 +145,18 @@ protected:
     // A rows change or quote reached the page while hidden: shown again when it is shown.
     bool refreshWhenShown = false;
 
+    // A model notification on its way to the message thread, posted by the page to itself.
+    enum class Change { rows, quote, all };
+    struct ModelChange : juce::Message {
+        ModelChange(Change what, juce::String code) : what(what), code(std::move(code)) {}
+        const Change what;
+        const juce::String code;
+    };
+    // Any thread.
+    void post(Change what, juce::String code = {});
+
 private:
-    void post(component_messages::MessageWriter& message);
+    void show(const ModelChange& change);
     int firstSelectedRow() const;
 
     JUCE_DECLARE_NON_COPYABLE(CQuotationViewBase)

@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr unsigned short kindCodeNames = 3;
-constexpr unsigned short kindSecurityRows = 4;
-constexpr unsigned short kindQuotes = 5;
-
 std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 // A record counts when its code (first 16 bytes) and name (next 32) are both non-empty.
@@ -50,14 +46,7 @@ juce::String nameOf(const ObjInfo& info) {
 std::string codeBytesOf(const ObjInfo& info) { return fieldText(info.Code, sizeof(info.Code)); }
 
 void QuoteDataCallBack::recv(int qid, unsigned short kind, int param, const char* data, int bytes) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (listener != nullptr)
-        listener->onQuoteData(qid, kind, param, data, bytes);
-}
-
-void QuoteDataCallBack::detach() {
-    std::lock_guard<std::mutex> guard(lock);
-    listener = nullptr;
+    whileAttached([&] { listener->onQuoteData(qid, kind, param, data, bytes); });
 }
 
 CQuotationData::CQuotationData(QuoteFeed& quoteFeed)
@@ -337,11 +326,11 @@ std::string CQuotationData::joinCodes(const std::vector<std::string>& codes, con
 void CQuotationData::onQuoteData(int qid, unsigned short kind, int, const char* data, int bytes) {
     if (data == nullptr || bytes <= 0)
         return;
-    if (kind == kindCodeNames)
+    if (kind == RequestKind::CodeNameList)
         takeCodeNames(data, bytes);
-    else if (kind == kindSecurityRows)
+    else if (kind == RequestKind::SecurityRows)
         takeSecurityRows(data, bytes);
-    else if (kind == kindQuotes)
+    else if (kind == RequestKind::DynaQuote)
         takeQuotes(qid, data, bytes);
 }
 

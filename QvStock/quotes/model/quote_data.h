@@ -20,13 +20,13 @@
 
 #include <juce_core/juce_core.h>
 
-#include "QvData2/callbacks.h"
+#include "QvData2/detachable_receiver.h"
 #include "QvData2/records.h"
 #include "quotes/model/quote_feed.h"
 
 // The receiver the data module holds (weakly) for a model: it forwards each reply to its listener
 // until detached.
-class QuoteDataCallBack : public Quote_recv_callback {
+class QuoteDataCallBack : public DetachableReceiver {
 public:
     class Listener {
     public:
@@ -37,12 +37,9 @@ public:
     explicit QuoteDataCallBack(Listener* listener) : listener(listener) {}
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
-    // From now on replies go nowhere; returns once a reply in progress has ended.
-    void detach();
 
 private:
-    std::mutex lock;
-    Listener* listener;
+    Listener* const listener;
 };
 
 class CQuotationData : public QuoteDataCallBack::Listener {

@@ -16,7 +16,6 @@ juce::String recordText(const char* field, size_t size) {
     return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
 }
 
-constexpr unsigned short kindSecurityRows = 4;
 constexpr int rowHeight = 25;
 constexpr int scrollBarThickness = 13;
 const juce::Colour textColour(0xFF333333);
@@ -124,7 +123,7 @@ void subTreeView::paint(juce::Graphics& g) {
 
 class CStockSelect::CModel::BlockQuotes : public RecordReceiver<ObjInfo> {
 public:
-    BlockQuotes(CModel& owner, int load) : RecordReceiver(kindSecurityRows), model(owner), load(load) {}
+    BlockQuotes(CModel& owner, int load) : RecordReceiver(RequestKind::SecurityRows), model(owner), load(load) {}
 
 private:
     void deliver(const ObjInfo* records, int count) override { model.onRows(load, records, count); }

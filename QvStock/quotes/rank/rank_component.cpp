@@ -1,6 +1,5 @@
 #include "quotes/rank/rank_component.h"
 
-#include "app/components/calls_message.h"
 #include "app/skin/colour_ids.h"
 #include "quotes/model/quotation_title_mgr.h"
 
@@ -159,8 +158,8 @@ void CRankComponent::refresh() {
 
 void CRankComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
-    juce::var parsed;
-    if (getLastMessage(parsed) && component_messages::functionNoOf(parsed) == FunctionNo::quoteChanged)
+    const auto* change = dynamic_cast<const ModelChange*>(&message);
+    if (change != nullptr && change->what == Change::quote)
         refresh();
 }
 
@@ -187,10 +186,6 @@ void CRankComponent::comboBoxChanged(juce::ComboBox* box) {
     subscribe(blockPath);
 }
 
-void CRankComponent::rankRowsChanged() {
-    component_messages::MessageWriter message;
-    message.set(message_keys::functionNo, FunctionNo::quoteChanged);
-    postMessage(new CallsMessage(message.text()));
-}
+void CRankComponent::rankRowsChanged() { post(Change::quote); }
 
 }  // namespace RankList

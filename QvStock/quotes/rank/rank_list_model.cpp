@@ -4,10 +4,6 @@
 
 namespace RankList {
 
-namespace {
-constexpr unsigned short kindRanks = 11;
-}
-
 CRankListModel::CRankListModel(BlockFeed& blockFeed, QuoteFeed& quotes) : CQuotationData(quotes), blocks(blockFeed) {}
 
 CRankListModel::~CRankListModel() {
@@ -43,7 +39,7 @@ void CRankListModel::copyRows(std::vector<Dyna>& out) {
 }
 
 void CRankListModel::onQuoteData(int, unsigned short kind, int, const char* data, int bytes) {
-    if (kind != kindRanks || data == nullptr || bytes <= 0)
+    if (kind != RequestKind::RankQuote || data == nullptr || bytes <= 0)
         return;
     const size_t count = static_cast<size_t>(bytes) / sizeof(Dyna);
     if (count == 0)

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr unsigned short kindQuotes = 5;
-constexpr unsigned short kindRelationBlocks = 13;
-
 juce::String utf8Field(const char* field, size_t size) {
     return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
 }
@@ -78,9 +75,9 @@ bool CRelationBlockData::getBlockQuote(const juce::String& code, Dyna& out) {
 }
 
 void CRelationBlockData::onQuoteData(int qid, unsigned short kind, int param, const char* data, int bytes) {
-    if (kind == kindRelationBlocks)
+    if (kind == RequestKind::RelationBlocks)
         takeBlocks(data, bytes);
-    else if (kind == kindQuotes)
+    else if (kind == RequestKind::DynaQuote)
         takeBlockQuotes(data, bytes);
     else
         CQuotationData::onQuoteData(qid, kind, param, data, bytes);

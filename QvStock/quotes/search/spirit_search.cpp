@@ -24,9 +24,8 @@ int search(const juce::String& text, std::weak_ptr<Quote_recv_callback> receiver
 void setSearcher(Searcher searcher) { installed() = std::move(searcher); }
 
 std::vector<ObjInfo> hitsOf(unsigned short kind, const char* data, int bytes) {
-    constexpr unsigned short searchHitsKind = 4;
     std::vector<ObjInfo> hits;
-    if (kind != searchHitsKind || data == nullptr || bytes < static_cast<int>(sizeof(ObjInfo)))
+    if (kind != RequestKind::SecurityRows || data == nullptr || bytes < static_cast<int>(sizeof(ObjInfo)))
         return hits;
     hits.resize(static_cast<size_t>(bytes) / sizeof(ObjInfo));
     std::memcpy(hits.data(), data, hits.size() * sizeof(ObjInfo));

@@ -33,12 +33,10 @@ struct TickerQuote {
     static TickerQuote of(const Dyna& record);
 };
 
-// The receiver of dynamic-quote replies (kind 5): every other reply is ignored. Also the shared
+// The receiver of dynamic-quote replies (dynamic quotes): every other reply is ignored. Also the shared
 // quote feed of the web pages uses it.
 class RQuoteData_Parser : public RecordReceiver<Dyna> {
 public:
-    static constexpr unsigned short quoteKind = 5;
-
     class Listener {
     public:
         virtual ~Listener() = default;
@@ -46,7 +44,7 @@ public:
         virtual void onQuotes(const Dyna* records, int count) = 0;
     };
 
-    explicit RQuoteData_Parser(Listener* listener) : RecordReceiver<Dyna>(quoteKind), listener(listener) {}
+    explicit RQuoteData_Parser(Listener* listener) : RecordReceiver<Dyna>(RequestKind::DynaQuote), listener(listener) {}
 
 protected:
     void deliver(const Dyna* records, int count) override { listener->onQuotes(records, count); }

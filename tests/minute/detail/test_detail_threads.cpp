@@ -80,11 +80,11 @@ protected:
         FiveOrder book{};
         book.WeiTuoMaiRuJia[0] = 10.0;
         for (const auto& r : source.requestsOf("quote"))
-            replyOne(r, 5, quote);
+            replyOne(r, RequestKind::DynaQuote, quote);
         for (const auto& r : source.requestsOf("blockstat"))
-            replyOne(r, 17, stats);
+            replyOne(r, RequestKind::BlockStat, stats);
         for (const auto& r : source.requestsOf("book"))
-            replyOne(r, 10, book);
+            replyOne(r, RequestKind::FiveLevel, book);
     }
 
     StubSource source;
@@ -147,9 +147,9 @@ TEST_F(DetailThreads, TickModelsPageAndCopyWhileTradesArrive) {
         const std::int64_t from = next.fetch_add(3);
         const auto batch = ticks("SH600000", from, 3, 10.0 + static_cast<double>(from % 7) / 100);
         for (const auto& r : source.requestsOf("ticks"))
-            reply(r, 9, batch);
+            reply(r, RequestKind::Ticks, batch);
         for (const auto& r : source.requestsOf("history"))
-            reply(r, 9, ticks("SH600000", r.endTime - r.count, r.count));
+            reply(r, RequestKind::Ticks, ticks("SH600000", r.endTime - r.count, r.count));
     });
     for (int round = 0; round < 300; ++round) {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
@@ -188,7 +188,7 @@ TEST_F(DetailThreads, ATickModelDestroyedDuringADeliveryIsNeverReachedAfterwards
         model->setRowCount(10);
         AnsweringModule module([this] {
             for (const auto& r : source.requestsOf("ticks"))
-                reply(r, 9, ticks("SH600000", t0, 5));
+                reply(r, RequestKind::Ticks, ticks("SH600000", t0, 5));
         });
         module.waitRounds(1);
         model.reset();

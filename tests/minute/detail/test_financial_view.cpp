@@ -66,7 +66,7 @@ TEST_F(FinancialTable, AReplyIsSwappedInOnTheMessageThread) {
     EXPECT_EQ(view.getNumRows(), 0);
     const auto request = source.last("finance");
     EXPECT_EQ(request.code, "SH600000");
-    std::thread module([&] { replyOne(request, 12, record()); });
+    std::thread module([&] { replyOne(request, RequestKind::Finance, record()); });
     module.join();
     EXPECT_EQ(view.getNumRows(), 0);
     deliverPostedMessages();
@@ -81,16 +81,16 @@ TEST_F(FinancialTable, AReplyIsSwappedInOnTheMessageThread) {
 TEST_F(FinancialTable, OtherKindsAndPartialRecordsChangeNothing) {
     const auto request = source.last("finance");
     const FinInfo f = record();
-    replyBytes(request, 5, &f, sizeof(f));
-    replyBytes(request, 12, &f, sizeof(f) - 8);
-    replyBytes(request, 12, nullptr, 0);
+    replyBytes(request, RequestKind::DynaQuote, &f, sizeof(f));
+    replyBytes(request, RequestKind::Finance, &f, sizeof(f) - 8);
+    replyBytes(request, RequestKind::Finance, nullptr, 0);
     deliverPostedMessages();
     EXPECT_EQ(view.getNumRows(), 0);
 }
 
 TEST_F(FinancialTable, ANewCodeCancelsTheRequestAndKeepsTheTableUntilItsReply) {
     const auto first = source.last("finance");
-    replyOne(first, 12, record());
+    replyOne(first, RequestKind::Finance, record());
     deliverPostedMessages();
     send(view, linkage("SZ000001"));
     EXPECT_TRUE(source.isCancelled(first.id));
@@ -104,7 +104,7 @@ TEST_F(FinancialTable, AViewGoneCancelsItsRequest) {
     const auto request = source.last("finance");
     gone.reset();
     EXPECT_TRUE(source.isCancelled(request.id));
-    replyOne(request, 12, record());
+    replyOne(request, RequestKind::Finance, record());
     deliverPostedMessages();
 }
 

@@ -126,7 +126,7 @@ TEST_F(QuoteHolders, AHolderGoingCancelsItsSubscriptionsAndIsNeverReachedAgain) 
     EXPECT_TRUE(source.isCancelled(stats.id));
     EXPECT_TRUE(q.callback.expired());
     const Dyna d = quote(11);
-    replyOne(q, 5, d);
+    replyOne(q, RequestKind::DynaQuote, d);
     EXPECT_EQ(changes.count, 0);
 }
 
@@ -139,11 +139,11 @@ TEST_F(QuoteHolders, ADetachedAdapterForwardsNothing) {
     } recorder;
     auto adapter = std::make_shared<DetailTickQuote>(&recorder);
     const Dyna d = quote(10);
-    adapter->recv(2, 5, 0, reinterpret_cast<const char*>(&d), sizeof(d));
-    adapter->recv(2, 9, 0, reinterpret_cast<const char*>(&d), sizeof(d));
+    adapter->recv(2, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(&d), sizeof(d));
+    adapter->recv(2, RequestKind::Ticks, 0, reinterpret_cast<const char*>(&d), sizeof(d));
     EXPECT_EQ(recorder.calls, 1);
     adapter->detach();
-    adapter->recv(2, 5, 0, reinterpret_cast<const char*>(&d), sizeof(d));
+    adapter->recv(2, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(&d), sizeof(d));
     EXPECT_EQ(recorder.calls, 1);
 }
 

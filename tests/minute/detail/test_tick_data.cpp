@@ -69,7 +69,7 @@ TEST_F(TickModel, TheFirstPushFollowsAndTooFewTradesAskForOlderOnes) {
     EXPECT_EQ(model.getLast(), 17);
 
     // The older trades go in front; the window then shows the store's first 18.
-    reply(history, 9, ticks("SH600000", t0 - 13, 13));
+    reply(history, RequestKind::Ticks, ticks("SH600000", t0 - 13, 13));
     EXPECT_EQ(model.size(), 18);
     EXPECT_EQ(window(), range(-13, 4));
 }
@@ -79,7 +79,7 @@ TEST_F(TickModel, AHistoryBatchEndingAtTheFirstStoredTradeDuplicatesNothing) {
     model.pageUp();
     const auto history = source.last("history");
     // The reply runs up to and including the oldest stored trade.
-    reply(history, 9, ticks("SH600000", t0 - 6, 7));
+    reply(history, RequestKind::Ticks, ticks("SH600000", t0 - 6, 7));
     EXPECT_EQ(model.size(), 11);
     std::deque<TickItem> rows;
     model.copyWindow(rows);
@@ -108,8 +108,8 @@ TEST_F(TickModel, ABatchInsideTheStoredSpanIsMergedByTime) {
     const auto history = source.last("history");
     ASSERT_EQ(history.count, 3000 - 100 - 2);
     const int count = history.count;
-    reply(history, 9, ticks("SH600000", t0 - count, 2000));
-    reply(history, 9, ticks("SH600000", t0 - count + 2000, count - 2000));
+    reply(history, RequestKind::Ticks, ticks("SH600000", t0 - count, 2000));
+    reply(history, RequestKind::Ticks, ticks("SH600000", t0 - count + 2000, count - 2000));
     EXPECT_EQ(model.size(), count + 100);
     std::deque<TickItem> rows;
     model.copyWindow(rows);
@@ -158,7 +158,7 @@ TEST_F(TickModel, AnEmptyHistoryReplyEndsPagingBack) {
     const auto history = source.last("history");
     EXPECT_EQ(history.count, 10 - 4);  // the window started at 4
     const int before = notes.count;
-    replyBytes(history, 9, nullptr, 0);
+    replyBytes(history, RequestKind::Ticks, nullptr, 0);
     EXPECT_EQ(notes.count, before + 1);
     EXPECT_TRUE(model.isHistoryExhausted());
     model.pageUp();
@@ -172,8 +172,8 @@ TEST_F(TickModel, TheEmptyEndOfAFullHistoryReplyIsNoEndOfHistory) {
     start(10, 12);
     model.pageUp();
     const auto history = source.last("history");
-    reply(history, 9, ticks("SH600000", t0 - 2000, 2000));
-    replyBytes(history, 9, nullptr, 0);
+    reply(history, RequestKind::Ticks, ticks("SH600000", t0 - 2000, 2000));
+    replyBytes(history, RequestKind::Ticks, nullptr, 0);
     EXPECT_FALSE(model.isHistoryExhausted());
     EXPECT_EQ(model.size(), 2012);
 }
@@ -188,8 +188,8 @@ TEST_F(TickModel, RepliesForAnotherSecurityOrAnEarlierRequestAreDropped) {
     push(ticks("SZ000001", t0, 3));
     EXPECT_EQ(model.size(), 3);
 
-    reply(oldTicks, 9, ticks("SH600000", t0 + 100, 3));
-    replyBytes(oldHistory, 9, nullptr, 0);
+    reply(oldTicks, RequestKind::Ticks, ticks("SH600000", t0 + 100, 3));
+    replyBytes(oldHistory, RequestKind::Ticks, nullptr, 0);
     deliverPostedMessages();
     EXPECT_EQ(model.size(), 3);
     EXPECT_FALSE(model.isHistoryExhausted());
@@ -216,7 +216,7 @@ TEST_F(TickModel, AModelGoneCancelsAndIsNeverReached) {
     EXPECT_TRUE(source.isCancelled(sub.id));
     EXPECT_TRUE(sub.callback.expired());
     const int before = notes.count;
-    reply(sub, 9, ticks("SH600000", t0, 3));
+    reply(sub, RequestKind::Ticks, ticks("SH600000", t0, 3));
     deliverPostedMessages();
     EXPECT_EQ(notes.count, before);
 }

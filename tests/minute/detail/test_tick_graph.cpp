@@ -154,7 +154,7 @@ TEST_F(PriceLevelsTest, OnlyTheCurrentSubscriptionCounts) {
     show("SH600000", {tick("SH600000", t0, 10.0)});
     const auto old = source.last("ticks");
     show("SZ000001", {tick("SZ000001", t0, 11.0)});
-    reply(old, 9, std::vector<TickItem>{tick("SH600000", t0 + 1, 10.5)});
+    reply(old, RequestKind::Ticks, std::vector<TickItem>{tick("SH600000", t0 + 1, 10.5)});
     deliverPostedMessages();
     EXPECT_EQ(model.size(), 1);
     EXPECT_TRUE(source.isCancelled(old.id));

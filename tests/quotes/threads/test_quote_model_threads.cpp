@@ -51,9 +51,9 @@ TEST(QuoteModelThreads, RepliesWhileTheMessageThreadReadsAndScrolls) {
     std::atomic<bool> stop{false};
     std::thread responses([&] {
         for (int round = 0; round < 300; ++round) {
-            send(*receiver, 1, 5, someQuotes(round));
+            send(*receiver, 1, RequestKind::DynaQuote, someQuotes(round));
             std::vector<ObjInfo> fresh(rows.begin(), rows.begin() + 10 + round % 10);
-            receiver->recv(2, 4, 0, reinterpret_cast<const char*>(fresh.data()),
+            receiver->recv(2, RequestKind::SecurityRows, 0, reinterpret_cast<const char*>(fresh.data()),
                            static_cast<int>(fresh.size() * sizeof(ObjInfo)));
         }
         stop = true;
@@ -82,7 +82,7 @@ TEST(QuoteModelThreads, AReplacedListenerIsNeverReachedAgain) {
     std::atomic<bool> stop{false};
     std::thread responses([&] {
         for (int round = 0; !stop; ++round)
-            send(*receiver, 1, 5, someQuotes(round));
+            send(*receiver, 1, RequestKind::DynaQuote, someQuotes(round));
     });
     for (int i = 0; i < 200; ++i) {
         auto listener = std::make_unique<CountingListener>();
@@ -113,7 +113,7 @@ TEST(QuoteModelThreads, TheReceiverOutlivesItsModelWithoutReachingIt) {
         heldByTheDataModule = feed.lastReceiver.lock();
         responses = std::thread([&] {
             for (int round = 0; !stop; ++round) {
-                send(*heldByTheDataModule, 1, 5, someQuotes(round));
+                send(*heldByTheDataModule, 1, RequestKind::DynaQuote, someQuotes(round));
                 started = true;
             }
         });
