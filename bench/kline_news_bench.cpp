@@ -73,7 +73,7 @@ struct NewsChart {
         strip.setBounds(0, 0, kStripWidth, InfoLandMine::stripHeight);
         strip.requestNews("SH600000", kline::kDayPeriod);
         const auto items = newsOf(run);
-        news->receiver.lock()->recv(1, 15, 0, reinterpret_cast<const char*>(items.data()),
+        news->receiver.lock()->recv(1, RequestKind::SecurityNews, 0, reinterpret_cast<const char*>(items.data()),
                                     static_cast<int>(items.size() * sizeof(NewsItem)));
         while (strip.getMarkers().size() < static_cast<size_t>(kMarkers))
             runMessages();

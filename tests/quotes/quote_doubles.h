@@ -217,9 +217,9 @@ public:
         const auto found = blocksOfCode.find(code);
         if (auto alive = receiver.lock()) {
             if (found == blocksOfCode.end() || found->second.empty())
-                alive->recv(0, 13, -1, nullptr, 0);
+                alive->recv(0, RequestKind::RelationBlocks, -1, nullptr, 0);
             else
-                alive->recv(0, 13, -1, reinterpret_cast<const char*>(found->second.data()),
+                alive->recv(0, RequestKind::RelationBlocks, -1, reinterpret_cast<const char*>(found->second.data()),
                             static_cast<int>(found->second.size() * sizeof(BlockInfo)));
         }
         return 0;
@@ -272,7 +272,7 @@ public:
                  std::string(entry.CNName).find(text) != std::string::npos))
                 hits.push_back(entry);
         if (auto alive = receiver.lock())
-            deliverRecords(*alive, 4, hits);
+            deliverRecords(*alive, RequestKind::SecurityRows, hits);
         return static_cast<int>(hits.size());
     }
 

@@ -112,7 +112,7 @@ TEST(BlockTopList, RowsAreTheBlocksOfThePushAndActOnTheBlockCode) {
     page.setBounds(0, 0, 600, 400);
     page.setVisible(true);
     RecordingComponent main("MAINCOMPONENT");
-    blocks.push(blocks.blockIndexes[0].id, 11,
+    blocks.push(blocks.blockIndexes[0].id, RequestKind::RankQuote,
                 std::vector<Dyna>{quote("B$991001", "银行", 11, 10), quote("B$991002", "券商", 9, 10), quote("", "")});
     deliverPostedMessages();
     EXPECT_EQ(page.getTable().getNumRows(), 2);
@@ -142,7 +142,7 @@ protected:
     }
     void answer(const std::vector<ObjInfo>& rows) {
         ASSERT_FALSE(quotes.blockRequests.empty());
-        page.getModel().onQuoteData(quotes.blockRequests.back().id, 4, 0, reinterpret_cast<const char*>(rows.data()),
+        page.getModel().onQuoteData(quotes.blockRequests.back().id, RequestKind::SecurityRows, 0, reinterpret_cast<const char*>(rows.data()),
                                     static_cast<int>(rows.size() * sizeof(ObjInfo)));
         deliverPostedMessages();
     }
@@ -269,7 +269,7 @@ TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
     std::strcpy(reordered[0].name, "保险");
     std::strcpy(reordered[1].name, "银行");
     std::strcpy(reordered[2].name, "券商");
-    blocks.push(blocks.blockCodes[0].id, 3, reordered);
+    blocks.push(blocks.blockCodes[0].id, RequestKind::CodeNameList, reordered);
     deliverPostedMessages();
     EXPECT_EQ(page.getTable().getSelectedRows()[0], 0) << "保险 now stands first";
     EXPECT_EQ(cell(page, 0, 1), utf8("保险"));

@@ -135,7 +135,7 @@ TEST_F(LitePanel, AnEmptyGroupShowsTheAddStripUntilASecurityComes) {
     fillGroup(utf8("空组"), {"SH600005"});
     deliverPostedMessages();
     const std::vector<Dyna> quote{quote_doubles::quote("SH600005", "N600005", 10.5, 10.0)};
-    panel->getSourceItem().getModel().onQuoteData(feed.lastId, 5, 0, reinterpret_cast<const char*>(quote.data()),
+    panel->getSourceItem().getModel().onQuoteData(feed.lastId, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(quote.data()),
                                                   static_cast<int>(sizeof(Dyna)));
     deliverPostedMessages();
     EXPECT_FALSE(panel->getAddStrip().isVisible()) << "the next refresh with rows hides it";
@@ -215,7 +215,7 @@ TEST_F(LitePanel, ANarrowRowEndsAfterThePriceWithoutSeparator) {
     auto panel = makePanel(withTabs(R"("typeLinkage": 1, "SourceLinkage": "自选股")"));
     auto& item = panel->getSourceItem();
     const std::vector<Dyna> quotes{quote("SH600000", "N600000", 9.5, 10.0)};
-    item.getModel().onQuoteData(feed.lastId, 5, 0, reinterpret_cast<const char*>(quotes.data()), sizeof(Dyna));
+    item.getModel().onQuoteData(feed.lastId, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(quotes.data()), sizeof(Dyna));
     const struct {
         int width;
         bool separated;

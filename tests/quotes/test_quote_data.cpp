@@ -93,7 +93,7 @@ TEST_F(QuoteModel, PageSizeChangesMoveTheStartAndKeepTheEnd) {
 TEST_F(QuoteModel, ASecurityRowReplyKeepsTheStartAndMayEndBelowIt) {
     model.setRows(rows(50));
     model.setVisibleRange(30, 50);
-    deliver(model, 7, 4, rows(10));
+    deliver(model, 7, RequestKind::SecurityRows, rows(10));
     EXPECT_EQ(model.getRowCount(), 10);
     EXPECT_EQ(model.getWindowStart(), 30);
     EXPECT_EQ(model.getWindowEnd(), 10);
@@ -113,13 +113,13 @@ TEST_F(QuoteModel, CodeNameRepliesSkipRecordsWithoutCodeOrName) {
     std::strcpy(records[0].name, "浦发银行");
     std::strcpy(records[1].code, "SH600004");  // no name
     std::strcpy(records[2].name, "无代码");
-    deliver(model, 3, 3, records);
+    deliver(model, 3, RequestKind::CodeNameList, records);
     ASSERT_EQ(model.getRowCount(), 1);
     EXPECT_EQ(model.indexOfCode("SH600000"), 0);
     EXPECT_EQ(recorder.rowsChanges, 1);
 
-    model.onQuoteData(3, 3, 0, nullptr, 0);
-    model.onQuoteData(3, 9, 0, reinterpret_cast<const char*>(records.data()), 48);
+    model.onQuoteData(3, RequestKind::CodeNameList, 0, nullptr, 0);
+    model.onQuoteData(3, RequestKind::Ticks, 0, reinterpret_cast<const char*>(records.data()), 48);
     EXPECT_EQ(recorder.rowsChanges, 1) << "empty replies and other kinds change nothing";
 }
 
@@ -131,7 +131,7 @@ TEST_F(QuoteModel, TheFirstOrderedReplyBuildsRowsAndSnapshotLaterOnesOnlyUpdate)
     const int id = feed.subscriptions.back().id;
 
     const std::vector<Dyna> first{quote("SH600002", "c", 11), quote("", "no code"), quote("SH600000", "a", 9)};
-    deliver(model, id, 5, first);
+    deliver(model, id, RequestKind::DynaQuote, first);
     EXPECT_EQ(recorder.rowsChanges, 2);
     ASSERT_EQ(model.getRowCount(), 2) << "the record without a code is no row";
     EXPECT_EQ(model.indexOfCode("SH600002"), 0);
@@ -140,7 +140,7 @@ TEST_F(QuoteModel, TheFirstOrderedReplyBuildsRowsAndSnapshotLaterOnesOnlyUpdate)
     EXPECT_EQ(snapshot.size(), 3u) << "the snapshot keeps every record, in reply order";
     EXPECT_TRUE(recorder.changedCodes.isEmpty());
 
-    deliver(model, id, 5, std::vector<Dyna>{quote("SH600000", "a", 9.5), quote("SH600000", "a", 9.6)});
+    deliver(model, id, RequestKind::DynaQuote, std::vector<Dyna>{quote("SH600000", "a", 9.5), quote("SH600000", "a", 9.6)});
     EXPECT_EQ(recorder.rowsChanges, 2) << "a later reply of the same id is an update";
     EXPECT_EQ(recorder.changedCodes, juce::StringArray({"SH600000", "SH600000"}));
     Dyna cached;
@@ -154,7 +154,7 @@ TEST_F(QuoteModel, AnOrderedReplyBeforeTheSubscriptionReturnsIsStillTheFirst) {
     std::thread replier;
     feed.duringSubscribe = [&](int id) {
         replier = std::thread([this, id] {
-            deliver(model, id, 5, std::vector<Dyna>{quote("SH600001", "b", 12), quote("SH600000", "a", 10)});
+            deliver(model, id, RequestKind::DynaQuote, std::vector<Dyna>{quote("SH600001", "b", 12), quote("SH600000", "a", 10)});
         });
     };
     model.subscribeCodesOrdered({"SH600000", "SH600001"}, "ZuiXinJia", true);
@@ -166,7 +166,7 @@ TEST_F(QuoteModel, AnOrderedReplyBeforeTheSubscriptionReturnsIsStillTheFirst) {
 
 TEST_F(QuoteModel, RowLookUpsAreChecked) {
     model.setRows(rows(2));
-    deliver(model, 1, 5, std::vector<Dyna>{quote("SH600000", "a")});
+    deliver(model, 1, RequestKind::DynaQuote, std::vector<Dyna>{quote("SH600000", "a")});
     Dyna out;
     ObjInfo info;
     EXPECT_TRUE(model.getQuoteOfRow(0, out));

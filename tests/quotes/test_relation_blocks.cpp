@@ -52,7 +52,7 @@ protected:
             q.ZhangFu = rise != rises.end() ? rise->second : 0;
             records.push_back(q);
         }
-        page.getMemberModel().onQuoteData(quotes.subscriptions.back().id, 5, 0, reinterpret_cast<const char*>(records.data()),
+        page.getMemberModel().onQuoteData(quotes.subscriptions.back().id, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(records.data()),
                                           static_cast<int>(records.size() * sizeof(Dyna)));
         deliverPostedMessages();
     }
@@ -139,12 +139,12 @@ TEST_F(RelationBlocks, QuotesLandOnTheRowOfTheirBlockOrMember) {
     blockQuote.ZhangFu = 5.0;
     auto& blockModel = page.getBlockModel();
     std::vector<Dyna> blockQuotes{blockQuote, quote("B$000000", "无此板块")};
-    blockModel.onQuoteData(1, 5, 0, reinterpret_cast<const char*>(blockQuotes.data()),
+    blockModel.onQuoteData(1, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(blockQuotes.data()),
                            static_cast<int>(blockQuotes.size() * sizeof(Dyna)));
     auto memberQuote = quote("SH601398", "工商银行", 5.0, 5.5);
     memberQuote.ZhangFu = -9.09;
     std::vector<Dyna> memberQuotes{memberQuote};
-    page.getMemberModel().onQuoteData(2, 5, 0, reinterpret_cast<const char*>(memberQuotes.data()),
+    page.getMemberModel().onQuoteData(2, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(memberQuotes.data()),
                                       static_cast<int>(sizeof(Dyna)));
     deliverPostedMessages();
     EXPECT_EQ(cell(page.getBlocksTable(), 1, 2, 5), "5.00");
@@ -166,7 +166,7 @@ TEST_F(RelationBlocks, MembersOnScreenAreQuotedAndARefillKeepsTheirQuotes) {
 
     auto memberQuote = quote("SH601398", "工商银行", 5.0, 5.5);
     memberQuote.ZhangFu = -9.09;
-    page.getMemberModel().onQuoteData(quotes.lastId, 5, 0, reinterpret_cast<const char*>(&memberQuote),
+    page.getMemberModel().onQuoteData(quotes.lastId, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(&memberQuote),
                                       static_cast<int>(sizeof(Dyna)));
     deliverPostedMessages();
     // The server's order changes: the members on screen stay until the new order's quotes are in.

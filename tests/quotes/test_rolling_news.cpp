@@ -41,7 +41,7 @@ TEST(NewsData, KeepsTheTenLargestIdsWithATitle) {
     for (std::int64_t id = 1; id <= 12; ++id)
         first.push_back(newsItem(id, "2024-01-03 09:30:00", "t"));
     first.push_back(newsItem(13, "2024-01-03 09:31:00", ""));
-    deliverRecords(*receiver, 14, first);
+    deliverRecords(*receiver, RequestKind::MarketNews, first);
     deliverPostedMessages();
     EXPECT_EQ(keptIds(data), (std::vector<std::int64_t>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}))
         << "the smallest go; an empty title is skipped";
@@ -49,7 +49,7 @@ TEST(NewsData, KeepsTheTenLargestIdsWithATitle) {
 
     // Ids past 2^31: the newest news keeps the largest id.
     const std::int64_t large = 20240103000001LL;
-    deliverRecords(*receiver, 14, std::vector<NewsItem>{newsItem(large, "2024-01-03 10:00:00", "new"),
+    deliverRecords(*receiver, RequestKind::MarketNews, std::vector<NewsItem>{newsItem(large, "2024-01-03 10:00:00", "new"),
                                                        newsItem(2, "2024-01-03 08:00:00", "old")});
     deliverPostedMessages();
     EXPECT_EQ(keptIds(data).back(), large);
@@ -137,7 +137,7 @@ TEST(RollingNews, PausedItStandsStillAndDraggedItWrapsAround) {
     EXPECT_FALSE(ticker.isRolling()) << "without news nothing rolls";
     auto receiver = feed.lastReceiver.lock();
     ASSERT_NE(receiver, nullptr);
-    deliverRecords(*receiver, 14, std::vector<NewsItem>{newsItem(1, "2024-01-03 09:35:00", "新闻一"),
+    deliverRecords(*receiver, RequestKind::MarketNews, std::vector<NewsItem>{newsItem(1, "2024-01-03 09:35:00", "新闻一"),
                                                        newsItem(2, "2024-01-03 09:36:00", "新闻二")});
     deliverPostedMessages();
     auto& strip = ticker.getStrip();

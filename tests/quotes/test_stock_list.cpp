@@ -295,7 +295,7 @@ TEST_F(StockList, TheBlockMenuOutlivesPushesButNotTheUsersScroll) {
     ASSERT_TRUE(openMenu());
     // Fresh rows of the shown block: the page selects its first row itself, the rows stay put.
     std::vector<ObjInfo> rows{row("SH600000", "a"), row("SH600001", "b")};
-    page->getModel().onQuoteData(quotes.blockRequests.back().id, 4, 0, reinterpret_cast<const char*>(rows.data()),
+    page->getModel().onQuoteData(quotes.blockRequests.back().id, RequestKind::SecurityRows, 0, reinterpret_cast<const char*>(rows.data()),
                                  static_cast<int>(rows.size() * sizeof(ObjInfo)));
     deliverPostedMessages();
     page->visibleRowsChanged(page->getTable().getTableView(), 0, 2);
@@ -355,7 +355,7 @@ public:
             for (const auto& code : order)
                 rows.push_back(row(code, "n" + code));
             if (auto alive = quotes.blockReceivers[quotes.blockRequests[answered].id].lock())
-                deliverRecords(*alive, 4, rows, quotes.blockRequests[answered].id);
+                deliverRecords(*alive, RequestKind::SecurityRows, rows, quotes.blockRequests[answered].id);
         }
         if (!blocks.blockCodes.empty()) {
             std::vector<CodeNameItem> items;
@@ -379,7 +379,7 @@ public:
             moved.push_back(q);
         }
         if (auto alive = quotes.lastReceiver.lock())
-            deliverRecords(*alive, 5, moved, subscription.id);
+            deliverRecords(*alive, RequestKind::DynaQuote, moved, subscription.id);
         deliverPostedMessages();
     }
 

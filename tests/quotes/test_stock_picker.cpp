@@ -42,7 +42,7 @@ protected:
     }
     void answer(int request, const std::vector<ObjInfo>& rows) {
         if (auto receiver = quotes.blockReceivers[request].lock())
-            deliverRecords(*receiver, 4, rows, request);
+            deliverRecords(*receiver, RequestKind::SecurityRows, rows, request);
         deliverPostedMessages();
     }
     void clickCell(int row, int column) {
@@ -143,7 +143,7 @@ TEST_F(StockPicker, ALateReplyReachesNothingOnceThePickerHasClosed) {
     const auto delivering = quotes.blockReceivers[1].lock();
     ASSERT_NE(delivering, nullptr);
     picker.reset();
-    deliverRecords(*delivering, 4, std::vector<ObjInfo>{member("SH600000", "浦发银行", "银行")}, 1);
+    deliverRecords(*delivering, RequestKind::SecurityRows, std::vector<ObjInfo>{member("SH600000", "浦发银行", "银行")}, 1);
     // A receiver left attached wrote into the freed model here (AddressSanitizer reports it).
     deliverPostedMessages();
 }

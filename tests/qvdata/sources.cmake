@@ -13,6 +13,8 @@ set(qvdata_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/test_query_builders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_dispatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_response_pipeline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_detachable_receiver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_subscription.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_module_end_to_end.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_push_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_marketing.cpp

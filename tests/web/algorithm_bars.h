@@ -46,7 +46,7 @@ inline std::vector<_KLINEDATA> barsFrom(const char* code, std::int64_t first, st
     return out;
 }
 
-inline void deliver(Algorithm::KLineCache& cache, const std::vector<_KLINEDATA>& bars, unsigned short kind = 8) {
+inline void deliver(Algorithm::KLineCache& cache, const std::vector<_KLINEDATA>& bars, unsigned short kind = RequestKind::KlineBars) {
     cache.recv(1, kind, 0, reinterpret_cast<const char*>(bars.data()),
                static_cast<int>(bars.size() * sizeof(_KLINEDATA)));
 }

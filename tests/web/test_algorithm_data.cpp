@@ -74,7 +74,7 @@ TEST(KLineCacheTest, KeepsTheTenLatestCodesAndDropsOnlyForANewCode) {
 TEST(KLineCacheTest, TakesOnlyKLineBarsAndReadingChangesNothing) {
     KLineCache cache;
     deliver(cache, barsAt("SH600000", {100, 200}), 6);
-    deliver(cache, {}, 8);
+    deliver(cache, {}, RequestKind::KlineBars);
     EXPECT_TRUE(cache.getCodes().empty());
 
     EXPECT_TRUE(cache.getBars("SZ000001").empty());

@@ -138,9 +138,7 @@ bool CK_Data::unsubscribe() {
 
 void CK_Data::cancelSubscription() {
     std::lock_guard<std::mutex> guard(requestLock);
-    if (subscriptionId != 0 && service != nullptr)
-        service->unsubscribe(subscriptionId, parser);
-    subscriptionId = 0;
+    subscription.reset();
 }
 
 // ---- subscriptions and pages ---------------------------------------------------------------
@@ -149,11 +147,10 @@ bool CK_Data::subscribeAll() {
     if (code.isEmpty() || service == nullptr)
         return false;
     std::lock_guard<std::mutex> guard(requestLock);
-    if (subscriptionId != 0)
-        service->unsubscribe(subscriptionId, parser);
+    subscription.reset();
     requestCode = code.toStdString();
     requestPeriod = period;
-    subscriptionId = service->subscribe(requestCode, period, right, parser, allBars);
+    subscription = service->hold(service->subscribe(requestCode, period, right, parser, allBars), parser);
     return true;
 }
 
@@ -165,11 +162,10 @@ bool CK_Data::subscribe(int n) {
     // Held while the request goes out, so that a reply that comes back at once waits until
     // its id is known.
     std::lock_guard<std::mutex> guard(requestLock);
-    if (subscriptionId != 0)
-        service->unsubscribe(subscriptionId, parser);
+    subscription.reset();
     requestCode = code.toStdString();
     requestPeriod = period;
-    subscriptionId = service->subscribe(requestCode, period, right, parser, n + historyMargin);
+    subscription = service->hold(service->subscribe(requestCode, period, right, parser, n + historyMargin), parser);
     return true;
 }
 
@@ -205,7 +201,7 @@ CK_Data::PendingHistory CK_Data::getPendingHistory() const {
 
 int CK_Data::getSubscriptionId() const {
     std::lock_guard<std::mutex> guard(requestLock);
-    return subscriptionId;
+    return subscription.requestId();
 }
 
 bool CK_Data::getBar(int index, _KLINEDATA& out) const {
@@ -304,7 +300,7 @@ void CK_Data::copyRange(BarSequence& out, int a, int b) const {
 // ---- replies and their hand-over ------------------------------------------------------------
 
 int CK_Data::actionFor(int requestId) const {
-    if (requestId != 0 && requestId == subscriptionId)
+    if (requestId != 0 && requestId == subscription.requestId())
         return kline::newestDataArrived;
     if (requestId != 0 && requestId == pageId)
         return pendingHistory.action;
@@ -329,7 +325,7 @@ void CK_Data::onKLineEmpty(int requestId) {
     if (action < 0)
         return;
     noMoreHistory = true;
-    postMessage(new CommandMessage(requestId == subscriptionId ? kline::windowChanged : action, generation.load()));
+    postMessage(new CommandMessage(requestId == subscription.requestId() ? kline::windowChanged : action, generation.load()));
 }
 
 void CK_Data::showNewest() {

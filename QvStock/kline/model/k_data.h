@@ -184,7 +184,7 @@ private:
 
     // Guarded by requestLock: what the data module's thread needs to judge a reply.
     mutable std::mutex requestLock;
-    int subscriptionId = 0;
+    Subscription subscription;
     int pageId = 0;
     std::string requestCode;
     int requestPeriod = -1;

@@ -7,9 +7,7 @@ KData_Parse::KData_Parse(Listener* modelListener) : listener(modelListener) {}
 
 void KData_Parse::recv(int requestId, unsigned short kind, int param, const char* data, int bytes) {
     if (data == nullptr || bytes <= 0) {
-        std::lock_guard<std::mutex> guard(lock);
-        if (listener != nullptr)
-            listener->onKLineEmpty(requestId);
+        whileAttached([&] { listener->onKLineEmpty(requestId); });
         return;
     }
     if (kind != RequestKind::KlineBars)
@@ -25,12 +23,5 @@ void KData_Parse::recv(int requestId, unsigned short kind, int param, const char
         count > 0 ? juce::String::fromUTF8(run.front().Obj, static_cast<int>(strnlen(run.front().Obj, sizeof run.front().Obj)))
                   : juce::String();
 
-    std::lock_guard<std::mutex> guard(lock);
-    if (listener != nullptr)
-        listener->onKLineData(requestId, code, param, std::move(run));
-}
-
-void KData_Parse::detach() {
-    std::lock_guard<std::mutex> guard(lock);
-    listener = nullptr;
+    whileAttached([&] { listener->onKLineData(requestId, code, param, std::move(run)); });
 }

@@ -1,19 +1,17 @@
 // The receiver of a K-line model's replies: turns the data module's packed bar records into a
 // run of bars with their previous closes and hands it to its listener.
 //
-// Threads: recv runs on the data module's response thread. The listener is called with the
-// parser's lock held; detach takes the same lock, so once detach has returned the listener is
-// never called again, even by a reply that was already being delivered.
+// Threads: recv runs on the data module's response thread. The listener is called while the
+// parser is attached (DetachableReceiver), so once detach has returned the listener is never
+// called again, even by a reply that was already being delivered.
 #pragma once
-
-#include <mutex>
 
 #include <juce_core/juce_core.h>
 
-#include "QvData2/callbacks.h"
+#include "QvData2/detachable_receiver.h"
 #include "kline/model/bar_store.h"
 
-class KData_Parse : public Quote_recv_callback {
+class KData_Parse : public DetachableReceiver {
 public:
     class Listener {
     public:
@@ -30,10 +28,6 @@ public:
     // their kind; replies of other kinds than K-line bars are ignored.
     void recv(int requestId, unsigned short kind, int param, const char* data, int bytes) override;
 
-    // No call reaches the listener any more once this returns.
-    void detach();
-
 private:
-    std::mutex lock;
-    Listener* listener;
+    Listener* const listener;
 };

@@ -12,8 +12,10 @@
 
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
+#include "QvData2/subscription.h"
 
-class KLineService {
+// hold(id, receiver) gives the handle that unsubscribes a request when dropped.
+class KLineService : public HandsOutSubscriptions<KLineService> {
 public:
     using Receiver = std::weak_ptr<Quote_recv_callback>;
 

@@ -50,7 +50,7 @@ void K_NewsData::onReply(unsigned short kind, const char* data, int bytes) {
     const int count = bytes / static_cast<int>(sizeof(NewsItem));
     if (data == nullptr || count <= 0)
         return;
-    if (kind == stockNewsKind) {
+    if (kind == RequestKind::SecurityNews) {
         std::lock_guard<std::mutex> guard(lock);
         const auto first = records.size();
         records.resize(first + static_cast<size_t>(count));

@@ -38,7 +38,6 @@ private:
 class K_NewsData : private juce::AsyncUpdater {
 public:
     static constexpr int dailyPeriod = 6;
-    static constexpr unsigned short stockNewsKind = 15;
 
     class Listener {
     public:

@@ -113,19 +113,13 @@ void Min_Data::resubscribe() {
 }
 
 void Min_Data::subscribe(const std::string& code) {
-    requestId = request([&] { return source.subscribeMin(code, days, callback()); });
-    quoteRequestId = request([&] { return source.subscribeQuote(code, callback()); });
+    minutes = source.hold(request([&] { return source.subscribeMin(code, days, callback()); }), callback());
+    quote = source.hold(request([&] { return source.subscribeQuote(code, callback()); }), callback());
 }
 
 void Min_Data::reset() {
-    if (requestId != 0) {
-        source.unsubscribe(requestId, callback());
-        requestId = 0;
-    }
-    if (quoteRequestId != 0) {
-        source.unsubscribe(quoteRequestId, callback());
-        quoteRequestId = 0;
-    }
+    minutes.reset();
+    quote.reset();
     {
         const juce::ScopedLock guard(lock);
         staticInfo.prevClose = kMissing;

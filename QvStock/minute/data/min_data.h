@@ -163,8 +163,8 @@ private:
     void post(int code) { postMessage(new CommandMessage(code)); }
 
     MinuteSource& source;
-    int requestId = 0;
-    int quoteRequestId = 0;
+    Subscription minutes;
+    Subscription quote;
     int nameClass = ordinaryName;
     int days = 1;
     int historyDate = -1;

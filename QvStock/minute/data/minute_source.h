@@ -9,8 +9,10 @@
 
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
+#include "QvData2/subscription.h"
 
-class MinuteSource {
+// hold(id, cb) gives the handle that unsubscribes a request when dropped.
+class MinuteSource : public HandsOutSubscriptions<MinuteSource> {
 public:
     virtual ~MinuteSource() = default;
 

@@ -11,8 +11,10 @@
 
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
+#include "QvData2/subscription.h"
 
-class DetailSource {
+// hold(id, cb) gives the handle that unsubscribes a request when dropped.
+class DetailSource : public HandsOutSubscriptions<DetailSource> {
 public:
     virtual ~DetailSource() = default;
 

@@ -104,7 +104,7 @@ const Row tableRows[FinancialView::rowCount] = {
 // ---- FinancialData ------------------------------------------------------------------------
 
 void FinancialData::FinancialDataCallback::recv(int qid, unsigned short kind, int param, const char* data, int bytes) {
-    forward([&](FinancialData& owner) { owner.onReply(qid, static_cast<short>(kind), param, data, bytes); });
+    whileAttached([&] { owner->onReply(qid, static_cast<short>(kind), param, data, bytes); });
 }
 
 FinancialData::FinancialData(DetailSource& source)
@@ -112,14 +112,12 @@ FinancialData::FinancialData(DetailSource& source)
 
 FinancialData::~FinancialData() {
     callback->detach();
-    if (finId != 0)
-        source.unsubscribe(finId, callback);
+    request.reset();
 }
 
 void FinancialData::subscribe(const juce::String& code) {
-    if (finId != 0)
-        source.unsubscribe(finId, callback);
-    finId = source.requestFinance(code.toStdString(), callback);
+    request.reset();
+    request = source.hold(source.requestFinance(code.toStdString(), callback), callback);
 }
 
 void FinancialData::onReply(int, short type, int, const void* data, int size) {

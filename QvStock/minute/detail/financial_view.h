@@ -19,9 +19,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "QvData2/detachable_receiver.h"
 #include "frame/components/base_component.h"
 
-#include "minute/detail/detachable_callback.h"
 #include "minute/detail/detail_source.h"
 
 // Subscribes the financial record of a security and passes each reply to its listener.
@@ -35,10 +35,13 @@ public:
     };
 
     // Forwards every reply to its holder until detached.
-    class FinancialDataCallback : public DetachableCallback<FinancialData> {
+    class FinancialDataCallback : public DetachableReceiver {
     public:
-        explicit FinancialDataCallback(FinancialData* owner) : DetachableCallback(owner) {}
+        explicit FinancialDataCallback(FinancialData* owner) : owner(owner) {}
         void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+
+    private:
+        FinancialData* const owner;
     };
 
     explicit FinancialData(DetailSource& source = dataModuleDetailSource());
@@ -56,7 +59,7 @@ private:
     DetailSource& source;
     std::shared_ptr<FinancialDataCallback> callback;
     Listener* listener = nullptr;
-    int finId = 0;
+    Subscription request;
 };
 
 class FinancialView : public BaseComponent, public juce::TableListBoxModel, private FinancialData::Listener {

@@ -9,7 +9,7 @@
 void DetailTickQuote::recv(int, unsigned short kind, int, const char* data, int bytes) {
     if (kind != RequestKind::DynaQuote && kind != RequestKind::FiveLevel && kind != RequestKind::BlockStat)
         return;
-    forward([&](Listener& listener) { listener.onQuote(static_cast<short>(kind), data, bytes); });
+    whileAttached([&] { listener->onQuote(static_cast<short>(kind), data, bytes); });
 }
 
 // ---- CStockInfoDataBase -------------------------------------------------------------------
@@ -31,15 +31,10 @@ void CStockInfoDataBase::setCode(const juce::String& code) {
     clear();
     const std::string asked = code.toStdString();
     detail_record::lookUpExactly(source, info, asked);
-    quoteId = subscribe(asked);
+    quote = source.hold(subscribe(asked), callback());
 }
 
-void CStockInfoDataBase::unsubscribe() {
-    if (quoteId == 0)
-        return;
-    source.unsubscribe(quoteId, callback());
-    quoteId = 0;
-}
+void CStockInfoDataBase::unsubscribe() { quote.reset(); }
 
 juce::String CStockInfoDataBase::getCode() const { return detail_record::codeTextOf(info); }
 
@@ -76,17 +71,12 @@ void CStockInfoData::setCode(const juce::String& code) {
     cancelBlockStat();
     CStockInfoDataBase::setCode(code);
     if (info.isIndex() && !getCode().isEmpty())
-        blockStatId = source.subscribeBlockStat(code.toStdString(), callback());
+        blockStatSubscription = source.hold(source.subscribeBlockStat(code.toStdString(), callback()), callback());
 }
 
 int CStockInfoData::subscribe(const std::string& code) { return source.subscribeQuote(code, callback()); }
 
-void CStockInfoData::cancelBlockStat() {
-    if (blockStatId == 0)
-        return;
-    source.unsubscribe(blockStatId, callback());
-    blockStatId = 0;
-}
+void CStockInfoData::cancelBlockStat() { blockStatSubscription.reset(); }
 
 void CStockInfoData::onQuote(short type, const void* data, int size) {
     if (type == RequestKind::BlockStat)

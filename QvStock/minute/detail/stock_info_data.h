@@ -20,7 +20,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "minute/detail/detachable_callback.h"
+#include "QvData2/detachable_receiver.h"
 #include "minute/detail/detail_source.h"
 
 // What DetailTickQuote forwards to: the holder that made it.
@@ -32,13 +32,16 @@ public:
 
 // The callback object the data module calls; forwards the panel replies (dynamic quote, five-level
 // book, block statistics) to its holder until detached.
-class DetailTickQuote : public DetachableCallback<DetailQuoteListener> {
+class DetailTickQuote : public DetachableReceiver {
 public:
     using Listener = DetailQuoteListener;
 
-    explicit DetailTickQuote(Listener* listener) : DetachableCallback(listener) {}
+    explicit DetailTickQuote(Listener* listener) : listener(listener) {}
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+
+private:
+    Listener* const listener;
 };
 
 class CStockInfoDataBase : public DetailQuoteListener {
@@ -86,7 +89,7 @@ protected:
     std::weak_ptr<Quote_recv_callback> callback() const { return adapter; }
 
     DetailSource& source;
-    int quoteId = 0;
+    Subscription quote;
     std::shared_ptr<DetailTickQuote> adapter;
     Listener* listener = nullptr;
     // Guards the reply records of the derived holders.
@@ -112,7 +115,7 @@ private:
     int subscribe(const std::string& code) override;
     void cancelBlockStat();
 
-    int blockStatId = 0;
+    Subscription blockStatSubscription;
     Dyna dyna{};
     BlockStatInfo blockStat{};
 };

@@ -19,7 +19,7 @@ bool earlier(const TickItem& tick, std::int64_t time) { return tick.ShiJian < ti
 void TickData_Recv::recv(int qid, unsigned short kind, int, const char* data, int bytes) {
     if (kind != RequestKind::Ticks)
         return;
-    forward([&](Listener& listener) { listener.onTicks(qid, data, bytes > 0 ? static_cast<unsigned>(bytes) : 0u); });
+    whileAttached([&] { listener->onTicks(qid, data, bytes > 0 ? static_cast<unsigned>(bytes) : 0u); });
 }
 
 // ---- CTick_Data ---------------------------------------------------------------------------
@@ -49,12 +49,10 @@ void CTick_Data::show(const juce::String& code, int count) {
     const std::lock_guard<std::mutex> guard(lock);
     info = found;
     subscriptionId = source.subscribeTicks(asked, count, callback());
+    ticks = source.hold(subscriptionId, callback());
 }
 
-void CTick_Data::unsubscribe() {
-    if (subscriptionId != 0)
-        source.unsubscribe(subscriptionId, callback());
-}
+void CTick_Data::unsubscribe() { ticks.reset(); }
 
 void CTick_Data::requestHistory(int count, std::int64_t endTime) {
     const std::lock_guard<std::mutex> guard(lock);

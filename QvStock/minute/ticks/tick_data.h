@@ -27,7 +27,8 @@
 
 #include <juce_events/juce_events.h>
 
-#include "minute/detail/detachable_callback.h"
+#include "QvData2/detachable_receiver.h"
+
 #include "minute/detail/detail_source.h"
 
 // What TickData_Recv forwards to: the model that made it.
@@ -39,13 +40,16 @@ public:
 
 // The callback object the data module calls; forwards the trade replies to its model until
 // detached.
-class TickData_Recv : public DetachableCallback<TickReplyListener> {
+class TickData_Recv : public DetachableReceiver {
 public:
     using Listener = TickReplyListener;
 
-    explicit TickData_Recv(Listener* listener) : DetachableCallback(listener) {}
+    explicit TickData_Recv(Listener* listener) : listener(listener) {}
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+
+private:
+    Listener* const listener;
 };
 
 class CTick_Data : public TickReplyListener, public juce::AsyncUpdater {
@@ -114,7 +118,9 @@ protected:
 
     DetailSource& source;
     int rowCount = 0;
+    // The id of the trades' subscription, which the response thread matches pushes against.
     std::atomic<int> subscriptionId{0};
+    Subscription ticks;
     // Guards store, info and historyRequests (and the price levels of CTickGraph_Data).
     mutable std::mutex lock;
     ObjInfo info{};

@@ -6,10 +6,8 @@ CBlockTopData::CBlockTopData(BlockFeed& blockFeed, QuoteFeed& quotes) : CQuotati
 
 CBlockTopData::~CBlockTopData() {
     adapter->detach();
-    if (blockIndexRequestId != 0)
-        blocks.unsubscribe(blockIndexRequestId, adapter);
-    if (blockMemberRequestId != 0)
-        blocks.unsubscribe(blockMemberRequestId, adapter);
+    blockIndex.reset();
+    blockMembers.reset();
 }
 
 void CBlockTopData::setBlockListener(ListenerBlock* listener) {
@@ -21,24 +19,20 @@ void CBlockTopData::subscribeBlockIndex(int tab) {
     const auto path = tab == industryTab || tab == conceptTab ? blockPathOfTab(tab) : juce::String();
     if (path.isEmpty())
         return;
-    if (blockIndexRequestId != 0)
-        blocks.unsubscribe(blockIndexRequestId, adapter);
-    blockIndexRequestId = blocks.subscribeBlockIndex(path.toStdString(), adapter);
+    blockIndex.reset();
+    blockIndex = blocks.hold(blocks.subscribeBlockIndex(path.toStdString(), adapter), adapter);
 }
 
 void CBlockTopData::subscribeBlockMembers(juce::String blockPath, const char* orderField, bool descending) {
     if (blockPath.isEmpty())
         return;
     cancelBlockMembers();
-    blockMemberRequestId =
-        blocks.subscribeBlockCodes(blockPath.toStdString(), orderField != nullptr ? orderField : "", descending, adapter);
+    blockMembers = blocks.hold(
+        blocks.subscribeBlockCodes(blockPath.toStdString(), orderField != nullptr ? orderField : "", descending, adapter),
+        adapter);
 }
 
-void CBlockTopData::cancelBlockMembers() {
-    if (blockMemberRequestId != 0)
-        blocks.unsubscribe(blockMemberRequestId, adapter);
-    blockMemberRequestId = 0;
-}
+void CBlockTopData::cancelBlockMembers() { blockMembers.reset(); }
 
 void CBlockTopData::showBlock(const juce::String& blockPath, const juce::String& orderField, bool descending) {
     if (blockPath.isEmpty())

@@ -41,7 +41,7 @@ public:
     // Replaces the block index subscription by the tab's blocks; any other tab does nothing.
     void subscribeBlockIndex(int tab);
     bool getBlockCodeName(int index, CodeNameItem& out);
-    int getBlockIndexRequestId() const noexcept { return blockIndexRequestId; }
+    int getBlockIndexRequestId() const noexcept { return blockIndex.requestId(); }
 
     void onQuoteData(int qid, unsigned short kind, int param, const char* data, int bytes) override;
     void subscribeBlockMembers(juce::String blockPath, const char* orderField, bool descending) override;
@@ -51,8 +51,8 @@ private:
     void cancelBlockMembers();
 
     BlockFeed& blocks;
-    int blockIndexRequestId = 0;
-    int blockMemberRequestId = 0;
+    Subscription blockIndex;
+    Subscription blockMembers;
     std::mutex indexLock;
     std::vector<Dyna> indexQuotes;
     std::mutex codeListLock;

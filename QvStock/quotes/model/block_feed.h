@@ -11,8 +11,10 @@
 
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
+#include "QvData2/subscription.h"
 
-class BlockFeed {
+// hold(id, receiver) gives the handle that unsubscribes a request when dropped.
+class BlockFeed : public HandsOutSubscriptions<BlockFeed> {
 public:
     virtual ~BlockFeed() = default;
 

@@ -46,14 +46,7 @@ juce::String nameOf(const ObjInfo& info) {
 std::string codeBytesOf(const ObjInfo& info) { return fieldBytes(info.Code, sizeof(info.Code)); }
 
 void QuoteDataCallBack::recv(int qid, unsigned short kind, int param, const char* data, int bytes) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (listener != nullptr)
-        listener->onQuoteData(qid, kind, param, data, bytes);
-}
-
-void QuoteDataCallBack::detach() {
-    std::lock_guard<std::mutex> guard(lock);
-    listener = nullptr;
+    whileAttached([&] { listener->onQuoteData(qid, kind, param, data, bytes); });
 }
 
 CQuotationData::CQuotationData(QuoteFeed& quoteFeed)
@@ -62,15 +55,9 @@ CQuotationData::CQuotationData(QuoteFeed& quoteFeed)
 CQuotationData::~CQuotationData() {
     adapter->detach();
     clear();
-    cancel(codeSubscriptionId);
-    cancel(secondBlockRequestId);
+    codeSubscription.reset();
+    secondBlockRequest.reset();
     adapter.reset();
-}
-
-void CQuotationData::cancel(int& requestId) {
-    if (requestId != 0)
-        feed.unsubscribe(requestId, adapter);
-    requestId = 0;
 }
 
 juce::String CQuotationData::blockPathOfTab(int tab) {
@@ -97,7 +84,7 @@ void CQuotationData::setRows(const std::vector<ObjInfo>& newRows) {
 }
 
 void CQuotationData::clear() {
-    cancel(blockRequestId);
+    blockRequest.reset();
     {
         std::lock_guard<std::mutex> guard(orderLock);
         heldQuoteId = 0;
@@ -114,16 +101,24 @@ void CQuotationData::subscribeBlock(juce::String blockPath, juce::String orderFi
     if (blockPath.isEmpty())
         return;
     clear();
-    blockRequestId = feed.requestBlockMembers(blockPath.toStdString(), orderField.toStdString(), descending, adapter);
+    blockRequest = requestMembers(blockPath, orderField, descending);
 }
 
 void CQuotationData::requestBlockRows(juce::String blockPath, juce::String orderField, bool descending) {
     if (blockPath.isEmpty())
         return;
-    cancel(secondBlockRequestId);
+    secondBlockRequest.reset();
     clear();
-    secondBlockRequestId =
-        feed.requestBlockMembers(blockPath.toStdString(), orderField.toStdString(), descending, adapter);
+    secondBlockRequest = requestMembers(blockPath, orderField, descending);
+}
+
+Subscription CQuotationData::requestMembers(const juce::String& blockPath, const juce::String& orderField, bool descending) {
+    return feed.hold(feed.requestBlockMembers(blockPath.toStdString(), orderField.toStdString(), descending, adapter),
+                     adapter);
+}
+
+Subscription CQuotationData::subscribeQuotes(const std::string& codes, const std::string& orderField, bool descending) {
+    return feed.hold(feed.subscribeQuotes(codes, orderField, descending, adapter), adapter);
 }
 
 void CQuotationData::setVisibleRange(int first, int last) {
@@ -146,7 +141,7 @@ void CQuotationData::setVisibleRange(int first, int last) {
     // A held order waits for the quotes of the window as it now stands.
     if (held && quoteHeldOrder())
         return;
-    const bool justAsked = codeSubscriptionId != 0 && joinCodes(codes, ",") == heldWindowCodes;
+    const bool justAsked = codeSubscription && joinCodes(codes, ",") == heldWindowCodes;
     heldWindowCodes.clear();
     if (!justAsked)
         subscribeCodes(codes);
@@ -168,14 +163,14 @@ bool CQuotationData::quoteHeldOrder() {
             return false;
         }
     }
-    cancel(codeSubscriptionId);
+    codeSubscription.reset();
     heldWindowCodes = joinCodes(codes, ",");
     {
         std::lock_guard<std::mutex> guard(orderLock);
-        codeSubscriptionId = feed.subscribeQuotes(heldWindowCodes, "", false, adapter);
-        heldQuoteId = codeSubscriptionId;
+        codeSubscription = subscribeQuotes(heldWindowCodes, "", false);
+        heldQuoteId = codeSubscription.requestId();
     }
-    if (codeSubscriptionId != 0)
+    if (codeSubscription)
         return true;
     // Nothing will bring the quotes: the order is shown as it is.
     std::lock_guard<std::mutex> guard(rowsLock);
@@ -203,17 +198,17 @@ void CQuotationData::subscribeCodes(const std::vector<std::string>& codes) {
     if (codes.empty())
         return;
     heldWindowCodes.clear();
-    cancel(codeSubscriptionId);
-    codeSubscriptionId = feed.subscribeQuotes(joinCodes(codes, ","), "", false, adapter);
+    codeSubscription.reset();
+    codeSubscription = subscribeQuotes(joinCodes(codes, ","), "", false);
 }
 
 void CQuotationData::subscribeCodesOrdered(std::vector<std::string> codes, std::string orderField, bool descending) {
     if (codes.empty())
         return;
-    cancel(codeSubscriptionId);
+    codeSubscription.reset();
     std::lock_guard<std::mutex> guard(orderLock);
-    codeSubscriptionId = feed.subscribeQuotes(joinCodes(codes, ","), orderField, descending, adapter);
-    pendingOrderedId = codeSubscriptionId;
+    codeSubscription = subscribeQuotes(joinCodes(codes, ","), orderField, descending);
+    pendingOrderedId = codeSubscription.requestId();
 }
 
 void CQuotationData::sortLocally(juce::String columnTitle, bool ascending) {

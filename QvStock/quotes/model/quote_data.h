@@ -20,13 +20,13 @@
 
 #include <juce_core/juce_core.h>
 
-#include "QvData2/callbacks.h"
+#include "QvData2/detachable_receiver.h"
 #include "QvData2/records.h"
 #include "quotes/model/quote_feed.h"
 
 // The receiver the data module holds (weakly) for a model: it forwards each reply to its listener
 // until detached.
-class QuoteDataCallBack : public Quote_recv_callback {
+class QuoteDataCallBack : public DetachableReceiver {
 public:
     class Listener {
     public:
@@ -37,12 +37,9 @@ public:
     explicit QuoteDataCallBack(Listener* listener) : listener(listener) {}
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
-    // From now on replies go nowhere; returns once a reply in progress has ended.
-    void detach();
 
 private:
-    std::mutex lock;
-    Listener* listener;
+    Listener* const listener;
 };
 
 class CQuotationData : public QuoteDataCallBack::Listener {
@@ -144,11 +141,13 @@ private:
     void takeCodeNames(const char* data, int bytes);
     void takeSecurityRows(const char* data, int bytes);
     void takeQuotes(int qid, const char* data, int bytes);
-    void cancel(int& requestId);
+    // The handles of a request for the block's members and of a subscription of the codes' quotes.
+    Subscription requestMembers(const juce::String& blockPath, const juce::String& orderField, bool descending);
+    Subscription subscribeQuotes(const std::string& codes, const std::string& orderField, bool descending);
     // The held order becomes the rows; under rowsLock.
     void showHeldOrder();
 
-    int codeSubscriptionId = 0;
+    Subscription codeSubscription;
     int pageSize = defaultPageSize;
     std::atomic<int> windowStart{0};
     std::atomic<int> windowEnd{0};
@@ -156,14 +155,14 @@ private:
     std::map<std::string, Dyna> quotes;
     std::mutex listenerLock;
     Listener* listener = nullptr;
-    int secondBlockRequestId = 0;
+    Subscription secondBlockRequest;
     std::mutex snapshotLock;
     std::vector<Dyna> orderedSnapshot;
     // Guards the pending ordered id; held across the subscription so that its first reply,
     // which may come on the response thread at once, finds the id set.
     std::mutex orderLock;
     int pendingOrderedId = 0;
-    int blockRequestId = 0;
+    Subscription blockRequest;
     std::mutex rowsLock;
     std::vector<ObjInfo> rows;
     // The order that waits for its quotes (under rowsLock), and the quote request that brings

@@ -10,8 +10,10 @@
 #include <juce_core/juce_core.h>
 
 #include "QvData2/callbacks.h"
+#include "QvData2/subscription.h"
 
-class QuoteFeed {
+// hold(id, receiver) gives the handle that unsubscribes a request when dropped.
+class QuoteFeed : public HandsOutSubscriptions<QuoteFeed> {
 public:
     virtual ~QuoteFeed() = default;
 

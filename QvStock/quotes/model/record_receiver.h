@@ -6,13 +6,12 @@
 #pragma once
 
 #include <cstring>
-#include <mutex>
 #include <vector>
 
-#include "QvData2/callbacks.h"
+#include "QvData2/detachable_receiver.h"
 
 template <typename Record>
-class RecordReceiver : public Quote_recv_callback {
+class RecordReceiver : public DetachableReceiver {
 public:
     explicit RecordReceiver(unsigned short replyKind) : kind(replyKind) {}
 
@@ -22,26 +21,18 @@ public:
         const size_t count = static_cast<size_t>(bytes) / sizeof(Record);
         if (count == 0)
             return;
-        std::lock_guard<std::mutex> guard(lock);
-        if (!attached)
-            return;
-        // Copied first: the reply's bytes need not be aligned for the record.
-        std::vector<Record> records(count);
-        std::memcpy(records.data(), data, count * sizeof(Record));
-        deliver(records.data(), static_cast<int>(count));
-    }
-
-    void detach() {
-        std::lock_guard<std::mutex> guard(lock);
-        attached = false;
+        whileAttached([&] {
+            // Copied first: the reply's bytes need not be aligned for the record.
+            std::vector<Record> records(count);
+            std::memcpy(records.data(), data, count * sizeof(Record));
+            deliver(records.data(), static_cast<int>(count));
+        });
     }
 
 protected:
-    // Under the receiver's lock; the records live during the call only.
+    // While attached, under the receiver's lock; the records live during the call only.
     virtual void deliver(const Record* records, int count) = 0;
 
 private:
-    std::mutex lock;
-    bool attached = true;
     const unsigned short kind;
 };

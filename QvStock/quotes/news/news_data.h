@@ -30,11 +30,9 @@ public:
     virtual void cancel(int requestId, std::weak_ptr<Quote_recv_callback> receiver) = 0;
 };
 
-// The receiver of news replies (kind 14): every other reply is ignored.
+// The receiver of news replies (market news): every other reply is ignored.
 class RNewsDataParser : public RecordReceiver<NewsItem> {
 public:
-    static constexpr unsigned short newsKind = 14;
-
     class Listener {
     public:
         virtual ~Listener() = default;
@@ -42,7 +40,7 @@ public:
         virtual void onNews(const NewsItem* items, int count) = 0;
     };
 
-    explicit RNewsDataParser(Listener* listener) : RecordReceiver<NewsItem>(newsKind), listener(listener) {}
+    explicit RNewsDataParser(Listener* listener) : RecordReceiver<NewsItem>(RequestKind::MarketNews), listener(listener) {}
 
 protected:
     void deliver(const NewsItem* items, int count) override { listener->onNews(items, count); }

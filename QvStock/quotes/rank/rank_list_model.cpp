@@ -8,8 +8,7 @@ CRankListModel::CRankListModel(BlockFeed& blockFeed, QuoteFeed& quotes) : CQuota
 
 CRankListModel::~CRankListModel() {
     adapter->detach();
-    if (requestId != 0)
-        blocks.unsubscribe(requestId, adapter);
+    ranks.reset();
 }
 
 void CRankListModel::setRankListener(Listener* newListener) {
@@ -20,9 +19,8 @@ void CRankListModel::setRankListener(Listener* newListener) {
 void CRankListModel::subscribe(const juce::String& blockPath, int rankKind) {
     if (blockPath.isEmpty())
         return;
-    if (requestId != 0)
-        blocks.unsubscribe(requestId, adapter);
-    requestId = blocks.subscribeRanks(blockPath.toStdString(), rankKind, adapter);
+    ranks.reset();
+    ranks = blocks.hold(blocks.subscribeRanks(blockPath.toStdString(), rankKind, adapter), adapter);
 }
 
 bool CRankListModel::getRow(int index, Dyna& out) {

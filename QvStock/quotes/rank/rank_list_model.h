@@ -30,7 +30,7 @@ public:
     void subscribe(const juce::String& blockPath, int rankKind);
     bool getRow(int index, Dyna& out);
     void copyRows(std::vector<Dyna>& out);
-    int getRequestId() const noexcept { return requestId; }
+    int getRequestId() const noexcept { return ranks.requestId(); }
 
     void onQuoteData(int qid, unsigned short kind, int param, const char* data, int bytes) override;
 
@@ -40,7 +40,7 @@ private:
     Listener* rankListener = nullptr;
     std::mutex rowsLock;
     std::vector<Dyna> rows;
-    int requestId = 0;
+    Subscription ranks;
 };
 
 }  // namespace RankList

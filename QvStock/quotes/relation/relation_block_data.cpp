@@ -9,16 +9,14 @@ CRelationBlockData::CRelationBlockData(BlockFeed& blockFeed, QuoteFeed& quotes)
 
 CRelationBlockData::~CRelationBlockData() {
     adapter->detach();
-    if (requestId != 0)
-        blocks.unsubscribe(requestId, adapter);
+    relations.reset();
 }
 
 void CRelationBlockData::query(const std::string& code) {
     if (code.empty())
         return;
-    if (requestId != 0)
-        blocks.unsubscribe(requestId, adapter);
-    requestId = blocks.relationBlocks(code, adapter);
+    relations.reset();
+    relations = blocks.hold(blocks.relationBlocks(code, adapter), adapter);
 }
 
 void CRelationBlockData::setBlockVisibleRange(int first, int last) {

@@ -33,7 +33,7 @@ private:
     void takeBlockQuotes(const char* data, int bytes);
 
     BlockFeed& blocks;
-    int requestId = 0;
+    Subscription relations;
     std::mutex blockLock;
     std::vector<BlockInfo> blockList;
     std::mutex quoteLock;

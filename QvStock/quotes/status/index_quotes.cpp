@@ -32,13 +32,10 @@ RQuote_Data::~RQuote_Data() {
 
 void RQuote_Data::subscribe() {
     unsubscribe();
-    requestId = feed.subscribeQuotes(CQuotationData::joinCodes(indexCodes(), ","), "", false, parser);
+    subscription = feed.hold(feed.subscribeQuotes(CQuotationData::joinCodes(indexCodes(), ","), "", false, parser), parser);
 }
 
-void RQuote_Data::unsubscribe() {
-    if (requestId != 0)
-        feed.unsubscribe(requestId, parser);
-}
+void RQuote_Data::unsubscribe() { subscription.reset(); }
 
 void RQuote_Data::getQuote(const juce::String& code, TickerQuote& out) {
     if (code.isEmpty())

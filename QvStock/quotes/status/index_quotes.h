@@ -33,12 +33,10 @@ struct TickerQuote {
     static TickerQuote of(const Dyna& record);
 };
 
-// The receiver of dynamic-quote replies (kind 5): every other reply is ignored. Also the shared
+// The receiver of dynamic-quote replies (dynamic quotes): every other reply is ignored. Also the shared
 // quote feed of the web pages uses it.
 class RQuoteData_Parser : public RecordReceiver<Dyna> {
 public:
-    static constexpr unsigned short quoteKind = 5;
-
     class Listener {
     public:
         virtual ~Listener() = default;
@@ -46,7 +44,7 @@ public:
         virtual void onQuotes(const Dyna* records, int count) = 0;
     };
 
-    explicit RQuoteData_Parser(Listener* listener) : RecordReceiver<Dyna>(quoteKind), listener(listener) {}
+    explicit RQuoteData_Parser(Listener* listener) : RecordReceiver<Dyna>(RequestKind::DynaQuote), listener(listener) {}
 
 protected:
     void deliver(const Dyna* records, int count) override { listener->onQuotes(records, count); }
@@ -76,7 +74,7 @@ public:
     void setListener(Listener* newListener) { listener = newListener; }
     // Copies the stored quote of the code into out; out stays as it was without one.
     void getQuote(const juce::String& code, TickerQuote& out);
-    int getRequestId() const noexcept { return requestId; }
+    int getRequestId() const noexcept { return subscription.requestId(); }
 
     void onQuotes(const Dyna* records, int count) override;
 
@@ -89,6 +87,6 @@ private:
     std::map<juce::String, TickerQuote> quotes;
     std::mutex pendingLock;
     std::vector<juce::String> pending;
-    int requestId = 0;
+    Subscription subscription;
     Listener* listener = nullptr;
 };

@@ -235,10 +235,13 @@ void Global_QuoteDataMgr::cancelCodes(const std::shared_ptr<Listener>& listener,
         resubscribe();
 }
 
-void Global_QuoteDataMgr::unsubscribe() {
-    for (const int id : requestIds)
-        data.unsubscribe(id, receiver);
-    requestIds.clear();
+void Global_QuoteDataMgr::unsubscribe() { subscriptions.clear(); }
+
+std::vector<int> Global_QuoteDataMgr::getRequestIds() const {
+    std::vector<int> ids;
+    for (const auto& subscription : subscriptions)
+        ids.push_back(subscription.requestId());
+    return ids;
 }
 
 void Global_QuoteDataMgr::resubscribe() {
@@ -247,7 +250,7 @@ void Global_QuoteDataMgr::resubscribe() {
     const auto subscribeJoined = [this, &joined] {
         const int id = data.subscribeQuotes(joined, receiver);
         if (id > 0)
-            requestIds.push_back(id);
+            subscriptions.push_back(data.hold(id, receiver));
         else
             QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Error,
                       "the web pages' quotes of " << joined.size() << " bytes of codes were refused by the data module");

@@ -29,6 +29,7 @@
 
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
+#include "QvData2/subscription.h"
 
 class Global_QuoteDataMgr {
 public:
@@ -54,7 +55,8 @@ public:
     };
 
     // The data module's subscription calls; the default goes to the data module, tests give their own.
-    class DataModule {
+    // hold(id, receiver) gives the handle that unsubscribes a request when dropped.
+    class DataModule : public HandsOutSubscriptions<DataModule> {
     public:
         virtual ~DataModule() = default;
         // The codes joined with ","; the request id (0: nothing subscribed).
@@ -90,7 +92,7 @@ public:
     static constexpr std::size_t kMaxCodesPerRequest = 4000;
 
     // The requests of the current subscription, in the order of their codes; none when there is none.
-    const std::vector<int>& getRequestIds() const noexcept { return requestIds; }
+    std::vector<int> getRequestIds() const;
     // The receiver the data module is given (tests deliver through it).
     std::weak_ptr<Quote_recv_callback> getReceiver() const { return receiver; }
 
@@ -112,7 +114,7 @@ private:
     DataModule& data;
     std::vector<Holding> holdings;
     std::vector<std::string> codes;
-    std::vector<int> requestIds;
+    std::vector<Subscription> subscriptions;
     std::shared_ptr<Delivery> delivery;
     std::shared_ptr<Quote_recv_callback> receiver;
 

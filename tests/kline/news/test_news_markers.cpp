@@ -15,7 +15,7 @@ using NewsTest = PanelTest;
 
 struct Strip {
     Strip() { strip.setBounds(0, 0, 400, InfoLandMine::stripHeight); }
-    void answer(size_t request, const std::vector<NewsItem>& items, unsigned short kind = 15) {
+    void answer(size_t request, const std::vector<NewsItem>& items, unsigned short kind = RequestKind::SecurityNews) {
         service->reply(service->requests.at(request), items, kind);
         deliverPostedMessages();
     }
@@ -98,13 +98,13 @@ TEST_F(NewsTest, AReplyInDeliveryNeverReachesADestroyedLoader) {
     std::atomic<bool> stop{false};
     std::thread replies([&] {
         while (!stop)
-            held->recv(1, 15, 0, reinterpret_cast<const char*>(items.data()), static_cast<int>(items.size() * sizeof(NewsItem)));
+            held->recv(1, RequestKind::SecurityNews, 0, reinterpret_cast<const char*>(items.data()), static_cast<int>(items.size() * sizeof(NewsItem)));
     });
     juce::Thread::sleep(5);
     strip.reset();
     stop = true;
     replies.join();
-    held->recv(1, 15, 0, reinterpret_cast<const char*>(items.data()), static_cast<int>(items.size() * sizeof(NewsItem)));
+    held->recv(1, RequestKind::SecurityNews, 0, reinterpret_cast<const char*>(items.data()), static_cast<int>(items.size() * sizeof(NewsItem)));
     deliverPostedMessages();
     SUCCEED() << "no reply reached the destroyed loader";
 }

@@ -25,7 +25,7 @@ struct FakeNewsService : NewsService {
     void cancel(int requestId, const Receiver&) override { cancelled.push_back(requestId); }
 
     // A reply to the request, as the data module delivers it (kind 15 unless said otherwise).
-    void reply(const Request& r, const std::vector<NewsItem>& items, unsigned short kind = 15) {
+    void reply(const Request& r, const std::vector<NewsItem>& items, unsigned short kind = RequestKind::SecurityNews) {
         if (auto receiver = r.receiver.lock())
             receiver->recv(r.id, kind, 0, reinterpret_cast<const char*>(items.data()),
                            static_cast<int>(items.size() * sizeof(NewsItem)));

@@ -1,0 +1,124 @@
+// The base of the program's receivers: replies reach the owner only while attached, and detach
+// returns only after a forward under way has ended, so an owner that detached may go at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QvData2/detachable_receiver.h"
+
+namespace {
+
+// Notes what happens, in order, from any thread.
+class Journal {
+public:
+    void note(const std::string& event) {
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            events.push_back(event);
+        }
+        changed.notify_all();
+    }
+    bool awaitEvent(const std::string& event) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(30), [&] {
+            return std::find(events.begin(), events.end(), event) != events.end();
+        });
+    }
+    std::vector<std::string> all() {
+        const std::lock_guard<std::mutex> guard(lock);
+        return events;
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+};
+
+// Forwards every reply's id into its owner's list and to the journal; a reply with id 0 holds its
+// forward until released.
+class Probe : public DetachableReceiver {
+public:
+    Probe(Journal& journal, std::vector<int>& replies) : journal(journal), replies(replies) {}
+
+    void recv(int qid, unsigned short, int, const char*, int) override {
+        whileAttached([&] {
+            if (qid == 0) {
+                journal.note("held");
+                std::unique_lock<std::mutex> guard(gate);
+                opened.wait(guard, [&] { return released; });
+            }
+            replies.push_back(qid);
+            journal.note("reply " + std::to_string(qid));
+        });
+    }
+
+    void release() {
+        {
+            const std::lock_guard<std::mutex> guard(gate);
+            released = true;
+        }
+        opened.notify_all();
+    }
+
+private:
+    Journal& journal;
+    std::vector<int>& replies;
+    std::mutex gate;
+    std::condition_variable opened;
+    bool released = false;
+};
+
+// Owns its receiver as the program's models do and detaches it on the way out; the receiver
+// writes into the owner, so a forward that outlived the owner would write into freed memory.
+class Owner {
+public:
+    explicit Owner(Journal& journal) : receiver(std::make_shared<Probe>(journal, replies)) {}
+    ~Owner() { receiver->detach(); }
+
+    std::vector<int> replies;
+    const std::shared_ptr<Probe> receiver;
+};
+
+TEST(DetachableReceiver, ForwardsUntilDetachedAndNothingAfter) {
+    Journal journal;
+    Owner owner(journal);
+    owner.receiver->recv(1, 5, 0, nullptr, 0);
+    owner.receiver->detach();
+    owner.receiver->recv(2, 5, 0, nullptr, 0);
+    owner.receiver->detach();
+    EXPECT_EQ(owner.replies, std::vector<int>{1});
+    EXPECT_EQ(journal.all(), std::vector<std::string>{"reply 1"});
+}
+
+// The owner goes while a reply is being forwarded to it: its destructor returns only after the
+// forward has ended, and the receiver, still held by the delivery, forwards nothing afterwards.
+TEST(DetachableReceiver, OwnerGoingDuringADeliveryWaitsForIt) {
+    Journal journal;
+    auto owner = std::make_unique<Owner>(journal);
+    const std::shared_ptr<Probe> delivering = owner->receiver;  // as the response thread locks it
+    std::thread responseThread([&] { delivering->recv(0, 5, 0, nullptr, 0); });
+    ASSERT_TRUE(journal.awaitEvent("held")) << "the reply never reached the forward";
+
+    std::thread ownerThread([&] {
+        journal.note("destroying");
+        owner.reset();
+        journal.note("destroyed");
+    });
+    ASSERT_TRUE(journal.awaitEvent("destroying")) << "the owner never began to go";
+    delivering->release();
+    ownerThread.join();
+    responseThread.join();
+
+    delivering->recv(3, 5, 0, nullptr, 0);
+    EXPECT_EQ(journal.all(), (std::vector<std::string>{"held", "destroying", "reply 0", "destroyed"}));
+}
+
+}  // namespace
