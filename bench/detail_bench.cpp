@@ -17,8 +17,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "frame/components/calls_message.h"
-#include "frame/components/component_messages.h"
+#include "frame/components/model_change.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/skins.h"
 
@@ -248,18 +247,15 @@ struct Panels {
     juce::Image image{juce::Image::ARGB, width, 52 + 252 + 256, true};
 };
 
-juce::Message::Ptr rowsChangedMessage(const juce::String& name) {
-    return new CallsMessage(component_messages::MessageWriter()
-                                .set(message_keys::functionNo, FunctionNo::rowsChanged)
-                                .set(message_keys::componentName, name)
-                                .text());
+juce::Message::Ptr dataChangedMessage() {
+    return new ModelChange<StockInfoFrame::Change>(StockInfoFrame::Change::data, {});
 }
 
 void PushedQuoteOnThePanels(benchmark::State& state) {
     Panels panels;
-    const auto titleMessage = rowsChangedMessage("CommodityTitle");
-    const auto fiveMessage = rowsChangedMessage("PanKouList");
-    const auto detailMessage = rowsChangedMessage("CommodityInfo");
+    const auto titleMessage = dataChangedMessage();
+    const auto fiveMessage = dataChangedMessage();
+    const auto detailMessage = dataChangedMessage();
     std::int64_t iteration = 0;
     for (auto _ : state) {
         const Dyna quote = pushedQuote(iteration);

@@ -4,9 +4,9 @@
 // notifications into a repaint on the message thread.
 //
 // Threads: the holder tells the panel on the data module's thread; the panel then only posts a
-// FunctionNo 400 message naming itself to its own message listener. Everything else runs on the
-// message thread. A 400 message naming another component, or arriving while the panel is hidden,
-// repaints nothing (a hidden panel shows the current data when it is next painted).
+// change to itself (model_change). Everything else runs on the message thread. A change arriving
+// while the panel is hidden repaints nothing (a hidden panel shows the current data when it is
+// next painted).
 //
 // Lifetime: the holder goes first (detaching its adapter), so no notification reaches a panel
 // being destroyed; messages already posted to it are dropped by JUCE.
@@ -20,9 +20,12 @@
 
 class StockInfoFrame : public BaseComponent, private CStockInfoDataBase::Listener {
 public:
+    // Fresh data, posted by the panel to itself (model_change) and shown on the message thread.
+    enum class Change { data };
+
     ~StockInfoFrame() override;
 
-    // 200: a non-empty "Code" becomes the holder's security; 400: repaints (see above).
+    // 200: a non-empty "Code" becomes the holder's security; a Change repaints (see above).
     void handleMessage(const juce::Message& message) override;
     // Subscribes the current security again.
     void refresh() override;
@@ -38,9 +41,6 @@ protected:
     CStockInfoDataBase& frameHolder() const { return *data; }
 
 private:
-    // Fresh data, posted by the panel to itself and shown on the message thread.
-    enum class Change { data };
-
     void onDataChanged() override;
 
     std::unique_ptr<CStockInfoDataBase> data;

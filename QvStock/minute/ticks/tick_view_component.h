@@ -4,9 +4,9 @@
 // linkage they pass on as the page's main module, paging by keys and wheel, and the request for
 // their detail page.
 //
-// Threads: the model notifies on any thread; the component then only posts a FunctionNo 400
-// message naming itself to its own message listener. A 400 message naming another component, or
-// arriving while the component is hidden, is ignored (the rows are refreshed at the next one).
+// Threads: the model notifies on any thread; the component then only posts a change to itself
+// (model_change). A change arriving while the component is hidden is ignored (the rows are
+// refreshed at the next one).
 // Everything else runs on the message thread.
 //
 // Lifetime: the model goes first (detaching its receiver), so no notification reaches a component

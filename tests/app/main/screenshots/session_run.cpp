@@ -39,6 +39,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "account/login/login_qva.h"
+#include "account/widgets/non_modal_dialog.h"
 #include "account/users/user_mgr.h"
 #include "shell/commands/menu_commands.h"
 #include "frame/components/component_mgr.h"
