@@ -46,10 +46,11 @@ protected:
 
     // Writes Page/<name> with the text.
     void writePage(const char* name, const char* json);
-    // Runs the message loop until the condition holds, for at most two seconds.
+    // Runs the message loop until the condition holds, for at most thirty seconds: a loaded
+    // machine's X server can take seconds to hand the keyboard focus over.
     template <typename Condition>
     bool runUntil(Condition condition) {
-        for (int i = 0; i < 200 && !condition(); ++i)
+        for (int i = 0; i < 3000 && !condition(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
         return condition();
     }
