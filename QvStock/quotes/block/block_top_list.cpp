@@ -1,5 +1,6 @@
 #include "quotes/block/block_top_list.h"
 
+#include "look/text/utf8.h"
 #include "look/skin/colour_ids.h"
 
 namespace {
@@ -57,7 +58,7 @@ bool BlockTopListComponnet::codeAtRow(int row, juce::String& out) {
     CodeNameItem item;
     if (row < 0 || row >= table->getNumRows() || !blockModel->getBlockCodeName(row, item))
         return false;
-    out = juce::String::fromUTF8(item.Obj, static_cast<int>(strnlen(item.Obj, sizeof item.Obj)));
+    out = utf8Field(item.Obj, sizeof item.Obj);
     return true;
 }
 

@@ -213,7 +213,7 @@ void CQuotationViewBase::makeCell(const juce::String& title, const Dyna& quote, 
     context.serialNumber = serialNumber(rowNumber - 1, static_cast<int>(rowCopy.size()));
     context.speedKind = speedKind;
     if (title == utf8("代码") || title == utf8("名称")) {
-        const auto code = juce::String::fromUTF8(quote.Obj, static_cast<int>(strnlen(quote.Obj, sizeof quote.Obj)));
+        const auto code = utf8Field(quote.Obj, sizeof quote.Obj);
         context.watchListColour = !isBatchAllowed() && MyStockLocalData::getInstance()->isMyStock(code);
     }
     quote_cells::CellColour cellColour{colour_ids::tableHeaderTitle, {}};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "look/text/utf8.h"
 #include "quotes/text/pinyin_table.h"
 
 namespace {
@@ -36,11 +37,11 @@ std::vector<ObjInfo> rowsOfCodeNames(const char* data, int count) {
 }  // namespace
 
 juce::String codeOf(const ObjInfo& info) {
-    return juce::String::fromUTF8(info.Code, static_cast<int>(strnlen(info.Code, sizeof(info.Code))));
+    return utf8Field(info.Code, sizeof(info.Code));
 }
 
 juce::String nameOf(const ObjInfo& info) {
-    return juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
+    return utf8Field(info.CNName, sizeof(info.CNName));
 }
 
 std::string codeBytesOf(const ObjInfo& info) { return fieldBytes(info.Code, sizeof(info.Code)); }

@@ -1,5 +1,6 @@
 #include "quotes/model/quote_feed.h"
 
+#include "look/text/utf8.h"
 #include "QvData2/Qvdata.h"
 
 namespace {
@@ -24,7 +25,7 @@ public:
         char buffer[256] = {};
         if (!Qvdata_getBlockPathByObj(code.toStdString(), buffer, sizeof buffer))
             return {};
-        return juce::String::fromUTF8(buffer, static_cast<int>(strnlen(buffer, sizeof buffer)));
+        return utf8Field(buffer, sizeof buffer);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "quotes/rank/rank_component.h"
 
+#include "look/text/utf8.h"
 #include "look/skin/colour_ids.h"
 #include "quotes/model/quotation_title_mgr.h"
 
@@ -13,7 +14,7 @@ constexpr int titleFontHeight = 18;
 constexpr int titleGap = 8;
 
 juce::String rankCodeOfQuote(const Dyna& quote) {
-    return juce::String::fromUTF8(quote.Obj, static_cast<int>(strnlen(quote.Obj, sizeof quote.Obj)));
+    return utf8Field(quote.Obj, sizeof quote.Obj);
 }
 
 // The speed kind a period id gives a fast-move rank kind: one minute or five minutes, rising
