@@ -49,7 +49,7 @@ lay_out_run_folder() {
 
 use_own_display() {
   local number_file="$run/display"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
   service_pids+=($!)
   local waited=0
   until [ -s "$number_file" ]; do
