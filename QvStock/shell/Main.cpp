@@ -5,6 +5,7 @@
 #include <JuceHeader.h>
 
 #include "look/constants/app_constants.h"
+#include "shell/main/exchange_time.h"
 #include "shell/main/program_hooks.h"
 #include "shell/main/startup.h"
 
@@ -17,9 +18,11 @@ public:
     // One copy per run folder, which the start-up holds (two run folders may each run one).
     bool moreThanOneInstanceAllowed() override { return true; }
 
-    // The command line is ignored. Without a screen to open its windows on (no X server at
+    // The command line is ignored. Every time shown is the exchanges' (China's), whatever zone the
+    // machine keeps. Without a screen to open its windows on (no X server at
     // DISPLAY, or one that refuses the program) the program says so and ends with 1.
     void initialise(const juce::String&) override {
+        keepExchangeTime();
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr) {
             const auto* display = std::getenv("DISPLAY");
             std::cerr << "QvStock: no screen to open its windows on (DISPLAY=" << (display != nullptr ? display : "")
