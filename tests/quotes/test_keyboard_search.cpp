@@ -105,6 +105,28 @@ TEST_F(KeyboardSearch, HitsSelectTheFirstRowAndTheCursorDoesNotWrap) {
     EXPECT_FALSE(popup.isVisible());
 }
 
+// A popup that is a window of its own paints as it becomes visible: by then it holds the hits of
+// the text typed, not those of the text before.
+TEST_F(KeyboardSearch, APopupHoldsTheTypedTextsHitsWhenItShows) {
+    class HitsWhenShown : public juce::ComponentListener {
+    public:
+        explicit HitsWhenShown(keyboardspirit& popup) : popup(popup) {}
+        void componentVisibilityChanged(juce::Component&) override {
+            if (popup.isVisible())
+                rows = popup.getResults().getNumRows();
+        }
+        keyboardspirit& popup;
+        int rows = -1;
+    } shown{popup};
+    popup.search("MACD");
+    ASSERT_EQ(popup.getResults().getNumRows(), 1);
+    ASSERT_FALSE(popup.isVisible());
+    popup.addComponentListener(&shown);
+    popup.handleKey(typed('0'), "60");
+    popup.removeComponentListener(&shown);
+    EXPECT_EQ(shown.rows, 4) << "three stocks and the function key";
+}
+
 TEST_F(KeyboardSearch, OtherThanWholeHitsEmptiesTheListAndTellsWhatWasMissed) {
     popup.handleKey(typed('6'), "6");
     ASSERT_GT(popup.getResults().getNumRows(), 0);

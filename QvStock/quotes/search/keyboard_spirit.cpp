@@ -168,8 +168,10 @@ bool keyboardspirit::handleKey(const juce::KeyPress& key, const juce::String& ow
     if (code <= 0)
         return false;
     if (isSearchCharacter(key) || isKeypadDigit(code)) {
-        showInFront();
+        // Searched before it shows: a popup that becomes a window paints at once, and it paints
+        // the hits of this text rather than those of the last one.
         search(ownerText);
+        showInFront();
         return true;
     }
     if (isVisible()) {
