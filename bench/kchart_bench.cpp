@@ -2,10 +2,11 @@
 //  - painting the whole chart (300 candles, price and time axes with their grid, MA over the
 //    candles, the VOL and MACD sub-panes, the title row) into an image, beside bare JUCE calls
 //    drawing the same rectangles, lines, paths and texts from plain arrays;
-//  - one pushed bar, from the data module's reply callback to the chart ready to repaint (the
-//    hand-over, the price pane, the legend, both sub-panes and the axes brought up to date),
-//    beside plain loops over the same bars in plain columns with the bar appended: MA, VOL and
-//    MACD brought up to date for the newest bar only, and recomputed whole.
+//  - one pushed bar, a new one or a new price for the newest one, from the data module's reply
+//    callback to the chart ready to repaint (the hand-over, the price pane, the legend, both
+//    sub-panes and the axes brought up to date), beside plain loops over the same bars in plain
+//    columns with the same push: MA, VOL and MACD brought up to date for the newest bar only,
+//    and recomputed whole.
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -425,11 +426,13 @@ BENCHMARK(BM_BareJuceDrawingTheSameChart)->Unit(benchmark::kMicrosecond);
 
 // ---- one pushed bar --------------------------------------------------------------------------
 
-void BM_PushedBarToReadyToRepaint(benchmark::State& state) {
+// A new bar (newBar), or a new price for the newest bar (the usual push, many a minute).
+void pushedBar(benchmark::State& state, bool newBar) {
     ChartUnderTest& c = chart();
     _KLINEDATA bar = c.chart->getData().getBars().back();
     for (auto _ : state) {
-        bar.ShiJian += 86400;
+        if (newBar)
+            bar.ShiJian += 86400;
         bar.ShouPanJia = bar.ShouPanJia == bar.KaiPanJia ? bar.KaiPanJia + 0.01 : bar.KaiPanJia;
         c.deliver({bar});
     }
@@ -438,22 +441,33 @@ void BM_PushedBarToReadyToRepaint(benchmark::State& state) {
         static_cast<double>(c.chart->getData().getBars().back().ChengJiaoLiang))
         state.SkipWithError("VOL does not show the pushed bar");
 }
+
+void BM_PushedBarToReadyToRepaint(benchmark::State& state) { pushedBar(state, true); }
 BENCHMARK(BM_PushedBarToReadyToRepaint)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-// The references, over the same bars in plain columns: a pushed bar's MA, VOL and MACD values
-// for the newest bar only (the sums and averages before it kept), and the tight full recompute
-// of every value.
-void bareMaVolMacd(benchmark::State& state, bool fullRecompute) {
+void BM_PushedNewestBarToReadyToRepaint(benchmark::State& state) { pushedBar(state, false); }
+BENCHMARK(BM_PushedNewestBarToReadyToRepaint)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The references, over the same bars in plain columns, for a new bar and for a new price of the
+// newest bar: MA, VOL and MACD values for the newest bar only (the sums and averages before it
+// kept), and the tight full recompute of every value.
+void bareMaVolMacd(benchmark::State& state, bool newBar, bool fullRecompute) {
     ChartUnderTest& c = chart();
     const BarSequence& held = c.chart->getData().getBars();
-    kline_bench::benchmarkPlainPushes(state, BarRun(held.begin(), held.end()), true, fullRecompute);
+    kline_bench::benchmarkPlainPushes(state, BarRun(held.begin(), held.end()), newBar, fullRecompute);
 }
 
-void BM_BareNewestBarOfMaVolMacd(benchmark::State& state) { bareMaVolMacd(state, false); }
+void BM_BareNewestBarOfMaVolMacd(benchmark::State& state) { bareMaVolMacd(state, true, false); }
 BENCHMARK(BM_BareNewestBarOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-void BM_BareFullRecomputeOfMaVolMacd(benchmark::State& state) { bareMaVolMacd(state, true); }
+void BM_BareFullRecomputeOfMaVolMacd(benchmark::State& state) { bareMaVolMacd(state, true, true); }
 BENCHMARK(BM_BareFullRecomputeOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_BareReplacedNewestBarOfMaVolMacd(benchmark::State& state) { bareMaVolMacd(state, false, false); }
+BENCHMARK(BM_BareReplacedNewestBarOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_BareFullRecomputeAfterReplacedBar(benchmark::State& state) { bareMaVolMacd(state, false, true); }
+BENCHMARK(BM_BareFullRecomputeAfterReplacedBar)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // With QV_KCHART_BENCH_PICTURES naming a folder, what both paint benchmarks draw goes there
 // (chart.png, reference.png), to be compared by eye.

@@ -1,12 +1,13 @@
 // The K-line chart's indicator panes, each figure beside its reference in the same run:
 //  - one data change of a 10,000-bar chart showing MA, VOL and MACD: the shared bar set made
 //    (a pushed bar appends; a push of the newest bar replaces it), the three formulas run, the
-//    three painters rebuilt; beside the same data change done by the engine alone (a bar
-//    appended to the runners' shared bar set, or its newest bar replaced, the three formulas
-//    run);
+//    three painters brought up to date as the chart's blocks do (the newest column alone when
+//    only it changed); beside plain loops over the same bars in plain columns bringing MA, VOL
+//    and MACD up to date for the newest bar only, and recomputing them whole;
 //  - painting the three panes of 300 visible bars into images, beside bare JUCE calls drawing
 //    the same paths, rectangles and lines from plain arrays;
-//  - repainting only the newest bar's column after a push, beside a bare fill of that column.
+//  - repainting only the newest bar's column after a push, beside bare JUCE calls clipped to the
+//    column drawing what of the panes reaches into it.
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -83,12 +84,16 @@ struct IndicatorChart {
         bar.ShouPanJia = bar.ShouPanJia == bar.KaiPanJia ? bar.KaiPanJia + 0.01 : bar.KaiPanJia;
         deliver({bar});
     }
-    // The data change: runs and painters.
+    // The data change as the chart's indicator blocks take it: each formula run, then its
+    // painter brought up to date, for the newest bar's column alone when the run changed nothing
+    // else on show, else for every visible bar.
     void change() {
-        for (auto& data : indicators)
-            data->run();
-        for (auto& painter : painters)
-            painter->refresh();
+        for (std::size_t i = 0; i < indicators.size(); ++i) {
+            indicators[i]->run();
+            if (indicators[i]->getRunChange() != CFormula_Data::RunChange::newestBarOnly ||
+                painters[i]->refreshNewest().isEmpty())
+                painters[i]->refresh();
+        }
     }
     void paintAll() {
         for (std::size_t i = 0; i < painters.size(); ++i) {
@@ -226,36 +231,47 @@ std::vector<PanePrimitives> primitivesOf(IndicatorChart& c) {
     return panes;
 }
 
+// Bare JUCE calls drawing the panes' primitives into the images, each with the cheapest call:
+// one stroked path per line, a rectangle per volume box, a vertical line per colour stick.
+struct BarePaneDrawing {
+    void draw(juce::Graphics& g, const PanePrimitives& pane) const {
+        g.fillAll(juce::Colours::black);
+        for (const auto& line : pane.lines) {
+            if (line.points.empty())
+                continue;
+            juce::Path path;
+            path.startNewSubPath(line.points.front());
+            for (std::size_t i = 1; i < line.points.size(); ++i)
+                path.lineTo(line.points[i]);
+            g.setColour(line.colour);
+            g.strokePath(path, juce::PathStrokeType(1.0f));
+        }
+        for (const auto& box : pane.boxes) {
+            g.setColour(box.filled ? falling : rising);
+            if (box.filled)
+                g.fillRect(box.box);
+            else
+                g.drawRect(box.box, 1.0f);
+        }
+        for (const auto& stick : pane.sticks) {
+            g.setColour(stick.up ? up : down);
+            g.drawVerticalLine(stick.x, stick.top, stick.bottom);
+        }
+    }
+    juce::Colour rising = skinColour(colour_ids::klineRisingCandle);
+    juce::Colour falling = skinColour(colour_ids::klineFallingCandle);
+    juce::Colour up = skinColour(colour_ids::klineRise);
+    juce::Colour down = skinColour(colour_ids::klineFall);
+};
+
 void BM_BareJuceDrawingTheSamePaths(benchmark::State& state) {
     IndicatorChart& c = chart();
     const std::vector<PanePrimitives> panes = primitivesOf(c);
-    const juce::Colour rising = skinColour(colour_ids::klineRisingCandle);
-    const juce::Colour falling = skinColour(colour_ids::klineFallingCandle);
-    const juce::Colour up = skinColour(colour_ids::klineRise);
-    const juce::Colour down = skinColour(colour_ids::klineFall);
+    const BarePaneDrawing bare;
     for (auto _ : state) {
         for (std::size_t p = 0; p < panes.size(); ++p) {
             juce::Graphics g(c.images[p]);
-            g.fillAll(juce::Colours::black);
-            for (const auto& line : panes[p].lines) {
-                juce::Path path;
-                path.startNewSubPath(line.points.front());
-                for (std::size_t i = 1; i < line.points.size(); ++i)
-                    path.lineTo(line.points[i]);
-                g.setColour(line.colour);
-                g.strokePath(path, juce::PathStrokeType(1.0f));
-            }
-            for (const auto& box : panes[p].boxes) {
-                g.setColour(box.filled ? falling : rising);
-                if (box.filled)
-                    g.fillRect(box.box);
-                else
-                    g.drawRect(box.box, 1.0f);
-            }
-            for (const auto& stick : panes[p].sticks) {
-                g.setColour(stick.up ? up : down);
-                g.drawVerticalLine(stick.x, stick.top, stick.bottom);
-            }
+            bare.draw(g, panes[p]);
         }
     }
 }
@@ -293,18 +309,48 @@ void BM_RepaintTheNewestColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintTheNewestColumn)->Unit(benchmark::kMicrosecond);
 
-void BM_BareFillOfTheColumn(benchmark::State& state) {
+// What of a pane reaches into the column: the segments of each line that end in it (from the
+// point before), and the boxes and sticks inside it.
+PanePrimitives insideColumn(const PanePrimitives& pane, juce::Rectangle<int> column) {
+    const auto area = column.toFloat();
+    PanePrimitives out;
+    for (const auto& line : pane.lines) {
+        PanePrimitives::Line part{{}, line.colour};
+        for (std::size_t i = 0; i < line.points.size(); ++i) {
+            const bool in = line.points[i].x >= area.getX() && line.points[i].x <= area.getRight();
+            const bool nextIn = i + 1 < line.points.size() && line.points[i + 1].x >= area.getX();
+            if (in || nextIn)
+                part.points.push_back(line.points[i]);
+        }
+        out.lines.push_back(std::move(part));
+    }
+    for (const auto& box : pane.boxes)
+        if (box.box.intersects(area))
+            out.boxes.push_back(box);
+    for (const auto& stick : pane.sticks)
+        if (stick.x >= column.getX() && stick.x < column.getRight())
+            out.sticks.push_back(stick);
+    return out;
+}
+
+// The reference: bare JUCE calls clipped to the column drawing what of each pane reaches into
+// it, picked out once beforehand.
+void BM_BareJuceDrawingOfTheColumn(benchmark::State& state) {
     IndicatorChart& c = chart();
     const juce::Rectangle<int> column = pushToTheNewestColumn(c);
+    std::vector<PanePrimitives> panes;
+    for (const auto& pane : primitivesOf(c))
+        panes.push_back(insideColumn(pane, column));
+    const BarePaneDrawing bare;
     for (auto _ : state) {
-        for (std::size_t p = 0; p < c.painters.size(); ++p) {
+        for (std::size_t p = 0; p < panes.size(); ++p) {
             juce::Graphics g(c.images[p]);
             g.reduceClipRegion(column);
-            g.fillAll(juce::Colours::black);
+            bare.draw(g, panes[p]);
         }
     }
 }
-BENCHMARK(BM_BareFillOfTheColumn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareJuceDrawingOfTheColumn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

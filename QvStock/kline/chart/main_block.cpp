@@ -201,8 +201,20 @@ void CK_MainBlock::scrollBy(int len, bool byBars) {
 void CK_MainBlock::dataChanged(int changeCode) {
     for (auto& block : formulaBlocks)
         block->refresh(changeCode);
+    // New data that left the window, the bar count, the range and the first visible bar (the
+    // base of percentages) as they were, such as a new price for the newest bar, redraws the
+    // columns of the bars it changed: the axis, the grid, the overlays, the drawings and the news
+    // stay where they are, and the blocks over the candles have repainted what of them changed.
+    const bool push = changeCode == kline::newestDataArrived && currentRange() == drawnRange &&
+                      kData->getFirstChangedIndex() > kData->getBeginIndex();
+    const juce::Rectangle<int> columns = push ? candleView->refreshChanged() : candleView->getArea();
+    if (columns != candleView->getArea()) {
+        viewContext->repaint(columns);
+        return;
+    }
     priceAxis->recalc();
-    candleView->refresh();
+    if (!push)
+        candleView->refresh();
     drawnRange = currentRange();
     overlays->refreshAll();
     if (lineLayer != nullptr)

@@ -14,6 +14,10 @@ void CCalc_MaxMinValue::reset() {
 }
 
 void CCalc_MaxMinValue::setMainRange(double max, double min, double base) {
+    if (!pending) {
+        lastPassMax = maxValue;
+        lastPassMin = minValue;
+    }
     reset();
     maxValue = max;
     minValue = min;
@@ -42,11 +46,13 @@ int CCalc_MaxMinValue::setRange(const std::string& name, double max, double min,
         return 0;
     }
     merge(max, min, kind, base);
-    // An updated range can change the merged range in the recompute already.
-    if (pending || maxValue != maxBefore || minValue != minBefore) {
+    // An updated range can change the merged range in the recompute already; a new pass is
+    // told when it ends elsewhere than the last one.
+    const bool changed = pending ? maxValue != lastPassMax || minValue != lastPassMin
+                                 : maxValue != maxBefore || minValue != minBefore;
+    pending = false;
+    if (changed)
         triggerAsyncUpdate();
-        pending = false;
-    }
     return 0;
 }
 

@@ -30,8 +30,9 @@ public:
 
     void setListener(Listener* newListener) { listener = newListener; }
 
-    // Forgets every range and sets the main (K-line) range; base is the first visible close.
-    // The next merge notifies, not this call.
+    // Forgets every range and sets the main (K-line) range; base is the first visible close:
+    // a new pass of registrations. The merges of the pass notify once it has changed the merged
+    // range from where the last pass left it; this call does not.
     void setMainRange(double max, double min, double base);
     // Registers or updates a named range (kind 1 with base -DBL_MAX for indicators, kind 2 with
     // the first visible close for overlays). A range with a missing end is not registered.
@@ -64,6 +65,9 @@ private:
     Listener* listener = nullptr;
     double maxValue = -DBL_MAX;
     double minValue = -DBL_MAX;
+    // A new pass began: its first merge compares with where the last pass left the range.
     bool pending = false;
+    double lastPassMax = -DBL_MAX;
+    double lastPassMin = -DBL_MAX;
     std::vector<NamedRange> ranges;
 };

@@ -2,6 +2,10 @@
 // what it asks of its neighbours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "frame/components/calls_message.h"
 #include "look/settings/custom_mgr.h"
 #include "drawing/draw_line_tools.h"
@@ -773,14 +777,18 @@ public:
     void paint(juce::Graphics&) override {}
     bool invalidateAll() override {
         ++count;
+        whole = true;
         return true;
     }
-    bool invalidate(const juce::Rectangle<int>&) override {
+    bool invalidate(const juce::Rectangle<int>& area) override {
         ++count;
+        marked = marked.getUnion(area);
         return true;
     }
     void releaseResources() override {}
     int count = 0;
+    bool whole = false;
+    juce::Rectangle<int> marked;
 };
 
 TEST_F(ChartTest, ACrosshairMoveRepaintsNoPane) {
@@ -816,6 +824,62 @@ TEST_F(ChartTest, ACrosshairMoveRepaintsNoPane) {
     EXPECT_EQ(chart->getData().getCrosshairOffset(), chart->getData().getVisibleCount() - 6);
     for (auto& entry : watched)
         entry.first->setCachedComponentImage(nullptr);
+}
+
+// A new price for the newest bar that leaves the window and the range as they were marks only the
+// newest bar's columns of the candles for repainting, and the price pane then shows what a whole
+// repaint of it shows.
+TEST_F(ChartTest, ANewPriceForTheNewestBarRepaintsOnlyItsColumnsOfThePricePane) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000");
+    chart->setVisible(true);
+    auto& pane = chart->getPricePane();
+    const auto pushNewest = [&](double close) {
+        service->answer(service->last("subscribe").id, {priced(151, 100, 101, 99, close)}, chart->getPeriodIndex());
+        deliverPostedMessages();
+    };
+    // A newest bar well inside the range of the bars before it.
+    pushNewest(100.5);
+    ASSERT_EQ(chart->getData().getBars().back().ShiJian, 151);
+    double max = 0, min = 0;
+    chart->getData().getRange(max, min);
+
+    // The component owns its cached image: the recorder's findings are read before it goes.
+    auto& candles = pane.getViewContext();
+    auto* marks = new InvalidationRecorder();
+    candles.setCachedComponentImage(marks);
+    *marks = InvalidationRecorder();
+    pushNewest(100.25);
+    const InvalidationRecorder recorder = *marks;
+    candles.setCachedComponentImage(nullptr);
+    double maxAfter = 0, minAfter = 0;
+    chart->getData().getRange(maxAfter, minAfter);
+    ASSERT_EQ(maxAfter, max);
+    ASSERT_EQ(minAfter, min);
+    EXPECT_FALSE(recorder.whole) << "the whole candle area was marked";
+    ASSERT_FALSE(recorder.marked.isEmpty()) << "the newest candle was not marked";
+    const float pitch = pane.getCandleView().getBarPitch();
+    EXPECT_LE(recorder.marked.getWidth(), static_cast<int>(std::ceil(2 * pitch)) + 4);
+    EXPECT_GE(recorder.marked.getRight(), pane.getCandleView().getPlotArea().getX() +
+                                              static_cast<int>(pitch * static_cast<float>(chart->getData().getVisibleCount() - 1)));
+
+    // What the pane's image holds after the newest column was redrawn is what a whole repaint
+    // draws, but for rounding where the clip cuts a grid dash (a level or two of a channel).
+    const auto paneArea = pane.getBoundsInParent();
+    chart->createComponentSnapshot(chart->getLocalBounds());
+    pushNewest(100.75);
+    const juce::Image columnRedrawn = chart->createComponentSnapshot(paneArea);
+    pane.repaint();
+    const juce::Image wholeRedrawn = chart->createComponentSnapshot(paneArea);
+    const auto apart = [](juce::Colour a, juce::Colour b) {
+        return std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                         std::abs(a.getBlue() - b.getBlue()), std::abs(a.getAlpha() - b.getAlpha())});
+    };
+    int differing = 0;
+    for (int y = 0; y < paneArea.getHeight(); ++y)
+        for (int x = 0; x < paneArea.getWidth(); ++x)
+            differing += apart(columnRedrawn.getPixelAt(x, y), wholeRedrawn.getPixelAt(x, y)) > 2 ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "pixels of the price pane differ from a whole repaint";
 }
 
 }  // namespace

@@ -97,6 +97,17 @@ TEST(CalcMaxMinValue, TellsItsListenerOncePerPassAndNotForTheMainRangeAlone) {
     calculator.removeRange("MA");
     kline_test::deliverPostedMessages();
     EXPECT_EQ(listener.notices, 3);
+
+    // A new pass that ends where the last one left the merged range is not told about; one that
+    // ends elsewhere is.
+    calculator.setMainRange(12, 10, 10);
+    calculator.setRange("SZ000001", 26, 20, 2, 20);
+    kline_test::deliverPostedMessages();
+    EXPECT_EQ(listener.notices, 3);
+    calculator.setMainRange(14, 10, 10);
+    calculator.setRange("SZ000001", 26, 20, 2, 20);
+    kline_test::deliverPostedMessages();
+    EXPECT_EQ(listener.notices, 4);
 }
 
 }  // namespace
