@@ -1,8 +1,9 @@
 // Standard indicators written as formulas and run by the interpreter over 1,000,000 bars of a
 // prepared bar set, each beside a tight loop over the set's plain column arrays that computes
 // the same series in the same run. Before measuring, every formula's outputs are checked
-// against its loop. Also the bar set's build from records and one appended bar, each beside
-// the plain copy into arrays.
+// against its loop. For EMA and MACD also the same loop in the engine's own arithmetic, checked
+// to give the formula's bits: the floor of that arithmetic. Also the bar set's build from
+// records and one appended bar, each beside the plain copy into arrays.
 #include "bench_main.h"
 #include "formula_bench_support.h"
 #include "formula_job.h"
@@ -50,6 +51,15 @@ void ema(const double* x, std::size_t n, int period, double* y) {
     for (std::size_t i = 1; i < n; ++i) y[i] = a * x[i] + b * y[i - 1];
 }
 
+// The engine's own form of the same recurrence, y = (y·(n - 1) + 2·x) / (n + 1), which it keeps
+// so that its results stay what they are: the division lies on the chain from bar to bar, so no
+// evaluation of this form runs faster. Not a reference: a floor beside it, telling the form's
+// cost from the interpreter's.
+void emaDivisionForm(const double* x, std::size_t n, int period, double* y) {
+    y[0] = x[0];
+    for (std::size_t i = 1; i < n; ++i) y[i] = (y[i - 1] * (period - 1) + x[i] * 2) / (period + 1);
+}
+
 // The mean of the last period values as a running sum.
 void movingAverage(const double* x, std::size_t n, int period, double* y) {
     double sum = 0;
@@ -75,6 +85,34 @@ const Outputs& plainMa(const BarSet& b) {
 const Outputs& plainEma(const BarSet& b) {
     static Outputs out;
     ema(b.close(), kBars, 12, outputs(out, 1)[0].data());
+    return out;
+}
+
+const Outputs& emaFloor(const BarSet& b) {
+    static Outputs out;
+    emaDivisionForm(b.close(), kBars, 12, outputs(out, 1)[0].data());
+    return out;
+}
+
+// MACD(12,26,9) in one pass with the averages in the engine's form: the floor of its
+// arithmetic.
+const Outputs& macdFloor(const BarSet& b) {
+    static Outputs out;
+    double* dif = outputs(out, 3)[0].data();
+    double* dea = out[1].data();
+    double* bar = out[2].data();
+    const double* c = b.close();
+    double fast = c[0], slow = c[0], signal = 0;
+    dif[0] = dea[0] = bar[0] = 0;
+    for (std::size_t i = 1; i < kBars; ++i) {
+        fast = (fast * 11 + c[i] * 2) / 13;
+        slow = (slow * 25 + c[i] * 2) / 27;
+        const double d = fast - slow;
+        signal = (signal * 8 + d * 2) / 10;
+        dif[i] = d;
+        dea[i] = signal;
+        bar[i] = (d - signal) * 2;
+    }
     return out;
 }
 
@@ -162,9 +200,15 @@ CFormulaRunner& runnerWithBars() {
     return *runner;
 }
 
-// Aborts the benchmark program when the formula and its loop disagree.
-void checkAgreement(const Indicator& ind, CFormulaRunner& runner) {
-    const Outputs& expected = ind.plain(barSet());
+// Runs the formula once and aborts the benchmark program when its outputs and the loop's
+// differ beyond what same allows.
+std::shared_ptr<CFormula> runAndCompare(const Indicator& ind, CFormulaRunner& runner, const Outputs& expected,
+                                        bool (*same)(double formula, double loop)) {
+    const auto formula = compileOrDie(ind.source);
+    if (const int error = runner.run(formula)) {
+        std::fprintf(stderr, "%s: run error %d\n", ind.source, error);
+        std::abort();
+    }
     if (runner.resultCount() != static_cast<int>(expected.size())) {
         std::fprintf(stderr, "%s: %d outputs\n", ind.source, runner.resultCount());
         std::abort();
@@ -178,22 +222,18 @@ void checkAgreement(const Indicator& ind, CFormulaRunner& runner) {
         for (int i = got.firstValid(); i < kBars; ++i) {
             const double a = got.values()[static_cast<std::size_t>(i)];
             const double e = expected[k][static_cast<std::size_t>(i)];
-            if (!agrees(a, e)) {
-                std::fprintf(stderr, "%s: output %zu bar %d: %.12g, loop %.12g\n", ind.source, k, i, a, e);
+            if (!same(a, e)) {
+                std::fprintf(stderr, "%s: output %zu bar %d: %.17g, loop %.17g\n", ind.source, k, i, a, e);
                 std::abort();
             }
         }
     }
+    return formula;
 }
 
 void runFormula(benchmark::State& state, const Indicator& ind) {
     CFormulaRunner& runner = runnerWithBars();
-    const auto formula = compileOrDie(ind.source);
-    if (const int error = runner.run(formula)) {
-        std::fprintf(stderr, "%s: run error %d\n", ind.source, error);
-        std::abort();
-    }
-    checkAgreement(ind, runner);
+    const auto formula = runAndCompare(ind, runner, ind.plain(barSet()), agrees);
     for (auto _ : state) {
         benchmark::DoNotOptimize(runner.run(formula));
         benchmark::ClobberMemory();
@@ -210,6 +250,12 @@ void runPlain(benchmark::State& state, const Indicator& ind) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBars);
+}
+
+// The floor loop of a formula, after checking that it gives the formula's results to the bit.
+void runFloor(benchmark::State& state, const Outputs& (*floor)(const BarSet&), const Indicator& ind) {
+    runAndCompare(ind, runnerWithBars(), floor(barSet()), [](double formula, double loop) { return formula == loop; });
+    runPlain(state, Indicator{ind.source, floor, ind.firstValid});
 }
 
 // --- the bar set ---
@@ -294,8 +340,10 @@ BENCHMARK_CAPTURE(runPlain, MA_C_20, kMa)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, MA_C_20, kMa)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, EMA_C_12, kEma)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, EMA_C_12, kEma)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runFloor, EMA_C_12_division_floor, emaFloor, kEma)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, MACD_12_26_9, kMacd)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, MACD_12_26_9, kMacd)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runFloor, MACD_12_26_9_division_floor, macdFloor, kMacd)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, RSI_14, kRsi)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, RSI_14, kRsi)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, KDJ_9_3_3, kKdj)->Unit(benchmark::kMillisecond);
