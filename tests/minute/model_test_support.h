@@ -21,6 +21,9 @@
 
 namespace minute_test {
 
+// The trading day the tests' bars fall on.
+constexpr int kTradingDay = 20240520;
+
 // Copies text into a fixed field, NUL-terminated (the records arrive zeroed).
 template <std::size_t N>
 void copyText(char (&field)[N], const std::string& text) {

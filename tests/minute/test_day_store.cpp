@@ -9,11 +9,9 @@ using minute::DayStore;
 
 namespace {
 
-constexpr int day = 20240520;
-
 std::vector<std::pair<std::int64_t, double>> timesAndPrices(const std::vector<_KLINEDATA>& bars) {
     std::vector<std::pair<std::int64_t, double>> result;
-    for (const auto& bar : bars) result.emplace_back(bar.ShiJian - minute::toEpochSeconds(day, 930), bar.ChengJiaoJia);
+    for (const auto& bar : bars) result.emplace_back(bar.ShiJian - minute::toEpochSeconds(kTradingDay, 930), bar.ChengJiaoJia);
     return result;
 }
 
@@ -35,19 +33,19 @@ TEST(DayStore, APushReplacesTheStoredMinutesFromItsFirstOn) {
     };
     for (const auto& c : cases) {
         DayStore store;
-        const auto stored = minuteBars("SH600000", day, 930, {1, 2, 3, 4, 5});
+        const auto stored = minuteBars("SH600000", kTradingDay, 930, {1, 2, 3, 4, 5});
         store.store(stored.data(), stored.size());
-        auto push = minuteBars("SH600000", day, 930, c.prices);
+        auto push = minuteBars("SH600000", kTradingDay, 930, c.prices);
         for (std::size_t k = 0; k < push.size(); ++k)
-            push[k].ShiJian = minute::toEpochSeconds(day, 930) + c.firstSecond + 60 * static_cast<std::int64_t>(k);
+            push[k].ShiJian = minute::toEpochSeconds(kTradingDay, 930) + c.firstSecond + 60 * static_cast<std::int64_t>(k);
         store.store(push.data(), push.size());
-        EXPECT_EQ(timesAndPrices(store.days().at(day)), c.expected) << c.what;
+        EXPECT_EQ(timesAndPrices(store.days().at(kTradingDay)), c.expected) << c.what;
     }
 }
 
 TEST(DayStore, AReplyIsFiledUnderTheDateOfItsFirstBar) {
     DayStore store;
-    std::vector<_KLINEDATA> bars{minuteBar("SH600000", 20240517, 1500, 10), minuteBar("SH600000", day, 931, 11)};
+    std::vector<_KLINEDATA> bars{minuteBar("SH600000", 20240517, 1500, 10), minuteBar("SH600000", kTradingDay, 931, 11)};
     store.store(bars.data(), bars.size());
     ASSERT_EQ(store.days().size(), 1u);
     EXPECT_EQ(store.days().at(20240517).size(), 2u);
@@ -78,9 +76,9 @@ TEST(DayStore, ShownDaysFollowEveryChange) {
         const auto bars = minuteBars("SH600000", date, start, prices);
         store.store(bars.data(), bars.size());
     };
-    put(day, 930, {1, 2, 3});
+    put(kTradingDay, 930, {1, 2, 3});
     check(2, "first day");
-    put(day, 932, {5, 6});
+    put(kTradingDay, 932, {5, 6});
     check(2, "push");
     store.addDay(20240517);
     check(2, "calendar day");
@@ -90,7 +88,7 @@ TEST(DayStore, ShownDaysFollowEveryChange) {
     put(20240516, 930, {9});
     check(2, "older day");
     check(3, "more days");
-    put(day, 931, {4});
+    put(kTradingDay, 931, {4});
     check(1, "fewer days after a push");
     store.clear();
     check(2, "cleared");
@@ -131,18 +129,18 @@ TEST(DayStore, APreOpenMinuteStandsAsTheFirstMinuteUntilTradingBegins) {
         for (const auto& push : c.pushes) {
             std::vector<_KLINEDATA> bars;
             for (const auto& p : push) {
-                bars.push_back(minuteBar("SH600000", day, p.clock, p.price));
+                bars.push_back(minuteBar("SH600000", kTradingDay, p.clock, p.price));
                 bars.back().ShiJian += p.second;
             }
             store.store(bars.data(), bars.size());
             store.copyLatestDays(shown, 1, 930);
         }
-        ASSERT_EQ(shown.count(day), 1u) << c.what;
-        EXPECT_EQ(timesAndPrices(shown.at(day)), c.expected) << c.what;
+        ASSERT_EQ(shown.count(kTradingDay), 1u) << c.what;
+        EXPECT_EQ(timesAndPrices(shown.at(kTradingDay)), c.expected) << c.what;
         DayMap atOnce;
         store.copyLatestDays(atOnce, 1, 930);
-        EXPECT_EQ(timesAndPrices(atOnce.at(day)), c.expected) << c.what << ", copied at once";
-        EXPECT_EQ(store.days().at(day).front().ShiJian, minute::toEpochSeconds(day, c.pushes[0][0].clock) +
+        EXPECT_EQ(timesAndPrices(atOnce.at(kTradingDay)), c.expected) << c.what << ", copied at once";
+        EXPECT_EQ(store.days().at(kTradingDay).front().ShiJian, minute::toEpochSeconds(kTradingDay, c.pushes[0][0].clock) +
                                                             c.pushes[0][0].second)
             << c.what << ": the bars held keep their times";
     }
@@ -153,18 +151,18 @@ TEST(DayStore, APreOpenMinuteStandsAsTheFirstMinuteUntilTradingBegins) {
 TEST(DayStore, ThePreOpenMinutesFollowTheOpeningClock) {
     DayStore store;
     DayMap shown;
-    const auto bars = minuteBars("SH600000", day, 928, {10.0, 10.1, 10.2, 10.3});  // 09:29 ... 09:32
+    const auto bars = minuteBars("SH600000", kTradingDay, 928, {10.0, 10.1, 10.2, 10.3});  // 09:29 ... 09:32
     store.store(bars.data(), bars.size());
     store.copyLatestDays(shown, 1, 930);
-    EXPECT_EQ(timesAndPrices(shown.at(day)), (std::vector<std::pair<std::int64_t, double>>{{0, 10.1}, {60, 10.2}, {120, 10.3}}));
+    EXPECT_EQ(timesAndPrices(shown.at(kTradingDay)), (std::vector<std::pair<std::int64_t, double>>{{0, 10.1}, {60, 10.2}, {120, 10.3}}));
     store.copyLatestDays(shown, 1, 935);
-    EXPECT_EQ(timesAndPrices(shown.at(day)), (std::vector<std::pair<std::int64_t, double>>{{300, 10.3}}));
+    EXPECT_EQ(timesAndPrices(shown.at(kTradingDay)), (std::vector<std::pair<std::int64_t, double>>{{300, 10.3}}));
 }
 
 TEST(DayStore, PriceExtremesOverAllDays) {
     DayMap days;
     days[20240517] = minuteBars("SH600000", 20240517, 930, {10.0, 9.5});
-    days[day] = {};
+    days[kTradingDay] = {};
     double high = 0;
     double low = 0;
     ASSERT_TRUE(minute::priceExtremes(days, high, low));

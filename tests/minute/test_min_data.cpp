@@ -14,8 +14,6 @@ using minute::kUnsetLow;
 
 namespace {
 
-constexpr int today = 20240520;
-
 class Recorder : public Min_Data::Listener {
 public:
     void onDataChanged() override { ++changes; }
@@ -30,7 +28,7 @@ public:
 class MinDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        source.todayDate = today;
+        source.todayDate = kTradingDay;
         source.addSecurity("SH600000", u8"浦发银行");
         source.addSecurity("SH600004", u8"白云机场");
         source.addSecurity("SH600010", u8"*ST钢联");
@@ -44,8 +42,8 @@ protected:
     void show(const std::string& code, double prevClose, const std::vector<double>& prices) {
         model.changeSecurity(code);
         const Request sub = source.last("min");
-        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(code, today, prevClose)});
-        if (!prices.empty()) reply(sub, RequestKind::MinuteBars, minuteBars(code, today, 930, prices));
+        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(code, kTradingDay, prevClose)});
+        if (!prices.empty()) reply(sub, RequestKind::MinuteBars, minuteBars(code, kTradingDay, 930, prices));
         deliverPostedMessages();
     }
 
@@ -116,7 +114,7 @@ TEST_F(MinDataTest, RangeHoldsTheDaysHighAndLowOfTheQuote) {
         EXPECT_NEAR(range().first, c.max, 1e-12);
         EXPECT_NEAR(range().second, c.min, 1e-12);
         // A later push of minutes keeps the quote's extremes.
-        reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SH600000", today, 933, {10.1}));
+        reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SH600000", kTradingDay, 933, {10.1}));
         deliverPostedMessages();
         EXPECT_NEAR(range().first, c.max, 1e-12) << "after a push";
         EXPECT_NEAR(range().second, c.min, 1e-12) << "after a push";
@@ -153,7 +151,7 @@ TEST_F(MinDataTest, TheQuoteFollowsTheLiveSecurity) {
 // A previous close that is missing (bars before any static record) or 0 gives no range at all.
 TEST_F(MinDataTest, NoRangeWithoutAUsablePreviousClose) {
     model.changeSecurity("SH600000");
-    reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SH600000", today, 930, {10.0, 10.5}));
+    reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SH600000", kTradingDay, 930, {10.0, 10.5}));
     deliverPostedMessages();
     EXPECT_EQ(range(), std::make_pair(kMissing, kUnsetLow));
     EXPECT_EQ(model.getShownDayCount(), 1);
@@ -193,10 +191,10 @@ TEST_F(MinDataTest, PushesReplaceTheMinutesFromTheirFirstOn) {
         {5, {9.7}, {10.0, 10.1, 9.9, 9.8, 9.7}},
     };
     for (const auto& c : cases) {
-        reply(sub, RequestKind::MinuteBars, minuteBars("SH600000", today, 930 + c.fromMinute - 1, c.prices));
+        reply(sub, RequestKind::MinuteBars, minuteBars("SH600000", kTradingDay, 930 + c.fromMinute - 1, c.prices));
         deliverPostedMessages();
         std::vector<double> shown;
-        for (const auto& bar : model.getShownDays().at(today)) shown.push_back(bar.ChengJiaoJia);
+        for (const auto& bar : model.getShownDays().at(kTradingDay)) shown.push_back(bar.ChengJiaoJia);
         EXPECT_EQ(shown, c.expected) << c.fromMinute;
     }
 }
@@ -206,7 +204,7 @@ TEST_F(MinDataTest, ShowsTheLatestDaysOfTheDayCount) {
     model.changeSecurity("SH600000");
     const Request sub = source.last("min");
     EXPECT_EQ(sub.number, 5);
-    reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", today, 10.0)});
+    reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", kTradingDay, 10.0)});
     for (int date : {20240520, 20240513, 20240514, 20240515, 20240516, 20240517})
         reply(sub, RequestKind::MinuteBars, minuteBars("SH600000", date, 930, {10.0, 10.1}));
     deliverPostedMessages();
@@ -242,7 +240,7 @@ TEST_F(MinDataTest, TradeCalendarBringsTheHeldDaysUpToTheDayCount) {
         model.setDays(1);
         model.changeSecurity(c.code);
         const Request sub = source.last("min");
-        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(c.code, today, 10.0)});
+        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(c.code, kTradingDay, 10.0)});
         for (int date : c.held) reply(sub, RequestKind::MinuteBars, minuteBars(c.code, date, 930, {10.0}));
         deliverPostedMessages();
         model.setDays(c.days);
@@ -290,7 +288,7 @@ TEST_F(MinDataTest, CalendarDaysAreFetchedAndShown) {
 TEST_F(MinDataTest, StaticRecordWhileBarsAreHeldIsIgnored) {
     show("SH600000", 10.0, {10.0});
     reply(source.last("min"), RequestKind::MinuteStatic,
-          std::vector<MinStaticInfo>{staticRecord("SH600000", today, 12.0, {{2100, 230}})});
+          std::vector<MinStaticInfo>{staticRecord("SH600000", kTradingDay, 12.0, {{2100, 230}})});
     deliverPostedMessages();
     EXPECT_EQ(model.getPrevClose(), 10.0);
     const auto periods = model.getTradingPeriods();
@@ -309,10 +307,10 @@ TEST_F(MinDataTest, WithoutAStaticRecordTheDayIsTheExchangesDay) {
 TEST_F(MinDataTest, BarsAreLookedUpByExactTime) {
     show("SH600000", 10.0, {10.0, 10.1, 10.2});
     EXPECT_EQ(model.getBar(-1).ChengJiaoJia, 10.2);
-    const auto second = minute::toEpochSeconds(today, 932);
+    const auto second = minute::toEpochSeconds(kTradingDay, 932);
     EXPECT_EQ(model.getBar(second).ChengJiaoJia, 10.1);
     EXPECT_EQ(model.getBar(second + 30).ShiJian, 0);
-    EXPECT_EQ(model.getBar(minute::toEpochSeconds(today, 1400)).ShiJian, 0);
+    EXPECT_EQ(model.getBar(minute::toEpochSeconds(kTradingDay, 1400)).ShiJian, 0);
 }
 
 // The code table's lookup gives the next code when the asked one is missing; the model takes
@@ -326,11 +324,11 @@ TEST_F(MinDataTest, ASecurityIsTakenOnlyByItsExactCode) {
     EXPECT_TRUE(source.cancelledIds().empty());
     EXPECT_EQ(model.getShownDayCount(), 1);
 
-    model.setSecurity("SH600001", today);
+    model.setSecurity("SH600001", kTradingDay);
     EXPECT_STREQ(model.getInfo().Code, "");
     const Request sub = source.last("min");
-    reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600004", today, 10.0)});
-    reply(sub, RequestKind::MinuteBars, minuteBars("SH600004", today, 930, {10.0}));
+    reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600004", kTradingDay, 10.0)});
+    reply(sub, RequestKind::MinuteBars, minuteBars("SH600004", kTradingDay, 930, {10.0}));
     deliverPostedMessages();
     EXPECT_EQ(model.getShownDayCount(), 0);
 }
@@ -338,7 +336,7 @@ TEST_F(MinDataTest, ASecurityIsTakenOnlyByItsExactCode) {
 // After setSecurity with an unknown code the model holds no code but live subscriptions (minutes
 // and quote), which the next change cancels.
 TEST_F(MinDataTest, ChangingSecurityCancelsTheSubscriptionOfAnUnknownCode) {
-    model.setSecurity("SH600001", today);
+    model.setSecurity("SH600001", kTradingDay);
     const int orphan = source.last("min").id;
     const int orphanQuote = source.last("quote").id;
     ASSERT_NE(orphan, 0);
@@ -384,7 +382,7 @@ TEST_F(MinDataTest, APastDayTellsWhetherItHasData) {
     EXPECT_EQ(shownDates(), std::vector<int>{20240510});
 
     // Today is a live subscription of one day.
-    model.setSecurity("SH600000", today);
+    model.setSecurity("SH600000", kTradingDay);
     EXPECT_EQ(source.last("min").number, 1);
 }
 
@@ -398,11 +396,11 @@ TEST_F(MinDataTest, RepliesOfEarlierRequestsAreIgnored) {
     const Request oldSub = source.last("min");
     show("SZ000001", 20.0, {20.0, 20.4});
     replyDates(oldCalendar, {"20240516", "20240517", "20240520"});
-    reply(oldSub, RequestKind::MinuteBars, minuteBars("SH600000", today, 935, {10.5}));
+    reply(oldSub, RequestKind::MinuteBars, minuteBars("SH600000", kTradingDay, 935, {10.5}));
     deliverPostedMessages();
     EXPECT_TRUE(source.requestsOf("history").empty());
-    EXPECT_EQ(shownDates(), std::vector<int>{today});
-    EXPECT_EQ(model.getShownDays().at(today).size(), 2u);
+    EXPECT_EQ(shownDates(), std::vector<int>{kTradingDay});
+    EXPECT_EQ(model.getShownDays().at(kTradingDay).size(), 2u);
     EXPECT_EQ(model.getPrevClose(), 20.0);
 }
 

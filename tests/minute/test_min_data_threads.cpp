@@ -13,8 +13,6 @@ using namespace minute_test;
 
 namespace {
 
-constexpr int today = 20240520;
-
 class Counter : public Min_Data::Listener {
 public:
     void onDataChanged() override { ++changes; }
@@ -46,10 +44,10 @@ TEST(MinDataThreads, ALateReplyForThePreviousSecurityIsIgnored) {
     const Request current = source.last("min");
 
     std::thread module([&] {
-        reply(current, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SZ000001", today, 10.0)});
-        reply(current, RequestKind::MinuteBars, minuteBars("SZ000001", today, 930, {10.0, 10.1}));
-        reply(old, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", today, 30.0)});
-        reply(old, RequestKind::MinuteBars, minuteBars("SH600000", today, 930, {30.0, 30.5, 31.0}));
+        reply(current, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SZ000001", kTradingDay, 10.0)});
+        reply(current, RequestKind::MinuteBars, minuteBars("SZ000001", kTradingDay, 930, {10.0, 10.1}));
+        reply(old, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", kTradingDay, 30.0)});
+        reply(old, RequestKind::MinuteBars, minuteBars("SH600000", kTradingDay, 930, {30.0, 30.5, 31.0}));
     });
     module.join();
     deliverPostedMessages();
@@ -71,8 +69,8 @@ TEST(MinDataThreads, SwitchingSecuritiesWhileRepliesArrive) {
     const Request first = source.last("min");
     std::atomic<bool> stop{false};
     std::thread module([&] {
-        const auto bars = minuteBars("SH600000", today, 930, {30.0, 30.5});
-        const auto info = std::vector<MinStaticInfo>{staticRecord("SH600000", today, 30.0)};
+        const auto bars = minuteBars("SH600000", kTradingDay, 930, {30.0, 30.5});
+        const auto info = std::vector<MinStaticInfo>{staticRecord("SH600000", kTradingDay, 30.0)};
         while (!stop) {
             reply(first, RequestKind::MinuteStatic, info);
             reply(first, RequestKind::MinuteBars, bars);
@@ -101,8 +99,8 @@ TEST(MinDataThreads, AModelDestroyedWhileRepliesAreDeliveredIsNeverReached) {
     std::atomic<int> delivered{0};
 
     std::thread module([&] {
-        const auto bars = minuteBars("SH600000", today, 930, {10.0, 10.1, 10.2});
-        const auto info = std::vector<MinStaticInfo>{staticRecord("SH600000", today, 10.0)};
+        const auto bars = minuteBars("SH600000", kTradingDay, 930, {10.0, 10.1, 10.2});
+        const auto info = std::vector<MinStaticInfo>{staticRecord("SH600000", kTradingDay, 10.0)};
         while (!stop) {
             std::vector<Request> now;
             {

@@ -24,8 +24,6 @@ using namespace minute_test;
 
 namespace {
 
-constexpr int day = 20240520;
-
 class MinuteViewTest : public ChartTest {
 protected:
     MinuteViewTest() {
@@ -110,7 +108,7 @@ TEST_F(MinuteViewTest, TheLowerPaneFollowsTheKindOfSecurityUnlessItShowsMacd) {
 TEST_F(MinuteViewTest, LeftAndRightShowTheCrosshairAtTheEndsAndEscapeHidesIt) {
     for (const bool left : {true, false}) {
         auto view = makeView(false);
-        show(*view, "SH600000", 10.0, {{day, {10.0, 10.1, 10.2, 10.3}}});
+        show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2, 10.3}}});
         view->resized();
         view->getMainBlock().relayoutLines();
         EXPECT_TRUE(press(*view, left ? juce::KeyPress::leftKey : juce::KeyPress::rightKey));
@@ -129,7 +127,7 @@ TEST_F(MinuteViewTest, LeftAndRightShowTheCrosshairAtTheEndsAndEscapeHidesIt) {
 // click, as with the arrow keys, and from then on follow the mouse.
 TEST_F(MinuteViewTest, ADoubleClickShowsTheCrosshairThatThenFollowsTheMouse) {
     auto view = makeView(false);
-    show(*view, "SH600000", 10.0, {{day, {10.0, 10.1, 10.2, 10.3}}});
+    show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2, 10.3}}});
     view->resized();
     view->getMainBlock().relayoutLines();
     const auto event = [&](juce::Point<float> at, juce::ModifierKeys mods, int clicks) {
@@ -161,7 +159,7 @@ TEST_F(MinuteViewTest, MouseThroughTheWindowShowsLinesAndBoxAfterADoubleClick) {
     for (const int style : {0, 1}) {
         useSkin(style);
         auto view = makeView(false);
-        show(*view, "SH600000", 10.0, {{day, {10.0, 10.1, 10.2, 10.3, 10.25, 10.15, 10.2, 10.35, 10.4, 10.3}}});
+        show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2, 10.3, 10.25, 10.15, 10.2, 10.35, 10.4, 10.3}}});
         view->addToDesktop(0);
         view->setVisible(true);
         auto* peer = view->getPeer();
@@ -170,7 +168,7 @@ TEST_F(MinuteViewTest, MouseThroughTheWindowShowsLinesAndBoxAfterADoubleClick) {
         view->getMainBlock().relayoutLines();
         const auto& timeAxis = view->getTimeAxis();
         const auto screenAt = [&](int hhmm) {
-            const auto x = timeAxis.timeToX(minute::toEpochSeconds(day, hhmm)) + timeAxis.getX();
+            const auto x = timeAxis.timeToX(minute::toEpochSeconds(kTradingDay, hhmm)) + timeAxis.getX();
             return view->localPointToGlobal(
                 juce::Point<int>(juce::roundToInt(x), view->getMainBlock().getBounds().getCentreY()));
         };
@@ -192,7 +190,7 @@ TEST_F(MinuteViewTest, MouseThroughTheWindowShowsLinesAndBoxAfterADoubleClick) {
         deliverPostedMessages();
         const auto at = view->getCrossStar().getLocalPoint(nullptr, screenAt(937)).toFloat();
         EXPECT_EQ(view->getCrossStar().getPosition(), at) << style << ": the lines follow the mouse";
-        EXPECT_EQ(timeAxis.getCrosshairTime(), minute::toEpochSeconds(day, 937)) << style;
+        EXPECT_EQ(timeAxis.getCrosshairTime(), minute::toEpochSeconds(kTradingDay, 937)) << style;
         EXPECT_TRUE(view->getTips().isVisible()) << style;
 
         const auto image = view->createComponentSnapshot(view->getLocalBounds());
@@ -311,10 +309,10 @@ TEST_F(MinuteViewTest, TheOverlayMenuHoldsOneItemOrASubMenu) {
 
 TEST_F(MinuteViewTest, AnOverlayWideningTheRangeSetsTheCommonPercentRange) {
     auto view = makeView(false);
-    show(*view, "SH600000", 10.0, {{day, {10.0, 10.3, 10.1}}});
+    show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.3, 10.1}}});
     auto& pane = view->getMainBlock();
     pane.addOverlay("SH600036");
-    answer("SH600036", 20.0, {{day, {20.0, 21.6, 20.4}}});
+    answer("SH600036", 20.0, {{kTradingDay, {20.0, 21.6, 20.4}}});
     const auto& range = pane.getPercentAxis().getRange();
     EXPECT_NEAR(range.getMax(), 10.8, 1e-9);
     EXPECT_NEAR(range.getMin(), 9.2, 1e-9);
@@ -341,7 +339,7 @@ TEST_F(MinuteViewTest, EveryPushKeepsEveryDrawnLineInsideThePricePane) {
         {"new highs in a lite view", true, {{7.0, 7.0}, {7.2, 7.1}}, {{7.4, 7.2}, {7.52, 7.3}}},
     };
     const auto bar = [](int minute, const Minute& m) {
-        auto b = minuteBar("SH600000", day, 930, m.price);
+        auto b = minuteBar("SH600000", kTradingDay, 930, m.price);
         b.ShiJian += 60 * minute;
         b.JunJia = m.average;
         return b;
@@ -356,7 +354,7 @@ TEST_F(MinuteViewTest, EveryPushKeepsEveryDrawnLineInsideThePricePane) {
         const Request subscription = source.last("min");
         auto& pane = view->getMainBlock();
         pane.addOverlay("SH600036");
-        answer("SH600036", 20.0, {{day, {20.0, 20.1, 19.9}}});
+        answer("SH600036", 20.0, {{kTradingDay, {20.0, 20.1, 19.9}}});
         double high = 0, low = 1e9;
         for (const auto& m : c.first) {
             high = std::max(high, m.price);
@@ -414,14 +412,14 @@ TEST_F(MinuteViewTest, ThePricePaneHoldsTheDaysHighAndLowOfTheQuote) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto view = makeView(c.lite);
-        show(*view, c.code, c.closes.front(), {{day, c.closes}});
+        show(*view, c.code, c.closes.front(), {{kTradingDay, c.closes}});
         reply(source.last("quote"), RequestKind::DynaQuote, std::vector<Dyna>{quoteRecord(c.code, c.high, c.low)});
         deliverPostedMessages();
         auto& pane = view->getMainBlock();
         const auto& range = pane.getPercentAxis().getRange();
         EXPECT_GE(range.getMax(), c.high - 1e-9) << "the day's high";
         EXPECT_LE(range.getMin(), c.low + 1e-9) << "the day's low";
-        reply(source.last("min"), RequestKind::MinuteBars, minuteBars(c.code, day, 930 + static_cast<int>(c.closes.size()),
+        reply(source.last("min"), RequestKind::MinuteBars, minuteBars(c.code, kTradingDay, 930 + static_cast<int>(c.closes.size()),
                                                                       {c.closes.back()}));
         deliverPostedMessages();
         EXPECT_GE(range.getMax(), c.high - 1e-9) << "the day's high after a push";
@@ -449,7 +447,7 @@ TEST_F(MinuteViewTest, IndicesShowLingxianAndDkxAndStocksTheAverage) {
 
 TEST_F(MinuteViewTest, DkxReachesAQuarterOfTheHeightAndLingxianBreaksAtZero) {
     auto view = makeView(false, 1000, 600);
-    std::vector<_KLINEDATA> bars = minuteBars("SH000001", day, 930, {3000, 3010, 3020, 3030, 3040});
+    std::vector<_KLINEDATA> bars = minuteBars("SH000001", kTradingDay, 930, {3000, 3010, 3020, 3030, 3040});
     const double dkx[] = {0.5, -2.0, 1.0, 0.0, 1.5};
     const double lingxian[] = {3001, 3005, 0, 3012, 3020};
     for (std::size_t i = 0; i < bars.size(); ++i) {
@@ -494,7 +492,7 @@ TEST_F(MinuteViewTest, DkxReachesAQuarterOfTheHeightAndLingxianBreaksAtZero) {
 
 TEST_F(MinuteViewTest, PaneTitlesNameTheIndicatorAndScaleLargeValues) {
     auto view = makeView(false);
-    std::vector<_KLINEDATA> bars = minuteBars("SH600000", day, 930, {10.0, 10.1});
+    std::vector<_KLINEDATA> bars = minuteBars("SH600000", kTradingDay, 930, {10.0, 10.1});
     bars[1].ChengJiaoLiang = 12345600;  // 123456 trading units
     bars[1].ChengJiaoE = 1.5e9;
     view->getData().setDays(1);
@@ -524,7 +522,7 @@ TEST_F(MinuteViewTest, PaneTitlesNameTheIndicatorAndScaleLargeValues) {
 
 TEST_F(MinuteViewTest, TheTipShowsTheMinuteUnderTheCrosshair) {
     auto view = makeView(false);
-    std::vector<_KLINEDATA> bars = minuteBars("SH600000", day, 930, {10.0, 10.5});
+    std::vector<_KLINEDATA> bars = minuteBars("SH600000", kTradingDay, 930, {10.0, 10.5});
     bars[1].ChengJiaoLiang = 1250000;
     bars[1].ChengJiaoE = 3456789012.0;
     bars[1].JunJia = 10.2;
@@ -565,9 +563,9 @@ TEST_F(MinuteViewTest, AxisLabelsShowThePointerOnlyOverATradedMinute) {
     EXPECT_EQ(shown(priceAxis.getValueLabel()), "");
     EXPECT_EQ(shown(percentAxis.getValueLabel()), "");
 
-    answer("SH600000", 10.0, {{day, {10.0, 10.2, 10.4, 10.1}}});
+    answer("SH600000", 10.0, {{kTradingDay, {10.0, 10.2, 10.4, 10.1}}});
     const auto xOf = [&](int hhmm) {
-        return static_cast<float>(timeAxis.timeToX(minute::toEpochSeconds(day, hhmm)) + timeAxis.getX());
+        return static_cast<float>(timeAxis.timeToX(minute::toEpochSeconds(kTradingDay, hhmm)) + timeAxis.getX());
     };
     moveTo(xOf(932), y);
     EXPECT_EQ(shown(timeAxis.getTipLabel()), "05-20 09:32");
@@ -584,7 +582,7 @@ TEST_F(MinuteViewTest, AxisLabelsShowThePointerOnlyOverATradedMinute) {
 TEST_F(MinuteViewTest, WithoutAPreviousCloseTheTipShowsNoChange) {
     for (const double prevClose : {0.0, minute::kMissing}) {
         auto view = makeView(false);
-        std::vector<_KLINEDATA> bars = minuteBars("SH600000", day, 930, {10.5});
+        std::vector<_KLINEDATA> bars = minuteBars("SH600000", kTradingDay, 930, {10.5});
         view->getData().setDays(1);
         view->setCode("SH600000");
         answer("SH600000", prevClose == minute::kMissing ? 0.0 : prevClose, {}, bars);
@@ -694,7 +692,7 @@ TEST_F(MinuteViewTest, LinkageAndPastDayMessages) {
     EXPECT_TRUE(main.texts[0].contains("\"BlockPath\": \"\"")) << "the block path is never missing";
 
     // A code the look-up refuses changes nothing: no linkage, the price range stays, no request.
-    answer("SH600000", 10.0, {{day, {10.0, 10.3, 10.1}}});
+    answer("SH600000", 10.0, {{kTradingDay, {10.0, 10.3, 10.1}}});
     auto& axis = view->getMainBlock().getPercentAxis();
     const auto top = axis.getRange().getMax(), bottom = axis.getRange().getMin();
     const auto minuteRequests = source.requestsOf("min").size();

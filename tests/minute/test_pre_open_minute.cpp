@@ -21,7 +21,6 @@ using minute::kMissing;
 
 namespace {
 
-constexpr int day = 20240520;
 constexpr int nextDay = 20240521;
 constexpr char code[] = "SH600000";
 constexpr double prevClose = 10.0;
@@ -81,7 +80,7 @@ protected:
     void push(MinuteView& view, const std::vector<_KLINEDATA>& bars) {
         const Request sub = source.last("min");
         if (bars.empty())
-            reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(code, day, prevClose)});
+            reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(code, kTradingDay, prevClose)});
         else
             reply(sub, RequestKind::MinuteBars, bars);
         deliverPostedMessages();
@@ -136,7 +135,7 @@ protected:
 TEST_F(PreOpenMinuteTest, APreOpenMinuteStandsAtTheFirstMinuteOfItsDay) {
     useSkin(1);
     auto view = makeView();
-    show(*view, 2, {tradingDay(day), {preOpenMinute(nextDay, 10.25)}});
+    show(*view, 2, {tradingDay(kTradingDay), {preOpenMinute(nextDay, 10.25)}});
     ASSERT_EQ(view->getData().getShownDayCount(), 2);
     const double x0 = firstMinuteX(*view, nextDay);
 
@@ -172,14 +171,14 @@ TEST_F(PreOpenMinuteTest, APreOpenMinuteStandsAtTheFirstMinuteOfItsDay) {
 TEST_F(PreOpenMinuteTest, AMinuteOfADayNotShownIsDrawnNowhere) {
     useSkin(1);
     auto view = makeView();
-    auto bars = tradingDay(day);
+    auto bars = tradingDay(kTradingDay);
     bars.push_back(preOpenMinute(20240523, 10.4));
     bars.back().ShiJian = minute::toEpochSeconds(20240523, 935);
     show(*view, 1, {bars});
     const auto& points = view->getMainBlock().getMainView().getPoints();
     ASSERT_EQ(points.size(), bars.size());
     EXPECT_EQ(points.back().x, kMissing) << "price line";
-    const DayLines lines = linesOn(*view, day);
+    const DayLines lines = linesOn(*view, kTradingDay);
     EXPECT_EQ(lines.average.back().x, kMissing) << "average line";
     EXPECT_EQ(lines.volume.back().x, kMissing) << "volume stick";
     EXPECT_FALSE(strokeAtTheLeftEdge(*view));
@@ -202,7 +201,7 @@ TEST_F(PreOpenMinuteTest, Pictures) {
         for (const int days : {2, 1}) {
             auto view = makeView();
             if (days == 2)
-                show(*view, 2, {tradingDay(day), {preOpenMinute(nextDay, 10.25)}});
+                show(*view, 2, {tradingDay(kTradingDay), {preOpenMinute(nextDay, 10.25)}});
             else
                 show(*view, 1, {{preOpenMinute(nextDay, 10.25)}});
             const auto image = view->createComponentSnapshot(view->getLocalBounds());

@@ -16,8 +16,6 @@ using minute::kMissing;
 
 namespace {
 
-constexpr int day = 20240520;
-
 class LegendRecorder : public MainBlock::Listener {
 public:
     void legendItemsChanged(const std::vector<LegendItem>& newItems) override { items = newItems; ++calls; }
@@ -29,7 +27,7 @@ class PricePaneTest : public ChartTest {
 protected:
     // Lays out a chart 1000 wide: the time axis across it, the pane 300 high above.
     void show(double prevClose, const std::vector<double>& prices) {
-        load("SH600000", prevClose, {{day, prices}});
+        load("SH600000", prevClose, {{kTradingDay, prices}});
         timeAxis.setSize(1000, 30);
         pane.setSize(1000, 300);
         pane.setListener(&legend);
@@ -98,7 +96,7 @@ TEST_F(PricePaneTest, AnEmptyLineHasNoLegendAndNoStep) {
 // Bars before any static record: there is no previous close to place them against.
 TEST_F(PricePaneTest, NoLineWithoutAPreviousClose) {
     model.changeSecurity("SZ000001");
-    reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SZ000001", day, 930, {10.0, 10.1}));
+    reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SZ000001", kTradingDay, 930, {10.0, 10.1}));
     deliverPostedMessages();
     timeAxis.setSize(1000, 30);
     pane.setSize(1000, 300);
@@ -115,7 +113,7 @@ TEST_F(PricePaneTest, ShadingUnderThePriceLineOnlyInTheBlackSkin) {
         useSkin(style);
         XCoordinate axis(model);
         MainBlock block(model, axis);
-        load("SH600000", 10.0, {{day, std::vector<double>(60, 10.5)}});
+        load("SH600000", 10.0, {{kTradingDay, std::vector<double>(60, 10.5)}});
         axis.setSize(1000, 30);
         block.setSize(1000, 300);
         axis.loadPeriods();
@@ -139,8 +137,8 @@ protected:
     void show(const juce::String& name, const std::vector<double>& prices, std::int64_t volume) {
         model.changeSecurity("SH600000");
         const Request sub = source.last("min");
-        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", day, 10.0)});
-        auto bars = minuteBars("SH600000", day, 930, prices);
+        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", kTradingDay, 10.0)});
+        auto bars = minuteBars("SH600000", kTradingDay, 930, prices);
         for (auto& bar : bars) bar.ChengJiaoLiang = volume;
         reply(sub, RequestKind::MinuteBars, bars);
         deliverPostedMessages();
@@ -175,13 +173,13 @@ TEST_F(LowerViewTest, VolumeBarsRiseAndFallWithThePrice) {
 // A curve breaks where its values are missing.
 TEST_F(LowerViewTest, MissingValuesAreNotPlaced) {
     show("MA", {10.0, 10.2, 10.4, 10.6, 10.8, 11.0}, 100);
-    const auto& day = formulaData.getResults().begin()->second;
-    const auto& ma5 = *day.lines[0];
+    const auto& kTradingDay = formulaData.getResults().begin()->second;
+    const auto& ma5 = *kTradingDay.lines[0];
     ASSERT_EQ(ma5.points.size(), 6u);
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(ma5.points[k].y, kMissing) << k;
     for (std::size_t k = 4; k < 6; ++k) {
         EXPECT_DOUBLE_EQ(ma5.points[k].y, axis.valueToY(ma5.values[k])) << k;
-        EXPECT_DOUBLE_EQ(ma5.points[k].x, timeAxis.timeToX(day.times[k]) - 50) << k;
+        EXPECT_DOUBLE_EQ(ma5.points[k].x, timeAxis.timeToX(kTradingDay.times[k]) - 50) << k;
     }
     const auto image = view.createComponentSnapshot(view.getLocalBounds());
     EXPECT_EQ(image.getWidth(), 900);

@@ -10,8 +10,6 @@ using namespace minute_test;
 
 namespace {
 
-constexpr int day = 20240520;
-
 TEST(TradingClock, MinutesBetweenAndAfter) {
     const std::tuple<int, int, int> between[] = {
         {930, 1130, 120}, {1300, 1500, 120}, {2100, 230, 330}, {2100, 2300, 120}, {930, 930, 0},
@@ -46,7 +44,7 @@ protected:
 };
 
 TEST_F(TimeAxisTest, OneDayLaysThePeriodsSideBySide) {
-    layOut(1000, {{day, {10.0, 10.1}}});
+    layOut(1000, {{kTradingDay, {10.0, 10.1}}});
     EXPECT_DOUBLE_EQ(axis.getDayWidth(), 900);
     EXPECT_DOUBLE_EQ(axis.getMinuteWidth(), 898.0 / 240);
     ASSERT_EQ(axis.getDayMarks().size(), 1u);
@@ -61,28 +59,28 @@ TEST_F(TimeAxisTest, OneDayLaysThePeriodsSideBySide) {
         EXPECT_EQ(marks[k].dashed, dashed[k]) << marks[k].text;
     }
     EXPECT_FALSE(axis.getDayMarks()[0].shown);
-    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(day, 930)), 51, 1e-3);
-    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(day, 1130)), 500, 1e-3);
-    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(day, 1300)), 500, 1e-3);
-    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(day, 1500)), 949, 1e-3);
-    EXPECT_EQ(axis.timeToX(minute::toEpochSeconds(day, 1501)), -1.0);
-    EXPECT_EQ(axis.timeToX(minute::toEpochSeconds(day + 1, 1000)), -1.0);
+    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(kTradingDay, 930)), 51, 1e-3);
+    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(kTradingDay, 1130)), 500, 1e-3);
+    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(kTradingDay, 1300)), 500, 1e-3);
+    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(kTradingDay, 1500)), 949, 1e-3);
+    EXPECT_EQ(axis.timeToX(minute::toEpochSeconds(kTradingDay, 1501)), -1.0);
+    EXPECT_EQ(axis.timeToX(minute::toEpochSeconds(kTradingDay + 1, 1000)), -1.0);
 }
 
 TEST_F(TimeAxisTest, TimesAndPositionsConvertBothWays) {
-    layOut(1000, {{day, {10.0}}});
+    layOut(1000, {{kTradingDay, {10.0}}});
     const double width = axis.getMinuteWidth();
-    const auto mark = minute::toEpochSeconds(day, 1030);
+    const auto mark = minute::toEpochSeconds(kTradingDay, 1030);
     const double markX = axis.timeToX(mark);
     EXPECT_NEAR(axis.timeToX(mark + 90), markX + width, 1e-9);
     EXPECT_EQ(axis.xToTime(markX + 0.6 * width), mark + 60);
     EXPECT_EQ(axis.xToTime(markX + 0.4 * width), mark);
     for (int hhmm : {931, 1000, 1129, 1301, 1459}) {
-        const auto t = minute::toEpochSeconds(day, hhmm);
+        const auto t = minute::toEpochSeconds(kTradingDay, hhmm);
         EXPECT_EQ(axis.xToTime(axis.timeToX(t)), t) << hhmm;
     }
-    EXPECT_EQ(axis.xToTime(0), minute::toEpochSeconds(day, 930));
-    EXPECT_EQ(axis.xToTime(2000), minute::toEpochSeconds(day, 1500));
+    EXPECT_EQ(axis.xToTime(0), minute::toEpochSeconds(kTradingDay, 930));
+    EXPECT_EQ(axis.xToTime(2000), minute::toEpochSeconds(kTradingDay, 1500));
 }
 
 TEST_F(TimeAxisTest, FiveDaysShowDatesAndTheClose) {
@@ -123,21 +121,21 @@ TEST_F(TimeAxisTest, ARunOfTimesIsPlacedAsEachAlone) {
 // A night period past midnight: the hours count on (24:00, 25:00) and its close lies on the next
 // calendar day, so every minute of it has a place.
 TEST_F(TimeAxisTest, NightPeriodEndsOnTheNextDay) {
-    layOut(1000, {{day, {10.0, 10.1}}}, {{2100, 230}});
+    layOut(1000, {{kTradingDay, {10.0, 10.1}}}, {{2100, 230}});
     EXPECT_DOUBLE_EQ(axis.getMinuteWidth(), 898.0 / 330);
     EXPECT_EQ(markTexts(0), (std::vector<juce::String>{"21:00", "22:00", "23:00", "24:00", "25:00", "02:30"}));
     const auto& marks = axis.getDayMarks()[0].marks;
-    EXPECT_EQ(marks.back().value, static_cast<double>(minute::toEpochSeconds(day + 1, 230)));
-    EXPECT_EQ(marks[3].value, static_cast<double>(minute::toEpochSeconds(day + 1, 0)));
-    for (const auto& [date, hhmm] : std::vector<std::pair<int, int>>{{day, 2101}, {day, 2359}, {day + 1, 30}, {day + 1, 229}}) {
+    EXPECT_EQ(marks.back().value, static_cast<double>(minute::toEpochSeconds(kTradingDay + 1, 230)));
+    EXPECT_EQ(marks[3].value, static_cast<double>(minute::toEpochSeconds(kTradingDay + 1, 0)));
+    for (const auto& [date, hhmm] : std::vector<std::pair<int, int>>{{kTradingDay, 2101}, {kTradingDay, 2359}, {kTradingDay + 1, 30}, {kTradingDay + 1, 229}}) {
         const auto t = minute::toEpochSeconds(date, hhmm);
         const double x = axis.timeToX(t);
         EXPECT_GT(x, 51) << hhmm;
         EXPECT_LT(x, 949) << hhmm;
         EXPECT_EQ(axis.xToTime(x), t) << hhmm;
     }
-    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(day + 1, 30)), 51 + 210 * 898.0 / 330, 1e-3);
-    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(day + 1, 230)), 949, 1e-3);
+    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(kTradingDay + 1, 30)), 51 + 210 * 898.0 / 330, 1e-3);
+    EXPECT_NEAR(axis.timeToX(minute::toEpochSeconds(kTradingDay + 1, 230)), 949, 1e-3);
 }
 
 TEST_F(TimeAxisTest, NothingFitsGivesAnEmptyAxis) {
@@ -152,9 +150,9 @@ TEST_F(TimeAxisTest, NothingFitsGivesAnEmptyAxis) {
         {"periods without minutes", 1000, {{930, 930}}},
     };
     for (const auto& c : cases) {
-        layOut(c.width, {{day, {10.0}}}, c.periods);
+        layOut(c.width, {{kTradingDay, {10.0}}}, c.periods);
         EXPECT_TRUE(axis.getDayMarks().empty()) << c.what;
-        EXPECT_EQ(axis.timeToX(minute::toEpochSeconds(day, 1000)), -1.0) << c.what;
+        EXPECT_EQ(axis.timeToX(minute::toEpochSeconds(kTradingDay, 1000)), -1.0) << c.what;
         EXPECT_EQ(axis.xToTime(60), -1) << c.what;
         EXPECT_TRUE(std::isfinite(axis.getMinuteWidth())) << c.what;
         axis.showTimeAt(60);
@@ -171,8 +169,8 @@ TEST_F(TimeAxisTest, WithoutDaysTheStaticDayIsLaidOut) {
 }
 
 TEST_F(TimeAxisTest, FloatingLabelShowsTheMinuteUnderTheCrosshair) {
-    layOut(1000, {{day, {10.0}}});
-    const auto t = minute::toEpochSeconds(day, 1405);
+    layOut(1000, {{kTradingDay, {10.0}}});
+    const auto t = minute::toEpochSeconds(kTradingDay, 1405);
     axis.showTimeAt(axis.timeToX(t));
     EXPECT_EQ(axis.getCrosshairTime(), t);
 }

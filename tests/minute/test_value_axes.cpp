@@ -15,8 +15,6 @@ using namespace minute_test;
 
 namespace {
 
-constexpr int day = 20240520;
-
 TEST(ValueAxes, IntervalsFollowTheHeight) {
     const std::pair<int, int> cases[] = {{300, 10}, {500, 16}, {45, 2}, {44, 0}, {30, 0}, {0, 0}, {75, 2}, {105, 4}};
     for (const auto& [height, intervals] : cases) EXPECT_EQ(BasicYCoodinate::intervalsFor(height), intervals) << height;
@@ -28,7 +26,7 @@ protected:
         : percentAxis(std::make_unique<MainPercentY>(model, BasicYCoodinate::rightSide)),
           priceAxis(std::make_unique<MainNumberY>(BasicYCoodinate::leftSide, *percentAxis)) {}
     void show(const std::string& code, double prevClose, const std::vector<double>& prices, int height) {
-        load(code, prevClose, {{day, prices}});
+        load(code, prevClose, {{kTradingDay, prices}});
         percentAxis->setSize(50, height);
         priceAxis->setSize(50, height);
         percentAxis->refresh();
@@ -121,7 +119,7 @@ TEST_F(PriceAxesTest, NoPreviousCloseLeavesTheAxesEmpty) {
     show("SH600000", 10.0, {10.5, 9.8}, 300);
     ASSERT_FALSE(priceAxis->getTicks().empty());
     model.changeSecurity("SZ000001");
-    reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SZ000001", day, 930, {10.0}));
+    reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SZ000001", kTradingDay, 930, {10.0}));
     deliverPostedMessages();
     percentAxis->refresh();
     EXPECT_TRUE(percentAxis->getTicks().empty());
@@ -136,8 +134,8 @@ protected:
         for (std::size_t k = 0; k < volumes.size(); ++k) prices.push_back(10.0 + 0.01 * static_cast<double>(k % 7));
         model.changeSecurity("SH600000");
         const Request sub = source.last("min");
-        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", day, 10.0)});
-        auto bars = minuteBars("SH600000", day, 930, prices);
+        reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", kTradingDay, 10.0)});
+        auto bars = minuteBars("SH600000", kTradingDay, 930, prices);
         for (std::size_t k = 0; k < bars.size(); ++k) {
             bars[k].ChengJiaoLiang = volumes[k];
             bars[k].ChengJiaoE = static_cast<double>(volumes[k]) * 10;

@@ -40,8 +40,6 @@ juce::String stacked(int type) {
            R"(, "FIRSTCOMPONENT": {"CONTENTNAME": "KChart_A"}, "SECONDCOMPONENT": {"CONTENTNAME": "KChart_B"}})";
 }
 
-}  // namespace
-
 TEST_F(CollapseTest, EachTypeHidesItsChildAndTheNextClickShowsBoth) {
     struct Case {
         juce::String layout;
@@ -147,3 +145,5 @@ TEST_F(CollapseTest, APaneWithoutAButtonLeavesTheContentsSettingsAlone) {
     CustomMgr::getInstance()->getArchive("KChart", record);
     EXPECT_EQ(juce::JSON::toString(record, true), R"({"Period": 5})");
 }
+
+}  // namespace

@@ -31,8 +31,6 @@ protected:
     Tabs tabs;
 };
 
-}  // namespace
-
 TEST_F(PageMgrTest, StartsWithTheHomePage) {
     EXPECT_EQ(names(), std::vector<std::string>{"home.json"});
     const auto home = pages().getPage("home.json");
@@ -124,3 +122,5 @@ TEST_F(PageMgrTest, KindsTitlesAndCodes) {
     EXPECT_EQ(missing.kind, 0);
     EXPECT_FALSE(pages().hasPage(""));
 }
+
+}  // namespace

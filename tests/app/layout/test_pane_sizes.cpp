@@ -17,8 +17,6 @@ void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
 
 class PaneSizes : public LayoutTest, public ::testing::WithParamInterface<SizeCase> {};
 
-}  // namespace
-
 TEST_P(PaneSizes, ChildrenGetTheirShare) {
     const auto& c = GetParam();
     build(c.layout, c.width, c.height);
@@ -97,3 +95,5 @@ TEST_F(LayoutTest, AMinimizedSecondChildLeavesTheFirstAllButItsMinimizedHeight) 
     combination->getListener()->contentChanged();
     EXPECT_EQ(boundsOf("KChart_A").getHeight(), 250) << "opening it again restores the proportional split";
 }
+
+}  // namespace

@@ -39,8 +39,6 @@ struct HintsCase {
 
 class KeptMinimumTest : public ScratchDirectoryTest, public ::testing::WithParamInterface<HintsCase> {};
 
-}  // namespace
-
 TEST_P(KeptMinimumTest, ToldAgainAfterJuceReplacedIt) {
     KeptWindow window;
     ASSERT_TRUE(runUntil([&] { return window.paints > 0 && windowProperties(window).contains(toldMinimum); }))
@@ -72,3 +70,5 @@ INSTANTIATE_TEST_SUITE_P(
                       window.setBounds(window.getBounds().translated(25, 15));
                       window.repaint();
                   }}));
+
+}  // namespace

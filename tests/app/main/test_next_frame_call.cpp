@@ -6,16 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "look/desktop/plain_program.h"
+
 namespace {
 
 constexpr int kFrameWaitMs = 20000;
-
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto end = juce::Time::getMillisecondCounter() + kFrameWaitMs;
-    while (!condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return condition();
-}
 
 struct ShownWindow : juce::Component {
     ShownWindow() {
@@ -50,7 +45,8 @@ TEST(NextFrameCall, RunsAtOnceWithoutAShownWindowElseAtTheNextFrame) {
     call.run([&] { ran.push_back("replaced"); });
     call.run([&] { ran.push_back("frame"); });
     EXPECT_TRUE(call.isWaiting()) << "it waits for the window's frame";
-    EXPECT_TRUE(waitUntil([&] { return !call.isWaiting(); })) << "no frame came in " << kFrameWaitMs << " ms";
+    EXPECT_TRUE(runMessagesUntil([&] { return !call.isWaiting(); }, kFrameWaitMs))
+        << "no frame came in " << kFrameWaitMs << " ms";
     EXPECT_EQ(ran, (std::vector<std::string>{"no window", "frame"}));
 
     {
@@ -58,7 +54,8 @@ TEST(NextFrameCall, RunsAtOnceWithoutAShownWindowElseAtTheNextFrame) {
         dropped.run([&] { ran.push_back("dropped"); });
     }
     call.run([&] { ran.push_back("after"); });
-    EXPECT_TRUE(waitUntil([&] { return !call.isWaiting(); })) << "no frame came in " << kFrameWaitMs << " ms";
+    EXPECT_TRUE(runMessagesUntil([&] { return !call.isWaiting(); }, kFrameWaitMs))
+        << "no frame came in " << kFrameWaitMs << " ms";
     EXPECT_EQ(ran.back(), "after");
     EXPECT_EQ(std::count(ran.begin(), ran.end(), "dropped"), 0);
 }

@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "look/desktop/plain_program.h"
 #include "test_support/outside_x_events.h"
 
 namespace {
@@ -48,13 +49,6 @@ struct StrandedCase {
     std::function<bool(const AskedWindow&)> handled;
 };
 
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto end = juce::Time::getMillisecondCounter() + kHandledWaitMs;
-    while (!condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return condition();
-}
-
 }  // namespace
 
 TEST(QueuedXEvents, AnEventReadAheadIsHandledWithoutAnother) {
@@ -67,14 +61,15 @@ TEST(QueuedXEvents, AnEventReadAheadIsHandledWithoutAnother) {
     for (const auto& stranded : cases) {
         SCOPED_TRACE(stranded.name);
         AskedWindow window;
-        ASSERT_TRUE(waitUntil([&] { return window.paints > 0; })) << "the window did not paint";
+        ASSERT_TRUE(runMessagesUntil([&] { return window.paints > 0; }, kHandledWaitMs))
+            << "the window did not paint";
         // Quiet: nothing left to paint, so that no event of the server's wakes the loop.
         juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
 
         const QueuedXEventsWatch watch;
         sendFromAnotherClient(window, stranded.event, window.button.getBounds().getCentre());
         ASSERT_GT(readAheadOnProgramDisplay(), 0) << "the event did not wait in Xlib's queue";
-        EXPECT_TRUE(waitUntil([&] { return stranded.handled(window); }))
+        EXPECT_TRUE(runMessagesUntil([&] { return stranded.handled(window); }, kHandledWaitMs))
             << stranded.name << " waited in the queue for " << kHandledWaitMs << " ms";
     }
 }

@@ -6,7 +6,7 @@
 namespace {
 
 const juce::Colour arrow(0xffff0000), arrowOver(0xff00ff00);
-const juce::Colour background(0xff000040), backgroundOver(0xff004000);
+const juce::Colour arrowBackground(0xff000040), arrowBackgroundOver(0xff004000);
 
 using ArrowButtons = SkinnedTest;
 
@@ -61,13 +61,13 @@ TEST_F(ArrowButtons, ScrollArrowPointsItsWay) {
         SCOPED_TRACE(c.name);
         QvArrowButton button("P", c.direction);
         button.setSize(26, 26);
-        button.setColour(colour_ids::arrowButtonBackground, background);
+        button.setColour(colour_ids::arrowButtonBackground, arrowBackground);
         button.setColour(colour_ids::arrowButtonArrow, arrow);
         const auto image = render(button);
         EXPECT_EQ(image.getPixelAt(c.inside.x, c.inside.y), arrow);
-        EXPECT_EQ(image.getPixelAt(c.outside.x, c.outside.y), background);
-        EXPECT_EQ(image.getPixelAt(1, 1), background);
-        EXPECT_EQ(image.getPixelAt(5, 13), background);
+        EXPECT_EQ(image.getPixelAt(c.outside.x, c.outside.y), arrowBackground);
+        EXPECT_EQ(image.getPixelAt(1, 1), arrowBackground);
+        EXPECT_EQ(image.getPixelAt(5, 13), arrowBackground);
     }
 }
 
@@ -79,21 +79,21 @@ TEST_F(ArrowButtons, ScrollArrowStates) {
         bool enabled, mouseOver;
         juce::Colour ground, atArrow;
     } cases[] = {
-        {"normal", QvArrowButton::left, true, false, background, arrow},
-        {"mouse over", QvArrowButton::left, true, true, backgroundOver, arrowOver},
-        {"disabled: a faint arrow", QvArrowButton::left, false, false, background,
-         background.overlaidWith(arrow.withAlpha(0.3f))},
+        {"normal", QvArrowButton::left, true, false, arrowBackground, arrow},
+        {"mouse over", QvArrowButton::left, true, true, arrowBackgroundOver, arrowOver},
+        {"disabled: a faint arrow", QvArrowButton::left, false, false, arrowBackground,
+         arrowBackground.overlaidWith(arrow.withAlpha(0.3f))},
         // It used to turn into a solid square of the mouse-over colour.
-        {"disabled, mouse over: as at rest", QvArrowButton::left, false, true, background,
-         background.overlaidWith(arrow.withAlpha(0.3f))},
-        {"no direction: only the background", 0, true, false, background, background},
+        {"disabled, mouse over: as at rest", QvArrowButton::left, false, true, arrowBackground,
+         arrowBackground.overlaidWith(arrow.withAlpha(0.3f))},
+        {"no direction: only the background", 0, true, false, arrowBackground, arrowBackground},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QvArrowButton button("N", c.direction);
         button.setSize(26, 26);
-        button.setColour(colour_ids::arrowButtonBackground, background);
-        button.setColour(colour_ids::arrowButtonBackgroundOver, backgroundOver);
+        button.setColour(colour_ids::arrowButtonBackground, arrowBackground);
+        button.setColour(colour_ids::arrowButtonBackgroundOver, arrowBackgroundOver);
         button.setColour(colour_ids::arrowButtonArrow, arrow);
         button.setColour(colour_ids::arrowButtonArrowOver, arrowOver);
         button.setEnabled(c.enabled);
@@ -108,7 +108,7 @@ TEST_F(ArrowButtons, ScrollArrowInAnOblongButtonStaysSquare) {
     // 40 x 20: the middle 20-pixel square, shrunk by 15 % on every side: (13, 3) to (27, 17).
     QvArrowButton button("N", QvArrowButton::right);
     button.setSize(40, 20);
-    button.setColour(colour_ids::arrowButtonBackground, background);
+    button.setColour(colour_ids::arrowButtonBackground, arrowBackground);
     button.setColour(colour_ids::arrowButtonArrow, arrow);
     const auto extent = extentOf(render(button), arrow);
     EXPECT_GE(extent.getX(), 13);

@@ -6,7 +6,8 @@
 
 namespace {
 
-const juce::Colour background(0xff101060), backgroundOver(0xff106010), backgroundOn(0xff601010);
+const juce::Colour buttonBackground(0xff101060), buttonBackgroundOver(0xff106010),
+    buttonBackgroundOn(0xff601010);
 const juce::Colour text(0xffffff00), textOver(0xff00ffff), textOn(0xffff00ff);
 const juce::Colour secondary(0xffff8000), secondaryOver(0xff0080ff);
 const juce::Colour frame(0xff00ff00), frameOn(0xffff0000);
@@ -14,11 +15,16 @@ const juce::Colour frame(0xff00ff00), frameOn(0xffff0000);
 // Every colour of the button set to one that tells the roles apart.
 void setDistinctColours(CHvButton& button) {
     const std::pair<int, juce::Colour> colours[] = {
-        {colour_ids::buttonBackground, background},       {colour_ids::buttonBackgroundOver, backgroundOver},
-        {colour_ids::buttonBackgroundOn, backgroundOn},   {colour_ids::buttonText, text},
-        {colour_ids::buttonTextOver, textOver},           {colour_ids::buttonTextOn, textOn},
-        {colour_ids::buttonSecondaryText, secondary},     {colour_ids::buttonSecondaryTextOver, secondaryOver},
-        {colour_ids::buttonFrame, juce::Colours::transparentBlack}, {colour_ids::buttonFrameOn, juce::Colours::transparentBlack},
+        {colour_ids::buttonBackground, buttonBackground},
+        {colour_ids::buttonBackgroundOver, buttonBackgroundOver},
+        {colour_ids::buttonBackgroundOn, buttonBackgroundOn},
+        {colour_ids::buttonText, text},
+        {colour_ids::buttonTextOver, textOver},
+        {colour_ids::buttonTextOn, textOn},
+        {colour_ids::buttonSecondaryText, secondary},
+        {colour_ids::buttonSecondaryTextOver, secondaryOver},
+        {colour_ids::buttonFrame, juce::Colours::transparentBlack},
+        {colour_ids::buttonFrameOn, juce::Colours::transparentBlack},
     };
     for (const auto& [id, colour] : colours)
         button.setColour(id, colour);
@@ -46,10 +52,10 @@ TEST_F(HvButton, BackgroundFollowsTheState) {
         State state;
         juce::Colour expected;
     } cases[] = {
-        {"normal", {true, false, false}, background},
-        {"mouse over", {true, false, true}, backgroundOver},
-        {"toggled on", {true, true, false}, backgroundOn},
-        {"toggled on, mouse over", {true, true, true}, backgroundOn},
+        {"normal", {true, false, false}, buttonBackground},
+        {"mouse over", {true, false, true}, buttonBackgroundOver},
+        {"toggled on", {true, true, false}, buttonBackgroundOn},
+        {"toggled on, mouse over", {true, true, true}, buttonBackgroundOn},
         {"disabled", {false, false, false}, disabled},
         {"disabled, toggled on, mouse over", {false, true, true}, disabled},
     };
@@ -111,7 +117,7 @@ TEST_F(HvButton, FrameAndCorners) {
     EXPECT_EQ(image.getPixelAt(0, 15), frame);
     EXPECT_EQ(image.getPixelAt(59, 15), frame);
     EXPECT_EQ(image.getPixelAt(30, 0), frame);
-    EXPECT_EQ(image.getPixelAt(30, 15), background);
+    EXPECT_EQ(image.getPixelAt(30, 15), buttonBackground);
     image = renderIn(button, {true, true, false});
     EXPECT_EQ(image.getPixelAt(30, 29), frameOn);
 
@@ -121,7 +127,7 @@ TEST_F(HvButton, FrameAndCorners) {
     image = renderIn(button, {});
     EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0);
     EXPECT_EQ(image.getPixelAt(59, 29).getAlpha(), 0);
-    EXPECT_EQ(image.getPixelAt(8, 8), background);
+    EXPECT_EQ(image.getPixelAt(8, 8), buttonBackground);
 }
 
 TEST_F(HvButton, SideBarButtonsStackTheirCharacters) {
@@ -212,7 +218,7 @@ TEST_F(PictureButton, BackgroundShapes) {
         button.setSize(100, 30);
         setDistinctColours(button);
         const auto image = renderIn(button, {});
-        EXPECT_EQ(image.getPixelAt(c.filled.x, c.filled.y), background);
+        EXPECT_EQ(image.getPixelAt(c.filled.x, c.filled.y), buttonBackground);
         if (c.empty.x >= 0) {
             EXPECT_EQ(image.getPixelAt(c.empty.x, c.empty.y).getAlpha(), 0);
         }
@@ -224,11 +230,11 @@ TEST_F(PictureButton, BackgroundShapes) {
     setDistinctColours(underline);
     underline.setColour(colour_ids::buttonFrameOn, frameOn);
     const auto image = renderIn(underline, {true, true, false});
-    EXPECT_NE(image.getPixelAt(50, 28), backgroundOn);
-    EXPECT_GT(image.getPixelAt(50, 28).getRed(), backgroundOn.getRed());
-    EXPECT_EQ(image.getPixelAt(50, 20), backgroundOn);
-    EXPECT_EQ(image.getPixelAt(6, 28), backgroundOn);
-    EXPECT_EQ(image.getPixelAt(94, 28), backgroundOn);
+    EXPECT_NE(image.getPixelAt(50, 28), buttonBackgroundOn);
+    EXPECT_GT(image.getPixelAt(50, 28).getRed(), buttonBackgroundOn.getRed());
+    EXPECT_EQ(image.getPixelAt(50, 20), buttonBackgroundOn);
+    EXPECT_EQ(image.getPixelAt(6, 28), buttonBackgroundOn);
+    EXPECT_EQ(image.getPixelAt(94, 28), buttonBackgroundOn);
 }
 
 using GradientButton = SkinnedTest;

@@ -4,15 +4,13 @@
 
 #include "look/skin/colour_ids.h"
 #include "kline/axes/x_coordinate.h"
+#include "support/axis_texts.h"
 #include "support/loaded_model.h"
-#include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
 
 using kline_test::LoadedModel;
-
-const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
 // Seconds since 1970 of a local date and time (month 1-12).
 std::int64_t at(int year, int month, int day, int hour, int minute) {
@@ -46,12 +44,7 @@ std::vector<std::int64_t> fiveMinuteBars(std::initializer_list<int> days) {
     return times;
 }
 
-std::vector<juce::String> textsOf(const AxisLabels& labels) {
-    std::vector<juce::String> texts;
-    for (const auto& l : labels)
-        texts.push_back(l.text);
-    return texts;
-}
+using kline_test::textsOf;
 
 class TimeAxisTest : public SkinnedFolderTest {
 protected:

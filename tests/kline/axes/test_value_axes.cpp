@@ -6,12 +6,10 @@
 
 #include "look/skin/colour_ids.h"
 #include "kline/axes/y_coordinate.h"
-#include "test_support/juce_session.h"
+#include "support/axis_texts.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
-
-const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
 // A pane's model reduced to what an axis reads: its range, decimals and first visible close.
 class RangeModel : public CGraphBasicData {
@@ -42,12 +40,7 @@ std::vector<double> valuesOf(const std::vector<AxisTick>& ticks) {
     return values;
 }
 
-std::vector<juce::String> textsOf(const AxisLabels& labels) {
-    std::vector<juce::String> texts;
-    for (const auto& l : labels)
-        texts.push_back(l.text);
-    return texts;
-}
+using kline_test::textsOf;
 
 class ValueAxisTest : public SkinnedFolderTest {
 protected:

@@ -24,7 +24,7 @@ BarStore storeOf(std::initializer_list<std::int64_t> times) {
     return store;
 }
 
-struct MergeCase {
+struct BarRunMergeCase {
     const char* name;
     std::initializer_list<std::int64_t> stored;
     std::initializer_list<std::int64_t> run;
@@ -32,7 +32,7 @@ struct MergeCase {
 };
 
 TEST(BarStoreMerge, MergesEveryRunByBarTime) {
-    const MergeCase cases[] = {
+    const BarRunMergeCase cases[] = {
         {"first run into an empty store", {}, {1, 2, 3}, {1, 2, 3}},
         {"push of the last bar replaces it", {1, 2, 3}, {3}, {1, 2, 3}},
         {"push of a newer bar is appended", {1, 2, 3}, {4}, {1, 2, 3, 4}},

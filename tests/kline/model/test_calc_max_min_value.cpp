@@ -9,8 +9,6 @@
 
 namespace {
 
-const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new kline_test::MessageLoopSession());
-
 class CountingListener : public CCalc_MaxMinValue::Listener {
 public:
     void onRangeChanged(CCalc_MaxMinValue*) override { ++notices; }
@@ -25,7 +23,7 @@ struct Range {
     double base;
 };
 
-struct MergeCase {
+struct RangeMergeCase {
     const char* title;
     double mainMax, mainMin, mainBase;
     std::vector<Range> ranges;
@@ -33,7 +31,7 @@ struct MergeCase {
 };
 
 TEST(CalcMaxMinValue, MergesTheRangesOfOnePass) {
-    const MergeCase cases[] = {
+    const RangeMergeCase cases[] = {
         {"an overlay relative to its own base", 12, 10, 10, {{"SZ000001", 26, 20, 2, 20}}, 13, 10},
         {"an indicator in absolute values", 12, 10, 10, {{"MA", 11.5, 9, 1, -DBL_MAX}}, 12, 9},
         {"an indicator, then an overlay", 12, 10, 10, {{"MA", 11.5, 9, 1, -DBL_MAX}, {"SZ000001", 26, 20, 2, 20}}, 13, 9},

@@ -15,8 +15,6 @@ using kline_test::deliverPostedMessages;
 using kline_test::FakeKLineService;
 using kline_test::timesOf;
 
-const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new kline_test::MessageLoopSession());
-
 constexpr std::int64_t kFirst = 1000;  // time of the oldest bar the tests answer with
 
 class KDataTest : public ::testing::Test {

@@ -16,8 +16,6 @@ namespace {
 
 using namespace kline_test;
 
-const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new MessageLoopSession());
-
 // SH600000 with bars at the times 1 to n, all visible, and an overlay of SH000001 over it.
 struct Chart {
     explicit Chart(int n) {

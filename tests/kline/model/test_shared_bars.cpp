@@ -18,8 +18,6 @@ using kline_test::bar;
 using kline_test::bars;
 using kline_test::LoadedModel;
 
-const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new kline_test::MessageLoopSession());
-
 TEST(SharedBars, OneSetPerDataChangeAppendedForNewBars) {
     LoadedModel loaded(bars("SH600000", 1, 50), 50);
     const formula::BarSetPtr first = loaded.model.getBarSet();

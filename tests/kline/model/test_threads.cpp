@@ -15,9 +15,7 @@ using kline_test::bars;
 using kline_test::FakeKLineService;
 using kline_test::runMessagesUntil;
 
-const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new kline_test::MessageLoopSession());
-
-constexpr std::int64_t kFirst = 100000;
+constexpr std::int64_t kOldestThreadBar = 100000;
 
 TEST(KDataThreads, RunsFromTheDataThreadAllReachTheMessageThreadsBars) {
     auto service = std::make_shared<FakeKLineService>();
@@ -31,13 +29,13 @@ TEST(KDataThreads, RunsFromTheDataThreadAllReachTheMessageThreadsBars) {
     // While the data thread pushes, the message thread scrolls left once, which asks for a page.
     std::atomic<bool> pushed{false};
     std::thread data([&] {
-        service->answer(subscription, bars("SH600000", kFirst, 460));
+        service->answer(subscription, bars("SH600000", kOldestThreadBar, 460));
         for (int i = 0; i < 300; ++i) {
             // Each bar is pushed twice: first in progress, then finished.
-            BarRun inProgress = bars("SH600000", kFirst + 460 + i, 1);
+            BarRun inProgress = bars("SH600000", kOldestThreadBar + 460 + i, 1);
             inProgress[0].ShouPanJia -= 0.25;
             service->answer(subscription, inProgress);
-            service->answer(subscription, bars("SH600000", kFirst + 460 + i, 1));
+            service->answer(subscription, bars("SH600000", kOldestThreadBar + 460 + i, 1));
         }
         pushed = true;
     });
@@ -54,7 +52,7 @@ TEST(KDataThreads, RunsFromTheDataThreadAllReachTheMessageThreadsBars) {
 
     const auto& all = model.getBars();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        ASSERT_EQ(all[i].ShiJian, kFirst - 999 + static_cast<std::int64_t>(i)) << i;
+        ASSERT_EQ(all[i].ShiJian, kOldestThreadBar - 999 + static_cast<std::int64_t>(i)) << i;
         ASSERT_EQ(all[i].ShouPanJia, static_cast<double>(all[i].ShiJian) + 0.5) << i;
         if (i > 0) {
             ASSERT_EQ(all[i].ZuoShouPanJia, all[i - 1].ShouPanJia) << i;
@@ -74,7 +72,7 @@ TEST(KDataThreads, AReplyBeingDeliveredNeverReachesADestroyedModel) {
         const auto receiver = service->receiverOf(service->last("subscribe").id);
         ASSERT_NE(receiver, nullptr);
         const int id = service->last("subscribe").id;
-        const BarRun run = bars("SH600000", kFirst, 50);
+        const BarRun run = bars("SH600000", kOldestThreadBar, 50);
 
         std::atomic<bool> started{false};
         std::atomic<bool> stop{false};

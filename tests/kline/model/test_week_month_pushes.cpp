@@ -15,8 +15,6 @@ using kline_test::deliverPostedMessages;
 using kline_test::FakeKLineService;
 using kline_test::timesOf;
 
-const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new kline_test::MessageLoopSession());
-
 // Seconds since 1970 of a Beijing wall-clock time.
 std::int64_t beijing(int year, int month, int day, int hour = 15, int minute = 0) {
     std::tm fields{};

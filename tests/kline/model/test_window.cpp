@@ -11,9 +11,7 @@ using kline_test::bars;
 using kline_test::deliverPostedMessages;
 using kline_test::FakeKLineService;
 
-const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new kline_test::MessageLoopSession());
-
-constexpr std::int64_t kFirst = 1000;
+constexpr std::int64_t kOldestWindowBar = 1000;
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -27,7 +25,7 @@ protected:
     // Subscribes 100 bars and answers with `count` bars; the window shows the newest 100.
     void load(int count) {
         model.subscribe(100);
-        service->answer(service->last("subscribe").id, bars("SH600000", kFirst, count));
+        service->answer(service->last("subscribe").id, bars("SH600000", kOldestWindowBar, count));
         deliverPostedMessages();
     }
     // The window 500-599 of 1000 bars.
@@ -38,7 +36,7 @@ protected:
     }
     // Ends the history with an empty page.
     void endHistory() {
-        model.requestHistory(kFirst, 1);
+        model.requestHistory(kOldestWindowBar, 1);
         service->answer(service->last("page").id, {});
         deliverPostedMessages();
         ASSERT_TRUE(model.hasNoMoreHistory());
@@ -112,15 +110,15 @@ TEST_F(WindowTest, ZoomingOutWaitsForOlderBarsWhenTooFewAreStored) {
     model.setCrosshairOffset(50);
     EXPECT_TRUE(model.zoomOut());
     const auto page = service->last("page");
-    EXPECT_EQ(page.endTime, kFirst);
+    EXPECT_EQ(page.endTime, kOldestWindowBar);
     EXPECT_EQ(page.count, 30);
     EXPECT_EQ(window(), (std::vector<int>{360, 459, 100}));
     EXPECT_TRUE(codes.empty());
 
-    service->answer(page.id, bars("SH600000", kFirst - 30, 31));
+    service->answer(page.id, bars("SH600000", kOldestWindowBar - 30, 31));
     deliverPostedMessages();
     EXPECT_EQ(window(), (std::vector<int>{360, 489, 130}));
-    EXPECT_EQ(model.getBarTime(model.getBeginIndex() + model.getCrosshairOffset()), kFirst + 410);
+    EXPECT_EQ(model.getBarTime(model.getBeginIndex() + model.getCrosshairOffset()), kOldestWindowBar + 410);
     EXPECT_EQ(model.getZoomLevels().getLevel(), 6);
     EXPECT_EQ(codes, std::vector<int>{3});
 }
@@ -161,7 +159,7 @@ TEST_F(WindowTest, APlacedPageIsForgottenAndALateReplyOfItMovesNothing) {
     load(460);
     ASSERT_FALSE(model.scroll(true, 100));
     const auto page = service->last("page");
-    const auto older = bars("SH600000", kFirst - 200, 200);
+    const auto older = bars("SH600000", kOldestWindowBar - 200, 200);
     service->answer(page.id, older);
     deliverPostedMessages();
     ASSERT_EQ(window(), (std::vector<int>{460, 559, 100}));
@@ -174,7 +172,7 @@ TEST_F(WindowTest, APlacedPageIsForgottenAndALateReplyOfItMovesNothing) {
 
     EXPECT_FALSE(model.scroll(true, 200));
     ASSERT_EQ(service->requestsOf("page").size(), 2u);
-    EXPECT_EQ(service->last("page").endTime, kFirst - 200);
+    EXPECT_EQ(service->last("page").endTime, kOldestWindowBar - 200);
     EXPECT_EQ(model.getPendingHistory().action, kline::scrolledAfterPage);
 }
 
@@ -190,8 +188,8 @@ TEST_F(WindowTest, WideningOnTheLeftWaitsOnlyNearTheOldestBars) {
     model.extendRange(1, 1);
     EXPECT_EQ(window(), (std::vector<int>{361, 461, 101}));
     const auto page = service->last("page");
-    ASSERT_EQ(page.endTime, kFirst);
-    service->answer(page.id, bars("SH600000", kFirst - 50, 51));
+    ASSERT_EQ(page.endTime, kOldestWindowBar);
+    service->answer(page.id, bars("SH600000", kOldestWindowBar - 50, 51));
     deliverPostedMessages();
     EXPECT_EQ(window(), (std::vector<int>{410, 512, 103}));
     EXPECT_EQ(codes.back(), 5);

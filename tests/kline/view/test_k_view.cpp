@@ -7,15 +7,12 @@
 
 #include "kline/view/k_view.h"
 #include "support/loaded_model.h"
-#include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
 
 using kline_test::LoadedModel;
 using kline_test::priced;
-
-const ::testing::Environment* const session = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
 const juce::Colour kBackground(0xff000000);
 const juce::Colour kRising(0xffff2d4b);   // black skin

@@ -17,6 +17,7 @@
 #include <juce_events/juce_events.h>
 
 #include "minute/detail/detail_source.h"
+#include "minute/ticks/tick_data.h"
 
 #include "../model_test_support.h"
 
@@ -129,5 +130,15 @@ inline std::vector<TickItem> ticks(const std::string& code, std::int64_t from, i
         out.push_back(tick(code, from + k, price));
     return out;
 }
+
+// 2024-05-20 09:30:00 in China, the first minute of the tests' trading day.
+constexpr std::int64_t kMorningOpen = 1716168600;
+
+// Counts the tick model's change notices.
+class TickNotes : public CTick_Data::Listener {
+public:
+    void onTicksChanged() override { ++count; }
+    std::atomic<int> count{0};
+};
 
 }  // namespace detail_test

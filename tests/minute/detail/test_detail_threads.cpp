@@ -13,8 +13,6 @@ using namespace detail_test;
 
 namespace {
 
-constexpr std::int64_t t0 = 1716168600;
-
 // Answers the requests of the moment from its own thread until stopped.
 class AnsweringModule {
 public:
@@ -142,7 +140,7 @@ TEST_F(DetailThreads, TickModelsPageAndCopyWhileTradesArrive) {
     model.setRowCount(20);
     model.setCode("SH600000");
     levels.setCode("SH600000");
-    std::atomic<std::int64_t> next{t0};
+    std::atomic<std::int64_t> next{kMorningOpen};
     AnsweringModule module([&] {
         const std::int64_t from = next.fetch_add(3);
         const auto batch = ticks("SH600000", from, 3, 10.0 + static_cast<double>(from % 7) / 100);
@@ -188,7 +186,7 @@ TEST_F(DetailThreads, ATickModelDestroyedDuringADeliveryIsNeverReachedAfterwards
         model->setRowCount(10);
         AnsweringModule module([this] {
             for (const auto& r : source.requestsOf("ticks"))
-                reply(r, RequestKind::Ticks, ticks("SH600000", t0, 5));
+                reply(r, RequestKind::Ticks, ticks("SH600000", kMorningOpen, 5));
         });
         module.waitRounds(1);
         model.reset();

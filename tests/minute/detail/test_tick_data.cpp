@@ -8,14 +8,6 @@ using namespace detail_test;
 
 namespace {
 
-constexpr std::int64_t t0 = 1716168600;  // 2024-05-20 09:30:00 in China
-
-class Notes : public CTick_Data::Listener {
-public:
-    void onTicksChanged() override { ++count; }
-    std::atomic<int> count{0};
-};
-
 class TickModel : public ::testing::Test {
 protected:
     TickModel() {
@@ -25,7 +17,7 @@ protected:
     }
 
     // Shows SH600000 with the rows and lets the first push of n trades arrive.
-    void start(int rows, int n, std::int64_t from = t0) {
+    void start(int rows, int n, std::int64_t from = kMorningOpen) {
         model.setRowCount(rows);
         model.setCode("SH600000");
         push(ticks("SH600000", from, n));
@@ -39,7 +31,7 @@ protected:
         model.copyWindow(rows);
         std::vector<std::int64_t> times;
         for (const auto& t : rows)
-            times.push_back(t.ShiJian - t0);
+            times.push_back(t.ShiJian - kMorningOpen);
         return times;
     }
     static std::vector<std::int64_t> range(std::int64_t from, std::int64_t to) {
@@ -50,7 +42,7 @@ protected:
     }
 
     StubSource source;
-    Notes notes;
+    TickNotes notes;
     CTick_Data model{source};
 };
 
@@ -64,52 +56,52 @@ TEST_F(TickModel, TheFirstPushFollowsAndTooFewTradesAskForOlderOnes) {
     const auto history = source.last("history");
     EXPECT_EQ(history.code, "SH600000");
     EXPECT_EQ(history.count, 13);
-    EXPECT_EQ(history.endTime, t0);
+    EXPECT_EQ(history.endTime, kMorningOpen);
     EXPECT_EQ(model.getFirst(), 0);
     EXPECT_EQ(model.getLast(), 17);
 
     // The older trades go in front; the window then shows the store's first 18.
-    reply(history, RequestKind::Ticks, ticks("SH600000", t0 - 13, 13));
+    reply(history, RequestKind::Ticks, ticks("SH600000", kMorningOpen - 13, 13));
     EXPECT_EQ(model.size(), 18);
     EXPECT_EQ(window(), range(-13, 4));
 }
 
 TEST_F(TickModel, AHistoryBatchEndingAtTheFirstStoredTradeDuplicatesNothing) {
-    start(10, 5, t0);
+    start(10, 5, kMorningOpen);
     model.pageUp();
     const auto history = source.last("history");
     // The reply runs up to and including the oldest stored trade.
-    reply(history, RequestKind::Ticks, ticks("SH600000", t0 - 6, 7));
+    reply(history, RequestKind::Ticks, ticks("SH600000", kMorningOpen - 6, 7));
     EXPECT_EQ(model.size(), 11);
     std::deque<TickItem> rows;
     model.copyWindow(rows);
     ASSERT_EQ(rows.size(), 10u);
     for (std::size_t k = 0; k < rows.size(); ++k)
-        EXPECT_EQ(rows[k].ShiJian, t0 - 6 + static_cast<std::int64_t>(k));
+        EXPECT_EQ(rows[k].ShiJian, kMorningOpen - 6 + static_cast<std::int64_t>(k));
 }
 
 TEST_F(TickModel, APushRepeatingTheNewestTradeOverwritesItAndAppends) {
     start(10, 5);
-    auto again = ticks("SH600000", t0 + 4, 3);
+    auto again = ticks("SH600000", kMorningOpen + 4, 3);
     again[0].DanCiChengJiaoLiang = 900;
     push(again);
     EXPECT_EQ(model.size(), 7);
     std::deque<TickItem> rows;
     model.copyWindow(rows);
-    EXPECT_EQ(rows.back().ShiJian, t0 + 6);
+    EXPECT_EQ(rows.back().ShiJian, kMorningOpen + 6);
     EXPECT_EQ(rows[rows.size() - 3].DanCiChengJiaoLiang, 900);
 }
 
 // A history page of more than 2000 trades comes in batches, oldest first: the second batch lies
 // between the first one and the trades stored before, touching neither end.
 TEST_F(TickModel, ABatchInsideTheStoredSpanIsMergedByTime) {
-    start(3000, 100, t0);
+    start(3000, 100, kMorningOpen);
     model.setRowCount(3000);
     const auto history = source.last("history");
     ASSERT_EQ(history.count, 3000 - 100 - 2);
     const int count = history.count;
-    reply(history, RequestKind::Ticks, ticks("SH600000", t0 - count, 2000));
-    reply(history, RequestKind::Ticks, ticks("SH600000", t0 - count + 2000, count - 2000));
+    reply(history, RequestKind::Ticks, ticks("SH600000", kMorningOpen - count, 2000));
+    reply(history, RequestKind::Ticks, ticks("SH600000", kMorningOpen - count + 2000, count - 2000));
     EXPECT_EQ(model.size(), count + 100);
     std::deque<TickItem> rows;
     model.copyWindow(rows);
@@ -125,11 +117,11 @@ TEST_F(TickModel, ABatchOverlappingTheStoreWithoutMeetingItTakesItsSpan) {
     model.setCode("SH600000");
     std::vector<TickItem> even;
     for (int k = 0; k <= 6; k += 2)
-        even.push_back(tick("SH600000", t0 + k, 10.0));
+        even.push_back(tick("SH600000", kMorningOpen + k, 10.0));
     push(even);
     std::vector<TickItem> odd;
     for (int k = 1; k <= 5; k += 2)
-        odd.push_back(tick("SH600000", t0 + k, 10.1));
+        odd.push_back(tick("SH600000", kMorningOpen + k, 10.1));
     push(odd);
     EXPECT_EQ(window(), (std::vector<std::int64_t>{0, 1, 3, 5, 6}));
 }
@@ -139,13 +131,13 @@ TEST_F(TickModel, APagedWindowStaysWhilePushesComeAndFollowsAgainAtTheEnd) {
     EXPECT_EQ(window(), range(22, 29));  // following: two rows free
     model.pageUp();
     EXPECT_EQ(window(), range(12, 21));
-    push(ticks("SH600000", t0 + 30, 5));
+    push(ticks("SH600000", kMorningOpen + 30, 5));
     EXPECT_EQ(window(), range(12, 21));
     model.pageDown();
     EXPECT_EQ(window(), range(22, 31));
     model.pageDown();
     EXPECT_EQ(window(), range(27, 34));  // the end again, two rows free
-    push(ticks("SH600000", t0 + 35, 2));
+    push(ticks("SH600000", kMorningOpen + 35, 2));
     EXPECT_EQ(window(), range(29, 36));
     const int before = notes.count;
     model.pageDown();
@@ -172,7 +164,7 @@ TEST_F(TickModel, TheEmptyEndOfAFullHistoryReplyIsNoEndOfHistory) {
     start(10, 12);
     model.pageUp();
     const auto history = source.last("history");
-    reply(history, RequestKind::Ticks, ticks("SH600000", t0 - 2000, 2000));
+    reply(history, RequestKind::Ticks, ticks("SH600000", kMorningOpen - 2000, 2000));
     replyBytes(history, RequestKind::Ticks, nullptr, 0);
     EXPECT_FALSE(model.isHistoryExhausted());
     EXPECT_EQ(model.size(), 2012);
@@ -185,15 +177,15 @@ TEST_F(TickModel, RepliesForAnotherSecurityOrAnEarlierRequestAreDropped) {
     const auto oldTicks = source.last("ticks");
     model.setCode("SZ000001");
     EXPECT_TRUE(source.isCancelled(oldTicks.id));
-    push(ticks("SZ000001", t0, 3));
+    push(ticks("SZ000001", kMorningOpen, 3));
     EXPECT_EQ(model.size(), 3);
 
-    reply(oldTicks, RequestKind::Ticks, ticks("SH600000", t0 + 100, 3));
+    reply(oldTicks, RequestKind::Ticks, ticks("SH600000", kMorningOpen + 100, 3));
     replyBytes(oldHistory, RequestKind::Ticks, nullptr, 0);
     deliverPostedMessages();
     EXPECT_EQ(model.size(), 3);
     EXPECT_FALSE(model.isHistoryExhausted());
-    push(ticks("SH600000", t0 + 200, 3));
+    push(ticks("SH600000", kMorningOpen + 200, 3));
     EXPECT_EQ(model.size(), 3);
 }
 
@@ -201,8 +193,8 @@ TEST_F(TickModel, ACodeTheTableLacksStoresNothing) {
     model.setRowCount(10);
     model.setCode("SH600001");
     EXPECT_EQ(model.getCode(), "");
-    push(ticks("SH600001", t0, 3));
-    push(ticks("SH600004", t0, 3));
+    push(ticks("SH600001", kMorningOpen, 3));
+    push(ticks("SH600004", kMorningOpen, 3));
     EXPECT_EQ(model.size(), 0);
 }
 
@@ -216,7 +208,7 @@ TEST_F(TickModel, AModelGoneCancelsAndIsNeverReached) {
     EXPECT_TRUE(source.isCancelled(sub.id));
     EXPECT_TRUE(sub.callback.expired());
     const int before = notes.count;
-    reply(sub, RequestKind::Ticks, ticks("SH600000", t0, 3));
+    reply(sub, RequestKind::Ticks, ticks("SH600000", kMorningOpen, 3));
     deliverPostedMessages();
     EXPECT_EQ(notes.count, before);
 }

@@ -8,14 +8,6 @@ using namespace detail_test;
 
 namespace {
 
-constexpr std::int64_t t0 = 1716168600;
-
-class Notes : public CTick_Data::Listener {
-public:
-    void onTicksChanged() override { ++count; }
-    std::atomic<int> count{0};
-};
-
 class PriceLevelsTest : public ::testing::Test {
 protected:
     PriceLevelsTest() {
@@ -36,12 +28,12 @@ protected:
     }
 
     StubSource source;
-    Notes notes;
+    TickNotes notes;
     CTickGraph_Data model{source};
 };
 
 TEST_F(PriceLevelsTest, TradesGoToTheLevelOfTheirRoundedPrice) {
-    show("SH600000", {tick("SH600000", t0, 4.34), tick("SH600000", t0 + 1, 4.35), tick("SH600000", t0 + 2, 4.35)});
+    show("SH600000", {tick("SH600000", kMorningOpen, 4.34), tick("SH600000", kMorningOpen + 1, 4.35), tick("SH600000", kMorningOpen + 2, 4.35)});
     EXPECT_EQ(source.last("ticks").count, CTickGraph_Data::allTrades);
     const auto shown = levels();
     ASSERT_EQ(shown.size(), 2u);
@@ -53,8 +45,8 @@ TEST_F(PriceLevelsTest, TradesGoToTheLevelOfTheirRoundedPrice) {
 }
 
 TEST_F(PriceLevelsTest, BuyingAndSellingMakeTheTotalAndItsShare) {
-    show("SH600000", {tick("SH600000", t0, 10.0, 300, 1), tick("SH600000", t0 + 1, 10.0, 200, 0),
-                      tick("SH600000", t0 + 2, 10.1, 1500, 0), tick("SH600000", t0 + 3, 10.1, 700, 5)});
+    show("SH600000", {tick("SH600000", kMorningOpen, 10.0, 300, 1), tick("SH600000", kMorningOpen + 1, 10.0, 200, 0),
+                      tick("SH600000", kMorningOpen + 2, 10.1, 1500, 0), tick("SH600000", kMorningOpen + 3, 10.1, 700, 5)});
     const auto shown = levels();
     ASSERT_EQ(shown.size(), 2u);
     const PriceLevel& low = shown.at(1000);
@@ -89,7 +81,7 @@ TEST(PriceBars, BarsAreTheirPartOfTheLargestTotal) {
 }
 
 TEST_F(PriceLevelsTest, LevelsWithoutBuyingOrSellingShowNoShare) {
-    show("SH600000", {tick("SH600000", t0, 10.0, 300, 7), tick("SH600000", t0 + 1, 10.2, 100, -1)});
+    show("SH600000", {tick("SH600000", kMorningOpen, 10.0, 300, 7), tick("SH600000", kMorningOpen + 1, 10.2, 100, -1)});
     const auto shown = levels();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(model.getMaxVolume(), 0);
@@ -100,7 +92,7 @@ TEST_F(PriceLevelsTest, LevelsWithoutBuyingOrSellingShowNoShare) {
 }
 
 TEST_F(PriceLevelsTest, DecimalsOutsideZeroToSixAreClampedBeforeMakingAKey) {
-    show("SZ000001", {tick("SZ000001", t0, 1.2345678)});
+    show("SZ000001", {tick("SZ000001", kMorningOpen, 1.2345678)});
     ASSERT_EQ(levels().size(), 1u);
     EXPECT_EQ(levels().begin()->first, 1234568);
     EXPECT_EQ(CTickGraph_Data::keyOf(12.5, 0), 13);
@@ -109,10 +101,10 @@ TEST_F(PriceLevelsTest, DecimalsOutsideZeroToSixAreClampedBeforeMakingAKey) {
 // Prices far apart (a stray trade thousands of yuan away, one near zero) keep their levels in
 // price order beside the close ones, and the window pages over all of them.
 TEST_F(PriceLevelsTest, LevelsFarApartStayInPriceOrder) {
-    show("SH600000", {tick("SH600000", t0, 10.00, 100), tick("SH600000", t0 + 1, 5000.00, 200),
-                      tick("SH600000", t0 + 2, 10.05, 300), tick("SH600000", t0 + 3, 0.01, 400),
-                      tick("SH600000", t0 + 4, 3000.00, 500), tick("SH600000", t0 + 5, 5000.00, 600),
-                      tick("SH600000", t0 + 6, 10.00, 700)});
+    show("SH600000", {tick("SH600000", kMorningOpen, 10.00, 100), tick("SH600000", kMorningOpen + 1, 5000.00, 200),
+                      tick("SH600000", kMorningOpen + 2, 10.05, 300), tick("SH600000", kMorningOpen + 3, 0.01, 400),
+                      tick("SH600000", kMorningOpen + 4, 3000.00, 500), tick("SH600000", kMorningOpen + 5, 5000.00, 600),
+                      tick("SH600000", kMorningOpen + 6, 10.00, 700)});
     ASSERT_EQ(model.size(), 5);
     const auto shown = levels();
     std::vector<std::pair<std::int64_t, std::int64_t>> keysAndTotals;
@@ -133,7 +125,7 @@ TEST_F(PriceLevelsTest, LevelsFarApartStayInPriceOrder) {
 TEST_F(PriceLevelsTest, FollowsTheHighestPricesAndPagesBackToTheFirstPage) {
     std::vector<TickItem> trades;
     for (int k = 0; k < 25; ++k)
-        trades.push_back(tick("SH600000", t0 + k, 10.0 + 0.01 * k));
+        trades.push_back(tick("SH600000", kMorningOpen + k, 10.0 + 0.01 * k));
     show("SH600000", trades);
     EXPECT_EQ(model.getFirst(), 17);
     EXPECT_EQ(model.getLast(), 24);
@@ -151,10 +143,10 @@ TEST_F(PriceLevelsTest, FollowsTheHighestPricesAndPagesBackToTheFirstPage) {
 }
 
 TEST_F(PriceLevelsTest, OnlyTheCurrentSubscriptionCounts) {
-    show("SH600000", {tick("SH600000", t0, 10.0)});
+    show("SH600000", {tick("SH600000", kMorningOpen, 10.0)});
     const auto old = source.last("ticks");
-    show("SZ000001", {tick("SZ000001", t0, 11.0)});
-    reply(old, RequestKind::Ticks, std::vector<TickItem>{tick("SH600000", t0 + 1, 10.5)});
+    show("SZ000001", {tick("SZ000001", kMorningOpen, 11.0)});
+    reply(old, RequestKind::Ticks, std::vector<TickItem>{tick("SH600000", kMorningOpen + 1, 10.5)});
     deliverPostedMessages();
     EXPECT_EQ(model.size(), 1);
     EXPECT_TRUE(source.isCancelled(old.id));
@@ -172,7 +164,7 @@ TEST_F(PriceTables, TheFullTableShowsItsRowsAndPaintsInBothSkins) {
         send(table, linkage("SH600000"));
         std::vector<TickItem> trades;
         for (int k = 0; k < 40; ++k)
-            trades.push_back(tick("SH600000", t0 + k, 9.8 + 0.01 * k, 100 * (k + 1), k % 2));
+            trades.push_back(tick("SH600000", kMorningOpen + k, 9.8 + 0.01 * k, 100 * (k + 1), k % 2));
         reply(source.last("ticks"), 9, trades);
         deliverPostedMessages();
         // (400 - 23 - 30) / 25 rows.

@@ -12,8 +12,6 @@ using namespace detail_test;
 
 namespace {
 
-constexpr std::int64_t t0 = 1716168600;  // 2024-05-20 09:30:00 in China
-
 // Stands in for the main window's content: keeps the component messages addressed to it.
 class MainContent : public BaseComponent {
 public:
@@ -47,9 +45,9 @@ TEST(TickRows, AnHourLineSeparatesTradesOfDifferentHours) {
 }
 
 TEST(TickRows, DirectionColoursVolumeUnitsAndTime) {
-    EXPECT_EQ(CFenBi::CView::directionColour(tick("SH600000", t0, 10, 100, 1)), colour_ids::rise);
-    EXPECT_EQ(CFenBi::CView::directionColour(tick("SH600000", t0, 10, 100, 0)), colour_ids::fall);
-    EXPECT_EQ(CFenBi::CView::directionColour(tick("SH600000", t0, 10, 100, 7)), colour_ids::fall);
+    EXPECT_EQ(CFenBi::CView::directionColour(tick("SH600000", kMorningOpen, 10, 100, 1)), colour_ids::rise);
+    EXPECT_EQ(CFenBi::CView::directionColour(tick("SH600000", kMorningOpen, 10, 100, 0)), colour_ids::fall);
+    EXPECT_EQ(CFenBi::CView::directionColour(tick("SH600000", kMorningOpen, 10, 100, 7)), colour_ids::fall);
     ObjInfo info{};
     info.SecuUnit = 100;
     info.ZuoShou = 10.0;
@@ -67,7 +65,7 @@ TEST(TickRows, DirectionColoursVolumeUnitsAndTime) {
 
 class TickLists : public PanelTest {
 protected:
-    void fill(int n, std::int64_t from = t0) {
+    void fill(int n, std::int64_t from = kMorningOpen) {
         reply(source.last("ticks"), 9, ticks("SH600000", from, n));
         deliverPostedMessages();
     }
@@ -111,7 +109,7 @@ TEST_F(TickLists, RowsRefreshOnlyWhileTheListIsVisible) {
     EXPECT_EQ(list.getView().getRows().size(), 5u);
 
     list.setVisible(false);
-    fill(3, t0 + 5);
+    fill(3, kMorningOpen + 5);
     EXPECT_EQ(list.getView().getRows().size(), 5u);
     list.setVisible(true);
     deliverPostedMessages();
@@ -226,7 +224,7 @@ TEST_F(TickLists, ListsPaintAtAnySizeInBothSkins) {
             list->setSize(700, 400);
             list->setVisible(true);
             send(*dynamic_cast<juce::MessageListener*>(list), linkage("SH600000"));
-            auto trades = ticks("SH600000", t0 + 3590, 20, 10.0);
+            auto trades = ticks("SH600000", kMorningOpen + 3590, 20, 10.0);
             for (std::size_t k = 0; k < trades.size(); ++k) {
                 trades[k].ChengJiaoJia = 9.9 + 0.01 * static_cast<double>(k);
                 trades[k].MaiMaiFangXiang = static_cast<int>(k % 3);
