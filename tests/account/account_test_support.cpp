@@ -194,41 +194,59 @@ std::vector<juce::String> DialogRecorder::messages() const {
 
 DialogRecorder::~DialogRecorder() { CQvCommonDialog::setModalLoopHook(nullptr); }
 
-PreMarket_Data::Requests FakeDataModule::requests() {
+PreMarket_Data::Requests LoadingDataModule::requests() {
     PreMarket_Data::Requests r;
-    r.codeTables = [this](const Receiver& receiver) {
-        passes.push_back(receiver);
-        return 5;
+    const auto ask = [this](unsigned short kind, int count, const Receiver& receiver) {
+        for (int i = 0; i < count; ++i) {
+            const int id = module.ask({0, kind, {}, {}}, receiver);
+            basics.push_back({id, kind, {}, receiver});
+        }
+        return count;
     };
-    r.blockLists = [](const Receiver&) { return 3; };
+    r.codeTables = [this, ask](const Receiver& receiver) {
+        passes.push_back(receiver);
+        basics.clear();
+        return ask(RequestKind::CodeTable, 5, receiver);
+    };
+    r.blockLists = [ask](const Receiver& receiver) { return ask(RequestKind::BlockList, 3, receiver); };
     r.releaseBasics = [this](const Receiver&) { ++basicsReleased; };
     r.blockPaths = [this] { return paths; };
-    r.blockMembers = [this](const std::string& path, const Receiver&) {
-        memberPaths.push_back(path);
-        return 1000 + static_cast<int>(memberPaths.size());
+    r.blockMembers = [this](const std::string& path, const Receiver& receiver) {
+        return module.ask({0, RequestKind::BlockMembers, path, {}}, receiver);
     };
-    r.unsubscribe = [this](int id, const Receiver&) { unsubscribed.push_back(id); };
+    r.unsubscribe = [this](int id, const Receiver& receiver) { module.unsubscribe(id, receiver); };
     return r;
 }
 
-void FakeDataModule::reply(unsigned short kind, int requestId, int pass) {
+std::vector<std::string> LoadingDataModule::memberPaths() const {
+    std::vector<std::string> found;
+    for (const auto& request : module.requestsWhere([](const Request& r) { return r.kind == RequestKind::BlockMembers; }))
+        found.push_back(request.blockPath);
+    return found;
+}
+
+
+void LoadingDataModule::reply(unsigned short kind, int requestId, int pass) {
     ProgressInfo info{};
     std::strcpy(info.text, "完成");
     info.param = 3;
-    if (auto receiver = passes.at(pass < 0 ? passes.size() - 1 : static_cast<size_t>(pass)).lock())
-        receiver->recv(requestId, kind, 3, reinterpret_cast<const char*>(&info), sizeof(info));
+    const auto& receiver = passes.at(pass < 0 ? passes.size() - 1 : static_cast<size_t>(pass));
+    FakeDataModule<Request>::answer({requestId, kind, {}, receiver}, kind, 3, &info, sizeof(info));
 }
 
-void FakeDataModule::failedReply(unsigned short kind) {
-    if (auto receiver = passes.back().lock())
-        receiver->recv(1, kind, 0, nullptr, 0);
+void LoadingDataModule::failedReply(unsigned short kind) {
+    FakeDataModule<Request>::answer({1, kind, {}, passes.back()}, kind, 0, nullptr, 0);
 }
 
-void FakeDataModule::answerAll(int extraMemberReplies) {
-    auto receiver = passes.back().lock();
-    ASSERT_NE(receiver, nullptr);
-    for (int i = 0; i < 8 + extraMemberReplies; ++i)
-        receiver->recv(i + 1, i < 5 ? 0 : i < 8 ? 1 : 2, 0, nullptr, 0);
+void LoadingDataModule::answerAll(int extraMemberReplies) {
+    ASSERT_FALSE(passes.back().expired());
+    for (const auto& request : basics)
+        FakeDataModule<Request>::answer(request, request.kind, 0, nullptr, 0);
+    // Replies of kind 2 to ids the loading never asked for.
+    const int last = basics.empty() ? 0 : basics.back().id;
+    for (int i = 1; i <= extraMemberReplies; ++i)
+        FakeDataModule<Request>::answer({last + 2 * i, RequestKind::BlockMembers, {}, passes.back()},
+                                          RequestKind::BlockMembers, 0, nullptr, 0);
 }
 
 void AccountTest::SetUp() {

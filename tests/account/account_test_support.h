@@ -14,6 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "AccountServer.h"
+#include "fake_data_module.h"
 #include "account/login/login_page.h"
 #include "account/premarket/premarket_data.h"
 #include "test_support/scratch_folder.h"
@@ -91,10 +92,16 @@ public:
     bool keepRunning = false;
 };
 
-// The data module as the pre-market loading sees it: requests are recorded, replies are sent by
-// the test.
-struct FakeDataModule {
+// The data module as the pre-market loading sees it: requests are recorded on the shared
+// stand-in (with the module's ids), replies are sent by the test.
+struct LoadingDataModule {
     using Receiver = PreMarket_Data::Requests::Receiver;
+    struct Request {
+        int id = 0;
+        unsigned short kind = 0;  // 0 code table, 1 block list, 2 block members
+        std::string blockPath;
+        Receiver receiver;
+    };
 
     PreMarket_Data::Requests requests();
     // A reply of the latest pass (or of the pass given).
@@ -109,11 +116,19 @@ struct FakeDataModule {
 
     std::int64_t now = 1700000000;
 
+    // The block paths of the member requests, in order.
+    std::vector<std::string> memberPaths() const;
+    std::vector<int> unsubscribed() const { return module.unsubscribed(); }
+
+    // The receiver of each pass (its code-table requests).
     std::vector<Receiver> passes;
     std::vector<std::string> paths{"行业/银行", "概念/芯片", ""};
-    std::vector<std::string> memberPaths;
-    std::vector<int> unsubscribed;
     int basicsReleased = 0;
+
+private:
+    FakeDataModule<Request> module;
+    // The code-table and block-list requests of the latest pass.
+    std::vector<Request> basics;
 };
 
 class AccountTest : public ScratchFolderTest {
@@ -139,7 +154,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    FakeDataModule loading;
+    LoadingDataModule loading;
 };
 
 }  // namespace account_test

@@ -30,7 +30,7 @@ protected:
         AccountTest::TearDown();
     }
 
-    FakeDataModule data;
+    LoadingDataModule data;
     ProgressRecorder progress;
     std::unique_ptr<PreMarket_Data> loader;
 };
@@ -56,14 +56,14 @@ TEST_F(PreMarketTest, TheEighthBasicReplyFinishesThePassAndTheMembersAreAskedFor
 
     loader->timerCallback();
     EXPECT_EQ(data.basicsReleased, 1);
-    EXPECT_EQ(data.memberPaths, (std::vector<std::string>{"行业/银行", "概念/芯片"}));
+    EXPECT_EQ(data.memberPaths(), (std::vector<std::string>{"行业/银行", "概念/芯片"}));
     // A member reply changes no count; its record says the basics are done.
-    data.reply(2, 1001);
+    data.reply(2, 17);
     EXPECT_EQ(progress.records.back().isFinished, 1);
     loader->timerCallback();
-    EXPECT_EQ(data.unsubscribed, std::vector<int>{1001});
+    EXPECT_EQ(data.unsubscribed(), std::vector<int>{17});
     EXPECT_TRUE(loader->isLoading()) << "one member request is still open";
-    data.reply(2, 1002);
+    data.reply(2, 19);
     loader->timerCallback();
     EXPECT_FALSE(loader->isLoading());
     EXPECT_EQ(progress.failures, 0);
@@ -72,7 +72,7 @@ TEST_F(PreMarketTest, TheEighthBasicReplyFinishesThePassAndTheMembersAreAskedFor
 TEST_F(PreMarketTest, RepliesBeforeTheCountsAreKnownAndForUnknownIdsStillCount) {
     // The data module answers while the requests are being sent.
     auto requests = data.requests();
-    requests.blockLists = [this](const FakeDataModule::Receiver&) {
+    requests.blockLists = [this](const LoadingDataModule::Receiver&) {
         for (int i = 0; i < 5; ++i)
             data.reply(0, 777);
         return 3;
@@ -102,7 +102,7 @@ TEST_F(PreMarketTest, ABasicRequestUnansweredFor20SecondsFailsThePassOnce) {
     EXPECT_TRUE(data.passes.back().expired()) << "the failed pass's receiver is gone";
     loader->timerCallback();
     EXPECT_EQ(progress.failures, 1);
-    EXPECT_TRUE(data.memberPaths.empty());
+    EXPECT_TRUE(data.memberPaths().empty());
 }
 
 TEST_F(PreMarketTest, AMemberRequestIsSupervisedToo) {
@@ -111,15 +111,15 @@ TEST_F(PreMarketTest, AMemberRequestIsSupervisedToo) {
         data.reply(i < 5 ? 0 : 1);
     data.now += 15;
     loader->timerCallback();
-    ASSERT_EQ(data.memberPaths.size(), 2u);
-    data.reply(2, 1001);
+    ASSERT_EQ(data.memberPaths().size(), 2u);
+    data.reply(2, 17);
     data.now += 20;
     loader->timerCallback();
     EXPECT_EQ(progress.failures, 0);
     data.now += 1;
     loader->timerCallback();
-    EXPECT_EQ(progress.failures, 1) << "member 1002 went unanswered for 21 seconds";
-    EXPECT_EQ(data.unsubscribed, (std::vector<int>{1001, 1002}));
+    EXPECT_EQ(progress.failures, 1) << "member 19 went unanswered for 21 seconds";
+    EXPECT_EQ(data.unsubscribed(), (std::vector<int>{17, 19}));
 }
 
 TEST_F(PreMarketTest, WithoutAListenerATimedOutRequestIsOnlyLetGo) {

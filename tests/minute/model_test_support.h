@@ -10,12 +10,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 
+#include "fake_data_module.h"
 #include "minute/data/local_time.h"
 #include "minute/data/minute_source.h"
 
@@ -36,63 +38,48 @@ struct Request {
     int number = 0;    // days, date or count
     std::string endDate;
     int id = 0;
-    std::weak_ptr<Quote_recv_callback> callback;
+    std::weak_ptr<Quote_recv_callback> receiver;
 
     bool keyless() const { return key.empty(); }
 };
 
 // The requests a stand-in for the data module was asked for and the ids it was told to cancel,
-// from any thread. Ids are handed out from 2, one apart; a request without a code or market gets
-// 0 and is not kept. Request has the fields what, id and callback, and keyless().
+// from any thread, on the shared stand-in: ids as the module gives them (even for a
+// subscription, odd for a one-shot request); a request without a code or market gets 0 and is
+// not kept. Request has the fields what, id and receiver, and keyless().
 template <class Request>
 class RequestLog {
 public:
     std::vector<Request> requestsOf(const std::string& what) const {
-        const std::lock_guard<std::mutex> guard(lock);
-        std::vector<Request> found;
-        for (const auto& r : requests)
-            if (r.what == what) found.push_back(r);
-        return found;
+        return module.requestsWhere([&](const Request& r) { return r.what == what; });
     }
     Request last(const std::string& what) const {
         const auto found = requestsOf(what);
         return found.empty() ? Request() : found.back();
     }
-    std::vector<int> cancelledIds() const {
-        const std::lock_guard<std::mutex> guard(lock);
-        return cancelled;
-    }
+    std::vector<int> cancelledIds() const { return module.unsubscribed(); }
     bool isCancelled(int id) const {
         const auto ids = cancelledIds();
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     }
 
 protected:
-    int record(Request r) {
-        if (r.keyless()) return 0;
-        const std::lock_guard<std::mutex> guard(lock);
-        r.id = nextId++;
-        requests.push_back(r);
-        return r.id;
+    int subscribe(Request r, const std::weak_ptr<Quote_recv_callback>& cb) {
+        return r.keyless() ? 0 : module.subscribe(std::move(r), cb);
     }
-    void cancel(int requestId) {
-        const std::lock_guard<std::mutex> guard(lock);
-        cancelled.push_back(requestId);
+    int ask(Request r, const std::weak_ptr<Quote_recv_callback>& cb) {
+        return r.keyless() ? 0 : module.ask(std::move(r), cb);
     }
+    void cancel(int requestId, const std::weak_ptr<Quote_recv_callback>& cb) { module.unsubscribe(requestId, cb); }
 
 private:
-    mutable std::mutex lock;
-    std::vector<Request> requests;
-    std::vector<int> cancelled;
-    int nextId = 2;
+    FakeDataModule<Request> module;
 };
 
-// Hands records to the request's callback as the data module does (on the calling thread).
+// Hands records to the request's receiver as the data module does (on the calling thread).
 template <class Request, class Record>
 void reply(const Request& request, unsigned short kind, const std::vector<Record>& records) {
-    if (auto cb = request.callback.lock())
-        cb->recv(request.id, kind, 0, records.empty() ? nullptr : reinterpret_cast<const char*>(records.data()),
-                 static_cast<int>(records.size() * sizeof(Record)));
+    FakeDataModule<Request>::answer(request, kind, records);
 }
 
 // The data module as the model sees it. lookUp answers like Qvdata_GetGoodsinfo with step 0: the
@@ -118,19 +105,19 @@ public:
         return code.compare(0, 2, "SH") == 0 ? "SH000001" : "SZ399001";
     }
     int subscribeMin(const std::string& code, int days, const std::weak_ptr<Quote_recv_callback>& cb) override {
-        return record({"min", code, days, "", 0, cb});
+        return subscribe({"min", code, days, "", 0, {}}, cb);
     }
     int subscribeQuote(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) override {
-        return record({"quote", code, 0, "", 0, cb});
+        return subscribe({"quote", code, 0, "", 0, {}}, cb);
     }
     int historyMin(const std::string& code, int date, const std::weak_ptr<Quote_recv_callback>& cb) override {
-        return record({"history", code, date, "", 0, cb});
+        return ask({"history", code, date, "", 0, {}}, cb);
     }
     int tradeDates(const std::string& market, const std::string& endDate, int count,
                    const std::weak_ptr<Quote_recv_callback>& cb) override {
-        return record({"calendar", market, count, endDate, 0, cb});
+        return ask({"calendar", market, count, endDate, 0, {}}, cb);
     }
-    void unsubscribe(int requestId, const std::weak_ptr<Quote_recv_callback>&) override { cancel(requestId); }
+    void unsubscribe(int requestId, const std::weak_ptr<Quote_recv_callback>& cb) override { cancel(requestId, cb); }
     int today() override { return todayDate; }
 
     int todayDate = 20240520;
@@ -140,15 +127,14 @@ private:
 };
 
 inline void replyEmpty(const Request& request, unsigned short kind) {
-    if (auto cb = request.callback.lock()) cb->recv(request.id, kind, 0, nullptr, 0);
+    FakeDataModule<Request>::answer(request, kind, 0, nullptr, 0);
 }
 
 inline void replyDates(const Request& request, const std::vector<std::string>& dates) {
     TradeDateInfo info;
     info.Market = request.key;
     info.TradeDate = dates;
-    if (auto cb = request.callback.lock())
-        cb->recv(request.id, RequestKind::TradeDates, 0, reinterpret_cast<const char*>(&info), sizeof(info));
+    FakeDataModule<Request>::answer(request, RequestKind::TradeDates, 0, &info, sizeof(info));
 }
 
 inline _KLINEDATA minuteBar(const std::string& code, int date, int hhmm, double price) {

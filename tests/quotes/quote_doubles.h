@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "QvData2/records.h"
+#include "fake_data_module.h"
 #include "frame/menu/current_account.h"
 #include "quotes/model/block_feed.h"
 #include "quotes/model/quote_feed.h"
@@ -47,52 +47,63 @@ inline Dyna quote(const std::string& code, const std::string& name, double last 
     return d;
 }
 
-// Records every request; ids count from 1.
+// Records every request on the shared stand-in, with the data module's ids.
 class RecordingFeed : public QuoteFeed {
 public:
     struct Request {
-        int id;
+        int id = 0;
         std::string what;  // block path or codes
         std::string orderField;
-        bool descending;
+        bool descending = false;
+        bool members = false;  // a block's members; the quotes of codes otherwise
+        std::weak_ptr<Quote_recv_callback> receiver;
     };
 
     int requestBlockMembers(const std::string& blockPath, const std::string& orderField, bool descending,
                             std::weak_ptr<Quote_recv_callback> receiver) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        blockRequests.push_back({++lastId, blockPath, orderField, descending});
-        blockReceivers[lastId] = receiver;
-        return lastId;
+        return module.ask({0, blockPath, orderField, descending, true, {}}, receiver);
     }
     int subscribeQuotes(const std::string& codes, const std::string& orderField, bool descending,
                         std::weak_ptr<Quote_recv_callback> receiver) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        subscriptions.push_back({++lastId, codes, orderField, descending});
-        lastReceiver = receiver;
+        const int id = module.subscribe({0, codes, orderField, descending, false, {}}, receiver);
         if (duringSubscribe)
-            duringSubscribe(lastId);
-        return lastId;
+            duringSubscribe(id);
+        return id;
     }
-    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback>) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        cancelled.push_back(requestId);
+    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback> receiver) override {
+        module.unsubscribe(requestId, receiver);
     }
     juce::String blockPathOfCode(const juce::String& code) override {
         const auto found = blockPaths.find(code);
         return found != blockPaths.end() ? found->second : juce::String();
     }
 
-    std::mutex mutex;
+    std::vector<Request> blockRequests() const {
+        return module.requestsWhere([](const Request& r) { return r.members; });
+    }
+    std::vector<Request> subscriptions() const {
+        return module.requestsWhere([](const Request& r) { return !r.members; });
+    }
+    std::vector<int> cancelled() const { return module.unsubscribed(); }
+    // The id of the newest request; 0 before the first.
+    int lastId() const {
+        const auto made = module.requests();
+        return made.empty() ? 0 : made.back().id;
+    }
+    // The receiver of the newest subscription while its owner holds it.
+    std::shared_ptr<Quote_recv_callback> lastReceiver() const {
+        const auto made = subscriptions();
+        return made.empty() ? nullptr : made.back().receiver.lock();
+    }
+    std::shared_ptr<Quote_recv_callback> receiverOf(int requestId) const { return module.receiverOf(requestId); }
+
     // The block paths the code table knows, by block code.
     std::map<juce::String, juce::String> blockPaths;
-    int lastId = 0;
-    std::vector<Request> blockRequests;
-    std::vector<Request> subscriptions;
-    std::vector<int> cancelled;
-    std::weak_ptr<Quote_recv_callback> lastReceiver;
-    std::map<int, std::weak_ptr<Quote_recv_callback>> blockReceivers;
     // Runs inside subscribeQuotes with the new id, before it returns (a reply that comes at once).
     std::function<void(int id)> duringSubscribe;
+
+private:
+    FakeDataModule<Request> module;
 };
 
 class MemoryCache : public WatchListCache {
@@ -150,20 +161,35 @@ public:
     int writes = 0;
 };
 
-// Records the news requests; ids count from 1.
+// Records the news requests on the shared stand-in, with the data module's ids.
 class RecordingNewsFeed : public NewsFeed {
 public:
-    int requestNews(std::weak_ptr<Quote_recv_callback> receiver) override {
-        requests.push_back(++lastId);
-        lastReceiver = receiver;
-        return lastId;
-    }
-    void cancel(int requestId, std::weak_ptr<Quote_recv_callback>) override { cancelled.push_back(requestId); }
+    struct Request {
+        int id = 0;
+        std::weak_ptr<Quote_recv_callback> receiver;
+    };
 
-    int lastId = 0;
-    std::vector<int> requests;
-    std::vector<int> cancelled;
-    std::weak_ptr<Quote_recv_callback> lastReceiver;
+    int requestNews(std::weak_ptr<Quote_recv_callback> receiver) override { return module.ask({}, receiver); }
+    void cancel(int requestId, std::weak_ptr<Quote_recv_callback> receiver) override {
+        module.unsubscribe(requestId, receiver);
+    }
+
+    // The ids of the requests made, in order.
+    std::vector<int> requests() const {
+        std::vector<int> ids;
+        for (const auto& request : module.requests())
+            ids.push_back(request.id);
+        return ids;
+    }
+    std::vector<int> cancelled() const { return module.unsubscribed(); }
+    // The receiver of the newest request while its owner holds it.
+    std::shared_ptr<Quote_recv_callback> lastReceiver() const {
+        const auto made = module.requests();
+        return made.empty() ? nullptr : made.back().receiver.lock();
+    }
+
+private:
+    FakeDataModule<Request> module;
 };
 
 inline NewsItem newsItem(std::int64_t id, const std::string& time, const std::string& title,
@@ -184,33 +210,30 @@ void deliverRecords(Quote_recv_callback& receiver, unsigned short kind, const st
                   static_cast<int>(records.size() * sizeof(Record)));
 }
 
-// Records the block and ranking requests; ids count from 1. relationBlocks answers at once from
-// the table of blocks by code, as the data module does.
+// Records the block and ranking requests on the shared stand-in, with the data module's ids.
+// relationBlocks answers at once from the table of blocks by code, as the data module does.
 class RecordingBlockFeed : public BlockFeed {
 public:
+    enum class Asked { Ranks, BlockIndex, BlockCodes };
     struct Request {
-        int id;
+        int id = 0;
         std::string what;  // block path or code
-        int kind;          // rank kind; -1 for the others
+        int kind = -1;     // rank kind; -1 for the others
         std::string orderField;
-        bool descending;
+        bool descending = true;
+        Asked asked = Asked::Ranks;
+        std::weak_ptr<Quote_recv_callback> receiver;
     };
 
     int subscribeRanks(const std::string& blockPath, int rankKind, std::weak_ptr<Quote_recv_callback> receiver) override {
-        ranks.push_back({++lastId, blockPath, rankKind, {}, true});
-        receivers[lastId] = receiver;
-        return lastId;
+        return module.subscribe({0, blockPath, rankKind, {}, true, Asked::Ranks, {}}, receiver);
     }
     int subscribeBlockIndex(const std::string& blockPath, std::weak_ptr<Quote_recv_callback> receiver) override {
-        blockIndexes.push_back({++lastId, blockPath, -1, {}, true});
-        receivers[lastId] = receiver;
-        return lastId;
+        return module.subscribe({0, blockPath, -1, {}, true, Asked::BlockIndex, {}}, receiver);
     }
     int subscribeBlockCodes(const std::string& blockPath, const std::string& orderField, bool descending,
                             std::weak_ptr<Quote_recv_callback> receiver) override {
-        blockCodes.push_back({++lastId, blockPath, -1, orderField, descending});
-        receivers[lastId] = receiver;
-        return lastId;
+        return module.subscribe({0, blockPath, -1, orderField, descending, Asked::BlockCodes, {}}, receiver);
     }
     int relationBlocks(const std::string& code, std::weak_ptr<Quote_recv_callback> receiver) override {
         relationQueries.push_back(code);
@@ -225,24 +248,31 @@ public:
         return 0;
     }
     std::vector<BlockInfo> blocksOfType(int blockType) override { return typedBlocks[blockType]; }
-    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback>) override { cancelled.push_back(requestId); }
+    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback> receiver) override {
+        module.unsubscribe(requestId, receiver);
+    }
 
     // Hands records to the receiver of a request, as a reply or push of it.
     template <typename Record>
     void push(int requestId, unsigned short kind, const std::vector<Record>& records) {
-        if (auto alive = receivers[requestId].lock())
-            deliverRecords(*alive, kind, records, requestId);
+        module.deliver(requestId, kind, records);
     }
 
-    int lastId = 0;
-    std::vector<Request> ranks;
-    std::vector<Request> blockIndexes;
-    std::vector<Request> blockCodes;
+    std::vector<Request> ranks() const { return requestsOf(Asked::Ranks); }
+    std::vector<Request> blockIndexes() const { return requestsOf(Asked::BlockIndex); }
+    std::vector<Request> blockCodes() const { return requestsOf(Asked::BlockCodes); }
+    std::vector<int> cancelled() const { return module.unsubscribed(); }
+
     std::vector<std::string> relationQueries;
-    std::vector<int> cancelled;
-    std::map<int, std::weak_ptr<Quote_recv_callback>> receivers;
     std::map<std::string, std::vector<BlockInfo>> blocksOfCode;
     std::map<int, std::vector<BlockInfo>> typedBlocks;
+
+private:
+    std::vector<Request> requestsOf(Asked asked) const {
+        return module.requestsWhere([asked](const Request& r) { return r.asked == asked; });
+    }
+
+    FakeDataModule<Request> module;
 };
 
 inline BlockInfo block(const std::string& name, const std::string& code, const std::string& path) {

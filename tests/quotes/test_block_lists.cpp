@@ -48,20 +48,20 @@ TEST(BlockTopList, TabsChooseIndustryOrConceptAndAReconnectionKeepsTheShownOne) 
     page.applyProperties(properties({{"SelectorPos", 1}}));
     page.setBounds(0, 0, 600, 400);
     page.setVisible(true);
-    ASSERT_EQ(blocks.blockIndexes.size(), 1u);
-    EXPECT_EQ(blocks.blockIndexes[0].what, industry);
+    ASSERT_EQ(blocks.blockIndexes().size(), 1u);
+    EXPECT_EQ(blocks.blockIndexes()[0].what, industry);
     ASSERT_EQ(page.getSelector()->getNumTabs(), 2);
 
     page.getSelector()->selectTab(1);
-    ASSERT_EQ(blocks.blockIndexes.size(), 2u);
-    EXPECT_EQ(blocks.blockIndexes[1].what, concept);
-    EXPECT_EQ(blocks.cancelled, std::vector<int>{blocks.blockIndexes[0].id});
+    ASSERT_EQ(blocks.blockIndexes().size(), 2u);
+    EXPECT_EQ(blocks.blockIndexes()[1].what, concept);
+    EXPECT_EQ(blocks.cancelled(), std::vector<int>{blocks.blockIndexes()[0].id});
 
     page.resubscribe();
-    EXPECT_EQ(blocks.blockIndexes.back().what, concept) << "a reconnection subscribes the tab shown";
+    EXPECT_EQ(blocks.blockIndexes().back().what, concept) << "a reconnection subscribes the tab shown";
 
     page.getSelector()->selectTab(0);
-    EXPECT_EQ(blocks.blockIndexes.back().what, industry);
+    EXPECT_EQ(blocks.blockIndexes().back().what, industry);
 }
 
 TEST(BlockTopList, ShowsEveryColumnItShowsWholeAtTheWidthOfItsPane) {
@@ -112,7 +112,7 @@ TEST(BlockTopList, RowsAreTheBlocksOfThePushAndActOnTheBlockCode) {
     page.setBounds(0, 0, 600, 400);
     page.setVisible(true);
     RecordingComponent main("MAINCOMPONENT");
-    blocks.push(blocks.blockIndexes[0].id, RequestKind::RankQuote,
+    blocks.push(blocks.blockIndexes()[0].id, RequestKind::RankQuote,
                 std::vector<Dyna>{quote("B$991001", "银行", 11, 10), quote("B$991002", "券商", 9, 10), quote("", "")});
     deliverPostedMessages();
     EXPECT_EQ(page.getTable().getNumRows(), 2);
@@ -130,7 +130,7 @@ TEST(BlockTopList, RowsAreTheBlocksOfThePushAndActOnTheBlockCode) {
 
     // The header does not sort.
     page.sortChanged(nullptr, 4, false);
-    EXPECT_TRUE(quotes.subscriptions.empty());
+    EXPECT_TRUE(quotes.subscriptions().empty());
 }
 
 class BlockListPage : public ::testing::Test {
@@ -141,8 +141,8 @@ protected:
         page.setVisible(true);
     }
     void answer(const std::vector<ObjInfo>& rows) {
-        ASSERT_FALSE(quotes.blockRequests.empty());
-        page.getModel().onQuoteData(quotes.blockRequests.back().id, RequestKind::SecurityRows, 0, reinterpret_cast<const char*>(rows.data()),
+        ASSERT_FALSE(quotes.blockRequests().empty());
+        page.getModel().onQuoteData(quotes.blockRequests().back().id, RequestKind::SecurityRows, 0, reinterpret_cast<const char*>(rows.data()),
                                     static_cast<int>(rows.size() * sizeof(ObjInfo)));
         deliverPostedMessages();
     }
@@ -162,12 +162,12 @@ protected:
 
 TEST_F(BlockListPage, AnEmptyLayoutBlockMeansBothCategories) {
     // A page opened without a block: the layout hands the leaf an empty "defaultBlock".
-    quotes.blockRequests.clear();
+    const auto asked = quotes.blockRequests().size();
     page.applyProperties(properties({{"defaultBlock", juce::String()}}));
-    ASSERT_FALSE(quotes.blockRequests.empty());
-    EXPECT_EQ(quotes.blockRequests.back().what, both);
+    ASSERT_GT(quotes.blockRequests().size(), asked);
+    EXPECT_EQ(quotes.blockRequests().back().what, both);
     page.applyProperties(properties({{"defaultBlock", utf8("股票/zov自定义/热门概念")}}));
-    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/热门概念");
+    EXPECT_EQ(quotes.blockRequests().back().what, "股票/zov自定义/热门概念");
 }
 
 // The page offers no tabs: a tab bar the layout asks for ("SelectorPos") would stand empty over
@@ -186,8 +186,8 @@ TEST(BlockListLayout, ATabBarWithoutTabsTakesNoRoom) {
 }
 
 TEST_F(BlockListPage, ByDefaultListsBothCategoriesAndLinksTheSelectedBlock) {
-    ASSERT_EQ(quotes.blockRequests.size(), 1u);
-    EXPECT_EQ(quotes.blockRequests[0].what, both);
+    ASSERT_EQ(quotes.blockRequests().size(), 1u);
+    EXPECT_EQ(quotes.blockRequests()[0].what, both);
     answer({row("B$991001", "银行"), row("B$991002", "券商")});
     EXPECT_EQ(page.getTable().getNumRows(), 2);
     EXPECT_EQ(cell(page, 1, 0), "2");
@@ -219,8 +219,8 @@ TEST_F(BlockListPage, ByDefaultListsBothCategoriesAndLinksTheSelectedBlock) {
 
 TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
     sendLinkage(page, {}, utf8("股票/zov自定义/行业板块/银行"));
-    ASSERT_EQ(quotes.blockRequests.size(), 2u);
-    EXPECT_EQ(quotes.blockRequests[1].what, "股票/zov自定义/行业板块/银行");
+    ASSERT_EQ(quotes.blockRequests().size(), 2u);
+    EXPECT_EQ(quotes.blockRequests()[1].what, "股票/zov自定义/行业板块/银行");
     EXPECT_EQ(page.getShownPath(), utf8("股票/zov自定义/行业板块/银行"));
 
     answer({row("SH600000", "浦发银行"), row("SH601398", "工商银行")});
@@ -234,20 +234,20 @@ TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
     EXPECT_EQ(main.received[0]["SourceLinkage"].toString(), utf8("股票/zov自定义/行业板块/银行/浦发银行"));
 
     page.resubscribe();
-    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行") << "a reconnection asks for the path shown";
+    EXPECT_EQ(quotes.blockRequests().back().what, "股票/zov自定义/行业板块/银行") << "a reconnection asks for the path shown";
 
     // The same path again, or a linkage of a security without a block, asks for nothing and
     // keeps the path on screen for the next reconnection and server ordering.
-    const auto requests = quotes.blockRequests.size();
+    const auto requests = quotes.blockRequests().size();
     sendLinkage(page, {}, utf8("股票/zov自定义/行业板块/银行"));
     sendLinkage(page, "SH600000", {});
-    EXPECT_EQ(quotes.blockRequests.size(), requests);
+    EXPECT_EQ(quotes.blockRequests().size(), requests);
     EXPECT_EQ(page.getShownPath(), utf8("股票/zov自定义/行业板块/银行"));
     page.resubscribe();
-    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行");
+    EXPECT_EQ(quotes.blockRequests().back().what, "股票/zov自定义/行业板块/银行");
     page.resubscribeOrdered("ZhangFu", false);
-    ASSERT_FALSE(blocks.blockCodes.empty());
-    EXPECT_EQ(blocks.blockCodes.back().what, "股票/zov自定义/行业板块/银行");
+    ASSERT_FALSE(blocks.blockCodes().empty());
+    EXPECT_EQ(blocks.blockCodes().back().what, "股票/zov自定义/行业板块/银行");
 }
 
 TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
@@ -256,10 +256,10 @@ TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
     deliverPostedMessages();
     const auto before = linkages().size();
     page.resubscribeOrdered("ZhangFu", false);
-    ASSERT_EQ(blocks.blockCodes.size(), 1u);
-    EXPECT_EQ(blocks.blockCodes[0].what, both);
-    EXPECT_EQ(blocks.blockCodes[0].orderField, "ZhangFu");
-    EXPECT_TRUE(blocks.blockCodes[0].descending);
+    ASSERT_EQ(blocks.blockCodes().size(), 1u);
+    EXPECT_EQ(blocks.blockCodes()[0].what, both);
+    EXPECT_EQ(blocks.blockCodes()[0].orderField, "ZhangFu");
+    EXPECT_TRUE(blocks.blockCodes()[0].descending);
 
     struct CodeName {
         char code[16];
@@ -269,7 +269,7 @@ TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
     std::strcpy(reordered[0].name, "保险");
     std::strcpy(reordered[1].name, "银行");
     std::strcpy(reordered[2].name, "券商");
-    blocks.push(blocks.blockCodes[0].id, RequestKind::CodeNameList, reordered);
+    blocks.push(blocks.blockCodes()[0].id, RequestKind::CodeNameList, reordered);
     deliverPostedMessages();
     EXPECT_EQ(page.getTable().getSelectedRows()[0], 0) << "保险 now stands first";
     EXPECT_EQ(cell(page, 0, 1), utf8("保险"));
@@ -278,6 +278,6 @@ TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
     // Another block: the ordered list of the one before ends, so its pushes no longer replace
     // the rows on screen.
     sendLinkage(page, {}, utf8("股票/zov自定义/行业板块/银行"));
-    EXPECT_EQ(quotes.blockRequests.back().what, "股票/zov自定义/行业板块/银行");
-    EXPECT_EQ(blocks.cancelled, std::vector<int>{blocks.blockCodes[0].id});
+    EXPECT_EQ(quotes.blockRequests().back().what, "股票/zov自定义/行业板块/银行");
+    EXPECT_EQ(blocks.cancelled(), std::vector<int>{blocks.blockCodes()[0].id});
 }

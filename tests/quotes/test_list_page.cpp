@@ -115,16 +115,16 @@ TEST_F(ListPage, ServerSortSubscribesAllRowsOnceThenTheWindow) {
     } cases[] = {{true, false}, {false, true}};
     for (const auto& c : cases) {
         page.sortChanged(nullptr, 4, c.forwards);  // "最新"
-        const auto ordered = feed.subscriptions.back();
+        const auto ordered = feed.subscriptions().back();
         EXPECT_EQ(ordered.orderField, "ZuiXinJia");
         EXPECT_EQ(ordered.descending, c.descending);
         EXPECT_EQ(ordered.what, "SH600000,SH600001,SH600002");
     }
-    const int id = feed.subscriptions.back().id;
+    const int id = feed.subscriptions().back().id;
     deliver(page.getModel(), id, 5, std::vector<Dyna>{quote("SH600002", "c", 12), quote("SH600000", "a", 11), quote("SH600001", "b", 10)});
     deliverPostedMessages();
     EXPECT_EQ(shownCodes(), "600002 600000 600001");
-    EXPECT_EQ(feed.subscriptions.back().orderField, "") << "the window subscription replaces the ordered one";
+    EXPECT_EQ(feed.subscriptions().back().orderField, "") << "the window subscription replaces the ordered one";
 }
 
 TEST_F(ListPage, QuotesLandOnTheRowOfTheirSecurity) {

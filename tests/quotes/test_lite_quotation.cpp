@@ -135,7 +135,7 @@ TEST_F(LitePanel, AnEmptyGroupShowsTheAddStripUntilASecurityComes) {
     fillGroup(utf8("空组"), {"SH600005"});
     deliverPostedMessages();
     const std::vector<Dyna> quote{quote_doubles::quote("SH600005", "N600005", 10.5, 10.0)};
-    panel->getSourceItem().getModel().onQuoteData(feed.lastId, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(quote.data()),
+    panel->getSourceItem().getModel().onQuoteData(feed.lastId(), RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(quote.data()),
                                                   static_cast<int>(sizeof(Dyna)));
     deliverPostedMessages();
     EXPECT_FALSE(panel->getAddStrip().isVisible()) << "the next refresh with rows hides it";
@@ -191,10 +191,10 @@ TEST_F(LitePanel, ArrowKeysStepAndLinkWithoutWrapping) {
 
 TEST_F(LitePanel, AReopenedConnectionSubscribesTheRowsAgainOnTheMessageThread) {
     auto panel = makePanel(withTabs(R"("typeLinkage": 1, "SourceLinkage": "长线")"));
-    const auto before = feed.subscriptions.size();
+    const auto before = feed.subscriptions().size();
     panel->resubscribe();
-    ASSERT_GT(feed.subscriptions.size(), before);
-    EXPECT_EQ(feed.subscriptions.back().what, "SZ000001,SZ000002");
+    ASSERT_GT(feed.subscriptions().size(), before);
+    EXPECT_EQ(feed.subscriptions().back().what, "SZ000001,SZ000002");
 }
 
 TEST(LiteRows, TheNumberFormatTakesClampedDecimals) {
@@ -215,7 +215,7 @@ TEST_F(LitePanel, ANarrowRowEndsAfterThePriceWithoutSeparator) {
     auto panel = makePanel(withTabs(R"("typeLinkage": 1, "SourceLinkage": "自选股")"));
     auto& item = panel->getSourceItem();
     const std::vector<Dyna> quotes{quote("SH600000", "N600000", 9.5, 10.0)};
-    item.getModel().onQuoteData(feed.lastId, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(quotes.data()), sizeof(Dyna));
+    item.getModel().onQuoteData(feed.lastId(), RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(quotes.data()), sizeof(Dyna));
     const struct {
         int width;
         bool separated;

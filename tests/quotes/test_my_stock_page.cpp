@@ -144,11 +144,11 @@ TEST_F(MyStockPage, AReopenedConnectionShowsTheGroupAgainOnTheMessageThread) {
     fillGroup(utf8("长线"), {"SH600000", "SH600001"});
     page.showGroup(utf8("长线"));
     deliverPostedMessages();
-    const auto subscribed = feed.subscriptions.size();
+    const auto subscribed = feed.subscriptions().size();
     page.resubscribe();
     deliverPostedMessages();
-    ASSERT_GT(feed.subscriptions.size(), subscribed);
-    EXPECT_EQ(feed.subscriptions.back().what, "SH600000,SH600001");
+    ASSERT_GT(feed.subscriptions().size(), subscribed);
+    EXPECT_EQ(feed.subscriptions().back().what, "SH600000,SH600001");
     EXPECT_EQ(page.currentGroupKey(), utf8("长线"));
 }
 

@@ -55,21 +55,21 @@ TEST_F(QuoteModel, TheWindowSubscribesOnePageFromTheFirstVisibleRow) {
     EXPECT_EQ(model.getWindowEnd(), 20);
 
     model.setVisibleRange(5, 5);
-    EXPECT_TRUE(feed.subscriptions.empty()) << "first >= last";
+    EXPECT_TRUE(feed.subscriptions().empty()) << "first >= last";
 
     model.setVisibleRange(-3, 10);
-    ASSERT_EQ(feed.subscriptions.size(), 1u);
-    EXPECT_EQ(feed.subscriptions[0].what, codesOfRows(0, 20));
-    EXPECT_EQ(feed.subscriptions[0].orderField, "");
+    ASSERT_EQ(feed.subscriptions().size(), 1u);
+    EXPECT_EQ(feed.subscriptions()[0].what, codesOfRows(0, 20));
+    EXPECT_EQ(feed.subscriptions()[0].orderField, "");
 
     model.setVisibleRange(45, 50);
-    ASSERT_EQ(feed.subscriptions.size(), 2u);
-    EXPECT_EQ(feed.subscriptions[1].what, codesOfRows(45, 50));
-    EXPECT_EQ(feed.cancelled, std::vector<int>{1}) << "the previous page is cancelled";
+    ASSERT_EQ(feed.subscriptions().size(), 2u);
+    EXPECT_EQ(feed.subscriptions()[1].what, codesOfRows(45, 50));
+    EXPECT_EQ(feed.cancelled(), std::vector<int>{2}) << "the previous page is cancelled";
 
     model.setVisibleRange(60, 70);
-    EXPECT_EQ(feed.subscriptions.size(), 2u) << "a window past the rows subscribes nothing";
-    EXPECT_EQ(feed.cancelled.size(), 1u) << "and keeps the old subscription";
+    EXPECT_EQ(feed.subscriptions().size(), 2u) << "a window past the rows subscribes nothing";
+    EXPECT_EQ(feed.cancelled().size(), 1u) << "and keeps the old subscription";
 }
 
 TEST_F(QuoteModel, PageSizeChangesMoveTheStartAndKeepTheEnd) {
@@ -126,9 +126,9 @@ TEST_F(QuoteModel, CodeNameRepliesSkipRecordsWithoutCodeOrName) {
 TEST_F(QuoteModel, TheFirstOrderedReplyBuildsRowsAndSnapshotLaterOnesOnlyUpdate) {
     model.setRows(rows(3));
     model.subscribeCodesOrdered({"SH600000", "SH600001", "SH600002"}, "ZhangFu", true);
-    ASSERT_EQ(feed.subscriptions.back().orderField, "ZhangFu");
-    EXPECT_TRUE(feed.subscriptions.back().descending);
-    const int id = feed.subscriptions.back().id;
+    ASSERT_EQ(feed.subscriptions().back().orderField, "ZhangFu");
+    EXPECT_TRUE(feed.subscriptions().back().descending);
+    const int id = feed.subscriptions().back().id;
 
     const std::vector<Dyna> first{quote("SH600002", "c", 11), quote("", "no code"), quote("SH600000", "a", 9)};
     deliver(model, id, RequestKind::DynaQuote, first);
@@ -203,22 +203,23 @@ TEST_F(QuoteModel, LocalOrders) {
 
 TEST_F(QuoteModel, BlockRequestsAndTheirEnd) {
     model.subscribeBlock("", "", false);
-    EXPECT_TRUE(feed.blockRequests.empty());
+    EXPECT_TRUE(feed.blockRequests().empty());
     model.subscribeBlock(model.blockPathOfTab(1), "ZhangFu", true);
-    ASSERT_EQ(feed.blockRequests.size(), 1u);
-    EXPECT_EQ(feed.blockRequests[0].what, "股票/zov自定义/行业板块");
+    ASSERT_EQ(feed.blockRequests().size(), 1u);
+    EXPECT_EQ(feed.blockRequests()[0].what, "股票/zov自定义/行业板块");
     EXPECT_EQ(model.blockPathOfTab(0), juce::String::fromUTF8("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念"));
     EXPECT_EQ(model.blockPathOfTab(3), "");
     model.subscribeBlock(model.blockPathOfTab(2), "", false);
-    EXPECT_EQ(feed.cancelled, std::vector<int>{1}) << "a new block request cancels the old";
+    EXPECT_EQ(feed.cancelled(), std::vector<int>{1}) << "a new block request cancels the old";
+    std::size_t cancelledBefore = 0;
     {
         CQuotationData other(feed);
         other.setRows(rows(3));
         other.setVisibleRange(0, 3);
         other.requestBlockRows("x", "", false);
-        feed.cancelled.clear();
+        cancelledBefore = feed.cancelled().size();
     }
-    EXPECT_EQ(feed.cancelled.size(), 2u) << "the destructor cancels the subscription and the second block request";
+    EXPECT_EQ(feed.cancelled().size() - cancelledBefore, 2u) << "the destructor cancels the subscription and the second block request";
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ protected:
     }
 
     // The latest ranking request of each pane, by the pane's receiver.
-    const RecordingBlockFeed::Request& lastRequestOf(int pane) {
+    RecordingBlockFeed::Request lastRequestOf(int pane) {
         const auto& model = board->getPane(pane).getRankModel();
-        for (const auto& request : feed.ranks)
+        for (const auto& request : feed.ranks())
             if (request.id == model.getRequestId())
                 return request;
         throw std::runtime_error("no request");
@@ -67,11 +67,11 @@ protected:
 }  // namespace
 
 TEST_F(RankBoard, AFreshBoardSubscribesEveryPaneToAllAShares) {
-    ASSERT_GE(feed.ranks.size(), 9u);
+    ASSERT_GE(feed.ranks().size(), 9u);
     const int kinds[] = {0, 1, 6, 3, 5, 7, 8, 9, 10};
     for (int pane = 0; pane < 9; ++pane) {
-        EXPECT_EQ(feed.ranks[static_cast<size_t>(pane)].what, allAShares) << pane;
-        EXPECT_EQ(feed.ranks[static_cast<size_t>(pane)].kind, kinds[pane]) << pane;
+        EXPECT_EQ(feed.ranks()[static_cast<size_t>(pane)].what, allAShares) << pane;
+        EXPECT_EQ(feed.ranks()[static_cast<size_t>(pane)].kind, kinds[pane]) << pane;
         EXPECT_EQ(lastRequestOf(pane).kind, kinds[pane]) << pane;
     }
     EXPECT_EQ(board->getMarketBar().getSelectedIndex(), 0);
@@ -108,7 +108,8 @@ TEST_F(RankBoard, ThePeriodChoiceSwitchesTheFastRisersBetweenOneAndFiveMinutes) 
     fastRise.getPeriodBox().setSelectedId(1, juce::sendNotificationSync);
     EXPECT_EQ(lastRequestOf(3).kind, 2);
     EXPECT_EQ(lastRequestOf(3).what, allAShares);
-    EXPECT_NE(std::find(feed.cancelled.begin(), feed.cancelled.end(), before), feed.cancelled.end());
+    const auto cancelled = feed.cancelled();
+    EXPECT_NE(std::find(cancelled.begin(), cancelled.end(), before), cancelled.end());
     EXPECT_EQ(board->getPane(4).getRankModel().getRequestId(), fallRequest) << "the fast-fall pane is untouched";
     fastRise.getPeriodBox().setSelectedId(5, juce::sendNotificationSync);
     EXPECT_EQ(lastRequestOf(3).kind, 3);

@@ -194,11 +194,11 @@ TEST_F(RecentPage, ShowsTheListNewestFirstAndFollowsIt) {
     deliverPostedMessages();
     EXPECT_EQ(shownCodes(), "SZ000001 SH600000 SH600001 SH600002");
 
-    const auto subscriptions = feed.subscriptions.size();
+    const auto subscriptions = feed.subscriptions().size();
     page->resubscribe();
     deliverPostedMessages();
-    EXPECT_GT(feed.subscriptions.size(), subscriptions) << "the rows in view are subscribed again";
-    EXPECT_EQ(feed.subscriptions.back().what, "SZ000001,SH600000,SH600001,SH600002");
+    EXPECT_GT(feed.subscriptions().size(), subscriptions) << "the rows in view are subscribed again";
+    EXPECT_EQ(feed.subscriptions().back().what, "SZ000001,SH600000,SH600001,SH600002");
 }
 
 TEST_F(RecentPage, ALinkedSecuritySelectsItsRowAndOpensWithTypeLinkageTwo) {

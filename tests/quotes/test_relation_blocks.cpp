@@ -40,19 +40,19 @@ protected:
         std::vector<CodeNameItem> items;
         for (const auto& r : rows)
             items.push_back(codeName(r.Code, r.CNName));
-        blocks.push(blocks.blockCodes.back().id, 3, items);
+        blocks.push(blocks.blockCodes().back().id, 3, items);
         deliverPostedMessages();
     }
     // The quotes of the members asked for last; every one with the rise given (0 otherwise).
     void answerQuotes(const std::map<std::string, double>& rises = {}) {
         std::vector<Dyna> records;
-        for (const auto& code : juce::StringArray::fromTokens(quotes.subscriptions.back().what, ",", {})) {
+        for (const auto& code : juce::StringArray::fromTokens(quotes.subscriptions().back().what, ",", {})) {
             auto q = quote(code.toStdString(), "m");
             const auto rise = rises.find(code.toStdString());
             q.ZhangFu = rise != rises.end() ? rise->second : 0;
             records.push_back(q);
         }
-        page.getMemberModel().onQuoteData(quotes.subscriptions.back().id, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(records.data()),
+        page.getMemberModel().onQuoteData(quotes.subscriptions().back().id, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(records.data()),
                                           static_cast<int>(records.size() * sizeof(Dyna)));
         deliverPostedMessages();
     }
@@ -83,10 +83,10 @@ TEST_F(RelationBlocks, ALinkageListsTheSecuritysBlocksAndTheFirstBlocksMembers) 
     EXPECT_EQ(cell(table, 0, 0, 5) + cell(table, 0, 1, 5), utf8("1银行"));
     EXPECT_EQ(cell(table, 2, 0, 5) + cell(table, 2, 1, 5), utf8("3沪股通"));
     EXPECT_EQ(table.getSelectedRows()[0], 0);
-    ASSERT_EQ(blocks.blockCodes.size(), 1u) << "the members are kept in the server's order";
-    EXPECT_EQ(blocks.blockCodes[0].what, "股票/zov自定义/行业板块/银行");
-    EXPECT_EQ(blocks.blockCodes[0].orderField, "ZhangFu");
-    EXPECT_TRUE(blocks.blockCodes[0].descending);
+    ASSERT_EQ(blocks.blockCodes().size(), 1u) << "the members are kept in the server's order";
+    EXPECT_EQ(blocks.blockCodes()[0].what, "股票/zov自定义/行业板块/银行");
+    EXPECT_EQ(blocks.blockCodes()[0].orderField, "ZhangFu");
+    EXPECT_TRUE(blocks.blockCodes()[0].descending);
 
     // Announced every time, looked up once.
     link("SH600000");
@@ -120,15 +120,15 @@ TEST_F(RelationBlocks, MembersKeepTheHeadersOrderAndDirectionAcrossRefills) {
     EXPECT_EQ(memberColumn(0), "3 2 1");
 
     // 涨幅% sorts on the server: the selected block again, in that order.
-    const auto before = blocks.blockCodes.size();
+    const auto before = blocks.blockCodes().size();
     page.sortChanged(page.getMembersTable().getTableView(), 5, false);
-    ASSERT_EQ(blocks.blockCodes.size(), before + 1);
-    EXPECT_EQ(blocks.blockCodes.back().what, "股票/zov自定义/行业板块/银行");
-    EXPECT_EQ(blocks.blockCodes.back().orderField, "ZhangFu");
-    EXPECT_TRUE(blocks.blockCodes.back().descending);
+    ASSERT_EQ(blocks.blockCodes().size(), before + 1);
+    EXPECT_EQ(blocks.blockCodes().back().what, "股票/zov自定义/行业板块/银行");
+    EXPECT_EQ(blocks.blockCodes().back().orderField, "ZhangFu");
+    EXPECT_TRUE(blocks.blockCodes().back().descending);
     // 现价 has no sortable field: nothing happens.
     page.sortChanged(page.getMembersTable().getTableView(), 4, true);
-    EXPECT_EQ(blocks.blockCodes.size(), before + 1);
+    EXPECT_EQ(blocks.blockCodes().size(), before + 1);
 }
 
 TEST_F(RelationBlocks, QuotesLandOnTheRowOfTheirBlockOrMember) {
@@ -157,7 +157,7 @@ TEST_F(RelationBlocks, MembersOnScreenAreQuotedAndARefillKeepsTheirQuotes) {
     link("SH600000");
     answerMembers({row("SH600000", "浦发银行"), row("SH601398", "工商银行")});
     const auto asked = [this](const std::string& code) {
-        for (const auto& s : quotes.subscriptions)
+        for (const auto& s : quotes.subscriptions())
             if (s.what.find(code) != std::string::npos)
                 return true;
         return false;
@@ -166,7 +166,7 @@ TEST_F(RelationBlocks, MembersOnScreenAreQuotedAndARefillKeepsTheirQuotes) {
 
     auto memberQuote = quote("SH601398", "工商银行", 5.0, 5.5);
     memberQuote.ZhangFu = -9.09;
-    page.getMemberModel().onQuoteData(quotes.lastId, RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(&memberQuote),
+    page.getMemberModel().onQuoteData(quotes.lastId(), RequestKind::DynaQuote, 0, reinterpret_cast<const char*>(&memberQuote),
                                       static_cast<int>(sizeof(Dyna)));
     deliverPostedMessages();
     // The server's order changes: the members on screen stay until the new order's quotes are in.
@@ -217,8 +217,8 @@ TEST_F(RelationBlocks, EveryMemberRowOnScreenIsAskedForItsQuote) {
         members.push_back(row("SZ3000" + std::to_string(10 + i), "m"));
     answerMembers(members);
     page.visibleRowsChanged(page.getMembersTable().getTableView(), 0, 33);
-    ASSERT_FALSE(quotes.subscriptions.empty());
-    const auto& codes = quotes.subscriptions.back().what;
+    ASSERT_FALSE(quotes.subscriptions().empty());
+    const auto codes = quotes.subscriptions().back().what;
     EXPECT_NE(codes.find("SZ300042"), std::string::npos) << "the 33rd row on screen: " << codes;
 }
 

@@ -34,7 +34,7 @@ TEST(NewsData, KeepsTheTenLargestIdsWithATitle) {
     CRNewsData data(feed);
     NewsListener listener;
     data.setListener(&listener);
-    auto receiver = feed.lastReceiver.lock();
+    auto receiver = feed.lastReceiver();
     ASSERT_NE(receiver, nullptr);
 
     std::vector<NewsItem> first;
@@ -72,8 +72,8 @@ TEST(NewsData, KeepsTheTenLargestIdsWithATitle) {
     }
 
     data.request();
-    EXPECT_EQ(feed.cancelled, std::vector<int>{1});
-    EXPECT_EQ(feed.requests.size(), 2u);
+    EXPECT_EQ(feed.cancelled(), std::vector<int>{1});
+    EXPECT_EQ(feed.requests().size(), 2u);
 }
 
 TEST(NewsText, TimeLabelsAndLinkAddresses) {
@@ -135,7 +135,7 @@ TEST(RollingNews, PausedItStandsStillAndDraggedItWrapsAround) {
     RollingNewsComponent ticker(feed);
     ticker.setSize(400, 24);
     EXPECT_FALSE(ticker.isRolling()) << "without news nothing rolls";
-    auto receiver = feed.lastReceiver.lock();
+    auto receiver = feed.lastReceiver();
     ASSERT_NE(receiver, nullptr);
     deliverRecords(*receiver, RequestKind::MarketNews, std::vector<NewsItem>{newsItem(1, "2024-01-03 09:35:00", "新闻一"),
                                                        newsItem(2, "2024-01-03 09:36:00", "新闻二")});

@@ -34,9 +34,9 @@ protected:
         spirit_search::setSearcher({});
     }
     void deliverQuotes(const std::vector<Dyna>& records, unsigned short kind = RequestKind::DynaQuote) {
-        auto receiver = feed.lastReceiver.lock();
+        auto receiver = feed.lastReceiver();
         ASSERT_NE(receiver, nullptr);
-        deliverRecords(*receiver, kind, records, feed.lastId);
+        deliverRecords(*receiver, kind, records, feed.lastId());
         deliverPostedMessages();
     }
 
@@ -51,15 +51,15 @@ protected:
 }  // namespace
 
 TEST_F(StatusBarTest, SubscribesTheFourIndicesAndAgainWhenTheConnectionOpens) {
-    ASSERT_EQ(feed.subscriptions.size(), 1u);
-    EXPECT_EQ(feed.subscriptions[0].what, "SH000001,SZ399001,SZ399006,SH000300");
+    ASSERT_EQ(feed.subscriptions().size(), 1u);
+    EXPECT_EQ(feed.subscriptions()[0].what, "SH000001,SZ399001,SZ399006,SH000300");
     ASSERT_EQ(bar->getNumTickers(), 4);
     EXPECT_EQ(bar->getTicker(3).getCode(), "SH000300");
 
     bar->connectionOpened();
-    ASSERT_EQ(feed.subscriptions.size(), 2u);
-    EXPECT_EQ(feed.cancelled, std::vector<int>{1}) << "the old subscription goes first";
-    EXPECT_EQ(bar->getQuoteData().getRequestId(), 2);
+    ASSERT_EQ(feed.subscriptions().size(), 2u);
+    EXPECT_EQ(feed.cancelled(), std::vector<int>{2}) << "the old subscription goes first";
+    EXPECT_EQ(bar->getQuoteData().getRequestId(), 4);
 }
 
 TEST_F(StatusBarTest, TickersShowTheirQuotesInTheColourOfTheChange) {
@@ -140,19 +140,19 @@ TEST_F(StatusBarTest, TickerTextsStayWholeAndApartAtEveryWidth) {
 
 TEST_F(StatusBarTest, ClockTurnsRightAlignedAndNewsComesEvery300Ticks) {
     EXPECT_EQ(bar->getClock().getJustificationType(), juce::Justification(juce::Justification::centred));
-    EXPECT_EQ(news.requests.size(), 1u) << "the news is asked for at once";
+    EXPECT_EQ(news.requests().size(), 1u) << "the news is asked for at once";
     bar->timerCallback();
     EXPECT_EQ(bar->getClock().getJustificationType(), juce::Justification(juce::Justification::centredRight));
     EXPECT_EQ(bar->getClock().getText(), juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M"));
     for (int tick = 1; tick < 299; ++tick)
         bar->timerCallback();
-    EXPECT_EQ(news.requests.size(), 1u);
+    EXPECT_EQ(news.requests().size(), 1u);
     bar->timerCallback();
-    EXPECT_EQ(news.requests.size(), 2u);
-    EXPECT_EQ(news.cancelled, std::vector<int>{1});
+    EXPECT_EQ(news.requests().size(), 2u);
+    EXPECT_EQ(news.cancelled(), std::vector<int>{1});
     for (int tick = 0; tick < 300; ++tick)
         bar->timerCallback();
-    EXPECT_EQ(news.requests.size(), 3u) << "the count starts from 0 again";
+    EXPECT_EQ(news.requests().size(), 3u) << "the count starts from 0 again";
 }
 
 TEST_F(StatusBarTest, AChosenHitOpensItsFunctionFormulaOrSecurity) {

@@ -214,11 +214,11 @@ TEST_F(StockList, EachComponentTypeHasItsTabsAndFirstBlock) {
         {3, "", "指数综合 上证指数 深证指数", "市场/沪深市场/沪深指数"},
     };
     for (const auto& c : cases) {
-        quotes.blockRequests.clear();
+        const auto asked = quotes.blockRequests().size();
         make(c.type, c.givenBlock != nullptr ? properties({{"defaultBlock", utf8(c.givenBlock)}}) : juce::var());
         EXPECT_EQ(tabTexts().joinIntoString(" "), utf8(c.tabs)) << c.type;
-        ASSERT_FALSE(quotes.blockRequests.empty()) << c.type;
-        EXPECT_EQ(quotes.blockRequests.back().what, c.firstPath) << c.type;
+        ASSERT_GT(quotes.blockRequests().size(), asked) << c.type;
+        EXPECT_EQ(quotes.blockRequests().back().what, c.firstPath) << c.type;
         EXPECT_EQ(page->getBlockPath(), utf8(c.firstPath)) << c.type;
     }
 }
@@ -226,11 +226,11 @@ TEST_F(StockList, EachComponentTypeHasItsTabsAndFirstBlock) {
 TEST_F(StockList, SegmentTabsSwitchBlocksAndMenuTabsOpenTheBlockMenu) {
     blocks.typedBlocks[1] = lettered(5);
     make(1);
-    const auto requests = quotes.blockRequests.size();
+    const auto requests = quotes.blockRequests().size();
     page->tabSelected(page->getSelector(), 0, {});
-    EXPECT_EQ(quotes.blockRequests.size(), requests) << "the tab shown asks for nothing";
+    EXPECT_EQ(quotes.blockRequests().size(), requests) << "the tab shown asks for nothing";
     page->tabSelected(page->getSelector(), 4, {});
-    EXPECT_EQ(quotes.blockRequests.back().what, "股票/市场分类/创业板");
+    EXPECT_EQ(quotes.blockRequests().back().what, "股票/市场分类/创业板");
 
     page->tabSelected(page->getSelector(), 8, {});  // 概念: no concept blocks, no menu
     EXPECT_TRUE(page->getBlockMenu() == nullptr || !page->getBlockMenu()->isVisible());
@@ -241,17 +241,17 @@ TEST_F(StockList, SegmentTabsSwitchBlocksAndMenuTabsOpenTheBlockMenu) {
     EXPECT_EQ(menu->getBottom(), page->getSelector()->getY()) << "it opens above the bar";
 
     page->itemChosen(2, utf8("C2"), utf8("股票/板块/C2"));
-    EXPECT_EQ(quotes.blockRequests.back().what, "股票/板块/C2");
+    EXPECT_EQ(quotes.blockRequests().back().what, "股票/板块/C2");
     EXPECT_EQ(tabTexts()[9], "C2");
     EXPECT_FALSE(menu->isVisible()) << "a choice closes the menu";
-    const auto afterChoice = quotes.blockRequests.size();
+    const auto afterChoice = quotes.blockRequests().size();
     page->itemChosen(2, utf8("C2"), utf8("股票/板块/C2"));
-    EXPECT_EQ(quotes.blockRequests.size(), afterChoice) << "the same block again renames only";
+    EXPECT_EQ(quotes.blockRequests().size(), afterChoice) << "the same block again renames only";
 
     page->tabSelected(page->getSelector(), 1, {});
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(tabTexts()[9], utf8("行业")) << "a segment tab restores the names";
-    EXPECT_EQ(quotes.blockRequests.back().what, "市场/沪深市场/上证A股");
+    EXPECT_EQ(quotes.blockRequests().back().what, "市场/沪深市场/上证A股");
 }
 
 // Escape took the tab bar back to the tab before the menu's, and with it the chosen block.
@@ -295,7 +295,7 @@ TEST_F(StockList, TheBlockMenuOutlivesPushesButNotTheUsersScroll) {
     ASSERT_TRUE(openMenu());
     // Fresh rows of the shown block: the page selects its first row itself, the rows stay put.
     std::vector<ObjInfo> rows{row("SH600000", "a"), row("SH600001", "b")};
-    page->getModel().onQuoteData(quotes.blockRequests.back().id, RequestKind::SecurityRows, 0, reinterpret_cast<const char*>(rows.data()),
+    page->getModel().onQuoteData(quotes.blockRequests().back().id, RequestKind::SecurityRows, 0, reinterpret_cast<const char*>(rows.data()),
                                  static_cast<int>(rows.size() * sizeof(ObjInfo)));
     deliverPostedMessages();
     page->visibleRowsChanged(page->getTable().getTableView(), 0, 2);
@@ -316,19 +316,19 @@ TEST_F(StockList, LinkagesBringTheirBlockPathOnce) {
     };
     link(utf8("股票/市场分类/中小企业板"), {});
     EXPECT_EQ(page->getSortColumn(), 6) << "an unsorted page sorts by its sixth column";
-    ASSERT_FALSE(blocks.blockCodes.empty()) << "sorted on the server, the list is kept in order";
-    EXPECT_EQ(blocks.blockCodes.back().what, "股票/市场分类/中小企业板");
-    EXPECT_EQ(blocks.blockCodes.back().orderField, "ZhangDie");
-    EXPECT_TRUE(blocks.blockCodes.back().descending);
+    ASSERT_FALSE(blocks.blockCodes().empty()) << "sorted on the server, the list is kept in order";
+    EXPECT_EQ(blocks.blockCodes().back().what, "股票/市场分类/中小企业板");
+    EXPECT_EQ(blocks.blockCodes().back().orderField, "ZhangDie");
+    EXPECT_TRUE(blocks.blockCodes().back().descending);
     EXPECT_EQ(page->getSelector()->getSelectedIndex(), 3);
 
     page->tabSelected(page->getSelector(), 1, {});
-    const auto requests = quotes.blockRequests.size() + blocks.blockCodes.size();
+    const auto requests = quotes.blockRequests().size() + blocks.blockCodes().size();
     link(utf8("股票/市场分类/中小企业板"), {});
-    EXPECT_EQ(quotes.blockRequests.size() + blocks.blockCodes.size(), requests) << "the same linked path is ignored";
+    EXPECT_EQ(quotes.blockRequests().size() + blocks.blockCodes().size(), requests) << "the same linked path is ignored";
 
     link({}, utf8("股票/板块/来源"));
-    EXPECT_EQ(blocks.blockCodes.back().what, "股票/板块/来源") << "the source linkage stands in";
+    EXPECT_EQ(blocks.blockCodes().back().what, "股票/板块/来源") << "the source linkage stands in";
 }
 
 // A stand-in for the service: it answers a one-shot block request once and pushes a sorted
@@ -350,25 +350,25 @@ public:
             order.push_back(code);
         std::stable_sort(order.begin(), order.end(),
                          [&rises](const auto& a, const auto& b) { return rises.at(a) > rises.at(b); });
-        for (; answered < quotes.blockRequests.size(); ++answered) {
+        for (; answered < quotes.blockRequests().size(); ++answered) {
             std::vector<ObjInfo> rows;
             for (const auto& code : order)
                 rows.push_back(row(code, "n" + code));
-            if (auto alive = quotes.blockReceivers[quotes.blockRequests[answered].id].lock())
-                deliverRecords(*alive, RequestKind::SecurityRows, rows, quotes.blockRequests[answered].id);
+            if (auto alive = quotes.receiverOf(quotes.blockRequests()[answered].id))
+                deliverRecords(*alive, RequestKind::SecurityRows, rows, quotes.blockRequests()[answered].id);
         }
-        if (!blocks.blockCodes.empty()) {
+        if (!blocks.blockCodes().empty()) {
             std::vector<CodeNameItem> items;
             for (const auto& code : order)
                 items.push_back(codeName(code, "n" + code));
-            blocks.push(blocks.blockCodes.back().id, 3, items);
+            blocks.push(blocks.blockCodes().back().id, 3, items);
         }
         if (deliver)
             deliverPostedMessages();
     }
 
     // The quotes of the codes asked for last.
-    void quoteScreen(const std::map<std::string, double>& rises) { pushQuotes(quotes.subscriptions.back(), rises); }
+    void quoteScreen(const std::map<std::string, double>& rises) { pushQuotes(quotes.subscriptions().back(), rises); }
 
     // The quotes of the codes of a subscription (an earlier one pushes until its end is seen).
     void pushQuotes(const RecordingFeed::Request& subscription, const std::map<std::string, double>& rises) {
@@ -378,7 +378,7 @@ public:
             q.ZhangFu = rises.at(code.toStdString());
             moved.push_back(q);
         }
-        if (auto alive = quotes.lastReceiver.lock())
+        if (auto alive = quotes.lastReceiver())
             deliverRecords(*alive, RequestKind::DynaQuote, moved, subscription.id);
         deliverPostedMessages();
     }
@@ -424,18 +424,18 @@ TEST_F(SortedStockList, ANewOrderWaitsForTheQuotesOfItsRows) {
     // The pushed order carries codes only; the quotes of the rows on screen come a moment later.
     // Until they are in, the rows stay as they were, so that no row shows in its new place with
     // the quote that placed it elsewhere.
-    const auto subscriptions = quotes.subscriptions.size();
+    const auto subscriptions = quotes.subscriptions().size();
 
     const std::map<std::string, double> moved{{"SH600001", 0.1}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
     service.pushOrder(moved);
     EXPECT_EQ(column(rise), "3.00 2.00 1.00 0.50") << "the new order waits for its quotes";
-    ASSERT_EQ(quotes.subscriptions.size(), subscriptions + 1) << "the new order's rows are asked for their quotes";
-    EXPECT_EQ(quotes.subscriptions.back().what, "SZ000003,SZ000004,SH600002,SH600001");
+    ASSERT_EQ(quotes.subscriptions().size(), subscriptions + 1) << "the new order's rows are asked for their quotes";
+    EXPECT_EQ(quotes.subscriptions().back().what, "SZ000003,SZ000004,SH600002,SH600001");
 
     service.quoteScreen(moved);
     EXPECT_EQ(column(rise), "6.00 5.00 2.00 0.10");
     EXPECT_EQ(column(1), "000003 000004 600002 600001");
-    EXPECT_EQ(quotes.subscriptions.size(), subscriptions + 1) << "showing them asks for nothing again";
+    EXPECT_EQ(quotes.subscriptions().size(), subscriptions + 1) << "showing them asks for nothing again";
 
     // Two orders before the quotes: the later one is shown with its quotes.
     service.pushOrder({{"SH600001", 9.0}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}});
@@ -450,7 +450,7 @@ TEST_F(SortedStockList, QuotesThatComeWithANewOrderWaitWithIt) {
     // The service sends a new order ahead of the quotes of the same moment, and the subscription
     // of the rows on screen brings those quotes before the new rows are quoted: shown on the old
     // rows, they would put them out of order.
-    const auto onScreen = quotes.subscriptions.back();
+    const auto onScreen = quotes.subscriptions().back();
     const std::map<std::string, double> moved{{"SH600001", 0.1}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
     service.pushOrder(moved);
     service.pushQuotes(onScreen, moved);
@@ -461,20 +461,20 @@ TEST_F(SortedStockList, QuotesThatComeWithANewOrderWaitWithIt) {
     // A newer order comes before the quotes asked for the held one: they do not show it.
     const std::map<std::string, double> held{{"SH600001", 9.0}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
     service.pushOrder(held);
-    const auto askedForHeld = quotes.subscriptions.back();
+    const auto askedForHeld = quotes.subscriptions().back();
     ASSERT_EQ(askedForHeld.what, "SH600001,SZ000003,SZ000004,SH600002");
     const std::map<std::string, double> newer{{"SH600001", 9.0}, {"SH600002", 8.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
     service.pushOrder(newer, false);
     service.pushQuotes(askedForHeld, held);
     EXPECT_EQ(column(rise), "6.00 5.00 2.00 0.10") << "the newer order waits for quotes of its own rows";
-    ASSERT_EQ(quotes.subscriptions.back().what, "SH600001,SH600002,SZ000003,SZ000004");
+    ASSERT_EQ(quotes.subscriptions().back().what, "SH600001,SH600002,SZ000003,SZ000004");
     service.quoteScreen(newer);
     EXPECT_EQ(column(rise), "9.00 8.00 6.00 5.00");
 }
 
 TEST_F(StockList, ASortTheLayoutOrALinkageSetsShowsItsArrow) {
     const auto& header = [this]() -> juce::TableHeaderComponent& { return page->getTable().getTableView()->getHeader(); };
-    const auto requests = [this] { return quotes.blockRequests.size() + blocks.blockCodes.size(); };
+    const auto requests = [this] { return quotes.blockRequests().size() + blocks.blockCodes().size(); };
 
     make(1);
     EXPECT_EQ(header().getSortColumnId(), 0) << "an unsorted page shows no arrow";

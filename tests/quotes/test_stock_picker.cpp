@@ -41,7 +41,7 @@ protected:
         return leaves;
     }
     void answer(int request, const std::vector<ObjInfo>& rows) {
-        if (auto receiver = quotes.blockReceivers[request].lock())
+        if (auto receiver = quotes.receiverOf(request))
             deliverRecords(*receiver, RequestKind::SecurityRows, rows, request);
         deliverPostedMessages();
     }
@@ -82,12 +82,12 @@ TEST_F(StockPicker, TheTreeHoldsSegmentsGroupsAndBlocksWithTheirPaths) {
 TEST_F(StockPicker, ABlockListsItsMembersAndOnlyTheNewestLoadCounts) {
     picker->getModel().loadBlock(utf8("股票/市场分类/创业板"));
     picker->getModel().loadBlock(utf8("股票/zov自定义/行业板块/银行"));
-    ASSERT_EQ(quotes.blockRequests.size(), 2u);
-    EXPECT_EQ(quotes.blockRequests[1].what, "股票/zov自定义/行业板块/银行");
-    EXPECT_EQ(quotes.blockRequests[1].orderField, "");
-    EXPECT_FALSE(quotes.blockRequests[1].descending);
+    ASSERT_EQ(quotes.blockRequests().size(), 2u);
+    EXPECT_EQ(quotes.blockRequests()[1].what, "股票/zov自定义/行业板块/银行");
+    EXPECT_EQ(quotes.blockRequests()[1].orderField, "");
+    EXPECT_FALSE(quotes.blockRequests()[1].descending);
 
-    answer(2, {member("SH600000", "浦发银行", "银行"), member("SH601398", "工商银行", "银行")});
+    answer(3, {member("SH600000", "浦发银行", "银行"), member("SH601398", "工商银行", "银行")});
     answer(1, {member("SZ300001", "特锐德", "")});  // late: the earlier block
     const auto rows = picker->getModel().copyRows();
     ASSERT_EQ(rows.size(), 2u);
@@ -105,7 +105,7 @@ TEST_F(StockPicker, OkAfterAReloadOrOnAnEmptyCellAsksForAChoice) {
     answer(1, {member("SH600000", "浦发银行", "银行"), member("SH601398", "工商银行", "银行")});
     clickCell(0, 1);
     picker->getModel().loadBlock(utf8("股票/市场分类/创业板"));
-    answer(2, {member("SZ300001", "特锐德", ""), member("SZ300002", "神州泰岳", "")});
+    answer(3, {member("SZ300001", "特锐德", ""), member("SZ300002", "神州泰岳", "")});
     picker->confirm(true);
     EXPECT_EQ(picker->getResult(), 0);
     ASSERT_EQ(messages.size(), 1);
@@ -140,7 +140,7 @@ TEST_F(StockPicker, WatchListCandidatesAndSearchHitsCarryNoTypeName) {
 TEST_F(StockPicker, ALateReplyReachesNothingOnceThePickerHasClosed) {
     picker->getModel().loadBlock(utf8("股票/zov自定义/行业板块/银行"));
     // The data module holds the receiver while it delivers; the dialog closes meanwhile.
-    const auto delivering = quotes.blockReceivers[1].lock();
+    const auto delivering = quotes.receiverOf(1);
     ASSERT_NE(delivering, nullptr);
     picker.reset();
     deliverRecords(*delivering, RequestKind::SecurityRows, std::vector<ObjInfo>{member("SH600000", "浦发银行", "银行")}, 1);

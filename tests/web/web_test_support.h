@@ -16,6 +16,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "qv_build_paths.h"
+#include "fake_data_module.h"
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
 #include "frame/components/page_host.h"
@@ -170,29 +171,36 @@ private:
     }
 };
 
-// The quote feed's subscriptions, as the data module is asked for them.
+// The quote feed's subscriptions on the shared stand-in for the data module (its ids), and the
+// calls in the order made, as "subscribe <codes>" and "unsubscribe <id>".
 class FeedDataModule : public Global_QuoteDataMgr::DataModule {
 public:
+    struct Request {
+        int id = 0;
+        std::weak_ptr<Quote_recv_callback> receiver;
+    };
+
     int subscribeQuotes(const std::string& codes, std::weak_ptr<Quote_recv_callback> receiver) override {
-        std::lock_guard<std::mutex> guard(lock);
+        const std::lock_guard<std::mutex> guard(lock);
         calls.push_back("subscribe " + codes);
-        return nextId += 2;
+        return module.subscribe({}, receiver);
     }
-    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback>) override {
-        std::lock_guard<std::mutex> guard(lock);
+    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback> receiver) override {
+        const std::lock_guard<std::mutex> guard(lock);
         calls.push_back("unsubscribe " + std::to_string(requestId));
+        module.unsubscribe(requestId, receiver);
     }
     std::vector<std::string> takeCalls() {
-        std::lock_guard<std::mutex> guard(lock);
+        const std::lock_guard<std::mutex> guard(lock);
         auto taken = std::move(calls);
         calls.clear();
         return taken;
     }
 
 private:
-    std::mutex lock;
+    std::mutex lock;  // keeps each call and its place in the list together
     std::vector<std::string> calls;
-    int nextId = 0;
+    FakeDataModule<Request> module;
 };
 
 // A packed quote record of the data module.

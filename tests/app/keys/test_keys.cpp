@@ -356,7 +356,7 @@ TEST_F(KeysTest, EveryRankingOpensRankedByItsColumn) {
         for (const char* page : {"increase_ranks.json", "rank_9.json"})
             if (const auto node = shippedListNode(page); node.getProperty("CONTENTNAME", {}) == "ReportList")
                 shell.layouts[page] = juce::JSON::toString(node);
-        blocks.blockCodes.clear();
+        const auto asked = blocks.blockCodes().size();
         c.open();
         ASSERT_EQ(shell.shown.size(), 1u);
         const auto shown = juce::StringArray::fromTokens(shell.shown.front(), "|", {});
@@ -375,10 +375,10 @@ TEST_F(KeysTest, EveryRankingOpensRankedByItsColumn) {
         const auto& header = list->getTable().getTableView()->getHeader();
         EXPECT_EQ(header.getSortColumnId(), list->getSortColumn()) << "the header marks the sort";
         EXPECT_FALSE(header.isSortedForwards()) << "a ranking falls from the top";
-        ASSERT_FALSE(blocks.blockCodes.empty()) << "the rows are asked of the service";
-        EXPECT_EQ(utf8(blocks.blockCodes.back().what.c_str()), shown[2]);
-        EXPECT_EQ(blocks.blockCodes.back().orderField, "ZhangFu");
-        EXPECT_TRUE(blocks.blockCodes.back().descending);
+        ASSERT_GT(blocks.blockCodes().size(), asked) << "the rows are asked of the service";
+        EXPECT_EQ(utf8(blocks.blockCodes().back().what.c_str()), shown[2]);
+        EXPECT_EQ(blocks.blockCodes().back().orderField, "ZhangFu");
+        EXPECT_TRUE(blocks.blockCodes().back().descending);
     }
 }
 

@@ -531,14 +531,14 @@ TEST_F(ChartTest, TheDailyChartOfAStockShowsNewsOverItsBars) {
     auto* strip = pane.getNewsLayer();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->getBounds(), pane.getPlotBounds().withHeight(InfoLandMine::stripHeight));
-    ASSERT_EQ(news->requests.size(), 1u);
-    EXPECT_EQ(news->requests[0].code, "SH600000");
+    ASSERT_EQ(news->requests().size(), 1u);
+    EXPECT_EQ(news->requests()[0].code, "SH600000");
 
     auto& data = chart->getData();
     const int shown = data.getVisibleCount() - 3;
     const int day = KDataNewsBars::dayOf(data.getBarTime(data.getBeginIndex() + shown));
     const auto stamp = juce::String::formatted("%04d-%02d-%02d 09:30:00", day / 10000, day / 100 % 100, day % 100);
-    news->reply(news->requests[0], {newsItem(stamp.toRawUTF8(), "t")});
+    news->reply(news->requests()[0], {newsItem(stamp.toRawUTF8(), "t")});
     deliverPostedMessages();
     ASSERT_EQ(strip->getMarkers().count(day), 1u);
     const auto markerX = [&] { return strip->getX() + strip->getMarkers().at(day)->getBounds().getCentreX(); };

@@ -209,7 +209,7 @@ TEST_F(KDataTest, SubscribingAgainCancelsTheLiveSubscriptionFirst) {
     model->subscribe(100);
     EXPECT_EQ(service->liveSubscriptions().size(), 1u);
     EXPECT_EQ(service->liveSubscriptions().front(), service->last("subscribe").id);
-    EXPECT_EQ(service->requestsOf("unsubscribe").front().id, first);
+    EXPECT_EQ(service->unsubscribed().front(), first);
 }
 
 TEST_F(KDataTest, RefusesAPeriodOutsideTheTable) {
@@ -219,7 +219,7 @@ TEST_F(KDataTest, RefusesAPeriodOutsideTheTable) {
         EXPECT_EQ(model->getPeriod(), 6);
         EXPECT_EQ(model->getSize(), 460);
     }
-    EXPECT_TRUE(service->requestsOf("unsubscribe").empty());
+    EXPECT_TRUE(service->unsubscribed().empty());
 }
 
 TEST_F(KDataTest, AChangedAdjustmentClearsAndWaitsForTheOwnerToSubscribe) {

@@ -16,7 +16,7 @@ using NewsTest = PanelTest;
 struct Strip {
     Strip() { strip.setBounds(0, 0, 400, InfoLandMine::stripHeight); }
     void answer(size_t request, const std::vector<NewsItem>& items, unsigned short kind = RequestKind::SecurityNews) {
-        service->reply(service->requests.at(request), items, kind);
+        service->reply(service->requests().at(request), items, kind);
         deliverPostedMessages();
     }
     std::vector<int> days() const {
@@ -36,13 +36,13 @@ TEST_F(NewsTest, OnlyTheDailyChartOfAStockAsksForNews) {
     Strip s;
     s.bars.bars = twoWeeks();
     s.strip.requestNews("SH600000", 7);
-    EXPECT_TRUE(s.service->requests.empty()) << "weekly";
+    EXPECT_TRUE(s.service->requests().empty()) << "weekly";
     EXPECT_EQ(s.strip.getNewsData().getCode(), "SH600000");
 
     s.strip.requestNews("SH600000", 6);
-    ASSERT_EQ(s.service->requests.size(), 1u);
-    EXPECT_EQ(s.service->requests[0].code, "SH600000");
-    EXPECT_EQ(std::make_pair(s.service->requests[0].start, s.service->requests[0].count), std::make_pair(1, 1000));
+    ASSERT_EQ(s.service->requests().size(), 1u);
+    EXPECT_EQ(s.service->requests()[0].code, "SH600000");
+    EXPECT_EQ(std::make_pair(s.service->requests()[0].start, s.service->requests()[0].count), std::make_pair(1, 1000));
     s.answer(0, {newsItem("2018-06-05 09:30:00", "a")});
     EXPECT_EQ(s.days(), std::vector<int>{20180605});
 
@@ -51,8 +51,8 @@ TEST_F(NewsTest, OnlyTheDailyChartOfAStockAsksForNews) {
     s.bars.index = true;
     s.strip.requestNews("SH000001", 6);
     deliverPostedMessages();
-    EXPECT_EQ(s.service->requests.size(), 1u);
-    EXPECT_EQ(s.service->cancelled, std::vector<int>{1});
+    EXPECT_EQ(s.service->requests().size(), 1u);
+    EXPECT_EQ(s.service->cancelled(), std::vector<int>{1});
     s.answer(0, {newsItem("2018-06-06 09:30:00", "late")});
     EXPECT_TRUE(s.days().empty());
 }
@@ -62,7 +62,7 @@ TEST_F(NewsTest, OnlyRepliesOfTheOpenRequestMakeMarkers) {
     s.bars.bars = twoWeeks();
     s.strip.requestNews("SH600000", 6);
     s.strip.requestNews("SZ000001", 6);
-    EXPECT_EQ(s.service->cancelled, std::vector<int>{1}) << "the first security's request is cancelled";
+    EXPECT_EQ(s.service->cancelled(), std::vector<int>{1}) << "the first security's request is cancelled";
     s.answer(0, {newsItem("2018-06-04 10:00:00", "old security")});
     EXPECT_TRUE(s.days().empty()) << "a late reply of the previous security";
     s.answer(1, {newsItem("2018-06-07 10:00:00", "b")});
@@ -80,7 +80,7 @@ TEST_F(NewsTest, OtherReplyKindsAddNothingButRebuild) {
     s.answer(0, {newsItem("2018-06-05 09:30:00", "a")});
     s.answer(0, {newsItem("2018-06-06 09:30:00", "market news")}, 14);
     EXPECT_EQ(s.days(), std::vector<int>{20180605});
-    s.service->reply(s.service->requests[0], {});
+    s.service->reply(s.service->requests()[0], {});
     deliverPostedMessages();
     EXPECT_EQ(s.days(), std::vector<int>{20180605}) << "an empty reply changes nothing";
 }
@@ -92,7 +92,7 @@ TEST_F(NewsTest, AReplyInDeliveryNeverReachesADestroyedLoader) {
     FixedBars bars;
     auto strip = std::make_unique<InfoLandMine>(bars, service);
     strip->requestNews("SH600000", 6);
-    auto held = service->requests[0].receiver.lock();
+    auto held = service->requests()[0].receiver.lock();
     ASSERT_NE(held, nullptr);
     const std::vector<NewsItem> items(50, newsItem("2018-06-05 09:30:00", "x"));
     std::atomic<bool> stop{false};

@@ -6,34 +6,35 @@
 #include <vector>
 
 #include "QvData2/records.h"
+#include "fake_data_module.h"
 #include "kline/news/news_service.h"
 
 namespace kline_test {
 
+// Records the news requests on the shared stand-in, which hands out the module's ids.
 struct FakeNewsService : NewsService {
     struct Request {
-        int id;
+        int id = 0;
         std::string code;
-        int start, count;
+        int start = 0, count = 0;
         Receiver receiver;
     };
 
     int requestNews(const std::string& code, int start, int count, const Receiver& receiver) override {
-        requests.push_back({++lastId, code, start, count, receiver});
-        return lastId;
+        return module.ask({0, code, start, count, {}}, receiver);
     }
-    void cancel(int requestId, const Receiver&) override { cancelled.push_back(requestId); }
+    void cancel(int requestId, const Receiver& receiver) override { module.unsubscribe(requestId, receiver); }
 
     // A reply to the request, as the data module delivers it (kind 15 unless said otherwise).
     void reply(const Request& r, const std::vector<NewsItem>& items, unsigned short kind = RequestKind::SecurityNews) {
-        if (auto receiver = r.receiver.lock())
-            receiver->recv(r.id, kind, 0, reinterpret_cast<const char*>(items.data()),
-                           static_cast<int>(items.size() * sizeof(NewsItem)));
+        module.deliver(r.id, kind, items);
     }
 
-    int lastId = 0;
-    std::vector<Request> requests;
-    std::vector<int> cancelled;
+    std::vector<Request> requests() const { return module.requests(); }
+    std::vector<int> cancelled() const { return module.unsubscribed(); }
+
+private:
+    FakeDataModule<Request> module;
 };
 
 inline NewsItem newsItem(const char* time, const char* title, const char* url = "https://news.example.com/a.html") {

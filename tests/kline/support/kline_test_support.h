@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "fake_data_module.h"
 #include "kline/model/k_data.h"
 #include "support/message_loop.h"
 
@@ -73,18 +72,19 @@ inline std::vector<std::int64_t> timesOf(const BarSequence& sequence) {
 }
 
 // Stands in for the data module: answers lookups from its own code table the way the data
-// module does (the first code not below the one asked), gives even ids to subscriptions and
-// odd ones to pages, and keeps the receivers so that a test can answer any request.
+// module does (the first code not below the one asked) and records the requests on the shared
+// stand-in, which hands out the module's ids and lets a test answer any request.
 class FakeKLineService : public KLineService {
 public:
     struct Request {
-        std::string what;  // "subscribe", "page" or "unsubscribe"
+        std::string what;  // "subscribe" or "page"
         int id = 0;
         std::string code;
         int period = 0;
         int right = 0;
         int count = 0;
         std::int64_t endTime = 0;
+        Receiver receiver;
     };
 
     std::vector<std::string> codeTable;  // sorted
@@ -106,74 +106,38 @@ public:
     }
 
     int subscribe(const std::string& code, int period, int right, const Receiver& receiver, int count) override {
-        std::lock_guard<std::mutex> guard(lock);
-        nextSubscription += 2;
-        receivers[nextSubscription] = receiver;
-        requests.push_back({"subscribe", nextSubscription, code, period, right, count, 0});
-        live.push_back(nextSubscription);
+        const int id = module.subscribe({"subscribe", 0, code, period, right, count, 0, {}}, receiver);
         if (onSubscribe)
-            onSubscribe(nextSubscription);
-        return nextSubscription;
+            onSubscribe(id);
+        return id;
     }
 
     int requestPage(const std::string& code, int period, int right, int count, std::int64_t endTime,
                     const Receiver& receiver) override {
-        std::lock_guard<std::mutex> guard(lock);
-        nextPage += 2;
-        receivers[nextPage] = receiver;
-        requests.push_back({"page", nextPage, code, period, right, count, endTime});
-        return nextPage;
+        return module.ask({"page", 0, code, period, right, count, endTime, {}}, receiver);
     }
 
-    void unsubscribe(int requestId, const Receiver&) override {
-        std::lock_guard<std::mutex> guard(lock);
-        requests.push_back({"unsubscribe", requestId, "", 0, 0, 0, 0});
-        live.erase(std::remove(live.begin(), live.end(), requestId), live.end());
-    }
+    void unsubscribe(int requestId, const Receiver& receiver) override { module.unsubscribe(requestId, receiver); }
 
     // Answers the request with bars (on the calling thread), as the data module does: kind 8,
     // the period as parameter.
     void answer(int requestId, const BarRun& run, int period = kline::kDayPeriod) {
-        const auto receiver = receiverOf(requestId);
-        if (receiver == nullptr)
-            return;
-        if (run.empty())
-            receiver->recv(requestId, RequestKind::KlineBars, period, nullptr, 0);
-        else
-            receiver->recv(requestId, RequestKind::KlineBars, period, reinterpret_cast<const char*>(run.data()),
-                           static_cast<int>(run.size() * sizeof(_KLINEDATA)));
+        module.deliver(requestId, RequestKind::KlineBars, run, period);
     }
 
     std::vector<Request> requestsOf(const std::string& what) const {
-        std::lock_guard<std::mutex> guard(lock);
-        std::vector<Request> found;
-        for (const auto& r : requests)
-            if (r.what == what)
-                found.push_back(r);
-        return found;
+        return module.requestsWhere([&](const Request& r) { return r.what == what; });
     }
     Request last(const std::string& what) const {
         const auto found = requestsOf(what);
         return found.empty() ? Request{} : found.back();
     }
-    std::vector<int> liveSubscriptions() const {
-        std::lock_guard<std::mutex> guard(lock);
-        return live;
-    }
-
-    std::shared_ptr<Quote_recv_callback> receiverOf(int requestId) const {
-        std::lock_guard<std::mutex> guard(lock);
-        const auto found = receivers.find(requestId);
-        return found == receivers.end() ? nullptr : found->second.lock();
-    }
+    std::vector<int> unsubscribed() const { return module.unsubscribed(); }
+    std::vector<int> liveSubscriptions() const { return module.liveSubscriptions(); }
+    std::shared_ptr<Quote_recv_callback> receiverOf(int requestId) const { return module.receiverOf(requestId); }
 
 private:
-    mutable std::mutex lock;
-    std::vector<Request> requests;
-    std::map<int, Receiver> receivers;
-    std::vector<int> live;
-    int nextSubscription = 0;
-    int nextPage = -1;
+    FakeDataModule<Request> module;
 };
 
 }  // namespace kline_test

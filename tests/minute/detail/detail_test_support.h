@@ -33,7 +33,7 @@ struct Request {
     int count = 0;
     std::int64_t endTime = 0;
     int id = 0;
-    std::weak_ptr<Quote_recv_callback> callback;
+    std::weak_ptr<Quote_recv_callback> receiver;
 
     bool keyless() const { return code.empty(); }
 };
@@ -74,25 +74,25 @@ public:
         return true;
     }
     int subscribeQuote(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) override {
-        return record({"quote", code, 0, 0, 0, cb});
+        return subscribe({"quote", code, 0, 0, 0, {}}, cb);
     }
     int subscribeBlockStat(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) override {
-        return record({"blockstat", code, 0, 0, 0, cb});
+        return subscribe({"blockstat", code, 0, 0, 0, {}}, cb);
     }
     int subscribeOrderBook(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) override {
-        return record({"book", code, 0, 0, 0, cb});
+        return subscribe({"book", code, 0, 0, 0, {}}, cb);
     }
     int requestFinance(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) override {
-        return record({"finance", code, 0, 0, 0, cb});
+        return ask({"finance", code, 0, 0, 0, {}}, cb);
     }
     int subscribeTicks(const std::string& code, int count, const std::weak_ptr<Quote_recv_callback>& cb) override {
-        return record({"ticks", code, count, 0, 0, cb});
+        return subscribe({"ticks", code, count, 0, 0, {}}, cb);
     }
     int requestTicks(const std::string& code, int count, std::int64_t endTime,
                      const std::weak_ptr<Quote_recv_callback>& cb) override {
-        return record({"history", code, count, endTime, 0, cb});
+        return ask({"history", code, count, endTime, 0, {}}, cb);
     }
-    void unsubscribe(int requestId, const std::weak_ptr<Quote_recv_callback>&) override { cancel(requestId); }
+    void unsubscribe(int requestId, const std::weak_ptr<Quote_recv_callback>& cb) override { cancel(requestId, cb); }
 
 private:
     std::map<std::string, ObjInfo> codeTable;
@@ -100,8 +100,7 @@ private:
 
 // Hands bytes to the request's callback as the data module does (on the calling thread).
 inline void replyBytes(const Request& request, unsigned short kind, const void* data, int bytes) {
-    if (auto cb = request.callback.lock())
-        cb->recv(request.id, kind, 0, static_cast<const char*>(data), bytes);
+    FakeDataModule<Request>::answer(request, kind, 0, data, bytes);
 }
 
 template <class Record>

@@ -124,7 +124,7 @@ TEST_F(QuoteHolders, AHolderGoingCancelsItsSubscriptionsAndIsNeverReachedAgain) 
     gone.reset();
     EXPECT_TRUE(source.isCancelled(q.id));
     EXPECT_TRUE(source.isCancelled(stats.id));
-    EXPECT_TRUE(q.callback.expired());
+    EXPECT_TRUE(q.receiver.expired());
     const Dyna d = quote(11);
     replyOne(q, RequestKind::DynaQuote, d);
     EXPECT_EQ(changes.count, 0);

@@ -206,7 +206,7 @@ TEST_F(TickModel, AModelGoneCancelsAndIsNeverReached) {
     const auto sub = source.last("ticks");
     gone.reset();
     EXPECT_TRUE(source.isCancelled(sub.id));
-    EXPECT_TRUE(sub.callback.expired());
+    EXPECT_TRUE(sub.receiver.expired());
     const int before = notes.count;
     reply(sub, RequestKind::Ticks, ticks("SH600000", kMorningOpen, 3));
     deliverPostedMessages();

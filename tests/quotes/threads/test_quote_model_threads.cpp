@@ -45,7 +45,7 @@ TEST(QuoteModelThreads, RepliesWhileTheMessageThreadReadsAndScrolls) {
         rows.push_back(row(q.Obj, "n"));
     model.setRows(rows);
     model.setVisibleRange(0, 20);
-    auto receiver = feed.lastReceiver.lock();
+    auto receiver = feed.lastReceiver();
     ASSERT_NE(receiver, nullptr);
 
     std::atomic<bool> stop{false};
@@ -78,7 +78,7 @@ TEST(QuoteModelThreads, AReplacedListenerIsNeverReachedAgain) {
     CQuotationData model(feed);
     model.setRows({row("SH600010", "n")});
     model.setVisibleRange(0, 1);
-    auto receiver = feed.lastReceiver.lock();
+    auto receiver = feed.lastReceiver();
     std::atomic<bool> stop{false};
     std::thread responses([&] {
         for (int round = 0; !stop; ++round)
@@ -110,7 +110,7 @@ TEST(QuoteModelThreads, TheReceiverOutlivesItsModelWithoutReachingIt) {
         model.setListener(&listener);
         model.setRows({row("SH600010", "n")});
         model.setVisibleRange(0, 1);
-        heldByTheDataModule = feed.lastReceiver.lock();
+        heldByTheDataModule = feed.lastReceiver();
         responses = std::thread([&] {
             for (int round = 0; !stop; ++round) {
                 send(*heldByTheDataModule, 1, RequestKind::DynaQuote, someQuotes(round));
@@ -126,7 +126,7 @@ TEST(QuoteModelThreads, TheReceiverOutlivesItsModelWithoutReachingIt) {
     stop = true;
     responses.join();
     EXPECT_EQ(listener.calls.load(), seen);
-    EXPECT_FALSE(feed.cancelled.empty()) << "the subscription was cancelled";
+    EXPECT_FALSE(feed.cancelled().empty()) << "the subscription was cancelled";
 }
 
 }  // namespace
