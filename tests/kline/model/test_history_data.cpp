@@ -99,6 +99,29 @@ TEST(HistoryData, TheManagerCancelsItsSubscriptionsWhenItEnds) {
     EXPECT_TRUE(service->liveSubscriptions().empty());
 }
 
+// Sends nothing for one code: its subscription has no id.
+class RefusingService : public FakeKLineService {
+public:
+    int subscribe(const std::string& code, int period, int right, const Receiver& receiver, int count) override {
+        const int id = FakeKLineService::subscribe(code, period, right, receiver, count);
+        return code == "SZ000002" ? 0 : id;
+    }
+};
+
+TEST(HistoryData, EachSubscriptionMadeEndsOnceWhenTheManagerEnds) {
+    auto service = std::make_shared<RefusingService>();
+    {
+        CK_HistoryDataMgr history(service);
+        BarSequence out;
+        history.getKline("SH600000", week, 1, out);
+        history.getKline("SZ000002", week, 1, out);
+        history.getKline("SH600000", week, 1, out);
+    }
+    const auto ended = service->requestsOf("unsubscribe");
+    ASSERT_EQ(ended.size(), 1u) << "a subscription without an id ends nothing";
+    EXPECT_EQ(ended[0].id, service->requestsOf("subscribe").at(0).id);
+}
+
 // Merging runs into a series, by the bar times of the run's ends.
 TEST(HistoryData, MergesRunsByTheirFirstAndLastTimes) {
     struct Case {
