@@ -158,7 +158,7 @@ public:
         lastReceiver = receiver;
         return lastId;
     }
-    void cancel(int requestId, std::weak_ptr<Quote_recv_callback>) override { cancelled.push_back(requestId); }
+    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback>) override { cancelled.push_back(requestId); }
 
     int lastId = 0;
     std::vector<int> requests;
