@@ -1,5 +1,6 @@
 // The cache of other securities' and periods' bars for formulas: subscribing on first use,
 // filing replies by request id, merging pushes and pages, and replies from another thread.
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -99,17 +100,8 @@ TEST(HistoryData, TheManagerCancelsItsSubscriptionsWhenItEnds) {
     EXPECT_TRUE(service->liveSubscriptions().empty());
 }
 
-// Sends nothing for one code: its subscription has no id.
-class RefusingService : public FakeKLineService {
-public:
-    int subscribe(const std::string& code, int period, int right, const Receiver& receiver, int count) override {
-        const int id = FakeKLineService::subscribe(code, period, right, receiver, count);
-        return code == "SZ000002" ? 0 : id;
-    }
-};
-
-TEST(HistoryData, EachSubscriptionMadeEndsOnceWhenTheManagerEnds) {
-    auto service = std::make_shared<RefusingService>();
+TEST(HistoryData, EachSubscriptionEndsOnceWhenTheManagerEnds) {
+    auto service = std::make_shared<FakeKLineService>();
     {
         CK_HistoryDataMgr history(service);
         BarSequence out;
@@ -117,9 +109,13 @@ TEST(HistoryData, EachSubscriptionMadeEndsOnceWhenTheManagerEnds) {
         history.getKline("SZ000002", week, 1, out);
         history.getKline("SH600000", week, 1, out);
     }
-    const auto ended = service->requestsOf("unsubscribe");
-    ASSERT_EQ(ended.size(), 1u) << "a subscription without an id ends nothing";
-    EXPECT_EQ(ended[0].id, service->requestsOf("subscribe").at(0).id);
+    std::vector<int> subscribed, ended;
+    for (const auto& request : service->requestsOf("subscribe"))
+        subscribed.push_back(request.id);
+    for (const auto& request : service->requestsOf("unsubscribe"))
+        ended.push_back(request.id);
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(ended, subscribed);
 }
 
 // Merging runs into a series, by the bar times of the run's ends.

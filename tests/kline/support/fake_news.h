@@ -22,7 +22,7 @@ struct FakeNewsService : NewsService {
         requests.push_back({++lastId, code, start, count, receiver});
         return lastId;
     }
-    void cancel(int requestId, const Receiver&) override { cancelled.push_back(requestId); }
+    void unsubscribe(int requestId, const Receiver&) override { cancelled.push_back(requestId); }
 
     // A reply to the request, as the data module delivers it (kind 15 unless said otherwise).
     void reply(const Request& r, const std::vector<NewsItem>& items, unsigned short kind = RequestKind::SecurityNews) {
