@@ -39,7 +39,7 @@ struct BenchNews : NewsService {
         receiver = r;
         return 1;
     }
-    void cancel(int, const Receiver&) override {}
+    void unsubscribe(int, const Receiver&) override {}
     Receiver receiver;
 };
 

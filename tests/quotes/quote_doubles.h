@@ -170,7 +170,7 @@ public:
     };
 
     int requestNews(std::weak_ptr<Quote_recv_callback> receiver) override { return module.ask({}, receiver); }
-    void cancel(int requestId, std::weak_ptr<Quote_recv_callback> receiver) override {
+    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback> receiver) override {
         module.unsubscribe(requestId, receiver);
     }
 

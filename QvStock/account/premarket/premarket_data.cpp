@@ -30,14 +30,7 @@ NextLoader& nextLoader() {
 // ---- receiver -------------------------------------------------------------------------------
 
 void PreMarket_Recv::recv(int requestId, unsigned short kind, int, const char* data, int bytes) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (listener != nullptr)
-        listener->onReceive(*this, requestId, kind, data, bytes);
-}
-
-void PreMarket_Recv::detach() {
-    std::lock_guard<std::mutex> lock(mutex);
-    listener = nullptr;
+    whileAttached([&] { listener.onReceive(*this, requestId, kind, data, bytes); });
 }
 
 // ---- data module ----------------------------------------------------------------------------
@@ -121,14 +114,14 @@ void PreMarket_Data::reportFailure() {
 
 void PreMarket_Data::releasePass() {
     std::shared_ptr<PreMarket_Recv> old;
-    std::vector<int> members;
+    std::vector<Subscription> members;
     bool basicsOpen = false;
     {
         std::lock_guard<std::mutex> lock(tableLock);
         old = std::move(receiver);
         receiver.reset();
-        for (const auto& entry : memberRequests)
-            members.push_back(entry.first);
+        for (auto& entry : memberRequests)
+            members.push_back(std::move(entry.second.subscription));
         memberRequests.clear();
         basicsOpen = !basicsReleased;
         basicsReleased = true;
@@ -138,8 +131,7 @@ void PreMarket_Data::releasePass() {
     old->detach();
     if (basicsOpen)
         requests.releaseBasics(old);
-    for (const int id : members)
-        requests.unsubscribe(id, old);
+    members.clear();
 }
 
 void PreMarket_Data::start() {
@@ -210,6 +202,7 @@ void PreMarket_Data::requestBlockMembers(const std::shared_ptr<PreMarket_Recv>& 
         if (receiver != pass)
             return;
         auto& entry = memberRequests[id];
+        entry.subscription = ends.hold(id, pass);
         entry.sentAt = clock();
         entry.done = answeredEarly.erase(id) > 0;
     }
@@ -219,7 +212,7 @@ void PreMarket_Data::timerCallback() {
     const std::int64_t now = clock();
     std::shared_ptr<PreMarket_Recv> pass;
     bool askMembers = false, releaseBasics = false, timedOut = false;
-    std::vector<int> handled;
+    std::vector<Subscription> handled;
     {
         std::lock_guard<std::mutex> lock(tableLock);
         pass = receiver;
@@ -242,7 +235,7 @@ void PreMarket_Data::timerCallback() {
             const bool late = !it->second.done && now - it->second.sentAt > timeoutSeconds;
             timedOut = timedOut || late;
             if (it->second.done || late) {
-                handled.push_back(it->first);
+                handled.push_back(std::move(it->second.subscription));
                 it = memberRequests.erase(it);
             } else {
                 ++it;
@@ -251,8 +244,7 @@ void PreMarket_Data::timerCallback() {
     }
     if (releaseBasics)
         requests.releaseBasics(pass);
-    for (const int id : handled)
-        requests.unsubscribe(id, pass);
+    handled.clear();
     if (askMembers)
         requestBlockMembers(pass);
 

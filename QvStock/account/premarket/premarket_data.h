@@ -27,11 +27,12 @@
 
 #include <juce_events/juce_events.h>
 
-#include "QvData2/callbacks.h"
+#include "QvData2/detachable_receiver.h"
 #include "QvData2/records.h"
+#include "QvData2/subscription.h"
 
-// The data module's receiver of one loading pass; it passes each reply on until detached.
-class PreMarket_Recv : public Quote_recv_callback {
+// The data module's receiver of one loading pass; it passes each reply on while attached.
+class PreMarket_Recv : public DetachableReceiver {
 public:
     class Listener {
     public:
@@ -40,16 +41,13 @@ public:
                                int bytes) = 0;
     };
 
-    explicit PreMarket_Recv(Listener& listener) : listener(&listener) {}
+    explicit PreMarket_Recv(Listener& listener) : listener(listener) {}
 
     // The data module's thread.
     void recv(int requestId, unsigned short kind, int param, const char* data, int bytes) override;
-    // From now on nothing is passed on; waits for a reply being passed on.
-    void detach();
 
 private:
-    std::mutex mutex;
-    Listener* listener;
+    Listener& listener;
 };
 
 class PreMarket_Data : public PreMarket_Recv::Listener, private juce::Timer {
@@ -112,6 +110,7 @@ public:
 
 private:
     struct RequestEntry {
+        Subscription subscription;
         std::int64_t sentAt = 0;
         bool done = false;
     };
@@ -124,6 +123,8 @@ private:
 
     const Requests requests;
     const Clock clock;
+    // Makes the member requests' handles, which end them through requests.unsubscribe.
+    const Unsubscriber ends{requests.unsubscribe};
 
     // Guards the pass: its receiver, counts and request table.
     mutable std::mutex tableLock;

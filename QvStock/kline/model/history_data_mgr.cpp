@@ -10,15 +10,12 @@ CK_HistoryDataMgr::CK_HistoryDataMgr(std::shared_ptr<KLineService> dataService)
 
 CK_HistoryDataMgr::~CK_HistoryDataMgr() {
     parser->detach();
-    std::vector<int> ids;
+    std::vector<std::shared_ptr<stHistoryData_t>> ended;
     {
         std::lock_guard<std::mutex> guard(lock);
-        for (const auto& entry : entries)
-            if (entry->requestId != 0)
-                ids.push_back(entry->requestId);
+        ended.swap(entries);
     }
-    for (const int id : ids)
-        service->unsubscribe(id, parser);
+    // Dropping the series, outside the lock, ends their subscriptions.
 }
 
 std::shared_ptr<stHistoryData_t> CK_HistoryDataMgr::find(const juce::String& code, int period, int adjustment) const {
@@ -57,7 +54,7 @@ void CK_HistoryDataMgr::requestKline(const juce::String& code, int period, int a
     const int id = service->subscribe(code.toStdString(), period, adjustment, parser, allBars);
 
     std::lock_guard<std::mutex> guard(lock);
-    entry->requestId = id;
+    entry->subscription = service->hold(id, parser);
     entry->awaitingId = false;
     --subscribing;
     for (auto& early : earlyReplies)
@@ -75,7 +72,7 @@ void CK_HistoryDataMgr::onKLineData(int requestId, const juce::String&, int, Bar
         return;
     std::lock_guard<std::mutex> guard(lock);
     for (const auto& entry : entries) {
-        if (entry->requestId == requestId) {
+        if (entry->subscription.requestId() == requestId) {
             mergeRun(entry->bars, std::move(run), entry->period);
             return;
         }

@@ -19,6 +19,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "QvData2/subscription.h"
 #include "kline/model/bar_store.h"
 #include "kline/model/kdata_parse.h"
 #include "kline/model/kline_service.h"
@@ -28,9 +29,9 @@ struct stHistoryData_t {
     juce::String code;
     int period = 0;
     int adjustment = 0;
-    int requestId = 0;      // 0 until the subscription has returned its id (or when none was sent)
-    bool awaitingId = true; // the subscription is being made
-    BarSequence bars;       // oldest first
+    Subscription subscription; // holds no id until the subscription has returned it (or when none was sent)
+    bool awaitingId = true;    // the subscription is being made
+    BarSequence bars;          // oldest first
 };
 
 class CK_HistoryDataMgr : public KData_Parse::Listener {
@@ -42,7 +43,7 @@ public:
     static CK_HistoryDataMgr* getInstance();
 
     explicit CK_HistoryDataMgr(std::shared_ptr<KLineService> service);
-    // Cancels every subscription; no reply reaches the manager once this has begun.
+    // Ends every subscription; no reply reaches the manager once this has begun.
     ~CK_HistoryDataMgr() override;
 
     CK_HistoryDataMgr(const CK_HistoryDataMgr&) = delete;

@@ -3,22 +3,13 @@
 #include <cstring>
 
 void NewsDataParse::recv(int, unsigned short kind, int, const char* data, int bytes) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (owner != nullptr)
-        owner->onReply(kind, data, bytes);
-}
-
-void NewsDataParse::detach() {
-    std::lock_guard<std::mutex> guard(lock);
-    owner = nullptr;
+    whileAttached([&] { owner.onReply(kind, data, bytes); });
 }
 
 K_NewsData::K_NewsData(std::shared_ptr<NewsService> newsService) : service(std::move(newsService)) {}
 
 K_NewsData::~K_NewsData() {
     cancel();
-    if (parser != nullptr)
-        parser->detach();
     cancelPendingUpdate();
 }
 
@@ -29,18 +20,16 @@ void K_NewsData::request(const juce::String& newCode, int period) {
         listener->newsCleared();
     if (period != dailyPeriod)
         return;
-    parser = std::make_shared<NewsDataParse>(this);
-    requestId = service->requestNews(code.toStdString(), 1, 1000, parser);
+    parser = std::make_shared<NewsDataParse>(*this);
+    subscription = service->hold(service->requestNews(code.toStdString(), 1, 1000, parser), parser);
 }
 
 void K_NewsData::cancel() {
     if (parser != nullptr) {
         parser->detach();
-        if (requestId != 0)
-            service->cancel(requestId, parser);
+        subscription.reset();
         parser.reset();
     }
-    requestId = 0;
     code.clear();
     std::lock_guard<std::mutex> guard(lock);
     records.clear();

@@ -4,7 +4,7 @@
 // Threads: request, cancel and the listener run on the message thread; replies arrive on the data
 // module's response thread, where they only append to the records under the lock and trigger the
 // asynchronous update. Every request has a receiver of its own (NewsDataParse); cancelling or
-// destroying the loader detaches it first, under the receiver's lock, so a reply of a cancelled or
+// destroying the loader detaches it first (DetachableReceiver), so a reply of a cancelled or
 // earlier request, or one still being delivered while the loader goes, never reaches the records.
 // Lock order: a receiver's lock, then the loader's.
 #pragma once
@@ -15,24 +15,22 @@
 
 #include <juce_events/juce_events.h>
 
-#include "QvData2/callbacks.h"
+#include "QvData2/detachable_receiver.h"
 #include "QvData2/records.h"
+#include "QvData2/subscription.h"
 #include "kline/news/news_service.h"
 
 class K_NewsData;
 
 // The receiver of one news request: forwards its replies to its loader while attached.
-class NewsDataParse : public Quote_recv_callback {
+class NewsDataParse : public DetachableReceiver {
 public:
-    explicit NewsDataParse(K_NewsData* owner) : owner(owner) {}
+    explicit NewsDataParse(K_NewsData& owner) : owner(owner) {}
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
-    // After this returns no reply reaches the loader (one in delivery has finished).
-    void detach();
 
 private:
-    std::mutex lock;
-    K_NewsData* owner;
+    K_NewsData& owner;
 };
 
 class K_NewsData : private juce::AsyncUpdater {
@@ -58,7 +56,7 @@ public:
     void cancel();
     void setListener(Listener* newListener) { listener = newListener; }
 
-    int getRequestId() const { return requestId; }
+    int getRequestId() const { return subscription.requestId(); }
     const juce::String& getCode() const { return code; }
     // Only inside newsArrived, or with the lock held.
     const std::vector<NewsItem>& getRecords() const { return records; }
@@ -71,10 +69,10 @@ private:
     void handleAsyncUpdate() override;
 
     const std::shared_ptr<NewsService> service;
-    int requestId = 0;
     juce::String code;
     std::vector<NewsItem> records;
     Listener* listener = nullptr;
     std::mutex lock;
     std::shared_ptr<NewsDataParse> parser;
+    Subscription subscription;
 };

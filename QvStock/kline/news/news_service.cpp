@@ -9,7 +9,7 @@ public:
     int requestNews(const std::string& code, int start, int count, const Receiver& receiver) override {
         return Qvdata_getNewsWithObj(code, start, count, receiver);
     }
-    void cancel(int requestId, const Receiver& receiver) override { Qvdata_unsubscribe(requestId, receiver); }
+    void unsubscribe(int requestId, const Receiver& receiver) override { Qvdata_unsubscribe(requestId, receiver); }
 };
 
 }  // namespace

@@ -31,6 +31,8 @@ CQuotationViewBase::CQuotationViewBase(const juce::String& name, QuoteFeed& feed
       stockLabel(std::make_unique<CommonComponent::CTextLabel>(utf8("相关成份股"))) {
     for (const auto& [title, field] : AppConstants::quoteColumnKeys())
         sortableFields[title] = field.toStdString();
+    // The model's listener is called on the data module's thread, which posts to the page.
+    model_change::prepare(*this);
     model->setListener(this);
     addAndMakeVisible(*table);
     addChildComponent(*stockLabel);

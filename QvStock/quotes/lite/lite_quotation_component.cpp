@@ -36,6 +36,8 @@ CLiteQuotationComponent::CLiteQuotationComponent(const juce::String& name, Quote
     : BaseComponent(name), groupKey(WatchListStore::defaultGroupKey()) {
     listBox = std::make_unique<juce::ListBox>();
     sourceItem = std::make_unique<SourceItem>(feed);
+    // The source item asks for refreshes on the data module's thread, which posts to the panel.
+    model_change::prepare(*this);
     sourceItem->setListener(this);
     sourceItem->setListBox(listBox.get());
     listBox->setModel(sourceItem.get());

@@ -10,7 +10,7 @@ namespace {
 class DataModuleNews : public NewsFeed {
 public:
     int requestNews(std::weak_ptr<Quote_recv_callback> receiver) override { return Qvdata_getNews(receiver); }
-    void cancel(int requestId, std::weak_ptr<Quote_recv_callback> receiver) override {
+    void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback> receiver) override {
         Qvdata_unsubscribe(requestId, receiver);
     }
 };
@@ -28,15 +28,13 @@ CRNewsData::CRNewsData(NewsFeed& newsFeed) : feed(newsFeed), parser(std::make_sh
 
 CRNewsData::~CRNewsData() {
     parser->detach();
-    if (requestId != 0)
-        feed.cancel(requestId, parser);
+    subscription.reset();
     cancelPendingUpdate();
 }
 
 void CRNewsData::request() {
-    if (requestId != 0)
-        feed.cancel(requestId, parser);
-    requestId = feed.requestNews(parser);
+    subscription.reset();
+    subscription = feed.hold(feed.requestNews(parser), parser);
 }
 
 void CRNewsData::copyNews(std::map<std::int64_t, NewsItem>& out) {

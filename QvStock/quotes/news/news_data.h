@@ -5,7 +5,7 @@
 //
 // Threads: RNewsDataParser's recv and CRNewsData::onNews run on the data module's response
 // thread and touch the items under the news lock; copyNews takes the same lock. The destructor
-// detaches the receiver (waiting for a reply in progress) before it cancels the request.
+// detaches the receiver (waiting for a reply in progress) before it drops the request's handle.
 #pragma once
 
 #include <map>
@@ -16,18 +16,20 @@
 
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
+#include "QvData2/subscription.h"
 #include "quotes/model/record_receiver.h"
 
-// What the news asks of the data module; tests give their own.
-class NewsFeed {
+// What the news asks of the data module; tests give their own. hold(id, receiver) gives the
+// handle that unsubscribes a request when dropped.
+class NewsFeed : public HandsOutSubscriptions<NewsFeed> {
 public:
     virtual ~NewsFeed() = default;
 
     static NewsFeed& dataModule();
 
-    // One request for the latest news (kind 14 records); the request id.
+    // One request for the latest news (market news records); the request id.
     virtual int requestNews(std::weak_ptr<Quote_recv_callback> receiver) = 0;
-    virtual void cancel(int requestId, std::weak_ptr<Quote_recv_callback> receiver) = 0;
+    virtual void unsubscribe(int requestId, std::weak_ptr<Quote_recv_callback> receiver) = 0;
 };
 
 // The receiver of news replies (market news): every other reply is ignored.
@@ -64,12 +66,12 @@ public:
     explicit CRNewsData(NewsFeed& feed = NewsFeed::dataModule());
     ~CRNewsData() override;
 
-    // Cancels the previous request and asks again.
+    // Ends the previous request and asks again.
     void request();
     void setListener(Listener* newListener) { listener = newListener; }
     // Adds every kept item to out, by id.
     void copyNews(std::map<std::int64_t, NewsItem>& out);
-    int getRequestId() const noexcept { return requestId; }
+    int getRequestId() const noexcept { return subscription.requestId(); }
 
     void onNews(const NewsItem* items, int count) override;
 
@@ -80,7 +82,7 @@ private:
     std::shared_ptr<RNewsDataParser> parser;
     std::mutex newsLock;
     std::map<std::int64_t, NewsItem> news;
-    int requestId = 0;
+    Subscription subscription;
     Listener* listener = nullptr;
 };
 

@@ -25,6 +25,8 @@ CRelationBlockComponent::CRelationBlockComponent(const juce::String& name, Block
     : BaseComponent(name),
       blockModel(std::make_shared<CRelationBlockData>(blocks, quotes)),
       memberModel(std::make_shared<CBlockTopData>(blocks, quotes)) {
+    // The models' listeners are called on the data module's thread, which posts to the page.
+    model_change::prepare(*this);
     blockModel->setListener(this);
     memberModel->setListener(this);
     blocksLabel = std::make_unique<CommonComponent::CTextLabel>(utf8("所属板块"));

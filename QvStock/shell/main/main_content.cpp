@@ -76,6 +76,8 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
     setWantsKeyboardFocus(true);
     addKeyListener(this);
 
+    // The data module's threads post to this component from the moment it registers.
+    model_change::prepare(*this);
     connectionCallback = std::make_shared<ConnectionStatus_CallBack>(this);
     data.registerConnectionStatus(connectionCallback);
     messageCallback = std::make_shared<CMessageCallBack>(this);
@@ -313,6 +315,10 @@ void MainContentComponent::playSound() {
 
 void MainContentComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
+    if (const auto* change = model_change::read<Change>(message)) {
+        handleChange(change->what);
+        return;
+    }
     juce::var parsed;
     if (!getLastMessage(parsed))
         return;
@@ -410,22 +416,34 @@ void MainContentComponent::handleBrowserHostText(const juce::String& text) {
 
 // ---- the data module's reports ------------------------------------------------------------------
 
-void MainContentComponent::connectionStatusChanged(unsigned short status) { handOver.post(connectionStatus, juce::String(status)); }
+void MainContentComponent::connectionStatusChanged(unsigned short status) {
+    if (status == Quote_conn_callback::Open)
+        model_change::post(*this, Change::connectionOpened);
+}
 
 void MainContentComponent::messageReceived(const std::string& text) {
-    handOver.post(pushedText, juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+    {
+        const std::lock_guard<std::mutex> guard(pushedLock);
+        pushedTexts.push_back(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+    }
+    model_change::post(*this, Change::pushedText);
 }
 
-void MainContentComponent::handOverArrived(int what, const juce::String& text) {
-    if (what == pushedText)
-        handlePushedText(text);
-    else if (what == connectionStatus)
-        handleConnectionStatus(text.getIntValue());
-}
-
-void MainContentComponent::handleConnectionStatus(int status) {
-    if (status != Quote_conn_callback::Open)
+void MainContentComponent::handleChange(Change what) {
+    if (what == Change::connectionOpened) {
+        handleConnectionOpened();
         return;
+    }
+    juce::String text;
+    {
+        const std::lock_guard<std::mutex> guard(pushedLock);
+        text = std::move(pushedTexts.front());
+        pushedTexts.pop_front();
+    }
+    handlePushedText(text);
+}
+
+void MainContentComponent::handleConnectionOpened() {
     if (page != nullptr)
         page->resubscribeAll();
     if (statusBar != nullptr)

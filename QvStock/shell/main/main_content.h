@@ -14,13 +14,16 @@
 // Message thread only, apart from the data module's callbacks, which hand over to it.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "frame/components/base_component.h"
+#include "frame/components/model_change.h"
 #include "frame/components/status_bar.h"
 #include "frame/components/page_host.h"
 #include "frame/components/text_command.h"
@@ -182,7 +185,8 @@ public:
     // 404 unread counts, 405 notice.
     void handleCommandMessage(int commandId, const juce::String& text) override;
 
-    // Any thread: handed over to the message thread.
+    // Any thread: a change the content posts to itself (an open connection, a pushed text)
+    // and handles on the message thread.
     void connectionStatusChanged(unsigned short status) override;
     void messageReceived(const std::string& text) override;
 
@@ -192,11 +196,12 @@ public:
     void minimisationStateChanged(bool isNowMinimised) override;
 
 private:
-    enum HandOver { pushedText = 1, connectionStatus = 2 };
+    // What the data module reported.
+    enum class Change { connectionOpened, pushedText };
 
-    void handOverArrived(int what, const juce::String& text);
+    void handleChange(Change what);
     void handlePushedText(const juce::String& text);
-    void handleConnectionStatus(int status);
+    void handleConnectionOpened();
     void handleLinkage(const juce::var& message);
     void handleUnreadCount(const component_messages::UnreadCount& unread);
     void handleBrowserHostText(const juce::String& text);
@@ -223,8 +228,9 @@ private:
     PageRequest current;
     bool serviceMarked = false;
     bool noticeMarked = false;
-    // Carries the data module's reports to the message thread.
-    TextCommandLink handOver{[this](int what, const juce::String& text) { handOverArrived(what, text); }};
+    // The pushed texts not handled yet, oldest first: one pushedText change each.
+    std::mutex pushedLock;
+    std::deque<juce::String> pushedTexts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainContentComponent)
 };

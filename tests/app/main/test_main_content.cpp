@@ -150,6 +150,24 @@ TEST_F(MainContentTest, PushedMessagesSetTheMarksAndPlayTheSound) {
     }
 }
 
+TEST_F(MainContentTest, TextsPushedBeforeTheMessageThreadRunsAreHandledInTheirOrder) {
+    content.reset();
+    loginAsGuest();
+    content = std::make_unique<MainContentComponent>(data);
+    content->setNotificationSound([this] { ++sounds; });
+    auto callback = data.push.lock();
+    ASSERT_NE(callback, nullptr);
+    std::thread worker([&callback] {
+        callback->recv(R"({"type":1,"no_read":"3","gonggao_read":"0"})");
+        callback->recv(R"({"type":1,"no_read":"","gonggao_read":"2"})");
+    });
+    worker.join();
+    EXPECT_TRUE(runUntil([this] { return sounds == 2; })) << "waited for both texts to be handled";
+    EXPECT_FALSE(content->isServiceMarked()) << "the later text's counts hold";
+    EXPECT_TRUE(content->isNoticeMarked());
+    EXPECT_EQ(CUserMgr::getInstance()->currentUser()->pendingServiceMessages, "");
+}
+
 TEST_F(MainContentTest, NoPushReachesTheContentOnceItIsGone) {
     auto callback = data.push.lock();
     ASSERT_NE(callback, nullptr);

@@ -1,5 +1,6 @@
 // The cache of other securities' and periods' bars for formulas: subscribing on first use,
 // filing replies by request id, merging pushes and pages, and replies from another thread.
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -97,6 +98,24 @@ TEST(HistoryData, TheManagerCancelsItsSubscriptionsWhenItEnds) {
         history.getKline("SH000001", week, 1, out);
     }
     EXPECT_TRUE(service->liveSubscriptions().empty());
+}
+
+TEST(HistoryData, EachSubscriptionEndsOnceWhenTheManagerEnds) {
+    auto service = std::make_shared<FakeKLineService>();
+    {
+        CK_HistoryDataMgr history(service);
+        BarSequence out;
+        history.getKline("SH600000", week, 1, out);
+        history.getKline("SZ000002", week, 1, out);
+        history.getKline("SH600000", week, 1, out);
+    }
+    std::vector<int> subscribed, ended;
+    for (const auto& request : service->requestsOf("subscribe"))
+        subscribed.push_back(request.id);
+    for (const auto& request : service->requestsOf("unsubscribe"))
+        ended.push_back(request.id);
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(ended, subscribed);
 }
 
 // Merging runs into a series, by the bar times of the run's ends.

@@ -23,7 +23,7 @@ struct FakeNewsService : NewsService {
     int requestNews(const std::string& code, int start, int count, const Receiver& receiver) override {
         return module.ask({0, code, start, count, {}}, receiver);
     }
-    void cancel(int requestId, const Receiver& receiver) override { module.unsubscribe(requestId, receiver); }
+    void unsubscribe(int requestId, const Receiver& receiver) override { module.unsubscribe(requestId, receiver); }
 
     // A reply to the request, as the data module delivers it (kind 15 unless said otherwise).
     void reply(const Request& r, const std::vector<NewsItem>& items, unsigned short kind = RequestKind::SecurityNews) {
