@@ -127,14 +127,14 @@ TEST_F(PreMarketTest, EachMemberRequestEndsOnceWhetherAnsweredOrLetGoWithItsPass
     for (int i = 0; i < 8; ++i)
         data.reply(i < 5 ? 0 : 1);
     loader->timerCallback();
-    ASSERT_EQ(data.memberPaths.size(), 2u);
-    data.reply(2, 1001);
+    ASSERT_EQ(data.memberPaths().size(), 2u);
+    data.reply(2, 17);
     loader->timerCallback();
-    EXPECT_EQ(data.unsubscribed, std::vector<int>{1001});
+    EXPECT_EQ(data.unsubscribed(), std::vector<int>{17});
     loader->start();
-    EXPECT_EQ(data.unsubscribed, (std::vector<int>{1001, 1002})) << "the open member request ends with its pass";
+    EXPECT_EQ(data.unsubscribed(), (std::vector<int>{17, 19})) << "the open member request ends with its pass";
     loader.reset();
-    EXPECT_EQ(data.unsubscribed, (std::vector<int>{1001, 1002})) << "no request ends twice";
+    EXPECT_EQ(data.unsubscribed(), (std::vector<int>{17, 19})) << "no request ends twice";
 }
 
 TEST_F(PreMarketTest, WithoutAListenerATimedOutRequestIsOnlyLetGo) {
