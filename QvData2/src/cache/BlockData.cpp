@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kRelationLimit = 20;
 
-BlockInfo makeBlock(const std::string& name, const std::string& path, const std::string& code) {
+BlockInfo blockFromRow(const std::string& name, const std::string& path, const std::string& code) {
     BlockInfo block;
     std::memset(&block, 0, sizeof block);
     copyText(block.Name, name);
@@ -77,7 +77,7 @@ int BlockData::getBlockInfo(const std::string& pathPrefix, BlockInfo* out, int* 
             soci::into(name), soci::into(path), soci::into(code, codeInd), soci::use(pattern), soci::use(capacity);
         const int n = static_cast<int>(name.size());
         for (int i = 0; i < n; ++i)
-            out[i] = makeBlock(name[i], path[i], codeInd[i] == soci::i_ok ? code[i] : std::string());
+            out[i] = blockFromRow(name[i], path[i], codeInd[i] == soci::i_ok ? code[i] : std::string());
         if (n > 0 && count) *count = n;
         return n;
     });
@@ -107,7 +107,7 @@ int BlockData::getRelationBlocks(const std::string& code, const std::weak_ptr<Qu
         std::vector<BlockInfo> blocks;
         blocks.reserve(n);
         for (int i = 0; i < n; ++i)
-            blocks.push_back(makeBlock(name[i], path[i], codeInd[i] == soci::i_ok ? code_[i] : std::string()));
+            blocks.push_back(blockFromRow(name[i], path[i], codeInd[i] == soci::i_ok ? code_[i] : std::string()));
         if (auto receiver = cb.lock()) {
             if (n > 0)
                 receiver->recv(0, RequestKind::RelationBlocks, -1, reinterpret_cast<const char*>(blocks.data()),

@@ -61,7 +61,7 @@ TradeTimeInfo makeTradeTimes(const dzhyun::Static& s) {
     return t;
 }
 
-BlockInfo makeBlock(const std::string& name, const std::string& code, const std::string& pathPrefix) {
+BlockInfo blockUnderPath(const std::string& name, const std::string& code, const std::string& pathPrefix) {
     BlockInfo b = BlockInfo();
     copyText(b.Name, name);
     copyText(b.Code, code);
@@ -114,7 +114,7 @@ void convertBlockList(const dzhyun::MSG& msg, ReplyContext& ctx) {
     std::vector<BlockInfo> blocks;
     for (const dzhyun::StkData& s : msg.repdatastkdata()) {
         if (s.zhongwenjiancheng() == kSkippedBlockName && s.obj() == kSkippedBlockCode) continue;
-        blocks.push_back(makeBlock(s.zhongwenjiancheng(), s.obj(), prefix));
+        blocks.push_back(blockUnderPath(s.zhongwenjiancheng(), s.obj(), prefix));
     }
     const bool stored = ctx.cache().blockData().putBlocks(blocks);
     reportProgress(ctx, RequestKind::BlockList, stored, kDoneText, -1);

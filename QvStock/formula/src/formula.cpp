@@ -13,7 +13,6 @@ namespace {
 // Bytes of the name from which a shortcut code is built.
 constexpr std::size_t kShortcutNameBytes = 127;
 
-constexpr std::string_view kHalvorIndicatorGroup = "Halvor\xD6\xB8\xB1\xEA";  // Halvor指标
 constexpr std::string_view kIndicatorGroup = "\xD6\xB8\xB1\xEA";              // 指标
 
 }  // namespace

@@ -17,8 +17,6 @@ constexpr std::int32_t kFeaturedPaneKind = 68;
 
 constexpr std::size_t kInitialsNameBytes = 127;
 
-constexpr std::string_view kHalvorIndicatorGroup = "Halvor\xD6\xB8\xB1\xEA";  // Halvor指标
-
 // The indicators the system shows first; their names are those of indicators of the
 // system formula file.
 std::vector<FeaturedIndicatorEntry> featuredIndicators() {

@@ -8,6 +8,9 @@
 
 namespace formula {
 
+// The group and the category of the system's own indicators: "Halvor指标" in GBK.
+constexpr std::string_view kHalvorIndicatorGroup = "Halvor\xD6\xB8\xB1\xEA";
+
 // Most initials a shortcut code holds.
 constexpr std::size_t kMaxInitials = 7;
 

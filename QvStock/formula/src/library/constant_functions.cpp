@@ -19,7 +19,6 @@ constexpr int kLastSysParam = 6;
 void volUnit(FunctionCall& call) { call.returnValue(kSharesPerLot); }
 void drawNull(FunctionCall& call) { call.returnValue(kDrawNothing); }
 void dataType(FunctionCall& call) { call.returnValue(call.period()); }
-void zero(FunctionCall& call) { call.returnValue(0); }
 
 // The number of elements of the series, and its first valid position counted from 1.
 void upperBound(FunctionCall& call) { call.returnValue(call.series(0).count()); }
@@ -48,7 +47,7 @@ void registerConstantFunctions(FunctionRegistry& registry) {
     registry.add(kVolUnit, volUnit);
     registry.add(kDrawNull, drawNull);
     registry.add(kDataType, dataType);
-    for (const std::uint32_t id : {kStkType, kMinDiff, kIsSplit, kDataTypeM, kPingPan, kKongPan}) registry.add(id, zero);
+    for (const std::uint32_t id : {kStkType, kMinDiff, kIsSplit, kDataTypeM, kPingPan, kKongPan}) registry.add(id, zeroValue);
     for (const std::uint32_t id : {kDataCount, kOpenInt, kQt}) registry.add(id, returnNoValue);
     for (std::uint32_t id = kStick; id <= kLineDashDot; ++id) registry.add(id, returnNoValue);
     registry.add(kUBound, upperBound);

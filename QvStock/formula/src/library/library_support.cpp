@@ -1,6 +1,7 @@
 #include "library_support.h"
 
 #include <climits>
+#include <cstring>
 
 namespace formula::library {
 
@@ -49,5 +50,9 @@ SeriesCall::SeriesCall(FunctionCall& call)
     : call_(call), bars_(call.work().count()), out_(call.work().values().data()) {}
 
 void returnNoValue(FunctionCall& call) { call.returnWork(-1); }
+
+void zeroValue(FunctionCall& call) { call.returnValue(0); }
+
+std::string fixedText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
 }  // namespace formula::library

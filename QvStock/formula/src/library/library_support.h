@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace formula::library {
 
@@ -29,6 +30,9 @@ inline int roundedPeriod(double n) { return truncToInt(std::fabs(n) + 0.5); }
 
 // Non-zero as the library tests a condition unless a function names another threshold.
 inline bool nonZero(double v) { return std::fabs(v) > FLT_MIN; }
+
+// The threshold of the logical and signal functions: a condition holds where |value| reaches it.
+constexpr double kConditionThreshold = 0.0001;
 
 // One argument read bar by bar: a series, or a constant that holds at every bar from bar 0.
 // A series that is shorter than the bar count, or has no valid bar, has no valid value.
@@ -83,6 +87,11 @@ private:
 
 // A result without valid values.
 void returnNoValue(FunctionCall& call);
+// The value 0: the functions of facts this client does not keep.
+void zeroValue(FunctionCall& call);
+
+// The text of a fixed-size field, up to its first NUL byte.
+std::string fixedText(const char* field, std::size_t size);
 
 // A function of one value: the constant form for a constant argument, else the series form
 // over the valid bars of the argument.

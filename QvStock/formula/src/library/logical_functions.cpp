@@ -9,8 +9,6 @@
 namespace formula::library {
 namespace {
 
-constexpr double kConditionThreshold = 0.0001;
-
 bool holds(double condition) { return std::fabs(condition) >= kConditionThreshold; }
 
 // Hands argument i back unchanged: a text, a series or a single value.

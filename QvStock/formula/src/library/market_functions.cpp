@@ -67,8 +67,6 @@ double fieldOf(const _KLINEDATA& bar, Field field) {
     return kMissing;
 }
 
-std::string fixedText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
-
 // The field of the market index bar matched to each run bar, valid from bar 0.
 template <Field F>
 void indexField(FunctionCall& fc) {
@@ -103,8 +101,6 @@ void zeroSeries(FunctionCall& fc) {
     std::fill(call.out(), call.out() + call.bars(), 0.0);
     call.finish(0);
 }
-
-void zeroValue(FunctionCall& call) { call.returnValue(0); }
 
 // DYNAINFO(N), FINANCE(N): 0 for a number; a series has no valid value.
 void fieldByNumber(FunctionCall& call) {

@@ -14,7 +14,6 @@ namespace {
 constexpr double kAnyThreshold = 1e-6;
 constexpr double kAllThreshold = 1e-7;
 constexpr double kAltFilterThreshold = 1e-5;
-constexpr double kConditionThreshold = 0.0001;
 
 int clampedBar(std::int64_t bar) { return static_cast<int>(std::clamp<std::int64_t>(bar, -1, INT32_MAX)); }
 

@@ -82,8 +82,6 @@ std::string wholeCharacters(std::string_view text, std::size_t from, std::size_t
     return started && end > begin ? std::string(text.substr(begin, end - begin)) : std::string();
 }
 
-std::string fixedText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
-
 void securityCode(FunctionCall& call) {
     call.returnText(fixedText(call.securityInfo().code, sizeof call.securityInfo().code));
 }
@@ -94,9 +92,8 @@ void securityName(FunctionCall& call) {
 
 // Facts this client does not keep: markets, blocks, outside texts.
 void emptyText(FunctionCall& call) { call.returnText({}); }
-void zeroValue(FunctionCall& call) { call.returnValue(0); }
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int comparisonSign(int v) { return (v > 0) - (v < 0); }
 
 void strCmp(FunctionCall& call) {
     const std::string& a = call.text(0);
@@ -113,7 +110,7 @@ void strCmp(FunctionCall& call) {
 // -1, 0 or 1 as the C library's strncmp orders the first N bytes; N below 1 compares nothing.
 void strNCmp(FunctionCall& call) {
     const int n = std::max(truncToInt(call.constant(2)), 0);
-    call.returnValue(sign(std::strncmp(call.text(0).c_str(), call.text(1).c_str(), static_cast<std::size_t>(n))));
+    call.returnValue(comparisonSign(std::strncmp(call.text(0).c_str(), call.text(1).c_str(), static_cast<std::size_t>(n))));
 }
 
 void strLen(FunctionCall& call) { call.returnValue(static_cast<double>(call.text(0).size())); }
