@@ -313,7 +313,9 @@ TEST_P(DamagedStoreTest, FileIsSetAsideAndTheRestLoads) {
         const bool custom = std::string(GetParam()) == CFormulaMgr::kCustomFile;
         EXPECT_EQ(store.findFormula("SYSKD") != nullptr, !system);
         EXPECT_EQ(store.findFormula("USER1") != nullptr, !custom);
-        if (!system && !custom) EXPECT_FALSE(store.findFormula("USER1")->isCommon());
+        if (!system && !custom) {
+            EXPECT_FALSE(store.findFormula("USER1")->isCommon());
+        }
         ASSERT_TRUE(store.saveFormula() || system);
     }
     EXPECT_EQ(readBytes(damaged().string() + ".damaged"), "damaged bytes");  // never written over
@@ -322,8 +324,12 @@ TEST_P(DamagedStoreTest, FileIsSetAsideAndTheRestLoads) {
     writeBytes(damaged(), good);
     CFormulaMgr again(dir(), kTestFileConstant);
     EXPECT_TRUE(again.loadFormulas()) << again.lastError();
-    if (std::string(GetParam()) == CFormulaMgr::kSystemFile) EXPECT_TRUE(again.findFormula("SYSKD")->isCommon());
-    if (std::string(GetParam()) != CFormulaMgr::kCommonFile) EXPECT_TRUE(again.findFormula("USER1")->isCommon());
+    if (std::string(GetParam()) == CFormulaMgr::kSystemFile) {
+        EXPECT_TRUE(again.findFormula("SYSKD")->isCommon());
+    }
+    if (std::string(GetParam()) != CFormulaMgr::kCommonFile) {
+        EXPECT_TRUE(again.findFormula("USER1")->isCommon());
+    }
 }
 
 TEST_P(DamagedStoreTest, EarlierSetAsideCopiesAreKept) {

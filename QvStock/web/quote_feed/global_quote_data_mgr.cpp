@@ -23,8 +23,13 @@ bool contains(const std::vector<std::string>& codes, const std::string& code) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+}  // namespace
+
 // Deliveries the listeners have let go of, kept to be filled again: their texts keep their room,
-// so a delivery like the last one allocates nothing.
+// so a delivery like the last one allocates nothing. Named, not file-local: the feed's Delivery,
+// declared in the header, holds one.
+namespace web_quote_delivery {
+
 class SpareDeliveries {
 public:
     using Quotes = Global_QuoteDataMgr::Quotes;
@@ -63,13 +68,14 @@ private:
     std::vector<std::unique_ptr<Quotes>> kept;
 };
 
-}  // namespace
+}  // namespace web_quote_delivery
 
 // What the data module's thread reaches: the listener list, replaced whole on the message thread.
 struct Global_QuoteDataMgr::Delivery {
     std::mutex lock;
     std::shared_ptr<const Listeners> listeners = std::make_shared<const Listeners>();
-    const std::shared_ptr<SpareDeliveries> spares = std::make_shared<SpareDeliveries>();
+    const std::shared_ptr<web_quote_delivery::SpareDeliveries> spares =
+        std::make_shared<web_quote_delivery::SpareDeliveries>();
 
     void deliver(const char* records, int bytes) {
         std::shared_ptr<const Listeners> current;
@@ -79,7 +85,7 @@ struct Global_QuoteDataMgr::Delivery {
         }
         if (current->empty() || records == nullptr || bytes <= 0)
             return;
-        const auto delivered = SpareDeliveries::take(spares);
+        const auto delivered = web_quote_delivery::SpareDeliveries::take(spares);
         const auto count = static_cast<std::size_t>(bytes) / sizeof(Dyna);
         delivered->quotes.resize(count);
         std::size_t used = 0;
