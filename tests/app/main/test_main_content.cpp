@@ -150,7 +150,7 @@ TEST_F(MainContentTest, PushedMessagesSetTheMarksAndPlayTheSound) {
     }
 }
 
-TEST_F(MainContentTest, TextsPushedBeforeTheMessageThreadRunsAreHandledInTheirOrder) {
+TEST_F(MainContentTest, TextsPushedBeforeTheMessageLoopRunsAreHandledInOrder) {
     content.reset();
     loginAsGuest();
     content = std::make_unique<MainContentComponent>(data);

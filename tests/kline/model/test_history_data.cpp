@@ -109,11 +109,10 @@ TEST(HistoryData, EachSubscriptionEndsOnceWhenTheManagerEnds) {
         history.getKline("SZ000002", week, 1, out);
         history.getKline("SH600000", week, 1, out);
     }
-    std::vector<int> subscribed, ended;
+    std::vector<int> subscribed;
     for (const auto& request : service->requestsOf("subscribe"))
         subscribed.push_back(request.id);
-    for (const auto& request : service->requestsOf("unsubscribe"))
-        ended.push_back(request.id);
+    std::vector<int> ended = service->unsubscribed();
     std::sort(ended.begin(), ended.end());
     EXPECT_EQ(ended, subscribed);
 }

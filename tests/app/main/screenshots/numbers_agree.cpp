@@ -36,6 +36,7 @@
 #include "minute/axes/main_number_y.h"
 #include "minute/chart/minute_tips.h"
 #include "minute/chart/minute_view.h"
+#include "minute/data/local_time.h"
 #include "minute/data/min_data.h"
 #include "minute/detail/stock_info_detail.h"
 #include "minute/pane/main_block.h"
@@ -126,6 +127,13 @@ MinuteView* minuteView() {
     return view != nullptr && view->isShowing() ? view : nullptr;
 }
 
+// The chart holds the replayed day up to its close: the newest minute is 15:00's. Until then the
+// chart's last minute may trail the quote the detail panel shows.
+bool chartHoldsTheClose(MinuteView& view) {
+    const auto last = static_cast<std::int64_t>(view.getData().getBar(-1).ShiJian);
+    return last != 0 && last >= minute::toEpochSeconds(minute::localDateOf(last), 1500);
+}
+
 // ---- the intraday chart ---------------------------------------------------------------------
 
 // The tips at the last minute: 价位, 涨幅, 成交量, 成交额 by their captions.
@@ -146,7 +154,7 @@ bool checkStock(LiveShooter& shooter) {
         return false;
     if (!shooter.await("numbers_min", [] {
             auto* view = minuteView();
-            return detailShows(stock) && view != nullptr && view->getData().getBar(-1).ShiJian != 0;
+            return detailShows(stock) && view != nullptr && chartHoldsTheClose(*view);
         }))
         return false;
     const Texts detail = detailTexts(*detailPanel());
@@ -272,7 +280,7 @@ bool checkIndex(LiveShooter& shooter) {
         return false;
     if (!shooter.await("numbers_index_min", [] {
             auto* view = minuteView();
-            return detailShows(index) && view != nullptr && view->getData().getBar(-1).ShiJian != 0 &&
+            return detailShows(index) && view != nullptr && chartHoldsTheClose(*view) &&
                    !view->getMainBlock().getPriceAxis().getTicks().empty();
         }))
         return false;
