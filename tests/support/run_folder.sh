@@ -3,8 +3,9 @@
 # ended on exit.
 #   lay_out_run_folder REPO BUILD NAME    sets run to a new folder "qv_NAME.XXXXXX" under TMPDIR,
 #                                         with the program's private channels (the upgrade pipe)
-#                                         in it, apart from any other copy of the program; a
-#                                         script may lay out several, each removed on exit
+#                                         and the browser host's cache and site data in it, apart
+#                                         from any other copy of the program; a script may lay
+#                                         out several, each removed on exit
 #   start_service BUILD NAME [ARG...]     starts services/NAME with the run's settings on a free
 #                                         port (further arguments go to it) and sets port to the
 #                                         port it reports listening on
@@ -45,6 +46,9 @@ lay_out_run_folder() {
   bash "$1/tools/lay_out_run_folder.sh" "$2" "$run"
   export XDG_RUNTIME_DIR="$run/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # The web pages' browser host keeps its cache and site data under these: each run its own, so
+  # that runs side by side do not share (and lock) one store.
+  export XDG_CACHE_HOME="$run/cache" XDG_DATA_HOME="$run/data"
 }
 
 use_own_display() {
