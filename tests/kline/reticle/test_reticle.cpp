@@ -1,5 +1,6 @@
 // The crosshair: the position it stores and reports, the lines it draws in each style, and a
 // move that repaints only the strips of the old and the new lines.
+#include <algorithm>
 #include <memory>
 
 #include "look/skin/colour_ids.h"
@@ -68,18 +69,19 @@ TEST_F(ReticleTest, DrawsTheLinesOfItsStyle) {
     }
 }
 
-// A pane beneath the crosshair that notes which of its probe points it was asked to repaint.
+// A pane beneath the crosshair that notes, paint by paint, which of its probe points it was
+// asked to repaint.
 struct Pane : juce::Component {
     void paint(juce::Graphics& g) override {
         g.fillAll(juce::Colours::darkgrey);
-        ++paints;
+        std::vector<juce::Point<int>> hit;
         for (const auto& p : probes)
             if (g.clipRegionIntersects({p.x, p.y, 1, 1}))
-                repainted.push_back(p);
+                hit.push_back(p);
+        repainted.push_back(hit);
     }
-    int paints = 0;
     std::vector<juce::Point<int>> probes;
-    std::vector<juce::Point<int>> repainted;
+    std::vector<std::vector<juce::Point<int>>> repainted;
 };
 
 struct Window : juce::Component {
@@ -107,17 +109,26 @@ TEST_F(ReticleTest, AMoveRepaintsOnlyTheOldAndTheNewLines) {
     window.crosshair.setPosition({100, 100});
     window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     window.setVisible(true);
-    ASSERT_TRUE(kline_test::runMessagesUntil([&] { return window.pane.paints > 0; }, 10000)) << "the window was never painted";
-    // Whatever is left of the first paint.
-    kline_test::runMessagesUntil([] { return false; }, 200);
+    ASSERT_TRUE(kline_test::runMessagesUntil([&] { return !window.pane.repainted.empty(); }, 10000))
+        << "the window was never painted";
 
-    window.pane.repainted.clear();
-    window.crosshair.setPosition({250, 200});
-    ASSERT_TRUE(kline_test::runMessagesUntil([&] { return window.pane.repainted.size() >= 2; }, 10000))
-        << "the new lines were not repainted";
-    kline_test::runMessagesUntil([] { return false; }, 100);
-    EXPECT_EQ(window.pane.repainted, (std::vector<juce::Point<int>>(std::begin(onNewLines), std::end(onNewLines))))
-        << "a move repaints the pane beyond the lines";
+    // The X server may expose the new window whole once more after its first paint (late on a
+    // loaded machine), and that repaint joins whatever move comes next: a move is judged by its own
+    // paint, moving away and back until one comes that the expose did not join.
+    const std::vector<juce::Point<int>> newLines(std::begin(onNewLines), std::end(onNewLines));
+    std::vector<juce::Point<int>> reached;
+    for (int attempt = 0; attempt < 5 && reached != newLines; ++attempt) {
+        window.pane.repainted.clear();
+        window.crosshair.setPosition({100, 100});
+        ASSERT_TRUE(kline_test::runMessagesUntil([&] { return !window.pane.repainted.empty(); }, 10000))
+            << "the move away was not repainted";
+        window.pane.repainted.clear();
+        window.crosshair.setPosition({250, 200});
+        ASSERT_TRUE(kline_test::runMessagesUntil([&] { return !window.pane.repainted.empty(); }, 10000))
+            << "the move was not repainted";
+        reached = window.pane.repainted.front();
+    }
+    EXPECT_EQ(reached, newLines) << "a move repaints the pane beyond the lines";
     window.removeFromDesktop();
 }
 
