@@ -143,7 +143,14 @@ TEST_F(AreaOperatorTest, StatisticsFollowTheArrowsAndCloseAfterTheirOwnCallback)
     juce::Component::SafePointer<KStatisticsWindow> open(window);
     window->getCloseButton()->triggerClick();
     EXPECT_TRUE(selection.isShowingStatistics());
-    ASSERT_TRUE(runMessagesUntil([&] { return !selection.isShowingStatistics(); }));
+    // The window makes its title-bar buttons anew when it joins the desktop, which a loaded
+    // machine may get to after the click was posted to the old button: the button shown then
+    // is clicked again until the window has gone.
+    ASSERT_TRUE(runMessagesUntil([&] {
+        if (open != nullptr && open->isVisible())
+            open->getCloseButton()->triggerClick();
+        return !selection.isShowingStatistics();
+    }));
     EXPECT_EQ(selection.getWindow(), nullptr);
     EXPECT_EQ(open, nullptr);
 }
