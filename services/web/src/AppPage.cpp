@@ -151,7 +151,11 @@ function showRoute() {
 }
 window.addEventListener("hashchange", showRoute);
 showRoute();
+// A page on its way out takes no more buttons: one it took would go with it.
+let leaving = false;
+window.addEventListener("beforeunload", () => { leaving = true; });
 setInterval(async () => {
+  if (leaving) return;
   try {
     const answer = await fetch("/drive?route=" + encodeURIComponent(hashParts().route));
     if (answer.status !== 200) return;

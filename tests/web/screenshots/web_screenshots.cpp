@@ -53,6 +53,18 @@ bool newsPageLoaded(MainContentComponent& content) {
                    kPageWait);
 }
 
+// Shows the news page again and waits until its new document runs: a button queued earlier could
+// be taken by the document the reload replaces, and be lost with it.
+bool reopenNewsPage(MainContentComponent& content, const WebStandIn& standIn) {
+    const auto route = juce::String("/news/latest");
+    const auto documentsBefore = standIn.count(route, "route");
+    if (!openNewsFromTheMenu(content) || !newsPageLoaded(content))
+        return fail("the news page did not come back");
+    if (!waitFor([&] { return standIn.count(route, "route") > documentsBefore; }, kPageWait))
+        return standIn.tell(), fail("the news page shown again did not report its new document");
+    return true;
+}
+
 // Whether the program's log has a line that holds the text.
 bool logSays(const juce::String& text) {
     return juce::File::getCurrentWorkingDirectory().getChildFile("log/QvStock.log").loadFileAsString().contains(text);
@@ -69,9 +81,8 @@ bool inDefaultWatchList(const juce::String& code) {
 // origin than the settings' "127.0.0.1": the program refuses that page everything.
 bool foreignPageIsRefused(MainWindow& window, const WebStandIn& standIn, const juce::String& style,
                           const juce::File& output) {
-    auto& content = window.getContent();
-    if (!openNewsFromTheMenu(content) || !newsPageLoaded(content))
-        return fail("the news page did not come back");
+    if (!reopenNewsPage(window.getContent(), standIn))
+        return false;
     if (!standIn.address().contains("//127.0.0.1:"))
         return fail("the web stand-in is not on 127.0.0.1: " + standIn.address());
     const auto route = juce::String("/news/foreign");
@@ -137,9 +148,8 @@ bool shootSkin(MainWindow& window, const WebStandIn& standIn, const juce::String
         return standIn.tell(), fail("the page's K-line button did not open kline.json");
 
     // Back on the news page, another opens the pop-up web window.
-    if (!openNewsFromTheMenu(content) || !newsPageLoaded(content))
-        return fail("the news page did not come back");
-    letMessagesRun(500);
+    if (!reopenNewsPage(content, standIn))
+        return false;
     const auto popupsBefore = standIn.count(popupRoute, "route");
     if (!standIn.press(route, "toPopupWindow"))
         return false;
