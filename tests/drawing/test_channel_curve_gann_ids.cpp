@@ -38,8 +38,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ChannelCurveGannIdsTest, TheTableMakesEachToolWithItsIdNameAndAnchors) {
     std::vector<ToolRow> rows;
     for (const Tool& tool : tools)
@@ -95,3 +93,5 @@ TEST_F(ChannelCurveGannIdsTest, PlacingPastTheLastBarKeepsTheSlotOrPlacesNothing
         EXPECT_EQ(anchors.back()->Time, chart.bars.back().time) << tool.id;
     }
 }
+
+}  // namespace

@@ -87,8 +87,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ChannelCurveGannPicturesTest, BlackAndWhite) {
     const std::vector<Gesture> channels{
         {5, at(2, 330), at(22, 300), at(12, 120)},  {6, at(2, 250), at(22, 220), at(12, 150)},
@@ -113,3 +111,5 @@ TEST_F(ChannelCurveGannPicturesTest, BlackAndWhite) {
         savePanes(gann, "gann", skinName);
     });
 }
+
+}  // namespace

@@ -50,8 +50,6 @@ bool hasCursor(CLine& line, juce::MouseCursor::StandardCursorType type) {
     return line.getMouseCursor() == juce::MouseCursor(type);
 }
 
-}  // namespace
-
 TEST_F(ChannelToolsTest, TheFitRunsThroughTheClosesAboutTheMiddleOfTheRange) {
     const auto fit = channel_geometry::fitCloses({barAt({0, 0}), barAt({10, 10}), barAt({20, 5})});
     ASSERT_TRUE(fit.has_value());
@@ -273,3 +271,5 @@ TEST_F(ChannelToolsTest, ARayChannelIgnoresDragsPastTheLastBarButPlacesThere) {
     ASSERT_EQ(line->getLineData().KeyPoints.size(), 2u);
     EXPECT_EQ(line->getLineData().KeyPoints[1]->Offset, 6);
 }
+
+}  // namespace

@@ -43,8 +43,6 @@ bool blank(const juce::Image& image) {
     return true;
 }
 
-}  // namespace
-
 TEST_F(CurveToolsTest, ACircleHitsOnlyWithinTheToleranceOfItsOutline) {
     Cricle_Line circle;
     circle.computeShape({100, 50}, {150, 100});
@@ -267,3 +265,5 @@ TEST_F(CurveToolsTest, CirclesAndCurvesPlaceOnBarsAndMoveByTheirAnchors) {
         line->setState(CLine::stateIdle);
     }
 }
+
+}  // namespace

@@ -96,8 +96,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(FigurePicturesTest, ForksWavesAndShapesInBothSkins) {
     chart.bars = marketBars();
     ASSERT_EQ(chart.count(), barCount);
@@ -108,3 +106,5 @@ TEST_F(FigurePicturesTest, ForksWavesAndShapesInBothSkins) {
         }
     });
 }
+
+}  // namespace

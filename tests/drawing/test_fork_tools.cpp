@@ -34,8 +34,6 @@ bool someParallelThrough(const std::vector<Line>& lines, const Line& direction, 
     return false;
 }
 
-}  // namespace
-
 TEST_F(ForkToolsTest, AndrewForkMedianProngsHalfLinesAndFeet) {
     auto fork = toolWithAnchors<AndrewFork>({{100, 300}, {200, 200}, {200, 260}});
     const auto& lines = fork->getDrawnLines();
@@ -211,3 +209,5 @@ TEST_F(ForkToolsTest, AnUnplacedAnchorPaintsNothing) {
         for (int x = 0; x < 300; x += 4)
             ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
 }
+
+}  // namespace

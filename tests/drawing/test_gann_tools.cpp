@@ -32,8 +32,6 @@ bool endsOnAnEdge(const juce::Line<float>& line) {
     return std::abs(e.x) < 1e-3f || std::abs(e.x - 300) < 1e-3f || std::abs(e.y) < 1e-3f || std::abs(e.y - 400) < 1e-3f;
 }
 
-}  // namespace
-
 TEST_F(GannToolsTest, AngleLinesClimbTheirRatioOfPriceUnitsPerTimeUnit) {
     auto gann = withAnchors<GannAngleLine>({100, 200}, {150, 150});
     const auto& lines = gann->getDrawnLines();
@@ -123,3 +121,5 @@ TEST_F(GannToolsTest, DragsPastTheLastBarAreIgnoredButTheReleasePlaces) {
     release(*manager, *line, {TestChart::centre(27), 120});
     EXPECT_EQ(end.position.x, TestChart::centre(12));
 }
+
+}  // namespace

@@ -29,8 +29,6 @@ protected:
 
 using Labels = std::vector<juce::String>;
 
-}  // namespace
-
 TEST_F(LevelToolsTest, EachToolLabelsItsLevelsWithRatioAndPrice) {
     struct Case {
         int id;
@@ -205,3 +203,5 @@ TEST_F(LevelToolsTest, OnlyTheLeftButtonStartsAndAnUnplacedAnchorStopsThePaint) 
         for (int x = 0; x < image.getWidth(); x += 7)
             ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
 }
+
+}  // namespace

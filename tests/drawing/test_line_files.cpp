@@ -64,8 +64,6 @@ protected:
     Account account;
 };
 
-}  // namespace
-
 TEST_F(LineFilesTest, WritesEveryValueAsTextWithItsPrecision) {
     auto line = draw(1, {TestChart::centre(2), 50}, {TestChart::centre(6), 60});
     auto& d = line->getLineData();
@@ -294,3 +292,5 @@ TEST_F(LineFilesTest, TheUsersFoldersAreHisAloneAndTheFilesToo) {
         EXPECT_EQ(modeOf(dir.getChildFile(folder)), 0700) << folder;
     EXPECT_EQ(modeOf(dir.getChildFile("UserCustom/alice/DrawLine/SH600000.json")), 0600);
 }
+
+}  // namespace

@@ -24,8 +24,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(LineManagerTest, TheToolTableMakesEachBuiltToolWithItsIdAndName) {
     struct Case {
         int id;
@@ -348,3 +346,5 @@ TEST_F(LineManagerTest, DeleteAllAsksAndAnOpenQuestionCancelsOnASecurityChange) 
     manager->setSecurity("SZ000001");
     EXPECT_EQ(manager->getLines().size(), 1u);
 }
+
+}  // namespace

@@ -32,8 +32,6 @@ bool sameImage(const juce::Image& a, const juce::Image& b) {
     return true;
 }
 
-}  // namespace
-
 TEST_F(LineModelTest, ANewLineWaitsWithThePenInTheDefaultStyle) {
     Segment_Line line;
     EXPECT_EQ(line.getState(), CLine::stateNew);
@@ -297,3 +295,5 @@ TEST_F(LineModelTest, AnUnplacedAnchorStopsThePaint) {
         for (int x = 0; x < 300; x += 5)
             ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
 }
+
+}  // namespace

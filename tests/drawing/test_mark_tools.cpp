@@ -37,8 +37,6 @@ void placeNote(TextDescription& note, juce::Point<float> a, juce::Point<float> b
     note.mouseUp(mouseAt(note, b));
 }
 
-}  // namespace
-
 TEST_F(MarkToolsTest, MarkOutlinesAroundTheAnchor) {
     using P = juce::Point<float>;
     SignRise rise;
@@ -233,3 +231,5 @@ TEST_F(MarkToolsTest, ANoteIsWrittenInTheSettingsDialog) {
     EXPECT_EQ(note.getTextLines(), std::vector<juce::String>{utf8("突破前高")});
     EXPECT_GT(note.getBoxWidth(), 40.0f);
 }
+
+}  // namespace

@@ -46,8 +46,6 @@ protected:
     StepChart chart;
 };
 
-}  // namespace
-
 TEST_F(PeriodToolTest, EachToolMakesItsLinesFromTheAnchors) {
     struct Case {
         const char* what;
@@ -445,3 +443,5 @@ TEST_F(PeriodToolTest, TheToolTableMakesEachPeriodTool) {
         EXPECT_EQ(line->getLineData().font.getStyleFlags(), juce::Font::plain);
     }
 }
+
+}  // namespace

@@ -64,15 +64,12 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PicturesTest, BlackAndWhite) {
     inEachSkin([this](int, const juce::String& skinName) { paintPictures(skinName); });
 }
 
 // The period and time tools: tool_{black,white}_{periods,fib_time}.png, one strip of 700 x 200 a
 // tool over rising and falling candles, the pane going on past the last bar.
-namespace {
 
 struct Stroke {
     int id;
@@ -90,8 +87,6 @@ std::vector<TestBar> wavingBars(int count) {
     }
     return bars;
 }
-
-}  // namespace
 
 TEST_F(PicturesTest, PeriodAndTimeTools) {
     const std::vector<std::pair<juce::String, std::vector<Stroke>>> families = {
@@ -141,3 +136,5 @@ TEST_F(PicturesTest, PeriodAndTimeTools) {
         }
     });
 }
+
+}  // namespace

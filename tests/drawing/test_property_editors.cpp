@@ -31,8 +31,6 @@ protected:
 using PropertyEditorTest = PanelTest<CLinePropty_Component>;
 using TextSettingsTest = PanelTest<Set_TextDialog>;
 
-}  // namespace
-
 TEST_F(PropertyEditorTest, ShowsTheRecordsStyleWithoutReporting) {
     record.Thick = 2;
     record.LineMode = 3;
@@ -122,3 +120,5 @@ TEST_F(TextSettingsTest, BoldTwiceGivesBackTheFontAndEveryClickReports) {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_TRUE(record.IsHide);
 }
+
+}  // namespace

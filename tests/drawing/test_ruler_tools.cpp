@@ -54,8 +54,6 @@ std::vector<GuideLine> solutionGuides(juce::Point<float> a, juce::Point<float> b
     return tool.getGuideLines();
 }
 
-}  // namespace
-
 TEST_F(RulerToolsTest, RangeRulerMeasuresFromTheFirstPrice) {
     struct Case {
         double p0, p1;
@@ -144,3 +142,5 @@ TEST_F(RulerToolsTest, WaveSecondLegFollowsThePointerUntilTheSecondRelease) {
     EXPECT_EQ(wave.getLineData().KeyPoints.size(), 2u);
     EXPECT_EQ(wave.getState(), CLine::statePlacing);
 }
+
+}  // namespace

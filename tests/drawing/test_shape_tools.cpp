@@ -44,8 +44,6 @@ std::vector<juce::String> textsOf(const std::vector<SpaceTimeRectangle::Label>& 
     return texts;
 }
 
-}  // namespace
-
 TEST_F(ShapeToolsTest, EdgesOfEachShapeAndOnlyTheOutlineHits) {
     auto rect = toolWithAnchors<QvRect>({{100, 200}, {150, 150}});
     EXPECT_EQ(rect->getEdges(), (std::vector<Line>{{100, 200, 100, 150}, {100, 200, 150, 200}, {100, 150, 150, 150}, {150, 200, 150, 150}}));
@@ -232,3 +230,5 @@ TEST_F(ShapeToolsTest, EachToolRoundTripsAndPlacesPastTheLastBarAsItMay) {
     ASSERT_EQ(back.size(), 5u);
     EXPECT_EQ(back[0]->getLineData().KeyPoints[1]->position.x, TestChart::centre(24));
 }
+
+}  // namespace

@@ -51,8 +51,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ToolFilesTest, EveryToolSurvivesSaveLoadAndASecondSaveUnchanged) {
     std::map<int, std::vector<Anchor>> made;
     for (int id = 1; id < 70; ++id) {
@@ -179,3 +177,5 @@ TEST_F(ToolFilesTest, EachPeriodToolIsSelectedMovedInBarsAndSavedByTheManager) {
         EXPECT_TRUE(loaded == moved) << id;
     }
 }
+
+}  // namespace

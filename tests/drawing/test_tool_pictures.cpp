@@ -82,8 +82,6 @@ protected:
     int paneCount = 0;
 };
 
-}  // namespace
-
 TEST_F(ToolPicturesTest, MarksNotesLevelsAndRulersInBothSkins) {
     inEachSkin([&](int, const juce::String& skin) {
         const auto background = backgroundOf(skin);
@@ -114,3 +112,5 @@ TEST_F(ToolPicturesTest, MarksNotesLevelsAndRulersInBothSkins) {
                     "tool_" + skin + "_rulers");
     });
 }
+
+}  // namespace

@@ -27,8 +27,6 @@ protected:
     juce::String storedText() const { return drawLineFolder().getChildFile("SH600000.json").loadFileAsString(); }
 };
 
-}  // namespace
-
 TEST_F(ToolTableTest, EachIdMakesItsToolWithNameAndAnchorCount) {
     expectToolTable({{17, "波浪尺", 3},
                      {18, "黄金分割线", 2},
@@ -92,3 +90,5 @@ TEST_F(ToolTableTest, EveryToolSurvivesSaveLoadAndASecondSaveUnchanged) {
     ASSERT_TRUE(manager->saveLines());
     EXPECT_EQ(storedText(), first);
 }
+
+}  // namespace

@@ -55,8 +55,6 @@ int strokeWidthAt(const juce::Image& image, int x) {
     return rows;
 }
 
-}  // namespace
-
 TEST_F(ToolboxTest, BothLayoutsHaveTheirSizes) {
     EXPECT_EQ(tools->getItems().size(), 17u);
     for (const auto& item : tools->getItems()) {
@@ -306,3 +304,5 @@ TEST_F(LineOptionTest, ADefaultFollowsTheSkinOnlyWhileItIsTheSkinsOwnLineColour)
     options.find(3, widened);
     EXPECT_EQ(widened.thick, 3.0f);
 }
+
+}  // namespace

@@ -23,8 +23,6 @@ std::vector<Point> layOut(ThreeWaveLine& wave, Point from, Point to) {
     return vertices;
 }
 
-}  // namespace
-
 TEST_F(WaveToolsTest, EachTemplateFromOneDrag) {
     ThreeWaveLine three;
     FiveWaveLine five;
@@ -133,3 +131,5 @@ TEST_F(WaveToolsTest, EachToolRoundTripsWithAnchorsPastTheLastBar) {
     for (const auto& wave : back)
         EXPECT_EQ(wave->getLineData().KeyPoints.back()->position.x, TestChart::centre(lastSlot(*wave)));
 }
+
+}  // namespace

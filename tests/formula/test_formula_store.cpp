@@ -34,8 +34,6 @@ protected:
     CFormulaMgr store;
 };
 
-}  // namespace
-
 TEST_F(FormulaStoreTest, Queries) {
     FormulaList out{nullptr};
     store.getFormulasByType(kIndicatorType, out);
@@ -361,3 +359,5 @@ TEST(FormulaStoreLoad, OneNamedFile) {
     EXPECT_EQ(all.size(), 4u);
     for (const FormulaPtr& f : all) EXPECT_FALSE(f->isModified());
 }
+
+}  // namespace

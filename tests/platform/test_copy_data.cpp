@@ -211,8 +211,6 @@ TEST(PrivateFolder, AcceptsOnlyAFolderOfOursAlone) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-}  // namespace
-
 TEST_F(CopyDataTest, MessagesToTheChildGoOutOnItsConnectionInOrder) {
     auto channel = openChannel("brovo");
     ASSERT_TRUE(channel);
@@ -340,3 +338,5 @@ TEST(CopyDataFrame, CommandTextsReadBackWholeByTheirFrame) {
         EXPECT_EQ(platform::copyDataCommandText(*read), c.text) << "reads back what it was written from";
     }
 }
+
+}  // namespace

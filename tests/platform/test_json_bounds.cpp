@@ -7,10 +7,8 @@
 
 #include <string>
 
+namespace platform::json {
 namespace {
-
-using platform::json::Bounds;
-using platform::json::withinBounds;
 
 constexpr Bounds kSmall{64, 3};
 
@@ -97,3 +95,4 @@ TEST(JsonTree, ReadsFilesAndTextsWithinTheBoundsAndNamesWhatItRefuses) {
 }
 
 }  // namespace
+}  // namespace platform::json

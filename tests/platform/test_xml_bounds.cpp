@@ -4,10 +4,8 @@
 
 #include <string>
 
+namespace platform::xml {
 namespace {
-
-using platform::xml::Bounds;
-using platform::xml::withinBounds;
 
 constexpr Bounds kSmall{200, 3};
 
@@ -71,3 +69,4 @@ TEST(XmlBounds, RefusesTheNestingThatOverflowedTheParser) {
 }
 
 }  // namespace
+}  // namespace platform::xml

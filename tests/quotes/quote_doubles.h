@@ -14,6 +14,7 @@
 #include "fake_data_module.h"
 #include "frame/menu/current_account.h"
 #include "quotes/model/block_feed.h"
+#include "quotes/model/quote_data.h"
 #include "quotes/model/quote_feed.h"
 #include "quotes/news/news_data.h"
 #include "quotes/recent/recent_browse_data_mgr.h"
@@ -208,6 +209,13 @@ template <typename Record>
 void deliverRecords(Quote_recv_callback& receiver, unsigned short kind, const std::vector<Record>& records, int qid = 0) {
     receiver.recv(qid, kind, 0, reinterpret_cast<const char*>(records.data()),
                   static_cast<int>(records.size() * sizeof(Record)));
+}
+
+// Hands a reply of packed records to a quote list's model, as its feed does.
+template <typename Record>
+void deliver(CQuotationData& model, int qid, unsigned short kind, const std::vector<Record>& records) {
+    model.onQuoteData(qid, kind, 0, reinterpret_cast<const char*>(records.data()),
+                      static_cast<int>(records.size() * sizeof(Record)));
 }
 
 // Records the block and ranking requests on the shared stand-in, with the data module's ids.

@@ -41,8 +41,6 @@ protected:
     std::unique_ptr<CodeList> list;
 };
 
-}  // namespace
-
 TEST_F(AddStockList, TypingSearchesSecuritiesAndBlocksAndHidesTheHint) {
     EXPECT_EQ(list->getLocalBounds(), juce::Rectangle<int>(0, 0, 400, 430));
     EXPECT_TRUE(list->getHint().isVisible());
@@ -86,3 +84,5 @@ TEST_F(AddStockList, TheActionCellAndADoubleClickToggleTheHitInTheGroup) {
     list->returnKeyPressed(0);
     EXPECT_FALSE(list->groupHolds("SH600000")) << "a full group stays as it is";
 }
+
+}  // namespace

@@ -61,8 +61,6 @@ protected:
     RecordingOwner owner;
 };
 
-}  // namespace
-
 TEST_F(GroupTabBar, PlainTabsThenGroupTabsThenPlusAndAddStockAtTheRight) {
     store->addGroup(utf8("长线"));
     store->addGroup(utf8("短线"));
@@ -229,3 +227,5 @@ TEST_F(GroupTabBar, TheRenamePanelTipsUntilANameIsGiven) {
     bar->handleTabMenuResult(*bar->getGroupTab(1), CMyStockTabBarComponent::menuRename);
     EXPECT_FALSE(store->hasGroup(utf8("别名"))) << "Cancel leaves the name";
 }
+
+}  // namespace

@@ -39,8 +39,6 @@ protected:
     ChoiceRecorder recorder;
 };
 
-}  // namespace
-
 TEST_F(KeyboardSearch, HandleKeyTable) {
     struct Case {
         const char* what;
@@ -170,8 +168,6 @@ TEST(SearchHits, CategoriesByKind) {
 
 // ---- the code box -----------------------------------------------------------------------------
 
-namespace {
-
 class KeyRecorder : public MyEditor::Listener {
 public:
     bool onEditorKey(const juce::KeyPress& key, const juce::String& text) override {
@@ -185,8 +181,6 @@ public:
     std::vector<Offer> offered;
     bool takes = true;
 };
-
-}  // namespace
 
 TEST(CodeBox, KeysBuildTheTextAndReachTheSearch) {
     struct Case {
@@ -271,3 +265,5 @@ TEST_F(KeyboardSearch, ScrollBarKeepsItsPlaceItsThumbShownOnlyWhenHitsOverflow) 
     popup.handleKey(key(juce::KeyPress::backspaceKey), "6");
     EXPECT_EQ(thumb(), juce::Colours::black);
 }
+
+}  // namespace

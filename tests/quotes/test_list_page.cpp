@@ -19,12 +19,6 @@ namespace {
 
 using namespace quote_doubles;
 
-template <typename Record>
-void deliver(CQuotationData& model, int qid, unsigned short kind, const std::vector<Record>& records) {
-    model.onQuoteData(qid, kind, 0, reinterpret_cast<const char*>(records.data()),
-                      static_cast<int>(records.size() * sizeof(Record)));
-}
-
 class ListPage : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -53,8 +53,6 @@ const char* const tabs = R"("CombineName": ["自选股", "最近浏览"], "Tabba
 
 juce::String withTabs(const char* more) { return "{" + juce::String(tabs) + (*more != 0 ? ", " : "") + more + "}"; }
 
-}  // namespace
-
 TEST_F(LitePanel, TheLayoutChoosesTheList) {
     const struct {
         const char* more;
@@ -228,3 +226,5 @@ TEST_F(LitePanel, ANarrowRowEndsAfterThePriceWithoutSeparator) {
             << w.width;
     }
 }
+
+}  // namespace

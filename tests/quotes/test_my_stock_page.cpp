@@ -44,8 +44,6 @@ protected:
     RecordingComponent main{"MAINCOMPONENT"};
 };
 
-}  // namespace
-
 TEST_F(MyStockPage, AnEmptyGroupShowsTheAddStripUntilASecurityComes) {
     page.showGroup(utf8("自选股"));
     EXPECT_EQ(page.currentGroupKey(), "__default");
@@ -154,8 +152,6 @@ TEST_F(MyStockPage, AReopenedConnectionShowsTheGroupAgainOnTheMessageThread) {
 
 // ---- under the watch-list group bar -------------------------------------------------------------
 
-namespace {
-
 const char* const watchListCombination = R"({
     "CombineName": ["最近浏览", "自选股"],
     "CombineContent": [{"ContentName": "RecentBrowseList"}, {"ContentName": "MyStockList"}],
@@ -202,8 +198,6 @@ protected:
     CMyStockTabBarComponent* bar = nullptr;
 };
 
-}  // namespace
-
 TEST_F(GroupBarPage, TheStoresChangesAreFollowedByThePageAndItsTabs) {
     ASSERT_NE(bar, nullptr);
     click(tabOf(utf8("短线")));
@@ -235,3 +229,5 @@ TEST_F(GroupBarPage, TheStoresChangesAreFollowedByThePageAndItsTabs) {
     store->removeGroup(utf8("新组"));
     EXPECT_EQ(page()->currentGroupKey(), "__default");
 }
+
+}  // namespace

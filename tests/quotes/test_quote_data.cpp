@@ -10,7 +10,7 @@ namespace {
 
 using namespace quote_doubles;
 
-class Recorder : public CQuotationData::Listener {
+class DataRecorder : public CQuotationData::Listener {
 public:
     void rowsChanged() override { ++rowsChanges; }
     void quoteChanged(juce::String code) override { changedCodes.add(code); }
@@ -24,12 +24,6 @@ std::vector<ObjInfo> rows(int count) {
     for (int i = 0; i < count; ++i)
         out.push_back(row("SH6" + std::to_string(100000 + i).substr(1), "n" + std::to_string(i)));  // SH600000 ...
     return out;
-}
-
-template <typename Record>
-void deliver(CQuotationData& model, int qid, unsigned short kind, const std::vector<Record>& records) {
-    model.onQuoteData(qid, kind, 0, reinterpret_cast<const char*>(records.data()),
-                      static_cast<int>(records.size() * sizeof(Record)));
 }
 
 class QuoteModel : public ::testing::Test {
@@ -46,7 +40,7 @@ protected:
 
     RecordingFeed feed;
     CQuotationData model{feed};
-    Recorder recorder;
+    DataRecorder recorder;
 };
 
 TEST_F(QuoteModel, TheWindowSubscribesOnePageFromTheFirstVisibleRow) {

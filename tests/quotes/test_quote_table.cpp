@@ -8,7 +8,7 @@
 
 namespace {
 
-class Recorder : public CTableView::Listener {
+class TableRecorder : public CTableView::Listener {
 public:
     void returnKeyPressed(CTableView*, int row) override { returned.push_back(row); }
     void visibleRowsChanged(CTableView*, int first, int end) override { visible.emplace_back(first, end); }
@@ -45,7 +45,7 @@ protected:
     }
     int keyFlags() { return table.getTableModel()->isRowFlagged(0) ? 1 : 0; }
 
-    Recorder recorder;
+    TableRecorder recorder;
     CTableController table{&recorder, CTableController::defaultColumnFlags};
 };
 

@@ -64,8 +64,6 @@ protected:
     RecordingComponent main{"MAINCOMPONENT"};
 };
 
-}  // namespace
-
 TEST_F(RankBoard, AFreshBoardSubscribesEveryPaneToAllAShares) {
     ASSERT_GE(feed.ranks().size(), 9u);
     const int kinds[] = {0, 1, 6, 3, 5, 7, 8, 9, 10};
@@ -305,3 +303,5 @@ TEST_F(RankBoard, RowActionsActOnThePanesOwnRows) {
     pane.cellClicked(nullptr);
     EXPECT_EQ(board->getCode(), "SZ000002");
 }
+
+}  // namespace

@@ -74,8 +74,6 @@ protected:
     RecordingComponent main{"MAINCOMPONENT"};
 };
 
-}  // namespace
-
 TEST_F(RelationBlocks, ALinkageListsTheSecuritysBlocksAndTheFirstBlocksMembers) {
     link("SH600000");
     auto& table = page.getBlocksTable();
@@ -226,3 +224,5 @@ TEST_F(RelationBlocks, TheLeftPartTakes39HundredthsOfTheWidth) {
     EXPECT_EQ(page.getBlocksTable().getBounds(), juce::Rectangle<int>(0, 26, 390, 474));
     EXPECT_EQ(page.getMembersTable().getBounds(), juce::Rectangle<int>(391, 26, 609, 474));
 }
+
+}  // namespace

@@ -48,8 +48,6 @@ protected:
     RecordingComponent kline{"KChart"};
 };
 
-}  // namespace
-
 TEST_F(StatusBarTest, SubscribesTheFourIndicesAndAgainWhenTheConnectionOpens) {
     ASSERT_EQ(feed.subscriptions().size(), 1u);
     EXPECT_EQ(feed.subscriptions()[0].what, "SH000001,SZ399001,SZ399006,SH000300");
@@ -245,3 +243,5 @@ TEST_F(StatusBarTest, NothingOnTheLowerRowOverlapsAtTheUsualWindowWidths) {
         }
     }
 }
+
+}  // namespace

@@ -60,8 +60,6 @@ protected:
     std::unique_ptr<CStockSelect> picker;
 };
 
-}  // namespace
-
 TEST_F(StockPicker, TheTreeHoldsSegmentsGroupsAndBlocksWithTheirPaths) {
     auto& root = picker->getRootNode();
     ASSERT_EQ(root.getNumChildren(), 5);
@@ -147,3 +145,5 @@ TEST_F(StockPicker, ALateReplyReachesNothingOnceThePickerHasClosed) {
     // A receiver left attached wrote into the freed model here (AddressSanitizer reports it).
     deliverPostedMessages();
 }
+
+}  // namespace

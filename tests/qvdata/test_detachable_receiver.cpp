@@ -16,7 +16,7 @@
 namespace {
 
 // Notes what happens, in order, from any thread.
-class Journal {
+class EventJournal {
 public:
     void note(const std::string& event) {
         {
@@ -46,7 +46,7 @@ private:
 // forward until released.
 class Probe : public DetachableReceiver {
 public:
-    Probe(Journal& journal, std::vector<int>& replies) : journal(journal), replies(replies) {}
+    Probe(EventJournal& journal, std::vector<int>& replies) : journal(journal), replies(replies) {}
 
     void recv(int qid, unsigned short, int, const char*, int) override {
         whileAttached([&] {
@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    Journal& journal;
+    EventJournal& journal;
     std::vector<int>& replies;
     std::mutex gate;
     std::condition_variable opened;
@@ -80,7 +80,7 @@ private:
 // writes into the owner, so a forward that outlived the owner would write into freed memory.
 class Owner {
 public:
-    explicit Owner(Journal& journal) : receiver(std::make_shared<Probe>(journal, replies)) {}
+    explicit Owner(EventJournal& journal) : receiver(std::make_shared<Probe>(journal, replies)) {}
     ~Owner() { receiver->detach(); }
 
     std::vector<int> replies;
@@ -88,7 +88,7 @@ public:
 };
 
 TEST(DetachableReceiver, ForwardsUntilDetachedAndNothingAfter) {
-    Journal journal;
+    EventJournal journal;
     Owner owner(journal);
     owner.receiver->recv(1, 5, 0, nullptr, 0);
     owner.receiver->detach();
@@ -101,7 +101,7 @@ TEST(DetachableReceiver, ForwardsUntilDetachedAndNothingAfter) {
 // The owner goes while a reply is being forwarded to it: its destructor returns only after the
 // forward has ended, and the receiver, still held by the delivery, forwards nothing afterwards.
 TEST(DetachableReceiver, OwnerGoingDuringADeliveryWaitsForIt) {
-    Journal journal;
+    EventJournal journal;
     auto owner = std::make_unique<Owner>(journal);
     const std::shared_ptr<Probe> delivering = owner->receiver;  // as the response thread locks it
     std::thread responseThread([&] { delivering->recv(0, 5, 0, nullptr, 0); });

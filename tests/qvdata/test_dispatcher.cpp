@@ -28,7 +28,7 @@ using namespace qvdata;
 using namespace std::chrono_literals;
 using qvtest::StatusRecorder;
 using qvtest::kWait;
-using qvtest::waitFor;
+using qvtest::eventually;
 using Clock = RequestQueue::Clock;
 
 // ---- the queue ----------------------------------------------------------------------
@@ -286,22 +286,22 @@ TEST_F(DispatcherTest, EqualSubscriptionsShareAFrameAndTheLastLeaverCancels) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(first % 2, 0);
     const std::string frame = dyna.query + "&qid=" + std::to_string(first) + "&token=<valid>";
-    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, frame).empty(); }));
-    ASSERT_TRUE(waitFor([&] { return registry.frames() >= 1; }));
+    ASSERT_TRUE(eventually([&] { return !framesStarting(gateway, frame).empty(); }));
+    ASSERT_TRUE(eventually([&] { return registry.frames() >= 1; }));
 
     // K-lines are never shared.
     const Request kline = query::klineSubscription("SH600000", 6, 0, 10);
     const int k1 = sendRequest(*dispatcher, kline);
     const int k2 = sendRequest(*dispatcher, kline);
     EXPECT_NE(k1, k2);
-    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, "/quote/kline").size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return framesStarting(gateway, "/quote/kline").size() == 2; }));
 
     dispatcher->cancel(first, {});
     const std::string cancel = "/cancel?sub=0&qid=" + std::to_string(first) + "&token=<valid>";
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(framesStarting(gateway, cancel).empty());
     dispatcher->cancel(first, {});
-    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, cancel).size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return framesStarting(gateway, cancel).size() == 1; }));
     EXPECT_EQ(framesStarting(gateway, frame).size(), 1u);
 
     const auto events = registry.events();
@@ -315,12 +315,12 @@ TEST_F(DispatcherTest, DroppedConnectionIsReportedAndSubscriptionsResume) {
     const Request dyna = query::dyna("SZ000001", "", false);
     const int qid = sendRequest(*dispatcher, dyna);
     const std::string frame = dyna.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
-    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 1; }));
 
     gateway.drop();
-    ASSERT_TRUE(waitFor([&] { return status->statuses().size() >= 2; }));
+    ASSERT_TRUE(eventually([&] { return status->statuses().size() >= 2; }));
     EXPECT_EQ(status->statuses(), (std::vector<unsigned short>{Quote_conn_callback::Closed, Quote_conn_callback::Open}));
-    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 2; }));
 }
 
 // Settings that allow no connection: every attempt a waiting request makes is reported as
@@ -335,7 +335,7 @@ TEST(DispatcherUnusableSettings, EveryAttemptIsReportedAsFailed) {
     auto status = std::make_shared<StatusRecorder>();  // one-second attempts
     dispatcher.startConnectionThreads(status);
     sendRequest(dispatcher, query::book("SZ000001"));
-    ASSERT_TRUE(waitFor([&] { return status->statuses().size() >= 2; })) << "no failed attempt was reported";
+    ASSERT_TRUE(eventually([&] { return status->statuses().size() >= 2; })) << "no failed attempt was reported";
     for (const unsigned short reported : status->statuses()) EXPECT_EQ(reported, Quote_conn_callback::Failed);
     EXPECT_EQ(registry.frames(), 0);
 }
@@ -346,10 +346,10 @@ TEST_F(DispatcherTest, ExpiredStatusReceiverHearsNothing) {
     status.reset();
     dispatcher->startConnectionThreads(weak);
     const int qid = sendRequest(*dispatcher, query::book("SH600000"));
-    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, "/stkdata?obj=SH600000&field=ShiJian").size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return framesStarting(gateway, "/stkdata?obj=SH600000&field=ShiJian").size() == 1; }));
     gateway.drop();
     const std::string frame = query::book("SH600000").query + "&qid=" + std::to_string(qid) + "&token=<valid>";
-    ASSERT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 2; }));
 }
 
 // Codes SH600000, SH600001, ... joined with commas.
@@ -366,7 +366,7 @@ TEST_F(DispatcherTest, ARequestTooLongForTheGatewayIsRefusedAndTheConnectionStay
     dispatcher->startConnectionThreads(status);
     const Request first = query::dyna("SZ000001", "", false);
     const int firstId = sendRequest(*dispatcher, first);
-    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, first.query + "&qid=" + std::to_string(firstId)).empty(); }));
+    ASSERT_TRUE(eventually([&] { return !framesStarting(gateway, first.query + "&qid=" + std::to_string(firstId)).empty(); }));
 
     const Request longest = query::dyna(codeList(800), "", false);
     ASSERT_TRUE(GatewayLink::fitsFrame(longest.query));
@@ -375,10 +375,10 @@ TEST_F(DispatcherTest, ARequestTooLongForTheGatewayIsRefusedAndTheConnectionStay
     EXPECT_EQ(sendRequest(*dispatcher, tooLong), DZHYUNRequestImpl::kTooLong);
     const int longestId = sendRequest(*dispatcher, longest);
     ASSERT_GT(longestId, 0);
-    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, longest.query + "&qid=" + std::to_string(longestId)).empty(); }));
+    ASSERT_TRUE(eventually([&] { return !framesStarting(gateway, longest.query + "&qid=" + std::to_string(longestId)).empty(); }));
     const Request after = query::book("SH600000");
     const int afterId = sendRequest(*dispatcher, after);
-    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, after.query + "&qid=" + std::to_string(afterId)).empty(); }));
+    ASSERT_TRUE(eventually([&] { return !framesStarting(gateway, after.query + "&qid=" + std::to_string(afterId)).empty(); }));
 
     EXPECT_TRUE(framesStarting(gateway, tooLong.query).empty());
     EXPECT_TRUE(status->statuses().empty()) << "the connection went down";
@@ -459,14 +459,14 @@ TEST(FirstReply, ASubscriberJoiningWhileTheFrameIsSentGetsOne) {
         auto first = std::make_shared<qvtest::RecordingReceiver>();
         const int qid = dispatcher.send(key, dyna.query, first);
         ASSERT_TRUE(gate.waitHeld());
-        ASSERT_TRUE(waitFor([&] { return quotesOf(*first) == 1; }));
+        ASSERT_TRUE(eventually([&] { return quotesOf(*first) == 1; }));
         if (firstLeaves) dispatcher.cancel(qid, first);
 
         auto second = std::make_shared<qvtest::RecordingReceiver>();
         const int secondId = dispatcher.send(key, dyna.query, second);
         EXPECT_EQ(secondId == qid, !firstLeaves);
         gate.release();
-        EXPECT_TRUE(waitFor([&] { return quotesOf(*second) >= 1; }));
+        EXPECT_TRUE(eventually([&] { return quotesOf(*second) >= 1; }));
     }
 }
 
@@ -486,7 +486,7 @@ TEST(HungGateway, AMissingPongEndsTheConnectionAsLost) {
     const Request dyna = query::dyna("SH600000", "", false);
     const int qid = sendRequest(dispatcher, dyna);
     const std::string frame = dyna.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
-    ASSERT_TRUE(waitFor([&] { return !framesStarting(gateway, frame).empty(); }));
+    ASSERT_TRUE(eventually([&] { return !framesStarting(gateway, frame).empty(); }));
 
     // On a busy machine a pong may come late before the stall too and cost a connection:
     // what counts is what happens after the stall.
@@ -498,8 +498,8 @@ TEST(HungGateway, AMissingPongEndsTheConnectionAsLost) {
         const auto lost = std::find(statuses.begin() + reportedBefore, statuses.end(), Quote_conn_callback::Closed);
         return lost != statuses.end() && std::find(lost, statuses.end(), Quote_conn_callback::Open) != statuses.end();
     };
-    EXPECT_TRUE(waitFor(lostThenBack)) << "reported: " << ::testing::PrintToString(status->statuses());
-    EXPECT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() > sentBefore; }));
+    EXPECT_TRUE(eventually(lostThenBack)) << "reported: " << ::testing::PrintToString(status->statuses());
+    EXPECT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() > sentBefore; }));
     gateway.resume();
 }
 
@@ -540,10 +540,10 @@ TEST(TlsGateway, TheTokenGoesOnlyToAVerifiedGateway) {
         const int qid = sendRequest(dispatcher, query::book("SH600000"));
         if (c.connects) {
             const std::string frame = query::book("SH600000").query + "&qid=" + std::to_string(qid) + "&token=<valid>";
-            EXPECT_TRUE(waitFor([&] { return framesStarting(gateway, frame).size() == 1; }));
-            EXPECT_TRUE(waitFor([&] { return registry.frames() >= 1; }));
+            EXPECT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 1; }));
+            EXPECT_TRUE(eventually([&] { return registry.frames() >= 1; }));
         } else {
-            ASSERT_TRUE(waitFor([&] { return !status->statuses().empty(); }));
+            ASSERT_TRUE(eventually([&] { return !status->statuses().empty(); }));
             EXPECT_EQ(status->statuses().front(), Quote_conn_callback::Failed);
             EXPECT_TRUE(gateway.frames().empty());
         }

@@ -5,6 +5,7 @@
 #include "response/table_reader.h"
 
 #include "GatewayServer.h"
+#include "test_request_support.h"
 #include "msg.pb.h"
 #include "uaresponse.pb.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const GatewayCredentials kCredentials{"5f3e2a71", "9c0d4b7e1f2a3c5d6e7f8091a2b3c4d5", "QvLocalKey01"};
+const GatewayCredentials kCredentials = qvtest::testCredentials();
 
 // The stand-in gateway on a free loopback port, served by its own thread.
 class LocalGateway {

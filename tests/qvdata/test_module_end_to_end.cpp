@@ -19,7 +19,7 @@ namespace {
 
 using qvtest::kWait;
 using qvtest::RecordingReceiver;
-using qvtest::waitFor;
+using qvtest::eventually;
 using namespace std::chrono_literals;
 using qvtest::StatusRecorder;
 
@@ -96,7 +96,7 @@ TEST_F(ModuleEndToEnd, EveryRequestFamilyGetsItsRecords) {
     }
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_TRUE(waitFor([&] { return filled(*receivers[i], cases[i].kind) > 0; }));
+        EXPECT_TRUE(eventually([&] { return filled(*receivers[i], cases[i].kind) > 0; }));
         if (!cases[i].subscription) {
             EXPECT_EQ(receivers[i]->deliveries().size(), 1u) << "a one-shot request answers once";
         }
@@ -114,7 +114,7 @@ TEST_F(ModuleEndToEnd, MinutePushesJoinIntoOneBarPerMinute) {
     const int qid = Qvdata_subscribeMin(stock(), 0, 1, receiver);
     // The gateway replays 60 seconds a second from 10:30 and looks at its subscriptions ten
     // times a second: every minute is pushed several times while it is traded.
-    ASSERT_TRUE(waitFor([&] { return minuteRuns(*receiver).size() >= 20; }));
+    ASSERT_TRUE(eventually([&] { return minuteRuns(*receiver).size() >= 20; }));
     Qvdata_unsubscribe(qid, receiver);
     const auto runs = minuteRuns(*receiver);
     std::vector<std::int64_t> day;
@@ -139,8 +139,8 @@ TEST_F(ModuleEndToEnd, CodeTablesAndBlocksFillTheCache) {
     EXPECT_EQ(Qvdata_initBlockInfo(qids, progress), 3);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(qids[i] % 2, 1) << i;
     EXPECT_TRUE(std::is_sorted(qids, qids + 8));
-    ASSERT_TRUE(waitFor([&] { return progress->deliveries().size() >= 8; }));
-    EXPECT_TRUE(waitFor([&] {
+    ASSERT_TRUE(eventually([&] { return progress->deliveries().size() >= 8; }));
+    EXPECT_TRUE(eventually([&] {
         ObjInfo info{};
         return Qvdata_GetGoodsinfo(&info, stock(), 0) == 1;
     }));
@@ -151,10 +151,10 @@ TEST_F(ModuleEndToEnd, CodeTablesAndBlocksFillTheCache) {
 TEST_F(ModuleEndToEnd, UnsubscribeEndsTheSubscriptionAtTheGateway) {
     auto receiver = std::make_shared<RecordingReceiver>();
     const int qid = Qvdata_subscribe5Order(stock(), receiver);
-    ASSERT_TRUE(waitFor([&] { return filled(*receiver, 10) > 0; }));
+    ASSERT_TRUE(eventually([&] { return filled(*receiver, 10) > 0; }));
     Qvdata_unsubscribe(qid, receiver);
     const std::string cancel = "/cancel?sub=0&qid=" + std::to_string(qid) + "&token=<valid>";
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(eventually([&] {
         const auto frames = gateway_.frames();
         return std::find(frames.begin(), frames.end(), cancel) != frames.end();
     }));
@@ -165,7 +165,7 @@ TEST_F(ModuleEndToEnd, UnsubscribingAfterTheModuleEndedStartsNothing) {
     // that must not bring the module's threads back.
     auto receiver = std::make_shared<RecordingReceiver>();
     const int qid = Qvdata_subscribe5Order(stock(), receiver);
-    ASSERT_TRUE(waitFor([&] { return filled(*receiver, 10) > 0; }));
+    ASSERT_TRUE(eventually([&] { return filled(*receiver, 10) > 0; }));
     Qvdata_fini();
     const auto threads = [] {
         const std::filesystem::directory_iterator tasks("/proc/self/task");
@@ -181,14 +181,14 @@ TEST_F(ModuleEndToEnd, DroppedConnectionIsReportedAndSubscriptionsResume) {
     Qvdata_regConnStatusCallback(status);
     auto receiver = std::make_shared<RecordingReceiver>();
     const int qid = Qvdata_subscribeDynaWithOrder(stock(), "", false, receiver);
-    ASSERT_TRUE(waitFor([&] { return filled(*receiver, 5) > 0; }));
+    ASSERT_TRUE(eventually([&] { return filled(*receiver, 5) > 0; }));
 
     gateway_.drop();
-    ASSERT_TRUE(waitFor([&] { return status->statuses().size() >= 2; }));
+    ASSERT_TRUE(eventually([&] { return status->statuses().size() >= 2; }));
     EXPECT_EQ(status->statuses(), (std::vector<unsigned short>{3, 1}));
     const std::size_t before = receiver->deliveries().size();
     // Sent again under its id on the new connection, whose first reply is the full picture.
-    EXPECT_TRUE(waitFor([&] { return receiver->deliveries().size() > before; }));
+    EXPECT_TRUE(eventually([&] { return receiver->deliveries().size() > before; }));
     EXPECT_EQ(receiver->deliveries().back().qid, qid);
 }
 
@@ -211,9 +211,9 @@ TEST_F(ModuleEndToEnd, LoadingCompletesAfterADropWhileItsRepliesWereOnTheirWay) 
     const auto everyOneSent = [&](long times) {
         return std::all_of(ids.begin(), ids.end(), [&](int qid) { return framesOf(qid) >= times; });
     };
-    ASSERT_TRUE(waitFor([&] { return everyOneSent(1); }));
+    ASSERT_TRUE(eventually([&] { return everyOneSent(1); }));
     gateway_.drop();
-    ASSERT_TRUE(waitFor([&] { return everyOneSent(2); }));
+    ASSERT_TRUE(eventually([&] { return everyOneSent(2); }));
     gateway_.resume();
 
     const auto answered = [&] {
@@ -222,7 +222,7 @@ TEST_F(ModuleEndToEnd, LoadingCompletesAfterADropWhileItsRepliesWereOnTheirWay) 
             if (!d.null) qids.insert(d.qid);
         return qids;
     };
-    ASSERT_TRUE(waitFor([&] { return answered().size() == ids.size(); }));
+    ASSERT_TRUE(eventually([&] { return answered().size() == ids.size(); }));
     EXPECT_EQ(answered(), std::set<int>(ids.begin(), ids.end()));
     for (const auto& d : progress->deliveries()) EXPECT_FALSE(d.null) << "request " << d.qid << " failed";
     Qvdata_freeInitRequest(progress);
@@ -231,11 +231,11 @@ TEST_F(ModuleEndToEnd, LoadingCompletesAfterADropWhileItsRepliesWereOnTheirWay) 
 TEST_F(ModuleEndToEnd, LateJoinerGetsCurrentDataAndGoneReceiversAreSkipped) {
     auto first = std::make_shared<RecordingReceiver>();
     const int qid = Qvdata_subscribeDynaWithOrder(stock(), "", false, first);
-    ASSERT_TRUE(waitFor([&] { return filled(*first, 5) > 0; }));
+    ASSERT_TRUE(eventually([&] { return filled(*first, 5) > 0; }));
 
     auto second = std::make_shared<RecordingReceiver>();
     EXPECT_EQ(Qvdata_subscribeDynaWithOrder(stock(), "", false, second), qid);
-    EXPECT_TRUE(waitFor([&] { return filled(*second, 5) > 0; }));
+    EXPECT_TRUE(eventually([&] { return filled(*second, 5) > 0; }));
 
     std::weak_ptr<RecordingReceiver> gone;
     {
@@ -246,7 +246,7 @@ TEST_F(ModuleEndToEnd, LateJoinerGetsCurrentDataAndGoneReceiversAreSkipped) {
     // The subscription lives on for the others; the gone one is simply skipped.
     const std::size_t before = first->deliveries().size();
     gateway_.drop();
-    EXPECT_TRUE(waitFor([&] { return first->deliveries().size() > before; }));
+    EXPECT_TRUE(eventually([&] { return first->deliveries().size() > before; }));
     Qvdata_unsubscribe(qid, first);
     Qvdata_unsubscribe(qid, second);
     Qvdata_unsubscribe(qid, gone.lock());

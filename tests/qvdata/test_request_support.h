@@ -10,6 +10,7 @@
 #include "net/wsclient.h"
 #include "response/DZHYUNResponse.h"
 #include "response/reply_registry.h"
+#include "text_sink.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -25,22 +26,8 @@ namespace qvtest {
 
 using namespace std::chrono_literals;
 
-// Upper bound of every wait in these tests: the sanitizer build on two busy cores, a dozen
-// subscriptions at once, needs well over 15 s now and then.
-constexpr auto kWait = 60s;
-
 inline qvdata::GatewayCredentials testCredentials() {
     return {"5f3e2a71", "9c0d4b7e1f2a3c5d6e7f8091a2b3c4d5", "QvLocalKey01"};
-}
-
-// Waits until done() holds, at most limit.
-inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kWait) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
 }
 
 class LocalGateway {
@@ -116,7 +103,7 @@ private:
                 cv.notify_all();
             },
             {}, {}, {});
-        waitFor([&] { return controlEndpoint_.get_status(id) != qvdata::ws_status::connecting; });
+        eventually([&] { return controlEndpoint_.get_status(id) != qvdata::ws_status::connecting; });
         controlEndpoint_.send(id, frame);
         std::unique_lock<std::mutex> lock(m);
         cv.wait_for(lock, kWait, [&] { return got; });

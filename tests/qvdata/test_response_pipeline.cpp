@@ -4,6 +4,7 @@
 
 #include "msg.pb.h"
 #include "response/DZHYUNResponse.h"
+#include "text_sink.h"
 #include "uaresponse.pb.h"
 
 #include <atomic>
@@ -19,16 +20,7 @@ namespace {
 using namespace qvdata;
 using namespace std::chrono_literals;
 
-constexpr auto kWait = 10s;
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kWait) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using qvtest::eventually;
 
 struct Call {
     int qid;
@@ -38,7 +30,7 @@ struct Call {
     std::string who;
 };
 
-class Journal {
+class CallJournal {
 public:
     void add(Call call) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -60,7 +52,7 @@ private:
 
 class Receiver : public Quote_recv_callback {
 public:
-    Receiver(Journal& journal, std::string name, bool throws = false)
+    Receiver(CallJournal& journal, std::string name, bool throws = false)
         : journal_(journal), name_(std::move(name)), throws_(throws) {}
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override {
         journal_.add({qid, kind, param, data ? std::string(data, static_cast<std::size_t>(bytes)) : "<null>", name_});
@@ -68,7 +60,7 @@ public:
     }
 
 private:
-    Journal& journal_;
+    CallJournal& journal_;
     std::string name_;
     bool throws_;
 };
@@ -112,7 +104,7 @@ RequestKeyPtr key(std::uint16_t k, int param = -1, const std::string& text = "SH
 
 class PipelineTest : public ::testing::Test {
 protected:
-    Journal journal;
+    CallJournal journal;
     std::shared_ptr<Receiver> a = std::make_shared<Receiver>(journal, "a");
     std::shared_ptr<Receiver> b = std::make_shared<Receiver>(journal, "b");
     DZHYUNResponse response{testRouter, 300ms};
@@ -122,7 +114,7 @@ TEST_F(PipelineTest, SubscriptionRepliesReachEveryReceiverUntilTheLastLeaves) {
     response.addCallback(2, key(RequestKind::DynaQuote), a);
     response.addCallback(2, key(RequestKind::DynaQuote), b);
     response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "one"));
-    ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return journal.size() == 2; }));
     auto calls = journal.calls();
     EXPECT_EQ(calls[0].who, "a");
     EXPECT_EQ(calls[1].who, "b");
@@ -131,7 +123,7 @@ TEST_F(PipelineTest, SubscriptionRepliesReachEveryReceiverUntilTheLastLeaves) {
 
     response.unregister(2, a);
     response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "two"));
-    ASSERT_TRUE(waitFor([&] { return journal.size() == 3; }));
+    ASSERT_TRUE(eventually([&] { return journal.size() == 3; }));
     EXPECT_EQ(journal.calls()[2].who, "b");
 
     response.unregister(2, b);
@@ -139,7 +131,7 @@ TEST_F(PipelineTest, SubscriptionRepliesReachEveryReceiverUntilTheLastLeaves) {
     response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "three"));
     response.addCallback(4, key(RequestKind::DynaQuote), a);
     response.pushFrame(frame(4, dzhyun::MSG::IDStkData, "marker"));
-    ASSERT_TRUE(waitFor([&] { return journal.size() == 4; }));
+    ASSERT_TRUE(eventually([&] { return journal.size() == 4; }));
     EXPECT_EQ(journal.calls()[3].data, "marker");
 }
 
@@ -173,14 +165,14 @@ TEST_F(PipelineTest, OneShotRequestsAnswerOnceThenAreForgotten) {
             response.pushFrame(c.reply);
             response.pushFrame(c.reply);  // a second reply finds nobody
         }
-        ASSERT_TRUE(waitFor([&] { return journal.size() == before + 1; }));
+        ASSERT_TRUE(eventually([&] { return journal.size() == before + 1; }));
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(journal.size(), before + 1);
         const Call call = journal.calls().back();
         EXPECT_EQ(call.qid, qid);
         EXPECT_EQ(call.data, c.expected);
         EXPECT_EQ(call.kind, RequestKind::Finance);
-        EXPECT_TRUE(waitFor([&] { return response.registeredCount() == 0; }));
+        EXPECT_TRUE(eventually([&] { return response.registeredCount() == 0; }));
         qid += 2;
     }
     // Time-outs go on ending requests over a long day: none stays registered.
@@ -191,10 +183,10 @@ TEST_F(PipelineTest, OneShotRequestsAnswerOnceThenAreForgotten) {
 TEST_F(PipelineTest, GatewayErrorOnASubscriptionGivesAnEmptyReplyAndKeepsIt) {
     response.addCallback(6, key(RequestKind::FiveLevel), a);
     response.pushFrame(frame(6, 0, {}, 400, "bad query"));
-    ASSERT_TRUE(waitFor([&] { return journal.size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return journal.size() == 1; }));
     EXPECT_EQ(journal.calls()[0].data, "<null>");
     response.pushFrame(frame(6, dzhyun::MSG::IDStkData, "book"));
-    ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return journal.size() == 2; }));
     EXPECT_EQ(response.registeredCount(), 1u);
 }
 
@@ -202,10 +194,10 @@ TEST_F(PipelineTest, ReceiverJoiningARunningSubscriptionGetsItsLatestReply) {
     response.addCallback(8, key(RequestKind::DynaQuote), a);
     response.pushFrame(frame(8, dzhyun::MSG::IDStkData, "first"));
     response.pushFrame(frame(8, dzhyun::MSG::IDStkData, "latest"));
-    ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return journal.size() == 2; }));
 
     response.addJoined(8, key(RequestKind::DynaQuote), b);
-    ASSERT_TRUE(waitFor([&] { return journal.size() == 3; }));
+    ASSERT_TRUE(eventually([&] { return journal.size() == 3; }));
     const Call replay = journal.calls()[2];
     EXPECT_EQ(replay.who, "b");
     EXPECT_EQ(replay.qid, 8);
@@ -216,7 +208,7 @@ TEST_F(PipelineTest, ReceiverJoiningARunningSubscriptionGetsItsLatestReply) {
     response.addCallback(10, key(RequestKind::DynaQuote), a);
     response.addJoined(10, key(RequestKind::DynaQuote), b);
     response.pushFrame(frame(10, dzhyun::MSG::IDStkData, "now"));
-    ASSERT_TRUE(waitFor([&] { return journal.size() == 5; }));
+    ASSERT_TRUE(eventually([&] { return journal.size() == 5; }));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(journal.size(), 5u);
 }
@@ -226,7 +218,7 @@ TEST_F(PipelineTest, KlineReceiversSeeThePeriodAndAThrowDoesNotStopTheWorker) {
     response.addCallback(12, key(RequestKind::KlineBars, 62), thrower);
     response.addCallback(12, key(RequestKind::KlineBars, 62), a);
     response.pushFrame(frame(12, dzhyun::MSG::IDQuoteKlineSingle));
-    ASSERT_TRUE(waitFor([&] { return journal.size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return journal.size() == 2; }));
     for (const auto& call : journal.calls()) EXPECT_EQ(call.param, 6);
 
     // Receivers whose owners are gone are skipped.
@@ -238,7 +230,7 @@ TEST_F(PipelineTest, KlineReceiversSeeThePeriodAndAThrowDoesNotStopTheWorker) {
     }
     response.addCallback(14, key(RequestKind::DynaQuote), b);
     response.pushFrame(frame(14, dzhyun::MSG::IDStkData, "x"));
-    ASSERT_TRUE(waitFor([&] { return journal.size() == 3; }));
+    ASSERT_TRUE(eventually([&] { return journal.size() == 3; }));
     EXPECT_EQ(journal.calls()[2].who, "b");
     // Unregistering an expired receiver removes the expired entry.
     response.unregister(14, gone);
@@ -251,13 +243,13 @@ TEST_F(PipelineTest, PushTextsReachTheCurrentPushReceiverUnchanged) {
     auto second = std::make_shared<PushReceiver>();
     response.setPushCallback(first);
     response.pushText("{\"msg\":\"hello\"}");
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(eventually([&] {
         std::lock_guard<std::mutex> lock(first->mutex);
         return first->texts.size() == 1;
     }));
     response.setPushCallback(second);
     response.pushText("");
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(eventually([&] {
         std::lock_guard<std::mutex> lock(second->mutex);
         return second->texts.size() == 1;
     }));
@@ -276,7 +268,7 @@ TEST_F(PipelineTest, HostilePushTextsAreDropped) {
     for (const std::string& text : {std::string("{\"n\":1}"), std::string(65000, '['), std::string(2u << 20, ' '),
                                     std::string("{\"n\":2}")})
         response.pushText(text);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(eventually([&] {
         std::lock_guard<std::mutex> lock(receiver->mutex);
         return receiver->texts.size() >= 2;
     }));

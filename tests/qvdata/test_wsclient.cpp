@@ -2,6 +2,7 @@
 
 #include "module_log.h"
 #include "platform/log.h"
+#include "text_sink.h"
 
 #include <websocketpp/config/asio_no_tls.hpp>
 #include <websocketpp/server.hpp>
@@ -29,16 +30,7 @@ using namespace std::chrono_literals;
 using qvdata::websocket_endpoint;
 using qvdata::ws_status;
 
-// Polls until done() holds or the limit has passed; returns the last outcome.
-template <typename Predicate>
-bool eventually(Predicate done, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return done();
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using qvtest::eventually;
 
 // A WebSocket server on 127.0.0.1 and an ephemeral port, running on its own thread, that
 // records what its clients do.

@@ -12,7 +12,9 @@
 
 namespace qvtest {
 
-constexpr std::chrono::seconds kWait{10};  // upper bound of every wait
+// Upper bound of every wait: the sanitizer builds on two busy cores, a dozen subscriptions at
+// once, need well over 15 s now and then.
+constexpr std::chrono::seconds kWait{60};
 
 // Polls predicate until it holds; false when limit passed first.
 template <typename Predicate>

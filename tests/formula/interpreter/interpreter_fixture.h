@@ -5,6 +5,8 @@
 #include "code.h"
 #include "formula/formula.h"
 #include "formula/runner.h"
+#include "formula/series.h"
+#include "library/function_ids.h"
 
 #include <deque>
 #include <memory>
@@ -14,6 +16,16 @@
 namespace interp {
 
 using formula::Instruction;
+using Code = std::vector<Instruction>;
+
+// Built-in functions the tests call by id.
+using formula::library::kClose;
+using formula::library::kMa;
+using formula::library::kOpen;
+using formula::library::kRef;
+
+// A missing value, short for the tables of expected series.
+constexpr double M = formula::kMissing;
 
 // Bars whose close is closes[i] and whose open is opens[i] (the close when opens is
 // shorter); high and low 1 above and below, volume 100 * (i + 1), time one day apart.

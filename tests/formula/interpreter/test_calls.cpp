@@ -10,11 +10,6 @@ using namespace interp;
 
 namespace {
 
-constexpr std::uint32_t kClose = 5;
-constexpr std::uint32_t kRef = 20;
-constexpr std::uint32_t kMa = 23;
-using Code = std::vector<Instruction>;
-
 class CallTest : public ::testing::Test {
 protected:
     CallTest() {

@@ -11,8 +11,6 @@ using namespace interp;
 
 namespace {
 
-using Code = std::vector<Instruction>;
-
 class CodeCheckTest : public ::testing::Test {
 protected:
     CodeCheckTest() {

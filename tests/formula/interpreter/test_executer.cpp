@@ -11,8 +11,6 @@ using namespace interp;
 
 namespace {
 
-constexpr std::uint32_t kClose = 5;
-
 // A host that implements only what it must: the bars and the hand-over.
 class Host : public CFormulaExecuter {
 public:

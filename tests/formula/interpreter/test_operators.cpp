@@ -12,9 +12,6 @@ using namespace interp;
 
 namespace {
 
-constexpr std::uint32_t kClose = 5;
-constexpr std::uint32_t kOpen = 2;
-
 class OperatorTest : public ::testing::Test {
 protected:
     OperatorTest() { runner.setListener(&host); }

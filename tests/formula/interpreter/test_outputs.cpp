@@ -10,9 +10,6 @@ using namespace interp;
 
 namespace {
 
-constexpr std::uint32_t kClose = 5;
-using Code = std::vector<Instruction>;
-
 class OutputTest : public ::testing::Test {
 protected:
     OutputTest() { setBars(5); }

@@ -13,8 +13,6 @@ using namespace interp;
 
 namespace {
 
-const double M = kMissing;
-
 struct Row {
     const char* source;
     std::vector<double> bound;  // the line B (the function's result), empty: not checked

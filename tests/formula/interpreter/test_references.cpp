@@ -114,8 +114,6 @@ private:
     std::vector<std::string> added_;
 };
 
-const double M = kMissing;
-
 std::deque<_KLINEDATA> risingDays(int n) {
     std::vector<int> days;
     std::vector<double> closes;

@@ -15,9 +15,6 @@ using namespace interp;
 
 namespace {
 
-constexpr std::uint32_t kClose = 5;
-using Code = std::vector<Instruction>;
-
 class StatementTest : public ::testing::Test {
 protected:
     StatementTest() {

@@ -24,8 +24,8 @@ formula::FormulaPtr movingAverages(float count) {
 }
 
 // A chart's bars with indicator blocks over them, as the chart offers them to the dialog.
-struct Chart {
-    explicit Chart(std::vector<formula::FormulaPtr> formulas) {
+struct BlockChart {
+    explicit BlockChart(std::vector<formula::FormulaPtr> formulas) {
         for (auto& f : formulas) {
             auto block = std::make_unique<CFormulaBlock>();
             block->setOverlay(true);
@@ -79,7 +79,7 @@ void type(AverageLine& editor, size_t row, const juce::String& text) {
 }
 
 TEST_F(FormulaSetTest, OpeningShowsTabsAndTheFirstEditorWithoutChangingAnything) {
-    Chart chart({movingAverages(3), systemStore().findFormula("BOLL")});
+    BlockChart chart({movingAverages(3), systemStore().findFormula("BOLL")});
     const auto versions = std::make_pair(chart.formulaOf(0).paramVersion(), chart.formulaOf(1).paramVersion());
     Reruns reruns;
     FormulaSetComponent dialog(&chart.offered, &chart.maRows);
@@ -107,7 +107,7 @@ TEST_F(FormulaSetTest, OpeningShowsTabsAndTheFirstEditorWithoutChangingAnything)
 }
 
 TEST_F(FormulaSetTest, UncheckingARowPacksThePeriodsAndKeepsEachRowOnItsLine) {
-    Chart chart({movingAverages(5)});
+    BlockChart chart({movingAverages(5)});
     chart.maRows = {1, 2, 3, 4, 5};
     Reruns reruns;
     FormulaSetComponent dialog(&chart.offered, &chart.maRows);
@@ -136,7 +136,7 @@ TEST_F(FormulaSetTest, UncheckingARowPacksThePeriodsAndKeepsEachRowOnItsLine) {
 }
 
 TEST_F(FormulaSetTest, ReopeningShowsEveryRowWithItsOwnPeriod) {
-    Chart chart({movingAverages(5)});
+    BlockChart chart({movingAverages(5)});
     auto& params = chart.formulaOf(0).params();
     const float packed[] = {5, 20, 30, 60, -FLT_MAX, 4};
     for (size_t i = 0; i < params.size(); ++i)
@@ -152,7 +152,7 @@ TEST_F(FormulaSetTest, ReopeningShowsEveryRowWithItsOwnPeriod) {
 }
 
 TEST_F(FormulaSetTest, UncheckingEveryRowAndRestoringTheDefaults) {
-    Chart chart({movingAverages(4)});
+    BlockChart chart({movingAverages(4)});
     FormulaSetComponent dialog(&chart.offered, &chart.maRows);
     deliverPostedMessages();
     auto& editor = *dialog.getEditor();
@@ -175,7 +175,7 @@ TEST_F(FormulaSetTest, TheGeneralEditorChangesTheStoredFormulaInPlace) {
     auto boll = compiled(0, "BOLL", "MID:MA(CLOSE,N);UPPER:MID+P*STD(CLOSE,N);", {{"N", 20}, {"P", 2}});
     boll->setSystem(true);
     boll->setModifiedTime(1);
-    Chart chart({boll});
+    BlockChart chart({boll});
     Reruns reruns;
     FormulaSetComponent dialog(&chart.offered, &chart.maRows);
     dialog.setListener(&reruns);
@@ -195,7 +195,7 @@ TEST_F(FormulaSetTest, TheGeneralEditorChangesTheStoredFormulaInPlace) {
 
 // The shipped "MA" has four periods and no line count: its last period is no count to pack into.
 TEST_F(FormulaSetTest, MovingAveragesWithoutALineCountGetTheGeneralEditor) {
-    Chart chart({systemStore().findFormula("MA")});
+    BlockChart chart({systemStore().findFormula("MA")});
     FormulaSetComponent dialog(&chart.offered, &chart.maRows);
     deliverPostedMessages();
     ASSERT_NE(dialog.getEditor(), nullptr);
@@ -215,7 +215,7 @@ TEST_F(FormulaSetTest, EditorsTakeTheirSizeFromTheirParameters) {
         {ours, 290},
     };
     for (const auto& c : cases) {
-        Chart chart({c.f});
+        BlockChart chart({c.f});
         FormulaSetComponent dialog(&chart.offered, &chart.maRows);
         ASSERT_NE(dialog.getEditor(), nullptr);
         EXPECT_EQ(dialog.getEditor()->getBounds(), juce::Rectangle<int>(0, 0, 340, c.height)) << c.f->getName();
@@ -224,7 +224,7 @@ TEST_F(FormulaSetTest, EditorsTakeTheirSizeFromTheirParameters) {
 }
 
 TEST_F(FormulaSetTest, OkEndsTheDialogWithOneAndAnEmptyListShowsNoEditor) {
-    Chart chart({});
+    BlockChart chart({});
     FormulaSetComponent content(&chart.offered, &chart.maRows);
     EXPECT_EQ(content.getEditor(), nullptr);
     EXPECT_EQ(content.getMenu().getNumTabs(), 0);

@@ -59,7 +59,7 @@ struct InstalledGroups : Groups {
 };
 
 // A chart that records what the menus ask of it.
-struct Chart : ChartMenuHost {
+struct MenuChart : ChartMenuHost {
     bool isLite() const override { return lite; }
     juce::String getRegisteredName() const override { return "KChart_test"; }
     juce::String getCode() override { return "SH600000"; }
@@ -130,7 +130,7 @@ std::vector<juce::String> texts(std::initializer_list<const char*> list) {
 }
 
 TEST_F(ChartMenusTest, TheBaseMenuPerForm) {
-    Chart chart;
+    MenuChart chart;
     ChartMenus menus(chart);
     juce::PopupMenu full;
     menus.fillContextMenu(full);
@@ -149,7 +149,7 @@ TEST_F(ChartMenusTest, TheBaseMenuPerForm) {
 }
 
 TEST_F(ChartMenusTest, OverlaysAreRemovedOneByOneOrAllAtOnce) {
-    Chart chart;
+    MenuChart chart;
     ChartMenus menus(chart);
     chart.overlays = {"A"};
     juce::PopupMenu one;
@@ -168,7 +168,7 @@ TEST_F(ChartMenusTest, WatchListItemsReachTheirGroupByPlace) {
     groups.groups = {{WatchListStore::defaultGroupKey(), {"SH600000"}},
                      {utf8("自选股"), {}},
                      {utf8("银行"), {"SH600000"}}};
-    Chart chart;
+    MenuChart chart;
     ChartMenus menus(chart);
     juce::PopupMenu menu;
     menus.fillContextMenu(menu);
@@ -186,7 +186,7 @@ TEST_F(ChartMenusTest, WatchListItemsReachTheirGroupByPlace) {
 }
 
 TEST_F(ChartMenusTest, ItemIdsCarryTheirActionAndParameter) {
-    Chart chart;
+    MenuChart chart;
     ChartMenus menus(chart);
     juce::PopupMenu sub;
     menus.addIndicatorSwitchMenu(sub, utf8("切换副图指标"), {"MACD", "KDJ"});
@@ -212,7 +212,7 @@ TEST_F(ChartMenusTest, ItemIdsCarryTheirActionAndParameter) {
 }
 
 TEST_F(ChartMenusTest, ResultsAfterTheMenusHaveGoneDoNothing) {
-    Chart chart;
+    MenuChart chart;
     std::function<void(int)> late;
     {
         ChartMenus menus(chart);
@@ -237,7 +237,7 @@ TEST_F(ChartMenusTest, IndicatorCommandsFollowTheFormula) {
     auto featured = compiled(0, "OURS", "A:C;");
     featured->setGroupName(formula::utf8ToGbk("指标"));
     featured->setCommon(true);
-    Chart chart;
+    MenuChart chart;
     ChartMenus menus(chart);
     juce::PopupMenu none;
     menus.fillIndicatorMenu(none);
@@ -275,7 +275,7 @@ TEST_F(ChartMenusTest, IndicatorCommandsFollowTheFormula) {
 }
 
 TEST_F(ChartMenusTest, TheCandleStyleDialogSetsBothStylesOnlyOnOk) {
-    Chart chart;
+    MenuChart chart;
     ChartMenus menus(chart);
     {
         ModalRecorder modal([](CQvCommonDialog& dialog) {

@@ -12,8 +12,8 @@ using namespace kline_test;
 
 using OverlayBlocksTest = PartsTest;
 
-struct Pane {
-    explicit Pane(const BarRun& mainRun) : chart(mainRun) {
+struct OverlayPane {
+    explicit OverlayPane(const BarRun& mainRun) : chart(mainRun) {
         host.setBounds(0, 0, 400, 300);
         blocks.setBounds({1, 0, 340, 300});
     }
@@ -37,7 +37,7 @@ struct Pane {
 };
 
 TEST_F(OverlayBlocksTest, AtMostThreeTakingTheFirstFreeColour) {
-    Pane pane(barsAt("SH600000", {1, 2, 3}));
+    OverlayPane pane(barsAt("SH600000", {1, 2, 3}));
     using Result = OverlayBlocks::AddResult;
     EXPECT_EQ(pane.blocks.add("SH000001"), Result::added);
     EXPECT_EQ(pane.blocks.add("SZ000001"), Result::added);
@@ -62,7 +62,7 @@ TEST_F(OverlayBlocksTest, AtMostThreeTakingTheFirstFreeColour) {
 }
 
 TEST_F(OverlayBlocksTest, RefusesTheMainCodeARepeatedCodeAndAnEmptyCode) {
-    Pane pane(barsAt("SH600000", {1, 2, 3}));
+    OverlayPane pane(barsAt("SH600000", {1, 2, 3}));
     ASSERT_EQ(pane.blocks.add("SH000001"), OverlayBlocks::AddResult::added);
     for (const char* code : {"SH600000", "SH000001", ""})
         EXPECT_EQ(pane.blocks.add(code), OverlayBlocks::AddResult::refused) << code;
@@ -72,7 +72,7 @@ TEST_F(OverlayBlocksTest, RefusesTheMainCodeARepeatedCodeAndAnEmptyCode) {
 TEST_F(OverlayBlocksTest, NamesComeFromTheExactCodeOnly) {
     // SZ000003 is not in the code table; the table's read answers with the next code (SZ399001),
     // whose name must not stand for it.
-    Pane pane(barsAt("SH600000", {1, 2, 3}));
+    OverlayPane pane(barsAt("SH600000", {1, 2, 3}));
     ASSERT_EQ(pane.blocks.add("SZ000003"), OverlayBlocks::AddResult::added);
     ASSERT_EQ(pane.blocks.add("SZ399001"), OverlayBlocks::AddResult::added);
     EXPECT_EQ(pane.names(), (std::vector<juce::String>{"", utf8("深证成指")}));
@@ -80,7 +80,7 @@ TEST_F(OverlayBlocksTest, NamesComeFromTheExactCodeOnly) {
 
 TEST_F(OverlayBlocksTest, WithoutAMouseListenerBlocksLetTheMouseThrough) {
     // The blocks cover the plot: without a pane to hear their mouse events, they must not take them.
-    Pane pane(barsAt("SH600000", {1, 2, 3}));
+    OverlayPane pane(barsAt("SH600000", {1, 2, 3}));
     ASSERT_EQ(pane.blocks.add("SH000001"), OverlayBlocks::AddResult::added);
     bool takesClicks = true, childrenTake = true;
     pane.blocks.getBlock(0)->getInterceptsMouseClicks(takesClicks, childrenTake);
@@ -96,7 +96,7 @@ TEST_F(OverlayBlocksTest, WithoutAMouseListenerBlocksLetTheMouseThrough) {
 }
 
 TEST_F(OverlayBlocksTest, FollowPeriodAndAdjustmentWithTheMainCount) {
-    Pane pane(barsAt("SH600000", {1, 2, 3}));
+    OverlayPane pane(barsAt("SH600000", {1, 2, 3}));
     ASSERT_EQ(pane.blocks.add("SH000001"), OverlayBlocks::AddResult::added);
     pane.blocks.setPeriod(1, 3);
     auto request = pane.chart.service->last("subscribe");
@@ -110,7 +110,7 @@ TEST_F(OverlayBlocksTest, FollowPeriodAndAdjustmentWithTheMainCount) {
 
 TEST_F(OverlayBlocksTest, BlocksPaintCandlesInTheirColourAndSkipPlaceholders) {
     // Main 09:30, 09:31, 09:32; overlay 09:30, 09:32: the middle is a placeholder, not drawn.
-    Pane pane(barsAt("SH600000", {930, 931, 932}));
+    OverlayPane pane(barsAt("SH600000", {930, 931, 932}));
     ASSERT_EQ(pane.blocks.add("SH000001"), OverlayBlocks::AddResult::added);
     pane.chart.service->answer(pane.blocks.getBlock(0)->getData()->getSubscriptionId(), barsAt("SH000001", {930, 932}, 20));
     deliverPostedMessages();

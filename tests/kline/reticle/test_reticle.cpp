@@ -71,7 +71,7 @@ TEST_F(ReticleTest, DrawsTheLinesOfItsStyle) {
 
 // A pane beneath the crosshair that notes, paint by paint, which of its probe points it was
 // asked to repaint.
-struct Pane : juce::Component {
+struct ReticlePane : juce::Component {
     void paint(juce::Graphics& g) override {
         g.fillAll(juce::Colours::darkgrey);
         std::vector<juce::Point<int>> hit;
@@ -93,7 +93,7 @@ struct Window : juce::Component {
         crosshair.setBounds(getLocalBounds());
     }
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
-    Pane pane;
+    ReticlePane pane;
     CQv_Reticle crosshair;
 };
 

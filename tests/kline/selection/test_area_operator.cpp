@@ -13,8 +13,8 @@ using AreaOperatorTest = PanelTest;
 constexpr float pitch = 10;
 
 // A chart whose visible bars stand 10 pixels apart from x 0; prices are the rows.
-struct Chart : RangeSelectionHost {
-    explicit Chart(int barCount = 60, int shown = 30) : loaded(bars("SH600000", 1, barCount), shown) {}
+struct SelectionChart : RangeSelectionHost {
+    explicit SelectionChart(int barCount = 60, int shown = 30) : loaded(bars("SH600000", 1, barCount), shown) {}
 
     int visibleIndexAt(float x) const { return static_cast<int>(std::floor(x / pitch)); }
 
@@ -69,7 +69,7 @@ struct Chart : RangeSelectionHost {
 };
 
 TEST_F(AreaOperatorTest, ADragSpansAnIntervalAndAClickSpansNothing) {
-    Chart chart;
+    SelectionChart chart;
     AreaOperator selection(chart);
     selection.beginAt({55, 50});
     selection.dragTo({55, 90});
@@ -95,7 +95,7 @@ TEST_F(AreaOperatorTest, ADragSpansAnIntervalAndAClickSpansNothing) {
 }
 
 TEST_F(AreaOperatorTest, ZoomingToThreeBarsShowsTen) {
-    Chart chart;
+    SelectionChart chart;
     AreaOperator selection(chart);
     chart.drag(selection, 55, 75);
     const auto first = chart.visibleTime(5);
@@ -108,7 +108,7 @@ TEST_F(AreaOperatorTest, ZoomingToThreeBarsShowsTen) {
 }
 
 TEST_F(AreaOperatorTest, StatisticsFollowTheArrowsAndCloseAfterTheirOwnCallback) {
-    Chart chart;
+    SelectionChart chart;
     AreaOperator selection(chart);
     chart.drag(selection, 55, 95);
     chart.result(AreaOperator::statisticsItem);
@@ -156,7 +156,7 @@ TEST_F(AreaOperatorTest, StatisticsFollowTheArrowsAndCloseAfterTheirOwnCallback)
 }
 
 TEST_F(AreaOperatorTest, AStartOnTheFirstVisibleBarWidensTheWindowToTheLeft) {
-    Chart chart(500);
+    SelectionChart chart(500);
     AreaOperator selection(chart);
     chart.drag(selection, 5, 45);
     chart.result(AreaOperator::statisticsItem);
@@ -171,7 +171,7 @@ TEST_F(AreaOperatorTest, AStartOnTheFirstVisibleBarWidensTheWindowToTheLeft) {
 }
 
 TEST_F(AreaOperatorTest, MenuResultsAfterTheSelectionIsGoneDoNothing) {
-    Chart chart;
+    SelectionChart chart;
     std::function<void(int)> late;
     {
         AreaOperator selection(chart);
@@ -186,7 +186,7 @@ TEST_F(AreaOperatorTest, MenuResultsAfterTheSelectionIsGoneDoNothing) {
 // A corner the chart could not place (scrolled out of view) is drawn nowhere; converting its
 // -FLT_MAX position to a pixel was undefined.
 TEST_F(AreaOperatorTest, MarksAreDrawnOnlyForPlacedCorners) {
-    Chart chart;
+    SelectionChart chart;
     AreaOperator selection(chart);
     chart.drag(selection, 55, 95);
     chart.result(AreaOperator::statisticsItem);

@@ -12,7 +12,7 @@ using namespace kline_test;
 
 using TitleButtonsTest = PartsTest;
 
-struct RecordingOwner : Title_Buttons::Listener {
+struct RecordingButtonsOwner : Title_Buttons::Listener {
     void addOverlay() override { calls.push_back("addOverlay"); }
     void removeOverlay(int index) override { calls.push_back("removeOverlay " + std::to_string(index)); }
     void fillOverlayMenu(juce::PopupMenu& menu) override {
@@ -85,7 +85,7 @@ TEST_F(TitleButtonsTest, TheWatchButtonFlipsThenShowsWhatTheStoreSaid) {
     row.buttonClicked(&row.getWatchButton());
     EXPECT_EQ(row.getWatchButton().getText(), utf8("加自选"));
 
-    RecordingOwner owner;
+    RecordingButtonsOwner owner;
     owner.row = &row;
     row.setListener(&owner);
     owner.storeAnswer = false;
@@ -106,7 +106,7 @@ TEST_F(TitleButtonsTest, TheWatchButtonFlipsThenShowsWhatTheStoreSaid) {
 
 TEST_F(TitleButtonsTest, MenusTickTheCurrentChoice) {
     Title_Buttons row;
-    RecordingOwner owner;
+    RecordingButtonsOwner owner;
     owner.overlayItems = {1601, 1603};
     row.setListener(&owner);
 
@@ -151,7 +151,7 @@ TEST_F(TitleButtonsTest, MenuResultsGoToTheOwner) {
     };
     for (const auto& c : cases) {
         Title_Buttons row;
-        RecordingOwner owner;
+        RecordingButtonsOwner owner;
         row.setListener(&owner);
         row.menuResultHandler()(c.result);
         if (c.call == nullptr)
@@ -166,7 +166,7 @@ TEST_F(TitleButtonsTest, MenuResultsGoToTheOwner) {
 }
 
 TEST_F(TitleButtonsTest, AResultAfterTheRowIsGoneDoesNothing) {
-    RecordingOwner owner;
+    RecordingButtonsOwner owner;
     auto row = std::make_unique<Title_Buttons>();
     row->setListener(&owner);
     const auto handler = row->menuResultHandler();
@@ -178,7 +178,7 @@ TEST_F(TitleButtonsTest, AResultAfterTheRowIsGoneDoesNothing) {
 
 TEST_F(TitleButtonsTest, ClicksGoToTheOwner) {
     Title_Buttons row;
-    RecordingOwner owner;
+    RecordingButtonsOwner owner;
     row.setListener(&owner);
     row.setLearnIndicatorVisible(true);
     EXPECT_TRUE(row.getLearnButton().isVisible());

@@ -39,7 +39,7 @@ struct LegendOver {
     Title_Legend legend;
 };
 
-struct RecordingOwner : Title_Legend::Listener {
+struct RecordingLegendOwner : Title_Legend::Listener {
     void closeFormula(int type) override { closed.push_back(type); }
     std::vector<int> closed;
 };
@@ -143,7 +143,7 @@ TEST_F(TitleLegendTest, ACloseCrossClosesItsFormula) {
     legend.setFormula(&chart.data);
 
     legend.closeClicked(const_cast<QvLabel*>(legend.getTradingLabel()));
-    RecordingOwner owner;
+    RecordingLegendOwner owner;
     legend.setListener(&owner);
     legend.closeClicked(const_cast<QvLabel*>(legend.getTradingLabel()));
     legend.closeClicked(const_cast<QvLabel*>(legend.getSelectionLabel()));
