@@ -11,6 +11,7 @@ target_include_directories(qv_kline_tsan_data PUBLIC
   ${PROJECT_SOURCE_DIR}/QvStock ${PROJECT_SOURCE_DIR}/QvStock/formula/include ${PROJECT_SOURCE_DIR}/QvData2/include)
 target_link_libraries(qv_kline_tsan_data PUBLIC qv_tsan_juce Boost::headers Threads::Threads)
 target_compile_options(qv_kline_tsan_data PRIVATE ${QV_WARNINGS})
+qv_unity_build(qv_kline_tsan_data)
 
 file(GLOB kline_tsan_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/model/*.cpp)
 qv_add_tsan_test(kline_model_tests kline ${kline_tsan_test_sources})

@@ -7,5 +7,6 @@ add_library(qv_quote_model STATIC
   ${quotes_dir}/text/pinyin_table.cpp)
 target_include_directories(qv_quote_model PUBLIC ${PROJECT_SOURCE_DIR}/QvStock)
 target_link_libraries(qv_quote_model PUBLIC qv_tsan_juce qvdata_static)
+qv_unity_build(qv_quote_model)
 qv_add_tsan_test(quotes_model_tests quotes ${CMAKE_CURRENT_LIST_DIR}/threads/test_quote_model_threads.cpp)
 target_link_libraries(quotes_model_tests PRIVATE qv_quote_model)
