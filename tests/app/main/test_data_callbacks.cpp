@@ -38,7 +38,7 @@ struct Callback {
     std::function<void()> detach;
 };
 
-TEST(DataCallbacks, DetachWaitsForACallUnderWayAndNothingReachesTheListenerAfter) {
+TEST(DataCallbacks, DetachWaitsForACallUnderWayAndNothingIsForwardedAfter) {
     const struct {
         const char* name;
         std::function<Callback(HeldListener&)> make;
