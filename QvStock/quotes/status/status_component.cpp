@@ -21,8 +21,9 @@ constexpr int helpImageId = 29;
 
 StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
     setWantsKeyboardFocus(false);
-    quoteData = std::make_unique<RQuote_Data>(quotes);
-    quoteData->setListener(this);
+    // The index quotes are told from the data module's thread from the moment they are subscribed.
+    model_change::prepare(*this);
+    quoteData = std::make_unique<RQuote_Data>(*this, quotes);
     for (const auto& code : RQuote_Data::indexCodes())
         addAndMakeVisible(tickers.add(new Quote_Label(juce::String(code))));
 

@@ -6,7 +6,8 @@
 //
 // A hit chosen in the popup: a function key posts 203 to "MAINCOMPONENT", a formula 204 to
 // "KChart", any other a security linkage from "KEYBOARDSPIRIT".
-// Message thread only; the index quotes arrive through RQuote_Data's hand-over.
+// Message thread only, but for onIndexQuote: RQuote_Data calls it on the data module's thread,
+// and it only posts the change to the component itself.
 #pragma once
 
 #include <memory>
