@@ -1,12 +1,19 @@
-// Loading and saving a formula store of 2,000 formulas, each beside a reference measured in
-// the same run: reading and writing the same bytes without parsing or enciphering.
+// Loading and saving a formula store of 2,000 formulas, each beside bare system calls that
+// move the same bytes in the same run: the file written in place the same way, and read
+// whole. They do no parsing, enciphering or packing: the floor of the file's traffic, which
+// the store's own work stands above.
+#include "bench_main.h"
 #include "formula/formula_store.h"
 #include "store_files.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace formula;
@@ -75,10 +82,23 @@ void BM_SaveStore(benchmark::State& state) {
 }
 
 // Reference: the same bytes put in place the same way (temporary file, flush, rename).
+bool writeInPlace(const std::filesystem::path& path, const std::string& bytes) {
+    const std::string temp = path.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = done == bytes.size() && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written && std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
 void BM_SaveRawBytes(benchmark::State& state) {
     Fixture& f = fixture();
-    std::string error;
-    for (auto _ : state) benchmark::DoNotOptimize(replaceFile(f.raw, f.bytes, error));
+    for (auto _ : state) benchmark::DoNotOptimize(writeInPlace(f.raw, f.bytes));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.bytes.size()));
 }
 
@@ -91,11 +111,30 @@ void BM_LoadStore(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.bytes.size()));
 }
 
-// Reference: reading the same file whole.
+// Reference: the same file read whole, its size asked first.
+bool readWhole(const std::filesystem::path& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool read = ::fstat(fd, &st) == 0;
+    if (read) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        read = done == bytes.size();
+    }
+    ::close(fd);
+    return read;
+}
+
 void BM_LoadRawBytes(benchmark::State& state) {
     Fixture& f = fixture();
-    std::string bytes, error;
-    for (auto _ : state) benchmark::DoNotOptimize(readWholeFile(f.raw, bytes, error));
+    std::string bytes;
+    for (auto _ : state) benchmark::DoNotOptimize(readWhole(f.raw, bytes));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.bytes.size()));
 }
 
@@ -106,4 +145,4 @@ BENCHMARK(BM_SaveRawBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRawBytes)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }

@@ -3,10 +3,14 @@
 // the same series in the same run. Before measuring, every formula's outputs are checked
 // against its loop. For EMA and MACD also the same loop in the engine's own arithmetic, checked
 // to give the formula's bits: the floor of that arithmetic. Also the bar set's build from
-// records and one appended bar, each beside the plain copy into arrays.
+// records and one appended bar, each beside the plain copy into arrays; and RSI, KDJ and BOLL
+// brought up to date after a new price for the newest bar, beside tight loops updating the
+// newest bar alone.
 #include "bench_main.h"
 #include "formula_bench_support.h"
 #include "formula_job.h"
+
+#include "archive.h"
 
 #include "formula/bar_set.h"
 #include "formula/runner.h"
@@ -181,6 +185,8 @@ const Indicator kKdj{"RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA
 const Indicator kBoll{"BOLL:MA(CLOSE,20);UB:BOLL+2*STD(CLOSE,20);LB:BOLL-2*STD(CLOSE,20);", plainBoll, {19, 19, 19}};
 const Indicator kHhv{"H20:HHV(HIGH,20);", plainHhv, {0}};
 
+// The formula as a chart runs it: compiled, written to a formula file and read back (a formula
+// edited since the program started is attached anew on every run).
 std::shared_ptr<CFormula> compileOrDie(const char* source) {
     CompileFailure failure;
     auto f = compileFormulaText(source, kIndicatorType, {}, failure);
@@ -188,7 +194,12 @@ std::shared_ptr<CFormula> compileOrDie(const char* source) {
         std::fprintf(stderr, "%s does not compile: error %d\n", source, failure.code);
         std::abort();
     }
-    return f;
+    ArchiveWriter out;
+    f->save(out, 0);
+    ArchiveReader in(out.data());
+    std::shared_ptr<CFormula> stored = makeFormula(kIndicatorType);
+    stored->load(in, 0);
+    return stored;
 }
 
 CFormulaRunner& runnerWithBars() {
@@ -336,6 +347,105 @@ void plainAppend(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// --- a pushed newest bar ---
+// The newest bar of the 1,000,000-bar set replaced by one with a new close, over and over, and
+// the formula run again: the runner brings its lines up to date from its state before the
+// newest bar. Beside tight loops updating the newest bar alone from the values at the bar
+// before, kept in plain arrays, after writing the new close into the column.
+
+// A new close for the newest bar, alternating between two prices.
+double pushedClose(std::size_t push) { return barSet().close()[kBars - 1] + (push % 2 ? 0.01 : 0.02); }
+
+void pushFormula(benchmark::State& state, const Indicator& ind) {
+    CFormulaRunner runner;
+    BarSetPtr bars = BarSet::fromRecords(records());
+    runner.setBars(bars);
+    const auto formula = runAndCompare(ind, runner, ind.plain(*bars), agrees);
+    _KLINEDATA newest = bars->record(kBars - 1);
+    std::size_t push = 0;
+    const auto pushAndRun = [&] {
+        newest.ShouPanJia = pushedClose(push++);
+        bars = bars->replaceNewest(newest);
+        runner.setBars(bars);
+        return runner.run(formula);
+    };
+    // The first pushes make the runner's series and the bar set's second storage, once.
+    for (int warm = 0; warm < 3; ++warm) pushAndRun();
+    bool resumed = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pushAndRun());
+        resumed = resumed && runner.lastRunResumed();
+    }
+    if (!resumed) state.SkipWithError("a push ran the formula whole");
+}
+
+// The plain columns and the outputs of the plain loop over them, with the newest bar replaced.
+struct PlainPush {
+    explicit PlainPush(const Indicator& ind)
+        : high(barSet().high(), barSet().high() + kBars), low(barSet().low(), barSet().low() + kBars),
+          close(barSet().close(), barSet().close() + kBars), out(ind.plain(barSet())) {}
+    Series high, low, close;
+    Outputs out;
+};
+
+// SMA(x, n, 1) at the newest bar from its value at the bar before.
+double smaStep(double before, double x, int n) { return (before * (n - 1) + x) / n; }
+
+void pushPlainRsi(PlainPush& p) {
+    // The smoothed moves at the bar before, kept as the loop left them.
+    static const std::array<double, 2> before = [&] {
+        const double* c = p.close.data();
+        double up = std::max(c[1] - c[0], 0.0), all = std::fabs(c[1] - c[0]);
+        for (int i = 2; i < kBars - 1; ++i) {
+            up = smaStep(up, std::max(c[i] - c[i - 1], 0.0), 14);
+            all = smaStep(all, std::fabs(c[i] - c[i - 1]), 14);
+        }
+        return std::array<double, 2>{up, all};
+    }();
+    const double d = p.close[kBars - 1] - p.close[kBars - 2];
+    const double all = smaStep(before[1], std::fabs(d), 14);
+    p.out[0][kBars - 1] = (std::fabs(all) <= 1e-6 ? 0 : smaStep(before[0], std::max(d, 0.0), 14) / all) * 100;
+}
+
+void pushPlainKdj(PlainPush& p) {
+    const int i = kBars - 1;
+    double highest = p.high[i], lowest = p.low[i];
+    for (int j = i - 8; j < i; ++j) {
+        highest = std::max(highest, p.high[static_cast<std::size_t>(j)]);
+        lowest = std::min(lowest, p.low[static_cast<std::size_t>(j)]);
+    }
+    const double rsv = (p.close[i] - lowest) / (highest - lowest) * 100;
+    const double k = smaStep(p.out[0][i - 1], rsv, 3);
+    const double d = smaStep(p.out[1][i - 1], k, 3);
+    p.out[0][i] = k;
+    p.out[1][i] = d;
+    p.out[2][i] = 3 * k - 2 * d;
+}
+
+void pushPlainBoll(PlainPush& p) {
+    const double* c = p.close.data() + kBars - 20;
+    double sum = 0;
+    for (int j = 0; j < 20; ++j) sum += c[j];
+    const double mean = sum / 20;
+    double squares = 0;
+    for (int j = 0; j < 20; ++j) squares += (c[j] - mean) * (c[j] - mean);
+    const double band = 2 * std::sqrt(squares / 19);
+    p.out[0][kBars - 1] = mean;
+    p.out[1][kBars - 1] = mean + band;
+    p.out[2][kBars - 1] = mean - band;
+}
+
+void pushPlain(benchmark::State& state, const Indicator& ind, void (*update)(PlainPush&)) {
+    PlainPush p(ind);
+    std::size_t push = 0;
+    for (auto _ : state) {
+        p.close[kBars - 1] = pushedClose(push++);
+        update(p);
+        benchmark::DoNotOptimize(p.out[0].data());
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK_CAPTURE(runPlain, MA_C_20, kMa)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, MA_C_20, kMa)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, EMA_C_12, kEma)->Unit(benchmark::kMillisecond);
@@ -356,6 +466,12 @@ BENCHMARK(plainColumnsFromRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(barSetFromRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainAppend)->Iterations(kAppends);
 BENCHMARK(barSetAppend)->Iterations(kAppends);
+BENCHMARK_CAPTURE(pushPlain, RSI_14_newest_bar, kRsi, pushPlainRsi)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pushFormula, RSI_14_newest_bar, kRsi)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pushPlain, KDJ_9_3_3_newest_bar, kKdj, pushPlainKdj)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pushFormula, KDJ_9_3_3_newest_bar, kKdj)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pushPlain, BOLL_20_2_newest_bar, kBoll, pushPlainBoll)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pushFormula, BOLL_20_2_newest_bar, kBoll)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

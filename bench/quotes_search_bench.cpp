@@ -166,15 +166,18 @@ private:
     juce::String typed;
 };
 
-// The status bar at the bottom of a window on the desktop, as the main window holds it.
+// The status bar at the bottom of a window of the main window's usual size on the desktop, as the
+// main window holds it.
 struct Session {
+    static constexpr int width = 1600, height = 900;
+
     Session() {
-        holder.setSize(1600, 200);
+        holder.setSize(width, height);
         holder.addToDesktop(0);
         holder.setVisible(true);
         status = std::make_unique<StatusComponent>();
         holder.addAndMakeVisible(*status);
-        status->setBounds(0, 200 - StatusBar::preferredHeight, 1600, StatusBar::preferredHeight);
+        status->setBounds(0, height - StatusBar::preferredHeight, width, StatusBar::preferredHeight);
         runMessagesUntil([] { return false; }, 200);
     }
     ~Session() {
@@ -198,8 +201,8 @@ void BM_KeystrokeToPaintedHits(benchmark::State& state) {
     auto& popup = session->status->getSearchPopup();
     juce::Image image(juce::Image::ARGB, StatusComponent::popupWidth, StatusComponent::popupHeight, true);
     int hits = 0;
-    // The first keystroke of each text also makes the popup a window (mapped, with its own
-    // image to paint in, round trips to the window system) and moves the focus into the code box.
+    // The first keystroke of each text also shows the popup over the window and moves the focus
+    // into the code box.
     KeystrokeClock clock;
     for (auto _ : state) {
         const double before = clock.wallSeconds;

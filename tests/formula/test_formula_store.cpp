@@ -64,6 +64,42 @@ TEST_F(FormulaStoreTest, AddReplacesByNameAndGoesToTheEnd) {
     EXPECT_EQ(old->getGroupName(), "G1");
 }
 
+// Taking a list at once (as a file is loaded) leaves what adding its formulas one by one
+// leaves: the same formulas, in the same order.
+TEST_F(FormulaStoreTest, AddingAListEqualsAddingItsFormulasOneByOne) {
+    const struct {
+        const char* what;
+        Names list;
+    } cases[] = {
+        {"new names", {"KDJ", "RSI"}},
+        {"names already stored", {"MA", "BOLL"}},
+        {"a name twice in the list", {"RSI", "MA", "RSI", "MACD", "MA"}},
+        {"a null among them", {"RSI", "<null>", "XG"}},
+        {"an empty list", {}},
+    };
+    for (const auto& c : cases) {
+        FormulaList list;
+        for (const std::string& name : c.list)
+            list.push_back(name == "<null>" ? nullptr : makeNamed(kIndicatorType, name));
+        CFormulaMgr oneByOne({}, kTestFileConstant);
+        CFormulaMgr together({}, kTestFileConstant);
+        FormulaList stored;
+        store.getAllFormulas(stored);
+        for (const FormulaPtr& f : stored) {
+            oneByOne.addFormula(f);
+            together.addFormula(f);
+        }
+        for (const FormulaPtr& f : list) oneByOne.addFormula(f);
+        together.addFormulas(list);
+
+        FormulaList expected, got;
+        oneByOne.getAllFormulas(expected);
+        together.getAllFormulas(got);
+        EXPECT_EQ(names(got), names(expected)) << c.what;
+        EXPECT_EQ(got, expected) << c.what;  // the very objects
+    }
+}
+
 TEST_F(FormulaStoreTest, DeletedFormulaStaysAliveForItsHolders) {
     const FormulaPtr held = store.findFormula("XG");
     EXPECT_TRUE(store.deleteFormula("XG"));

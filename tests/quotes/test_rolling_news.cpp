@@ -31,9 +31,8 @@ std::vector<std::int64_t> keptIds(CRNewsData& data) {
 
 TEST(NewsData, KeepsTheTenLargestIdsWithATitle) {
     RecordingNewsFeed feed;
-    CRNewsData data(feed);
     NewsListener listener;
-    data.setListener(&listener);
+    CRNewsData data(listener, feed);
     auto receiver = feed.lastReceiver();
     ASSERT_NE(receiver, nullptr);
 

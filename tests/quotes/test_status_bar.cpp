@@ -211,6 +211,31 @@ TEST_F(StatusBarTest, KeysOfTheWindowReachTheSearchThroughTheCodeBox) {
     EXPECT_FALSE(bar->getRollingNews().isPaused());
 }
 
+TEST_F(StatusBarTest, InAWindowTheSearchShowsOverItJustAboveTheCodeBox) {
+    juce::Component window;
+    window.setSize(1280, 640);
+    window.addAndMakeVisible(*bar);
+    bar->setBounds(0, 640 - StatusBar::preferredHeight, 1280, StatusBar::preferredHeight);
+    window.addToDesktop(0);
+    window.setVisible(true);
+
+    auto& popup = bar->getSearchPopup();
+    EXPECT_TRUE(bar->offerKey(juce::KeyPress('6', 0, '6')));
+    ASSERT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.getParentComponent(), &window) << "shown over the window, no window of its own";
+    EXPECT_FALSE(popup.isOnDesktop());
+    const auto box = window.getLocalArea(&bar->getCodeInputBox(), bar->getCodeInputBox().getLocalBounds());
+    EXPECT_EQ(popup.getBounds(), juce::Rectangle<int>(box.getX(), box.getY() - 2 - StatusComponent::popupHeight,
+                                                      StatusComponent::popupWidth, StatusComponent::popupHeight));
+
+    // The code box took the focus with the first key: the next keys go to it.
+    EXPECT_TRUE(bar->getCodeInputBox().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_FALSE(popup.isOnDesktop());
+    bar.reset();
+    EXPECT_EQ(window.getNumChildComponents(), 0) << "the bar takes its popup along";
+}
+
 TEST_F(StatusBarTest, LayoutTickersAboveNewsCodeBoxAndClock) {
     EXPECT_EQ(bar->getTicker(0).getBounds(), juce::Rectangle<int>(20, 0, 310, 20));
     EXPECT_EQ(bar->getTicker(3).getRight(), 1280 - 20);

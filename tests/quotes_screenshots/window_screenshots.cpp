@@ -189,14 +189,11 @@ private:
         return shoot("recent");
     }
 
-    // The main window with the search popup (a window of its own) where it stands.
+    // The main window with the search popup shown over it.
     bool shootWithPopup(const char* what) {
-        auto& popup = statusBar().getSearchPopup();
-        auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
-        juce::Graphics g(image);
-        g.drawImageAt(popup.createComponentSnapshot(popup.getLocalBounds(), true, 1.0f),
-                      popup.getScreenX() - window.getScreenX(), popup.getScreenY() - window.getScreenY());
-        return writeImage(image, file(what));
+        if (statusBar().getSearchPopup().getTopLevelComponent() != &window)
+            return fail("the search popup is not shown in the main window");
+        return shoot(what);
     }
 
     bool searchShows(const char* text, const char* code) {

@@ -2,85 +2,41 @@
 // returns only after a forward under way has ended, so an owner that detached may go at once.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "QvData2/detachable_receiver.h"
+#include "delivery_journal.h"
 
 namespace {
 
-// Notes what happens, in order, from any thread.
-class EventJournal {
-public:
-    void note(const std::string& event) {
-        {
-            const std::lock_guard<std::mutex> guard(lock);
-            events.push_back(event);
-        }
-        changed.notify_all();
-    }
-    bool awaitEvent(const std::string& event) {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(30), [&] {
-            return std::find(events.begin(), events.end(), event) != events.end();
-        });
-    }
-    std::vector<std::string> all() {
-        const std::lock_guard<std::mutex> guard(lock);
-        return events;
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<std::string> events;
-};
-
 // Forwards every reply's id into its owner's list and to the journal; a reply with id 0 holds its
-// forward until released.
+// forward until the journal is released.
 class Probe : public DetachableReceiver {
 public:
-    Probe(EventJournal& journal, std::vector<int>& replies) : journal(journal), replies(replies) {}
+    Probe(DeliveryJournal& journal, std::vector<int>& replies) : journal(journal), replies(replies) {}
 
     void recv(int qid, unsigned short, int, const char*, int) override {
         whileAttached([&] {
-            if (qid == 0) {
-                journal.note("held");
-                std::unique_lock<std::mutex> guard(gate);
-                opened.wait(guard, [&] { return released; });
-            }
+            if (qid == 0)
+                journal.hold();
             replies.push_back(qid);
             journal.note("reply " + std::to_string(qid));
         });
     }
 
-    void release() {
-        {
-            const std::lock_guard<std::mutex> guard(gate);
-            released = true;
-        }
-        opened.notify_all();
-    }
-
 private:
-    EventJournal& journal;
+    DeliveryJournal& journal;
     std::vector<int>& replies;
-    std::mutex gate;
-    std::condition_variable opened;
-    bool released = false;
 };
 
 // Owns its receiver as the program's models do and detaches it on the way out; the receiver
 // writes into the owner, so a forward that outlived the owner would write into freed memory.
 class Owner {
 public:
-    explicit Owner(EventJournal& journal) : receiver(std::make_shared<Probe>(journal, replies)) {}
+    explicit Owner(DeliveryJournal& journal) : receiver(std::make_shared<Probe>(journal, replies)) {}
     ~Owner() { receiver->detach(); }
 
     std::vector<int> replies;
@@ -88,7 +44,7 @@ public:
 };
 
 TEST(DetachableReceiver, ForwardsUntilDetachedAndNothingAfter) {
-    EventJournal journal;
+    DeliveryJournal journal;
     Owner owner(journal);
     owner.receiver->recv(1, 5, 0, nullptr, 0);
     owner.receiver->detach();
@@ -101,7 +57,7 @@ TEST(DetachableReceiver, ForwardsUntilDetachedAndNothingAfter) {
 // The owner goes while a reply is being forwarded to it: its destructor returns only after the
 // forward has ended, and the receiver, still held by the delivery, forwards nothing afterwards.
 TEST(DetachableReceiver, OwnerGoingDuringADeliveryWaitsForIt) {
-    EventJournal journal;
+    DeliveryJournal journal;
     auto owner = std::make_unique<Owner>(journal);
     const std::shared_ptr<Probe> delivering = owner->receiver;  // as the response thread locks it
     std::thread responseThread([&] { delivering->recv(0, 5, 0, nullptr, 0); });
@@ -113,7 +69,7 @@ TEST(DetachableReceiver, OwnerGoingDuringADeliveryWaitsForIt) {
         journal.note("destroyed");
     });
     ASSERT_TRUE(journal.awaitEvent("destroying")) << "the owner never began to go";
-    delivering->release();
+    journal.release();
     ownerThread.join();
     responseThread.join();
 

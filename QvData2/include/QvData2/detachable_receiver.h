@@ -1,22 +1,25 @@
-// The base of every receiver that the program hands to the data module and must be able to
-// cut off while a reply may be on its way.
+// The base of every callback that the program hands to the data module and must be able to cut
+// off while a call may be on its way: the receivers of replies (DetachableReceiver), and the
+// connection status and push text callbacks (Detachable<Quote_conn_callback>,
+// Detachable<Halvor_recv_callback>).
 //
-// A weak pointer alone does not ensure that a receiver's owner is never reached after it has
-// gone: a delivery under way keeps the receiver alive. So the receiver forwards only while
+// A weak pointer alone does not ensure that a callback's owner is never reached after it has
+// gone: a delivery under way keeps the callback alive. So the callback forwards only while
 // attached, and detach waits for a forward under way.
 //
-// Threads: recv (and so whileAttached) runs on the data module's response thread; detach may be
-// called on any thread but never from inside a forward, where it would deadlock (owners detach
-// from their destructor or setters, not from their listeners). Once detach has returned, no
-// forward runs again. Ownership: the program owns the receiver through
-// std::shared_ptr; the data module holds it weakly.
+// Threads: the callback's calls (and so whileAttached) run on the data module's threads; detach
+// may be called on any thread but never from inside a forward, where it would deadlock (owners
+// detach from their destructor or setters, not from their listeners). Once detach has returned,
+// no forward runs again. Ownership: the program owns the callback through std::shared_ptr; the
+// data module holds it weakly.
 #pragma once
 
 #include <mutex>
 
 #include "QvData2/callbacks.h"
 
-class DetachableReceiver : public Quote_recv_callback {
+template <class Callback>
+class Detachable : public Callback {
 public:
     // From now on nothing is forwarded; returns once a forward under way has ended.
     void detach() {
@@ -37,3 +40,5 @@ private:
     std::mutex lock;
     bool attached = true;
 };
+
+using DetachableReceiver = Detachable<Quote_recv_callback>;

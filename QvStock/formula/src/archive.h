@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace formula {
 
@@ -34,7 +35,9 @@ public:
     // Throws ArchiveError for a text whose count does not fit 32 bits.
     void text(std::string_view s);
 
-    const std::string& data() const { return buffer_; }
+    const std::string& data() const& { return buffer_; }
+    // The bytes written, taken out of a writer that is done.
+    std::string data() && { return std::move(buffer_); }
 
 private:
     std::string buffer_;

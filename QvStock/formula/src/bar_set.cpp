@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <new>
+#include <utility>
 
 namespace formula {
 
@@ -16,6 +18,72 @@ constexpr std::size_t kMinCapacity = 64;
 std::size_t capacityFor(std::size_t count) { return count + count / 8 + kMinCapacity; }
 
 std::atomic<std::uint64_t> lastVersion{0};
+
+// A version no other set in the process has. Each thread takes versions in blocks, so that a
+// push does not update a counter shared by every thread.
+std::uint64_t newVersion() {
+    constexpr std::uint64_t kBlock = 1024;
+    thread_local std::uint64_t next = 0;
+    thread_local std::uint64_t end = 0;
+    if (next == end) {
+        next = lastVersion.fetch_add(kBlock, std::memory_order_relaxed) + 1;
+        end = next + kBlock;
+    }
+    return next++;
+}
+
+// Blocks of one size that a thread freed, kept for its next allocations of that size. A line of
+// pushes lets go of the set it replaced as it makes the next one, so the usual push takes its
+// set's memory from here. A block freed on another thread than the one that took it is kept by
+// the freeing thread; past kKept blocks, and from the thread's end on, blocks go back to the heap.
+template <std::size_t Size>
+class KeptBlocks {
+public:
+    static void* take() {
+        Kept& kept = ofThisThread();
+        return kept.count > 0 ? kept.blocks[--kept.count] : ::operator new(Size);
+    }
+
+    static void give(void* block) {
+        Kept& kept = ofThisThread();
+        if (kept.closed || kept.count == kKept) {
+            ::operator delete(block);
+            return;
+        }
+        releaseAtThreadEnd();
+        kept.blocks[kept.count++] = block;
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+
+    // Trivially destructible, so that sets freed by the thread's other thread-local and static
+    // objects after the release may still reach it.
+    struct Kept {
+        std::array<void*, kKept> blocks;
+        std::size_t count;
+        bool closed;
+    };
+
+    struct Release {
+        Release() = default;
+        Release(const Release&) = delete;
+        Release& operator=(const Release&) = delete;
+        ~Release() {
+            Kept& kept = ofThisThread();
+            for (std::size_t i = 0; i < kept.count; ++i) ::operator delete(kept.blocks[i]);
+            kept.count = 0;
+            kept.closed = true;
+        }
+    };
+
+    static Kept& ofThisThread() {
+        thread_local Kept kept{};
+        return kept;
+    }
+
+    static void releaseAtThreadEnd() { thread_local Release release; }
+};
 
 double columnValue(const _KLINEDATA& bar, std::size_t c) {
     switch (static_cast<BarColumn>(c)) {
@@ -33,8 +101,8 @@ double columnValue(const _KLINEDATA& bar, std::size_t c) {
 
 // Arrays of a fixed capacity. Slots below `used` are written once and not again while a set
 // reads them; the set that appends claims the next slot by moving `used` from its own count,
-// so two sets never write the same slot. A storage that no set reads any more (liveSets 0)
-// may be written anew by its lane.
+// so two sets never write the same slot. A storage that no set reads any more (its lane's is
+// the only hold on it) may be written anew by its lane.
 struct BarSet::Storage {
     explicit Storage(std::size_t cap)
         : capacity(cap), records(new _KLINEDATA[cap]), times(new std::int64_t[cap]) {
@@ -85,33 +153,96 @@ struct BarSet::Storage {
     std::unique_ptr<std::int64_t[]> times;
     std::array<std::unique_ptr<double[]>, kColumns> columns;
     std::atomic<std::size_t> used{0};
-    // The sets made on this storage that are still alive.
-    std::atomic<int> liveSets{0};
+    // Holds on this storage (StorageHold).
+    std::atomic<int> holds{0};
 };
+
+BarSet::StorageHold::StorageHold(Storage* storage) : storage_(storage) {
+    storage_->holds.store(1, std::memory_order_relaxed);
+}
+
+BarSet::StorageHold::StorageHold(const StorageHold& other) : storage_(other.storage_) {
+    if (storage_ != nullptr) storage_->holds.fetch_add(1, std::memory_order_relaxed);
+}
+
+BarSet::StorageHold::StorageHold(StorageHold&& other) noexcept : storage_(other.storage_) {
+    other.storage_ = nullptr;
+}
+
+BarSet::StorageHold& BarSet::StorageHold::operator=(StorageHold other) noexcept {
+    std::swap(storage_, other.storage_);
+    return *this;
+}
+
+// The release pairs with the acquire of whoever sees the count drop (the lane that writes the
+// storage anew, or this destructor on another thread): the reads under the hold come first.
+BarSet::StorageHold::~StorageHold() {
+    if (storage_ != nullptr && storage_->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) delete storage_;
+}
 
 // The storage the newest sets of a line of pushes are made on, and the one they took turns
 // with. A storage belongs to one lane at most, and only its lane writes a storage that no set
 // reads; that and the lane's fields are under `lock`.
 struct BarSet::Lane {
-    explicit Lane(std::shared_ptr<Storage> first) : current(std::move(first)) {}
+    explicit Lane(StorageHold first) : current(std::move(first)) {}
 
     std::mutex lock;
-    std::shared_ptr<Storage> current;
-    std::shared_ptr<Storage> spare;
+    StorageHold current;
+    StorageHold spare;
     // Slots below this hold the same bars in both storages.
     std::size_t agreeing = 0;
 };
 
-BarSet::BarSet(std::shared_ptr<Storage> storage, std::shared_ptr<Lane> lane, std::size_t count)
-    : storage_(std::move(storage)), lane_(std::move(lane)), count_(count), version_(++lastVersion) {
-    storage_->liveSets.fetch_add(1, std::memory_order_relaxed);
+// Makes a set and its shared count in one block kept by the thread (KeptBlocks); being BarSet's
+// own, it may call the private constructor.
+template <class T>
+struct BarSet::Allocator {
+    using value_type = T;
+
+    Allocator() = default;
+    template <class U>
+    explicit Allocator(const Allocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(KeptBlocks<sizeof(T)>::take());
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n != 1)
+            ::operator delete(p);
+        else
+            KeptBlocks<sizeof(T)>::give(p);
+    }
+
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    void destroy(U* p) {
+        p->~U();
+    }
+
+    template <class U>
+    bool operator==(const Allocator<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const Allocator<U>&) const {
+        return false;
+    }
+};
+
+BarSet::BarSet(StorageHold storage, std::shared_ptr<Lane> lane, std::size_t count)
+    : storage_(std::move(storage)), lane_(std::move(lane)), count_(count), version_(newVersion()) {
+
 }
 
-BarSet::~BarSet() { storage_->liveSets.fetch_sub(1, std::memory_order_release); }
+BarSet::~BarSet() = default;
 
-std::shared_ptr<const BarSet> BarSet::make(std::shared_ptr<Storage> storage, std::shared_ptr<Lane> lane,
-                                           std::size_t count, const BarSet* parent, std::size_t firstChanged) {
-    std::shared_ptr<BarSet> set(new BarSet(std::move(storage), std::move(lane), count));
+std::shared_ptr<const BarSet> BarSet::make(StorageHold storage, std::shared_ptr<Lane> lane, std::size_t count,
+                                           const BarSet* parent, std::size_t firstChanged) {
+    auto set = std::allocate_shared<BarSet>(Allocator<BarSet>(), std::move(storage), std::move(lane), count);
     if (parent != nullptr) {
         const int changed = static_cast<int>(firstChanged);
         set->ancestors_[0] = {parent->version_, changed};
@@ -123,21 +254,21 @@ std::shared_ptr<const BarSet> BarSet::make(std::shared_ptr<Storage> storage, std
     return set;
 }
 
-std::shared_ptr<const BarSet> BarSet::alone(std::shared_ptr<Storage> storage, std::size_t count, const BarSet* parent,
+std::shared_ptr<const BarSet> BarSet::alone(StorageHold storage, std::size_t count, const BarSet* parent,
                                             std::size_t firstChanged) {
     auto lane = std::make_shared<Lane>(storage);
     return make(std::move(storage), std::move(lane), count, parent, firstChanged);
 }
 
 std::shared_ptr<const BarSet> BarSet::fromRecords(const _KLINEDATA* bars, std::size_t count) {
-    auto storage = std::make_shared<Storage>(capacityFor(count));
+    StorageHold storage(new Storage(capacityFor(count)));
     std::copy(bars, bars + count, storage->records.get());
     storage->fillColumns(count);
     return alone(std::move(storage), count, nullptr, 0);
 }
 
 std::shared_ptr<const BarSet> BarSet::fromRecords(const std::deque<_KLINEDATA>& bars) {
-    auto storage = std::make_shared<Storage>(capacityFor(bars.size()));
+    StorageHold storage(new Storage(capacityFor(bars.size())));
     std::copy(bars.begin(), bars.end(), storage->records.get());
     storage->fillColumns(bars.size());
     return alone(std::move(storage), bars.size(), nullptr, 0);
@@ -155,8 +286,8 @@ std::shared_ptr<const BarSet> BarSet::append(const _KLINEDATA& bar) const {
         storage_->put(count_, bar);
         return make(storage_, lane_, count_ + 1, this, count_);
     }
-    auto grown = std::make_shared<Storage>(2 * capacityFor(count_));
-    grown->copyFrom(*storage_, 0, count_);
+    StorageHold grown(new Storage(2 * capacityFor(count_)));
+    grown->copyFrom(*storage_.get(), 0, count_);
     grown->put(count_, bar);
     grown->used.store(count_ + 1, std::memory_order_relaxed);
     return alone(std::move(grown), count_ + 1, this, count_);
@@ -167,21 +298,23 @@ std::shared_ptr<const BarSet> BarSet::replaceNewest(const _KLINEDATA& bar) const
     const std::size_t last = count_ - 1;
     Lane& lane = *lane_;
     const std::lock_guard<std::mutex> guard(lane.lock);
-    const bool newestOfLane = lane.current == storage_;
+    const bool newestOfLane = lane.current.get() == storage_.get();
     Storage* spare = lane.spare.get();
-    // The acquire pairs with the release of the last set that let go of the spare: its reads
-    // are over before the spare is written.
+    // A set is made on the spare only from a set that holds it or under this lock, so a spare
+    // held by the lane alone has no reader and gets none while the lock is held. The acquire
+    // pairs with the release of the last set that let go of it: its reads are over before the
+    // spare is written.
     if (newestOfLane && spare != nullptr && spare->capacity >= count_ &&
-        spare->liveSets.load(std::memory_order_acquire) == 0) {
-        spare->copyFrom(*storage_, lane.agreeing, last);
+        spare->holds.load(std::memory_order_acquire) == 1) {
+        spare->copyFrom(*storage_.get(), lane.agreeing, last);
         spare->put(last, bar);
         spare->used.store(count_, std::memory_order_relaxed);
         std::swap(lane.current, lane.spare);
         lane.agreeing = last;
         return make(lane.current, lane_, count_, this, last);
     }
-    auto fresh = std::make_shared<Storage>(capacityFor(count_));
-    fresh->copyFrom(*storage_, 0, last);
+    StorageHold fresh(new Storage(capacityFor(count_)));
+    fresh->copyFrom(*storage_.get(), 0, last);
     fresh->put(last, bar);
     fresh->used.store(count_, std::memory_order_relaxed);
     if (!newestOfLane) return alone(std::move(fresh), count_, this, last);

@@ -5,6 +5,8 @@
 #include "text_helpers.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace formula {
 namespace {
@@ -146,6 +148,18 @@ bool CFormulaMgr::addFormula(FormulaPtr formula) {
     deleteFormula(formula->getName());
     formulas_.push_back(std::move(formula));
     return true;
+}
+
+void CFormulaMgr::addFormulas(FormulaList formulas) {
+    // Where each name last comes in the list: only that one is kept.
+    std::unordered_map<std::string_view, std::size_t> last;
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        if (formulas[i]) last[formulas[i]->getName()] = i;
+    formulas_.erase(std::remove_if(formulas_.begin(), formulas_.end(),
+                                   [&](const FormulaPtr& f) { return last.count(f->getName()) != 0; }),
+                    formulas_.end());
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        if (formulas[i] && last.at(formulas[i]->getName()) == i) formulas_.push_back(std::move(formulas[i]));
 }
 
 bool CFormulaMgr::deleteFormula(const std::string& name) {

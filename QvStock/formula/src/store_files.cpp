@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace formula {
 namespace {
@@ -47,15 +46,21 @@ bool writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 FileStatus readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         std::error_code ec;
         const bool exists = std::filesystem::exists(path, ec);
         error = (exists ? "cannot open " : "no file ") + path.string();
         return exists ? FileStatus::failed : FileStatus::missing;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // One read of the size the file has when opened, not a character at a time.
+    const std::streamoff size = in.tellg();
+    if (size >= 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+    }
+    if (size < 0 || in.gcount() != size) {
         error = "cannot read " + path.string();
         return FileStatus::failed;
     }
@@ -93,6 +98,9 @@ FileStatus StoreFiles::readFormulaFile(CFormulaMgr& store, const std::filesystem
 
 bool StoreFiles::parseFormulaFile(CFormulaMgr& store, std::string_view bytes, std::string& error) const {
     ArchiveReader in(bytes);
+    // The records read whole, taken by the store together: the records before a damaged one
+    // are kept as well.
+    FormulaList formulas;
     int records = 0;
     try {
         in.header();
@@ -108,15 +116,18 @@ bool StoreFiles::parseFormulaFile(CFormulaMgr& store, std::string_view bytes, st
         for (;;) {
             const std::int32_t type = in.i32("record type");
             std::unique_ptr<CFormula> formula = makeFormula(type);
-            if (!formula) return true;
+            if (!formula) break;
             ++records;
             formula->load(in, fileConstant_);
-            store.addFormula(std::move(formula));
+            formulas.push_back(std::move(formula));
         }
     } catch (const ArchiveError& e) {
         error = records > 0 ? "formula record " + std::to_string(records) + ": " + e.what() : e.what();
+        store.addFormulas(std::move(formulas));
         return false;
     }
+    store.addFormulas(std::move(formulas));
+    return true;
 }
 
 std::string StoreFiles::customFileBytes(const CFormulaMgr& store) const {
@@ -143,7 +154,7 @@ std::string StoreFiles::customFileBytes(const CFormulaMgr& store) const {
         }
     }
     out.i32(kEndMark);
-    return out.data();
+    return std::move(out).data();
 }
 
 bool StoreFiles::writeCustomFile(const CFormulaMgr& store, const std::filesystem::path& path,
@@ -195,7 +206,7 @@ std::string StoreFiles::commonFileBytes(const CFormulaMgr& store) {
     for (const FormulaPtr& formula : common) writeName(out, formula->getName());
     for (const std::string& name : store.unmatchedCommon_) writeName(out, name);
     out.i32(kEndMark);
-    return out.data();
+    return std::move(out).data();
 }
 
 bool StoreFiles::writeCommonFile(const CFormulaMgr& store, const std::filesystem::path& path, std::string& error) {

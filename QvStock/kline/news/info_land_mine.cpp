@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/components/model_change.h"
 #include "frame/components/web_popup.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int markerImageId = 4;
 constexpr int litMarkerImageId = 5;
-constexpr int clearMarkersCommand = 1;
 constexpr int closeDelayMs = 200;
 
 juce::String fieldText(const char* field, size_t size) {
@@ -158,8 +158,11 @@ void ShowNews::lookAndFeelChanged() {
 // ---- the strip ----------------------------------------------------------------------------------
 
 InfoLandMine::InfoLandMine(NewsBarSource& barSource, std::shared_ptr<NewsService> service)
-    : bars(barSource), newsData(std::make_unique<K_NewsData>(std::move(service))) {
-    newsData->setListener(this);
+    : bars(barSource) {
+    // The loader's replies are told from the data module's thread.
+    model_change::prepare(*this);
+    K_NewsData::Listener& listener = *this;
+    newsData = std::make_unique<K_NewsData>(listener, std::move(service));
     setWantsKeyboardFocus(false);
     setInterceptsMouseClicks(false, true);
 }
@@ -189,17 +192,25 @@ void InfoLandMine::closeOtherHints(const ShowNews* keep) {
             marker->closeHint();
 }
 
-void InfoLandMine::newsCleared() { postCommandMessage(clearMarkersCommand); }
+void InfoLandMine::newsCleared() { model_change::post(*this, Change::cleared); }
 
-void InfoLandMine::handleCommandMessage(int commandId) {
-    if (commandId != clearMarkersCommand)
+void InfoLandMine::newsArrived() { model_change::post(*this, Change::news); }
+
+void InfoLandMine::handleMessage(const juce::Message& message) {
+    const auto* change = model_change::read<Change>(message);
+    if (change == nullptr)
         return;
+    if (change->what == Change::news) {
+        showNews();
+        return;
+    }
     std::lock_guard<std::mutex> guard(lock);
     markers.clear();
 }
 
-void InfoLandMine::newsArrived() {
+void InfoLandMine::showNews() {
     {
+        const std::lock_guard<std::mutex> records(newsData->getLock());
         std::lock_guard<std::mutex> guard(lock);
         markers.clear();
         for (const auto& item : newsData->getRecords()) {

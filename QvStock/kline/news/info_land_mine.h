@@ -5,7 +5,8 @@
 //
 // The price pane owns the strip (18 pixels high over the plot, always on top), asks it for news
 // when the security or period changes (requestNews) and has it place its markers again when the
-// visible bars change (relayout). Message thread only, except what K_NewsData says of its replies.
+// visible bars change (relayout). Message thread only, but for newsArrived: K_NewsData calls it on
+// the data module's thread, and it only posts the change to the strip itself.
 #pragma once
 
 #include <map>
@@ -90,7 +91,7 @@ private:
     bool lit = false;
 };
 
-class InfoLandMine : public juce::Component, private K_NewsData::Listener {
+class InfoLandMine : public juce::Component, public juce::MessageListener, private K_NewsData::Listener {
 public:
     static constexpr int stripHeight = 18;
 
@@ -112,11 +113,16 @@ public:
     static int dayOf(const NewsItem& item);
 
     void resized() override;
-    void handleCommandMessage(int commandId) override;
+    void handleMessage(const juce::Message& message) override;
 
 private:
+    // Posted by the strip to itself and handled on the message thread, in the order posted.
+    enum class Change { cleared, news };
+
     void newsCleared() override;
     void newsArrived() override;
+    // Message thread: markers for the loader's records, placed over the visible bars.
+    void showNews();
 
     NewsBarSource& bars;
     std::unique_ptr<K_NewsData> newsData;

@@ -6,18 +6,15 @@ void NewsDataParse::recv(int, unsigned short kind, int, const char* data, int by
     whileAttached([&] { owner.onReply(kind, data, bytes); });
 }
 
-K_NewsData::K_NewsData(std::shared_ptr<NewsService> newsService) : service(std::move(newsService)) {}
+K_NewsData::K_NewsData(Listener& listenerToTell, std::shared_ptr<NewsService> newsService)
+    : listener(listenerToTell), service(std::move(newsService)) {}
 
-K_NewsData::~K_NewsData() {
-    cancel();
-    cancelPendingUpdate();
-}
+K_NewsData::~K_NewsData() { cancel(); }
 
 void K_NewsData::request(const juce::String& newCode, int period) {
     cancel();
     code = newCode;
-    if (listener != nullptr)
-        listener->newsCleared();
+    listener.newsCleared();
     if (period != dailyPeriod)
         return;
     parser = std::make_shared<NewsDataParse>(*this);
@@ -45,11 +42,5 @@ void K_NewsData::onReply(unsigned short kind, const char* data, int bytes) {
         records.resize(first + static_cast<size_t>(count));
         std::memcpy(records.data() + first, data, static_cast<size_t>(count) * sizeof(NewsItem));
     }
-    triggerAsyncUpdate();
-}
-
-void K_NewsData::handleAsyncUpdate() {
-    std::lock_guard<std::mutex> guard(lock);
-    if (listener != nullptr)
-        listener->newsArrived();
+    listener.newsArrived();
 }

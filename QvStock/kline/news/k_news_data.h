@@ -1,19 +1,19 @@
 // The news of one security for the chart's news markers: one request at a time to the data
-// module, the records of its replies, and the listener told on the message thread.
+// module, the records of its replies, and the listener told of each.
 //
-// Threads: request, cancel and the listener run on the message thread; replies arrive on the data
-// module's response thread, where they only append to the records under the lock and trigger the
-// asynchronous update. Every request has a receiver of its own (NewsDataParse); cancelling or
-// destroying the loader detaches it first (DetachableReceiver), so a reply of a cancelled or
-// earlier request, or one still being delivered while the loader goes, never reaches the records.
-// Lock order: a receiver's lock, then the loader's.
+// Threads: request and cancel run on the message thread, and tell newsCleared there; replies
+// arrive on the data module's response thread, where they append to the records under the lock
+// and then tell newsArrived. Every request has a receiver of its own (NewsDataParse); cancelling
+// or destroying the loader detaches it first (DetachableReceiver), so a reply of a cancelled or
+// earlier request, or one still being delivered while the loader goes, never reaches the records
+// or the listener. Lock order: a receiver's lock, then the loader's.
 #pragma once
 
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include "QvData2/detachable_receiver.h"
 #include "QvData2/records.h"
@@ -33,28 +33,29 @@ private:
     K_NewsData& owner;
 };
 
-class K_NewsData : private juce::AsyncUpdater {
+class K_NewsData {
 public:
     static constexpr int dailyPeriod = 6;
 
     class Listener {
     public:
         virtual ~Listener() = default;
-        // A new request starts, or the news was dropped.
+        // Message thread: a new request starts.
         virtual void newsCleared() = 0;
-        // Records were added; called with the loader's lock held (read them with getRecords).
+        // Response thread, outside the loader's lock: a reply came (read its records with
+        // getRecords under the lock, on the message thread).
         virtual void newsArrived() = 0;
     };
 
-    explicit K_NewsData(std::shared_ptr<NewsService> service = dataModuleNewsService());
-    ~K_NewsData() override;
+    // The listener must outlive the loader.
+    explicit K_NewsData(Listener& listener, std::shared_ptr<NewsService> service = dataModuleNewsService());
+    ~K_NewsData();
 
     // Cancels the open request, tells the listener, and for the daily period asks for the
     // security's newest 1,000 items.
     void request(const juce::String& code, int period);
     // Drops the open request and its records.
     void cancel();
-    void setListener(Listener* newListener) { listener = newListener; }
 
     int getRequestId() const { return subscription.requestId(); }
     const juce::String& getCode() const { return code; }
@@ -66,12 +67,10 @@ public:
     void onReply(unsigned short kind, const char* data, int bytes);
 
 private:
-    void handleAsyncUpdate() override;
-
+    Listener& listener;
     const std::shared_ptr<NewsService> service;
     juce::String code;
     std::vector<NewsItem> records;
-    Listener* listener = nullptr;
     std::mutex lock;
     std::shared_ptr<NewsDataParse> parser;
     Subscription subscription;

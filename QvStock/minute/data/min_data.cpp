@@ -36,17 +36,11 @@ int nameClassOf(const ObjInfo& record) {
 }  // namespace
 
 void QuoteData::recv(int qid, unsigned short kind, int param, const char* data, int bytes) {
-    const std::lock_guard<std::mutex> guard(lock);
-    if (owner != nullptr) owner->onData(qid, kind, param, data, bytes);
-}
-
-void QuoteData::detach() {
-    const std::lock_guard<std::mutex> guard(lock);
-    owner = nullptr;
+    whileAttached([&] { owner.onData(qid, kind, param, data, bytes); });
 }
 
 Min_Data::Min_Data(MinuteSource& source)
-    : source(source), maxPrice(kMissing), minPrice(kUnsetLow), adapter(std::make_shared<QuoteData>(this)) {
+    : source(source), maxPrice(kMissing), minPrice(kUnsetLow), adapter(std::make_shared<QuoteData>(*this)) {
     // postMessage on the receive side takes a weak reference to this listener; making its shared
     // holder here, on the message thread, leaves the receive side only reading it.
     const juce::WeakReference<juce::MessageListener> self(this);

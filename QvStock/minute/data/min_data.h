@@ -30,23 +30,20 @@
 #include "minute/data/minute_source.h"
 #include "minute/price_base.h"
 
-#include "QvData2/callbacks.h"
+#include "QvData2/detachable_receiver.h"
 #include "QvData2/records.h"
 
 class Min_Data;
 
-// The callback object the data module calls; forwards to its model until detached.
-class QuoteData : public Quote_recv_callback {
+// The callback object the data module calls; forwards to its model while attached.
+class QuoteData : public DetachableReceiver {
 public:
-    explicit QuoteData(Min_Data* owner) : owner(owner) {}
+    explicit QuoteData(Min_Data& owner) : owner(owner) {}
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
-    // From now on nothing is forwarded; waits for a forward under way.
-    void detach();
 
 private:
-    std::mutex lock;
-    Min_Data* owner;
+    Min_Data& owner;
 };
 
 class Min_Data : public juce::MessageListener {

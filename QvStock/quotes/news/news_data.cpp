@@ -22,14 +22,14 @@ NewsFeed& NewsFeed::dataModule() {
     return feed;
 }
 
-CRNewsData::CRNewsData(NewsFeed& newsFeed) : feed(newsFeed), parser(std::make_shared<RNewsDataParser>(this)) {
+CRNewsData::CRNewsData(Listener& listenerToTell, NewsFeed& newsFeed)
+    : listener(listenerToTell), feed(newsFeed), parser(std::make_shared<RNewsDataParser>(this)) {
     request();
 }
 
 CRNewsData::~CRNewsData() {
     parser->detach();
     subscription.reset();
-    cancelPendingUpdate();
 }
 
 void CRNewsData::request() {
@@ -59,12 +59,7 @@ void CRNewsData::onNews(const NewsItem* items, int count) {
         added = added && !news.empty();
     }
     if (added)
-        triggerAsyncUpdate();
-}
-
-void CRNewsData::handleAsyncUpdate() {
-    if (listener != nullptr)
-        listener->onNewsChanged();
+        listener.onNewsChanged();
 }
 
 namespace news_text {

@@ -1,18 +1,19 @@
 // The latest market news of the rolling news: asked of the data module when made and on every
 // refresh, at most 8 items a time; the ten items with the largest ids ever received are kept
 // (an item with an empty title, or whose id is held already, is skipped). New items are told to
-// the listener on the message thread.
+// the listener on the data module's response thread, where it only posts to itself.
 //
-// Threads: RNewsDataParser's recv and CRNewsData::onNews run on the data module's response
-// thread and touch the items under the news lock; copyNews takes the same lock. The destructor
-// detaches the receiver (waiting for a reply in progress) before it drops the request's handle.
+// Threads: RNewsDataParser's recv, CRNewsData::onNews and the listener run on the data module's
+// response thread and touch the items under the news lock; copyNews takes the same lock. The
+// destructor detaches the receiver (waiting for a reply in progress) before it drops the
+// request's handle, so once it has begun the listener is never called again.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <mutex>
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
@@ -51,24 +52,23 @@ private:
     Listener* const listener;
 };
 
-class CRNewsData : public RNewsDataParser::Listener, private juce::AsyncUpdater {
+class CRNewsData : public RNewsDataParser::Listener {
 public:
     static constexpr size_t keptItems = 10;
 
     class Listener {
     public:
         virtual ~Listener() = default;
-        // Message thread: items were added.
+        // Response thread, outside the news lock: items were added.
         virtual void onNewsChanged() = 0;
     };
 
-    // Asks for the news at once.
-    explicit CRNewsData(NewsFeed& feed = NewsFeed::dataModule());
+    // Asks for the news at once; the listener may be called from then on and must outlive this.
+    explicit CRNewsData(Listener& listener, NewsFeed& feed = NewsFeed::dataModule());
     ~CRNewsData() override;
 
     // Ends the previous request and asks again.
     void request();
-    void setListener(Listener* newListener) { listener = newListener; }
     // Adds every kept item to out, by id.
     void copyNews(std::map<std::int64_t, NewsItem>& out);
     int getRequestId() const noexcept { return subscription.requestId(); }
@@ -76,14 +76,12 @@ public:
     void onNews(const NewsItem* items, int count) override;
 
 private:
-    void handleAsyncUpdate() override;
-
+    Listener& listener;
     NewsFeed& feed;
     std::shared_ptr<RNewsDataParser> parser;
     std::mutex newsLock;
     std::map<std::int64_t, NewsItem> news;
     Subscription subscription;
-    Listener* listener = nullptr;
 };
 
 namespace news_text {

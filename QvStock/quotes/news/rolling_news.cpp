@@ -82,18 +82,19 @@ void NewsComponent::buttonClicked(juce::Button* button) {
 // ---- the ticker ---------------------------------------------------------------------------------
 
 RollingNewsComponent::RollingNewsComponent(NewsFeed& feed)
-    : strip(std::make_unique<NewsComponent>()), newsData(std::make_unique<CRNewsData>(feed)) {
+    : strip(std::make_unique<NewsComponent>()) {
     addAndMakeVisible(*strip);
-    newsData->setListener(this);
+    // The news is told from the data module's thread from the moment it is asked for.
+    model_change::prepare(*this);
+    newsData = std::make_unique<CRNewsData>(*this, feed);
     addMouseListener(this, true);
 }
 
 RollingNewsComponent::~RollingNewsComponent() {
+    newsData.reset();
     stopRolling();
     removeMouseListener(this);
-    newsData->setListener(nullptr);
     strip.reset();
-    newsData.reset();
 }
 
 void RollingNewsComponent::setPaused(bool pause) {

@@ -6,7 +6,8 @@
 // It steps on the frames of the window it stands in (the repaint ticks JUCE gives every window),
 // by the time gone since the last step, and asks for frames only while it rolls: it wakes the
 // program no more often than the window's own repaints do, and not at all while it stands.
-// Message thread only; the news arrives through CRNewsData's hand-over.
+// Message thread only, but for onNewsChanged: CRNewsData calls it on the data module's thread,
+// and it only posts the change to the component itself.
 #pragma once
 
 #include <array>

@@ -27,14 +27,7 @@ std::function<void(const juce::String&)>& dialogOpener() {
 // ---- receiver and hint ----------------------------------------------------------------------------
 
 void CodeData::recv(int qid, unsigned short kind, int param, const char* data, int bytes) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (list != nullptr)
-        list->receive(qid, kind, param, data, bytes);
-}
-
-void CodeData::detach() {
-    std::lock_guard<std::mutex> guard(lock);
-    list = nullptr;
+    whileAttached([&] { list.receive(qid, kind, param, data, bytes); });
 }
 
 TipCom::TipCom() {
@@ -84,7 +77,7 @@ CodeList::CodeList(const juce::String& key) : groupKey(key) {
     listBox.getViewport()->setScrollBarThickness(13);
     addAndMakeVisible(listBox);
 
-    receiver = std::make_shared<CodeData>(this);
+    receiver = std::make_shared<CodeData>(*this);
     hint.setAlwaysOnTop(true);
     addAndMakeVisible(hint);
     addKeyListener(this);

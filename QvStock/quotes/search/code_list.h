@@ -16,23 +16,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "QvData2/callbacks.h"
+#include "QvData2/detachable_receiver.h"
 #include "QvData2/records.h"
 
 class CodeList;
 
-// The receiver of the search replies, pointing back to its list until detached.
-class CodeData : public Quote_recv_callback {
+// The receiver of the search replies: hands them to its list while attached.
+class CodeData : public DetachableReceiver {
 public:
-    explicit CodeData(CodeList* list) : list(list) {}
+    explicit CodeData(CodeList& list) : list(list) {}
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
-    // From now on replies go nowhere; returns once a reply in progress has ended.
-    void detach();
 
 private:
-    std::mutex lock;
-    CodeList* list;
+    CodeList& list;
 };
 
 // The hint over the list before anything is typed.

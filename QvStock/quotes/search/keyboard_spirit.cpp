@@ -149,10 +149,10 @@ void keyboardspirit::search(const juce::String& textToFind) {
     spirit_search::search(textToFind, results, categoryMask & 0xFF);
 }
 
-// Raised once as it shows: it stays on top of the main window while shown. A temporary window of
-// its own (no window manager looks after it) is put on top of the others by being mapped; asking
-// the window manager to raise it as well would change nothing and cost a round trip to the window
-// system.
+// Raised once as it shows: it stays on top of the main window while shown. Shown in a window, it
+// goes to the front of that window's children. A temporary window of its own (no window manager
+// looks after it) is put on top of the others by being mapped; asking the window manager to raise
+// it as well would change nothing and cost a round trip to the window system.
 void keyboardspirit::showInFront() {
     if (isVisible())
         return;
@@ -168,8 +168,8 @@ bool keyboardspirit::handleKey(const juce::KeyPress& key, const juce::String& ow
     if (code <= 0)
         return false;
     if (isSearchCharacter(key) || isKeypadDigit(code)) {
-        // Searched before it shows: a popup that becomes a window paints at once, and it paints
-        // the hits of this text rather than those of the last one.
+        // Searched before it shows, so that it shows the hits of this text rather than those of
+        // the last one (a popup that becomes a window of its own paints at once).
         search(ownerText);
         showInFront();
         return true;

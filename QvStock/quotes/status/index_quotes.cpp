@@ -20,14 +20,14 @@ const std::vector<std::string>& RQuote_Data::indexCodes() {
     return codes;
 }
 
-RQuote_Data::RQuote_Data(QuoteFeed& quoteFeed) : feed(quoteFeed), parser(std::make_shared<RQuoteData_Parser>(this)) {
+RQuote_Data::RQuote_Data(Listener& listenerToTell, QuoteFeed& quoteFeed)
+    : listener(listenerToTell), feed(quoteFeed), parser(std::make_shared<RQuoteData_Parser>(this)) {
     subscribe();
 }
 
 RQuote_Data::~RQuote_Data() {
     parser->detach();
     unsubscribe();
-    cancelPendingUpdate();
 }
 
 void RQuote_Data::subscribe() {
@@ -47,25 +47,15 @@ void RQuote_Data::getQuote(const juce::String& code, TickerQuote& out) {
 }
 
 void RQuote_Data::onQuotes(const Dyna* records, int count) {
-    bool any = false;
+    std::vector<juce::String> changed;
     {
-        std::lock_guard<std::mutex> quotesGuard(quotesLock);
-        std::lock_guard<std::mutex> pendingGuard(pendingLock);
+        std::lock_guard<std::mutex> guard(quotesLock);
         for (int i = 0; i < count; ++i) {
             auto quote = TickerQuote::of(records[i]);
-            pending.push_back(quote.code);
+            changed.push_back(quote.code);
             quotes[quote.code] = std::move(quote);
         }
-        any = !quotes.empty();
     }
-    if (any)
-        triggerAsyncUpdate();
-}
-
-void RQuote_Data::handleAsyncUpdate() {
-    std::lock_guard<std::mutex> guard(pendingLock);
-    if (listener != nullptr)
-        for (const auto& code : pending)
-            listener->onIndexQuote(code);
-    pending.clear();
+    for (const auto& code : changed)
+        listener.onIndexQuote(code);
 }

@@ -1,11 +1,13 @@
 // The status bar's index quotes: the four indices it shows ("SH000001", "SZ399001", "SZ399006",
 // "SH000300"), subscribed as one quote request; the latest quote of each is kept, and the codes
-// that changed are handed to the listener on the message thread.
+// that changed are told to the listener on the data module's response thread, where it only
+// posts to itself.
 //
-// Threads: RQuoteData_Parser's recv and RQuote_Data::onQuotes run on the data module's response
-// thread; onQuotes takes the quotes lock, then the pending lock. handleAsyncUpdate (message
-// thread) takes the pending lock alone, getQuote the quotes lock alone. The destructor detaches
-// the receiver (waiting for a reply in progress) before it cancels the subscription.
+// Threads: RQuoteData_Parser's recv, RQuote_Data::onQuotes and the listener run on the data
+// module's response thread; onQuotes stores under the quotes lock, which getQuote takes too, and
+// tells the listener after releasing it. The destructor detaches the receiver (waiting for a
+// reply in progress) before it cancels the subscription, so once it has begun the listener is
+// never called again.
 #pragma once
 
 #include <map>
@@ -14,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include "QvData2/callbacks.h"
 #include "QvData2/records.h"
@@ -53,25 +55,25 @@ private:
     Listener* const listener;
 };
 
-class RQuote_Data : public RQuoteData_Parser::Listener, private juce::AsyncUpdater {
+class RQuote_Data : public RQuoteData_Parser::Listener {
 public:
     class Listener {
     public:
         virtual ~Listener() = default;
-        // Message thread: the quote of the code changed (a code may come several times).
+        // Response thread, outside the quotes lock: the quote of the code changed (a code may
+        // come several times).
         virtual void onIndexQuote(const juce::String& code) = 0;
     };
 
     static const std::vector<std::string>& indexCodes();
 
-    // Subscribes at once.
-    explicit RQuote_Data(QuoteFeed& feed = QuoteFeed::dataModule());
+    // Subscribes at once; the listener may be called from then on and must outlive this.
+    explicit RQuote_Data(Listener& listener, QuoteFeed& feed = QuoteFeed::dataModule());
     ~RQuote_Data() override;
 
     // Cancels the subscription and subscribes again.
     void subscribe();
     void unsubscribe();
-    void setListener(Listener* newListener) { listener = newListener; }
     // Copies the stored quote of the code into out; out stays as it was without one.
     void getQuote(const juce::String& code, TickerQuote& out);
     int getRequestId() const noexcept { return subscription.requestId(); }
@@ -79,14 +81,10 @@ public:
     void onQuotes(const Dyna* records, int count) override;
 
 private:
-    void handleAsyncUpdate() override;
-
+    Listener& listener;
     QuoteFeed& feed;
     std::shared_ptr<RQuoteData_Parser> parser;
     std::mutex quotesLock;
     std::map<juce::String, TickerQuote> quotes;
-    std::mutex pendingLock;
-    std::vector<juce::String> pending;
     Subscription subscription;
-    Listener* listener = nullptr;
 };

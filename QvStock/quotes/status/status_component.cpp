@@ -21,8 +21,9 @@ constexpr int helpImageId = 29;
 
 StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
     setWantsKeyboardFocus(false);
-    quoteData = std::make_unique<RQuote_Data>(quotes);
-    quoteData->setListener(this);
+    // The index quotes are told from the data module's thread from the moment they are subscribed.
+    model_change::prepare(*this);
+    quoteData = std::make_unique<RQuote_Data>(*this, quotes);
     for (const auto& code : RQuote_Data::indexCodes())
         addAndMakeVisible(tickers.add(new Quote_Label(juce::String(code))));
 
@@ -32,7 +33,6 @@ StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
     popup = std::make_unique<keyboardspirit>(true, spirit_search::allCategories, juce::Colours::white);
     popup->setSize(popupWidth, popupHeight);
     popup->setAlwaysOnTop(true);
-    popupWindow = std::make_unique<WindowWhileShown>(*popup, juce::ComponentPeer::windowIsTemporary);
     popup->setListener(this);
 
     codeBox = std::make_unique<MyEditor>();
@@ -41,6 +41,8 @@ StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
     codeBox->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     codeBox->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     codeBox->setKeyboardSpirit(popup.get());
+    popupPlace = std::make_unique<PopupOverWindow>(*popup, *codeBox, juce::ComponentPeer::windowIsTemporary);
+    popupPlace->setOffset({0, -2 - popup->getHeight()});
     codeBox->setFont(juce::Font(16.0f).withHorizontalScale(0.9f));
 
     clock = std::make_unique<juce::Label>();
@@ -68,10 +70,9 @@ StatusComponent::~StatusComponent() {
     stopTimer();
     quoteData.reset();
     rollingNews.reset();
+    popupPlace.reset();
     codeBox.reset();
     clock.reset();
-    popupWindow.reset();
-    popup->removeFromDesktop();
     helpButton.reset();
     popup.reset();
     while (!tickers.isEmpty())
@@ -127,16 +128,7 @@ void StatusComponent::resized() {
     codeBox->setBounds(box);
     r.removeFromRight(20);
     rollingNews->setBounds(r);
-    placePopup();
-}
-
-void StatusComponent::placePopup() {
-    // Whether the box is showing would be asked of the window system on every key: a box in a
-    // window is enough to know where it stands.
-    if (popup == nullptr || codeBox == nullptr || codeBox->getPeer() == nullptr)
-        return;
-    const auto box = codeBox->getScreenBounds();
-    popup->setTopLeftPosition(box.getX(), box.getY() - 2 - popup->getHeight());
+    popupPlace->place();
 }
 
 void StatusComponent::lookAndFeelChanged() {
@@ -184,7 +176,7 @@ void StatusComponent::handleMessage(const juce::Message& message) {
 // ---- keyboard search ------------------------------------------------------------------------------
 
 bool StatusComponent::onEditorKey(const juce::KeyPress& key, const juce::String& text) {
-    placePopup();
+    popupPlace->place();
     return popup->handleKey(key, text);
 }
 

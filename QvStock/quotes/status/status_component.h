@@ -6,14 +6,15 @@
 //
 // A hit chosen in the popup: a function key posts 203 to "MAINCOMPONENT", a formula 204 to
 // "KChart", any other a security linkage from "KEYBOARDSPIRIT".
-// Message thread only; the index quotes arrive through RQuote_Data's hand-over.
+// Message thread only, but for onIndexQuote: RQuote_Data calls it on the data module's thread,
+// and it only posts the change to the component itself.
 #pragma once
 
 #include <memory>
 
 #include "frame/components/status_bar.h"
 #include "look/widgets/hv_button.h"
-#include "look/widgets/window_while_shown.h"
+#include "look/widgets/popup_over_window.h"
 #include "quotes/news/rolling_news.h"
 #include "quotes/search/keyboard_spirit.h"
 #include "quotes/status/code_box.h"
@@ -76,7 +77,6 @@ private:
     // A fresh index quote, posted by the bar to itself and shown on the message thread.
     enum class Change { indexQuote };
 
-    void placePopup();
     static int clockWidthFor(const juce::Label& clock);
 
     juce::OwnedArray<Quote_Label> tickers;
@@ -85,8 +85,8 @@ private:
     std::unique_ptr<MyEditor> codeBox;
     std::unique_ptr<juce::Label> clock;
     std::unique_ptr<keyboardspirit> popup;
-    // The popup is a window of its own only while it shows.
-    std::unique_ptr<WindowWhileShown> popupWindow;
+    // Shows the popup over the main window, above the code box.
+    std::unique_ptr<PopupOverWindow> popupPlace;
     std::unique_ptr<SubHvButton> helpButton;
     int elapsedMs = 0;
 };

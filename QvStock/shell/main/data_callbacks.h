@@ -2,17 +2,16 @@
 // connection status and the texts of the push channel. The main content owns both through
 // shared pointers and hands the data module weak pointers only.
 //
-// The data module calls them on its own threads. Each forwards to its listener under a lock that
-// clearListener takes too, so once clearListener has returned the listener is never called
-// again, even by a call that was already under way on another thread.
+// The data module calls them on its own threads; each forwards to its listener while attached
+// (Detachable), so once detach has returned the listener is never called again, even by a call
+// that was already under way on another thread.
 #pragma once
 
-#include <mutex>
 #include <string>
 
-#include "QvData2/callbacks.h"
+#include "QvData2/detachable_receiver.h"
 
-class ConnectionStatus_CallBack : public Quote_conn_callback {
+class ConnectionStatus_CallBack : public Detachable<Quote_conn_callback> {
 public:
     class Listener {
     public:
@@ -23,17 +22,15 @@ public:
 
     static constexpr int reconnectSeconds = 3;
 
-    explicit ConnectionStatus_CallBack(Listener* listener);
+    explicit ConnectionStatus_CallBack(Listener& listener);
 
     void onStatus(unsigned short status) override;
-    void clearListener();
 
 private:
-    std::mutex lock;
-    Listener* listener;
+    Listener& listener;
 };
 
-class CMessageCallBack : public Halvor_recv_callback {
+class CMessageCallBack : public Detachable<Halvor_recv_callback> {
 public:
     class Listener {
     public:
@@ -42,12 +39,10 @@ public:
         virtual void messageReceived(const std::string& text) = 0;
     };
 
-    explicit CMessageCallBack(Listener* listener);
+    explicit CMessageCallBack(Listener& listener);
 
     void recv(const std::string& text) override;
-    void clearListener();
 
 private:
-    std::mutex lock;
-    Listener* listener;
+    Listener& listener;
 };

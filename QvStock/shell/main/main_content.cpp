@@ -78,9 +78,9 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
 
     // The data module's threads post to this component from the moment it registers.
     model_change::prepare(*this);
-    connectionCallback = std::make_shared<ConnectionStatus_CallBack>(this);
+    connectionCallback = std::make_shared<ConnectionStatus_CallBack>(*this);
     data.registerConnectionStatus(connectionCallback);
-    messageCallback = std::make_shared<CMessageCallBack>(this);
+    messageCallback = std::make_shared<CMessageCallBack>(*this);
     tooltips = std::make_unique<RestingPointerTooltip>(*this, tooltipDelayMs);
     // The notice pop-up exists before the first push can reach it.
     web_services::prepareNotices();
@@ -89,9 +89,9 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
 
 MainContentComponent::~MainContentComponent() {
     // From here on the data module's threads reach nothing of this component.
-    connectionCallback->clearListener();
+    connectionCallback->detach();
     connectionCallback.reset();
-    messageCallback->clearListener();
+    messageCallback->detach();
     if (auto* recent = RecentBrowseList::installed())
         recent->clearListeners();
 

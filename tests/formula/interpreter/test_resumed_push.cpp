@@ -1,8 +1,8 @@
 // A live push (the newest bar replaced, or bars appended) on a runner that ran before, with the
 // system formulas as the chart runs them: every output line equals, bar by bar and bit for bit,
 // a whole run of a fresh runner over the same bars, over a long line of random pushes; formulas
-// of plain arithmetic, MA, EMA and SMA over the bar columns compute only the changed bars, the
-// others run whole; lines handed out earlier keep their values.
+// of operators, MA, EMA, SMA, REF, HHV, LLV, STD, ABS and MAX over the bar columns compute only
+// the changed bars, the others run whole; lines handed out earlier keep their values.
 #include "qv_build_paths.h"
 #include "archive.h"
 #include "formula/bar_set.h"
@@ -65,14 +65,35 @@ private:
 };
 
 struct Case {
-    const char* name;
-    bool resumed;  // computes only the changed bars after a push
+    const char* name;    // a system formula, or what source does
+    const char* source;  // the source of an indicator of its own, or null
+    bool resumed;        // computes only the changed bars after a push
 };
 
-// MA, VOL, MACD, EXPMA and BBI are arithmetic, MA and EMA over the bar columns; KDJ (LLV, HHV)
-// and RSI (REF, MAX, ABS) run whole.
-constexpr Case kCases[] = {{"MA", true},    {"VOL", true},  {"MACD", true}, {"EXPMA", true},
-                           {"BBI", true},   {"KDJ", false}, {"RSI", false}};
+// MA, VOL, MACD, EXPMA and BBI are arithmetic, MA and EMA over the bar columns; KDJ adds LLV,
+// HHV and SMA, RSI REF, MAX and ABS, BOLL STD, VOL_XG comparisons and AND, BRAR SUM, PSY COUNT.
+// OBV (IF, SUM from the first bar) and DMI (IF) run whole. Sums of prices in cents are exact:
+// the sums of amounts per share round, as a sum moved bar by bar and one summed afresh differ.
+constexpr Case kCases[] = {
+    {"MA", nullptr, true},      {"VOL", nullptr, true},  {"MACD", nullptr, true}, {"EXPMA", nullptr, true},
+    {"BBI", nullptr, true},     {"KDJ", nullptr, true},  {"RSI", nullptr, true},  {"BOLL", nullptr, true},
+    {"VOL_XG", nullptr, true},  {"BRAR", nullptr, true}, {"PSY", nullptr, true},  {"OBV", nullptr, false},
+    {"DMI", nullptr, false},
+    {"sums of amounts", "PR:=AMOUNT/VOL*1.07;SA:SUM(PR,7);CN:COUNT(PR>REF(PR,1),5);WD:HHV(PR,4)-LLV(PR,4);", true},
+    {"OR", "X:CLOSE>OPEN OR VOL>50000;", false},
+    {"IF", "Y:IF(CLOSE>OPEN,HIGH,LOW);", false}};
+
+// An indicator of the user's own as the chart runs it after a start: compiled, written to a
+// formula file and read back.
+FormulaPtr savedIndicator(const char* source) {
+    const FormulaPtr edited = interp::compiledIndicator(source);
+    ArchiveWriter out;
+    edited->save(out, 0);
+    ArchiveReader in(out.data());
+    FormulaPtr loaded = makeFormula(kIndicatorType);
+    loaded->load(in, 0);
+    return loaded;
+}
 
 // The lines of a whole run of a fresh runner over bars.
 std::vector<CDataArray> wholeRun(const FormulaPtr& f, const BarSetPtr& bars) {
@@ -100,13 +121,21 @@ void expectSameLines(const CFormulaRunner& runner, const std::vector<CDataArray>
     }
 }
 
-// Bars of a random walk in cents with volumes, oldest first.
+// Bars of a random walk in cents with volumes, oldest first. For 25 days in every 100 the price
+// is locked (open, high, low and close the same, as at a limit): windows of equal values, and
+// ranges of nothing (HHV = LLV) that formulas divide by.
 _KLINEDATA nextBar(std::mt19937& random, const _KLINEDATA* previous) {
     _KLINEDATA b{};
     std::strcpy(b.Obj, "SH600000");
     const double close = previous ? previous->ShouPanJia : 10.0;
     b.ShiJian = previous ? previous->ShiJian + 86400 : 1577862000;
     b.KaiPanJia = close;
+    if (b.ShiJian / 86400 % 100 >= 60 && b.ShiJian / 86400 % 100 < 85) {
+        b.ShouPanJia = b.ZuiGaoJia = b.ZuiDiJia = close;
+        b.ChengJiaoLiang = 1000;
+        b.ChengJiaoE = 1000 * close;
+        return b;
+    }
     b.ShouPanJia = std::max(0.01, std::round((close + (static_cast<int>(random() % 41) - 20) / 100.0) * 100) / 100);
     b.ZuiGaoJia = std::max(b.KaiPanJia, b.ShouPanJia) + (random() % 5) / 100.0;
     b.ZuiDiJia = std::min(b.KaiPanJia, b.ShouPanJia) - (random() % 5) / 100.0;
@@ -125,7 +154,7 @@ BarSetPtr walkOf(std::mt19937& random, int count) {
 TEST(ResumedPush, RandomPushesGiveTheLinesOfAWholeRunBarByBar) {
     const SystemStore store;
     for (const Case& c : kCases) {
-        const FormulaPtr formula = store.find(c.name);
+        const FormulaPtr formula = c.source ? savedIndicator(c.source) : store.find(c.name);
         ASSERT_NE(formula, nullptr);
         std::mt19937 random(20240517);
         BarSetPtr bars = walkOf(random, 300);

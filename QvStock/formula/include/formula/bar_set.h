@@ -10,6 +10,8 @@
 //  - append shares this set's storage when it can, so it costs O(1) amortised; a set that was
 //    already appended to once (a second append from the same set) or whose storage is full
 //    gets a fresh copy.
+//  - A new set's object comes from the sets its thread let go of (a line of pushes lets go of
+//    the set it replaced), so the usual push takes no memory from the heap.
 //  - replaceNewest writes into a second storage that takes turns with the first: the sets of
 //    a line of pushes alternate between the two, and the one not in use is brought up to date
 //    with the bars changed since it was last used (the replaced bar and the appended ones). It
@@ -105,17 +107,38 @@ private:
         int firstChanged = 0;
     };
     static constexpr std::size_t kAncestors = 4;
+    // Memory for sets, kept by each thread for its next sets.
+    template <class T>
+    struct Allocator;
+    // A counted hold on a storage, taken by the sets made on it and by its lane; the last one
+    // let go frees the storage.
+    class StorageHold {
+    public:
+        StorageHold() = default;
+        // The first hold on a new storage.
+        explicit StorageHold(Storage* storage);
+        StorageHold(const StorageHold& other);
+        StorageHold(StorageHold&& other) noexcept;
+        StorageHold& operator=(StorageHold other) noexcept;
+        ~StorageHold();
 
-    BarSet(std::shared_ptr<Storage> storage, std::shared_ptr<Lane> lane, std::size_t count);
+        Storage* get() const { return storage_; }
+        Storage* operator->() const { return storage_; }
+
+    private:
+        Storage* storage_ = nullptr;
+    };
+
+    BarSet(StorageHold storage, std::shared_ptr<Lane> lane, std::size_t count);
     // A set of the first count bars of storage; derived from parent (when not null) by
     // changing bars from firstChanged on.
-    static std::shared_ptr<const BarSet> make(std::shared_ptr<Storage> storage, std::shared_ptr<Lane> lane,
-                                              std::size_t count, const BarSet* parent, std::size_t firstChanged);
+    static std::shared_ptr<const BarSet> make(StorageHold storage, std::shared_ptr<Lane> lane, std::size_t count,
+                                              const BarSet* parent, std::size_t firstChanged);
     // A set of its own storage and lane.
-    static std::shared_ptr<const BarSet> alone(std::shared_ptr<Storage> storage, std::size_t count,
-                                               const BarSet* parent, std::size_t firstChanged);
+    static std::shared_ptr<const BarSet> alone(StorageHold storage, std::size_t count, const BarSet* parent,
+                                               std::size_t firstChanged);
 
-    std::shared_ptr<Storage> storage_;
+    StorageHold storage_;
     std::shared_ptr<Lane> lane_;
     std::size_t count_ = 0;
     std::uint64_t version_ = 0;

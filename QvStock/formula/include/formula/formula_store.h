@@ -87,6 +87,9 @@ public:
     // Takes the formula, replacing a stored one of the same name; it goes to the end of the
     // store order. False for null.
     bool addFormula(FormulaPtr formula);
+    // Takes the formulas as addFormula would one after another (a later one of the same name
+    // replaces an earlier one), in time linear in the store's size; nulls are skipped.
+    void addFormulas(FormulaList formulas);
     bool deleteFormula(const std::string& name);
     // Renames and moves the formula to the end of the store order. True at once for equal
     // names; false when oldName is unknown or newName is taken.

@@ -55,8 +55,9 @@ public:
     // Runs the formula over the current bars; 0 on success, else the error code (and no
     // results). The formula must outlive the runner's use of it. After a push (bars that
     // differ from those of the last successful run only from its newest bar on) a formula of
-    // plain arithmetic, MA, EMA and SMA over the bar columns computes only the changed bars,
-    // with the same results as a whole run; the lines handed out are new arrays either way.
+    // operators, MA, EMA, SMA, REF, SUM, COUNT, HHV, LLV, STD, ABS, MAX and MIN over the bars
+    // computes only the changed bars (see SeriesResumer), with the same results as a whole
+    // run; the lines handed out are new arrays either way.
     int run(const std::shared_ptr<CFormula>& formula);
 
     // Outputs of the last successful run, in order.

@@ -5,6 +5,7 @@
 #include "library/function_ids.h"
 #include "library/library_support.h"
 #include "library/moving_average.h"
+#include "library/resumable_kernels.h"
 #include "operators.h"
 #include "parser.h"
 
@@ -25,10 +26,6 @@ bool columnOf(std::uint32_t id, BarColumn& column) {
         case library::kAmount: column = BarColumn::Amount; return true;
         default: return false;
     }
-}
-
-bool arithmetic(std::uint32_t code) {
-    return code == kOpAdd || code == kOpSubtract || code == kOpMultiply || code == kOpDivide;
 }
 
 }  // namespace
@@ -91,14 +88,15 @@ void SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& sym
             int node = -1;
             if (ins.flagB() || ins.slot() < parameters || slot >= variables.size() || !series(node)) return;
             variables[slot] = {node, ins.flagA() == 0};
-        } else if (arithmetic(op)) {
+        } else if (operatorKernel(op) != nullptr || library::elementKernelOf(op) != nullptr) {
+            // The operators but OR, ABS of one series, MAX and MIN of two operands.
             Node n;
             n.kind = Kind::Map;
-            n.kernel = operatorKernel(op);
-            if (!pop(n.b) || !pop(n.a)) return;
-            if (nodes_[static_cast<std::size_t>(n.a)].kind == Kind::Constant &&
-                nodes_[static_cast<std::size_t>(n.b)].kind == Kind::Constant)
-                return;
+            n.kernel = isOperator(op) ? operatorKernel(op) : library::elementKernelOf(op);
+            if (op != library::kAbs && !pop(n.b)) return;
+            if (!pop(n.a)) return;
+            const bool constantA = nodes_[static_cast<std::size_t>(n.a)].kind == Kind::Constant;
+            if (constantA && (n.b < 0 || nodes_[static_cast<std::size_t>(n.b)].kind == Kind::Constant)) return;
             stack.push_back(add(std::move(n)));
         } else if (columnOf(op, column)) {
             Node n;
@@ -108,6 +106,18 @@ void SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& sym
         } else if (op == library::kMa) {
             Node n;
             n.kind = Kind::Average;
+            if (!period(n.period) || !series(n.a)) return;
+            stack.push_back(add(std::move(n)));
+        } else if (op == library::kRef) {
+            Node n;
+            n.kind = Kind::Shift;
+            if (!period(n.period) || !series(n.a)) return;
+            stack.push_back(add(std::move(n)));
+        } else if (op == library::kHhv || op == library::kLlv || op == library::kStd || op == library::kSum ||
+                   op == library::kCount) {
+            Node n;
+            n.kind = Kind::Window;
+            n.function = op;
             if (!period(n.period) || !series(n.a)) return;
             stack.push_back(add(std::move(n)));
         } else if (op == library::kEma) {
@@ -162,8 +172,24 @@ bool SeriesResumer::build(const BarSet& bars) {
             case Kind::Column: node.first = c > 0 ? 0 : -1; break;
             case Kind::Map: {
                 const Node& a = nodes_[static_cast<std::size_t>(node.a)];
-                const Node& b = nodes_[static_cast<std::size_t>(node.b)];
-                node.first = std::max(a.kind == Kind::Constant ? 0 : a.first, b.kind == Kind::Constant ? 0 : b.first);
+                node.first = a.kind == Kind::Constant ? 0 : a.first;
+                if (node.b >= 0) {
+                    const Node& b = nodes_[static_cast<std::size_t>(node.b)];
+                    node.first = std::max(node.first, b.kind == Kind::Constant ? 0 : b.first);
+                }
+                break;
+            }
+            case Kind::Shift:
+                node.start = nodes_[static_cast<std::size_t>(node.a)].first;
+                if (node.period < 0 || node.period >= c - node.start) return false;
+                node.first = node.start + node.period;
+                break;
+            case Kind::Window: {
+                node.start = nodes_[static_cast<std::size_t>(node.a)].first;
+                const library::ResumableWindow window = library::windowOf(node.function, node.period, c - node.start);
+                if (window.kernel == nullptr) return false;
+                node.window = window.kernel;
+                node.first = node.start + window.offset;
                 break;
             }
             case Kind::Average: {
@@ -179,7 +205,7 @@ bool SeriesResumer::build(const BarSet& bars) {
                 break;
         }
         if (node.kind != Kind::Constant && (node.first < 0 || node.first >= c)) return false;
-        if (node.kind == Kind::Map || node.kind == Kind::Average || node.kind == Kind::Recurrence) {
+        if (node.kind != Kind::Constant && node.kind != Kind::Column) {
             node.values.assign(static_cast<std::size_t>(c), kMissing);
             computeAt(node, bars, 0, c);
         }
@@ -192,12 +218,25 @@ void SeriesResumer::computeAt(Node& node, const BarSet& bars, int from, int coun
     switch (node.kind) {
         case Kind::Map: {
             const Node& a = nodes_[static_cast<std::size_t>(node.a)];
-            const Node& b = nodes_[static_cast<std::size_t>(node.b)];
+            const Node* b = node.b >= 0 ? &nodes_[static_cast<std::size_t>(node.b)] : nullptr;
             const int at = std::max(from, node.first);
             if (at >= count) return;
             const double* x = seriesOf(a, bars);
-            const double* z = seriesOf(b, bars);
-            node.kernel(x ? x + at : nullptr, a.constant, z ? z + at : nullptr, b.constant, y + at, count - at);
+            const double* z = b != nullptr ? seriesOf(*b, bars) : nullptr;
+            node.kernel(x ? x + at : nullptr, a.constant, z ? z + at : nullptr, b != nullptr ? b->constant : 0.0, y + at,
+                        count - at);
+            return;
+        }
+        case Kind::Shift: {
+            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars);
+            for (int i = std::max(from, node.first); i < count; ++i) y[i] = x[i - node.period];
+            return;
+        }
+        case Kind::Window: {
+            const int at = std::max(from, node.first);
+            if (at < count)
+                node.window(seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars), node.start, count, node.period, at,
+                            count, y + at);
             return;
         }
         case Kind::Average: {

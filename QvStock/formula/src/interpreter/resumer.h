@@ -1,13 +1,16 @@
 // Bringing a formula's output lines up to date after a live push (the newest bar replaced, or
 // bars appended) without running the formula over every bar again.
 //
-// A formula can be resumed when its code is straight-line arithmetic over the bar columns:
-// numbers and parameters, the bar columns OPEN HIGH LOW CLOSE VOL AMOUNT, variables, the
-// operators + - * /, and MA, EMA and SMA with constant periods. Every series of such a formula
-// at a bar depends only on the bars up to it, so after a push only the bars from the first
-// changed one on are computed: the operators at those bars, EMA and SMA from their value at the
-// bar before, MA from the fresh window sum at the start of its block, as the whole run moves it.
-// Anything else (conditions, references, windows of other kinds, drawings, loops) runs whole.
+// A formula can be resumed when its code is straight-line over the bar columns: numbers and
+// parameters, the bar columns OPEN HIGH LOW CLOSE VOL AMOUNT, variables, the operators but OR
+// (arithmetic, comparisons, AND), ABS, MAX and MIN, and with constant periods REF, SUM, COUNT,
+// HHV, LLV, STD, MA, EMA and SMA. Every series of such a formula at a bar depends only on the
+// bars up to it, so after a push only the bars from the first changed one on are computed,
+// each by the code a whole run uses: the element-wise kernels at those bars, REF from the bars
+// before, the window kernels of SUM, COUNT, HHV, LLV and STD from the start of the block their
+// value depends on, EMA and SMA from their value at the bar before, MA from the fresh window
+// sum at the start of its block. Anything else (OR, IF and the other functions, series
+// periods, references, drawings, loops) runs whole.
 //
 // The series are made on the first push after a whole run, over the bars of that run, and
 // compared bit for bit with its output lines: a formula whose lines differ is run whole from
@@ -46,21 +49,23 @@ public:
     bool resume(const BarSet& before, const BarSet& now, int from, CResults& results);
 
 private:
-    enum class Kind { Constant, Column, Map, Average, Recurrence };
+    enum class Kind { Constant, Column, Map, Shift, Window, Average, Recurrence };
 
     struct Node {
         Kind kind = Kind::Constant;
         double constant = 0;
         BarColumn column = BarColumn::Close;
         MapKernel kernel = nullptr;
+        WindowKernel window = nullptr;
+        std::uint32_t function = 0;   // Window: the built-in function
         int a = -1;
-        int b = -1;
-        int period = 0;               // MA
+        int b = -1;                   // Map: none for a function of one value
+        int period = 0;               // MA, Window; Shift: the bars back
         LinearRecurrence recurrence;  // EMA, SMA
         int valueShift = 0;           // SMA: valid one bar after its start
         int start = 0;                // first bar of the input read
         int first = -1;               // first valid bar
-        std::vector<double> values;   // Map, Average, Recurrence
+        std::vector<double> values;   // all but Constant and Column
     };
 
     // Where an output line's values go: the array of the last result and the one before it.

@@ -2,6 +2,7 @@
 // and MAX, MIN, MOD, POW. With only constant arguments they give a constant.
 #include "function_ids.h"
 #include "library_support.h"
+#include "resumable_kernels.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -112,6 +113,15 @@ void binary(FunctionCall& fc) {
 }
 
 }  // namespace
+
+MapKernel elementKernelOf(std::uint32_t id) {
+    switch (id) {
+        case kAbs: return unaryKernel<absolute>;
+        case kMax: return mapKernel<Extreme<Binary::Max>>;
+        case kMin: return mapKernel<Extreme<Binary::Min>>;
+        default: return nullptr;
+    }
+}
 
 void registerMathFunctions(FunctionRegistry& registry) {
     registry.add(kReverse, elementWise<reverse>);

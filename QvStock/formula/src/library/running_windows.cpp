@@ -3,6 +3,7 @@
 // every bar a window of its own.
 #include "function_ids.h"
 #include "library_support.h"
+#include "resumable_kernels.h"
 #include "window_tracking.h"
 
 #include <algorithm>
@@ -23,9 +24,44 @@ constexpr double kCountThreshold = static_cast<double>(1e-6f);
 
 struct AsIs;
 
-// Sum of term(x[j]) over the last n bars (n = 0: from s); first valid, or -1. The window
-// sum moves bar by bar and is summed afresh every n bars and whenever a leaving value outweighs
-// the rest, so no rounding outlives two windows or a large value; a window of n equal values sums to n times the value (SUM only).
+// Sum of term(x[j]) over the windows of n bars ending at the bars [from, to) (from s + n - 1
+// on), into y[i - from]. The window sum moves bar by bar and is summed afresh at the start of
+// every block of n bars from s + n - 1 and whenever a leaving value outweighs the rest, so no
+// rounding outlives two windows or a large value; a window of n equal values sums to n times
+// the value (SUM only). Every bar's value depends on its block alone, so any range of bars
+// gives the same values as the whole.
+template <class Term>
+void blockSums(const double* x, int s, int, int n, int from, int to, double* y) {
+    constexpr bool plain = std::is_same_v<Term, AsIs>;
+    const Term term;
+    const int first = s + n - 1;
+    const int begin = first + (std::max(from, first) - first) / n * n;
+    // Whether a window holds one value depends only on its own n bars.
+    EqualRun run;
+    for (int i = std::max(s, begin - n + 1); i < begin; ++i) run.advance(x, i);
+    auto fresh = [&](int low, int high) {
+        double sum = 0;
+        for (int j = low; j <= high; ++j) sum += term(x[j]);
+        return sum;
+    };
+    for (int block = begin; block < to; block += n) {
+        double sum = fresh(block - n + 1, block);
+        const int end = std::min(to, block + n);
+        for (int i = block; i < end; ++i) {
+            if (i > block) {
+                const double out = term(x[i - n]);
+                sum -= out;
+                sum += term(x[i]);
+                // A leaving value larger than what remains would leave its rounding behind.
+                if (std::fabs(out) > std::fabs(sum)) sum = fresh(i - n + 1, i);
+            }
+            const int equal = run.advance(x, i);
+            if (i >= from) y[i - from] = (plain && equal >= n) ? x[i] * n : sum;
+        }
+    }
+}
+
+// Sum of term(x[j]) over the last n bars (n = 0: from s); first valid, or -1.
 template <class Term>
 int runningSum(const double* x, int s, int c, int n, double* y, Term term) {
     if (n == 0) {
@@ -37,30 +73,8 @@ int runningSum(const double* x, int s, int c, int n, double* y, Term term) {
         return s;
     }
     if (n < 0 || n > c - s) return -1;
-    constexpr bool plain = std::is_same_v<Term, AsIs>;
     const int first = s + n - 1;
-    EqualRun run;
-    for (int i = s; i < first; ++i) run.advance(x, i);
-    auto fresh = [&](int from, int to) {
-        double sum = 0;
-        for (int j = from; j <= to; ++j) sum += term(x[j]);
-        return sum;
-    };
-    for (int block = first; block < c; block += n) {
-        double sum = fresh(block - n + 1, block);
-        const int end = std::min(c, block + n);
-        for (int i = block; i < end; ++i) {
-            if (i > block) {
-                const double out = term(x[i - n]);
-                sum -= out;
-                sum += term(x[i]);
-                // A leaving value larger than what remains would leave its rounding behind.
-                if (std::fabs(out) > std::fabs(sum)) sum = fresh(i - n + 1, i);
-            }
-            const int equal = run.advance(x, i);
-            y[i] = (plain && equal >= n) ? x[i] * n : sum;
-        }
-    }
+    blockSums<Term>(x, s, c, n, first, c, y + first);
     return first;
 }
 
@@ -277,6 +291,15 @@ void rank(FunctionCall& fc) {
 }
 
 }  // namespace
+
+ResumableWindow runningWindowOf(std::uint32_t id, int n, int bars) {
+    if ((id == kSum || id == kCount) && n >= 1 && n <= bars)
+        return {id == kSum ? blockSums<AsIs> : blockSums<IsNonZero>, n - 1};
+    if (n < 2 || n >= bars) return {};
+    if (id == kHhv) return {blockExtremes<std::greater<double>>, 0};
+    if (id == kLlv) return {blockExtremes<std::less<double>>, 0};
+    return {};
+}
 
 void registerRunningWindowFunctions(FunctionRegistry& registry) {
     registry.add(kCount, windowSum<IsNonZero, AboveCountThreshold>, Reuse::SameArguments);

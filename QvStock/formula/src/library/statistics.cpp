@@ -5,6 +5,7 @@
 // regression over one bar) is the missing value; a window of equal values has no deviation.
 #include "function_ids.h"
 #include "library_support.h"
+#include "resumable_kernels.h"
 #include "window_tracking.h"
 
 #include <algorithm>
@@ -84,31 +85,35 @@ constexpr bool movesWithWindow(Statistic k) {
            k == Statistic::DevSq;
 }
 
-// The squared deviations of the windows of n bars from s + n - 1 on, in O(1) per bar: sums of
-// the values and of their squares, both taken from a value of the window (the first bar of
-// each block of n), move with the window and are summed afresh at every block and whenever a
-// leaving value outweighs the rest. Measured from
-// a value inside the window the two sums cancel little, and no rounding outlives two windows.
+// The statistic over the windows of n bars ending at the bars [from, to) (from s + n - 1 on),
+// into y[i - from], in O(1) per bar: sums of the values and of their squares, both taken from
+// a value of the window (the first bar of each block of n from s + n - 1), move with the
+// window and are summed afresh at every block and whenever a leaving value outweighs the rest.
+// Measured from a value inside the window the two sums cancel little, and no rounding outlives
+// two windows. Every bar's value depends on its block alone, so any range of bars gives the
+// same values as the whole.
 template <Statistic K>
-void slidingDeviations(const double* x, int s, int c, int n, double* y) {
+void slidingDeviations(const double* x, int s, int, int n, int from, int to, double* y) {
     const int first = s + n - 1;
+    const int begin = first + (std::max(from, first) - first) / n * n;
+    // Whether a window holds one value depends only on its own n bars.
     EqualRun run;
-    for (int i = s; i < first; ++i) run.advance(x, i);
-    for (int block = first; block < c; block += n) {
+    for (int i = std::max(s, begin - n + 1); i < begin; ++i) run.advance(x, i);
+    for (int block = begin; block < to; block += n) {
         const double origin = x[block];
         double sum = 0;
         double squares = 0;
-        auto fresh = [&](int from, int to) {
+        auto fresh = [&](int low, int high) {
             sum = 0;
             squares = 0;
-            for (int j = from; j <= to; ++j) {
+            for (int j = low; j <= high; ++j) {
                 const double d = x[j] - origin;
                 sum += d;
                 squares += d * d;
             }
         };
         fresh(block - n + 1, block);
-        const int end = std::min(c, block + n);
+        const int end = std::min(to, block + n);
         for (int i = block; i < end; ++i) {
             if (i > block) {
                 const double out = x[i - n] - origin;
@@ -121,7 +126,7 @@ void slidingDeviations(const double* x, int s, int c, int n, double* y) {
                 if (out * out > squares) fresh(i - n + 1, i);
             }
             const bool flat = run.advance(x, i) >= n;
-            y[i] = fromDeviations<K>(flat ? 0.0 : std::max(0.0, squares - sum * sum / n), n);
+            if (i >= from) y[i - from] = fromDeviations<K>(flat ? 0.0 : std::max(0.0, squares - sum * sum / n), n);
         }
     }
 }
@@ -143,7 +148,7 @@ void statistic(FunctionCall& fc) {
         const int n = periodOf(call.constant(1));
         if (n < 1 || n > c - s) return returnNoValue(fc);
         if constexpr (movesWithWindow(K)) {
-            slidingDeviations<K>(in, s, c, n, y);
+            slidingDeviations<K>(in, s, c, n, s + n - 1, c, y + s + n - 1);
         } else {
             EqualRun run;
             for (int i = s; i < s + n - 1; ++i) run.advance(in, i);
@@ -162,6 +167,11 @@ void statistic(FunctionCall& fc) {
 }
 
 }  // namespace
+
+ResumableWindow deviationWindowOf(std::uint32_t id, int n, int bars) {
+    if (id != kStd || n < 1 || n > bars) return {};
+    return {slidingDeviations<Statistic::Std>, n - 1};
+}
 
 void registerStatisticsFunctions(FunctionRegistry& registry) {
     registry.add(kStd, statistic<Statistic::Std>, Reuse::SameArguments);

@@ -134,6 +134,12 @@ bool chartHoldsTheClose(MinuteView& view) {
     return last != 0 && last >= minute::toEpochSeconds(minute::localDateOf(last), 1500);
 }
 
+// The newest minute has the quote's last trade: the 15:00 minute comes before the closing
+// auction's trade joins it.
+bool lastMinuteHasTheTrade(MinuteView& view, const Dyna& quote) {
+    return std::abs(view.getData().getBar(-1).ChengJiaoJia - quote.ZuiXinJia) < 1e-6;
+}
+
 // ---- the intraday chart ---------------------------------------------------------------------
 
 // The tips at the last minute: 价位, 涨幅, 成交量, 成交额 by their captions.
@@ -154,7 +160,8 @@ bool checkStock(LiveShooter& shooter) {
         return false;
     if (!shooter.await("numbers_min", [] {
             auto* view = minuteView();
-            return detailShows(stock) && view != nullptr && chartHoldsTheClose(*view);
+            return detailShows(stock) && view != nullptr && chartHoldsTheClose(*view) &&
+                   lastMinuteHasTheTrade(*view, quoteOf(*detailPanel()));
         }))
         return false;
     const Texts detail = detailTexts(*detailPanel());
