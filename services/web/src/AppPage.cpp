@@ -151,15 +151,19 @@ function showRoute() {
 }
 window.addEventListener("hashchange", showRoute);
 showRoute();
-// A page on its way out takes no more buttons: one it took would go with it.
+// A page on its way out takes no more buttons, and gives back one it took meanwhile: it would go
+// with the page.
 let leaving = false;
 window.addEventListener("beforeunload", () => { leaving = true; });
 setInterval(async () => {
   if (leaving) return;
   try {
-    const answer = await fetch("/drive?route=" + encodeURIComponent(hashParts().route));
+    const route = hashParts().route;
+    const answer = await fetch("/drive?route=" + encodeURIComponent(route));
     if (answer.status !== 200) return;
     const command = (await answer.text()).trim();
+    if (leaving) { fetch("/drive", { method: "POST", body: route + "\n" + command }).catch(() => {}); return; }
+    report("taken", command);
     if (command.startsWith("go:")) { location.href = command.slice(3); return; }
     const target = document.getElementById(command);
     if (target) target.click();
