@@ -43,7 +43,7 @@ protected:
     std::unique_ptr<PopupOverWindow> placer;
 };
 
-TEST_F(PopupOverWindowTest, ShownInTheWindowWhereItFitsElseAWindowOfItsOwnOnlyWhileShown) {
+TEST_F(PopupOverWindowTest, InTheWindowWhereItFitsElseAWindowOfItsOwnWhileShown) {
     const struct {
         const char* what;
         bool windowOnDesktop;
