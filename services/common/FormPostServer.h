@@ -5,8 +5,6 @@
 // name, the path and the status; bodies are never written anywhere.
 #pragma once
 
-#include <asio.hpp>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +16,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// After a standard header: asio decides whether it allocates aligned blocks with aligned_alloc
+// by a macro of the standard library's, so a file that read asio first would decide otherwise
+// than the others (operator new in one file, free in another).
+#include <asio.hpp>
 
 namespace qvservice {
 
