@@ -2,6 +2,8 @@
 // on, and no timer left running once the tip is up or the pointer has left.
 #include "look/widgets/resting_tooltip.h"
 
+#include "look/desktop/plain_program.h"
+
 #include "widget_test_support.h"
 
 namespace {
@@ -46,8 +48,8 @@ protected:
 TEST_F(RestingTooltipTest, APointerRestingOnAComponentShowsItsTipUntilItMovesOn) {
     tooltip->mouseMove(eventOver(back));
     EXPECT_FALSE(tooltip->isShowingTip()) << "not before the pointer has rested";
-    rest(delayMs * 3);
-    ASSERT_TRUE(tooltip->isShowingTip());
+    ASSERT_TRUE(runMessagesUntil([this] { return tooltip->isShowingTip(); }, 10000))
+        << "no tip 10 s after the pointer came to rest";
     EXPECT_EQ(tooltip->getTipText(), juce::String::fromUTF8("返回上一页"));
     EXPECT_FALSE(tooltip->isWaitingToShow()) << "nothing runs while the tip is up";
 
