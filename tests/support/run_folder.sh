@@ -55,10 +55,11 @@ use_own_display() {
   local number_file="$run/display"
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
   service_pids+=($!)
+  # Bounded generously: on a loaded machine a server can take seconds to come up.
   local waited=0
   until [ -s "$number_file" ]; do
-    if [ "$waited" -ge 100 ]; then
-      echo "no X server of its own started" >&2
+    if [ "$waited" -ge 600 ]; then
+      echo "no X server of its own started within 60 s" >&2
       return 1
     fi
     sleep 0.1
@@ -75,12 +76,12 @@ start_service() {
   : > "$out"
   "$build/services/$name" --settings "$run/settings.json" --port 0 "$@" > "$out" 2>> "$run/services.log" &
   service_pids+=($!)
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     port="$(sed -n 's/.*listening on .*:\([0-9][0-9]*\).*/\1/p' "$out" | head -n 1)"
     [ -n "$port" ] && return 0
     sleep 0.1
   done
-  echo "$name did not start" >&2
+  echo "$name did not start within 60 s" >&2
   return 1
 }
 
