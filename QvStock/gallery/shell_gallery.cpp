@@ -8,11 +8,10 @@
 #include "look/skin/look_and_feel_base.h"
 #include "look/skin/main_popup_menu_look_and_feel.h"
 #include "look/skin/scroll_bar_look_and_feels.h"
+#include "look/text/utf8.h"
 #include "look/widgets/popup_menus.h"
 
 namespace {
-
-juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
 
 LookAndFeelBase& currentSkin() { return dynamic_cast<LookAndFeelBase&>(juce::LookAndFeel::getDefaultLookAndFeel()); }
 
@@ -70,44 +69,44 @@ juce::Image popupMenu(juce::LookAndFeel& lookAndFeel, const juce::PopupMenu& men
 
 std::vector<GalleryPicture> dialogPictures() {
     std::vector<GalleryPicture> pictures;
-    const auto notice = text("提示");
+    const auto notice = utf8("提示");
 
     {
-        CMessageComponent content({}, text("确定要退出系统？"), CMessageComponent::warningIcon,
+        CMessageComponent content({}, utf8("确定要退出系统？"), CMessageComponent::warningIcon,
                                   CBaseMessageComponent::okAndCancel);
         pictures.push_back({"dialog_confirm", framed(notice, content, 360, 200)});
     }
     {
-        CMessageComponent content(text("保存成功"), {}, CMessageComponent::successIcon, CBaseMessageComponent::okOnly);
+        CMessageComponent content(utf8("保存成功"), {}, CMessageComponent::successIcon, CBaseMessageComponent::okOnly);
         pictures.push_back({"dialog_success", framed(notice, content, 360, 200)});
     }
     {
-        CMessageComponent content(text("登录失败"), text("账号或密码错误"), CMessageComponent::failureIcon,
+        CMessageComponent content(utf8("登录失败"), utf8("账号或密码错误"), CMessageComponent::failureIcon,
                                   CBaseMessageComponent::okOnly);
         pictures.push_back({"dialog_failure", framed(notice, content, 360, 200)});
     }
     {
-        CMessageComponent content({}, text("盘前数据加载失败"), CMessageComponent::failureIcon,
+        CMessageComponent content({}, utf8("盘前数据加载失败"), CMessageComponent::failureIcon,
                                   CBaseMessageComponent::okAndCancel);
-        content.setOkText(text("重试"));
+        content.setOkText(utf8("重试"));
         pictures.push_back({"dialog_retry", framed(notice, content, 360, 200)});
     }
     {
-        CQvMessageBox content(text("自选股最多可添加100条数据！"), CQvMessageBox::okFlag);
+        CQvMessageBox content(utf8("自选股最多可添加100条数据！"), CQvMessageBox::okFlag);
         pictures.push_back({"message_box_notice", framed(notice, content, 360, 200)});
     }
     {
-        CQvMessageBox content(text("确定要删除所选的自选股板块？"), CQvMessageBox::okFlag | CQvMessageBox::cancelFlag);
+        CQvMessageBox content(utf8("确定要删除所选的自选股板块？"), CQvMessageBox::okFlag | CQvMessageBox::cancelFlag);
         pictures.push_back({"message_box_question", framed(notice, content, 360, 200)});
     }
     {
-        PromptComp content(text("为不影响浏览效果，最多叠加三种产品"));
+        PromptComp content(utf8("为不影响浏览效果，最多叠加三种产品"));
         pictures.push_back({"prompt", framed(notice, content, 420, 260)});
     }
     {
-        ServiceComponent content(text("服务时间：\n(交易日)上午8:30-11:30，下午13:00-18:00\n\n"
+        ServiceComponent content(utf8("服务时间：\n(交易日)上午8:30-11:30，下午13:00-18:00\n\n"
                                       "如需帮助，请在服务时间内联系客服。"));
-        pictures.push_back({"notice", framed(text("客服"), content, 360, 200)});
+        pictures.push_back({"notice", framed(utf8("客服"), content, 360, 200)});
     }
     return pictures;
 }

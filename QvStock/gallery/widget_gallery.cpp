@@ -3,6 +3,7 @@
 
 #include "look/images/skin_image_mgr.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 #include "look/widgets/arrow_buttons.h"
 #include "look/widgets/group_tab_bar.h"
 #include "look/widgets/hv_button.h"
@@ -10,8 +11,6 @@
 #include "look/widgets/tab_bar.h"
 
 namespace {
-
-juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
 
 enum class State { normal, over, down, toggled, toggledOver, disabled };
 
@@ -91,7 +90,7 @@ ChildType* findChild(juce::Component& parent, const juce::String& name = {}) {
 }
 
 std::vector<juce::String> pageTabs() {
-    return {text("分时"), text("K线"), text("F10"), text("成交明细"), text("分价表"), text("资金流向"), text("相关板块")};
+    return {utf8("分时"), utf8("K线"), utf8("F10"), utf8("成交明细"), utf8("分价表"), utf8("资金流向"), utf8("相关板块")};
 }
 
 }  // namespace
@@ -99,16 +98,16 @@ std::vector<juce::String> pageTabs() {
 juce::Image hvButtonPanel(SheetColours colours) {
     TileSheet sheet(colours);
 
-    CHvButton plain(text("确 定"));
+    CHvButton plain(utf8("确 定"));
     plain.setFont(juce::Font(18.0f));
     plain.setSize(100, 32);
     sheet.addRow(states(plain, {State::normal, State::over, State::down, State::toggled, State::disabled}));
 
-    CHvButton rounded(text("登 录"));
+    CHvButton rounded(utf8("登 录"));
     rounded.setFont(juce::Font(18.0f));
     rounded.setCornerSize(4);
     rounded.setSize(120, 36);
-    CHvButton cancel(text("取 消"));
+    CHvButton cancel(utf8("取 消"));
     cancel.setFont(juce::Font(16.0f));
     cancel.setCornerSize(3);
     cancel.setSize(100, 32);
@@ -123,7 +122,7 @@ juce::Image hvButtonPanel(SheetColours colours) {
     sheet.addRow(row);
 
     // A menu entry with its shortcut at the right end, in the main menu's panel colours.
-    CHvButton entry(text("K线图"));
+    CHvButton entry(utf8("K线图"));
     entry.setFont(juce::Font(16.0f));
     entry.setJustification(juce::Justification::centredLeft);
     entry.setSecondaryText("F5");
@@ -137,7 +136,7 @@ juce::Image hvButtonPanel(SheetColours colours) {
     row = states(entry, {State::normal, State::over}, "shortcut, ");
 
     // Side bar buttons: one character under the other.
-    CHvButton side(text("分时"), 1);
+    CHvButton side(utf8("分时"), 1);
     side.setFont(juce::Font(19.0f));
     side.setSize(26, side.getPreferredHeight());
     copyColours(side, {{colour_ids::buttonBackground, colour_ids::sideBarButtonBackground},
@@ -163,14 +162,14 @@ juce::Image subHvButtonPanel(SheetColours colours) {
                              {colour_ids::buttonTextOver, colour_ids::tabTextOver},
                              {colour_ids::buttonTextOn, colour_ids::tabTextOver}});
     };
-    SubHvButton help(text("帮助"), SubHvButton::standardBackground);
+    SubHvButton help(utf8("帮助"), SubHvButton::standardBackground);
     help.setFont(juce::Font(16.0f));
     help.setImages(tableImage(36, 0), tableImage(36, 1), SubHvButton::imageLeft);
     help.setSize(90, 30);
     onBar(help);
     sheet.addRow(states(help, {State::normal, State::over}, "picture left, "));
 
-    SubHvButton learn(text("学指标"), SubHvButton::pill);
+    SubHvButton learn(utf8("学指标"), SubHvButton::pill);
     learn.setFont(juce::Font(16.0f));
     learn.setSize(84, 26);
     copyColours(learn, {{colour_ids::buttonBackground, colour_ids::learnButtonBackground},
@@ -182,7 +181,7 @@ juce::Image subHvButtonPanel(SheetColours colours) {
                         {colour_ids::buttonFrame, colour_ids::learnButtonFrame}});
     auto row = states(learn, {State::normal, State::over}, "pill, ");
 
-    SubHvButton more(text("更多"), SubHvButton::roundedBottom);
+    SubHvButton more(utf8("更多"), SubHvButton::roundedBottom);
     more.setFont(juce::Font(16.0f));
     more.setImages(tableImage(36, 0), tableImage(36, 1), SubHvButton::imageRight);
     more.setSize(90, 30);
@@ -193,7 +192,7 @@ juce::Image subHvButtonPanel(SheetColours colours) {
         row.push_back(tile);
     sheet.addRow(row);
 
-    SubHvButton detail(text("成交明细"), SubHvButton::underline);
+    SubHvButton detail(utf8("成交明细"), SubHvButton::underline);
     detail.setFont(juce::Font(16.0f));
     detail.setSize(100, 30);
     copyColours(detail, {{colour_ids::buttonBackground, colour_ids::subTabBackground},
@@ -221,7 +220,7 @@ juce::Image gradientButtonPanel(SheetColours colours) {
             button.setColour(id, juce::Colours::white);
     };
 
-    GradientHvButton open(text("立即开户"));
+    GradientHvButton open(utf8("立即开户"));
     open.setFont(juce::Font(18.0f, juce::Font::bold));
     open.setCornerSize(18);
     open.setSize(150, 36);
@@ -231,7 +230,7 @@ juce::Image gradientButtonPanel(SheetColours colours) {
     whiteText(open);
     sheet.addRow(states(open, {State::normal, State::over, State::down}));
 
-    GradientHvButton login(text("登 录"));
+    GradientHvButton login(utf8("登 录"));
     login.setFont(juce::Font(18.0f));
     login.setSize(240, 40);
     login.setColours({juce::Colour(0xff1f8fff), juce::Colour(0xff0066e0)},
@@ -277,12 +276,12 @@ juce::Image arrowButtonPanel(SheetColours colours) {
 juce::Image tabBarPanel(SheetColours colours) {
     TileSheet sheet(colours);
 
-    Owner owner(pageTabs(), text("K线"));
+    Owner owner(pageTabs(), utf8("K线"));
     CTabBarComponent bar(&owner);
     bar.setSize(640, bar.getBarHeight());
     if (auto* hovered = dynamic_cast<juce::Button*>(bar.getTab(3)))
         hovered->setState(juce::Button::buttonOver);
-    sheet.addRow({{text("tabs that fit, \"K线\" selected, \"成交明细\" under the mouse"), snapshot(bar)}});
+    sheet.addRow({{utf8("tabs that fit, \"K线\" selected, \"成交明细\" under the mouse"), snapshot(bar)}});
 
     CTabBarComponent narrow(&owner);
     narrow.setSize(300, narrow.getBarHeight());
@@ -293,7 +292,7 @@ juce::Image tabBarPanel(SheetColours colours) {
     }
     sheet.addRow({{"scrolled twice", snapshot(narrow)}});
 
-    Owner collapsible({text("自选股"), text("最近浏览")}, text("自选股"), true);
+    Owner collapsible({utf8("自选股"), utf8("最近浏览")}, utf8("自选股"), true);
     CTabBarComponent extended(&collapsible);
     extended.setSize(640, extended.getBarHeight());
     sheet.addRow({{"extension button", snapshot(extended)}});
@@ -309,23 +308,23 @@ juce::Image tabBarPanel(SheetColours colours) {
 
 juce::Image groupTabBarPanel(SheetColours colours) {
     TileSheet sheet(colours);
-    Owner owner({text("选择股票"), text("切换周期"), text("4图"), text("9图")}, text("4图"));
+    Owner owner({utf8("选择股票"), utf8("切换周期"), utf8("4图"), utf8("9图")}, utf8("4图"));
     CGroupTabBarComponent bar(&owner);
     bar.setSize(640, bar.getBarHeight());
-    sheet.addRow({{text("group tabs, \"4图\" selected"), snapshot(bar)}});
+    sheet.addRow({{utf8("group tabs, \"4图\" selected"), snapshot(bar)}});
     return sheet.render();
 }
 
 juce::Image popupMenuTabBarPanel(SheetColours colours) {
     TileSheet sheet(colours);
     const std::vector<TabMenuItem> items = {
-        {text("自选股"), true}, {text("沪深A股"), false}, {text("板块"), true}, {text("指数"), false}};
+        {utf8("自选股"), true}, {utf8("沪深A股"), false}, {utf8("板块"), true}, {utf8("指数"), false}};
 
     for (int position : {CTabBarButtonWithPopupMenu::menuBelow, CTabBarButtonWithPopupMenu::menuAbove}) {
         Owner owner({}, {});
         CTabBarButtonWithPopupMenu bar(&owner);
         bar.setMenuPosition(position);
-        bar.addTabs(items, position == CTabBarButtonWithPopupMenu::menuBelow ? text("自选股") : text("板块"));
+        bar.addTabs(items, position == CTabBarButtonWithPopupMenu::menuBelow ? utf8("自选股") : utf8("板块"));
         bar.setSize(640, bar.getBarHeight());
         if (auto* arrow = dynamic_cast<juce::Button*>(bar.getTab(4)))
             arrow->setState(juce::Button::buttonOver);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "look/text/utf8.h"
+
 namespace {
 
 using Position = juce::CodeDocument::Position;
@@ -508,16 +510,15 @@ bool CodeEditorView::keyPressed(const juce::KeyPress& key) {
 
 void CodeEditorView::addPopupMenuItems(juce::PopupMenu& menu, const juce::MouseEvent*) {
     const bool hasSelection = !getHighlightedRegion().isEmpty();
-    const auto text = [](const char* utf8) { return juce::String::fromUTF8(utf8); };
-    menu.addItem(juce::StandardApplicationCommandIDs::cut, text(u8"剪切"), hasSelection && !readOnly);
-    menu.addItem(juce::StandardApplicationCommandIDs::copy, text(u8"复制"), hasSelection);
-    menu.addItem(juce::StandardApplicationCommandIDs::paste, text(u8"粘贴"), !readOnly);
-    menu.addItem(juce::StandardApplicationCommandIDs::del, text(u8"删除"), !readOnly);
+    menu.addItem(juce::StandardApplicationCommandIDs::cut, utf8(u8"剪切"), hasSelection && !readOnly);
+    menu.addItem(juce::StandardApplicationCommandIDs::copy, utf8(u8"复制"), hasSelection);
+    menu.addItem(juce::StandardApplicationCommandIDs::paste, utf8(u8"粘贴"), !readOnly);
+    menu.addItem(juce::StandardApplicationCommandIDs::del, utf8(u8"删除"), !readOnly);
     menu.addSeparator();
-    menu.addItem(juce::StandardApplicationCommandIDs::selectAll, text(u8"全选"));
+    menu.addItem(juce::StandardApplicationCommandIDs::selectAll, utf8(u8"全选"));
     menu.addSeparator();
-    menu.addItem(juce::StandardApplicationCommandIDs::undo, text(u8"撤销"), document.getUndoManager().canUndo());
-    menu.addItem(juce::StandardApplicationCommandIDs::redo, text(u8"重做"), document.getUndoManager().canRedo());
+    menu.addItem(juce::StandardApplicationCommandIDs::undo, utf8(u8"撤销"), document.getUndoManager().canUndo());
+    menu.addItem(juce::StandardApplicationCommandIDs::redo, utf8(u8"重做"), document.getUndoManager().canRedo());
 }
 
 void CodeEditorView::performPopupMenuAction(int menuItemId) {

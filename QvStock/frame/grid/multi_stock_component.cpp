@@ -10,6 +10,7 @@
 #include "frame/grid/period_chart.h"
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -216,13 +217,12 @@ void MultiStockComponent::handleMessage(const juce::Message& message) {
 // ---- Tab bar ------------------------------------------------------------------------------
 
 void MultiStockComponent::getGroupItems(std::vector<GroupTabItem>& items, juce::String& selectedName, int) {
-    const auto text = [](const char* utf8) { return juce::String::fromUTF8(utf8); };
     if (gridType == multiPeriod) {
-        items = {{0, 0, text("选择股票")}};
+        items = {{0, 0, utf8("选择股票")}};
         return;
     }
-    items = {{1, 0, text("选择股票")}, {2, 0, text("切换周期")}, {3, 1, text("4图")}, {4, 1, text("9图")}};
-    selectedName = componentCount == 4 ? text("4图") : text("9图");
+    items = {{1, 0, utf8("选择股票")}, {2, 0, utf8("切换周期")}, {3, 1, utf8("4图")}, {4, 1, utf8("9图")}};
+    selectedName = componentCount == 4 ? utf8("4图") : utf8("9图");
 }
 
 void MultiStockComponent::tabSelected(CTabBarComponent*, int index, juce::String) {

@@ -1,16 +1,15 @@
 #include "look/constants/app_constants.h"
 
+#include "look/text/utf8.h"
 #include "platform/settings.h"
 
 namespace AppConstants {
 
 namespace {
 
-juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
-
-std::vector<juce::String> texts(std::initializer_list<const char*> utf8) {
+std::vector<juce::String> texts(std::initializer_list<const char*> written) {
     std::vector<juce::String> out;
-    for (const char* t : utf8) out.push_back(text(t));
+    for (const char* t : written) out.push_back(utf8(t));
     return out;
 }
 
@@ -36,7 +35,7 @@ const juce::String& productReleaseDate() {
 }
 
 const juce::String& productTitle() {
-    static const juce::String title = productDisplayName() + text("（v") + productVersion() + text("）");
+    static const juce::String title = productDisplayName() + utf8("（v") + productVersion() + utf8("）");
     return title;
 }
 
@@ -58,7 +57,7 @@ const std::vector<juce::String>& klinePeriodNames() {
 
 const std::map<int, juce::String>& searchCategoryNames() {
     static const std::map<int, juce::String> names = {
-        {0, text("指数")}, {1, text("股票")}, {9001, text("功能")}, {9002, text("指标")}, {9900, text("板块")},
+        {0, utf8("指数")}, {1, utf8("股票")}, {9001, utf8("功能")}, {9002, utf8("指标")}, {9900, utf8("板块")},
     };
     return names;
 }
@@ -129,7 +128,7 @@ const std::vector<PageTitle>& pageTitles() {
             {"qvstock_zbj.json", "直播间"},
         };
         std::vector<PageTitle> out;
-        for (const auto& [file, title] : table) out.emplace_back(file, text(title));
+        for (const auto& [file, title] : table) out.emplace_back(file, utf8(title));
         return out;
     }();
     return titles;
@@ -158,7 +157,7 @@ const std::map<juce::String, juce::String>& quoteColumnKeys() {
             {"涨停", "ZhangTing"},  {"跌停", "DieTing"},   {"总金额", "ChengJiaoE"},
         };
         std::map<juce::String, juce::String> out;
-        for (const auto& [title, key] : table) out.emplace(text(title), text(key));
+        for (const auto& [title, key] : table) out.emplace(utf8(title), utf8(key));
         return out;
     }();
     return keys;

@@ -179,12 +179,10 @@ void FinancialView::onFinancialData(const FinInfo* record) {
         const std::lock_guard<std::mutex> guard(pendingLock);
         pending = std::move(made);
     }
-    postCommandMessage(cellsChanged);
+    model_change::post(*this, Change::cells);
 }
 
-void FinancialView::handleCommandMessage(int commandId) {
-    if (commandId != cellsChanged)
-        return;
+void FinancialView::takePendingCells() {
     {
         const std::lock_guard<std::mutex> guard(pendingLock);
         if (pending.empty())
@@ -200,6 +198,10 @@ void FinancialView::setCode(const juce::String& code) { data->subscribe(code); }
 
 void FinancialView::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
+    if (model_change::read<Change>(message) != nullptr) {
+        takePendingCells();
+        return;
+    }
     juce::var parsed;
     if (getLastMessage(parsed) && component_messages::functionNoOf(parsed) == FunctionNo::securityLinkage)
         setCode(component_messages::Linkage::read(parsed).code);

@@ -4,8 +4,8 @@
 // dynamic quote does; they are shown in shares.
 //
 // Threads: FinancialData's callback runs on the data module's response thread. The view builds the
-// table's texts there and hands them over under a lock; the message thread swaps them in (command
-// 10000) and is the only thread that reads the shown cells. Rows the record does not carry show
+// table's texts there and hands them over under a lock; the message thread swaps them in (a
+// cells change posted to the view) and is the only thread that reads the shown cells. Rows the record does not carry show
 // "--". A reply is taken only when it is one whole record (280 bytes); anything else is dropped
 // unread.
 //
@@ -65,7 +65,6 @@ private:
 class FinancialView : public BaseComponent, public juce::TableListBoxModel, private FinancialData::Listener {
 public:
     static constexpr int rowCount = 51;
-    static constexpr int cellsChanged = 10000;
 
     // One cell of the table.
     struct Cell {
@@ -81,9 +80,8 @@ public:
 
     // Subscribes the code (an empty one too).
     void setCode(const juce::String& code) override;
-    // 200: the "Code" goes to setCode.
+    // 200: the "Code" goes to setCode; a cells change swaps in the newest reply's cells.
     void handleMessage(const juce::Message& message) override;
-    void handleCommandMessage(int commandId) override;
 
     // The shown cells; message thread.
     const std::vector<Cell>& getCells() const { return cells; }
@@ -97,7 +95,10 @@ public:
     void resized() override;
 
 private:
+    enum class Change { cells };
+
     void onFinancialData(const FinInfo* record) override;
+    void takePendingCells();
     static std::vector<Cell> cellsOf(const juce::StringArray& texts);
 
     std::unique_ptr<juce::TableListBox> table;

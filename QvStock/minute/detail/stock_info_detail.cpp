@@ -7,6 +7,7 @@
 
 #include "look/skin/colour_ids.h"
 #include "look/text/shown_numbers.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -46,72 +47,71 @@ double shares(double tenThousands) { return tenThousands * tenThousand; }
 
 const std::map<juce::String, Rule>& rules() {
     static const std::map<juce::String, Rule> table = [] {
-        const auto label = [](const char* utf8) { return juce::String::fromUTF8(utf8); };
         std::map<juce::String, Rule> t;
-        t[label(u8"最新")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuiXinJia, n); },
+        t[utf8(u8"最新")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuiXinJia, n); },
                              Tone::againstClose, [](const Dyna& d) { return d.ZuiXinJia; }};
-        t[label(u8"均价")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.JunJia, n); },
+        t[utf8(u8"均价")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.JunJia, n); },
                              Tone::againstClose, [](const Dyna& d) { return d.JunJia; }};
-        t[label(u8"涨跌")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return signedPrice(d.ZhangDie, n); },
+        t[utf8(u8"涨跌")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return signedPrice(d.ZhangDie, n); },
                              Tone::bySign, [](const Dyna& d) { return d.ZhangDie; }};
-        t[label(u8"换手")] = {[](const Dyna& d, const BlockStatInfo&, int) { return generalNumber(d.HuanShou) + "%"; },
+        t[utf8(u8"换手")] = {[](const Dyna& d, const BlockStatInfo&, int) { return generalNumber(d.HuanShou) + "%"; },
                              Tone::unchanged, none};
-        t[label(u8"涨幅")] = {[](const Dyna& d, const BlockStatInfo&, int) { return signedPercent(d.ZhangFu); },
+        t[utf8(u8"涨幅")] = {[](const Dyna& d, const BlockStatInfo&, int) { return signedPercent(d.ZhangFu); },
                              Tone::bySign, [](const Dyna& d) { return d.ZhangFu; }};
-        t[label(u8"今开")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.KaiPanJia, n); },
+        t[utf8(u8"今开")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.KaiPanJia, n); },
                              Tone::againstClose, [](const Dyna& d) { return d.KaiPanJia; }};
-        t[label(u8"总手")] = {[](const Dyna& d, const BlockStatInfo&, int) {
+        t[utf8(u8"总手")] = {[](const Dyna& d, const BlockStatInfo&, int) {
                                  return shown::volumeText(static_cast<double>(d.ChengJiaoLiang));
                              },
                              Tone::unchanged, none};
-        t[label(u8"最高")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuiGaoJia, n); },
+        t[utf8(u8"最高")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuiGaoJia, n); },
                              Tone::againstClose, [](const Dyna& d) { return d.ZuiGaoJia; }};
-        t[label(u8"现手")] = {[](const Dyna& d, const BlockStatInfo&, int) {
+        t[utf8(u8"现手")] = {[](const Dyna& d, const BlockStatInfo&, int) {
                                  return shown::volumeText(static_cast<double>(d.XianShou));
                              },
                              Tone::unchanged, none};
-        t[label(u8"最低")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuiDiJia, n); },
+        t[utf8(u8"最低")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuiDiJia, n); },
                              Tone::againstClose, [](const Dyna& d) { return d.ZuiDiJia; }};
-        t[label(u8"总额")] = {[](const Dyna& d, const BlockStatInfo&, int) { return formatBigNumber(d.ChengJiaoE); },
+        t[utf8(u8"总额")] = {[](const Dyna& d, const BlockStatInfo&, int) { return formatBigNumber(d.ChengJiaoE); },
                              Tone::highlight, none};
-        t[label(u8"量比")] = {[](const Dyna& d, const BlockStatInfo&, int) { return generalNumber(d.LiangBi); },
+        t[utf8(u8"量比")] = {[](const Dyna& d, const BlockStatInfo&, int) { return generalNumber(d.LiangBi); },
                              Tone::unchanged, none};
-        t[label(u8"涨停")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZhangTing, n); },
+        t[utf8(u8"涨停")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZhangTing, n); },
                              Tone::rise, none};
-        t[label(u8"跌停")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.DieTing, n); },
+        t[utf8(u8"跌停")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.DieTing, n); },
                              Tone::fall, none};
-        t[label(u8"总笔")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
+        t[utf8(u8"总笔")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
                                  return formatAmount(static_cast<double>(d.ZongChengJiaoBiShu), n, false);
                              },
                              Tone::unchanged, none};
-        t[label(u8"每笔")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
+        t[utf8(u8"每笔")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
                                  return formatAmount(static_cast<double>(d.MeiBiChengJiaoGuShu), n, false);
                              },
                              Tone::highlight, none};
         // The book's sides in lots, as 总手 and the quote lists write them.
-        t[label(u8"内盘")] = {[](const Dyna& d, const BlockStatInfo&, int) { return shown::volumeText(d.NeiPan); },
+        t[utf8(u8"内盘")] = {[](const Dyna& d, const BlockStatInfo&, int) { return shown::volumeText(d.NeiPan); },
                              Tone::fall, none};
-        t[label(u8"外盘")] = {[](const Dyna& d, const BlockStatInfo&, int) { return shown::volumeText(d.WaiPan); },
+        t[utf8(u8"外盘")] = {[](const Dyna& d, const BlockStatInfo&, int) { return shown::volumeText(d.WaiPan); },
                              Tone::rise, none};
-        t[label(u8"昨收")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuoShou, n); },
+        t[utf8(u8"昨收")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuoShou, n); },
                              Tone::unchanged, none};
-        t[label(u8"振幅")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZhenFu, n); },
+        t[utf8(u8"振幅")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZhenFu, n); },
                              Tone::unchanged, none};
-        t[label(u8"上涨家数")] = {[](const Dyna&, const BlockStatInfo& b, int) { return juce::String(b.ShangZhangJiaShu); },
+        t[utf8(u8"上涨家数")] = {[](const Dyna&, const BlockStatInfo& b, int) { return juce::String(b.ShangZhangJiaShu); },
                                Tone::unchanged, none};
-        t[label(u8"下跌家数")] = {[](const Dyna&, const BlockStatInfo& b, int) { return juce::String(b.XiaDieJiaShu); },
+        t[utf8(u8"下跌家数")] = {[](const Dyna&, const BlockStatInfo& b, int) { return juce::String(b.XiaDieJiaShu); },
                                Tone::unchanged, none};
-        t[label(u8"市盈率")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return shown::ratioText(d.ShiYingLv, n); },
+        t[utf8(u8"市盈率")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return shown::ratioText(d.ShiYingLv, n); },
                               Tone::unchanged, none};
-        t[label(u8"市净率")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ShiJingLv, n); },
+        t[utf8(u8"市净率")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ShiJingLv, n); },
                               Tone::unchanged, none};
-        t[label(u8"总股本")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return formatAmount(shares(d.ZongGuBen), n, false); },
+        t[utf8(u8"总股本")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return formatAmount(shares(d.ZongGuBen), n, false); },
                               Tone::unchanged, none};
-        t[label(u8"总市值")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return formatAmount(shares(d.ZongShiZhi), n, false); },
+        t[utf8(u8"总市值")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return formatAmount(shares(d.ZongShiZhi), n, false); },
                               Tone::highlight, none};
-        t[label(u8"流通股本")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return formatAmount(shares(d.LiuTongAGu), n, false); },
+        t[utf8(u8"流通股本")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return formatAmount(shares(d.LiuTongAGu), n, false); },
                                Tone::unchanged, none};
-        t[label(u8"流通市值")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
+        t[utf8(u8"流通市值")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
                                    const double value = d.LiuTongShiZhi > 0 ? shares(d.LiuTongShiZhi)
                                                                             : shares(d.LiuTongAGu) * d.ZuiXinJia;
                                    return formatAmount(value, n, false);

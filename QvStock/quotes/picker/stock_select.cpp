@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/components/model_change.h"
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
 #include "quotes/model/record_receiver.h"
@@ -147,7 +148,7 @@ int CStockSelect::CModel::beginLoad() {
 
 void CStockSelect::CModel::loadBlock(const juce::String& path) {
     const int thisLoad = beginLoad();
-    owner.postCommandMessage(commandRowsChanged);
+    model_change::post(owner, Change::rows);
     // The receiver of the previous load goes: the data module drops its late replies.
     dropReceiver();
     receiver = std::make_shared<BlockQuotes>(*this, thisLoad);
@@ -163,7 +164,7 @@ void CStockSelect::CModel::onRows(int forLoad, const ObjInfo* records, int count
         for (int i = 0; i < count; ++i)
             rows.push_back(candidateOf(records[i]));
     }
-    owner.postCommandMessage(commandRowsChanged);
+    model_change::post(owner, Change::rows);
 }
 
 void CStockSelect::CModel::loadWatchList(const juce::String& groupText) {
@@ -171,7 +172,7 @@ void CStockSelect::CModel::loadWatchList(const juce::String& groupText) {
         return;
     beginLoad();
     dropReceiver();
-    owner.postCommandMessage(commandRowsChanged);
+    model_change::post(owner, Change::rows);
     auto* store = MyStockLocalData::getInstance();
     const auto group = groupText == store->defaultGroupTitle ? store->defaultGroupKey : groupText;
     juce::Array<ObjInfo> records;
@@ -193,7 +194,7 @@ void CStockSelect::CModel::loadWatchList(const juce::String& groupText) {
         rows = std::move(fresh);
     }
     if (!records.isEmpty())
-        owner.postCommandMessage(commandRowsChanged);
+        model_change::post(owner, Change::rows);
 }
 
 CStockSelect::Candidate CStockSelect::CModel::getCurrent() {
@@ -278,6 +279,7 @@ void CStockSelect::SourceItemListboxContents::listBoxItemDoubleClicked(int, cons
 // ---- picker ---------------------------------------------------------------------------------
 
 CStockSelect::CStockSelect(BlockFeed& blocks, QuoteFeed& quotes) {
+    model_change::prepare(*this);
     listContents = std::make_unique<SourceItemListboxContents>(*this);
     model = std::make_unique<CModel>(*this, quotes);
 
@@ -401,20 +403,24 @@ std::pair<juce::String, juce::String> CStockSelect::getSelected() {
 }
 
 void CStockSelect::handleCommandMessage(int command) {
-    if (command == commandTreeClicked) {
-        auto* item = dynamic_cast<CStockSelectTreeViewItem*>(tree.getSelectedItem(0));
-        if (item == nullptr)
-            return;
-        const auto path = item->getNode().getProperty("path").toString();
-        if (path == watchListPath)
-            model->loadWatchList(item->getNode().getProperty("text").toString());
-        else
-            model->loadBlock(path);
-    } else if (command == commandRowsChanged) {
-        listBox.updateContent();
-        listBox.repaint();
-        listBox.deselectAllRows();
-    }
+    if (command != commandTreeClicked)
+        return;
+    auto* item = dynamic_cast<CStockSelectTreeViewItem*>(tree.getSelectedItem(0));
+    if (item == nullptr)
+        return;
+    const auto path = item->getNode().getProperty("path").toString();
+    if (path == watchListPath)
+        model->loadWatchList(item->getNode().getProperty("text").toString());
+    else
+        model->loadBlock(path);
+}
+
+void CStockSelect::handleMessage(const juce::Message& message) {
+    if (model_change::read<Change>(message) == nullptr)
+        return;
+    listBox.updateContent();
+    listBox.repaint();
+    listBox.deselectAllRows();
 }
 
 void CStockSelect::finish(int modalResult) {

@@ -6,8 +6,8 @@
 // Only the newest list counts: a late reply of a block chosen earlier is dropped, and every
 // reload forgets the chosen cell, so OK asks for a new choice.
 //
-// Block replies arrive on the data module's response thread and only post a command; every
-// other operation runs on the message thread.
+// Block replies arrive on the data module's response thread and only post the picker a rows
+// change; every other operation runs on the message thread.
 #pragma once
 
 #include <memory>
@@ -57,6 +57,7 @@ public:
 };
 
 class CStockSelect : public juce::Component,
+                     public juce::MessageListener,
                      public juce::Button::Listener,
                      public MyEditor::Listener,
                      public keyboardspirit::Listener {
@@ -65,7 +66,6 @@ public:
     using Candidate = std::pair<juce::String, juce::String>;
 
     static constexpr int commandTreeClicked = 101;
-    static constexpr int commandRowsChanged = 102;
     static constexpr int candidatesPerRow = 4;
     static constexpr const char* watchListPath = "SelfSelect";
 
@@ -138,6 +138,8 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     void handleCommandMessage(int command) override;
+    // A rows change: the list shows the model's rows, none chosen.
+    void handleMessage(const juce::Message& message) override;
     void buttonClicked(juce::Button*) override;
     bool onEditorKey(const juce::KeyPress& key, const juce::String& text) override;
     void codeChosen(ObjInfo item) override;
@@ -145,6 +147,8 @@ public:
     void confirm(bool askWhenNone);
 
 private:
+    enum class Change { rows };
+
     void buildTree(BlockFeed& blocks);
     void finish(int modalResult);
 

@@ -1,10 +1,13 @@
 #include "web/algorithm/algorithm_window.h"
 
+#include "frame/components/model_change.h"
+
 namespace Algorithm {
 
 AlgorithmWindow::AlgorithmWindow(const juce::String& name, std::shared_ptr<KLineCache> klineCache,
                                  std::shared_ptr<DDXDataCache> ddxCache)
     : BaseComponent(name), klines(std::move(klineCache)), ddx(std::move(ddxCache)) {
+    model_change::prepare(*this);
     indexCode = state->getIndexCode();
     securityCode = state->getSecurityCode();
     for (auto* gauge : std::initializer_list<juce::Component*>{&klineView, &barometer, &strength, &histogram,
@@ -13,7 +16,7 @@ AlgorithmWindow::AlgorithmWindow(const juce::String& name, std::shared_ptr<KLine
     state->setListener(this);
     if (klines != nullptr)
         klines->setListener(this);
-    postCommandMessage(refreshCommand);
+    model_change::post(*this, Change::bars);
 }
 
 AlgorithmWindow::~AlgorithmWindow() {
@@ -24,11 +27,17 @@ AlgorithmWindow::~AlgorithmWindow() {
 }
 
 // On the delivering thread: the window is told on the message thread.
-void AlgorithmWindow::dataChanged() { postCommandMessage(refreshCommand); }
+void AlgorithmWindow::dataChanged() { model_change::post(*this, Change::bars); }
 
-void AlgorithmWindow::secondNotification() { postCommandMessage(secondCommand); }
-
-void AlgorithmWindow::stateChanged(int what) { postCommandMessage(stateCommandBase + what); }
+void AlgorithmWindow::stateChanged(int what) {
+    switch (what) {
+        case SharedState::cursorTimeChanged: model_change::post(*this, Change::cursorTime); break;
+        // Only the chip distribution draws over the visible range.
+        case SharedState::firstVisibleChanged:
+        case SharedState::lastVisibleChanged: model_change::post(*this, Change::visibleRange); break;
+        default: break;
+    }
+}
 
 bool AlgorithmWindow::takeNewData() {
     if (klines == nullptr)
@@ -58,25 +67,25 @@ bool AlgorithmWindow::takeNewData() {
     return changed;
 }
 
-void AlgorithmWindow::handleCommandMessage(int command) {
-    switch (command) {
-        case refreshCommand:
+void AlgorithmWindow::handleMessage(const juce::Message& message) {
+    BaseComponent::handleMessage(message);
+    if (const auto* change = model_change::read<Change>(message))
+        handleChange(change->what);
+}
+
+void AlgorithmWindow::handleChange(Change what) {
+    switch (what) {
+        case Change::bars:
             if (takeNewData())
                 repaint();
             break;
-        case stateCommandBase + SharedState::cursorTimeChanged:
+        case Change::cursorTime:
             for (Gauge* gauge : std::initializer_list<Gauge*>{&barometer, &strength, &histogram, &dashboard, &position,
                                                               &chip})
                 gauge->setCursorTime(state->getCursorTime());
             repaint();
             break;
-        case stateCommandBase + SharedState::firstVisibleChanged:
-        case stateCommandBase + SharedState::lastVisibleChanged:
-            // Only the chip distribution draws over the visible range.
-            chip.repaint();
-            break;
-        default:
-            break;
+        case Change::visibleRange: chip.repaint(); break;
     }
 }
 

@@ -2,9 +2,9 @@
 // security, fed from the K-line and capital-flow caches; the mouse over the K-line view moves a
 // cursor that every other gauge follows.
 //
-// The window listens to the K-line cache (whose notices come on the data module's thread and are
-// posted to the message thread as command 0, refresh) and to the shared state (command 100 + the
-// change). A refresh takes new data where a cache holds more or other bars than a gauge shows,
+// The window listens to the K-line cache (whose notices come on the data module's thread) and to
+// the shared state; it posts itself each as a change and handles it on the message thread. A
+// bars change takes new data where a cache holds more or other bars than a gauge shows,
 // and the window repaints only when data or the cursor changed. Message thread, except the
 // listener's notices from the cache.
 #pragma once
@@ -19,9 +19,7 @@ namespace Algorithm {
 
 class AlgorithmWindow : public BaseComponent, private juce::Button::Listener, private AlgorithmDataListener {
 public:
-    enum Command { refreshCommand = 0, secondCommand = 1, stateCommandBase = 100 };
-
-    // Listens to the K-line cache and the shared state until destroyed; the first refresh is
+    // Listens to the K-line cache and the shared state until destroyed; the first bars change is
     // posted at once.
     AlgorithmWindow(const juce::String& name, std::shared_ptr<KLineCache> klines, std::shared_ptr<DDXDataCache> ddx);
     ~AlgorithmWindow() override;
@@ -35,15 +33,17 @@ public:
     MarketChip& getChip() noexcept { return chip; }
     SharedState& getSharedState() noexcept { return *state; }
 
-    void handleCommandMessage(int command) override;
+    void handleMessage(const juce::Message& message) override;
     void paint(juce::Graphics&) override;
     void resized() override;
 
 private:
+    enum class Change { bars, cursorTime, visibleRange };
+
     void buttonClicked(juce::Button*) override {}
     void dataChanged() override;
-    void secondNotification() override;
     void stateChanged(int what) override;
+    void handleChange(Change what);
     // True when a gauge took new data.
     bool takeNewData();
 
@@ -59,8 +59,6 @@ private:
     MarketControlDashboard dashboard;
     PositionController position;
     MarketChip chip{*state};
-    // Made here, on the message thread, so that the cache's thread only copies it when it posts.
-    juce::WeakReference<juce::Component> self{this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AlgorithmWindow)
 };
