@@ -86,13 +86,17 @@ struct IndicatorChart {
     }
     // The data change as the chart's indicator blocks take it: each formula run, then its
     // painter brought up to date, for the newest bar's column alone when the run changed nothing
-    // else on show, else for every visible bar.
+    // else on show, for the new bars alone when it added one in the same range, else for every
+    // visible bar.
     void change() {
         for (std::size_t i = 0; i < indicators.size(); ++i) {
             indicators[i]->run();
-            if (indicators[i]->getRunChange() != CFormula_Data::RunChange::newestBarOnly ||
-                painters[i]->refreshNewest().isEmpty())
-                painters[i]->refresh();
+            const auto runChange = indicators[i]->getRunChange();
+            if (runChange == CFormula_Data::RunChange::newestBarOnly && !painters[i]->refreshNewest().isEmpty())
+                continue;
+            if (runChange == CFormula_Data::RunChange::newBarAppended && painters[i]->refreshAppended())
+                continue;
+            painters[i]->refresh();
         }
     }
     void paintAll() {

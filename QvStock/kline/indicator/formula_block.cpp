@@ -136,7 +136,8 @@ void CFormulaBlock::start() {
 }
 
 void CFormulaBlock::afterRun() {
-    // A run that moved only the newest bar repaints that bar's column alone.
+    // A run that moved only the newest bar repaints that bar's column alone; one that added a bar
+    // in the same range places the new bars alone. The axis keeps its labels, the legend its names.
     if (data->isResultsChanged() && data->getRunChange() == CFormula_Data::RunChange::newestBarOnly) {
         const juce::Rectangle<int> column = view->refreshNewest();
         if (!column.isEmpty()) {
@@ -145,6 +146,13 @@ void CFormulaBlock::afterRun() {
             plotArea->repaint(column);
             return;
         }
+    }
+    if (data->isResultsChanged() && data->getRunChange() == CFormula_Data::RunChange::newBarAppended &&
+        view->refreshAppended()) {
+        if (legend != nullptr)
+            legend->refreshValues();
+        repaint();
+        return;
     }
     view->refresh();
     if (valueAxis != nullptr) {

@@ -73,19 +73,24 @@ bool foldSeries(const formula::CDataArray& series, int from, int to, double& max
     return true;
 }
 
-// Equal at bars from.. up to the last one (not included).
-bool sameExceptLast(const formula::CDataArray& a, const formula::CDataArray& b, int fromBar) {
-    if (a.count() != b.count() || a.firstValid() != b.firstValid())
+// Equal at bars from..until - 1; bars below the first valid one hold no values whatever the arrays
+// keep there.
+bool sameBars(const formula::CDataArray& a, const formula::CDataArray& b, int fromBar, int until) {
+    if (a.firstValid() != b.firstValid())
         return false;
-    // Bars below the first valid one hold no values whatever the arrays keep there.
     const int from = std::max({a.firstValid(), fromBar, 0});
-    const int to = a.count() - 1;
-    if (to <= from)
+    if (until <= from)
         return true;
-    if (a.values().size() < static_cast<std::size_t>(to) || b.values().size() < static_cast<std::size_t>(to))
+    if (a.values().size() < static_cast<std::size_t>(until) || b.values().size() < static_cast<std::size_t>(until))
         return false;
     return std::memcmp(a.values().data() + from, b.values().data() + from,
-                       static_cast<std::size_t>(to - from) * sizeof(double)) == 0;
+                       static_cast<std::size_t>(until - from) * sizeof(double)) == 0;
+}
+
+// After holds `added` bars more than before, and equals it from bar fromBar up to before's newest
+// bar (not included).
+bool sameUpToNewest(const formula::CDataArray& before, const formula::CDataArray& after, int fromBar, int added) {
+    return after.count() == before.count() + added && sameBars(before, after, fromBar, before.count() - 1);
 }
 
 }  // namespace
@@ -126,6 +131,7 @@ bool CFormula_Data::setFormulaByName(const std::string& name, const formula::CFo
 
 void CFormula_Data::run() {
     period = static_cast<std::uint16_t>(sourceData->getPeriod());
+    ++runNumber;
     resultsChanged = true;
     runChange = RunChange::everything;
     if (formulaName.empty())
@@ -147,7 +153,12 @@ void CFormula_Data::run() {
 }
 
 void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, const formula::CResults& delivered) {
-    runChange = differsOnlyAtNewest(results, delivered) ? RunChange::newestBarOnly : RunChange::everything;
+    if (sameOutputsUpToNewest(results, delivered, 0))
+        runChange = RunChange::newestBarOnly;
+    else if (sameOutputsUpToNewest(results, delivered, 1))
+        runChange = RunChange::newBarAppended;
+    else
+        runChange = RunChange::everything;
     results = delivered;
     if (results.empty())
         return;
@@ -155,11 +166,15 @@ void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, co
     recomputeRange();
 }
 
-bool CFormula_Data::differsOnlyAtNewest(const formula::CResults& before, const formula::CResults& after) const {
+bool CFormula_Data::sameOutputsUpToNewest(const formula::CResults& before, const formula::CResults& after, int added) const {
     if (before.empty() || before.size() != after.size())
         return false;
     // Only the visible bars are painted: bars left of the window may differ.
     const int from = sourceData->getBeginIndex();
+    // A drawing's arrays that it does not use hold no bars.
+    const auto same = [&](const formula::CDataArray& a, const formula::CDataArray& b) {
+        return (a.count() == 0 && b.count() == 0) || sameUpToNewest(a, b, from, added);
+    };
     for (std::size_t k = 0; k < before.size(); ++k) {
         const auto& a = before.at(k);
         const auto& b = after.at(k);
@@ -167,17 +182,17 @@ bool CFormula_Data::differsOnlyAtNewest(const formula::CResults& before, const f
             return false;
         if (a.line != nullptr) {
             if (a.line->lineStyle != b.line->lineStyle || a.line->colour != b.line->colour ||
-                a.line->thickness != b.line->thickness || !sameExceptLast(*a.line->data, *b.line->data, from))
+                a.line->thickness != b.line->thickness || !same(*a.line->data, *b.line->data))
                 return false;
         } else if (a.draw != nullptr) {
             const auto& x = *a.draw;
             const auto& y = *b.draw;
             if (x.kind != y.kind || x.text != y.text || x.d1 != y.d1 || x.d2 != y.d2 || x.d3 != y.d3 ||
-                x.colour != y.colour || !sameExceptLast(x.A, y.A, from) || !sameExceptLast(x.B, y.B, from) ||
-                !sameExceptLast(x.C, y.C, from) || !sameExceptLast(x.D, y.D, from) || !sameExceptLast(x.E, y.E, from))
+                x.colour != y.colour || !same(x.A, y.A) || !same(x.B, y.B) || !same(x.C, y.C) || !same(x.D, y.D) ||
+                !same(x.E, y.E))
                 return false;
             // Lines and single-record drawings reach back from the newest bar: only kinds drawn
-            // per bar can change one column alone.
+            // per bar can change their newest columns alone.
             if (x.kind == 2 || x.kind == 20 || x.kind == 22 || x.kind == 27)
                 return false;
         }

@@ -12,6 +12,7 @@
 // Message thread only. The bar model and the range link are not owned and must outlive this.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +30,10 @@ class CFormula_Data : public CGraphBasicData, public formula::CFormulaExecuter {
 public:
     // What the last run changed, for painters that repaint only what changed.
     enum class RunChange {
-        everything,   // new outputs, a new formula or a first run
-        newestBarOnly // the same outputs, equal at every visible bar but the newest
+        everything,     // new outputs, a new formula or a first run
+        newestBarOnly,  // the same outputs, equal at every visible bar but the newest
+        newBarAppended  // the same outputs with one bar more, equal at every visible bar before the
+                        // newest of the run before
     };
 
     // history: the cache of other series; null for the program's (CK_HistoryDataMgr::getInstance).
@@ -70,6 +73,8 @@ public:
     int getBarCount() const;
     bool isResultsChanged() const { return resultsChanged; }
     RunChange getRunChange() const { return runChange; }
+    // Counts the runs: getRunChange tells what changed since the run numbered one less.
+    std::uint64_t getRunNumber() const { return runNumber; }
     const formula::CResults& getResults() const { return results; }
     // True when the formula writes its values in 万, 亿 and 万亿 (it reads volumes or amounts).
     bool showsLargeValues() const;
@@ -103,7 +108,9 @@ public:
 
 private:
     void recomputeRange();
-    bool differsOnlyAtNewest(const formula::CResults& before, const formula::CResults& after) const;
+    // The same outputs, after holding `added` bars more and equal to before at every visible bar
+    // before before's newest.
+    bool sameOutputsUpToNewest(const formula::CResults& before, const formula::CResults& after, int added) const;
 
     CK_Data* const sourceData;
     CK_HistoryDataMgr* history;
@@ -117,4 +124,5 @@ private:
     std::uint64_t timedOutParams = 0;
     bool resultsChanged = true;
     RunChange runChange = RunChange::everything;
+    std::uint64_t runNumber = 0;
 };

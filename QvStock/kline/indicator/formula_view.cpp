@@ -182,35 +182,34 @@ bool CFormula_View<Model>::prepareItems() {
         items.clear();
         return false;
     }
-    // The record vectors of the last items are kept for the new ones: a run over many bars
-    // then writes only the visible records.
+    // The record vectors of the last items are kept, in order, for the new ones: a run over many
+    // bars then neither allocates nor writes more than the visible records.
     std::vector<std::vector<FormulaBarRecord>> spare;
+    spare.reserve(items.size());
     for (auto& item : items)
         spare.push_back(std::move(item.bars));
     items.clear();
+    std::size_t nextSpare = 0;
     const int type = model->getFormula() ? model->getFormula()->getType() : formula::kIndicatorType;
     int k = 0;
     for (const auto& result : results) {
         FormulaViewItem item;
         item.formulaType = type;
         item.outputIndex = k++;
-        if (!spare.empty()) {
-            item.bars = std::move(spare.back());
-            spare.pop_back();
-        }
+        if (result.draw == nullptr && (result.line == nullptr || result.line->data->firstValid() < 0))
+            continue;
+        if (nextSpare < spare.size())
+            item.bars = std::move(spare[nextSpare++]);
         if (result.draw != nullptr) {
             item.drawing = result.draw;
             buildDrawingRecords(item, 0, -1);
-            items.push_back(std::move(item));
-        } else if (result.line != nullptr && result.line->data->firstValid() >= 0) {
+        } else {
             item.line = result.line;
-            items.push_back(std::move(item));
         }
+        items.push_back(std::move(item));
     }
     placeLineOutputs();
-    placedWindow = {model->getBeginIndex(), model->getEndIndex()};
-    placedMax = this->maxValue;
-    placedMin = this->minValue;
+    placed = wanted();
     return true;
 }
 
@@ -384,6 +383,61 @@ void CFormula_View<Model>::buildDrawingRecords(FormulaViewItem& item, int from, 
 }
 
 template <typename Model>
+typename CFormula_View<Model>::Placement CFormula_View<Model>::wanted() const {
+    Placement now;
+    now.window = {model->getBeginIndex(), model->getEndIndex()};
+    model->getRange(now.max, now.min);
+    now.plot = this->plotArea;
+    now.coordinates = this->coordinateType;
+    now.run = model->getRunNumber();
+    return now;
+}
+
+template <typename Model>
+bool CFormula_View<Model>::nextRunOfSamePlacement(const Placement& now) const {
+    return !this->dirty && now.run == placed.run + 1 && now.max == placed.max && now.min == placed.min &&
+           now.plot == placed.plot && now.coordinates == placed.coordinates;
+}
+
+template <typename Model>
+bool CFormula_View<Model>::placeRunBars(int from, int to) {
+    const formula::CResults& results = model->getResults();
+    for (auto& item : items) {
+        // The items hold the run's outputs: take the new run's series in their place.
+        if (static_cast<std::size_t>(item.outputIndex) >= results.size())
+            return false;
+        const auto& result = results.at(static_cast<std::size_t>(item.outputIndex));
+        if (item.line != nullptr) {
+            if (result.line == nullptr)
+                return false;
+            item.line = result.line;
+            item.bars.resize(static_cast<std::size_t>(std::max(item.line->data->count(), 0)));
+            placeLine(item, from, to);
+        } else if (item.drawing != nullptr) {
+            if (result.draw == nullptr)
+                return false;
+            item.drawing = result.draw;
+            item.bars.resize(static_cast<std::size_t>(std::max(item.drawing->A.count(), 0)));
+            buildDrawingRecords(item, from, to);
+        }
+    }
+    return true;
+}
+
+template <typename Model>
+bool CFormula_View<Model>::refreshAppended() {
+    if (model == nullptr || model->getRunChange() != CFormula_Data::RunChange::newBarAppended)
+        return false;
+    const Placement now = wanted();
+    // The rows of the bars still in the window stay; the old newest bar and the new one are placed.
+    if (!nextRunOfSamePlacement(now) || now.window.end != placed.window.end + 1 || now.window.begin < placed.window.begin ||
+        !placeRunBars(placed.window.end, now.window.end))
+        return false;
+    placed = now;
+    return true;
+}
+
+template <typename Model>
 void CFormula_View<Model>::rescale() {
     if (!rangeUsable())
         return;
@@ -395,9 +449,7 @@ void CFormula_View<Model>::rescale() {
         else if (item.drawing != nullptr)
             buildDrawingRecords(item, begin, end);
     }
-    placedWindow = {begin, end};
-    placedMax = this->maxValue;
-    placedMin = this->minValue;
+    placed = wanted();
 }
 
 template <typename Model>
@@ -415,34 +467,17 @@ bool CFormula_View<Model>::refresh() {
 
 template <typename Model>
 juce::Rectangle<int> CFormula_View<Model>::refreshNewest() {
-    if (model == nullptr || this->dirty || model->getRunChange() != CFormula_Data::RunChange::newestBarOnly)
+    if (model == nullptr || model->getRunChange() != CFormula_Data::RunChange::newestBarOnly)
         return {};
-    double maxV = 0, minV = 0;
-    model->getRange(maxV, minV);
-    const Window now{model->getBeginIndex(), model->getEndIndex()};
-    if (!(now == placedWindow) || maxV != placedMax || minV != placedMin || pitch() <= 0)
+    const Placement now = wanted();
+    if (!nextRunOfSamePlacement(now) || !(now.window == placed.window) || pitch() <= 0)
         return {};
-    const formula::CResults& results = model->getResults();
-    const int newest = now.end;
-    for (auto& item : items) {
-        // The items hold the run's outputs: take the new run's series in their place.
-        if (static_cast<std::size_t>(item.outputIndex) >= results.size())
-            return {};
-        const auto& result = results.at(static_cast<std::size_t>(item.outputIndex));
-        if (item.line != nullptr) {
-            if (result.line == nullptr)
-                return {};
-            item.line = result.line;
-            placeLine(item, newest, newest);
-        } else if (item.drawing != nullptr) {
-            if (result.draw == nullptr)
-                return {};
-            item.drawing = result.draw;
-            buildDrawingRecords(item, newest, newest);
-        }
-    }
+    const int newest = now.window.end;
+    if (!placeRunBars(newest, newest))
+        return {};
+    placed = now;
     // The newest bar's column and the segment that joins it to the bar before.
-    const float x = firstBarX() + static_cast<float>(newest - now.begin) * pitch();
+    const float x = firstBarX() + static_cast<float>(newest - now.window.begin) * pitch();
     const float left = x - pitch() - this->barWidth / 2.0f - 2.0f;
     const auto plot = this->plotArea.toFloat();
     return juce::Rectangle<float>(left, plot.getY(), plot.getRight() - left, plot.getHeight())

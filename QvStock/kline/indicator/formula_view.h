@@ -10,12 +10,15 @@
 // gives no point, and whatever has no point is not drawn.
 //
 // Records are placed for the visible bars: after every run, and again for the new window after
-// every window or range change (refresh).
+// every window or range change (refresh). A run that changed only the newest bar, or added one
+// bar and moved the window on by it, keeps the rows of the other bars when the range, the plot
+// and the coordinates are those of the last placement: only the changed bars are placed.
 //
 // Message thread only.
 #pragma once
 
 #include <cfloat>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -123,6 +126,11 @@ public:
     // bar's records and returns the part of the painter to repaint; empty when a whole repaint
     // is needed instead.
     juce::Rectangle<int> refreshNewest();
+    // After a run that added one bar and moved the window on by it (same range, plot and
+    // coordinates): places the newest bar of the run before and the new one, and keeps the rows
+    // of the others. False when a whole refresh is needed instead; the whole pane repaints either
+    // way, as every bar moved.
+    bool refreshAppended();
 
     const std::vector<FormulaViewItem>& getItems() const { return items; }
 
@@ -153,6 +161,24 @@ private:
     float pitch() const { return this->barWidth + this->gap; }
     float firstBarX() const { return static_cast<float>(this->plotArea.getX()) + this->barWidth / 2.0f; }
     Window visible(const FormulaViewItem& item) const;
+
+    // What rows were placed for: the window, the range, the plot, the coordinates and the run.
+    struct Placement {
+        Window window;
+        double max = -DBL_MAX;
+        double min = -DBL_MAX;
+        juce::Rectangle<int> plot;
+        int coordinates = -1;
+        std::uint64_t run = 0;
+    };
+    // The placement the model and the pane ask for now, with the model's range.
+    Placement wanted() const;
+    // True when the last run is the one after the placed one and everything but the window is
+    // as placed.
+    bool nextRunOfSamePlacement(const Placement& now) const;
+    // Takes the last run's outputs for the items (same outputs, as the run change says) and
+    // places bars from..to; false when they no longer match the items.
+    bool placeRunBars(int from, int to);
     // Calls fn(bar index, record) for each visible bar with a value that the thinning keeps.
     template <typename Fn>
     void forEachDrawnBar(const FormulaViewItem& item, Thinning thinning, Fn fn) const;
@@ -201,10 +227,8 @@ private:
     int formulaType = -1;
     int fallingStyle = 2;
     int risingStyle = 1;
-    // What the records were last placed for, to tell a newest-bar-only change.
-    Window placedWindow;
-    double placedMax = -DBL_MAX;
-    double placedMin = -DBL_MAX;
+    // What the records were last placed for, to tell which bars a run changed.
+    Placement placed;
     // The bars within the clip of the draw in progress.
     int drawFrom = 0;
     int drawTo = std::numeric_limits<int>::max();

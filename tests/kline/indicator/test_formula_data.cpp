@@ -179,15 +179,31 @@ TEST_F(FormulaDataTest, ColoursComeFromTheFormulaOrTheSkin) {
     EXPECT_EQ(chart.data.getOutputValue(0, 9, "ShiJian"), 10);
 }
 
-TEST_F(FormulaDataTest, ARerunTellsWhenOnlyTheNewestBarChanged) {
-    Indicator chart(bars("SH600000", 1, 30), 30);
-    chart.show(compiled(0, "T", "A:MA(C,5);B:C;"));
-    EXPECT_EQ(chart.data.getRunChange(), CFormula_Data::RunChange::everything);
-    chart.push(bar("SH600000", 30, 40, 42));
-    EXPECT_EQ(chart.data.getRunChange(), CFormula_Data::RunChange::newestBarOnly);
-    EXPECT_EQ(chart.data.getOutputValue(1, 29, "FormulaData"), 42);
-    chart.push(bar("SH600000", 31, 40, 41));
-    EXPECT_EQ(chart.data.getRunChange(), CFormula_Data::RunChange::everything) << "a new bar moves every output";
+TEST_F(FormulaDataTest, ARerunTellsWhatAPushChanged) {
+    using Change = CFormula_Data::RunChange;
+    struct Case {
+        const char* what;
+        const char* source;
+        std::int64_t time;  // of the pushed bar: 30 replaces the newest, 31 adds one
+        double close;
+        Change change;
+    };
+    // Bars at times 1..30, all shown, closing at t + 0.5.
+    const std::vector<Case> cases = {
+        {"a new price for the newest bar", "A:MA(C,5);B:C;", 30, 42, Change::newestBarOnly},
+        {"a new bar", "A:MA(C,5);B:C;", 31, 41, Change::newBarAppended},
+        {"a new bar that sets bars before the newest one", "A:BACKSET(C>40,3);", 31, 41, Change::everything},
+        {"a new price that sets bars before the newest one", "A:BACKSET(C>40,3);", 30, 42, Change::everything},
+    };
+    for (const auto& c : cases) {
+        Indicator chart(bars("SH600000", 1, 30), 30);
+        chart.show(compiled(0, "T", c.source));
+        EXPECT_EQ(chart.data.getRunChange(), Change::everything) << c.what << ": the first run";
+        const auto runs = chart.data.getRunNumber();
+        chart.push(bar("SH600000", c.time, 40, c.close));
+        EXPECT_EQ(chart.data.getRunChange(), c.change) << c.what;
+        EXPECT_EQ(chart.data.getRunNumber(), runs + 1) << c.what;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // trading systems and selection conditions, and the hit test, drawn headless in the black skin.
 #include <cfloat>
 #include <cmath>
+#include <random>
 
 #include "look/skin/colour_ids.h"
 #include "formula/gbk_text.h"
@@ -290,6 +291,101 @@ TEST_F(FormulaViewTest, APushedNewestBarRedrawsOnlyItsColumn) {
 
     chart.push(priced(30, 10, 60, 10, 60));
     EXPECT_TRUE(painter->refreshNewest().isEmpty()) << "a new range repaints the pane";
+}
+
+// Pushes on the newest bar and new bars, most in the range on show, some beyond it, taken by one
+// painter as the indicator block takes them (the changed bars alone where it can): after each, the
+// painter holds and draws what a painter made anew over the same run holds and draws.
+TEST_F(FormulaViewTest, PushedBarsLeaveThePainterAsAFreshOne) {
+    struct Case {
+        const char* what;
+        const char* source;
+        int coordinates;
+    };
+    const std::vector<Case> cases = {
+        {"lines and sticks", "MA3:MA(C,3);B:C;VV:VOL/100,VOLSTICK;DD:C-MA(C,5),COLORSTICK;", kline::numericCoordinates},
+        {"drawings per bar", "STICKLINE(C>O,C,O,0.8,0);PARTLINE(C>O,C);FILLRGN(C>O,H,L);DRAWICON(C<O,H,1);POLYLINE(C>O,C);A:C;",
+         kline::numericCoordinates},
+        {"logarithmic rows", "MA3:MA(C,3);B:C;", kline::logarithmicCoordinates},
+    };
+    for (const auto& c : cases) {
+        std::mt19937 random(49);
+        BarRun run;
+        double close = 10;
+        for (int i = 0; i < 80; ++i) {
+            const double open = close;
+            close = std::max(1.0, close + std::uniform_real_distribution<double>(-0.5, 0.5)(random));
+            run.push_back(priced(i + 1, open, std::max(open, close) + 0.2, std::min(open, close) - 0.2, close));
+            run.back().ChengJiaoLiang = 1000 + 10 * i;
+        }
+        Indicator chart(run, 40);
+        chart.show(compiled(0, "T", c.source));
+        auto painter = painterOf(chart);
+        painter->setCoordinateType(c.coordinates);
+        draw(*painter);
+        int newestOnly = 0, appended = 0, whole = 0;
+        // A new price for a bar, its close moved a little or (beyond) half as much again.
+        const auto repriced = [&](_KLINEDATA bar, bool beyond) {
+            bar.ShouPanJia = beyond ? bar.ShouPanJia * 1.5
+                                    : std::max(1.0, bar.ShouPanJia + std::uniform_real_distribution<double>(-0.05, 0.05)(random));
+            bar.ZuiGaoJia = std::max({bar.ZuiGaoJia, bar.ShouPanJia, bar.KaiPanJia});
+            bar.ZuiDiJia = std::min(bar.ZuiDiJia, bar.ShouPanJia);
+            bar.ChengJiaoLiang += 10;
+            return bar;
+        };
+        for (int push = 0; push < 120; ++push) {
+            const _KLINEDATA newest = chart.loaded.model.getBars().back();
+            const bool newBar = std::bernoulli_distribution(0.4)(random);
+            const bool beyond = std::bernoulli_distribution(0.15)(random);
+            if (newBar) {
+                // Now and then with the last price of the bar before.
+                _KLINEDATA next = newest;
+                next.ShiJian += 1;
+                next.KaiPanJia = next.ZuiGaoJia = next.ZuiDiJia = newest.ShouPanJia;
+                if (std::bernoulli_distribution(0.5)(random))
+                    chart.loaded.push({repriced(newest, false), repriced(next, beyond)});
+                else
+                    chart.loaded.push({repriced(next, beyond)});
+                chart.data.run();
+            } else {
+                chart.push(repriced(newest, beyond));
+            }
+
+            const auto change = chart.data.getRunChange();
+            if (change == CFormula_Data::RunChange::newestBarOnly && !painter->refreshNewest().isEmpty())
+                ++newestOnly;
+            else if (change == CFormula_Data::RunChange::newBarAppended && painter->refreshAppended())
+                ++appended;
+            else if (painter->refresh())
+                ++whole;
+            const juce::Image kept = draw(*painter);
+            auto fresh = painterOf(chart);
+            fresh->setCoordinateType(c.coordinates);
+            const juce::Image made = draw(*fresh);
+
+            const auto& keptItems = painter->getItems();
+            const auto& madeItems = fresh->getItems();
+            ASSERT_EQ(keptItems.size(), madeItems.size()) << c.what << ", push " << push;
+            const int begin = chart.data.getBeginIndex(), end = chart.data.getEndIndex();
+            for (std::size_t k = 0; k < keptItems.size(); ++k) {
+                ASSERT_EQ(keptItems[k].bars.size(), madeItems[k].bars.size()) << c.what << ", push " << push;
+                const int last = std::min(end, static_cast<int>(madeItems[k].bars.size()) - 1);
+                for (int i = std::max(begin, 0); i <= last; ++i) {
+                    const auto& a = keptItems[k].bars[static_cast<std::size_t>(i)];
+                    const auto& b = madeItems[k].bars[static_cast<std::size_t>(i)];
+                    ASSERT_TRUE(a.flag == b.flag && a.p1 == b.p1 && a.p2 == b.p2 && a.p3 == b.p3 && a.p4 == b.p4)
+                        << c.what << ", push " << push << ", output " << k << ", bar " << i << ": row " << a.p1.y
+                        << " against " << b.p1.y;
+                }
+            }
+            for (int y = 0; y < made.getHeight(); ++y)
+                for (int x = 0; x < made.getWidth(); ++x)
+                    ASSERT_EQ(kept.getPixelAt(x, y), made.getPixelAt(x, y)) << c.what << ", push " << push << " at " << x << "," << y;
+        }
+        EXPECT_GT(newestOnly, 0) << c.what;
+        EXPECT_GT(appended, 0) << c.what;
+        EXPECT_GT(whole, 0) << c.what;
+    }
 }
 
 }  // namespace
