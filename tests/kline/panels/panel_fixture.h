@@ -31,6 +31,27 @@ inline std::vector<juce::uint32> render(juce::Component& component) {
     return pixels;
 }
 
+// Clicks the window's title-bar close button as a user's click reaches it: on the active window.
+// JUCE disables the title-bar buttons of a window that is not the active one, and on the shared
+// display of a test run another program may take the keyboard focus, and with it the activity,
+// from the window at any time; a click posted to a disabled button is lost.
+inline void clickCloseButton(juce::DocumentWindow& window) {
+    if (!window.isActiveWindow())
+        window.toFront(true);
+    window.getCloseButton()->triggerClick();
+}
+
+// Clicks the window's close button, again while the window is still shown, until closed() holds;
+// false when it did not within the arrival limit.
+inline bool clickCloseUntil(juce::Component::SafePointer<juce::DocumentWindow> window,
+                            const std::function<bool()>& closed) {
+    return runMessagesUntil([&] {
+        if (window != nullptr && window->isVisible())
+            clickCloseButton(*window);
+        return closed();
+    });
+}
+
 class PanelTest : public SkinnedFolderTest {
 protected:
     PanelTest() : SkinnedFolderTest("qv_kline_panels") {}

@@ -141,16 +141,10 @@ TEST_F(AreaOperatorTest, StatisticsFollowTheArrowsAndCloseAfterTheirOwnCallback)
     EXPECT_EQ(panel.getValue(Qv_KStatistics::barCount).getText(), utf8("1个"));
 
     juce::Component::SafePointer<KStatisticsWindow> open(window);
-    window->getCloseButton()->triggerClick();
+    clickCloseButton(*window);
     EXPECT_TRUE(selection.isShowingStatistics());
-    // The window makes its title-bar buttons anew when it joins the desktop, which a loaded
-    // machine may get to after the click was posted to the old button: the button shown then
-    // is clicked again until the window has gone.
-    ASSERT_TRUE(runMessagesUntil([&] {
-        if (open != nullptr && open->isVisible())
-            open->getCloseButton()->triggerClick();
-        return !selection.isShowingStatistics();
-    }));
+    // Another program on the display may have taken the window's activity before the click came.
+    ASSERT_TRUE(clickCloseUntil(window, [&] { return !selection.isShowingStatistics(); }));
     EXPECT_EQ(selection.getWindow(), nullptr);
     EXPECT_EQ(open, nullptr);
 }

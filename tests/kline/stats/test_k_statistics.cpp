@@ -160,10 +160,8 @@ TEST_F(StatisticsTest, ClosingTheWindowHidesItAndTellsTheOwnerAfterwards) {
         told = true;
         window.reset();
     };
-    auto* close = window->getCloseButton();
-    ASSERT_NE(close, nullptr);
-    close->triggerClick();
-    ASSERT_TRUE(runMessagesUntil([&] { return told; }));
+    ASSERT_NE(window->getCloseButton(), nullptr);
+    ASSERT_TRUE(clickCloseUntil(window.get(), [&] { return told; }));
     EXPECT_EQ(window, nullptr);
 
     auto second = std::make_unique<KStatisticsWindow>();

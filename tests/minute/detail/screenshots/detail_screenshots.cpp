@@ -34,8 +34,10 @@
 namespace {
 
 constexpr int dataTimeoutMs = 60000;
-// The gateway replays the day from 09:30 at an hour a second: 8 seconds after it started the day
-// has closed and stands still, with every trade and the limit days at their limits.
+// The gateway replays the day from 09:30 at an hour a second and holds it (run with --replay-hold):
+// 8 seconds after it started the day has closed and stands still, with every trade and the limit
+// days at their limits. Without the hold the next trading day opens 24 seconds after the start,
+// which a loaded machine reaches, and its moving market need not put a stock at its limit.
 constexpr juce::uint32 dayClosedMs = 8000;
 const char* const stock = "SH600000";
 const char* const index = "SH000001";
