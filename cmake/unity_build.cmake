@@ -6,6 +6,13 @@
 # translation unit: names a file keeps to itself (anonymous namespace, static) must differ
 # across the files of its library.
 #
+# A batch reads a standard header before its first file. Some libraries configure themselves by
+# the standard library's macros (asio allocates aligned blocks with aligned_alloc only when
+# libstdc++'s configuration says it may), and those macros exist only once a standard header has
+# been read: in a batch, the first file's order of includes would decide for every file of the
+# batch, and a library read in another order elsewhere (a file compiled alone, another batch)
+# would allocate a block one way and free it the other.
+#
 # The batch files are written here rather than by CMake's own unity builds, whose batch files
 # name their sources by absolute path: the same batch in two clones of the project would be two
 # different files to ccache, and every fresh clone would compile every batch again. Ours name
@@ -70,7 +77,7 @@ function(qv_unity_build)
       if(filled EQUAL 0 OR position EQUAL count)
         list(LENGTH batches index)
         set(batch ${batch_dir}/batch_${index}.cpp)
-        file(CONFIGURE OUTPUT ${batch} CONTENT "// Batch ${index} of ${target}'s files (cmake/unity_build.cmake).\n${content}" @ONLY)
+        file(CONFIGURE OUTPUT ${batch} CONTENT "// Batch ${index} of ${target}'s files (cmake/unity_build.cmake).\n#include <cstddef>\n${content}" @ONLY)
         list(APPEND batches ${batch})
         set(content)
       endif()
