@@ -92,7 +92,7 @@ public:
     // Each goes to the program's window under the pointer (the topmost showing one: a menu, a
     // dialog, a call-out, else the main window), from a press to its release to the window the
     // press went to, as X delivers them; JUCE's modal rules then apply (a press outside a menu
-    // or call-out dismisses it). The messages it posts are let run.
+    // or call-out dismisses it). The messages it posts are let run (settle).
     void moveTo(juce::Point<int> screen);
     void press(juce::Point<int> screen);
     // The pointer moves with the left button held.
@@ -119,8 +119,10 @@ public:
     bool chooseFromMenu(int entry);
     // The popup menu windows showing now (a menu and its open submenus count one each).
     static int menusShowing();
-    // Runs the message loop for a while.
-    static void settle(int milliseconds = 150);
+    // Lets the program catch up with what was just done (letMessagesCatchUp): the events above
+    // are handled as they are given, and what their handlers posted runs here. False, said, when
+    // the message queue did not come round.
+    static bool settle();
 
     // ---- read back -------------------------------------------------------------------------------
     // The line layer's objects of the chart's current period and adjustment, in list order.
