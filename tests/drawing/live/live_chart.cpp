@@ -247,14 +247,16 @@ juce::ComponentPeer& LiveChart::peerAt(juce::Point<int> screen) const {
 
 bool LiveChart::settle() {
     // A window shown, raised or closed moves the keyboard focus, and the X server reports that
-    // later on its own connection, which the marker does not follow; a menu that opens before
-    // the report closes itself when the report says the program lost the focus. The loop runs
-    // until the program has heard what the server holds now (asked of it directly).
-    return letMessagesCatchUp() && await("the window system's keyboard focus reported to the program", [] {
-               bool focusedNow = false;
+    // later on its own connection, which the marker does not follow; a menu that opens while the
+    // program still counts itself in the background closes itself. So when the server (asked
+    // directly) has the focus on one of the program's windows, the loop runs until the program
+    // has heard it. (The other way round is no condition: when the focused window is destroyed,
+    // the focus leaves it unreported, and the program counts itself in the foreground for good.)
+    return letMessagesCatchUp() && await("the program told that one of its windows has the keyboard focus", [] {
                for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
-                   focusedNow = focusedNow || juce::ComponentPeer::getPeer(i)->isFocused();
-               return focusedNow == juce::Process::isForegroundProcess();
+                   if (juce::ComponentPeer::getPeer(i)->isFocused())
+                       return juce::Process::isForegroundProcess();
+               return true;
            });
 }
 

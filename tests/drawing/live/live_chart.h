@@ -119,9 +119,10 @@ public:
     bool chooseFromMenu(int entry);
     // The popup menu windows showing now (a menu and its open submenus count one each).
     static int menusShowing();
-    // Lets the program catch up with what was just done (letMessagesCatchUp): the events above
-    // are handled as they are given, and what their handlers posted runs here. False, said, when
-    // the message queue did not come round.
+    // Lets the program catch up with what was just done: the events above are handled as they
+    // are given, what their handlers posted runs here (letMessagesCatchUp), and a keyboard focus
+    // the window system gave one of the program's windows is awaited until the program heard of
+    // it. False, said, when either did not come.
     static bool settle();
 
     // ---- read back -------------------------------------------------------------------------------
