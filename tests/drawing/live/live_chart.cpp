@@ -101,10 +101,9 @@ LiveChart::LiveChart(LiveShooter& shooter) : camera(shooter) {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     if (display == nullptr)
         return;
-    const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
-    juce::Desktop::setMousePosition(corner);
-    await("the pointer parked in the screen's corner",
-          [corner] { return juce::Desktop::getMousePosition() == corner; });
+    parking = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
+    juce::Desktop::setMousePosition(parking);
+    await("the pointer parked in the screen's corner", [this] { return juce::Desktop::getMousePosition() == parking; });
 }
 
 // ---- the page ------------------------------------------------------------------------------------
@@ -190,7 +189,10 @@ bool LiveChart::showToolbox() {
 bool LiveChart::useLayout(int mode) {
     for (int attempt = 0; attempt < 2 && toolbox().getLayoutMode() != mode; ++attempt)
         pickTool(drawing_tools::layoutCommand);
-    settle();
+    // The toolbox shrinks away from under the pointer, which then stands over the chart. The X
+    // server, whose pointer is parked, reports its own place at a moment of its choosing; the
+    // pointer goes there now, so that no picture depends on that moment.
+    moveTo(parking);
     return check(toolbox().getLayoutMode() == mode, "the toolbox's layout is " + juce::String(mode));
 }
 

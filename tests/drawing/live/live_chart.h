@@ -78,7 +78,8 @@ public:
     // ---- the toolbox, clicked as a user does -----------------------------------------------------
     // Clicks the chart's "画线" button; waits until the toolbox shows.
     bool showToolbox();
-    // Clicks "样式切换" until the toolbox has the layout (CDrawLineTools::rowMode or columnMode).
+    // Clicks "样式切换" until the toolbox has the layout (CDrawLineTools::rowMode or columnMode);
+    // the pointer then rests where the X server has it.
     bool useLayout(int mode);
     // The toolbox button that picks the tool now, or the group button whose menu offers it; null
     // for none.
@@ -149,6 +150,8 @@ private:
 
     LiveShooter& camera;
     juce::Component::SafePointer<juce::Component> grabbingWindow;
+    // Where the X server's pointer is parked: the screen's corner, outside every window.
+    juce::Point<int> parking;
 };
 
 // The first component in root's tree (root included, depth first) for which the test holds;
