@@ -1,9 +1,11 @@
 // What the programs that drive the whole program and photograph it share besides their main
-// (runScreenshotProgram, look/desktop/plain_program.h): letting the message loop run, for a while
-// or until a condition holds, and reporting a step that did not come.
+// (runScreenshotProgram, look/desktop/plain_program.h): letting the message loop run, for a while,
+// until it has caught up with what was just done or until a condition holds, and reporting a step
+// that did not come.
 #pragma once
 
 #include <iostream>
+#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,6 +13,24 @@
 
 inline void letMessagesRun(int milliseconds) {
     runMessagesUntil([] { return false; }, milliseconds);
+}
+
+// Runs the message loop until the program has caught up with what was just done: every message
+// posted before the call has been handled, and what those posted in turn. JUCE's queue is first
+// in, first out, so a marker posted now comes back after them, and a second one after what the
+// first round posted. Timers are not covered (a timer posts only once it is due): a step that
+// needs one waits for its own condition. False, said on standard error, when a marker did not
+// come back within 10 s.
+inline bool letMessagesCatchUp() {
+    for (int round = 0; round < 2; ++round) {
+        auto back = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([back] { *back = true; });
+        if (!runMessagesUntil([&back] { return *back; }, 10000)) {
+            std::cerr << "the message queue did not come round within 10 s\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 // False when the time is up before the condition holds.

@@ -98,9 +98,12 @@ LiveChart::LiveChart(LiveShooter& shooter) : camera(shooter) {
     // The X server's own pointer stays where it started (the screen's middle) and a window that
     // opens or closes over it makes X report it there, with no button held: a press of ours
     // would end at that place. It is parked in the screen's corner, outside every window.
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        juce::Desktop::setMousePosition(display->totalArea.getBottomRight() - juce::Point<int>(1, 1));
-    settle(100);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    parking = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
+    juce::Desktop::setMousePosition(parking);
+    await("the pointer parked in the screen's corner", [this] { return juce::Desktop::getMousePosition() == parking; });
 }
 
 // ---- the page ------------------------------------------------------------------------------------
@@ -186,7 +189,10 @@ bool LiveChart::showToolbox() {
 bool LiveChart::useLayout(int mode) {
     for (int attempt = 0; attempt < 2 && toolbox().getLayoutMode() != mode; ++attempt)
         pickTool(drawing_tools::layoutCommand);
-    settle();
+    // The toolbox shrinks away from under the pointer, which then stands over the chart. The X
+    // server, whose pointer is parked, reports its own place at a moment of its choosing; the
+    // pointer goes there now, so that no picture depends on that moment.
+    moveTo(parking);
     return check(toolbox().getLayoutMode() == mode, "the toolbox's layout is " + juce::String(mode));
 }
 
@@ -241,30 +247,43 @@ juce::ComponentPeer& LiveChart::peerAt(juce::Point<int> screen) const {
     return *chart().getPeer();
 }
 
-void LiveChart::settle(int milliseconds) { letMessagesRun(milliseconds); }
+bool LiveChart::settle() {
+    // A window shown, raised or closed moves the keyboard focus, and the X server reports that
+    // later on its own connection, which the marker does not follow; a menu that opens while the
+    // program still counts itself in the background closes itself. So when the server (asked
+    // directly) has the focus on one of the program's windows, the loop runs until the program
+    // has heard it. (The other way round is no condition: when the focused window is destroyed,
+    // the focus leaves it unreported, and the program counts itself in the foreground for good.)
+    return letMessagesCatchUp() && await("the program told that one of its windows has the keyboard focus", [] {
+               for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+                   if (juce::ComponentPeer::getPeer(i)->isFocused())
+                       return juce::Process::isForegroundProcess();
+               return true;
+           });
+}
 
 void LiveChart::moveTo(juce::Point<int> screen) {
     PointerScript::moveTo(peerAt(screen), screen);
-    settle(30);
+    settle();
 }
 
 void LiveChart::press(juce::Point<int> screen) {
     auto& peer = peerAt(screen);
     grabbingWindow = &peer.getComponent();
     PointerScript::press(peer, screen);
-    settle(30);
+    settle();
 }
 
 void LiveChart::dragTo(juce::Point<int> screen) {
     PointerScript::moveTo(peerAt(screen), screen, true);
-    settle(30);
+    settle();
 }
 
 void LiveChart::release(juce::Point<int> screen) {
     auto& peer = peerAt(screen);
     grabbingWindow = nullptr;
     PointerScript::release(peer, screen);
-    settle(60);
+    settle();
 }
 
 void LiveChart::click(juce::Point<int> screen) {
@@ -292,7 +311,7 @@ void LiveChart::rightClick(juce::Point<int> screen) {
                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                               juce::Time::currentTimeMillis());
     }
-    settle(200);
+    settle();
 }
 
 int LiveChart::menusShowing() {
@@ -312,7 +331,7 @@ void LiveChart::doubleClick(juce::Point<int> screen) {
     PointerScript::release(peer, screen);
     PointerScript::press(peer, screen);
     PointerScript::release(peer, screen);
-    settle(60);
+    settle();
 }
 
 void LiveChart::drag(juce::Point<int> from, juce::Point<int> to, int steps) {
@@ -337,7 +356,7 @@ void LiveChart::pressKey(const juce::KeyPress& key) {
         peer = modal != nullptr && modal->getPeer() != nullptr ? modal->getPeer() : chart().getPeer();
     }
     peer->handleKeyPress(key);
-    settle(60);
+    settle();
 }
 
 bool LiveChart::chooseFromMenu(int entry) {
@@ -348,13 +367,12 @@ bool LiveChart::chooseFromMenu(int entry) {
                    static_cast<int>(menuEntries(*menu).size()) > entry;
         }))
         return false;
-    // A menu takes no click in its first moments (the one that opened it), and it highlights the
-    // entry under the pointer on its own timer.
-    settle(300);
+    // Here the time is the condition: a menu takes no release of the button in its first 250 ms
+    // (so that the click that opened it chooses nothing), and it tells no one when they are over.
+    letMessagesRun(300);
     const auto at = screenCentreOf(*menuEntries(*menu)[static_cast<std::size_t>(entry)]);
     moveTo(at + juce::Point<int>(0, 1));
     moveTo(at);
-    settle(150);
     press(at);
     release(at);
     return await("the menu closed", [] {
@@ -427,7 +445,7 @@ bool LiveChart::withDialog(const std::function<void()>& act, const std::function
     bool came = false, ended = true;
     CQvCommonDialog::setModalLoopHook([&came, &ended, &inside](CQvCommonDialog& dialog) {
         came = true;
-        letMessagesRun(200);
+        settle();
         juce::Component::SafePointer<CQvCommonDialog> open(&dialog);
         inside(dialog);
         // A dialog the steps did not end would hold the run for ever: it is ended, as a failure.

@@ -78,7 +78,8 @@ public:
     // ---- the toolbox, clicked as a user does -----------------------------------------------------
     // Clicks the chart's "画线" button; waits until the toolbox shows.
     bool showToolbox();
-    // Clicks "样式切换" until the toolbox has the layout (CDrawLineTools::rowMode or columnMode).
+    // Clicks "样式切换" until the toolbox has the layout (CDrawLineTools::rowMode or columnMode);
+    // the pointer then rests where the X server has it.
     bool useLayout(int mode);
     // The toolbox button that picks the tool now, or the group button whose menu offers it; null
     // for none.
@@ -92,7 +93,7 @@ public:
     // Each goes to the program's window under the pointer (the topmost showing one: a menu, a
     // dialog, a call-out, else the main window), from a press to its release to the window the
     // press went to, as X delivers them; JUCE's modal rules then apply (a press outside a menu
-    // or call-out dismisses it). The messages it posts are let run.
+    // or call-out dismisses it). The messages it posts are let run (settle).
     void moveTo(juce::Point<int> screen);
     void press(juce::Point<int> screen);
     // The pointer moves with the left button held.
@@ -119,8 +120,11 @@ public:
     bool chooseFromMenu(int entry);
     // The popup menu windows showing now (a menu and its open submenus count one each).
     static int menusShowing();
-    // Runs the message loop for a while.
-    static void settle(int milliseconds = 150);
+    // Lets the program catch up with what was just done: the events above are handled as they
+    // are given, what their handlers posted runs here (letMessagesCatchUp), and a keyboard focus
+    // the window system gave one of the program's windows is awaited until the program heard of
+    // it. False, said, when either did not come.
+    static bool settle();
 
     // ---- read back -------------------------------------------------------------------------------
     // The line layer's objects of the chart's current period and adjustment, in list order.
@@ -146,6 +150,8 @@ private:
 
     LiveShooter& camera;
     juce::Component::SafePointer<juce::Component> grabbingWindow;
+    // Where the X server's pointer is parked: the screen's corner, outside every window.
+    juce::Point<int> parking;
 };
 
 // The first component in root's tree (root included, depth first) for which the test holds;

@@ -147,7 +147,7 @@ bool lineMenuAlone(LiveChart& live, CLine& line) {
     live.moveTo(middle + juce::Point<int>(1, 0));
     live.rightClick(middle);
     bool ok = drawing_live::await("a menu", [] { return LiveChart::menusShowing() > 0; });
-    LiveChart::settle(200);
+    LiveChart::settle();
     ok = check(LiveChart::menusShowing() == 1, "one menu shows, not " + juce::String(LiveChart::menusShowing())) && ok;
     auto* menu = juce::Component::getCurrentlyModalComponent();
     ok = check(menu != nullptr && menu->getNumChildComponents() == 2, "the menu is the line's (two entries)") && ok;
@@ -174,7 +174,7 @@ bool followsTheChart(LiveChart& live, CLine& line) {
     for (const int key : {juce::KeyPress::upKey, juce::KeyPress::downKey}) {
         const auto before = LiveChart::screenPointOf(line, 0);
         live.pressKey(juce::KeyPress(key));
-        LiveChart::settle(200);
+        LiveChart::settle();
         for (int i = 0; i < 2; ++i) {
             auto anchor = LiveChart::anchorsOf(line)[static_cast<std::size_t>(i)];
             live.pricePane().keyPointToScreen(&anchor);
@@ -249,7 +249,7 @@ bool restyle(LiveChart& live, CLine& segment) {
                 return selector != nullptr;
             })) {
             selector->setCurrentColour(chosen.colour, juce::sendNotification);
-            LiveChart::settle(200);
+            LiveChart::settle();
             // A click on the dialog beside the call-out closes it.
             const auto callOut = selector->getTopLevelComponent()->getScreenBounds();
             const auto area = dialog.getScreenBounds().reduced(12);

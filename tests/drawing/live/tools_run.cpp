@@ -292,7 +292,7 @@ bool ToolSteps::drawTool(int id, const std::vector<GesturePoint>& gesture) {
         live.moveTo(at[k]);
         live.click(at[k]);
     }
-    LiveChart::settle(50);
+    LiveChart::settle();
     bool ok = check(line->hasAllKeyPoints() && line->getState() != CLine::statePlacing &&
                         line->getState() != CLine::stateNew,
                     what + ": finished by the gesture");
@@ -318,7 +318,7 @@ bool ToolSteps::drawTools(const std::vector<int>& ids, int stretches) {
 }
 
 bool ToolSteps::findFigurePoint(CLine& line, juce::Point<float>& at) {
-    LiveChart::settle(100);
+    LiveChart::settle();
     const auto& anchors = line.getLineData().KeyPoints;
     const auto awayFromAnchors = [](juce::Point<float> p, const CLine& of) {
         for (const auto& k : of.getLineData().KeyPoints)
@@ -397,7 +397,7 @@ bool ToolSteps::dragIn(CLine& line, juce::Point<float> from, juce::Point<float> 
     if (!check(hoverFinds(layer(), line, mode), what + ": the hover shows the editing cursor"))
         return false;
     live.drag(a, screenOf(to), 5);
-    LiveChart::settle(100);
+    LiveChart::settle();
     return true;
 }
 
@@ -465,7 +465,7 @@ bool ToolSteps::deleteByKey(CLine& line) {
 
 void ToolSteps::clear() {
     layer().deleteAllInView();
-    LiveChart::settle(100);
+    LiveChart::settle();
 }
 
 bool ToolSteps::anchorsOnTheirBars(const char* when) const {
@@ -547,7 +547,7 @@ bool zoomAndScroll(LiveChart& live, ToolSteps& steps) {
     bool ok = steps.anchorsOnTheirBars("as drawn");
     live.chart().grabKeyboardFocus();
     live.pressKey(juce::KeyPress(juce::KeyPress::upKey));
-    LiveChart::settle(200);
+    LiveChart::settle();
     ok = steps.anchorsOnTheirBars("zoomed in") && ok;
     auto& data = live.chart().getData();
     const int begin = data.getBeginIndex();
@@ -555,12 +555,12 @@ bool zoomAndScroll(LiveChart& live, ToolSteps& steps) {
         live.pressKey(juce::KeyPress(juce::KeyPress::leftKey));
     for (int i = 0; i < 5; ++i)
         live.pressKey(juce::KeyPress(juce::KeyPress::leftKey));
-    LiveChart::settle(200);
+    LiveChart::settle();
     ok = check(data.getBeginIndex() < begin, "the Left key scrolls the chart back") && ok;
     ok = steps.anchorsOnTheirBars("scrolled back") && ok;
     live.pressKey(juce::KeyPress(juce::KeyPress::downKey));
     live.pressKey(juce::KeyPress(juce::KeyPress::downKey));
-    LiveChart::settle(200);
+    LiveChart::settle();
     ok = steps.anchorsOnTheirBars("zoomed out") && ok;
     live.pressKey(juce::KeyPress(juce::KeyPress::escapeKey));
     return ok;
