@@ -202,6 +202,14 @@ TEST_F(WidgetTest, FrameTakesEverySecondDoubleClickOnItsTitleBar) {
     frame.setVisible(true);
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto doubleClick = [&](juce::Component& on, juce::Point<float> at) {
+        // JUCE disables the title-bar buttons of a window that is not the active one, and on the
+        // shared display of a test run another program may take the activity at any time: the
+        // frame is made active again (as a user's press would) before the click.
+        runMessagesUntil([&] {
+            if (!frame.isActiveWindow())
+                frame.toFront(true);
+            return frame.isActiveWindow();
+        }, 60000);
         frame.mouseDoubleClick(juce::MouseEvent(source, at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on,
                                                 juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 2,
                                                 false));
