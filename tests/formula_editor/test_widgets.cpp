@@ -10,6 +10,7 @@
 #include "formula_editor/widgets/modifiable_tip_dialog.h"
 #include "formula_editor/widgets/result_labels.h"
 #include "formula_editor/widgets/tip_dialog.h"
+#include "test_support/active_window.h"
 #include "test_support/pictures.h"
 
 namespace {
@@ -202,12 +203,9 @@ TEST_F(WidgetTest, FrameTakesEverySecondDoubleClickOnItsTitleBar) {
     frame.setVisible(true);
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto doubleClick = [&](juce::Component& on, juce::Point<float> at) {
-        // JUCE disables the title-bar buttons of a window that is not the active one, and on the
-        // shared display of a test run another program may take the activity at any time: the
-        // frame is made active again (as a user's press would) before the click.
+        // The maximise button takes the click only on the active window.
         runMessagesUntil([&] {
-            if (!frame.isActiveWindow())
-                frame.toFront(true);
+            activateLikeAPress(frame);
             return frame.isActiveWindow();
         }, 60000);
         frame.mouseDoubleClick(juce::MouseEvent(source, at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &on, &on,

@@ -13,6 +13,7 @@
 #include "support/kline_test_support.h"
 #include "support/modal_recorder.h"
 #include "support/mouse_events.h"
+#include "test_support/active_window.h"
 #include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
 #include "look/text/utf8.h"
@@ -32,12 +33,8 @@ inline std::vector<juce::uint32> render(juce::Component& component) {
 }
 
 // Clicks the window's title-bar close button as a user's click reaches it: on the active window.
-// JUCE disables the title-bar buttons of a window that is not the active one, and on the shared
-// display of a test run another program may take the keyboard focus, and with it the activity,
-// from the window at any time; a click posted to a disabled button is lost.
 inline void clickCloseButton(juce::DocumentWindow& window) {
-    if (!window.isActiveWindow())
-        window.toFront(true);
+    activateLikeAPress(window);
     window.getCloseButton()->triggerClick();
 }
 
