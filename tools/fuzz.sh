@@ -7,12 +7,17 @@
 # styles). Every target runs, whatever the others found; each is reported in one line at the
 # end, and the script fails when any of them found something (its input is kept as
 # BUILD/<target>-crash-..., -timeout-... or -oom-..., its output in BUILD/<target>.log).
-# Usage: tools/fuzz.sh [build folder]   (default: build/fuzz)
+# Usage: tools/fuzz.sh [build folder [fuzzer...]]   (default: build/fuzz, every fuzzer)
+# The fuzzers: reply, convert, json, formula_file, formula_source, xml, drawing_lines,
+# line_option; the test command runs each as a test of its own, side by side.
 # QV_FUZZ_SECONDS=N runs every target N seconds instead of its default.
-# QV_STEP=build|run|all (tools/sanitizer_step.sh); QV_JOBS compilers. The targets run one at a time.
+# QV_STEP=build|run|all (tools/sanitizer_step.sh); QV_JOBS compilers. The fuzzers named run one
+# after another.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$repo/build/fuzz}"
+shift $(( $# > 0 ? 1 : 0 ))
+fuzzers=("$@")
 source "$repo/tools/sanitizer_step.sh"
 
 targets=(fuzz_reply fuzz_seeds fuzz_convert make_convert_seeds fuzz_json fuzz_formula_file
@@ -49,65 +54,94 @@ run() {
   fi
 }
 
-seeds="$build/seeds"
-mkdir -p "$seeds"
-"$build/tests/fuzz/fuzz_seeds" "$seeds"
-run fuzz_reply 30 "$build/corpus" "$seeds"
+fuzz_reply() {
+  local seeds="$build/seeds"
+  mkdir -p "$seeds"
+  "$build/tests/fuzz/fuzz_seeds" "$seeds"
+  run fuzz_reply 30 "$build/corpus" "$seeds"
+}
 
-convert_seeds="$build/convert_seeds"
-mkdir -p "$convert_seeds"
-"$build/tests/fuzz/make_convert_seeds" "$convert_seeds"
-run fuzz_convert 30 "$build/convert_corpus" "$convert_seeds"
+fuzz_convert() {
+  local convert_seeds="$build/convert_seeds"
+  mkdir -p "$convert_seeds"
+  "$build/tests/fuzz/make_convert_seeds" "$convert_seeds"
+  run fuzz_convert 30 "$build/convert_corpus" "$convert_seeds"
+}
 
 # JSON: the files the program and the stand-ins read, and a few hostile shapes.
-json_seeds="$build/json_seeds"
-mkdir -p "$json_seeds"
-find "$repo/data" -name '*.json' -size -64k -exec cp -f {} "$json_seeds/" \;
-printf '[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[' >"$json_seeds/deep"
-printf '{"a":"\\"[[[[","b":'"'"'[[['"'"',"c":[{"d":[1,2,{"e":null}]}]}' >"$json_seeds/strings"
-run fuzz_json 20 "$build/json_corpus" "$json_seeds"
+fuzz_json() {
+  local json_seeds="$build/json_seeds"
+  mkdir -p "$json_seeds"
+  find "$repo/data" -name '*.json' -size -64k -exec cp -f {} "$json_seeds/" \;
+  printf '[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[' >"$json_seeds/deep"
+  printf '{"a":"\\"[[[[","b":'"'"'[[['"'"',"c":[{"d":[1,2,{"e":null}]}]}' >"$json_seeds/strings"
+  run fuzz_json 20 "$build/json_corpus" "$json_seeds"
+}
 
-formula_seeds="$build/formula_seeds"
-mkdir -p "$formula_seeds"
-"$build/tests/fuzz/make_formula_seeds" "$formula_seeds"
-run fuzz_formula_file 20 "$build/formula_corpus" "$formula_seeds"
+fuzz_formula_file() {
+  local formula_seeds="$build/formula_seeds"
+  mkdir -p "$formula_seeds"
+  "$build/tests/fuzz/make_formula_seeds" "$formula_seeds"
+  run fuzz_formula_file 20 "$build/formula_corpus" "$formula_seeds"
+}
 
 # Formula sources: seeded with a few indicators, selectors and trading systems (the first byte
 # of an input chooses the formula's kind) and one nested 100,000 levels deep, with inputs up to
 # 256 KiB (QV_FUZZ_SOURCE_MAX_LEN): far past the nesting limit, whose crash needed about 60 KB.
-source_seeds="$build/source_seeds"
-mkdir -p "$source_seeds"
-printf '\0DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;' >"$source_seeds/macd"
-printf '\0RSV:=(C-LLV(L,N))/(HHV(H,N)-LLV(L,N))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;' >"$source_seeds/kdj"
-printf '\0VARIABLE:A[3]:=0;FOR I:=1 TO 3 DO A[I]:=I*N;X:A[2]+REF(C,1),LINETHICK2;' >"$source_seeds/loop"
-printf '\1X:CROSS(MA(C,5),MA(C,10)) AND V>REF(V,1);' >"$source_seeds/selector"
-printf '\2ENTERLONG:CROSS(C,MA(C,N));EXITLONG:CROSS(MA(C,N),C);' >"$source_seeds/trader"
-printf "\\0X:IF(C>O,'UP','DOWN');Y:STRLEN('abc')+DRAWTEXT(C>O,H,'x');" >"$source_seeds/text"
-python3 -c "import sys; sys.stdout.write('\\0X:' + '(' * 100000 + '1')" >"$source_seeds/nested"
-run fuzz_formula_source 20 "$build/source_corpus" "$source_seeds" -max_len="${QV_FUZZ_SOURCE_MAX_LEN:-262144}"
+fuzz_formula_source() {
+  local source_seeds="$build/source_seeds"
+  mkdir -p "$source_seeds"
+  printf '\0DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2,COLORSTICK;' >"$source_seeds/macd"
+  printf '\0RSV:=(C-LLV(L,N))/(HHV(H,N)-LLV(L,N))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;' >"$source_seeds/kdj"
+  printf '\0VARIABLE:A[3]:=0;FOR I:=1 TO 3 DO A[I]:=I*N;X:A[2]+REF(C,1),LINETHICK2;' >"$source_seeds/loop"
+  printf '\1X:CROSS(MA(C,5),MA(C,10)) AND V>REF(V,1);' >"$source_seeds/selector"
+  printf '\2ENTERLONG:CROSS(C,MA(C,N));EXITLONG:CROSS(MA(C,N),C);' >"$source_seeds/trader"
+  printf "\\0X:IF(C>O,'UP','DOWN');Y:STRLEN('abc')+DRAWTEXT(C>O,H,'x');" >"$source_seeds/text"
+  python3 -c "import sys; sys.stdout.write('\\0X:' + '(' * 100000 + '1')" >"$source_seeds/nested"
+  run fuzz_formula_source 20 "$build/source_corpus" "$source_seeds" -max_len="${QV_FUZZ_SOURCE_MAX_LEN:-262144}"
+}
 
 # XML: the files the program ships and writes, and a few hostile shapes.
-xml_seeds="$build/xml_seeds"
-mkdir -p "$xml_seeds"
-find "$repo/data" -name '*.xml' -size -64k -exec cp -f {} "$xml_seeds/" \;
-printf '<?xml version="1.0" encoding="UTF-8"?>\n<property>\n  <version>20180502</version>\n  <currentUserType>1</currentUserType>\n  <user name="13800138000" psw="" nick_name="&#26408;&amp;&quot;" remember_psw="0"\n        auto_login="0" id="7"/>\n</property>\n' >"$xml_seeds/set.xml"
-printf '<a><b><c><d><e><f><g></g></f></e></d></c></b></a>' >"$xml_seeds/deep"
-printf '<?p <f>?><a x="<b>" y='"'"'&lt;c&gt;'"'"'><!-- <d> --><![CDATA[<e>]]>&#x3C;g&#60;</a>' >"$xml_seeds/markup"
-run fuzz_xml 20 "$build/xml_corpus" "$xml_seeds"
+fuzz_xml() {
+  local xml_seeds="$build/xml_seeds"
+  mkdir -p "$xml_seeds"
+  find "$repo/data" -name '*.xml' -size -64k -exec cp -f {} "$xml_seeds/" \;
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<property>\n  <version>20180502</version>\n  <currentUserType>1</currentUserType>\n  <user name="13800138000" psw="" nick_name="&#26408;&amp;&quot;" remember_psw="0"\n        auto_login="0" id="7"/>\n</property>\n' >"$xml_seeds/set.xml"
+  printf '<a><b><c><d><e><f><g></g></f></e></d></c></b></a>' >"$xml_seeds/deep"
+  printf '<?p <f>?><a x="<b>" y='"'"'&lt;c&gt;'"'"'><!-- <d> --><![CDATA[<e>]]>&#x3C;g&#60;</a>' >"$xml_seeds/markup"
+  run fuzz_xml 20 "$build/xml_corpus" "$xml_seeds"
+}
 
 # Drawn-lines files: one object of each kind of value, and a few hostile shapes.
-lines_seeds="$build/lines_seeds"
-mkdir -p "$lines_seeds"
-printf '{"version":"1","qv_lines":[{"Id":"1","timePeriod":"5","recoveryRight":"0","IsHide":"false","Color":"4294901760","KeyPoints":[{"Time":"1700000000","Price":"10.5","Offset":"0"},{"Time":"1700086400","Price":"11","Offset":"1"}]}]}' >"$lines_seeds/segment"
-printf '{"qv_lines":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[' >"$lines_seeds/deep"
-run fuzz_drawing_lines 20 "$build/lines_corpus" "$lines_seeds"
+fuzz_drawing_lines() {
+  local lines_seeds="$build/lines_seeds"
+  mkdir -p "$lines_seeds"
+  printf '{"version":"1","qv_lines":[{"Id":"1","timePeriod":"5","recoveryRight":"0","IsHide":"false","Color":"4294901760","KeyPoints":[{"Time":"1700000000","Price":"10.5","Offset":"0"},{"Time":"1700086400","Price":"11","Offset":"1"}]}]}' >"$lines_seeds/segment"
+  printf '{"qv_lines":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[' >"$lines_seeds/deep"
+  run fuzz_drawing_lines 20 "$build/lines_corpus" "$lines_seeds"
+}
 
 # Tool default styles.
-option_seeds="$build/option_seeds"
-mkdir -p "$option_seeds"
-printf '[{"LINEID":1,"BACKGROUDCOLOR":0,"COLOUR":-65536,"TYPEFACENAME":"Microsoft YaHei","FONTHEIGHT":15.0,"STYLEFLAGS":1,"FONTITALIC":false,"LINETHICK":2,"LINEMODE":1,"SKINLINECOLOUR":3}]' >"$option_seeds/one"
-printf '[{"LINEID":1e300,"FONTHEIGHT":-1e308,"LINETHICK":"x","COLOUR":4294967296}]' >"$option_seeds/far"
-run fuzz_line_option 20 "$build/option_corpus" "$option_seeds"
+fuzz_line_option() {
+  local option_seeds="$build/option_seeds"
+  mkdir -p "$option_seeds"
+  printf '[{"LINEID":1,"BACKGROUDCOLOR":0,"COLOUR":-65536,"TYPEFACENAME":"Microsoft YaHei","FONTHEIGHT":15.0,"STYLEFLAGS":1,"FONTITALIC":false,"LINETHICK":2,"LINEMODE":1,"SKINLINECOLOUR":3}]' >"$option_seeds/one"
+  printf '[{"LINEID":1e300,"FONTHEIGHT":-1e308,"LINETHICK":"x","COLOUR":4294967296}]' >"$option_seeds/far"
+  run fuzz_line_option 20 "$build/option_corpus" "$option_seeds"
+}
+
+if [ ${#fuzzers[@]} -eq 0 ]; then
+  fuzzers=(reply convert json formula_file formula_source xml drawing_lines line_option)
+fi
+for fuzzer in "${fuzzers[@]}"; do
+  if [ "$(type -t "fuzz_$fuzzer")" != function ]; then
+    echo "fuzz.sh: no fuzzer named '$fuzzer'" >&2
+    exit 2
+  fi
+done
+for fuzzer in "${fuzzers[@]}"; do
+  "fuzz_$fuzzer"
+done
 
 printf '%s\n' "${results[@]}"
 exit "$failed"

@@ -14,7 +14,8 @@ qv_jobs="${QV_JOBS:-$(nproc)}"
 # qv_require_built FOLDER TARGET...: ends the script when FOLDER was never built, saying how to
 # build it; otherwise brings the TARGETs up to date (after the build step there is nothing to do
 # but the check of the globbed source folders: a dry run cannot show that, since ninja stops a dry
-# run at the first step that might regenerate build.ninja).
+# run at the first step that might regenerate build.ninja). Several tests may check one folder at
+# once (the fuzzers run side by side): one ninja at a time reads and writes its logs.
 qv_require_built() {
   local folder="$1"
   shift
@@ -23,5 +24,5 @@ qv_require_built() {
       "bash tools/build.sh (or QV_STEP=build bash tools/$(basename "$0") $folder)" >&2
     exit 1
   fi
-  ninja -C "$folder" -j "$qv_jobs" "$@" >/dev/null
+  flock "$folder/.qv_ninja.lock" ninja -C "$folder" -j "$qv_jobs" "$@" >/dev/null
 }
