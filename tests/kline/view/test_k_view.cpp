@@ -3,16 +3,17 @@
 // redraw of only the newest bar's column after a push, and the candles kept across pushes.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <random>
 #include <set>
 
 #include "kline/view/k_view.h"
+#include "support/fresh_comparison.h"
 #include "support/loaded_model.h"
+#include "support/random_pushes.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
 
+using kline_test::firstDifference;
 using kline_test::LoadedModel;
 using kline_test::priced;
 
@@ -298,21 +299,6 @@ TEST_F(PainterTest, APushThatKeepsWindowAndRangeRedrawsOnlyTheNewestColumn) {
     EXPECT_EQ(painter.refreshChanged(), painter.getArea());
 }
 
-// The first pixel at which two images of one size differ; (-1, -1) when none does.
-juce::Point<int> firstDifference(const juce::Image& a, const juce::Image& b) {
-    const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
-    const auto rowBytes = static_cast<std::size_t>(da.width * da.pixelStride);
-    for (int y = 0; y < da.height; ++y) {
-        if (std::memcmp(da.getLinePointer(y), db.getLinePointer(y), rowBytes) == 0)
-            continue;
-        for (int x = 0; x < da.width; ++x)
-            if (da.getPixelColour(x, y) != db.getPixelColour(x, y))
-                return {x, y};
-    }
-    return {-1, -1};
-}
-
 // New prices for the newest bar and new bars (alone, or after a new price for the bar before),
 // most inside the range on show, some beyond it, taken by one painter as the price pane takes a
 // push: after each, the painter holds and draws what a painter made anew over the same bars
@@ -331,46 +317,18 @@ TEST_F(PainterTest, PushedBarsLeaveTheCandlesAsAFreshPainter) {
         {"logarithmic rows", 140, 60, kline::logarithmicCoordinates},
     };
     for (const auto& c : cases) {
-        std::mt19937 random(20240520);
-        const auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
-        const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
-        BarRun run;
-        double close = 20;
-        for (int i = 0; i < c.bars; ++i) {
-            const double open = close;
-            close = std::max(1.0, close + uniform(-0.5, 0.5));
-            run.push_back(priced(i + 1, open, std::max(open, close) + 0.2, std::min(open, close) - 0.2, close));
-        }
-        LoadedModel loaded(run, c.count);
+        kline_test::RandomPushes pushes(20240520);
+        LoadedModel loaded(pushes.walk(c.bars), c.count);
         CK_View<CK_Data> painter(&loaded.model);
         painter.setCoordinateType(c.coordinates);
         painter.setBounds({0, 0, 700, 400});
         draw(painter);
-        // A new price for a bar: its close moved a little, or (beyond) far out of the range.
-        const auto repriced = [&](_KLINEDATA bar, bool beyond) {
-            bar.ShouPanJia = beyond ? bar.ShouPanJia * (chance(0.5) ? 1.6 : 0.6) : std::max(1.0, bar.ShouPanJia + uniform(-0.3, 0.3));
-            bar.ZuiGaoJia = std::max({bar.ZuiGaoJia, bar.ShouPanJia, bar.KaiPanJia});
-            bar.ZuiDiJia = std::min(bar.ZuiDiJia, bar.ShouPanJia);
-            return bar;
-        };
         int keptRange = 0;
         for (int push = 0; push < 150; ++push) {
-            const _KLINEDATA newest = loaded.model.getBars().back();
-            const bool beyond = chance(0.1);
             double maxBefore = 0, minBefore = 0;
             loaded.model.getRange(maxBefore, minBefore);
             const int beginBefore = loaded.model.getBeginIndex();
-            if (chance(0.5)) {
-                _KLINEDATA next = newest;
-                next.ShiJian += 1;
-                next.KaiPanJia = next.ZuiGaoJia = next.ZuiDiJia = next.ShouPanJia = newest.ShouPanJia;
-                if (chance(0.3))
-                    loaded.push({repriced(newest, false), repriced(next, beyond)});
-                else
-                    loaded.push({repriced(next, beyond)});
-            } else {
-                loaded.push({repriced(newest, beyond)});
-            }
+            loaded.push(pushes.next(loaded.model.getBars().back()));
             double max = 0, min = 0;
             loaded.model.getRange(max, min);
             keptRange += max == maxBefore && min == minBefore && loaded.model.getBeginIndex() > beginBefore ? 1 : 0;
@@ -382,16 +340,7 @@ TEST_F(PainterTest, PushedBarsLeaveTheCandlesAsAFreshPainter) {
             fresh.setBounds({0, 0, 700, 400});
             const juce::Image made = draw(fresh);
 
-            ASSERT_EQ(painter.getViewBarCount(), fresh.getViewBarCount()) << c.what << ", push " << push;
-            for (int i = 0; i < fresh.getViewBarCount(); ++i) {
-                const auto& a = painter.getRecord(i);
-                const auto& b = fresh.getRecord(i);
-                ASSERT_TRUE(a.open == b.open && a.close == b.close && a.previousClose == b.previousClose && a.time == b.time &&
-                            std::equal(std::begin(a.points), std::end(a.points), std::begin(b.points)))
-                    << c.what << ", push " << push << ", bar " << i << ": high at " << a.points[CandleRecord::highPoint].toString()
-                    << " against " << b.points[CandleRecord::highPoint].toString() << ", close at "
-                    << a.points[CandleRecord::closePoint].toString() << " against " << b.points[CandleRecord::closePoint].toString();
-            }
+            ASSERT_TRUE(kline_test::sameCandles(painter, fresh)) << c.what << ", push " << push;
             const auto at = firstDifference(kept, made);
             ASSERT_EQ(at, juce::Point<int>(-1, -1)) << c.what << ", push " << push << ": pixel " << at.toString();
         }
