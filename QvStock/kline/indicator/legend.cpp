@@ -106,18 +106,22 @@ void CLegend::refreshValues() {
     }
     const int decimals = source->getDecimals();
     const kline::ValueForm form = kline::valueFormOf(*source);
+    const std::size_t labelsBefore = valueLabels.size();
     ensureValueLabels(static_cast<int>(outputNames.size()));
+    // The items are placed again only when one of them changed its width.
+    bool moved = valueLabels.size() != labelsBefore;
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
         const double value = source->getOutputValue(static_cast<int>(i), bar, "FormulaData");
         LegendValue& label = *valueLabels[i];
-        label.setText(kline::outputValueText(outputNameTexts[i], value, decimals, form));
+        moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
         const double colour = source->getOutputValue(static_cast<int>(i), bar, "Color");
         if (colour > -DBL_MAX) {
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
             label.setVisible(true);
         }
     }
-    resized();
+    if (moved)
+        resized();
 }
 
 void CLegend::resized() {

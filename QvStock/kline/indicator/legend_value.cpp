@@ -1,18 +1,43 @@
 #include "kline/indicator/legend_value.h"
 
 #include <cmath>
+#include <utility>
 
 LegendValue::LegendValue(const juce::Font& textFont, juce::BorderSize<int> textMargins)
     : font(textFont), margins(textMargins) {
     setInterceptsMouseClicks(false, false);
 }
 
-void LegendValue::setText(const juce::String& newText) {
+bool LegendValue::ShownValue::operator==(const ShownValue& o) const {
+    // -0 is written with its sign: it is not the 0 shown.
+    return value == o.value && std::signbit(value) == std::signbit(o.value) && decimals == o.decimals && form == o.form &&
+           name == o.name;
+}
+
+bool LegendValue::setText(const juce::String& newText) {
+    showsValue = false;
+    return replaceText(newText);
+}
+
+bool LegendValue::showValue(const juce::String& name, double value, int decimals, kline::ValueForm form) {
+    ShownValue wanted{name, value, decimals, form};
+    if (showsValue && wanted == shown)
+        return false;
+    const bool moved = replaceText(kline::outputValueText(name, value, decimals, form));
+    shown = std::move(wanted);
+    showsValue = true;
+    return moved;
+}
+
+bool LegendValue::replaceText(const juce::String& newText) {
     if (newText == text)
-        return;
+        return false;
+    const int oldWidth = textWidth;
+    const bool wasEmpty = text.isEmpty();
     text = newText;
     textWidth = static_cast<int>(std::ceil(font.getStringWidthFloat(text)));
     repaint();
+    return textWidth != oldWidth || text.isEmpty() != wasEmpty;
 }
 
 void LegendValue::setTextColour(juce::Colour newColour) {

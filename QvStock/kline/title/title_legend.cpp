@@ -108,7 +108,9 @@ void Title_Legend::refreshValues() {
         for (const auto& name : outputNames)
             outputNameTexts.push_back(kline::fromGbk(name));
     }
-    if (valueLabels.size() != outputNames.size()) {
+    // The items are placed again only when they are new or one of them changed its width.
+    bool moved = valueLabels.size() != outputNames.size();
+    if (moved) {
         deleteValueLabels();
         const bool visible = indicatorLabel == nullptr || indicatorLabel->isVisible();
         for (std::size_t i = 0; i < outputNames.size(); ++i) {
@@ -126,13 +128,14 @@ void Title_Legend::refreshValues() {
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
         LegendValue& label = *valueLabels[i];
         const int output = static_cast<int>(i);
-        label.setText(kline::outputValueText(outputNameTexts[i], source->getOutputValue(output, bar, "FormulaData"),
-                                             decimals, form));
+        moved = label.showValue(outputNameTexts[i], source->getOutputValue(output, bar, "FormulaData"), decimals, form) ||
+                moved;
         const double colour = source->getOutputValue(output, bar, "Color");
         if (colour > -DBL_MAX)
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
     }
-    resized();
+    if (moved)
+        resized();
 }
 
 void Title_Legend::setOverlayLabels(const std::vector<OverlayEntry>& overlays) {

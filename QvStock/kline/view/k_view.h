@@ -78,7 +78,10 @@ public:
     bool recompute();
     // After a change of the model: recomputes what the change needs and gives the part of the
     // area to repaint: the columns of the bars that changed when window, count and range stayed
-    // as they were, the whole area otherwise; empty when nothing visible changed.
+    // as they were, the whole area otherwise; empty when nothing visible changed. A window that
+    // moved on to newer bars (new bars pushed) with count and range as they were keeps the
+    // records of the bars still visible and unchanged, moved to their new columns, and places
+    // only the others.
     juce::Rectangle<int> refreshChanged();
     void releaseBars() {
         viewBars.clear();
@@ -141,6 +144,14 @@ private:
     };
 
     Basis currentBasis() const;
+    // Follows a window that moved on to now as refreshChanged tells; false when the records
+    // cannot be kept (another geometry or range, no unchanged bar left in view).
+    bool followWindow(const Basis& now);
+    // The x of the centre of visible bar i.
+    float centreOf(int i) const {
+        const float x0 = static_cast<float>(this->plotArea.getX()) + this->barWidth / 2;
+        return x0 + static_cast<float>(i) * this->getBarPitch();
+    }
     void fillRecord(const kline::ValueScale& scale, int i, int barIndex);
     void pricesToPoints(const kline::ValueScale& scale, const PriceAtBar* prices, juce::Point<float>* points, int n,
                         int flags) const;

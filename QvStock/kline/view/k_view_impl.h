@@ -58,8 +58,14 @@ template <typename T>
 juce::Rectangle<int> CK_View<T>::refreshChanged() {
     if (model == nullptr)
         return {};
-    if (this->dirty || viewBarCount == 0 || !(currentBasis() == computedFor)) {
+    const Basis now = currentBasis();
+    if (this->dirty || viewBarCount == 0) {
         refresh();
+        return this->area;
+    }
+    if (!(now == computedFor)) {
+        if (!followWindow(now))
+            refresh();
         return this->area;
     }
     const int firstChanged = std::max(model->getFirstChangedIndex(), computedFor.begin);
@@ -77,13 +83,37 @@ juce::Rectangle<int> CK_View<T>::refreshChanged() {
 }
 
 template <typename T>
+bool CK_View<T>::followWindow(const Basis& now) {
+    // The rows and the bar geometry stay only with the same range, count and newest-bar state;
+    // the records of the bars that stay visible and did not change are kept.
+    const bool sameGeometry = now.count == computedFor.count && now.atNewest == computedFor.atNewest &&
+                              now.max == computedFor.max && now.min == computedFor.min;
+    const int kept = std::min(computedFor.end, model->getFirstChangedIndex() - 1) - now.begin + 1;
+    if (!sameGeometry || now.begin < computedFor.begin || now.end < computedFor.end || kept <= 0)
+        return false;
+    const int shift = now.begin - computedFor.begin;
+    const int n = now.end - now.begin + 1;
+    if (shift > 0) {
+        std::move(viewBars.begin() + shift, viewBars.begin() + shift + kept, viewBars.begin());
+        for (int i = 0; i < kept; ++i)
+            for (auto& point : viewBars[static_cast<std::size_t>(i)].points)
+                point.x = centreOf(i);
+    }
+    viewBars.resize(static_cast<std::size_t>(n));
+    viewBarCount = n;
+    computedFor = now;
+    const auto scale = this->valueScale();
+    for (int i = kept; i < n; ++i)
+        fillRecord(scale, i, now.begin + i);
+    return true;
+}
+
+template <typename T>
 void CK_View<T>::pricesToPoints(const kline::ValueScale& scale, const PriceAtBar* prices, juce::Point<float>* points,
                                 int n, int flags) const {
-    const float pitch = this->getBarPitch();
-    const float x0 = static_cast<float>(this->plotArea.getX()) + this->barWidth / 2;
     for (int k = 0; k < n; ++k) {
         if ((flags & setX) != 0)
-            points[k].x = x0 + static_cast<float>(prices[k].index) * pitch;
+            points[k].x = centreOf(prices[k].index);
         if ((flags & setY) != 0)
             points[k].y = scale.rowOf(prices[k].price);
     }

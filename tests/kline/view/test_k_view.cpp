@@ -1,16 +1,19 @@
 // The candle painter: bar geometry of the records, candles in the skin's colours and styles,
-// the highest and lowest price marks, selection, hit tests, anchors of the drawing tools, and
-// the redraw of only the newest bar's column after a push.
+// the highest and lowest price marks, selection, hit tests, anchors of the drawing tools, the
+// redraw of only the newest bar's column after a push, and the candles kept across pushes.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "kline/view/k_view.h"
+#include "support/fresh_comparison.h"
 #include "support/loaded_model.h"
+#include "support/random_pushes.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
 
+using kline_test::firstDifference;
 using kline_test::LoadedModel;
 using kline_test::priced;
 
@@ -294,6 +297,57 @@ TEST_F(PainterTest, APushThatKeepsWindowAndRangeRedrawsOnlyTheNewestColumn) {
     higher[0].ZuiGaoJia = 2000;
     loaded.push(higher);
     EXPECT_EQ(painter.refreshChanged(), painter.getArea());
+}
+
+// New prices for the newest bar and new bars (alone, or after a new price for the bar before),
+// most inside the range on show, some beyond it, taken by one painter as the price pane takes a
+// push: after each, the painter holds and draws what a painter made anew over the same bars
+// holds and draws, record for record and pixel for pixel. Windows that are full (a new bar moves
+// them on) and still filling (a new bar widens them), in numeric and logarithmic rows.
+TEST_F(PainterTest, PushedBarsLeaveTheCandlesAsAFreshPainter) {
+    struct Case {
+        const char* what;
+        int bars;
+        int count;
+        int coordinates;
+    };
+    const Case cases[] = {
+        {"full window", 140, 60, kline::numericCoordinates},
+        {"filling window", 10, 60, kline::numericCoordinates},
+        {"logarithmic rows", 140, 60, kline::logarithmicCoordinates},
+    };
+    for (const auto& c : cases) {
+        kline_test::RandomPushes pushes(20240520);
+        LoadedModel loaded(pushes.walk(c.bars), c.count);
+        CK_View<CK_Data> painter(&loaded.model);
+        painter.setCoordinateType(c.coordinates);
+        painter.setBounds({0, 0, 700, 400});
+        draw(painter);
+        int keptRange = 0;
+        for (int push = 0; push < 150; ++push) {
+            double maxBefore = 0, minBefore = 0;
+            loaded.model.getRange(maxBefore, minBefore);
+            const int beginBefore = loaded.model.getBeginIndex();
+            loaded.push(pushes.next(loaded.model.getBars().back()));
+            double max = 0, min = 0;
+            loaded.model.getRange(max, min);
+            keptRange += max == maxBefore && min == minBefore && loaded.model.getBeginIndex() > beginBefore ? 1 : 0;
+
+            painter.refreshChanged();
+            const juce::Image kept = draw(painter);
+            CK_View<CK_Data> fresh(&loaded.model);
+            fresh.setCoordinateType(c.coordinates);
+            fresh.setBounds({0, 0, 700, 400});
+            const juce::Image made = draw(fresh);
+
+            ASSERT_TRUE(kline_test::sameCandles(painter, fresh)) << c.what << ", push " << push;
+            const auto at = firstDifference(kept, made);
+            ASSERT_EQ(at, juce::Point<int>(-1, -1)) << c.what << ", push " << push << ": pixel " << at.toString();
+        }
+        if (c.bars > c.count) {
+            EXPECT_GT(keptRange, 10) << c.what << ": the window seldom moved on in the same range";
+        }
+    }
 }
 
 TEST_F(PainterTest, ZeroCountAwayFromTheNewestBarDrawsNothing) {
