@@ -1,8 +1,9 @@
 // The value ranges of an indicator's output lines over the visible bars, kept from run to run.
-// After a push that changed only the newest bars, a line's range is brought up to date from the
-// bars that changed, came into view or left it, instead of reading every visible bar; it is read
-// afresh only when a bar that held one of its extremes left the view, or changed without a new
-// value passing that extreme. Either way the range holds the bits a fresh reading gives.
+// Each line keeps the range of the bars it reads before the newest one: after a push that
+// changed only the newest bars, that part is brought up to date from the bars that came into
+// view or left it, and the newest bar is read alone, instead of every visible bar. The part is
+// read afresh only when a bar that left the view held one of its extremes. Either way the range
+// holds the bits a fresh reading gives.
 //
 // Message thread only (the indicator's data model).
 #pragma once
@@ -34,15 +35,32 @@ public:
     const std::vector<Range>* take(const formula::CResults& results, int begin, int end, int unchanged);
 
 private:
-    // The range of now over begin..end from old, its range over the last window, where now
-    // equals earlier below bar unchanged.
-    Range moved(const Range& old, const formula::CDataArray& earlier, const formula::CDataArray& now, int unchanged,
-                int begin, int end) const;
+    // The smallest and largest usable value read, the first read of equal ones.
+    struct Extremes {
+        double smallest = DBL_MAX;
+        double largest = -DBL_MAX;
+        bool sawNaN = false;
 
-    // The arrays the ranges were taken over (held, so that a new array is never taken for one
-    // of them), and the window.
-    std::vector<std::shared_ptr<const formula::CDataArray>> series_;
+        void read(const std::vector<double>& values, int from, int to);
+        bool any() const { return smallest <= largest; }
+    };
+    // What a line's last reading kept: the array it read (held, so that a new array is never
+    // taken for it), its first valid bar, and the extremes of the bars it read before the newest
+    // one, headFrom..headTo.
+    struct Reading {
+        std::shared_ptr<const formula::CDataArray> series;
+        int firstValid = -1;
+        int headFrom = 0;
+        int headTo = -1;
+        Extremes head;
+    };
+
+    static Range rangeOf(const Extremes& extremes);
+    // Reads now over begin..end into reading and returns its range; when follows, the reading
+    // is the last one of a line that now equals below bar unchanged.
+    static Range read(Reading& reading, const formula::CDataArray& now, int begin, int end, bool follows,
+                      int unchanged);
+
+    std::vector<Reading> readings_;
     std::vector<Range> ranges_;
-    int begin_ = 0;
-    int end_ = -1;
 };

@@ -1,5 +1,6 @@
 // The value ranges of an indicator's lines kept from run to run: over a long line of random pushes
-// (the newest bar replaced, bars appended, the window sliding with them, growing or left behind),
+// (the newest bar replaced, bars appended, now and then bars further back changed, the window
+// sliding with them, growing or left behind),
 // each line's range equals, bit for bit, a fresh reading of the same bars.
 #include <algorithm>
 #include <cfloat>
@@ -89,8 +90,10 @@ TEST(LineRanges, PushedLinesKeepTheRangesOfAFreshReading) {
         for (int push = 0; push < 600; ++push) {
             const int count = static_cast<int>(values[0].size());
             const int kind = static_cast<int>(random() % 10);
-            // A new price for the newest bar, new bars, or both.
-            const int from = kind < 5 || kind == 9 ? count - 1 : count;
+            // A new price for the newest bar, new bars, or both; now and then bars further back
+            // changed too.
+            const int from = kind == 0 ? count - 2 - static_cast<int>(random() % 30)
+                             : kind < 5 || kind == 9 ? count - 1 : count;
             const int added = kind < 5 ? 0 : 1 + static_cast<int>(random() % 2);
             for (auto& v : values) {
                 v.resize(static_cast<std::size_t>(from));
