@@ -2,8 +2,8 @@
 // Each line keeps the range of the bars it reads before the newest one: after a push that
 // changed only the newest bars, that part is brought up to date from the bars that came into
 // view or left it, and the newest bar is read alone, instead of every visible bar. The part is
-// read afresh only when a bar that left the view held one of its extremes. Either way the range
-// holds the bits a fresh reading gives.
+// read afresh only when a bar that left the view held one of its extremes, a bar inside it
+// changed, or the view moved back. Either way the range holds the bits a fresh reading gives.
 //
 // Message thread only (the indicator's data model).
 #pragma once
