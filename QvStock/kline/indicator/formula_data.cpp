@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "look/skin/colour_ids.h"
+#include "kline/indicator/line_ranges.h"
 #include "kline/indicator/skin_access.h"
 #include "formula/draw.h"
 #include "kline/model/calc_max_min_value.h"
@@ -26,51 +27,23 @@ void copyText(char* field, std::size_t size, const char* text) {
     std::memcpy(field, text, std::min(std::strlen(text), size - 1));
 }
 
-// The smallest and largest value of the series' valid bars within from..to, passing over missing
-// values (-DBL_MAX, DBL_MAX) and NaN; false when the series has no bar there. With no usable
-// value both stay missing (NaN when the bars held NaN). A push runs this over every visible bar
-// of every line: one plain pass.
-bool seriesRange(const formula::CDataArray& series, int from, int to, double& lo, double& hi) {
-    lo = -DBL_MAX;
-    hi = DBL_MAX;
-    if (series.firstValid() < 0)
-        return false;
-    from = std::max(from, series.firstValid());
-    to = std::min(to, series.count() - 1);
-    const std::vector<double>& values = series.values();
-    if (to < from || static_cast<std::size_t>(to) >= values.size())
-        return false;
-    double smallest = DBL_MAX, largest = -DBL_MAX;
-    bool sawNaN = false;
-    for (int i = from; i <= to; ++i) {
-        const double v = values[static_cast<std::size_t>(i)];
-        if (v > -DBL_MAX && v < DBL_MAX) {
-            smallest = v < smallest ? v : smallest;
-            largest = v > largest ? v : largest;
-        } else if (std::isnan(v)) {
-            sawNaN = true;
-        }
-    }
-    if (smallest <= largest) {
-        lo = smallest;
-        hi = largest;
-    } else if (sawNaN) {
-        lo = hi = std::nan("");
-    }
-    return true;
-}
-
-// Folds the range of series bars from..to into max and min when it holds a usable value.
-bool foldSeries(const formula::CDataArray& series, int from, int to, double& maxOut, double& minOut,
-                bool fromZero = false) {
-    double lo = -DBL_MAX, hi = DBL_MAX;
-    if (!seriesRange(series, from, to, lo, hi) || lo <= -DBL_MAX || hi >= DBL_MAX)
+// Folds a line's range into max and min when it holds a usable value.
+bool foldRange(const LineRanges::Range& range, double& maxOut, double& minOut, bool fromZero = false) {
+    double lo = range.lo;
+    const double hi = range.hi;
+    if (!range.held || lo <= -DBL_MAX || hi >= DBL_MAX)
         return false;
     if (fromZero && lo > 0)
         lo = 0;
     maxOut = std::max(maxOut, hi);
     minOut = std::min(minOut, lo);
     return true;
+}
+
+// Folds the range of series bars from..to into max and min when it holds a usable value.
+bool foldSeries(const formula::CDataArray& series, int from, int to, double& maxOut, double& minOut,
+                bool fromZero = false) {
+    return foldRange(LineRanges::of(series, from, to), maxOut, minOut, fromZero);
 }
 
 // Equal at bars from..until - 1; bars below the first valid one hold no values whatever the arrays
@@ -153,24 +126,28 @@ void CFormula_Data::run() {
 }
 
 void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, const formula::CResults& delivered) {
-    if (sameOutputsUpToNewest(results, delivered, 0))
+    // A push's run: its lines hold the bits of the lines before below this bar.
+    const int unchanged = runner().unchangedBars();
+    if (sameOutputsUpToNewest(results, delivered, 0, unchanged))
         runChange = RunChange::newestBarOnly;
-    else if (sameOutputsUpToNewest(results, delivered, 1))
+    else if (sameOutputsUpToNewest(results, delivered, 1, unchanged))
         runChange = RunChange::newBarAppended;
     else
         runChange = RunChange::everything;
+    const int rangesUnchanged = lineRanges.takenOver(results) ? unchanged : 0;
     results = delivered;
     if (results.empty())
         return;
     setWindow(sourceData->getBeginIndex(), sourceData->getEndIndex());
-    recomputeRange();
+    recomputeRange(rangesUnchanged);
 }
 
-bool CFormula_Data::sameOutputsUpToNewest(const formula::CResults& before, const formula::CResults& after, int added) const {
+bool CFormula_Data::sameOutputsUpToNewest(const formula::CResults& before, const formula::CResults& after, int added,
+                                          int unchanged) const {
     if (before.empty() || before.size() != after.size())
         return false;
     // Only the visible bars are painted: bars left of the window may differ.
-    const int from = sourceData->getBeginIndex();
+    const int from = std::max(sourceData->getBeginIndex(), unchanged);
     // A drawing's arrays that it does not use hold no bars.
     const auto same = [&](const formula::CDataArray& a, const formula::CDataArray& b) {
         return (a.count() == 0 && b.count() == 0) || sameUpToNewest(a, b, from, added);
@@ -205,18 +182,27 @@ void CFormula_Data::refreshRange() {
     if (results.empty())
         return;
     setWindow(sourceData->getBeginIndex(), sourceData->getEndIndex());
-    recomputeRange();
+    recomputeRange(0);
 }
 
-void CFormula_Data::recomputeRange() {
+void CFormula_Data::recomputeRange(int unchanged) {
     const int end = getEndIndex();
     if (end < 0)
         return;
     const int type = formula ? formula->getType() : formula::kIndicatorType;
-    if (type == formula::kSelectorType || type == formula::kTraderType)
+    if (type == formula::kSelectorType || type == formula::kTraderType) {
         sourceData->getRange(maxValue, minValue);
-    else
+    } else if (const auto* ranges = lineRanges.take(results, getBeginIndex(), end, unchanged)) {
+        maxValue = -DBL_MAX;
+        minValue = static_cast<double>(FLT_MAX);
+        for (std::size_t k = 0; k < ranges->size(); ++k) {
+            const auto& line = results.at(k).line;
+            if (line != nullptr)
+                foldRange((*ranges)[k], maxValue, minValue, line->lineStyle == volStickStyle);
+        }
+    } else {
         outputRange(getBeginIndex(), end, maxValue, minValue);
+    }
     if (rangeLink != nullptr)
         rangeLink->setRange(formulaName, maxValue, minValue, CCalc_MaxMinValue::absoluteValues, -DBL_MAX);
 }
@@ -246,11 +232,12 @@ void CFormula_Data::outputRange(int begin, int end, double& maxOut, double& minO
                     foldSeries(d.B, begin, end, maxOut, minOut);
                     break;
                 case 19: {
-                    double hi = -DBL_MAX, lo = DBL_MAX, ignore = 0;
-                    if (seriesRange(d.B, begin, end, ignore, hi) && hi < DBL_MAX && hi > -DBL_MAX) {
-                        maxOut = std::max(maxOut, hi);
-                        if (seriesRange(d.C, begin, end, lo, ignore) && lo > -DBL_MAX && lo < DBL_MAX)
-                            minOut = std::min(minOut, lo);
+                    const LineRanges::Range top = LineRanges::of(d.B, begin, end);
+                    if (top.held && top.hi < DBL_MAX && top.hi > -DBL_MAX) {
+                        maxOut = std::max(maxOut, top.hi);
+                        const LineRanges::Range bottom = LineRanges::of(d.C, begin, end);
+                        if (bottom.held && bottom.lo > -DBL_MAX && bottom.lo < DBL_MAX)
+                            minOut = std::min(minOut, bottom.lo);
                     }
                     break;
                 }

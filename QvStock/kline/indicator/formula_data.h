@@ -20,6 +20,7 @@
 #include "formula/errors.h"
 #include "formula/executer.h"
 #include "formula/formula_store.h"
+#include "kline/indicator/line_ranges.h"
 #include "kline/model/graph_basic_data.h"
 
 class CK_Data;
@@ -107,16 +108,20 @@ public:
     void outputRange(int begin, int end, double& maxOut, double& minOut) const;
 
 private:
-    void recomputeRange();
+    // After a push's run whose lines equal those the line ranges were taken over below bar
+    // unchanged (0 for any other run), only the bars from there on are read.
+    void recomputeRange(int unchanged);
     // The same outputs, after holding `added` bars more and equal to before at every visible bar
-    // before before's newest.
-    bool sameOutputsUpToNewest(const formula::CResults& before, const formula::CResults& after, int added) const;
+    // before before's newest; bars below unchanged are known to be equal.
+    bool sameOutputsUpToNewest(const formula::CResults& before, const formula::CResults& after, int added,
+                               int unchanged) const;
 
     CK_Data* const sourceData;
     CK_HistoryDataMgr* history;
     CCalc_MaxMinValue* rangeLink = nullptr;
     std::string formulaName;
     formula::CResults results;
+    LineRanges lineRanges;
     formula::FormulaPtr formula;
     // The formula, code and parameters whose run was stopped for taking too long.
     std::weak_ptr<formula::CFormula> timedOut;

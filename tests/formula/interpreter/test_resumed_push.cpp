@@ -151,6 +151,21 @@ BarSetPtr walkOf(std::mt19937& random, int count) {
     return BarSet::fromRecords(start.data(), start.size());
 }
 
+// A runner after a whole run of a system formula over bars of the walk.
+struct RunOverWalk {
+    RunOverWalk(const char* name, unsigned seed, int count)
+        : formula(store.find(name)), random(seed), bars(walkOf(random, count)) {
+        runner.setBars(bars);
+        EXPECT_EQ(runner.run(formula), 0) << name;
+    }
+
+    const SystemStore store;
+    const FormulaPtr formula;
+    std::mt19937 random;
+    BarSetPtr bars;
+    CFormulaRunner runner;
+};
+
 TEST(ResumedPush, RandomPushesGiveTheLinesOfAWholeRunBarByBar) {
     const SystemStore store;
     for (const Case& c : kCases) {
@@ -163,7 +178,12 @@ TEST(ResumedPush, RandomPushesGiveTheLinesOfAWholeRunBarByBar) {
         ASSERT_EQ(runner.run(formula), 0) << c.name;
         int resumed = 0;
         for (int push = 0; push < 400; ++push) {
+            std::vector<CDataArray> before;
+            for (std::size_t k = 0; k < static_cast<std::size_t>(runner.resultCount()); ++k)
+                before.push_back(interp::lineData(runner, k));
             const int kind = static_cast<int>(random() % 10);
+            // The first bar the push changes.
+            const int changed = kind < 6 ? bars->size() - 1 : bars->size();
             _KLINEDATA newest = bars->record(bars->size() - 1);
             if (kind < 6) {
                 // A new price (and volume) for the newest bar.
@@ -180,7 +200,18 @@ TEST(ResumedPush, RandomPushesGiveTheLinesOfAWholeRunBarByBar) {
             runner.setBars(bars);
             ASSERT_EQ(runner.run(formula), 0) << c.name << " push " << push;
             resumed += runner.lastRunResumed() ? 1 : 0;
-            expectSameLines(runner, wholeRun(formula, bars), std::string(c.name) + " push " + std::to_string(push));
+            const std::string where = std::string(c.name) + " push " + std::to_string(push);
+            expectSameLines(runner, wholeRun(formula, bars), where);
+            // Below the bars it tells unchanged, every line holds the bits of the run before.
+            ASSERT_EQ(runner.unchangedBars(), runner.lastRunResumed() ? changed : 0) << where;
+            for (std::size_t k = 0; k < before.size() && runner.lastRunResumed(); ++k) {
+                const CDataArray& line = interp::lineData(runner, k);
+                const int from = std::max(before[k].firstValid(), 0);
+                ASSERT_EQ(std::memcmp(line.values().data() + from, before[k].values().data() + from,
+                                      static_cast<std::size_t>(std::max(changed - from, 0)) * sizeof(double)),
+                          0)
+                    << where << " line " << k;
+            }
         }
         if (c.resumed)
             EXPECT_EQ(resumed, 400) << c.name;
@@ -192,14 +223,8 @@ TEST(ResumedPush, RandomPushesGiveTheLinesOfAWholeRunBarByBar) {
 // A host holding the lines of earlier runs keeps their values; bars that change further back
 // than the newest bar, or a set left as it was, run whole.
 TEST(ResumedPush, EarlierLinesStayAndOtherChangesRunWhole) {
-    const SystemStore store;
-    const FormulaPtr f = store.find("MACD");
-    ASSERT_NE(f, nullptr);
-    std::mt19937 random(7);
-    BarSetPtr bars = walkOf(random, 100);
-    CFormulaRunner runner;
-    runner.setBars(bars);
-    ASSERT_EQ(runner.run(f), 0);
+    RunOverWalk walk("MACD", 7, 100);
+    auto& [store, f, random, bars, runner] = walk;
 
     std::vector<CResults> held;
     std::vector<std::vector<CDataArray>> copies;
@@ -228,6 +253,38 @@ TEST(ResumedPush, EarlierLinesStayAndOtherChangesRunWhole) {
     ASSERT_EQ(runner.run(f), 0);
     EXPECT_FALSE(runner.lastRunResumed()) << "a bar changed further back";
     expectSameLines(runner, wholeRun(f, bars), "after a change further back");
+}
+
+// Lines that nobody but the runner holds are taken again two pushes later, arrays and all: a
+// line of pushes takes no new memory. A line a host still holds is left as it is.
+TEST(ResumedPush, LinesNobodyHoldsAreTakenAgainTwoPushesLater) {
+    RunOverWalk walk("KDJ", 5, 200);
+    auto& [store, f, random, bars, runner] = walk;
+    std::vector<const FormulaLine*> lines;
+    std::vector<const CDataArray*> arrays;
+    CResults held;
+    for (int push = 0; push < 12; ++push) {
+        _KLINEDATA newest = bars->record(bars->size() - 1);
+        newest.ShouPanJia += 0.01;
+        bars = push % 3 == 2 ? bars->append(nextBar(random, &newest)) : bars->replaceNewest(newest);
+        runner.setBars(bars);
+        ASSERT_EQ(runner.run(f), 0);
+        ASSERT_TRUE(runner.lastRunResumed()) << "push " << push;
+        expectSameLines(runner, wholeRun(f, bars), "push " + std::to_string(push));
+        lines.push_back(runner.results().at(0).line.get());
+        arrays.push_back(runner.results().at(0).line->data.get());
+        if (push == 8)
+            held = runner.results();
+    }
+    // The first two pushes make the two lines that take turns from then on.
+    for (std::size_t push = 2; push <= 9; ++push) {
+        EXPECT_EQ(lines[push], lines[push - 2]) << "push " << push;
+        EXPECT_EQ(arrays[push], arrays[push - 2]) << "push " << push;
+        EXPECT_NE(lines[push], lines[push - 1]) << "push " << push;
+    }
+    EXPECT_NE(lines[10], lines[8]) << "the line held since push 8";
+    EXPECT_NE(arrays[10], arrays[8]) << "the line held since push 8";
+    EXPECT_EQ(lines[11], lines[9]);
 }
 
 // A formula whose series have no value yet (MA over more bars than there are) runs whole until

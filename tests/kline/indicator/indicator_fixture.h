@@ -2,7 +2,9 @@
 // and a chart's bars (through a stand-in data module) with an indicator's series data over them.
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,20 @@ inline BarRun flatBars(int n, double price = 10) {
     for (int i = 0; i < n; ++i) {
         run.push_back(priced(i + 1, price, price, price, price));
         run.back().ChengJiaoLiang = 1000;
+    }
+    return run;
+}
+
+// n bars of SH600000 wandering from 10 (never below 1), high and low 0.2 beyond open and close,
+// volumes from 1000 shares, 10 more each bar.
+inline BarRun wanderingBars(std::mt19937& random, int n) {
+    BarRun run;
+    double close = 10;
+    for (int i = 0; i < n; ++i) {
+        const double open = close;
+        close = std::max(1.0, close + std::uniform_real_distribution<double>(-0.5, 0.5)(random));
+        run.push_back(priced(i + 1, open, std::max(open, close) + 0.2, std::min(open, close) - 0.2, close));
+        run.back().ChengJiaoLiang = 1000 + 10 * i;
     }
     return run;
 }

@@ -1,7 +1,10 @@
 // The series data of one indicator: runs over the chart's shared bars, output names, values and
 // colours, the value range of the visible bars, the engine's questions (security facts, SYSPARAM,
-// bars of other series), unknown formulas, and what a rerun changed.
+// bars of other series), unknown formulas, and what a rerun changed; after pushes, the range and
+// the change told are those of a fresh reading of the visible bars.
 #include <cfloat>
+#include <cstring>
+#include <random>
 
 #include "look/skin/colour_ids.h"
 #include "formula/gbk_text.h"
@@ -203,6 +206,82 @@ TEST_F(FormulaDataTest, ARerunTellsWhatAPushChanged) {
         chart.push(bar("SH600000", c.time, 40, c.close));
         EXPECT_EQ(chart.data.getRunChange(), c.change) << c.what;
         EXPECT_EQ(chart.data.getRunNumber(), runs + 1) << c.what;
+    }
+}
+
+// Random pushes as the chart takes them (a new price for the newest bar, a new bar with it or
+// alone, now and then past the range on show), the window sliding along: after each run the range
+// is, bit for bit, a fresh reading of the visible outputs, and the change told is what comparing
+// every visible bar of the outputs before and after tells.
+TEST_F(FormulaDataTest, PushedRunsKeepAFreshRangeAndTellWhatChanged) {
+    using Change = CFormula_Data::RunChange;
+    struct Case {
+        const char* what;
+        const char* source;
+    };
+    const std::vector<Case> cases = {
+        {"lines computed for the changed bars", "MA3:MA(C,3);B:C;VV:VOL/100,VOLSTICK;HH:HHV(H,5);LL:LLV(L,5)-1;"},
+        {"a line run whole", "A:IF(C>O,H,L);"},
+    };
+    const auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const auto& c : cases) {
+        std::mt19937 random(49);
+        Indicator chart(wanderingBars(random, 80), 40);
+        chart.show(compiled(0, "T", c.source));
+        int newestOnly = 0, appended = 0;
+        for (int push = 0; push < 150; ++push) {
+            std::vector<formula::CDataArray> before;
+            for (const auto& result : chart.data.getResults())
+                before.push_back(*result.line->data);
+            _KLINEDATA bar = chart.loaded.model.getBars().back();
+            const double move = std::bernoulli_distribution(0.15)(random) ? 2.0 : 0.1;
+            const auto repriced = [&](_KLINEDATA b) {
+                b.ShouPanJia = std::max(1.0, b.ShouPanJia + std::uniform_real_distribution<double>(-move, move)(random));
+                b.ZuiGaoJia = std::max({b.ZuiGaoJia, b.ShouPanJia, b.KaiPanJia});
+                b.ZuiDiJia = std::min(b.ZuiDiJia, b.ShouPanJia);
+                b.ChengJiaoLiang += 10;
+                return b;
+            };
+            const int kind = static_cast<int>(random() % 5);
+            if (kind < 3) {
+                chart.push(repriced(bar));
+            } else {
+                _KLINEDATA next = bar;
+                next.ShiJian += 1;
+                next.KaiPanJia = next.ZuiGaoJia = next.ZuiDiJia = bar.ShouPanJia;
+                chart.loaded.push(kind == 3 ? BarRun{repriced(next)} : BarRun{repriced(bar), repriced(next)});
+                chart.data.run();
+            }
+
+            const formula::CResults& after = chart.data.getResults();
+            ASSERT_EQ(after.size(), before.size()) << c.what << ", push " << push;
+            const int from = chart.data.getBeginIndex();
+            const auto sameUpToNewest = [&](int added) {
+                for (std::size_t k = 0; k < before.size(); ++k) {
+                    const formula::CDataArray& a = before[k];
+                    const formula::CDataArray& b = *after.at(k).line->data;
+                    if (b.count() != a.count() + added || b.firstValid() != a.firstValid())
+                        return false;
+                    for (int i = std::max(from, a.firstValid()); i < a.count() - 1; ++i)
+                        if (!sameBits(a.valueAt(i), b.valueAt(i)))
+                            return false;
+                }
+                return true;
+            };
+            const Change want = sameUpToNewest(0) ? Change::newestBarOnly
+                                : sameUpToNewest(1) ? Change::newBarAppended : Change::everything;
+            ASSERT_EQ(chart.data.getRunChange(), want) << c.what << ", push " << push;
+            newestOnly += want == Change::newestBarOnly ? 1 : 0;
+            appended += want == Change::newBarAppended ? 1 : 0;
+
+            double max = 0, min = 0, freshMax = 0, freshMin = 0;
+            chart.data.getRange(max, min);
+            chart.data.outputRange(from, chart.data.getEndIndex(), freshMax, freshMin);
+            ASSERT_TRUE(sameBits(max, freshMax) && sameBits(min, freshMin))
+                << c.what << ", push " << push << ": " << min << " to " << max << " against " << freshMin << " to " << freshMax;
+        }
+        EXPECT_GT(newestOnly, 0) << c.what;
+        EXPECT_GT(appended, 0) << c.what;
     }
 }
 

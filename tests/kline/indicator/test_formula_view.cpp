@@ -310,15 +310,7 @@ TEST_F(FormulaViewTest, PushedBarsLeaveThePainterAsAFreshOne) {
     };
     for (const auto& c : cases) {
         std::mt19937 random(49);
-        BarRun run;
-        double close = 10;
-        for (int i = 0; i < 80; ++i) {
-            const double open = close;
-            close = std::max(1.0, close + std::uniform_real_distribution<double>(-0.5, 0.5)(random));
-            run.push_back(priced(i + 1, open, std::max(open, close) + 0.2, std::min(open, close) - 0.2, close));
-            run.back().ChengJiaoLiang = 1000 + 10 * i;
-        }
-        Indicator chart(run, 40);
+        Indicator chart(wanderingBars(random, 80), 40);
         chart.show(compiled(0, "T", c.source));
         auto painter = painterOf(chart);
         painter->setCoordinateType(c.coordinates);

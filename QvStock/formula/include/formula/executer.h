@@ -32,6 +32,8 @@ protected:
 
 private:
     std::shared_ptr<CFormulaRunner> runner_;
+    // The outputs handed to onResults; empty between runs.
+    CResults delivered_;
     int lastError_ = 0;
 };
 

@@ -57,7 +57,7 @@ public:
     // differ from those of the last successful run only from its newest bar on) a formula of
     // operators, MA, EMA, SMA, REF, SUM, COUNT, HHV, LLV, STD, ABS, MAX and MIN over the bars
     // computes only the changed bars (see SeriesResumer), with the same results as a whole
-    // run; the lines handed out are new arrays either way.
+    // run; the lines handed out are other lines with arrays of their own either way.
     int run(const std::shared_ptr<CFormula>& formula);
 
     // Outputs of the last successful run, in order.
@@ -72,6 +72,9 @@ public:
     int errorCode() const { return errorCode_; }
     // Whether the last run computed only the bars a push changed.
     bool lastRunResumed() const { return resumed_; }
+    // The bars below which every line of the last run holds the bits of the same line of the
+    // run before: the first bar a resumed run computed, 0 after a whole run.
+    int unchangedBars() const { return unchangedBars_; }
     // The variable table of the attached formula (the engine's own type).
     const CParser& symbols() const { return *symbols_; }
 
@@ -118,6 +121,7 @@ private:
     // The bars of the last successful run (null after an error or a new formula).
     BarSetPtr lastRunBars_;
     bool resumed_ = false;
+    int unchangedBars_ = 0;
 };
 
 }  // namespace formula

@@ -39,7 +39,7 @@ int CFormulaExecuter::execute(const std::shared_ptr<CFormula>& formula, const st
     // A trading system's lines carry their signal kind in the thickness; the chart draws
     // the signals by it.
     const bool keepSignalCodes = formula->getType() == kTraderType;
-    CResults results;
+    delivered_.clear();
     std::size_t i = 0;
     for (FormulaResult output : runner_->results()) {
         const FormulaLine* style = i < records.size() ? records.at(i).line.get() : nullptr;
@@ -56,10 +56,12 @@ int CFormulaExecuter::execute(const std::shared_ptr<CFormula>& formula, const st
                 }
             }
         }
-        results.append(output);
+        delivered_.append(output);
         ++i;
     }
-    onResults(formula, code, results);
+    onResults(formula, code, delivered_);
+    // The list keeps its room for the next run, not the outputs.
+    delivered_.clear();
     return -1;
 }
 

@@ -156,7 +156,7 @@ void SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& sym
 
 void SeriesResumer::forget() {
     built_ = false;
-    arrays_.clear();
+    lines_.clear();
 }
 
 const double* SeriesResumer::seriesOf(const Node& node, const BarSet& bars) const {
@@ -281,22 +281,29 @@ bool SeriesResumer::sameAs(const CResults& results, const BarSet& bars) const {
     return true;
 }
 
-std::shared_ptr<CDataArray> SeriesResumer::arrayFor(std::size_t k, int from, int count) {
-    OutputArrays& arrays = arrays_[k];
-    const CDataArray& last = *arrays.last;
-    std::shared_ptr<CDataArray> out;
+std::shared_ptr<FormulaLine> SeriesResumer::lineFor(std::size_t k, int from, int count) {
+    OutputLines& lines = lines_[k];
+    const FormulaLine& last = *lines.last;
+    std::shared_ptr<FormulaLine> out;
     int upToDate = 0;
-    if (arrays.spare && arrays.spare.use_count() == 1) {
-        out = std::move(arrays.spare);
+    if (lines.spare && lines.spare.use_count() == 1 && lines.spare->data.use_count() == 1) {
+        out = std::move(lines.spare);
+        std::shared_ptr<CDataArray> values = std::move(out->data);
+        *out = last;
+        out->data = std::move(values);
         // Only bars from the spare's newest one on have changed since it was handed out.
-        upToDate = std::max(0, arrays.spareCount - 1);
+        upToDate = std::max(0, lines.spareCount - 1);
     } else {
-        out = std::make_shared<CDataArray>();
+        out = std::make_shared<FormulaLine>(last);
+        out->data = std::make_shared<CDataArray>();
     }
-    out->setSize(count);
+    CDataArray& array = *out->data;
+    const CDataArray& lastArray = *last.data;
+    array.setSize(count);
     if (upToDate < from)
-        std::copy(last.values().begin() + upToDate, last.values().begin() + from, out->values().begin() + upToDate);
-    out->setFirstValid(last.firstValid());
+        std::copy(lastArray.values().begin() + upToDate, lastArray.values().begin() + from,
+                  array.values().begin() + upToDate);
+    array.setFirstValid(lastArray.firstValid());
     return out;
 }
 
@@ -314,8 +321,8 @@ bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CR
             return false;
         }
         built_ = true;
-        arrays_.assign(outputs_.size(), OutputArrays());
-        for (std::size_t k = 0; k < outputs_.size(); ++k) arrays_[k].last = results.at(k).line->data;
+        lines_.assign(outputs_.size(), OutputLines());
+        for (std::size_t k = 0; k < outputs_.size(); ++k) lines_[k].last = results.at(k).line;
     }
     const int c = now.size();
     for (Node& node : nodes_) {
@@ -323,21 +330,18 @@ bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CR
         node.values.resize(static_cast<std::size_t>(c), kMissing);
         computeAt(node, now, from, c);
     }
-    CResults updated;
+    // The list keeps its room from push to push: it takes the new lines in place of the last.
+    results.clear();
     for (std::size_t k = 0; k < outputs_.size(); ++k) {
-        const Node& node = nodes_[static_cast<std::size_t>(outputs_[k])];
-        std::shared_ptr<CDataArray> array = arrayFor(k, from, c);
-        const double* values = seriesOf(node, now);
-        std::copy(values + from, values + c, array->values().begin() + from);
-        auto line = std::make_shared<FormulaLine>(*results.at(k).line);
-        line->data = array;
-        updated.append({std::move(line), nullptr, 0});
-        OutputArrays& arrays = arrays_[k];
-        arrays.spare = std::move(arrays.last);
-        arrays.spareCount = arrays.spare->count();
-        arrays.last = std::move(array);
+        std::shared_ptr<FormulaLine> line = lineFor(k, from, c);
+        const double* values = seriesOf(nodes_[static_cast<std::size_t>(outputs_[k])], now);
+        std::copy(values + from, values + c, line->data->values().begin() + from);
+        results.append({line, nullptr, 0});
+        OutputLines& lines = lines_[k];
+        lines.spare = std::move(lines.last);
+        lines.spareCount = lines.spare->data->count();
+        lines.last = std::move(line);
     }
-    results = std::move(updated);
     return true;
 }
 

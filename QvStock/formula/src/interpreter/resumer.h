@@ -14,9 +14,10 @@
 //
 // The series are made on the first push after a whole run, over the bars of that run, and
 // compared bit for bit with its output lines: a formula whose lines differ is run whole from
-// then on. The lines handed out after a push are new arrays (a holder of an earlier result
-// keeps its values); two arrays per line take turns, so a push copies only the bars changed
-// since the array was last handed out.
+// then on. The lines handed out after a push are other lines than the last ones, with arrays
+// of their own (a holder of an earlier result keeps its values); two lines per output take
+// turns, so once nobody holds the line from two pushes back, a push copies only the bars
+// changed since that line was last handed out, and takes no memory.
 //
 // Threads: one, the runner's.
 #pragma once
@@ -44,8 +45,9 @@ public:
     void forget();
 
     // Brings results (the output lines of a run over before) up to date for now, which differs
-    // from before from bar from on. False, with results untouched, when the push cannot be
-    // resumed; the formula is then run whole.
+    // from before from bar from on: afterwards every line holds the bits of the line before it
+    // below bar from. False, with results untouched, when the push cannot be resumed; the
+    // formula is then run whole.
     bool resume(const BarSet& before, const BarSet& now, int from, CResults& results);
 
 private:
@@ -68,11 +70,11 @@ private:
         std::vector<double> values;   // all but Constant and Column
     };
 
-    // Where an output line's values go: the array of the last result and the one before it.
-    struct OutputArrays {
-        std::shared_ptr<CDataArray> last;
-        std::shared_ptr<CDataArray> spare;
-        int spareCount = 0;  // bars the spare was last brought up to
+    // An output's line of the last result and the one before it, each with its own array.
+    struct OutputLines {
+        std::shared_ptr<FormulaLine> last;
+        std::shared_ptr<FormulaLine> spare;
+        int spareCount = 0;  // bars the spare's array was last brought up to
     };
 
     int add(Node node);
@@ -84,14 +86,15 @@ private:
     void computeAt(Node& node, const BarSet& bars, int from, int count);
     // The whole build's output lines over bars are the run's, bit for bit.
     bool sameAs(const CResults& results, const BarSet& bars) const;
-    // An array for output k holding the bars up to count, up to date below from.
-    std::shared_ptr<CDataArray> arrayFor(std::size_t k, int from, int count);
+    // A line for output k with the last line's style, its array holding the bars up to count,
+    // up to date below from: the spare when nobody else holds it or its array, else a new one.
+    std::shared_ptr<FormulaLine> lineFor(std::size_t k, int from, int count);
 
     bool planned_ = false;
     bool built_ = false;
     std::vector<Node> nodes_;
     std::vector<int> outputs_;  // the node of each output line, in order
-    std::vector<OutputArrays> arrays_;
+    std::vector<OutputLines> lines_;
 };
 
 }  // namespace formula

@@ -151,6 +151,7 @@ int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
         errorCode_ = 0;
         return 0;
     }
+    unchangedBars_ = 0;
     resumer_->forget();
     // The previous run's lines come back to the pool unless a host still holds them.
     results_.clear();
@@ -192,6 +193,7 @@ bool CFormulaRunner::resumePush() {
     if (from < before - 1 || from >= now->size() || now->size() - before > kMaxResumedBars) return false;
     if (!resumer_->resume(*lastRunBars_, *now, from, results_)) return false;
     lastRunBars_ = now;
+    unchangedBars_ = from;
     return true;
 }
 

@@ -1,0 +1,126 @@
+#include "kline/indicator/line_ranges.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool usable(double v) { return v > -DBL_MAX && v < DBL_MAX; }
+
+// Whether one of bars from..to holds a value equal to v.
+bool holds(const std::vector<double>& values, int from, int to, double v) {
+    for (int i = from; i <= to; ++i)
+        if (values[static_cast<std::size_t>(i)] == v)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void LineRanges::Extremes::read(const std::vector<double>& values, int from, int to) {
+    for (int i = from; i <= to; ++i) {
+        const double v = values[static_cast<std::size_t>(i)];
+        if (usable(v)) {
+            smallest = v < smallest ? v : smallest;
+            largest = v > largest ? v : largest;
+        } else if (std::isnan(v)) {
+            sawNaN = true;
+        }
+    }
+}
+
+LineRanges::Range LineRanges::rangeOf(const Extremes& extremes) {
+    Range range;
+    range.held = true;
+    if (extremes.any()) {
+        range.lo = extremes.smallest;
+        range.hi = extremes.largest;
+    } else if (extremes.sawNaN) {
+        range.lo = range.hi = std::nan("");
+    }
+    return range;
+}
+
+LineRanges::Range LineRanges::of(const formula::CDataArray& series, int from, int to) {
+    if (series.firstValid() < 0)
+        return Range();
+    from = std::max(from, series.firstValid());
+    to = std::min(to, series.count() - 1);
+    if (to < from || static_cast<std::size_t>(to) >= series.values().size())
+        return Range();
+    Extremes extremes;
+    extremes.read(series.values(), from, to);
+    return rangeOf(extremes);
+}
+
+bool LineRanges::takenOver(const formula::CResults& results) const {
+    if (results.empty() || results.size() != readings_.size())
+        return false;
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const auto& line = results.at(k).line;
+        if ((line != nullptr ? line->data.get() : nullptr) != readings_[k].series.get())
+            return false;
+    }
+    return true;
+}
+
+const std::vector<LineRanges::Range>* LineRanges::take(const formula::CResults& results, int begin, int end,
+                                                        int unchanged) {
+    const bool drawings = std::any_of(results.begin(), results.end(), [](const auto& r) { return r.draw != nullptr; });
+    if (drawings) {
+        readings_.clear();
+        ranges_.clear();
+        return nullptr;
+    }
+    const bool follows = unchanged > 0 && readings_.size() == results.size();
+    readings_.resize(results.size());
+    ranges_.resize(results.size());
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        Reading& reading = readings_[k];
+        const auto& line = results.at(k).line;
+        if (line == nullptr) {
+            reading = Reading();
+            ranges_[k] = Range();
+            continue;
+        }
+        ranges_[k] = read(reading, *line->data, begin, end, follows && reading.series != nullptr, unchanged);
+        reading.series = line->data;
+    }
+    return &ranges_;
+}
+
+LineRanges::Range LineRanges::read(Reading& reading, const formula::CDataArray& now, int begin, int end, bool follows,
+                                   int unchanged) {
+    const Reading last = reading;
+    reading.firstValid = -1;
+    const int first = now.firstValid();
+    const int from = std::max(begin, first);
+    const int to = std::min(end, now.count() - 1);
+    const std::vector<double>& values = now.values();
+    if (first < 0 || to < from || static_cast<std::size_t>(to) >= values.size())
+        return Range();
+    // The last head still holds for the bars it keeps when they are as the push left them, and
+    // its extremes when none of them was on a bar that left the view.
+    const int headTo = to - 1;
+    bool kept = follows && last.firstValid == first && last.headFrom <= from && last.headTo < unchanged &&
+                last.headTo <= headTo;
+    if (kept && from > last.headFrom) {
+        const int leftTo = std::min(from - 1, last.headTo);
+        kept = last.head.any() && !holds(values, last.headFrom, leftTo, last.head.smallest) &&
+               !holds(values, last.headFrom, leftTo, last.head.largest);
+    }
+    Extremes head;
+    if (kept) {
+        head = last.head;
+        head.read(values, std::max(last.headTo + 1, from), headTo);
+    } else {
+        head.read(values, from, headTo);
+    }
+    reading.firstValid = first;
+    reading.headFrom = from;
+    reading.headTo = headTo;
+    reading.head = head;
+    Extremes all = head;
+    all.read(values, to, to);
+    return rangeOf(all);
+}
