@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "frame/components/component_messages.h"
+#include "frame/layout/base_content.h"
 #include "shell/main/main_window.h"
 #include "look/skin/look_and_feel_mgr.h"
 #include "guest_login.h"
+#include "page_data.h"
 
 namespace {
 
@@ -25,15 +27,36 @@ LiveShooter::LiveShooter(MainContentComponent& content, const juce::File& output
 void LiveShooter::useSkin(int style) {
     CLookAndFeelMgr::getInstance()->applyStyle(style);
     skinName = style == 0 ? "black" : "white";
-    letMessagesRun(pace.afterSkinMs);
+    letMessagesCatchUp();
 }
 
 bool LiveShooter::open(const char* page, const juce::String& code) {
     openPage(sender, page, code, 0, {});
-    const bool opened = waitFor(
-        [&] { return mainContent.getCurrentPage().name == page && mainContent.getCurrentPage().code == code; },
-        pace.pageTimeoutMs);
+    // The request is posted: the page already current may be the one asked for again, and it is
+    // the page the request leaves in place that is awaited.
+    const bool opened =
+        letMessagesCatchUp() &&
+        waitFor([&] { return mainContent.getCurrentPage().name == page && mainContent.getCurrentPage().code == code; },
+                pace.pageTimeoutMs);
     return opened || fail(juce::String("the page ") + page + " did not open for " + code);
+}
+
+bool LiveShooter::awaitPageData(const juce::String& what) {
+    juce::StringArray missing;
+    const auto allCame = [&] {
+        auto* page = mainContent.getPage();
+        missing = page != nullptr ? missingPageData(*page) : juce::StringArray{"no page component"};
+        return missing.isEmpty();
+    };
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(pace.dataTimeoutMs);
+    do {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now > end || !waitFor(allCame, static_cast<int>(end - now)))
+            return fail(skinName + " " + what + ": the data did not come: " + missing.joinIntoString("; "));
+        if (!letMessagesCatchUp())
+            return false;
+    } while (!allCame());
+    return true;
 }
 
 juce::File LiveShooter::pictureFile(const juce::String& name) const {

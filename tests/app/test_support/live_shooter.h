@@ -1,6 +1,6 @@
 // The steps of the programs that drive the whole program and photograph it: a skin applied, a
-// page opened by name and awaited, a condition awaited with a data timeout, a component's picture
-// written alone or with the windows that lie over it.
+// page opened by name and awaited, a condition or the current page's data awaited with a data
+// timeout, a component's picture written alone or with the windows that lie over it.
 //
 // Threads: the message thread only; every call runs the message loop while it waits, so the
 // program's replies, repaints and modal loops go on meanwhile.
@@ -23,35 +23,39 @@ class MainWindow;
 
 class LiveShooter {
 public:
-    // How long the steps wait. The defaults suit a gateway replaying a day at speed.
+    // How long the steps wait at most. The defaults suit a gateway replaying a day at speed.
     struct Pace {
-        int afterSkinMs = 300;     // messages run after a skin change (repaints, relayouts)
         int pageTimeoutMs = 5000;  // for a page to become current
         int dataTimeoutMs = 60000; // for an awaited condition
-        int afterDataMs = 600;     // messages run once it holds: the last replies and repaints
     };
 
     LiveShooter(MainContentComponent& content, const juce::File& output);
     LiveShooter(MainContentComponent& content, const juce::File& output, Pace pace);
 
-    // 0 the black skin, 1 the white one; names the pictures from then on.
+    // 0 the black skin, 1 the white one; names the pictures from then on. Returns once the program
+    // has caught up with the change (what the windows posted as they took the new look).
     void useSkin(int style);
     const juce::String& skin() const noexcept { return skinName; }
 
-    // Posts the page request as a page button does and waits until the page is current with the
-    // code.
+    // Posts the page request as a page button does, lets the program handle it and waits until
+    // the page is current with the code.
     bool open(const char* page, const juce::String& code);
 
-    // Waits up to the data timeout for ready() to hold, then lets messages run a little. `what`
-    // names the step in the failure message.
+    // Waits up to the data timeout for ready() to hold, then until the program has caught up with
+    // what the data that made it hold posted (the views' own updates). `what` names the step in
+    // the failure message.
     template <class Ready>
     bool await(const juce::String& what, Ready ready) {
-        if (waitFor(ready, pace.dataTimeoutMs)) {
-            letMessagesRun(pace.afterDataMs);
-            return true;
-        }
-        return fail(skinName + " " + what + ": the data did not come");
+        if (!waitFor(ready, pace.dataTimeoutMs))
+            return fail(skinName + " " + what + ": the data did not come");
+        return letMessagesCatchUp();
     }
+
+    // Waits up to the data timeout until every view of the current page shows its data
+    // (page_data.h) and still does once the program has caught up with what that data posted: a
+    // list's first row, linked to the page's charts, can switch them to another security. `what`
+    // names the step in the failure message, which says what each view lacked.
+    bool awaitPageData(const juce::String& what);
 
     // The component as it paints itself; false for a null component.
     bool shoot(juce::Component* component, const juce::String& name);

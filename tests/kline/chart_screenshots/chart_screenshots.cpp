@@ -63,6 +63,10 @@ Qv_KChart* mainChart(LiveShooter& shooter) {
 
 bool press(Qv_KChart& chart, const juce::KeyPress& key) { return chart.handleKey(key); }
 
+// A pop-up menu is open: it takes the modal state as it shows.
+bool menuOpen() { return juce::Component::getNumCurrentlyModalComponents() > 0; }
+constexpr int menuTimeoutMs = 10000;
+
 // A period shortcut as the keyboard search sends it.
 void deliverShortcut(Qv_KChart& chart, const char* shortcut) {
     chart.handleMessage(CallsMessage(component_messages::KlineShortcut{shortcut}.text()));
@@ -76,10 +80,11 @@ bool shootChartParts(LiveShooter& shooter, Qv_KChart& chart) {
     const juce::ModifierKeys rightButton(juce::ModifierKeys::rightButtonModifier);
     chart.mouseDown(kline_test::mouseAt(chart, paneCentre.toFloat(), rightButton));
     chart.mouseUp(kline_test::mouseAt(chart, paneCentre.toFloat(), rightButton));
-    letMessagesRun(600);
-    bool ok = shooter.shootWithWindows(chart, "menu");
+    bool ok = (waitFor(menuOpen, menuTimeoutMs) || fail("the price pane's menu did not open")) && letMessagesCatchUp();
+    ok = shooter.shootWithWindows(chart, "menu") && ok;
+    // Dismissed, the menu hides at once; its answer (none) reaches the chart on the message loop.
     juce::PopupMenu::dismissAllActiveMenus();
-    letMessagesRun(300);
+    ok = letMessagesCatchUp() && ok;
 
     // A drag from the 40th to the 20th bar from the right; its menu is answered with "区间统计".
     auto& data = chart.getData();
@@ -91,12 +96,12 @@ bool shootChartParts(LiveShooter& shooter, Qv_KChart& chart) {
     chart.mouseDrag(kline_test::mouseAt(chart, barPoint(30)));
     chart.mouseDrag(kline_test::mouseAt(chart, barPoint(20)));
     chart.mouseUp(kline_test::mouseAt(chart, barPoint(20)));
-    letMessagesRun(300);
+    ok = (waitFor(menuOpen, menuTimeoutMs) || fail("the drag's menu did not open")) && ok;
     juce::PopupMenu::dismissAllActiveMenus();
-    letMessagesRun(300);
+    ok = letMessagesCatchUp() && ok;
     if (auto* selection = chart.getRangeSelection())
         selection->showStatistics();
-    letMessagesRun(600);
+    ok = letMessagesCatchUp() && ok;
     ok = (chart.getRangeSelection()->isShowingStatistics() || fail("the statistics did not show")) && ok;
     ok = shooter.shootWithWindows(chart, "statistics") && ok;
     chart.getRangeSelection()->cancel();
@@ -111,7 +116,9 @@ bool shootChartParts(LiveShooter& shooter, Qv_KChart& chart) {
     if (strip != nullptr && waitFor([&] { return shownMarker() != nullptr; }, 10000)) {
         auto* marker = shownMarker();
         marker->mouseEnter(kline_test::mouseAt(*marker, {2, 2}));
-        letMessagesRun(400);
+        ok = ((marker->getPopup() != nullptr && marker->getPopup()->isVisible()) ||
+              fail("the news marker dropped no list")) && ok;
+        ok = letMessagesCatchUp() && ok;
     } else {
         std::cerr << "note: no news marker over the visible bars\n";
     }
@@ -123,8 +130,7 @@ bool shootChartParts(LiveShooter& shooter, Qv_KChart& chart) {
     const auto shootDialog = [&](const char* name, const std::function<void()>& open) {
         bool shot = false;
         CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
-            letMessagesRun(400);
-            shot = shooter.shootWithWindows(chart, name);
+            shot = letMessagesCatchUp() && shooter.shootWithWindows(chart, name);
             dialog.exitModalState(0);
         });
         open();
@@ -158,7 +164,8 @@ bool shootIndicatorFromTheTabs(LiveShooter& shooter, Qv_KChart& chart) {
     if (bar == nullptr)
         return fail("the chart has no indicator tabs");
     bar->selectGroup(0);
-    letMessagesRun(200);
+    if (!letMessagesCatchUp())
+        return false;
     juce::String chosen;
     for (const auto& name : bar->getContent().getTabBar().getItems()) {
         const auto formula = formula::CFormulaMgr::getInstance()->findFormula(formula::utf8ToGbk(name.toStdString()));
@@ -176,8 +183,10 @@ bool shootIndicatorFromTheTabs(LiveShooter& shooter, Qv_KChart& chart) {
     });
     ok = ok && shooter.shoot(&chart, "tab_indicator");
     chart.getPricePane().showMainFormula("MA");
-    letMessagesRun(200);
-    return ok;
+    return shooter.await("MA back on the price pane", [&] {
+        return blocks.size() == 1 && juce::String(blocks.front()->getFormulaName()) == "MA" &&
+               chart.getLegend().getValueLabelCount() > 0;
+    }) && ok;
 }
 
 bool shootKlinePage(LiveShooter& shooter) {
@@ -206,8 +215,7 @@ bool shootKlinePage(LiveShooter& shooter) {
     }, 20000);
     if (!pushed)
         std::cerr << "note: no push changed the newest daily bar within 20 s\n";
-    letMessagesRun(500);
-    bool ok = shooter.shoot(chart, "day");
+    bool ok = letMessagesCatchUp() && shooter.shoot(chart, "day");
     ok = shootChartParts(shooter, *chart) && ok;
 
     deliverShortcut(*chart, "92");
@@ -220,7 +228,7 @@ bool shootKlinePage(LiveShooter& shooter) {
     press(*chart, juce::KeyPress(juce::KeyPress::leftKey));
     for (int i = 0; i < 12; ++i)
         press(*chart, juce::KeyPress(juce::KeyPress::leftKey));
-    letMessagesRun(500);
+    ok = letMessagesCatchUp() && ok;
     ok = (chart->isCrosshairShown() || fail("the crosshair did not show")) && ok;
     ok = shooter.shoot(chart, "crosshair") && ok;
     press(*chart, juce::KeyPress(juce::KeyPress::escapeKey));
@@ -229,6 +237,9 @@ bool shootKlinePage(LiveShooter& shooter) {
     ok = shootIndicatorFromTheTabs(shooter, *chart) && ok;
     deliverShortcut(*chart, "96");
     ok = shooter.await("daily again", [&] { return chart->getPeriodIndex() == 6 && loaded(*chart); }) && ok;
+    // An overlay added as soon as the daily bars are back got no data in two of seven loaded runs
+    // (the cause is not found yet); until it is, the chart is given the time it had before.
+    letMessagesRun(600);
 
     press(*chart, juce::KeyPress('N', juce::ModifierKeys::ctrlModifier, 0));
     press(*chart, juce::KeyPress('V', juce::ModifierKeys::ctrlModifier, 0));

@@ -34,6 +34,8 @@
 #include "kline/indicator/legend.h"
 #include "kline/reticle/reticle_view.h"
 #include "minute/axes/main_number_y.h"
+#include "minute/axes/x_coordinate.h"
+#include "minute/chart/cross_star.h"
 #include "minute/chart/minute_tips.h"
 #include "minute/chart/minute_view.h"
 #include "minute/data/local_time.h"
@@ -50,6 +52,7 @@ namespace {
 // The gateway replays the day from 09:30 at an hour a second: 8 seconds after it started the day
 // has closed and stands still.
 constexpr juce::uint32 dayClosedMs = 8000;
+constexpr int crosshairTimeoutMs = 10000;
 const char* const stock = "SH600000";
 const char* const index = "SH000001";
 
@@ -142,11 +145,22 @@ bool lastMinuteHasTheTrade(MinuteView& view, const Dyna& quote) {
 
 // ---- the intraday chart ---------------------------------------------------------------------
 
-// The tips at the last minute: 价位, 涨幅, 成交量, 成交额 by their captions.
+// The tips at the last minute: 价位, 涨幅, 成交量, 成交额 by their captions. From hidden, the Left
+// key puts the crosshair on the newest minute; a pointer move that the window system reports
+// late (the window opened over the pointer) takes it to the pointer instead, so it is put there
+// again until it stays once the program has caught up. Empty when it never stays.
 Texts tipsAtTheLastMinute(MinuteView& view) {
-    view.grabKeyboardFocus();
-    view.keyPressed(juce::KeyPress(juce::KeyPress::leftKey));
-    letMessagesRun(300);
+    const auto last = static_cast<std::int64_t>(view.getData().getBar(-1).ShiJian);
+    const auto stays = [&] {
+        view.showCross(false);
+        view.grabKeyboardFocus();
+        view.keyPressed(juce::KeyPress(juce::KeyPress::leftKey));
+        return letMessagesCatchUp() && view.getCrossStar().isVisible() && view.getTimeAxis().getCrosshairTime() == last;
+    };
+    if (!waitFor(stays, crosshairTimeoutMs)) {
+        fail("intraday: the crosshair did not stay on the last minute");
+        return {};
+    }
     view.getTips().update();
     const auto lines = view.getTips().lines();
     Texts texts;

@@ -181,11 +181,10 @@ bool shootStep(Program& program, const juce::File& output, const juce::String& s
         LiveShooter shooter(program.content(), output);
         shooter.useSkin(style);
         const auto name = [&](const char* page) { return "session_" + step + "_" + page; };
-        ok = shooter.open(MainContentComponent::kHomePage, MainContentComponent::kHomeCode) && ok;
-        letMessagesRun(1500);
+        ok = shooter.open(MainContentComponent::kHomePage, MainContentComponent::kHomeCode) &&
+             shooter.awaitPageData(name("home")) && ok;
         ok = shooter.shoot(&program.window(), name("home")) && ok;
-        ok = shooter.open("mystock.json", {}) && ok;
-        letMessagesRun(1000);
+        ok = shooter.open("mystock.json", {}) && shooter.awaitPageData(name("mystock")) && ok;
         ok = shooter.shoot(&program.window(), name("mystock")) && ok;
         LiveChart live(shooter);
         ok = live.open(stock) && live.shoot(name("kline")) && ok;

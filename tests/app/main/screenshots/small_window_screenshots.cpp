@@ -2,15 +2,16 @@
 // stand-ins in a run folder (the current directory), logged in as the guest, the window restored
 // to 1024 x 640 (its minimum) and then to 1024 x 700, in both skins. Each entry of the menu that
 // names a page is chosen as the user chooses it and the window is photographed once the page is
-// current and its data had time to come:
+// current and every view on it shows its data (LiveShooter::awaitPageData):
 //   <output>/<skin>_<width>x<height>_<page>[_<n>].png
 // (n counts the entries after the first that show the same page, with another block). At
 // 1024 x 700 only the home, intraday, K-line and ranking pages are taken. At 1024 x 640 the formula
 // manager with a formula's usage note is taken too:
 //   <output>/<skin>_1024x640_formula_note.png
-// Fails when a page does not open, when a ranking box cuts a number or a name to fewer than four
-// characters or is wider than its box, or when anything of the status bar's lower row runs into
-// the clock. Run under an X server (Xvfb does):
+// Fails when a page does not open or its data does not come (saying which view lacks what), when
+// a ranking box cuts a number or a name to fewer than four characters or is wider than its box,
+// or when anything of the status bar's lower row runs into the clock. Run under an X server (Xvfb
+// does):
 //
 //     qv_small_window_screenshots <output folder>
 #include <map>
@@ -34,8 +35,6 @@
 namespace {
 
 constexpr int pageTimeoutMs = 10000;
-// Replies, pushes and repaints of a page once it is current.
-constexpr int dataMs = 2500;
 
 // The menu entries that open a page, depth first, as the menu lists them.
 void collectPages(const MenuPropery::Item& entry, std::vector<MenuPropery::Item>& out) {
@@ -127,16 +126,9 @@ bool shootPages(MainWindow& window, LiveShooter& shooter, const juce::String& si
             ok = fail(shooter.skin() + " " + size + ": the page " + entry.page_name + " did not open");
             continue;
         }
-        // A page with ranking boxes is taken once their rows came (the first page opened waits
-        // for the gateway's first replies).
-        std::vector<RankList::CRankComponent*> boxes;
-        if (auto* page = content.getPage())
-            collect(*page, boxes);
-        if (!boxes.empty())
-            waitFor([&] { return boxes.front()->getTable().getNumRows() > 0; }, pageTimeoutMs);
-        letMessagesRun(dataMs);
         const auto stem = entry.page_name.upToFirstOccurrenceOf(".", false, false);
         const auto where = shooter.skin() + " " + size + " " + stem;
+        ok = shooter.awaitPageData(size + " " + stem) && ok;
         ok = rankBoxesShowWholeTexts(content, where) && ok;
         ok = clockStandsClear(content, where) && ok;
         const int seen = taken[stem]++;
@@ -159,7 +151,7 @@ bool shootFormulaNote(MainWindow& window, LiveShooter& shooter) {
                 [&note] { return note.isShown() && note.getBounds() == note.getTargetBounds() && note.getNoteText().isNotEmpty(); },
                 pageTimeoutMs);
             ok = (shown || fail(shooter.skin() + ": the usage note of MACD did not slide in")) && ok;
-            letMessagesRun(300);
+            ok = letMessagesCatchUp() && ok;
             ok = shooter.shootWithWindows(window, "1024x640_formula_note") && ok;
         }
         if (dialog.isCurrentlyModal())

@@ -201,11 +201,7 @@ bool shootAll(MainContentComponent& content, const juce::File& output, juce::uin
     const auto elapsed = juce::Time::getMillisecondCounter() - startedMs;
     if (elapsed < dayClosedMs)
         letMessagesRun(static_cast<int>(dayClosedMs - elapsed));
-    // The side column needs no settling after a skin change; the data steps a little.
-    LiveShooter::Pace pace;
-    pace.afterSkinMs = 0;
-    pace.afterDataMs = 500;
-    LiveShooter shooter(content, output, pace);
+    LiveShooter shooter(content, output);
     bool ok = true;
     for (int style : {0, 1}) {
         shooter.useSkin(style);
