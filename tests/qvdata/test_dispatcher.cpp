@@ -352,10 +352,19 @@ TEST_F(DispatcherTest, ExpiredStatusReceiverHearsNothing) {
     ASSERT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 2; }));
 }
 
-// Codes SH600000, SH600001, ... joined with commas.
-std::string codeList(int count) {
+// count codes the gateway's market does not list (SH602000 on, where no board lists any),
+// joined with commas. They make frames as long as listed codes do, and the gateway answers
+// them at once with an error. Quotes of 800 listed securities kept its one thread busy for
+// seconds under AddressSanitizer (over 30 s on a loaded machine), and their pushes every
+// 100 ms after that; meanwhile it answered neither the frame queries nor the pings.
+std::string unlistedCodes(const qvmarket::Market& market, int count) {
     std::string codes;
-    for (int i = 0; i < count; ++i) codes += (i == 0 ? "" : ",") + std::string("SH") + std::to_string(600000 + i);
+    for (int number = 602000; count > 0; ++number) {
+        const std::string code = "SH" + std::to_string(number);
+        if (market.has(code)) continue;
+        codes += (codes.empty() ? "" : ",") + code;
+        --count;
+    }
     return codes;
 }
 
@@ -368,9 +377,9 @@ TEST_F(DispatcherTest, ARequestTooLongForTheGatewayIsRefusedAndTheConnectionStay
     const int firstId = sendRequest(*dispatcher, first);
     ASSERT_TRUE(eventually([&] { return !framesStarting(gateway, first.query + "&qid=" + std::to_string(firstId)).empty(); }));
 
-    const Request longest = query::dyna(codeList(800), "", false);
+    const Request longest = query::dyna(unlistedCodes(gateway.market(), 800), "", false);
     ASSERT_TRUE(GatewayLink::fitsFrame(longest.query));
-    const Request tooLong = query::dyna(codeList(900), "", false);
+    const Request tooLong = query::dyna(unlistedCodes(gateway.market(), 900), "", false);
     ASSERT_FALSE(GatewayLink::fitsFrame(tooLong.query));
     EXPECT_EQ(sendRequest(*dispatcher, tooLong), DZHYUNRequestImpl::kTooLong);
     const int longestId = sendRequest(*dispatcher, longest);
@@ -467,6 +476,52 @@ TEST(FirstReply, ASubscriberJoiningWhileTheFrameIsSentGetsOne) {
         EXPECT_EQ(secondId == qid, !firstLeaves);
         gate.release();
         EXPECT_TRUE(eventually([&] { return quotesOf(*second) >= 1; }));
+    }
+}
+
+// ---- the link drops while a request is on its way ------------------------------------
+
+// The worker is held right after a frame has left and before the queue learns that it has;
+// the gateway drops the connection meanwhile, and the dispatcher hears of it before the
+// worker goes on. The request on its way, and one made while the link was down, go out on
+// the next connection.
+TEST(LinkDrop, RequestsUnderWayWhenTheLinkDropsGoOutOnTheNextOne) {
+    const struct {
+        const char* name;
+        Request underWay;
+    } cases[] = {
+        {"a subscription", query::dyna("SH600000", "", false)},
+        {"a one-shot request awaiting its reply", query::finance("SH600000")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::LocalGateway gateway;
+        RecordingRegistry registry;
+        WorkerGate gate;
+        DispatcherOptions options;
+        options.afterFrameSent = [&gate](int) { gate.holdOnce(); };
+        DZHYUNRequestImpl dispatcher(gateway.settings(), registry, {}, options);
+        struct ReleaseOnExit {
+            WorkerGate& gate;
+            ~ReleaseOnExit() { gate.release(); }
+        } releaseOnExit{gate};
+        auto status = std::make_shared<StatusRecorder>();
+        dispatcher.startConnectionThreads(status);
+
+        const int qid = sendRequest(dispatcher, c.underWay);
+        ASSERT_TRUE(gate.waitHeld());
+        const std::string frame = c.underWay.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
+        ASSERT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 1; }));
+        gateway.drop();
+        ASSERT_TRUE(eventually([&] { return !status->statuses().empty(); })) << "the drop was not noticed";
+        const Request queued = query::book("SZ000001");
+        const int queuedId = sendRequest(dispatcher, queued);
+        gate.release();
+
+        EXPECT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 2; }));
+        const std::string queuedFrame = queued.query + "&qid=" + std::to_string(queuedId) + "&token=<valid>";
+        EXPECT_TRUE(eventually([&] { return framesStarting(gateway, queuedFrame).size() == 1; }));
+        EXPECT_EQ(status->statuses().front(), Quote_conn_callback::Closed);
     }
 }
 
