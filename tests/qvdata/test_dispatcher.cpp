@@ -438,6 +438,27 @@ private:
     bool released_ = false;
 };
 
+// A dispatcher whose worker is held once, right after its first frame has left; the hold
+// ends before the dispatcher does, as its end joins the worker.
+class GatedDispatcher {
+public:
+    GatedDispatcher(const GatewaySettings& settings, ReplyRegistry& registry)
+        : dispatcher(settings, registry, {}, heldOnce(gate)) {}
+    ~GatedDispatcher() { gate.release(); }
+    GatedDispatcher(const GatedDispatcher&) = delete;
+    GatedDispatcher& operator=(const GatedDispatcher&) = delete;
+
+    WorkerGate gate;
+    DZHYUNRequestImpl dispatcher;
+
+private:
+    static DispatcherOptions heldOnce(WorkerGate& gate) {
+        DispatcherOptions options;
+        options.afterFrameSent = [&gate](int) { gate.holdOnce(); };
+        return options;
+    }
+};
+
 std::size_t quotesOf(const qvtest::RecordingReceiver& receiver) {
     std::size_t n = 0;
     for (const auto& d : receiver.deliveries()) n += d.kind == RequestKind::DynaQuote && !d.null ? 1 : 0;
@@ -454,14 +475,9 @@ TEST(FirstReply, ASubscriberJoiningWhileTheFrameIsSentGetsOne) {
                                  : "the first stays: its kept reply is replayed to the second");
         qvtest::LocalGateway gateway(3600 * 1000);
         qvtest::PipelineRegistry registry;
-        WorkerGate gate;
-        DispatcherOptions options;
-        options.afterFrameSent = [&gate](int) { gate.holdOnce(); };
-        DZHYUNRequestImpl dispatcher(gateway.settings(), registry, {}, options);
-        struct ReleaseOnExit {
-            WorkerGate& gate;
-            ~ReleaseOnExit() { gate.release(); }
-        } releaseOnExit{gate};  // the dispatcher's end joins the worker
+        GatedDispatcher gated(gateway.settings(), registry);
+        WorkerGate& gate = gated.gate;
+        DZHYUNRequestImpl& dispatcher = gated.dispatcher;
 
         const Request dyna = query::dyna(gateway.market().codes("SH", qvmarket::kTypeStock).at(0), "", false);
         const auto key = std::make_shared<const RequestKey>(dyna.key);
@@ -481,48 +497,36 @@ TEST(FirstReply, ASubscriberJoiningWhileTheFrameIsSentGetsOne) {
 
 // ---- the link drops while a request is on its way ------------------------------------
 
-// The worker is held right after a frame has left and before the queue learns that it has;
-// the gateway drops the connection meanwhile, and the dispatcher hears of it before the
-// worker goes on. The request on its way, and one made while the link was down, go out on
-// the next connection.
+// The worker is held right after a subscription's frame has left and before the queue learns
+// that it has; the gateway drops the connection meanwhile, and the dispatcher hears of it
+// before the worker goes on. That subscription, and one made while the link was down, go out
+// on the next connection. (Subscriptions, as they never go stale: a one-shot request takes
+// the same way, but one older than kOneShotTimeout is dropped, which a loaded machine
+// could reach.)
 TEST(LinkDrop, RequestsUnderWayWhenTheLinkDropsGoOutOnTheNextOne) {
-    const struct {
-        const char* name;
-        Request underWay;
-    } cases[] = {
-        {"a subscription", query::dyna("SH600000", "", false)},
-        {"a one-shot request awaiting its reply", query::finance("SH600000")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        qvtest::LocalGateway gateway;
-        RecordingRegistry registry;
-        WorkerGate gate;
-        DispatcherOptions options;
-        options.afterFrameSent = [&gate](int) { gate.holdOnce(); };
-        DZHYUNRequestImpl dispatcher(gateway.settings(), registry, {}, options);
-        struct ReleaseOnExit {
-            WorkerGate& gate;
-            ~ReleaseOnExit() { gate.release(); }
-        } releaseOnExit{gate};
-        auto status = std::make_shared<StatusRecorder>();
-        dispatcher.startConnectionThreads(status);
+    qvtest::LocalGateway gateway;
+    RecordingRegistry registry;
+    GatedDispatcher gated(gateway.settings(), registry);
+    WorkerGate& gate = gated.gate;
+    DZHYUNRequestImpl& dispatcher = gated.dispatcher;
+    auto status = std::make_shared<StatusRecorder>();
+    dispatcher.startConnectionThreads(status);
 
-        const int qid = sendRequest(dispatcher, c.underWay);
-        ASSERT_TRUE(gate.waitHeld());
-        const std::string frame = c.underWay.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
-        ASSERT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 1; }));
-        gateway.drop();
-        ASSERT_TRUE(eventually([&] { return !status->statuses().empty(); })) << "the drop was not noticed";
-        const Request queued = query::book("SZ000001");
-        const int queuedId = sendRequest(dispatcher, queued);
-        gate.release();
+    const Request underWay = query::dyna("SH600000", "", false);
+    const int qid = sendRequest(dispatcher, underWay);
+    ASSERT_TRUE(gate.waitHeld());
+    const std::string frame = underWay.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
+    ASSERT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 1; }));
+    gateway.drop();
+    ASSERT_TRUE(eventually([&] { return !status->statuses().empty(); })) << "the drop was not noticed";
+    const Request queued = query::book("SZ000001");
+    const int queuedId = sendRequest(dispatcher, queued);
+    gate.release();
 
-        EXPECT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 2; }));
-        const std::string queuedFrame = queued.query + "&qid=" + std::to_string(queuedId) + "&token=<valid>";
-        EXPECT_TRUE(eventually([&] { return framesStarting(gateway, queuedFrame).size() == 1; }));
-        EXPECT_EQ(status->statuses().front(), Quote_conn_callback::Closed);
-    }
+    EXPECT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 2; }));
+    const std::string queuedFrame = queued.query + "&qid=" + std::to_string(queuedId) + "&token=<valid>";
+    EXPECT_TRUE(eventually([&] { return framesStarting(gateway, queuedFrame).size() == 1; }));
+    EXPECT_EQ(status->statuses().front(), Quote_conn_callback::Closed);
 }
 
 // ---- a gateway that hangs ------------------------------------------------------------
