@@ -352,10 +352,19 @@ TEST_F(DispatcherTest, ExpiredStatusReceiverHearsNothing) {
     ASSERT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 2; }));
 }
 
-// Codes SH600000, SH600001, ... joined with commas.
-std::string codeList(int count) {
+// count codes the gateway's market does not list (SH602000 on, where no board lists any),
+// joined with commas. They make frames as long as listed codes do, and the gateway answers
+// them at once with an error. Quotes of 800 listed securities kept its one thread busy for
+// seconds under AddressSanitizer (over 30 s on a loaded machine), and their pushes every
+// 100 ms after that; meanwhile it answered neither the frame queries nor the pings.
+std::string unlistedCodes(const qvmarket::Market& market, int count) {
     std::string codes;
-    for (int i = 0; i < count; ++i) codes += (i == 0 ? "" : ",") + std::string("SH") + std::to_string(600000 + i);
+    for (int number = 602000; count > 0; ++number) {
+        const std::string code = "SH" + std::to_string(number);
+        if (market.has(code)) continue;
+        codes += (codes.empty() ? "" : ",") + code;
+        --count;
+    }
     return codes;
 }
 
@@ -368,9 +377,9 @@ TEST_F(DispatcherTest, ARequestTooLongForTheGatewayIsRefusedAndTheConnectionStay
     const int firstId = sendRequest(*dispatcher, first);
     ASSERT_TRUE(eventually([&] { return !framesStarting(gateway, first.query + "&qid=" + std::to_string(firstId)).empty(); }));
 
-    const Request longest = query::dyna(codeList(800), "", false);
+    const Request longest = query::dyna(unlistedCodes(gateway.market(), 800), "", false);
     ASSERT_TRUE(GatewayLink::fitsFrame(longest.query));
-    const Request tooLong = query::dyna(codeList(900), "", false);
+    const Request tooLong = query::dyna(unlistedCodes(gateway.market(), 900), "", false);
     ASSERT_FALSE(GatewayLink::fitsFrame(tooLong.query));
     EXPECT_EQ(sendRequest(*dispatcher, tooLong), DZHYUNRequestImpl::kTooLong);
     const int longestId = sendRequest(*dispatcher, longest);
@@ -429,6 +438,27 @@ private:
     bool released_ = false;
 };
 
+// A dispatcher whose worker is held once, right after its first frame has left; the hold
+// ends before the dispatcher does, as its end joins the worker.
+class GatedDispatcher {
+public:
+    GatedDispatcher(const GatewaySettings& settings, ReplyRegistry& registry)
+        : dispatcher(settings, registry, {}, heldOnce(gate)) {}
+    ~GatedDispatcher() { gate.release(); }
+    GatedDispatcher(const GatedDispatcher&) = delete;
+    GatedDispatcher& operator=(const GatedDispatcher&) = delete;
+
+    WorkerGate gate;
+    DZHYUNRequestImpl dispatcher;
+
+private:
+    static DispatcherOptions heldOnce(WorkerGate& gate) {
+        DispatcherOptions options;
+        options.afterFrameSent = [&gate](int) { gate.holdOnce(); };
+        return options;
+    }
+};
+
 std::size_t quotesOf(const qvtest::RecordingReceiver& receiver) {
     std::size_t n = 0;
     for (const auto& d : receiver.deliveries()) n += d.kind == RequestKind::DynaQuote && !d.null ? 1 : 0;
@@ -445,14 +475,9 @@ TEST(FirstReply, ASubscriberJoiningWhileTheFrameIsSentGetsOne) {
                                  : "the first stays: its kept reply is replayed to the second");
         qvtest::LocalGateway gateway(3600 * 1000);
         qvtest::PipelineRegistry registry;
-        WorkerGate gate;
-        DispatcherOptions options;
-        options.afterFrameSent = [&gate](int) { gate.holdOnce(); };
-        DZHYUNRequestImpl dispatcher(gateway.settings(), registry, {}, options);
-        struct ReleaseOnExit {
-            WorkerGate& gate;
-            ~ReleaseOnExit() { gate.release(); }
-        } releaseOnExit{gate};  // the dispatcher's end joins the worker
+        GatedDispatcher gated(gateway.settings(), registry);
+        WorkerGate& gate = gated.gate;
+        DZHYUNRequestImpl& dispatcher = gated.dispatcher;
 
         const Request dyna = query::dyna(gateway.market().codes("SH", qvmarket::kTypeStock).at(0), "", false);
         const auto key = std::make_shared<const RequestKey>(dyna.key);
@@ -468,6 +493,40 @@ TEST(FirstReply, ASubscriberJoiningWhileTheFrameIsSentGetsOne) {
         gate.release();
         EXPECT_TRUE(eventually([&] { return quotesOf(*second) >= 1; }));
     }
+}
+
+// ---- the link drops while a request is on its way ------------------------------------
+
+// The worker is held right after a subscription's frame has left and before the queue learns
+// that it has; the gateway drops the connection meanwhile, and the dispatcher hears of it
+// before the worker goes on. That subscription, and one made while the link was down, go out
+// on the next connection. (Subscriptions, as they never go stale: a one-shot request takes
+// the same way, but one older than kOneShotTimeout is dropped, which a loaded machine
+// could reach.)
+TEST(LinkDrop, RequestsUnderWayWhenTheLinkDropsGoOutOnTheNextOne) {
+    qvtest::LocalGateway gateway;
+    RecordingRegistry registry;
+    GatedDispatcher gated(gateway.settings(), registry);
+    WorkerGate& gate = gated.gate;
+    DZHYUNRequestImpl& dispatcher = gated.dispatcher;
+    auto status = std::make_shared<StatusRecorder>();
+    dispatcher.startConnectionThreads(status);
+
+    const Request underWay = query::dyna("SH600000", "", false);
+    const int qid = sendRequest(dispatcher, underWay);
+    ASSERT_TRUE(gate.waitHeld());
+    const std::string frame = underWay.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
+    ASSERT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 1; }));
+    gateway.drop();
+    ASSERT_TRUE(eventually([&] { return !status->statuses().empty(); })) << "the drop was not noticed";
+    const Request queued = query::book("SZ000001");
+    const int queuedId = sendRequest(dispatcher, queued);
+    gate.release();
+
+    EXPECT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() == 2; }));
+    const std::string queuedFrame = queued.query + "&qid=" + std::to_string(queuedId) + "&token=<valid>";
+    EXPECT_TRUE(eventually([&] { return framesStarting(gateway, queuedFrame).size() == 1; }));
+    EXPECT_EQ(status->statuses().front(), Quote_conn_callback::Closed);
 }
 
 // ---- a gateway that hangs ------------------------------------------------------------

@@ -16,8 +16,11 @@
 #include <condition_variable>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,29 +90,54 @@ private:
         return out;
     }
 
+    // Sends a control frame on a connection of its own and returns the gateway's answer; empty
+    // when none came within kWait. A gateway busy with a heavy request can keep a handshake
+    // past the client's time limit: a connection that fails or ends unanswered is replaced.
     std::string control(const std::string& frame) {
-        std::mutex m;
-        std::condition_variable cv;
-        std::string reply;
-        bool got = false;
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto answer = controlOnce(frame, deadline)) return *answer;
+        }
+        return {};
+    }
+
+    std::optional<std::string> controlOnce(const std::string& frame, std::chrono::steady_clock::time_point deadline) {
+        // Shared with the connection's callbacks, which may run after this call has returned.
+        struct Call {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool open = false;
+            bool ended = false;
+            std::optional<std::string> answer;
+
+            void note(const std::function<void(Call&)>& change) {
+                std::lock_guard<std::mutex> lock(mutex);
+                change(*this);
+                changed.notify_all();
+            }
+        };
+        const auto call = std::make_shared<Call>();
         qvdata::GatewayToken token(testCredentials());
         const auto now = static_cast<std::uint64_t>(std::time(nullptr));
+        const auto ended = [call] { call->note([](Call& c) { c.ended = true; }); };
         const int id = controlEndpoint_.connect(
             "ws://127.0.0.1:" + std::to_string(port_) + "/ws?token=" + token.current(now),
-            [&](const std::string& text) {
-                std::lock_guard<std::mutex> lock(m);
-                reply = text;
-                got = true;
-                cv.notify_all();
-            },
-            {}, {}, {});
-        eventually([&] { return controlEndpoint_.get_status(id) != qvdata::ws_status::connecting; });
-        controlEndpoint_.send(id, frame);
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait_for(lock, kWait, [&] { return got; });
+            [call](const std::string& text) { call->note([&](Call& c) { c.answer = text; }); }, ended, ended,
+            [call] { call->note([](Call& c) { c.open = true; }); });
+        if (id < 0) throw std::runtime_error("no control connection can be made to the gateway");
+
+        std::unique_lock<std::mutex> lock(call->mutex);
+        call->changed.wait_until(lock, deadline, [&] { return call->open || call->ended; });
+        if (call->open && !call->ended) {
+            lock.unlock();
+            const bool sent = controlEndpoint_.send(id, frame) == 0;
+            lock.lock();
+            if (sent) call->changed.wait_until(lock, deadline, [&] { return call->answer || call->ended; });
+        }
+        std::optional<std::string> answer = call->answer;
         lock.unlock();
         controlEndpoint_.close(id);
-        return reply;
+        return answer;
     }
 
     qvmarket::Market market_{20240101};
