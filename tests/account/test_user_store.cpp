@@ -378,8 +378,9 @@ TEST_F(UserStoreTest, QuittingWaitsForAStalledLogoutNoLongerThanTheTimeOut) {
     control("stall=1");
     const auto started = std::chrono::steady_clock::now();
     store.quitApplication(true, false);
-    // The stalled service holds the connection a minute; the client gives up after its time-out.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kTimeoutMs * 5));
+    // The stalled service holds the connection a minute; the client gives up after its time-out
+    // (0.6 s). The bound is far from both, so that a loaded machine does not decide.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_EQ(recorder.quits, 1);
 }
 

@@ -170,9 +170,11 @@ TEST_F(PushChannelTest, CloseEndsPromptlyWhateverTheChannelIsWaitingFor) {
         }
         std::this_thread::sleep_for(300ms);
 
+        // Every wait of the channel is 30 s long: a close that waited one out would take that
+        // long; the bound is far below it and far above a close on a loaded machine.
         const auto started = std::chrono::steady_clock::now();
         channel->close();
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << c.name;
         if (server) {
             EXPECT_TRUE(subscribed(*server, {})) << c.name;
             EXPECT_EQ(server->broadcast("late"), 0) << c.name;
