@@ -1,6 +1,8 @@
 // The keyboard search popup's keys and hits, and the code box that feeds it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "quote_doubles.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/search/keyboard_spirit.h"
@@ -241,6 +243,30 @@ TEST(CodeBox, TheTextListenerPassesOnWhatNoKeyOfferedWithoutApostrophes) {
     box.setText(utf8("平安"), true);
     deliverPostedMessages();
     EXPECT_EQ(recorder.offered.size(), 4u) << "only while the box has the focus";
+}
+
+// JUCE's caret blinks on a timer of its own, focused or not: an idle box with a caret woke the
+// program three times a second.
+TEST(CodeBox, HasACaretOnlyWhileItHasTheFocus) {
+    MyEditor box;
+    box.setBounds(0, 0, 175, 20);
+    const auto carets = [&box] {
+        int count = 0;
+        std::function<void(juce::Component&)> walk = [&](juce::Component& c) {
+            count += dynamic_cast<juce::CaretComponent*>(&c) != nullptr ? 1 : 0;
+            for (auto* child : c.getChildren())
+                walk(*child);
+        };
+        walk(box);
+        return count;
+    };
+    EXPECT_EQ(carets(), 0) << "a box waiting for keys";
+    box.setText("600", false);
+    EXPECT_EQ(carets(), 0) << "text alone makes no caret";
+    box.focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_EQ(carets(), 1);
+    box.focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_EQ(carets(), 0) << "the focus gone";
 }
 
 TEST_F(KeyboardSearch, ScrollBarKeepsItsPlaceItsThumbShownOnlyWhenHitsOverflow) {

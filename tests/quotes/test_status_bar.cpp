@@ -136,21 +136,32 @@ TEST_F(StatusBarTest, TickerTextsStayWholeAndApartAtEveryWidth) {
     }
 }
 
-TEST_F(StatusBarTest, ClockTurnsRightAlignedAndNewsComesEvery300Ticks) {
+// The clock shows minutes: it ticked every second before, waking the idle program 60 times for
+// each change it showed.
+TEST_F(StatusBarTest, ClockWakesAtTheTurnOfTheMinuteAndNewsEveryFiveMinutes) {
+    // The timer was set a moment ago: it comes due at most that moment (and the few
+    // milliseconds it waits past the turn) after the turn that is next now, or the minute
+    // turned in between.
+    const auto expectSetForTheTurn = [&](const char* when) {
+        constexpr int minuteMs = 60 * 1000, moment = 2000;
+        const int toTurn = minuteMs - static_cast<int>(juce::Time::currentTimeMillis() % minuteMs);
+        const int late = ((bar->getTimerInterval(StatusComponent::clockTimer) - toTurn) % minuteMs + minuteMs) % minuteMs;
+        EXPECT_LE(late, moment) << when;
+    };
     EXPECT_EQ(bar->getClock().getJustificationType(), juce::Justification(juce::Justification::centred));
+    expectSetForTheTurn("made");
     EXPECT_EQ(news.requests().size(), 1u) << "the news is asked for at once";
-    bar->timerCallback();
+
+    bar->timerCallback(StatusComponent::clockTimer);
     EXPECT_EQ(bar->getClock().getJustificationType(), juce::Justification(juce::Justification::centredRight));
     EXPECT_EQ(bar->getClock().getText(), juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M"));
-    for (int tick = 1; tick < 299; ++tick)
-        bar->timerCallback();
-    EXPECT_EQ(news.requests().size(), 1u);
-    bar->timerCallback();
+    expectSetForTheTurn("after a tick");
+    EXPECT_EQ(news.requests().size(), 1u) << "the clock asks for no news";
+
+    EXPECT_EQ(bar->getTimerInterval(StatusComponent::newsTimer), 300 * 1000);
+    bar->timerCallback(StatusComponent::newsTimer);
     EXPECT_EQ(news.requests().size(), 2u);
     EXPECT_EQ(news.cancelled(), std::vector<int>{1});
-    for (int tick = 0; tick < 300; ++tick)
-        bar->timerCallback();
-    EXPECT_EQ(news.requests().size(), 3u) << "the count starts from 0 again";
 }
 
 TEST_F(StatusBarTest, AChosenHitOpensItsFunctionFormulaOrSecurity) {

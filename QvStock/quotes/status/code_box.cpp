@@ -10,6 +10,9 @@ MyEditor::MyEditor() : juce::TextEditor({}, 0) {
     setSize(200, 200);
     setPopupMenuEnabled(false);
     setWantsKeyboardFocus(true);
+    // JUCE's caret blinks on a timer of its own whether or not its box has the focus: the box
+    // makes its caret only while it has the focus, so that a box waiting for keys wakes nobody.
+    setCaretVisible(false);
     lookAndFeelChanged();
 }
 
@@ -71,6 +74,7 @@ bool MyEditor::keyPressed(const juce::KeyPress& key) {
 }
 
 void MyEditor::focusGained(FocusChangeType cause) {
+    setCaretVisible(true);
     juce::TextEditor::focusGained(cause);
     hasFocus = true;
     if (spirit != nullptr && getText().isNotEmpty())
@@ -80,6 +84,7 @@ void MyEditor::focusGained(FocusChangeType cause) {
 
 void MyEditor::focusLost(FocusChangeType cause) {
     juce::TextEditor::focusLost(cause);
+    setCaretVisible(false);
     hasFocus = false;
     if (spirit != nullptr && !spirit->getScreenBounds().contains(juce::Desktop::getMousePosition())) {
         setText({}, false);

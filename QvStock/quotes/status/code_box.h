@@ -4,7 +4,8 @@
 // search popup's owner), whose answer says whether the key was taken. Return and Escape empty the
 // box, and an empty box hands the keyboard focus back to the window's content. Text that arrives
 // without a key (an input method) reaches the listener through the text listener, without its
-// apostrophes; a text the key handler has already offered is not offered again.
+// apostrophes; a text the key handler has already offered is not offered again. The caret is
+// there only while the box has the keyboard focus.
 // Message thread only.
 #pragma once
 

@@ -52,7 +52,8 @@ StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
     clock->setText(clockText(), juce::sendNotification);
     clock->setWantsKeyboardFocus(true);
 
-    startTimer(tickMs);
+    startTimer(clockTimer, msToNextMinute());
+    startTimer(newsTimer, newsRefreshMs);
 
     helpButton = std::make_unique<SubHvButton>(juce::String::fromUTF8("帮助"), 1);
     addAndMakeVisible(*helpButton);
@@ -67,7 +68,8 @@ StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
 }
 
 StatusComponent::~StatusComponent() {
-    stopTimer();
+    stopTimer(clockTimer);
+    stopTimer(newsTimer);
     quoteData.reset();
     rollingNews.reset();
     popupPlace.reset();
@@ -80,6 +82,13 @@ StatusComponent::~StatusComponent() {
 }
 
 juce::String StatusComponent::clockText() { return juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M"); }
+
+int StatusComponent::msToNextMinute() {
+    constexpr juce::int64 minuteMs = 60 * 1000;
+    // A few milliseconds past the turn, so that a timer a little early still shows the new minute.
+    constexpr int pastTheTurnMs = 5;
+    return static_cast<int>(minuteMs - juce::Time::currentTimeMillis() % minuteMs) + pastTheTurnMs;
+}
 
 int StatusComponent::clockWidthFor(const juce::Label& label) {
     // The widest time the clock can show, in its font and inside the label's border: a font
@@ -149,14 +158,17 @@ void StatusComponent::lookAndFeelChanged() {
 
 // ---- clock and news -------------------------------------------------------------------------------
 
-void StatusComponent::timerCallback() {
-    elapsedMs += tickMs;
+void StatusComponent::timerCallback(int timerId) {
+    if (timerId == clockTimer)
+        tickClock();
+    else if (timerId == newsTimer)
+        rollingNews->refreshNews();
+}
+
+void StatusComponent::tickClock() {
     clock->setJustificationType(juce::Justification::centredRight);
     clock->setText(clockText(), juce::sendNotification);
-    if (elapsedMs / tickMs == newsRefreshTicks) {
-        elapsedMs = 0;
-        rollingNews->refreshNews();
-    }
+    startTimer(clockTimer, msToNextMinute());
 }
 
 // ---- index quotes ---------------------------------------------------------------------------------

@@ -23,7 +23,7 @@
 
 class StatusComponent : public StatusBar,
                         public RQuote_Data::Listener,
-                        private juce::Timer,
+                        private juce::MultiTimer,
                         public juce::MessageListener,
                         public MyEditor::Listener,
                         public keyboardspirit::Listener,
@@ -34,9 +34,10 @@ public:
     static constexpr int clockWidth = 110;
     static constexpr int codeBoxWidth = 180;
     static constexpr int popupWidth = 300, popupHeight = 270;
-    // Timer ticks between two news requests.
-    static constexpr int newsRefreshTicks = 300;
-    static constexpr int tickMs = 1000;
+    // The clock shows minutes: it wakes when the minute turns, not in between.
+    static constexpr int clockTimer = 1;
+    static constexpr int newsTimer = 2;
+    static constexpr int newsRefreshMs = 300 * 1000;
 
     explicit StatusComponent(QuoteFeed& quotes = QuoteFeed::dataModule(), NewsFeed& news = NewsFeed::dataModule());
     ~StatusComponent() override;
@@ -52,6 +53,10 @@ public:
 
     // The current local time as the clock shows it.
     static juce::String clockText();
+    // Time until the clock's text next changes: just past the turn of the next minute.
+    static int msToNextMinute();
+    // The period of clockTimer or newsTimer as set now.
+    using juce::MultiTimer::getTimerInterval;
 
     void pauseNewsRolling(bool pause);
     void resubscribeIndexQuotes();
@@ -65,7 +70,7 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     void lookAndFeelChanged() override;
-    void timerCallback() override;
+    void timerCallback(int timerId) override;
     void handleMessage(const juce::Message&) override;
     void onIndexQuote(const juce::String& code) override;
     bool onEditorKey(const juce::KeyPress& key, const juce::String& text) override;
@@ -78,6 +83,8 @@ private:
     enum class Change { indexQuote };
 
     static int clockWidthFor(const juce::Label& clock);
+    // Shows the time and sets the clock's timer for the turn of the next minute.
+    void tickClock();
 
     juce::OwnedArray<Quote_Label> tickers;
     std::unique_ptr<RQuote_Data> quoteData;
@@ -88,7 +95,6 @@ private:
     // Shows the popup over the main window, above the code box.
     std::unique_ptr<PopupOverWindow> popupPlace;
     std::unique_ptr<SubHvButton> helpButton;
-    int elapsedMs = 0;
 };
 
 // Makes the status bar; the quote lists install it as the main window's (StatusBar::installMaker).
