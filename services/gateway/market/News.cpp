@@ -39,7 +39,7 @@ std::string number(double value, int decimals) {
 }
 
 std::string timeText(int date, int minuteOfDay, int second) {
-    char buf[32];
+    char buf[80];  // room for any six ints, as the compiler checks
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", date / 10000, date / 100 % 100,
                   date % 100, minuteOfDay / 60, minuteOfDay % 60, second);
     return buf;
