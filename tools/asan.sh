@@ -26,7 +26,10 @@ if [ "$scope" = all ]; then
 fi
 
 if [ "$qv_step" != run ]; then
+  # -Wno-maybe-uninitialized: with the sanitizers' checks inlined, g++ sees a path through
+  # Boost.PropertyTree's optional<int> that reads it unset, a path no run can take.
   flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  flags="$flags -Wno-maybe-uninitialized"
   # -O1, as AddressSanitizer's makers advise: the checks stay the same, and the asio and
   # websocketpp files compile about a quarter faster than at -O2.
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_BENCH=OFF -DQV_BUILD_GUI="$gui" \

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Configures (once) and builds everything the tests need into build/ (or $QV_BUILD_DIR): the
-# program, the tests and benchmarks, then the ThreadSanitizer, AddressSanitizer and fuzz folders
-# below it (build/tsan, build/asan, build/fuzz), one after another with the same $QV_JOBS jobs
-# (default: one per core), so that no more compilers run than that. The tests of those folders
-# only run what was built here.
+# program and the tests (the benchmarks are built on demand: the target qv_benchmarks), then
+# the ThreadSanitizer, AddressSanitizer and fuzz folders below it (build/tsan, build/asan,
+# build/fuzz), one after another with the same $QV_JOBS jobs (default: one per core), so that no
+# more compilers run than that. The tests of those folders only run what was built here.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QV_BUILD_DIR:-$repo/build}"

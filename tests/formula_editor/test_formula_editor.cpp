@@ -197,11 +197,12 @@ TEST_F(FormulaEditorTest, ACompileErrorSelectsItsLine) {
 // A formula nested far past the compiler's limit (100,000 "(" or nested MA( once crashed the
 // program when 测试公式 was pressed) is a compile error on its line, which is selected.
 TEST_F(FormulaEditorTest, NestingPastTheLimitIsACompileErrorOnItsLine) {
+    // Built as a standard string: appending to a juce::String copies it whole each time.
     const auto repeated = [](const char* piece, int times) {
-        juce::String text;
+        std::string text;
         for (int i = 0; i < times; ++i)
-            text << piece;
-        return text;
+            text += piece;
+        return juce::String(text);
     };
     const struct {
         const char* what;
