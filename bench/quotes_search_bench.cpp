@@ -210,7 +210,7 @@ void BM_KeystrokeToPaintedHits(benchmark::State& state) {
             for (const char* c = text; *c != 0; ++c) {
                 clock.start();
                 box.keyPressed(keyOf(*c));
-                box.textEditorTextChanged(box);
+                box.textEditorTextChanged(*box.getEditor());
                 {
                     juce::Graphics g(image);
                     popup.paintEntireComponent(g, false);

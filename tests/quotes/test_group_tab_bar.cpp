@@ -5,6 +5,7 @@
 #include "frame/components/status_bar.h"
 #include "quote_fixture.h"
 #include "quotes/mystock/my_stock_tab_bar.h"
+#include "test_support/component_tree.h"
 
 namespace {
 
@@ -118,11 +119,16 @@ TEST_F(GroupTabBar, NamingANewTabKeepsTheOfferedNameUnlessTheTypedOneCanBeUsed) 
         {"a name the store refuses", "自选股", "自选板1"},
         {"a free name", "新组", "新组"},
     };
+    // Every JUCE text editor has the desktop ask the X server where the pointer is, ten times a
+    // second: a tab holds one only while it is named.
+    const auto textEditors = [](juce::Component& bar) { return componentsOfType<juce::TextEditor>(bar); };
     for (const auto& c : cases) {
         FocusSwitch statusBar;
         auto bar = makeBar();
+        EXPECT_EQ(textEditors(*bar), 0) << c.what;
         owner.reports.clear();
         bar->buttonClicked(&bar->getAddButton());
+        EXPECT_EQ(textEditors(*bar), 1) << c.what;
         ASSERT_EQ(bar->getNumGroupTabs(), 2) << c.what;
         auto* tab = bar->getGroupTab(1);
         EXPECT_TRUE(tab->isEditing()) << c.what;
@@ -131,10 +137,11 @@ TEST_F(GroupTabBar, NamingANewTabKeepsTheOfferedNameUnlessTheTypedOneCanBeUsed) 
         EXPECT_EQ(owner.reports[0].text, utf8("自选板1")) << "the page shows the group being named";
         EXPECT_EQ(statusBar.states, std::vector<bool>{false}) << "typing goes to the tab, not the code box";
         if (c.typed != nullptr)
-            tab->getEditor().setText(utf8(c.typed), false);
+            tab->getEditor()->setText(utf8(c.typed), false);
 
         tab->finishEditing();
         EXPECT_FALSE(tab->isEditing()) << c.what;
+        EXPECT_EQ(textEditors(*bar), 0) << c.what;
         EXPECT_EQ(tab->getButtonText(), utf8(c.named)) << c.what;
         EXPECT_TRUE(store->hasGroup(utf8(c.named))) << c.what;
         EXPECT_EQ(statusBar.states, (std::vector<bool>{false, true})) << c.what;

@@ -9,6 +9,8 @@
 #include "quotes/search/spirit_search.h"
 #include "quotes/status/code_box.h"
 #include "test_support/component_messages.h"
+#include "test_support/component_tree.h"
+#include "test_support/pointer_script.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -216,11 +218,34 @@ TEST(CodeBox, KeysBuildTheTextAndReachTheSearch) {
     }
 }
 
-TEST(CodeBox, TheTextListenerPassesOnWhatNoKeyOfferedWithoutApostrophes) {
+// A code box in a bar in a window on the desktop, as in the main window: the keyboard focus is
+// real, and an empty box hands it to the window.
+class CodeBoxShown : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.setSize(400, 60);
+        window.setWantsKeyboardFocus(true);
+        window.addAndMakeVisible(bar);
+        bar.setBounds(0, 20, 400, 40);
+        bar.addAndMakeVisible(box);
+        box.setBounds(200, 10, 175, 20);
+        box.setListener(&recorder);
+        window.addToDesktop(0);
+        window.setVisible(true);
+    }
+    void TearDown() override { window.removeFromDesktop(); }
+
+    juce::ComponentPeer& peer() { return *window.getPeer(); }
+    juce::Point<int> boxCentre() { return box.getScreenBounds().getCentre(); }
+
+    juce::Component window, bar;
     MyEditor box;
     KeyRecorder recorder;
-    box.setListener(&recorder);
-    box.focusGained(juce::Component::focusChangedDirectly);
+};
+
+TEST_F(CodeBoxShown, TheTextListenerPassesOnWhatNoKeyOfferedWithoutApostrophes) {
+    box.grabKeyboardFocus();
+    ASSERT_TRUE(box.hasKeyboardFocus(true));
 
     box.keyPressed(typed('6'));
     deliverPostedMessages();
@@ -239,7 +264,7 @@ TEST(CodeBox, TheTextListenerPassesOnWhatNoKeyOfferedWithoutApostrophes) {
     ASSERT_EQ(recorder.offered.size(), 4u);
     EXPECT_EQ(recorder.offered[3].text, utf8("浦发"));
 
-    box.focusLost(juce::Component::focusChangedDirectly);
+    window.grabKeyboardFocus();
     box.setText(utf8("平安"), true);
     deliverPostedMessages();
     EXPECT_EQ(recorder.offered.size(), 4u) << "only while the box has the focus";
@@ -247,26 +272,111 @@ TEST(CodeBox, TheTextListenerPassesOnWhatNoKeyOfferedWithoutApostrophes) {
 
 // JUCE's caret blinks on a timer of its own, focused or not: an idle box with a caret woke the
 // program three times a second.
-TEST(CodeBox, HasACaretOnlyWhileItHasTheFocus) {
-    MyEditor box;
-    box.setBounds(0, 0, 175, 20);
-    const auto carets = [&box] {
-        int count = 0;
-        std::function<void(juce::Component&)> walk = [&](juce::Component& c) {
-            count += dynamic_cast<juce::CaretComponent*>(&c) != nullptr ? 1 : 0;
-            for (auto* child : c.getChildren())
-                walk(*child);
-        };
-        walk(box);
-        return count;
-    };
+TEST_F(CodeBoxShown, HasACaretOnlyWhileItHasTheFocus) {
+    const auto carets = [this] { return componentsOfType<juce::CaretComponent>(box); };
     EXPECT_EQ(carets(), 0) << "a box waiting for keys";
     box.setText("600", false);
     EXPECT_EQ(carets(), 0) << "text alone makes no caret";
-    box.focusGained(juce::Component::focusChangedDirectly);
+    box.grabKeyboardFocus();
     EXPECT_EQ(carets(), 1);
-    box.focusLost(juce::Component::focusChangedDirectly);
+    window.grabKeyboardFocus();
     EXPECT_EQ(carets(), 0) << "the focus gone";
+}
+
+// Every JUCE text editor has the desktop ask the X server where the pointer is ten times a
+// second: the box holds one only while the focus is in it or it holds text.
+TEST_F(CodeBoxShown, HoldsATextEditorOnlyWhileFocusedOrHoldingText) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* text;
+        bool focused;  // the box's editor has the keyboard focus
+        bool editor;
+    };
+    const Step steps[] = {
+        {"idle", [] {}, "", false, false},
+        {"a click gives the focus",
+         [this] {
+             PointerScript::press(peer(), boxCentre());
+             PointerScript::release(peer(), boxCentre());
+         },
+         "", true, true},
+        {"a key through the window", [this] { peer().handleKeyPress(typed('6')); }, "6", true, true},
+        {"the focus elsewhere keeps the text", [this] { window.grabKeyboardFocus(); }, "6", false, true},
+        {"the text emptied without the focus", [this] { box.setText({}, false); }, "", false, false},
+        {"the focus left an empty box", [this] {
+             box.grabKeyboardFocus();
+             window.grabKeyboardFocus();
+         }, "", false, false},
+        {"a key offered by the window takes the focus", [this] { box.keyPressed(typed('6')); }, "6", true, true},
+        {"Backspace empties the box, the window takes the focus",
+         [this] { peer().handleKeyPress(key(juce::KeyPress::backspaceKey)); }, "", false, false},
+        {"a key after Escape", [this] {
+             box.keyPressed(typed('6'));
+             box.keyPressed(key(juce::KeyPress::escapeKey));
+         }, "", false, false},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(box.getText(), step.text) << step.what;
+        EXPECT_EQ(componentsOfType<juce::TextEditor>(box), step.editor ? 1 : 0) << step.what;
+        EXPECT_EQ(box.getEditor() != nullptr && box.getEditor()->hasKeyboardFocus(false), step.focused) << step.what;
+    }
+    EXPECT_TRUE(window.hasKeyboardFocus(false));
+    EXPECT_EQ(recorder.offered.size(), 5u) << "each key offered once, as the window's keys reach the box";
+}
+
+// An idle box draws itself as the text editor it stands for would, in the look the status bar
+// and the stock picker give it, empty with its hint or still holding the text typed.
+TEST(CodeBox, LooksLikeATextEditorOfTheSameSettings) {
+    struct Look {
+        const char* what;
+        juce::Colour background, text, outline;
+        juce::Font font;
+        int indent;
+        const char* hint;
+        const char* shown;
+    };
+    const Look looks[] = {
+        {"the status bar's, empty", juce::Colour(0xFF1A1D26), juce::Colour(0xFF9FA3AD), juce::Colours::transparentBlack,
+         juce::Font(16.0f).withHorizontalScale(0.9f), 4, "代码/名称/简拼", ""},
+        {"the status bar's, holding text", juce::Colour(0xFF1A1D26), juce::Colour(0xFF9FA3AD),
+         juce::Colours::transparentBlack, juce::Font(16.0f).withHorizontalScale(0.9f), 4, "代码/名称/简拼", "600"},
+        {"the picker's, empty", juce::Colours::white, juce::Colour(0xFF3A4053), juce::Colour(0xFF3A4053),
+         juce::Font(14.0f), 6, "", ""},
+    };
+    const auto picture = [](juce::Component& c) {
+        juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g(image);
+        c.paintEntireComponent(g, false);
+        return image;
+    };
+    for (const auto& look : looks) {
+        MyEditor box;
+        juce::TextEditor reference;
+        for (juce::Component* c : {static_cast<juce::Component*>(&box), static_cast<juce::Component*>(&reference)}) {
+            c->setColour(juce::TextEditor::backgroundColourId, look.background);
+            c->setColour(juce::TextEditor::textColourId, look.text);
+            c->setColour(juce::TextEditor::outlineColourId, look.outline);
+            c->setColour(juce::TextEditor::focusedOutlineColourId, look.outline);
+            c->setBounds(0, 0, 175, 24);
+        }
+        box.setFont(look.font);
+        reference.setFont(look.font);
+        box.setIndents(look.indent, look.indent);
+        reference.setIndents(look.indent, look.indent);
+        box.setTextToShowWhenEmpty(utf8(look.hint), look.text);
+        reference.setTextToShowWhenEmpty(utf8(look.hint), look.text);
+        box.setText(look.shown, false);
+        reference.setText(look.shown, false);
+
+        const auto drawn = picture(box), expected = picture(reference);
+        int differing = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                differing += drawn.getPixelAt(x, y) != expected.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << look.what;
+    }
 }
 
 TEST_F(KeyboardSearch, ScrollBarKeepsItsPlaceItsThumbShownOnlyWhenHitsOverflow) {

@@ -220,7 +220,7 @@ TEST_F(GroupBarPage, TheStoresChangesAreFollowedByThePageAndItsTabs) {
     EXPECT_EQ(page()->currentGroupKey(), utf8("自选板1"));
     auto* named = tabOf(utf8("自选板1"));
     ASSERT_NE(named, nullptr);
-    named->getEditor().setText(utf8("新组"), false);
+    named->getEditor()->setText(utf8("新组"), false);
     named->finishEditing();
     EXPECT_TRUE(store->hasGroup(utf8("新组")));
     EXPECT_EQ(page()->currentGroupKey(), utf8("新组"));

@@ -8,6 +8,7 @@
 #include "quotes/search/spirit_search.h"
 #include "quotes/status/status_component.h"
 #include "test_support/component_messages.h"
+#include "test_support/component_tree.h"
 #include "test_support/content_doubles.h"
 
 namespace {
@@ -193,9 +194,14 @@ TEST_F(StatusBarTest, AChosenHitOpensItsFunctionFormulaOrSecurity) {
 }
 
 TEST_F(StatusBarTest, KeysOfTheWindowReachTheSearchThroughTheCodeBox) {
+    // Every JUCE text editor has the desktop ask the X server where the pointer is, ten times a
+    // second: the idle bar holds none.
+    const auto textEditors = [this] { return componentsOfType<juce::TextEditor>(*bar); };
+    EXPECT_EQ(textEditors(), 0) << "an idle bar";
     EXPECT_FALSE(bar->getSearchPopup().isOnDesktop()) << "a hidden popup is no window";
     EXPECT_TRUE(bar->offerKey(juce::KeyPress('6', 0, '6')));
     EXPECT_EQ(bar->getCodeInputBox().getText(), "6");
+    EXPECT_EQ(textEditors(), 1) << "the box holds the text typed";
     EXPECT_TRUE(bar->getSearchPopup().isVisible());
     EXPECT_TRUE(bar->getSearchPopup().isOnDesktop());
     ASSERT_FALSE(index.searches.empty());
@@ -207,6 +213,7 @@ TEST_F(StatusBarTest, KeysOfTheWindowReachTheSearchThroughTheCodeBox) {
     EXPECT_FALSE(bar->getSearchPopup().isVisible());
     EXPECT_FALSE(bar->getSearchPopup().isOnDesktop());
     EXPECT_TRUE(bar->getCodeInputBox().getText().isEmpty());
+    EXPECT_EQ(textEditors(), 0) << "the box emptied";
     EXPECT_TRUE(bar->offerKey(juce::KeyPress('6', 0, '6')));
     EXPECT_TRUE(bar->getSearchPopup().isShowing()) << "shown again after it was hidden";
     EXPECT_TRUE(bar->offerKey(juce::KeyPress(juce::KeyPress::escapeKey)));

@@ -13,32 +13,42 @@ juce::Colour buttonInk(const juce::Component& button, bool isMouseOver) {
 }  // namespace
 
 CMyStockBlockBtn::CMyStockBlockBtn(const juce::String& text, bool editorShown, int kind) : CHvButton(text, kind) {
-    editor.setText(text, false);
-    editor.setFont(juce::Font(18.0f));
-    editor.setJustification(juce::Justification::centred);
-    editor.setInputFilter(new CInputMyStockBlockFilter(), true);
-    editor.addListener(this);
-    addChildComponent(editor);
-    editor.setVisible(editorShown);
+    if (editorShown)
+        makeEditor();
 }
 
-CMyStockBlockBtn::~CMyStockBlockBtn() { editor.removeListener(this); }
+CMyStockBlockBtn::~CMyStockBlockBtn() = default;
+
+void CMyStockBlockBtn::makeEditor() {
+    editor = std::make_unique<juce::TextEditor>();
+    editor->setText(getButtonText(), false);
+    editor->setFont(juce::Font(18.0f));
+    editor->setJustification(juce::Justification::centred);
+    editor->setInputFilter(new CInputMyStockBlockFilter(), true);
+    editor->addListener(this);
+    editor->setBounds(getLocalBounds());
+    addAndMakeVisible(*editor);
+    applyEditorColours();
+}
 
 void CMyStockBlockBtn::startEditing() {
-    editor.grabKeyboardFocus();
-    editor.selectAll();
+    if (editor == nullptr)
+        makeEditor();
+    editor->grabKeyboardFocus();
+    editor->selectAll();
 }
 
 void CMyStockBlockBtn::finishEditing() {
-    if (!editor.isVisible())
+    if (editor == nullptr)
         return;
-    editor.setVisible(false);
+    const auto text = editor->getText().trim();
+    // Hidden first, so that the focus it holds goes to the tab, as from any hidden component.
+    editor->setVisible(false);
+    editor.reset();
     if (listener == nullptr)
         return;
-    const auto text = editor.getText().trim();
     if (text.isNotEmpty() && !listener->isNameTaken(text))
         setButtonText(text);
-    editor.setText(getButtonText(), false);
     listener->nameEditFinished(this);
 }
 
@@ -52,14 +62,16 @@ void CMyStockBlockBtn::applySkinColours() {
 }
 
 void CMyStockBlockBtn::applyEditorColours() {
-    editor.setColour(juce::TextEditor::backgroundColourId, findColour(colour_ids::statusEditorBackground));
-    editor.setColour(juce::TextEditor::textColourId, findColour(colour_ids::tabText));
-    editor.setColour(juce::TextEditor::highlightColourId, findColour(colour_ids::tabBackgroundSelected));
-    editor.setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::white);
-    editor.setColour(juce::CaretComponent::caretColourId, findColour(colour_ids::tabText));
-    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    editor.applyColourToAllText(findColour(colour_ids::tabText));
+    if (editor == nullptr)
+        return;
+    editor->setColour(juce::TextEditor::backgroundColourId, findColour(colour_ids::statusEditorBackground));
+    editor->setColour(juce::TextEditor::textColourId, findColour(colour_ids::tabText));
+    editor->setColour(juce::TextEditor::highlightColourId, findColour(colour_ids::tabBackgroundSelected));
+    editor->setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+    editor->setColour(juce::CaretComponent::caretColourId, findColour(colour_ids::tabText));
+    editor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    editor->applyColourToAllText(findColour(colour_ids::tabText));
 }
 
 void CMyStockBlockBtn::mouseUp(const juce::MouseEvent& event) {
@@ -68,7 +80,10 @@ void CMyStockBlockBtn::mouseUp(const juce::MouseEvent& event) {
         listener->tabMenuRequested(this, event.getScreenPosition(), event);
 }
 
-void CMyStockBlockBtn::resized() { editor.setBounds(getLocalBounds()); }
+void CMyStockBlockBtn::resized() {
+    if (editor != nullptr)
+        editor->setBounds(getLocalBounds());
+}
 
 void CAddBtn::paintButton(juce::Graphics& g, bool isMouseOver, bool) {
     g.setColour(buttonInk(*this, isMouseOver));

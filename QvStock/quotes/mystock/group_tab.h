@@ -1,9 +1,13 @@
 // One tab of the watch-list group bar: a text button that can be named in place through a text
-// editor covering it, and that asks its listener for the tab menu on a popup-menu click. Also the
+// editor covering it, and that asks its listener for the tab menu on a popup-menu click. The
+// editor is made for the naming and goes when it ends: every JUCE text editor has the desktop ask
+// the X server where the pointer is, ten times a second, for as long as it exists. Also the
 // small painted parts of the bar: the "+" button, the "添加自选股" button and the hint shown over a
 // tab being named.
 // Message thread only.
 #pragma once
+
+#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,20 +25,21 @@ public:
         virtual bool isNameTaken(const juce::String& text) { return false; }
     };
 
-    // The editor holds the text and is shown when editorShown is true.
+    // With editorShown the tab is made being named.
     CMyStockBlockBtn(const juce::String& text, bool editorShown, int kind = 0);
     ~CMyStockBlockBtn() override;
 
     void setListener(CListener* newListener) { listener = newListener; }
-    bool isEditing() const { return editor.isVisible(); }
-    juce::TextEditor& getEditor() { return editor; }
-    // The editor takes the keyboard focus with its whole text selected.
+    bool isEditing() const { return editor != nullptr; }
+    // The editor of a tab being named, holding the tab's text at first; null otherwise.
+    juce::TextEditor* getEditor() { return editor.get(); }
+    // The tab is named: the editor takes the keyboard focus with its whole text selected.
     void startEditing();
-    // Hides the editor; a non-empty text the listener does not report as taken becomes the tab's
-    // text, then the listener hears that the naming ended. Nothing while the editor is hidden.
+    // The editor goes; a non-empty text the listener does not report as taken becomes the tab's
+    // text, then the listener hears that the naming ended. Nothing while the tab is not named.
     void finishEditing();
 
-    // The skin's tab colours, and its editor colours.
+    // The skin's tab colours, and the editor's colours (of a tab being named).
     void applySkinColours();
     void applyEditorColours();
 
@@ -44,7 +49,9 @@ public:
     void textEditorFocusLost(juce::TextEditor&) override { finishEditing(); }
 
 private:
-    juce::TextEditor editor;
+    void makeEditor();
+
+    std::unique_ptr<juce::TextEditor> editor;
     CListener* listener = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CMyStockBlockBtn)

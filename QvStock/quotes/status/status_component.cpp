@@ -145,7 +145,6 @@ void StatusComponent::lookAndFeelChanged() {
     codeBox->setColour(juce::TextEditor::textColourId, editorInk);
     codeBox->setColour(juce::CaretComponent::caretColourId, editorInk);
     codeBox->setColour(juce::TextEditor::backgroundColourId, findColour(colour_ids::statusEditorBackground));
-    codeBox->applyColourToAllText(editorInk);
     codeBox->setTextToShowWhenEmpty(juce::String::fromUTF8("代码/名称/简拼"), editorInk);
     clock->setColour(juce::Label::textColourId, findColour(colour_ids::statusBarText));
     const int style = CommonComponent::skinStyleOf(*this);
