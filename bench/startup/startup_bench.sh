@@ -5,8 +5,12 @@
 # usage: bench/startup/startup_bench.sh [BUILD_DIR] [benchmark options]
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build="$(cd "${1:-$repo/build}" && pwd)"
-shift || true
+build="$repo/build"
+if [ $# -gt 0 ] && [[ "$1" != --* ]]; then
+  build="$1"
+  shift
+fi
+build="$(cd "$build" && pwd)"
 run="$(mktemp -d "${TMPDIR:-/tmp}/qv_startup_bench.XXXXXX")"
 cleanup() {
   bash "$repo/tools/services.sh" stop "$build" "$run"
