@@ -24,7 +24,9 @@ bash "$repo/tools/services.sh" start "$build" "$run"
 
 bench=("$build/bench/startup_bench" --program="$run/QvStock" --bare="$build/bench/qv_bare_window" --run="$run" "$@")
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1600x1000x24" "${bench[@]}"
+  # -noreset: the X server would start over when the program quits, and the bare window after it
+  # would find no display.
+  xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" "${bench[@]}"
 else
   "${bench[@]}"
 fi
