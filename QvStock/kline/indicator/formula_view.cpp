@@ -249,7 +249,11 @@ void CFormula_View<Model>::placeLineOutputs() {
     for (auto& item : items) {
         if (item.line == nullptr || item.line->data->firstValid() < 0)
             continue;
-        item.bars.resize(static_cast<std::size_t>(std::max(item.line->data->count(), 0)));
+        const auto count = static_cast<std::size_t>(std::max(item.line->data->count(), 0));
+        // Room for the pushes to come: appended bars do not move the records.
+        if (item.bars.capacity() < count)
+            item.bars.reserve(formula::roomForPushes(count));
+        item.bars.resize(count);
         placeLine(item, model->getBeginIndex(), model->getEndIndex());
     }
 }
