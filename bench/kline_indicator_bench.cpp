@@ -3,7 +3,9 @@
 //    (a pushed bar appends; a push of the newest bar replaces it), the three formulas run, the
 //    three painters brought up to date as the chart's blocks do (the newest column alone when
 //    only it changed); beside plain loops over the same bars in plain columns bringing MA, VOL
-//    and MACD up to date for the newest bar only, and recomputing them whole;
+//    and MACD up to date for the newest bar only, and recomputing them whole; the same change
+//    and its newest-bar reference again over 1,000 and 100,000 bars (`bars:`), so that a cost
+//    growing with the bars shows;
 //  - painting the three panes of 300 visible bars into images, beside bare JUCE calls drawing
 //    the same paths, rectangles and lines from plain arrays;
 //  - repainting only the newest bar's column after a push, beside bare JUCE calls clipped to the
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,15 +43,15 @@ constexpr int kPaneHeight = 200;
 
 juce::Colour skinColour(int id) { return juce::LookAndFeel::getDefaultLookAndFeel().findColour(id); }
 
-// A chart of 10,000 daily bars showing the newest 300, with the three indicators and their
-// painters.
+// A chart of daily bars (10,000 unless told) showing the newest 300, with the three indicators
+// and their painters.
 struct IndicatorChart {
-    IndicatorChart() {
+    explicit IndicatorChart(int barCount) {
         juce::LookAndFeel::setDefaultLookAndFeel(&skin);
         model.setDefaultCount(kVisible);
         model.setCode("SH600000");
         model.subscribe(kVisible);
-        bars = randomWalk(kBars);
+        bars = randomWalk(barCount);
         deliver(bars);
         for (const char* name : kIndicators) {
             auto data = std::make_unique<CFormula_Data>(&model, &history);
@@ -117,23 +120,24 @@ struct IndicatorChart {
     juce::Image images[3];
 };
 
-// Made on first use inside main's JUCE session, and gone before the session ends.
-std::unique_ptr<IndicatorChart>& chartHolder() {
-    static std::unique_ptr<IndicatorChart> holder;
+// Made on first use inside main's JUCE session, one per bar count, and gone before the session
+// ends.
+std::map<int, std::unique_ptr<IndicatorChart>>& chartHolder() {
+    static std::map<int, std::unique_ptr<IndicatorChart>> holder;
     return holder;
 }
 
-IndicatorChart& chart() {
-    auto& holder = chartHolder();
-    if (holder == nullptr)
-        holder = std::make_unique<IndicatorChart>();
-    return *holder;
+IndicatorChart& chart(int barCount = kBars) {
+    auto& made = chartHolder()[barCount];
+    if (made == nullptr)
+        made = std::make_unique<IndicatorChart>(barCount);
+    return *made;
 }
 
 // ---- one data change ------------------------------------------------------------------------
 
-void dataChange(benchmark::State& state, bool newBar) {
-    IndicatorChart& c = chart();
+void dataChange(benchmark::State& state, bool newBar, int barCount = kBars) {
+    IndicatorChart& c = chart(barCount);
     for (auto _ : state) {
         state.PauseTiming();
         c.push(newBar);
@@ -154,9 +158,9 @@ BENCHMARK(BM_DataChangeReplacedNewestBar)->Iterations(300)->Unit(benchmark::kMic
 // The references, over the same bars in plain columns: the pushed bar taken (appended, or the
 // newest bar replaced), then MA, VOL and MACD brought up to date for the newest bar only (the
 // sums and averages before it kept), or recomputed whole by tight loops.
-void bareUpdate(benchmark::State& state, bool newBar, bool fullRecompute) {
+void bareUpdate(benchmark::State& state, bool newBar, bool fullRecompute, int barCount = kBars) {
     chart();
-    kline_bench::benchmarkPlainPushes(state, randomWalk(kBars), newBar, fullRecompute);
+    kline_bench::benchmarkPlainPushes(state, randomWalk(barCount), newBar, fullRecompute);
 }
 
 void BM_BareNewestBarAppended(benchmark::State& state) { bareUpdate(state, true, false); }
@@ -170,6 +174,31 @@ BENCHMARK(BM_BareFullRecomputeAppended)->Iterations(300)->Unit(benchmark::kMicro
 
 void BM_BareFullRecomputeReplaced(benchmark::State& state) { bareUpdate(state, false, true); }
 BENCHMARK(BM_BareFullRecomputeReplaced)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The same change over other bar counts, beside its newest-bar reference over the same bars.
+void BM_DataChangeAppendedBarOver(benchmark::State& state) {
+    dataChange(state, true, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_DataChangeAppendedBarOver)->ArgName("bars")->Arg(1000)->Arg(100000)->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_DataChangeReplacedNewestBarOver(benchmark::State& state) {
+    dataChange(state, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_DataChangeReplacedNewestBarOver)->ArgName("bars")->Arg(1000)->Arg(100000)->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BareNewestBarAppendedOver(benchmark::State& state) {
+    bareUpdate(state, true, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_BareNewestBarAppendedOver)->ArgName("bars")->Arg(1000)->Arg(100000)->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BareNewestBarReplacedOver(benchmark::State& state) {
+    bareUpdate(state, false, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_BareNewestBarReplacedOver)->ArgName("bars")->Arg(1000)->Arg(100000)->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- painting the three panes ------------------------------------------------------------------
 
@@ -361,6 +390,6 @@ BENCHMARK(BM_BareJuceDrawingOfTheColumn)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     const juce::ScopedJuceInitialiser_GUI session;
     const int status = runBenchmarksWithSteadyAllocator(argc, argv);
-    chartHolder().reset();
+    chartHolder().clear();
     return status;
 }

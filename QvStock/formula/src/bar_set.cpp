@@ -1,5 +1,7 @@
 #include "formula/bar_set.h"
 
+#include "formula/series.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -12,10 +14,9 @@ namespace formula {
 namespace {
 
 constexpr std::size_t kColumns = 6;
-constexpr std::size_t kMinCapacity = 64;
 
 // Room for count bars and the pushes that follow them.
-std::size_t capacityFor(std::size_t count) { return count + count / 8 + kMinCapacity; }
+std::size_t capacityFor(std::size_t count) { return roomForPushes(count); }
 
 std::atomic<std::uint64_t> lastVersion{0};
 

@@ -81,6 +81,7 @@ void CFormula_Data::setFormula(formula::FormulaPtr newFormula) {
     formula = std::move(newFormula);
     formulaName = formula ? formula->getName() : std::string();
     results.clear();
+    outputNamesMade = false;
     resultsChanged = true;
 }
 
@@ -90,6 +91,7 @@ bool CFormula_Data::setFormulaByName(const std::string& name, const formula::CFo
     const formula::CFormulaMgr* from = store != nullptr ? store : formula::CFormulaMgr::getInstance();
     formula = from->findFormula(name);
     formulaName = name;
+    outputNamesMade = false;
     if (formula == nullptr) {
         // Nothing of another formula may stay on show under this name.
         results.clear();
@@ -123,6 +125,7 @@ void CFormula_Data::run() {
     timedOutCode = formula->codeVersion();
     timedOutParams = formula->paramVersion();
     results.clear();
+    outputNamesMade = false;
 }
 
 void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, const formula::CResults& delivered) {
@@ -136,6 +139,7 @@ void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, co
         runChange = RunChange::everything;
     const int rangesUnchanged = lineRanges.takenOver(results) ? unchanged : 0;
     results = delivered;
+    outputNamesMade = outputNamesMade && runner().lastRunResumed();
     if (results.empty())
         return;
     setWindow(sourceData->getBeginIndex(), sourceData->getEndIndex());
@@ -252,6 +256,14 @@ void CFormula_Data::outputRange(int begin, int end, double& maxOut, double& minO
 // ---- what painters and legends read ------------------------------------------------------------
 
 void CFormula_Data::getOutputNames(std::vector<std::string>& out) const {
+    if (!outputNamesMade) {
+        makeOutputNames(outputNames);
+        outputNamesMade = true;
+    }
+    out = outputNames;
+}
+
+void CFormula_Data::makeOutputNames(std::vector<std::string>& out) const {
     out.clear();
     const bool movingAverages = formulaName == "MA";
     std::size_t k = 0;

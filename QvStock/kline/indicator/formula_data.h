@@ -62,7 +62,8 @@ public:
     void refreshRange();
 
     // Output names: the lines with a valid series by their names (for "MA" by its parameter
-    // values: MA5, MA10 ...), drawings by their texts.
+    // values: MA5, MA10 ...), drawings by their texts. Made once per formula and whole run: a
+    // run resumed from the one before keeps its lines' names and first valid bars.
     void getOutputNames(std::vector<std::string>& out) const;
     // Output k at bar i: field "ShiJian" the bar's time, "Color" the output's colour as a 32-bit
     // ARGB number, any other field the line's value. -DBL_MAX when there is none.
@@ -108,6 +109,7 @@ public:
     void outputRange(int begin, int end, double& maxOut, double& minOut) const;
 
 private:
+    void makeOutputNames(std::vector<std::string>& out) const;
     // After a push's run whose lines equal those the line ranges were taken over below bar
     // unchanged (0 for any other run), only the bars from there on are read.
     void recomputeRange(int unchanged);
@@ -128,6 +130,9 @@ private:
     std::uint64_t timedOutCode = 0;
     std::uint64_t timedOutParams = 0;
     bool resultsChanged = true;
+    // The output names of the results, once made.
+    mutable std::vector<std::string> outputNames;
+    mutable bool outputNamesMade = false;
     RunChange runChange = RunChange::everything;
     std::uint64_t runNumber = 0;
 };

@@ -184,8 +184,8 @@ bool CFormula_View<Model>::prepareItems() {
     }
     // The record vectors of the last items are kept, in order, for the new ones: a run over many
     // bars then neither allocates nor writes more than the visible records.
-    std::vector<std::vector<FormulaBarRecord>> spare;
-    spare.reserve(items.size());
+    std::vector<std::vector<FormulaBarRecord>>& spare = spareRecords;
+    spare.clear();
     for (auto& item : items)
         spare.push_back(std::move(item.bars));
     items.clear();
@@ -208,6 +208,7 @@ bool CFormula_View<Model>::prepareItems() {
         }
         items.push_back(std::move(item));
     }
+    spare.clear();
     placeLineOutputs();
     placed = wanted();
     return true;
@@ -248,7 +249,11 @@ void CFormula_View<Model>::placeLineOutputs() {
     for (auto& item : items) {
         if (item.line == nullptr || item.line->data->firstValid() < 0)
             continue;
-        item.bars.resize(static_cast<std::size_t>(std::max(item.line->data->count(), 0)));
+        const auto count = static_cast<std::size_t>(std::max(item.line->data->count(), 0));
+        // Room for the pushes to come: appended bars do not move the records.
+        if (item.bars.capacity() < count)
+            item.bars.reserve(formula::roomForPushes(count));
+        item.bars.resize(count);
         placeLine(item, model->getBeginIndex(), model->getEndIndex());
     }
 }

@@ -223,6 +223,8 @@ private:
 
     Model* const model;
     std::vector<FormulaViewItem> items;
+    // The last items' record vectors while new items take them; kept for its room.
+    std::vector<std::vector<FormulaBarRecord>> spareRecords;
     juce::Font font{14.0f};
     int formulaType = -1;
     int fallingStyle = 2;

@@ -111,10 +111,10 @@ void CLegend::refreshValues() {
     // The items are placed again only when one of them changed its width.
     bool moved = valueLabels.size() != labelsBefore;
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
-        const double value = source->getOutputValue(static_cast<int>(i), bar, "FormulaData");
+        const double value = source->getOutputValue(static_cast<int>(i), bar, kline::outputValueField());
         LegendValue& label = *valueLabels[i];
         moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
-        const double colour = source->getOutputValue(static_cast<int>(i), bar, "Color");
+        const double colour = source->getOutputValue(static_cast<int>(i), bar, kline::outputColourField());
         if (colour > -DBL_MAX) {
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
             label.setVisible(true);

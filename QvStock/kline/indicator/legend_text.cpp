@@ -47,4 +47,14 @@ juce::String outputValueText(const juce::String& name, double value, int decimal
     return name + ":" + (missing ? shown::noValueText() : number);
 }
 
+const juce::String& outputValueField() {
+    static const juce::String field("FormulaData");
+    return field;
+}
+
+const juce::String& outputColourField() {
+    static const juce::String field("Color");
+    return field;
+}
+
 }  // namespace kline

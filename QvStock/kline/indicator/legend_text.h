@@ -27,4 +27,9 @@ ValueForm valueFormOf(const CFormula_Data& indicator);
 // name.
 juce::String outputValueText(const juce::String& name, double value, int decimals, ValueForm form);
 
+// The fields a legend reads of an output at a bar (CFormula_Data::getOutputValue): its value and
+// its colour. Made once, so that a legend refreshed on every push makes no text for them.
+const juce::String& outputValueField();
+const juce::String& outputColourField();
+
 }  // namespace kline

@@ -89,32 +89,98 @@ const std::vector<LineRanges::Range>* LineRanges::take(const formula::CResults& 
     return &ranges_;
 }
 
+void LineRanges::Candidates::dropBefore(int bar) {
+    while (size_ > 0 && ring_[first_].bar < bar) {
+        first_ = (first_ + 1) & (ring_.size() - 1);
+        --size_;
+    }
+}
+
+void LineRanges::Candidates::push(int bar, double value) {
+    // An equal value stays behind the older one: the first read of equal ones is the extreme.
+    while (size_ > 0 && (largest_ ? at(size_ - 1).value < value : at(size_ - 1).value > value))
+        --size_;
+    if (size_ == ring_.size()) {
+        std::vector<Entry> grown(std::max<std::size_t>(16, 2 * ring_.size()));
+        for (std::size_t k = 0; k < size_; ++k)
+            grown[k] = at(k);
+        ring_.swap(grown);
+        first_ = 0;
+    }
+    at(size_++) = {bar, value};
+}
+
+void LineRanges::Sliding::add(const std::vector<double>& values, int from, int to) {
+    for (int i = from; i <= to; ++i) {
+        const double v = values[static_cast<std::size_t>(i)];
+        if (usable(v)) {
+            smallest.push(i, v);
+            largest.push(i, v);
+        } else if (std::isnan(v)) {
+            lastNaN = i;
+        }
+    }
+}
+
+void LineRanges::Sliding::start(const std::vector<double>& values, int from, int to) {
+    on = true;
+    smallest.clear();
+    largest.clear();
+    lastNaN = -1;
+    add(values, from, to);
+}
+
+void LineRanges::Sliding::slide(const std::vector<double>& values, int from, int last, int to) {
+    smallest.dropBefore(from);
+    largest.dropBefore(from);
+    add(values, std::max(last + 1, from), to);
+}
+
+LineRanges::Extremes LineRanges::Sliding::extremes(int from) const {
+    Extremes e;
+    if (!smallest.empty()) {
+        e.smallest = smallest.front();
+        e.largest = largest.front();
+    }
+    e.sawNaN = lastNaN >= from;
+    return e;
+}
+
 LineRanges::Range LineRanges::read(Reading& reading, const formula::CDataArray& now, int begin, int end, bool follows,
                                    int unchanged) {
-    const Reading last = reading;
-    reading.firstValid = -1;
     const int first = now.firstValid();
     const int from = std::max(begin, first);
     const int to = std::min(end, now.count() - 1);
     const std::vector<double>& values = now.values();
-    if (first < 0 || to < from || static_cast<std::size_t>(to) >= values.size())
-        return Range();
-    // The last head still holds for the bars it keeps when they are as the push left them, and
-    // its extremes when none of them was on a bar that left the view.
     const int headTo = to - 1;
-    bool kept = follows && last.firstValid == first && last.headFrom <= from && last.headTo < unchanged &&
-                last.headTo <= headTo;
-    if (kept && from > last.headFrom) {
-        const int leftTo = std::min(from - 1, last.headTo);
-        kept = last.head.any() && !holds(values, last.headFrom, leftTo, last.head.smallest) &&
-               !holds(values, last.headFrom, leftTo, last.head.largest);
+    // The last head still holds for the bars it keeps when they are as the push left them.
+    const bool kept = follows && reading.firstValid == first && reading.headFrom <= from &&
+                      reading.headTo < unchanged && reading.headTo <= headTo;
+    if (first < 0 || to < from || static_cast<std::size_t>(to) >= values.size()) {
+        reading.firstValid = -1;
+        reading.sliding.on = false;
+        return Range();
     }
     Extremes head;
-    if (kept) {
-        head = last.head;
-        head.read(values, std::max(last.headTo + 1, from), headTo);
-    } else {
+    if (!kept) {
+        reading.sliding.on = false;
         head.read(values, from, headTo);
+    } else if (reading.sliding.on) {
+        reading.sliding.slide(values, from, reading.headTo, headTo);
+        head = reading.sliding.extremes(from);
+    } else {
+        // The last head's extremes still hold when none of them was on a bar that left the view.
+        const int leftTo = std::min(from - 1, reading.headTo);
+        const bool extremesStay = from == reading.headFrom ||
+                                  (reading.head.any() && !holds(values, reading.headFrom, leftTo, reading.head.smallest) &&
+                                   !holds(values, reading.headFrom, leftTo, reading.head.largest));
+        if (extremesStay) {
+            head = reading.head;
+            head.read(values, std::max(reading.headTo + 1, from), headTo);
+        } else {
+            reading.sliding.start(values, from, headTo);
+            head = reading.sliding.extremes(from);
+        }
     }
     reading.firstValid = first;
     reading.headFrom = from;

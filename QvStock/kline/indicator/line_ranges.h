@@ -1,9 +1,12 @@
 // The value ranges of an indicator's output lines over the visible bars, kept from run to run.
 // Each line keeps the range of the bars it reads before the newest one: after a push that
 // changed only the newest bars, that part is brought up to date from the bars that came into
-// view or left it, and the newest bar is read alone, instead of every visible bar. The part is
-// read afresh only when a bar that left the view held one of its extremes, a bar inside it
-// changed, or the view moved back. Either way the range holds the bits a fresh reading gives.
+// view or left it, and the newest bar is read alone, instead of every visible bar. Once a bar
+// that left the view held one of the part's extremes, the part is followed bar by bar from then
+// on (the bars that hold or may come to hold its extremes are kept), so that a view sliding
+// along a rising or falling line does not read every visible bar at each push. The part is read
+// afresh when a bar inside it changed or the view moved back. Either way the range holds the
+// bits a fresh reading gives.
 //
 // Message thread only (the indicator's data model).
 #pragma once
@@ -44,15 +47,57 @@ private:
         void read(const std::vector<double>& values, int from, int to);
         bool any() const { return smallest <= largest; }
     };
+    // The bars of a sliding part that hold its smallest (or largest) usable value, or may come to
+    // hold it once the bars before them have left: oldest first, their values rising (falling), the
+    // first of equal values kept, as a fresh reading keeps it. A ring that keeps its room.
+    class Candidates {
+    public:
+        explicit Candidates(bool largest) : largest_(largest) {}
+
+        void clear() { first_ = size_ = 0; }
+        bool empty() const { return size_ == 0; }
+        // The part's extreme: the oldest candidate's value.
+        double front() const { return ring_[first_].value; }
+        void dropBefore(int bar);
+        // Bar, newer than every candidate, joins; the candidates it outdoes leave.
+        void push(int bar, double value);
+
+    private:
+        struct Entry {
+            int bar;
+            double value;
+        };
+        Entry& at(std::size_t k) { return ring_[(first_ + k) & (ring_.size() - 1)]; }
+
+        bool largest_;
+        std::vector<Entry> ring_;  // a power of two long, or empty
+        std::size_t first_ = 0;
+        std::size_t size_ = 0;
+    };
+    // A part followed bar by bar: the candidates for its extremes and its newest NaN bar.
+    struct Sliding {
+        bool on = false;
+        Candidates smallest{false};
+        Candidates largest{true};
+        int lastNaN = -1;
+
+        // Reads bars from..to afresh.
+        void start(const std::vector<double>& values, int from, int to);
+        // The part moved on to from..to from a part that ended at bar last.
+        void slide(const std::vector<double>& values, int from, int last, int to);
+        void add(const std::vector<double>& values, int from, int to);
+        Extremes extremes(int from) const;
+    };
     // What a line's last reading kept: the array it read (held, so that a new array is never
     // taken for it), its first valid bar, and the extremes of the bars it read before the newest
-    // one, headFrom..headTo.
+    // one, headFrom..headTo, with what follows them bar by bar once that is needed.
     struct Reading {
         std::shared_ptr<const formula::CDataArray> series;
         int firstValid = -1;
         int headFrom = 0;
         int headTo = -1;
         Extremes head;
+        Sliding sliding;
     };
 
     static Range rangeOf(const Extremes& extremes);

@@ -128,9 +128,9 @@ void Title_Legend::refreshValues() {
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
         LegendValue& label = *valueLabels[i];
         const int output = static_cast<int>(i);
-        moved = label.showValue(outputNameTexts[i], source->getOutputValue(output, bar, "FormulaData"), decimals, form) ||
-                moved;
-        const double colour = source->getOutputValue(output, bar, "Color");
+        const double value = source->getOutputValue(output, bar, kline::outputValueField());
+        moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
+        const double colour = source->getOutputValue(output, bar, kline::outputColourField());
         if (colour > -DBL_MAX)
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
     }

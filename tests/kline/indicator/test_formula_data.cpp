@@ -151,10 +151,12 @@ TEST_F(FormulaDataTest, AnUnknownFormulaLeavesNoOutputs) {
     Indicator chart(bars("SH600000", 1, 30), 30);
     chart.show(compiled(0, "T", "A:C;"));
     ASSERT_FALSE(chart.data.getResults().empty());
+    ASSERT_EQ(outputNames(chart.data), std::vector<std::string>{"A"});
     EXPECT_FALSE(chart.data.setFormulaByName("NOSUCH", &systemStore()));
     EXPECT_EQ(chart.data.getFormula(), nullptr);
     EXPECT_EQ(chart.data.getFormulaName(), "NOSUCH");
     EXPECT_TRUE(chart.data.getResults().empty());
+    EXPECT_TRUE(outputNames(chart.data).empty()) << "no name of the formula before";
     chart.data.run();
     chart.data.refreshRange();
     EXPECT_TRUE(outputNames(chart.data).empty());

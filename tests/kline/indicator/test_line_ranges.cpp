@@ -40,6 +40,12 @@ double fewValues(std::mt19937& random, double) {
     return values[random() % 4];
 }
 
+// Zeros of both signs the smallest values: which of them a range keeps shows in its bits.
+double zerosAtTheBottom(std::mt19937& random, double) {
+    static const double values[] = {0.0, -0.0, 0.5, 1.0};
+    return values[random() % 4];
+}
+
 // Missing bars, bars drawn as nothing and NaN among the values, now and then a window of them.
 double gaps(std::mt19937& random, double) {
     switch (random() % 6) {
@@ -55,6 +61,7 @@ const Case kCases[] = {
     {"the newest bar often the largest", rising, 0},
     {"equal extremes and signed zeros", fewValues, 0},
     {"missing, nothing-drawn and NaN bars", gaps, 0},
+    {"signed zeros the smallest values", zerosAtTheBottom, 0},
     {"a first valid bar inside the window", wandering, 150},
 };
 
@@ -122,6 +129,40 @@ TEST(LineRanges, PushedLinesKeepTheRangesOfAFreshReading) {
                     << c.what << ", push " << push << ", line " << k << ": " << range.lo << " to " << range.hi
                     << " against " << want.lo << " to " << want.hi;
             }
+        }
+    }
+}
+
+// A window of five bars at the newest bar, sliding on by one bar at each push over a line whose
+// extremes leave it again and again: the range stays that of a fresh reading at every push.
+TEST(LineRanges, AWindowSlidingAlongALineKeepsAFreshRange) {
+    const double nan = std::nan("");
+    const struct {
+        const char* what;
+        std::vector<double> line;
+    } cases[] = {
+        {"rising: the smallest value leaves at each push", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"falling: the largest value leaves at each push", {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"equal extremes, zeros of both signs",
+         {0.0, -0.0, 1, 0.0, 2, -0.0, -0.0, 0.0, 3, 0.0, -0.0, 1, 0.0, -0.0, 2}},
+        {"no usable value, a NaN passing through",
+         {-DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX, nan, -DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX,
+          DBL_MAX, -DBL_MAX, DBL_MAX}},
+        {"usable values that leave before a NaN does",
+         {4, 3, -DBL_MAX, nan, DBL_MAX, -DBL_MAX, -DBL_MAX, 5, -DBL_MAX, DBL_MAX, nan, -DBL_MAX, DBL_MAX, -DBL_MAX, 2}},
+    };
+    for (const auto& c : cases) {
+        LineRanges ranges;
+        for (int count = 5; count <= static_cast<int>(c.line.size()); ++count) {
+            const std::vector<double> bars(c.line.begin(), c.line.begin() + count);
+            const formula::CResults results = linesOf({bars}, 0);
+            const auto* got = ranges.take(results, count - 5, count - 1, count == 5 ? 0 : count - 1);
+            ASSERT_NE(got, nullptr);
+            const LineRanges::Range want = LineRanges::of(*results.at(0).line->data, count - 5, count - 1);
+            const LineRanges::Range& range = got->front();
+            EXPECT_TRUE(range.held == want.held && sameBits(range.lo, want.lo) && sameBits(range.hi, want.hi))
+                << c.what << ", " << count << " bars: " << range.lo << " to " << range.hi << " against " << want.lo
+                << " to " << want.hi;
         }
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cstddef>
 #include <vector>
 
 namespace formula {
@@ -11,6 +12,10 @@ namespace formula {
 constexpr double kMissing = -DBL_MAX;
 // Asks the chart to draw nothing at a bar; scans of minimum and maximum skip it.
 constexpr double kDrawNothing = DBL_MAX;
+
+// Room for n bars and the bars a line of pushes appends after them: arrays made with it take
+// pushes for a while without moving their contents.
+inline std::size_t roomForPushes(std::size_t n) { return n + n / 8 + 64; }
 
 class CDataArray {
 public:

@@ -206,6 +206,8 @@ bool SeriesResumer::build(const BarSet& bars) {
         }
         if (node.kind != Kind::Constant && (node.first < 0 || node.first >= c)) return false;
         if (node.kind != Kind::Constant && node.kind != Kind::Column) {
+            // Room for the pushes to come: appended bars do not move the values.
+            node.values.reserve(roomForPushes(static_cast<std::size_t>(c)));
             node.values.assign(static_cast<std::size_t>(c), kMissing);
             computeAt(node, bars, 0, c);
         }
@@ -296,6 +298,7 @@ std::shared_ptr<FormulaLine> SeriesResumer::lineFor(std::size_t k, int from, int
     } else {
         out = std::make_shared<FormulaLine>(last);
         out->data = std::make_shared<CDataArray>();
+        out->data->values().reserve(roomForPushes(static_cast<std::size_t>(count)));
     }
     CDataArray& array = *out->data;
     const CDataArray& lastArray = *last.data;
