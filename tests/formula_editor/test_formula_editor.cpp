@@ -197,13 +197,8 @@ TEST_F(FormulaEditorTest, ACompileErrorSelectsItsLine) {
 // A formula nested far past the compiler's limit (100,000 "(" or nested MA( once crashed the
 // program when 测试公式 was pressed) is a compile error on its line, which is selected.
 TEST_F(FormulaEditorTest, NestingPastTheLimitIsACompileErrorOnItsLine) {
-    // Built as a standard string: appending to a juce::String copies it whole each time.
-    const auto repeated = [](const char* piece, int times) {
-        std::string text;
-        for (int i = 0; i < times; ++i)
-            text += piece;
-        return juce::String(text);
-    };
+    // Made in one allocation: grown a piece at a time, the text is copied again at every piece.
+    const auto repeated = [](const char* piece, int times) { return juce::String::repeatedString(piece, times); };
     const struct {
         const char* what;
         juce::String line;

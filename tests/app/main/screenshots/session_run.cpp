@@ -80,6 +80,7 @@ using drawing_live::LiveChart;
 
 constexpr int loginTimeoutMs = 60000;
 constexpr int quitTimeoutMs = 20000;
+constexpr int autoLoginStartMs = 10000;
 constexpr int segmentTool = 1;
 const char* const stock = "SH600000";
 const juce::String bandGroup = juce::String::fromUTF8("波段");
@@ -403,18 +404,19 @@ bool accounts(const juce::File& output) {
     return ok && quitBy(program, "退出系统", [&program] { quitThroughMenu(program); });
 }
 
-// The remembered account logs in by itself after the first run; otherwise the guest does.
+// The remembered account logs in by itself after the first run (its login page comes with the
+// auto-login box ticked and starts the login once the box's delay is over); otherwise, or when
+// that login never starts, the guest does.
 bool logInAsBefore(Program& program) {
     if (!program.awaitLoginPage())
         return false;
-    letMessagesRun(1000);
-    auto* page = dynamic_cast<CLoginQva*>(program.startup.getLoginPage());
-    if (page != nullptr && !page->isBusy())
+    auto* page = program.startup.getLoginPage();
+    const bool byItself =
+        page->getAutoLoginBox().getToggleState() &&
+        waitFor([&] { return program.startup.getLoginPage() != page || page->isBusy(); }, autoLoginStartMs);
+    if (!byItself)
         page->getGuestLink().triggerClick();
-    if (!program.awaitMainWindow())
-        return false;
-    letMessagesRun(1000);
-    return true;
+    return program.awaitMainWindow() && letMessagesCatchUp();
 }
 
 // A user indicator of the name whose loop never ends, in the formula store.
