@@ -111,9 +111,11 @@ TEST_F(PasswordLoginTest, ARememberedPasswordIsSentButNeverShown) {
                                        qvaccount::kStartedPassword + "&catid=68&device_id=" +
                                        CUserMgr::getInstance()->getDeviceId());
 
-        // The next start.
+        // The next start (the first start's loading is over: answering it again would end this
+        // login before its post was sent).
         CUserMgr::deleteInstance();
         outcome.succeeded = 0;
+        loading.passes.clear();
         clearPosts();
         auto& next = makePage();
         EXPECT_EQ(next.getUserBox().getText(), juce::String(qvaccount::kStartedPhone));
