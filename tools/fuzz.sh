@@ -23,10 +23,9 @@ source "$repo/tools/sanitizer_step.sh"
 targets=(fuzz_reply fuzz_seeds fuzz_convert make_convert_seeds fuzz_json fuzz_formula_file
   make_formula_seeds fuzz_formula_source fuzz_xml fuzz_drawing_lines fuzz_line_option)
 if [ "$qv_step" != run ]; then
-  # -O1, as for the AddressSanitizer folder: the same checks, a quicker build.
   CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DQV_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
+    "${qv_sanitizer_flags[@]}" >/dev/null
   cmake --build "$build" --parallel "$qv_jobs" --target "${targets[@]}"
 fi
 [ "$qv_step" = build ] && exit 0

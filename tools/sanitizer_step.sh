@@ -10,6 +10,9 @@ case "$qv_step" in
   *) echo "QV_STEP must be build, run or all, not '$qv_step'" >&2; exit 2 ;;
 esac
 qv_jobs="${QV_JOBS:-$(nproc)}"
+# The optimisation of every sanitizer and fuzz folder: -O1, as the sanitizers' makers advise (the
+# same checks, a quicker build than -O2), and line tables only (-g1), all a report's stack needs.
+qv_sanitizer_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
 
 # qv_require_built FOLDER TARGET...: ends the script when FOLDER was never built, saying how to
 # build it; otherwise brings the TARGETs up to date (after the build step there is nothing to do

@@ -14,10 +14,8 @@ source "$repo/tools/sanitizer_step.sh"
 
 targets=(tsan_tests)
 if [ "$qv_step" != run ]; then
-  # -O1 keeps the build quick and the reports' stacks readable; ThreadSanitizer sees the same
-  # accesses at any optimisation level. Line tables (-g1) are all a report's stack needs.
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TSAN=ON \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
+    "${qv_sanitizer_flags[@]}" >/dev/null
 fi
 if [ -n "$only" ] && [ -f "$build/build.ninja" ]; then
   mapfile -t targets < <(cd "$build" && ctest -N -R "$only" | sed -n 's/^ *Test *#[0-9]*: //p')
