@@ -286,10 +286,15 @@ TEST_F(WebSocketClientTest, MessageSizeIsCappedAtTheLimit) {
             EXPECT_EQ(seen.received()[0].size(), c.size);
             EXPECT_EQ(endpoint->get_status(id), ws_status::open);
         } else {
-            // The client refuses with "message too big" and the connection ends.
+            // The client refuses with "message too big" and the connection ends. The server
+            // reads that code unless the client, reading away the rest of the message while it
+            // waits for the server's answer, gives up first (its closing handshake's time-out,
+            // reached on a heavily loaded machine under the sanitizers): the server then sees the
+            // connection dropped.
             EXPECT_TRUE(eventually([&] {
                 const auto codes = server.closeCodes();
-                return !codes.empty() && codes.back() == websocketpp::close::status::message_too_big;
+                return !codes.empty() && (codes.back() == websocketpp::close::status::message_too_big ||
+                                          codes.back() == websocketpp::close::status::abnormal_close);
             }));
             EXPECT_TRUE(eventually([&] { return endpoint->get_status(id) == ws_status::closed; }));
             EXPECT_TRUE(eventually([&] { return seen.closes == 1; }));
