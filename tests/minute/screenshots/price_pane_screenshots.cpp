@@ -270,11 +270,17 @@ bool shootCharts(int style, const juce::File& output) {
         for (int i = 0; i < shot.overlays; ++i)
             view.getMainBlock().addOverlay(overlayCodes[i]);
         std::string outside;
+        const auto overlaysDrawn = [&] {
+            auto& block = view.getMainBlock();
+            for (int i = 0; i < block.getOverlayCount(); ++i)
+                if (block.getOverlay(i).getPoints().empty()) return false;
+            return true;
+        };
         const bool complete = waitWatching(view.getMainBlock(), outside, [&] {
             const auto& model = view.getData();
-            return model.getShownDayCount() == shot.days && model.getBar(-1).ShiJian >= close;
+            return model.getShownDayCount() == shot.days && model.getBar(-1).ShiJian >= close && overlaysDrawn();
         });
-        if (!complete) ok = fail(name.toStdString() + ": the minutes did not come");
+        if (!complete) ok = fail(name.toStdString() + ": the minutes or the overlays' minutes did not come");
         if (!outside.empty()) ok = fail(name.toStdString() + " after a push: " + outside);
         waitFor([] { return false; }, std::chrono::seconds(1));
         for (int i = 0; i < shot.crosshairSteps; ++i)
