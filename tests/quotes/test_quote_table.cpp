@@ -1,5 +1,5 @@
-// The quote table: which row writes flash, the rows it reports on screen, its keys, and row
-// reordering by drag and drop.
+// The quote table: which row writes flash, the rows it reports on screen, its keys, a refresh
+// on screen, and row reordering by drag and drop.
 #include <gtest/gtest.h>
 
 #include "quotes/model/quotation_title_mgr.h"
@@ -108,6 +108,37 @@ TEST_F(QuoteTable, ArrowKeysWrapAndReturnReportsTheFirstSelectedRow) {
     view->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_EQ(recorder.returned.size(), 1u);
     EXPECT_EQ(recorder.returned[0], 2);
+}
+
+// A refresh in a window on the desktop, with the keyboard focus in the list or elsewhere: the
+// list shows after it with its rows placed, and the focus stays where it was.
+TEST_F(QuoteTable, ARefreshOnScreenKeepsTheListShownAndTheFocusInPlace) {
+    juce::Component window;
+    window.setSize(400, 300);
+    window.setWantsKeyboardFocus(true);
+    window.addAndMakeVisible(table);
+    table.setBounds(window.getLocalBounds());
+    table.setColumns(columns({"代码", "最新"}));
+    window.addToDesktop(0);
+    window.setVisible(true);
+    auto& list = *table.getTableListBox();
+    const struct {
+        const char* what;
+        juce::Component* focused;
+    } cases[] = {{"the focus in the list", &list}, {"the focus elsewhere", &window}};
+    for (const auto& c : cases) {
+        c.focused->grabKeyboardFocus();
+        ASSERT_TRUE(c.focused->hasKeyboardFocus(false)) << c.what;
+        table.clear(false);
+        fill(5);
+        EXPECT_TRUE(list.isShowing()) << c.what;
+        const auto* row = list.getComponentForRowNumber(4);
+        ASSERT_NE(row, nullptr) << c.what;
+        EXPECT_TRUE(row->isShowing()) << c.what;
+        EXPECT_EQ(row->getHeight(), CTableView::rowHeight) << c.what;
+        EXPECT_TRUE(c.focused->hasKeyboardFocus(false)) << c.what;
+    }
+    window.removeFromDesktop();
 }
 
 class DragSource : public juce::Component {};

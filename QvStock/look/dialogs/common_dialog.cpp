@@ -40,12 +40,15 @@ juce::Component* firstFieldOf(juce::Component* content) {
 CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* content, int titleBarButtons,
                                  bool addToDesktop, bool borderless_)
     : juce::DocumentWindow(title.isNotEmpty() ? title : AppConstants::productDisplayName(), juce::Colour(0x00000000),
-                           titleBarButtons, addToDesktop),
+                           titleBarButtons, false),
       contentComponent(content),
       borderless(borderless_) {
     setTitleBarHeight(titleBarHeight);
     if (content != nullptr)
         setContentNonOwned(content, true);
+    // The frame goes on the desktop once it is built: put there by the base class, it got a
+    // window that the base class's look and then this shadow setting each made again, two
+    // windows never seen and the X server's replies waited for them.
     setDropShadowEnabled(false);
     setTitleBarTextCentred(false);
     // The frame passes the keyboard focus on to its content's first field whenever it gets it. A
@@ -54,6 +57,8 @@ CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* con
     setWantsKeyboardFocus(firstFieldOf(content) == nullptr);
     addMouseListener(this, true);
     centreWithSize(getWidth(), getHeight());
+    if (addToDesktop)
+        juce::DocumentWindow::addToDesktop();
 }
 
 CQvCommonDialog::~CQvCommonDialog() { removeMouseListener(this); }

@@ -112,9 +112,19 @@ int CTableView::getColumnJustification(int column) const {
 }
 
 void CTableView::refresh() {
+    // A component placed while it shows asks the X server whether its window is minimised, a
+    // wait for the reply each: a ranking box's fill, its rows and JUCE's stand-in component for
+    // every cell, waited some forty times. Placed in the hidden list they ask nothing; the list
+    // shows again before it next paints. One that holds the keyboard focus is placed where it
+    // shows, hiding would take the focus from it.
+    const bool placeHidden = listBox->isVisible() && !listBox->hasKeyboardFocus(true);
+    if (placeHidden)
+        listBox->setVisible(false);
     if (shareWidth && getWidth() > 0)
         layOutColumns();
     listBox->updateContent();
+    if (placeHidden)
+        listBox->setVisible(true);
     listBox->repaint();
     listWasScrolled();
 }

@@ -1,4 +1,5 @@
-// The dialog frame: its size around the content, the Escape key, and which drags move it.
+// The dialog frame: its size around the content, its window on the desktop, the Escape key, and
+// which drags move it.
 #include "dialog_test_support.h"
 
 namespace {
@@ -26,6 +27,22 @@ TEST_F(DialogFrame, TakesTheContentsSizePlusTitleBarAndBorder) {
         EXPECT_EQ(frame.getMinimiseButton(), nullptr);
         EXPECT_EQ(frame.getTitleBarHeight(), 30);
     }
+}
+
+// Peers are numbered in the order they are made: a window made and thrown away while the frame
+// is built shows as a gap between the numbers of the windows made just before and after it.
+TEST_F(DialogFrame, AFrameOnTheDesktopMakesItsWindowOnceWithoutAShadow) {
+    juce::Component before, after, content;
+    content.setSize(200, 100);
+    before.addToDesktop(0);
+    CQvCommonDialog frame("T", &content, juce::DocumentWindow::closeButton, true, false);
+    after.addToDesktop(0);
+    auto* peer = frame.getPeer();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->getUniqueID() - before.getPeer()->getUniqueID(),
+              after.getPeer()->getUniqueID() - peer->getUniqueID());
+    EXPECT_EQ(peer->getStyleFlags() & juce::ComponentPeer::windowHasDropShadow, 0);
+    EXPECT_EQ(frame.getLocalBounds(), juce::Rectangle<int>(202, 132));
 }
 
 TEST_F(DialogFrame, EscapePressesTheCloseButtonInEverySkin) {
