@@ -4,7 +4,8 @@
 //                        exit 0, or 3 when it cannot connect
 //   echo                 connects to the channel and sends every message it receives back, its
 //                        payload preceded by "echo:", until the channel closes; exit 0
-//   mute                 connects to the channel and never reads; ends when it is ended
+//   mute [READY]         connects to the channel, writes the file READY when given, and never
+//                        reads; ends when it is ended
 //   relay                starts itself as a grandchild that sends (2, 0, "grandchild"), waits for
 //                        it, then sends (1, 0, "child") itself
 //   args FILE ...        writes the arguments after FILE to FILE, each ended by a zero byte
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     if (mode == "mute") {
         const int fd = connectToChannel();
         if (fd < 0) return 3;
+        if (argc == 3) std::ofstream(argv[2]) << "ready";
         while (true) ::pause();
     }
     if (mode == "relay") {

@@ -284,9 +284,13 @@ TEST_F(CopyDataTest, BatchesGoOutInOrderUpToTheirFirstRefusedMessage) {
 TEST_F(CopyDataTest, AChildThatStopsReadingNeverHoldsTheSender) {
     auto channel = openChannel("brovo");
     ASSERT_TRUE(channel);
-    auto child = startChild(*channel, {"mute"});
+    // The queue is dropped when the child's connection ends, so the child must have connected.
+    const auto connected = dir.path() / "mute-connected";
+    std::filesystem::remove(connected);
+    auto child = startChild(*channel, {"mute", connected.string()});
     ASSERT_TRUE(child);
     channel->start(child->pid(), collector());
+    ASSERT_TRUE(qvtest::eventually([&] { return std::filesystem::exists(connected); }));
     const std::string payload(platform::kMaxCopyDataPayload, 'q');
     EXPECT_FALSE(channel->send({1, 1, payload + "x"})) << "over the payload limit";
     // The queue fills and then refuses; no call waits for the child.
