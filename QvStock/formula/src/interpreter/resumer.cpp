@@ -30,7 +30,17 @@ bool columnOf(std::uint32_t id, BarColumn& column) {
 
 }  // namespace
 
+bool SeriesResumer::sameSeries(const Node& x, const Node& y) {
+    return x.kind == y.kind && std::memcmp(&x.constant, &y.constant, sizeof x.constant) == 0 && x.column == y.column &&
+           x.kernel == y.kernel && x.function == y.function && x.a == y.a && x.b == y.b && x.period == y.period &&
+           x.recurrence.keep == y.recurrence.keep && x.recurrence.weight == y.recurrence.weight &&
+           x.recurrence.divisor == y.recurrence.divisor && x.valueShift == y.valueShift;
+}
+
 int SeriesResumer::add(Node node) {
+    // A series the code computes twice (LLV(LOW,9) in both terms of KDJ's RSV) is computed once.
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (sameSeries(nodes_[i], node)) return static_cast<int>(i);
     nodes_.push_back(std::move(node));
     return static_cast<int>(nodes_.size()) - 1;
 }
@@ -286,27 +296,30 @@ bool SeriesResumer::sameAs(const CResults& results, const BarSet& bars) const {
 std::shared_ptr<FormulaLine> SeriesResumer::lineFor(std::size_t k, int from, int count) {
     OutputLines& lines = lines_[k];
     const FormulaLine& last = *lines.last;
+    const std::vector<double>& lastValues = last.data->values();
     std::shared_ptr<FormulaLine> out;
-    int upToDate = 0;
     if (lines.spare && lines.spare.use_count() == 1 && lines.spare->data.use_count() == 1) {
         out = std::move(lines.spare);
-        std::shared_ptr<CDataArray> values = std::move(out->data);
-        *out = last;
-        out->data = std::move(values);
         // Only bars from the spare's newest one on have changed since it was handed out.
-        upToDate = std::max(0, lines.spareCount - 1);
+        const int upToDate = std::max(0, lines.spareCount - 1);
+        out->data->setSize(count);
+        if (upToDate < from)
+            std::copy(lastValues.begin() + upToDate, lastValues.begin() + from, out->data->values().begin() + upToDate);
     } else {
-        out = std::make_shared<FormulaLine>(last);
-        out->data = std::make_shared<CDataArray>();
-        out->data->values().reserve(roomForPushes(static_cast<std::size_t>(count)));
+        out = std::make_shared<FormulaLine>();
+        std::vector<double>& values = out->data->values();
+        values.reserve(roomForPushes(static_cast<std::size_t>(count)));
+        values.assign(lastValues.begin(), lastValues.begin() + from);
+        out->data->setSize(count);
     }
-    CDataArray& array = *out->data;
-    const CDataArray& lastArray = *last.data;
-    array.setSize(count);
-    if (upToDate < from)
-        std::copy(lastArray.values().begin() + upToDate, lastArray.values().begin() + from,
-                  array.values().begin() + upToDate);
-    array.setFirstValid(lastArray.firstValid());
+    // The style alone: the line keeps its own array.
+    out->name = last.name;
+    out->lineStyle = last.lineStyle;
+    out->thickness = last.thickness;
+    out->colour = last.colour;
+    out->shift = last.shift;
+    out->flag = last.flag;
+    out->data->setFirstValid(last.data->firstValid());
     return out;
 }
 

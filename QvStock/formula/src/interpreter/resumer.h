@@ -9,8 +9,8 @@
 // each by the code a whole run uses: the element-wise kernels at those bars, REF from the bars
 // before, the window kernels of SUM, COUNT, HHV, LLV and STD from the start of the block their
 // value depends on, EMA and SMA from their value at the bar before, MA from the fresh window
-// sum at the start of its block. Anything else (OR, IF and the other functions, series
-// periods, references, drawings, loops) runs whole.
+// sum at the start of its block; a series the code computes twice is computed once. Anything
+// else (OR, IF and the other functions, series periods, references, drawings, loops) runs whole.
 //
 // The series are made on the first push after a whole run, over the bars of that run, and
 // compared bit for bit with its output lines: a formula whose lines differ is run whole from
@@ -77,6 +77,9 @@ private:
         int spareCount = 0;  // bars the spare's array was last brought up to
     };
 
+    // Whether two planned nodes compute the same series.
+    static bool sameSeries(const Node& x, const Node& y);
+    // The index of node, added unless an equal one was.
     int add(Node node);
     // The series of node over bars: its values, or the set's column.
     const double* seriesOf(const Node& node, const BarSet& bars) const;
