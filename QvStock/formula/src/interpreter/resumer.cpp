@@ -169,13 +169,18 @@ void SeriesResumer::forget() {
     lines_.clear();
 }
 
-const double* SeriesResumer::seriesOf(const Node& node, const BarSet& bars) const {
-    if (node.kind == Kind::Column) return bars.column(node.column);
+void SeriesResumer::readColumns(const BarSet& bars) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) columns_[c] = bars.column(static_cast<BarColumn>(c));
+}
+
+const double* SeriesResumer::seriesOf(const Node& node) const {
+    if (node.kind == Kind::Column) return columns_[static_cast<std::size_t>(node.column)];
     return node.kind == Kind::Constant ? nullptr : node.values.data();
 }
 
 bool SeriesResumer::build(const BarSet& bars) {
     const int c = bars.size();
+    readColumns(bars);
     for (Node& node : nodes_) {
         switch (node.kind) {
             case Kind::Constant: break;
@@ -219,13 +224,13 @@ bool SeriesResumer::build(const BarSet& bars) {
             // Room for the pushes to come: appended bars do not move the values.
             node.values.reserve(roomForPushes(static_cast<std::size_t>(c)));
             node.values.assign(static_cast<std::size_t>(c), kMissing);
-            computeAt(node, bars, 0, c);
+            computeAt(node, 0, c);
         }
     }
     return true;
 }
 
-void SeriesResumer::computeAt(Node& node, const BarSet& bars, int from, int count) {
+void SeriesResumer::computeAt(Node& node, int from, int count) {
     double* y = node.values.data();
     switch (node.kind) {
         case Kind::Map: {
@@ -233,26 +238,26 @@ void SeriesResumer::computeAt(Node& node, const BarSet& bars, int from, int coun
             const Node* b = node.b >= 0 ? &nodes_[static_cast<std::size_t>(node.b)] : nullptr;
             const int at = std::max(from, node.first);
             if (at >= count) return;
-            const double* x = seriesOf(a, bars);
-            const double* z = b != nullptr ? seriesOf(*b, bars) : nullptr;
+            const double* x = seriesOf(a);
+            const double* z = b != nullptr ? seriesOf(*b) : nullptr;
             node.kernel(x ? x + at : nullptr, a.constant, z ? z + at : nullptr, b != nullptr ? b->constant : 0.0, y + at,
                         count - at);
             return;
         }
         case Kind::Shift: {
-            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars);
+            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)]);
             for (int i = std::max(from, node.first); i < count; ++i) y[i] = x[i - node.period];
             return;
         }
         case Kind::Window: {
             const int at = std::max(from, node.first);
             if (at < count)
-                node.window(seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars), node.start, count, node.period, at,
+                node.window(seriesOf(nodes_[static_cast<std::size_t>(node.a)]), node.start, count, node.period, at,
                             count, y + at);
             return;
         }
         case Kind::Average: {
-            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars);
+            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)]);
             if (from <= node.first) {
                 library::movingAverage(x, node.start, count, node.period, y);
                 return;
@@ -261,7 +266,7 @@ void SeriesResumer::computeAt(Node& node, const BarSet& bars, int from, int coun
             return;
         }
         case Kind::Recurrence: {
-            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars);
+            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)]);
             if (from <= node.start) {
                 node.recurrence.run(x, node.start, count, y);
                 return;
@@ -288,7 +293,7 @@ bool SeriesResumer::sameAs(const CResults& results, const BarSet& bars) const {
         if (got.count() != count || got.firstValid() != node.first || static_cast<int>(got.values().size()) < count)
             return false;
         const std::size_t bytes = static_cast<std::size_t>(count - node.first) * sizeof(double);
-        if (std::memcmp(got.values().data() + node.first, seriesOf(node, bars) + node.first, bytes) != 0) return false;
+        if (std::memcmp(got.values().data() + node.first, seriesOf(node) + node.first, bytes) != 0) return false;
     }
     return true;
 }
@@ -341,16 +346,17 @@ bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CR
         for (std::size_t k = 0; k < outputs_.size(); ++k) lines_[k].last = results.at(k).line;
     }
     const int c = now.size();
+    readColumns(now);
     for (Node& node : nodes_) {
         if (node.kind == Kind::Constant || node.kind == Kind::Column) continue;
         node.values.resize(static_cast<std::size_t>(c), kMissing);
-        computeAt(node, now, from, c);
+        computeAt(node, from, c);
     }
     // The list keeps its room from push to push: it takes the new lines in place of the last.
     results.clear();
     for (std::size_t k = 0; k < outputs_.size(); ++k) {
         std::shared_ptr<FormulaLine> line = lineFor(k, from, c);
-        const double* values = seriesOf(nodes_[static_cast<std::size_t>(outputs_[k])], now);
+        const double* values = seriesOf(nodes_[static_cast<std::size_t>(outputs_[k])]);
         std::copy(values + from, values + c, line->data->values().begin() + from);
         results.append({line, nullptr, 0});
         OutputLines& lines = lines_[k];
