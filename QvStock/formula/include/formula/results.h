@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace formula {
@@ -35,6 +36,7 @@ struct FormulaResult {
 class CResults {
 public:
     void append(const FormulaResult& result) { entries_.push_back(result); }
+    void append(FormulaResult&& result) { entries_.push_back(std::move(result)); }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     // Throws std::out_of_range for an index outside the list.

@@ -3,6 +3,8 @@
 #include "formula/draw.h"
 #include "formula/errors.h"
 
+#include <utility>
+
 namespace formula {
 
 namespace {
@@ -56,7 +58,7 @@ int CFormulaExecuter::execute(const std::shared_ptr<CFormula>& formula, const st
                 }
             }
         }
-        delivered_.append(output);
+        delivered_.append(std::move(output));
         ++i;
     }
     onResults(formula, code, delivered_);

@@ -30,7 +30,17 @@ bool columnOf(std::uint32_t id, BarColumn& column) {
 
 }  // namespace
 
+bool SeriesResumer::sameSeries(const Node& x, const Node& y) {
+    return x.kind == y.kind && std::memcmp(&x.constant, &y.constant, sizeof x.constant) == 0 && x.column == y.column &&
+           x.kernel == y.kernel && x.function == y.function && x.a == y.a && x.b == y.b && x.period == y.period &&
+           x.recurrence.keep == y.recurrence.keep && x.recurrence.weight == y.recurrence.weight &&
+           x.recurrence.divisor == y.recurrence.divisor && x.valueShift == y.valueShift;
+}
+
 int SeriesResumer::add(Node node) {
+    // A series the code computes twice (LLV(LOW,9) in both terms of KDJ's RSV) is computed once.
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (sameSeries(nodes_[i], node)) return static_cast<int>(i);
     nodes_.push_back(std::move(node));
     return static_cast<int>(nodes_.size()) - 1;
 }
@@ -159,13 +169,18 @@ void SeriesResumer::forget() {
     lines_.clear();
 }
 
-const double* SeriesResumer::seriesOf(const Node& node, const BarSet& bars) const {
-    if (node.kind == Kind::Column) return bars.column(node.column);
+void SeriesResumer::readColumns(const BarSet& bars) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) columns_[c] = bars.column(static_cast<BarColumn>(c));
+}
+
+const double* SeriesResumer::seriesOf(const Node& node) const {
+    if (node.kind == Kind::Column) return columns_[static_cast<std::size_t>(node.column)];
     return node.kind == Kind::Constant ? nullptr : node.values.data();
 }
 
 bool SeriesResumer::build(const BarSet& bars) {
     const int c = bars.size();
+    readColumns(bars);
     for (Node& node : nodes_) {
         switch (node.kind) {
             case Kind::Constant: break;
@@ -209,13 +224,13 @@ bool SeriesResumer::build(const BarSet& bars) {
             // Room for the pushes to come: appended bars do not move the values.
             node.values.reserve(roomForPushes(static_cast<std::size_t>(c)));
             node.values.assign(static_cast<std::size_t>(c), kMissing);
-            computeAt(node, bars, 0, c);
+            computeAt(node, 0, c);
         }
     }
     return true;
 }
 
-void SeriesResumer::computeAt(Node& node, const BarSet& bars, int from, int count) {
+void SeriesResumer::computeAt(Node& node, int from, int count) {
     double* y = node.values.data();
     switch (node.kind) {
         case Kind::Map: {
@@ -223,26 +238,26 @@ void SeriesResumer::computeAt(Node& node, const BarSet& bars, int from, int coun
             const Node* b = node.b >= 0 ? &nodes_[static_cast<std::size_t>(node.b)] : nullptr;
             const int at = std::max(from, node.first);
             if (at >= count) return;
-            const double* x = seriesOf(a, bars);
-            const double* z = b != nullptr ? seriesOf(*b, bars) : nullptr;
+            const double* x = seriesOf(a);
+            const double* z = b != nullptr ? seriesOf(*b) : nullptr;
             node.kernel(x ? x + at : nullptr, a.constant, z ? z + at : nullptr, b != nullptr ? b->constant : 0.0, y + at,
                         count - at);
             return;
         }
         case Kind::Shift: {
-            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars);
+            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)]);
             for (int i = std::max(from, node.first); i < count; ++i) y[i] = x[i - node.period];
             return;
         }
         case Kind::Window: {
             const int at = std::max(from, node.first);
             if (at < count)
-                node.window(seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars), node.start, count, node.period, at,
+                node.window(seriesOf(nodes_[static_cast<std::size_t>(node.a)]), node.start, count, node.period, at,
                             count, y + at);
             return;
         }
         case Kind::Average: {
-            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars);
+            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)]);
             if (from <= node.first) {
                 library::movingAverage(x, node.start, count, node.period, y);
                 return;
@@ -251,7 +266,7 @@ void SeriesResumer::computeAt(Node& node, const BarSet& bars, int from, int coun
             return;
         }
         case Kind::Recurrence: {
-            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)], bars);
+            const double* x = seriesOf(nodes_[static_cast<std::size_t>(node.a)]);
             if (from <= node.start) {
                 node.recurrence.run(x, node.start, count, y);
                 return;
@@ -278,7 +293,7 @@ bool SeriesResumer::sameAs(const CResults& results, const BarSet& bars) const {
         if (got.count() != count || got.firstValid() != node.first || static_cast<int>(got.values().size()) < count)
             return false;
         const std::size_t bytes = static_cast<std::size_t>(count - node.first) * sizeof(double);
-        if (std::memcmp(got.values().data() + node.first, seriesOf(node, bars) + node.first, bytes) != 0) return false;
+        if (std::memcmp(got.values().data() + node.first, seriesOf(node) + node.first, bytes) != 0) return false;
     }
     return true;
 }
@@ -286,27 +301,30 @@ bool SeriesResumer::sameAs(const CResults& results, const BarSet& bars) const {
 std::shared_ptr<FormulaLine> SeriesResumer::lineFor(std::size_t k, int from, int count) {
     OutputLines& lines = lines_[k];
     const FormulaLine& last = *lines.last;
+    const std::vector<double>& lastValues = last.data->values();
     std::shared_ptr<FormulaLine> out;
-    int upToDate = 0;
     if (lines.spare && lines.spare.use_count() == 1 && lines.spare->data.use_count() == 1) {
         out = std::move(lines.spare);
-        std::shared_ptr<CDataArray> values = std::move(out->data);
-        *out = last;
-        out->data = std::move(values);
         // Only bars from the spare's newest one on have changed since it was handed out.
-        upToDate = std::max(0, lines.spareCount - 1);
+        const int upToDate = std::max(0, lines.spareCount - 1);
+        out->data->setSize(count);
+        if (upToDate < from)
+            std::copy(lastValues.begin() + upToDate, lastValues.begin() + from, out->data->values().begin() + upToDate);
     } else {
-        out = std::make_shared<FormulaLine>(last);
-        out->data = std::make_shared<CDataArray>();
-        out->data->values().reserve(roomForPushes(static_cast<std::size_t>(count)));
+        out = std::make_shared<FormulaLine>();
+        std::vector<double>& values = out->data->values();
+        values.reserve(roomForPushes(static_cast<std::size_t>(count)));
+        values.assign(lastValues.begin(), lastValues.begin() + from);
+        out->data->setSize(count);
     }
-    CDataArray& array = *out->data;
-    const CDataArray& lastArray = *last.data;
-    array.setSize(count);
-    if (upToDate < from)
-        std::copy(lastArray.values().begin() + upToDate, lastArray.values().begin() + from,
-                  array.values().begin() + upToDate);
-    array.setFirstValid(lastArray.firstValid());
+    // The style alone: the line keeps its own array.
+    out->name = last.name;
+    out->lineStyle = last.lineStyle;
+    out->thickness = last.thickness;
+    out->colour = last.colour;
+    out->shift = last.shift;
+    out->flag = last.flag;
+    out->data->setFirstValid(last.data->firstValid());
     return out;
 }
 
@@ -328,16 +346,17 @@ bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CR
         for (std::size_t k = 0; k < outputs_.size(); ++k) lines_[k].last = results.at(k).line;
     }
     const int c = now.size();
+    readColumns(now);
     for (Node& node : nodes_) {
         if (node.kind == Kind::Constant || node.kind == Kind::Column) continue;
         node.values.resize(static_cast<std::size_t>(c), kMissing);
-        computeAt(node, now, from, c);
+        computeAt(node, from, c);
     }
     // The list keeps its room from push to push: it takes the new lines in place of the last.
     results.clear();
     for (std::size_t k = 0; k < outputs_.size(); ++k) {
         std::shared_ptr<FormulaLine> line = lineFor(k, from, c);
-        const double* values = seriesOf(nodes_[static_cast<std::size_t>(outputs_[k])], now);
+        const double* values = seriesOf(nodes_[static_cast<std::size_t>(outputs_[k])]);
         std::copy(values + from, values + c, line->data->values().begin() + from);
         results.append({line, nullptr, 0});
         OutputLines& lines = lines_[k];

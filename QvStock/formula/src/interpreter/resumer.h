@@ -9,8 +9,8 @@
 // each by the code a whole run uses: the element-wise kernels at those bars, REF from the bars
 // before, the window kernels of SUM, COUNT, HHV, LLV and STD from the start of the block their
 // value depends on, EMA and SMA from their value at the bar before, MA from the fresh window
-// sum at the start of its block. Anything else (OR, IF and the other functions, series
-// periods, references, drawings, loops) runs whole.
+// sum at the start of its block; a series the code computes twice is computed once. Anything
+// else (OR, IF and the other functions, series periods, references, drawings, loops) runs whole.
 //
 // The series are made on the first push after a whole run, over the bars of that run, and
 // compared bit for bit with its output lines: a formula whose lines differ is run whole from
@@ -26,6 +26,7 @@
 #include "formula/results.h"
 #include "library/series_kernels.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -77,13 +78,18 @@ private:
         int spareCount = 0;  // bars the spare's array was last brought up to
     };
 
+    // Whether two planned nodes compute the same series.
+    static bool sameSeries(const Node& x, const Node& y);
+    // The index of node, added unless an equal one was.
     int add(Node node);
-    // The series of node over bars: its values, or the set's column.
-    const double* seriesOf(const Node& node, const BarSet& bars) const;
+    // Takes the columns of bars as the columns the nodes read from now on.
+    void readColumns(const BarSet& bars);
+    // The series of node: its values, or the column read.
+    const double* seriesOf(const Node& node) const;
     // Every node's values over bars, whole; false when one has no valid bar.
     bool build(const BarSet& bars);
-    // The values of node at bars [from, count).
-    void computeAt(Node& node, const BarSet& bars, int from, int count);
+    // The values of node at bars [from, count), over the columns read.
+    void computeAt(Node& node, int from, int count);
     // The whole build's output lines over bars are the run's, bit for bit.
     bool sameAs(const CResults& results, const BarSet& bars) const;
     // A line for output k with the last line's style, its array holding the bars up to count,
@@ -95,6 +101,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<int> outputs_;  // the node of each output line, in order
     std::vector<OutputLines> lines_;
+    std::array<const double*, 6> columns_{};  // by BarColumn
 };
 
 }  // namespace formula
