@@ -255,12 +255,12 @@ void CFormula_Data::outputRange(int begin, int end, double& maxOut, double& minO
 
 // ---- what painters and legends read ------------------------------------------------------------
 
-void CFormula_Data::getOutputNames(std::vector<std::string>& out) const {
+const std::vector<std::string>& CFormula_Data::getOutputNames() const {
     if (!outputNamesMade) {
         makeOutputNames(outputNames);
         outputNamesMade = true;
     }
-    out = outputNames;
+    return outputNames;
 }
 
 void CFormula_Data::makeOutputNames(std::vector<std::string>& out) const {

@@ -63,8 +63,9 @@ public:
 
     // Output names: the lines with a valid series by their names (for "MA" by its parameter
     // values: MA5, MA10 ...), drawings by their texts. Made once per formula and whole run: a
-    // run resumed from the one before keeps its lines' names and first valid bars.
-    void getOutputNames(std::vector<std::string>& out) const;
+    // run resumed from the one before keeps its lines' names and first valid bars. Valid until
+    // the next run or formula.
+    const std::vector<std::string>& getOutputNames() const;
     // Output k at bar i: field "ShiJian" the bar's time, "Color" the output's colour as a 32-bit
     // ARGB number, any other field the line's value. -DBL_MAX when there is none.
     double getOutputValue(int k, int i, const juce::String& field) const;

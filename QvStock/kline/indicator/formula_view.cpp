@@ -88,6 +88,23 @@ public:
         return static_cast<float>(y);
     }
 
+    // The rows of count values into the records' main points, as rowOf gives them. On a linear
+    // scale with room between its ends, the same arithmetic without a branch per bar: a missing
+    // value (not below DBL_MAX in size, or NaN) or a row out of reach (not within 1e7) has no row.
+    void placeRows(const double* values, int count, FormulaBarRecord* records) const {
+        if (logarithmic || !usable || maxV - minV < 0.000001) {
+            for (int k = 0; k < count; ++k)
+                records[k].p1.y = rowOf(values[k]);
+            return;
+        }
+        const double span = maxV - minV;
+        for (int k = 0; k < count; ++k) {
+            const double value = values[k];
+            const double y = bottom - (value - minV) * h / span;
+            records[k].p1.y = std::abs(value) < DBL_MAX && std::abs(y) <= 1e7 ? static_cast<float>(y) : noRow;
+        }
+    }
+
 private:
     const bool usable;
     const bool logarithmic;
@@ -233,11 +250,21 @@ void CFormula_View<Model>::placeLine(FormulaViewItem& item, int from, int to) {
     const std::vector<double>& values = series.values();
     const int firstHeld = series.firstValid() < 0 ? std::numeric_limits<int>::max() : series.firstValid();
     const int endHeld = std::min(series.count(), static_cast<int>(values.size()));
+    const int first = std::max(from, 0);
     const int last = std::min(to, static_cast<int>(item.bars.size()) - 1);
-    for (int i = std::max(from, 0); i <= last; ++i) {
-        const double value = i >= firstHeld && i < endHeld ? values[static_cast<std::size_t>(i)] : formula::kMissing;
-        item.bars[static_cast<std::size_t>(i)].p1.y = rows.rowOf(value);
+    // Bars outside the held ones have no value, hence no row.
+    const int heldFrom = std::max(first, firstHeld);
+    const int heldTo = std::min(last, endHeld - 1);
+    if (heldFrom > heldTo) {
+        for (int i = first; i <= last; ++i)
+            item.bars[static_cast<std::size_t>(i)].p1.y = noRow;
+        return;
     }
+    for (int i = first; i < heldFrom; ++i)
+        item.bars[static_cast<std::size_t>(i)].p1.y = noRow;
+    rows.placeRows(values.data() + heldFrom, heldTo - heldFrom + 1, item.bars.data() + heldFrom);
+    for (int i = heldTo + 1; i <= last; ++i)
+        item.bars[static_cast<std::size_t>(i)].p1.y = noRow;
 }
 
 // Every bar gets a record; only the visible ones are placed (a window change places its bars

@@ -94,12 +94,11 @@ void CLegend::refreshValues() {
         return;
     const int offset = source->getCrosshairOffset();
     const int bar = offset < 0 ? source->getEndIndex() : offset + source->getBeginIndex();
-    std::vector<std::string> names;
-    source->getOutputNames(names);
+    const std::vector<std::string>& names = source->getOutputNames();
     if (names.empty())
         return;
     if (names != outputNames) {
-        outputNames = std::move(names);
+        outputNames = names;
         outputNameTexts.clear();
         for (const auto& name : outputNames)
             outputNameTexts.push_back(kline::fromGbk(name));

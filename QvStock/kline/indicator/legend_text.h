@@ -26,6 +26,9 @@ ValueForm valueFormOf(const CFormula_Data& indicator);
 // "name:value"; "name:--" for a missing value; the value alone (empty when missing) without a
 // name.
 juce::String outputValueText(const juce::String& name, double value, int decimals, ValueForm form);
+// The text outputValueText gives a value that is not missing in fixed form, written into out as
+// UTF-8 ended by a 0, with no string made; false when it does not fit in size bytes.
+bool writeFixedValueText(const juce::String& name, double value, int decimals, char* out, std::size_t size);
 
 // The fields a legend reads of an output at a bar (CFormula_Data::getOutputValue): its value and
 // its colour. Made once, so that a legend refreshed on every push makes no text for them.

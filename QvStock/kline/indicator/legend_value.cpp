@@ -1,6 +1,8 @@
 #include "kline/indicator/legend_value.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 LegendValue::LegendValue(const juce::Font& textFont, juce::BorderSize<int> textMargins)
@@ -23,7 +25,17 @@ bool LegendValue::showValue(const juce::String& name, double value, int decimals
     ShownValue wanted{name, value, decimals, form};
     if (showsValue && wanted == shown)
         return false;
-    const bool moved = replaceText(kline::outputValueText(name, value, decimals, form));
+    // A value in fixed form, as most are, is written into a buffer first: a text that reads as the
+    // one shown makes no string.
+    char buffer[512];
+    bool moved = false;
+    if (form == kline::ValueForm::fixed && value > -DBL_MAX &&
+        kline::writeFixedValueText(name, value, decimals, buffer, sizeof buffer)) {
+        if (std::strcmp(buffer, text.toRawUTF8()) != 0)
+            moved = replaceText(juce::String::fromUTF8(buffer));
+    } else {
+        moved = replaceText(kline::outputValueText(name, value, decimals, form));
+    }
     shown = std::move(wanted);
     showsValue = true;
     return moved;

@@ -95,15 +95,14 @@ void Title_Legend::deleteValueLabels() {
 void Title_Legend::refreshValues() {
     if (source == nullptr)
         return;
-    std::vector<std::string> names;
-    source->getOutputNames(names);
+    const std::vector<std::string>& names = source->getOutputNames();
     if (source->getVisibleCount() < 1 || names.empty()) {
         deleteValueLabels();
         resized();
         return;
     }
     if (names != outputNames) {
-        outputNames = std::move(names);
+        outputNames = names;
         outputNameTexts.clear();
         for (const auto& name : outputNames)
             outputNameTexts.push_back(kline::fromGbk(name));

@@ -264,9 +264,7 @@ TEST_F(ChartTest, ATabIndicatorTakesThePanesPlaceAndTheLegendNamesEveryLine) {
         juce::StringArray unnamed;
         const auto& legend = chart.getLegend();
         for (const auto& block : chart.getPricePane().getFormulaBlocks()) {
-            std::vector<std::string> outputs;
-            block->getData()->getOutputNames(outputs);
-            for (const auto& output : outputs) {
+            for (const auto& output : block->getData()->getOutputNames()) {
                 bool named = false;
                 for (int i = 0; i < legend.getValueLabelCount(); ++i)
                     named = named || legend.getValueLabel(i).getText().startsWith(juce::String(output) + ":");

@@ -16,11 +16,7 @@ using namespace kline_test;
 
 using FormulaDataTest = IndicatorTest;
 
-std::vector<std::string> outputNames(const CFormula_Data& data) {
-    std::vector<std::string> names;
-    data.getOutputNames(names);
-    return names;
-}
+std::vector<std::string> outputNames(const CFormula_Data& data) { return data.getOutputNames(); }
 
 TEST_F(FormulaDataTest, MovingAveragesAreNamedAfterTheirPeriods) {
     Indicator chart(bars("SH600000", 1, 100), 80);

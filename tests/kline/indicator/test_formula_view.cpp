@@ -87,6 +87,20 @@ TEST_F(FormulaViewTest, AMissingStretchBreaksTheLine) {
     EXPECT_EQ(image.getPixelAt(at(8, 9), row), kRed);
 }
 
+TEST_F(FormulaViewTest, BarsBeforeALinesFirstValueHaveNoRow) {
+    // Whatever the series keeps below its first valid bar, those bars have no value to place.
+    Indicator chart(flatBars(10), 10);
+    chart.show(compiled(0, "T", "A:REF(C,3)+BARPOS;B:0,LINETHICK0;C1:30,LINETHICK0;"));
+    const auto& series = *chart.data.getResults().at(0).line->data;
+    ASSERT_EQ(series.firstValid(), 3);
+    auto painter = painterOf(chart);
+    draw(*painter);
+    const auto& bars = painter->getItems().front().bars;
+    ASSERT_EQ(bars.size(), 10u);
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        EXPECT_EQ(bars[i].hasValue(), i >= 3) << "bar " << i;
+}
+
 TEST_F(FormulaViewTest, ThicknessHidesOrWidensLines) {
     // The line lies at the plot's middle: on a pixel boundary in a pane 203 high (an even width
     // fills whole rows), in a row's middle in a pane 204 high (an odd width fills whole rows).

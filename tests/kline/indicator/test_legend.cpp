@@ -4,6 +4,7 @@
 
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/legend.h"
+#include "kline/indicator/legend_value.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -107,6 +108,34 @@ TEST_F(LegendTest, VolumeIndicatorsShowLotsOthersTheirUnits) {
         legend.setFormulaAndRefresh(&chart.data);
         EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{utf8(c.expected)})) << c.name;
     }
+}
+
+// A value in fixed form reads as printf's "%.*f" writes it (decimals kept within 0..10), ties and
+// signs included; a new value that reads the same leaves the text as it is.
+TEST_F(LegendTest, FixedValuesReadAsPrintfWritesThemEvenWhenUnchanged) {
+    struct Case {
+        const char* name;
+        double value;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"MA5", 2.675, 2, "MA5:2.67"},   {"MA5", 0.125, 2, "MA5:0.12"},   {"MA5", 0.375, 2, "MA5:0.38"},
+        {"DIF", -0.0, 2, "DIF:-0.00"},   {"DIF", -2.5, 0, "DIF:-2"},      {"K", 1e22, 0, "K:10000000000000000000000"},
+        {"K", 1.0 / 3, 12, "K:0.3333333333"}, {"K", 7.0, -1, "K:7"},     {"", 12.5, 1, "12.5"},
+    };
+    for (const auto& c : cases) {
+        LegendValue label(juce::Font(15.0f), {});
+        label.showValue(utf8(c.name), c.value, c.decimals, kline::ValueForm::fixed);
+        EXPECT_EQ(label.getText(), c.expected) << c.value;
+        EXPECT_EQ(kline::outputValueText(utf8(c.name), c.value, c.decimals, kline::ValueForm::fixed), c.expected);
+    }
+    LegendValue label(juce::Font(15.0f), {});
+    EXPECT_TRUE(label.showValue("MA5", 10.001, 2, kline::ValueForm::fixed));
+    EXPECT_FALSE(label.showValue("MA5", 10.004, 2, kline::ValueForm::fixed));
+    EXPECT_EQ(label.getText(), "MA5:10.00");
+    label.showValue("MA5", 10.006, 2, kline::ValueForm::fixed);
+    EXPECT_EQ(label.getText(), "MA5:10.01");
 }
 
 TEST_F(LegendTest, SignalFormulasShowTheirNameAlone) {
