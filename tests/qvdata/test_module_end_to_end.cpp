@@ -96,7 +96,9 @@ TEST_F(ModuleEndToEnd, EveryRequestFamilyGetsItsRecords) {
         // A one-shot request not sent within its time-out is let go by design, and a loaded
         // machine can take that long to open the first connection: the others are asked once
         // the first one's records have come over it.
-        if (receivers.size() == 1) ASSERT_TRUE(eventually([&] { return filled(*receivers[0], c.kind) > 0; }));
+        if (receivers.size() == 1) {
+            ASSERT_TRUE(eventually([&] { return filled(*receivers[0], c.kind) > 0; }));
+        }
     }
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
