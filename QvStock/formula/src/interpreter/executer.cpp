@@ -2,26 +2,11 @@
 
 #include "formula/draw.h"
 #include "formula/errors.h"
+#include "line_style.h"
 
 #include <utility>
 
 namespace formula {
-
-namespace {
-
-// Puts a stored line style on an output of this run (the run's own line or drawing, never
-// the formula's record).
-template <class Target>
-void copyStyle(const FormulaLine& style, Target& target) {
-    target.name = style.name;
-    target.lineStyle = style.lineStyle;
-    target.thickness = style.thickness;
-    target.colour = style.colour;
-    target.shift = style.shift;
-    target.flag = style.flag;
-}
-
-}  // namespace
 
 CFormulaExecuter::CFormulaExecuter() : runner_(std::make_shared<CFormulaRunner>()) { runner_->setListener(this); }
 
@@ -48,12 +33,12 @@ int CFormulaExecuter::execute(const std::shared_ptr<CFormula>& formula, const st
         if (style) {
             if (output.kind != 0) {
                 output.line.reset();
-                if (output.draw) copyStyle(*style, *output.draw);
+                if (output.draw) copyLineStyle(*style, *output.draw);
             } else {
                 output.draw.reset();
                 if (output.line) {
                     const float signalCode = output.line->thickness;
-                    copyStyle(*style, *output.line);
+                    copyLineStyle(*style, *output.line);
                     if (keepSignalCodes) output.line->thickness = signalCode;
                 }
             }

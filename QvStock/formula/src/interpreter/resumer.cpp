@@ -2,6 +2,7 @@
 
 #include "code.h"
 #include "instructions.h"
+#include "line_style.h"
 #include "library/function_ids.h"
 #include "library/library_support.h"
 #include "library/moving_average.h"
@@ -318,12 +319,7 @@ std::shared_ptr<FormulaLine> SeriesResumer::lineFor(std::size_t k, int from, int
         out->data->setSize(count);
     }
     // The style alone: the line keeps its own array.
-    out->name = last.name;
-    out->lineStyle = last.lineStyle;
-    out->thickness = last.thickness;
-    out->colour = last.colour;
-    out->shift = last.shift;
-    out->flag = last.flag;
+    copyLineStyle(last, *out);
     out->data->setFirstValid(last.data->firstValid());
     return out;
 }
