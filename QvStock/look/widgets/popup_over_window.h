@@ -3,7 +3,8 @@
 //
 // Shown, the popup becomes a child on top of the anchor's top-level component when it fits there
 // whole: no window of its own to make, map and place, so showing it costs a paint. When it does
-// not fit (the anchor is in no window, or the window is too small for it) it is a desktop window
+// not fit (the anchor is in no window, or the window is too small for it), or a window another
+// program embeds in ours (a web page) shows where it would stand, it is a desktop window
 // of its own with the given style flags, and only while it shows: every desktop window, a hidden
 // one too, has JUCE tick a repaint timer on the message thread at the display's refresh rate. A
 // hidden popup is taken off the desktop at once; a hidden child stays where it is, costing nothing.

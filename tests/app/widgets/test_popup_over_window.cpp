@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include "widget_test_support.h"
 
@@ -112,6 +113,41 @@ TEST_F(PopupOverWindowTest, AShownPopupFollowsTheWindowInAndOutAsItChangesSize) 
 
     placer->setOffset({10, -popupHeight - 10});
     EXPECT_EQ(popup.getPosition(), juce::Point<int>(30, 140)) << "a new offset moves the shown popup";
+}
+
+// A web page is a window of another program embedded in ours, which the window system draws over
+// every component of ours where it stands: a popup there would be hidden under it.
+TEST_F(PopupOverWindowTest, AWindowOfItsOwnWhereAnEmbeddedPageWouldHideIt) {
+    juce::Component page;
+    juce::XEmbedComponent embedded(false, false);
+    window.addAndMakeVisible(page);
+    page.addAndMakeVisible(embedded);
+    putWindowOnDesktop();
+    // The popup would stand at (20, 148)-(170, 248) in the window.
+    const struct {
+        const char* what;
+        juce::Rectangle<int> pageBounds;
+        bool embeddedShown;
+        bool inWindow;
+    } cases[] = {
+        {"the page over the whole popup", {0, 0, 400, 250}, true, false},
+        {"the page over a pixel of it", {169, 247, 100, 3}, true, false},
+        {"the page beside it", {170, 0, 230, 300}, true, true},
+        {"the page hidden", {0, 0, 400, 250}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.setBounds(c.pageBounds);
+        embedded.setBounds(page.getLocalBounds());
+        embedded.setVisible(c.embeddedShown);
+        makePlacer();
+        popup.setVisible(true);
+        EXPECT_EQ(popup.isOnDesktop(), !c.inWindow);
+        EXPECT_EQ(popup.getParentComponent(), c.inWindow ? &window : nullptr);
+        EXPECT_EQ(popup.getScreenPosition(), anchor.getScreenPosition() + offset);
+        popup.setVisible(false);
+        placer.reset();
+    }
 }
 
 }  // namespace
