@@ -137,6 +137,8 @@ void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, co
         runChange = RunChange::newBarAppended;
     else
         runChange = RunChange::everything;
+    if (runChange == RunChange::everything)
+        outputsRunNumber = runNumber;
     const int rangesUnchanged = lineRanges.takenOver(results) ? unchanged : 0;
     results = delivered;
     outputNamesMade = outputNamesMade && runner().lastRunResumed();

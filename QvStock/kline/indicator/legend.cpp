@@ -44,6 +44,7 @@ void CLegend::setSelectionName(const juce::String& text) { showName(selectionLab
 void CLegend::setFormula(CFormula_Data* data) {
     if (data == nullptr)
         return;
+    colours.forget();
     const auto& formula = data->getFormula();
     if (formula == nullptr) {
         // No such formula: nothing of the formula shown before stays.
@@ -113,7 +114,7 @@ void CLegend::refreshValues() {
         const double value = source->getOutputValue(static_cast<int>(i), bar, kline::outputValueField());
         LegendValue& label = *valueLabels[i];
         moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
-        const double colour = source->getOutputValue(static_cast<int>(i), bar, kline::outputColourField());
+        const double colour = colours.of(*source, static_cast<int>(i));
         if (colour > -DBL_MAX) {
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
             label.setVisible(true);
@@ -150,6 +151,7 @@ void CLegend::resized() {
 
 void CLegend::lookAndFeelChanged() {
     indicatorLabel.setColour(juce::Label::textColourId, findColour(colour_ids::klineLegendName));
+    colours.forget();
     triggerAsyncUpdate();
 }
 

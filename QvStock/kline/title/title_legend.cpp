@@ -74,6 +74,7 @@ void Title_Legend::setFormula(CFormula_Data* data) {
 
 void Title_Legend::setIndicator(CFormula_Data* data) {
     source = data;
+    colours.forget();
     if (data == nullptr)
         return;
     juce::String text;
@@ -129,7 +130,7 @@ void Title_Legend::refreshValues() {
         const int output = static_cast<int>(i);
         const double value = source->getOutputValue(output, bar, kline::outputValueField());
         moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
-        const double colour = source->getOutputValue(output, bar, kline::outputColourField());
+        const double colour = colours.of(*source, output);
         if (colour > -DBL_MAX)
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
     }
@@ -249,6 +250,7 @@ void Title_Legend::lookAndFeelChanged() {
         indicatorLabel->setColour(juce::Label::textColourId, findColour(colour_ids::klineLegendName));
     for (std::size_t i = 0; i < overlayLabels.size() && i < overlayEntries.size(); ++i)
         overlayLabels[i]->setColour(juce::Label::textColourId, findColour(overlayEntries[i].colourId));
+    colours.forget();
     triggerAsyncUpdate();
 }
 
