@@ -116,7 +116,7 @@ void CFormula_Data::run() {
         return;
     if (timedOut.lock() == formula && formula->codeVersion() == timedOutCode && formula->paramVersion() == timedOutParams)
         return;
-    sourceData->getObjInfo(security);
+    takeSecurity();
     code = sourceData->getCode();
     execute(formula, code.toStdString(), period, sourceData->getRight());
     if (!runTimedOut())
@@ -364,13 +364,28 @@ int CFormula_Data::getKData(const std::string& askedCode, int askedPeriod, int o
     return cache->getKline(juce::String(askedCode), askedPeriod, adjustment, out);
 }
 
-void CFormula_Data::getSecurityInfo(const std::string& askedCode, formula::FormulaSecurityInfo& info) {
-    if (askedCode != std::string(security.Code, strnlen(security.Code, sizeof security.Code)))
+void CFormula_Data::takeSecurity() {
+    sourceData->getObjInfo(security);
+    if (securityFactsMade && std::memcmp(&factsSource, &security, sizeof security) == 0)
         return;
-    copyText(info.code, sizeof info.code, security.Code);
-    copyText(info.name, sizeof info.name, security.CNName);
-    copyText(info.indexCode, sizeof info.indexCode, askedCode.find("SH") != std::string::npos ? "SH000001" : "SZ399001");
-    info.shareCapital = security.LiuTongGuBen;
+    factsSource = security;
+    securityCode.assign(security.Code, strnlen(security.Code, sizeof security.Code));
+    formula::FormulaSecurityInfo& facts = securityFacts;
+    copyText(facts.code, sizeof facts.code, security.Code);
+    copyText(facts.name, sizeof facts.name, security.CNName);
+    copyText(facts.indexCode, sizeof facts.indexCode,
+             securityCode.find("SH") != std::string::npos ? "SH000001" : "SZ399001");
+    facts.shareCapital = security.LiuTongGuBen;
+    securityFactsMade = true;
+}
+
+void CFormula_Data::getSecurityInfo(const std::string& askedCode, formula::FormulaSecurityInfo& info) {
+    if (askedCode != securityCode)
+        return;
+    std::memcpy(info.code, securityFacts.code, sizeof info.code);
+    std::memcpy(info.name, securityFacts.name, sizeof info.name);
+    std::memcpy(info.indexCode, securityFacts.indexCode, sizeof info.indexCode);
+    info.shareCapital = securityFacts.shareCapital;
 }
 
 double CFormula_Data::getSysParam(int index) {

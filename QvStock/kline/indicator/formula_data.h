@@ -122,6 +122,10 @@ private:
     bool sameOutputsUpToNewest(const formula::CResults& before, const formula::CResults& after, int added,
                                int unchanged) const;
 
+    // Takes the chart's security record for the run; the facts getSecurityInfo gives are made
+    // again only when it changed.
+    void takeSecurity();
+
     CK_Data* const sourceData;
     CK_HistoryDataMgr* history;
     CCalc_MaxMinValue* rangeLink = nullptr;
@@ -139,5 +143,11 @@ private:
     mutable bool outputNamesMade = false;
     RunChange runChange = RunChange::everything;
     std::uint64_t runNumber = 0;
+    // The security's facts as getSecurityInfo gives them, its code, and the record they were
+    // made of.
+    formula::FormulaSecurityInfo securityFacts;
+    std::string securityCode;
+    ObjInfo factsSource{};
+    bool securityFactsMade = false;
     std::uint64_t outputsRunNumber = 0;
 };

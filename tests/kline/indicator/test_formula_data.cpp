@@ -126,6 +126,27 @@ TEST_F(FormulaDataTest, TheSecurityFactsCarryTheIndexOfItsMarket) {
     }
 }
 
+TEST_F(FormulaDataTest, TheSecurityFactsFollowTheChartToAnotherSecurity) {
+    auto service = std::make_shared<FakeKLineService>();
+    service->codeTable = {"SH600000", "SZ000001"};
+    CK_Data model(nullptr, service);
+    CK_HistoryDataMgr history(service);
+    CFormula_Data data(&model, &history);
+    data.setFormula(compiled(0, "T", "A:C;"));
+    for (const auto& [code, index] : std::vector<std::pair<std::string, std::string>>{
+             {"SH600000", "SH000001"}, {"SZ000001", "SZ399001"}}) {
+        model.setCode(code);
+        model.subscribe(10);
+        service->answer(service->last("subscribe").id, bars(code, 1, 10));
+        deliverPostedMessages();
+        data.run();
+        formula::FormulaSecurityInfo info;
+        data.getSecurityInfo(code, info);
+        EXPECT_EQ(std::string(info.code), code);
+        EXPECT_EQ(std::string(info.indexCode), index) << code;
+    }
+}
+
 TEST_F(FormulaDataTest, OtherSeriesComeFromTheCacheAdjustedAsTheChart) {
     Indicator chart(bars("SH600000", 1, 10), 10);
     ASSERT_EQ(chart.loaded.model.getRight(), 1);
