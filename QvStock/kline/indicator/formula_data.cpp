@@ -79,10 +79,16 @@ void CFormula_Data::setFormula(formula::FormulaPtr newFormula) {
     if (rangeLink != nullptr && !formulaName.empty())
         rangeLink->removeRange(formulaName);
     formula = std::move(newFormula);
-    formulaName = formula ? formula->getName() : std::string();
+    nameFormula(formula ? formula->getName() : std::string());
     results.clear();
     outputNamesMade = false;
     resultsChanged = true;
+}
+
+void CFormula_Data::nameFormula(const std::string& name) {
+    formulaName = name;
+    decimals = name == "VOL" || name == "AMOUNT" || name == "RSI" ? 0 : 2;
+    volumeName = name == "VOL" || name == "OBV";
 }
 
 bool CFormula_Data::setFormulaByName(const std::string& name, const formula::CFormulaMgr* store) {
@@ -90,7 +96,7 @@ bool CFormula_Data::setFormulaByName(const std::string& name, const formula::CFo
         rangeLink->removeRange(formulaName);
     const formula::CFormulaMgr* from = store != nullptr ? store : formula::CFormulaMgr::getInstance();
     formula = from->findFormula(name);
-    formulaName = name;
+    nameFormula(name);
     outputNamesMade = false;
     if (formula == nullptr) {
         // Nothing of another formula may stay on show under this name.
@@ -322,7 +328,7 @@ int CFormula_Data::getBarCount() const { return sourceData->getSize(); }
 bool CFormula_Data::showsLargeValues() const { return formula && (formula->getFlags() & formula::kVolumeFlag) != 0; }
 
 bool CFormula_Data::showsVolume() const {
-    return formula && (formulaName == "VOL" || formulaName == "OBV");
+    return formula && volumeName;
 }
 
 // ---- the base's operations --------------------------------------------------------------------
@@ -342,7 +348,7 @@ void CFormula_Data::getRange(double& maxOut, double& minOut) const {
 }
 
 int CFormula_Data::getDecimals() const {
-    return formulaName == "VOL" || formulaName == "AMOUNT" || formulaName == "RSI" ? 0 : 2;
+    return decimals;
 }
 
 // ---- the formula engine's questions --------------------------------------------------------------

@@ -113,6 +113,8 @@ public:
     void outputRange(int begin, int end, double& maxOut, double& minOut) const;
 
 private:
+    // Takes the formula's name, and what the name alone tells of its values.
+    void nameFormula(const std::string& name);
     void makeOutputNames(std::vector<std::string>& out) const;
     // After a push's run whose lines equal those the line ranges were taken over below bar
     // unchanged (0 for any other run), only the bars from there on are read.
@@ -130,6 +132,9 @@ private:
     CK_HistoryDataMgr* history;
     CCalc_MaxMinValue* rangeLink = nullptr;
     std::string formulaName;
+    // getDecimals' answer, and whether the name is that of a volume indicator, for formulaName.
+    int decimals = 2;
+    bool volumeName = false;
     formula::CResults results;
     LineRanges lineRanges;
     formula::FormulaPtr formula;

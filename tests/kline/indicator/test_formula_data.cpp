@@ -79,12 +79,26 @@ TEST_F(FormulaDataTest, SignalFormulasTakeTheBarsRange) {
     }
 }
 
-TEST_F(FormulaDataTest, DecimalsFollowTheFormulaName) {
+// One data model taking formula after formula, by name from the store and as formulas of the
+// same names.
+TEST_F(FormulaDataTest, DecimalsAndVolumeFormFollowTheFormulaName) {
     Indicator chart(bars("SH600000", 1, 10), 10);
-    for (const auto& [name, decimals] : std::vector<std::pair<std::string, int>>{
-             {"VOL", 0}, {"AMOUNT", 0}, {"RSI", 0}, {"MACD", 2}, {"MA", 2}}) {
-        chart.data.setFormulaByName(name, &systemStore());
-        EXPECT_EQ(chart.data.getDecimals(), decimals) << name;
+    struct Case {
+        std::string name;
+        int decimals;
+        bool volume;
+    };
+    const Case cases[] = {{"VOL", 0, true},     {"AMOUNT", 0, false}, {"RSI", 0, false},
+                          {"MACD", 2, false},   {"OBV", 2, true},     {"MA", 2, false}};
+    for (const Case& c : cases) {
+        chart.data.setFormulaByName(c.name, &systemStore());
+        EXPECT_EQ(chart.data.getDecimals(), c.decimals) << c.name;
+        EXPECT_EQ(chart.data.showsVolume(), c.volume) << c.name;
+    }
+    for (const Case& c : cases) {
+        chart.data.setFormula(compiled(0, c.name, "A:C;"));
+        EXPECT_EQ(chart.data.getDecimals(), c.decimals) << c.name << " compiled";
+        EXPECT_EQ(chart.data.showsVolume(), c.volume) << c.name << " compiled";
     }
 }
 
