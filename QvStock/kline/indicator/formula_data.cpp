@@ -302,20 +302,25 @@ double CFormula_Data::getOutputValue(int k, int i, const juce::String& field) co
         return -DBL_MAX;
     if (field == "ShiJian")
         return sourceData->getValue(i, field);
+    if (field != "Color")
+        return getLineValue(k, i);
     const auto& result = results.at(static_cast<std::size_t>(k));
-    double value = -DBL_MAX;
-    if (field == "Color") {
-        const std::uint32_t rgb = result.line != nullptr ? result.line->colour
-                                  : result.draw != nullptr ? result.draw->colour : noColour;
-        juce::Colour colour;
-        if (rgb == noColour || (rgb & 0x80000000u) != 0)
-            colour = kline::skinColour(colour_ids::formulaLine1 + k % 9);
-        else
-            colour = kline::formulaColour(static_cast<int>(rgb & 0xFFFFFFu));
-        value = static_cast<double>(colour.getARGB());
-    } else if (result.line != nullptr) {
-        value = result.line->data->valueAt(i);
-    }
+    const std::uint32_t rgb = result.line != nullptr ? result.line->colour
+                              : result.draw != nullptr ? result.draw->colour : noColour;
+    juce::Colour colour;
+    if (rgb == noColour || (rgb & 0x80000000u) != 0)
+        colour = kline::skinColour(colour_ids::formulaLine1 + k % 9);
+    else
+        colour = kline::formulaColour(static_cast<int>(rgb & 0xFFFFFFu));
+    const double value = static_cast<double>(colour.getARGB());
+    return isMissing(value) ? -DBL_MAX : value;
+}
+
+double CFormula_Data::getLineValue(int k, int i) const {
+    if (k < 0 || static_cast<std::size_t>(k) >= results.size())
+        return -DBL_MAX;
+    const auto& line = results.at(static_cast<std::size_t>(k)).line;
+    const double value = line != nullptr ? line->data->valueAt(i) : -DBL_MAX;
     return isMissing(value) ? -DBL_MAX : value;
 }
 

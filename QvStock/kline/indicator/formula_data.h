@@ -69,6 +69,8 @@ public:
     // Output k at bar i: field "ShiJian" the bar's time, "Color" the output's colour as a 32-bit
     // ARGB number, any other field the line's value. -DBL_MAX when there is none.
     double getOutputValue(int k, int i, const juce::String& field) const;
+    // Output k's line value at bar i, as getOutputValue gives it for a field of neither name.
+    double getLineValue(int k, int i) const;
     // The chart's bar field, and its direction (+1 rising, -1 falling, 0 outside the bars).
     double getBarValue(int i, const juce::String& field) const;
     int getBarDirection(int i) const;

@@ -111,7 +111,7 @@ void CLegend::refreshValues() {
     // The items are placed again only when one of them changed its width.
     bool moved = valueLabels.size() != labelsBefore;
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
-        const double value = source->getOutputValue(static_cast<int>(i), bar, kline::outputValueField());
+        const double value = source->getLineValue(static_cast<int>(i), bar);
         LegendValue& label = *valueLabels[i];
         moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
         const double colour = colours.of(*source, static_cast<int>(i));

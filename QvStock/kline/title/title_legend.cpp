@@ -128,7 +128,7 @@ void Title_Legend::refreshValues() {
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
         LegendValue& label = *valueLabels[i];
         const int output = static_cast<int>(i);
-        const double value = source->getOutputValue(output, bar, kline::outputValueField());
+        const double value = source->getLineValue(output, bar);
         moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
         const double colour = colours.of(*source, output);
         if (colour > -DBL_MAX)
