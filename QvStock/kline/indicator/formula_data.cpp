@@ -1,6 +1,7 @@
 #include "kline/indicator/formula_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int volStickStyle = 4;
+// Runs that changed more than their outputs' bars, of every indicator's data.
+std::atomic<std::uint64_t> outputsRunsOfAllIndicators{0};
 // A line or drawing without a colour of its own.
 constexpr std::uint32_t noColour = 0xFFFFFFFFu;
 
@@ -144,7 +147,7 @@ void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, co
     else
         runChange = RunChange::everything;
     if (runChange == RunChange::everything)
-        outputsRunNumber = runNumber;
+        outputsRunNumber = ++outputsRunsOfAllIndicators;
     const int rangesUnchanged = lineRanges.takenOver(results) ? unchanged : 0;
     results = delivered;
     outputNamesMade = outputNamesMade && runner().lastRunResumed();

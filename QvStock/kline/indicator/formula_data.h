@@ -80,8 +80,9 @@ public:
     RunChange getRunChange() const { return runChange; }
     // Counts the runs: getRunChange tells what changed since the run numbered one less.
     std::uint64_t getRunNumber() const { return runNumber; }
-    // The number of the last run that changed more than the outputs' bars (RunChange::everything):
-    // the outputs' names, styles and colours hold while it stays.
+    // A number that each run changing more than the outputs' bars (RunChange::everything) takes
+    // anew, never taken by a run of another indicator's data: the outputs' names, styles and
+    // colours hold while it stays.
     std::uint64_t getOutputsRunNumber() const { return outputsRunNumber; }
     const formula::CResults& getResults() const { return results; }
     // True when the formula writes its values in 万, 亿 and 万亿 (it reads volumes or amounts).

@@ -44,7 +44,6 @@ void CLegend::setSelectionName(const juce::String& text) { showName(selectionLab
 void CLegend::setFormula(CFormula_Data* data) {
     if (data == nullptr)
         return;
-    colours.forget();
     const auto& formula = data->getFormula();
     if (formula == nullptr) {
         // No such formula: nothing of the formula shown before stays.

@@ -4,9 +4,8 @@
 #include "kline/indicator/legend_text.h"
 
 double OutputColours::of(const CFormula_Data& data, int k) {
-    if (&data != readFrom || data.getOutputsRunNumber() != outputsRun) {
+    if (data.getOutputsRunNumber() != outputsRun) {
         colours.clear();
-        readFrom = &data;
         outputsRun = data.getOutputsRunNumber();
     }
     while (static_cast<int>(colours.size()) <= k)

@@ -1,7 +1,6 @@
 // The colours of an indicator's outputs as a legend shows them (the data model's "Color"
 // field), read once for a run's outputs instead of at every refresh: a run that only changed or
-// added bars keeps the outputs' colours. The owner forgets them when the skin changes or it
-// shows other data.
+// added bars keeps the outputs' colours. The owner forgets them when the skin changes.
 //
 // Message thread only.
 #pragma once
@@ -19,7 +18,6 @@ public:
     void forget() { colours.clear(); }
 
 private:
-    const CFormula_Data* readFrom = nullptr;
     std::uint64_t outputsRun = 0;
     std::vector<double> colours;
 };

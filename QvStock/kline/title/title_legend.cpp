@@ -74,7 +74,6 @@ void Title_Legend::setFormula(CFormula_Data* data) {
 
 void Title_Legend::setIndicator(CFormula_Data* data) {
     source = data;
-    colours.forget();
     if (data == nullptr)
         return;
     juce::String text;

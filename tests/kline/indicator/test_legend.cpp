@@ -173,6 +173,19 @@ TEST_F(LegendTest, ValueColoursFollowTheSkinAndTheRunsOutputs) {
     expectValueColoursOfTheOutputs(legend, chart, *skin);
 }
 
+// Two indicators, each run once: the legend moved from one to the other shows the second's colours.
+TEST_F(LegendTest, ValueColoursAreThoseOfTheDataShownLast) {
+    Indicator red(bars("SH600000", 1, 20), 20);
+    red.show(compiled(0, "T", "A:C,COLORRED;"));
+    Indicator blue(bars("SH600000", 1, 20), 20);
+    blue.show(compiled(0, "T", "A:C,COLORBLUE;"));
+    CLegend legend;
+    legend.setFormulaAndRefresh(&red.data);
+    legend.setFormulaAndRefresh(&blue.data);
+    const double argb = blue.data.getOutputValue(0, 0, kline::outputColourField());
+    EXPECT_EQ(legend.getValueLabel(0).getTextColour(), juce::Colour(static_cast<juce::uint32>(argb)));
+}
+
 // A strip narrower than its items: each item is drawn whole at its place or left out with every
 // item after it, never cut at the strip's right edge.
 TEST_F(LegendTest, ANarrowStripLeavesOutWholeItemsFromTheEnd) {
