@@ -1,6 +1,7 @@
 #include "kline/indicator/formula_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int volStickStyle = 4;
+// Runs that changed more than their outputs' bars, of every indicator's data.
+std::atomic<std::uint64_t> outputsRunsOfAllIndicators{0};
 // A line or drawing without a colour of its own.
 constexpr std::uint32_t noColour = 0xFFFFFFFFu;
 
@@ -79,10 +82,16 @@ void CFormula_Data::setFormula(formula::FormulaPtr newFormula) {
     if (rangeLink != nullptr && !formulaName.empty())
         rangeLink->removeRange(formulaName);
     formula = std::move(newFormula);
-    formulaName = formula ? formula->getName() : std::string();
+    nameFormula(formula ? formula->getName() : std::string());
     results.clear();
     outputNamesMade = false;
     resultsChanged = true;
+}
+
+void CFormula_Data::nameFormula(const std::string& name) {
+    formulaName = name;
+    decimals = name == "VOL" || name == "AMOUNT" || name == "RSI" ? 0 : 2;
+    volumeName = name == "VOL" || name == "OBV";
 }
 
 bool CFormula_Data::setFormulaByName(const std::string& name, const formula::CFormulaMgr* store) {
@@ -90,7 +99,7 @@ bool CFormula_Data::setFormulaByName(const std::string& name, const formula::CFo
         rangeLink->removeRange(formulaName);
     const formula::CFormulaMgr* from = store != nullptr ? store : formula::CFormulaMgr::getInstance();
     formula = from->findFormula(name);
-    formulaName = name;
+    nameFormula(name);
     outputNamesMade = false;
     if (formula == nullptr) {
         // Nothing of another formula may stay on show under this name.
@@ -116,7 +125,7 @@ void CFormula_Data::run() {
         return;
     if (timedOut.lock() == formula && formula->codeVersion() == timedOutCode && formula->paramVersion() == timedOutParams)
         return;
-    sourceData->getObjInfo(security);
+    takeSecurity();
     code = sourceData->getCode();
     execute(formula, code.toStdString(), period, sourceData->getRight());
     if (!runTimedOut())
@@ -137,6 +146,8 @@ void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, co
         runChange = RunChange::newBarAppended;
     else
         runChange = RunChange::everything;
+    if (runChange == RunChange::everything)
+        outputsRunNumber = ++outputsRunsOfAllIndicators;
     const int rangesUnchanged = lineRanges.takenOver(results) ? unchanged : 0;
     results = delivered;
     outputNamesMade = outputNamesMade && runner().lastRunResumed();
@@ -294,20 +305,25 @@ double CFormula_Data::getOutputValue(int k, int i, const juce::String& field) co
         return -DBL_MAX;
     if (field == "ShiJian")
         return sourceData->getValue(i, field);
+    if (field != "Color")
+        return getLineValue(k, i);
     const auto& result = results.at(static_cast<std::size_t>(k));
-    double value = -DBL_MAX;
-    if (field == "Color") {
-        const std::uint32_t rgb = result.line != nullptr ? result.line->colour
-                                  : result.draw != nullptr ? result.draw->colour : noColour;
-        juce::Colour colour;
-        if (rgb == noColour || (rgb & 0x80000000u) != 0)
-            colour = kline::skinColour(colour_ids::formulaLine1 + k % 9);
-        else
-            colour = kline::formulaColour(static_cast<int>(rgb & 0xFFFFFFu));
-        value = static_cast<double>(colour.getARGB());
-    } else if (result.line != nullptr) {
-        value = result.line->data->valueAt(i);
-    }
+    const std::uint32_t rgb = result.line != nullptr ? result.line->colour
+                              : result.draw != nullptr ? result.draw->colour : noColour;
+    juce::Colour colour;
+    if (rgb == noColour || (rgb & 0x80000000u) != 0)
+        colour = kline::skinColour(colour_ids::formulaLine1 + k % 9);
+    else
+        colour = kline::formulaColour(static_cast<int>(rgb & 0xFFFFFFu));
+    const double value = static_cast<double>(colour.getARGB());
+    return isMissing(value) ? -DBL_MAX : value;
+}
+
+double CFormula_Data::getLineValue(int k, int i) const {
+    if (k < 0 || static_cast<std::size_t>(k) >= results.size())
+        return -DBL_MAX;
+    const auto& line = results.at(static_cast<std::size_t>(k)).line;
+    const double value = line != nullptr ? line->data->valueAt(i) : -DBL_MAX;
     return isMissing(value) ? -DBL_MAX : value;
 }
 
@@ -320,7 +336,7 @@ int CFormula_Data::getBarCount() const { return sourceData->getSize(); }
 bool CFormula_Data::showsLargeValues() const { return formula && (formula->getFlags() & formula::kVolumeFlag) != 0; }
 
 bool CFormula_Data::showsVolume() const {
-    return formula && (formulaName == "VOL" || formulaName == "OBV");
+    return formula && volumeName;
 }
 
 // ---- the base's operations --------------------------------------------------------------------
@@ -340,7 +356,7 @@ void CFormula_Data::getRange(double& maxOut, double& minOut) const {
 }
 
 int CFormula_Data::getDecimals() const {
-    return formulaName == "VOL" || formulaName == "AMOUNT" || formulaName == "RSI" ? 0 : 2;
+    return decimals;
 }
 
 // ---- the formula engine's questions --------------------------------------------------------------
@@ -362,13 +378,28 @@ int CFormula_Data::getKData(const std::string& askedCode, int askedPeriod, int o
     return cache->getKline(juce::String(askedCode), askedPeriod, adjustment, out);
 }
 
-void CFormula_Data::getSecurityInfo(const std::string& askedCode, formula::FormulaSecurityInfo& info) {
-    if (askedCode != std::string(security.Code, strnlen(security.Code, sizeof security.Code)))
+void CFormula_Data::takeSecurity() {
+    sourceData->getObjInfo(security);
+    if (securityFactsMade && std::memcmp(&factsSource, &security, sizeof security) == 0)
         return;
-    copyText(info.code, sizeof info.code, security.Code);
-    copyText(info.name, sizeof info.name, security.CNName);
-    copyText(info.indexCode, sizeof info.indexCode, askedCode.find("SH") != std::string::npos ? "SH000001" : "SZ399001");
-    info.shareCapital = security.LiuTongGuBen;
+    factsSource = security;
+    securityCode.assign(security.Code, strnlen(security.Code, sizeof security.Code));
+    formula::FormulaSecurityInfo& facts = securityFacts;
+    copyText(facts.code, sizeof facts.code, security.Code);
+    copyText(facts.name, sizeof facts.name, security.CNName);
+    copyText(facts.indexCode, sizeof facts.indexCode,
+             securityCode.find("SH") != std::string::npos ? "SH000001" : "SZ399001");
+    facts.shareCapital = security.LiuTongGuBen;
+    securityFactsMade = true;
+}
+
+void CFormula_Data::getSecurityInfo(const std::string& askedCode, formula::FormulaSecurityInfo& info) {
+    if (askedCode != securityCode)
+        return;
+    std::memcpy(info.code, securityFacts.code, sizeof info.code);
+    std::memcpy(info.name, securityFacts.name, sizeof info.name);
+    std::memcpy(info.indexCode, securityFacts.indexCode, sizeof info.indexCode);
+    info.shareCapital = securityFacts.shareCapital;
 }
 
 double CFormula_Data::getSysParam(int index) {

@@ -69,6 +69,8 @@ public:
     // Output k at bar i: field "ShiJian" the bar's time, "Color" the output's colour as a 32-bit
     // ARGB number, any other field the line's value. -DBL_MAX when there is none.
     double getOutputValue(int k, int i, const juce::String& field) const;
+    // Output k's line value at bar i, as getOutputValue gives it for a field of neither name.
+    double getLineValue(int k, int i) const;
     // The chart's bar field, and its direction (+1 rising, -1 falling, 0 outside the bars).
     double getBarValue(int i, const juce::String& field) const;
     int getBarDirection(int i) const;
@@ -78,6 +80,10 @@ public:
     RunChange getRunChange() const { return runChange; }
     // Counts the runs: getRunChange tells what changed since the run numbered one less.
     std::uint64_t getRunNumber() const { return runNumber; }
+    // A number that each run changing more than the outputs' bars (RunChange::everything) takes
+    // anew, never taken by a run of another indicator's data: the outputs' names, styles and
+    // colours hold while it stays.
+    std::uint64_t getOutputsRunNumber() const { return outputsRunNumber; }
     const formula::CResults& getResults() const { return results; }
     // True when the formula writes its values in 万, 亿 and 万亿 (it reads volumes or amounts).
     bool showsLargeValues() const;
@@ -110,6 +116,8 @@ public:
     void outputRange(int begin, int end, double& maxOut, double& minOut) const;
 
 private:
+    // Takes the formula's name, and what the name alone tells of its values.
+    void nameFormula(const std::string& name);
     void makeOutputNames(std::vector<std::string>& out) const;
     // After a push's run whose lines equal those the line ranges were taken over below bar
     // unchanged (0 for any other run), only the bars from there on are read.
@@ -119,10 +127,17 @@ private:
     bool sameOutputsUpToNewest(const formula::CResults& before, const formula::CResults& after, int added,
                                int unchanged) const;
 
+    // Takes the chart's security record for the run; the facts getSecurityInfo gives are made
+    // again only when it changed.
+    void takeSecurity();
+
     CK_Data* const sourceData;
     CK_HistoryDataMgr* history;
     CCalc_MaxMinValue* rangeLink = nullptr;
     std::string formulaName;
+    // getDecimals' answer, and whether the name is that of a volume indicator, for formulaName.
+    int decimals = 2;
+    bool volumeName = false;
     formula::CResults results;
     LineRanges lineRanges;
     formula::FormulaPtr formula;
@@ -136,4 +151,11 @@ private:
     mutable bool outputNamesMade = false;
     RunChange runChange = RunChange::everything;
     std::uint64_t runNumber = 0;
+    // The security's facts as getSecurityInfo gives them, its code, and the record they were
+    // made of.
+    formula::FormulaSecurityInfo securityFacts;
+    std::string securityCode;
+    ObjInfo factsSource{};
+    bool securityFactsMade = false;
+    std::uint64_t outputsRunNumber = 0;
 };

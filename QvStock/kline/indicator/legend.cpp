@@ -110,10 +110,10 @@ void CLegend::refreshValues() {
     // The items are placed again only when one of them changed its width.
     bool moved = valueLabels.size() != labelsBefore;
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
-        const double value = source->getOutputValue(static_cast<int>(i), bar, kline::outputValueField());
+        const double value = source->getLineValue(static_cast<int>(i), bar);
         LegendValue& label = *valueLabels[i];
         moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
-        const double colour = source->getOutputValue(static_cast<int>(i), bar, kline::outputColourField());
+        const double colour = colours.of(*source, static_cast<int>(i));
         if (colour > -DBL_MAX) {
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
             label.setVisible(true);
@@ -150,6 +150,7 @@ void CLegend::resized() {
 
 void CLegend::lookAndFeelChanged() {
     indicatorLabel.setColour(juce::Label::textColourId, findColour(colour_ids::klineLegendName));
+    colours.forget();
     triggerAsyncUpdate();
 }
 

@@ -14,6 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kline/indicator/legend_value.h"
+#include "kline/indicator/output_colours.h"
 
 class CFormula_Data;
 
@@ -60,4 +61,5 @@ private:
     // when the names change.
     std::vector<std::string> outputNames;
     std::vector<juce::String> outputNameTexts;
+    OutputColours colours;
 };

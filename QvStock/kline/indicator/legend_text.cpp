@@ -66,11 +66,6 @@ bool writeFixedValueText(const juce::String& name, double value, int decimals, c
     return true;
 }
 
-const juce::String& outputValueField() {
-    static const juce::String field("FormulaData");
-    return field;
-}
-
 const juce::String& outputColourField() {
     static const juce::String field("Color");
     return field;

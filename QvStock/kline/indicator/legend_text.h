@@ -30,9 +30,8 @@ juce::String outputValueText(const juce::String& name, double value, int decimal
 // UTF-8 ended by a 0, with no string made; false when it does not fit in size bytes.
 bool writeFixedValueText(const juce::String& name, double value, int decimals, char* out, std::size_t size);
 
-// The fields a legend reads of an output at a bar (CFormula_Data::getOutputValue): its value and
-// its colour. Made once, so that a legend refreshed on every push makes no text for them.
-const juce::String& outputValueField();
+// The field a legend reads of an output (CFormula_Data::getOutputValue): its colour. Made once,
+// so that reading it makes no text.
 const juce::String& outputColourField();
 
 }  // namespace kline

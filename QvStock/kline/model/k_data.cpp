@@ -82,6 +82,8 @@ void CK_Data::clear() {
     if (sharedRange != nullptr)
         sharedRange->reset();
     maxIndex = minIndex = -1;
+    keptTo = -1;
+    keptUnchanged = 0;
     noMoreHistory = false;
     lastHistoryEnd = -1;
     lastHistoryCount = -1;
@@ -219,10 +221,21 @@ std::int64_t CK_Data::getBarTime(int index) const {
 
 void CK_Data::calcRange(const BarSequence& sequence, int begin, int end, double& maxOut, double& minOut) {
     maxOut = minOut = -DBL_MAX;
-    maxIndex = minIndex = begin;
+    const int first = std::max(begin, 0);
     const int last = std::min(end, static_cast<int>(sequence.size()) - 1);
+    const bool ownBars = &sequence == &bars;
+    // The bars before `fresh` are read only through the kept extremes, when these still hold.
+    int fresh = first;
     bool taken = false;
-    for (int i = std::max(begin, 0); i <= last; ++i) {
+    if (ownBars && extremesKept(first, std::min(keptUnchanged, last + 1))) {
+        fresh = std::min(keptUnchanged, last + 1);
+        taken = true;
+        maxOut = bars[static_cast<std::size_t>(maxIndex)].ZuiGaoJia;
+        minOut = bars[static_cast<std::size_t>(minIndex)].ZuiDiJia;
+    } else {
+        maxIndex = minIndex = begin;
+    }
+    for (int i = fresh; i <= last; ++i) {
         const _KLINEDATA& bar = sequence[static_cast<std::size_t>(i)];
         if (bar.ZuiGaoJia == -DBL_MAX || bar.ZuiDiJia == -DBL_MAX)
             continue;
@@ -242,12 +255,22 @@ void CK_Data::calcRange(const BarSequence& sequence, int begin, int end, double&
             minIndex = i;
         }
     }
+    keptFrom = first;
+    keptTo = ownBars && taken ? last : -1;
+    keptUnchanged = static_cast<int>(bars.size());
     if (taken && maxOut == minOut) {
         maxOut *= static_cast<double>(1.2f);
         minOut *= static_cast<double>(0.8f);
     }
     if (sharedRange != nullptr && begin >= 0 && begin < static_cast<int>(sequence.size()))
         sharedRange->setMainRange(maxOut, minOut, sequence[static_cast<std::size_t>(begin)].ShouPanJia);
+}
+
+bool CK_Data::extremesKept(int from, int fresh) const {
+    // Extremes of a reading that covered from..fresh - 1 are those of these bars: the first of
+    // equal ones there, as a reading from `from` finds them.
+    return keptFrom <= from && keptTo >= fresh - 1 && fresh <= keptUnchanged && maxIndex >= from &&
+           minIndex >= from && maxIndex < fresh && minIndex < fresh;
 }
 
 void CK_Data::recalcWindowRange() { calcRange(bars, getBeginIndex(), getEndIndex(), maxValue, minValue); }
@@ -357,6 +380,7 @@ bool CK_Data::takeReceivedBars() {
         firstChangedIndex = static_cast<int>(receivedBars.handOver(bars));
     }
     barSetUnchanged = std::min(barSetUnchanged, firstChangedIndex);
+    keptUnchanged = std::min(keptUnchanged, firstChangedIndex);
     return true;
 }
 

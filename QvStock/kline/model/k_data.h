@@ -94,7 +94,9 @@ public:
     virtual std::int64_t getBarTime(int index) const;
     // The range of bars begin..end of the sequence (highest high, lowest low), skipping missing
     // prices; a flat range is widened to 1.2 and 0.8 of itself. Reports the main range to the
-    // shared range calculator when there is one.
+    // shared range calculator when there is one. Over the model's own bars, the extremes of the
+    // last range are kept while their bars stay in the window unchanged: only the bars that
+    // changed since are read.
     virtual void calcRange(const BarSequence& sequence, int begin, int end, double& maxOut, double& minOut);
 
     // ---- the window (each recalculates the range and emits change code 1 unless it waits) ----
@@ -173,6 +175,9 @@ private:
     void cancelSubscription();
     void tellSeriesGone(bool wereShown);
     void recalcWindowRange();
+    // Whether the extremes at maxIndex and minIndex, found over the model's bars, are those of
+    // the unchanged bars from..fresh - 1.
+    bool extremesKept(int from, int fresh) const;
     void showNewest();
     bool restoreAfterZoomOut(const PendingHistory& pending);
     bool restoreAfterScroll(const PendingHistory& pending);
@@ -205,6 +210,11 @@ private:
     mutable int barSetUnchanged = 0;
     int maxIndex = -1;
     int minIndex = -1;
+    // The bars of `bars` the extremes were last found over (none when keptTo < keptFrom), and
+    // how many of `bars` are still those they were found among.
+    int keptFrom = 0;
+    int keptTo = -1;
+    int keptUnchanged = 0;
     std::int64_t crosshairTime = 0;
     int right = 1;
     int defaultCount = 0;

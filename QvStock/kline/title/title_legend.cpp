@@ -127,9 +127,9 @@ void Title_Legend::refreshValues() {
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
         LegendValue& label = *valueLabels[i];
         const int output = static_cast<int>(i);
-        const double value = source->getOutputValue(output, bar, kline::outputValueField());
+        const double value = source->getLineValue(output, bar);
         moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
-        const double colour = source->getOutputValue(output, bar, kline::outputColourField());
+        const double colour = colours.of(*source, output);
         if (colour > -DBL_MAX)
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
     }
@@ -249,6 +249,7 @@ void Title_Legend::lookAndFeelChanged() {
         indicatorLabel->setColour(juce::Label::textColourId, findColour(colour_ids::klineLegendName));
     for (std::size_t i = 0; i < overlayLabels.size() && i < overlayEntries.size(); ++i)
         overlayLabels[i]->setColour(juce::Label::textColourId, findColour(overlayEntries[i].colourId));
+    colours.forget();
     triggerAsyncUpdate();
 }
 

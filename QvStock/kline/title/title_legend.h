@@ -18,6 +18,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "kline/indicator/legend_value.h"
+#include "kline/indicator/output_colours.h"
 #include "kline/overlay/overlay_blocks.h"
 #include "kline/title/qv_label.h"
 
@@ -104,5 +105,6 @@ private:
     // when the names change.
     std::vector<std::string> outputNames;
     std::vector<juce::String> outputNameTexts;
+    OutputColours colours;
     std::vector<OverlayEntry> overlayEntries;
 };

@@ -79,12 +79,26 @@ TEST_F(FormulaDataTest, SignalFormulasTakeTheBarsRange) {
     }
 }
 
-TEST_F(FormulaDataTest, DecimalsFollowTheFormulaName) {
+// One data model taking formula after formula, by name from the store and as formulas of the
+// same names.
+TEST_F(FormulaDataTest, DecimalsAndVolumeFormFollowTheFormulaName) {
     Indicator chart(bars("SH600000", 1, 10), 10);
-    for (const auto& [name, decimals] : std::vector<std::pair<std::string, int>>{
-             {"VOL", 0}, {"AMOUNT", 0}, {"RSI", 0}, {"MACD", 2}, {"MA", 2}}) {
-        chart.data.setFormulaByName(name, &systemStore());
-        EXPECT_EQ(chart.data.getDecimals(), decimals) << name;
+    struct Case {
+        std::string name;
+        int decimals;
+        bool volume;
+    };
+    const Case cases[] = {{"VOL", 0, true},     {"AMOUNT", 0, false}, {"RSI", 0, false},
+                          {"MACD", 2, false},   {"OBV", 2, true},     {"MA", 2, false}};
+    for (const Case& c : cases) {
+        chart.data.setFormulaByName(c.name, &systemStore());
+        EXPECT_EQ(chart.data.getDecimals(), c.decimals) << c.name;
+        EXPECT_EQ(chart.data.showsVolume(), c.volume) << c.name;
+    }
+    for (const Case& c : cases) {
+        chart.data.setFormula(compiled(0, c.name, "A:C;"));
+        EXPECT_EQ(chart.data.getDecimals(), c.decimals) << c.name << " compiled";
+        EXPECT_EQ(chart.data.showsVolume(), c.volume) << c.name << " compiled";
     }
 }
 
@@ -123,6 +137,27 @@ TEST_F(FormulaDataTest, TheSecurityFactsCarryTheIndexOfItsMarket) {
         formula::FormulaSecurityInfo other;
         data.getSecurityInfo("SH600001", other);
         EXPECT_EQ(other.code[0], '\0') << "another code's facts are not filled in";
+    }
+}
+
+TEST_F(FormulaDataTest, TheSecurityFactsFollowTheChartToAnotherSecurity) {
+    auto service = std::make_shared<FakeKLineService>();
+    service->codeTable = {"SH600000", "SZ000001"};
+    CK_Data model(nullptr, service);
+    CK_HistoryDataMgr history(service);
+    CFormula_Data data(&model, &history);
+    data.setFormula(compiled(0, "T", "A:C;"));
+    for (const auto& [code, index] : std::vector<std::pair<std::string, std::string>>{
+             {"SH600000", "SH000001"}, {"SZ000001", "SZ399001"}}) {
+        model.setCode(code);
+        model.subscribe(10);
+        service->answer(service->last("subscribe").id, bars(code, 1, 10));
+        deliverPostedMessages();
+        data.run();
+        formula::FormulaSecurityInfo info;
+        data.getSecurityInfo(code, info);
+        EXPECT_EQ(std::string(info.code), code);
+        EXPECT_EQ(std::string(info.indexCode), index) << code;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "kline/indicator/legend.h"
 #include "kline/indicator/legend_value.h"
 #include "look/text/utf8.h"
+#include "support/legend_colours.h"
 
 namespace {
 
@@ -162,6 +163,27 @@ TEST_F(LegendTest, FewerOutputsHideTheLabelsLeftOver) {
     chart.show(compiled(0, "T", "A:4;B:5;C1:6;"));
     legend.setFormulaAndRefresh(&chart.data);
     EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{"A:4.00", "B:5.00", "C1:6.00"}));
+}
+
+TEST_F(LegendTest, ValueColoursFollowTheSkinAndTheRunsOutputs) {
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    chart.show(compiled(0, "T", "A:C;B:O,COLORRED;"));
+    CLegend legend;
+    legend.setFormulaAndRefresh(&chart.data);
+    expectValueColoursOfTheOutputs(legend, chart, *skin);
+}
+
+// Two indicators, each run once: the legend moved from one to the other shows the second's colours.
+TEST_F(LegendTest, ValueColoursAreThoseOfTheDataShownLast) {
+    Indicator red(bars("SH600000", 1, 20), 20);
+    red.show(compiled(0, "T", "A:C,COLORRED;"));
+    Indicator blue(bars("SH600000", 1, 20), 20);
+    blue.show(compiled(0, "T", "A:C,COLORBLUE;"));
+    CLegend legend;
+    legend.setFormulaAndRefresh(&red.data);
+    legend.setFormulaAndRefresh(&blue.data);
+    const double argb = blue.data.getOutputValue(0, 0, kline::outputColourField());
+    EXPECT_EQ(legend.getValueLabel(0).getTextColour(), juce::Colour(static_cast<juce::uint32>(argb)));
 }
 
 // A strip narrower than its items: each item is drawn whole at its place or left out with every

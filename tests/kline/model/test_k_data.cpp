@@ -3,6 +3,7 @@
 // and the model's own bar operations.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <thread>
 
 #include "kline/model/k_data.h"
@@ -270,6 +271,47 @@ TEST_F(KDataTest, WidensAFlatRangeAndSkipsMissingPrices) {
     model->getExtremeIndexes(maxIndex, minIndex);
     EXPECT_EQ(maxIndex, 1);
     EXPECT_EQ(minIndex, 1);
+}
+
+// Pushes in a row, each checked against a reading of the window's bars afresh: the kept extremes
+// must give way when their bar changed, left the view or was outdone, and stay first of equals.
+TEST_F(KDataTest, PushedBarsLeaveTheRangeAFreshReadingGives) {
+    const int id = subscribeWith(100, 460);  // bars 360..459 shown, rising: the newest is highest
+    struct Push {
+        const char* what;
+        std::int64_t time;
+        double high;
+        double low;
+    };
+    const Push pushes[] = {
+        {"the highest, newest bar falls back", kFirst + 459, kFirst + 300.0, kFirst + 299.0},
+        {"the newest bar rises to the top again", kFirst + 459, kFirst + 900.0, kFirst + 450.0},
+        {"a new bar moves the lowest out of view", kFirst + 460, kFirst + 470.0, kFirst + 461.0},
+        {"a new bar as high as the highest", kFirst + 461, kFirst + 900.0, kFirst + 462.0},
+        {"the highest bar, not the newest, falls", kFirst + 459, kFirst + 460.0, kFirst + 450.0},
+        {"an older bar drops under the lowest", kFirst + 400, kFirst + 401.0, 0.5},
+        {"the newest bar without a high", kFirst + 461, -DBL_MAX, kFirst + 462.0},
+        {"a new bar as low as the lowest", kFirst + 462, kFirst + 470.0, 0.5},
+    };
+    CK_Data reader(nullptr, std::make_shared<FakeKLineService>());
+    for (const auto& push : pushes) {
+        BarRun run = bars("SH600000", push.time, 1);
+        run[0].ZuiGaoJia = push.high;
+        run[0].ZuiDiJia = push.low;
+        service->answer(id, run);
+        deliverPostedMessages();
+        const BarSequence copy = model->getBars();
+        double max = 0, min = 0, freshMax = 0, freshMin = 0;
+        model->getRange(max, min);
+        reader.calcRange(copy, model->getBeginIndex(), model->getEndIndex(), freshMax, freshMin);
+        int maxIndex = 0, minIndex = 0, freshMaxIndex = 0, freshMinIndex = 0;
+        model->getExtremeIndexes(maxIndex, minIndex);
+        reader.getExtremeIndexes(freshMaxIndex, freshMinIndex);
+        EXPECT_EQ(max, freshMax) << push.what;
+        EXPECT_EQ(min, freshMin) << push.what;
+        EXPECT_EQ(maxIndex, freshMaxIndex) << push.what;
+        EXPECT_EQ(minIndex, freshMinIndex) << push.what;
+    }
 }
 
 TEST_F(KDataTest, TellsTheDirectionOfABar) {

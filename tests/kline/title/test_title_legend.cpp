@@ -7,6 +7,7 @@
 #include "kline/title/title_legend.h"
 #include "support/parts_fixture.h"
 #include "look/text/utf8.h"
+#include "support/legend_colours.h"
 
 namespace {
 
@@ -56,6 +57,11 @@ TEST_F(TitleLegendTest, ValuesOfTheCrosshairBarOrTheLastBar) {
     chart.loaded.model.setCrosshairOffset(4);
     legend.refreshValues();
     EXPECT_EQ(valueTexts(legend)[0], "A5:3.50");
+}
+
+TEST_F(TitleLegendTest, ValueColoursFollowTheSkinAndTheRunsOutputs) {
+    LegendOver over(compiled(0, "T", "A:C;B:O,COLORRED;"));
+    expectValueColoursOfTheOutputs(over.legend, over.chart, *skin);
 }
 
 TEST_F(TitleLegendTest, MovingAverageShowsNoNameOfItsOwn) {
