@@ -105,9 +105,15 @@ double columnValue(const _KLINEDATA& bar, std::size_t c) {
 // so two sets never write the same slot. A storage that no set reads any more (its lane's is
 // the only hold on it) may be written anew by its lane.
 struct BarSet::Storage {
-    explicit Storage(std::size_t cap)
+    // Slots below `written` are about to be written by the maker; the room above them is
+    // written now, once, so that the pushes to come take no page fault as they claim its slots.
+    Storage(std::size_t cap, std::size_t written)
         : capacity(cap), records(new _KLINEDATA[cap]), times(new std::int64_t[cap]) {
         for (auto& c : columns) c.reset(new double[cap]);
+        const std::size_t from = std::min(written, cap);
+        std::fill(records.get() + from, records.get() + cap, _KLINEDATA{});
+        std::fill(times.get() + from, times.get() + cap, 0);
+        for (auto& c : columns) std::fill(c.get() + from, c.get() + cap, 0.0);
     }
 
     void put(std::size_t i, const _KLINEDATA& bar) {
@@ -262,14 +268,14 @@ std::shared_ptr<const BarSet> BarSet::alone(StorageHold storage, std::size_t cou
 }
 
 std::shared_ptr<const BarSet> BarSet::fromRecords(const _KLINEDATA* bars, std::size_t count) {
-    StorageHold storage(new Storage(capacityFor(count)));
+    StorageHold storage(new Storage(capacityFor(count), count));
     std::copy(bars, bars + count, storage->records.get());
     storage->fillColumns(count);
     return alone(std::move(storage), count, nullptr, 0);
 }
 
 std::shared_ptr<const BarSet> BarSet::fromRecords(const std::deque<_KLINEDATA>& bars) {
-    StorageHold storage(new Storage(capacityFor(bars.size())));
+    StorageHold storage(new Storage(capacityFor(bars.size()), bars.size()));
     std::copy(bars.begin(), bars.end(), storage->records.get());
     storage->fillColumns(bars.size());
     return alone(std::move(storage), bars.size(), nullptr, 0);
@@ -287,7 +293,7 @@ std::shared_ptr<const BarSet> BarSet::append(const _KLINEDATA& bar) const {
         storage_->put(count_, bar);
         return make(storage_, lane_, count_ + 1, this, count_);
     }
-    StorageHold grown(new Storage(2 * capacityFor(count_)));
+    StorageHold grown(new Storage(2 * capacityFor(count_), count_ + 1));
     grown->copyFrom(*storage_.get(), 0, count_);
     grown->put(count_, bar);
     grown->used.store(count_ + 1, std::memory_order_relaxed);
@@ -314,7 +320,7 @@ std::shared_ptr<const BarSet> BarSet::replaceNewest(const _KLINEDATA& bar) const
         lane.agreeing = last;
         return make(lane.current, lane_, count_, this, last);
     }
-    StorageHold fresh(new Storage(capacityFor(count_)));
+    StorageHold fresh(new Storage(capacityFor(count_), count_));
     fresh->copyFrom(*storage_.get(), 0, last);
     fresh->put(last, bar);
     fresh->used.store(count_, std::memory_order_relaxed);

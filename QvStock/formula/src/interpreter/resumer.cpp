@@ -223,7 +223,8 @@ bool SeriesResumer::build(const BarSet& bars) {
         if (node.kind != Kind::Constant && (node.first < 0 || node.first >= c)) return false;
         if (node.kind != Kind::Constant && node.kind != Kind::Column) {
             // Room for the pushes to come: appended bars do not move the values.
-            node.values.reserve(roomForPushes(static_cast<std::size_t>(c)));
+            node.values.clear();
+            reserveForPushes(node.values, static_cast<std::size_t>(c));
             node.values.assign(static_cast<std::size_t>(c), kMissing);
             computeAt(node, 0, c);
         }
@@ -308,13 +309,14 @@ std::shared_ptr<FormulaLine> SeriesResumer::lineFor(std::size_t k, int from, int
         out = std::move(lines.spare);
         // Only bars from the spare's newest one on have changed since it was handed out.
         const int upToDate = std::max(0, lines.spareCount - 1);
+        reserveForPushes(out->data->values(), static_cast<std::size_t>(count));
         out->data->setSize(count);
         if (upToDate < from)
             std::copy(lastValues.begin() + upToDate, lastValues.begin() + from, out->data->values().begin() + upToDate);
     } else {
         out = std::make_shared<FormulaLine>();
         std::vector<double>& values = out->data->values();
-        values.reserve(roomForPushes(static_cast<std::size_t>(count)));
+        reserveForPushes(values, static_cast<std::size_t>(count));
         values.assign(lastValues.begin(), lastValues.begin() + from);
         out->data->setSize(count);
     }
@@ -345,6 +347,7 @@ bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CR
     readColumns(now);
     for (Node& node : nodes_) {
         if (node.kind == Kind::Constant || node.kind == Kind::Column) continue;
+        reserveForPushes(node.values, static_cast<std::size_t>(c));
         node.values.resize(static_cast<std::size_t>(c), kMissing);
         computeAt(node, from, c);
     }
