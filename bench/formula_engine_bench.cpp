@@ -3,7 +3,8 @@
 // the same series in the same run. Before measuring, every formula's outputs are checked
 // against its loop. For EMA and MACD also the same loop in the engine's own arithmetic, checked
 // to give the formula's bits: the floor of that arithmetic. Also the bar set's build from
-// records and one appended bar, each beside the plain copy into arrays; and RSI, KDJ and BOLL
+// records, one appended bar and a new price for the newest bar while a reader holds the set
+// before, each beside the plain copy into arrays; and RSI, KDJ and BOLL
 // brought up to date after a new price for the newest bar, beside tight loops updating the
 // newest bar alone.
 #include "bench_main.h"
@@ -271,6 +272,18 @@ void runFloor(benchmark::State& state, const Outputs& (*floor)(const BarSet&), c
 
 // --- the bar set ---
 
+// Bar i of plain columns: its time and its six double columns.
+inline void putColumns(const _KLINEDATA& bar, std::size_t i, std::vector<std::int64_t>& times,
+                       std::array<std::vector<double>, 6>& columns) {
+    times[i] = bar.ShiJian;
+    columns[0][i] = bar.KaiPanJia;
+    columns[1][i] = bar.ZuiGaoJia;
+    columns[2][i] = bar.ZuiDiJia;
+    columns[3][i] = bar.ShouPanJia;
+    columns[4][i] = static_cast<double>(bar.ChengJiaoLiang);
+    columns[5][i] = bar.ChengJiaoE;
+}
+
 // The set made from the records, beside gathering the six double columns into plain arrays.
 void barSetFromRecords(benchmark::State& state) {
     const auto& r = records();
@@ -289,16 +302,7 @@ void plainColumnsFromRecords(benchmark::State& state) {
     for (auto& c : columns) c.resize(kBars);
     for (auto _ : state) {
         std::copy(r.begin(), r.end(), copy.begin());
-        for (std::size_t i = 0; i < kBars; ++i) {
-            const _KLINEDATA& bar = copy[i];
-            times[i] = bar.ShiJian;
-            columns[0][i] = bar.KaiPanJia;
-            columns[1][i] = bar.ZuiGaoJia;
-            columns[2][i] = bar.ZuiDiJia;
-            columns[3][i] = bar.ShouPanJia;
-            columns[4][i] = static_cast<double>(bar.ChengJiaoLiang);
-            columns[5][i] = bar.ChengJiaoE;
-        }
+        for (std::size_t i = 0; i < kBars; ++i) putColumns(copy[i], i, times, columns);
         benchmark::DoNotOptimize(columns[3].data());
         benchmark::DoNotOptimize(times.data());
     }
@@ -343,6 +347,46 @@ void plainAppend(benchmark::State& state) {
         columns[4].push_back(static_cast<double>(bar.ChengJiaoLiang));
         columns[5].push_back(bar.ChengJiaoE);
         benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A new price for the newest of a chart's 10,000 bars while a reader still holds the set of the
+// push before (a runner on another thread reading it), beside replacing the newest bar of plain
+// arrays.
+constexpr std::size_t kChartBars = 10000;
+
+void barSetReplaceBehindAReader(benchmark::State& state) {
+    const std::vector<_KLINEDATA> bars(records().begin(), records().begin() + kChartBars);
+    _KLINEDATA bar = bars.back();
+    std::deque<BarSetPtr> held{BarSet::fromRecords(bars.data(), bars.size())};
+    const auto push = [&] {
+        bar.ShouPanJia += 0.01;
+        held.push_back(held.back()->replaceNewest(bar));
+        if (held.size() > 2) held.pop_front();
+    };
+    // The storages of a line of pushes are made by its first pushes.
+    for (int i = 0; i < 4; ++i) push();
+    for (auto _ : state) {
+        push();
+        benchmark::DoNotOptimize(held.back().get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void plainReplace(benchmark::State& state) {
+    std::vector<_KLINEDATA> copy(records().begin(), records().begin() + kChartBars);
+    _KLINEDATA bar = copy.back();
+    std::array<std::vector<double>, 6> columns;
+    std::vector<std::int64_t> times(kChartBars, 0);
+    for (auto& c : columns) c.assign(kChartBars, 0.0);
+    const std::size_t last = kChartBars - 1;
+    for (auto _ : state) {
+        bar.ShouPanJia += 0.01;
+        copy[last] = bar;
+        putColumns(bar, last, times, columns);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::DoNotOptimize(columns[3].data());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -466,6 +510,8 @@ BENCHMARK(plainColumnsFromRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(barSetFromRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainAppend)->Iterations(kAppends);
 BENCHMARK(barSetAppend)->Iterations(kAppends);
+BENCHMARK(plainReplace)->Iterations(1000);
+BENCHMARK(barSetReplaceBehindAReader)->Iterations(1000);
 BENCHMARK_CAPTURE(pushPlain, RSI_14_newest_bar, kRsi, pushPlainRsi)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(pushFormula, RSI_14_newest_bar, kRsi)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(pushPlain, KDJ_9_3_3_newest_bar, kKdj, pushPlainKdj)->Unit(benchmark::kMicrosecond);

@@ -105,9 +105,15 @@ double columnValue(const _KLINEDATA& bar, std::size_t c) {
 // so two sets never write the same slot. A storage that no set reads any more (its lane's is
 // the only hold on it) may be written anew by its lane.
 struct BarSet::Storage {
-    explicit Storage(std::size_t cap)
+    // Slots below `written` are about to be written by the maker; the room above them is
+    // written now, once, so that the pushes to come take no page fault as they claim its slots.
+    Storage(std::size_t cap, std::size_t written)
         : capacity(cap), records(new _KLINEDATA[cap]), times(new std::int64_t[cap]) {
         for (auto& c : columns) c.reset(new double[cap]);
+        const std::size_t from = std::min(written, cap);
+        std::fill(records.get() + from, records.get() + cap, _KLINEDATA{});
+        std::fill(times.get() + from, times.get() + cap, 0);
+        for (auto& c : columns) std::fill(c.get() + from, c.get() + cap, 0.0);
     }
 
     void put(std::size_t i, const _KLINEDATA& bar) {
@@ -181,17 +187,45 @@ BarSet::StorageHold::~StorageHold() {
     if (storage_ != nullptr && storage_->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) delete storage_;
 }
 
-// The storage the newest sets of a line of pushes are made on, and the one they took turns
-// with. A storage belongs to one lane at most, and only its lane writes a storage that no set
-// reads; that and the lane's fields are under `lock`.
+// The storage the newest sets of a line of pushes are made on, and a few it was made on before,
+// each kept with the slots below which it holds the same bars as the newest (`agreeing`): a
+// replacement writes the first of them that no set reads any more, so a holder of an older set
+// costs that one storage, not a copy of the bars. A storage belongs to one lane at most, and only
+// its lane writes a storage that no set reads; that and the lane's fields are under `lock`.
 struct BarSet::Lane {
+    struct Spare {
+        StorageHold storage;
+        std::size_t agreeing = 0;
+    };
+    static constexpr std::size_t kSpares = 3;
+
     explicit Lane(StorageHold first) : current(std::move(first)) {}
+
+    // The first spare of capacity n that only this lane holds, or null. The acquire pairs with
+    // the release of the last set that let go of it: its reads are over before it is written.
+    Spare* unread(std::size_t n) {
+        for (Spare& spare : spares) {
+            Storage* storage = spare.storage.get();
+            if (storage != nullptr && storage->capacity >= n && storage->holds.load(std::memory_order_acquire) == 1)
+                return &spare;
+        }
+        return nullptr;
+    }
+    // The newest storage becomes `next`, bars from changed on replaced; the one it takes the
+    // place of is kept as a spare, in the place of `into` (the one written) or else of the spare
+    // that agrees least with the newest. The sets made on a storage have at least the bars it
+    // was made with, so every later change is at or after the bars a spare agrees below.
+    void advance(StorageHold next, std::size_t changed, Spare* into) {
+        if (into == nullptr)
+            into = &*std::min_element(spares.begin(), spares.end(),
+                                      [](const Spare& a, const Spare& b) { return a.agreeing < b.agreeing; });
+        into->storage = std::exchange(current, std::move(next));
+        into->agreeing = changed;
+    }
 
     std::mutex lock;
     StorageHold current;
-    StorageHold spare;
-    // Slots below this hold the same bars in both storages.
-    std::size_t agreeing = 0;
+    std::array<Spare, kSpares> spares;
 };
 
 // Makes a set and its shared count in one block kept by the thread (KeptBlocks); being BarSet's
@@ -262,14 +296,14 @@ std::shared_ptr<const BarSet> BarSet::alone(StorageHold storage, std::size_t cou
 }
 
 std::shared_ptr<const BarSet> BarSet::fromRecords(const _KLINEDATA* bars, std::size_t count) {
-    StorageHold storage(new Storage(capacityFor(count)));
+    StorageHold storage(new Storage(capacityFor(count), count));
     std::copy(bars, bars + count, storage->records.get());
     storage->fillColumns(count);
     return alone(std::move(storage), count, nullptr, 0);
 }
 
 std::shared_ptr<const BarSet> BarSet::fromRecords(const std::deque<_KLINEDATA>& bars) {
-    StorageHold storage(new Storage(capacityFor(bars.size())));
+    StorageHold storage(new Storage(capacityFor(bars.size()), bars.size()));
     std::copy(bars.begin(), bars.end(), storage->records.get());
     storage->fillColumns(bars.size());
     return alone(std::move(storage), bars.size(), nullptr, 0);
@@ -287,7 +321,7 @@ std::shared_ptr<const BarSet> BarSet::append(const _KLINEDATA& bar) const {
         storage_->put(count_, bar);
         return make(storage_, lane_, count_ + 1, this, count_);
     }
-    StorageHold grown(new Storage(2 * capacityFor(count_)));
+    StorageHold grown(new Storage(2 * capacityFor(count_), count_ + 1));
     grown->copyFrom(*storage_.get(), 0, count_);
     grown->put(count_, bar);
     grown->used.store(count_ + 1, std::memory_order_relaxed);
@@ -300,29 +334,22 @@ std::shared_ptr<const BarSet> BarSet::replaceNewest(const _KLINEDATA& bar) const
     Lane& lane = *lane_;
     const std::lock_guard<std::mutex> guard(lane.lock);
     const bool newestOfLane = lane.current.get() == storage_.get();
-    Storage* spare = lane.spare.get();
-    // A set is made on the spare only from a set that holds it or under this lock, so a spare
-    // held by the lane alone has no reader and gets none while the lock is held. The acquire
-    // pairs with the release of the last set that let go of it: its reads are over before the
-    // spare is written.
-    if (newestOfLane && spare != nullptr && spare->capacity >= count_ &&
-        spare->holds.load(std::memory_order_acquire) == 1) {
-        spare->copyFrom(*storage_.get(), lane.agreeing, last);
-        spare->put(last, bar);
-        spare->used.store(count_, std::memory_order_relaxed);
-        std::swap(lane.current, lane.spare);
-        lane.agreeing = last;
+    // A set is made on a spare only from a set that holds it or under this lock, so a spare held
+    // by the lane alone has no reader and gets none while the lock is held.
+    if (Lane::Spare* spare = newestOfLane ? lane.unread(count_) : nullptr) {
+        Storage& next = *spare->storage.get();
+        next.copyFrom(*storage_.get(), spare->agreeing, last);
+        next.put(last, bar);
+        next.used.store(count_, std::memory_order_relaxed);
+        lane.advance(std::move(spare->storage), last, spare);
         return make(lane.current, lane_, count_, this, last);
     }
-    StorageHold fresh(new Storage(capacityFor(count_)));
+    StorageHold fresh(new Storage(capacityFor(count_), count_));
     fresh->copyFrom(*storage_.get(), 0, last);
     fresh->put(last, bar);
     fresh->used.store(count_, std::memory_order_relaxed);
     if (!newestOfLane) return alone(std::move(fresh), count_, this, last);
-    // This set's storage becomes the spare, to be written once its readers are gone.
-    lane.spare = std::move(lane.current);
-    lane.current = fresh;
-    lane.agreeing = last;
+    lane.advance(fresh, last, nullptr);
     return make(std::move(fresh), lane_, count_, this, last);
 }
 

@@ -278,8 +278,7 @@ void CFormula_View<Model>::placeLineOutputs() {
             continue;
         const auto count = static_cast<std::size_t>(std::max(item.line->data->count(), 0));
         // Room for the pushes to come: appended bars do not move the records.
-        if (item.bars.capacity() < count)
-            item.bars.reserve(formula::roomForPushes(count));
+        formula::reserveForPushes(item.bars, count);
         item.bars.resize(count);
         placeLine(item, model->getBeginIndex(), model->getEndIndex());
     }

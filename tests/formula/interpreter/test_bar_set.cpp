@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <random>
@@ -128,6 +129,30 @@ TEST(BarSet, ReplacementsTakeTurnsInTwoStoragesOnceOlderSetsAreLetGo) {
     for (std::size_t k = 2; k < storages.size(); ++k) {
         EXPECT_EQ(storages[k], storages[k - 2]) << "replacement " << k << " wrote the storage not in use";
         EXPECT_NE(storages[k], storages[k - 1]) << "replacement " << k;
+    }
+}
+
+TEST(BarSet, ReadersLaggingBehindThePushesKeepTheirBars) {
+    // Readers that let go of a set only some pushes after it was made (a runner on another
+    // thread still running over it): the storages they read must not be written, and the ones
+    // written again after they let go must be brought up to date with every bar changed since,
+    // appended ones included.
+    for (const std::size_t lag : {1u, 2u, 3u, 4u, 6u}) {
+        Bars bars;
+        for (int day = 0; day < 300; ++day) bars.push_back(barAt(day, 10 + day % 7));
+        std::deque<std::pair<BarSetPtr, Bars>> held{{BarSet::fromRecords(bars.data(), bars.size()), bars}};
+        for (int push = 0; push < 40; ++push) {
+            if (push % 5 == 4) {
+                bars.push_back(barAt(static_cast<int>(bars.size()), 60.0 + push));
+                held.emplace_back(held.back().first->append(bars.back()), bars);
+            } else {
+                bars.back() = barAt(static_cast<int>(bars.size()) - 1, 50.0 + push);
+                held.emplace_back(held.back().first->replaceNewest(bars.back()), bars);
+            }
+            for (const auto& h : held)
+                ASSERT_EQ(mismatch(*h.first, h.second), "") << "lag " << lag << ", push " << push;
+            if (held.size() > lag) held.pop_front();
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -285,6 +286,34 @@ TEST(ResumedPush, LinesNobodyHoldsAreTakenAgainTwoPushesLater) {
     EXPECT_NE(lines[10], lines[8]) << "the line held since push 8";
     EXPECT_NE(arrays[10], arrays[8]) << "the line held since push 8";
     EXPECT_EQ(lines[11], lines[9]);
+}
+
+// Hosts that let go of a result only some pushes after it was handed out (a chart still
+// painting it): their lines keep their values, and the lines written again once they let go
+// are brought up to date with every bar changed since, appended ones included.
+TEST(ResumedPush, HostsLaggingBehindKeepTheirLinesAndNewOnesAreRight) {
+    for (const std::size_t lag : {1u, 2u, 3u, 5u}) {
+        RunOverWalk walk("MACD", 11, 150);
+        auto& [store, f, random, bars, runner] = walk;
+        std::deque<std::pair<CResults, std::vector<std::vector<double>>>> held;
+        for (int push = 0; push < 30; ++push) {
+            _KLINEDATA newest = bars->record(bars->size() - 1);
+            newest.ShouPanJia += 0.01 * (push % 7 + 1);
+            bars = push % 4 == 3 ? bars->append(nextBar(random, &newest)) : bars->replaceNewest(newest);
+            runner.setBars(bars);
+            ASSERT_EQ(runner.run(f), 0);
+            ASSERT_TRUE(runner.lastRunResumed()) << "lag " << lag << ", push " << push;
+            const std::string where = "lag " + std::to_string(lag) + ", push " + std::to_string(push);
+            expectSameLines(runner, wholeRun(f, bars), where);
+            std::vector<std::vector<double>> copies;
+            for (const FormulaResult& r : runner.results()) copies.push_back(interp::valuesOf(*r.line->data));
+            held.emplace_back(runner.results(), std::move(copies));
+            for (const auto& [results, values] : held)
+                for (std::size_t k = 0; k < values.size(); ++k)
+                    ASSERT_EQ(interp::valuesOf(*results.at(k).line->data), values[k]) << where << ", line " << k;
+            if (held.size() > lag) held.pop_front();
+        }
+    }
 }
 
 // A formula whose series have no value yet (MA over more bars than there are) runs whole until

@@ -12,12 +12,13 @@
 //    gets a fresh copy.
 //  - A new set's object comes from the sets its thread let go of (a line of pushes lets go of
 //    the set it replaced), so the usual push takes no memory from the heap.
-//  - replaceNewest writes into a second storage that takes turns with the first: the sets of
-//    a line of pushes alternate between the two, and the one not in use is brought up to date
-//    with the bars changed since it was last used (the replaced bar and the appended ones). It
-//    costs O(1) amortised as long as nobody holds the set from two replacements back when the
-//    next one comes (runners hold the set of their last run); otherwise that one replacement
-//    copies the bars into fresh storage.
+//  - replaceNewest writes into one of the few storages the line of pushes used before (the
+//    first that no set reads any more), brought up to date with the bars changed since it was
+//    last used (the replaced bars and the appended ones): with nobody holding older sets, the
+//    sets of a line of pushes alternate between two storages. It costs O(1) amortised as long as
+//    the holders of older sets (runners hold the set of their last run) leave one of those
+//    storages unread when the next replacement comes; otherwise that one replacement copies the
+//    bars into fresh storage, which joins them in place of the one agreeing least with it.
 // Appends and replacements may come from any thread; the same set from one thread at a time.
 // A set knows the last few sets it was derived from (firstChangedSince), so that a reader that
 // copied an earlier set's columns need copy only the bars that changed since.
@@ -99,7 +100,7 @@ public:
 private:
     // Room for the records and columns of a line of appends.
     struct Storage;
-    // The two storages that the sets of a line of pushes take turns in.
+    // The storages that the sets of a line of pushes take turns in.
     struct Lane;
     // A set this one was derived from, and the first bar that differs from it.
     struct Ancestor {

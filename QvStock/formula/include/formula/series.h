@@ -17,6 +17,18 @@ constexpr double kDrawNothing = DBL_MAX;
 // pushes for a while without moving their contents.
 inline std::size_t roomForPushes(std::size_t n) { return n + n / 8 + 64; }
 
+// Makes sure items has room for n elements. When it has not, it gets room for roomForPushes(n)
+// and that room is written once now (with default elements, its size kept): the pushes to come
+// then write memory already mapped instead of taking a page fault every few bars.
+template <class T>
+void reserveForPushes(std::vector<T>& items, std::size_t n) {
+    if (items.capacity() >= n) return;
+    const std::size_t size = items.size();
+    items.reserve(roomForPushes(n));
+    items.resize(items.capacity());
+    items.resize(size);
+}
+
 class CDataArray {
 public:
     using const_iterator = std::vector<double>::const_iterator;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace formula {
 
@@ -223,7 +224,8 @@ bool SeriesResumer::build(const BarSet& bars) {
         if (node.kind != Kind::Constant && (node.first < 0 || node.first >= c)) return false;
         if (node.kind != Kind::Constant && node.kind != Kind::Column) {
             // Room for the pushes to come: appended bars do not move the values.
-            node.values.reserve(roomForPushes(static_cast<std::size_t>(c)));
+            node.values.clear();
+            reserveForPushes(node.values, static_cast<std::size_t>(c));
             node.values.assign(static_cast<std::size_t>(c), kMissing);
             computeAt(node, 0, c);
         }
@@ -299,29 +301,47 @@ bool SeriesResumer::sameAs(const CResults& results, const BarSet& bars) const {
     return true;
 }
 
-std::shared_ptr<FormulaLine> SeriesResumer::lineFor(std::size_t k, int from, int count) {
+SeriesResumer::OutputLines::Spare* SeriesResumer::OutputLines::unread() {
+    for (Spare& spare : spares)
+        if (spare.line && spare.line.use_count() == 1 && spare.line->data.use_count() == 1) return &spare;
+    return nullptr;
+}
+
+// Pushes change bars from the newest one on, so a kept line never agrees with a later last line
+// below fewer bars than when it was let go.
+void SeriesResumer::OutputLines::advance(std::shared_ptr<FormulaLine> line, int from, Spare* into) {
+    if (into == nullptr)
+        into = &*std::min_element(spares.begin(), spares.end(),
+                                  [](const Spare& a, const Spare& b) { return a.agreeing < b.agreeing; });
+    into->line = std::exchange(last, std::move(line));
+    into->agreeing = from;
+}
+
+const std::shared_ptr<FormulaLine>& SeriesResumer::lineFor(std::size_t k, int from, int count) {
     OutputLines& lines = lines_[k];
     const FormulaLine& last = *lines.last;
     const std::vector<double>& lastValues = last.data->values();
+    OutputLines::Spare* spare = lines.unread();
     std::shared_ptr<FormulaLine> out;
-    if (lines.spare && lines.spare.use_count() == 1 && lines.spare->data.use_count() == 1) {
-        out = std::move(lines.spare);
-        // Only bars from the spare's newest one on have changed since it was handed out.
-        const int upToDate = std::max(0, lines.spareCount - 1);
+    if (spare != nullptr) {
+        out = std::move(spare->line);
+        reserveForPushes(out->data->values(), static_cast<std::size_t>(count));
         out->data->setSize(count);
-        if (upToDate < from)
-            std::copy(lastValues.begin() + upToDate, lastValues.begin() + from, out->data->values().begin() + upToDate);
+        if (spare->agreeing < from)
+            std::copy(lastValues.begin() + spare->agreeing, lastValues.begin() + from,
+                      out->data->values().begin() + spare->agreeing);
     } else {
         out = std::make_shared<FormulaLine>();
         std::vector<double>& values = out->data->values();
-        values.reserve(roomForPushes(static_cast<std::size_t>(count)));
+        reserveForPushes(values, static_cast<std::size_t>(count));
         values.assign(lastValues.begin(), lastValues.begin() + from);
         out->data->setSize(count);
     }
     // The style alone: the line keeps its own array.
     copyLineStyle(last, *out);
     out->data->setFirstValid(last.data->firstValid());
-    return out;
+    lines.advance(std::move(out), from, spare);
+    return lines.last;
 }
 
 bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CResults& results) {
@@ -345,20 +365,17 @@ bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CR
     readColumns(now);
     for (Node& node : nodes_) {
         if (node.kind == Kind::Constant || node.kind == Kind::Column) continue;
+        reserveForPushes(node.values, static_cast<std::size_t>(c));
         node.values.resize(static_cast<std::size_t>(c), kMissing);
         computeAt(node, from, c);
     }
     // The list keeps its room from push to push: it takes the new lines in place of the last.
     results.clear();
     for (std::size_t k = 0; k < outputs_.size(); ++k) {
-        std::shared_ptr<FormulaLine> line = lineFor(k, from, c);
+        const std::shared_ptr<FormulaLine>& line = lineFor(k, from, c);
         const double* values = seriesOf(nodes_[static_cast<std::size_t>(outputs_[k])]);
         std::copy(values + from, values + c, line->data->values().begin() + from);
         results.append({line, nullptr, 0});
-        OutputLines& lines = lines_[k];
-        lines.spare = std::move(lines.last);
-        lines.spareCount = lines.spare->data->count();
-        lines.last = std::move(line);
     }
     return true;
 }

@@ -15,9 +15,11 @@
 // The series are made on the first push after a whole run, over the bars of that run, and
 // compared bit for bit with its output lines: a formula whose lines differ is run whole from
 // then on. The lines handed out after a push are other lines than the last ones, with arrays
-// of their own (a holder of an earlier result keeps its values); two lines per output take
-// turns, so once nobody holds the line from two pushes back, a push copies only the bars
-// changed since that line was last handed out, and takes no memory.
+// of their own (a holder of an earlier result keeps its values). Each output keeps the last few
+// lines it handed out: a push writes the first that nobody else holds, copying only the bars
+// changed since it was handed out, and takes no memory; with nobody holding older results, two
+// lines per output take turns. Only when every kept line is held does a push copy the whole
+// line into a new one, which is kept in place of the one agreeing least with the last.
 //
 // Threads: one, the runner's.
 #pragma once
@@ -71,11 +73,23 @@ private:
         std::vector<double> values;   // all but Constant and Column
     };
 
-    // An output's line of the last result and the one before it, each with its own array.
+    // An output's line of the last result and the few handed out before it, each with its own
+    // array and the bars below which it holds the last line's values.
     struct OutputLines {
+        struct Spare {
+            std::shared_ptr<FormulaLine> line;
+            int agreeing = -1;  // -1 without a line
+        };
+        static constexpr std::size_t kSpares = 3;
+
+        // The first spare whose line and array nobody else holds, or null.
+        Spare* unread();
+        // line becomes the last, equal to it below bar from; the last one is kept in the place of
+        // `into` (the spare written), or else of the spare agreeing least with it.
+        void advance(std::shared_ptr<FormulaLine> line, int from, Spare* into);
+
         std::shared_ptr<FormulaLine> last;
-        std::shared_ptr<FormulaLine> spare;
-        int spareCount = 0;  // bars the spare's array was last brought up to
+        std::array<Spare, kSpares> spares;
     };
 
     // Whether two planned nodes compute the same series.
@@ -92,9 +106,9 @@ private:
     void computeAt(Node& node, int from, int count);
     // The whole build's output lines over bars are the run's, bit for bit.
     bool sameAs(const CResults& results, const BarSet& bars) const;
-    // A line for output k with the last line's style, its array holding the bars up to count,
-    // up to date below from: the spare when nobody else holds it or its array, else a new one.
-    std::shared_ptr<FormulaLine> lineFor(std::size_t k, int from, int count);
+    // The new last line of output k, with the last line's style, its array holding the bars up
+    // to count, up to date below from: a spare nobody else holds, else a new one.
+    const std::shared_ptr<FormulaLine>& lineFor(std::size_t k, int from, int count);
 
     bool planned_ = false;
     bool built_ = false;
