@@ -1,6 +1,7 @@
 #include "formula/bar_set.h"
 
 #include "formula/series.h"
+#include "kept_buffers.h"
 
 #include <algorithm>
 #include <array>
@@ -187,45 +188,28 @@ BarSet::StorageHold::~StorageHold() {
     if (storage_ != nullptr && storage_->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) delete storage_;
 }
 
-// The storage the newest sets of a line of pushes are made on, and a few it was made on before,
-// each kept with the slots below which it holds the same bars as the newest (`agreeing`): a
-// replacement writes the first of them that no set reads any more, so a holder of an older set
-// costs that one storage, not a copy of the bars. A storage belongs to one lane at most, and only
-// its lane writes a storage that no set reads; that and the lane's fields are under `lock`.
+// The storages the sets of a line of pushes are made on (KeptBuffers): a replacement writes the
+// first older one that no set reads any more, so a holder of an older set costs that one
+// storage, not a copy of the bars. The sets made on a storage have at least the bars it was made
+// with. A storage belongs to one lane at most, and only its lane writes a storage that no set
+// reads; that and the lane's storages are under `lock`.
 struct BarSet::Lane {
-    struct Spare {
-        StorageHold storage;
-        std::size_t agreeing = 0;
-    };
-    static constexpr std::size_t kSpares = 3;
+    using Storages = KeptBuffers<StorageHold, std::size_t>;
 
-    explicit Lane(StorageHold first) : current(std::move(first)) {}
+    explicit Lane(StorageHold first) { storages.newest = std::move(first); }
 
-    // The first spare of capacity n that only this lane holds, or null. The acquire pairs with
-    // the release of the last set that let go of it: its reads are over before it is written.
-    Spare* unread(std::size_t n) {
-        for (Spare& spare : spares) {
-            Storage* storage = spare.storage.get();
-            if (storage != nullptr && storage->capacity >= n && storage->holds.load(std::memory_order_acquire) == 1)
-                return &spare;
-        }
-        return nullptr;
-    }
-    // The newest storage becomes `next`, bars from changed on replaced; the one it takes the
-    // place of is kept as a spare, in the place of `into` (the one written) or else of the spare
-    // that agrees least with the newest. The sets made on a storage have at least the bars it
-    // was made with, so every later change is at or after the bars a spare agrees below.
-    void advance(StorageHold next, std::size_t changed, Spare* into) {
-        if (into == nullptr)
-            into = &*std::min_element(spares.begin(), spares.end(),
-                                      [](const Spare& a, const Spare& b) { return a.agreeing < b.agreeing; });
-        into->storage = std::exchange(current, std::move(next));
-        into->agreeing = changed;
+    // The first older storage of capacity n that only this lane holds, or null. The acquire
+    // pairs with the release of the last set that let go of it: its reads are over before it is
+    // written.
+    Storages::Kept* unread(std::size_t n) {
+        return storages.firstUnread([n](const StorageHold& hold) {
+            const Storage* storage = hold.get();
+            return storage != nullptr && storage->capacity >= n && storage->holds.load(std::memory_order_acquire) == 1;
+        });
     }
 
     std::mutex lock;
-    StorageHold current;
-    std::array<Spare, kSpares> spares;
+    Storages storages;
 };
 
 // Makes a set and its shared count in one block kept by the thread (KeptBlocks); being BarSet's
@@ -333,23 +317,23 @@ std::shared_ptr<const BarSet> BarSet::replaceNewest(const _KLINEDATA& bar) const
     const std::size_t last = count_ - 1;
     Lane& lane = *lane_;
     const std::lock_guard<std::mutex> guard(lane.lock);
-    const bool newestOfLane = lane.current.get() == storage_.get();
+    const bool newestOfLane = lane.storages.newest.get() == storage_.get();
     // A set is made on a spare only from a set that holds it or under this lock, so a spare held
     // by the lane alone has no reader and gets none while the lock is held.
-    if (Lane::Spare* spare = newestOfLane ? lane.unread(count_) : nullptr) {
-        Storage& next = *spare->storage.get();
+    if (Lane::Storages::Kept* spare = newestOfLane ? lane.unread(count_) : nullptr) {
+        Storage& next = *spare->buffer.get();
         next.copyFrom(*storage_.get(), spare->agreeing, last);
         next.put(last, bar);
         next.used.store(count_, std::memory_order_relaxed);
-        lane.advance(std::move(spare->storage), last, spare);
-        return make(lane.current, lane_, count_, this, last);
+        lane.storages.advance(std::move(spare->buffer), last, spare);
+        return make(lane.storages.newest, lane_, count_, this, last);
     }
     StorageHold fresh(new Storage(capacityFor(count_), count_));
     fresh->copyFrom(*storage_.get(), 0, last);
     fresh->put(last, bar);
     fresh->used.store(count_, std::memory_order_relaxed);
     if (!newestOfLane) return alone(std::move(fresh), count_, this, last);
-    lane.advance(fresh, last, nullptr);
+    lane.storages.advance(fresh, last, nullptr);
     return make(std::move(fresh), lane_, count_, this, last);
 }
 

@@ -301,30 +301,17 @@ bool SeriesResumer::sameAs(const CResults& results, const BarSet& bars) const {
     return true;
 }
 
-SeriesResumer::OutputLines::Spare* SeriesResumer::OutputLines::unread() {
-    for (Spare& spare : spares)
-        if (spare.line && spare.line.use_count() == 1 && spare.line->data.use_count() == 1) return &spare;
-    return nullptr;
-}
-
-// Pushes change bars from the newest one on, so a kept line never agrees with a later last line
-// below fewer bars than when it was let go.
-void SeriesResumer::OutputLines::advance(std::shared_ptr<FormulaLine> line, int from, Spare* into) {
-    if (into == nullptr)
-        into = &*std::min_element(spares.begin(), spares.end(),
-                                  [](const Spare& a, const Spare& b) { return a.agreeing < b.agreeing; });
-    into->line = std::exchange(last, std::move(line));
-    into->agreeing = from;
-}
-
 const std::shared_ptr<FormulaLine>& SeriesResumer::lineFor(std::size_t k, int from, int count) {
     OutputLines& lines = lines_[k];
-    const FormulaLine& last = *lines.last;
+    const FormulaLine& last = *lines.newest;
     const std::vector<double>& lastValues = last.data->values();
-    OutputLines::Spare* spare = lines.unread();
+    // A line nobody else holds, nor its array.
+    OutputLines::Kept* spare = lines.firstUnread([](const std::shared_ptr<FormulaLine>& line) {
+        return line && line.use_count() == 1 && line->data.use_count() == 1;
+    });
     std::shared_ptr<FormulaLine> out;
     if (spare != nullptr) {
-        out = std::move(spare->line);
+        out = std::move(spare->buffer);
         reserveForPushes(out->data->values(), static_cast<std::size_t>(count));
         out->data->setSize(count);
         if (spare->agreeing < from)
@@ -341,7 +328,7 @@ const std::shared_ptr<FormulaLine>& SeriesResumer::lineFor(std::size_t k, int fr
     copyLineStyle(last, *out);
     out->data->setFirstValid(last.data->firstValid());
     lines.advance(std::move(out), from, spare);
-    return lines.last;
+    return lines.newest;
 }
 
 bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CResults& results) {
@@ -359,7 +346,7 @@ bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CR
         }
         built_ = true;
         lines_.assign(outputs_.size(), OutputLines());
-        for (std::size_t k = 0; k < outputs_.size(); ++k) lines_[k].last = results.at(k).line;
+        for (std::size_t k = 0; k < outputs_.size(); ++k) lines_[k].newest = results.at(k).line;
     }
     const int c = now.size();
     readColumns(now);

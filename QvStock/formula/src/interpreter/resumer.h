@@ -26,6 +26,7 @@
 
 #include "formula/bar_set.h"
 #include "formula/results.h"
+#include "kept_buffers.h"
 #include "library/series_kernels.h"
 
 #include <array>
@@ -74,23 +75,8 @@ private:
     };
 
     // An output's line of the last result and the few handed out before it, each with its own
-    // array and the bars below which it holds the last line's values.
-    struct OutputLines {
-        struct Spare {
-            std::shared_ptr<FormulaLine> line;
-            int agreeing = -1;  // -1 without a line
-        };
-        static constexpr std::size_t kSpares = 3;
-
-        // The first spare whose line and array nobody else holds, or null.
-        Spare* unread();
-        // line becomes the last, equal to it below bar from; the last one is kept in the place of
-        // `into` (the spare written), or else of the spare agreeing least with it.
-        void advance(std::shared_ptr<FormulaLine> line, int from, Spare* into);
-
-        std::shared_ptr<FormulaLine> last;
-        std::array<Spare, kSpares> spares;
-    };
+    // array and the bars below which it holds the last line's values (-1 for an empty place).
+    using OutputLines = KeptBuffers<std::shared_ptr<FormulaLine>, int, -1>;
 
     // Whether two planned nodes compute the same series.
     static bool sameSeries(const Node& x, const Node& y);
