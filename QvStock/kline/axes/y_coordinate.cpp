@@ -133,9 +133,10 @@ juce::String CY_BasicCoordinate::vernierText(int row) const {
         if (base == 0)
             return "---";
         const double percent = (value - base) / base * 100;
-        return (percent >= 0 ? "+" : "") + juce::String(percent, places) + "%";
+        return (percent >= 0 ? "+" : "") + shown::fixedText(percent, places) + "%";
     }
-    return juce::String(value / kline::magnitudeMultiplier(value), places);
+    // Fixed notation with the pane's decimals, none included, as its legend writes the value.
+    return shown::fixedText(value / kline::magnitudeMultiplier(value), places);
 }
 
 void CY_BasicCoordinate::addLabel(float row, double value, int colourId, bool noGridLine, int decimalsMode) {

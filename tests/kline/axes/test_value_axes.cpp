@@ -286,6 +286,36 @@ TEST_F(ValueAxisTest, TheVernierExtrapolatesAndShowsZeroWithoutARange) {
     EXPECT_EQ(empty->getVernier().getText(), "0.00");
 }
 
+// The vernier writes a value in fixed notation with its pane's decimals, as the pane's legend
+// does: RSI's legend read "RSI1:64" while its vernier read "63.7703" (no decimals once meant six
+// significant digits).
+TEST_F(ValueAxisTest, TheVernierWritesTheValueWithThePanesDecimals) {
+    struct Case {
+        int decimals;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 63.7703, "64"}, {0, 62.4, "62"}, {0, 99.5, "100"}, {2, 63.7703, "63.77"}, {3, 0.12345, "0.123"},
+    };
+    for (const Case& c : cases) {
+        RangeModel model(100, -1, c.decimals);
+        auto axis = axisOf<CY_SelfCoordinate>(model, 300);
+        axis->showCrosshairValue({10, 100}, c.value);
+        EXPECT_EQ(axis->getVernier().getText(), juce::String(c.expected)) << c.value << " with " << c.decimals;
+    }
+
+    // Read at a row: a value between whole numbers, written whole.
+    RangeModel rsi(100, 0, 0);
+    auto axis = axisOf<CY_SelfCoordinate>(rsi, 300);
+    const int row = 101;
+    double value = 0;
+    axis->valuesAt(&row, 1, &value);
+    ASSERT_NE(value, std::round(value));
+    axis->showCrosshairValue({10, row});
+    EXPECT_EQ(axis->getVernier().getText(), juce::String(static_cast<int>(std::lround(value))));
+}
+
 TEST_F(ValueAxisTest, DecimalCountsOutsideTheTableAreClamped) {
     struct Case {
         int decimals;
