@@ -64,9 +64,9 @@ void CY_BasicCoordinate::recalc() {
     if (data != nullptr)
         data->getRange(maxValue, minValue);
     rebuildLabels();
-    // A value shown before the range changed is read again at its row.
+    // A value shown before the range changed is read again at its row; a value given stays.
     if (vernier->isVisible())
-        vernier->setText(vernierText(vernierPoint.y));
+        vernier->setText(vernierValue ? vernierTextOf(*vernierValue) : vernierText(vernierPoint.y));
 }
 
 void CY_BasicCoordinate::setVernierVisible(bool visible) {
@@ -76,7 +76,15 @@ void CY_BasicCoordinate::setVernierVisible(bool visible) {
 
 void CY_BasicCoordinate::showCrosshairValue(juce::Point<int> point) {
     vernierPoint = point;
+    vernierValue.reset();
     vernier->setText(vernierText(point.y));
+    vernier->setPosition(point.x, point.y);
+}
+
+void CY_BasicCoordinate::showCrosshairValue(juce::Point<int> point, double value) {
+    vernierPoint = point;
+    vernierValue = value;
+    vernier->setText(vernierTextOf(value));
     vernier->setPosition(point.x, point.y);
 }
 
@@ -125,6 +133,10 @@ double CY_BasicCoordinate::percentageBase() const {
 juce::String CY_BasicCoordinate::vernierText(int row) const {
     double value = 0;
     valuesAt(&row, 1, &value);
+    return vernierTextOf(value);
+}
+
+juce::String CY_BasicCoordinate::vernierTextOf(double value) const {
     if (value == -DBL_MAX)
         value = 0;
     const int places = decimals();
@@ -151,6 +163,7 @@ void CY_BasicCoordinate::addLabel(float row, double value, int colourId, bool no
 
 void CY_BasicCoordinate::mouseMove(const juce::MouseEvent& e) {
     vernierPoint = e.getPosition();
+    vernierValue.reset();
     vernier->setText(vernierText(e.y));
     setVernierVisible(true);
     vernier->setPosition(e.x, e.y);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,6 +50,9 @@ public:
     void setVernierVisible(bool visible);
     // The vernier shows the value at point.y, at that row.
     void showCrosshairValue(juce::Point<int> point);
+    // The vernier shows value itself at point's row (a crosshair that sits on a bar's close shows
+    // that close, not the value its rounded row maps back to), until the next value by row.
+    void showCrosshairValue(juce::Point<int> point, double value);
     // The values at pixel rows; -DBL_MAX for noRow, an unset range or an axis without height.
     void valuesAt(const int* rows, int count, double* out) const;
     const AxisLabels& getLabels() const { return labels; }
@@ -72,6 +76,8 @@ protected:
     // The first visible close, the base of percentages; 0 when there is none.
     double percentageBase() const;
     virtual juce::String vernierText(int row) const;
+    // The vernier's text of a value (of -DBL_MAX as of 0).
+    juce::String vernierTextOf(double value) const;
 
     AxisLabels labels;
     juce::Rectangle<int> area;
@@ -83,8 +89,10 @@ protected:
     double maxValue = -DBL_MAX;
     double minValue = -DBL_MAX;
     juce::Font font{14.0f};
-    // Where the vernier last showed a value.
+    // Where the vernier last showed a value, and the value it was given there (none when it
+    // shows the value of its row).
     juce::Point<int> vernierPoint;
+    std::optional<double> vernierValue;
     CGraphBasicData* const data;
     std::unique_ptr<CY_CoordinateView> view;
     std::unique_ptr<CVernier> vernier;

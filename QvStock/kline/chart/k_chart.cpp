@@ -731,6 +731,7 @@ void Qv_KChart::moveCrosshair(int step, int count) {
 void Qv_KChart::showCrosshair(int keyCode) {
     auto& data = getData();
     auto point = getMouseXYRelative().toFloat();
+    crosshairFollowsMouse = keyCode != juce::KeyPress::leftKey && keyCode != juce::KeyPress::rightKey;
     if (keyCode == juce::KeyPress::leftKey)
         point = paneToChart(pricePane->closePointOf(data.getVisibleCount() - 1));
     else if (keyCode == juce::KeyPress::rightKey)
@@ -792,7 +793,15 @@ void Qv_KChart::updateCursorDisplays(juce::Point<float> point) {
     timeAxis->showCrosshairTime((point - timeAxis->getPosition().toFloat()).roundToInt());
     const bool inPane = inPricePane(point);
     pricePane->getPriceAxis().setVernierVisible(inPane);
-    if (inPane)
+    if (!inPane)
+        return;
+    // A crosshair the keys put on a bar sits on its close: the axis reads that close.
+    _KLINEDATA bar{};
+    auto& data = getData();
+    if (crosshair->isVisible() && !crosshairFollowsMouse && data.getCrosshairOffset() >= 0 &&
+        data.getBar(data.getBeginIndex() + data.getCrosshairOffset(), bar))
+        pricePane->showAxisValue(chartToPane(point), bar.ShouPanJia);
+    else
         pricePane->showAxisValueAt(chartToPane(point));
 }
 
@@ -841,6 +850,7 @@ bool Qv_KChart::handleKey(const juce::KeyPress& key) {
     }
     if ((code == juce::KeyPress::homeKey || code == juce::KeyPress::endKey) && crosshair->isVisible()) {
         const int index = code == juce::KeyPress::homeKey ? 0 : getData().getVisibleCount() - 1;
+        crosshairFollowsMouse = false;
         getData().setCrosshairOffset(index);
         crosshair->setPosition(paneToChart(pricePane->closePointOf(index)) - crosshairOrigin());
         infoBox->refresh();

@@ -267,6 +267,10 @@ void CK_MainBlock::showAxisValueAt(juce::Point<float> point) {
     priceAxis->showCrosshairValue(point.roundToInt() - priceAxis->getPosition());
 }
 
+void CK_MainBlock::showAxisValue(juce::Point<float> point, double value) {
+    priceAxis->showCrosshairValue(point.roundToInt() - priceAxis->getPosition(), value);
+}
+
 void CK_MainBlock::setSelected(bool on) {
     if (on == selected)
         return;

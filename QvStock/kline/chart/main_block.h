@@ -93,6 +93,8 @@ public:
     int getAxisWidth() const { return priceAxis->getPreferredWidth(); }
     // The price axis's vernier shows the value at the point's height (in pane coordinates).
     void showAxisValueAt(juce::Point<float> point);
+    // The price axis's vernier shows value at the point's height.
+    void showAxisValue(juce::Point<float> point, double value);
     void setSelected(bool on);
     bool isSelected() const { return selected; }
 

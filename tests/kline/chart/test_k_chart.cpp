@@ -684,6 +684,60 @@ TEST_F(ChartTest, TheLineLayerConvertsThroughThePricePanesPainter) {
     EXPECT_EQ(static_cast<int>(between.size()), view.getViewBarCount());
 }
 
+// A crosshair the keys move sits on a bar's close, and the price axis read back the value of its
+// rounded row (16.33 beside a close of 16.32): it reads the close, after every key that moves
+// the crosshair and after a push that moves the close.
+TEST_F(ChartTest, ACrosshairMovedByKeysShowsTheBarsCloseOnThePriceAxis) {
+    auto chart = makeChart(layout(fullLayout));
+    chart->setCode("SH600000");
+    BarRun run = bars("SH600000", 1, 150);
+    for (auto& b : run)
+        b.ShouPanJia += 0.13;  // closes at odd cents, between any two rows' values
+    service->answer(service->last("subscribe").id, run, chart->getPeriodIndex());
+    deliverPostedMessages();
+    chart->setVisible(true);
+    auto& data = chart->getData();
+    auto& axis = chart->getPricePane().getPriceAxis();
+    const auto closeShown = [&] {
+        _KLINEDATA b{};
+        EXPECT_TRUE(data.getBar(data.getBeginIndex() + data.getCrosshairOffset(), b));
+        return juce::String(b.ShouPanJia, 2);
+    };
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier);
+    const struct {
+        juce::KeyPress key;
+        const char* what;
+    } steps[] = {
+        {juce::KeyPress(juce::KeyPress::leftKey), "shown on the last bar"},
+        {juce::KeyPress(juce::KeyPress::leftKey), "one bar left"},
+        {juce::KeyPress(juce::KeyPress::leftKey, ctrl, 0), "ten bars left"},
+        {juce::KeyPress(juce::KeyPress::rightKey), "one bar right"},
+        {juce::KeyPress(juce::KeyPress::homeKey), "the first bar shown"},
+        {juce::KeyPress(juce::KeyPress::rightKey), "right of the first"},
+        {juce::KeyPress(juce::KeyPress::endKey), "the last bar shown"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(chart->handleKey(step.key)) << step.what;
+        deliverPostedMessages();
+        ASSERT_TRUE(axis.getVernier().isVisible()) << step.what;
+        EXPECT_EQ(axis.getVernier().getText(), closeShown()) << step.what;
+    }
+
+    // Shown again from the right: the first bar.
+    chart->hideCrosshair();
+    ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_EQ(data.getCrosshairOffset(), 0);
+    EXPECT_EQ(axis.getVernier().getText(), closeShown()) << "shown on the first bar";
+
+    // A push moves the newest bar's close under the crosshair.
+    ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::endKey)));
+    _KLINEDATA newest = run.back();
+    newest.ShouPanJia = 149.77;
+    service->answer(service->last("subscribe").id, {newest}, chart->getPeriodIndex());
+    deliverPostedMessages();
+    EXPECT_EQ(axis.getVernier().getText(), "149.77");
+}
+
 // Left on the first bar shown wrapped round to the last one; it scrolls into older bars, asking
 // first, as a zoom does, for the bars before the oldest one held.
 TEST_F(ChartTest, LeftOnTheFirstBarShownScrollsIntoOlderBars) {
