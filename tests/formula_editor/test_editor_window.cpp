@@ -75,7 +75,7 @@ protected:
         EXPECT_FALSE(code.isHintVisible());
         typeText(code, "MID:MA(CLOSE,N);\nUP:MID+;\nDN:MID*0.9;");
         click(window, u8"测试公式");
-        EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"错误：行2, 语法错误"));
+        EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"错误：行2, 列8, 语法错误"));
         EXPECT_EQ(code.getTextInRange(code.getHighlightedRegion()), "UP:MID+;");
         typeText(code, "UP:MID*1.1;");
         click(window, u8"测试公式");

@@ -186,12 +186,38 @@ TEST_F(FormulaEditorTest, ACompileErrorSelectsItsLine) {
     auto editor = openNew(Type::indicator);
     writeSource(*editor, "A:=MA(CLOSE,5);\r\nB:A+;\r\nD:B;");
     editor->test();
-    EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"错误：行2, 语法错误"));
+    EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"错误：行2, 列5, 语法错误"));
     EXPECT_EQ(editor->getCodeEditor().getHighlightedRegion(), juce::Range<int>(17, 22));
     writeSource(*editor, "A:=MA(CLOSE,5);\r\nB:A+1;\r\nD:B;");
     editor->test();
     EXPECT_EQ(editor->getTestLabel().getState(), CTestFormulaLabel::passed);
     EXPECT_GT(editor->getWorkingCopy()->getInstructionCount(), 0);
+}
+
+// The place of the fault and the identifier it is about: a ")" missing at the end of line 2 was
+// reported at line 3 (where the next token showed it missing), an unknown function without its
+// name, and neither with a column. Columns count characters, Chinese ones as one.
+TEST_F(FormulaEditorTest, ACompileErrorNamesTheLineAndColumnOfTheFaultAndTheIdentifier) {
+    const struct {
+        const char* source;
+        const char* message;
+        int line;  // the line selected, 0-based
+    } cases[] = {
+        {"A:=MA(CLOSE,5);\r\nB:MA(A,10\r\nD:B;", u8"错误：行2, 列10, 括号不配对", 1},
+        {"A:=C\r\nB:A;", u8"错误：行1, 列5, 语句缺少分号", 0},
+        {"A:=C;\r\nB:FOO(A);", u8"错误：行2, 列3, 未定义的标识符: FOO", 1},
+        {u8"A:=C;\r\n指标:=甲乙+1;\r\nD:A;", u8"错误：行2, 列5, 未定义的标识符: 甲乙", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto editor = openNew(Type::indicator);
+        writeSource(*editor, utf8(c.source));
+        editor->test();
+        EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(c.message));
+        auto& code = editor->getCodeEditor();
+        const juce::CodeDocument::Position start(code.getDocument(), c.line, 0);
+        EXPECT_EQ(code.getHighlightedRegion().getStart(), start.getPosition());
+    }
 }
 
 // A formula nested far past the compiler's limit (100,000 "(" or nested MA( once crashed the
@@ -202,16 +228,17 @@ TEST_F(FormulaEditorTest, NestingPastTheLimitIsACompileErrorOnItsLine) {
     const struct {
         const char* what;
         juce::String line;
+        juce::String column;  // of the opening past the limit
     } cases[] = {
-        {"parentheses", "X:" + repeated("(", 100000) + "C" + repeated(")", 100000) + ";"},
-        {"calls", "X:" + repeated("MA(", 100000) + "C" + repeated(",5)", 100000) + ";"},
+        {"parentheses", "X:" + repeated("(", 100000) + "C" + repeated(")", 100000) + ";", "1202"},
+        {"calls", "X:" + repeated("MA(", 100000) + "C" + repeated(",5)", 100000) + ";", "3600"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto editor = openNew(Type::indicator);
         writeSource(*editor, "A:=MA(CLOSE,5);\r\n" + c.line + "\r\nD:A;");
         editor->test();
-        EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"错误：行2, 嵌套层数过多"));
+        EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"错误：行2, 列") + c.column + utf8(u8", 嵌套层数过多"));
         EXPECT_EQ(editor->getCodeEditor().getHighlightedRegion(), juce::Range<int>(17, 17 + c.line.length()));
     }
 }

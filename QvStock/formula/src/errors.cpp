@@ -1,5 +1,7 @@
 #include "formula/errors.h"
 
+#include "formula/formula.h"
+
 #include <map>
 
 namespace formula {
@@ -46,9 +48,12 @@ const std::map<int, std::string>& errorTexts() {
         {kErrIndexRange, "数组下标越界或超出有效数据区间"},
         {kErrStackOverflow, "堆栈溢出"},
         {kErrNestedTooDeep, "嵌套层数过多"},
+        {kErrCodeTooLong, "公式太长,编译后不能超过256000条指令"},
     };
     return texts;
 }
+
+static_assert(kCodeBufferBytes / kInstructionBytes == 256000, "the text of kErrCodeTooLong names the limit");
 
 }  // namespace
 

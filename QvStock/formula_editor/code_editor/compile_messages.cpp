@@ -73,6 +73,7 @@ const std::map<int, const char*>& resultTexts() {
         {114, u8"数组下标越界或超出有效数据区间"},
         {115, u8"堆栈溢出"},
         {116, u8"嵌套层数过多"},
+        {117, u8"公式太长,编译后不能超过256000条指令"},
     };
     return texts;
 }
@@ -89,4 +90,14 @@ juce::String compileResultMessage(int line, int code) {
     if (it == texts.end())
         return translated(u8"未知信息");
     return translated(u8"行") + juce::String(line + 1) + ", " + translated(it->second);
+}
+
+juce::String compileErrorMessage(int line, int column, int code, const juce::String& name) {
+    const auto& texts = resultTexts();
+    const auto it = texts.find(code);
+    if (code == 0 || it == texts.end())
+        return compileResultMessage(line, code);
+    juce::String message = translated(u8"行") + juce::String(line + 1) + ", " + translated(u8"列") +
+                           juce::String(column + 1) + ", " + translated(it->second);
+    return name.isEmpty() ? message : message + ": " + name;
 }

@@ -456,10 +456,12 @@ bool CFormulaEditorComponent::applyAndCompile(bool checkName) {
 
     testLabel.setResult({});
     int column = 0, reserved = 0, line = 0;
-    const int code = workingCopy->compile(column, reserved, line);
+    std::string faultName;
+    const int code = workingCopy->compile(column, reserved, line, &faultName);
     if (code != 0) {
         codeEditor.selectLine(line);
-        testLabel.setResult(compileResultMessage(line, code));
+        const int character = formula_text::characterColumn(document.getLine(line), column);
+        testLabel.setResult(compileErrorMessage(line, character, code, formula_text::fromGbk(faultName)));
         return false;
     }
     testLabel.setResult({});

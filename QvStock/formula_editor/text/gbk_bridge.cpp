@@ -86,4 +86,15 @@ std::string toGbkDroppingOthers(const juce::String& text) {
     return gbk;
 }
 
+int characterColumn(const juce::String& text, int gbkColumn) {
+    int characters = 0;
+    int bytes = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty() && bytes < gbkColumn; ++characters) {
+        const juce::juce_wchar c = p.getAndAdvance();
+        // ASCII is one byte; any other character GBK holds is two.
+        bytes += c < 0x80 ? 1 : 2;
+    }
+    return characters;
+}
+
 }  // namespace formula_text

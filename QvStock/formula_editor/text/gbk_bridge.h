@@ -24,4 +24,8 @@ juce::juce_wchar firstCharacterWithoutGbk(const juce::String& text);
 // The GBK bytes of the characters of the text that GBK can hold, the others left out.
 std::string toGbkDroppingOthers(const juce::String& text);
 
+// The characters of text before its GBK byte column (the engine counts columns in bytes): a
+// column past the text gives the text's length.
+int characterColumn(const juce::String& text, int gbkColumn);
+
 }  // namespace formula_text

@@ -38,9 +38,15 @@ TEST_P(CompileErrors, StopAtFirstError) {
 const ErrorCase kErrorCases[] = {
     // Statements and their ends
     {"SecondComparisonEndsTheExpression", "X:A>B>C;", kErrSyntax, 0, 5, kIndicatorType, {"A", "B", "C"}},
-    {"AssignmentNeedsSemicolonBeforeEnd", "BEGIN X:=1 END; Y:X;", kErrMissingSemicolon, 0, 11},
+    {"AssignmentNeedsSemicolonBeforeEnd", "BEGIN X:=1 END; Y:X;", kErrMissingSemicolon, 0, 10},
     {"BlockWithoutEnd", "BEGIN X:=1;", kErrSyntax, 0, 11},
-    {"MissingSemicolonBetweenOutputs", "X:C Y:O;", kErrMissingSemicolon, 0, 4},
+    {"MissingSemicolonBetweenOutputs", "X:C Y:O;", kErrMissingSemicolon, 0, 3},
+    // A missing mark is placed right after the token before it, lines above the one that showed
+    // it missing.
+    {"MissingSemicolonAtTheLineEnd", "X:C\nY:O;", kErrMissingSemicolon, 0, 3},
+    {"MissingParenthesisAtTheLineEnd", "A:C;\nB:MA(C,5\nD:O;", kErrParenthesis, 1, 8},
+    {"MissingParenthesisBeforeAComment", "A:C;\nB:(C+1 // note\n\n;", kErrParenthesis, 1, 6},
+    {"MissingParenthesisAfterAGbkName", "A:=C;\n" + gbk("指标") + ":=MA(A,5\n;", kErrParenthesis, 1, 12},
     {"UnknownTokenAfterExpression", "X:C & O;", kErrSyntax, 0, 4},
     {"NoStatementStarterAfterSemicolon", "X:C; THEN;", kErrSyntax, 0, 5},
     {"StrayElse", "X:C; ELSE Y:O;", kErrSyntax, 0, 5},
@@ -91,7 +97,7 @@ const ErrorCase kErrorCases[] = {
     {"WhileWithoutDo", "VARIABLE: X:=0; WHILE X<1 X:=1;", kErrSyntax, 0, 26},
     {"ForWithoutTo", "FOR I:=1 DO X:=1;", kErrSyntax, 0, 9},
     // Attributes
-    {"FunctionAmongAttributes", "X:C, COLORRGB(1,2,3);", kErrMissingSemicolon, 0, 5},
+    {"FunctionAmongAttributes", "X:C, COLORRGB(1,2,3);", kErrMissingSemicolon, 0, 4},
     {"OtherTokenAfterAttributes", "X:C, COLORRED ];", kErrSyntax, 0, 14},
     // Kinds of formula
     {"TradingSystemOtherOutput", "BUY: CROSS(C, MA(C,5));", kErrTraderOutput, 0, 0, kTraderType},
@@ -112,6 +118,31 @@ const ErrorCase kErrorCases[] = {
     {"ReferenceTooManyArguments", "X:\"MACD.DIF\"(1,2,3,4);", kErrArgumentCount, 0, 19},
     {"ReferenceArgumentNotSingle", "X:\"MACD.DIF\"(C,2,3);", kErrOperandKind, 0, 14},
 };
+
+// The identifier an unknown name or a misused reserved word is about, as the source writes it;
+// no name for the other errors.
+TEST(CompileErrorNames, NameTheIdentifier) {
+    const struct {
+        std::string source;
+        int error;
+        std::string name;
+    } cases[] = {
+        {"X:FOO(C);", kErrUndefined, "FOO"},
+        {"X:=1;\nY:zz+1;", kErrUndefined, "zz"},
+        {"X:C+" + gbk("未知") + ";", kErrUndefined, gbk("未知")},
+        {"X:C; Ma:=1;", kErrReservedName, "Ma"},
+        {"X:C Y:O;", kErrMissingSemicolon, ""},
+        {"X:MA(C);", kErrArgumentCount, ""},
+    };
+    for (const auto& c : cases) {
+        formula::CFormula f;
+        f.setSource(c.source);
+        int column = 0, reserved = 0, line = 0;
+        std::string name = "stale";
+        EXPECT_EQ(f.compile(column, reserved, line, &name), c.error) << c.source;
+        EXPECT_EQ(name, c.name) << c.source;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Compiler, CompileErrors, ::testing::ValuesIn(kErrorCases),
                          [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.label); });

@@ -34,7 +34,9 @@ TEST(CompilerLimits, CodeBeyondTheBufferIsRefused) {
     const Compilation full = compile(sumOfOnes(128000));
     ASSERT_EQ(full.error, 0);
     EXPECT_EQ(full.formula->getInstructionCount(), 256000);
-    EXPECT_EQ(compile(sumOfOnes(128001)).error, kErrSyntax);
+    // Refused by a code of its own, whose text names the limit, not as a syntax error.
+    EXPECT_EQ(compile(sumOfOnes(128001)).error, kErrCodeTooLong);
+    EXPECT_NE(formulaErrorText(kErrCodeTooLong).find("256000"), std::string::npos);
 }
 
 TEST(CompilerLimits, AtMost65535DistinctLiterals) {

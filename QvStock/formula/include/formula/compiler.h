@@ -41,10 +41,15 @@ public:
     // How references ("NAME.LINE") find the formulas they name.
     void setFormulaLookup(FormulaLookup lookup) { lookup_ = std::move(lookup); }
 
-    // The error of the last compile: code (0 none), line and column (0-based).
+    // The error of the last compile: code (0 none), line and column (0-based; the column
+    // counts bytes of the GBK text). A missing ")" or ";" is placed right after the token
+    // before it, any other error at the token that raised it.
     int errorCode() const { return errorCode_; }
     int errorLine() const { return errorLine_; }
     int errorColumn() const { return errorColumn_; }
+    // The identifier an unknown name (kErrUndefined) or a reserved word used as a name
+    // (kErrReservedName) is about, in GBK as written; empty for the other errors.
+    const std::string& errorName() const { return errorName_; }
 
 private:
     // Called by compile when every statement compiled: resolves the jumps, writes the output
@@ -59,6 +64,7 @@ private:
     int errorCode_ = 0;
     int errorLine_ = 0;
     int errorColumn_ = 0;
+    std::string errorName_;
 };
 
 }  // namespace formula

@@ -46,6 +46,8 @@ enum FormulaError : int {
     kErrStackOverflow = 115,
     // Past the compiler's nesting limit; a code of its own, apart from those the editor knows.
     kErrNestedTooDeep = 116,
+    // Compiled code past the code buffer (kCodeBufferBytes); a code of its own as well.
+    kErrCodeTooLong = 117,
 };
 
 // The text of an error code in UTF-8; "未知信息" for codes that have none.

@@ -164,8 +164,9 @@ public:
 
     // Compiles the source into the code buffer, packs the code (whatever the outcome) and
     // returns the error code, 0 when the source compiled. errorColumn and errorLine
-    // (0-based) locate the error; reserved is set to 0.
-    int compile(int& errorColumn, int& reserved, int& errorLine);
+    // (0-based) locate the error (FuncParser tells where); reserved is set to 0. errorName,
+    // when given, receives the identifier the error is about (FuncParser::errorName).
+    int compile(int& errorColumn, int& reserved, int& errorLine, std::string* errorName = nullptr);
     // Grows whenever the code buffer is replaced, so a runner can tell stale code.
     std::uint64_t codeVersion() const { return codeVersion_; }
 

@@ -4,12 +4,13 @@
 
 namespace formula {
 
-int CFormula::compile(int& errorColumn, int& reserved, int& errorLine) {
+int CFormula::compile(int& errorColumn, int& reserved, int& errorLine, std::string* errorName) {
     FuncParser parser;
     parser.attach(this);
     const int error = parser.compile();
     errorColumn = parser.errorColumn();
     errorLine = parser.errorLine();
+    if (errorName != nullptr) *errorName = parser.errorName();
     reserved = 0;
     packCode();
     return error;

@@ -77,6 +77,7 @@ void FuncParser::attach(CFormula* formula) {
 
 int FuncParser::compile() {
     errorCode_ = errorLine_ = errorColumn_ = 0;
+    errorName_.clear();
     symbols_->keepParameters();  // variables of an earlier compile go
     CFormula& formula = *symbols_->formula();
     std::uint8_t* code = formula.resetCode();
@@ -93,6 +94,7 @@ int FuncParser::compile() {
         errorCode_ = e.code;
         errorLine_ = e.line;
         errorColumn_ = e.column;
+        errorName_ = e.name;
     }
     return errorCode_;
 }

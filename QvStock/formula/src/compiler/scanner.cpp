@@ -83,6 +83,9 @@ void Scanner::startToken(Tok type) {
     token_.type = type;
     token_.line = line_;
     token_.column = static_cast<int>(pos_ - lineStart_);
+    token_.offset = pos_;
+    token_.lineBefore = endLine_;
+    token_.columnBefore = endColumn_;
 }
 
 void Scanner::fail(int code) const { throw CompileError{code, token_.line, token_.column}; }
@@ -93,6 +96,8 @@ void Scanner::restore(const State& s) {
     lineStart_ = s.lineStart;
     token_ = s.token;
     referenceMode_ = s.referenceMode;
+    endLine_ = s.endLine;
+    endColumn_ = s.endColumn;
 }
 
 void Scanner::probeNext() {
@@ -142,6 +147,12 @@ bool Scanner::reachesThenBeforeIf() {
 }
 
 void Scanner::next() {
+    readToken();
+    endLine_ = line_;
+    endColumn_ = static_cast<int>(pos_ - lineStart_);
+}
+
+void Scanner::readToken() {
     if (referenceMode_) {
         readReferencePart();
         return;

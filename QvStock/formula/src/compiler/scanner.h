@@ -71,6 +71,10 @@ struct Token {
     std::string text;  // upper-case name, reference text as written
     int line = 0;
     int column = 0;
+    std::size_t offset = 0;  // of the first byte in the source
+    // Right after the token before this one: where a mark missing before this token is missed.
+    int lineBefore = 0;
+    int columnBefore = 0;
 
     bool isKeyword(int keyword) const { return type == Tok::Keyword && code == keyword; }
     bool isName() const {
@@ -94,6 +98,8 @@ public:
     // too many (43) and a reference text over kMaxTextBytes (3).
     void next();
     const Token& token() const { return token_; }
+    // A name token as the source writes it (its text is upper-cased).
+    std::string spelling(const Token& t) const { return text_.substr(t.offset, t.text.size()); }
 
     // The token after the current one; nothing changes (no variable or literal is added).
     Token peek();
@@ -113,8 +119,12 @@ private:
         std::size_t lineStart;
         Token token;
         bool referenceMode;
+        int endLine;
+        int endColumn;
     };
-    State save() const { return {pos_, line_, lineStart_, token_, referenceMode_}; }
+    State save() const { return {pos_, line_, lineStart_, token_, referenceMode_, endLine_, endColumn_}; }
+    // Reads the next token; next() then notes where it ends.
+    void readToken();
     void restore(const State& s);
     // Reads the next token without side effects and without errors.
     void probeNext();
@@ -147,6 +157,9 @@ private:
     std::size_t lineStart_ = 0;
     Token token_;
     bool referenceMode_ = false;
+    // Where the last token read ends (the position right after it).
+    int endLine_ = 0;
+    int endColumn_ = 0;
     bool probing_ = false;
 };
 

@@ -39,7 +39,21 @@ void Translator::translate() {
     statementList(-1);
 }
 
-void Translator::fail(int code) const { throw CompileError{code, token().line, token().column}; }
+void Translator::fail(int code) const {
+    const Token& t = token();
+    switch (code) {
+    case kErrParenthesis:
+    case kErrMissingSemicolon:
+        // A closing mark or a semicolon is missed right after what came before it, which may
+        // be lines above the token that showed it missing.
+        throw CompileError{code, t.lineBefore, t.columnBefore};
+    case kErrUndefined:
+    case kErrReservedName:
+        throw CompileError{code, t.line, t.column, t.isName() ? scanner_.spelling(t) : std::string()};
+    default:
+        throw CompileError{code, t.line, t.column};
+    }
+}
 
 Translator::Nesting::Nesting(Translator& translator) : translator_(translator) {
     if (translator_.nesting_ >= kMaxNesting) translator_.fail(kErrNestedTooDeep);
@@ -457,7 +471,7 @@ void Translator::loopJump(bool toExit) {
 }
 
 int Translator::emit(const Instruction& instruction) {
-    if (code_.full()) fail(kErrSyntax);
+    if (code_.full()) fail(kErrCodeTooLong);
     return code_.emit(instruction);
 }
 
