@@ -6,7 +6,7 @@
 // records, one appended bar and a new price for the newest bar while a reader holds the set
 // before, each beside the plain copy into arrays; and RSI, KDJ and BOLL
 // brought up to date after a new price for the newest bar, beside tight loops updating the
-// newest bar alone.
+// newest bar alone; and the first run of a sum of 100,000 terms beside the loop adding them.
 #include "bench_main.h"
 #include "formula_bench_support.h"
 #include "formula_job.h"
@@ -20,10 +20,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <vector>
 
 using namespace formula;
@@ -490,6 +492,68 @@ void pushPlain(benchmark::State& state, const Indicator& ind, void (*update)(Pla
     }
 }
 
+// --- the first run of a formula of 100,000 terms ---
+// S:C+C+...+C over 250 bars, run by a runner that did not run it last: each run reads the code
+// for resumed pushes (a reading that once looked over every earlier series at each term), checks
+// it and runs it. Beside it, the tight loop that adds the same 100,000 closes at every bar.
+
+constexpr int kLongSumTerms = 100000;
+constexpr int kLongSumBars = 250;
+
+const std::deque<_KLINEDATA>& longSumRecords() {
+    static const std::deque<_KLINEDATA> few(records().begin(), records().begin() + kLongSumBars);
+    return few;
+}
+
+void plainLongSumInto(const double* c, double* y) {
+    for (int i = 0; i < kLongSumBars; ++i) {
+        double sum = c[i];
+        for (int k = 1; k < kLongSumTerms; ++k) sum += c[i];
+        y[i] = sum;
+    }
+}
+
+void plainLongSum(benchmark::State& state) {
+    std::vector<double> close;
+    for (const _KLINEDATA& bar : longSumRecords()) close.push_back(bar.ShouPanJia);
+    std::vector<double> sums(kLongSumBars);
+    for (auto _ : state) {
+        plainLongSumInto(close.data(), sums.data());
+        benchmark::DoNotOptimize(sums.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void firstRunOfALongSum(benchmark::State& state) {
+    std::string source = "S:C";
+    for (int k = 1; k < kLongSumTerms; ++k) source += "+C";
+    source += ";";
+    // As typed or previewed: too long for the store to pack, and read anew at every run.
+    CompileFailure failure;
+    const std::shared_ptr<CFormula> formula = compileFormulaText(source.c_str(), kIndicatorType, {}, failure);
+    if (!formula) {
+        std::fprintf(stderr, "the long sum does not compile: error %d\n", failure.code);
+        std::abort();
+    }
+    CFormulaRunner runner;
+    runner.setTimeBudget(std::chrono::hours(1));
+    const BarSetPtr bars = BarSet::fromRecords(longSumRecords());
+    runner.setBars(bars);
+    std::vector<double> sums(kLongSumBars);
+    plainLongSumInto(bars->column(BarColumn::Close), sums.data());
+    if (runner.run(formula) != 0 || runner.resultCount() != 1 ||
+        runner.results().at(0).line->data->values()[kLongSumBars - 1] != sums[kLongSumBars - 1]) {
+        std::fprintf(stderr, "the long sum does not run as the loop adds\n");
+        std::abort();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(runner.run(formula));
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(plainLongSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstRunOfALongSum)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, MA_C_20, kMa)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, MA_C_20, kMa)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runPlain, EMA_C_12, kEma)->Unit(benchmark::kMillisecond);

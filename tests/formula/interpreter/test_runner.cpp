@@ -1,11 +1,15 @@
 // Setting the security, attaching formulas and the run's outcome.
+#include "archive.h"
 #include "formula/errors.h"
 #include "formula/formula.h"
+#include "formula/run_stop.h"
 #include "formula/runner.h"
 #include "interpreter_fixture.h"
 #include "parser.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace formula;
 using namespace interp;
@@ -167,4 +171,93 @@ TEST_F(RunnerTest, PackedCodeIsUnpackedAndLabelsResolved) {
     EXPECT_EQ(runner.run(broken), kErrRun);  // there is no label 5
 }
 
+// Formulas of 100,000 terms or more, as long as the code buffer holds, typed or previewed (a
+// formula edited since the store loaded it is read anew at every run, pushes included). Reading
+// such a formula for resumed pushes once compared each new series with every one before it:
+// 14 s before a sum of 100,000 closes first ran, outside the run's time budget. Read in time
+// that grows with its length, it runs again after every push, and every stopped run stops its
+// reading too.
+TEST_F(RunnerTest, FormulasOfAHundredThousandTermsAreReadAndRun) {
+    struct Case {
+        const char* term;  // the terms in turn, ';' between them
+        int count;
+    };
+    const Case cases[] = {
+        {"C", 127000},      // one column: each sum is a series of its own
+        {"H;L;O", 120000},  // columns in turn
+        {"MA(C,3)", 60000}, // the same average each time: one series
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        std::vector<std::string> terms;
+        for (std::string rest = c.term; !rest.empty();) {
+            const auto cut = rest.find(';');
+            terms.push_back(rest.substr(0, cut));
+            rest = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+        }
+        std::string source = "S:";
+        for (int i = 0; i < c.count; ++i) source += (i > 0 ? "+" : "") + terms[static_cast<std::size_t>(i) % terms.size()];
+        source += ";";
+        const auto f = compiledIndicator(source);
+
+        host.bars = makeBars({4, 4, 4, 4, 4, 4});
+        BarSetPtr bars = BarSet::fromRecords(host.bars);
+        runner.setBars(bars);
+        // A loaded machine takes its time: how long the run takes is not looked at here.
+        runner.setTimeBudget(std::chrono::hours(1));
+        stopAllRuns();
+        const int stopped = runner.run(f);
+        resumeRuns();
+        EXPECT_EQ(stopped, kErrTimeLimit);
+
+        ASSERT_EQ(runner.run(f), 0);
+        EXPECT_EQ(lineData(runner, 0).valueAt(5), 4.0 * c.count);
+
+        _KLINEDATA newest = host.bars.back();
+        newest.ShouPanJia = 6;
+        newest.ZuiGaoJia = 7;
+        newest.ZuiDiJia = 5;
+        runner.setBars(bars->replaceNewest(newest));
+        ASSERT_EQ(runner.run(f), 0);
+        CFormulaRunner whole;
+        whole.setTimeBudget(std::chrono::hours(1));
+        whole.setBars(bars->replaceNewest(newest));
+        ASSERT_EQ(whole.run(f), 0);
+        EXPECT_EQ(lineData(runner, 0).valueAt(5), lineData(whole, 0).valueAt(5));
+        EXPECT_NE(lineData(runner, 0).valueAt(5), 4.0 * c.count) << "the pushed bar counts";
+    }
+}
+
+// A long formula as the store loads it (the longest whose code the store packs) is resumed after
+// a push, equal to a whole run.
+TEST_F(RunnerTest, ALongStoredFormulaIsResumedAfterAPush) {
+    std::string source = "S:C";
+    for (int i = 1; i < 30000; ++i) source += i % 2 ? "+H" : "+C";
+    source += ";";
+    ArchiveWriter out;
+    compiledIndicator(source)->save(out, 0);
+    ArchiveReader in(out.data());
+    const std::shared_ptr<CFormula> f = makeFormula(kIndicatorType);
+    f->load(in, 0);
+    ASSERT_FALSE(f->packedCode().empty());
+
+    host.bars = makeBars({4, 4, 4, 4, 4, 4});
+    BarSetPtr bars = BarSet::fromRecords(host.bars);
+    runner.setBars(bars);
+    runner.setTimeBudget(std::chrono::hours(1));
+    ASSERT_EQ(runner.run(f), 0);
+    _KLINEDATA newest = host.bars.back();
+    newest.ShouPanJia = 6;
+    newest.ZuiGaoJia = 7;
+    bars = bars->replaceNewest(newest);
+    runner.setBars(bars);
+    ASSERT_EQ(runner.run(f), 0);
+    EXPECT_TRUE(runner.lastRunResumed());
+
+    CFormulaRunner whole;
+    whole.setTimeBudget(std::chrono::hours(1));
+    whole.setBars(bars);
+    ASSERT_EQ(whole.run(f), 0);
+    EXPECT_EQ(valuesOf(lineData(runner, 0)), valuesOf(lineData(whole, 0)));
+}
 }  // namespace

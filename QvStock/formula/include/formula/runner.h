@@ -30,7 +30,8 @@ public:
     static constexpr std::uint64_t kDefaultInstructionLimit = 200000000;
     // How long a run may take before it is stopped with kErrTimeLimit: far above any sound
     // formula (a few milliseconds over thousands of bars), short enough that a loop that never
-    // ends holds its thread only briefly. The clock is read every kInstructionsPerCheck
+    // ends holds its thread only briefly. The time counts from the start of run, the reading of
+    // a formula new to the runner included. The clock is read every kInstructionsPerCheck
     // instructions, as is stopAllRuns (run_stop.h).
     static constexpr std::chrono::milliseconds kDefaultTimeBudget{3000};
     static constexpr std::uint64_t kInstructionsPerCheck = 256;
@@ -107,6 +108,8 @@ private:
     int barCount_ = 0;
     std::uint64_t instructionLimit_ = kDefaultInstructionLimit;
     std::chrono::milliseconds timeBudget_ = kDefaultTimeBudget;
+    // When the run under way passes its budget: set as each run starts, none before the first.
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     std::shared_ptr<CFormula> attached_;
     std::uint64_t attachedVersion_ = 0;
     std::uint64_t attachedParamVersion_ = 0;

@@ -88,7 +88,7 @@ void CFormulaRunner::Machine::beginRun() {
 
 int CFormulaRunner::Machine::loop() {
     const std::uint64_t limit = runner_.instructionLimit_;
-    const auto deadline = std::chrono::steady_clock::now() + runner_.timeBudget_;
+    const auto deadline = runner_.deadline_;
     std::uint64_t executed = 0;
     pc_ = 0;
     while (pc_ >= 0 && pc_ < count_) {

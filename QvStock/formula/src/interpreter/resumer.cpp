@@ -1,6 +1,7 @@
 #include "resumer.h"
 
 #include "code.h"
+#include "formula/run_stop.h"
 #include "instructions.h"
 #include "line_style.h"
 #include "library/function_ids.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace formula {
@@ -39,20 +41,61 @@ bool SeriesResumer::sameSeries(const Node& x, const Node& y) {
            x.recurrence.divisor == y.recurrence.divisor && x.valueShift == y.valueShift;
 }
 
-int SeriesResumer::add(Node node) {
-    // A series the code computes twice (LLV(LOW,9) in both terms of KDJ's RSV) is computed once.
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (sameSeries(nodes_[i], node)) return static_cast<int>(i);
-    nodes_.push_back(std::move(node));
-    return static_cast<int>(nodes_.size()) - 1;
+std::size_t SeriesResumer::hashOf(const Node& node) {
+    std::uint64_t constantBits = 0;
+    std::memcpy(&constantBits, &node.constant, sizeof constantBits);
+    const std::hash<double> real;
+    std::size_t h = static_cast<std::size_t>(node.kind);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<std::uint64_t>()(constantBits));
+    mix(static_cast<std::size_t>(node.column));
+    mix(std::hash<const void*>()(reinterpret_cast<const void*>(node.kernel)));
+    mix(node.function);
+    mix(static_cast<std::size_t>(node.a));
+    mix(static_cast<std::size_t>(node.b));
+    mix(static_cast<std::size_t>(node.period));
+    mix(real(node.recurrence.keep));
+    mix(real(node.recurrence.weight));
+    mix(real(node.recurrence.divisor));
+    mix(static_cast<std::size_t>(node.valueShift));
+    return h;
 }
 
-void SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& symbols) {
+SeriesResumer::SeriesResumer() : known_(0, NodeHash{&nodes_}, NodeSame{&nodes_}) {}
+
+int SeriesResumer::add(Node node) {
+    // A series the code computes twice (LLV(LOW,9) in both terms of KDJ's RSV) is computed once.
+    nodes_.push_back(std::move(node));
+    const int index = static_cast<int>(nodes_.size()) - 1;
+    const auto [at, added] = known_.insert(index);
+    if (added) return index;
+    nodes_.pop_back();
+    return *at;
+}
+
+bool SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& symbols,
+                         std::chrono::steady_clock::time_point deadline) {
     planned_ = false;
     nodes_.clear();
     outputs_.clear();
+    known_.clear();
     forget();
-    if (!code || count <= 0) return;
+    const Reading reading = code && count > 0 ? readCode(code, count, symbols, deadline) : Reading::runsWhole;
+    // The index serves the reading alone: its room goes with it.
+    known_ = decltype(known_)(0, NodeHash{&nodes_}, NodeSame{&nodes_});
+    planned_ = reading == Reading::resumable && !outputs_.empty();
+    if (!planned_) {
+        nodes_.clear();
+        outputs_.clear();
+    }
+    return reading != Reading::late;
+}
+
+SeriesResumer::Reading SeriesResumer::readCode(const std::uint8_t* code, int count, const CParser& symbols,
+                                               std::chrono::steady_clock::time_point deadline) {
+    constexpr int kInstructionsPerCheck = 256;
+    // At most a node per instruction: the index is never hashed again as it grows.
+    known_.reserve(static_cast<std::size_t>(count));
 
     const int parameters = symbols.parameterCount();
     struct Stored {
@@ -82,6 +125,8 @@ void SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& sym
     const auto series = [&](int& node) { return pop(node) && nodes_[static_cast<std::size_t>(node)].kind != Kind::Constant; };
 
     for (int pc = 0; pc < count; ++pc) {
+        if (pc % kInstructionsPerCheck == 0 && (runsStopped() || std::chrono::steady_clock::now() > deadline))
+            return Reading::late;
         const Instruction ins = readInstruction(code, pc);
         const std::uint32_t op = ins.code;
         BarColumn column = BarColumn::Close;
@@ -89,26 +134,26 @@ void SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& sym
         if (op == kOpPushNumber) {
             stack.push_back(constant(ins.number()));
         } else if (op == kOpPushParam || (op == kOpPushVariable && !ins.flagA() && ins.slot() < parameters)) {
-            if (ins.slot() >= parameters) return;
+            if (ins.slot() >= parameters) return Reading::runsWhole;
             stack.push_back(constant(symbols.variable(ins.slot())->value));
         } else if (op == kOpPushVariable) {
             const std::size_t slot = ins.slot();
-            if (ins.flagA() || slot >= variables.size() || variables[slot].node < 0) return;
+            if (ins.flagA() || slot >= variables.size() || variables[slot].node < 0) return Reading::runsWhole;
             stack.push_back(variables[slot].node);
         } else if (op == kOpStore) {
             const std::size_t slot = ins.slot();
             int node = -1;
-            if (ins.flagB() || ins.slot() < parameters || slot >= variables.size() || !series(node)) return;
+            if (ins.flagB() || ins.slot() < parameters || slot >= variables.size() || !series(node)) return Reading::runsWhole;
             variables[slot] = {node, ins.flagA() == 0};
         } else if (operatorKernel(op) != nullptr || library::elementKernelOf(op) != nullptr) {
             // The operators but OR, ABS of one series, MAX and MIN of two operands.
             Node n;
             n.kind = Kind::Map;
             n.kernel = isOperator(op) ? operatorKernel(op) : library::elementKernelOf(op);
-            if (op != library::kAbs && !pop(n.b)) return;
-            if (!pop(n.a)) return;
+            if (op != library::kAbs && !pop(n.b)) return Reading::runsWhole;
+            if (!pop(n.a)) return Reading::runsWhole;
             const bool constantA = nodes_[static_cast<std::size_t>(n.a)].kind == Kind::Constant;
-            if (constantA && (n.b < 0 || nodes_[static_cast<std::size_t>(n.b)].kind == Kind::Constant)) return;
+            if (constantA && (n.b < 0 || nodes_[static_cast<std::size_t>(n.b)].kind == Kind::Constant)) return Reading::runsWhole;
             stack.push_back(add(std::move(n)));
         } else if (columnOf(op, column)) {
             Node n;
@@ -118,41 +163,41 @@ void SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& sym
         } else if (op == library::kMa) {
             Node n;
             n.kind = Kind::Average;
-            if (!period(n.period) || !series(n.a)) return;
+            if (!period(n.period) || !series(n.a)) return Reading::runsWhole;
             stack.push_back(add(std::move(n)));
         } else if (op == library::kRef) {
             Node n;
             n.kind = Kind::Shift;
-            if (!period(n.period) || !series(n.a)) return;
+            if (!period(n.period) || !series(n.a)) return Reading::runsWhole;
             stack.push_back(add(std::move(n)));
         } else if (op == library::kHhv || op == library::kLlv || op == library::kStd || op == library::kSum ||
                    op == library::kCount) {
             Node n;
             n.kind = Kind::Window;
             n.function = op;
-            if (!period(n.period) || !series(n.a)) return;
+            if (!period(n.period) || !series(n.a)) return Reading::runsWhole;
             stack.push_back(add(std::move(n)));
         } else if (op == library::kEma) {
             Node n;
             n.kind = Kind::Recurrence;
-            if (!period(n.period) || !series(n.a) || n.period < 1) return;
+            if (!period(n.period) || !series(n.a) || n.period < 1) return Reading::runsWhole;
             n.recurrence = LinearRecurrence{n.period - 1.0, 2, n.period + 1.0};
             stack.push_back(add(std::move(n)));
         } else if (op == library::kSma) {
             Node n;
             n.kind = Kind::Recurrence;
             int weight = 0;
-            if (!period(weight) || !period(n.period) || !series(n.a)) return;
-            if (n.period <= 0 || weight <= 0 || weight >= n.period) return;
+            if (!period(weight) || !period(n.period) || !series(n.a)) return Reading::runsWhole;
+            if (n.period <= 0 || weight <= 0 || weight >= n.period) return Reading::runsWhole;
             n.recurrence = LinearRecurrence{static_cast<double>(n.period - weight), static_cast<double>(weight),
                                             static_cast<double>(n.period)};
             n.valueShift = 1;
             stack.push_back(add(std::move(n)));
         } else {
-            return;
+            return Reading::runsWhole;
         }
     }
-    if (!stack.empty()) return;
+    if (!stack.empty()) return Reading::runsWhole;
     // The run hands out every variable it stored, from the first after the parameters: each of
     // them must be one of this plan's series.
     int used = parameters;
@@ -160,10 +205,10 @@ void SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& sym
         if (variables[slot].node >= 0) used = static_cast<int>(slot) + 1;
     for (int slot = parameters; slot < used; ++slot) {
         const Stored& v = variables[static_cast<std::size_t>(slot)];
-        if (v.node < 0) return;
+        if (v.node < 0) return Reading::runsWhole;
         if (v.output) outputs_.push_back(v.node);
     }
-    planned_ = !outputs_.empty();
+    return Reading::resumable;
 }
 
 void SeriesResumer::forget() {

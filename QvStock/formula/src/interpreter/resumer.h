@@ -30,8 +30,10 @@
 #include "library/series_kernels.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace formula {
@@ -40,9 +42,16 @@ class CParser;
 
 class SeriesResumer {
 public:
+    SeriesResumer();
+    SeriesResumer(const SeriesResumer&) = delete;
+    SeriesResumer& operator=(const SeriesResumer&) = delete;
+
     // Reads the attached code (with the parameter values of symbols): afterwards resumable()
-    // says whether pushes can be resumed. Forgets every series.
-    void plan(const std::uint8_t* code, int count, const CParser& symbols);
+    // says whether pushes can be resumed. Forgets every series. The time taken grows with the
+    // code's length alone. False, with nothing resumable, when the deadline passed or every run
+    // was stopped (run_stop.h) before the code was read to its end.
+    bool plan(const std::uint8_t* code, int count, const CParser& symbols,
+              std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
     bool resumable() const { return planned_; }
 
     // A whole run happened: the series are made again on the next push.
@@ -78,8 +87,25 @@ private:
     // array and the bars below which it holds the last line's values (-1 for an empty place).
     using OutputLines = KeptBuffers<std::shared_ptr<FormulaLine>, int, -1>;
 
-    // Whether two planned nodes compute the same series.
+    // Whether two planned nodes compute the same series, and a hash that agrees with it.
     static bool sameSeries(const Node& x, const Node& y);
+    static std::size_t hashOf(const Node& node);
+    // The planned nodes by their index in nodes_, found by the series they compute.
+    struct NodeHash {
+        const std::vector<Node>* nodes;
+        std::size_t operator()(int i) const { return hashOf((*nodes)[static_cast<std::size_t>(i)]); }
+    };
+    struct NodeSame {
+        const std::vector<Node>* nodes;
+        bool operator()(int i, int j) const {
+            return sameSeries((*nodes)[static_cast<std::size_t>(i)], (*nodes)[static_cast<std::size_t>(j)]);
+        }
+    };
+    // What reading the code came to.
+    enum class Reading { resumable, runsWhole, late };
+    // Reads the code into nodes_ and outputs_.
+    Reading readCode(const std::uint8_t* code, int count, const CParser& symbols,
+                     std::chrono::steady_clock::time_point deadline);
     // The index of node, added unless an equal one was.
     int add(Node node);
     // Takes the columns of bars as the columns the nodes read from now on.
@@ -99,6 +125,8 @@ private:
     bool planned_ = false;
     bool built_ = false;
     std::vector<Node> nodes_;
+    // While planning: every node of nodes_, once per series.
+    std::unordered_set<int, NodeHash, NodeSame> known_;
     std::vector<int> outputs_;  // the node of each output line, in order
     std::vector<OutputLines> lines_;
     std::array<const double*, 6> columns_{};  // by BarColumn

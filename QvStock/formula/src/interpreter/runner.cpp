@@ -121,7 +121,10 @@ void CFormulaRunner::attach(CFormula* formula) {
     machine_->load(code, attachError_ ? 0 : count, splitText(formula->getLiteralText(), "\xFF"));
     // Trading rules rework the lines after a run: such formulas always run whole.
     const bool resumable = !attachError_ && formula->getType() != kTraderType && formula->references().empty();
-    resumer_->plan(resumable ? code : nullptr, resumable ? count : 0, symbols);
+    // Reading the code counts against the run's time budget: the code of a long formula is
+    // read in time linear in its length, yet may still take the budget's whole time.
+    if (!resumer_->plan(resumable ? code : nullptr, resumable ? count : 0, symbols, deadline_))
+        attachError_ = kErrTimeLimit;
     lastRunBars_.reset();
     attachedVersion_ = formula->codeVersion();
     attachedParamVersion_ = formula->paramVersion();
@@ -133,9 +136,12 @@ void CFormulaRunner::prepare(const std::shared_ptr<CFormula>& formula) {
         return;
     attached_ = formula;
     attach(formula.get());
+    // Code whose reading was stopped is read again by the next run.
+    if (attachError_ == kErrTimeLimit) attached_.reset();
 }
 
 int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
+    deadline_ = std::chrono::steady_clock::now() + timeBudget_;
     int error = kErrRun;
     if (formula) {
         prepare(formula);
