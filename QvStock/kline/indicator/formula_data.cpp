@@ -83,6 +83,7 @@ void CFormula_Data::setFormula(formula::FormulaPtr newFormula) {
         rangeLink->removeRange(formulaName);
     formula = std::move(newFormula);
     nameFormula(formula ? formula->getName() : std::string());
+    runError = 0;
     results.clear();
     outputNamesMade = false;
     resultsChanged = true;
@@ -100,6 +101,7 @@ bool CFormula_Data::setFormulaByName(const std::string& name, const formula::CFo
     const formula::CFormulaMgr* from = store != nullptr ? store : formula::CFormulaMgr::getInstance();
     formula = from->findFormula(name);
     nameFormula(name);
+    runError = 0;
     outputNamesMade = false;
     if (formula == nullptr) {
         // Nothing of another formula may stay on show under this name.
@@ -123,11 +125,14 @@ void CFormula_Data::run() {
     CGraphBasicData::clear();
     if (sourceData->getSize() <= 0 || formula == nullptr)
         return;
-    if (timedOut.lock() == formula && formula->codeVersion() == timedOutCode && formula->paramVersion() == timedOutParams)
+    if (timedOut.lock() == formula && formula->codeVersion() == timedOutCode && formula->paramVersion() == timedOutParams) {
+        runError = formula::kErrTimeLimit;
         return;
+    }
     takeSecurity();
     code = sourceData->getCode();
     execute(formula, code.toStdString(), period, sourceData->getRight());
+    runError = lastError();
     if (!runTimedOut())
         return;
     timedOut = formula;

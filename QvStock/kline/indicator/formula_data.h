@@ -56,8 +56,10 @@ public:
     // passes the engine's time budget leaves no outputs, and the same formula (code and
     // parameters unchanged) is not run again, so that it holds the message thread only once.
     void run();
+    // The error of the formula's last run (formula/errors.h), 0 when it ran or did not run yet.
+    int getRunError() const { return runError; }
     // Whether the last run of the formula was stopped for taking too long.
-    bool runTimedOut() const { return lastError() == formula::kErrTimeLimit; }
+    bool runTimedOut() const { return runError == formula::kErrTimeLimit; }
     // The visible window moved: the range is recomputed, the formula is not run.
     void refreshRange();
 
@@ -145,6 +147,7 @@ private:
     std::weak_ptr<formula::CFormula> timedOut;
     std::uint64_t timedOutCode = 0;
     std::uint64_t timedOutParams = 0;
+    int runError = 0;
     bool resultsChanged = true;
     // The output names of the results, once made.
     mutable std::vector<std::string> outputNames;

@@ -79,12 +79,13 @@ void CLegend::ensureValueLabels(int n) {
 }
 
 void CLegend::refreshValues() {
-    if (source != nullptr && source->runTimedOut() && indicatorLabel.isVisible()) {
-        // The formula was stopped: its place says so instead of values.
+    const juce::String failure = source != nullptr ? kline::runFailureText(*source) : juce::String();
+    if (failure.isNotEmpty() && indicatorLabel.isVisible()) {
+        // The formula was stopped or refused: its place says so instead of values.
         outputNames.clear();
         ensureValueLabels(1);
         auto& label = *valueLabels[0];
-        label.setText(juce::String::fromUTF8("公式运行超时"));
+        label.setText(failure);
         label.setTextColour(juce::Colours::red);
         label.setVisible(true);
         resized();

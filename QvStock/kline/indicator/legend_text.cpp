@@ -32,6 +32,15 @@ ValueForm valueFormOf(const CFormula_Data& indicator) {
     return indicator.showsLargeValues() ? ValueForm::large : ValueForm::fixed;
 }
 
+juce::String runFailureText(const CFormula_Data& indicator) {
+    const int error = indicator.getRunError();
+    if (error == 0)
+        return {};
+    if (error == formula::kErrTimeLimit)
+        return juce::String::fromUTF8("公式运行超时");
+    return juce::String::fromUTF8(formula::formulaErrorText(error).c_str());
+}
+
 juce::String outputValueText(const juce::String& name, double value, int decimals, ValueForm form) {
     const bool missing = value <= -DBL_MAX;
     juce::String number;

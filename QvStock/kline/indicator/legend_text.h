@@ -30,6 +30,11 @@ juce::String outputValueText(const juce::String& name, double value, int decimal
 // UTF-8 ended by a 0, with no string made; false when it does not fit in size bytes.
 bool writeFixedValueText(const juce::String& name, double value, int decimals, char* out, std::size_t size);
 
+// What a legend shows in place of the values of an indicator whose last run failed: "公式运行超时"
+// for a run stopped for taking too long, the engine's text of any other error ("只能用于日线分析
+// 周期" ...); empty when the run succeeded.
+juce::String runFailureText(const CFormula_Data& indicator);
+
 // The field a legend reads of an output (CFormula_Data::getOutputValue): its colour. Made once,
 // so that reading it makes no text.
 const juce::String& outputColourField();

@@ -95,6 +95,21 @@ void Title_Legend::deleteValueLabels() {
 void Title_Legend::refreshValues() {
     if (source == nullptr)
         return;
+    if (const juce::String failure = kline::runFailureText(*source); failure.isNotEmpty()) {
+        // The formula was stopped or refused: the place of its values says so.
+        if (valueLabels.size() == 1 && valueLabels[0]->getText() == failure)
+            return;
+        deleteValueLabels();
+        outputNames.clear();
+        auto label = std::make_unique<LegendValue>(legendFont, juce::BorderSize<int>(1, 5, 1, 5));
+        label->setText(failure);
+        label->setTextColour(juce::Colours::red);
+        addAndMakeVisible(*label);
+        label->setVisible(indicatorLabel == nullptr || indicatorLabel->isVisible());
+        valueLabels.push_back(std::move(label));
+        resized();
+        return;
+    }
     const std::vector<std::string>& names = source->getOutputNames();
     if (source->getVisibleCount() < 1 || names.empty()) {
         deleteValueLabels();

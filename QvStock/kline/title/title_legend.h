@@ -2,7 +2,7 @@
 // of the formulas the price pane draws (trading system, stock-selection formula, main-chart
 // indicator with its parameters; each with a close cross), the value of every output of the
 // main-chart indicator at the crosshair bar (the last visible bar without a crosshair) in its
-// line's colour, and the names of the overlaid securities in their colours. Every item is a
+// line's colour (in red, in their place, why the indicator's last run failed), and the names of the overlaid securities in their colours. Every item is a
 // child (the values light items that cost no message when their text changes); the strip paints
 // nothing itself. Only the values change when the crosshair moves or a bar is pushed.
 //
@@ -54,7 +54,8 @@ public:
     void setIndicator(CFormula_Data* data);
     void setTradingSystemName(const juce::String& name);
     void setSelectionName(const juce::String& name);
-    // The indicator's values at the crosshair bar; nothing without an indicator.
+    // The indicator's values at the crosshair bar, or the text of its failed run
+    // (kline::runFailureText); nothing without an indicator.
     void refreshValues();
     // Replaces every overlay label.
     void setOverlayLabels(const std::vector<OverlayEntry>& overlays);

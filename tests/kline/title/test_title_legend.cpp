@@ -180,4 +180,53 @@ TEST_F(TitleLegendTest, ACloseCrossClosesItsFormula) {
     EXPECT_FALSE(takesClicks);
 }
 
+// The price pane's indicator whose run was stopped (a loop that never ends, stopped at the
+// engine's time budget, a few seconds) or refused (code the engine cannot run) once showed only
+// its name: the place of its values says why, in red, and a formula that runs shows its values
+// again.
+TEST_F(TitleLegendTest, AStoppedOrRefusedIndicatorSaysWhyInPlaceOfItsValues) {
+    struct Case {
+        const char* name;
+        const char* source;
+        bool breakCode;  // a count of instructions past the code buffer
+        const char* said;
+    };
+    const Case cases[] = {
+        {"ENDLESS", "VARIABLE: I:=0; WHILE 1 DO I:=I+1; X:I;", false, "公式运行超时"},
+        {"BROKEN", "X:C;", true, "公式运行错误"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const formula::FormulaPtr f = compiled(0, c.name, c.source);
+        if (c.breakCode)
+            f->setInstructionCount(static_cast<int>(formula::kCodeBufferBytes));
+        LegendOver over(f);
+        auto& [chart, legend] = over;
+        EXPECT_EQ(legend.getIndicatorLabel()->getText(), c.name);
+        ASSERT_EQ(legend.getValueLabelCount(), 1);
+        EXPECT_EQ(legend.getValueLabel(0).getText(), utf8(c.said));
+        EXPECT_EQ(legend.getValueLabel(0).getTextColour(), juce::Colours::red);
+        EXPECT_TRUE(legend.getValueLabel(0).isVisible());
+        EXPECT_GE(legend.getValueLabel(0).getX(), legend.getIndicatorLabel()->getRight()) << "after the name";
+        EXPECT_GT(legend.getValueLabel(0).getWidth(), legend.getValueLabel(0).getTextWidth());
+
+        // The crosshair moves, and the same formula is taken again (a stopped one is not run
+        // again): still said.
+        chart.loaded.model.setCrosshairOffset(3);
+        legend.refreshValues();
+        ASSERT_EQ(legend.getValueLabelCount(), 1);
+        EXPECT_EQ(legend.getValueLabel(0).getText(), utf8(c.said));
+        chart.show(f);
+        legend.setFormula(&chart.data);
+        legend.refreshValues();
+        ASSERT_EQ(legend.getValueLabelCount(), 1);
+        EXPECT_EQ(legend.getValueLabel(0).getText(), utf8(c.said)) << "taken again";
+
+        chart.show(compiled(0, "PLAIN", "A:C;"));
+        legend.setFormula(&chart.data);
+        legend.refreshValues();
+        EXPECT_EQ(valueTexts(legend), (std::vector<juce::String>{"A:4.50"}));
+    }
+}
+
 }  // namespace

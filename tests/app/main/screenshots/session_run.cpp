@@ -17,7 +17,8 @@
 //             the button.
 //   formula   the same login; on SH600000's K-line page a user indicator that never ends
 //             (WHILE 1 DO) is placed: its run is stopped, its pane says "公式运行超时" (pictures
-//             session_formula_timeout in both skins); then another such indicator is placed and
+//             session_formula_timeout in both skins), and so does the title row for such an
+//             indicator over the candles (session_main_formula_timeout); then another is placed and
 //             SIGTERM comes while it runs: the run ends and the program quits.
 // Each way of quitting must end the message loop as the program's does (the dispatch loop is
 // stopped and must return, whatever the pointer does) and the shutdown must follow; the time from
@@ -420,9 +421,10 @@ bool logInAsBefore(Program& program) {
 }
 
 // A user indicator of the name whose loop never ends, in the formula store.
-bool storeEndlessIndicator(const std::string& name) {
+bool storeEndlessIndicator(const std::string& name, bool mainChart = false) {
     formula::FormulaPtr endless(formula::makeFormula(formula::kIndicatorType).release());
     endless->setName(name);
+    endless->setMainChart(mainChart);
     endless->setSource("VARIABLE: I:=0; WHILE 1 DO I:=I+1; X:I;");
     int column = 0, reserved = 0, line = 0;
     return check(endless->compile(column, reserved, line) == 0, "the endless indicator compiles") &&
@@ -439,7 +441,8 @@ CFormulaBlock* paneOf(Qv_KChart& chart, const std::string& name) {
 
 bool endlessFormulas(const juce::File& output) {
     Program program;
-    if (!logInAsBefore(program) || !storeEndlessIndicator("ENDLESS") || !storeEndlessIndicator("ENDLESS2"))
+    if (!logInAsBefore(program) || !storeEndlessIndicator("ENDLESS") || !storeEndlessIndicator("ENDLESS2") ||
+        !storeEndlessIndicator("ENDLESSMAIN", true))
         return false;
     bool ok = true;
     for (const int style : {0, 1}) {
@@ -458,6 +461,15 @@ bool endlessFormulas(const juce::File& output) {
         ok = check(pane->getData()->runTimedOut(), "its run was stopped") &&
              check(said.isVisible() && said.getText() == utf8("公式运行超时"), "its pane says the run took too long") &&
              live.shoot("session_formula_timeout") && ok;
+
+        // The same over the candles: the title row says it in place of the values.
+        live.chart().getPricePane().showMainFormula("ENDLESSMAIN");
+        auto& legend = live.chart().getLegend();
+        legend.refreshValues();
+        ok = check(legend.getValueLabelCount() == 1 && legend.getValueLabel(0).isVisible() &&
+                       legend.getValueLabel(0).getText() == utf8("公式运行超时"),
+                   "the price pane's legend says the run took too long") &&
+             live.shoot("session_main_formula_timeout") && ok;
     }
     CLookAndFeelMgr::getInstance()->applyStyle(0);
 
