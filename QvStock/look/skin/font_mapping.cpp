@@ -21,31 +21,32 @@ juce::uint32 bigEndian32(const juce::uint8* p) {
 // A font collection ("ttcf") holds several faces over shared tables, each face with a table
 // directory whose offsets count from the start of the file; JUCE reads the first face of font
 // data only. The same bytes with the wanted face's directory moved to the front read as that face
-// alone. Empty when the data is no collection with such a face, or when the directory would cover
-// table data.
-juce::MemoryBlock faceOfCollection(const juce::MemoryBlock& collection, int index) {
-    const auto* bytes = static_cast<const juce::uint8*>(collection.getData());
+// alone: the directory is moved in place. False, the bytes unchanged, when the data is no
+// collection with such a face, or when the directory would cover table data.
+bool moveFaceToFront(juce::MemoryBlock& collection, int index) {
+    auto* bytes = static_cast<juce::uint8*>(collection.getData());
     const size_t size = collection.getSize();
     const auto readable = [size](size_t at, size_t length) { return at + length <= size; };
     if (!readable(0, 12) || std::memcmp(bytes, "ttcf", 4) != 0 || bigEndian32(bytes + 8) <= juce::uint32(index) ||
         !readable(12 + 4 * size_t(index), 4))
-        return {};
+        return false;
     const size_t directory = bigEndian32(bytes + 12 + 4 * index);
     if (!readable(directory, 12))
-        return {};
+        return false;
     const size_t tables = (size_t(bytes[directory + 4]) << 8) | bytes[directory + 5];
     const size_t directorySize = 12 + 16 * tables;
     if (!readable(directory, directorySize))
-        return {};
+        return false;
     for (size_t t = 0; t < tables; ++t)
         if (bigEndian32(bytes + directory + 12 + 16 * t + 8) < directorySize)
-            return {};
-    juce::MemoryBlock face(collection);
-    std::memmove(face.getData(), bytes + directory, directorySize);
-    return face;
+            return false;
+    std::memmove(bytes, bytes + directory, directorySize);
+    return true;
 }
 
 // Holds the CJK faces for the life of the JUCE session (faces must go before JUCE shuts down).
+// JUCE keeps a copy of the bytes of each face it makes: the file is read once, its first face
+// made from it, then its bytes turned into the monospaced cut in place and that made from them.
 class CjkFace : public juce::DeletedAtShutdown {
 public:
     CjkFace() {
@@ -53,9 +54,8 @@ public:
         if (!juce::File(cjkFontFile).loadFileAsData(data) || data.getSize() == 0)
             return;
         typeface = juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
-        const juce::MemoryBlock mono = faceOfCollection(data, monospacedFaceIndex);
-        if (mono.getSize() > 0)
-            monospacedTypeface = juce::Typeface::createSystemTypefaceFor(mono.getData(), mono.getSize());
+        if (moveFaceToFront(data, monospacedFaceIndex))
+            monospacedTypeface = juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
     }
     ~CjkFace() override { clearSingletonInstance(); }
 
