@@ -44,12 +44,45 @@ bool moveFaceToFront(juce::MemoryBlock& collection, int index) {
     return true;
 }
 
+// The names FreeType gives the file's two faces.
+const char* const cjkFamily = "WenQuanYi Micro Hei";
+const char* const monospacedCjkFamily = "WenQuanYi Micro Hei Mono";
+
+// JUCE lists the faces of .ttf, .otf, .pfb and .pcf files only, not those of a collection (.ttc).
+// A link named .ttf to the file, in a folder of the user's own in the temporary folder, makes
+// JUCE list its faces; a face made by name is then read by FreeType from the file as its glyphs
+// are asked for, where a face made from bytes in memory holds a private copy of the whole 5 MB
+// file. True when the faces are listed.
+bool listFacesOfFile() {
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getChildFile("QvStock-fonts-" + juce::SystemStats::getLogonName());
+    const auto link = folder.getChildFile("wqy-microhei.ttf");
+    // Another copy of the program may make the link at the same time: an existing one is kept.
+    if (!link.isSymbolicLink() && folder.createDirectory())
+        juce::File(cjkFontFile).createSymbolicLink(link, false);
+    if (link.getLinkedTarget() != juce::File(cjkFontFile))
+        return false;
+    juce::Typeface::scanFolderForFonts(folder);
+    const auto names = juce::Font::findAllTypefaceNames();
+    return names.contains(cjkFamily) && names.contains(monospacedCjkFamily);
+}
+
+juce::Typeface::Ptr listedFace(const char* family) {
+    return juce::Typeface::createSystemTypefaceFor(juce::Font(family, 12.0f, juce::Font::plain));
+}
+
 // Holds the CJK faces for the life of the JUCE session (faces must go before JUCE shuts down).
-// JUCE keeps a copy of the bytes of each face it makes: the file is read once, its first face
-// made from it, then its bytes turned into the monospaced cut in place and that made from them.
+// Without the faces listed, they are made from the file's bytes: JUCE keeps a copy of the bytes
+// of each face it makes, so the file is read once, its first face made from it, then its bytes
+// turned into the monospaced cut in place and that made from them.
 class CjkFace : public juce::DeletedAtShutdown {
 public:
     CjkFace() {
+        if (listFacesOfFile()) {
+            typeface = listedFace(cjkFamily);
+            monospacedTypeface = listedFace(monospacedCjkFamily);
+            return;
+        }
         juce::MemoryBlock data;
         if (!juce::File(cjkFontFile).loadFileAsData(data) || data.getSize() == 0)
             return;
