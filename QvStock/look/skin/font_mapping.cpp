@@ -49,13 +49,14 @@ const char* const cjkFamily = "WenQuanYi Micro Hei";
 const char* const monospacedCjkFamily = "WenQuanYi Micro Hei Mono";
 
 // JUCE lists the faces of .ttf, .otf, .pfb and .pcf files only, not those of a collection (.ttc).
-// A link named .ttf to the file, in a folder of the user's own in the temporary folder, makes
-// JUCE list its faces; a face made by name is then read by FreeType from the file as its glyphs
-// are asked for, where a face made from bytes in memory holds a private copy of the whole 5 MB
-// file. True when the faces are listed.
+// A link named .ttf to the file makes JUCE list its faces; a face made by name is then read by
+// FreeType from the file as its glyphs are asked for, where a face made from bytes in memory holds
+// a private copy of the whole 5 MB file. Every font file in the link's folder is read, so the
+// folder is one in the user's application data, which no other user may write (not the shared
+// temporary folder). True when the faces are listed.
 bool listFacesOfFile() {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getChildFile("QvStock-fonts-" + juce::SystemStats::getLogonName());
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile("QvStock/fonts");
     const auto link = folder.getChildFile("wqy-microhei.ttf");
     // Another copy of the program may make the link at the same time: an existing one is kept.
     if (!link.isSymbolicLink() && folder.createDirectory())
