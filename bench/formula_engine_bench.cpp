@@ -4,7 +4,7 @@
 // against its loop. For EMA and MACD also the same loop in the engine's own arithmetic, checked
 // to give the formula's bits: the floor of that arithmetic. Also the bar set's build from
 // records, one appended bar and a new price for the newest bar while a reader holds the set
-// before, each beside the plain copy into arrays; and RSI, KDJ and BOLL
+// before, each beside the same columns gathered into plain arrays; and RSI, KDJ and BOLL
 // brought up to date after a new price for the newest bar, beside tight loops updating the
 // newest bar alone; and the first run of a sum of 100,000 terms beside the loop adding them.
 #include "bench_main.h"
@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -274,9 +275,12 @@ void runFloor(benchmark::State& state, const Outputs& (*floor)(const BarSet&), c
 
 // --- the bar set ---
 
-// Bar i of plain columns: its time and its six double columns.
-inline void putColumns(const _KLINEDATA& bar, std::size_t i, std::vector<std::int64_t>& times,
-                       std::array<std::vector<double>, 6>& columns) {
+// Plain columns as a skilled hand keeps bars for formulas: the time and the eight double
+// columns a formula reads (open, high, low, close, volume, amount, advances, declines).
+constexpr std::size_t kPlainColumns = 8;
+using PlainColumnSet = std::array<std::vector<double>, kPlainColumns>;
+
+inline void putColumns(const _KLINEDATA& bar, std::size_t i, std::int64_t* times, double* const* columns) {
     times[i] = bar.ShiJian;
     columns[0][i] = bar.KaiPanJia;
     columns[1][i] = bar.ZuiGaoJia;
@@ -284,11 +288,24 @@ inline void putColumns(const _KLINEDATA& bar, std::size_t i, std::vector<std::in
     columns[3][i] = bar.ShouPanJia;
     columns[4][i] = static_cast<double>(bar.ChengJiaoLiang);
     columns[5][i] = bar.ChengJiaoE;
+    columns[6][i] = static_cast<double>(bar.ShangZhangJiaShu);
+    columns[7][i] = static_cast<double>(bar.XiaDieJiaShu);
 }
 
-// The set made from the records, beside gathering the six double columns into plain arrays.
+// One pass over the records into the columns.
+template <class Records>
+void gatherColumns(Records bars, std::size_t n, std::int64_t* times, double* const* columns) {
+    for (std::size_t i = 0; i < n; ++i, ++bars) putColumns(*bars, i, times, columns);
+}
+
+// The set made from the records (fresh storage, with room for pushes written once), beside a
+// one-pass build of the same columns into fresh arrays with the same room written: the same
+// job. And the same pass into arrays allocated once, which leaves out the allocation and the
+// room. Both sides build once before measuring, so that the heap has the memory they take (the
+// allocator's thresholds are fixed: bench_main.h) and no side pays for its first touch of pages.
 void barSetFromRecords(benchmark::State& state) {
     const auto& r = records();
+    BarSet::fromRecords(r);
     for (auto _ : state) {
         BarSetPtr set = BarSet::fromRecords(r);
         benchmark::DoNotOptimize(set.get());
@@ -298,21 +315,46 @@ void barSetFromRecords(benchmark::State& state) {
 
 void plainColumnsFromRecords(benchmark::State& state) {
     const auto& r = records();
-    static std::vector<_KLINEDATA> copy(kBars);
-    static std::array<std::vector<double>, 6> columns;
+    const std::size_t room = roomForPushes(kBars);
+    const auto build = [&] {
+        std::unique_ptr<std::int64_t[]> times(new std::int64_t[room]);
+        std::array<std::unique_ptr<double[]>, kPlainColumns> owned;
+        std::array<double*, kPlainColumns> columns;
+        for (std::size_t c = 0; c < kPlainColumns; ++c) {
+            owned[c].reset(new double[room]);
+            columns[c] = owned[c].get();
+            std::fill(columns[c] + kBars, columns[c] + room, 0.0);
+        }
+        std::fill(times.get() + kBars, times.get() + room, 0);
+        gatherColumns(r.begin(), kBars, times.get(), columns.data());
+        benchmark::DoNotOptimize(columns[3]);
+        benchmark::DoNotOptimize(times.get());
+    };
+    build();
+    for (auto _ : state) build();
+    state.SetItemsProcessed(state.iterations() * kBars);
+}
+
+void plainColumnsFromRecordsIntoKeptArrays(benchmark::State& state) {
+    const auto& r = records();
     static std::vector<std::int64_t> times(kBars);
-    for (auto& c : columns) c.resize(kBars);
+    static PlainColumnSet kept;
+    std::array<double*, kPlainColumns> columns;
+    for (std::size_t c = 0; c < kPlainColumns; ++c) {
+        kept[c].resize(kBars);
+        columns[c] = kept[c].data();
+    }
     for (auto _ : state) {
-        std::copy(r.begin(), r.end(), copy.begin());
-        for (std::size_t i = 0; i < kBars; ++i) putColumns(copy[i], i, times, columns);
-        benchmark::DoNotOptimize(columns[3].data());
+        gatherColumns(r.begin(), kBars, times.data(), columns.data());
+        benchmark::DoNotOptimize(columns[3]);
         benchmark::DoNotOptimize(times.data());
     }
     state.SetItemsProcessed(state.iterations() * kBars);
 }
 
 // One pushed bar appended to a set of 1,000,000 bars (a new set each time, within the room the
-// set was made with), beside pushing it onto plain arrays with the same room.
+// set was made with), beside pushing it onto plain columns whose room was written when it was
+// reserved, as the set's was.
 constexpr int kAppends = 100000;
 
 void barSetAppend(benchmark::State& state) {
@@ -325,22 +367,26 @@ void barSetAppend(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// Room for n elements, written once, the size kept.
+template <class T>
+void reserveWritten(std::vector<T>& items, std::size_t n) {
+    const std::size_t size = items.size();
+    items.reserve(n);
+    items.resize(n);
+    items.resize(size);
+}
+
 void plainAppend(benchmark::State& state) {
     const _KLINEDATA bar = records().back();
     const std::size_t room = kBars + kAppends;
-    std::vector<_KLINEDATA> copy;
-    copy.reserve(room);
-    copy.assign(records().begin(), records().end());
-    std::array<std::vector<double>, 6> columns;
-    std::vector<std::int64_t> times;
-    times.reserve(room);
-    times.assign(kBars, 0);
+    PlainColumnSet columns;
+    std::vector<std::int64_t> times(kBars, 0);
+    reserveWritten(times, room);
     for (auto& c : columns) {
-        c.reserve(room);
         c.assign(kBars, 0.0);
+        reserveWritten(c, room);
     }
     for (auto _ : state) {
-        copy.push_back(bar);
         times.push_back(bar.ShiJian);
         columns[0].push_back(bar.KaiPanJia);
         columns[1].push_back(bar.ZuiGaoJia);
@@ -348,14 +394,16 @@ void plainAppend(benchmark::State& state) {
         columns[3].push_back(bar.ShouPanJia);
         columns[4].push_back(static_cast<double>(bar.ChengJiaoLiang));
         columns[5].push_back(bar.ChengJiaoE);
-        benchmark::DoNotOptimize(copy.data());
+        columns[6].push_back(static_cast<double>(bar.ShangZhangJiaShu));
+        columns[7].push_back(static_cast<double>(bar.XiaDieJiaShu));
+        benchmark::DoNotOptimize(columns[3].data());
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 // A new price for the newest of a chart's 10,000 bars while a reader still holds the set of the
 // push before (a runner on another thread reading it), beside replacing the newest bar of plain
-// arrays.
+// columns.
 constexpr std::size_t kChartBars = 10000;
 
 void barSetReplaceBehindAReader(benchmark::State& state) {
@@ -377,18 +425,19 @@ void barSetReplaceBehindAReader(benchmark::State& state) {
 }
 
 void plainReplace(benchmark::State& state) {
-    std::vector<_KLINEDATA> copy(records().begin(), records().begin() + kChartBars);
-    _KLINEDATA bar = copy.back();
-    std::array<std::vector<double>, 6> columns;
+    _KLINEDATA bar = records()[kChartBars - 1];
+    PlainColumnSet kept;
+    std::array<double*, kPlainColumns> columns;
+    for (std::size_t c = 0; c < kPlainColumns; ++c) {
+        kept[c].assign(kChartBars, 0.0);
+        columns[c] = kept[c].data();
+    }
     std::vector<std::int64_t> times(kChartBars, 0);
-    for (auto& c : columns) c.assign(kChartBars, 0.0);
     const std::size_t last = kChartBars - 1;
     for (auto _ : state) {
         bar.ShouPanJia += 0.01;
-        copy[last] = bar;
-        putColumns(bar, last, times, columns);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::DoNotOptimize(columns[3].data());
+        putColumns(bar, last, times.data(), columns.data());
+        benchmark::DoNotOptimize(columns[3]);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -407,7 +456,7 @@ void pushFormula(benchmark::State& state, const Indicator& ind) {
     BarSetPtr bars = BarSet::fromRecords(records());
     runner.setBars(bars);
     const auto formula = runAndCompare(ind, runner, ind.plain(*bars), agrees);
-    _KLINEDATA newest = bars->record(kBars - 1);
+    _KLINEDATA newest = records().back();
     std::size_t push = 0;
     const auto pushAndRun = [&] {
         newest.ShouPanJia = pushedClose(push++);
@@ -572,6 +621,7 @@ BENCHMARK_CAPTURE(runPlain, HHV_H_20, kHhv)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runFormula, HHV_H_20, kHhv)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainColumnsFromRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(barSetFromRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainColumnsFromRecordsIntoKeptArrays)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainAppend)->Iterations(kAppends);
 BENCHMARK(barSetAppend)->Iterations(kAppends);
 BENCHMARK(plainReplace)->Iterations(1000);

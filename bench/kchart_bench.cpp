@@ -6,7 +6,8 @@
 //    callback to the chart ready to repaint (the hand-over, the price pane, the legend, both
 //    sub-panes and the axes brought up to date), beside plain loops over the same bars in plain
 //    columns with the same push: MA, VOL and MACD brought up to date for the newest bar only,
-//    and recomputed whole.
+//    handed to the message thread by the same post through JUCE's queue as the chart's push and
+//    without it (the arithmetic only), and recomputed whole.
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -450,21 +451,64 @@ BENCHMARK(BM_PushedNewestBarToReadyToRepaint)->Iterations(300)->Unit(benchmark::
 
 // The references, over the same bars in plain columns, for a new bar and for a new price of the
 // newest bar: MA, VOL and MACD values for the newest bar only (the sums and averages before it
-// kept), and the tight full recompute of every value.
-void bareMaVolMacd(benchmark::State& state, bool newBar, bool fullRecompute) {
-    ChartUnderTest& c = chart();
-    const BarSequence& held = c.chart->getData().getBars();
-    kline_bench::benchmarkPlainPushes(state, BarRun(held.begin(), held.end()), newBar, fullRecompute);
+// kept), each push handed to the message thread as the chart's model is handed one (a message
+// posted through JUCE's queue, the loop run until it was handled); the same arithmetic alone;
+// and the tight full recompute of every value.
+BarRun heldBars() {
+    const BarSequence& held = chart().chart->getData().getBars();
+    return BarRun(held.begin(), held.end());
 }
 
-void BM_BareNewestBarOfMaVolMacd(benchmark::State& state) { bareMaVolMacd(state, true, false); }
-BENCHMARK(BM_BareNewestBarOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
+void bareMaVolMacd(benchmark::State& state, bool newBar, bool fullRecompute) {
+    kline_bench::benchmarkPlainPushes(state, heldBars(), newBar, fullRecompute);
+}
+
+// Takes each push posted to it on the message thread.
+class PostedPushes : public juce::MessageListener {
+public:
+    PostedPushes(const BarRun& bars, bool newBar) : pushes_(bars, newBar, false) {}
+
+    // Posts one push and runs the message loop until it has been taken.
+    void pushAndWait() {
+        const int before = taken_;
+        postMessage(new juce::Message());
+        while (taken_ == before)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+    }
+    double newestMacd() const { return pushes_.newestMacd(); }
+
+private:
+    void handleMessage(const juce::Message&) override {
+        pushes_.push();
+        ++taken_;
+    }
+
+    kline_bench::PlainPushes pushes_;
+    int taken_ = 0;
+};
+
+void barePostedMaVolMacd(benchmark::State& state, bool newBar) {
+    PostedPushes pushes(heldBars(), newBar);
+    for (auto _ : state) {
+        pushes.pushAndWait();
+        benchmark::DoNotOptimize(pushes.newestMacd());
+    }
+}
+
+void BM_BarePostedNewestBarOfMaVolMacd(benchmark::State& state) { barePostedMaVolMacd(state, true); }
+BENCHMARK(BM_BarePostedNewestBarOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_BareNewestBarOfMaVolMacdArithmeticOnly(benchmark::State& state) { bareMaVolMacd(state, true, false); }
+BENCHMARK(BM_BareNewestBarOfMaVolMacdArithmeticOnly)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 void BM_BareFullRecomputeOfMaVolMacd(benchmark::State& state) { bareMaVolMacd(state, true, true); }
 BENCHMARK(BM_BareFullRecomputeOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-void BM_BareReplacedNewestBarOfMaVolMacd(benchmark::State& state) { bareMaVolMacd(state, false, false); }
-BENCHMARK(BM_BareReplacedNewestBarOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
+void BM_BarePostedReplacedNewestBarOfMaVolMacd(benchmark::State& state) { barePostedMaVolMacd(state, false); }
+BENCHMARK(BM_BarePostedReplacedNewestBarOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_BareReplacedNewestBarOfMaVolMacdArithmeticOnly(benchmark::State& state) { bareMaVolMacd(state, false, false); }
+BENCHMARK(BM_BareReplacedNewestBarOfMaVolMacdArithmeticOnly)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 void BM_BareFullRecomputeAfterReplacedBar(benchmark::State& state) { bareMaVolMacd(state, false, true); }
 BENCHMARK(BM_BareFullRecomputeAfterReplacedBar)->Iterations(300)->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,15 @@
 
 namespace kline_bench {
 
+// Room for n elements and the pushes after them, as the chart keeps it: reserved and written
+// once (the size kept), so that the pushes that follow write mapped memory and move nothing.
+inline void reserveForPushes(std::vector<double>& items, std::size_t n) {
+    const std::size_t size = items.size();
+    items.reserve(n + n / 8 + 64);
+    items.resize(items.capacity());
+    items.resize(size);
+}
+
 // Daily bars of a random walk from 2020 on, oldest first.
 inline BarRun randomWalk(int count) {
     std::mt19937 random(20240315);
@@ -111,6 +120,12 @@ public:
         lines[9][i] = (s.fast - s.slow - s.signal) * 2;
     }
 
+    // Room in every line for n bars and the pushes after them.
+    void reserve(std::size_t n) {
+        for (auto& line : lines)
+            reserveForPushes(line, n);
+    }
+
     std::array<std::vector<double>, kLines> lines;
 
 private:
@@ -154,9 +169,11 @@ private:
     bool started_ = false;
 };
 
-// The columns a pushed bar changes, as plain arrays: close and volume.
+// The columns a pushed bar changes, as plain arrays: close and volume, with room for pushes.
 struct PlainColumns {
     explicit PlainColumns(const BarRun& bars) {
+        reserveForPushes(close, bars.size());
+        reserveForPushes(volume, bars.size());
         for (const auto& b : bars) {
             close.push_back(b.ShouPanJia);
             volume.push_back(static_cast<double>(b.ChengJiaoLiang));
@@ -176,24 +193,44 @@ struct PlainColumns {
     std::vector<double> volume;
 };
 
-// The reference loop: each iteration takes one pushed bar into the plain columns of bars (a new
-// bar, or a new price for the newest one) and brings MA, VOL and MACD up to date, for the newest
-// bar only or recomputed whole.
-inline void benchmarkPlainPushes(benchmark::State& state, const BarRun& bars, bool newBar, bool fullRecompute) {
-    PlainColumns columns(bars);
-    PlainMaVolMacd indicators;
-    indicators.newest(columns.close, columns.volume);
-    _KLINEDATA next = bars.back();
-    for (auto _ : state) {
-        if (newBar)
-            next.ShiJian += 86400;
-        next.ShouPanJia = next.ShouPanJia == next.KaiPanJia ? next.KaiPanJia + 0.01 : next.KaiPanJia;
-        columns.push(next, newBar);
-        if (fullRecompute)
-            indicators.full(columns.close, columns.volume);
+// Pushed bars taken one at a time into the plain columns of bars (each a new bar, or a new price
+// for the newest one), MA, VOL and MACD brought up to date for the newest bar only or
+// recomputed whole.
+class PlainPushes {
+public:
+    PlainPushes(const BarRun& bars, bool newBar, bool fullRecompute)
+        : columns_(bars), next_(bars.back()), newBar_(newBar), fullRecompute_(fullRecompute) {
+        indicators_.reserve(bars.size());
+        indicators_.newest(columns_.close, columns_.volume);
+    }
+
+    void push() {
+        if (newBar_)
+            next_.ShiJian += 86400;
+        next_.ShouPanJia = next_.ShouPanJia == next_.KaiPanJia ? next_.KaiPanJia + 0.01 : next_.KaiPanJia;
+        columns_.push(next_, newBar_);
+        if (fullRecompute_)
+            indicators_.full(columns_.close, columns_.volume);
         else
-            indicators.newest(columns.close, columns.volume);
-        benchmark::DoNotOptimize(indicators.lines[9].back());
+            indicators_.newest(columns_.close, columns_.volume);
+    }
+
+    double newestMacd() const { return indicators_.lines[9].back(); }
+
+private:
+    PlainColumns columns_;
+    PlainMaVolMacd indicators_;
+    _KLINEDATA next_;
+    bool newBar_;
+    bool fullRecompute_;
+};
+
+// The reference loop: each iteration takes one pushed bar.
+inline void benchmarkPlainPushes(benchmark::State& state, const BarRun& bars, bool newBar, bool fullRecompute) {
+    PlainPushes pushes(bars, newBar, fullRecompute);
+    for (auto _ : state) {
+        pushes.push();
+        benchmark::DoNotOptimize(pushes.newestMacd());
     }
 }
 

@@ -14,7 +14,7 @@ namespace formula {
 
 namespace {
 
-constexpr std::size_t kColumns = 6;
+constexpr std::size_t kColumns = 8;
 
 // Room for count bars and the pushes that follow them.
 std::size_t capacityFor(std::size_t count) { return roomForPushes(count); }
@@ -95,38 +95,38 @@ double columnValue(const _KLINEDATA& bar, std::size_t c) {
         case BarColumn::Close: return bar.ShouPanJia;
         case BarColumn::Volume: return static_cast<double>(bar.ChengJiaoLiang);
         case BarColumn::Amount: return bar.ChengJiaoE;
+        case BarColumn::Advances: return static_cast<double>(bar.ShangZhangJiaShu);
+        case BarColumn::Declines: return static_cast<double>(bar.XiaDieJiaShu);
     }
     return 0;
 }
 
 }  // namespace
 
-// Arrays of a fixed capacity. Slots below `used` are written once and not again while a set
+// Columns of a fixed capacity. Slots below `used` are written once and not again while a set
 // reads them; the set that appends claims the next slot by moving `used` from its own count,
 // so two sets never write the same slot. A storage that no set reads any more (its lane's is
 // the only hold on it) may be written anew by its lane.
 struct BarSet::Storage {
     // Slots below `written` are about to be written by the maker; the room above them is
     // written now, once, so that the pushes to come take no page fault as they claim its slots.
-    Storage(std::size_t cap, std::size_t written)
-        : capacity(cap), records(new _KLINEDATA[cap]), times(new std::int64_t[cap]) {
+    Storage(std::size_t cap, std::size_t written) : capacity(cap), times(new std::int64_t[cap]) {
         for (auto& c : columns) c.reset(new double[cap]);
         const std::size_t from = std::min(written, cap);
-        std::fill(records.get() + from, records.get() + cap, _KLINEDATA{});
         std::fill(times.get() + from, times.get() + cap, 0);
         for (auto& c : columns) std::fill(c.get() + from, c.get() + cap, 0.0);
     }
 
     void put(std::size_t i, const _KLINEDATA& bar) {
-        records[i] = bar;
         times[i] = bar.ShiJian;
         for (std::size_t c = 0; c < kColumns; ++c) columns[c][i] = columnValue(bar, c);
     }
 
-    // Fills the columns of the first n records in one pass over them: the records are far wider
-    // than a column, so reading them once per column would walk them seven times.
-    void fillColumns(std::size_t n) {
-        const _KLINEDATA* bars = records.get();
+    // Fills the first n slots from the records bars points at, in one pass over them: a record
+    // is far wider than the fields taken, so reading them once per column would walk them nine
+    // times.
+    template <class Records>
+    void fill(Records bars, std::size_t n) {
         std::int64_t* time = times.get();
         double* open = columns[static_cast<std::size_t>(BarColumn::Open)].get();
         double* high = columns[static_cast<std::size_t>(BarColumn::High)].get();
@@ -134,8 +134,10 @@ struct BarSet::Storage {
         double* close = columns[static_cast<std::size_t>(BarColumn::Close)].get();
         double* volume = columns[static_cast<std::size_t>(BarColumn::Volume)].get();
         double* amount = columns[static_cast<std::size_t>(BarColumn::Amount)].get();
-        for (std::size_t i = 0; i < n; ++i) {
-            const _KLINEDATA& bar = bars[i];
+        double* advances = columns[static_cast<std::size_t>(BarColumn::Advances)].get();
+        double* declines = columns[static_cast<std::size_t>(BarColumn::Declines)].get();
+        for (std::size_t i = 0; i < n; ++i, ++bars) {
+            const _KLINEDATA& bar = *bars;
             time[i] = bar.ShiJian;
             open[i] = bar.KaiPanJia;
             high[i] = bar.ZuiGaoJia;
@@ -143,21 +145,21 @@ struct BarSet::Storage {
             close[i] = bar.ShouPanJia;
             volume[i] = static_cast<double>(bar.ChengJiaoLiang);
             amount[i] = bar.ChengJiaoE;
+            advances[i] = static_cast<double>(bar.ShangZhangJiaShu);
+            declines[i] = static_cast<double>(bar.XiaDieJiaShu);
         }
         used.store(n, std::memory_order_relaxed);
     }
 
-    // Slots begin..end of another storage, records and columns.
+    // Slots begin..end of another storage.
     void copyFrom(const Storage& other, std::size_t begin, std::size_t end) {
         if (begin >= end) return;
-        std::copy(other.records.get() + begin, other.records.get() + end, records.get() + begin);
         std::copy(other.times.get() + begin, other.times.get() + end, times.get() + begin);
         for (std::size_t c = 0; c < kColumns; ++c)
             std::copy(other.columns[c].get() + begin, other.columns[c].get() + end, columns[c].get() + begin);
     }
 
     const std::size_t capacity;
-    std::unique_ptr<_KLINEDATA[]> records;
     std::unique_ptr<std::int64_t[]> times;
     std::array<std::unique_ptr<double[]>, kColumns> columns;
     std::atomic<std::size_t> used{0};
@@ -281,15 +283,13 @@ std::shared_ptr<const BarSet> BarSet::alone(StorageHold storage, std::size_t cou
 
 std::shared_ptr<const BarSet> BarSet::fromRecords(const _KLINEDATA* bars, std::size_t count) {
     StorageHold storage(new Storage(capacityFor(count), count));
-    std::copy(bars, bars + count, storage->records.get());
-    storage->fillColumns(count);
+    storage->fill(bars, count);
     return alone(std::move(storage), count, nullptr, 0);
 }
 
 std::shared_ptr<const BarSet> BarSet::fromRecords(const std::deque<_KLINEDATA>& bars) {
     StorageHold storage(new Storage(capacityFor(bars.size()), bars.size()));
-    std::copy(bars.begin(), bars.end(), storage->records.get());
-    storage->fillColumns(bars.size());
+    storage->fill(bars.begin(), bars.size());
     return alone(std::move(storage), bars.size(), nullptr, 0);
 }
 
@@ -345,14 +345,8 @@ int BarSet::firstChangedSince(std::uint64_t version) const {
     return 0;
 }
 
-BarRecords BarSet::records() const { return {storage_->records.get(), count_}; }
-
-const _KLINEDATA& BarSet::record(int i) const { return storage_->records[static_cast<std::size_t>(i)]; }
-
 const std::int64_t* BarSet::time() const { return storage_->times.get(); }
 
 const double* BarSet::column(BarColumn c) const { return storage_->columns[static_cast<std::size_t>(c)].get(); }
-
-std::deque<_KLINEDATA> BarSet::toDeque() const { return std::deque<_KLINEDATA>(records().begin(), records().end()); }
 
 }  // namespace formula

@@ -21,41 +21,75 @@ juce::uint32 bigEndian32(const juce::uint8* p) {
 // A font collection ("ttcf") holds several faces over shared tables, each face with a table
 // directory whose offsets count from the start of the file; JUCE reads the first face of font
 // data only. The same bytes with the wanted face's directory moved to the front read as that face
-// alone. Empty when the data is no collection with such a face, or when the directory would cover
-// table data.
-juce::MemoryBlock faceOfCollection(const juce::MemoryBlock& collection, int index) {
-    const auto* bytes = static_cast<const juce::uint8*>(collection.getData());
+// alone: the directory is moved in place. False, the bytes unchanged, when the data is no
+// collection with such a face, or when the directory would cover table data.
+bool moveFaceToFront(juce::MemoryBlock& collection, int index) {
+    auto* bytes = static_cast<juce::uint8*>(collection.getData());
     const size_t size = collection.getSize();
     const auto readable = [size](size_t at, size_t length) { return at + length <= size; };
     if (!readable(0, 12) || std::memcmp(bytes, "ttcf", 4) != 0 || bigEndian32(bytes + 8) <= juce::uint32(index) ||
         !readable(12 + 4 * size_t(index), 4))
-        return {};
+        return false;
     const size_t directory = bigEndian32(bytes + 12 + 4 * index);
     if (!readable(directory, 12))
-        return {};
+        return false;
     const size_t tables = (size_t(bytes[directory + 4]) << 8) | bytes[directory + 5];
     const size_t directorySize = 12 + 16 * tables;
     if (!readable(directory, directorySize))
-        return {};
+        return false;
     for (size_t t = 0; t < tables; ++t)
         if (bigEndian32(bytes + directory + 12 + 16 * t + 8) < directorySize)
-            return {};
-    juce::MemoryBlock face(collection);
-    std::memmove(face.getData(), bytes + directory, directorySize);
-    return face;
+            return false;
+    std::memmove(bytes, bytes + directory, directorySize);
+    return true;
+}
+
+// The names FreeType gives the file's two faces.
+const char* const cjkFamily = "WenQuanYi Micro Hei";
+const char* const monospacedCjkFamily = "WenQuanYi Micro Hei Mono";
+
+// JUCE lists the faces of .ttf, .otf, .pfb and .pcf files only, not those of a collection (.ttc).
+// A link named .ttf to the file makes JUCE list its faces; a face made by name is then read by
+// FreeType from the file as its glyphs are asked for, where a face made from bytes in memory holds
+// a private copy of the whole 5 MB file. Every font file in the link's folder is read, so the
+// folder is one in the user's application data, which no other user may write (not the shared
+// temporary folder). True when the faces are listed.
+bool listFacesOfFile() {
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile("QvStock/fonts");
+    const auto link = folder.getChildFile("wqy-microhei.ttf");
+    // Another copy of the program may make the link at the same time: an existing one is kept.
+    if (!link.isSymbolicLink() && folder.createDirectory())
+        juce::File(cjkFontFile).createSymbolicLink(link, false);
+    if (link.getLinkedTarget() != juce::File(cjkFontFile))
+        return false;
+    juce::Typeface::scanFolderForFonts(folder);
+    const auto names = juce::Font::findAllTypefaceNames();
+    return names.contains(cjkFamily) && names.contains(monospacedCjkFamily);
+}
+
+juce::Typeface::Ptr listedFace(const char* family) {
+    return juce::Typeface::createSystemTypefaceFor(juce::Font(family, 12.0f, juce::Font::plain));
 }
 
 // Holds the CJK faces for the life of the JUCE session (faces must go before JUCE shuts down).
+// Without the faces listed, they are made from the file's bytes: JUCE keeps a copy of the bytes
+// of each face it makes, so the file is read once, its first face made from it, then its bytes
+// turned into the monospaced cut in place and that made from them.
 class CjkFace : public juce::DeletedAtShutdown {
 public:
     CjkFace() {
+        if (listFacesOfFile()) {
+            typeface = listedFace(cjkFamily);
+            monospacedTypeface = listedFace(monospacedCjkFamily);
+            return;
+        }
         juce::MemoryBlock data;
         if (!juce::File(cjkFontFile).loadFileAsData(data) || data.getSize() == 0)
             return;
         typeface = juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
-        const juce::MemoryBlock mono = faceOfCollection(data, monospacedFaceIndex);
-        if (mono.getSize() > 0)
-            monospacedTypeface = juce::Typeface::createSystemTypefaceFor(mono.getData(), mono.getSize());
+        if (moveFaceToFront(data, monospacedFaceIndex))
+            monospacedTypeface = juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
     }
     ~CjkFace() override { clearSingletonInstance(); }
 

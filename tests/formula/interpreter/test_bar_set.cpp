@@ -31,33 +31,34 @@ _KLINEDATA barAt(int day, double close) {
     _KLINEDATA bar = makeBars({close}).front();
     bar.ShiJian += static_cast<std::int64_t>(day) * 86400;
     bar.ChengJiaoLiang = 7 * day + 1;
+    bar.ShangZhangJiaShu = 3 * day + 2;
+    bar.XiaDieJiaShu = 5 * day + 4;
     return bar;
 }
 
-// Where the set differs from these bars, in its records or in any column; empty when it
-// holds exactly them.
+// Where the set differs from these bars in any column; empty when it holds exactly them.
 std::string mismatch(const BarSet& set, const Bars& bars) {
     if (set.size() != static_cast<int>(bars.size()))
         return "size " + std::to_string(set.size()) + " instead of " + std::to_string(bars.size());
     for (int i = 0; i < set.size(); ++i) {
         const _KLINEDATA& b = bars[static_cast<std::size_t>(i)];
-        if (set.record(i).ShouPanJia != b.ShouPanJia || set.record(i).ShiJian != b.ShiJian || set.time()[i] != b.ShiJian ||
+        if (set.time()[i] != b.ShiJian || set.times()[static_cast<std::size_t>(i)] != b.ShiJian ||
             set.open()[i] != b.KaiPanJia || set.high()[i] != b.ZuiGaoJia || set.low()[i] != b.ZuiDiJia ||
             set.close()[i] != b.ShouPanJia || set.volume()[i] != static_cast<double>(b.ChengJiaoLiang) ||
-            set.amount()[i] != b.ChengJiaoE)
-            return "bar " + std::to_string(i) + " closes at " + std::to_string(set.close()[i]) + " instead of " +
-                   std::to_string(b.ShouPanJia);
+            set.amount()[i] != b.ChengJiaoE ||
+            set.column(BarColumn::Advances)[i] != static_cast<double>(b.ShangZhangJiaShu) ||
+            set.column(BarColumn::Declines)[i] != static_cast<double>(b.XiaDieJiaShu))
+            return "bar " + std::to_string(i) + ": a column differs from the record (close " +
+                   std::to_string(set.close()[i]) + ", record " + std::to_string(b.ShouPanJia) + ")";
     }
     return {};
 }
 
-TEST(BarSet, ColumnsRecordsAndVersions) {
-    const std::deque<_KLINEDATA> bars = makeBars({10, 11, 12});
+TEST(BarSet, ColumnsAndVersions) {
+    std::deque<_KLINEDATA> bars;
+    for (int day = 0; day < 3; ++day) bars.push_back(barAt(day, 10 + day));
     const BarSetPtr set = BarSet::fromRecords(bars);
-    ASSERT_EQ(set->size(), 3);
-    EXPECT_EQ(set->close()[2], 12);
-    EXPECT_EQ(set->time()[1], bars[1].ShiJian);
-    EXPECT_EQ(set->record(0).ShouPanJia, 10);
+    EXPECT_EQ(mismatch(*set, Bars(bars.begin(), bars.end())), "");
     EXPECT_NE(BarSet::fromRecords(bars)->version(), set->version());
 }
 
@@ -76,7 +77,7 @@ TEST(BarSet, AppendLeavesTheOlderSetAsItWas) {
     EXPECT_EQ(one->close()[2], 12);
     EXPECT_EQ(branch->close()[2], 99);
     EXPECT_EQ(one->close()[2], 12);
-    EXPECT_EQ(branch->record(2).ShouPanJia, 99);
+
     EXPECT_LT(base->version(), one->version());
     EXPECT_LT(one->version(), two->version());
 }
@@ -110,7 +111,7 @@ TEST(BarSet, ReplacementsTakeTurnsInTwoStoragesOnceOlderSetsAreLetGo) {
     Bars bars;
     for (int day = 0; day < 1000; ++day) bars.push_back(barAt(day, 10 + day % 7));
     BarSetPtr set = BarSet::fromRecords(bars.data(), bars.size());
-    std::vector<const _KLINEDATA*> storages;
+    std::vector<const double*> storages;
     // A push replacing the newest bar, and now and then a new bar: only the latest set is held.
     for (int push = 0; push < 12; ++push) {
         _KLINEDATA bar = barAt(static_cast<int>(bars.size()) - 1, 50.0 + push);
@@ -121,7 +122,7 @@ TEST(BarSet, ReplacementsTakeTurnsInTwoStoragesOnceOlderSetsAreLetGo) {
         } else {
             bars.back() = bar;
             set = set->replaceNewest(bar);
-            storages.push_back(set->records().begin());
+            storages.push_back(set->close());
         }
         EXPECT_EQ(mismatch(*set, bars), "") << "push " << push;
     }

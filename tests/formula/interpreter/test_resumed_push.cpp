@@ -146,6 +146,20 @@ _KLINEDATA nextBar(std::mt19937& random, const _KLINEDATA* previous) {
 }
 
 // A set of count bars of the walk.
+// Bar i of a set as a record: the fields the set keeps.
+_KLINEDATA barOf(const BarSet& set, int i) {
+    _KLINEDATA b{};
+    std::strcpy(b.Obj, "SH600000");
+    b.ShiJian = set.time()[i];
+    b.KaiPanJia = set.open()[i];
+    b.ZuiGaoJia = set.high()[i];
+    b.ZuiDiJia = set.low()[i];
+    b.ShouPanJia = set.close()[i];
+    b.ChengJiaoLiang = static_cast<std::int64_t>(set.volume()[i]);
+    b.ChengJiaoE = set.amount()[i];
+    return b;
+}
+
 BarSetPtr walkOf(std::mt19937& random, int count) {
     std::vector<_KLINEDATA> start;
     for (int i = 0; i < count; ++i) start.push_back(nextBar(random, start.empty() ? nullptr : &start.back()));
@@ -185,10 +199,11 @@ TEST(ResumedPush, RandomPushesGiveTheLinesOfAWholeRunBarByBar) {
             const int kind = static_cast<int>(random() % 10);
             // The first bar the push changes.
             const int changed = kind < 6 ? bars->size() - 1 : bars->size();
-            _KLINEDATA newest = bars->record(bars->size() - 1);
+            _KLINEDATA newest = barOf(*bars, bars->size() - 1);
             if (kind < 6) {
                 // A new price (and volume) for the newest bar.
-                _KLINEDATA changed = nextBar(random, bars->size() > 1 ? &bars->record(bars->size() - 2) : nullptr);
+                const _KLINEDATA before = bars->size() > 1 ? barOf(*bars, bars->size() - 2) : _KLINEDATA{};
+                _KLINEDATA changed = nextBar(random, bars->size() > 1 ? &before : nullptr);
                 changed.ShiJian = newest.ShiJian;
                 bars = bars->replaceNewest(changed);
             } else {
@@ -232,7 +247,7 @@ TEST(ResumedPush, EarlierLinesStayAndOtherChangesRunWhole) {
     for (int push = 0; push < 6; ++push) {
         held.push_back(runner.results());
         copies.push_back({interp::lineData(runner, 0), interp::lineData(runner, 1)});
-        _KLINEDATA changed = bars->record(bars->size() - 1);
+        _KLINEDATA changed = barOf(*bars, bars->size() - 1);
         changed.ShouPanJia += 0.05 * (push + 1);
         bars = push % 2 ? bars->append(nextBar(random, &changed)) : bars->replaceNewest(changed);
         runner.setBars(bars);
@@ -247,7 +262,8 @@ TEST(ResumedPush, EarlierLinesStayAndOtherChangesRunWhole) {
     ASSERT_EQ(runner.run(f), 0);
     EXPECT_FALSE(runner.lastRunResumed()) << "the same bars again";
 
-    std::vector<_KLINEDATA> records(bars->records().begin(), bars->records().end());
+    std::vector<_KLINEDATA> records;
+    for (int i = 0; i < bars->size(); ++i) records.push_back(barOf(*bars, i));
     records[records.size() - 5].ShouPanJia += 1;
     bars = BarSet::fromRecords(records.data(), records.size());
     runner.setBars(bars);
@@ -265,7 +281,7 @@ TEST(ResumedPush, LinesNobodyHoldsAreTakenAgainTwoPushesLater) {
     std::vector<const CDataArray*> arrays;
     CResults held;
     for (int push = 0; push < 12; ++push) {
-        _KLINEDATA newest = bars->record(bars->size() - 1);
+        _KLINEDATA newest = barOf(*bars, bars->size() - 1);
         newest.ShouPanJia += 0.01;
         bars = push % 3 == 2 ? bars->append(nextBar(random, &newest)) : bars->replaceNewest(newest);
         runner.setBars(bars);
@@ -297,7 +313,7 @@ TEST(ResumedPush, HostsLaggingBehindKeepTheirLinesAndNewOnesAreRight) {
         auto& [store, f, random, bars, runner] = walk;
         std::deque<std::pair<CResults, std::vector<std::vector<double>>>> held;
         for (int push = 0; push < 30; ++push) {
-            _KLINEDATA newest = bars->record(bars->size() - 1);
+            _KLINEDATA newest = barOf(*bars, bars->size() - 1);
             newest.ShouPanJia += 0.01 * (push % 7 + 1);
             bars = push % 4 == 3 ? bars->append(nextBar(random, &newest)) : bars->replaceNewest(newest);
             runner.setBars(bars);
@@ -329,7 +345,8 @@ TEST(ResumedPush, TooFewBarsRunWholeUntilTheyAreEnough) {
     runner.run(f);
     std::vector<bool> resumed;
     for (int push = 0; push < 14; ++push) {
-        bars = bars->append(nextBar(random, &bars->record(bars->size() - 1)));
+        const _KLINEDATA newest = barOf(*bars, bars->size() - 1);
+        bars = bars->append(nextBar(random, &newest));
         runner.setBars(bars);
         runner.run(f);
         resumed.push_back(runner.lastRunResumed());

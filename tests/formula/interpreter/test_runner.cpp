@@ -49,7 +49,7 @@ TEST_F(RunnerTest, NoBarsKeepThePreviousOnes) {
     host.bars.clear();
     runner.setSecurity("SH600001", 7, 1);
     EXPECT_EQ(runner.barCount(), 3);
-    EXPECT_EQ(runner.data().bar(2).ShouPanJia, 3);
+    EXPECT_EQ(runner.data().barSet->close()[2], 3);
     EXPECT_EQ(runner.data().code, "SH600001");
     EXPECT_EQ(runner.period(), 7);
 
@@ -57,7 +57,7 @@ TEST_F(RunnerTest, NoBarsKeepThePreviousOnes) {
     EXPECT_EQ(runner.barCount(), 3);
     runner.setData(makeBars({9, 8}));
     EXPECT_EQ(runner.barCount(), 2);
-    EXPECT_EQ(runner.data().bar(0).ShouPanJia, 9);
+    EXPECT_EQ(runner.data().barSet->close()[0], 9);
 }
 
 TEST_F(RunnerTest, WithoutListenerNoBarsArrive) {

@@ -227,16 +227,16 @@ const CDataArray& LibraryCall::series(int i) {
 const CDataArray& LibraryCall::barSeries(formula::BarField field) {
     CDataArray& s = barSeries_[field];
     s = CDataArray(data_.barCount());
+    const formula::BarSet& bars = *data_.barSet;
     for (int i = 0; i < data_.barCount(); ++i) {
-        const _KLINEDATA& b = data_.bar(i);
         double v = 0;
         switch (field) {
-            case formula::BarField::Open: v = b.KaiPanJia; break;
-            case formula::BarField::High: v = b.ZuiGaoJia; break;
-            case formula::BarField::Low: v = b.ZuiDiJia; break;
-            case formula::BarField::Close: v = b.ShouPanJia; break;
-            case formula::BarField::Volume: v = static_cast<double>(b.ChengJiaoLiang); break;
-            case formula::BarField::Amount: v = b.ChengJiaoE; break;
+            case formula::BarField::Open: v = bars.open()[i]; break;
+            case formula::BarField::High: v = bars.high()[i]; break;
+            case formula::BarField::Low: v = bars.low()[i]; break;
+            case formula::BarField::Close: v = bars.close()[i]; break;
+            case formula::BarField::Volume: v = bars.volume()[i]; break;
+            case formula::BarField::Amount: v = bars.amount()[i]; break;
         }
         s.values()[static_cast<std::size_t>(i)] = v;
     }

@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace library_test {
 namespace {
 
@@ -106,10 +113,139 @@ TEST(CostDistribution, EachCallStartsFromTheOldestBar) {
     percent.fill(50);
     const formula::BarSetPtr flat = formula::BarSet::fromRecords(flatBars({20, 21, 22}, 900));
     const formula::BarSetPtr chips = formula::BarSet::fromRecords(chipBars());
-    reused.cost(flat->records(), kCapital, percent, first.data());
-    reused.cost(chips->records(), kCapital, percent, again.data());
-    formula::CostDistribution().cost(chips->records(), kCapital, percent, fresh.data());
+    reused.cost(*flat, kCapital, percent, first.data());
+    reused.cost(*chips, kCapital, percent, again.data());
+    formula::CostDistribution().cost(*chips, kCapital, percent, fresh.data());
     EXPECT_EQ(again, fresh);
+}
+
+// The chips as the definition reads: every bucket decayed by every bar, the readings summing the
+// buckets one by one.
+class BucketByBucket {
+public:
+    explicit BucketByBucket(const std::deque<_KLINEDATA>& bars, double capital) {
+        lowest_ = bars.front().ZuiDiJia;
+        double highest = bars.front().ZuiGaoJia;
+        for (const _KLINEDATA& b : bars) {
+            lowest_ = std::min(lowest_, b.ZuiDiJia);
+            highest = std::max(highest, b.ZuiGaoJia);
+        }
+        width_ = std::max((highest - lowest_) / 499, static_cast<double>(0.01f));
+        buckets_.assign(static_cast<std::size_t>(std::clamp(static_cast<int>((highest - lowest_) / width_) + 2, 2, 501)), 0.0);
+        for (const _KLINEDATA& b : bars)
+            turnovers_.push_back(std::min(static_cast<double>(0.99f), static_cast<double>(b.ChengJiaoLiang) / capital));
+    }
+
+    // Bar i into the buckets.
+    void take(const _KLINEDATA& bar, int i) {
+        const int count = static_cast<int>(buckets_.size());
+        if (i > 0) {
+            for (double& b : buckets_) b *= 1 - turnovers_[static_cast<std::size_t>(i)];
+            total_ *= 1 - turnovers_[static_cast<std::size_t>(i)];
+        }
+        const int k = std::clamp(static_cast<int>((bar.ZuiDiJia - lowest_) / width_ + 0.5), 0, count - 1);
+        const int n = std::clamp(static_cast<int>((bar.ZuiGaoJia - bar.ZuiDiJia) / width_), 1, count - k);
+        for (int j = k; j < k + n; ++j) buckets_[static_cast<std::size_t>(j)] += turnovers_[static_cast<std::size_t>(i)] / n;
+        total_ += turnovers_[static_cast<std::size_t>(i)];
+        lowest_bucket_ = std::min(lowest_bucket_, k);
+        highest_bucket_ = std::max(highest_bucket_, k + n - 1);
+    }
+
+    double cost(double percent) const {
+        double sum = 0;
+        if (percent <= 50) {
+            for (int b = lowest_bucket_; b <= highest_bucket_; ++b) {
+                sum += at(b);
+                if (sum > percent / 100 * total_) return (b - share(sum - percent / 100 * total_, b)) * width_ + lowest_;
+            }
+            return (highest_bucket_ + 1) * width_ + lowest_;
+        }
+        const double rest = (100 - percent) / 100 * total_;
+        for (int b = highest_bucket_; b >= lowest_bucket_; --b) {
+            sum += at(b);
+            if (sum > rest) return (b + share(sum - rest, b)) * width_ + lowest_;
+        }
+        return (lowest_bucket_ - 1) * width_ + lowest_;
+    }
+
+    double winner(double price) const {
+        const int bucket = static_cast<int>((price - lowest_) / width_);
+        if (price < lowest_ || bucket < lowest_bucket_) return 0;
+        if (bucket >= highest_bucket_) return 1;
+        double sum = 0;
+        for (int b = lowest_bucket_; b <= bucket; ++b) sum += at(b);
+        return std::min(static_cast<double>(0.9999f), sum / total_);
+    }
+
+private:
+    double at(int b) const { return buckets_[static_cast<std::size_t>(b)]; }
+    // The part of bucket b that amount is; 0 for a bucket too small to divide by.
+    double share(double amount, int b) const { return at(b) < FLT_MIN ? 0 : amount / at(b); }
+
+    std::vector<double> buckets_;
+    std::vector<double> turnovers_;
+    double lowest_ = 0;
+    double width_ = 0;
+    double total_ = 0;
+    int lowest_bucket_ = 1000;
+    int highest_bucket_ = -1;
+};
+
+// A walk of 3,000 bars whose turnovers (10 % to 90 %) decay the oldest chips far below the
+// smallest double, over prices from 5 to 40, with now and then a bar of no range.
+std::deque<_KLINEDATA> decayingWalk() {
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<double> move(-0.04, 0.04);
+    std::vector<BarRow> rows;
+    double close = 20;
+    for (int i = 0; i < 3000; ++i) {
+        const double open = close;
+        close = std::clamp(close * (1 + move(random)), 5.0, 40.0);
+        const double spread = i % 17 == 0 ? 0 : std::fabs(move(random)) * close;
+        rows.push_back({open, std::max(open, close) + spread, std::min(open, close) - spread, close,
+                        100 + static_cast<std::int64_t>(random() % 800)});
+    }
+    return makeBars(rows);
+}
+
+// Keeping the decay apart and summing the buckets by a tree gives the readings of the chips
+// decayed bucket by bucket and summed one by one, at every bar of a long walk, for shares read
+// from below and from above and for prices in and around the range.
+TEST(CostDistribution, ReadingsAgreeWithBucketByBucketSumsOverALongWalk) {
+    const std::deque<_KLINEDATA> bars = decayingWalk();
+    const formula::BarSetPtr set = formula::BarSet::fromRecords(bars);
+    const int n = set->size();
+    struct Reading {
+        const char* name;
+        double argument;
+        bool cost;
+    };
+    const Reading readings[] = {
+        {"COST(3)", 3, true},         {"COST(50)", 50, true},   {"COST(50.5)", 50.5, true},
+        {"COST(97)", 97, true},       {"WINNER(4)", 4, false},  {"WINNER(12.5)", 12.5, false},
+        {"WINNER(25)", 25, false},    {"WINNER(45)", 45, false},
+    };
+    for (const Reading& r : readings) {
+        CDataArray argument(n);
+        argument.fill(r.argument);
+        std::vector<double> got(static_cast<std::size_t>(n));
+        formula::CostDistribution chips;
+        ASSERT_EQ(r.cost ? chips.cost(*set, kCapital, argument, got.data())
+                         : chips.winner(*set, kCapital, argument, got.data()),
+                  0)
+            << r.name;
+        BucketByBucket expected(bars, kCapital);
+        int wrong = 0;
+        for (int i = 0; i < n && wrong < 3; ++i) {
+            expected.take(bars[static_cast<std::size_t>(i)], i);
+            const double want = r.cost ? expected.cost(r.argument) : expected.winner(r.argument);
+            if (!(std::fabs(got[static_cast<std::size_t>(i)] - want) <= 1e-9 * std::max(1.0, std::fabs(want)))) {
+                ++wrong;
+                ADD_FAILURE() << r.name << " at bar " << i << ": " << got[static_cast<std::size_t>(i)] << " instead of "
+                              << want;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(MarketBarAlignment, MatchesEveryRunBar) {
     for (const AlignRow& r : rows) {
         const formula::BarSetPtr run = formula::BarSet::fromRecords(r.run);
         const formula::BarSetPtr other = formula::BarSet::fromRecords(r.other);
-        EXPECT_EQ(formula::alignBars(run->records(), other->records(), r.period), r.expected) << r.name;
+        EXPECT_EQ(formula::alignBars(run->times(), other->times(), r.period), r.expected) << r.name;
     }
 }
 

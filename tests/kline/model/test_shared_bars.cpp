@@ -28,7 +28,7 @@ TEST(SharedBars, OneSetPerDataChangeAppendedForNewBars) {
     const formula::BarSetPtr appended = loaded.model.getBarSet();
     ASSERT_EQ(appended->size(), 51);
     EXPECT_EQ(appended->close()[50], 61);
-    EXPECT_EQ(appended->records().begin(), first->records().begin()) << "the new bar was appended, nothing copied";
+    EXPECT_EQ(appended->close(), first->close()) << "the new bar was appended, nothing copied";
     EXPECT_EQ(first->size(), 50) << "a set once handed out never changes";
 
     loaded.push({bar("SH600000", 51, 60, 70)});
@@ -41,14 +41,14 @@ TEST(SharedBars, OneSetPerDataChangeAppendedForNewBars) {
 
 TEST(SharedBars, PushesOfTheNewestBarTakeTurnsInTwoStorages) {
     LoadedModel loaded(bars("SH600000", 1, 50), 50);
-    std::vector<const _KLINEDATA*> storages;
+    std::vector<const double*> storages;
     for (int push = 0; push < 5; ++push) {
         loaded.push({bar("SH600000", 50, 60, 61.0 + push)});
         const formula::BarSetPtr set = loaded.model.getBarSet();
         ASSERT_EQ(set->size(), 50);
         EXPECT_EQ(set->close()[49], 61.0 + push);
         EXPECT_EQ(set->close()[48], 49.5);
-        storages.push_back(set->records().begin());
+        storages.push_back(set->close());
     }
     for (std::size_t k = 2; k < storages.size(); ++k)
         EXPECT_EQ(storages[k], storages[k - 2]) << "push " << k << " copied the bars";
@@ -59,14 +59,14 @@ TEST(SharedBars, PushesOfTheNewestBarTakeTurnsInTwoStorages) {
     ASSERT_EQ(set->size(), 51);
     EXPECT_EQ(set->close()[49], 70);
     EXPECT_EQ(set->close()[50], 71);
-    EXPECT_EQ(set->record(50).ShiJian, 51);
+    EXPECT_EQ(set->time()[50], 51);
 }
 
 TEST(SharedBars, ReadersOnOtherThreadsKeepSeeingTheirSets) {
     // The message thread's part: pushes replacing the newest bar, now and then a new bar, each
     // set published for the readers (runners on other threads). A reader checks that its set
-    // does not change under it: every bar but the newest closes at its index, the newest closes
-    // at the value its records say, and the column still says so after the whole set was read.
+    // does not change under it: every bar opens at its index, every bar but the newest closes at
+    // its index, and the newest still closes at the price first read after the whole set was read.
     constexpr int kStart = 200;
     BarRun start;
     for (int i = 0; i < kStart; ++i) start.push_back(bar("SH600000", i, i, i));
@@ -87,9 +87,9 @@ TEST(SharedBars, ReadersOnOtherThreadsKeepSeeingTheirSets) {
                 const int n = set->size();
                 const double newest = set->close()[n - 1];
                 for (int i = 0; i < n - 1; ++i)
-                    if (set->close()[i] != i || set->record(i).ShouPanJia != i)
+                    if (set->close()[i] != i || set->open()[i] != i)
                         ++faults;
-                if (set->close()[n - 1] != newest || set->record(n - 1).ShouPanJia != newest)
+                if (set->close()[n - 1] != newest || set->open()[n - 1] != n - 1)
                     ++faults;
             }
         });

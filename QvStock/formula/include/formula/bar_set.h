@@ -1,6 +1,7 @@
-// The bars of one security and period as the formula engine reads them: the records and, as
-// contiguous arrays, the columns the formulas use (time, open, high, low, close, volume,
-// amount). A bar set is immutable once made and is shared by pointer: charts, runners and
+// The bars of one security and period as the formula engine reads them: as contiguous arrays,
+// the fields of the bar records that formulas use (time, open, high, low, close, volume,
+// amount, and the advancing and declining issues that index bars carry); the rest of a record
+// is not kept. A bar set is immutable once made and is shared by pointer: charts, runners and
 // executers hold std::shared_ptr<const BarSet>, and any number of threads may read one at
 // once. Every set has a version, unique in the process, so a holder can tell a changed set
 // from the one it already ran over.
@@ -34,31 +35,31 @@
 
 namespace formula {
 
-// A read-only view of contiguous bar records, bar 0 the oldest; valid while its set lives.
-class BarRecords {
+// A read-only view of the bar times of a set, seconds since 1970, bar 0 the oldest; valid while
+// its set lives.
+class BarTimes {
 public:
-    BarRecords() = default;
-    BarRecords(const _KLINEDATA* data, std::size_t size) : data_(data), size_(size) {}
+    BarTimes() = default;
+    BarTimes(const std::int64_t* data, std::size_t size) : data_(data), size_(size) {}
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const _KLINEDATA& operator[](std::size_t i) const { return data_[i]; }
-    const _KLINEDATA* begin() const { return data_; }
-    const _KLINEDATA* end() const { return data_ + size_; }
-    const _KLINEDATA& front() const { return data_[0]; }
-    const _KLINEDATA& back() const { return data_[size_ - 1]; }
+    std::int64_t operator[](std::size_t i) const { return data_[i]; }
+    const std::int64_t* begin() const { return data_; }
+    const std::int64_t* end() const { return data_ + size_; }
 
 private:
-    const _KLINEDATA* data_ = nullptr;
+    const std::int64_t* data_ = nullptr;
     std::size_t size_ = 0;
 };
 
-// The double columns of a bar set; volume is the record's share count as a double.
-enum class BarColumn { Open, High, Low, Close, Volume, Amount };
+// The double columns of a bar set: volume, advances and declines are the record's counts as
+// doubles.
+enum class BarColumn { Open, High, Low, Close, Volume, Amount, Advances, Declines };
 
 class BarSet {
 public:
-    // A set holding a copy of the records, oldest first.
+    // A set of the records' columns, oldest first.
     static std::shared_ptr<const BarSet> fromRecords(const std::deque<_KLINEDATA>& bars);
     static std::shared_ptr<const BarSet> fromRecords(const _KLINEDATA* bars, std::size_t count);
     // The empty set.
@@ -81,9 +82,8 @@ public:
     // it was derived from, 0 for any other set.
     int firstChangedSince(std::uint64_t version) const;
 
-    BarRecords records() const;
-    const _KLINEDATA& record(int i) const;
     // Bar times, seconds since 1970.
+    BarTimes times() const { return {time(), count_}; }
     const std::int64_t* time() const;
     // One column, size() values.
     const double* column(BarColumn c) const;
@@ -94,11 +94,8 @@ public:
     const double* volume() const { return column(BarColumn::Volume); }
     const double* amount() const { return column(BarColumn::Amount); }
 
-    // The records as a deque, for hosts that still take one.
-    std::deque<_KLINEDATA> toDeque() const;
-
 private:
-    // Room for the records and columns of a line of appends.
+    // Room for the columns of a line of appends.
     struct Storage;
     // The storages that the sets of a line of pushes take turns in.
     struct Lane;

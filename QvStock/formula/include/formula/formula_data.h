@@ -30,9 +30,6 @@ public:
     std::list<FormulaTick> ticks;         // the engine never fills it
 
     int barCount() const { return barSet->size(); }
-    const _KLINEDATA& bar(int i) const { return barSet->record(i); }
-    // The records, bar 0 the oldest.
-    BarRecords bars() const { return barSet->records(); }
 };
 
 }  // namespace formula

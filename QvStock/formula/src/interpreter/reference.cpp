@@ -140,10 +140,10 @@ int CFormulaRunner::Machine::formulaReference(ReferencedLine reference, int& val
     if (sameBars) {
         valid = placeOnSameBars(*line, reference.shift, runner_.barCount_, out);
     } else {
-        const BarRecords runBars = runner_.data_->bars();
+        const BarTimes runBars = runner_.data_->barSet->times();
         const int placed = std::min(runner_.barCount_, static_cast<int>(runBars.size()));
         std::fill(out + placed, out + runner_.barCount_, kMissing);
-        valid = placeAcrossPeriods(*line, reference.shift, bars->records(), runBars,
+        valid = placeAcrossPeriods(*line, reference.shift, bars->times(), runBars,
                                    std::max(reference.period, runner_.period_), out);
         if (valid >= placed) valid = -1;
     }
@@ -164,7 +164,7 @@ int CFormulaRunner::Machine::securityReference(const std::string& code, int fiel
     std::deque<_KLINEDATA> other;
     if (listener->getKData(code, runner_.period_, 0, other) < 1 || other.empty()) return 0;
     const BarSetPtr otherSet = BarSet::fromRecords(other);
-    const std::vector<int> partners = alignBars(runner_.data_->bars(), otherSet->records(), runner_.period_);
+    const std::vector<int> partners = alignBars(runner_.data_->barSet->times(), otherSet->times(), runner_.period_);
     const int placed = std::min(bars, static_cast<int>(partners.size()));
     for (int i = 0; i < placed; ++i)
         out[i] = fieldOf(other[static_cast<std::size_t>(partners[static_cast<std::size_t>(i)])], field);

@@ -49,7 +49,7 @@ int placeOnSameBars(const CDataArray& line, int shift, int barCount, double* out
     return from;
 }
 
-int placeAcrossPeriods(const CDataArray& line, int shift, BarRecords lineBars, BarRecords runBars, int coarserPeriod,
+int placeAcrossPeriods(const CDataArray& line, int shift, BarTimes lineBars, BarTimes runBars, int coarserPeriod,
                        double* out) {
     const int held = std::min(heldBars(line), static_cast<int>(lineBars.size()));
     const int first = line.firstValid() + shift;
@@ -59,9 +59,8 @@ int placeAcrossPeriods(const CDataArray& line, int shift, BarRecords lineBars, B
     int partner = -1;
     int next = 0;
     int bar = 0;
-    for (const _KLINEDATA& runBar : runBars) {
-        while (next < held &&
-               comparePeriodTimes(lineBars[static_cast<std::size_t>(next)].ShiJian, runBar.ShiJian, coarserPeriod) <= 0)
+    for (const std::int64_t runBar : runBars) {
+        while (next < held && comparePeriodTimes(lineBars[static_cast<std::size_t>(next)], runBar, coarserPeriod) <= 0)
             partner = next++;
         if (partner >= first) {
             out[bar] = v[partner - shift];

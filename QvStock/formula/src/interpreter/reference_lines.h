@@ -42,7 +42,7 @@ int placeOnSameBars(const CDataArray& line, int shift, int barCount, double* out
 // daily line gives each week its last day's value). With shift 1 the line's values first
 // move one of its own bars later. Fills out[0, runBars.size()) and returns the first valid
 // bar, -1 when none.
-int placeAcrossPeriods(const CDataArray& line, int shift, BarRecords lineBars, BarRecords runBars, int coarserPeriod,
+int placeAcrossPeriods(const CDataArray& line, int shift, BarTimes lineBars, BarTimes runBars, int coarserPeriod,
                        double* out);
 
 }  // namespace formula

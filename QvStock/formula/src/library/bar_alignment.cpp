@@ -51,7 +51,7 @@ int comparePeriodTimes(std::int64_t t1, std::int64_t t2, int period) {
     return order(t1, t2);
 }
 
-std::vector<int> alignBars(BarRecords runBars, BarRecords other, int period) {
+std::vector<int> alignBars(BarTimes runBars, BarTimes other, int period) {
     std::vector<int> partners;
     if (other.empty()) return partners;
     partners.reserve(runBars.size());
@@ -59,7 +59,7 @@ std::vector<int> alignBars(BarRecords runBars, BarRecords other, int period) {
     std::size_t run = 0;
     int next = 0;
     while (run < runBars.size() && next < otherCount) {
-        const int c = comparePeriodTimes(runBars[run].ShiJian, other[static_cast<std::size_t>(next)].ShiJian, period);
+        const int c = comparePeriodTimes(runBars[run], other[static_cast<std::size_t>(next)], period);
         if (c <= 0) {
             partners.push_back(next);
             ++run;

@@ -24,6 +24,6 @@ int comparePeriodTimes(std::int64_t t1, std::int64_t t2, int period);
 // period takes it and both move on, a run bar after it skips the other bar. Run bars left
 // when other is used up take its last bar. The result has one index per run bar; it is
 // empty when other has no bars.
-std::vector<int> alignBars(BarRecords runBars, BarRecords other, int period);
+std::vector<int> alignBars(BarTimes runBars, BarTimes other, int period);
 
 }  // namespace formula

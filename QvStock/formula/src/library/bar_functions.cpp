@@ -17,12 +17,12 @@ void barField(FunctionCall& call) {
 // True range from bar 1: max(high - low, high - previous close, previous close - low).
 void trueRange(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const BarRecords bars = fc.data().bars();
-    const int c = std::min(call.bars(), static_cast<int>(bars.size()));
+    const BarSet& bars = *fc.data().barSet;
+    const int c = std::min(call.bars(), bars.size());
     if (c < 2) return returnNoValue(fc);
     double* y = call.out();
     for (int i = 1; i < c; ++i) {
-        const double high = bars[i].ZuiGaoJia, low = bars[i].ZuiDiJia, previous = bars[i - 1].ShouPanJia;
+        const double high = bars.high()[i], low = bars.low()[i], previous = bars.close()[i - 1];
         y[i] = std::max({high - low, high - previous, previous - low});
     }
     call.finish(1);

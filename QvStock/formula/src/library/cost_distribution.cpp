@@ -24,13 +24,18 @@ constexpr int kCapitalBars = 220;
 
 // The capital that turns volume into turnover; 0 when neither the security nor its latest
 // bars give one.
-double turnoverCapital(const CostDistribution::Bars& bars, double capital) {
+double turnoverCapital(const BarSet& bars, double capital) {
     if (capital >= 1) return capital;
-    const std::size_t from = bars.size() - std::min<std::size_t>(bars.size(), kCapitalBars);
-    double volume = 0;
-    for (std::size_t i = from; i < bars.size(); ++i) volume += static_cast<double>(bars[i].ChengJiaoLiang);
-    return volume / 100;
+    const int from = bars.size() - std::min(bars.size(), kCapitalBars);
+    const double* volume = bars.volume();
+    double sum = 0;
+    for (int i = from; i < bars.size(); ++i) sum += volume[i];
+    return sum / 100;
 }
+
+// Below this the decay kept apart is folded into the amounts, long before their quotients
+// could overflow.
+constexpr double kSmallestScale = 0x1p-500;
 
 }  // namespace
 
@@ -41,11 +46,13 @@ struct CostDistribution::Grid {
     int count = 0;
 
     explicit Grid(const Bars& bars) {
-        double lowest = bars.front().ZuiDiJia;
-        double highest = bars.front().ZuiGaoJia;
-        for (const _KLINEDATA& bar : bars) {
-            lowest = std::min(lowest, bar.ZuiDiJia);
-            highest = std::max(highest, bar.ZuiGaoJia);
+        const double* low = bars.low();
+        const double* high = bars.high();
+        double lowest = low[0];
+        double highest = high[0];
+        for (int i = 0; i < bars.size(); ++i) {
+            lowest = std::min(lowest, low[i]);
+            highest = std::max(highest, high[i]);
         }
         base = lowest;
         width = std::max((highest - lowest) / kGridSteps, kMinWidth);
@@ -57,62 +64,123 @@ struct CostDistribution::Grid {
     double priceOf(double bucket) const { return bucket * width + base; }
 };
 
-// Chip amounts per bucket, with the range of buckets holding chips and their total.
+// Chip amounts per bucket, with the range of buckets holding chips and their total. Every
+// amount is kept divided by the decay since the amounts were last rescaled (scale_), so that a
+// bar's decay is one multiplication; the sums of the kept amounts are kept by a Fenwick tree
+// (node j holds the buckets j - lowbit(j) .. j - 1), so that a sum from bucket 0 or the bucket
+// where those sums pass an amount takes O(log buckets).
 class CostDistribution::Chips {
 public:
-    Chips() : buckets_(kMaxBuckets) {}
+    Chips() : amounts_(kMaxBuckets), tree_(kMaxBuckets + 1) {}
 
     void clear(int count) {
-        std::fill(buckets_.begin(), buckets_.begin() + count, 0.0);
+        std::fill(amounts_.begin(), amounts_.begin() + count, 0.0);
+        std::fill(tree_.begin(), tree_.begin() + count + 1, 0.0);
         lowest_ = count - 1;
         highest_ = 0;
         total_ = 0;
+        scale_ = 1;
         count_ = count;
+        topStep_ = 1;
+        while (topStep_ * 2 <= count) topStep_ *= 2;
     }
 
     // Takes one bar: the chips held so far decay by its turnover (from the second bar on),
     // then the turnover is spread over the buckets from the bar's low to its high.
-    void take(const _KLINEDATA& bar, double turnover, bool decay, const Grid& grid) {
+    void take(double low, double high, double turnover, bool decay, const Grid& grid) {
         if (decay) {
             const double keep = 1 - turnover;
-            for (int i = lowest_; i <= highest_; ++i) buckets_[i] *= keep;
+            scale_ *= keep;
             total_ *= keep;
+            if (scale_ < kSmallestScale) rescale();
         }
-        const int k = std::clamp(truncToInt((bar.ZuiDiJia - grid.base) / grid.width + 0.5), 0, count_ - 1);
-        const int n = std::clamp(truncToInt((bar.ZuiGaoJia - bar.ZuiDiJia) / grid.width), 1, count_ - k);
+        const int k = std::clamp(truncToInt((low - grid.base) / grid.width + 0.5), 0, count_ - 1);
+        const int n = std::clamp(truncToInt((high - low) / grid.width), 1, count_ - k);
         lowest_ = std::min(lowest_, k);
         highest_ = std::max(highest_, k + n - 1);
-        const double share = turnover / n;
-        for (int i = k; i < k + n; ++i) buckets_[i] += share;
+        const double kept = turnover / n / scale_;
+        for (int i = k; i < k + n; ++i) {
+            amounts_[static_cast<std::size_t>(i)] += kept;
+            for (int j = i + 1; j <= count_; j += j & -j) tree_[static_cast<std::size_t>(j)] += kept;
+        }
         total_ += turnover;
     }
 
-    double operator[](int i) const { return buckets_[i]; }
+    double operator[](int i) const { return amounts_[static_cast<std::size_t>(i)] * scale_; }
+    // The chips in buckets 0 .. i; 0 for i below 0.
+    double upTo(int i) const { return keptUpTo(i) * scale_; }
+    // The chips of all buckets, as summed by upTo.
+    double all() const { return upTo(count_ - 1); }
+    // The first bucket at which the chips from bucket 0 on come to more than amount; the bucket
+    // count when they never do.
+    int firstAbove(double amount) const {
+        return descend(amount / scale_, [](double sum, double rest) { return sum <= rest; });
+    }
+    // The same, for at least amount.
+    int firstReaching(double amount) const {
+        return descend(amount / scale_, [](double sum, double rest) { return sum < rest; });
+    }
     int lowest() const { return lowest_; }
     int highest() const { return highest_; }
     double total() const { return total_; }
 
 private:
-    std::vector<double> buckets_;
+    double keptUpTo(int i) const {
+        double sum = 0;
+        for (int j = i + 1; j > 0; j -= j & -j) sum += tree_[static_cast<std::size_t>(j)];
+        return sum;
+    }
+
+    // Walks down the tree past every node whose sum `before` says lies before the amount; the
+    // buckets passed are those before the one sought.
+    template <class Before>
+    int descend(double amount, Before before) const {
+        int passed = 0;
+        double rest = amount;
+        for (int step = topStep_; step > 0; step /= 2) {
+            const int j = passed + step;
+            if (j <= count_ && before(tree_[static_cast<std::size_t>(j)], rest)) {
+                passed = j;
+                rest -= tree_[static_cast<std::size_t>(j)];
+            }
+        }
+        return passed;
+    }
+
+    // Folds the decay into the amounts and builds the tree again from them.
+    void rescale() {
+        for (int i = 0; i < count_; ++i) {
+            amounts_[static_cast<std::size_t>(i)] *= scale_;
+            tree_[static_cast<std::size_t>(i + 1)] = amounts_[static_cast<std::size_t>(i)];
+        }
+        for (int j = 1; j <= count_; ++j) {
+            const int parent = j + (j & -j);
+            if (parent <= count_) tree_[static_cast<std::size_t>(parent)] += tree_[static_cast<std::size_t>(j)];
+        }
+        scale_ = 1;
+    }
+
+    std::vector<double> amounts_;
+    std::vector<double> tree_;
     int lowest_ = 0;
     int highest_ = 0;
     double total_ = 0;
+    double scale_ = 1;
     int count_ = 0;
+    int topStep_ = 1;
 };
 
 namespace {
 
 // The share of the chips of view at or below price. View gives lowest(), highest(), total()
-// and the amount of bucket i through operator[].
+// and the chips of buckets 0 .. i through upTo(i).
 template <class View>
 double winnerAt(const View& chips, double price, double base, int bucket) {
     if (chips.total() < FLT_MIN) return 1;
     if (price < base) return 0;
     if (bucket >= chips.highest()) return 1;
     if (bucket < chips.lowest()) return 0;
-    double sum = 0;
-    for (int i = chips.lowest(); i <= bucket; ++i) sum += chips[i];
-    return std::min(kMaxWinner, sum / chips.total());
+    return std::min(kMaxWinner, chips.upTo(bucket) / chips.total());
 }
 
 // The chips bought in the latest bars: all chips minus the older ones scaled by their decay.
@@ -122,7 +190,7 @@ public:
     RecentChips(const Chips& all, const Chips& past, double pastScale)
         : all_(all), past_(past), scale_(pastScale) {}
 
-    double operator[](int i) const { return all_[i] - scale_ * past_[i]; }
+    double upTo(int i) const { return all_.upTo(i) - scale_ * past_.upTo(i); }
     int lowest() const { return all_.lowest(); }
     int highest() const { return all_.highest(); }
     double total() const { return all_.total() - scale_ * past_.total(); }
@@ -147,7 +215,7 @@ CostDistribution::~CostDistribution() = default;
 
 template <class Reading>
 int CostDistribution::accumulate(const Bars& bars, double capital, int age, int first, double* out, Reading read) {
-    const int c = static_cast<int>(bars.size());
+    const int c = bars.size();
     if (first < 0 || first >= c) return -1;
     capital = turnoverCapital(bars, capital);
     if (!(capital > 0)) {
@@ -156,9 +224,11 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
     }
 
     const Grid grid(bars);
-    std::vector<double> turnover(bars.size());
-    for (int i = 0; i < c; ++i)
-        turnover[i] = std::min(kMaxTurnover, static_cast<double>(bars[i].ChengJiaoLiang) / capital);
+    const double* low = bars.low();
+    const double* high = bars.high();
+    const double* volume = bars.volume();
+    std::vector<double> turnover(static_cast<std::size_t>(c));
+    for (int i = 0; i < c; ++i) turnover[i] = std::min(kMaxTurnover, volume[i] / capital);
     // Decay of the chips by bar i, as a logarithm; bar 0 meets no chips.
     const auto decayLog = [&](int i) { return i > 0 ? std::log(1 - turnover[i]) : 0.0; };
 
@@ -166,15 +236,15 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
     past_->clear(grid.count);
     double pastDecayLog = 0;  // decay of the bars after the one the older chips end at
     for (int i = 0; i < c; ++i) {
-        all_->take(bars[i], turnover[i], i > 0, grid);
+        all_->take(low[i], high[i], turnover[i], i > 0, grid);
         if (age > 0) {
             pastDecayLog += decayLog(i);
             if (i >= age) {
                 pastDecayLog -= decayLog(i - age);
-                past_->take(bars[i - age], turnover[i - age], i - age > 0, grid);
+                past_->take(low[i - age], high[i - age], turnover[i - age], i - age > 0, grid);
             }
         }
-        if (i >= first) out[i] = read(grid, i, std::exp(pastDecayLog));
+        if (i >= first) out[i] = read(grid, i, age > 0 ? std::exp(pastDecayLog) : 1.0);
     }
     return first;
 }
@@ -182,36 +252,31 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
 int CostDistribution::cost(const Bars& bars, double capital, const CDataArray& percent, double* out) {
     const double* p = percent.values().data();
     const Chips& chips = *all_;
-    return accumulate(bars, capital, 0, firstOf(percent, static_cast<int>(bars.size())), out,
+    return accumulate(bars, capital, 0, firstOf(percent, bars.size()), out,
                       [&](const Grid& grid, int i, double) {
                           const double share = std::clamp(p[i], kMinPercent, kMaxPercent);
-                          double sum = 0;
                           if (share <= 50) {
+                              // From the lowest bucket up, the first whose chips pass the share.
                               const double target = share / 100 * chips.total();
-                              for (int b = chips.lowest(); b <= chips.highest(); ++b) {
-                                  sum += chips[b];
-                                  if (sum > target) {
-                                      const double e = chips[b] < FLT_MIN ? 0 : (sum - target) / chips[b];
-                                      return grid.priceOf(b - e);
-                                  }
-                              }
-                              return grid.priceOf(chips.highest() + 1);
+                              const int b = chips.firstAbove(target);
+                              if (b > chips.highest()) return grid.priceOf(chips.highest() + 1);
+                              const double e = chips[b] < FLT_MIN ? 0 : (chips.upTo(b) - target) / chips[b];
+                              return grid.priceOf(b - e);
                           }
+                          // From the highest bucket down, the first whose chips pass the rest:
+                          // the first bucket b up to which the chips come to all but that rest.
                           const double target = (100 - share) / 100 * chips.total();
-                          for (int b = chips.highest(); b >= chips.lowest(); --b) {
-                              sum += chips[b];
-                              if (sum > target) {
-                                  const double f = chips[b] < FLT_MIN ? 0 : (sum - target) / chips[b];
-                                  return grid.priceOf(b + f);
-                              }
-                          }
-                          return grid.priceOf(chips.lowest() - 1);
+                          const double all = chips.all();
+                          if (!(all - target > 0)) return grid.priceOf(chips.lowest() - 1);
+                          const int b = std::min(chips.firstReaching(all - target), chips.highest());
+                          const double f = chips[b] < FLT_MIN ? 0 : (all - chips.upTo(b - 1) - target) / chips[b];
+                          return grid.priceOf(b + f);
                       });
 }
 
 int CostDistribution::winner(const Bars& bars, double capital, const CDataArray& price, double* out) {
     const double* p = price.values().data();
-    return accumulate(bars, capital, 0, firstOf(price, static_cast<int>(bars.size())), out,
+    return accumulate(bars, capital, 0, firstOf(price, bars.size()), out,
                       [&](const Grid& grid, int i, double) {
                           return winnerAt(*all_, p[i], grid.base, grid.bucketOf(p[i]));
                       });
@@ -225,7 +290,7 @@ int CostDistribution::pastPart(const Bars& bars, double capital, int age, double
 }
 
 int CostDistribution::pastWinner(const Bars& bars, double capital, int age, const CDataArray& price, double* out) {
-    const int first = firstOf(price, static_cast<int>(bars.size()));
+    const int first = firstOf(price, bars.size());
     if (age < 1 || first < 0) return -1;
     const double* p = price.values().data();
     // The decay scales every bucket and the total alike, so the share needs no scaling.
@@ -238,7 +303,7 @@ int CostDistribution::recentWinner(const Bars& bars, double capital, int age, co
                                    double* out) {
     if (age < 1) return -1;
     const double* p = price.values().data();
-    return accumulate(bars, capital, age, firstOf(price, static_cast<int>(bars.size())), out,
+    return accumulate(bars, capital, age, firstOf(price, bars.size()), out,
                       [&](const Grid& grid, int i, double pastScale) {
                           const RecentChips<Chips> recent(*all_, *past_, pastScale);
                           return winnerAt(recent, p[i], grid.base, grid.bucketOf(p[i]));

@@ -4,24 +4,26 @@
 // The range from the lowest low to the highest high of all bars is cut into at most 501
 // buckets, each at least 0.01 wide.
 //
+// A bar costs O(its buckets · log buckets) and a reading O(log buckets), not O(buckets): the
+// decay is kept as one factor for all buckets, and the sums of the buckets by a Fenwick tree.
+// The readings agree with summing the buckets one by one to the rounding of the sums.
+//
 // Each calculation starts again from the oldest bar and writes one value per bar from the
 // first valid bar of its argument on; nothing but the bucket storage is kept between calls.
 // A capital below 1 is replaced by the volume of the latest 220 bars divided by 100; when that
 // is 0 as well no turnover exists, and every value written is the missing value.
 #pragma once
 
-#include "QvData2/records.h"
 #include "formula/bar_set.h"
 #include "formula/series.h"
 
-#include <deque>
 #include <memory>
 
 namespace formula {
 
 class CostDistribution {
 public:
-    using Bars = BarRecords;
+    using Bars = BarSet;
 
     CostDistribution();
     ~CostDistribution();

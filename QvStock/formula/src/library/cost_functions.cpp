@@ -24,14 +24,14 @@ double* resultBuffer(FunctionCall& call) {
 void cost(FunctionCall& call) {
     double* out = resultBuffer(call);
     if (!out) return library::returnNoValue(call);
-    call.returnWork(call.costDistribution().cost(call.data().bars(), call.securityInfo().shareCapital, call.series(0),
+    call.returnWork(call.costDistribution().cost(*call.data().barSet, call.securityInfo().shareCapital, call.series(0),
                                                  out));
 }
 
 void winner(FunctionCall& call) {
     double* out = resultBuffer(call);
     if (!out) return library::returnNoValue(call);
-    call.returnWork(call.costDistribution().winner(call.data().bars(), call.securityInfo().shareCapital,
+    call.returnWork(call.costDistribution().winner(*call.data().barSet, call.securityInfo().shareCapital,
                                                    call.series(0), out));
 }
 
@@ -39,7 +39,7 @@ void winner(FunctionCall& call) {
 void pastPart(FunctionCall& call) {
     double* out = resultBuffer(call);
     if (!out || !call.isConstant(0)) return library::returnNoValue(call);
-    call.returnWork(call.costDistribution().pastPart(call.data().bars(), call.securityInfo().shareCapital,
+    call.returnWork(call.costDistribution().pastPart(*call.data().barSet, call.securityInfo().shareCapital,
                                                      library::periodOf(call.constant(0)), out));
 }
 
@@ -49,7 +49,7 @@ void agedWinner(FunctionCall& call) {
     double* out = resultBuffer(call);
     if (!out || !call.isConstant(0)) return library::returnNoValue(call);
     CostDistribution& chips = call.costDistribution();
-    call.returnWork((chips.*Reading)(call.data().bars(), call.securityInfo().shareCapital,
+    call.returnWork((chips.*Reading)(*call.data().barSet, call.securityInfo().shareCapital,
                                      library::periodOf(call.constant(0)), call.series(1), out));
 }
 

@@ -69,12 +69,12 @@ enum class Candle { Up, Down, Equal };
 template <Candle K>
 void candle(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const BarRecords bars = fc.data().bars();
-    const int c = std::min(call.bars(), static_cast<int>(bars.size()));
+    const BarSet& bars = *fc.data().barSet;
+    const int c = std::min(call.bars(), bars.size());
     if (c == 0) return returnNoValue(fc);
     double* y = call.out();
     for (int i = 0; i < c; ++i) {
-        const double close = bars[i].ShouPanJia, open = bars[i].KaiPanJia;
+        const double close = bars.close()[i], open = bars.open()[i];
         bool is;
         if constexpr (K == Candle::Up) is = close > open;
         if constexpr (K == Candle::Down) is = close < open;

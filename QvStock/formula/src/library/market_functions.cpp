@@ -50,25 +50,8 @@ enum MarketFunctionId : std::uint32_t {
     kDs = 52784,
 };
 
-// Fields of a bar, including the market breadth that index bars carry.
-enum class Field { Open, High, Low, Close, Volume, Amount, Advances, Declines };
-
-double fieldOf(const _KLINEDATA& bar, Field field) {
-    switch (field) {
-        case Field::Open: return bar.KaiPanJia;
-        case Field::High: return bar.ZuiGaoJia;
-        case Field::Low: return bar.ZuiDiJia;
-        case Field::Close: return bar.ShouPanJia;
-        case Field::Volume: return static_cast<double>(bar.ChengJiaoLiang);
-        case Field::Amount: return bar.ChengJiaoE;
-        case Field::Advances: return static_cast<double>(bar.ShangZhangJiaShu);
-        case Field::Declines: return static_cast<double>(bar.XiaDieJiaShu);
-    }
-    return kMissing;
-}
-
-// The field of the market index bar matched to each run bar, valid from bar 0.
-template <Field F>
+// The column of the market index bar matched to each run bar, valid from bar 0.
+template <BarColumn F>
 void indexField(FunctionCall& fc) {
     FormulaRunnerListener* listener = fc.listener();
     const std::string indexCode = fixedText(fc.securityInfo().indexCode, sizeof fc.securityInfo().indexCode);
@@ -77,20 +60,21 @@ void indexField(FunctionCall& fc) {
     if (listener->getKData(indexCode, fc.period(), 0, indexBars) < 1) return returnNoValue(fc);
     const SeriesCall call(fc);
     const BarSetPtr index = BarSet::fromRecords(indexBars);
-    const std::vector<int> partners = alignBars(fc.data().bars(), index->records(), fc.period());
+    const std::vector<int> partners = alignBars(fc.data().barSet->times(), index->times(), fc.period());
     if (partners.empty() || static_cast<int>(partners.size()) < call.bars()) return returnNoValue(fc);
+    const double* x = index->column(F);
     double* y = call.out();
-    for (int i = 0; i < call.bars(); ++i) y[i] = fieldOf(indexBars[static_cast<std::size_t>(partners[i])], F);
+    for (int i = 0; i < call.bars(); ++i) y[i] = x[partners[static_cast<std::size_t>(i)]];
     call.finish(0);
 }
 
 // The market breadth of the run's own bars (index bars carry it), valid from bar 0.
-template <Field F>
+template <BarColumn F>
 void breadth(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const BarRecords bars = fc.data().bars();
-    if (call.bars() == 0 || static_cast<int>(bars.size()) < call.bars()) return returnNoValue(fc);
-    for (int i = 0; i < call.bars(); ++i) call.out()[i] = fieldOf(bars[static_cast<std::size_t>(i)], F);
+    const BarSet& bars = *fc.data().barSet;
+    if (call.bars() == 0 || bars.size() < call.bars()) return returnNoValue(fc);
+    std::copy(bars.column(F), bars.column(F) + call.bars(), call.out());
     call.finish(0);
 }
 
@@ -167,10 +151,10 @@ bool parseBarTime(const std::string& text, std::int64_t& time) {
 void findIndexByTime(FunctionCall& call) {
     std::int64_t time = 0;
     if (!call.isText(0) || !parseBarTime(call.text(0), time)) return call.returnValue(0);
-    const BarRecords bars = call.data().bars();
-    const int count = std::min(call.barCount(), static_cast<int>(bars.size()));
+    const BarTimes times = call.data().barSet->times();
+    const int count = std::min(call.barCount(), static_cast<int>(times.size()));
     for (int i = 0; i < count; ++i) {
-        if (bars[static_cast<std::size_t>(i)].ShiJian >= time) return call.returnValue(i + 1);
+        if (times[static_cast<std::size_t>(i)] >= time) return call.returnValue(i + 1);
     }
     call.returnValue(0);
 }
@@ -182,16 +166,16 @@ namespace formula {
 
 void registerMarketFunctions(FunctionRegistry& registry) {
     using namespace library;
-    registry.add(kIndexO, indexField<Field::Open>);
-    registry.add(kIndexH, indexField<Field::High>);
-    registry.add(kIndexL, indexField<Field::Low>);
-    registry.add(kIndexC, indexField<Field::Close>);
-    registry.add(kIndexV, indexField<Field::Volume>);
-    registry.add(kIndexA, indexField<Field::Amount>);
-    registry.add(kIndexAdv, indexField<Field::Advances>);
-    registry.add(kIndexDec, indexField<Field::Declines>);
-    registry.add(kAdvance, breadth<Field::Advances>);
-    registry.add(kDecline, breadth<Field::Declines>);
+    registry.add(kIndexO, indexField<BarColumn::Open>);
+    registry.add(kIndexH, indexField<BarColumn::High>);
+    registry.add(kIndexL, indexField<BarColumn::Low>);
+    registry.add(kIndexC, indexField<BarColumn::Close>);
+    registry.add(kIndexV, indexField<BarColumn::Volume>);
+    registry.add(kIndexA, indexField<BarColumn::Amount>);
+    registry.add(kIndexAdv, indexField<BarColumn::Advances>);
+    registry.add(kIndexDec, indexField<BarColumn::Declines>);
+    registry.add(kAdvance, breadth<BarColumn::Advances>);
+    registry.add(kDecline, breadth<BarColumn::Declines>);
 
     registry.add(kDynaInfo, fieldByNumber);
     registry.add(kFinance, fieldByNumber);

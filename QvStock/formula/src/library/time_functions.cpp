@@ -49,8 +49,8 @@ double minuteOf(const std::tm& t) { return t.tm_min; }
 template <double (*Field)(const std::tm&), bool kIntraday>
 void calendarField(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const BarRecords bars = fc.data().bars();
-    const int c = std::min(call.bars(), static_cast<int>(bars.size()));
+    const BarTimes times = fc.data().barSet->times();
+    const int c = std::min(call.bars(), static_cast<int>(times.size()));
     if (c == 0) return returnNoValue(fc);
     double* y = call.out();
     if (kIntraday && fc.period() >= kDayPeriod) {
@@ -59,7 +59,7 @@ void calendarField(FunctionCall& fc) {
     }
     for (int i = 0; i < c; ++i) {
         std::tm t;
-        y[i] = localCalendar(bars[i].ShiJian, t) ? Field(t) : 0;
+        y[i] = localCalendar(times[i], t) ? Field(t) : 0;
     }
     call.finish(0);
 }
@@ -67,11 +67,11 @@ void calendarField(FunctionCall& fc) {
 template <bool kDayNumber>
 void dayCount(FunctionCall& fc) {
     const SeriesCall call(fc);
-    const BarRecords bars = fc.data().bars();
-    const int c = std::min(call.bars(), static_cast<int>(bars.size()));
+    const BarTimes times = fc.data().barSet->times();
+    const int c = std::min(call.bars(), static_cast<int>(times.size()));
     if (c == 0) return returnNoValue(fc);
     for (int i = 0; i < c; ++i) {
-        const std::int64_t t = bars[i].ShiJian + kDayNumberOffset;
+        const std::int64_t t = times[i] + kDayNumberOffset;
         call.out()[i] = static_cast<double>(kDayNumber ? t / kSecondsPerDay : t % kSecondsPerDay);
     }
     call.finish(0);
