@@ -160,6 +160,10 @@ TEST_F(LoginRealClicksTest, EveryFieldAndLinkTakesClicksInAnyOrderWhileThePhoneB
             ASSERT_TRUE(click(place)) << nameOf(place);
             if (place == Place::phoneBox) {
                 EXPECT_TRUE(runUntil([&] { return phoneBoxEditing(); })) << "the editor opens again";
+            } else if (place == Place::codeLink) {
+                // The reply moves the keys to the code box: it comes before the next click does.
+                EXPECT_TRUE(runUntil([&] { return page->hasServiceCode() || !dialogs.seen.empty(); }))
+                    << "the code request is answered";
             } else if (place == Place::codeBox && page->getCodeEditor().isEnabled()) {
                 EXPECT_TRUE(runUntil([&] { return page->getCodeEditor().hasKeyboardFocus(false); }))
                     << "the code box takes the keys";
