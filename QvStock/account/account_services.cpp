@@ -1,6 +1,7 @@
 #include "account/account_services.h"
 
 #include "account/login/login_dialogs.h"
+#include "account/login/login_qva.h"
 #include "account/premarket/premarket_data.h"
 #include "account/users/user_mgr.h"
 
@@ -43,7 +44,11 @@ void setApplicationExit(ApplicationExit exit) { CUserMgr::getInstance()->setAppl
 
 void quit(bool killUpdater, bool clearAutoLogin) { CUserMgr::getInstance()->quitApplication(killUpdater, clearAutoLogin); }
 
-void logOut() { CUserMgr::getInstance()->logOut(); }
+void logOut() {
+    // The stored auto-login waits for the next start: the login page that follows asks by hand.
+    CLoginQva::autoLoginAvailable() = false;
+    CUserMgr::getInstance()->logOut();
+}
 
 void endPreMarketData() { PreMarket_Data::deleteInstance(); }
 

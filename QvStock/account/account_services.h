@@ -74,7 +74,8 @@ void setApplicationExit(ApplicationExit exit);
 // the current account's auto-login (clearAutoLogin), logs an account (not the guest) out, then
 // asks the program to quit.
 void quit(bool killUpdater, bool clearAutoLogin);
-// Logs the account out and brings the login page back.
+// Logs the account out and brings the login page back. A stored auto-login waits for the next
+// start from then on (the guest's logout included).
 void logOut();
 
 // At shut-down: the pre-market loading's data goes with the windows, the store of accounts

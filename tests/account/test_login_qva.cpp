@@ -2,6 +2,7 @@
 // loading answered by the test.
 #include "account_test_support.h"
 
+#include "account/account_services.h"
 #include "account/login/login_dialogs.h"
 #include "account/login/login_qva.h"
 #include "account/users/user_mgr.h"
@@ -177,6 +178,58 @@ TEST_F(LoginQvaTest, ARememberedAccountLogsInByItselfOncePerRun) {
     EXPECT_EQ(dialogs.seen[0].message, utf8("请获取验证码"));
     EXPECT_FALSE(second.isBusy());
     EXPECT_TRUE(posts().empty());
+}
+
+TEST_F(LoginQvaTest, AfterALogoutTheStoredAccountLogsInOnlyByHand) {
+    struct Case {
+        const char* name;
+        int leaving;  // the kind of user whose session the logout ends
+    };
+    for (const auto& c : {Case{"the guest logs out", CUserMgr::guest}, Case{"the account logs out", CUserMgr::account}}) {
+        SCOPED_TRACE(c.name);
+        rememberDemoAccount(true);
+        CUserMgr::getInstance()->setCurrentUserType(c.leaving);
+        DialogRecorder dialogs;
+        // The program's answer to a logout (its main window closes) is not this test's.
+        int loggedOut = 0;
+        account_services::setApplicationExit({nullptr, nullptr, [] {}, [&] { ++loggedOut; }});
+        account_services::logOut();
+        EXPECT_EQ(loggedOut, 1);
+        account_services::forgetLogin();
+        auto& page = makePage();
+        page.getUserBox().setText(qvaccount::kDemoPhone, juce::dontSendNotification);
+        // 登录 with any code, or none, checks the inputs as for any login.
+        for (const char* code : {"", "123456"}) {
+            typeCodeAndLogIn(code);
+            EXPECT_FALSE(page.isBusy()) << "no login with the stored password, code \"" << code << "\"";
+        }
+        EXPECT_EQ(dialogs.messages(), (std::vector<juce::String>{utf8("请获取验证码"), utf8("请获取验证码")}));
+        CLoginQva::autoLoginAvailable() = true;
+    }
+}
+
+TEST_F(LoginQvaTest, OnlyACodeTheServiceSentStartsTheCountdown) {
+    struct Case {
+        const char* controls;
+        bool sent;
+    };
+    const Case cases[] = {{"", true}, {"status=500", false}, {"stall=1", false}, {"refuse=发送过于频繁", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.controls);
+        auto& login = makePage();
+        control(std::string("reset=1") + (*c.controls != 0 ? "&" : "") + c.controls);
+        DialogRecorder dialogs;
+        login.getUserBox().setText(qvaccount::kDemoPhone, juce::dontSendNotification);
+        login.buttonClicked(&login.getCodeLink());
+        EXPECT_FALSE(login.getCodeLink().isEnabled()) << "no second request while one is under way";
+        ASSERT_TRUE(runUntil([&] { return login.hasServiceCode() || !dialogs.seen.empty(); }, 3000));
+        EXPECT_EQ(login.isTimerRunning(CLoginQva::countdownTimer), c.sent);
+        EXPECT_EQ(login.getCodeLink().isEnabled(), !c.sent) << "a failed request leaves the link to try again";
+        if (!c.sent) {
+            EXPECT_EQ(login.getCodeLink().getButtonText(), utf8("发送验证码"));
+        }
+        control("reset=1");
+    }
 }
 
 TEST_F(LoginQvaTest, AnAccountInUseElsewhereIsToldAndLogsInAllTheSame) {

@@ -1,6 +1,7 @@
 // The code login page and the service agreement it opens, as the start-up shows them, in both
-// skins: pictures into <build>/screenshots/{black,white}_login.png and _agreement.png. A picture
-// fails the test when it is blank or the page's text did not reach it.
+// skins: pictures into <build>/screenshots/{black,white}_login.png, _login_code_failed.png (the
+// link after a failed code request), _login_countdown.png and _agreement.png. A picture fails the
+// test when it is blank or the page's text did not reach it.
 #include "qv_build_paths.h"
 #include "account_test_support.h"
 
@@ -11,6 +12,7 @@
 #include "look/dialogs/common_dialog.h"
 #include "look/images/skin_image_mgr.h"
 #include "look/skin/skins.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -56,6 +58,23 @@ protected:
                 EXPECT_TRUE(page->getLocalBounds().contains(child->getBounds()))
                     << skinName << " cut off: " << child->getBounds().toString();
             }
+
+        // The code link after a request the service failed, then counting down after a sent code.
+        struct CodeCase {
+            const char* controls;
+            const char* suffix;
+        };
+        for (const auto& c : {CodeCase{"reset=1&status=500", "_login_code_failed.png"},
+                              CodeCase{"reset=1", "_login_countdown.png"}}) {
+            control(c.controls);
+            DialogRecorder notices(0);
+            codePage->getCodeLink().triggerClick();
+            ASSERT_TRUE(runUntil([&] {
+                return !notices.seen.empty() || codePage->getCodeLink().getButtonText().endsWith(utf8("s后重试"));
+            })) << skinName << " " << c.controls;
+            ASSERT_TRUE(writeScreenshot(*window, output.getChildFile(skinName + c.suffix)));
+        }
+        control("reset=1");
 
         bool shown = false;
         juce::String title, agreementText;

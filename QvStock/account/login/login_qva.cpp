@@ -73,9 +73,15 @@ void CLoginQva::requestCode() {
     requestedPhone = phone;
     if (!http->sendPhoneCode(phone))
         return;
+    // No second request while this one is under way; a failure enables the controls again.
+    codeLink.setEnabled(false);
+}
+
+void CLoginQva::startCountdown() {
     codeEditor.setEnabled(true);
     codeEditor.grabKeyboardFocus();
     codeLink.setEnabled(false);
+    countdown = countdownStart;
     startTimer(countdownTimer, 1000);
 }
 
@@ -93,6 +99,7 @@ void CLoginQva::handleCommand(int requestId, const juce::String& reply) {
     }
     serviceCode = parsed.getProperty("phone_code", {}).toString().toStdString();
     servicePassword = parsed.getProperty("password", {}).toString().toStdString();
+    startCountdown();
 }
 
 void CLoginQva::timerCallback(int timerId) {

@@ -1,9 +1,10 @@
 // The login page of this build: the user types a phone number, asks the account service for a
-// text-message code ("发送验证码", then a 120-second countdown), types the code and logs in. As
-// the service's contract has it, the code reply carries the code and the account's password:
-// the page compares the typed code itself and logs in with the phone number and that password,
-// which the user store keeps, so that the next start logs in by itself once per run. The page
-// is also the guest login. Message thread only.
+// text-message code ("发送验证码"; once the service sent it, a 120-second countdown), types the
+// code and logs in. As the service's contract has it, the code reply carries the code and the
+// account's password: the page compares the typed code itself and logs in with the phone number
+// and that password, which the user store keeps, so that the next start logs in by itself once
+// per run (not again after a logout in that run, unless the user chooses the account in the box's
+// list). The page is also the guest login. Message thread only.
 #pragma once
 
 #include <string>
@@ -47,6 +48,8 @@ private:
     // tip under the box says what is wrong and the result is empty.
     std::string checkedPhone();
     void requestCode();
+    // The code was sent: the code box takes the keys and the link waits out its countdown.
+    void startCountdown();
     bool sendLogin();
 
     juce::TextEditor codeEditor;

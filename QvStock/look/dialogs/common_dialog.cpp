@@ -1,6 +1,7 @@
 #include "look/dialogs/common_dialog.h"
 
 #include "look/constants/app_constants.h"
+#include "look/desktop/modal_window_stacking.h"
 #include "look/desktop/program_log.h"
 #include "look/desktop/window_placement.h"
 
@@ -101,9 +102,13 @@ void CQvCommonDialog::focusFirstField() {
 }
 
 void CQvCommonDialog::broughtToFront() {
-    // A dialog that opened another modal one never covers it.
-    if (isCurrentlyBlockedByAnotherModalComponent())
-        juce::ModalComponentManager::getInstance()->bringModalComponentsToFront(false);
+    // JUCE brings the modal windows forward itself when a window under them is clicked or gets
+    // the keys, and this is how the topmost one hears of it; the windows below it are then put
+    // in their order once JUCE has done. A dialog blocked by a modal component of its own (a
+    // text field's editor) is where it should be already.
+    auto* modal = getCurrentlyModalComponent();
+    if (modal != nullptr && modal->getTopLevelComponent() == this)
+        modal_window_stacking::restackSoon();
 }
 
 void CQvCommonDialog::mouseDown(const juce::MouseEvent& e) { dragger.startDraggingComponent(this, e); }

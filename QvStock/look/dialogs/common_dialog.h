@@ -41,7 +41,8 @@ public:
     juce::BorderSize<int> getBorderThickness() override;
     // Ends a modal run with 0.
     void closeButtonPressed() override;
-    // Brought before the modal dialog it opened, the frame puts that dialog back on top.
+    // The topmost modal dialog keeps the dialogs it was opened from below it, in their order
+    // (look/desktop/modal_window_stacking.h).
     void broughtToFront() override;
 
 private:

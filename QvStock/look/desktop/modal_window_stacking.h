@@ -1,0 +1,20 @@
+// The stacking of the windows that hold modal states: the window of the topmost modal component
+// above all the others, each window below the one whose modal state came after it. JUCE asks for
+// that order whenever a window under a modal one is clicked or gets the keyboard focus, but on
+// X11 its request to put one window behind another places the other window behind instead, and
+// its request to raise a window only asks the window manager (without one nothing rises): a
+// notice opened from a dialog so ends behind that dialog. Message thread only; nothing happens
+// without an X display or with fewer than two such windows.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace modal_window_stacking {
+
+// Raises the topmost modal window and puts the others below it in their order, now.
+void restack();
+// The same once the message loop gets to it: after JUCE's own stacking of the event being
+// handled. Several asks before then restack once.
+void restackSoon();
+
+}  // namespace modal_window_stacking

@@ -1,0 +1,196 @@
+// The notices the formula manager opens over itself, on an X server without a window manager
+// (the test program runs on a display of its own), under the user's own pointer and keys: each
+// notice stands above the manager and has the keyboard, and a click on its button closes it.
+#include "formula_editor/formula_editor_services.h"
+#include "formula_editor/manager/formula_manager.h"
+#include "formula_editor/text/gbk_bridge.h"
+#include "look/desktop/queued_x_events.h"
+#include "look/dialogs/common_dialog.h"
+#include "look/text/utf8.h"
+#include "test_support/juce_session.h"
+#include "test_support/pointer_script.h"
+#include "test_support/real_input.h"
+#include "test_support/scratch_folder.h"
+
+namespace {
+
+const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
+
+constexpr std::uint32_t kFileConstant = 523124044;
+
+// The native window of a component's window.
+unsigned long nativeWindowOf(juce::Component& component) {
+    auto* peer = component.getPeer();
+    return peer != nullptr ? reinterpret_cast<unsigned long>(peer->getNativeHandle()) : 0;
+}
+
+// The showing dialog frame of that title.
+CQvCommonDialog* dialogTitled(const juce::String& title) {
+    CQvCommonDialog* found = nullptr;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* dialog = dynamic_cast<CQvCommonDialog*>(juce::TopLevelWindow::getTopLevelWindow(i)))
+            if (dialog->getName() == title && dialog->isShowing())
+                found = dialog;
+    return found;
+}
+
+// The first showing button with that text below the component.
+juce::Button* buttonTitled(juce::Component& within, const juce::String& text) {
+    for (auto* child : within.getChildren()) {
+        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->isShowing() &&
+                                                              button->getButtonText().trim() == text.trim())
+            return button;
+        if (auto* found = buttonTitled(*child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// The item of that text in the manager's tree of every formula, its branches opened on the way.
+CTreeViewItemMain* itemTitled(juce::TreeViewItem& parent, const juce::String& text) {
+    for (int i = 0; i < parent.getNumSubItems(); ++i) {
+        auto* item = dynamic_cast<CTreeViewItemMain*>(parent.getSubItem(i));
+        if (item == nullptr)
+            continue;
+        item->setOpen(true);
+        if (item->getText() == text)
+            return item;
+        if (auto* found = itemTitled(*item, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// Counts the presses the program has handled, those a modal state refused included.
+struct HandledClicks : juce::MouseListener {
+    HandledClicks() { juce::Desktop::getInstance().addGlobalMouseListener(this); }
+    ~HandledClicks() override { juce::Desktop::getInstance().removeGlobalMouseListener(this); }
+    void mouseDown(const juce::MouseEvent&) override { ++count; }
+    int count = 0;
+};
+
+void clickReally(juce::Component& target) {
+    const auto at = target.getScreenBounds().getCentre();
+    real_input::clickAt(at.x, at.y);
+}
+
+class NoticeOverDialogTest : public SkinnedFolderTest {
+protected:
+    NoticeOverDialogTest() : SkinnedFolderTest("qv_notice_over_dialog") {}
+
+    void SetUp() override {
+        SkinnedFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+        const auto folder = dir.getChildFile("Formula");
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+        store = std::make_unique<formula::CFormulaMgr>(folder.getFullPathName().toStdString(), kFileConstant);
+        store->addGroup(formula_text::toGbkDroppingOthers(utf8(u8"均线型")), 0);
+        add("EXPMA", true);
+        add(u8"我的均线", false);
+        ASSERT_TRUE(store->saveFormula()) << store->lastError();
+    }
+    void TearDown() override {
+        store.reset();
+        SkinnedFolderTest::TearDown();
+    }
+
+    void add(const char* name, bool system) {
+        auto f = formula::makeFormula(0);
+        f->setName(formula_text::toGbkDroppingOthers(utf8(name)));
+        f->setSource("M:MA(CLOSE,5);");
+        f->setGroupName(formula_text::toGbkDroppingOthers(utf8(u8"均线型")));
+        f->setSystem(system);
+        store->addFormula(std::move(f));
+    }
+
+    std::unique_ptr<formula::CFormulaMgr> store;
+    FormulaManagerListener owner;
+    // As the program has it: X events read ahead by a call that waited for the server are handled.
+    std::unique_ptr<QueuedXEventsWatch> queuedEvents;
+    HandledClicks clicks;
+};
+
+TEST_F(NoticeOverDialogTest, EachNoticeOfTheManagerStandsAboveItTakesTheKeysAndItsButtonsClicks) {
+    struct Case {
+        const char* name;
+        const char* formula;
+        const char* button;
+        std::vector<const char*> answers;  // the button clicked in each notice, in order
+    };
+    const Case cases[] = {
+        {"设为常用 on a system formula", "EXPMA", u8"设为常用", {u8"确 定"}},
+        {"删除, 是, on a user formula", u8"我的均线", u8"删除", {u8"是", u8"确 定"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = -100;
+        juce::MessageManager::callAsync(
+            [&] { result = showFormulaManagerDialog(&owner, false, false, *store); });
+
+        const auto manager = [] { return dialogTitled(utf8(u8"公式管理")); };
+        // The dialog opened over the manager, while it holds the modal state.
+        const auto notice = [&]() -> CQvCommonDialog* {
+            auto* modal = dynamic_cast<CQvCommonDialog*>(juce::Component::getCurrentlyModalComponent());
+            return modal != nullptr && modal != manager() && modal->isShowing() ? modal : nullptr;
+        };
+        // The notice on top of the modal states, with the keys in its window and in the program.
+        const auto noticeReady = [&] {
+            auto* shown = notice();
+            return shown != nullptr && manager() != nullptr &&
+                   real_input::hasInputFocus(nativeWindowOf(*shown)) && shown->hasKeyboardFocus(true);
+        };
+        std::vector<bool> noticeAbove;
+        PointerScript script;
+        script.then("the manager shows", [&] { return manager() != nullptr && manager()->isCurrentlyModal(false); },
+                    [&] {
+                        // Once the program's display is open.
+                        if (queuedEvents == nullptr)
+                            queuedEvents = std::make_unique<QueuedXEventsWatch>();
+                        auto* content = dynamic_cast<CFormulaMainComponent*>(manager()->getContentComponent());
+                        ASSERT_NE(content, nullptr);
+                        auto* item = itemTitled(content->getRoot(CFormulaMainComponent::allTab), utf8(c.formula));
+                        ASSERT_NE(item, nullptr) << c.formula;
+                        item->setSelected(true, true, juce::sendNotification);
+                    });
+        script.then("its button is clicked",
+                    [&] {
+                        auto* button = buttonTitled(*manager(), utf8(c.button));
+                        return button != nullptr && button->isEnabled();
+                    },
+                    [&] { clickReally(*buttonTitled(*manager(), utf8(c.button))); });
+        juce::Component::SafePointer<juce::Component> clicked;
+        int clicksBefore = 0;
+        for (const char* answer : c.answers) {
+            script.then("a notice shows with the keys", noticeReady, [&] {
+                noticeAbove.push_back(real_input::stackedAbove(nativeWindowOf(*notice()), nativeWindowOf(*manager())));
+                // A click on the manager beside the notice, which the notice's modal state refuses.
+                clicksBefore = clicks.count;
+                const auto beside = manager()->getScreenPosition() + juce::Point<int>(60, 60);
+                real_input::clickAt(beside.x, beside.y);
+            });
+            script.then("the notice stays above the clicked manager",
+                        [&] {
+                            return clicks.count > clicksBefore && notice() != nullptr &&
+                                   real_input::stackedAbove(nativeWindowOf(*notice()), nativeWindowOf(*manager()));
+                        },
+                        [&, answer] {
+                            clicked = notice();
+                            auto* button = buttonTitled(*notice(), utf8(answer));
+                            ASSERT_NE(button, nullptr) << answer;
+                            clickReally(*button);
+                        });
+            script.waitFor("the click closed the notice", [&] { return clicked == nullptr || !clicked->isShowing(); });
+        }
+        script.then("the manager has the modal state again",
+                    [&] { return juce::Component::getCurrentlyModalComponent() == manager(); },
+                    [&] { manager()->exitModalState(0); });
+        script.waitFor("the manager closed", [&] { return result != -100; });
+        const bool finished = script.run(15000);
+        EXPECT_TRUE(finished) << "stuck at: " << script.stuckAt();
+        EXPECT_EQ(noticeAbove, std::vector<bool>(c.answers.size(), true)) << "each notice above the manager";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Plain Xlib and the test extension, kept apart from JUCE's headers (this file is compiled alone).
+#include "real_input.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace real_input {
+namespace {
+
+// A connection of the test's own for one burst of events, closed once the server took them.
+class Connection {
+public:
+    Connection() : display(XOpenDisplay(nullptr)) {}
+    ~Connection() {
+        if (display == nullptr)
+            return;
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Display* const display;
+};
+
+void strokeKeysym(Display* display, KeySym symbol) {
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    if (code == 0)
+        return;
+    // The shifted half of a key (upper-case letters, most punctuation) is typed with Shift held.
+    const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    if (shifted)
+        XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent(display, shift, False, CurrentTime);
+}
+
+// The window's ancestor among the root window's children, and the root's children bottom first.
+Window stackedWindowOf(Display* display, Window window, std::vector<Window>* rootChildren = nullptr) {
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return window;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == 0 || parent == root) {
+            if (rootChildren != nullptr && XQueryTree(display, root, &root, &parent, &children, &count) != 0) {
+                rootChildren->assign(children, children + count);
+                if (children != nullptr)
+                    XFree(children);
+            }
+            return window;
+        }
+        window = parent;
+    }
+}
+
+}  // namespace
+
+bool stackedAbove(unsigned long upper, unsigned long lower) {
+    Connection connection;
+    if (connection.display == nullptr)
+        return false;
+    std::vector<Window> bottomFirst;
+    const auto a = stackedWindowOf(connection.display, upper, &bottomFirst);
+    const auto b = stackedWindowOf(connection.display, lower);
+    const auto at = [&](Window w) { return std::find(bottomFirst.begin(), bottomFirst.end(), w); };
+    return at(a) != bottomFirst.end() && at(b) != bottomFirst.end() && at(a) > at(b);
+}
+
+bool hasInputFocus(unsigned long window) {
+    Connection connection;
+    if (connection.display == nullptr)
+        return false;
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(connection.display, &focused, &revert);
+    while (focused != 0 && focused != PointerRoot) {
+        if (focused == window)
+            return true;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(connection.display, focused, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        focused = parent == root ? 0 : parent;
+    }
+    return false;
+}
+
+bool available() {
+    Connection connection;
+    if (connection.display == nullptr)
+        return false;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return XTestQueryExtension(connection.display, &eventBase, &errorBase, &major, &minor) == True;
+}
+
+void clickAt(int screenX, int screenY) {
+    Connection connection;
+    if (connection.display == nullptr)
+        return;
+    XTestFakeMotionEvent(connection.display, -1, screenX, screenY, CurrentTime);
+    XTestFakeButtonEvent(connection.display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(connection.display, Button1, False, CurrentTime);
+}
+
+void type(const std::string& text) {
+    Connection connection;
+    if (connection.display == nullptr)
+        return;
+    for (const char c : text)
+        strokeKeysym(connection.display, static_cast<KeySym>(static_cast<unsigned char>(c)));
+}
+
+void pressKey(const char* keyName) {
+    Connection connection;
+    if (connection.display == nullptr)
+        return;
+    const KeySym symbol = XStringToKeysym(keyName);
+    if (symbol != NoSymbol)
+        strokeKeysym(connection.display, symbol);
+}
+
+}  // namespace real_input

@@ -1,0 +1,26 @@
+// The user's own pointer and keyboard: presses and key strokes made by the X server's test
+// extension, through a connection of its own. The server sends them to the program as it sends a
+// user's (to the window under the pointer, or the one with the input focus), so they pass through
+// every layer a real click does, the native window's raising included. Each call returns once the
+// server has taken the events; the program sees them when its message loop next reads the display.
+#pragma once
+
+#include <string>
+
+namespace real_input {
+
+// Whether the server has the test extension (false without an X server).
+bool available();
+// Moves the pointer to the screen position and clicks the left button there.
+void clickAt(int screenX, int screenY);
+// Types the text's characters (ASCII letters, digits and punctuation of the US keyboard).
+void type(const std::string& text);
+// Presses and releases one key, named as X names it ("Return", "Escape", "Tab").
+void pressKey(const char* keyName);
+// Whether the server stacks the first native window above the second (each window as the screen
+// stacks it: itself, or the frame a window manager put around it).
+bool stackedAbove(unsigned long upper, unsigned long lower);
+// Whether the native window (or one inside it) has the server's input focus.
+bool hasInputFocus(unsigned long window);
+
+}  // namespace real_input
