@@ -99,6 +99,7 @@ TEST_F(PreMarketTest, ABasicRequestUnansweredFor20SecondsFailsThePassOnce) {
     EXPECT_EQ(progress.failures, 1);
     EXPECT_FALSE(loader->isLoading());
     EXPECT_EQ(data.basicsReleased, 1);
+    ASSERT_FALSE(data.passes.empty());
     EXPECT_TRUE(data.passes.back().expired()) << "the failed pass's receiver is gone";
     loader->timerCallback();
     EXPECT_EQ(progress.failures, 1);

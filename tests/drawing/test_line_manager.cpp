@@ -216,9 +216,10 @@ TEST_F(LineManagerTest, AMenuResultAfterTheManagerWentDoesNothing) {
     draw(1, {20, 20}, {60, 60});
     auto late = manager->lineMenuCallback();
     manager.reset();
+    const int windows = juce::TopLevelWindow::getNumTopLevelWindows();
     late(47);
     late(50);
-    SUCCEED();
+    EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), windows) << "no settings dialog";
 }
 
 TEST_F(LineManagerTest, SettingsWithoutLinesShowTheNotice) {

@@ -89,6 +89,7 @@ TEST_F(ToolboxTest, SelectionIsExclusiveAndReported) {
     click(34);
     for (const int command : {48, 50}) {
         click(command);
+        ASSERT_FALSE(commands.empty());
         EXPECT_EQ(commands.back(), command);
         EXPECT_EQ(selectedAtCommand, -1) << command;
     }
@@ -111,7 +112,7 @@ TEST_F(ToolboxTest, AGroupMenuChoiceBecomesTheGroupsToolAndIsReportedOnce) {
     chartArea.removeAllChildren();
     CDrawLineTools::deleteInstance();
     late->modalStateFinished(2);
-    SUCCEED();
+    EXPECT_EQ(picked, std::vector<int>{7}) << "nothing reported";
 }
 
 TEST_F(ToolboxTest, ThePenDrawsInTheWidthsOfItsButtons) {

@@ -164,6 +164,7 @@ TEST_F(FormulaManagerTest, AddsRenamesAndRemovesGroupsAndWritesTheFile) {
     select(*manager, u8"空组");
     manager->deleteItem();
     EXPECT_EQ(find(*manager, u8"空组"), nullptr);
+    ASSERT_FALSE(dialogs.tips.empty());
     EXPECT_EQ(dialogs.tips.back(), utf8(u8"删除成功|"));
     EXPECT_EQ(buttonStates(*manager), "10000--") << "only New, into the default group";
 
@@ -183,6 +184,7 @@ TEST_F(FormulaManagerTest, RefusesToDeleteAGroupThatStillShowsFormulas) {
     select(*manager, u8"均线型");
     manager->deleteItem();
     EXPECT_EQ(dialogs.titles, (std::vector<juce::String>{utf8(u8"删除分组"), utf8(u8"提示")}));
+    ASSERT_FALSE(dialogs.tips.empty());
     EXPECT_EQ(dialogs.tips.back(), utf8(u8"删除失败|请先删除分类下的指标！"));
     EXPECT_NE(find(*manager, u8"均线型"), nullptr);
     EXPECT_EQ(store->getGroups(0).size(), 4u);
@@ -209,6 +211,7 @@ TEST_F(FormulaManagerTest, TogglesTheCommonFlagInBothTabs) {
     EXPECT_TRUE(store->findFormula(gbk(u8"我的均线"))->isCommon());
     EXPECT_EQ(manager->getButton(Button::commonButton)->getButtonText(), utf8(u8"取消常用"));
     EXPECT_EQ(owner.commonChanges, std::vector<juce::String>{utf8(u8"我的均线:on")});
+    ASSERT_FALSE(dialogs.tips.empty());
     EXPECT_EQ(dialogs.tips.back(), utf8(u8"设置成功|"));
     EXPECT_NE(readBack()->findFormula(gbk(u8"我的均线")), nullptr) << "the file was written";
 
@@ -232,6 +235,7 @@ TEST_F(FormulaManagerTest, PreviewReportsWhatTheOwnerCannotShow) {
     EXPECT_TRUE(dialogs.tips.empty());
     owner.previewError = utf8(u8"当前页面没有证券");
     manager->previewSelectedFormula();
+    ASSERT_FALSE(dialogs.tips.empty());
     EXPECT_EQ(dialogs.tips.back(), utf8(u8"预览失败|当前页面没有证券"));
 }
 
@@ -338,6 +342,7 @@ TEST_F(FormulaManagerTest, ADoubleClickOpensTheEditorOnlyWhereAFormulaMayChange)
     EXPECT_TRUE(dialogs.titles.empty());
     auto* system = select(*manager, "MA");
     manager->itemDoubleClicked(system->getLevel(), system);
+    ASSERT_FALSE(dialogs.tips.empty());
     EXPECT_EQ(dialogs.tips.front(), utf8(u8"建议不要修改系统公式算法！|如已修改，可在编辑时"));
     EXPECT_EQ(dialogs.titles[1], utf8(u8"公式编辑器-修改"));
     auto* group = find(*manager, u8"系统组");

@@ -136,6 +136,7 @@ TEST_F(GroupDialogTest, ANewFormulaNamedLikeAnUnlistedOneIsRefused) {
     auto manager = open();
     select(*manager, u8"空组");
     manager->newItem();
+    ASSERT_FALSE(dialogs.titles.empty());
     EXPECT_EQ(dialogs.titles.front(), utf8(u8"公式编辑器-新建"));
     EXPECT_EQ(store->findFormula(gbk(u8"彩K"))->getType(), 3);
     EXPECT_EQ(find(*manager, u8"空组")->getNode().getNumChildren(), 0);

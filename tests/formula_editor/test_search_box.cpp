@@ -116,6 +116,7 @@ TEST_F(SearchBoxTest, ANameTypedWholeIsChosenAsOffered) {
 
     type("mAx");
     box.buttonClicked(&box.getButton());
+    ASSERT_FALSE(owner.chosen.empty());
     EXPECT_EQ(owner.chosen.back(), "MAX");
     deliverPostedMessages();
     EXPECT_FALSE(list().isVisible());

@@ -5,6 +5,7 @@
 #include "chart_test_support.h"
 #include "../app/test_support/content_doubles.h"
 #include "../app/test_support/scripted_watch_list.h"
+#include "../app/test_support/modal_dialogs.h"
 #include "../app/test_support/pointer_script.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "frame/components/component_messages.h"
 #include "frame/components/calls_message.h"
 #include "frame/components/watch_list_store.h"
+#include "look/dialogs/message_components.h"
 #include "look/skin/colour_ids.h"
 #include "look/widgets/qv_bubble.h"
 
@@ -32,13 +34,16 @@ protected:
         source.addSecurity("SZ399001", u8"深证成指", 0);
     }
 
+    // The view's notices are recorded in notices, unless realNotices asks for the program's own
+    // dialog.
     std::unique_ptr<MinuteView> makeView(bool liteView, int width = 1000, int height = 600) {
         auto view = std::make_unique<MinuteView>(component_names::minuteChart, source);
         juce::DynamicObject::Ptr properties = new juce::DynamicObject();
         properties->setProperty("isLite", liteView);
         view->applyProperties(juce::var(properties.get()));
         view->setSize(width, height);
-        view->getServices().notify = [this](const juce::String& text) { notices.push_back(text); };
+        if (!realNotices)
+            view->getServices().notify = [this](const juce::String& text) { notices.push_back(text); };
         return view;
     }
 
@@ -67,6 +72,7 @@ protected:
     }
 
     std::vector<juce::String> notices;
+    bool realNotices = false;
 };
 
 TEST_F(MinuteViewTest, ALiteViewOf400PixelsSplitsSevenToThree) {
@@ -259,7 +265,21 @@ TEST_F(MinuteViewTest, PageKeysStepThroughTheCodeTableByTheLinkedStep) {
     EXPECT_EQ(steps, (std::vector<int>{4, -1})) << "a linkage without PageKeySpace resets the step to 1";
 }
 
+// The refusals come in the program's notice dialog: titled "提示", the text in a 420 x 260
+// prompt.
 TEST_F(MinuteViewTest, OverlaysTakeTheFirstFreeColourAndAFourthIsRefused) {
+    realNotices = true;
+    struct Notice {
+        juce::String title, text;
+        juce::Rectangle<int> content;
+    };
+    std::vector<Notice> shown;
+    WhileModal answer([&](CQvCommonDialog& dialog) {
+        auto* prompt = dynamic_cast<PromptComp*>(dialog.getContentComponent());
+        shown.push_back({dialog.getName(), prompt != nullptr ? prompt->getText() : juce::String(),
+                         prompt != nullptr ? prompt->getBounds().withZeroOrigin() : juce::Rectangle<int>()});
+        dialog.exitModalState(0);
+    });
     auto view = makeView(false);
     view->setCode("SH600000");
     auto& pane = view->getMainBlock();
@@ -274,14 +294,19 @@ TEST_F(MinuteViewTest, OverlaysTakeTheFirstFreeColourAndAFourthIsRefused) {
     view->getServices().chooseStock = [&](juce::String& code) { ++picked; code = "SZ399001"; return true; };
     view->onMenuResult(6);
     EXPECT_EQ(picked, 0) << "the picker does not run for a fourth";
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], utf8("为不影响浏览效果，最多叠加三种产品"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, utf8("提示"));
+    EXPECT_EQ(shown[0].text, utf8("为不影响浏览效果，最多叠加三种产品"));
+    EXPECT_EQ(shown[0].content, juce::Rectangle<int>(420, 260));
 
     pane.removeOverlay(1);
     pane.addOverlay("SZ399001");
     EXPECT_EQ(pane.getOverlay(2).getColourId(), colour_ids::minuteOverlay1) << "the freed colour again";
     pane.addOverlay("SZ399001");
-    EXPECT_EQ(notices.back(), utf8("SZ399001已经叠加,请重新选择叠加产品"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, utf8("提示"));
+    EXPECT_EQ(shown[1].text, utf8("SZ399001已经叠加,请重新选择叠加产品"));
+    EXPECT_EQ(shown[1].content, juce::Rectangle<int>(420, 260));
     EXPECT_EQ(pane.getOverlayCount(), 3);
 }
 

@@ -199,6 +199,7 @@ TEST_F(BlockListPage, ByDefaultListsBothCategoriesAndLinksTheSelectedBlock) {
 
     page.getTable().selectRow(1, false);
     deliverPostedMessages();
+    ASSERT_FALSE(linkages().empty());
     EXPECT_EQ(linkages().back()["BlockPath"].toString(), utf8(both.c_str()) + utf8("/券商"));
     EXPECT_EQ(page.getSelectedName(), utf8("券商"));
 
@@ -224,6 +225,7 @@ TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
     EXPECT_EQ(page.getShownPath(), utf8("股票/zov自定义/行业板块/银行"));
 
     answer({row("SH600000", "浦发银行"), row("SH601398", "工商银行")});
+    ASSERT_FALSE(linkages().empty());
     EXPECT_EQ(linkages().back()["BlockPath"].toString(), utf8("股票/zov自定义/行业板块/银行/浦发银行"));
     main.received.clear();
     page.cellDoubleClicked(nullptr);
@@ -234,6 +236,7 @@ TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
     EXPECT_EQ(main.received[0]["SourceLinkage"].toString(), utf8("股票/zov自定义/行业板块/银行/浦发银行"));
 
     page.resubscribe();
+    ASSERT_FALSE(quotes.blockRequests().empty());
     EXPECT_EQ(quotes.blockRequests().back().what, "股票/zov自定义/行业板块/银行") << "a reconnection asks for the path shown";
 
     // The same path again, or a linkage of a security without a block, asks for nothing and
@@ -278,6 +281,7 @@ TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
     // Another block: the ordered list of the one before ends, so its pushes no longer replace
     // the rows on screen.
     sendLinkage(page, {}, utf8("股票/zov自定义/行业板块/银行"));
+    ASSERT_FALSE(quotes.blockRequests().empty());
     EXPECT_EQ(quotes.blockRequests().back().what, "股票/zov自定义/行业板块/银行");
     EXPECT_EQ(blocks.cancelled(), std::vector<int>{blocks.blockCodes()[0].id});
 }

@@ -90,6 +90,7 @@ TEST_F(GroupTabBar, PlainTabsThenGroupTabsThenPlusAndAddStockAtTheRight) {
 
     auto* first = dynamic_cast<juce::Button*>(bar->getTab(0));
     bar->buttonClicked(first);
+    ASSERT_FALSE(owner.reports.empty());
     EXPECT_EQ(owner.reports.back().index, 0) << "a plain tab reports as the base bar does";
     EXPECT_EQ(owner.reports.back().hitCode, 0);
     EXPECT_EQ(bar->getSelectedGroupButton(), nullptr);
@@ -163,6 +164,7 @@ TEST_F(GroupTabBar, ATabWhoseGroupCannotBeMadeGoes) {
     named->finishEditing();
     EXPECT_FALSE(store->hasGroup(name));
     EXPECT_EQ(bar->getNumGroupTabs(), 8) << "no tab stands for a group that does not exist";
+    ASSERT_FALSE(owner.reports.empty());
     EXPECT_EQ(owner.reports.back().text, utf8("自选股")) << "the last plain tab is chosen instead";
 }
 

@@ -118,6 +118,7 @@ TEST_F(ListPage, ServerSortSubscribesAllRowsOnceThenTheWindow) {
     deliver(page.getModel(), id, 5, std::vector<Dyna>{quote("SH600002", "c", 12), quote("SH600000", "a", 11), quote("SH600001", "b", 10)});
     deliverPostedMessages();
     EXPECT_EQ(shownCodes(), "600002 600000 600001");
+    ASSERT_FALSE(feed.subscriptions().empty());
     EXPECT_EQ(feed.subscriptions().back().orderField, "") << "the window subscription replaces the ordered one";
 }
 

@@ -198,6 +198,7 @@ TEST_F(RecentPage, ShowsTheListNewestFirstAndFollowsIt) {
     page->resubscribe();
     deliverPostedMessages();
     EXPECT_GT(feed.subscriptions().size(), subscriptions) << "the rows in view are subscribed again";
+    ASSERT_FALSE(feed.subscriptions().empty());
     EXPECT_EQ(feed.subscriptions().back().what, "SZ000001,SH600000,SH600001,SH600002");
 }
 

@@ -230,6 +230,7 @@ TEST_F(StockList, SegmentTabsSwitchBlocksAndMenuTabsOpenTheBlockMenu) {
     page->tabSelected(page->getSelector(), 0, {});
     EXPECT_EQ(quotes.blockRequests().size(), requests) << "the tab shown asks for nothing";
     page->tabSelected(page->getSelector(), 4, {});
+    ASSERT_FALSE(quotes.blockRequests().empty());
     EXPECT_EQ(quotes.blockRequests().back().what, "股票/市场分类/创业板");
 
     page->tabSelected(page->getSelector(), 8, {});  // 概念: no concept blocks, no menu
@@ -251,6 +252,7 @@ TEST_F(StockList, SegmentTabsSwitchBlocksAndMenuTabsOpenTheBlockMenu) {
     page->tabSelected(page->getSelector(), 1, {});
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(tabTexts()[9], utf8("行业")) << "a segment tab restores the names";
+    ASSERT_FALSE(quotes.blockRequests().empty());
     EXPECT_EQ(quotes.blockRequests().back().what, "市场/沪深市场/上证A股");
 }
 

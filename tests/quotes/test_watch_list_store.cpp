@@ -92,6 +92,7 @@ TEST_F(Store, AddingAndRemovingCodes) {
     EXPECT_EQ(store.removeStock("SH600000", "nothing"), 2);
     EXPECT_EQ(store.removeStock("SH600001", "__default"), 9);
     EXPECT_EQ(store.removeStock("SH600000", "__default"), 0);
+    ASSERT_FALSE(changes.seen.empty());
     EXPECT_EQ(changes.seen.back(), "__default|3|");
     EXPECT_FALSE(store.isMyStock("SH600000"));
     EXPECT_TRUE(store.isMyStock("SZ000001"));
@@ -116,6 +117,7 @@ TEST_F(Store, GroupNamesRenamesAndRemovals) {
     } groups[] = {{"", 5}, {"自选股", 3}, {"一二三四五六七八九十十", 6}, {"x,y", 3}, {"关注", 1}, {"关注", 3}, {"短线", 1}};
     for (const auto& g : groups)
         EXPECT_EQ(store.addGroup(utf8(g.name)), g.result) << g.name;
+    ASSERT_FALSE(changes.seen.empty());
     EXPECT_EQ(changes.seen.front(), utf8("关注|0|"));
     store.addStock(row("SH600519", "茅台"), utf8("关注"));
     store.addStock(row("SZ000001", "平安"), utf8("短线"));
@@ -131,6 +133,7 @@ TEST_F(Store, GroupNamesRenamesAndRemovals) {
 
     EXPECT_EQ(store.removeGroup("__DEFAULT"), 8);
     EXPECT_EQ(store.removeGroup("none"), 2);
+    ASSERT_FALSE(changes.seen.empty());
     EXPECT_EQ(changes.seen.back(), "none|3|") << "told even for a group that did not exist";
     EXPECT_EQ(store.removeGroup(utf8("长线")), 0);
     juce::StringArray names;

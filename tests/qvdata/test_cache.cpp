@@ -238,6 +238,7 @@ TEST_F(CacheTest, SearchCategoryMaskAndLimits) {
     EXPECT_EQ(receiver->lastRecords<ObjInfo>().size(), 5u);
 
     EXPECT_EQ(cache.search("银行", 0, 0x3f, receiver), 1) << "limit 0 fetches one row";
+    ASSERT_FALSE(receiver->deliveries().empty());
     EXPECT_TRUE(receiver->deliveries().back().null);
 
     EXPECT_EQ(cache.search("银行", 50, 0, receiver), 0);
@@ -250,6 +251,7 @@ TEST_F(CacheTest, SearchCategoryMaskAndLimits) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].Type, 9900);
     EXPECT_EQ(rows[0].SubType, 0);
+    ASSERT_FALSE(block->deliveries().empty());
     EXPECT_EQ(block->deliveries().back().kind, RequestKind::SecurityRows);
     EXPECT_EQ(block->deliveries().back().qid, 0);
 }
@@ -426,6 +428,7 @@ TEST_F(CacheTest, RelationBlocksMatchWholeMemberCodes) {
     EXPECT_EQ(cache.getRelationBlocks("SH600000", receiver), 20);
     const auto found = receiver->lastRecords<BlockInfo>();
     ASSERT_EQ(found.size(), 20u);
+    ASSERT_FALSE(receiver->deliveries().empty());
     EXPECT_EQ(receiver->deliveries().back().kind, RequestKind::RelationBlocks);
 
     EXPECT_EQ(cache.getRelationBlocks("SH60000", receiver), 0) << "a partial code is no member";

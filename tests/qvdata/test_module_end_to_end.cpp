@@ -195,6 +195,7 @@ TEST_F(ModuleEndToEnd, DroppedConnectionIsReportedAndSubscriptionsResume) {
     const std::size_t before = receiver->deliveries().size();
     // Sent again under its id on the new connection, whose first reply is the full picture.
     EXPECT_TRUE(eventually([&] { return receiver->deliveries().size() > before; }));
+    ASSERT_FALSE(receiver->deliveries().empty());
     EXPECT_EQ(receiver->deliveries().back().qid, qid);
 }
 

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Runs one test in an X server of its own: the tests that move the keyboard focus or the pointer
-# between windows would otherwise take them from, and lose them to, the tests running beside them
-# on the test command's shared display.
+# Runs one test in an X server of its own: a test that shows a window would otherwise take the
+# keyboard focus and the pointer from, and lose them to, the tests running beside it on the test
+# command's shared display. Every test of a program that can show windows runs so
+# (qv_add_test_program in tests/CMakeLists.txt).
 # usage: own_display.sh PROGRAM [ARGUMENT...]
 set -euo pipefail
+# Listing a program's tests (when it is built) shows no window.
+if [ "${2:-}" = "--gtest_list_tests" ]; then
+  exec "$@"
+fi
 source "$(dirname "${BASH_SOURCE[0]}")/run_folder.sh"
 run="$(mktemp -d "${TMPDIR:-/tmp}/qv_display.XXXXXX")"
 runs+=("$run")

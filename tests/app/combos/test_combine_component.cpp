@@ -376,6 +376,7 @@ TEST_F(CombineTest, ChoosingAGroupRenamesTheTabAndTellsTheWatchList) {
     EXPECT_EQ(back->getComponentName(), "MyStockList");
     EXPECT_EQ(combo->getSelectedTab(), 0);
     EXPECT_EQ(combo->getGroupName(), utf8("消费"));
+    ASSERT_FALSE(back->received.empty());
     EXPECT_EQ(back->received.back()["GroupName"].toString(), utf8("消费"));
     EXPECT_EQ(combo->getTabBar().getSelectedIndex(), 0);
 
@@ -384,6 +385,7 @@ TEST_F(CombineTest, ChoosingAGroupRenamesTheTabAndTellsTheWatchList) {
     combo->tabClicked(&combo->getTabBar(), 0, false, utf8("消费"));
     deliverPostedMessages();
     ASSERT_NE(currentStub(*combo), nullptr);
+    ASSERT_FALSE(currentStub(*combo)->received.empty());
     EXPECT_EQ(currentStub(*combo)->received.back()["GroupName"].toString(), utf8("日常"));
 }
 
@@ -405,6 +407,7 @@ TEST_F(CombineTest, TheWatchListGroupBarShowsGroupsInTheWatchListPage) {
     auto* page = dynamic_cast<StubWatchListPage*>(combo->getCurrent());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(combo->getSelectedTab(), 4);
+    ASSERT_FALSE(page->received.empty());
     EXPECT_EQ(page->received.back()["GroupName"].toString(), utf8("科技"));
 
     ASSERT_TRUE(page->groupsChanged);

@@ -51,6 +51,7 @@ TEST_F(PageMgrTest, OpeningAnOpenPageUpdatesItInPlace) {
     EXPECT_EQ(min.sourceLinkage, "src");
     EXPECT_EQ(min.title, juce::String::fromUTF8("分时走势图"));
     EXPECT_EQ(min.kind, CPageMgr::securityPage);
+    ASSERT_FALSE(tabs.offered.empty());
     EXPECT_EQ(tabs.offered.back().code, "SZ000001") << "the tabs see the updated entry";
 }
 

@@ -56,6 +56,7 @@ TEST(NextFrameCall, RunsAtOnceWithoutAShownWindowElseAtTheNextFrame) {
     call.run([&] { ran.push_back("after"); });
     EXPECT_TRUE(runMessagesUntil([&] { return !call.isWaiting(); }, kFrameWaitMs))
         << "no frame came in " << kFrameWaitMs << " ms";
+    ASSERT_FALSE(ran.empty());
     EXPECT_EQ(ran.back(), "after");
     EXPECT_EQ(std::count(ran.begin(), ran.end(), "dropped"), 0);
 }

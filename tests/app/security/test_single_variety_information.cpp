@@ -200,13 +200,16 @@ TEST_F(ColumnTest, EveryMessageReachesEachVisiblePanelOnceDirectly) {
     }
 
     post("PanKouList", 200, "SH600006");
+    ASSERT_FALSE(summary(orderBook->received).empty());
     EXPECT_EQ(summary(orderBook->received).back(), "200:SH600006") << "and by its own name";
 
     orderBook->received.clear();
     post("SingleStockInfo", 200, "SH000001");
     EXPECT_TRUE(orderBook->received.empty()) << "out of the stack for an index";
-    for (auto* panel : panelsOf())
+    for (auto* panel : panelsOf()) {
+        ASSERT_FALSE(summary(panel->received).empty());
         EXPECT_EQ(summary(panel->received).back(), "200:SH000001");
+    }
 }
 
 TEST_F(ColumnTest, EscapeGoesBackToTheTabChosenBefore) {

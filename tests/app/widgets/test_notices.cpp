@@ -3,6 +3,7 @@
 
 #include "look/widgets/qv_bubble.h"
 #include "look/widgets/tip_component.h"
+#include "test_support/default_skin.h"
 #include "widget_test_support.h"
 
 namespace {
@@ -106,6 +107,27 @@ TEST(Notices, TheTipIsAWindowOfItsOwnUnderItsAnchor) {
 
     tip.setText("other");
     EXPECT_EQ(tip.getText(), "other");
+}
+
+// The body in each skin's tip colour, the text in white.
+TEST(Notices, TheTipIsFilledInTheSkinsTipColour) {
+    struct Case {
+        int style;
+        juce::uint32 fill;
+    };
+    for (const Case c : {Case{0, 0xffff414au}, Case{1, 0xffff0000u}}) {
+        SCOPED_TRACE(c.style);
+        DefaultSkin skin(c.style);
+        TipComponent tip(juce::String::fromUTF8("密码为空!"));
+        tip.setSize(160, TipComponent::shownHeight);
+        const auto image = render(tip);
+        EXPECT_EQ(image.getPixelAt(155, 20).getARGB(), c.fill) << "the body";
+        int white = 0;
+        for (int y = 6; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                white += image.getPixelAt(x, y).getARGB() == 0xffffffffu ? 1 : 0;
+        EXPECT_GT(white, 20) << "the text";
+    }
 }
 
 // The outline: a body from y = 6 down, an arrow rising from it 10 pixels from the left whose base

@@ -183,6 +183,7 @@ TEST_F(PeriodReferenceTest, EachDayTakesItsWeeksValueAndTheShiftTakesTheWeekBefo
     ASSERT_EQ(run(user), 0);
     EXPECT_EQ(line(0), (std::vector<double>{100, 100, 100, 100, 100, 110, 110, 110, 110, 110}));
     EXPECT_EQ(line(1), (std::vector<double>{90, 90, 90, 90, 90, 100, 100, 100, 100, 100}));
+    ASSERT_FALSE(host.requests.empty());
     EXPECT_EQ(host.requests.back(), std::string(kCode) + " 7");
 }
 

@@ -109,6 +109,7 @@ TEST_F(ChartTest, ModifyingAnIndicatorsFormulaOpensTheEditorAndASaveRunsItAgain)
         CFormulaBlock* block;
         StoredFormula* stored;
     };
+    ASSERT_FALSE(chart->getPricePane().getFormulaBlocks().empty());
     auto& priceBlock = *chart->getPricePane().getFormulaBlocks().front();
     const Case cases[] = {
         {"当前副图指标", chart->getSubPane(1)->getBounds().getCentre(), chart->getSubPane(1), &sub},
@@ -206,6 +207,46 @@ TEST_F(ChartTest, MoreIndicatorsOpenTheManagerAsAPickerAndTheChoiceIsPlaced) {
     }
 }
 
+// An indicator chosen in the manager goes into the selected sub-pane and no other pane; with the
+// price pane or nothing selected a sub-chart indicator goes into the last sub-pane, and with no
+// sub-pane it makes one.
+TEST_F(ChartTest, AChosenIndicatorLandsInTheSelectedSubPaneAlone) {
+    struct Case {
+        const char* what;
+        int subPanes;
+        int selected;  // a sub-pane; -1 the price pane, -2 none
+        std::vector<juce::String> after;
+    };
+    const Case cases[] = {
+        {"the first sub-pane selected", 3, 0, {"KDJ", "MACD", "DMA"}},
+        {"the second sub-pane selected", 3, 1, {"VOL", "KDJ", "DMA"}},
+        {"the price pane selected", 3, -1, {"VOL", "MACD", "KDJ"}},
+        {"nothing selected", 3, -2, {"VOL", "MACD", "KDJ"}},
+        {"no sub-pane", 0, -2, {"KDJ"}},
+    };
+    ScriptedFormulaWindows windows;
+    windows.managerAction = [](FormulaManagerListener& owner) {
+        owner.formulaChosen("KDJ");
+        return 1;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto properties = juce::String(R"({"ArchiveName": "join_place_)") + juce::String(static_cast<int>(&c - cases)) +
+                                R"(", "MainChart": ["MA"], "SubChart": ["VOL", "MACD", "DMA"]})";
+        auto chart = makeChart(juce::JSON::parse(properties));
+        chart->setSubPaneCount(c.subPanes);
+        showBars(*chart, "SH600000");
+        chart->getPricePane().setSelected(c.selected == -1);
+        for (int i = 0; i < chart->getSubPaneCount(); ++i)
+            chart->getSubPane(i)->setSelected(i == c.selected);
+        chart->getMenus().menuCallback(ChartMenus::moreIndicators, -1);
+
+        EXPECT_EQ(subPaneNames(*chart), c.after);
+        ASSERT_EQ(chart->getPricePane().getFormulaBlocks().size(), 1u);
+        EXPECT_EQ(chart->getPricePane().getFormulaBlocks().front()->getFormulaName(), "MA") << "the price pane keeps its own";
+    }
+}
+
 // The learn buttons and "指标视频" open the usage page of their indicator with its shortcut code.
 TEST_F(ChartTest, LearnButtonsOpenTheIndicatorsUsagePage) {
     formula::FormulaList all;
@@ -246,7 +287,8 @@ TEST_F(ChartTest, LearnButtonsOpenTheIndicatorsUsagePage) {
     ASSERT_EQ(bar.getContent().getExtraButton().getButtonText(), utf8("指标视频"));
     bar.getContent().getExtraButton().triggerClick();
     deliverPostedMessages();
-    EXPECT_EQ(usage.pages.back(), pageOf(featured.front()));
+    ASSERT_EQ(usage.pages.size(), 3u);
+    EXPECT_EQ(usage.pages[2], pageOf(featured.front()));
 }
 
 // "指标参数" changes the price pane's indicator: the legend names it with the new parameters.
@@ -255,6 +297,7 @@ TEST_F(ChartTest, TheLegendShowsNewParametersAndNoIndicatorIsSaid) {
     auto chart = makeChart(layout(R"({"ArchiveName": "join_params", "MainChart": ["BOLL"]})"));
     showBars(*chart, "SH600000");
     ASSERT_EQ(chart->getLegend().getIndicatorLabel()->getText(), "BOLL(20,2)");
+    ASSERT_EQ(chart->getPricePane().getFormulaBlocks().size(), 1u);
     auto& boll = *chart->getPricePane().getFormulaBlocks().front();
     const auto before = lastValue(boll);
     {
@@ -262,6 +305,7 @@ TEST_F(ChartTest, TheLegendShowsNewParametersAndNoIndicatorIsSaid) {
             auto* content = dynamic_cast<FormulaSetComponent*>(dialog.getContentComponent());
             ASSERT_NE(content, nullptr);
             ASSERT_NE(content->getEditor(), nullptr);
+            ASSERT_FALSE(content->getEditor()->getRows().empty());
             content->getEditor()->getRows()[0].spin->getEditor().setText("26", true);
             deliverPostedMessages();
             dialog.exitModalState(0);

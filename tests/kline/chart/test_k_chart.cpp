@@ -312,7 +312,11 @@ TEST_F(ChartTest, SubPanesFillFromTheDefaultListSkippingNamesShown) {
     chart->setSubPaneCount(2);
     EXPECT_EQ(subPaneNames(*chart), std::vector<juce::String>({"VOL", "MACD"}));
 
+    // Everything between the title row and the time axis.
+    const juce::Rectangle<int> paneArea(0, 20, 1000, chart->getTimeAxis().getY() - 20);
     chart->setSubPaneCount(0);
+    EXPECT_EQ(chart->getSubPaneCount(), 0);
+    EXPECT_EQ(chart->getPricePane().getBounds(), paneArea) << "the price pane alone takes the whole area";
     chart->addSubPane("MACD");
     chart->setSubPaneCount(2);
     EXPECT_EQ(subPaneNames(*chart), std::vector<juce::String>({"MACD", "DMA"}));
@@ -324,8 +328,46 @@ TEST_F(ChartTest, SubPanesFillFromTheDefaultListSkippingNamesShown) {
     EXPECT_EQ(chart->getSubPaneCount(), 8) << "nine asked: eight, every default name once";
     EXPECT_TRUE(chart->handleKey(juce::KeyPress('1', juce::ModifierKeys::altModifier, 0)));
     EXPECT_EQ(chart->getSubPaneCount(), 0) << "Alt+1: the price pane alone";
+    EXPECT_EQ(chart->getPricePane().getBounds(), paneArea);
     EXPECT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::numberPad1, juce::ModifierKeys::altModifier, 0)));
     EXPECT_EQ(chart->getSubPaneCount(), 1);
+}
+
+// A double-click on a sub-pane gives it the sub-panes' area but a 20-pixel strip for each other
+// sub-pane (those above it stacked down from the top, those below up from the bottom); a second
+// double-click on it gives back the layout it had. The price pane keeps its place throughout.
+TEST_F(ChartTest, ADoubleClickMaximisesASubPaneAndASecondRestoresIt) {
+    auto chart = makeChart(layout(R"({"ArchiveName": "maximise", "SubChart": ["VOL", "MACD", "KDJ"]})"));
+    showBars(*chart, "SH600000");
+    ASSERT_EQ(chart->getSubPaneCount(), 3);
+    const auto panes = [&] {
+        std::vector<juce::Rectangle<int>> bounds{chart->getPricePane().getBounds()};
+        for (int i = 0; i < chart->getSubPaneCount(); ++i)
+            bounds.push_back(chart->getSubPane(i)->getBounds());
+        return bounds;
+    };
+    const auto normal = panes();
+    const int x = normal[1].getX(), width = normal[1].getWidth(), top = normal[1].getY(), bottom = normal[3].getBottom();
+    const auto band = [&](int from, int to) { return juce::Rectangle<int>(x, from, width, to - from); };
+    const auto doubleClick = [&](int pane) {
+        chart->mouseDoubleClick(mouseAt(*chart, chart->getSubPane(pane)->getBounds().getCentre().toFloat()));
+    };
+    struct Case {
+        int pane;
+        std::vector<juce::Rectangle<int>> maximised;
+    };
+    const Case cases[] = {
+        {0, {normal[0], band(top, bottom - 40), band(bottom - 40, bottom - 20), band(bottom - 20, bottom)}},
+        {1, {normal[0], band(top, top + 20), band(top + 20, bottom - 20), band(bottom - 20, bottom)}},
+        {2, {normal[0], band(top, top + 20), band(top + 20, top + 40), band(top + 40, bottom)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pane);
+        doubleClick(c.pane);
+        EXPECT_EQ(panes(), c.maximised);
+        doubleClick(c.pane);
+        EXPECT_EQ(panes(), normal) << "restored";
+    }
 }
 
 TEST_F(ChartTest, TheTitleRowAndTheTabBarTakeTheirPlaces) {
@@ -368,6 +410,7 @@ TEST_F(ChartTest, MenuIdsCarryTheirActionAndParameter) {
     pickedCode = "SH000001";
     chart->getMenus().onMenuResult(ChartMenus::overlaySecurity, -1);
     chart->getMenus().onMenuResult(ChartMenus::overlaySecurity, -1);
+    ASSERT_FALSE(notices.empty());
     EXPECT_EQ(notices.back(), utf8("为不影响浏览效果，最多叠加三种产品"));
 }
 
@@ -377,6 +420,18 @@ std::vector<juce::String> topLevelTexts(const juce::PopupMenu& menu) {
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         if (!it.getItem().isSeparator)
             texts.push_back(it.getItem().text);
+    return texts;
+}
+
+// The item texts of the submenu of that title, up to its first separator.
+std::vector<juce::String> listedIn(const juce::PopupMenu& menu, const char* title) {
+    std::vector<juce::String> texts;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+        if (it.getItem().text != juce::String::fromUTF8(title) || it.getItem().subMenu == nullptr)
+            continue;
+        for (juce::PopupMenu::MenuItemIterator sub(*it.getItem().subMenu); sub.next() && !sub.getItem().isSeparator;)
+            texts.push_back(sub.getItem().text);
+    }
     return texts;
 }
 
@@ -390,20 +445,26 @@ TEST_F(ChartTest, RightClickMenusFollowThePaneUnderTheMouse) {
     auto chart = makeChart(layout(indicatorLayout));
     showBars(*chart, "SH600000");
     int pane = 99;
-    const auto price = topLevelTexts(chart->buildContextMenu(chart->getPricePane().getBounds().getCentre(), pane));
+    const auto priceMenu = chart->buildContextMenu(chart->getPricePane().getBounds().getCentre(), pane);
+    const auto price = topLevelTexts(priceMenu);
     EXPECT_EQ(pane, -1);
     for (const char* item : {"分时走势", "画线分析", "K线风格", "当前主图指标", "切换主图指标"})
         EXPECT_TRUE(has(price, item)) << item;
+    // Four names of the shipped catalogue: its featured indicators of the pane's kind in its order,
+    // then its common ones (MA).
+    EXPECT_EQ(listedIn(priceMenu, "切换主图指标"),
+              (std::vector<juce::String>{"HV_TREND_S", "HV_TREND_M", "HV_TREND_L", "MA"}));
 
-    const auto sub = topLevelTexts(chart->buildContextMenu(chart->getSubPane(1)->getBounds().getCentre(), pane));
+    const auto subMenu = chart->buildContextMenu(chart->getSubPane(1)->getBounds().getCentre(), pane);
+    const auto sub = topLevelTexts(subMenu);
     EXPECT_EQ(pane, 1);
     EXPECT_TRUE(has(sub, "当前副图指标"));
     EXPECT_TRUE(has(sub, "切换副图指标"));
     EXPECT_FALSE(has(sub, "画线分析"));
-    const auto listed = chart->buildIndicatorNameList(false, 4);
-    ASSERT_FALSE(listed.empty());
-    chart->getMenus().menuCallback(ChartMenus::listedIndicatorBase + 0, pane);
-    EXPECT_EQ(subPaneNames(*chart)[1], listed[0]) << "the listed indicator went to the clicked sub-pane";
+    const std::vector<juce::String> listed{"HV_FUND", "HV_MOOD", "HV_WAVE", "HV_GAME"};
+    EXPECT_EQ(listedIn(subMenu, "切换副图指标"), listed);
+    chart->getMenus().menuCallback(ChartMenus::listedIndicatorBase + 2, pane);
+    EXPECT_EQ(subPaneNames(*chart), (std::vector<juce::String>{"VOL", listed[2]})) << "the third listed, into the clicked sub-pane";
 
     EXPECT_EQ(chart->buildContextMenu(chart->getTimeAxis().getBounds().getCentre(), pane).getNumItems(), 0)
         << "no menu outside the panes";
@@ -570,6 +631,7 @@ TEST_F(ChartTest, WatchListCommandsTellWhatTheStoreAnswered) {
 
     watchList.answer = WatchListStore::groupFull;
     EXPECT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::insertKey)));
+    ASSERT_FALSE(bubbles.empty());
     EXPECT_EQ(bubbles.back(), utf8("添加自选股失败：分组已满"));
     EXPECT_FALSE(chart->isInDefaultWatchList());
     button.triggerClick();
@@ -585,6 +647,7 @@ TEST_F(ChartTest, WatchListCommandsTellWhatTheStoreAnswered) {
 
     watchList.answer = WatchListStore::codeNotInGroup;
     EXPECT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::deleteKey)));
+    ASSERT_FALSE(bubbles.empty());
     EXPECT_EQ(bubbles.back(), utf8("删除自选股失败：不在该分组中"));
     EXPECT_EQ(button.getText(), utf8("删自选"));
     EXPECT_TRUE(chart->isInDefaultWatchList());
@@ -599,6 +662,7 @@ TEST_F(ChartTest, ClearingTheBarCacheReportsWhatHappened) {
     EXPECT_TRUE(chart->handleKey(juce::KeyPress('K', ctrlShift, 0)));
     ASSERT_EQ(cleanedCodes.size(), 1u);
     EXPECT_EQ(cleanedCodes[0], std::vector<std::string>({"SH600000"}));
+    ASSERT_FALSE(notices.empty());
     EXPECT_TRUE(notices.back().contains(utf8("删除失败"))) << notices.back();
 
     cacheCleans = true;

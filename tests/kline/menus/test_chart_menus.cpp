@@ -265,6 +265,7 @@ TEST_F(ChartMenusTest, IndicatorCommandsFollowTheFormula) {
     EXPECT_EQ(shownNote, texts({"用法：看均线"}));
     menus.menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::makeCommon, -1);
     EXPECT_TRUE(mine->isCommon());
+    ASSERT_FALSE(chart.calls.empty());
     EXPECT_EQ(chart.calls.back(), "common changed");
 
     SelectedBlock theirs(featured);

@@ -117,6 +117,7 @@ TEST_F(KDataTest, ScrollingLeftWaitsForAPageAndMovesWhenItHasCome) {
     EXPECT_EQ(model->getBeginIndex(), 359);
     EXPECT_EQ(model->getEndIndex(), 458);
     EXPECT_EQ(model->getBarTime(model->getBeginIndex()), kFirst + 260);
+    ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), 4);
 }
 
@@ -179,6 +180,7 @@ TEST_F(KDataTest, APageReplacedByANewerOneNoLongerCounts) {
     service->answer(scrollPage, bars("SH600000", kFirst - 99, 100));
     deliverPostedMessages();
     EXPECT_EQ(model->getSize(), 559);
+    ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), 4);
 }
 
@@ -208,8 +210,9 @@ TEST_F(KDataTest, SubscribingAgainCancelsTheLiveSubscriptionFirst) {
     model->subscribe(100);
     model->setRight(model->getRight());
     model->subscribe(100);
-    EXPECT_EQ(service->liveSubscriptions().size(), 1u);
+    ASSERT_EQ(service->liveSubscriptions().size(), 1u);
     EXPECT_EQ(service->liveSubscriptions().front(), service->last("subscribe").id);
+    ASSERT_FALSE(service->unsubscribed().empty());
     EXPECT_EQ(service->unsubscribed().front(), first);
 }
 

@@ -61,6 +61,7 @@ TEST_F(WindowTest, ZoomingInNarrowsTheMiddleWindowFromBothSides) {
     loadMiddleWindow();
     EXPECT_TRUE(model.zoomIn());
     EXPECT_EQ(window(), (std::vector<int>{510, 589, 80}));
+    ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), 1);
 }
 
@@ -150,6 +151,7 @@ TEST_F(WindowTest, AnEmptyPageEndsTheHistoryAndTheScrollUsesWhatIsLoaded) {
     deliverPostedMessages();
     EXPECT_TRUE(model.hasNoMoreHistory());
     EXPECT_EQ(window(), (std::vector<int>{260, 359, 100}));
+    ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), 4);
 }
 
@@ -192,6 +194,7 @@ TEST_F(WindowTest, WideningOnTheLeftWaitsOnlyNearTheOldestBars) {
     service->answer(page.id, bars("SH600000", kOldestWindowBar - 50, 51));
     deliverPostedMessages();
     EXPECT_EQ(window(), (std::vector<int>{410, 512, 103}));
+    ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), 5);
 }
 

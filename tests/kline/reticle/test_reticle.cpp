@@ -41,7 +41,9 @@ TEST_F(ReticleTest, StoresThePositionBeforeTellingItsListener) {
                                 &crosshair, &crosshair, juce::Time::getCurrentTime(), {70.2f, 80.4f},
                                 juce::Time::getCurrentTime(), 0, false);
     crosshair.mouseMove(move);
+    ASSERT_FALSE(listener.told.empty());
     EXPECT_EQ(listener.told.back(), juce::Point<float>(70, 80)) << "whole pixels";
+    ASSERT_FALSE(listener.readBack.empty());
     EXPECT_EQ(listener.readBack.back(), juce::Point<float>(70, 80));
 }
 

@@ -172,9 +172,17 @@ TEST_F(AreaOperatorTest, MenuResultsAfterTheSelectionIsGoneDoNothing) {
         chart.drag(selection, 55, 95);
         late = chart.result;
     }
-    late(AreaOperator::statisticsItem);
-    late(0);
-    SUCCEED();
+    auto& model = chart.loaded.model;
+    const int begin = model.getBeginIndex(), visible = model.getVisibleCount(), repaints = chart.repaints;
+    const int windows = juce::TopLevelWindow::getNumTopLevelWindows();
+    for (const int item : {AreaOperator::statisticsItem, AreaOperator::zoomItem, 0}) {
+        SCOPED_TRACE(item);
+        late(item);
+        EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), windows) << "no statistics window";
+        EXPECT_EQ(model.getBeginIndex(), begin) << "no zoom";
+        EXPECT_EQ(model.getVisibleCount(), visible);
+        EXPECT_EQ(chart.repaints, repaints);
+    }
 }
 
 // A corner the chart could not place (scrolled out of view) is drawn nowhere; converting its

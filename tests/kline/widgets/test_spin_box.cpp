@@ -70,12 +70,14 @@ TEST_F(SpinBoxTest, ArrowsStepInsideTheBoundsAndPromptAtThem) {
     EXPECT_EQ(down.box.getEditor().getText(), "1");
     EXPECT_TRUE(down.reports.values.empty());
     EXPECT_EQ(modal.prompts(), std::vector<juce::String>{utf8("超出了允许输入的最小值1,请重新输入")});
+    ASSERT_FALSE(modal.seen.empty());
     EXPECT_EQ(modal.seen.front().title, utf8("提示"));
 
     Box top(param(250));
     top.box.getUpButton().triggerClick();
     deliverPostedMessages();
     EXPECT_EQ(top.box.getEditor().getText(), "250");
+    ASSERT_FALSE(modal.prompts().empty());
     EXPECT_EQ(modal.prompts().back(), utf8("超出了允许输入的最大值250,请重新输入"));
 }
 
