@@ -1,39 +1,14 @@
 #include "web/quote_feed/quotation_text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "platform/json_text.h"
 #include "web/browser/host_texts.h"
 
 namespace quotation_text {
 namespace {
-
-bool needsEscape(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
-
-void appendString(std::string& out, const std::string& text) {
-    static const char* const hex = "0123456789abcdef";
-    out.push_back('"');
-    if (std::none_of(text.begin(), text.end(), [](char c) { return needsEscape(static_cast<unsigned char>(c)); })) {
-        out += text;
-        out.push_back('"');
-        return;
-    }
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x20) {
-            out += "\\u00";
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0x0F]);
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-    }
-    out.push_back('"');
-}
 
 void appendNumber(std::string& out, double value) {
     if (!std::isfinite(value)) {
@@ -63,7 +38,7 @@ void appendField(std::string& out, std::string_view keyWithBreak, Value value) {
 void writePush(std::string& out, const std::string& code, const Dyna& quote) {
     out.assign(host_texts::quotation);
     out += "{\r\n  \"StockCode\": ";
-    appendString(out, code);
+    platform::appendJsonString(out, code);
     appendField(out, ",\r\n  \"ZuiXinJia\": ", quote.ZuiXinJia);
     appendField(out, ",\r\n  \"ZuoShouJia\": ", quote.ZuoShou);
     appendField(out, ",\r\n  \"ZhangDie\": ", quote.ZhangDie);

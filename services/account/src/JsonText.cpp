@@ -1,6 +1,7 @@
 #include "JsonText.h"
 
-#include <cstdio>
+#include "platform/json_text.h"
+
 
 namespace qvaccount {
 
@@ -53,23 +54,7 @@ std::size_t valueEnd(const std::string& text, std::size_t pos) {
 
 }  // namespace
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
+std::string jsonString(const std::string& text) { return platform::jsonString(text); }
 
 std::optional<std::string> memberText(const std::string& json, const std::string& key) {
     std::size_t pos = skipBlanks(json, 0);

@@ -2,6 +2,7 @@
 
 #include "AppPage.h"
 #include "FormFields.h"
+#include "platform/json_text.h"
 
 #include <cctype>
 
@@ -9,24 +10,7 @@ namespace qvweb {
 
 namespace {
 
-// A JSON string of UTF-8 text.
-std::string jsonString(const std::string& text) {
-    static const char* const hex = "0123456789abcdef";
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+using platform::jsonString;
 
 // A posted body: its first line and the rest, or (with third) its first two lines and the rest.
 bool splitLines(const std::string& body, std::string& first, std::string& second, std::string* third) {

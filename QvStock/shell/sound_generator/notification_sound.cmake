@@ -1,8 +1,8 @@
 # The notification sound, synthesised at build time into res/audio/ of the build folder, from
 # where tools/lay_out_run_folder.sh copies it into the run folder with the skin pictures.
 add_executable(qv_notification_sound_generator
-  ${CMAKE_CURRENT_LIST_DIR}/generator/main.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/notification_sound.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../about/notification_sound.cpp)
 target_include_directories(qv_notification_sound_generator PRIVATE ${QV_INCLUDE_TREES}/shell)
 target_link_libraries(qv_notification_sound_generator PRIVATE qv_juce)
 target_compile_options(qv_notification_sound_generator PRIVATE ${QV_WARNINGS})
