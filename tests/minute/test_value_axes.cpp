@@ -166,6 +166,33 @@ TEST_F(LowerAxisTest, LargeValuesAreShownDividedByAPowerOfTen) {
     EXPECT_EQ(ticks.size(), 6u);  // X100 and the five inner rows of 6 intervals
 }
 
+// Volumes as large as a damaged reply brings: the divisor is a power of ten however large, and
+// every label a plain number of at most six digits.
+TEST_F(LowerAxisTest, DivisorsOfHugeValuesArePowersOfTen) {
+    const struct {
+        std::int64_t volume;
+        double unit;
+        const char* unitText;
+    } cases[] = {
+        {2'500'000'000, 100, "X100"},
+        {3'000'000'000'000, 1e5, "X100000"},
+        {1'000'000'000'000'000'000, 1e11, "X100000000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        show("VOL", {c.volume, c.volume / 2, c.volume / 4}, 200);
+        EXPECT_EQ(axis.getUnit(), c.unit);
+        const auto& ticks = axis.getTicks();
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_EQ(ticks[0].text, c.unitText);
+        for (std::size_t i = 1; i < ticks.size(); ++i) {
+            EXPECT_FALSE(ticks[i].text.containsChar('-')) << ticks[i].text;
+            EXPECT_LE(ticks[i].text.length(), 6) << ticks[i].text;
+            EXPECT_NEAR(ticks[i].value * c.unit, axis.valueAt(ticks[i].pos), 1e-6 * c.unit) << i;
+        }
+    }
+}
+
 TEST_F(LowerAxisTest, LabelDecimalsFollowTheIndicator) {
     const std::pair<const char*, int> cases[] = {{"VOL", 0}, {"CJE", 0}, {"MACD", 3}, {"RSI", 2}};
     std::vector<std::int64_t> volumes;

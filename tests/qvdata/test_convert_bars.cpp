@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -522,6 +523,188 @@ TEST(ConvertTable, UnknownNameWrongKindOrNoPayloadDeliversNothing) {
         FakeReplyContext ctx(RequestKind::Ticks);
         convertTable(*msg, ctx);
         EXPECT_TRUE(ctx.deliveries.empty());
+    }
+}
+
+// ---- series out of order, repeated or too long ----
+
+// A row of a series: its time and a value that tells the rows of one time apart.
+struct Row {
+    std::int64_t time;
+    int value;
+};
+
+// The rows of every delivery of a converted reply, in the order handed on.
+template <typename Record, typename Value>
+std::vector<Row> deliveredRows(const FakeReplyContext& ctx, Value Record::*field) {
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < ctx.deliveries.size(); ++i)
+        for (const Record& r : ctx.records<Record>(i)) rows.push_back({r.ShiJian, static_cast<int>(r.*field)});
+    return rows;
+}
+
+// Each form of each series, converted: the rows as they were handed on.
+using SeriesForm = std::vector<Row> (*)(const std::vector<Row>&);
+
+std::vector<Row> klineMessage(const std::vector<Row>& rows) {
+    dzhyun::MSG msg;
+    dzhyun::QuoteKlineSingle* series = msg.add_repdataquoteklinesingle();
+    series->set_obj("SH600000");
+    for (const Row& r : rows) {
+        dzhyun::KXian* k = series->add_data();
+        k->set_shijian(packedInt(static_cast<double>(r.time)));
+        k->set_shoupanjia(packedInt(r.value));
+    }
+    FakeReplyContext ctx(RequestKind::KlineBars, 31);
+    convertKlineMessage(msg, ctx);
+    return deliveredRows(ctx, &_KLINEDATA::ShouPanJia);
+}
+
+std::vector<Row> minuteMessage(const std::vector<Row>& rows) {
+    dzhyun::MSG msg;
+    dzhyun::QuoteMinSingle* day = msg.add_repdataquoteminsingle();
+    day->set_obj("SH600000");
+    for (const Row& r : rows) {
+        dzhyun::FenShi* m = day->add_data();
+        m->set_shijian(packedInt(static_cast<double>(r.time)));
+        m->set_chengjiaojia(packedInt(r.value));
+    }
+    FakeReplyContext ctx(RequestKind::MinuteBars);
+    convertMinuteMessage(msg, ctx);
+    return deliveredRows(ctx, &_KLINEDATA::ChengJiaoJia);
+}
+
+// Trades of one second differ by the day's running volume: here the time, so that rows of one
+// time differ by their price alone.
+std::vector<Row> tickMessage(const std::vector<Row>& rows) {
+    dzhyun::MSG msg;
+    dzhyun::QuoteTickSingle* series = msg.add_repdataquoteticksingle();
+    series->set_obj("SH600000");
+    for (const Row& r : rows) {
+        dzhyun::FenBiChengJiao* f = series->add_data();
+        f->set_shijian(packedInt(static_cast<double>(r.time)));
+        f->set_chengjiaoliang(packedInt(static_cast<double>(r.time)));
+        f->set_chengjiaojia(packedInt(r.value));
+    }
+    FakeReplyContext ctx(RequestKind::Ticks);
+    convertTickMessage(msg, ctx);
+    return deliveredRows(ctx, &TickItem::ChengJiaoJia);
+}
+
+// The delta-coded columns of a table form.
+std::vector<std::int64_t> deltasOf(const std::vector<Row>& rows, std::int64_t (*of)(const Row&)) {
+    std::vector<std::int64_t> deltas;
+    std::int64_t previous = 0;
+    for (const Row& r : rows) {
+        deltas.push_back(deltas.empty() ? packedInt(static_cast<double>(of(r))) : of(r) - previous);
+        previous = of(r);
+    }
+    return deltas;
+}
+
+std::int64_t timeOf(const Row& r) { return r.time; }
+std::int64_t valueOf(const Row& r) { return r.value; }
+
+std::vector<Row> klineTable(const std::vector<Row>& rows) {
+    dzhyun::MSG msg;
+    dzhyun::Table* payload = payloadOf(msg, "QuoteKlineSingle");
+    addText(*payload, "Obj", "SH600000");
+    dzhyun::Table* bars = addTables(*payload, "Data");
+    addDeltas(*bars, "ShiJian", 0, deltasOf(rows, timeOf));
+    addDeltas(*bars, "ShouPanJia", 1, deltasOf(rows, valueOf));
+    FakeReplyContext ctx(RequestKind::KlineBars, 31);
+    convertTable(msg, ctx);
+    return deliveredRows(ctx, &_KLINEDATA::ShouPanJia);
+}
+
+std::vector<Row> tickTable(const std::vector<Row>& rows) {
+    dzhyun::MSG msg;
+    dzhyun::Table* payload = payloadOf(msg, "QuoteTickSingle");
+    addText(*payload, "Obj", "SH600000");
+    dzhyun::Table* ticks = addTables(*payload, "Data");
+    addDeltas(*ticks, "ShiJian", 0, deltasOf(rows, timeOf));
+    addDeltas(*ticks, "ChengJiaoLiang", 0, deltasOf(rows, timeOf));
+    addDeltas(*ticks, "ChengJiaoJia", 0, deltasOf(rows, valueOf));
+    FakeReplyContext ctx(RequestKind::Ticks);
+    convertTable(msg, ctx);
+    return deliveredRows(ctx, &TickItem::ChengJiaoJia);
+}
+
+// Rows at the times first, first + 1, ..., valued by their time.
+std::vector<Row> rising(std::int64_t first, std::size_t count) {
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < count; ++i) rows.push_back({first + static_cast<std::int64_t>(i), static_cast<int>(i % 1000)});
+    return rows;
+}
+
+// Bars and minutes are one a time: of two with one time the one sent last stays. Trades are one
+// a time and running volume only when all else is alike too: two trades of one second keep the
+// order they came in.
+TEST(ConvertSeries, RowsGoOnOldestFirstARowSentTwiceOnce) {
+    struct Case {
+        const char* name;
+        std::vector<Row> sent;
+        std::vector<Row> bars;
+        std::vector<Row> trades;
+    };
+    const std::vector<Row> three = {{100, 1}, {200, 2}, {300, 3}};
+    const Case cases[] = {
+        {"in order", three, three, three},
+        {"backwards", {{300, 3}, {200, 2}, {100, 1}}, three, three},
+        {"back and forth", {{200, 2}, {100, 1}, {400, 4}, {300, 3}}, {{100, 1}, {200, 2}, {300, 3}, {400, 4}},
+         {{100, 1}, {200, 2}, {300, 3}, {400, 4}}},
+        {"a row sent twice", {{100, 1}, {200, 2}, {200, 2}, {300, 3}}, three, three},
+        {"a row sent twice, out of order", {{300, 3}, {100, 1}, {300, 3}, {200, 2}}, three, three},
+        {"a row sent again changed", {{100, 1}, {200, 2}, {300, 3}, {200, 5}}, {{100, 1}, {200, 5}, {300, 3}},
+         {{100, 1}, {200, 2}, {200, 5}, {300, 3}}},
+        {"one time only", {{100, 1}, {100, 2}, {100, 3}}, {{100, 3}}, {{100, 1}, {100, 2}, {100, 3}}},
+    };
+    const struct {
+        const char* name;
+        SeriesForm convert;
+        bool trades;
+    } forms[] = {{"K-line message", klineMessage, false}, {"minute message", minuteMessage, false},
+                 {"tick message", tickMessage, true},     {"K-line table", klineTable, false},
+                 {"tick table", tickTable, true}};
+    for (const auto& form : forms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(form.name) + ", " + c.name);
+            const std::vector<Row> rows = form.convert(c.sent);
+            const std::vector<Row>& expected = form.trades ? c.trades : c.bars;
+            ASSERT_EQ(rows.size(), expected.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i].time, expected[i].time) << i;
+                EXPECT_EQ(rows[i].value, expected[i].value) << i;
+            }
+        }
+    }
+}
+
+// A reply of 100,000 rows hands on the newest a view can use: the bars of one request, the
+// minutes of one day, the trades of one request.
+TEST(ConvertSeries, AHugeReplyHandsOnOnlyItsNewestRows) {
+    const std::size_t sent = 100000;
+    const struct {
+        const char* form;
+        SeriesForm convert;
+        std::size_t most;
+        bool backwards;
+    } cases[] = {
+        {"K-line message", klineMessage, 10000, false}, {"K-line message backwards", klineMessage, 10000, true},
+        {"K-line table", klineTable, 10000, false},      {"minute message", minuteMessage, 24 * 60, false},
+        {"tick message", tickMessage, 20000, false},     {"tick table", tickTable, 20000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::vector<Row> rows = rising(1000, sent);
+        if (c.backwards) std::reverse(rows.begin(), rows.end());
+        const std::vector<Row> handedOn = c.convert(rows);
+        ASSERT_EQ(handedOn.size(), c.most);
+        const std::vector<Row> newest = rising(1000 + static_cast<std::int64_t>(sent - c.most), c.most);
+        for (std::size_t i = 0; i < c.most; ++i) {
+            ASSERT_EQ(handedOn[i].time, newest[i].time) << i;
+            ASSERT_EQ(handedOn[i].value, static_cast<int>((sent - c.most + i) % 1000)) << i;
+        }
     }
 }
 

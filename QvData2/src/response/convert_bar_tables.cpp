@@ -2,6 +2,7 @@
 // layout, and every column is looked up by name and read bounds-checked.
 #include "module_log.h"
 #include "response/convert_common.h"
+#include "response/series_order.h"
 #include "response/table_reader.h"
 #include "text_util.h"
 
@@ -203,6 +204,11 @@ std::vector<_KLINEDATA> fillMinuteBars(const NumberColumns& columns, const std::
     return bars;
 }
 
+void deliverMinuteBars(ReplyContext& ctx, std::vector<_KLINEDATA> bars) {
+    const KeptRows kept = orderSeries<BarOrder>(bars.data(), bars.size(), kMostMinuteBars, "minute bars");
+    deliverRecords(ctx, RequestKind::MinuteBars, bars.data() + kept.begin, kept.size());
+}
+
 void fillTradingPeriods(const NumberColumns& columns, MinStaticInfo& info) {
     const std::size_t count = firstCount(columns);
     info.PeriodCount = static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX));
@@ -231,7 +237,7 @@ void convertMinuteTable(const dzhyun::Table& payload, ReplyContext& ctx) {
     deliverRecord(ctx, RequestKind::MinuteStatic, info);
 
     if (const dzhyun::Table* today = nestedOf(table, "Data", true)) {
-        deliverRecords(ctx, RequestKind::MinuteBars, fillMinuteBars(numberColumns(TableReader(*today)), code));
+        deliverMinuteBars(ctx, fillMinuteBars(numberColumns(TableReader(*today)), code));
     }
     const dzhyun::Table* history = nestedOf(table, "LiShiFenShi", true);
     if (!history) return;
@@ -241,7 +247,7 @@ void convertMinuteTable(const dzhyun::Table& payload, ReplyContext& ctx) {
     const dzhyun::Table* firstDay = historyTable.nestedTable(*daysCol, 0);
     for (std::size_t k = 0; const dzhyun::Table* day = historyTable.nestedTable(*daysCol, k); ++k) {
         const TableReader dayTable(*day, *firstDay);
-        deliverRecords(ctx, RequestKind::MinuteBars, fillMinuteBars(numberColumns(dayTable), code));
+        deliverMinuteBars(ctx, fillMinuteBars(numberColumns(dayTable), code));
     }
 }
 
@@ -292,7 +298,7 @@ void convertHistoryMinuteTable(const dzhyun::Table& payload, ReplyContext& ctx) 
         }
     }
     deliverRecord(ctx, RequestKind::MinuteStatic, info);
-    deliverRecords(ctx, RequestKind::MinuteBars, bars);
+    deliverMinuteBars(ctx, std::move(bars));
 }
 
 // "QuoteKlineSingle": the row count is that of the first bars column's delta-coded values.
@@ -321,7 +327,8 @@ void convertKlineTable(const dzhyun::Table& payload, ReplyContext& ctx) {
         std::fill(records.get() + first, records.get() + end, blank);
         for (auto& [field, reader] : columns) readInto(records.get(), *field, reader, end);
     }
-    deliverRecords(ctx, RequestKind::KlineBars, records.get(), rows);
+    const KeptRows kept = orderSeries<BarOrder>(records.get(), rows, kMostKlineBars, "K-line bars");
+    deliverRecords(ctx, RequestKind::KlineBars, records.get() + kept.begin, kept.size());
 }
 
 // "QuoteTickSingle": every ticks column is delta-coded; the ticks go out in batches.
@@ -342,22 +349,20 @@ void convertTickTable(const dzhyun::Table& payload, ReplyContext& ctx) {
         }
     }
 
-    std::vector<TickItem> batch;
-    batch.reserve(std::min(rows, kTicksPerDelivery));
+    TickItem blank = TickItem();
+    copyText(blank.Obj, code);
+    std::vector<TickItem> all(rows, blank);
     for (std::size_t k = 0; k < rows; ++k) {
-        TickItem tick = TickItem();
-        copyText(tick.Obj, code);
         for (const auto& [field, values] : columns) {
-            if (const auto v = values.at(k)) setField(tick, *field, *v);
-        }
-        batch.push_back(tick);
-        if (batch.size() == kTicksPerDelivery) {
-            deliverRecords(ctx, RequestKind::Ticks, batch);
-            batch.clear();
+            if (const auto v = values.at(k)) setField(all[k], *field, *v);
         }
     }
+    const KeptRows kept = orderSeries<TradeOrder>(all.data(), rows, kMostTicks, "trades");
+    std::size_t first = kept.begin;
+    for (; kept.end - first >= kTicksPerDelivery; first += kTicksPerDelivery)
+        deliverRecords(ctx, RequestKind::Ticks, all.data() + first, kTicksPerDelivery);
     // The rest; an empty rest tells the receivers that the ticks are complete.
-    deliverRecords(ctx, RequestKind::Ticks, batch);
+    deliverRecords(ctx, RequestKind::Ticks, all.data() + first, kept.end - first);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // K-line bars, ticks and minute data in their message forms: one delivery per element.
 #include "response/convert_common.h"
+#include "response/series_order.h"
 #include "text_util.h"
 
 #include "msg.pb.h"
@@ -25,7 +26,8 @@ void convertKlineMessage(const dzhyun::MSG& msg, ReplyContext& ctx) {
             b.ShangZhangJiaShu = asInt64(k.shangzhangjiashu());
             b.XiaDieJiaShu = asInt64(k.xiadiejiashu());
         }
-        deliverRecords(ctx, RequestKind::KlineBars, bars);
+        const KeptRows kept = orderSeries<BarOrder>(bars.data(), bars.size(), kMostKlineBars, "K-line bars");
+        deliverRecords(ctx, RequestKind::KlineBars, bars.data() + kept.begin, kept.size());
     }
 }
 
@@ -46,7 +48,8 @@ void convertTickMessage(const dzhyun::MSG& msg, ReplyContext& ctx) {
             t.DanCiChengJiaoDanBiShu = asInt64(f.dancichengjiaodanbishu());
             t.MaiMaiFangXiang = directionFlag(asDouble(f.maimaifangxiang()));
         }
-        deliverRecords(ctx, ctx.kind(), ticks);
+        const KeptRows kept = orderSeries<TradeOrder>(ticks.data(), ticks.size(), kMostTicks, "trades");
+        deliverRecords(ctx, ctx.kind(), ticks.data() + kept.begin, kept.size());
     }
 }
 
@@ -87,7 +90,8 @@ void convertMinuteMessage(const dzhyun::MSG& msg, ReplyContext& ctx) {
             b.WeiTuoMaiRuZongLiang = asInt64(m.weituomairuzongliang());
             b.WeiTuoMaiChuZongLiang = asInt64(m.weituomaichuzongliang());
         }
-        deliverRecords(ctx, ctx.kind(), bars);
+        const KeptRows kept = orderSeries<BarOrder>(bars.data(), bars.size(), kMostMinuteBars, "minute bars");
+        deliverRecords(ctx, ctx.kind(), bars.data() + kept.begin, kept.size());
     }
 }
 

@@ -208,7 +208,7 @@ bool CY_Coordinate::rebuildLabels() {
 
 bool CY_Coordinate::buildTicks(std::vector<AxisTick>& ticks) const {
     ticks.clear();
-    if (maxValue == -DBL_MAX || minValue == -DBL_MAX)
+    if (maxValue == -DBL_MAX || minValue == -DBL_MAX || !std::isfinite(maxValue) || !std::isfinite(minValue))
         return false;
     const int height = std::abs(area.getHeight());
     if (height < kMinimumTickDistance || usableHeight() < 1)
@@ -220,6 +220,11 @@ bool CY_Coordinate::buildTicks(std::vector<AxisTick>& ticks) const {
     double s = std::min(step1, step2) / unit;
     if (std::abs(s) <= 1e-6 || minValue > maxValue || std::abs(range) <= 1e-6 || !std::isfinite(range))
         return false;
+    // The nice step stops at 10^9 units; a wider range takes a step that leaves one tick per
+    // tick distance at most, whatever side of zero its values lie.
+    const int mostTicks = height / kMinimumTickDistance;
+    while (range / s > mostTicks)
+        s *= 2;
     auto add = [&](float row, double v) { ticks.push_back({row, std::abs(v) < kNearZero ? 0.0 : v}); };
 
     if (minValue < 0 && maxValue > 0) {
@@ -227,15 +232,18 @@ bool CY_Coordinate::buildTicks(std::vector<AxisTick>& ticks) const {
         const double distance = std::abs(area.getY() - zeroRow);
         while (maxValue / s > distance / 32 && s < range)
             s *= 2;
-        for (double v = 0;; v += s) {
+        // Counted, not summed: a tick value is a multiple of the step.
+        for (int i = 0; i <= mostTicks; ++i) {
+            const double v = i * s;
             const float row = valueToY(v);
-            if (row < static_cast<float>(area.getY()) || row < 0)
+            if (!(row >= static_cast<float>(area.getY()) && row >= 0))
                 break;
             add(row, v);
         }
-        for (double v = -s;; v -= s) {
+        for (int i = 1; i <= mostTicks; ++i) {
+            const double v = -i * s;
             const float row = valueToY(v);
-            if (row > static_cast<float>(area.getBottom()) || row < 0)
+            if (!(row <= static_cast<float>(area.getBottom()) && row >= 0))
                 break;
             add(row, v);
         }
@@ -252,7 +260,10 @@ bool CY_Coordinate::buildTicks(std::vector<AxisTick>& ticks) const {
         unitRow = static_cast<float>(area.getBottom() - kline::bottomMargin(height));
         ticks.push_back({unitRow, 0.0});
     }
-    for (double v = maxValue; v >= minValue; v -= s) {
+    // Counted from the maximum: near 2^55 a step below the values' resolution would not move a sum.
+    const auto steps = static_cast<int>(std::floor(range / s * (1 + 1e-12)));
+    for (int i = 0; i <= steps; ++i) {
+        const double v = maxValue - i * s;
         const float row = valueToY(v);
         if (unitTick && std::abs(unitRow - row) <= kMinimumTickDistance)
             continue;

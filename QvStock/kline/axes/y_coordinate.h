@@ -106,7 +106,8 @@ public:
     bool rebuildLabels() override;
     bool buildNumericLabels();
     // The ticks of the range, top first: from the maximum down by a nice step, or from 0 both
-    // ways for a range across 0. False when there are none.
+    // ways for a range across 0; at most one per 16 rows, whatever the range's size. False when
+    // there are none, and for a range with an end that is not finite.
     bool buildTicks(std::vector<AxisTick>& ticks) const;
 
 protected:

@@ -42,7 +42,7 @@ juce::String runFailureText(const CFormula_Data& indicator) {
 }
 
 juce::String outputValueText(const juce::String& name, double value, int decimals, ValueForm form) {
-    const bool missing = value <= -DBL_MAX;
+    const bool missing = shown::isNoValue(value);
     juce::String number;
     if (!missing && form == ValueForm::volume) {
         number = shown::volumeText(value);

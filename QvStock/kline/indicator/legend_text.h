@@ -23,8 +23,8 @@ enum class ValueForm {
 // The form of an indicator's outputs: volume, large or fixed.
 ValueForm valueFormOf(const CFormula_Data& indicator);
 
-// "name:value"; "name:--" for a missing value; the value alone (empty when missing) without a
-// name.
+// "name:value"; "name:--" for a missing value (shown::isNoValue: also one not finite or too
+// large for any shown quantity); the value alone (empty when missing) without a name.
 juce::String outputValueText(const juce::String& name, double value, int decimals, ValueForm form);
 // The text outputValueText gives a value that is not missing in fixed form, written into out as
 // UTF-8 ended by a 0, with no string made; false when it does not fit in size bytes.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "look/text/shown_numbers.h"
+
 LegendValue::LegendValue(const juce::Font& textFont, juce::BorderSize<int> textMargins)
     : font(textFont), margins(textMargins) {
     setInterceptsMouseClicks(false, false);
@@ -29,7 +31,7 @@ bool LegendValue::showValue(const juce::String& name, double value, int decimals
     // one shown makes no string.
     char buffer[512];
     bool moved = false;
-    if (form == kline::ValueForm::fixed && value > -DBL_MAX &&
+    if (form == kline::ValueForm::fixed && !shown::isNoValue(value) &&
         kline::writeFixedValueText(name, value, decimals, buffer, sizeof buffer)) {
         if (std::strcmp(buffer, text.toRawUTF8()) != 0)
             moved = replaceText(juce::String::fromUTF8(buffer));

@@ -11,6 +11,9 @@ namespace {
 
 constexpr double dataModuleNoValue = static_cast<double>(std::numeric_limits<std::int64_t>::min());
 constexpr int mostDecimals = 6;
+// Ten times what the whole market is worth in yuan: no price, volume or amount reaches it, and
+// a value that does is a damaged one (2^55, the largest packed mantissa, is above it).
+constexpr double mostShownMagnitude = 1e15;
 
 bool showsZero(const juce::String& text) { return !text.containsAnyOf("123456789"); }
 
@@ -22,6 +25,8 @@ juce::String signedText(double value, const juce::String& magnitude) {
 }  // namespace
 
 juce::String fixedText(double value, int decimals) {
+    if (isNoValue(value))
+        return noValueText();
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, mostDecimals), value);
     return buffer;
@@ -29,7 +34,9 @@ juce::String fixedText(double value, int decimals) {
 
 juce::String noValueText() { return "--"; }
 
-bool isNoValue(double value) { return value <= -DBL_MAX || value == dataModuleNoValue || !std::isfinite(value); }
+bool isNoValue(double value) {
+    return value <= -DBL_MAX || value == dataModuleNoValue || !std::isfinite(value) || std::abs(value) >= mostShownMagnitude;
+}
 
 double roundHalfAway(double value, int decimals) {
     const double scale = std::pow(10.0, std::clamp(decimals, 0, mostDecimals));
@@ -39,7 +46,7 @@ double roundHalfAway(double value, int decimals) {
     return std::copysign(rounded / scale, value);
 }
 
-juce::String priceText(double value, int decimals) { return isNoValue(value) ? noValueText() : fixedText(value, decimals); }
+juce::String priceText(double value, int decimals) { return fixedText(value, decimals); }
 
 juce::String percentNumber(double percent) {
     if (isNoValue(percent))

@@ -23,16 +23,18 @@ constexpr std::int64_t sharesPerLot = 100;
 // The text of a missing value.
 juce::String noValueText();
 // True for the markers of a missing value: -DBL_MAX (charts and formulas), the smallest 64-bit
-// integer as a double (the data module) and anything not finite.
+// integer as a double (the data module), anything not finite, and a value of 10^15 or more in
+// size, which no quantity a view shows reaches (a damaged reply's).
 bool isNoValue(double value);
 
 // The value rounded to `decimals` places, ties away from zero. A value whose decimal text lies
 // within a rounding error of a tie (2.675 held as 2.67499…) counts as the tie.
 double roundHalfAway(double value, int decimals);
 
-// "%.*f" of value with decimals clamped to 0-6, for views that handle a missing value themselves.
+// "%.*f" of value with decimals clamped to 0-6; "--" for no value, so that no view writes "nan"
+// or a damaged number.
 juce::String fixedText(double value, int decimals);
-// fixedText, and "--" for no value.
+// A price: fixedText.
 juce::String priceText(double value, int decimals);
 
 // A percentage (2.269 for 2.269 %) with 2 decimals rounded half away from zero: "2.27%"; a

@@ -30,7 +30,8 @@ void FormulaNumberY::refresh() {
 
 void FormulaNumberY::updateRange() {
     const int height = getHeight();
-    if (rangeMax == kMissing || rangeMin == kUnsetLow || height <= titleRows) {
+    if (rangeMax == kMissing || rangeMin == kUnsetLow || !std::isfinite(rangeMax) || !std::isfinite(rangeMin) ||
+        height <= titleRows) {
         clearTicks();
         return;
     }
@@ -46,8 +47,8 @@ void FormulaNumberY::buildTicks() {
     const double height = getHeight();
     const double step = height / intervals;
     if (top > largestPlainValue) {
-        unit = static_cast<int>(std::lround(std::pow(10.0, std::floor(std::log10(top)) - 5)));
-        addTick(height - font.getHeight() / 2, unit, minute::numberText("X%d", unit), colour_ids::minuteAxisLabel,
+        unit = std::pow(10.0, std::floor(std::log10(top)) - 5);
+        addTick(height - font.getHeight() / 2, unit, minute::numberText("X%.0f", unit), colour_ids::minuteAxisLabel,
                 false, false);
     }
     for (int i = 1; i < intervals; ++i) {

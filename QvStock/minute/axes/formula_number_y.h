@@ -15,14 +15,16 @@ public:
 
     // Takes the indicator's range and label format again.
     void refresh();
-    // Without a range, or in a pane of 20 pixels or less, the axis is empty.
+    // Without a range, with an end of the range that is not finite, or in a pane of 20 pixels or
+    // less, the axis is empty.
     void updateRange() override;
     void buildTicks() override;
     void showValueAt(double y) override;
 
-    int getUnit() const { return unit; }
+    // The divisor of the labels: 1, or a power of ten from 10 up.
+    double getUnit() const { return unit; }
 
 private:
-    int unit = 1;
+    double unit = 1;
     MinFormulaData& formulaData;
 };

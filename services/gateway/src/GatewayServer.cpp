@@ -30,6 +30,7 @@ GatewayServer::GatewayServer(AccessToken tokens, const qvmarket::Market& market,
     server_.clear_error_channels(websocketpp::log::elevel::all);
     server_.init_asio();
     server_.set_reuse_addr(true);
+    if (options_.testControls) controls_.setHostility(options_.hostility);
     server_.set_max_message_size(Query::kMaxLength);
     server_.set_validate_handler([this](Hdl h) { return validate(h); });
     server_.set_open_handler([this](Hdl h) { sessions_[h]; });
@@ -123,7 +124,9 @@ void GatewayServer::handleRequest(Hdl hdl, Session& session, const Query& query,
         return;
     }
     try {
-        std::unique_ptr<Feed> feed = router_.route(query);
+        std::unique_ptr<Feed> feed = controls_.hostility() != Hostility::none && isSeriesRequest(query)
+                                         ? hostileFeed(controls_.hostility(), query)
+                                         : router_.route(query);
         reply(hdl, session, qid, feed->first(batchTime_));
         if (query.text("sub") == "1" && id != 0) session.subscriptions[id] = std::move(feed);
     } catch (const RequestError& e) {
@@ -152,6 +155,12 @@ void GatewayServer::handleControl(Hdl hdl, const Query& query) {
     } else if (command == "resume") {
         controls_.setStalled(false);
         releaseHeld();
+    } else if (command == "hostile") {
+        const auto hostility = hostilityNamed(query.text("kind"));
+        if (hostility)
+            controls_.setHostility(*hostility);
+        else
+            answer = "unknown kind";
     } else if (command == "malformed") {
         forOthers(hdl, [this](Hdl other) {
             transmit(other, "\xff\xffnot a reply", websocketpp::frame::opcode::binary);

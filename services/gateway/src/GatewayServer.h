@@ -33,6 +33,8 @@ public:
     struct Options {
         bool testControls = false;
         int pollMs = 1000;  // how often subscriptions are looked at
+        // With the test controls: how series requests are answered from the start.
+        Hostility hostility = Hostility::none;
     };
 
     GatewayServer(AccessToken tokens, const qvmarket::Market& market, qvmarket::MarketClock clock,

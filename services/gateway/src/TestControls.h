@@ -4,10 +4,13 @@
 #include <deque>
 #include <string>
 
+#include "HostileReplies.h"
+
 namespace qvgateway {
 
 // State of the test controls: the request frames received, and whether
-// replies are held back (pings then go unanswered too) or sent late.
+// replies are held back (pings then go unanswered too) or sent late, and whether series
+// requests get damaged replies.
 class TestControls {
 public:
     static constexpr std::size_t kMaxRecorded = 1000;
@@ -26,10 +29,15 @@ public:
     bool stalled() const { return stalled_; }
     void setStalled(bool stalled) { stalled_ = stalled; }
 
+    // How later series requests are answered.
+    Hostility hostility() const { return hostility_; }
+    void setHostility(Hostility hostility) { hostility_ = hostility; }
+
 private:
     std::deque<std::string> frames_;
     int delayMs_ = 0;
     bool stalled_ = false;
+    Hostility hostility_ = Hostility::none;
 };
 
 }  // namespace qvgateway

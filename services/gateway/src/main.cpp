@@ -22,12 +22,13 @@ struct Arguments {
     bool holdReplayDay = false;
     std::uint64_t seed = 20240101;
     bool testControls = false;
+    qvgateway::Hostility hostility = qvgateway::Hostility::none;
 };
 
 [[noreturn]] void usage(const std::string& problem) {
     std::cerr << "qv_gateway_service: " << problem << "\n"
               << "usage: qv_gateway_service --settings PATH [--port N] [--replay YYYYMMDD --speed X [--replay-hold]]"
-                 " [--seed N] [--test-controls]\n";
+                 " [--seed N] [--test-controls [--hostile KIND]]\n";
     std::exit(2);
 }
 
@@ -47,6 +48,11 @@ Arguments parse(int argc, char** argv) {
             else if (arg == "--replay-hold") a.holdReplayDay = true;
             else if (arg == "--seed") a.seed = std::stoull(value());
             else if (arg == "--test-controls") a.testControls = true;
+            else if (arg == "--hostile") {
+                const auto hostility = qvgateway::hostilityNamed(value());
+                if (!hostility) usage("unknown kind for --hostile");
+                a.hostility = *hostility;
+            }
             else usage("unknown argument " + arg);
         } catch (const std::logic_error&) {
             usage("bad value for " + arg);
@@ -56,6 +62,7 @@ Arguments parse(int argc, char** argv) {
     if (a.port && (*a.port < 0 || *a.port > 65535)) usage("--port out of range");
     if (a.speed <= 0 || a.speed > 100000) usage("--speed out of range");
     if (a.holdReplayDay && !a.replayDate) usage("--replay-hold needs --replay");
+    if (a.hostility != qvgateway::Hostility::none && !a.testControls) usage("--hostile needs --test-controls");
     return a;
 }
 
@@ -71,6 +78,7 @@ int main(int argc, char** argv) {
                                                 : qvmarket::MarketClock::realTime();
         qvgateway::GatewayServer::Options options;
         options.testControls = args.testControls;
+        options.hostility = args.hostility;
         qvgateway::GatewayServer server(
             qvgateway::AccessToken(settings.clientId, settings.appId, settings.signingKey), market, clock, options);
         const auto port = static_cast<std::uint16_t>(args.port.value_or(settings.port));

@@ -153,4 +153,36 @@ TEST(ShownPricesAndRatios, DecimalsAndNoValue) {
         EXPECT_EQ(shown::ratioText(c.ratio, c.decimals), utf8(c.expected)) << c.ratio;
 }
 
+// Values of a damaged reply: not finite, or larger than any quantity shown (2^55, the largest
+// packed mantissa, and 1e16 ranges) read as no value in every form, never as "nan", "inf" or a
+// number of seventeen digits; the largest real quantities still read as numbers.
+TEST(ShownNumbers, ValuesNoViewCanShowReadAsNoValue) {
+    const double damaged[] = {std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL, std::ldexp(1.0, 55),
+                              -36028797018989432.0, 1e16, -1e16, 1e15, DBL_MAX};
+    for (const double v : damaged) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(shown::fixedText(v, 2), "--");
+        EXPECT_EQ(shown::priceText(v, 2), "--");
+        EXPECT_EQ(shown::amountText(v, 2, true), "--");
+        EXPECT_EQ(shown::volumeText(v), "--");
+        EXPECT_EQ(shown::percentText(v), "--");
+        EXPECT_EQ(shown::ratioText(v, 2), "--");
+        EXPECT_TRUE(shown::isNoValue(v));
+    }
+    const struct {
+        double value;
+        const char* fixed;
+        const char* amount;
+    } shown[] = {
+        {9.99e14, "999000000000000.00", "999.00万亿"},  // a thousand 万亿 less a little
+        {-2.5e14, "-250000000000000.00", "-250.00万亿"},
+        {3456.78, "3456.78", "3456.78"},
+        {-0.01, "-0.01", "-0.01"},
+    };
+    for (const auto& c : shown) {
+        EXPECT_EQ(shown::fixedText(c.value, 2), c.fixed) << c.value;
+        EXPECT_EQ(shown::amountText(c.value, 2, true), utf8(c.amount)) << c.value;
+    }
+}
+
 }  // namespace

@@ -144,6 +144,59 @@ TEST_F(ValueAxisTest, AShortAxisGivesFiniteTicksAndLabelsApart) {
     }
 }
 
+// Ranges a damaged reply gives: every finite one a few ticks inside the axis, every other none,
+// on each kind of axis and pane.
+TEST_F(ValueAxisTest, AnyRangeGivesFewTicksInsideTheAxisOrNone) {
+    const double inf = HUGE_VAL;
+    const double nan = std::nan("");
+    const double p55 = std::ldexp(1.0, 55);
+    struct Case {
+        const char* name;
+        double max;
+        double min;
+        bool ticks;
+    } cases[] = {
+        {"a range of 0", 7, 7, false},
+        {"a tiny range", 7 + 1e-9, 7, false},
+        {"a range of 1e16 across 0", 1e16, -1e16, true},
+        {"a range of 1e16 barely above 0", 1.5, -1e16, true},
+        {"a range of 1e16 barely below 0", 1e16, -1.5, true},
+        {"a range of 1e16 above 0", 1e16, 7, true},
+        {"a small range near 2^55", p55 + 24, p55, true},
+        {"a small range near -2^55", -p55 + 24, -p55, true},
+        {"a range as wide as doubles go", 1e308, -1e308, false},
+        {"negative prices", -1.25, -7.5, true},
+        {"a maximum below the minimum", 5, 9, false},
+        {"an infinite maximum", inf, 7, false},
+        {"an infinite minimum", 7, -inf, false},
+        {"a NaN maximum", nan, 7, false},
+        {"a NaN minimum", 7, nan, false},
+    };
+    const int height = 300;
+    for (const auto& c : cases) {
+        for (const int style : {6, 8}) {
+            SCOPED_TRACE(juce::String(c.name) + ", style " + juce::String(style));
+            RangeModel model(c.max, c.min);
+            std::unique_ptr<CY_Coordinate> axes[] = {axisOf<CY_Coordinate>(model, height, style),
+                                                     axisOf<CY_SelfCoordinate>(model, height, style)};
+            for (auto& axis : axes) {
+                std::vector<AxisTick> ticks;
+                EXPECT_EQ(axis->buildTicks(ticks), c.ticks);
+                EXPECT_EQ(!ticks.empty(), c.ticks);
+                // One per 16 rows, and the unit label of a large-value pane.
+                EXPECT_LE(ticks.size(), static_cast<std::size_t>(height / 16 + 2));
+                for (const auto& t : ticks) {
+                    EXPECT_TRUE(std::isfinite(t.row) && std::isfinite(t.value)) << t.row << " " << t.value;
+                    EXPECT_GE(t.row, 0.0f);
+                    EXPECT_LE(t.row, static_cast<float>(height));
+                }
+                for (const auto& label : axis->getLabels())
+                    EXPECT_FALSE(label.text.containsIgnoreCase("nan") || label.text.containsIgnoreCase("inf")) << label.text;
+            }
+        }
+    }
+}
+
 TEST_F(ValueAxisTest, LargeValuesOfAnIndicatorPaneGetAUnitLabel) {
     RangeModel model(3200000, 0, 0);
     auto axis = axisOf<CY_SelfCoordinate>(model, 300, 8);

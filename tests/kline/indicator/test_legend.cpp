@@ -112,7 +112,8 @@ TEST_F(LegendTest, VolumeIndicatorsShowLotsOthersTheirUnits) {
 }
 
 // A value in fixed form reads as printf's "%.*f" writes it (decimals kept within 0..10), ties and
-// signs included; a new value that reads the same leaves the text as it is.
+// signs included, and as "--" when no view can show it; a new value that reads the same leaves the
+// text as it is.
 TEST_F(LegendTest, FixedValuesReadAsPrintfWritesThemEvenWhenUnchanged) {
     struct Case {
         const char* name;
@@ -122,8 +123,11 @@ TEST_F(LegendTest, FixedValuesReadAsPrintfWritesThemEvenWhenUnchanged) {
     };
     const Case cases[] = {
         {"MA5", 2.675, 2, "MA5:2.67"},   {"MA5", 0.125, 2, "MA5:0.12"},   {"MA5", 0.375, 2, "MA5:0.38"},
-        {"DIF", -0.0, 2, "DIF:-0.00"},   {"DIF", -2.5, 0, "DIF:-2"},      {"K", 1e22, 0, "K:10000000000000000000000"},
+        {"DIF", -0.0, 2, "DIF:-0.00"},   {"DIF", -2.5, 0, "DIF:-2"},      {"K", 1e14, 0, "K:100000000000000"},
         {"K", 1.0 / 3, 12, "K:0.3333333333"}, {"K", 7.0, -1, "K:7"},     {"", 12.5, 1, "12.5"},
+        // Values of damaged bars: not finite, or larger than any price.
+        {"MA5", std::nan(""), 2, "MA5:--"}, {"MA5", HUGE_VAL, 2, "MA5:--"}, {"MA5", -36028797018989432.0, 2, "MA5:--"},
+        {"K", 1e22, 0, "K:--"},
     };
     for (const auto& c : cases) {
         LegendValue label(juce::Font(15.0f), {});

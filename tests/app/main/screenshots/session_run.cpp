@@ -20,13 +20,20 @@
 //             session_formula_timeout in both skins), and so does the title row for such an
 //             indicator over the candles (session_main_formula_timeout); then another is placed and
 //             SIGTERM comes while it runs: the run ends and the program quits.
+//   damaged   the same login, against a gateway that answers every series request with damaged
+//             rows (started with --test-controls --hostile KIND): SH600000's intraday page, then
+//             its K-line page in three periods, each while the damaged replies keep coming; the
+//             program answers a posted message after each, grows by less than 1 GB, its chart
+//             holds its bars in rising time, each once, about 10,000 at most, and it quits by SIGTERM
+//             while they come.
 // Each way of quitting must end the message loop as the program's does (the dispatch loop is
 // stopped and must return, whatever the pointer does) and the shutdown must follow; the time from
 // the answer to the end of the shutdown is said on standard output.
 // Pictures of each step in both skins into the output folder: session_<step>.png.
 // Run under an X server (Xvfb does):
 //
-//     qv_session_run <output folder> accounts|altf4|sigterm|formula|click-still|click-outside|click-dialog
+//     qv_session_run <output folder> accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -38,6 +45,8 @@
 #include <thread>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include "QvData2/Qvdata.h"
 
 #include "account/login/login_qva.h"
 #include "account/widgets/non_modal_dialog.h"
@@ -64,6 +73,7 @@
 #include "kline/indicator/formula_data.h"
 #include "kline/indicator/legend.h"
 #include "kline/menus/chart_menus.h"
+#include "kline/model/bar_periods.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "web/browser/web_component_mgr.h"
 #include "web/page/web_component.h"
@@ -500,6 +510,79 @@ bool endlessFormulas(const juce::File& output) {
            ok;
 }
 
+// Counts the replies with records that reach a receiver of the data module (on its threads).
+class ReplyCounter : public Quote_recv_callback {
+public:
+    void recv(int, unsigned short, int, const char*, int bytes) override {
+        if (bytes > 0)
+            ++count;
+    }
+    std::atomic<int> count{0};
+};
+
+// The program's resident size in bytes, from /proc/self/status; 0 when it cannot be read.
+std::int64_t residentBytes() {
+    const auto lines = juce::StringArray::fromLines(juce::File("/proc/self/status").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.startsWith("VmRSS:"))
+            return line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue() * 1024;
+    return 0;
+}
+
+// Damaged replies to every series request while SH600000's intraday page and its K-line page in
+// three periods are shown: after each, more replies have come and been taken, the program answers
+// a posted message and has grown by less than 1 GB; then SIGTERM ends it while they still come.
+bool underDamagedReplies(const juce::File& output) {
+    Program program;
+    if (!logInAsBefore(program))
+        return false;
+    // Receivers of our own on the same series count the replies as they come.
+    auto counter = std::make_shared<ReplyCounter>();
+    const int requests[] = {Qvdata_subscribeMin(stock, 0, 1, counter), Qvdata_subscribeTick(stock, counter, 100),
+                            Qvdata_subscribeKline(stock, 5, 0, counter, 300)};
+    const std::int64_t before = residentBytes();
+    constexpr std::int64_t mostGrowth = std::int64_t{1} << 30;
+    bool ok = true;
+    const auto takesReplies = [&](const juce::String& where) {
+        const int seen = counter->count.load();
+        const bool came = waitFor([&] { return counter->count.load() >= seen + 3; }, loginTimeoutMs) &&
+                          letMessagesCatchUp();
+        const std::int64_t grown = residentBytes() - before;
+        std::cout << where << ": " << counter->count.load() << " damaged replies so far, grown by " << grown / (1 << 20)
+                  << " MB\n";
+        return (came || fail(where + ": the program did not take the damaged replies and answer")) &&
+               (grown < mostGrowth || fail(where + ": the program grew by 1 GB or more"));
+    };
+    LiveShooter shooter(program.content(), output);
+    ok = shooter.open("min.json", stock) && takesReplies("the intraday page") && ok;
+    LiveChart live(shooter);
+    // The chart holds its bars in rising time, each once, and no more than one reply may bring (the
+    // damaged rows come a minute apart up to the current minute: a minute that passes meanwhile
+    // adds its bar).
+    const auto barsAreFit = [&live](const juce::String& where) {
+        BarSequence bars;
+        live.chart().getData().copyBars(bars);
+        const bool rising = std::adjacent_find(bars.begin(), bars.end(), [](const _KLINEDATA& a, const _KLINEDATA& b) {
+                                return a.ShiJian >= b.ShiJian;
+                            }) == bars.end();
+        return check(rising, where + ": the bars stand in rising time, each once") &&
+               check(bars.size() <= 10000 + 10, where + ": the chart holds at most about 10,000 bars");
+    };
+    if (live.open(stock)) {
+        ok = takesReplies("the K-line page") && barsAreFit("the K-line page") && ok;
+        for (const int period : {kline::kWeekPeriod, kline::kMonthPeriod}) {
+            live.chart().changePeriod(period);
+            const juce::String where = "the K-line page, period " + juce::String(period);
+            ok = takesReplies(where) && barsAreFit(where) && ok;
+        }
+    } else {
+        ok = false;
+    }
+    for (const int id : requests)
+        Qvdata_unsubscribe(id, counter);
+    return quitBy(program, "SIGTERM while damaged replies come", [] { std::raise(SIGTERM); }) && ok;
+}
+
 // Whether the page's browser host runs.
 bool webPageHostRuns() {
     auto* page = dynamic_cast<Web_Component*>(CComponentMgr::getInstance()->findComponent("WebBrowser_news"));
@@ -540,14 +623,17 @@ int main(int argc, char* argv[]) {
     const juce::String mode = argc == 3 ? argv[2] : "";
     const std::map<juce::String, Pointer> clicks{
         {"click-still", Pointer::still}, {"click-outside", Pointer::outside}, {"click-dialog", Pointer::overButton}};
-    if (mode != "accounts" && mode != "altf4" && mode != "sigterm" && mode != "formula" && clicks.count(mode) == 0) {
+    if (mode != "accounts" && mode != "altf4" && mode != "sigterm" && mode != "formula" && mode != "damaged" &&
+        clicks.count(mode) == 0) {
         std::cerr << "usage: qv_session_run <output folder> "
-                     "accounts|altf4|sigterm|formula|click-still|click-outside|click-dialog\n";
+                     "accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog\n";
         return 2;
     }
     return runScreenshotProgram(2, argv, "qv_session_run", [mode, &clicks](const juce::File& output) {
         if (mode == "formula")
             return endlessFormulas(output);
+        if (mode == "damaged")
+            return underDamagedReplies(output);
         if (clicks.count(mode) != 0)
             return quitByClick(clicks.at(mode));
         return mode == "accounts" ? accounts(output) : quitAfterLogin(output, mode == "altf4");
