@@ -5,10 +5,11 @@
 //   1. SH600000's intraday page shows the replayed day past 10:30.
 //   2. The gateway is stopped (the process of the run folder's qv_gateway_service.pid): the status
 //      bar marks the connection as down (pictures gateway_down of the status bar, both skins).
-//   3. A gateway replaying the same day from its start at the real pace comes up on the same
-//      port: the mark goes once data flows, and the intraday chart shows the new gateway's minutes
-//      only (no minute past 10:00 of before) with the detail panel's price as its last (pictures
-//      gateway_back of the chart, both skins).
+//   3. A gateway replaying the next trading day from its start at the real pace comes up on the
+//      same port, as when the market moved on while the gateway was away: the mark goes once data
+//      flows, and the intraday chart shows the new gateway's day only (no minute past 10:00, none
+//      of the day before) with the detail panel's price as its last and the detail panel's
+//      previous close as its own (pictures gateway_back of the chart, both skins).
 // The time from the stop to the mark and from the new start to the chart's new minutes is said on
 // standard output. Fails, saying which, when a step does not come. Run under an X server:
 //
@@ -38,6 +39,7 @@ namespace {
 
 const char* const stock = "SH600000";
 const char* const replayedDay = "20261211";
+const char* const nextDay = "20261214";
 
 template <class Content>
 Content* find(const juce::String& name) {
@@ -49,15 +51,16 @@ MinuteView* minuteView() {
     return view != nullptr && view->isShowing() ? view : nullptr;
 }
 
-// The detail panel's last price; 0 without one.
-double detailPrice() {
-    auto* panel = find<CStockInfoDetail>(component_names::quoteDetailsPanel);
-    if (panel == nullptr || panel->getCode() != stock)
-        return 0.0;
+// The detail panel's quote; all zero without one.
+Dyna detailQuote() {
     Dyna d{};
-    panel->getHolder().copyDyna(&d);
-    return d.ZuiXinJia;
+    auto* panel = find<CStockInfoDetail>(component_names::quoteDetailsPanel);
+    if (panel != nullptr && panel->getCode() == stock)
+        panel->getHolder().copyDyna(&d);
+    return d;
 }
+
+double detailPrice() { return detailQuote().ZuiXinJia; }
 
 std::int64_t newestMinute(MinuteView& view) { return static_cast<std::int64_t>(view.getData().getBar(-1).ShiJian); }
 
@@ -66,11 +69,14 @@ bool shownPast(MinuteView& view, int hhmm) {
     return last != 0 && last > minute::toEpochSeconds(minute::localDateOf(last), hhmm);
 }
 
-// The chart shows minutes, none past hhmm, and its last price is the detail panel's.
-bool showsOnlyUpTo(MinuteView& view, int hhmm) {
-    const double price = detailPrice();
-    return newestMinute(view) != 0 && !shownPast(view, hhmm) && price > 0 &&
-           std::abs(view.getData().getBar(-1).ChengJiaoJia - price) < 1e-6;
+// The chart shows minutes of the date only, none past hhmm, and its last price and previous
+// close are the detail panel's.
+bool showsOnlyUpTo(MinuteView& view, int date, int hhmm) {
+    const Dyna quote = detailQuote();
+    const auto& days = view.getData().getShownDays();
+    return newestMinute(view) != 0 && !shownPast(view, hhmm) && days.size() == 1 && days.begin()->first == date &&
+           quote.ZuiXinJia > 0 && std::abs(view.getData().getBar(-1).ChengJiaoJia - quote.ZuiXinJia) < 1e-6 &&
+           std::abs(view.getData().getPrevClose() - quote.ZuoShou) < 1e-6;
 }
 
 // The gateway's port as the run's settings give it to the program.
@@ -85,7 +91,7 @@ bool stopFirstGateway() {
     return (pid > 0 && ::kill(pid, SIGTERM) == 0) || fail("the first gateway could not be stopped");
 }
 
-// The gateway started again, replaying the day from its start; ended with the program.
+// The gateway started again, replaying the next day from its start; ended with the program.
 class SecondGateway {
 public:
     ~SecondGateway() {
@@ -94,7 +100,7 @@ public:
     }
     bool start(int port) {
         const juce::StringArray arguments{QV_GATEWAY_SERVICE, "--settings", "settings.json", "--port", juce::String(port),
-                                          "--replay", replayedDay, "--speed", "1"};
+                                          "--replay", nextDay, "--speed", "1"};
         return process.start(arguments, 0) || fail("the second gateway did not start");
     }
 
@@ -131,13 +137,15 @@ bool run(LiveShooter& shooter, StatusComponent& statusBar) {
     startMs = juce::Time::getMillisecondCounter();
     if (!second.start(port) || !shooter.await("the chart of the gateway started again", [&] {
             auto* view = minuteView();
-            return !statusBar.getConnectionMark().isVisible() && view != nullptr && showsOnlyUpTo(*view, 1000);
+            return !statusBar.getConnectionMark().isVisible() && view != nullptr &&
+                   showsOnlyUpTo(*view, juce::String(nextDay).getIntValue(), 1000);
         }))
         return false;
     std::cout << "the chart showed the new minutes " << since(startMs) << " ms after the gateway started again\n";
     ok = shooter.shoot(minuteView(), "gateway_back") && ok;
     shooter.useSkin(0);
-    ok = showsOnlyUpTo(*minuteView(), 1000) && shooter.shoot(minuteView(), "gateway_back") && ok;
+    ok = showsOnlyUpTo(*minuteView(), juce::String(nextDay).getIntValue(), 1000) &&
+         shooter.shoot(minuteView(), "gateway_back") && ok;
     return ok;
 }
 
