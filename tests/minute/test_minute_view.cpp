@@ -454,6 +454,63 @@ TEST_F(MinuteViewTest, ThePricePaneHoldsTheDaysHighAndLowOfTheQuote) {
     }
 }
 
+// When the connection opens again the page asks every view for its data again. The gateway
+// may come back at another moment of the day (a restart replays from the morning): the chart,
+// full or lite, and its overlay show the new replies only, never a minute or a price of before.
+TEST_F(MinuteViewTest, AReopenedConnectionShowsOnlyWhatTheNewRepliesBring) {
+    const auto lastFor = [this](const std::string& what, const std::string& code) {
+        const auto made = source.requestsOf(what);
+        const auto found = std::find_if(made.rbegin(), made.rend(), [&](const Request& r) { return r.key == code; });
+        return found == made.rend() ? Request() : *found;
+    };
+    const auto legendText = [](MinuteView& view) {
+        juce::StringArray texts;
+        for (const auto& item : view.getLegend().getItems())
+            texts.add(item.text.trim());
+        return texts.joinIntoString(" ");
+    };
+    const struct {
+        const char* what;
+        bool lite;
+    } cases[] = {{"a full chart", false}, {"a lite chart", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = makeView(c.lite);
+        show(*view, "SH600000", 7.35, {{kTradingDay, {7.40, 7.42, 7.44, 7.45, 7.46, 7.46}}});
+        view->getMainBlock().addOverlay("SH600036");
+        answer("SH600036", 30.0, {{kTradingDay, {30.1, 30.2, 30.4, 30.5, 30.6, 30.9}}});
+        const Request before[] = {lastFor("min", "SH600000"), lastFor("min", "SH600036"), lastFor("quote", "SH600000")};
+        ASSERT_TRUE(legendText(*view).startsWith(utf8("现价: 7.46"))) << legendText(*view);
+        ASSERT_TRUE(legendText(*view).endsWith(utf8("招商银行 30.90"))) << legendText(*view);
+
+        view->resubscribe();
+        for (const auto& old : before) {
+            EXPECT_TRUE(source.isCancelled(old.id)) << old.what << " " << old.key;
+            const Request again = lastFor(old.what, old.key);
+            EXPECT_GT(again.id, old.id) << old.what << " " << old.key << " asked again";
+        }
+        EXPECT_EQ(view->getData().getShownDayCount(), 0) << "nothing of before is shown meanwhile";
+        EXPECT_EQ(view->getMainBlock().getOverlay(0).getPoints().size(), 0u);
+
+        // The gateway came back replaying the day from its start.
+        const auto newMinutes = [&](const std::string& code, double prevClose, const std::vector<double>& prices) {
+            const Request sub = lastFor("min", code);
+            reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(code, kTradingDay, prevClose)});
+            reply(sub, RequestKind::MinuteBars, minuteBars(code, kTradingDay, 930, prices));
+        };
+        newMinutes("SH600000", 7.35, {7.34, 7.36, 7.37});
+        newMinutes("SH600036", 30.0, {29.9, 30.0});
+        deliverPostedMessages();
+        const auto shown = view->getData().getBar(-1);
+        EXPECT_DOUBLE_EQ(shown.ChengJiaoJia, 7.37);
+        ASSERT_EQ(view->getData().getShownDayCount(), 1);
+        EXPECT_EQ(view->getData().getShownDays().begin()->second.size(), 3u) << "no minute of before";
+        EXPECT_EQ(view->getMainBlock().getOverlay(0).getPoints().size(), 2u);
+        EXPECT_TRUE(legendText(*view).startsWith(utf8("现价: 7.37"))) << legendText(*view);
+        EXPECT_TRUE(legendText(*view).endsWith(utf8("招商银行 30.00"))) << legendText(*view);
+    }
+}
+
 TEST_F(MinuteViewTest, IndicesShowLingxianAndDkxAndStocksTheAverage) {
     auto view = makeView(false);
     auto names = [&] {

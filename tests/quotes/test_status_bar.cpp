@@ -1,5 +1,6 @@
 // The status bar: index tickers fed by the index quotes, the clock and the news refresh, the
-// keyboard search's choices, a reopened connection and the keys offered by the main window.
+// keyboard search's choices, a lost and a reopened connection and the keys offered by the main
+// window.
 #include <gtest/gtest.h>
 
 #include "frame/components/calls_message.h"
@@ -268,22 +269,61 @@ TEST_F(StatusBarTest, LayoutTickersAboveNewsCodeBoxAndClock) {
 
 TEST_F(StatusBarTest, NothingOnTheLowerRowOverlapsAtTheUsualWindowWidths) {
     const auto& clock = bar->getClock();
+    bar->connectionLost();
     for (const float height : {16.0f, 22.0f}) {
         // A wider font than the strip was drawn for (another skin's or another system's).
         bar->getClock().setFont(juce::Font(height));
         for (const int width : {1024, 1280, 1366, 1440, 1600, 1920}) {
             bar->setBounds(0, 0, width, StatusBar::preferredHeight);
             const juce::Rectangle<int> parts[] = {bar->getRollingNews().getBounds(), bar->getCodeInputBox().getBounds(),
-                                                  clock.getBounds()};
-            for (size_t i = 0; i < 3; ++i) {
+                                                  bar->getConnectionMark().getBounds(), clock.getBounds()};
+            for (size_t i = 0; i < 4; ++i) {
                 EXPECT_TRUE(bar->getLocalBounds().contains(parts[i])) << width << " part " << i;
-                for (size_t j = i + 1; j < 3; ++j)
+                for (size_t j = i + 1; j < 4; ++j)
                     EXPECT_FALSE(parts[i].intersects(parts[j])) << width << ": parts " << i << " and " << j;
             }
             const int textRoom = clock.getWidth() - clock.getBorderSize().getLeftAndRight();
             EXPECT_LE(clock.getFont().getStringWidth(StatusComponent::clockText()), textRoom)
                 << width << ": the time fits its place whole";
         }
+    }
+}
+
+// The mark stands from a lost connection until an index quote comes on a reopened one: a quote
+// still on its way from before the loss, or a connection that opens and brings nothing (a gateway
+// that takes connections but does not answer), leaves it shown.
+TEST_F(StatusBarTest, TheConnectionDownMarkStandsFromALossUntilDataFlowsAgain) {
+    const struct {
+        const char* events;  // L lost, O opened, Q an index quote delivered
+        bool shown;
+    } cases[] = {
+        {"", false},         {"OQ", false},     {"L", true},       {"LQ", true},    {"LO", true},
+        {"LOQ", false},      {"LQO", true},     {"LOQL", true},    {"LOLO", true},  {"LOLOQ", false},
+    };
+    const auto quoteOfTheDay = indexQuote("SH000001", "上证指数", 2967.25, 12.5, 0.42);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("events \"") + c.events + "\"");
+        bar = std::make_unique<StatusComponent>(feed, news);
+        bar->setBounds(0, 0, 1280, StatusBar::preferredHeight);
+        for (const char* e = c.events; *e != '\0'; ++e) {
+            if (*e == 'L')
+                bar->connectionLost();
+            else if (*e == 'O')
+                bar->connectionOpened();
+            else
+                deliverQuotes({quoteOfTheDay});
+        }
+        const auto& mark = bar->getConnectionMark();
+        EXPECT_EQ(mark.isVisible(), c.shown);
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(mark.getText(), juce::String::fromUTF8("行情连接中断"));
+        EXPECT_EQ(mark.findColour(juce::Label::textColourId), bar->findColour(colour_ids::statusConnectionDown));
+        EXPECT_EQ(mark.getRight(), bar->getClock().getX()) << "beside the clock";
+        EXPECT_GE(mark.getX(), bar->getCodeInputBox().getRight());
+        EXPECT_GE(mark.getWidth() - mark.getBorderSize().getLeftAndRight(),
+                  mark.getFont().getStringWidth(mark.getText()))
+            << "the text whole";
     }
 }
 

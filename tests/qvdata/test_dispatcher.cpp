@@ -531,14 +531,14 @@ TEST(LinkDrop, RequestsUnderWayWhenTheLinkDropsGoOutOnTheNextOne) {
 
 // ---- a gateway that hangs ------------------------------------------------------------
 
-// A gateway that stops answering (its pongs too) keeps the socket open; the missing pong
-// ends the connection as lost: reported, reconnected, the subscription sent again.
-TEST(HungGateway, AMissingPongEndsTheConnectionAsLost) {
+// A gateway that stops answering (its pongs too) keeps the socket open; its silence ends the
+// connection as lost: reported, reconnected, the subscription sent again.
+TEST(HungGateway, ASilentGatewayEndsTheConnectionAsLost) {
     qvtest::LocalGateway gateway;
     RecordingRegistry registry;
     DispatcherOptions options;
     options.pingInterval = 400ms;
-    options.pongTimeout = 300ms;
+    options.silenceLimit = 1200ms;
     DZHYUNRequestImpl dispatcher(gateway.settings(), registry, {}, options);
     auto status = std::make_shared<StatusRecorder>();
     dispatcher.startConnectionThreads(status);

@@ -62,7 +62,7 @@ public:
             });
         m_server.set_ping_handler([this](websocketpp::connection_hdl, std::string) {
             ++pings;
-            return true;
+            return answerPings.load();
         });
         m_server.listen(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
         asio::error_code ec;
@@ -105,6 +105,8 @@ public:
 
     std::atomic<int> opens{0};
     std::atomic<int> pings{0};
+    // False: pings get no pong, as from a server that hangs.
+    std::atomic<bool> answerPings{true};
     std::atomic<int> handshakeDelayMs{0};
 
 private:
@@ -328,6 +330,60 @@ TEST_F(WebSocketClientTest, OpenConnectionsArePinged) {
     const int id = events.connect(*endpoint, server.uri());
     EXPECT_TRUE(eventually([&] { return server.pings >= 2; }));
     EXPECT_EQ(endpoint->get_status(id), ws_status::open);
+}
+
+// A connection counts as lost when nothing at all comes from its peer for longer than the
+// silence limit, and it is found at the next ping's turn: a peer that hangs is ended within a
+// few pings, one that answers pings or keeps sending frames is kept however long it stays.
+TEST_F(WebSocketClientTest, OnlyAPeerThatSendsNothingAtAllIsEnded) {
+    qvdata::ws_endpoint_options options;
+    options.ping_interval = 100ms;
+    options.silence_limit = 1000ms;
+    // Pings the silence limit lets pass, the one that finds it over, and one for a timer late.
+    const int mostPingsUnanswered = static_cast<int>(options.silence_limit / options.ping_interval) + 2;
+    // Long enough that a wrongly ended connection would have been.
+    const int pingsWatched = 3 * mostPingsUnanswered;
+    const struct {
+        const char* name;
+        bool answersPings;
+        bool sendsFrames;
+        bool ended;
+    } cases[] = {
+        {"answers pings, sends nothing", true, false, false},
+        {"answers no ping, sends a frame after each", false, true, false},
+        {"answers no ping, sends nothing", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        endpoint = std::make_unique<websocket_endpoint>(options);
+        Events& seen = moreEvents.emplace_back();
+        const int id = seen.connect(*endpoint, server.uri());
+        ASSERT_TRUE(eventually([&] { return seen.opens == 1; }));
+        server.answerPings = c.answersPings;
+        const int pingsBefore = server.pings;
+        int pingsAnswered = pingsBefore;
+        ASSERT_TRUE(eventually([&] {
+            if (c.sendsFrames && server.pings > pingsAnswered) {
+                pingsAnswered = server.pings;
+                server.sendToLatest("still busy", websocketpp::frame::opcode::text);
+            }
+            return seen.closes > 0 || server.pings - pingsBefore >= pingsWatched;
+        }));
+        EXPECT_EQ(seen.closes > 0, c.ended);
+        EXPECT_EQ(endpoint->get_status(id), c.ended ? ws_status::closed : ws_status::open);
+        if (c.ended) EXPECT_LE(server.pings - pingsBefore, mostPingsUnanswered);
+        endpoint->close(id);
+        endpoint.reset();
+        server.answerPings = true;
+    }
+}
+
+// The longest a hung gateway may go unnoticed is ten seconds: silence limit and one ping
+// interval. Between them a peer that answers has more than one ping to do so.
+TEST(WebSocketHeartbeat, ByDefaultAHungPeerIsNoticedWithinTenSeconds) {
+    const qvdata::ws_endpoint_options defaults;
+    EXPECT_LE(defaults.silence_limit + defaults.ping_interval, 10s);
+    EXPECT_GE(defaults.silence_limit, 2 * defaults.ping_interval);
 }
 
 TEST_F(WebSocketClientTest, DestructionClosesOpenConnectionsGoingAway) {

@@ -8,7 +8,9 @@
 #                                         out several, each removed on exit
 #   start_service BUILD NAME [ARG...]     starts services/NAME with the run's settings on a free
 #                                         port (further arguments go to it) and sets port to the
-#                                         port it reports listening on
+#                                         port it reports listening on; its process id goes into
+#                                         the run folder's NAME.pid (a program under the camera
+#                                         may stop the service)
 #   write_ports SERVICE=PORT...           the ports into the run's settings ("gateway=PORT" sets
 #                                         gateway.port)
 #   start_login_stand_ins BUILD [ARG...]  the account service, the gateway (further arguments go
@@ -76,6 +78,7 @@ start_service() {
   : > "$out"
   "$build/services/$name" --settings "$run/settings.json" --port 0 "$@" > "$out" 2>> "$run/services.log" &
   service_pids+=($!)
+  echo "$!" > "$run/$name.pid"
   for _ in $(seq 600); do
     port="$(sed -n 's/.*listening on .*:\([0-9][0-9]*\).*/\1/p' "$out" | head -n 1)"
     [ -n "$port" ] && return 0

@@ -95,7 +95,15 @@ void connection_metadata::forget(std::uint16_t closeCode) {
     m_forgotten.store(true);
 }
 
+void connection_metadata::heard() { m_last_heard.store(std::chrono::steady_clock::now().time_since_epoch().count()); }
+
+std::chrono::steady_clock::duration connection_metadata::silence(std::chrono::steady_clock::time_point now) const {
+    return now - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_last_heard.load()));
+}
+
 void connection_metadata::on_open(const std::function<void(std::uint16_t)>& close_now, const ws_event_callback& onOpen) {
+    // Before the status, so that the heartbeat never sees an open connection with no time.
+    heard();
     set_status(ws_status::open);
     QVLOG_INFO("> Connection[" << m_id << "] Opened: " << loggable_uri());
     if (m_forgotten.load()) {
@@ -120,16 +128,15 @@ void connection_metadata::on_close(const ws_event_callback& onClose) {
 }
 
 void connection_metadata::on_message(const std::string& payload, const ws_message_callback& onMessage) {
+    heard();
     run_guarded(onMessage, payload);
+    // Again once handled: the time a long frame takes on this thread is no silence of the peer.
+    heard();
 }
 
 void connection_metadata::on_pong() {
+    heard();
     QVLOG_DEBUG("> Connection[" << m_id << "] pong - heartbeat");
-}
-
-void connection_metadata::on_pong_timeout(const std::function<void()>& end_now) {
-    QVLOG_WARN("> Connection[" << m_id << "] pong - timeout: the connection is lost");
-    end_now();
 }
 
 // ---- websocket_endpoint ----
@@ -212,6 +219,14 @@ void websocket_endpoint::close_connection(const connection_metadata& meta, int c
     });
 }
 
+void websocket_endpoint::end_silent_connection(const connection_metadata& meta) {
+    with_client(meta, [&](auto& client) {
+        websocketpp::lib::error_code ec;
+        const auto con = client.get_con_from_hdl(meta.get_hdl(), ec);
+        if (!ec) con->terminate(websocketpp::error::make_error_code(websocketpp::error::general));
+    });
+}
+
 template <class Action>
 void websocket_endpoint::with_client(const connection_metadata& meta, Action&& action) {
     if (meta.is_tls()) {
@@ -237,17 +252,33 @@ void websocket_endpoint::on_ping_timer(const std::error_code& ec) {
             QVLOG_WARN("> Error/Warn " << ec.message() << "[" << ec.value() << "] ");
         return;
     }
-    std::lock_guard<std::mutex> lock(m_list_mutex);
-    if (m_stopping) return;
-    for (const auto& entry : m_connection_list) {
-        if (entry.second->get_status() != ws_status::open) continue;
-        with_client(*entry.second, [&](auto& client) {
-            websocketpp::lib::error_code pingError;
-            client.ping(entry.second->get_hdl(), "", pingError);
-            if (pingError) QVLOG_ERROR("> Error ping " << entry.first << ": " << pingError.message());
-        });
+    std::vector<std::shared_ptr<connection_metadata>> silent;
+    {
+        std::lock_guard<std::mutex> lock(m_list_mutex);
+        if (m_stopping) return;
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& entry : m_connection_list) {
+            if (entry.second->get_status() != ws_status::open) continue;
+            if (entry.second->silence(now) > m_options.silence_limit) {
+                silent.push_back(entry.second);
+                continue;
+            }
+            with_client(*entry.second, [&](auto& client) {
+                websocketpp::lib::error_code pingError;
+                client.ping(entry.second->get_hdl(), "", pingError);
+                if (pingError) QVLOG_ERROR("> Error ping " << entry.first << ": " << pingError.message());
+            });
+        }
+        schedule_ping();
     }
-    schedule_ping();
+    // Ended outside the list lock: the close handler runs the owner's callback, which may call
+    // back into the endpoint.
+    for (const auto& meta : silent) {
+        const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(meta->silence(std::chrono::steady_clock::now()));
+        QVLOG_WARN("> Connection[" << meta->get_id() << "] nothing heard for " << quiet.count()
+                                   << " ms: the connection is lost");
+        end_silent_connection(*meta);
+    }
 }
 
 template <class Client>
@@ -270,19 +301,13 @@ std::shared_ptr<connection_metadata> websocket_endpoint::start_connection(
     auto meta = std::make_shared<connection_metadata>(id, con->get_handle(), uri, tls);
     m_connection_list[id] = meta;
 
-    // The handlers hold the connection's record, never the connection itself. closeNow and
-    // endNow are called only from those handlers, so on the I/O thread.
+    // The handlers hold the connection's record, never the connection itself. closeNow is
+    // called only from those handlers, so on the I/O thread.
     const websocketpp::connection_hdl hdl = con->get_handle();
     auto closeNow = [&client, hdl](std::uint16_t code) {
         websocketpp::lib::error_code ignored;
         client.close(hdl, static_cast<websocketpp::close::status::value>(code), "", ignored);
     };
-    auto endNow = [&client, hdl] {
-        websocketpp::lib::error_code ec;
-        const auto lost = client.get_con_from_hdl(hdl, ec);
-        if (!ec) lost->terminate(websocketpp::error::make_error_code(websocketpp::error::general));
-    };
-    con->set_pong_timeout(static_cast<long>(m_options.pong_timeout.count()));
     con->set_open_handler([meta, closeNow, onOpen](websocketpp::connection_hdl) { meta->on_open(closeNow, onOpen); });
     con->set_fail_handler([meta, onFail](websocketpp::connection_hdl) { meta->on_fail(onFail); });
     con->set_close_handler([meta, onClose](websocketpp::connection_hdl) { meta->on_close(onClose); });
@@ -290,7 +315,6 @@ std::shared_ptr<connection_metadata> websocket_endpoint::start_connection(
         meta->on_message(msg->get_payload(), onMessage);
     });
     con->set_pong_handler([meta](websocketpp::connection_hdl, std::string) { meta->on_pong(); });
-    con->set_pong_timeout_handler([meta, endNow](websocketpp::connection_hdl, std::string) { meta->on_pong_timeout(endNow); });
     client.connect(con);
     return meta;
 }

@@ -2,8 +2,8 @@
 // every connection (the gateway's and the push server's) is opened, plain ("ws://") or over
 // TLS with the server's certificate verified ("wss://"). Each connection gets a small integer
 // id and a status that any thread may poll; the caller's callbacks run on the I/O thread.
-// Every open connection is pinged periodically; one whose peer does not answer in time is
-// ended as closed, like one the peer dropped.
+// Every open connection is pinged periodically; one from which nothing (no frame, no pong) has
+// come for too long is ended as closed, like one the peer dropped.
 #pragma once
 
 #include <atomic>
@@ -39,11 +39,12 @@ std::string without_token_values(const std::string& text);
 
 // How an endpoint looks after its connections.
 struct ws_endpoint_options {
-    // Every open connection is pinged this often; a pong that does not come within
-    // pong_timeout ends the connection. Each ping restarts that wait, so pong_timeout must
-    // be shorter than ping_interval.
-    std::chrono::milliseconds ping_interval{30000};
-    std::chrono::milliseconds pong_timeout{5000};
+    // Every open connection is pinged this often. One that has brought nothing (no frame, no
+    // pong) for longer than silence_limit is ended at the next ping's turn: a peer that hangs
+    // with its socket open is noticed within silence_limit + ping_interval, and one busy
+    // sending frames never counts as silent, however late its pongs.
+    std::chrono::milliseconds ping_interval{2000};
+    std::chrono::milliseconds silence_limit{6000};
     // The certificate authorities TLS connections trust (a PEM file); the system's own
     // when empty. The server's certificate must also name the host of the address.
     std::string tls_ca_file;
@@ -78,15 +79,15 @@ public:
     void on_close(const ws_event_callback& onClose);
     void on_message(const std::string& payload, const ws_message_callback& onMessage);
     void on_pong();
-    // The peer did not answer a ping in time (a hung or stopped server keeps the socket
-    // open): the connection is ended at once (end_now), which runs the close handler, so
-    // its owner sees it closed and reconnects.
-    void on_pong_timeout(const std::function<void()>& end_now);
+    // How long nothing has come from the peer (since the connection opened, its last frame
+    // or its last pong).
+    std::chrono::steady_clock::duration silence(std::chrono::steady_clock::time_point now) const;
 
 private:
     void set_status(std::uint16_t status);
     // The address with host, port and path, token values removed: what may be logged of it.
     std::string loggable_uri() const;
+    void heard();
 
     const int m_id;
     const std::weak_ptr<void> m_hdl;
@@ -95,6 +96,7 @@ private:
     std::atomic<std::uint16_t> m_status{ws_status::connecting};
     std::atomic<bool> m_forgotten{false};
     std::atomic<std::uint16_t> m_forget_close_code{0};
+    std::atomic<std::chrono::steady_clock::rep> m_last_heard{0};  // steady clock ticks
     std::mutex m_wait_mutex;
     std::condition_variable m_status_changed;
 };
@@ -107,7 +109,7 @@ public:
     static constexpr int kNormalClosure = 1000;
 
     // Starts the I/O thread and the heartbeat, which pings every open connection once per
-    // ping interval.
+    // ping interval and ends the silent ones.
     explicit websocket_endpoint(ws_endpoint_options options = {});
     // Closes every open connection (code 1001) and returns once their closing handshakes
     // have finished or timed out.
@@ -156,6 +158,9 @@ private:
     void on_io_thread(Work&& work);
     // Starts the closing handshake; on the I/O thread only.
     void close_connection(const connection_metadata& meta, int code, const std::string& reason);
+    // Drops the connection without a closing handshake (its peer is not answering); the close
+    // handler runs as for any other close. On the I/O thread only.
+    void end_silent_connection(const connection_metadata& meta);
     void schedule_ping();
     void on_ping_timer(const std::error_code& ec);
 

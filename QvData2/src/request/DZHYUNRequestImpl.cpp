@@ -15,7 +15,7 @@ namespace {
 ws_endpoint_options endpointOptions(const GatewaySettings& settings, const DispatcherOptions& options) {
     ws_endpoint_options result;
     result.ping_interval = options.pingInterval;
-    result.pong_timeout = options.pongTimeout;
+    result.silence_limit = options.silenceLimit;
     result.tls_ca_file = settings.caFile;
     return result;
 }

@@ -34,10 +34,11 @@ namespace qvdata {
 
 // How the dispatcher keeps its connection, and where tests may hold its worker.
 struct DispatcherOptions {
-    // The heartbeat of the endpoint: a gateway that does not answer a ping within the pong
-    // time-out (shorter than the interval) counts as lost.
-    std::chrono::milliseconds pingInterval{30000};
-    std::chrono::milliseconds pongTimeout{5000};
+    // The heartbeat of the endpoint: a gateway from which nothing (no reply, no pong) has come
+    // for longer than the silence limit counts as lost. It is pinged every interval, so a
+    // gateway that hangs is noticed within silenceLimit + pingInterval: 8 s.
+    std::chrono::milliseconds pingInterval{ws_endpoint_options{}.ping_interval};
+    std::chrono::milliseconds silenceLimit{ws_endpoint_options{}.silence_limit};
     // Runs on the worker after a frame has left and before the queue learns that it has:
     // tests hold the worker there to replay what a slow worker meets.
     std::function<void(int qid)> afterFrameSent;

@@ -1,6 +1,6 @@
 // The strip along the bottom of the main window. The main content holds its place and calls it
 // through this interface: keys typed in the main window (the keyboard search), the gateway
-// connection opening again, the window being minimised and restored. The quote-list subsystem
+// connection lost and opening again, the window being minimised and restored. The quote-list subsystem
 // builds the real one and installs its maker at start-up; until then make() gives a plain strip
 // that takes no key.
 //
@@ -35,6 +35,8 @@ public:
     virtual bool offerKey(const juce::KeyPress& key);
     // The gateway connection is open again.
     virtual void connectionOpened() {}
+    // The gateway connection could not be made or was lost.
+    virtual void connectionLost() {}
     // The main window was minimised (true) or restored (false).
     virtual void mainWindowMinimised(bool minimised) {}
     // Whether a key offered to the status bar moves the keyboard focus into its code box; turned

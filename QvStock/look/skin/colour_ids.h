@@ -85,6 +85,8 @@ constexpr int statusQuoteText = static_cast<int>(0xa1010401u);
 constexpr int statusBarText = static_cast<int>(0xa1010402u);
 constexpr int statusEditorBackground = static_cast<int>(0xa1010403u);
 constexpr int statusEditorText = static_cast<int>(0xa1010404u);
+// The mark that says the market data connection is down.
+constexpr int statusConnectionDown = static_cast<int>(0xa1010405u);
 
 // Side bar.
 constexpr int sideBarBackground = static_cast<int>(0xa1010500u);

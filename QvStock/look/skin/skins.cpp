@@ -91,6 +91,7 @@ const SkinColour skinColours[] = {
     {colour_ids::statusBarText, 0xfff0f0f0, 0xff505050},
     {colour_ids::statusEditorBackground, 0xff000000, 0xffffffff},
     {colour_ids::statusEditorText, 0xffffffff, 0xff808080},
+    {colour_ids::statusConnectionDown, 0xffff2a2a, 0xffe00000},
     {colour_ids::sideBarBackground, 0xff1c2234, 0xffdedede},
     {colour_ids::sideBarButtonTextOn, 0xffffffff, 0xffffffff},
     {colour_ids::sideBarButtonTextOver, 0xff0078ff, 0xff0078ff},

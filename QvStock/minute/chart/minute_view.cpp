@@ -161,7 +161,14 @@ void MinuteView::applyProperties(const juce::var& properties) {
     resized();
 }
 
-void MinuteView::refresh() { data->resubscribe(); }
+void MinuteView::refresh() { resubscribe(); }
+
+void MinuteView::resubscribe() {
+    data->resubscribe();
+    mainBlock->resubscribeOverlays();
+    // Until the new minutes come the chart shows none: the old ones may be of another moment.
+    onDataChanged();
+}
 
 juce::String MinuteView::getCode() {
     const auto& info = data->getInfo();

@@ -63,7 +63,9 @@ public:
     Services& getServices() { return services; }
 
     void applyProperties(const juce::var& properties) override;
+    // Both forget the shown minutes (the overlays' too) and ask for them again.
     void refresh() override;
+    void resubscribe() override;
     void setCode(const juce::String& code) override;
     juce::String getCode() override;
     juce::String getSecurityName() override;

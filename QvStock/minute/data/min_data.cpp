@@ -102,8 +102,18 @@ bool Min_Data::changeSecurity(const juce::String& code) {
 }
 
 void Min_Data::resubscribe() {
+    const std::string code = codeOf(info);
+    if (code.empty()) return;
+    int pastDay = -1;
+    {
+        const juce::ScopedLock guard(lock);
+        pastDay = historyDate;
+    }
     reset();
-    subscribe(codeOf(info));
+    if (pastDay != -1 && pastDay != source.today())
+        request([&] { return source.historyMin(code, pastDay, callback()); });
+    else
+        subscribe(code);
 }
 
 void Min_Data::subscribe(const std::string& code) {

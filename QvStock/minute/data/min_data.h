@@ -105,7 +105,8 @@ public:
     // Switches to the code keeping the day count; a code the code table does not hold exactly
     // changes nothing and answers false.
     bool changeSecurity(const juce::String& code);
-    // Cancels and makes again the live subscription of the current security.
+    // Forgets all data and asks for it again: the live subscription of the current security, or
+    // the past day shown. Nothing without a security.
     void resubscribe();
     // Cancels the subscriptions and forgets all data.
     void reset();

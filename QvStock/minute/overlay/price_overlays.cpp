@@ -129,6 +129,11 @@ void MinAddBlock::setDays(int days) {
     data.requestTradeDates();
 }
 
+void MinAddBlock::resubscribe() {
+    data.resubscribe();
+    onDataChanged();
+}
+
 void MinAddBlock::onDataChanged() {
     points.clear();
     previousClose = data.getPrevClose();

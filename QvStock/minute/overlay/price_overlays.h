@@ -55,6 +55,8 @@ public:
     int getColourId() const { return colourId; }
     void setSecurity(const juce::String& code, int days);
     void setDays(int days);
+    // Forgets the overlaid security's minutes and asks for them again.
+    void resubscribe();
     void registerRange();
     void placePoints();
     std::vector<LegendItem> legendItems(std::int64_t time) const;

@@ -121,6 +121,11 @@ void MainBlock::setOverlayDays(int days) {
         overlay->setDays(days);
 }
 
+void MainBlock::resubscribeOverlays() {
+    for (auto* overlay : overlays)
+        overlay->resubscribe();
+}
+
 void MainBlock::placeLayers() {
     for (auto* block : formulaBlocks) {
         block->placePoints();

@@ -49,6 +49,8 @@ public:
     // 701 onwards (one each).
     void fillOverlayMenu(juce::PopupMenu& menu);
     void setOverlayDays(int days);
+    // Every overlay forgets its minutes and asks for them again.
+    void resubscribeOverlays();
     int getOverlayCount() const { return overlays.size(); }
     MinAddBlock& getOverlay(int index) { return *overlays[index]; }
     int getFormulaBlockCount() const { return formulaBlocks.size(); }

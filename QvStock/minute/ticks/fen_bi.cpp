@@ -67,7 +67,7 @@ void CFenBi::CView::drawRow(juce::Graphics& g, juce::Rectangle<float> row, const
     drawText(g, juce::String(tick.DanCiChengJiaoDanBiShu), row.removeFromRight(timeWidth),
              juce::Justification::centredRight, colours.findColour(colour_ids::tickViewCountText));
     drawText(g, tick_cells::priceText(tick.ChengJiaoJia, info), row.removeFromLeft(row.getWidth() / 2 - 10),
-             juce::Justification::centredRight, colours.findColour(tick_cells::priceColour(tick.ChengJiaoJia, info)));
+             juce::Justification::centredRight, colours.findColour(tick_cells::priceColour(tick.ChengJiaoJia, model.getPrevClose())));
     drawArrow(g, row.removeFromRight(arrowCell).reduced(0, arrowInset), tick, colours);
     drawText(g, tick_cells::unitsText(tick.DanCiChengJiaoLiang, info), row, juce::Justification::centredRight,
              colours.findColour(directionColour(tick)));
@@ -161,7 +161,7 @@ void CDetail_View::drawRow(juce::Graphics& g, juce::Rectangle<float> row, const 
     const float half = (row.getWidth() - 3) / 2;
     row.removeFromLeft(1);
     drawText(g, tick_cells::priceText(tick.ChengJiaoJia, info), row.removeFromLeft(half).reduced(1, 0),
-             juce::Justification::centredRight, colours.findColour(tick_cells::priceColour(tick.ChengJiaoJia, info)));
+             juce::Justification::centredRight, colours.findColour(tick_cells::priceColour(tick.ChengJiaoJia, model.getPrevClose())));
     row.removeFromRight(1);
     drawArrow(g, row.removeFromRight(detailArrowCell).reduced(0, arrowInset), tick, colours);
     drawText(g, tick_cells::unitsText(tick.DanCiChengJiaoLiang, info), row, juce::Justification::centredRight,

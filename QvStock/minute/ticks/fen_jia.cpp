@@ -88,7 +88,7 @@ void CTickGraph_View::drawLevel(juce::Graphics& g, juce::Rectangle<float> row, c
     row.removeFromLeft(tick_cells::rowIndent);
     const float priceWidth = font.getStringWidthFloat(info.isIndex() ? "00000.00" : "000.00");
     drawText(g, tick_cells::priceText(level.price, info), row.removeFromLeft(priceWidth),
-             juce::Justification::centredLeft, colours.findColour(tick_cells::priceColour(level.price, info)));
+             juce::Justification::centredLeft, colours.findColour(tick_cells::priceColour(level.price, model.getPrevClose())));
     drawText(g, tick_cells::unitsText(level.total, info), row.removeFromLeft(totalCell),
              juce::Justification::centredRight, colours.findColour(colour_ids::tickGraphTotalText));
     drawText(g, shareText(level, maxVolume), row.removeFromRight(shareCell), juce::Justification::centredRight,
@@ -142,7 +142,7 @@ void CGraphDetail_View::drawRow(juce::Graphics& g, juce::Rectangle<float> row, c
     drawText(g, juce::String(number), row.removeFromLeft(numberCell).reduced(5, 0), juce::Justification::centred,
              shareColour);
     drawText(g, tick_cells::priceText(level.price, info), nextCell(row, priceCell).reduced(textInset, 0),
-             juce::Justification::centredRight, colours.findColour(tick_cells::priceColour(level.price, info)));
+             juce::Justification::centredRight, colours.findColour(tick_cells::priceColour(level.price, model.getPrevClose())));
     drawText(g, tick_cells::unitsText(level.total, info), nextCell(row, volumeCell).reduced(textInset, 0),
              juce::Justification::centredRight, colours.findColour(colour_ids::tickGraphTotalText));
     drawText(g, tick_cells::unitsText(level.buy, info), nextCell(row, volumeCell).reduced(textInset, 0),

@@ -11,8 +11,8 @@ juce::String priceText(double price, const ObjInfo& info) {
     return detail_text::priceText(price, detail_record::decimalsOf(info));
 }
 
-int priceColour(double price, const ObjInfo& info) {
-    return price > info.ZuoShou ? colour_ids::rise : price < info.ZuoShou ? colour_ids::fall : colour_ids::unchanged;
+int priceColour(double price, double previousClose) {
+    return price > previousClose ? colour_ids::rise : price < previousClose ? colour_ids::fall : colour_ids::unchanged;
 }
 
 juce::String unitsText(std::int64_t shares, const ObjInfo& info) {

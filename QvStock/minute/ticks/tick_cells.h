@@ -11,8 +11,8 @@ namespace tick_cells {
 
 // The price with the security's decimals (0-6).
 juce::String priceText(double price, const ObjInfo& info);
-// Rise above the security's previous close, fall below, unchanged at it (colour ids).
-int priceColour(double price, const ObjInfo& info);
+// Rise above the previous close, fall below, unchanged at it (colour ids).
+int priceColour(double price, double previousClose);
 // Shares in trading units (a unit below 1 counts as 1), as a whole number.
 juce::String unitsText(std::int64_t shares, const ObjInfo& info);
 // The local time of day, "%H:%M:%S".

@@ -17,9 +17,11 @@ bool earlier(const TickItem& tick, std::int64_t time) { return tick.ShiJian < ti
 // ---- TickData_Recv ------------------------------------------------------------------------
 
 void TickData_Recv::recv(int qid, unsigned short kind, int, const char* data, int bytes) {
-    if (kind != RequestKind::Ticks)
-        return;
-    whileAttached([&] { listener->onTicks(qid, data, bytes > 0 ? static_cast<unsigned>(bytes) : 0u); });
+    const unsigned size = bytes > 0 ? static_cast<unsigned>(bytes) : 0u;
+    if (kind == RequestKind::Ticks)
+        whileAttached([&] { listener->onTicks(qid, data, size); });
+    else if (kind == RequestKind::DynaQuote)
+        whileAttached([&] { listener->onQuotes(qid, data, size); });
 }
 
 // ---- CTick_Data ---------------------------------------------------------------------------
@@ -35,6 +37,11 @@ void CTick_Data::stop() {
 
 juce::String CTick_Data::getCode() const { return detail_record::codeTextOf(info); }
 
+double CTick_Data::getPrevClose() const {
+    const std::lock_guard<std::mutex> guard(lock);
+    return quotedPrevClose > 0 ? quotedPrevClose : info.ZuoShou;
+}
+
 void CTick_Data::setCode(const juce::String& code) { show(code, rowCount); }
 
 void CTick_Data::show(const juce::String& code, int count) {
@@ -48,11 +55,17 @@ void CTick_Data::show(const juce::String& code, int count) {
     // Under the lock: a push that comes at once finds the security and is matched against the id.
     const std::lock_guard<std::mutex> guard(lock);
     info = found;
+    quotedPrevClose = 0.0;
     subscriptionId = source.subscribeTicks(asked, count, callback());
     ticks = source.hold(subscriptionId, callback());
+    quoteId = source.subscribeQuote(asked, callback());
+    quote = source.hold(quoteId, callback());
 }
 
-void CTick_Data::unsubscribe() { ticks.reset(); }
+void CTick_Data::unsubscribe() {
+    ticks.reset();
+    quote.reset();
+}
 
 void CTick_Data::requestHistory(int count, std::int64_t endTime) {
     const std::lock_guard<std::mutex> guard(lock);
@@ -90,6 +103,27 @@ void CTick_Data::onTicks(int qid, const void* data, unsigned size) {
         notify();
     else if (!batch.empty())
         triggerAsyncUpdate();
+}
+
+void CTick_Data::onQuotes(int qid, const void* data, unsigned size) {
+    bool changed = false;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (qid == 0 || qid != quoteId)
+            return;
+        const auto* bytes = static_cast<const char*>(data);
+        for (unsigned at = 0; bytes != nullptr && at + sizeof(Dyna) <= size; at += sizeof(Dyna)) {
+            Dyna record;
+            std::memcpy(&record, bytes + at, sizeof(Dyna));
+            if (!sameTickCode(record.Obj, info.Code) || !(record.ZuoShou > 0) || record.ZuoShou == quotedPrevClose)
+                continue;
+            quotedPrevClose = record.ZuoShou;
+            changed = true;
+        }
+    }
+    // The colours of the trades shown change with it.
+    if (changed)
+        notify();
 }
 
 void CTick_Data::merge(const TickItem* ticks, std::size_t count) {

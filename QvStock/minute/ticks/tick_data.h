@@ -1,5 +1,6 @@
 // The tick data model of one security, behind the tick lists (and, through CTickGraph_Data, the
-// volume-by-price views): it subscribes the security's trades, keeps every trade received in one
+// volume-by-price views): it subscribes the security's trades and its quote, whose previous close
+// of the current trading day the views colour prices by, keeps every trade received in one
 // store ordered by time, pages older trades in on demand, and keeps a window, the range of store
 // positions the view shows. The window follows the newest trades (two rows kept free) until the
 // user pages; a paged window stays where it is until paging down reaches the end again.
@@ -36,10 +37,11 @@ class TickReplyListener {
 public:
     virtual ~TickReplyListener() = default;
     virtual void onTicks(int qid, const void* data, unsigned size) = 0;
+    virtual void onQuotes(int qid, const void* data, unsigned size) = 0;
 };
 
-// The callback object the data module calls; forwards the trade replies to its model until
-// detached.
+// The callback object the data module calls; forwards the trade and quote replies to its model
+// until detached.
 class TickData_Recv : public DetachableReceiver {
 public:
     using Listener = TickReplyListener;
@@ -73,8 +75,9 @@ public:
     virtual void setCode(const juce::String& code);
     void unsubscribe();
 
-    // A reply; on the data module's thread.
+    // Replies; on the data module's thread.
     void onTicks(int qid, const void* data, unsigned size) override;
+    void onQuotes(int qid, const void* data, unsigned size) override;
 
     // The rows the view can show; refits the window and, when the store holds too few trades to
     // fill it, asks for older ones.
@@ -94,6 +97,9 @@ public:
     void copyWindow(std::deque<TickItem>& out);
 
     const ObjInfo& getInfo() const { return info; }
+    // The previous close of the current trading day, from the security's quote; the code table's
+    // until the first quote comes (the code table's stays that of the day it was loaded).
+    double getPrevClose() const;
     juce::String getCode() const;
     int getRowCount() const { return rowCount; }
     int getFirst() const { return first; }
@@ -121,9 +127,14 @@ protected:
     // The id of the trades' subscription, which the response thread matches pushes against.
     std::atomic<int> subscriptionId{0};
     Subscription ticks;
-    // Guards store, info and historyRequests (and the price levels of CTickGraph_Data).
+    std::atomic<int> quoteId{0};
+    Subscription quote;
+    // Guards store, info, quotedPrevClose and historyRequests (and the price levels of
+    // CTickGraph_Data).
     mutable std::mutex lock;
     ObjInfo info{};
+    // 0 until the security's quote has told it.
+    double quotedPrevClose = 0.0;
     Listener* listener = nullptr;
     std::shared_ptr<TickData_Recv> receiver;
     std::atomic<int> first{-1};

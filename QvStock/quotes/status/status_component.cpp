@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int helpImageId = 29;
+// Room on either side of the connection mark's text.
+constexpr int markPadding = 8;
 
 }  // namespace
 
@@ -52,6 +54,12 @@ StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
     clock->setText(clockText(), juce::sendNotification);
     clock->setWantsKeyboardFocus(true);
 
+    connectionMark = std::make_unique<juce::Label>();
+    addChildComponent(*connectionMark);
+    connectionMark->setFont(juce::Font(16.0f, juce::Font::bold));
+    connectionMark->setJustificationType(juce::Justification::centred);
+    connectionMark->setText(juce::String::fromUTF8("行情连接中断"), juce::dontSendNotification);
+
     startTimer(clockTimer, msToNextMinute());
     startTimer(newsTimer, newsRefreshMs);
 
@@ -75,6 +83,7 @@ StatusComponent::~StatusComponent() {
     popupPlace.reset();
     codeBox.reset();
     clock.reset();
+    connectionMark.reset();
     helpButton.reset();
     popup.reset();
     while (!tickers.isEmpty())
@@ -106,6 +115,24 @@ void StatusComponent::pauseNewsRolling(bool pause) {
 
 void StatusComponent::resubscribeIndexQuotes() { quoteData->subscribe(); }
 
+void StatusComponent::connectionOpened() {
+    if (feed == Feed::lost)
+        feed = Feed::reopened;
+    resubscribeIndexQuotes();
+}
+
+void StatusComponent::connectionLost() {
+    feed = Feed::lost;
+    showConnectionMark(true);
+}
+
+void StatusComponent::showConnectionMark(bool show) {
+    if (connectionMark->isVisible() == show)
+        return;
+    connectionMark->setVisible(show);
+    resized();
+}
+
 bool StatusComponent::offerKey(const juce::KeyPress& key) {
     // A key the code box passed on has been offered already.
     if (codeBox->hasKeyboardFocus(true))
@@ -130,6 +157,12 @@ void StatusComponent::resized() {
     r.removeFromTop(2);
     r.reduce(12, 0);
     clock->setBounds(r.removeFromRight(clockWidthFor(*clock)));
+    if (connectionMark->isVisible()) {
+        const auto& mark = *connectionMark;
+        const int markWidth = mark.getFont().getStringWidth(mark.getText()) + mark.getBorderSize().getLeftAndRight() +
+                              2 * markPadding;
+        connectionMark->setBounds(r.removeFromRight(markWidth));
+    }
     auto box = r.removeFromRight(codeBoxWidth);
     box.setTop(box.getY() + 2);
     box.setBottom(box.getBottom() - 2);
@@ -147,6 +180,7 @@ void StatusComponent::lookAndFeelChanged() {
     codeBox->setColour(juce::TextEditor::backgroundColourId, findColour(colour_ids::statusEditorBackground));
     codeBox->setTextToShowWhenEmpty(juce::String::fromUTF8("代码/名称/简拼"), editorInk);
     clock->setColour(juce::Label::textColourId, findColour(colour_ids::statusBarText));
+    connectionMark->setColour(juce::Label::textColourId, findColour(colour_ids::statusConnectionDown));
     const int style = CommonComponent::skinStyleOf(*this);
     const auto help = loadEmbeddedSkinImage(style, helpImageId);
     helpButton->setImages(help, help, SubHvButton::imageLeft);
@@ -178,6 +212,11 @@ void StatusComponent::handleMessage(const juce::Message& message) {
     const auto* change = model_change::read<Change>(message);
     if (change == nullptr)
         return;
+    // Data on a reopened connection: the feed flows again.
+    if (feed == Feed::reopened) {
+        feed = Feed::flowing;
+        showConnectionMark(false);
+    }
     TickerQuote quote;
     quoteData->getQuote(change->code, quote);
     for (auto* ticker : tickers)

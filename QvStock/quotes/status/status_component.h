@@ -1,8 +1,12 @@
 // The status bar along the bottom of the main window: on its upper row the four index tickers
 // with live prices; on its lower row the rolling news, the code box that opens the keyboard
 // search popup, and the clock. The main content offers it the keys typed in the window, tells it
-// when the gateway connection opens again (the index quotes are subscribed again) and when the
-// window is minimised (the news stops rolling).
+// when the gateway connection is lost and when it opens again (the index quotes are subscribed
+// again) and when the window is minimised (the news stops rolling).
+//
+// From a lost connection until data flows again, a red "行情连接中断" stands beside the clock: a
+// reopened connection clears it only with the first index quote that comes after it, so a
+// gateway that takes connections but sends nothing keeps it shown.
 //
 // A hit chosen in the popup: a function key posts 203 to "MAINCOMPONENT", a formula 204 to
 // "KChart", any other a security linkage from "KEYBOARDSPIRIT".
@@ -50,6 +54,8 @@ public:
     Quote_Label& getTicker(int index) { return *tickers[index]; }
     int getNumTickers() const { return tickers.size(); }
     SubHvButton& getHelpButton() { return *helpButton; }
+    // The mark shown while the market data connection is down.
+    juce::Label& getConnectionMark() { return *connectionMark; }
 
     // The current local time as the clock shows it.
     static juce::String clockText();
@@ -63,7 +69,8 @@ public:
 
     // StatusBar
     bool offerKey(const juce::KeyPress& key) override;
-    void connectionOpened() override { resubscribeIndexQuotes(); }
+    void connectionOpened() override;
+    void connectionLost() override;
     void mainWindowMinimised(bool minimised) override { pauseNewsRolling(minimised); }
     void setCodeBoxGrabsFocus(bool grabs) override { codeBox->setGrabFocusOnKey(grabs); }
 
@@ -82,7 +89,11 @@ private:
     // A fresh index quote, posted by the bar to itself and shown on the message thread.
     enum class Change { indexQuote };
 
+    // The market data as the bar knows it: flowing, lost, or reopened with no data seen since.
+    enum class Feed { flowing, lost, reopened };
+
     static int clockWidthFor(const juce::Label& clock);
+    void showConnectionMark(bool show);
     // Shows the time and sets the clock's timer for the turn of the next minute.
     void tickClock();
 
@@ -91,6 +102,8 @@ private:
     std::unique_ptr<RollingNewsComponent> rollingNews;
     std::unique_ptr<MyEditor> codeBox;
     std::unique_ptr<juce::Label> clock;
+    std::unique_ptr<juce::Label> connectionMark;
+    Feed feed = Feed::flowing;
     std::unique_ptr<keyboardspirit> popup;
     // Shows the popup over the main window, above the code box.
     std::unique_ptr<PopupOverWindow> popupPlace;

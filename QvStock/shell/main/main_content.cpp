@@ -419,6 +419,8 @@ void MainContentComponent::handleBrowserHostText(const juce::String& text) {
 void MainContentComponent::connectionStatusChanged(unsigned short status) {
     if (status == Quote_conn_callback::Open)
         model_change::post(*this, Change::connectionOpened);
+    else if (status == Quote_conn_callback::Failed || status == Quote_conn_callback::Closed)
+        model_change::post(*this, Change::connectionLost);
 }
 
 void MainContentComponent::messageReceived(const std::string& text) {
@@ -432,6 +434,11 @@ void MainContentComponent::messageReceived(const std::string& text) {
 void MainContentComponent::handleChange(Change what) {
     if (what == Change::connectionOpened) {
         handleConnectionOpened();
+        return;
+    }
+    if (what == Change::connectionLost) {
+        if (statusBar != nullptr)
+            statusBar->connectionLost();
         return;
     }
     juce::String text;

@@ -5,7 +5,8 @@
 // and in the page history.
 //
 // It also follows the data module: it registers for the gateway connection status (a reopened
-// connection makes the current page request its data again) and subscribes the push channel
+// connection makes the current page request its data again; the status bar is told of a lost
+// one and of a reopened one) and subscribes the push channel
 // (unread counts and notices set the menu strip's marks and play the notification sound).
 //
 // The menu commands and the keys act through it (ShellHost). The status bar is the one the quote
@@ -185,8 +186,8 @@ public:
     // 404 unread counts, 405 notice.
     void handleCommandMessage(int commandId, const juce::String& text) override;
 
-    // Any thread: a change the content posts to itself (an open connection, a pushed text)
-    // and handles on the message thread.
+    // Any thread: a change the content posts to itself (a connection opened or lost, a pushed
+    // text) and handles on the message thread.
     void connectionStatusChanged(unsigned short status) override;
     void messageReceived(const std::string& text) override;
 
@@ -197,7 +198,7 @@ public:
 
 private:
     // What the data module reported.
-    enum class Change { connectionOpened, pushedText };
+    enum class Change { connectionOpened, connectionLost, pushedText };
 
     void handleChange(Change what);
     void handlePushedText(const juce::String& text);

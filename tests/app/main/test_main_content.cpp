@@ -1,6 +1,8 @@
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "main_test_support.h"
 
@@ -183,20 +185,24 @@ public:
         offered.push_back(key);
         return takesKeys;
     }
-    void connectionOpened() override {
-        ++opened;
-        openedOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-    }
+    void connectionOpened() override { heard("opened"); }
+    void connectionLost() override { heard("lost"); }
     void mainWindowMinimised(bool minimised) override { minimisedStates.push_back(minimised); }
 
     std::vector<juce::KeyPress> offered;
     bool takesKeys = true;
-    int opened = 0;
-    bool openedOnMessageThread = false;
+    std::vector<std::string> connection;
+    bool allOnMessageThread = true;
     std::vector<bool> minimisedStates;
+
+private:
+    void heard(const char* what) {
+        connection.emplace_back(what);
+        allOnMessageThread = allOnMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
 };
 
-TEST_F(MainContentTest, TheStatusBarHearsKeysTheReopenedConnectionAndMinimising) {
+TEST_F(MainContentTest, TheStatusBarHearsKeysTheConnectionAndMinimising) {
     auto owned = std::make_unique<RecordingStatusBar>();
     auto* bar = owned.get();
     content->setStatusBar(std::move(owned));
@@ -209,18 +215,18 @@ TEST_F(MainContentTest, TheStatusBarHearsKeysTheReopenedConnectionAndMinimising)
     EXPECT_FALSE(content->offerKeyToSearch(juce::KeyPress(juce::KeyPress::F5Key)));
     ASSERT_EQ(bar->offered.size(), 2u);
 
-    // The data module reports from its connection keeper; the status bar hears it on the
-    // message thread, only for an open connection.
+    // The data module reports from its connection keeper; the status bar hears of a connection
+    // that failed or closed and of one that opened, in that order, on the message thread.
     auto connection = data.connection.lock();
     ASSERT_NE(connection, nullptr);
     for (unsigned short status : {Quote_conn_callback::Failed, Quote_conn_callback::Open, Quote_conn_callback::Closed}) {
         std::thread keeper([&connection, status] { connection->onStatus(status); });
         keeper.join();
     }
-    EXPECT_TRUE(runUntil([bar] { return bar->opened > 0; }));
+    EXPECT_TRUE(runUntil([bar] { return bar->connection.size() == 3; }));
     runMessages(50);
-    EXPECT_EQ(bar->opened, 1);
-    EXPECT_TRUE(bar->openedOnMessageThread);
+    EXPECT_EQ(bar->connection, (std::vector<std::string>{"lost", "opened", "lost"}));
+    EXPECT_TRUE(bar->allOnMessageThread);
 
     content->minimisationStateChanged(true);
     content->minimisationStateChanged(false);

@@ -1,5 +1,9 @@
 // The tick lists: their rows' texts and lines, the full list's columns, the rows they ask the
 // model for, following linkage, paging, and the page requests they make.
+#include <cstring>
+#include <map>
+#include <typeinfo>
+
 #include "panel_test_support.h"
 
 #include "minute/ticks/fen_bi.h"
@@ -53,8 +57,8 @@ TEST(TickRows, DirectionColoursVolumeUnitsAndTime) {
     info.ZuoShou = 10.0;
     info.Decimal = 2;
     EXPECT_EQ(tick_cells::unitsText(12345, info), "123");
-    EXPECT_EQ(tick_cells::priceColour(10.0, info), colour_ids::unchanged);
-    EXPECT_EQ(tick_cells::priceColour(10.01, info), colour_ids::rise);
+    EXPECT_EQ(tick_cells::priceColour(10.0, info.ZuoShou), colour_ids::unchanged);
+    EXPECT_EQ(tick_cells::priceColour(10.01, info.ZuoShou), colour_ids::rise);
     EXPECT_EQ(tick_cells::priceText(10.0, info), "10.00");
     info.SecuUnit = 0;
     EXPECT_EQ(tick_cells::unitsText(12345, info), "12345");
@@ -237,6 +241,49 @@ TEST_F(TickLists, ListsPaintAtAnySizeInBothSkins) {
                     EXPECT_TRUE(picture(*list).isValid());
                 }
             }
+        }
+    }
+}
+
+// The market moved to the next trading day while the program ran: the code table still holds
+// the close of two days ago as the previous close (7.36), the quote of the day says 7.35. Every
+// tick list colours its prices by the quote's, also one opened after the day changed.
+TEST_F(TickLists, PricesAreColouredByThePreviousCloseOfTheDaysQuote) {
+    source.addSecurity("SH600000", u8"浦发银行", false, 2, 100, 7.36);
+    const struct {
+        double price;
+        int colour;
+    } cases[] = {{7.36, colour_ids::rise}, {7.35, colour_ids::unchanged}, {7.34, colour_ids::fall}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        CFenBi compact("TimeDetailLite", source);
+        CFenBiDetail full("TimeDetail", source);
+        CFenJia prices("PriceDetailLite", source);
+        // Each list and how far from its left edge its rows hold only the time and the price:
+        // the trade's direction colours the volume and the levels' bars, further right.
+        const std::pair<juce::Component*, int> lists[] = {{&compact, 350}, {&full, 190}, {&prices, 80}};
+        for (const auto& [list, priceEnd] : lists) {
+            SCOPED_TRACE(typeid(*list).name());
+            list->setSize(700, 400);
+            list->setVisible(true);
+            send(*dynamic_cast<juce::MessageListener*>(list), linkage("SH600000"));
+            Dyna quote{};
+            std::memcpy(quote.Obj, "SH600000", 8);
+            quote.ZuoShou = 7.35;
+            quote.ZuiXinJia = c.price;
+            replyOne(source.last("quote"), RequestKind::DynaQuote, quote);
+            reply(source.last("ticks"), RequestKind::Ticks, std::vector<TickItem>{tick("SH600000", kMorningOpen, c.price)});
+            deliverPostedMessages();
+            const auto image = picture(*list).getClippedImage({0, 0, priceEnd, list->getHeight()});
+            std::map<int, int> found;
+            for (const int id : {colour_ids::rise, colour_ids::unchanged, colour_ids::fall}) {
+                const auto colour = list->findColour(id);
+                for (int y = 0; y < image.getHeight(); ++y)
+                    for (int x = 0; x < image.getWidth(); ++x)
+                        found[id] += image.getPixelAt(x, y) == colour ? 1 : 0;
+            }
+            for (const auto& [id, pixels] : found)
+                EXPECT_EQ(pixels > 0, id == c.colour) << "colour " << std::hex << id << ": " << std::dec << pixels;
         }
     }
 }
