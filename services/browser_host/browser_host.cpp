@@ -4,15 +4,36 @@
 #include <gtk/gtkx.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace browser_host {
 namespace {
 
 constexpr const char* kLinkScheme = "software://";
-// The report of the shown page's address; no text of a page may pass for it.
+// The reports of the shown page's address and of a frame's refused text; no text of a page may
+// pass for either.
 constexpr const char* kPageAddress = "OnPageAddress=";
-constexpr const char* kSendScript =
-    "window.qvSend = function (text) { window.webkit.messageHandlers.qv.postMessage(String(text)); };";
+constexpr const char* kFrameRefused = "OnFrameRefused=";
+// The message handler lives only in a script world of the host's own, which the pages' scripts
+// cannot reach. In every frame, the page's world hands its texts there by an event on its document;
+// the host's world adds what only it can tell for certain: whether the frame is the main one, and
+// its origin. A frame of another origin cannot reach the main frame's document, so it cannot send
+// in the main frame's name.
+constexpr const char* kBridgeWorld = "qv-bridge";
+constexpr const char* kPageScript =
+    "(function () {"
+    "  var send = function (text) {"
+    "    document.dispatchEvent(new CustomEvent('qvsend', { detail: String(text) }));"
+    "  };"
+    "  window.qvSend = send;"
+    "  if (window.webkit === undefined) window.webkit = { messageHandlers: { qv: { postMessage: send } } };"
+    "})();";
+constexpr const char* kForwardScript =
+    "document.addEventListener('qvsend', function (event) {"
+    "  if (typeof event.detail !== 'string') return;"
+    "  window.webkit.messageHandlers.qv.postMessage("
+    "      { text: event.detail, mainFrame: window.top === window, origin: String(location.origin) });"
+    "}, true);";
 constexpr const char* kReceiveCall = "if (typeof window.qvReceive === 'function') window.qvReceive(key, value);";
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -49,6 +70,32 @@ std::string documentOf(const char* address) {
     return document;
 }
 
+// A text as the host's script world forwards it; nothing for any other value.
+struct SentText {
+    std::string text;
+    bool mainFrame = false;
+    std::string origin;
+};
+
+std::optional<SentText> sentTextOf(JSCValue* value) {
+    if (!jsc_value_is_object(value)) return std::nullopt;
+    JSCValue* text = jsc_value_object_get_property(value, "text");
+    JSCValue* mainFrame = jsc_value_object_get_property(value, "mainFrame");
+    JSCValue* origin = jsc_value_object_get_property(value, "origin");
+    std::optional<SentText> sent;
+    if (jsc_value_is_string(text) && jsc_value_is_boolean(mainFrame) && jsc_value_is_string(origin)) {
+        gchar* textString = jsc_value_to_string(text);
+        gchar* originString = jsc_value_to_string(origin);
+        sent = SentText{textString, jsc_value_to_boolean(mainFrame) != FALSE, originString};
+        g_free(textString);
+        g_free(originString);
+    }
+    g_object_unref(text);
+    g_object_unref(mainFrame);
+    g_object_unref(origin);
+    return sent;
+}
+
 }  // namespace
 
 BrowserHost::BrowserHost(const HostArguments& args, std::unique_ptr<HostChannel> hostChannel)
@@ -60,11 +107,16 @@ BrowserHost::BrowserHost(const HostArguments& args, std::unique_ptr<HostChannel>
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowGone), this);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    WebKitUserScript* script = webkit_user_script_new(kSendScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-    webkit_user_content_manager_register_script_message_handler(content, "qv");
+    WebKitUserScript* pageScript = webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* forwardScript =
+        webkit_user_script_new_for_world(kForwardScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, forwardScript);
+    webkit_user_content_manager_add_script(content, pageScript);
+    webkit_user_script_unref(forwardScript);
+    webkit_user_script_unref(pageScript);
+    webkit_user_content_manager_register_script_message_handler_in_world(content, "qv", kBridgeWorld);
     g_signal_connect(content, "script-message-received::qv", G_CALLBACK(onScriptMessage), this);
 
     view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content));
@@ -283,11 +335,15 @@ gboolean BrowserHost::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decis
 }
 
 void BrowserHost::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    gchar* text = jsc_value_to_string(value);
     auto* host = static_cast<BrowserHost*>(self);
-    if (text != nullptr && !host->leaving && !startsWith(text, kPageAddress)) host->report(text);
-    g_free(text);
+    const auto message = sentTextOf(webkit_javascript_result_get_js_value(result));
+    if (!message) return;
+    if (!message->mainFrame) {
+        host->report(kFrameRefused + message->origin);
+        return;
+    }
+    if (!host->leaving && !startsWith(message->text, kPageAddress) && !startsWith(message->text, kFrameRefused))
+        host->report(message->text);
 }
 
 void BrowserHost::onAddressChanged(GObject*, GParamSpec*, gpointer self) {

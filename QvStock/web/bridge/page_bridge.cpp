@@ -1,5 +1,7 @@
 #include "web/bridge/page_bridge.h"
 
+#include <cstring>
+
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
 #include "frame/components/token_address.h"
@@ -10,6 +12,7 @@
 #include "platform/percent_encoding.h"
 #include "platform/settings.h"
 #include "web/bridge/outside_starts.h"
+#include "web/browser/host_texts.h"
 #include "web/dialog/web_dialog.h"
 #include "web/url_text.h"
 
@@ -101,6 +104,18 @@ bool bridgeOpenTo(const Page& page, const char* what) {
               "a page that is not the maker's (" << (origin.isEmpty() ? juce::String("unknown") : origin).toStdString()
                                                  << ") asked for " << what << "; refused");
     return false;
+}
+
+// The host's word that a frame within the page sent a text, which it refused: logged with the
+// frame's origin.
+bool isFrameRefusal(const juce::String& text) {
+    if (!text.startsWith(host_texts::frameRefused))
+        return false;
+    const auto origin = text.substring(static_cast<int>(std::strlen(host_texts::frameRefused)));
+    QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Warn,
+              "a frame of " << (origin.isEmpty() ? juce::String("unknown origin") : origin).toStdString()
+                            << " within the page asked for the program; refused");
+    return true;
 }
 
 bool openSecurityPage(Request request, const juce::String& code, const juce::String& sender) {
@@ -312,6 +327,8 @@ bool carryOut(const PageRequest& request, Page& page) {
 bool mayUseBridge(const Page& page) { return token_address::isMakerAddress(page.shownAddress()); }
 
 bool handlePageRequest(const juce::String& text, Page& page, const std::vector<Request>& requests) {
+    if (isFrameRefusal(text))
+        return false;
     const auto request = parseRequest(text, requests);
     return request.has_value() && bridgeOpenTo(page, nameOf(request->request)) && carryOut(*request, page);
 }

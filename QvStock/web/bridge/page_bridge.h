@@ -9,7 +9,9 @@
 //
 // Only a page of the maker's hosts (token_address::makerHosts, from the settings) reaches the
 // bridge: the requests and links of any other page, a notice written to a file included, are
-// refused and logged, and nothing of them is carried out.
+// refused and logged, and nothing of them is carried out. Only the page's main frame reaches it:
+// the host refuses what any other frame sends and says so, and that is logged with the frame's
+// origin.
 //
 // Values from pages are checked before they act: counts and chat numbers are digits, addresses
 // are opened only when they are http or https, and what goes into an address is percent-encoded.
@@ -97,7 +99,8 @@ bool carryOut(const PageRequest& request, Page& page);
 bool mayUseBridge(const Page& page);
 
 // The text as a request among those given, carried out: true when it was one and was carried out.
-// A page that may not use the bridge has its request refused (false, logged).
+// A page that may not use the bridge has its request refused (false, logged); so has the host's
+// word of a frame's refused text (false, logged with the frame's origin).
 bool handlePageRequest(const juce::String& text, Page& page, const std::vector<Request>& requests);
 
 // A web page's link handling: true for an empty text, a carried-out request and a text that is no

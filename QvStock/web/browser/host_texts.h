@@ -12,6 +12,9 @@ inline constexpr const char* loadEnded = "OnLoadEnd";
 inline constexpr const char* loadFailed = "OnLoadError";
 inline constexpr const char* pageAsksBack = "juceBack";  // the page asks the program for its previous page
 inline constexpr const char* pageAddress = "OnPageAddress=";  // the address of the page shown now follows
+// A frame within the page shown (not its main frame) sent a text: the host refused it; the frame's
+// origin follows.
+inline constexpr const char* frameRefused = "OnFrameRefused=";
 
 // To the host.
 inline constexpr const char* newBrowserId = "qvBrowserId=";

@@ -189,6 +189,45 @@ if (/^https?:\/\//i.test(address)) link.href = address;
     return page.c_str();
 }
 
+const char* framedPage() {
+    static const std::string page = std::string(R"(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>内嵌页面</title>)") + kStyle + R"(</head>
+<body class="black"><h1>内嵌页面</h1><iframe id="frame" width="600" height="120"></iframe>
+<script>
+"use strict";
+const params = new URLSearchParams(location.search);
+const frame = document.getElementById("frame");
+// The page's own text goes once the frame has loaded, so after everything the frame sent.
+frame.addEventListener("load", () => {
+  const text = params.get("send");
+  if (text && typeof window.qvSend === "function") window.qvSend(text);
+});
+frame.src = params.get("frame") || "about:blank";
+</script></body></html>
+)";
+    return page.c_str();
+}
+
+const char* frameSenderPage() {
+    static const std::string page = std::string(R"(<!DOCTYPE html>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>他站页面</title>)") + kStyle + R"(</head>
+<body class="white"><h1>他站页面</h1>
+<script>
+"use strict";
+// Straight to the engine's message handler when the page sees one, else through qvSend.
+for (const text of new URLSearchParams(location.search).getAll("send")) {
+  try {
+    if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.qv)
+      window.webkit.messageHandlers.qv.postMessage(text);
+    else if (typeof window.qvSend === "function")
+      window.qvSend(text);
+  } catch (e) {}
+}
+</script></body></html>
+)";
+    return page.c_str();
+}
+
 const char* chatPage() {
     static const std::string page = std::string(R"(<!DOCTYPE html>
 <html lang="zh-CN"><head><meta charset="utf-8"><title>在线客服</title>)") + kStyle + R"(</head>

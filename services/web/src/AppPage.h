@@ -7,6 +7,12 @@ namespace qvweb {
 const char* appPage();
 // The news page that shows another address ("/soft_news/info2.html?url=...").
 const char* wrapPage();
+// A page that embeds another in a frame and, once the frame has loaded, sends a text to the
+// program ("/framed?frame=ADDRESS&send=TEXT").
+const char* framedPage();
+// A page that sends each of its texts to the program as soon as it runs
+// ("/frame-sender?send=TEXT&send=TEXT..."), as a frame of another site would.
+const char* frameSenderPage();
 // The chat service's contact page ("/msgrd?...&uin=...").
 const char* chatPage();
 

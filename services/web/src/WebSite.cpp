@@ -46,6 +46,8 @@ Response WebSite::answer(const Request& request) {
     if (get && (request.path == "/" || request.path == "/index.html")) return page(appPage());
     if (get && request.path == "/soft_news/info2.html") return page(wrapPage());
     if (get && request.path == "/msgrd") return page(chatPage());
+    if (get && request.path == "/framed") return page(framedPage());
+    if (get && request.path == "/frame-sender") return page(frameSenderPage());
     if (request.path == "/drive" && get) return takeCommand(queryField(request.query, "route"));
     if (request.path == "/drive" && post) return queueCommand(request.body);
     if (request.path == "/seen" && post) return record(request.body);

@@ -4,12 +4,14 @@
 // reach the page, and the login token and the watch list reach only a page on the origin the
 // program loaded; the view knows the address of the page the host shows; the host's window stands
 // on the background it was given, before any page, and on the one it is told later; a load within
-// the page shown is reported as a load.
+// the page shown is reported as a load; only the main frame of a maker page reaches the bridge.
 #include <cstdlib>
 
 #include "qv_build_paths.h"
 #include "WebServer.h"
 #include "look/skin/colour_ids.h"
+#include "platform/log.h"
+#include "web/bridge/page_bridge.h"
 #include "screenshots/screen_picture.h"
 #include "test_support/pixels.h"
 #include "web/quote_feed/quotation_text.h"
@@ -228,6 +230,78 @@ TEST_F(LiveHost, APageThatNamesNoEncodingReadsAsUtf8) {
     };
     ASSERT_TRUE(runUntil([&] { return !said().empty(); }, kHostWait)) << "the page's script did not run";
     EXPECT_EQ(said(), utf8("messageId=收盘提醒").toStdString());
+}
+
+// The bridge's side of a view, as the page component has it: the page shown is the one its host
+// reported last.
+class ViewPage : public page_bridge::Page {
+public:
+    explicit ViewPage(const CCefBrowser& shown) : view(shown) {}
+    juce::String bridgeSenderName() const override { return "WebBrowser_live"; }
+    juce::String shownAddress() const override { return view.getShownAddress(); }
+    void setPageTitle(const juce::String&) override {}
+    void openOutside(const std::string& address) override { outside.push_back(address); }
+
+    std::vector<std::string> outside;
+
+private:
+    const CCefBrowser& view;
+};
+
+// A maker page embeds a page of another site in a frame, and the frame sends requests and a link
+// straight to the engine's message handler (or through qvSend): none of them reaches the bridge.
+// The host refuses each and reports it with the frame's origin, which the program logs; the watch
+// list stays as it was, and the maker page's own request is still carried out.
+TEST_F(LiveHost, AFrameOfAnotherSiteInsideAMakerPageDoesNotReachTheBridge) {
+    const auto logFolder = dir.getChildFile("log");
+    const auto logger = platform::log::createLogger("QvStock");
+    platform::log::setLoggerPath(logger, logFolder.getFullPathName().toStdString());
+    platform::log::setLoggerDisplay(logger, false);
+    platform::log::start();
+    auto& defaultGroup = watchLists.groups[WatchListStore::defaultGroupKey()];
+    defaultGroup = {"SH000001"};
+
+    auto* view = launchedView();
+    ASSERT_NE(view, nullptr) << "the host did not report";
+    ViewPage page(*view);
+    const auto origin = [](const qvweb::WebServer& server) {
+        return "http://127.0.0.1:" + std::to_string(server.endpoints()[0].port);
+    };
+    const auto escaped = [](const char* text) { return juce::URL::addEscapeChars(text, true).toStdString(); };
+    const char* frameTexts[] = {"messageId=addMyStockGroup;SH600000", "messageId=deleteMyStockGroup;SH000001",
+                                "messageId=toQQHelper;10001", "software://addMyStockGroup/SZ000001"};
+    std::string sender = origin(*elsewhere) + "/frame-sender?";
+    for (const char* text : frameTexts)
+        sender += "send=" + escaped(text) + "&";
+    const std::string ownText = "messageId=addMyStockGroup;SZ000001";
+    window.texts.clear();
+    view->loadUrl(origin(*app) + "/framed?send=" + escaped(ownText.c_str()) + "&frame=" + escaped(sender.c_str()),
+                  false);
+    ASSERT_TRUE(runUntil([&] { return hostSaid(ownText); }, kHostWait)) << "the maker page's own text did not come";
+
+    // What the page component does with each text of its host.
+    for (const auto& text : hostTexts())
+        if (text != "OnLoadStart" && text != "OnLoadEnd" && text.rfind("OnPageAddress=", 0) != 0)
+            page_bridge::handleLink(juce::String::fromUTF8(text.c_str()), page);
+
+    EXPECT_EQ(defaultGroup, (std::vector<juce::String>{"SH000001", "SZ000001"}));
+    EXPECT_TRUE(page.outside.empty()) << "the frame started " << page.outside.front();
+    for (const char* text : frameTexts)
+        EXPECT_FALSE(hostSaid(text)) << text << " reached the program";
+    const auto texts = hostTexts();
+    const auto refusal = "OnFrameRefused=" + origin(*elsewhere);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), refusal), 4) << "each of the frame's texts refused, with its origin";
+
+    const auto logged = [&] {
+        platform::log::flush();
+        juce::StringArray lines;
+        logFolder.getChildFile("QvStock.log").readLines(lines);
+        int refused = 0;
+        for (const auto& line : lines)
+            refused += line.contains("refused") && line.contains(origin(*elsewhere)) ? 1 : 0;
+        return refused;
+    };
+    EXPECT_EQ(logged(), 4);
 }
 
 TEST_F(LiveHost, TheWindowStandsOnTheGivenBackgroundBeforeAnyPage) {
