@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "formula/formula_store.h"
 #include "formula/gbk_text.h"
+#include "look/settings/unsaved_changes.h"
 
 namespace formula_text {
 namespace {
@@ -84,6 +86,10 @@ std::string toGbkDroppingOthers(const juce::String& text) {
         if (auto one = characterToGbk(p.getAndAdvance()))
             gbk += *one;
     return gbk;
+}
+
+juce::String saveFailure(const formula::CFormulaMgr& store) {
+    return unsaved_changes::reasonFor(store.lastWriteError(), juce::String::fromUTF8(store.lastError().c_str()));
 }
 
 }  // namespace formula_text

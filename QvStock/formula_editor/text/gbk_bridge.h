@@ -9,6 +9,10 @@
 
 #include <juce_core/juce_core.h>
 
+namespace formula {
+class CFormulaMgr;
+}
+
 namespace formula_text {
 
 // The text of GBK bytes. A byte sequence that is no GBK character shows as U+FFFD, so damaged
@@ -23,5 +27,8 @@ juce::juce_wchar firstCharacterWithoutGbk(const juce::String& text);
 
 // The GBK bytes of the characters of the text that GBK can hold, the others left out.
 std::string toGbkDroppingOthers(const juce::String& text);
+
+// Why the store's last save failed, in the user's words (unsaved_changes::reasonFor).
+juce::String saveFailure(const formula::CFormulaMgr& store);
 
 }  // namespace formula_text
