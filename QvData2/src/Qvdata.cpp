@@ -320,8 +320,11 @@ void Qvdata_putMyStockInfo(const char* user, const std::string& group, const std
 }
 
 bool Qvdata_saveMyStockInfo(const char* user,
-                            const std::vector<std::pair<std::string, std::vector<ObjInfo>>>& groups) {
-    return guarded(false, [&] { return DataCache::instance().myStock().saveMyStockInfo(qvdata::textOrEmpty(user), groups); });
+                            const std::vector<std::pair<std::string, std::vector<ObjInfo>>>& groups,
+                            std::string* error) {
+    return guarded(false, [&] {
+        return DataCache::instance().myStock().saveMyStockInfo(qvdata::textOrEmpty(user), groups, error);
+    });
 }
 
 int Qvdata_getMyStockInfoWithName(const char* user, const std::string& group, ObjInfo* out, int* count, int max) {

@@ -1,10 +1,11 @@
 #include "drawing/drawing_files.h"
 
 #include "frame/menu/current_account.h"
-#include "look/settings/atomic_file.h"
 #include "look/settings/owner_only.h"
 #include "look/settings/damaged_files.h"
 #include "look/settings/safe_file_name.h"
+#include "look/settings/unsaved_changes.h"
+#include "look/text/utf8.h"
 
 namespace drawing_files {
 
@@ -46,10 +47,13 @@ bool write(const juce::File& file, const juce::String& text) {
     juce::Array<juce::File> folders;
     for (auto folder = file.getParentDirectory(); folder.isAChildOf(working); folder = folder.getParentDirectory())
         folders.insert(0, folder);
+    const auto what = utf8("画线");
     for (const auto& folder : folders)
-        if (!makeOwnerOnlyFolder(folder))
+        if (!makeOwnerOnlyFolder(folder)) {
+            unsaved_changes::failed(what, utf8("无法建立文件夹 ") + folder.getFullPathName());
             return false;
-    return replaceFileAtomically(file, text, 0600);
+        }
+    return unsaved_changes::save(what, file, text);
 }
 
 bool setAside(const juce::File& file, const juce::String& reason) {

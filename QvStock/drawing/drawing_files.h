@@ -32,7 +32,8 @@ juce::File linesFile(const juce::File& folder, const juce::String& code);
 juce::File optionsFile(const juce::File& folder);
 
 // Writes the text as the whole file (atomically, mode 0600), making its folders up from
-// "UserCustom" owner-only first. False when nothing was written.
+// "UserCustom" owner-only first. False when nothing was written; the failure is reported to the
+// user as unsaved drawings (unsaved_changes.h).
 bool write(const juce::File& file, const juce::String& text);
 
 // Renames a file that could not be read aside, logs why and lists it for the user's notice

@@ -167,6 +167,51 @@ TEST_F(UserStoreTest, TheInstallationsSecretsStayPrivateAndKeepTheirDeviceId) {
     EXPECT_NE(other->getDeviceId(), replaced->getDeviceId());
 }
 
+// A secrets file that cannot be used is never replaced without a word: it is kept aside as
+// "<name>.damaged" with what it held, and the user is told once that the remembered passwords
+// must be entered again; the new secrets are private.
+TEST_F(UserStoreTest, AnUnusableSecretsFileIsSetAsideAndTold) {
+    const struct {
+        const char* name;
+        int mode;
+        const char* text;  // nullptr: a good file of the first secrets
+    } cases[] = {
+        {"open to others", 0644, nullptr},
+        {"readable by the group", 0640, nullptr},
+        {"no key", 0600, "device=02-00-00-00-00-01\n"},
+        {"a short key", 0600, "key=AAAA\ndevice=02-00-00-00-00-01\n"},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir.getChildFile("private").getChildFile(juce::String("install-") + c.name);
+        const auto first = InstallSecrets::openOrCreate(file);
+        ASSERT_NE(first, nullptr) << c.name;
+        if (c.text != nullptr) {
+            ASSERT_TRUE(file.replaceWithText(c.text)) << c.name;
+        }
+        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), static_cast<mode_t>(c.mode)), 0) << c.name;
+        const auto held = file.loadFileAsString();
+        damaged_files::takeUnshown();
+
+        const auto replaced = InstallSecrets::openOrCreate(file);
+        ASSERT_NE(replaced, nullptr) << c.name;
+        const auto aside = file.getSiblingFile(file.getFileName() + ".damaged");
+        EXPECT_EQ(aside.loadFileAsString(), held) << c.name << ": the old file is kept aside as it was";
+        const auto told = damaged_files::takeUnshown();
+        ASSERT_EQ(told.size(), 1u) << c.name;
+        EXPECT_EQ(told[0].original, file);
+        EXPECT_EQ(told[0].movedTo, aside);
+        EXPECT_TRUE(told[0].reason.contains(juce::String::fromUTF8("重新输入密码"))) << told[0].reason;
+        struct stat info {};
+        ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ(info.st_mode & 077, 0u) << c.name;
+
+        const auto again = InstallSecrets::openOrCreate(file);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getDeviceId(), replaced->getDeviceId()) << c.name << ": the new file is used from now on";
+        EXPECT_TRUE(damaged_files::takeUnshown().empty()) << c.name << ": told once";
+    }
+}
+
 TEST_F(UserStoreTest, TheFileVersionGatesTheWholeFile) {
     struct Case {
         const char* version;

@@ -9,6 +9,9 @@
 #include "qv_build_paths.h"
 #include "frame/menu/current_account.h"
 #include "look/settings/damaged_files.h"
+#include "look/settings/unsaved_changes.h"
+#include "look/text/utf8.h"
+#include "small_filesystem.h"
 #include "drawing/drawing_files.h"
 #include "drawing/two_point_lines.h"
 #include "drawing_test_support.h"
@@ -250,8 +253,9 @@ TEST_F(LineFilesTest, LongCodesNeverShareAFile) {
     manager->setSecurity(prefix + "B");
     EXPECT_EQ(manager->getLines().size(), 2u);
 
-    // Too long for a file name here: no file, and none under a shortened name either.
-    const juce::String longer = juce::String::repeatedString("Y", 248);
+    // Too long for a file name (over 255 bytes with ".json"): no file, and none under a
+    // shortened name either.
+    const juce::String longer = juce::String::repeatedString("Y", 251);
     manager->setSecurity(longer + "A");
     draw(1, {20, 20}, {60, 60});
     EXPECT_FALSE(manager->saveLines());
@@ -263,6 +267,40 @@ TEST_F(LineFilesTest, AFailedSaveReportsFalse) {
     // A plain file where the folder should be.
     ASSERT_TRUE(dir.getChildFile("UserCustom").replaceWithText("in the way"));
     EXPECT_FALSE(manager->saveLines());
+}
+
+// The user's drawing folder on a full disk or a read-only one: the lines drawn then are told
+// once as not saved, with the reason, and the file keeps the lines stored before.
+TEST_F(LineFilesTest, AFullOrReadOnlyDiskIsToldOnceAndKeepsTheStoredLines) {
+    for (const DiskFault fault : {DiskFault::full, DiskFault::readOnly}) {
+        const auto userCustom = dir.getChildFile("UserCustom");
+        ASSERT_TRUE(userCustom.createDirectory());
+        {
+            SmallFilesystem disk(512, userCustom.getFullPathName().toStdString());
+            SKIP_WITHOUT_SMALL_FILESYSTEM(disk);
+            reopen();
+            draw(1, {20, 20}, {60, 60});
+            ASSERT_TRUE(manager->saveLines());
+            unsaved_changes::takeUnshown();
+            ASSERT_TRUE(disk.give(fault)) << faultName(fault);
+            draw(1, {30, 30}, {80, 80});
+            EXPECT_FALSE(manager->saveLines()) << faultName(fault);
+            draw(1, {40, 40}, {90, 90});
+            EXPECT_FALSE(manager->saveLines()) << faultName(fault);
+            const auto told = unsaved_changes::takeUnshown();
+            ASSERT_EQ(told.size(), 1u) << faultName(fault);
+            EXPECT_EQ(told[0].what, utf8("画线"));
+            EXPECT_TRUE(told[0].reason.startsWith(utf8(fault == DiskFault::full ? "磁盘已满" : "文件夹只读")))
+                << told[0].reason;
+            EXPECT_EQ(stored().get_child("qv_lines").size(), 1u) << faultName(fault);
+            ASSERT_TRUE(disk.heal());
+            ASSERT_TRUE(manager->saveLines()) << "with room again the lines are saved";
+            EXPECT_EQ(stored().get_child("qv_lines").size(), 3u);
+            manager.reset();
+        }
+        ASSERT_TRUE(userCustom.deleteRecursively());
+        openManager();
+    }
 }
 
 TEST_F(LineFilesTest, LinesGoBackToTheAccountTheyWereLoadedFor) {

@@ -2,11 +2,16 @@
 #include "store_files.h"
 
 #include "gbk.h"
+#include "small_filesystem.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
 
 using namespace formula;
 
@@ -263,6 +268,37 @@ TEST(FormulaStoreLoad, TheUsersFilesAreReadableByTheUserAlone) {
         struct stat info {};
         ASSERT_EQ(::stat((folder.path() / name).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+}
+
+// A save on a full disk or a read-only folder fails with the system's reason and number (which
+// the editor shows the user), and the custom file keeps the formulas stored before.
+TEST(FormulaStoreSave, AFullOrReadOnlyDiskKeepsTheStoredFormulas) {
+    const struct {
+        DiskFault fault;
+        int error;
+    } cases[] = {{DiskFault::full, ENOSPC}, {DiskFault::readOnly, EROFS}};
+    for (const auto& c : cases) {
+        SmallFilesystem disk;
+        SKIP_WITHOUT_SMALL_FILESYSTEM(disk);
+        CFormulaMgr store(disk.folder(), kTestFileConstant);
+        store.addFormula(makeNamed(kIndicatorType, "USER1"));
+        ASSERT_TRUE(store.saveFormula()) << store.lastError();
+        EXPECT_EQ(store.lastWriteError(), 0);
+        const auto file = disk.folder() / CFormulaMgr::kCustomFile;
+        std::ifstream in(file, std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(disk.give(c.fault)) << faultName(c.fault);
+        store.addFormula(makeNamed(kIndicatorType, "USER2"));
+        EXPECT_FALSE(store.saveFormula()) << faultName(c.fault);
+        EXPECT_EQ(store.lastWriteError(), c.error) << faultName(c.fault) << ": " << store.lastError();
+        EXPECT_NE(store.lastError().find(std::strerror(c.error)), std::string::npos) << store.lastError();
+        CFormulaMgr reread(disk.folder(), kTestFileConstant);
+        ASSERT_TRUE(reread.loadFormulas(file)) << reread.lastError();
+        EXPECT_NE(reread.findFormula("USER1"), nullptr) << faultName(c.fault);
+        EXPECT_EQ(reread.findFormula("USER2"), nullptr) << faultName(c.fault);
+        std::ifstream again(file, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
     }
 }
 

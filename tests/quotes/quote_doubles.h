@@ -125,8 +125,12 @@ public:
                 return stored_group.second;
         return std::vector<ObjInfo>();
     }
-    bool save(const std::string& user, const std::vector<Group>& groups) override {
+    bool save(const std::string& user, const std::vector<Group>& groups, std::string& error) override {
         ++saves;
+        if (!failWrites.empty()) {
+            error = failWrites;
+            return false;
+        }
         std::vector<Group> kept;
         for (const auto& group : groups)
             if (!group.second.empty())  // the cache keeps no empty group
@@ -137,6 +141,7 @@ public:
 
     std::map<std::string, std::vector<Group>> stored;
     bool failReads = false;
+    std::string failWrites;  // the database's reason for failing every write; empty: writes succeed
     int saves = 0;
 };
 

@@ -9,7 +9,9 @@
 #include "QvData2/Qvdata.h"
 #include "quote_doubles.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "look/settings/unsaved_changes.h"
 #include "look/text/utf8.h"
+#include "small_filesystem.h"
 
 namespace {
 
@@ -229,6 +231,107 @@ TEST_F(Store, AStoredGroupNameWithACommaCannotBeMade) {
     juce::StringArray names;
     store.getGroupNames(names);
     EXPECT_FALSE(names.joinIntoString("|").containsChar(','));
+}
+
+// A write the cache refuses: the user is told once which lists were not saved and why, told
+// again only after a save went through in between, and the stored lists stay as they were.
+TEST_F(Store, AFailedWriteIsToldOnceWithItsReason) {
+    const struct {
+        const char* databaseError;
+        const char* shown;  // what the notice's reason starts with
+    } cases[] = {
+        {"database or disk is full", "磁盘已满"},
+        {"attempt to write a readonly database", "文件夹只读"},
+        {"disk I/O error", "disk I/O error"},
+    };
+    for (const auto& c : cases) {
+        unsaved_changes::takeUnshown();
+        cache.failWrites.clear();
+        loadWith({{"__default", {row("SH600000", "x")}}});
+        ASSERT_TRUE(store.save());
+        cache.failWrites = c.databaseError;
+        EXPECT_EQ(store.addStock(row("SZ000001", "y"), "__default"), WatchListStore::done);
+        store.addStock(row("SZ000002", "z"), "__default");
+        store.removeStock("SH600000", "__default");
+        auto told = unsaved_changes::takeUnshown();
+        ASSERT_EQ(told.size(), 1u) << c.databaseError << ": one notice for every failed write of the lists";
+        EXPECT_EQ(told[0].what, utf8("自选股"));
+        EXPECT_TRUE(told[0].reason.startsWith(utf8(c.shown))) << told[0].reason;
+        EXPECT_TRUE(told[0].reason.contains(c.databaseError)) << told[0].reason;
+        EXPECT_EQ(storedCodes("__default"), "SH600000 ") << "the stored lists stay as they were";
+
+        cache.failWrites.clear();
+        store.addStock(row("SZ000003", "w"), "__default");
+        EXPECT_EQ(storedCodes("__default"), "SZ000001 SZ000002 SZ000003 ");
+        cache.failWrites = c.databaseError;
+        store.removeStock("SZ000003", "__default");
+        EXPECT_EQ(unsaved_changes::takeUnshown().size(), 1u) << "told again after a save that went through";
+    }
+    cache.failWrites.clear();
+    store.addStock(row("SZ000004", "v"), "__default");
+}
+
+// The current directory for the life of a test's run folder.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous;
+};
+
+// The data module's own cache in a run folder on a small file system of the test's: on a full
+// disk, and on one that was read-only when the module started, an added security is told as
+// not saved (once), and after a restart of the module the lists are those stored before.
+TEST(StoredWatchLists, AFullOrReadOnlyDiskIsToldAndKeepsTheStoredLists) {
+    for (const DiskFault fault : {DiskFault::full, DiskFault::readOnly}) {
+        SmallFilesystem disk(1024);
+        SKIP_WITHOUT_SMALL_FILESYSTEM(disk);
+        // The module's log stays off the small disk, which holds the cache alone.
+        const auto logs = std::filesystem::temp_directory_path() / ("qv_watch_list_logs_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(logs);
+        std::filesystem::create_directory_symlink(logs, disk.folder() / "log");
+        const InFolder run(disk.folder());
+        Qvdata_init(0);
+        unsaved_changes::takeUnshown();
+        FixedAccount account;
+        account.record.name = "alice";
+        {
+            MyStockLocalData store(WatchListCache::dataModule());
+            store.setAccount(&account);
+            store.load();
+            store.addStock(row("SH600000", "a"), "__default");
+            ASSERT_TRUE(unsaved_changes::takeUnshown().empty()) << "room on the disk: saved";
+            if (fault == DiskFault::readOnly) {
+                Qvdata_fini();  // a disk in use for writing cannot be made read-only
+                ASSERT_TRUE(disk.give(fault)) << faultName(fault);
+                Qvdata_init(0);
+                store.load();
+            } else {
+                ASSERT_TRUE(disk.give(fault)) << faultName(fault);
+            }
+            store.addStock(row("SZ000001", "b"), "__default");
+            store.addStock(row("SZ000002", "c"), "__default");
+            const auto told = unsaved_changes::takeUnshown();
+            ASSERT_EQ(told.size(), 1u) << faultName(fault);
+            EXPECT_EQ(told[0].what, utf8("自选股"));
+            EXPECT_TRUE(told[0].reason.startsWith(utf8(fault == DiskFault::full ? "磁盘已满" : "文件夹只读")))
+                << faultName(fault) << ": " << told[0].reason;
+            store.setAccount(nullptr);
+        }
+        Qvdata_fini();
+        ASSERT_TRUE(disk.heal());
+        Qvdata_init(0);
+        std::vector<ObjInfo> read(10);
+        int count = 0;
+        EXPECT_EQ(Qvdata_getMyStockInfoWithName("alice", "__default", read.data(), &count, 10), 1) << faultName(fault);
+        EXPECT_STREQ(read[0].Code, "SH600000");
+        Qvdata_fini();
+        std::filesystem::remove_all(logs);
+    }
 }
 
 // A group longer than the 100 securities a user may add (an older program's, or one made by

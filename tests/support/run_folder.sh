@@ -25,6 +25,9 @@
 #                                         (DISPLAY set to it), so the keyboard focus and the
 #                                         windows of the program under the camera are apart from
 #                                         every other test's on the shared display
+#   start_until_login_page                starts the program in the run folder and sets pid to its
+#                                         process; returns 1 (the program killed) when its login
+#                                         page did not come up
 #   check_no_secrets                      fails when a log of the run holds the demo account's
 #                                         password or code or a token listed in "issued_tokens",
 #                                         or set.xml holds a password in clear
@@ -152,4 +155,16 @@ check_no_secrets() {
     echo "set.xml holds a password that is not sealed" >&2
     return 1
   fi
+}
+
+start_until_login_page() {
+  (cd "$run" && exec ./QvStock) &
+  pid=$!
+  for _ in $(seq 600); do
+    if grep -qs "login page shown" "$run/log/QvStock.log"; then return 0; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  return 1
 }

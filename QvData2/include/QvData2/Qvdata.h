@@ -90,9 +90,11 @@ QVDATA_API void Qvdata_putMyStockInfo(const char* user, const std::string& group
                                       const std::vector<ObjInfo>& items);
 
 // Replaces all of the user's groups by the given ones, in their order, in one transaction:
-// when the write fails the stored lists stay as they were. Returns true on success.
+// when the write fails the stored lists stay as they were. Returns true on success; on
+// failure error (when given) takes the database's reason ("database or disk is full" ...).
 QVDATA_API bool Qvdata_saveMyStockInfo(const char* user,
-                                       const std::vector<std::pair<std::string, std::vector<ObjInfo>>>& groups);
+                                       const std::vector<std::pair<std::string, std::vector<ObjInfo>>>& groups,
+                                       std::string* error = nullptr);
 
 // Reads at most max securities of the group named exactly group, in their stored order.
 // Returns the number read (also stored in count); 0 on a database error.

@@ -53,7 +53,7 @@ bool MyStock::putMyStockInfo(const std::string& user, const std::string& group, 
     });
 }
 
-bool MyStock::saveMyStockInfo(const std::string& user, const std::vector<Group>& groups) {
+bool MyStock::saveMyStockInfo(const std::string& user, const std::vector<Group>& groups, std::string* error) {
     Rows rows;
     for (const auto& [group, items] : groups)
         for (std::size_t i = 0; i < items.size(); ++i) rows.add(user, group, items[i], static_cast<int>(i));
@@ -63,7 +63,7 @@ bool MyStock::saveMyStockInfo(const std::string& user, const std::vector<Group>&
         rows.write(sql);
         tr.commit();
         return true;
-    });
+    }, error);
 }
 
 bool MyStock::clearMyStockInfo(const std::string& user) {

@@ -23,8 +23,9 @@ public:
     // Adds the securities of one group in list order (rows of the group with the same code
     // are replaced). One transaction.
     bool putMyStockInfo(const std::string& user, const std::string& group, const std::vector<ObjInfo>& items);
-    // Replaces all of the user's groups by these, in order, in one transaction.
-    bool saveMyStockInfo(const std::string& user, const std::vector<Group>& groups);
+    // Replaces all of the user's groups by these, in order, in one transaction; on failure
+    // error (when given) takes the database's reason.
+    bool saveMyStockInfo(const std::string& user, const std::vector<Group>& groups, std::string* error = nullptr);
     bool clearMyStockInfo(const std::string& user);
 
     // At most max securities of the group named exactly group, in stored order.

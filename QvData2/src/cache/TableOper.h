@@ -45,19 +45,20 @@ public:
 
 protected:
     // Runs body(session) under the database lock. A closed database or a database error is
-    // logged and gives failure.
+    // logged and gives failure, its text put in error when given.
     template <typename Result, typename Body>
-    Result run(Result failure, Body&& body) {
+    Result run(Result failure, Body&& body, std::string* error = nullptr) {
         std::lock_guard<std::mutex> lock(db_.mutex());
-        if (!db_.isOpen()) {
-            QVLOG_ERROR("cache database is not open");
+        const auto fail = [&](const std::string& why) {
+            QVLOG_ERROR(why);
+            if (error != nullptr) *error = why;
             return failure;
-        }
+        };
+        if (!db_.isOpen()) return fail("cache database is not open");
         try {
             return body(db_.session());
         } catch (const soci::soci_error& e) {
-            QVLOG_ERROR(e.what());
-            return failure;
+            return fail(e.what());
         }
     }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include "look/settings/atomic_file.h"
+#include "look/settings/damaged_files.h"
+#include "look/text/utf8.h"
+#include "platform/file_save.h"
 #include "platform/private_folder.h"
 #include "platform/process.h"
 
@@ -66,12 +69,18 @@ bool isDeviceId(const juce::String& text) {
     return true;
 }
 
-// Only this user may read or write the file.
-bool isPrivateFile(const juce::File& file) {
+// Why the file is not one only this user may read or write; empty when it is.
+juce::String notPrivate(const juce::File& file) {
     struct stat info {};
     if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0)
-        return false;
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+        return "cannot be examined: " + juce::String(std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return "not a plain file";
+    if (info.st_uid != ::geteuid())
+        return "owned by another user";
+    if ((info.st_mode & 077) != 0)
+        return juce::String::formatted("mode %03o, open to other users", static_cast<unsigned>(info.st_mode & 0777));
+    return {};
 }
 
 }  // namespace
@@ -86,8 +95,9 @@ juce::File InstallSecrets::defaultFile() {
 
 InstallSecrets::InstallSecrets(const Key& keyToUse, std::string id) : key(keyToUse), deviceId(std::move(id)) {}
 
-std::unique_ptr<InstallSecrets> InstallSecrets::read(const juce::File& file) {
-    if (!file.existsAsFile() || !isPrivateFile(file))
+std::unique_ptr<InstallSecrets> InstallSecrets::read(const juce::File& file, juce::String& fault) {
+    fault = notPrivate(file);
+    if (fault.isNotEmpty())
         return nullptr;
     juce::StringArray lines;
     file.readLines(lines);
@@ -99,8 +109,10 @@ std::unique_ptr<InstallSecrets> InstallSecrets::read(const juce::File& file) {
             device = line.fromFirstOccurrenceOf(kDeviceLine, false, false);
     }
     juce::MemoryOutputStream keyBytes;
-    if (!juce::Base64::convertFromBase64(keyBytes, keyText) || keyBytes.getDataSize() != 32 || !isDeviceId(device))
+    if (!juce::Base64::convertFromBase64(keyBytes, keyText) || keyBytes.getDataSize() != 32 || !isDeviceId(device)) {
+        fault = "no key or device id of the right form";
         return nullptr;
+    }
     Key key{};
     std::memcpy(key.data(), keyBytes.getData(), key.size());
     return std::unique_ptr<InstallSecrets>(new InstallSecrets(key, device.toStdString()));
@@ -117,8 +129,17 @@ std::unique_ptr<InstallSecrets> InstallSecrets::openOrCreate(const juce::File& f
         return fail("cannot make " + folder.getParentDirectory().getFullPathName().toStdString());
     if (!platform::ensurePrivateFolder(folder.getFullPathName().toStdString(), error))
         return nullptr;
-    if (auto existing = read(file))
-        return existing;
+    // A file that cannot be trusted or read is kept aside, never silently replaced: the
+    // passwords sealed with its key no longer open, and the user is told so once.
+    if (file.exists() || file.isSymbolicLink()) {
+        juce::String fault;
+        if (auto existing = read(file, fault))
+            return existing;
+        const auto aside = damaged_files::setAside(
+            file, fault + utf8("；用它加密的记住的密码已无法打开，请重新输入密码"));
+        if (aside.movedTo == juce::File())
+            return fail("cannot set aside " + file.getFullPathName().toStdString());
+    }
 
     const std::string keyBytes = randomBytes(32);
     const std::string device = newDeviceId();
@@ -126,8 +147,10 @@ std::unique_ptr<InstallSecrets> InstallSecrets::openOrCreate(const juce::File& f
         return fail("no random bytes");
     const juce::String text = juce::String(kKeyLine) + juce::Base64::toBase64(keyBytes.data(), keyBytes.size()) + "\n" +
                               kDeviceLine + device + "\n";
-    if (!replaceFileAtomically(file, text, 0600))
-        return fail("cannot write " + file.getFullPathName().toStdString());
+    const auto saved = platform::saveFile(file.getFullPathName().toStdString(),
+                                          std::string_view(text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    if (!saved)
+        return fail(saved.message);
     Key key{};
     std::memcpy(key.data(), keyBytes.data(), key.size());
     return std::unique_ptr<InstallSecrets>(new InstallSecrets(key, device));

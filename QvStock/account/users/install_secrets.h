@@ -21,9 +21,12 @@ public:
     // 16 hexadecimal digits of the SHA-256 digest of the executable's folder.
     static juce::File defaultFile();
 
-    // Reads the file, or makes it with fresh secrets when it is missing, unreadable or open to
-    // other users (passwords sealed under an earlier key no longer open). Null, with error
-    // set, when its folder cannot be made private or the file cannot be written.
+    // Reads the file, or makes it with fresh secrets when it is missing. A file that cannot be
+    // read, or is open to other users, is set aside as "<name>.damaged" (damaged_files.h: logged,
+    // and the user told once that remembered passwords must be entered again, since those
+    // sealed under its key no longer open) before the new one is made. Null, with error set,
+    // when its folder cannot be made private, the old file cannot be set aside or the new one
+    // cannot be written.
     static std::unique_ptr<InstallSecrets> openOrCreate(const juce::File& file, std::string* error = nullptr);
 
     const std::string& getDeviceId() const noexcept { return deviceId; }
@@ -36,7 +39,8 @@ private:
     using Key = std::array<unsigned char, 32>;
     InstallSecrets(const Key& key, std::string deviceId);
 
-    static std::unique_ptr<InstallSecrets> read(const juce::File& file);
+    // The secrets of the file; null with fault set when they cannot be used.
+    static std::unique_ptr<InstallSecrets> read(const juce::File& file, juce::String& fault);
 
     const Key key;
     const std::string deviceId;

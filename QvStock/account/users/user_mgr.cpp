@@ -4,7 +4,8 @@
 #include <filesystem>
 
 #include "account/service/http_interface.h"
-#include "look/settings/atomic_file.h"
+#include "look/settings/unsaved_changes.h"
+#include "look/text/utf8.h"
 #include "look/settings/damaged_files.h"
 #include "look/settings/xml_reader.h"
 #include "platform/process.h"
@@ -178,7 +179,7 @@ void CUserMgr::save() const {
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = 60;
     // A failed write leaves the file of the last run as it was.
-    replaceFileAtomically(files.setXml, root.toString(format), 0600);
+    unsaved_changes::save(utf8("记住的账户"), files.setXml, root.toString(format));
 }
 
 void CUserMgr::quitApplication(bool killUpdater, bool clearAutoLogin) {

@@ -124,6 +124,7 @@ bool CFormulaMgr::loadFormulas(const std::filesystem::path& path) {
 }
 
 bool CFormulaMgr::saveFormula() {
+    lastWriteError_ = 0;
     if (!fileConstant_) {
         lastError_ = "the setting formula.fileConstant is missing";
         return false;
@@ -136,7 +137,7 @@ bool CFormulaMgr::saveFormula() {
         }
     }
     lastError_.clear();
-    return StoreFiles(*fileConstant_).writeCustomFile(*this, folder_ / kCustomFile, lastError_);
+    return StoreFiles(*fileConstant_).writeCustomFile(*this, folder_ / kCustomFile, lastError_, &lastWriteError_);
 }
 
 FormulaList::const_iterator CFormulaMgr::findEntry(const std::string& name) const {

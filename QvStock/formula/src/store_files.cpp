@@ -4,12 +4,8 @@
 #include "formula/formula_store.h"
 #include "record_cipher.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/file_save.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 
 namespace formula {
@@ -21,26 +17,10 @@ constexpr std::uint32_t kMaxGroups = 65536;
 constexpr std::uint32_t kMaxCommonNames = 1000000;
 constexpr std::size_t kMaxNameBytes = kMaxKeyTextBytes;
 
-std::string systemError(const std::string& what, const std::filesystem::path& path) {
-    return what + " " + path.string() + ": " + std::strerror(errno);
-}
-
 // Category, group and formula names: the writer refuses what the reader would.
 void writeName(ArchiveWriter& out, const std::string& name) {
     if (name.size() > kMaxNameBytes) throw ArchiveError("name of " + std::to_string(name.size()) + " bytes is too long");
     out.text(name);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace
@@ -67,23 +47,12 @@ FileStatus readWholeFile(const std::filesystem::path& path, std::string& bytes, 
     return FileStatus::ok;
 }
 
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = systemError("cannot create", temp);
-        return false;
-    }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!written) error = systemError("cannot write", temp);
-    if (::close(fd) != 0 && written) error = systemError("cannot write", temp);
-    if (!written || !error.empty() || std::rename(temp.c_str(), path.c_str()) != 0) {
-        if (error.empty()) error = systemError("cannot replace", path);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& error,
+                 int* systemError) {
+    const platform::SaveResult result = platform::saveFile(path, bytes);
+    if (systemError != nullptr) *systemError = result.error;
+    if (!result.ok()) error = result.message;
+    return result.ok();
 }
 
 FileStatus StoreFiles::readFormulaFile(CFormulaMgr& store, const std::filesystem::path& path,
@@ -158,7 +127,7 @@ std::string StoreFiles::customFileBytes(const CFormulaMgr& store) const {
 }
 
 bool StoreFiles::writeCustomFile(const CFormulaMgr& store, const std::filesystem::path& path,
-                                 std::string& error) const {
+                                 std::string& error, int* systemError) const {
     std::string bytes;
     try {
         bytes = customFileBytes(store);
@@ -166,7 +135,7 @@ bool StoreFiles::writeCustomFile(const CFormulaMgr& store, const std::filesystem
         error = e.what();
         return false;
     }
-    return replaceFile(path, bytes, error);
+    return replaceFile(path, bytes, error, systemError);
 }
 
 FileStatus StoreFiles::readCommonFile(CFormulaMgr& store, const std::filesystem::path& path, std::string& error) {
@@ -209,7 +178,8 @@ std::string StoreFiles::commonFileBytes(const CFormulaMgr& store) {
     return std::move(out).data();
 }
 
-bool StoreFiles::writeCommonFile(const CFormulaMgr& store, const std::filesystem::path& path, std::string& error) {
+bool StoreFiles::writeCommonFile(const CFormulaMgr& store, const std::filesystem::path& path, std::string& error,
+                                 int* systemError) {
     std::string bytes;
     try {
         bytes = commonFileBytes(store);
@@ -217,7 +187,7 @@ bool StoreFiles::writeCommonFile(const CFormulaMgr& store, const std::filesystem
         error = e.what();
         return false;
     }
-    return replaceFile(path, bytes, error);
+    return replaceFile(path, bytes, error, systemError);
 }
 
 }  // namespace formula

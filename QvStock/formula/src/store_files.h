@@ -28,21 +28,24 @@ public:
     // The custom file: every formula without the system flag, in store order, and every
     // category. Throws ArchiveError for a formula that cannot be stored.
     std::string customFileBytes(const CFormulaMgr& store) const;
-    bool writeCustomFile(const CFormulaMgr& store, const std::filesystem::path& path, std::string& error) const;
+    bool writeCustomFile(const CFormulaMgr& store, const std::filesystem::path& path, std::string& error,
+                         int* systemError = nullptr) const;
 
     // Sets the common flag of every stored formula the file names.
     static FileStatus readCommonFile(CFormulaMgr& store, const std::filesystem::path& path, std::string& error);
     static bool parseCommonFile(CFormulaMgr& store, std::string_view bytes, std::string& error);
     static std::string commonFileBytes(const CFormulaMgr& store);
-    static bool writeCommonFile(const CFormulaMgr& store, const std::filesystem::path& path, std::string& error);
+    static bool writeCommonFile(const CFormulaMgr& store, const std::filesystem::path& path, std::string& error,
+                                int* systemError = nullptr);
 
 private:
     std::uint32_t fileConstant_;
 };
 
-// Replaces path by a file holding bytes: writes a temporary file beside it, flushes it to
-// disk and renames it over path. On failure path is untouched and no temporary remains.
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+// Replaces path by a file holding bytes (platform::saveFile, mode 0600). On failure path is
+// untouched, error says why and systemError (when given) takes the system's error number.
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& error,
+                 int* systemError = nullptr);
 
 // The whole file, or missing / failed with error set.
 FileStatus readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);

@@ -525,7 +525,7 @@ bool CFormulaEditorComponent::saveNewFormula() {
     if (!store.saveFormula()) {
         // The file keeps what it had: so does the store.
         store.deleteFormula(workingCopy->getName());
-        showTipDialog(saveTipTitle(), CTipDialog::failure, utf8(u8"新建失败"), "saveFormula failed");
+        showTipDialog(saveTipTitle(), CTipDialog::failure, utf8(u8"新建失败"), formula_text::saveFailure(store));
         return false;
     }
     if (listener != nullptr) {
@@ -563,7 +563,7 @@ bool CFormulaEditorComponent::saveModifiedFormula() {
             for (auto it = at == order.end() ? at : std::next(at); it != order.end(); ++it)
                 store.addFormula(*it);
         }
-        showTipDialog(saveTipTitle(), CTipDialog::failure, utf8(u8"修改失败"), "saveFormula failed");
+        showTipDialog(saveTipTitle(), CTipDialog::failure, utf8(u8"修改失败"), formula_text::saveFailure(store));
         return false;
     }
     if (listener != nullptr) {

@@ -7,6 +7,7 @@
 #include "formula_editor/text/gbk_bridge.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
 #include "formula_editor/widgets/tip_dialog.h"
+#include "look/settings/unsaved_changes.h"
 #include "look/text/utf8.h"
 
 using formula::CFormula;
@@ -240,7 +241,7 @@ bool CFormulaMainComponent::saveOrTakeBack(const juce::String& failedHeadline, c
     if (store.saveFormula())
         return true;
     takeBack();
-    showTipDialog(tipTitle(), CTipDialog::failure, failedHeadline, "saveFormula failed");
+    showTipDialog(tipTitle(), CTipDialog::failure, failedHeadline, formula_text::saveFailure(store));
     return false;
 }
 
@@ -705,6 +706,7 @@ bool CFormulaMainComponent::markSelectedAsSystem() {
     if (store.saveFormula())
         return true;
     f->setSystem(false);
+    unsaved_changes::failed(utf8("公式"), formula_text::saveFailure(store));
     return false;
 }
 
@@ -714,8 +716,10 @@ void CFormulaMainComponent::moveSelectedToFeaturedGroup() {
         return;
     const auto previous = std::unique_ptr<CFormula>(f->clone());
     f->setGroupName(formula::CFormulaMgr::getCategoryName(featuredCategory));
-    if (!store.saveFormula())
+    if (!store.saveFormula()) {
         f->copyFrom(*previous);
+        unsaved_changes::failed(utf8("公式"), formula_text::saveFailure(store));
+    }
     rebuildAllFormulasTree();
 }
 

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "formula/formula_store.h"
 #include "formula/gbk_text.h"
+#include "look/settings/unsaved_changes.h"
 
 namespace formula_text {
 namespace {
@@ -95,6 +97,10 @@ int characterColumn(const juce::String& text, int gbkColumn) {
         bytes += c < 0x80 ? 1 : 2;
     }
     return characters;
+}
+
+juce::String saveFailure(const formula::CFormulaMgr& store) {
+    return unsaved_changes::reasonFor(store.lastWriteError(), juce::String::fromUTF8(store.lastError().c_str()));
 }
 
 }  // namespace formula_text

@@ -9,6 +9,10 @@
 
 #include <juce_core/juce_core.h>
 
+namespace formula {
+class CFormulaMgr;
+}
+
 namespace formula_text {
 
 // The text of GBK bytes. A byte sequence that is no GBK character shows as U+FFFD, so damaged
@@ -27,5 +31,8 @@ std::string toGbkDroppingOthers(const juce::String& text);
 // The characters of text before its GBK byte column (the engine counts columns in bytes): a
 // column past the text gives the text's length.
 int characterColumn(const juce::String& text, int gbkColumn);
+
+// Why the store's last save failed, in the user's words (unsaved_changes::reasonFor).
+juce::String saveFailure(const formula::CFormulaMgr& store);
 
 }  // namespace formula_text

@@ -1,5 +1,6 @@
 #include "frame/pages/page_files.h"
 
+#include "frame/pages/built_in_pages.h"
 #include "look/settings/damaged_files.h"
 #include "look/settings/json_reader.h"
 #include "look/settings/safe_file_name.h"
@@ -14,15 +15,27 @@ juce::File layoutFile(const juce::String& pageName) {
     return juce::File::getCurrentWorkingDirectory().getChildFile(kFolderName).getChildFile(pageName);
 }
 
+namespace {
+
+// The page's built-in layout; void for a page without one.
+juce::var builtInLayout(const juce::String& pageName) {
+    const char* text = built_in_pages::layoutText(pageName);
+    return text != nullptr ? juce::JSON::parse(juce::String::fromUTF8(text)) : juce::var();
+}
+
+}  // namespace
+
 juce::var readLayout(const juce::String& pageName) {
     const auto file = layoutFile(pageName);
-    if (file == juce::File() || !file.existsAsFile())
+    if (file == juce::File())
         return {};
+    if (!file.existsAsFile())
+        return builtInLayout(pageName);
     juce::var layout;
     const auto outcome = json_reader::parseFile(file, layout);
     if (outcome.failed()) {
         damaged_files::setAside(file, outcome.getErrorMessage());
-        return {};
+        return builtInLayout(pageName);
     }
     return layout;
 }

@@ -16,7 +16,8 @@ bool isPageName(const juce::String& pageName);
 juce::File layoutFile(const juce::String& pageName);
 // The parsed layout of the page; void when the name names no page or the file is missing or
 // cannot be read (a file that is not JSON, or is out of the reader's bounds, is set aside and
-// the user told: see damaged_files.h).
+// the user told: see damaged_files.h). A page the program carries a layout for (the home page,
+// built_in_pages.h) gets that one instead of nothing.
 juce::var readLayout(const juce::String& pageName);
 
 }  // namespace page_files

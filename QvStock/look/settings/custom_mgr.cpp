@@ -1,10 +1,11 @@
 #include "look/settings/custom_mgr.h"
 
-#include "look/settings/atomic_file.h"
 #include "look/settings/damaged_files.h"
 #include "look/settings/json_reader.h"
 #include "look/settings/owner_only.h"
 #include "look/settings/safe_file_name.h"
+#include "look/settings/unsaved_changes.h"
+#include "look/text/utf8.h"
 
 JUCE_IMPLEMENT_SINGLETON(CustomMgr)
 
@@ -23,6 +24,7 @@ juce::var emptyStore() { return juce::var(new juce::DynamicObject()); }
 }  // namespace
 
 CustomMgr::~CustomMgr() {
+    stopTimer();
     save();
     settings_ = juce::var();
     clearSingletonInstance();
@@ -55,8 +57,12 @@ bool CustomMgr::load(const juce::String& userName) {
 
 bool CustomMgr::save() {
     if (file_ == juce::File() || settings_.isVoid()) return false;
-    if (!makeOwnerOnlyFolder(root_) || !makeOwnerOnlyFolder(file_.getParentDirectory())) return false;
-    return replaceFileAtomically(file_, juce::JSON::toString(settings_, false, 20), 0600);
+    const auto what = utf8("个人设置与指标参数");
+    if (!makeOwnerOnlyFolder(root_) || !makeOwnerOnlyFolder(file_.getParentDirectory())) {
+        unsaved_changes::failed(what, utf8("无法建立文件夹 ") + file_.getParentDirectory().getFullPathName());
+        return false;
+    }
+    return unsaved_changes::save(what, file_, juce::JSON::toString(settings_, false, 20));
 }
 
 void CustomMgr::getArchive(const juce::String& name, juce::var& result) const {
@@ -67,5 +73,13 @@ void CustomMgr::getArchive(const juce::String& name, juce::var& result) const {
 
 void CustomMgr::setArchive(const juce::String& name, const juce::var& value) {
     if (name.isEmpty()) return;
-    if (auto* object = settings_.getDynamicObject()) object->setProperty(name, value.clone());
+    if (auto* object = settings_.getDynamicObject()) {
+        object->setProperty(name, value.clone());
+        if (!isTimerRunning()) startTimer(kSaveDelayMs);
+    }
+}
+
+void CustomMgr::timerCallback() {
+    stopTimer();
+    save();
 }

@@ -8,13 +8,15 @@
 // is logged in by then. Writes replace the file atomically, owner-only in owner-only folders;
 // a file that does not parse or holds no JSON object is set aside (damaged_files.h) and never
 // overwritten; a user name that is not a plain folder name ("/", "\", "..") gets no file at
-// all, its settings live in memory only.
+// all, its settings live in memory only. A change is written a moment after it is made (changes
+// close together in one write), so that a write that fails is told while the user is there
+// (unsaved_changes.h); the settings are written again when the store goes.
 // Message thread only, apart from creating and deleting the singleton.
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
-class CustomMgr {
+class CustomMgr : private juce::Timer {
 public:
     JUCE_DECLARE_SINGLETON(CustomMgr, false)
 
@@ -44,13 +46,17 @@ public:
     // Result becomes a deep copy of the archive of that name, or void when there is none; it
     // keeps its value when the store holds nothing at all.
     void getArchive(const juce::String& name, juce::var& result) const;
-    // Stores a deep copy of the value; ignored for an empty name.
+    // Stores a deep copy of the value; ignored for an empty name. The store is written
+    // kSaveDelayMs later, with the other changes made until then.
     void setArchive(const juce::String& name, const juce::var& value);
+    static constexpr int kSaveDelayMs = 1000;
 
     // The file the store was loaded from and will be saved to; a default File when none.
     const juce::File& getSettingsFile() const noexcept { return file_; }
 
 private:
+    void timerCallback() override;
+
     juce::var settings_;
     juce::File file_;
     juce::File root_;  // "UserCustom", the folder of every user's folder

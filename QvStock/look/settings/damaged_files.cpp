@@ -1,21 +1,14 @@
 #include "look/settings/damaged_files.h"
 
-#include <mutex>
-
 #include "look/desktop/program_log.h"
+#include "look/settings/notice_queue.h"
 
 namespace damaged_files {
 
 namespace {
 
-struct List {
-    std::mutex mutex;
-    std::vector<Entry> unshown;
-    std::function<void()> listener;
-};
-
-List& list() {
-    static List instance;
+NoticeQueue<Entry>& list() {
+    static NoticeQueue<Entry> instance;
     return instance;
 }
 
@@ -46,27 +39,10 @@ Entry setAside(const juce::File& file, const juce::String& reason) {
     return entry;
 }
 
-void record(const Entry& entry) {
-    std::function<void()> listener;
-    {
-        std::lock_guard<std::mutex> lock(list().mutex);
-        list().unshown.push_back(entry);
-        listener = list().listener;
-    }
-    if (listener)
-        listener();
-}
+void record(const Entry& entry) { list().add(entry); }
 
-std::vector<Entry> takeUnshown() {
-    std::lock_guard<std::mutex> lock(list().mutex);
-    std::vector<Entry> taken;
-    taken.swap(list().unshown);
-    return taken;
-}
+std::vector<Entry> takeUnshown() { return list().takeUnshown(); }
 
-void setListener(std::function<void()> listener) {
-    std::lock_guard<std::mutex> lock(list().mutex);
-    list().listener = std::move(listener);
-}
+void setListener(std::function<void()> listener) { list().setListener(std::move(listener)); }
 
 }  // namespace damaged_files

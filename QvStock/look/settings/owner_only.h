@@ -1,5 +1,5 @@
 // Folders that hold a user's own data (settings, the chosen skin) are reachable by that user
-// alone; files in them are written with mode 0600 (see replaceFileAtomically).
+// alone; files in them are written with mode 0600 (see platform/file_save.h).
 #pragma once
 
 #include <juce_core/juce_core.h>

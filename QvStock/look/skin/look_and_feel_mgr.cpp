@@ -1,6 +1,7 @@
 #include "look/skin/look_and_feel_mgr.h"
 
-#include "look/settings/atomic_file.h"
+#include "look/settings/unsaved_changes.h"
+#include "look/text/utf8.h"
 #include "look/settings/damaged_files.h"
 #include "look/settings/json_reader.h"
 #include "look/settings/owner_only.h"
@@ -79,11 +80,16 @@ void CLookAndFeelMgr::loadStyle() {
 
 void CLookAndFeelMgr::saveStyle() const {
     const auto file = styleFile();
-    if (!styleFileWritable || !makeOwnerOnlyFolder(file.getParentDirectory()))
+    if (!styleFileWritable)
         return;
+    const auto what = utf8("界面风格");
+    if (!makeOwnerOnlyFolder(file.getParentDirectory())) {
+        unsaved_changes::failed(what, utf8("无法建立文件夹 ") + file.getParentDirectory().getFullPathName());
+        return;
+    }
     auto* object = new juce::DynamicObject();
     object->setProperty(styleKey, style);
-    replaceFileAtomically(file, juce::JSON::toString(juce::var(object), false, 20), 0600);
+    unsaved_changes::save(what, file, juce::JSON::toString(juce::var(object), false, 20));
 }
 
 void CLookAndFeelMgr::applyStyle(int newStyle) {

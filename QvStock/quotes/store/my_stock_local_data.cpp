@@ -1,8 +1,11 @@
 #include "quotes/store/my_stock_local_data.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "look/settings/unsaved_changes.h"
+#include "look/text/utf8.h"
 #include "quotes/model/quote_data.h"
 
 namespace {
@@ -28,6 +31,15 @@ ObjInfo emptyRow() {
     ObjInfo row;
     std::memset(&row, 0, sizeof(row));
     return row;
+}
+
+// The system's error number a database error stands for, where it names one.
+int systemErrorOf(const std::string& databaseError) {
+    if (databaseError.find("disk is full") != std::string::npos)
+        return ENOSPC;
+    if (databaseError.find("readonly") != std::string::npos)
+        return EROFS;
+    return 0;
 }
 
 }  // namespace
@@ -93,7 +105,14 @@ bool MyStockLocalData::save() {
         else if (name != defaultGroupKey)
             groups.emplace_back(name.toStdString(), std::vector<ObjInfo>{emptyRow()});
     }
-    return cache->save(user->name.toStdString(), groups);
+    std::string error;
+    const auto what = utf8("自选股");
+    if (!cache->save(user->name.toStdString(), groups, error)) {
+        unsaved_changes::failed(what, unsaved_changes::reasonFor(systemErrorOf(error), juce::String::fromUTF8(error.c_str())));
+        return false;
+    }
+    unsaved_changes::succeeded(what);
+    return true;
 }
 
 int MyStockLocalData::checkGroupName(const juce::String& name) const {

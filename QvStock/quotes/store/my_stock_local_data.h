@@ -44,7 +44,8 @@ public:
 
     void load() override;
     // Writes every group of the current account; nothing without one or after a failed load.
-    // False when nothing was written.
+    // False when nothing was written; a failed write is reported to the user as unsaved
+    // watch lists (unsaved_changes.h) and leaves the stored lists as they were.
     bool save();
     // True after a load that could not read the cache.
     bool loadFailed() const noexcept { return readFailed; }

@@ -44,8 +44,8 @@ public:
         }
     }
 
-    bool save(const std::string& user, const std::vector<Group>& groups) override {
-        return Qvdata_saveMyStockInfo(user.c_str(), groups);
+    bool save(const std::string& user, const std::vector<Group>& groups, std::string& error) override {
+        return Qvdata_saveMyStockInfo(user.c_str(), groups, &error);
     }
 };
 

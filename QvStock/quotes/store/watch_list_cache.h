@@ -22,7 +22,7 @@ public:
     // Every security of the group in stored order, however many; nothing when the cache could
     // not be read.
     virtual std::optional<std::vector<ObjInfo>> readGroup(const std::string& user, const std::string& group) = 0;
-    // Replaces all of the user's groups by these, in order, in one transaction; false when the
-    // write failed (the stored lists then stay as they were).
-    virtual bool save(const std::string& user, const std::vector<Group>& groups) = 0;
+    // Replaces all of the user's groups by these, in order, in one transaction; false, with
+    // error set to the reason, when the write failed (the stored lists then stay as they were).
+    virtual bool save(const std::string& user, const std::vector<Group>& groups, std::string& error) = 0;
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/file_save.h"
+
 namespace {
 
 constexpr double kSampleRate = 44100.0;
@@ -58,11 +60,9 @@ bool writeNotificationSound(const juce::File& file) {
     }
     if (!file.getParentDirectory().createDirectory().wasOk())
         return false;
-    const auto temporary = file.getSiblingFile(file.getFileName() + ".part");
+    juce::MemoryBlock wav;
     {
-        auto stream = std::make_unique<juce::FileOutputStream>(temporary);
-        if (!stream->openedOk() || !stream->setPosition(0) || !stream->truncate().wasOk())
-            return false;
+        auto stream = std::make_unique<juce::MemoryOutputStream>(wav, false);
         std::unique_ptr<juce::AudioFormatWriter> writer(
             juce::WavAudioFormat().createWriterFor(stream.get(), kSampleRate, kChannels, kBitsPerSample, {}, 0));
         if (writer == nullptr)
@@ -70,6 +70,7 @@ bool writeNotificationSound(const juce::File& file) {
         stream.release();  // the writer owns it now
         if (!writer->writeFromAudioSampleBuffer(buffer, 0, frames))
             return false;
-    }
-    return temporary.moveFileTo(file);
+    }  // the writer completes the header as it goes
+    const auto* bytes = static_cast<const char*>(wav.getData());
+    return platform::saveFile(file.getFullPathName().toStdString(), std::string_view(bytes, wav.getSize()), 0644).ok();
 }

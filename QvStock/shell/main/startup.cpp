@@ -17,6 +17,7 @@
 #include "look/widgets/qv_bubble.h"
 #include "formula/formula_store.h"
 #include "formula/run_stop.h"
+#include "platform/file_save.h"
 #include "platform/settings.h"
 #include "platform/termination_signals.h"
 #include "platform/upgrade_launcher.h"
@@ -28,6 +29,18 @@ namespace {
 juce::String runFolderLockName() {
     const auto folder = juce::File::getCurrentWorkingDirectory().getFullPathName();
     return "QvStock_" + juce::String::toHexString(folder.hashCode64());
+}
+
+// The temporary files of saves that a kill cut short, in the run folder and below it and beside
+// the program (the remembered users).
+void removeSaveLeftovers() {
+    const auto runFolder = juce::File::getCurrentWorkingDirectory();
+    const auto programFolder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    int removed = platform::removeSaveLeftovers(runFolder.getFullPathName().toStdString(), true);
+    if (programFolder != runFolder && !programFolder.isAChildOf(runFolder))
+        removed += platform::removeSaveLeftovers(programFolder.getFullPathName().toStdString(), false);
+    if (removed > 0)
+        QV_PROGRAM_LOG(Info, "removed " << removed << " temporary files of interrupted saves");
 }
 
 }  // namespace
@@ -46,6 +59,8 @@ void StartupSequence::initialise(const juce::String& appName) {
     }
     started = true;
     QV_PROGRAM_LOG(Info, "start: " << appName.toStdString());
+    // Before any store is read or written.
+    removeSaveLeftovers();
     startSignalWatch();
     queuedXEvents = std::make_unique<QueuedXEventsWatch>();
     // The skins first: every window draws with the stored one, the settings notice included.
@@ -93,6 +108,9 @@ void StartupSequence::loginSucceeded() {
     // The damaged files found so far in one notice over the main window, later ones as they come.
     damaged_files::setListener([] { juce::MessageManager::callAsync(startup_notices::tellDamagedFiles); });
     juce::MessageManager::callAsync(startup_notices::tellDamagedFiles);
+    // Changes that could not be saved, told as they fail (each store once until it saves again).
+    unsaved_changes::setListener([] { juce::MessageManager::callAsync(startup_notices::tellUnsavedChanges); });
+    juce::MessageManager::callAsync(startup_notices::tellUnsavedChanges);
 }
 
 void StartupSequence::loginCancelled() {
@@ -156,6 +174,7 @@ void StartupSequence::shutdown() {
         return;
     QV_PROGRAM_LOG(Info, "shutdown");
     damaged_files::setListener(nullptr);
+    unsaved_changes::setListener(nullptr);
     mainWindow.reset();
     QvBubble::deleteInstance();
     if (hooks.beforeDataEnd)

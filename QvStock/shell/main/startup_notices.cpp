@@ -85,4 +85,20 @@ void tellDamagedFiles() {
     showNoticeDialog(utf8("文件已损坏"), damagedFilesNotice(entries), noticeWidth, height);
 }
 
+juce::String unsavedChangesNotice(const std::vector<unsaved_changes::Entry>& entries) {
+    juce::String text;
+    text << utf8("以下修改未能保存，重新启动后不会保留；已保存的内容保持原样：") << "\n";
+    for (const auto& entry : entries)
+        text << "\n" << entry.what << "\n" << utf8("原因：") << entry.reason << "\n";
+    return text;
+}
+
+void tellUnsavedChanges() {
+    const auto entries = unsaved_changes::takeUnshown();
+    if (entries.empty())
+        return;
+    const int height = std::min(640, 180 + 80 * static_cast<int>(entries.size()));
+    showNoticeDialog(utf8("未能保存"), unsavedChangesNotice(entries), noticeWidth, height);
+}
+
 }  // namespace startup_notices

@@ -1,7 +1,8 @@
 // What the start-up has to tell the user: a settings file that could not be read (before the
 // login page, since the program then has no server to connect to), and the stored files that
 // were set aside as damaged during the start-up (one notice once the main window shows, then
-// one for each file set aside later). Message thread only.
+// one for each file set aside later), and the changes that could not be saved. Message thread
+// only.
 #pragma once
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include "look/settings/damaged_files.h"
+#include "look/settings/unsaved_changes.h"
 
 namespace formula {
 class CFormulaMgr;
@@ -32,5 +34,10 @@ void collectSetAsideStores(const formula::CFormulaMgr& formulas);
 juce::String damagedFilesNotice(const std::vector<damaged_files::Entry>& entries);
 // Shows the damaged files not shown yet in one modal notice; nothing when there are none.
 void tellDamagedFiles();
+
+// The notice for changes that could not be saved: which stores, and why.
+juce::String unsavedChangesNotice(const std::vector<unsaved_changes::Entry>& entries);
+// Shows the unsaved changes not shown yet in one modal notice; nothing when there are none.
+void tellUnsavedChanges();
 
 }  // namespace startup_notices

@@ -4,7 +4,7 @@ add_executable(qv_notification_sound_generator
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../about/notification_sound.cpp)
 target_include_directories(qv_notification_sound_generator PRIVATE ${QV_INCLUDE_TREES}/shell)
-target_link_libraries(qv_notification_sound_generator PRIVATE qv_juce)
+target_link_libraries(qv_notification_sound_generator PRIVATE qv_juce qv_platform)
 target_compile_options(qv_notification_sound_generator PRIVATE ${QV_WARNINGS})
 
 set(QV_NOTIFICATION_SOUND ${CMAKE_BINARY_DIR}/res/audio/WindowsNotify.wav)

@@ -5,6 +5,7 @@
 #include "frame/components/component_messages.h"
 #include "look/constants/app_constants.h"
 #include "platform/copy_data.h"
+#include "platform/file_save.h"
 #include "platform/log.h"
 #include "platform/private_folder.h"
 #include "web/browser/cef_browser.h"
@@ -116,9 +117,12 @@ void MessagePostDialog::showNotice(const juce::String& title, const juce::String
         return;
     }
     const auto file = nextNoticeFile();
-    if (!file.replaceWithText(html, false, false, "\r\n")) {
+    const auto text = html.replace("\r\n", "\n").replace("\n", "\r\n");
+    const auto saved = platform::saveFile(file.getFullPathName().toStdString(),
+                                          std::string_view(text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    if (!saved) {
         QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Error,
-                  "notice not shown, its file cannot be written");
+                  "notice not shown, its file cannot be written: " << saved.message);
         return;
     }
     if (shown && moving) {

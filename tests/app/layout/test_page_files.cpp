@@ -62,21 +62,34 @@ TEST_F(LayoutTest, APageNameThatLeavesThePageFolderReadsNothing) {
     EXPECT_TRUE(page_files::readLayout("missing.json").isVoid());
 }
 
+// A layout file that cannot be read is set aside and told; the home page, which the program
+// cannot do without, is then laid out as shipped (the layout the program carries), another
+// page not at all.
 TEST_F(LayoutTest, ALayoutThatCannotBeReadIsSetAsideAndTold) {
     const auto pages = dir.getChildFile("Page");
     ASSERT_TRUE(pages.createDirectory().wasOk());
+    const auto shippedHome = juce::JSON::toString(juce::JSON::parse(shippedPages().getChildFile("home.json")));
     const juce::String texts[] = {"{\"CONTENTNAME\": ",
                                   juce::String::repeatedString("{\"FIRSTCOMPONENT\":", 200000) + "{}", ""};
     damaged_files::takeUnshown();
-    for (const auto& text : texts) {
-        ASSERT_TRUE(pages.getChildFile("home.json").replaceWithText(text));
-        EXPECT_TRUE(page_files::readLayout("home.json").isVoid());
-        EXPECT_FALSE(pages.getChildFile("home.json").exists());
-        const auto told = damaged_files::takeUnshown();
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].original, pages.getChildFile("home.json"));
-        EXPECT_EQ(told[0].movedTo.loadFileAsString(), text);
-        told[0].movedTo.deleteFile();
+    for (const char* page : {"home.json", "min.json"}) {
+        const bool builtIn = juce::String(page) == "home.json";
+        for (const auto& text : texts) {
+            ASSERT_TRUE(pages.getChildFile(page).replaceWithText(text));
+            const auto layout = page_files::readLayout(page);
+            if (builtIn)
+                EXPECT_EQ(juce::JSON::toString(layout), shippedHome) << page;
+            else
+                EXPECT_TRUE(layout.isVoid()) << page;
+            EXPECT_FALSE(pages.getChildFile(page).exists());
+            const auto told = damaged_files::takeUnshown();
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].original, pages.getChildFile(page));
+            EXPECT_EQ(told[0].movedTo.loadFileAsString(), text);
+            told[0].movedTo.deleteFile();
+        }
+        // Missing altogether: the same.
+        EXPECT_EQ(page_files::readLayout(page).isVoid(), !builtIn) << page;
     }
 }
 

@@ -12,16 +12,7 @@ for signal in TERM INT; do
   lay_out_run_folder "$repo" "$build" "signal_$signal"
   use_own_display
   rm -f "$run/UserCustom/systemStyle.json"
-  (cd "$run" && exec ./QvStock) &
-  pid=$!
-  up=""
-  for _ in $(seq 600); do
-    if grep -qs "login page shown" "$run/log/QvStock.log"; then up=1; break; fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -z "$up" ]; then
-    kill -KILL "$pid" 2>/dev/null || true
+  if ! start_until_login_page; then
     echo "SIG$signal: the login page did not come up" >&2
     exit 1
   fi

@@ -13,9 +13,16 @@
 #include "qv_build_paths.h"
 #include "look/settings/custom_mgr.h"
 #include "look/settings/damaged_files.h"
+#include "look/settings/unsaved_changes.h"
+#include "look/text/utf8.h"
+#include "small_filesystem.h"
+#include "test_support/juce_session.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
+
+// The message loop runs the store's timed writes.
+const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
 class CustomMgrTest : public ScratchFolderTest {
 protected:
@@ -179,6 +186,47 @@ TEST_F(CustomMgrTest, AFailedWriteIsReportedAndLeavesNothingBehind) {
     EXPECT_FALSE(store.save());
     EXPECT_TRUE(fileOf("alice").isDirectory());
     EXPECT_EQ(fileOf("alice").getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+// The settings, the components' archives and the indicators' parameters on a full disk or a
+// read-only folder: a change is written while the program runs, so its failure is told then,
+// once (a later failed save tells nothing new), naming the settings and why; the file keeps
+// what was stored before.
+TEST_F(CustomMgrTest, AFullOrReadOnlyDiskIsToldOnceAndKeepsTheStoredSettings) {
+    for (const DiskFault fault : {DiskFault::full, DiskFault::readOnly}) {
+        const auto userCustom = dir.getChildFile("UserCustom");
+        ASSERT_TRUE(userCustom.createDirectory());
+        const auto file = fileOf("alice");
+        {
+            SmallFilesystem disk(512, userCustom.getFullPathName().toStdString());
+            SKIP_WITHOUT_SMALL_FILESYSTEM(disk);
+            CustomMgr store;
+            store.load("alice");
+            store.setArchive("audioId", 1);
+            ASSERT_TRUE(store.save());
+            unsaved_changes::takeUnshown();
+            ASSERT_TRUE(disk.give(fault)) << faultName(fault);
+            store.setArchive("audioId", 2);
+            store.setArchive("IndicatorParams", object(R"({"MACD": [12, 26, 9]})"));
+            std::vector<unsaved_changes::Entry> told;
+            for (int waited = 0; told.empty() && waited < 20000; waited += 50) {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+                told = unsaved_changes::takeUnshown();
+            }
+            EXPECT_FALSE(store.save()) << faultName(fault);
+            EXPECT_TRUE(unsaved_changes::takeUnshown().empty()) << "told once";
+            ASSERT_EQ(told.size(), 1u) << faultName(fault);
+            EXPECT_EQ(told[0].what, utf8("个人设置与指标参数"));
+            EXPECT_TRUE(told[0].reason.startsWith(utf8(fault == DiskFault::full ? "磁盘已满" : "文件夹只读")))
+                << told[0].reason;
+            EXPECT_EQ(static_cast<int>(juce::JSON::parse(file)["audioId"]), 1) << faultName(fault);
+            ASSERT_TRUE(disk.heal());
+            store.setArchive("audioId", 3);
+            ASSERT_TRUE(store.save()) << "with room again the settings are saved";
+            EXPECT_EQ(static_cast<int>(juce::JSON::parse(file)["audioId"]), 3);
+        }
+        ASSERT_TRUE(userCustom.deleteRecursively());
+    }
 }
 
 TEST_F(CustomMgrTest, AMalformedFileIsMovedAsideNotOverwritten) {

@@ -4,8 +4,12 @@
 // reach the page, and the login token and the watch list reach only a page on the origin the
 // program loaded; the view knows the address of the page the host shows; the host's window stands
 // on the background it was given, before any page, and on the one it is told later; a load within
-// the page shown is reported as a load; only the main frame of a maker page reaches the bridge.
+// the page shown is reported as a load; only the main frame of a maker page reaches the bridge;
+// what the engine keeps on disk is the user's alone and holds no login token.
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <optional>
 
 #include "qv_build_paths.h"
 #include "WebServer.h"
@@ -321,6 +325,51 @@ TEST_F(LiveHost, TheWindowStandsOnTheGivenBackgroundBeforeAnyPage) {
     ASSERT_TRUE(view->sendHostMessage("qvBackground=", "#8f5d2a"));
     EXPECT_TRUE(runUntil([&] { return (share = shareIn(toldLater)) == 1.0; }, kHostWait))
         << "the view stood on the colour told later in " << share * 100 << "% of its area only";
+}
+
+// The engine's cache and site data: folders and files the user's alone, and no file holding the
+// login token that a maker page's address carries (before and after "#").
+TEST_F(LiveHost, TheEnginesStoreIsPrivateAndKeepsNoToken) {
+    const auto store = dir.getChildFile("engine_store");
+    const char* const variables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME"};
+    std::vector<std::optional<std::string>> previous;
+    for (const char* variable : variables) {
+        const char* value = std::getenv(variable);
+        previous.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        ::setenv(variable, store.getChildFile(variable).getFullPathName().toRawUTF8(), 1);
+    }
+    const std::string token = "tk" + juce::Uuid().toDashedString().removeCharacters("-").toStdString();
+    auto* view = launchedView();
+    for (size_t i = 0; i < previous.size(); ++i) {
+        if (previous[i])
+            ::setenv(variables[i], previous[i]->c_str(), 1);
+        else
+            ::unsetenv(variables[i]);
+    }
+    ASSERT_NE(view, nullptr) << "the host did not report";
+    const auto port = std::to_string(app->endpoints()[0].port);
+    view->loadUrl("http://127.0.0.1:" + port + "/?token=" + token + "#/news/latest?token=" + token, false);
+    ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
+    // The host goes as the program ends it; what it wrote stays.
+    window.clearContentComponent();
+    CWebComponentMgr::deleteInstance();
+
+    juce::Array<juce::File> entries;
+    store.findChildFiles(entries, juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no);
+    ASSERT_FALSE(entries.isEmpty()) << "the engine kept nothing under " << store.getFullPathName();
+    for (const auto& entry : entries) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(entry.getFullPathName().toRawUTF8(), &info), 0);
+        if (entry.getParentDirectory() == store || S_ISLNK(info.st_mode))
+            continue;  // the test's own folders; links carry no access of their own
+        EXPECT_EQ(info.st_mode & 077, 0u) << entry.getFullPathName() << " is open to others";
+        if (S_ISREG(info.st_mode)) {
+            juce::MemoryBlock bytes;
+            entry.loadFileAsData(bytes);
+            const std::string held(static_cast<const char*>(bytes.getData()), bytes.getSize());
+            EXPECT_EQ(held.find(token), std::string::npos) << entry.getFullPathName() << " holds the login token";
+        }
+    }
 }
 
 }  // namespace

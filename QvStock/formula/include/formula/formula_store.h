@@ -80,6 +80,9 @@ public:
     bool saveFormula();
     // What went wrong in the last failed load or save.
     const std::string& lastError() const { return lastError_; }
+    // The system's error number of the last failed write (ENOSPC, EROFS ...); 0 when the last
+    // save succeeded or failed for another reason.
+    int lastWriteError() const { return lastWriteError_; }
 
     const std::filesystem::path& folder() const { return folder_; }
     const std::optional<std::uint32_t>& fileConstant() const { return fileConstant_; }
@@ -141,6 +144,7 @@ private:
     std::map<std::int32_t, FormulaGroupList> categories_;
     std::vector<FeaturedIndicatorEntry> featured_;
     std::string lastError_;
+    int lastWriteError_ = 0;
     std::vector<SetAsideFile> setAside_;
     // Names of the common file that match no formula while a formula file was set aside:
     // written back, so the list survives until the formulas are there again.
