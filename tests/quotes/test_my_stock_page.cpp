@@ -84,6 +84,33 @@ TEST_F(MyStockPage, ADragReorderIsWrittenToTheStoreAtOnce) {
     }
 }
 
+TEST_F(MyStockPage, ADragInASortedGroupDropsTheSortMark) {
+    // Sorted by a column the page sorts itself (代码) or the server sorts (总手), a dragged row
+    // leaves the rows in the user's order: no arrow stays on the header, and showing the group
+    // again keeps the dragged order instead of sorting it back.
+    const auto& titles = page.getColumnTitles();
+    for (const char* title : {"代码", "总手"}) {
+        SCOPED_TRACE(utf8(title));
+        fillGroup(utf8("长线"), {"SH600000", "SH600001", "SH600002"});
+        page.showGroup(utf8("长线"));
+        const auto found = std::find(titles.begin(), titles.end(), utf8(title));
+        ASSERT_NE(found, titles.end());
+        const int column = static_cast<int>(found - titles.begin()) + 1;
+        page.getTable().getHeader()->setSortColumnId(column, true);
+        page.sortChanged(page.getTable().getTableView(), column, true);
+        ASSERT_EQ(page.getSortColumn(), column);
+
+        page.rowsDropped(nullptr, dropped({"SH600001", "SH600002", "SH600000"}));
+        EXPECT_EQ(page.getSortColumn(), 0);
+        EXPECT_NE(page.getSortMode(), CQuotationViewBase::sortOnServer);
+        EXPECT_NE(page.getSortMode(), CQuotationViewBase::sortLocal);
+        EXPECT_EQ(page.getTable().getHeader()->getSortColumnId(), 0) << "no sort arrow over the dragged order";
+        page.resubscribe();
+        deliverPostedMessages();
+        EXPECT_EQ(rowCodes(), "SH600001 SH600002 SH600000");
+    }
+}
+
 TEST_F(MyStockPage, TheLayoutPicksTheGroupButNotUnderTheGroupBar) {
     fillGroup(utf8("长线"), {"SH600000"});
     fillGroup("__default", {"SH600001"});

@@ -62,6 +62,13 @@ void CQuotationViewBase::showSortInHeader() {
     table->getTableView()->showSortOrder(inRange ? sortColumn : 0, sortForwards);
 }
 
+void CQuotationViewBase::forgetSort() {
+    sortColumn = 0;
+    sortForwards = false;
+    sortMode = sortNone;
+    showSortInHeader();
+}
+
 int CQuotationViewBase::getSortField(juce::String& field) {
     if (sortColumn <= 0 || sortColumn > static_cast<int>(columnTitles.size()))
         return sortNone;

@@ -66,6 +66,9 @@ public:
     int setTableType(int columnSet);
     // The header's arrow on the sort column (none without one), for a sort the page set itself.
     void showSortInHeader();
+    // Drops the sort and its arrow: the rows stand in the order they were given (the user
+    // dragged them into an order of their own).
+    void forgetSort();
     // 2 without a sortable column; else writes its field and answers 1 (server) or 0 (local).
     int getSortField(juce::String& field);
     juce::String selectedCode();
