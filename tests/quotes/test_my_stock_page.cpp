@@ -6,6 +6,7 @@
 #include "frame/combos/combine_component.h"
 #include "frame/components/calls_message.h"
 #include "frame/components/component_messages.h"
+#include "frame/security/browsed_list.h"
 #include "quote_fixture.h"
 #include "quotes/mystock/my_stock_component.h"
 #include "quotes/mystock/my_stock_tab_bar.h"
@@ -109,6 +110,33 @@ TEST_F(MyStockPage, ADragInASortedGroupDropsTheSortMark) {
         deliverPostedMessages();
         EXPECT_EQ(rowCodes(), "SH600001 SH600002 SH600000");
     }
+}
+
+TEST_F(MyStockPage, OpeningARowRemembersTheListInItsShownOrder) {
+    // Sorted by 代码 downwards the group shows 600002, 600001, 600000 while it stores them the
+    // other way round: the chart opened from it pages through what the user saw.
+    fillGroup(utf8("长线"), {"SH600000", "SH600001", "SH600002"});
+    page.showGroup(utf8("长线"));
+    const auto& titles = page.getColumnTitles();
+    const auto found = std::find(titles.begin(), titles.end(), utf8("代码"));
+    ASSERT_NE(found, titles.end());
+    page.sortChanged(page.getTable().getTableView(), static_cast<int>(found - titles.begin()) + 1, false);
+    deliverPostedMessages();
+    page.returnKeyPressed(page.getTable().getTableView(), 0);
+    const struct {
+        const char* code;
+        int step;
+        const char* next;
+    } cases[] = {
+        {"SH600002", 1, "SH600001"},
+        {"SH600001", 1, "SH600000"},
+        {"SH600001", -1, "SH600002"},
+        {"SH600000", 1, "SH600000"},
+        {"SH600009", 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(browsed_list::step(c.code, c.step), c.next) << c.code << " " << c.step;
+    browsed_list::remember({});
 }
 
 TEST_F(MyStockPage, TheLayoutPicksTheGroupButNotUnderTheGroupBar) {

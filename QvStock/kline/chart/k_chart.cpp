@@ -10,6 +10,7 @@
 #include "frame/components/past_day_minutes.h"
 #include "frame/components/recent_browse.h"
 #include "frame/components/watch_list_store.h"
+#include "frame/security/browsed_list.h"
 #include "frame/combos/quote_list_parts.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/dialogs/message_components.h"
@@ -345,11 +346,12 @@ void Qv_KChart::cleanBarCache(bool allCodes) {
 }
 
 void Qv_KChart::pageThroughCodes(int direction) {
-    juce::String code;
-    if (getTypeLinkage() == 1) {
+    // The list the chart was opened from, in its shown order, whatever kind of list it is.
+    auto code = browsed_list::step(getCode(), direction);
+    if (code.isEmpty() && getTypeLinkage() == 1) {
         if (auto* store = WatchListStore::installed())
             code = store->getAdjacentCode(getCode(), getSourceLinkage(), direction);
-    } else {
+    } else if (code.isEmpty()) {
         ObjInfo record{};
         if (!services.lookUp(getCode(), direction * pageStep, record))
             return;

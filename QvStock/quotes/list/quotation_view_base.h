@@ -59,6 +59,9 @@ public:
     virtual void sortByTitle(juce::String title, bool ascending);
     virtual void resubscribeOrdered(juce::String field, bool ascending);
     virtual void openCode(juce::String sender, const juce::String& code);
+    // Opens the code's chart (openCode) from the list as it is shown: its rows in their order
+    // become the list that the chart's PageUp and PageDown walk.
+    void openShownCode(const juce::String& code);
     // Whether code batch operations are offered; false here.
     virtual bool isBatchAllowed() { return false; }
 
