@@ -1136,8 +1136,13 @@ juce::PopupMenu Qv_KChart::buildContextMenu(juce::Point<int> point, int& paneOut
 void Qv_KChart::showContextMenu(juce::Point<int> point) {
     int pane = -1;
     auto menu = buildContextMenu(point, pane);
-    if (menu.getNumItems() > 0)
-        menus->show(std::move(menu), pane, localPointToGlobal(point), pane >= 0 ? subPaneMenuItemHeight : 0);
+    if (menu.getNumItems() == 0)
+        return;
+    // The pointer goes to the menu and may be anywhere once it closes: the price under it leaves
+    // the axis, and the next move over the pane shows it again. The crosshair keeps its own.
+    if (!crosshair->isVisible())
+        pricePane->getPriceAxis().setVernierVisible(false);
+    menus->show(std::move(menu), pane, localPointToGlobal(point), pane >= 0 ? subPaneMenuItemHeight : 0);
 }
 
 int Qv_KChart::getCoordinateType() const { return pricePane->getCoordinateType(); }

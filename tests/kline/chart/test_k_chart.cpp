@@ -481,6 +481,38 @@ TEST_F(ChartTest, PageKeysWalkTheListTheChartWasOpenedFrom) {
     browsed_list::remember({});
 }
 
+TEST_F(ChartTest, TheValueUnderThePointerLeavesThePriceAxisWhenAMenuOpens) {
+    // The pointer goes to the menu and, when it closes, may be anywhere: a value left on the price
+    // axis would name a price nothing points at. The crosshair's value stays with the crosshair.
+    const struct {
+        bool crosshair;
+        bool valueAfterMenu;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.crosshair ? "with the crosshair" : "without the crosshair");
+        auto chart = makeChart(layout(indicatorLayout));
+        showBars(*chart, "SH600000");
+        std::function<void(int)> closeMenu;
+        chart->getMenus().present = [&](juce::PopupMenu, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+            closeMenu = std::move(done);
+        };
+        const auto& pane = chart->getPricePane();
+        const juce::Point<float> at(static_cast<float>(pane.getX() + 200), static_cast<float>(pane.getY() + 90));
+        if (c.crosshair)
+            chart->showCrosshair(juce::KeyPress::leftKey);
+        chart->mouseMove(mouseAt(*chart, at));
+        auto& vernier = pane.getPriceAxis().getVernier();
+        ASSERT_TRUE(vernier.isVisible()) << "the value under the pointer";
+
+        const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+        chart->mouseDown(mouseAt(*chart, at, right));
+        chart->mouseUp(mouseAt(*chart, at, right));
+        ASSERT_TRUE(closeMenu != nullptr) << "the context menu opened";
+        closeMenu(0);
+        EXPECT_EQ(vernier.isVisible(), c.valueAfterMenu);
+    }
+}
+
 TEST_F(ChartTest, TheStyleAndParameterDialogsOpenOverThePanes) {
     auto chart = makeChart(layout(indicatorLayout));
     showBars(*chart, "SH600000");
