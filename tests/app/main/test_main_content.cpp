@@ -343,7 +343,7 @@ TEST_F(MainContentTest, ASearchedSecurityOpensItsChartUnlessAChartIsShown) {
     EXPECT_EQ(CPageMgr::getInstance()->getPage("min.json").code, "SH600000");
 }
 
-TEST_F(MainContentTest, ASearchedSecurityStaysOnAPageWhoseMainModuleFollowsTheSearch) {
+TEST_F(MainContentTest, ATypedCodeStaysOnAPageWhoseMainModuleFollowsTheSearch) {
     // 四股同列: its grid (the main module) follows the keyboard search and shows the code in its
     // selected pane; a page where only a side chart follows the search still opens the chart.
     writePage("min4.json", R"({"CONTENTNAME": "MinuteView", "Archive": {"mainModule": true},
