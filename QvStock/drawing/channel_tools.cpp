@@ -120,7 +120,7 @@ void Parallel_Line::paint(juce::Graphics& g) {
     const auto& anchors = lineData->KeyPoints;
     if (anchors.empty())
         return;
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (state != statePlacing && anchors.size() == 3) {
         if (hasUnplacedAnchor())
             return;
@@ -276,7 +276,7 @@ void LinearRecusive::mouseUp(const juce::MouseEvent& e) {
 
 void LinearRecusive::paint(juce::Graphics& g) {
     const auto& anchors = lineData->KeyPoints;
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (state != statePlacing && hasAllKeyPoints()) {
         if (anchors.front()->isUnplaced() || anchors.back()->isUnplaced())
             return;
@@ -445,7 +445,7 @@ void AscendPath::paint(juce::Graphics& g) {
     const auto& anchors = lineData->KeyPoints;
     if (anchors.empty())
         return;
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (state != statePlacing && hasAllKeyPoints()) {
         if (anchors.front()->isUnplaced() || anchors.back()->isUnplaced())
             return;

@@ -76,7 +76,7 @@ void Cricle_Line::paint(juce::Graphics& g) {
         return;
     if (derivesFromAnchors())
         computeShape(firstAnchor(), lastAnchor());
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (!ellipseBounds.isEmpty())
         g.drawEllipse(ellipseBounds, lineData->Thick);
     paintHandlesIfSelected(g);
@@ -126,7 +126,7 @@ void Arc_Line::paint(juce::Graphics& g) {
         computeShape(firstAnchor(), lastAnchor());
     paintHandlesIfSelected(g);
     g.excludeClipRegion(hiddenArea);
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     g.drawEllipse(ellipseBounds, lineData->Thick);
     paintHandlesIfSelected(g);
 }
@@ -207,7 +207,7 @@ void FibonacciCircle::paint(juce::Graphics& g) {
     if (derivesFromAnchors())
         computeShape(firstAnchor(), lastAnchor());
     paintHandlesIfSelected(g);
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     drawRings(g);
     paintHandlesIfSelected(g);
 }
@@ -318,7 +318,7 @@ void Parabola::paint(juce::Graphics& g) {
         return;
     if (derivesFromAnchors())
         computeCurve(firstAnchor(), lastAnchor());
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     drawCurve(g);
     paintHandlesIfSelected(g);
 }
@@ -405,7 +405,7 @@ void Parabola3::paint(juce::Graphics& g) {
         return;
     if (derivesFromAnchors())
         fitThreePoints(anchorAt(0), anchorAt(1), anchorAt(2));
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (lineData->KeyPoints.size() < 3)
         g.drawLine(previewLine, lineData->Thick);
     drawCurve(g);

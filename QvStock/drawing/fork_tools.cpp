@@ -74,7 +74,7 @@ void AndrewFork::paint(juce::Graphics& g) {
     const auto& anchors = lineData->KeyPoints;
     if (anchors.empty())
         return;
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (state != statePlacing && hasAllKeyPoints()) {
         if (hasUnplacedAnchor())
             return;

@@ -23,7 +23,7 @@ void GannAngleLine::mouseDrag(const juce::MouseEvent& e) {
 void GannAngleLine::paint(juce::Graphics& g) {
     if (lineData->KeyPoints.empty() || !mayPaintFromAnchors())
         return;
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     g.setFont(lineData->font);
     if (derivesFromAnchors()) {
         drawnLines.assign(1, {firstAnchor(), lastAnchor()});

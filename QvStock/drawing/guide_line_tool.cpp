@@ -53,7 +53,7 @@ void GuideLineTool::releaseAppending(const juce::MouseEvent& e) {
 GuideLineTool::PaintStart GuideLineTool::startPaint(juce::Graphics& g, bool withFont) {
     if (lineData->KeyPoints.empty() && guideLines.empty())
         return PaintStart::skip;
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (withFont)
         g.setFont(lineData->font);
     if (state == statePlacing || !hasAllKeyPoints())

@@ -138,6 +138,14 @@ bool CLine::canRaiseToFront() {
     return counted < 2;
 }
 
+juce::Colour CLine::drawnColour() const {
+    const auto colour = lineData->Color;
+    const auto background = findColour(colour_ids::componentBackground);
+    if (colour.isTransparent() || colour.withAlpha(1.0f) != background.withAlpha(1.0f))
+        return colour;
+    return background.contrasting(1.0f).withAlpha(colour.getFloatAlpha());
+}
+
 void CLine::drawKeyPointHandle(juce::Graphics& g, const KeyPoint& anchor) {
     g.setColour(juce::LookAndFeel::getDefaultLookAndFeel().findColour(colour_ids::drawingAnchor));
     g.fillRect(juce::Rectangle<float>(10.0f, 10.0f).withCentre(anchor.position));

@@ -90,6 +90,10 @@ public:
     void replaceKeyPoint(int index, const KeyPoint& from);
     // False while two or more visible resizable windows are open besides a modal one.
     static bool canRaiseToFront();
+    // The record's colour as the figure is drawn: a colour that is the skin's background (white
+    // chosen under the black skin, shown in the white one) is drawn in the colour that stands out
+    // from that background; the record keeps the colour the user chose.
+    juce::Colour drawnColour() const;
     // A 10 x 10 square in the skin's handle colour centred on the anchor.
     static void drawKeyPointHandle(juce::Graphics& g, const KeyPoint& anchor);
     // 2n - point, n the segment's point nearest to point.

@@ -277,7 +277,7 @@ void TextDescription::paint(juce::Graphics& g) {
     const auto& anchors = lineData->KeyPoints;
     if (anchors.empty())
         return;
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (state != statePlacing && anchors.size() == 2) {
         if (hasUnplacedAnchor())
             return;
@@ -285,7 +285,7 @@ void TextDescription::paint(juce::Graphics& g) {
     }
     g.setColour(lineData->backgroundColor);
     g.fillPath(calloutPath);
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     g.strokePath(calloutPath, juce::PathStrokeType(lineData->Thick));
     if (lineData->Text.isNotEmpty()) {
         g.setFont(lineData->font);

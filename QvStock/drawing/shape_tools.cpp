@@ -66,7 +66,7 @@ void QvRect::strokeEdge(juce::Graphics& g, const juce::Line<float>& edge) { stro
 void QvRect::paint(juce::Graphics& g) {
     if (lineData->KeyPoints.empty() || hasUnplacedAnchor())
         return;
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (state != statePlacing && hasAllKeyPoints())
         rebuildFromAnchors();
     for (const auto& edge : edges)

@@ -98,7 +98,7 @@ void Segment_Line::paint(juce::Graphics& g) {
     auto& anchors = lineData->KeyPoints;
     if (anchors.empty())
         return;
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     paintedFromAnchors = false;
     if (state != statePlacing && hasAllKeyPoints()) {
         if (anchors.front()->isUnplaced() || anchors.back()->isUnplaced())
@@ -199,7 +199,7 @@ void Horiz_Line::paint(juce::Graphics& g) {
         Segment_Line::paint(g);
         return;
     }
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (isLineDrawn(drawnLine))
         strokeDrawnLine(g);
 }

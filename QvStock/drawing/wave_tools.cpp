@@ -76,7 +76,7 @@ void ThreeWaveLine::paint(juce::Graphics& g) {
     const auto& anchors = lineData->KeyPoints;
     if (anchors.empty() || hasUnplacedAnchor())
         return;
-    g.setColour(lineData->Color);
+    g.setColour(drawnColour());
     if (state != statePlacing && hasAllKeyPoints())
         for (std::size_t s = 0; s < drawnLines.size(); ++s)
             drawnLines[s] = {anchors[s]->position, anchors[s + 1]->position};

@@ -68,6 +68,55 @@ TEST_F(PicturesTest, BlackAndWhite) {
     inEachSkin([this](int, const juce::String& skinName) { paintPictures(skinName); });
 }
 
+// A line keeps the colour the user chose in its file, but one that is the skin's background
+// (white chosen in the black skin, then shown in the white one) is drawn in the colour that
+// stands out from it: tool_{black,white}_background_colours.png, the white line above the
+// black one.
+TEST_F(PicturesTest, AColourThatIsTheBackgroundIsDrawnInTheContrastingOne) {
+    const struct {
+        juce::uint32 chosen;
+        int y;
+        juce::uint32 drawnInBlack;
+        juce::uint32 drawnInWhite;
+    } cases[] = {
+        {0xffffffff, 20, 0xffffffff, 0xff000000},
+        {0xff000000, 40, 0xffffffff, 0xff000000},
+        {0xffff0000, 60, 0xffff0000, 0xffff0000},
+        {0xff808080, 80, 0xff808080, 0xff808080},
+    };
+    inEachSkin([&](int style, const juce::String& skinName) {
+        juce::Component area;
+        area.setSize(400, 100);
+        Candles background(chart, backgroundOf(skinName));
+        background.setBounds(area.getLocalBounds());
+        area.addAndMakeVisible(background);
+        manager->setBounds(area.getLocalBounds());
+        area.addAndMakeVisible(*manager);
+        for (const auto& c : cases) {
+            auto line = draw(1, {20.0f, static_cast<float>(c.y)}, {380.0f, static_cast<float>(c.y)});
+            line->getLineData().Color = juce::Colour(c.chosen);
+            line->getLineData().Thick = 3;
+            line->setSelected(false);
+        }
+        manager->updateLines();
+        const auto picture = area.createComponentSnapshot(area.getLocalBounds(), true, 1.0f);
+        savePicture(picture, "tool_" + skinName + "_background_colours");
+        // The lines drawn under the skin before stay in the security's file: these are the last.
+        const auto& lines = manager->getLines();
+        ASSERT_GE(lines.size(), std::size(cases));
+        const size_t first = lines.size() - std::size(cases);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
+            SCOPED_TRACE(skinName + " " + juce::String::toHexString(static_cast<int>(c.chosen)));
+            const auto drawn = juce::Colour(style == 0 ? c.drawnInBlack : c.drawnInWhite);
+            EXPECT_EQ(lines[first + i]->drawnColour(), drawn);
+            EXPECT_EQ(picture.getPixelAt(200, c.y).withAlpha(1.0f), drawn) << "as painted";
+            EXPECT_EQ(lines[first + i]->getLineData().Color, juce::Colour(c.chosen)) << "the record keeps the choice";
+        }
+        area.removeAllChildren();
+    });
+}
+
 // The period and time tools: tool_{black,white}_{periods,fib_time}.png, one strip of 700 x 200 a
 // tool over rising and falling candles, the pane going on past the last bar.
 

@@ -13,6 +13,7 @@
 #include "frame/components/component_messages.h"
 #include "frame/components/calls_message.h"
 #include "frame/components/watch_list_store.h"
+#include "frame/security/browsed_list.h"
 #include "look/dialogs/message_components.h"
 #include "look/skin/colour_ids.h"
 #include "look/widgets/qv_bubble.h"
@@ -263,6 +264,45 @@ TEST_F(MinuteViewTest, PageKeysStepThroughTheCodeTableByTheLinkedStep) {
     deliverPostedMessages();
     press(*view, juce::KeyPress::pageUpKey);
     EXPECT_EQ(steps, (std::vector<int>{4, -1})) << "a linkage without PageKeySpace resets the step to 1";
+}
+
+TEST_F(MinuteViewTest, PageKeysWalkTheListTheChartWasOpenedFrom) {
+    // A ranking opened the chart: its rows in their ranked order, not the code table's
+    // (300484, 300485 ...), nor a watch list's stored order when the list was shown sorted.
+    auto view = makeView(false);
+    int codeTableSteps = 0;
+    view->getServices().stepCode = [&](const juce::String&, int) {
+        ++codeTableSteps;
+        return juce::String("SH600036");
+    };
+    browsed_list::remember({"SZ399001", "SH600519", "SH600036"});
+    const struct {
+        int typeLinkage;
+        const char* code;
+        int key;
+        const char* shown;
+        int codeTableSteps;
+    } cases[] = {
+        {0, "SZ399001", juce::KeyPress::pageDownKey, "SH600519", 0},
+        {0, "SH600519", juce::KeyPress::pageDownKey, "SH600036", 0},
+        {0, "SH600519", juce::KeyPress::pageUpKey, "SZ399001", 0},
+        {1, "SH600036", juce::KeyPress::pageUpKey, "SH600519", 0},
+        {0, "SH600036", juce::KeyPress::pageDownKey, "SH600036", 0},
+        {0, "SZ399001", juce::KeyPress::pageUpKey, "SZ399001", 0},
+        {0, "SH600000", juce::KeyPress::pageDownKey, "SH600036", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(juce::String(c.code) + " " + juce::KeyPress(c.key).getTextDescription());
+        codeTableSteps = 0;
+        view->postMessage(new CallsMessage(component_messages::firstLinkageText(
+            component_names::minuteChart, c.code, {}, {}, c.typeLinkage, c.typeLinkage == 1 ? "__default" : "")));
+        deliverPostedMessages();
+        ASSERT_EQ(view->getCode(), c.code);
+        EXPECT_TRUE(press(*view, c.key));
+        EXPECT_EQ(view->getCode(), c.shown);
+        EXPECT_EQ(codeTableSteps, c.codeTableSteps) << "a code outside the list steps through the code table";
+    }
+    browsed_list::remember({});
 }
 
 // The refusals come in the program's notice dialog: titled "提示", the text in a 420 x 260

@@ -6,6 +6,7 @@
 #include "frame/combos/combine_component.h"
 #include "frame/components/calls_message.h"
 #include "frame/components/component_messages.h"
+#include "frame/security/browsed_list.h"
 #include "quote_fixture.h"
 #include "quotes/mystock/my_stock_component.h"
 #include "quotes/mystock/my_stock_tab_bar.h"
@@ -82,6 +83,60 @@ TEST_F(MyStockPage, ADragReorderIsWrittenToTheStoreAtOnce) {
             << "a code missing from the code table cancels the whole reorder";
         EXPECT_EQ(rowCodes(), "SH600002 SH600000 SH600001") << "the group is shown again";
     }
+}
+
+TEST_F(MyStockPage, ADragInASortedGroupDropsTheSortMark) {
+    // Sorted by a column the page sorts itself (代码) or the server sorts (总手), a dragged row
+    // leaves the rows in the user's order: no arrow stays on the header, and showing the group
+    // again keeps the dragged order instead of sorting it back.
+    const auto& titles = page.getColumnTitles();
+    for (const char* title : {"代码", "总手"}) {
+        SCOPED_TRACE(utf8(title));
+        fillGroup(utf8("长线"), {"SH600000", "SH600001", "SH600002"});
+        page.showGroup(utf8("长线"));
+        const auto found = std::find(titles.begin(), titles.end(), utf8(title));
+        ASSERT_NE(found, titles.end());
+        const int column = static_cast<int>(found - titles.begin()) + 1;
+        page.getTable().getHeader()->setSortColumnId(column, true);
+        page.sortChanged(page.getTable().getTableView(), column, true);
+        ASSERT_EQ(page.getSortColumn(), column);
+
+        page.rowsDropped(nullptr, dropped({"SH600001", "SH600002", "SH600000"}));
+        EXPECT_EQ(page.getSortColumn(), 0);
+        EXPECT_NE(page.getSortMode(), CQuotationViewBase::sortOnServer);
+        EXPECT_NE(page.getSortMode(), CQuotationViewBase::sortLocal);
+        EXPECT_EQ(page.getTable().getHeader()->getSortColumnId(), 0) << "no sort arrow over the dragged order";
+        page.resubscribe();
+        deliverPostedMessages();
+        EXPECT_EQ(rowCodes(), "SH600001 SH600002 SH600000");
+    }
+}
+
+TEST_F(MyStockPage, OpeningARowRemembersTheListInItsShownOrder) {
+    // Sorted by 代码 downwards the group shows 600002, 600001, 600000 while it stores them the
+    // other way round: the chart opened from it pages through what the user saw.
+    fillGroup(utf8("长线"), {"SH600000", "SH600001", "SH600002"});
+    page.showGroup(utf8("长线"));
+    const auto& titles = page.getColumnTitles();
+    const auto found = std::find(titles.begin(), titles.end(), utf8("代码"));
+    ASSERT_NE(found, titles.end());
+    page.sortChanged(page.getTable().getTableView(), static_cast<int>(found - titles.begin()) + 1, false);
+    deliverPostedMessages();
+    page.returnKeyPressed(page.getTable().getTableView(), 0);
+    const struct {
+        const char* code;
+        int step;
+        const char* next;
+    } cases[] = {
+        {"SH600002", 1, "SH600001"},
+        {"SH600001", 1, "SH600000"},
+        {"SH600001", -1, "SH600002"},
+        {"SH600000", 1, "SH600000"},
+        {"SH600009", 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(browsed_list::step(c.code, c.step), c.next) << c.code << " " << c.step;
+    browsed_list::remember({});
 }
 
 TEST_F(MyStockPage, TheLayoutPicksTheGroupButNotUnderTheGroupBar) {

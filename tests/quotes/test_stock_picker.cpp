@@ -77,6 +77,18 @@ TEST_F(StockPicker, TheTreeHoldsSegmentsGroupsAndBlocksWithTheirPaths) {
     EXPECT_EQ(leavesOf(4).size(), 0);
 }
 
+TEST_F(StockPicker, TheKeysGoToTheCodeBoxFirst) {
+    // The dialog frame gives the keys to its content's first field (the focus traverser's
+    // default): the code box, so that a code is typed without clicking into the box first.
+    picker->setBounds(0, 0, 600, 400);
+    const auto traverser = picker->createKeyboardFocusTraverser();
+    ASSERT_NE(traverser, nullptr);
+    EXPECT_EQ(traverser->getDefaultComponent(picker.get()), &picker->getCodeBox());
+    for (const char key : {'6', '0', '0'})
+        picker->getCodeBox().keyPressed(juce::KeyPress(key, {}, key));
+    EXPECT_EQ(picker->getCodeBox().getText(), "600");
+}
+
 TEST_F(StockPicker, ABlockListsItsMembersAndOnlyTheNewestLoadCounts) {
     picker->getModel().loadBlock(utf8("股票/市场分类/创业板"));
     picker->getModel().loadBlock(utf8("股票/zov自定义/行业板块/银行"));

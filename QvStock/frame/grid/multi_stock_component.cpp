@@ -7,8 +7,10 @@
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
 #include "frame/components/content_factory.h"
+#include "frame/components/page_host.h"
 #include "frame/grid/period_chart.h"
 #include "frame/security/security_lookup.h"
+#include "look/constants/app_constants.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"
 
@@ -170,6 +172,9 @@ void MultiStockComponent::rebuildGrid(int count) {
         selectedCell = 0;
     resized();
     repaint();
+    // The page's tab names the grid it shows now ("九股同列" after 9图).
+    if (auto* host = PageHost::findFor(*this))
+        host->setCurrentPageTitle(AppConstants::pageTitleFor(count == 9 ? "min9.json" : count == 16 ? "min16.json" : "min4.json"));
 }
 
 // ---- Page-wide requests and messages ------------------------------------------------------
@@ -208,7 +213,10 @@ void MultiStockComponent::handleMessage(const juce::Message& message) {
     const auto linkage = component_messages::Linkage::read(parsed);
     typeLinkage = linkage.typeLinkage;
     sourceLinkage = linkage.sourceLinkage;
-    distributeCode(linkage.code);
+    if (linkage.sender == component_names::keyboardSearch)
+        showInSelectedCell(linkage.code);
+    else
+        distributeCode(linkage.code);
 
     // Components linked to the grid follow it.
     sendCodeLinkageMessage(getComponentName(), linkage.code, {}, sourceLinkage, typeLinkage);
@@ -240,6 +248,10 @@ void MultiStockComponent::pickStock() {
     juce::String code;
     if (!chooseStock || !chooseStock(code) || code.isEmpty())
         return;
+    showInSelectedCell(code);
+}
+
+void MultiStockComponent::showInSelectedCell(const juce::String& code) {
     if (gridType == multiPeriod) {
         forEachCell([&code](BaseComponent& cell) { cell.setCode(code); });
         return;

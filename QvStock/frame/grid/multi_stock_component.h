@@ -5,7 +5,8 @@
 // offers "选择股票", "切换周期", "4图" and "9图". In the multi-period mode the first cell is the
 // intraday chart and the others K-line charts of the same security in successive periods; the
 // bar offers only "选择股票". One cell is highlighted; the arrow keys move the highlight and
-// Return opens the intraday page of its security.
+// Return opens the intraday page of its security. A code from the keyboard search goes to the
+// highlighted cell; a code linked from anywhere else is spread over the cells.
 //
 // Properties: "typeMultiStock" (0 multi-security, 1 multi-period), "componentCount" (4, 9 or
 // 16), "componentName" (component_names::minuteChart intraday charts, anything else K-line
@@ -70,6 +71,8 @@ private:
     // period index) for the code of the first cell.
     void switchCells(const juce::String& type, int periodIndex);
     void pickStock();
+    // The security goes to the highlighted cell (multi-security) or to every cell (multi-period).
+    void showInSelectedCell(const juce::String& code);
     void showPeriodMenu();
     void moveSelection(int keyCode);
     template <typename Visit>

@@ -10,6 +10,7 @@
 #include "frame/components/past_day_minutes.h"
 #include "frame/components/recent_browse.h"
 #include "frame/components/watch_list_store.h"
+#include "frame/security/browsed_list.h"
 #include "frame/combos/quote_list_parts.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/dialogs/message_components.h"
@@ -345,11 +346,12 @@ void Qv_KChart::cleanBarCache(bool allCodes) {
 }
 
 void Qv_KChart::pageThroughCodes(int direction) {
-    juce::String code;
-    if (getTypeLinkage() == 1) {
+    // The list the chart was opened from, in its shown order, whatever kind of list it is.
+    auto code = browsed_list::step(getCode(), direction);
+    if (code.isEmpty() && getTypeLinkage() == 1) {
         if (auto* store = WatchListStore::installed())
             code = store->getAdjacentCode(getCode(), getSourceLinkage(), direction);
-    } else {
+    } else if (code.isEmpty()) {
         ObjInfo record{};
         if (!services.lookUp(getCode(), direction * pageStep, record))
             return;
@@ -1144,8 +1146,13 @@ juce::PopupMenu Qv_KChart::buildContextMenu(juce::Point<int> point, int& paneOut
 void Qv_KChart::showContextMenu(juce::Point<int> point) {
     int pane = -1;
     auto menu = buildContextMenu(point, pane);
-    if (menu.getNumItems() > 0)
-        menus->show(std::move(menu), pane, localPointToGlobal(point), pane >= 0 ? subPaneMenuItemHeight : 0);
+    if (menu.getNumItems() == 0)
+        return;
+    // The pointer goes to the menu and may be anywhere once it closes: the price under it leaves
+    // the axis, and the next move over the pane shows it again. The crosshair keeps its own.
+    if (!crosshair->isVisible())
+        pricePane->getPriceAxis().setVernierVisible(false);
+    menus->show(std::move(menu), pane, localPointToGlobal(point), pane >= 0 ? subPaneMenuItemHeight : 0);
 }
 
 int Qv_KChart::getCoordinateType() const { return pricePane->getCoordinateType(); }

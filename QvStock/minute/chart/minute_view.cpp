@@ -4,6 +4,7 @@
 #include "frame/components/component_messages.h"
 #include "frame/components/recent_browse.h"
 #include "frame/components/watch_list_store.h"
+#include "frame/security/browsed_list.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/dialogs/message_components.h"
 #include "look/skin/colour_ids.h"
@@ -515,6 +516,12 @@ void MinuteView::onMenuResult(int id) {
 }
 
 void MinuteView::pageThroughCodes(int direction) {
+    // The list the chart was opened from, in its shown order, whatever kind of list it is.
+    if (const auto listed = browsed_list::step(getCode(), direction); listed.isNotEmpty()) {
+        if (listed != getCode())
+            setCode(listed);
+        return;
+    }
     if (getTypeLinkage() == 1) {
         if (auto* store = WatchListStore::installed())
             setCode(store->getAdjacentCode(getCode(), getSourceLinkage(), direction));

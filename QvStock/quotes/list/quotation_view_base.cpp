@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "look/constants/app_constants.h"
+#include "frame/security/browsed_list.h"
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
 #include "look/widgets/qv_bubble.h"
@@ -60,6 +61,13 @@ int CQuotationViewBase::setTableType(int columnSet) {
 void CQuotationViewBase::showSortInHeader() {
     const bool inRange = sortColumn > 0 && sortColumn <= columnCount;
     table->getTableView()->showSortOrder(inRange ? sortColumn : 0, sortForwards);
+}
+
+void CQuotationViewBase::forgetSort() {
+    sortColumn = 0;
+    sortForwards = false;
+    sortMode = sortNone;
+    showSortInHeader();
 }
 
 int CQuotationViewBase::getSortField(juce::String& field) {
@@ -293,13 +301,13 @@ void CQuotationViewBase::selectionChanged(int, CTableView*) {
 void CQuotationViewBase::cellDoubleClicked(CTableView*) {
     const auto code = selectedCode();
     if (code.isNotEmpty())
-        openCode(getComponentName(), code);
+        openShownCode(code);
 }
 
 void CQuotationViewBase::returnKeyPressed(CTableView*, int row) {
     juce::String code;
     if (row >= 0 && codeAtRow(row, code))
-        openCode(getComponentName(), code);
+        openShownCode(code);
 }
 
 void CQuotationViewBase::cellRightClicked(CTableView*) {
@@ -334,6 +342,15 @@ void CQuotationViewBase::resubscribeOrdered(juce::String field, bool ascending) 
     for (const auto& row : rows)
         codes.push_back(codeBytesOf(row));
     model->subscribeCodesOrdered(codes, field.toStdString(), !ascending);
+}
+
+void CQuotationViewBase::openShownCode(const juce::String& code) {
+    std::vector<juce::String> codes;
+    codes.reserve(rowCopy.size());
+    for (const auto& row : rowCopy)
+        codes.push_back(codeOf(row));
+    browsed_list::remember(std::move(codes));
+    openCode(getComponentName(), code);
 }
 
 void CQuotationViewBase::openCode(juce::String, const juce::String& code) {
@@ -466,7 +483,7 @@ bool CQuotationViewBase::keyPressed(const juce::KeyPress& key) {
             return false;
         juce::String selected;
         if (codeAtRow(row, selected))
-            openCode(getComponentName(), selected);
+            openShownCode(selected);
         return true;
     }
     if (code == juce::KeyPress::F10Key)

@@ -59,6 +59,9 @@ public:
     virtual void sortByTitle(juce::String title, bool ascending);
     virtual void resubscribeOrdered(juce::String field, bool ascending);
     virtual void openCode(juce::String sender, const juce::String& code);
+    // Opens the code's chart (openCode) from the list as it is shown: its rows in their order
+    // become the list that the chart's PageUp and PageDown walk.
+    void openShownCode(const juce::String& code);
     // Whether code batch operations are offered; false here.
     virtual bool isBatchAllowed() { return false; }
 
@@ -66,6 +69,9 @@ public:
     int setTableType(int columnSet);
     // The header's arrow on the sort column (none without one), for a sort the page set itself.
     void showSortInHeader();
+    // Drops the sort and its arrow: the rows stand in the order they were given (the user
+    // dragged them into an order of their own).
+    void forgetSort();
     // 2 without a sortable column; else writes its field and answers 1 (server) or 0 (local).
     int getSortField(juce::String& field);
     juce::String selectedCode();

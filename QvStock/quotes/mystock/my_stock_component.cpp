@@ -146,6 +146,8 @@ void MyStockComponent::rowsDropped(CTableView*, const juce::StringArray& rowText
         records.push_back(*record);
     }
     MyStockLocalData::getInstance()->setGroupCodes(currentGroup, codes, records);
+    // The dragged order is the group's stored order: no column's sort describes it any more.
+    forgetSort();
     if (!records.empty())
         model->setRows(records);
 }

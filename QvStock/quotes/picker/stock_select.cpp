@@ -317,6 +317,8 @@ CStockSelect::CStockSelect(BlockFeed& blocks, QuoteFeed& quotes) {
     codeBox->setIndents(6, 6);
     codeBox->setFont(juce::Font(14.0f));
     codeBox->setWantsKeyboardFocus(true);
+    // The dialog opens with the keys in the code box: a code can be typed at once.
+    codeBox->setExplicitFocusOrder(1);
 
     setSize(600, 400);
 

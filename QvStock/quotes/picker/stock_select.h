@@ -131,6 +131,8 @@ public:
     juce::ValueTree& getRootNode() noexcept { return rootNode; }
     subTreeView& getTree() noexcept { return tree; }
     juce::ListBox& getListBox() noexcept { return listBox; }
+    // The box of the keyboard search, the first of the picker's fields to take the keys.
+    MyEditor& getCodeBox() noexcept { return *codeBox; }
     CModel& getModel() noexcept { return *model; }
     // The result the picker closed with; 0 while open.
     int getResult() const noexcept { return result; }

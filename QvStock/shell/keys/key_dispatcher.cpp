@@ -32,6 +32,16 @@ bool isFunctionKey(int code) {
     return false;
 }
 
+// Keys typed into the keyboard search: none with ctrl or alt; with shift only those that type a
+// character (capital letters, the signs over the digits), so that Shift with an arrow or a
+// function key still reaches the page.
+bool isSearchKey(const juce::KeyPress& key) {
+    const auto modifiers = key.getModifiers();
+    if (modifiers.isCtrlDown() || modifiers.isAltDown())
+        return false;
+    return !modifiers.isShiftDown() || key.getTextCharacter() > ' ';
+}
+
 }  // namespace
 
 KeyDispatcher::KeyDispatcher(ShellHost& host_, MainMenuComponent::Listener& menu_) : host(host_), menu(menu_) {}
@@ -61,7 +71,7 @@ bool KeyDispatcher::keyPressed(const juce::KeyPress& key) {
     // Alt with a function key is the window's (Alt+F4 closes it): no page opens on the way.
     if (modifiers.isAltDown() && isFunctionKey(key.getKeyCode()))
         return true;
-    if (!modifiers.isShiftDown() && !modifiers.isCtrlDown() && !modifiers.isAltDown() && host.offerKeyToSearch(key))
+    if (isSearchKey(key) && host.offerKeyToSearch(key))
         return true;
     if (auto* page = host.getPage(); page != nullptr && page->dispatchKey(key))
         return true;

@@ -1,6 +1,6 @@
 // The keyboard of the main window and the function keys typed into the keyboard search. A key
-// goes first to the keyboard search (without shift, ctrl or alt), then to the page's active
-// pane, then to this table:
+// goes first to the keyboard search (without ctrl or alt; with shift only when it types a
+// character), then to the page's active pane, then to this table:
 //
 //   Escape         back one page (a web page goes back in its own history)
 //   Ctrl+F         the formula manager

@@ -365,8 +365,7 @@ void MainContentComponent::handleMessage(const juce::Message& message) {
 void MainContentComponent::handleLinkage(const juce::var& message) {
     const auto linkage = component_messages::Linkage::read(message);
     const auto& code = linkage.code;
-    if (linkage.sender == component_names::keyboardSearch &&
-        CPageMgr::getPageKind(current.name) != CPageMgr::securityPage) {
+    if (linkage.sender == component_names::keyboardSearch && !pageTakesSearchedCode()) {
         showPage(PageRequest{"min.json", code, {}, 0, {}}, false);
         return;
     }
@@ -375,6 +374,16 @@ void MainContentComponent::handleLinkage(const juce::var& message) {
         CPageMgr::getInstance()->setPageCode(current.name, code);
         pageTabs->refreshSelectedTitle();
     }
+}
+
+bool MainContentComponent::pageTakesSearchedCode() const {
+    if (CPageMgr::getPageKind(current.name) == CPageMgr::securityPage)
+        return true;
+    // A page of several charts whose grid follows the keyboard search shows the code in its own
+    // selected chart instead of leaving for the intraday page.
+    const auto* mainModule = page != nullptr ? page->findMainModule() : nullptr;
+    return mainModule != nullptr &&
+           mainModule->isSubscribed(static_cast<int>(FunctionNo::securityLinkage), component_names::keyboardSearch);
 }
 
 void MainContentComponent::handleUnreadCount(const component_messages::UnreadCount& unread) {

@@ -204,6 +204,9 @@ private:
     void handlePushedText(const juce::String& text);
     void handleConnectionOpened();
     void handleLinkage(const juce::var& message);
+    // True when the shown page shows a code chosen in the keyboard search itself: a security's
+    // page, or a page whose main module follows the search.
+    bool pageTakesSearchedCode() const;
     void handleUnreadCount(const component_messages::UnreadCount& unread);
     void handleBrowserHostText(const juce::String& text);
     void setServiceMark(bool marked);

@@ -1,6 +1,9 @@
 // The multi-security chart grid: how it spreads securities over its cells, its cell layout and
 // highlight, its keys, and the period and size changes of its tab bar.
 #include "frame/combos/quote_list_parts.h"
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
+#include "frame/components/page_host.h"
 #include "frame/grid/multi_stock_component.h"
 #include "look/skin/colour_ids.h"
 #include "test_support/container_test.h"
@@ -63,7 +66,72 @@ protected:
     }
 };
 
+// The page router as the grid sees it: records the titles asked for the page's tab.
+class TitleRecordingHost : public juce::Component, public PageHost {
+public:
+    void goHome() override {}
+    void setCurrentPageTitle(const juce::String& title) override { titles.push_back(title); }
+    std::vector<juce::String> titles;
+};
+
+void postLinkage(const juce::String& sender, const juce::String& code, const juce::String& to = "MultiStockChart_t") {
+    CComponentMgr::getInstance()->postMessage(component_messages::MessageWriter()
+                                                  .set("TO_COMPONENT_NAME", to)
+                                                  .set("BY_COMPONENT_NAME", sender)
+                                                  .set("FunctionNo", 200)
+                                                  .set("Code", code)
+                                                  .text());
+    deliverPostedMessages();
+}
+
 }  // namespace
+
+TEST_F(GridTest, ACodeTypedIntoTheKeyboardSearchGoesToTheSelectedCellOnly) {
+    // 四股同列, a click on the third pane, 600000 typed: that pane shows it, the others stay;
+    // the same code linked from elsewhere (a list) spreads over the grid from the first cell.
+    const struct {
+        const char* sender;
+        int selected;
+        std::vector<juce::String> codes;
+    } cases[] = {
+        {component_names::keyboardSearch, 2, {"SZ000001", "SZ000002", "SH600000", ""}},
+        {component_names::keyboardSearch, 0, {"SH600000", "SZ000002", "SZ399001", ""}},
+        {"ReportList", 2, {"SH600000", "SH600004", "SH600006", "SH600007"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(juce::String(c.sender) + " cell " + juce::String(c.selected));
+        auto grid = makeGrid(fourIntraday);
+        post("MultiStockChart_t", 200, "SZ000001");
+        select(*grid, c.selected);
+        postLinkage(c.sender, "SH600000");
+        EXPECT_EQ(codes(*grid), c.codes);
+        EXPECT_EQ(grid->getSelectedCell(), c.selected);
+    }
+}
+
+TEST_F(GridTest, TheMultiPeriodGridShowsATypedCodeInEveryCell) {
+    build(shippedLayout("mult_period.json"), 1280, 720, "SH600000");
+    auto* grid = dynamic_cast<MultiStockComponent*>(registered("MultiStockChart_period"));
+    ASSERT_NE(grid, nullptr);
+    postLinkage(component_names::keyboardSearch, "SZ000002", "MultiStockChart_period");
+    EXPECT_EQ(codes(*grid), std::vector<juce::String>(9, "SZ000002"));
+}
+
+TEST_F(GridTest, TheSizeTabsRenameThePageTab) {
+    TitleRecordingHost host;
+    auto grid = makeGrid(fourIntraday);
+    host.addAndMakeVisible(*grid);
+    const struct {
+        int tab;
+        const char* title;
+    } cases[] = {{3, "九股同列"}, {2, "四股同列"}, {3, "九股同列"}};
+    for (const auto& c : cases) {
+        grid->tabSelected(grid->getTabBar(), c.tab, {});
+        ASSERT_FALSE(host.titles.empty());
+        EXPECT_EQ(host.titles.back(), utf8(c.title));
+    }
+    host.removeChildComponent(grid.get());
+}
 
 TEST_F(GridTest, CellsShowTheLinkedSecurityAndTheNextOnesOfItsMarket) {
     auto grid = makeGrid(fourIntraday);

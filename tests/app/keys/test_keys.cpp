@@ -80,7 +80,7 @@ TEST_F(KeysTest, KeysGoToTheKeyboardSearchFirstThenToThePage) {
     EXPECT_EQ(shell.mainModule()->keys, 0);
 
     EXPECT_TRUE(press('a', juce::ModifierKeys::ctrlModifier));
-    EXPECT_EQ(shell.keysOfferedToSearch, 1) << "keys with ctrl, shift or alt skip the search";
+    EXPECT_EQ(shell.keysOfferedToSearch, 1) << "keys with ctrl or alt skip the search";
     EXPECT_EQ(shell.mainModule()->keys, 1);
 
     shell.searchTakesKeys = false;
@@ -89,6 +89,38 @@ TEST_F(KeysTest, KeysGoToTheKeyboardSearchFirstThenToThePage) {
     EXPECT_TRUE(press(juce::KeyPress::F7Key));
     EXPECT_TRUE(shell.shown.empty()) << "other keys are taken and do nothing";
     EXPECT_TRUE(routed().empty());
+}
+
+TEST_F(KeysTest, ShiftWithACharacterGoesToTheSearchShiftWithAnyOtherKeyToThePage) {
+    // "RSI" or "SZZS" typed with Shift are searched like lower case; Shift+arrow still moves
+    // the chart's pointer and Shift+F1 still reaches the page.
+    showing("kline.json", "SH600000");
+    shell.mainModule()->takesKeys = true;
+    shell.page->activate();
+    shell.searchTakesKeys = true;
+    const struct {
+        juce::KeyPress key;
+        bool searched;
+    } cases[] = {
+        {juce::KeyPress('R', juce::ModifierKeys::shiftModifier, 'R'), true},
+        {juce::KeyPress('Z', juce::ModifierKeys::shiftModifier, 'Z'), true},
+        {juce::KeyPress('1', juce::ModifierKeys::shiftModifier, '!'), true},
+        {juce::KeyPress('6', {}, '6'), true},
+        {juce::KeyPress('r', {}, 'r'), true},
+        {juce::KeyPress(juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0), false},
+        {juce::KeyPress(juce::KeyPress::F1Key, juce::ModifierKeys::shiftModifier, 0), false},
+        {juce::KeyPress(juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, ' '), false},
+        {juce::KeyPress('R', juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier, 'R'), false},
+        {juce::KeyPress('r', juce::ModifierKeys::altModifier, 'r'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.getTextDescription());
+        const int searchedBefore = shell.keysOfferedToSearch;
+        const int pageBefore = shell.mainModule()->keys;
+        EXPECT_TRUE(keys->keyPressed(c.key));
+        EXPECT_EQ(shell.keysOfferedToSearch - searchedBefore, c.searched ? 1 : 0);
+        EXPECT_EQ(shell.mainModule()->keys - pageBefore, c.searched ? 0 : 1);
+    }
 }
 
 TEST_F(KeysTest, FunctionKeysOpenTheirPages) {

@@ -349,6 +349,38 @@ TEST_F(MainContentTest, ASearchedSecurityOpensItsChartUnlessAChartIsShown) {
     EXPECT_EQ(CPageMgr::getInstance()->getPage("min.json").code, "SH600000");
 }
 
+TEST_F(MainContentTest, ATypedCodeStaysOnAPageWhoseMainModuleFollowsTheSearch) {
+    // 四股同列: its grid (the main module) follows the keyboard search and shows the code in its
+    // selected pane; a page where only a side chart follows the search still opens the chart.
+    writePage("min4.json", R"({"CONTENTNAME": "MinuteView", "Archive": {"mainModule": true},
+                               "LINKAGE": [{"funcno": 200, "byComponentName": ["KEYBOARDSPIRIT"]}]})");
+    writePage("mystock.json", R"({"CONTENTNAME": "MinuteView",
+                                  "LINKAGE": [{"funcno": 200, "byComponentName": ["KEYBOARDSPIRIT"]}]})");
+    writePage("home.json", R"({"CONTENTNAME": "MinuteView", "Archive": {"mainModule": true}})");
+    RecordingComponent follower("SearchFollower");
+    follower.subscribe(200, "KEYBOARDSPIRIT");
+    const struct {
+        const char* page;
+        const char* shown;
+    } cases[] = {{"min4.json", "min4.json"}, {"mystock.json", "min.json"}, {"home.json", "min.json"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        deliver(juce::String(R"({"TO_COMPONENT_NAME": "MAINCOMPONENT", "FunctionNo": 201, "Page": ")") + c.page + "\"}");
+        ASSERT_EQ(content->getCurrentPage().name, c.page);
+        deliver(R"({"BY_COMPONENT_NAME": "KEYBOARDSPIRIT", "TO_COMPONENT_NAME": "MAINCOMPONENT",
+                    "FunctionNo": 200, "Code": "SZ000001"})");
+        EXPECT_EQ(content->getCurrentPage().name, c.shown);
+        // The page that stays passes the code on to its components that follow the search.
+        if (juce::String(c.page) == c.shown) {
+            EXPECT_TRUE(runUntil([&] { return !follower.received.empty(); }));
+        } else {
+            runMessages();
+            EXPECT_TRUE(follower.received.empty());
+        }
+        follower.received.clear();
+    }
+}
+
 // The back arrow was drawn inactive after the first page change, although going back worked.
 TEST_F(MainContentTest, TheBackArrowLooksActiveWheneverGoingBackShowsAnotherPage) {
     for (const auto& row : skinImageRows())

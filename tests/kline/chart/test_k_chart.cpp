@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "frame/components/calls_message.h"
+#include "frame/security/browsed_list.h"
 #include "look/settings/custom_mgr.h"
 #include "drawing/draw_line_tools.h"
 #include "drawing/line_manager.h"
@@ -515,6 +516,62 @@ TEST_F(ChartTest, MenusOpenWhereTheClickWasNotWhereTheMouseIsNow) {
     EXPECT_EQ(shown[1].target, onScreen(inSubPane)) << "a sub-pane's menu";
     EXPECT_EQ(shown[1].itemHeight, 24);
     EXPECT_EQ(shown[2].target, onScreen(released.roundToInt())) << "the range selection's menu";
+}
+
+TEST_F(ChartTest, PageKeysWalkTheListTheChartWasOpenedFrom) {
+    // A ranking opened the chart with SZ000001 ranked above SH600009 and SH600000: the page keys
+    // follow the ranking; a security outside it steps through the code table.
+    browsed_list::remember({"SZ000001", "SH600009", "SH600000"});
+    const struct {
+        const char* code;
+        int key;
+        const char* shown;
+    } cases[] = {
+        {"SH600009", juce::KeyPress::pageDownKey, "SH600000"},
+        {"SH600009", juce::KeyPress::pageUpKey, "SZ000001"},
+        {"SH600000", juce::KeyPress::pageDownKey, "SH600000"},
+        {"SH600004", juce::KeyPress::pageDownKey, "SH600009"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(juce::String(c.code) + " " + juce::KeyPress(c.key).getTextDescription());
+        auto chart = makeChart(layout(R"({"SubChart": ["VOL"]})"));
+        showBars(*chart, c.code);
+        ASSERT_TRUE(chart->handleKey(juce::KeyPress(c.key)));
+        EXPECT_EQ(chart->getCode(), c.shown);
+    }
+    browsed_list::remember({});
+}
+
+TEST_F(ChartTest, TheValueUnderThePointerLeavesThePriceAxisWhenAMenuOpens) {
+    // The pointer goes to the menu and, when it closes, may be anywhere: a value left on the price
+    // axis would name a price nothing points at. The crosshair's value stays with the crosshair.
+    const struct {
+        bool crosshair;
+        bool valueAfterMenu;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.crosshair ? "with the crosshair" : "without the crosshair");
+        auto chart = makeChart(layout(indicatorLayout));
+        showBars(*chart, "SH600000");
+        std::function<void(int)> closeMenu;
+        chart->getMenus().present = [&](juce::PopupMenu, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+            closeMenu = std::move(done);
+        };
+        const auto& pane = chart->getPricePane();
+        const juce::Point<float> at(static_cast<float>(pane.getX() + 200), static_cast<float>(pane.getY() + 90));
+        if (c.crosshair)
+            chart->showCrosshair(juce::KeyPress::leftKey);
+        chart->mouseMove(mouseAt(*chart, at));
+        auto& vernier = pane.getPriceAxis().getVernier();
+        ASSERT_TRUE(vernier.isVisible()) << "the value under the pointer";
+
+        const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+        chart->mouseDown(mouseAt(*chart, at, right));
+        chart->mouseUp(mouseAt(*chart, at, right));
+        ASSERT_TRUE(closeMenu != nullptr) << "the context menu opened";
+        closeMenu(0);
+        EXPECT_EQ(vernier.isVisible(), c.valueAfterMenu);
+    }
 }
 
 TEST_F(ChartTest, TheStyleAndParameterDialogsOpenOverThePanes) {

@@ -2,7 +2,8 @@
 // gateway replaying a trading day, subscribes SH600000 for one and five days and SH000001 for one
 // through the data module, and writes a picture of each in the black and the white skin; the
 // chart also over five days with two overlaid indices and the crosshair stepped by keys, and the
-// past-day window's chart for a day with data and for one without:
+// past-day window's chart for a day with data and for one without; the four-chart grid, then with
+// SH000001 typed into its last pane:
 //
 //     qv_minute_screenshots GATEWAY_PROGRAM SETTINGS_FILE OUTPUT_FOLDER
 //
@@ -24,6 +25,7 @@
 
 #include "qv_build_paths.h"
 #include "minute/axes/x_coordinate.h"
+#include "frame/components/calls_message.h"
 #include "frame/components/component_messages.h"
 #include "minute/chart/minute_view.h"
 #include "minute/chart/past_day_dialog.h"
@@ -320,6 +322,27 @@ bool shootCharts(int style, const juce::File& output) {
         }
         waitFor([] { return false; }, std::chrono::milliseconds(500));
         ok = writePicture(grid, output.getChildFile(name + ".png")) && ok;
+
+        // The last pane selected and SH000001 typed into the keyboard search: that pane shows it,
+        // the others keep theirs.
+        for (int i = 0; i < 3; ++i)
+            grid.keyPressed(juce::KeyPress(juce::KeyPress::rightKey));
+        grid.postMessage(new CallsMessage(component_messages::MessageWriter()
+                                              .set("TO_COMPONENT_NAME", grid.getComponentName())
+                                              .set("BY_COMPONENT_NAME", component_names::keyboardSearch)
+                                              .set("FunctionNo", 200)
+                                              .set("Code", "SH000001")
+                                              .text()));
+        const bool typed = waitFor(
+            [&] {
+                auto* cell = dynamic_cast<MinuteView*>(grid.getCell(3));
+                return cell != nullptr && cell->getCode() == "SH000001" && cell->getData().getBar(-1).ShiJian >= close;
+            },
+            std::chrono::seconds(60));
+        if (!typed || grid.getCell(0)->getCode() != "SH600000")
+            ok = fail(name.toStdString() + ": the typed code did not go to the selected pane alone");
+        waitFor([] { return false; }, std::chrono::milliseconds(500));
+        ok = writePicture(grid, output.getChildFile(name + "_typed.png")) && ok;
     }
     for (const auto& [date, shotName] : {std::pair<int, const char*>{replayDate, "pastday"}, {19900101, "pastday_nodata"}}) {
         const juce::String name = skinName + shotName;
