@@ -62,13 +62,13 @@ use_own_display() {
   # unwritten when it fails to start.
   local number_pipe
   exec {number_pipe}< <(exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset "${lean[@]}" \
-    3>&1 1>/dev/null 2>/dev/null)
+    3>&1 1>/dev/null 2>/dev/null </dev/null)
   service_pids+=($!)
   local number=""
   # Bounded generously: on a loaded machine a server can take seconds to come up.
   if ! read -r -t 60 -u "$number_pipe" number || [ -z "$number" ]; then
     exec {number_pipe}<&-
-    echo "no X server of its own came up within 60 s" >&2
+    echo "no X server of its own started (waited up to 60 s)" >&2
     return 1
   fi
   exec {number_pipe}<&-
