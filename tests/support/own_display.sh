@@ -2,8 +2,9 @@
 # Runs one test in an X server of its own: a test that shows a window would otherwise take the
 # keyboard focus and the pointer from, and lose them to, the tests running beside it on the test
 # command's shared display. Every test of a program that can show windows runs so
-# (qv_add_test_program in tests/CMakeLists.txt). The server has no GLX unless --gl is given: only
-# a program that starts the real browser host draws through it.
+# (qv_add_test_program in tests/CMakeLists.txt). The server has no GLX unless --gl is given: JUCE's
+# windows do not use it, and loading it takes about half of the server's start-up; a program that
+# starts the real browser host keeps it, so that the browser draws as under the program's display.
 # usage: own_display.sh [--gl] PROGRAM [ARGUMENT...]
 set -euo pipefail
 server=(--no-gl)

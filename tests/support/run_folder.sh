@@ -23,8 +23,8 @@
 #                                         (DISPLAY set to it), so the keyboard focus and the
 #                                         windows of the program under the camera are apart from
 #                                         every other test's on the shared display; with --no-gl
-#                                         the server has no GLX, which only the browser host draws
-#                                         through and which takes most of the server's start-up
+#                                         the server has no GLX (about half of its start-up), for
+#                                         programs that do not start the real browser host
 #   check_no_secrets                      fails when a log of the run holds the demo account's
 #                                         password or code or a token listed in "issued_tokens",
 #                                         or set.xml holds a password in clear
