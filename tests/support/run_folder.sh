@@ -21,10 +21,12 @@
 #                                         web_port
 #   start_marketing_stand_in BUILD        the marketing interface (landing pictures and pages),
 #                                         its port written into the run's settings
-#   use_own_display                       runs an X server of its own for the rest of the script
+#   use_own_display [--no-gl]             runs an X server of its own for the rest of the script
 #                                         (DISPLAY set to it), so the keyboard focus and the
 #                                         windows of the program under the camera are apart from
-#                                         every other test's on the shared display
+#                                         every other test's on the shared display; with --no-gl
+#                                         the server has no GLX (about half of its start-up), for
+#                                         programs that do not start the real browser host
 #   start_until_login_page                starts the program in the run folder and sets pid to its
 #                                         process; returns 1 (the program killed) when its login
 #                                         page did not come up
@@ -57,20 +59,25 @@ lay_out_run_folder() {
 }
 
 use_own_display() {
-  local number_file="$run/display"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
+  local lean=()
+  if [ "${1:-}" = "--no-gl" ]; then
+    lean=(-extension GLX)
+  fi
+  # The server writes its display's number to the pipe once it takes clients, and closes it
+  # unwritten when it fails to start.
+  local number_pipe
+  exec {number_pipe}< <(exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset "${lean[@]}" \
+    3>&1 1>/dev/null 2>/dev/null </dev/null)
   service_pids+=($!)
+  local number=""
   # Bounded generously: on a loaded machine a server can take seconds to come up.
-  local waited=0
-  until [ -s "$number_file" ]; do
-    if [ "$waited" -ge 600 ]; then
-      echo "no X server of its own started within 60 s" >&2
-      return 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  export DISPLAY=":$(head -n 1 "$number_file")"
+  if ! read -r -t 60 -u "$number_pipe" number || [ -z "$number" ]; then
+    exec {number_pipe}<&-
+    echo "no X server of its own started (waited up to 60 s)" >&2
+    return 1
+  fi
+  exec {number_pipe}<&-
+  export DISPLAY=":$number"
 }
 
 start_service() {
