@@ -10,6 +10,7 @@
 #include "look/skin/colour_ids.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace minute_test;
 
@@ -124,6 +125,34 @@ TEST_F(PriceAxesTest, NoPreviousCloseLeavesTheAxesEmpty) {
     percentAxis->refresh();
     EXPECT_TRUE(percentAxis->getTicks().empty());
     EXPECT_TRUE(priceAxis->getTicks().empty());
+}
+
+// Prices no chart can scale (not a number, infinite, far beyond any price) never reach the axes
+// as text: the axes are empty or label only what they can place.
+TEST_F(PriceAxesTest, PricesNoScaleCanHoldLeaveNoNumberlessLabels) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        std::vector<double> prices;
+    } cases[] = {
+        {"not a number", {nan, 10.2}},
+        {"infinite high", {inf, 9.9}},
+        {"infinite low", {10.1, -inf}},
+        {"only not a number", {nan, nan}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        show("SH600000", 10.0, c.prices, 300);
+        for (const auto* axis : {static_cast<const BasicYCoodinate*>(percentAxis.get()),
+                                 static_cast<const BasicYCoodinate*>(priceAxis.get())}) {
+            EXPECT_LE(axis->getTicks().size(), 11u);
+            for (const auto& tick : axis->getTicks()) {
+                EXPECT_TRUE(std::isfinite(tick.value)) << tick.text;
+                EXPECT_FALSE(tick.text.containsIgnoreCase("nan") || tick.text.containsIgnoreCase("inf")) << tick.text;
+            }
+        }
+    }
 }
 
 class LowerAxisTest : public ChartTest {

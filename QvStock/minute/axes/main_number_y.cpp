@@ -3,6 +3,8 @@
 #include "minute/axes/main_percent_y.h"
 #include "minute/data/min_data.h"
 
+#include <cmath>
+
 using minute::kMissing;
 using minute::kUnsetLow;
 
@@ -15,7 +17,8 @@ MainNumberY::MainNumberY(int side, MainPercentY& percentAxis) : BasicYCoodinate(
 MainNumberY::~MainNumberY() = default;
 
 void MainNumberY::onPercentRange(double topPercent, double bottomPercent) {
-    if (topPercent == kMissing || bottomPercent == kUnsetLow) {
+    if (topPercent == kMissing || bottomPercent == kUnsetLow || !std::isfinite(topPercent) ||
+        !std::isfinite(bottomPercent)) {
         clearTicks();
         return;
     }

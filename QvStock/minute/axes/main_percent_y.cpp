@@ -37,7 +37,9 @@ void MainPercentY::clearAxis() {
 }
 
 void MainPercentY::updateRange() {
-    if (!minute::isUsableBase(base) || rangeMax == kMissing || rangeMin == kUnsetLow) return clearAxis();
+    if (!minute::isUsableBase(base) || rangeMax == kMissing || rangeMin == kUnsetLow || !std::isfinite(rangeMax) ||
+        !std::isfinite(rangeMin))
+        return clearAxis();
     intervals = intervalsFor(getHeight());
     if (intervals == 0) return clearAxis();
     if ((rangeMax - rangeMin) / intervals < minimumStep) {
@@ -58,7 +60,7 @@ void MainPercentY::rangeChanged(CalcMaxMinValue&) {
 
 void MainPercentY::buildTicks() {
     range.getPercentRange(top, bottom);
-    if (intervals == 0 || top == kMissing) {
+    if (intervals == 0 || top == kMissing || !std::isfinite(top) || !std::isfinite(bottom)) {
         clearTicks();
         return percentRangeSignal.emit(kMissing, kUnsetLow);
     }
