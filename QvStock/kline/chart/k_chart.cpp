@@ -1067,7 +1067,7 @@ void Qv_KChart::resized() {
         bar->setBounds(takeSelectorStrip(bar, r));
     auto title = r.removeFromTop(kline::titleRowHeight);
     if (titleButtons != nullptr)
-        titleButtons->setBounds(title.removeFromRight(Title_Buttons::rowWidth).withHeight(Title_Buttons::rowHeight));
+        titleButtons->setBounds(title.removeFromRight(titleButtons->getPreferredWidth()).withHeight(Title_Buttons::rowHeight));
     legend->setBounds(title);
     if (formulaTabBar != nullptr)
         formulaTabBar->setBounds(r.removeFromBottom(kline::indicatorTabBarHeight));

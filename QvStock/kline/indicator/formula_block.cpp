@@ -1,5 +1,7 @@
 #include "kline/indicator/formula_block.h"
 
+#include <algorithm>
+
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"
 #include "kline/indicator/skin_access.h"
@@ -281,9 +283,11 @@ void CFormulaBlock::resized() {
     plotArea->setBounds(b.getX() + 1, b.getY() + titleHeight, b.getWidth() - axisWidth, b.getHeight() - titleHeight);
     valueAxis->setBounds(plotArea->getRight(), b.getY() + titleHeight, b.getRight() - plotArea->getRight(),
                          b.getHeight() - titleHeight);
-    legend->setBounds(b.getX(), b.getY(), b.getWidth() - 91, titleHeight);
+    // The learn button as wide as its text, never narrower than 65; the legend ends a column before it.
+    const int learnWidth = std::max(65, learnButton->getWidthForText());
+    legend->setBounds(b.getX(), b.getY(), b.getWidth() - 26 - learnWidth, titleHeight);
     closeButton->setBounds(b.getRight() - 20, b.getY(), 20, 20);
-    learnButton->setBounds(b.getRight() - 90, b.getY() + 1, 65, 19);
+    learnButton->setBounds(b.getRight() - 25 - learnWidth, b.getY() + 1, learnWidth, 19);
     valueAxis->recalc();
 }
 

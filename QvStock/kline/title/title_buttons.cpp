@@ -1,5 +1,7 @@
 #include "kline/title/title_buttons.h"
 
+#include <algorithm>
+
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/look_and_feel_base.h"
@@ -13,6 +15,15 @@ const char* const removeFromWatchList = "删自选";
 // The learn button's pictures.
 constexpr int titleLearnImage = 28;
 constexpr int learnImageOver = 27;
+
+// Widths of the watch-list button and, right to left, 窗口, 叠加, 指标参数, 画线 and 除复权; the
+// row keeps one column at its right end.
+constexpr int watchWidth = 55;
+constexpr int rowWidths[] = {40, 40, 70, 40, 50};
+constexpr int fixedButtonsWidth =
+    1 + watchWidth + rowWidths[0] + rowWidths[1] + rowWidths[2] + rowWidths[3] + rowWidths[4];
+// The learn button is never narrower than this, however short its text.
+constexpr int minLearnWidth = 65;
 
 const char* const paneCountEntries[] = {"一图\tAlt+1", "二图\tAlt+2", "三图\tAlt+3", "四图\tAlt+4", "五图\tAlt+5",
                                         "六图\tAlt+6", "七图\tAlt+7", "八图\tAlt+8", "九图\tAlt+9"};
@@ -38,7 +49,7 @@ juce::PopupMenu choiceMenu(int base, const char* const (&entries)[n], int curren
 
 Title_Buttons::Title_Buttons() {
     createButtons();
-    setSize(rowWidth, rowHeight);
+    setSize(getPreferredWidth(), rowHeight);
 }
 
 Title_Buttons::~Title_Buttons() = default;
@@ -177,15 +188,22 @@ void Title_Buttons::buttonClicked(juce::Button* button) {
 
 void Title_Buttons::lookAndFeelChanged() { applyLearnButtonSkin(); }
 
+int Title_Buttons::learnButtonWidth() const { return std::max(minLearnWidth, learnButton->getWidthForText()); }
+
+int Title_Buttons::getPreferredWidth() const { return fixedButtonsWidth + learnButtonWidth(); }
+
 void Title_Buttons::resized() {
     auto area = getLocalBounds();
     area.removeFromRight(1);
-    watchButton->setBounds(area.removeFromRight(55));
+    watchButton->setBounds(area.removeFromRight(watchWidth));
     // Each button overlaps its right-hand neighbour by one column, so their borders coincide.
-    const std::pair<titleButton*, int> row[] = {
-        {windowButton.get(), 40}, {overlayButton.get(), 40}, {paramsButton.get(), 70}, {drawButton.get(), 40}, {adjustButton.get(), 50}};
+    const std::pair<titleButton*, int> row[] = {{windowButton.get(), rowWidths[0]},
+                                                {overlayButton.get(), rowWidths[1]},
+                                                {paramsButton.get(), rowWidths[2]},
+                                                {drawButton.get(), rowWidths[3]},
+                                                {adjustButton.get(), rowWidths[4]}};
     int shift = 1;
     for (const auto& [button, width] : row)
         button->setBounds(area.removeFromRight(width).translated(shift++, 0));
-    learnButton->setBounds(area.removeFromLeft(65).withTrimmedTop(1));
+    learnButton->setBounds(area.removeFromLeft(learnButtonWidth()).withTrimmedTop(1));
 }

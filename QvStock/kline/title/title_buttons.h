@@ -50,8 +50,9 @@ public:
     static constexpr int paneCountItemBase = 400;
     static constexpr int overlayItemBase = 1600;
 
-    static constexpr int rowWidth = 361;
     static constexpr int rowHeight = 20;
+    // The fixed buttons and the learn button as wide as its text needs.
+    int getPreferredWidth() const;
 
     Title_Buttons();
     ~Title_Buttons() override;
@@ -91,6 +92,7 @@ private:
     // The learn button's pictures and colours of the current skin.
     void applyLearnButtonSkin();
     void showMenu(juce::PopupMenu menu, juce::Button& button);
+    int learnButtonWidth() const;
 
     Listener* listener = nullptr;
     std::unique_ptr<titleButton> watchButton;

@@ -8,6 +8,7 @@ namespace {
 
 constexpr float itemFontHeight = 18.0f;
 constexpr int tabFittingHeight = 35;
+// The extra button is never narrower than these, with and without its picture.
 constexpr int extraWidthWithImage = 85;
 constexpr int extraWidth = 80;
 
@@ -138,7 +139,8 @@ void BtnContent::paint(juce::Graphics& g) {
 
 void BtnContent::resized() {
     auto r = getLocalBounds();
-    extraButton.setBounds(r.removeFromRight(extraButton.hasNormalImage() ? extraWidthWithImage : extraWidth));
+    const int least = extraButton.hasNormalImage() ? extraWidthWithImage : extraWidth;
+    extraButton.setBounds(r.removeFromRight(std::max(least, extraButton.getWidthForText())));
     r.removeFromRight(1);
     tabBar.setBounds(r);
 }

@@ -1,5 +1,7 @@
 #include "look/widgets/hv_button.h"
 
+#include <cmath>
+
 #include "look/skin/colour_ids.h"
 
 CHvButton::CHvButton(const juce::String& text, int kind_) : juce::TextButton(text), kind(kind_) {
@@ -115,27 +117,46 @@ void SubHvButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButton
 
     g.setColour(textColour(isMouseOver));
     g.setFont(getFont());
-    auto area = getLocalBounds();
     if (!normalImage.isValid()) {
-        g.drawText(getButtonText(), area, juce::Justification::centred, true);
+        g.drawText(getButtonText(), getTextArea(), juce::Justification::centred, true);
         return;
     }
 
-    area.reduce(6, 0);
-    const bool onLeft = imageSide != imageRight;
-    auto slot = onLeft ? area.removeFromLeft(normalImage.getWidth()) : area.removeFromRight(normalImage.getWidth());
+    auto slot = pictureSlot();
     const int spare = slot.getHeight() - normalImage.getHeight();
     slot.removeFromTop(spare / 2 + 1);
     slot.removeFromBottom(spare / 2 - 1);
     const auto& picture = isMouseOver || isButtonDown ? overImage : normalImage;
     g.drawImageAt(picture, slot.getX(), slot.getY());
 
-    if (onLeft)
-        area.removeFromLeft(3);
+    const bool onLeft = imageSide != imageRight;
+    g.drawText(getButtonText(), getTextArea(),
+               onLeft ? juce::Justification::centredLeft : juce::Justification::centredRight, true);
+}
+
+juce::Rectangle<int> SubHvButton::pictureSlot() const {
+    auto area = getLocalBounds().reduced(pictureMargin, 0);
+    return imageSide != imageRight ? area.removeFromLeft(normalImage.getWidth())
+                                   : area.removeFromRight(normalImage.getWidth());
+}
+
+juce::Rectangle<int> SubHvButton::getTextArea() const {
+    if (!normalImage.isValid())
+        return getLocalBounds();
+    auto area = getLocalBounds().reduced(pictureMargin, 0);
+    if (imageSide != imageRight)
+        area.removeFromLeft(normalImage.getWidth() + gapAfterLeftPicture);
     else
-        area.removeFromRight(2);
-    g.drawText(getButtonText(), area, onLeft ? juce::Justification::centredLeft : juce::Justification::centredRight,
-               true);
+        area.removeFromRight(normalImage.getWidth() + gapBeforeRightPicture);
+    return area;
+}
+
+int SubHvButton::getWidthForText() const {
+    const int text = static_cast<int>(std::ceil(getFont().getStringWidthFloat(getButtonText())));
+    if (!normalImage.isValid())
+        return text;
+    const int gap = imageSide != imageRight ? gapAfterLeftPicture : gapBeforeRightPicture;
+    return 2 * pictureMargin + normalImage.getWidth() + gap + text;
 }
 
 GradientHvButton::GradientHvButton(const juce::String& text, int kind) : CHvButton(text, kind) {}

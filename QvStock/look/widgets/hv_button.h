@@ -68,9 +68,22 @@ public:
     void setImages(const juce::Image& normal, const juce::Image& over, int imageSide);
     bool hasNormalImage() const { return normalImage.isValid(); }
 
+    // Where the text is drawn at the button's present size: beside the picture when there is one.
+    juce::Rectangle<int> getTextArea() const;
+    // The narrowest width whose text area holds the whole text in the button's font.
+    int getWidthForText() const;
+
     void paintButton(juce::Graphics&, bool isMouseOver, bool isButtonDown) override;
 
 private:
+    // Between the button's ends and its picture or text, and between the picture and the text.
+    static constexpr int pictureMargin = 6;
+    static constexpr int gapAfterLeftPicture = 3;
+    static constexpr int gapBeforeRightPicture = 2;
+
+    // The picture's column, as high as the button.
+    juce::Rectangle<int> pictureSlot() const;
+
     juce::Image normalImage, overImage;
     const int style;
     int imageSide = imageLeft;

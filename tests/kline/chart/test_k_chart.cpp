@@ -373,9 +373,11 @@ TEST_F(ChartTest, ADoubleClickMaximisesASubPaneAndASecondRestoresIt) {
 
 TEST_F(ChartTest, TheTitleRowAndTheTabBarTakeTheirPlaces) {
     auto chart = makeChart(layout(fullLayout));
-    EXPECT_EQ(chart->getTitleButtons()->getBounds(), juce::Rectangle<int>(1000 - 361, 0, 361, 20));
+    const int buttons = chart->getTitleButtons()->getPreferredWidth();
+    EXPECT_GE(buttons, 361);
+    EXPECT_EQ(chart->getTitleButtons()->getBounds(), juce::Rectangle<int>(1000 - buttons, 0, buttons, 20));
     EXPECT_TRUE(chart->getTitleButtons()->isVisible());
-    EXPECT_EQ(chart->getLegend().getBounds(), juce::Rectangle<int>(0, 0, 1000 - 361, 20));
+    EXPECT_EQ(chart->getLegend().getBounds(), juce::Rectangle<int>(0, 0, 1000 - buttons, 20));
     const auto tabs = chart->getFormulaTabBar()->getBounds();
     EXPECT_EQ(tabs, juce::Rectangle<int>(0, 700 - kline::indicatorTabBarHeight, 1000, kline::indicatorTabBarHeight));
     EXPECT_EQ(chart->getTimeAxis().getBottom(), tabs.getY());

@@ -32,7 +32,10 @@ TEST_F(FormulaBlockTest, ASubPaneLaysOutTitlePlotAndAxis) {
     const int axis = pane.block.getValueAxis()->getPreferredWidth();
     EXPECT_EQ(pane.block.getPlot().getBounds(), juce::Rectangle<int>(1, 20, 300 - axis, 180));
     EXPECT_EQ(pane.block.getValueAxis()->getBounds(), juce::Rectangle<int>(301 - axis, 20, axis - 1, 180));
-    EXPECT_EQ(pane.block.getLegend()->getBounds(), juce::Rectangle<int>(0, 0, 209, 20));
+    const auto learn = pane.block.getLearnButton()->getBounds();
+    EXPECT_EQ(learn.getRight(), 275) << "the learn button ends beside the close button";
+    EXPECT_LE(learn.getX(), 300 - 90) << "at least as wide as before it measured its text";
+    EXPECT_EQ(pane.block.getLegend()->getBounds(), juce::Rectangle<int>(0, 0, learn.getX() - 1, 20));
     EXPECT_EQ(pane.block.getCloseButton()->getBounds(), juce::Rectangle<int>(280, 0, 20, 20));
 }
 

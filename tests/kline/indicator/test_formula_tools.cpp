@@ -94,6 +94,36 @@ TEST_F(FormulaToolsTest, ClicksReachTheChart) {
     EXPECT_EQ(owner.chosen, (std::vector<juce::String>{"HV_TREND"}));
 }
 
+TEST_F(FormulaToolsTest, TheExtraButtonShowsItsWholeTextInEitherSkinAndWidth) {
+    LookAndFeel_S2 white;
+    struct Case {
+        const char* skinName;
+        juce::LookAndFeel* skin;
+        int barWidth;
+        int group;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"black", skin.get(), 800, 2, "指标视频"}, {"black", skin.get(), 1400, 2, "指标视频"},
+        {"white", &white, 800, 2, "指标视频"},     {"white", &white, 1400, 2, "指标视频"},
+        {"black", skin.get(), 800, 0, "更多指标"}, {"white", &white, 800, 1, "设置常用"},
+    };
+    for (const auto& c : cases) {
+        juce::LookAndFeel::setDefaultLookAndFeel(c.skin);
+        CK_FormulaTools bar(&systemStore());
+        bar.setBounds(0, 0, c.barWidth, 35);
+        choose(bar, c.group);
+        const auto& extra = bar.getContent().getExtraButton();
+        const auto where = juce::String(c.skinName) + " " + juce::String(c.barWidth);
+        ASSERT_EQ(extra.getButtonText(), utf8(c.text)) << where;
+        EXPECT_LE(extra.getFont().getStringWidthFloat(extra.getButtonText()),
+                  static_cast<float>(extra.getTextArea().getWidth()))
+            << where << ": the whole of " << c.text << " fits";
+        EXPECT_EQ(extra.getRight(), bar.getContent().getWidth()) << where;
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
+}
+
 TEST_F(FormulaToolsTest, ACombinationOfTheShownIndicatorsIsMarked) {
     Owner owner;
     CK_FormulaTools bar(&systemStore(), 67);

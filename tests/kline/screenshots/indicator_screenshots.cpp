@@ -1,10 +1,11 @@
 // Draws indicator panes over live daily bars of SH600000 from the local gateway stand-in, in the
 // black and the white skin: a price pane with a moving-average overlay, the VOL, MACD and KDJ
 // sub-panes, a pane whose formula refers to SH000001 and to weekly bars, and the indicator tab
-// bar (k2_{black,white}_panes.png); and one small pane per line style, drawing function and
-// signal kind (k2_{black,white}_styles.png); and a pane whose formula never ends, stopped, its
-// legend saying so (k2_{black,white}_timeout.png). Runs in a laid-out run folder (the current
-// directory) whose settings point at the gateway (tests/kline/live/run_live.sh):
+// bar on its featured group, ending in the 指标视频 button (k2_{black,white}_panes.png); and one
+// small pane per line style, drawing function and signal kind (k2_{black,white}_styles.png); and
+// a pane whose formula never ends, stopped, its legend saying so (k2_{black,white}_timeout.png).
+// Runs in a laid-out run folder (the current directory) whose settings point at the gateway
+// (tests/kline/live/run_live.sh):
 //
 //     qv_kline_indicator_screenshots <output folder>
 #include <cfloat>
@@ -100,7 +101,7 @@ public:
         references.start();
         addAndMakeVisible(tools);
         tools.setListener(this);
-        tools.selectGroup(0);
+        tools.selectGroup(featuredGroup);
     }
 
     // True once the weekly and the index series have come and the last run used them.
@@ -144,7 +145,9 @@ private:
 
     CK_View<CK_Data> candles{&model};
     CY_Coordinate priceAxis{&model};
-    CK_FormulaTools tools;
+    // The groups are 默认, 常用 and the store's featured one.
+    static constexpr int featuredGroup = 2;
+    CK_FormulaTools tools{formula::CFormulaMgr::getInstance()};
 };
 
 // One small sub-pane per style, drawing function and signal kind.

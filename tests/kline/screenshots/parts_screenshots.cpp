@@ -60,6 +60,7 @@ public:
         addAndMakeVisible(priceAxis);
         addAndMakeVisible(legend);
         addAndMakeVisible(buttons);
+        buttons.setLearnIndicatorVisible(true);
         addChildComponent(box);
         addChildComponent(crosshair);
         legend.setSecurityName(securityName(model.getSecurity()));

@@ -58,23 +58,47 @@ std::vector<MenuItem> itemsOf(const juce::PopupMenu& menu) {
 
 TEST_F(TitleButtonsTest, ButtonsFillTheRowRightToLeft) {
     Title_Buttons row;
-    EXPECT_EQ(row.getBounds(), juce::Rectangle<int>(0, 0, 361, 20));
+    const int right = row.getWidth();
+    EXPECT_EQ(row.getHeight(), 20);
     row.resized();
     struct Case {
         juce::Component* button;
         juce::Rectangle<int> bounds;
     };
     const std::vector<Case> cases = {
-        {&row.getWatchButton(), {305, 0, 55, 20}}, {&row.getWindowButton(), {266, 0, 40, 20}},
-        {&row.getOverlayButton(), {227, 0, 40, 20}}, {&row.getParamsButton(), {158, 0, 70, 20}},
-        {&row.getDrawButton(), {119, 0, 40, 20}},  {&row.getAdjustButton(), {70, 0, 50, 20}},
-        {&row.getLearnButton(), {0, 1, 65, 19}},
+        {&row.getWatchButton(), {right - 56, 0, 55, 20}},   {&row.getWindowButton(), {right - 95, 0, 40, 20}},
+        {&row.getOverlayButton(), {right - 134, 0, 40, 20}}, {&row.getParamsButton(), {right - 203, 0, 70, 20}},
+        {&row.getDrawButton(), {right - 242, 0, 40, 20}},    {&row.getAdjustButton(), {right - 291, 0, 50, 20}},
+        {&row.getLearnButton(), {0, 1, right - 296, 19}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.button->getBounds(), c.bounds) << c.button->getName();
+    EXPECT_GE(row.getLearnButton().getWidth(), 65);
     EXPECT_FALSE(row.getLearnButton().isVisible());
     EXPECT_EQ(row.getWatchButton().getText(), utf8("加自选"));
     EXPECT_EQ(row.getAdjustButton().getText(), utf8("除复权"));
+}
+
+TEST_F(TitleButtonsTest, TheLearnButtonShowsItsWholeTextInEitherSkin) {
+    LookAndFeel_S2 white;
+    struct Case {
+        const char* skinName;
+        juce::LookAndFeel* skin;
+    };
+    for (const auto& c : {Case{"black", skin.get()}, Case{"white", &white}}) {
+        juce::LookAndFeel::setDefaultLookAndFeel(c.skin);
+        Title_Buttons row;
+        row.setLearnIndicatorVisible(true);
+        row.setSize(row.getPreferredWidth(), Title_Buttons::rowHeight);
+        const auto& learn = row.getLearnButton();
+        ASSERT_TRUE(learn.hasNormalImage()) << c.skinName;
+        EXPECT_LE(learn.getFont().getStringWidthFloat(learn.getButtonText()),
+                  static_cast<float>(learn.getTextArea().getWidth()))
+            << c.skinName << ": the text fits beside the picture";
+        EXPECT_GE(learn.getX(), 0) << c.skinName;
+        EXPECT_LE(learn.getRight(), row.getAdjustButton().getX()) << c.skinName << ": it stays left of 除复权";
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
 }
 
 TEST_F(TitleButtonsTest, TheWatchButtonFlipsThenShowsWhatTheStoreSaid) {
