@@ -2,6 +2,8 @@
 // and opening again with a new view and host, its host's texts read by their frame, and its page
 // requests.
 #include "web_test_support.h"
+#include "web/browser/host_texts.h"
+#include "web/page_style.h"
 #include "web/video/video_window.h"
 
 namespace {
@@ -44,26 +46,34 @@ protected:
     juce::File log;
 };
 
-TEST_F(VideoWindowTest, ShowsTheIndicatorPageWithTheTokenOnce) {
+// The page used to get the token glued to its route, where the page does not look, and never the
+// user info: it takes both as the pages of the 资讯 menu do.
+TEST_F(VideoWindowTest, ShowsTheIndicatorPageWithTheUsersTokenAndInfoOnce) {
+    const auto style = currentStyleName();
     video->showIndicatorUsage("MACD", "12");
     EXPECT_EQ(video->getName(), utf8("指标用法-MACD"));
-    EXPECT_EQ(video->getAddress(), "http://127.0.0.1:18083/#/quota/12/TOKEN");
+    const auto page12 = "http://127.0.0.1:18083/#/quota/12/?token=TOKEN&style=" + style;
+    EXPECT_EQ(video->getAddress(), page12);
     EXPECT_TRUE(video->isVisible());
     EXPECT_EQ(video->getWidth(), CVideoWindow::width);
     ASSERT_NE(video->getBrowser(), nullptr);
     EXPECT_EQ(video->getBrowser()->getBrowserId(), CVideoWindow::viewId);
     ASSERT_TRUE(runUntil([&] { return hostKnown() && !hostGot().empty(); })) << "the page loads after HWND";
-    EXPECT_EQ(hostGot(), (std::vector<std::string>{"http://127.0.0.1:18083/#/quota/12/TOKEN"}));
+    EXPECT_EQ(hostGot(), (std::vector<std::string>{page12.toStdString()}));
+    hostSays(host_texts::loadEnded);
+    ASSERT_TRUE(runUntil([&] { return hostGot().size() >= 2; }));
+    EXPECT_EQ(hostGot().back(), "qvUserInfo=TOKEN") << "the loaded page learns who is logged in";
 
     video->showIndicatorUsage("MACD", "12");
-    video->showAddress("http://127.0.0.1:18083/#/quota/13/TOKEN");
-    ASSERT_TRUE(runUntil([&] { return hostGot().size() >= 2; }));
+    video->showAddress("http://127.0.0.1:18083/#/quota/13/?token=TOKEN");
+    ASSERT_TRUE(runUntil([&] { return hostGot().size() >= 3; }));
     runMessages(100);
-    EXPECT_EQ(hostGot().size(), 2u) << "the address already showing is not loaded again";
+    EXPECT_EQ(hostGot().size(), 3u) << "the address already showing is not loaded again";
 
     token.clear();
     video->showIndicatorUsage("KDJ", "7");
-    EXPECT_EQ(video->getAddress(), "http://127.0.0.1:18083/#/quota/7/") << "no token: the address ends in /";
+    EXPECT_EQ(video->getAddress(), "http://127.0.0.1:18083/#/quota/7/?token=0&style=" + style)
+        << "no token: the page is told there is none";
     EXPECT_FALSE(video->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey), video));
     EXPECT_TRUE(video->isVisible()) << "Escape does not close the window";
 }
@@ -81,7 +91,8 @@ TEST_F(VideoWindowTest, ClosingDeletesTheViewAndOpeningAgainStartsANewHost) {
     ASSERT_NE(video->getBrowser(), nullptr);
     EXPECT_EQ(video->getBrowser()->getBrowserId(), CVideoWindow::viewId);
     ASSERT_TRUE(runUntil([&] { return hostKnown() && !hostGot().empty(); })) << "a new host shows the page";
-    EXPECT_EQ(hostGot(), (std::vector<std::string>{"http://127.0.0.1:18083/#/quota/12/TOKEN"}));
+    EXPECT_EQ(hostGot(), (std::vector<std::string>{
+                             ("http://127.0.0.1:18083/#/quota/12/?token=TOKEN&style=" + currentStyleName()).toStdString()}));
 }
 
 TEST_F(VideoWindowTest, ItsHostsTextsArriveWholeAndItsPagesAskForTheirPart) {

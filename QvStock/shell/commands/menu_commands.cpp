@@ -20,6 +20,7 @@
 #include "look/skin/look_and_feel_mgr.h"
 #include "frame/tabs/back_queue.h"
 #include "look/widgets/popup_menus.h"
+#include "look/widgets/qv_bubble.h"
 #include "QvData2/Qvdata.h"
 #include "platform/browser.h"
 #include "look/text/utf8.h"
@@ -167,8 +168,13 @@ void MenuCommands::openMainSite() {
         });
     };
     std::string error;
-    if (!platform::openInDefaultBrowser(address, &error, browserOpener, tellNoBrowser))
+    if (!platform::openInDefaultBrowser(address, &error, browserOpener, tellNoBrowser)) {
         tellNoBrowser(error);
+        return;
+    }
+    // The opener may take a while to find a browser, or to find none: the click is answered now.
+    auto* menu = host.getMainMenu();
+    QvBubble::showOn(menu != nullptr ? menu->getTopLevelComponent() : nullptr, utf8("正在打开浏览器…"));
 }
 
 void MenuCommands::toggleMinimised() {

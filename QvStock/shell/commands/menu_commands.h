@@ -36,7 +36,9 @@ public:
     void menuItemChosen(const MenuPropery::Item& entry) override;
     // True when going back would show no other page (the back button then looks inactive).
     bool isBackQueueEmpty() override;
-    // Logo: the maker's site in the user's browser (a notice when no browser opens it); back:
+    // Logo: the maker's site in the user's browser (a bubble over the window says at once that
+    // the browser is being opened, a notice that no browser opens it: at once when the opener
+    // cannot start, when it gives up otherwise); back:
     // as Escape; online service: the help page in the pop-up web window (a guest logs in
     // first); notices: the notification centre page; photo and name: the account menu; style:
     // the skin menu; minimise, maximise, close: the main window.

@@ -31,8 +31,9 @@ public:
 
     // Offers the key to the status bar's keyboard search; true when it took the key.
     virtual bool offerKeyToSearch(const juce::KeyPress& key) = 0;
-    // Runs the login dialog; true after a successful login, once the host has loaded what
-    // belongs to the new account (its watch lists).
+    // Asks for another login; true once a login succeeded in this window and the host has loaded
+    // what belongs to the new user (its watch lists); false when it was given up, or when the
+    // window closes for the next user's own.
     virtual bool login() = 0;
     // Logs out of the account and brings the login page back (logOut), or ends the program.
     virtual void quit(bool logOut) = 0;

@@ -169,15 +169,10 @@ void MainContentComponent::buildMainMenu() {
 }
 
 bool MainContentComponent::login() {
-    auto* window = getTopLevelComponent();
-    window->setVisible(false);
-    const int result = runLoginDialog(false, false);
-    window->setVisible(true);
-    if (result != 1)
-        return false;
-    // The new login brought its own menu tree.
-    buildMainMenu();
-    return true;
+    // Another login is a change of user: this user's pages close and keep what is theirs, and the
+    // login page shows, as at 退出登录; whoever logs in next gets a main window of their own.
+    account_services::logOut();
+    return false;
 }
 
 void MainContentComponent::quit(bool logOut) {

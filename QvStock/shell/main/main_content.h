@@ -119,9 +119,10 @@ public:
     CurrentAccount& getAccount() override;
     // The status bar's keyboard search.
     bool offerKeyToSearch(const juce::KeyPress& key) override;
-    // The account switch: the main window hides while the login dialog runs (without the
-    // pre-market loading); after a login the menu strip is built anew for the new menu tree.
-    // False when the login was cancelled (nothing changes).
+    // Another login (the guest's 登录, after a password change or a registration) takes the
+    // road of 退出登录: this user's pages and lists close, kept as theirs, and the login page
+    // shows; the user logged in next gets a new main window. Always false: nothing more
+    // happens in this window.
     bool login() override;
     // With logOut: the account logged out (its auto-login cleared) and the login page brought
     // back. Otherwise the quit procedure: the upgrade program ended, the account logged out,

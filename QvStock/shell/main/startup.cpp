@@ -4,6 +4,7 @@
 #include "account/account_services.h"
 #include "shell/about/audio_play.h"
 #include "frame/components/component_mgr.h"
+#include "frame/menu/current_account.h"
 #include "frame/components/token_address.h"
 #include "look/desktop/program_log.h"
 #include "shell/main/main_content.h"
@@ -131,7 +132,8 @@ void StartupSequence::logOut() {
 void StartupSequence::closeMainWindowForLogout() {
     if (mainWindow == nullptr || loginPage != nullptr)
         return;
-    QV_PROGRAM_LOG(Info, "logout: the main window closes, the login page shows");
+    QV_PROGRAM_LOG(Info, "logout of " << (account_services::account().isGuest() ? "the guest" : "the account")
+                                      << ": the main window closes, the login page shows");
     mainWindow.reset();
     if (hooks.afterLogout)
         hooks.afterLogout();

@@ -10,7 +10,8 @@
 //  when the login page reports success: it goes, the function keys and formulas are registered
 //    with the keyboard search, the main window opens on the home page, and the upgrade launcher
 //    starts (an update it reports logs the account out and quits);
-//  logging out (the account menu's "退出登录"): once the command that asked for it is over, the
+//  logging out (the account menu's "退出登录", and any change of user asked from the main window,
+//    the guest's "登录" among them): once the command that asked for it is over, the
 //    main window and its pages close, what belongs to the user goes (the watch lists and the
 //    recently viewed list are saved), the login page shows again (without the pre-market
 //    loading: the code tables stay), and the next login, of any account or the guest, opens a

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "frame/components/token_address.h"
 #include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"
 #include "web/browser/host_texts.h"
@@ -92,6 +93,11 @@ bool CCefBrowser::sendHostMessage(const char* key, const juce::String& value) {
 void CCefBrowser::sendUserInfo(const juce::String& text) {
     if (hostBrowserWindow != 0 && text.isNotEmpty())
         sendHostMessage(host_texts::userInfo, text);
+}
+
+void CCefBrowser::sendLoggedInUser() {
+    if (token_address::isMakerAddress(getAddress()))
+        sendUserInfo(juce::String::fromUTF8(token_address::loginToken().c_str()));
 }
 
 void CCefBrowser::sendClientData(const juce::String& text) {

@@ -44,6 +44,9 @@ public:
 
     // The pushes to the page; nothing before the host's window is known, nor for an empty text.
     void sendUserInfo(const juce::String& text);
+    // The login token as the user info, to a page of the maker's hosts only (see
+    // frame/components/token_address.h); nothing for any other page or with nobody logged in.
+    void sendLoggedInUser();
     void sendClientData(const juce::String& text);
     // The one way of talking to the host: the key followed by the value. False when the host
     // is not there or takes no more.

@@ -20,6 +20,8 @@ void handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce:
         return;
     const auto event = juce::String::fromUTF8(frame->payload.data(), static_cast<int>(frame->payload.size()));
     if (event == host_texts::loadEnded) {
+        // The page learns who is logged in, as the pages in the main window do.
+        view->sendLoggedInUser();
         window.repaint();
     } else if (event == host_texts::windowReady) {
         view->setHostBrowserWindow(frame->senderHandle);

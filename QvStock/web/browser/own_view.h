@@ -17,9 +17,10 @@ namespace own_view {
 std::unique_ptr<CCefBrowser> makeView(std::uint32_t id);
 
 // A host text (command 74) for the window that owns the view, read by its frame; texts of other
-// views and texts without the frame are dropped. "OnLoadEnd" repaints the window; "HWND" gives
-// the view its host window, loads the address (not forced) and makes the view the window's
-// content; other load events are dropped and any other text is one of the page's requests.
+// views and texts without the frame are dropped. "OnLoadEnd" gives the page the login token as
+// its user info (a maker page only) and repaints the window; "HWND" gives the view its host
+// window, loads the address (not forced) and makes the view the window's content; other load
+// events are dropped and any other text is one of the page's requests.
 void handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce::String& commandText,
                     const juce::String& address, page_bridge::Page& page,
                     const std::vector<page_bridge::Request>& requests);

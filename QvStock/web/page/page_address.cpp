@@ -1,6 +1,7 @@
 #include "web/page/page_address.h"
 
 #include "frame/components/token_address.h"
+#include "web/page_style.h"
 #include "web/url_text.h"
 
 namespace {
@@ -23,4 +24,12 @@ juce::String fillPageAddress(const juce::String& urlTemplate, const PageAddressV
     }
     address = token_address::fillTokenPlaceholder(address, values.token, values.makerHosts, "0");
     return address.replace("#style#", values.style);
+}
+
+PageAddressValues currentUserValues() {
+    PageAddressValues values;
+    values.token = token_address::loginToken();
+    values.style = currentStyleName();
+    values.makerHosts = token_address::makerHosts();
+    return values;
 }

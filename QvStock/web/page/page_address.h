@@ -21,3 +21,7 @@ struct PageAddressValues {
 };
 
 juce::String fillPageAddress(const juce::String& urlTemplate, const PageAddressValues& values);
+
+// The values of the user logged in now: the login token, the skin shown and the maker's hosts
+// (no security, no watch list). Message thread only.
+PageAddressValues currentUserValues();

@@ -2,7 +2,6 @@
 
 #include "frame/components/component_messages.h"
 #include "frame/components/page_host.h"
-#include "frame/components/token_address.h"
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
 #include "web/browser/cef_browser.h"
@@ -72,13 +71,10 @@ Web_Component::~Web_Component() {
 CCefBrowser* Web_Component::hostView() const { return dynamic_cast<CCefBrowser*>(browser); }
 
 juce::String Web_Component::buildAddress(const juce::String& templateText, const juce::String& codeInFocus) const {
-    PageAddressValues values;
+    auto values = currentUserValues();
     values.code = codeInFocus;
     if (watchLists != nullptr)
         watchLists->copyGroupCodes(WatchListStore::defaultGroupKey(), values.watchListCodes);
-    values.token = token_address::loginToken();
-    values.style = currentStyleName();
-    values.makerHosts = token_address::makerHosts();
     return fillPageAddress(templateText, values);
 }
 
@@ -96,9 +92,8 @@ bool Web_Component::goBack() {
 
 void Web_Component::sendUserInfo() {
     auto* view = hostView();
-    if (view == nullptr || !token_address::isMakerAddress(view->getAddress()))
-        return;
-    view->sendUserInfo(juce::String::fromUTF8(token_address::loginToken().c_str()));
+    if (view != nullptr)
+        view->sendLoggedInUser();
 }
 
 void Web_Component::sendClientData() {

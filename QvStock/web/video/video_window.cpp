@@ -1,12 +1,12 @@
 #include "web/video/video_window.h"
 
 #include "frame/components/component_messages.h"
-#include "frame/components/token_address.h"
 #include "platform/copy_data.h"
 #include "platform/settings.h"
 #include "web/browser/cef_browser.h"
 #include "web/browser/host_texts.h"
 #include "web/browser/own_view.h"
+#include "web/page/page_address.h"
 #include "web/page_style.h"
 
 JUCE_IMPLEMENT_SINGLETON(CVideoWindow)
@@ -31,9 +31,11 @@ CVideoWindow::~CVideoWindow() {
 void CVideoWindow::showIndicatorUsage(const juce::String& indicatorName, const juce::String& indicatorId) {
     const auto& settings = platform::Settings::current();
     const auto host = settings.getString("web.indicatorHost", settings.getString("web.appHost", "localhost"));
-    const auto page = "http://" + juce::String::fromUTF8(host.c_str()) + "/#/quota/" + indicatorId + "/";
+    // The user's token and skin as the pages of the 资讯 menu take them.
+    const auto page = "http://" + juce::String::fromUTF8(host.c_str()) + "/#/quota/" + indicatorId +
+                      "/?token=#token#&style=#style#";
     setName(juce::String::fromUTF8("指标用法-") + indicatorName);
-    showAddress(token_address::appendToken(page, token_address::loginToken()));
+    showAddress(fillPageAddress(page, currentUserValues()));
 }
 
 void CVideoWindow::showAddress(const juce::String& newAddress) {

@@ -5,6 +5,7 @@
 #include "look/constants/app_constants.h"
 #include "look/dialogs/message_components.h"
 #include "look/widgets/popup_menus.h"
+#include "look/widgets/qv_bubble.h"
 #include "test_support/shell_test.h"
 #include "web/dialog/web_dialog.h"
 #include "web/web_services.h"
@@ -282,26 +283,53 @@ TEST_F(CommandsTest, TheLogoOpensTheSiteWithTheAddressAsOnlyArgument) {
 
 }
 
-// Without a browser the logo's click used to fail unseen. An opener that cannot be started, and
-// one that ends with a failure (xdg-open finding no browser), each bring a notice.
-TEST_F(CommandsTest, TheLogoTellsWhenNoBrowserOpensTheSite) {
-    const auto failing = dir.getChildFile("failing_opener.sh");
-    ASSERT_TRUE(failing.replaceWithText("#!/bin/sh\nexit 3\n", false, false, "\n"));
-    ASSERT_TRUE(failing.setExecutePermission(true));
-    for (const auto& opener : {dir.getChildFile("no_such_opener"), failing}) {
-        SCOPED_TRACE(opener.getFileName());
+// Without a browser the logo's click used to fail unseen, and then be told only once xdg-open
+// had given up, seconds later. The click is answered at once: an opener that cannot be started
+// brings the notice that no browser is found; one that starts brings a bubble over the window
+// saying the browser is being opened, while it still runs; one that then fails (xdg-open finding
+// no browser) brings the notice as well.
+TEST_F(CommandsTest, TheLogoAnswersAtOnceAndTellsWhenNoBrowserOpensTheSite) {
+    addMenuStrip();
+    QvBubble::deleteInstance();
+    const auto release = dir.getChildFile("release");
+    const auto slow = dir.getChildFile("slow_failing_opener.sh");
+    ASSERT_TRUE(slow.replaceWithText("#!/bin/sh\nwhile [ ! -f \"" + release.getFullPathName() +
+                                         "\" ]; do sleep 0.05; done\nexit 3\n",
+                                     false, false, "\n"));
+    ASSERT_TRUE(slow.setExecutePermission(true));
+    const struct {
+        const char* name;
+        juce::File opener;
+        bool starts;
+    } cases[] = {
+        {"an opener that cannot start", dir.getChildFile("no_such_opener"), false},
+        {"an opener that fails later", slow, true},
+    };
+    const auto opening = utf8("正在打开浏览器…");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(release.deleteFile());
         ModalDialogs dialogs(1);
         std::vector<juce::String> notices;
         dialogs.onShown = [&](CQvCommonDialog& dialog) {
             if (auto* box = dynamic_cast<CQvMessageBox*>(dialog.getContentComponent()))
                 notices.push_back(box->getText());
         };
-        commands->setBrowserOpener(opener.getFullPathName().toStdString());
+        commands->setBrowserOpener(c.opener.getFullPathName().toStdString());
         commands->menuButtonClicked(logoCode);
+        auto* bubble = QvBubble::getInstanceWithoutCreating();
+        const bool bubbleShown = bubble != nullptr && bubble->getTarget() != nullptr && bubble->getText() == opening;
+        EXPECT_EQ(bubbleShown, c.starts);
+        if (c.starts) {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+            EXPECT_TRUE(notices.empty()) << "nothing more is said while the opener runs";
+            ASSERT_TRUE(release.create());
+        }
         for (int i = 0; i < 500 && notices.empty(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
         EXPECT_EQ(notices, (std::vector<juce::String>{utf8("未找到可用的浏览器，无法打开官网")}));
     }
+    QvBubble::deleteInstance();
 }
 
 TEST_F(CommandsTest, TheStripsButtonsReachTheirTargets) {

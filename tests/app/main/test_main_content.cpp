@@ -6,6 +6,7 @@
 
 #include "main_test_support.h"
 
+#include "account/account_services.h"
 #include "account/users/user_mgr.h"
 #include "frame/components/base_component.h"
 #include "frame/components/calls_message.h"
@@ -82,6 +83,33 @@ TEST_F(MainContentTest, SubscribesThePushChannelWithTheCurrentUsersTokens) {
     content.reset();
     EXPECT_TRUE(data.connection.expired());
     EXPECT_TRUE(data.push.expired());
+}
+
+// Another login asked from the main window (the guest's 登录, the login after a password change
+// or a registration) used to run a login dialog over the window, whose pages then went on, and
+// were saved, as the next user's. It takes the road of 退出登录 instead: the user logs out, the
+// shell closes the window, and no dialog opens over the pages.
+TEST_F(MainContentTest, AnotherLoginLogsTheUserOutInsteadOfLoggingInOverThePages) {
+    const struct {
+        const char* who;
+        CUserMgr::UserType type;
+    } cases[] = {{"the guest", CUserMgr::guest}, {"nobody logged in", CUserMgr::nobody}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        CUserMgr::getInstance()->setCurrentUserType(c.type);
+        int logOuts = 0;
+        std::vector<juce::String> dialogs;
+        account_services::setApplicationExit({nullptr, nullptr, nullptr, [&logOuts] { ++logOuts; }});
+        CQvCommonDialog::setModalLoopHook([&dialogs](CQvCommonDialog& dialog) {
+            dialogs.push_back(dialog.getName());
+            dialog.exitModalState(0);
+        });
+        EXPECT_FALSE(content->login()) << "nothing more happens in this window";
+        CQvCommonDialog::setModalLoopHook(nullptr);
+        account_services::setApplicationExit({});
+        EXPECT_TRUE(dialogs.empty()) << "a login dialog opened over the pages";
+        EXPECT_EQ(logOuts, 1);
+    }
 }
 
 TEST_F(MainContentTest, RefreshLoadsTheAccountsDataAgainThroughItsHook) {

@@ -5,7 +5,9 @@
 //             draws a segment there, adds an RSI pane and sets its first parameter to 9 in the
 //             parameter dialog; logs out through "退出登录" (the login page comes back); the guest
 //             logs in and has none of it (groups, recently viewed, the line, RSI's 9); logs out;
-//             the account logs in again and has all of it; then "退出系统" ends the program.
+//             the guest logs in again and chooses "登录" in its menu: its window goes and the
+//             login page comes back; the account logs in and has all of it, none of the guest's;
+//             then "退出系统" ends the program.
 //   altf4     the remembered account logs in by itself (or the guest logs in); the account has
 //             its RSI parameter after the restart; the window manager's close (what Alt+F4
 //             sends) and "确定".
@@ -169,20 +171,49 @@ bool logInGuest(Program& program) {
     return program.awaitMainWindow() && check(CUserMgr::getInstance()->isGuest(), "the guest is the current user");
 }
 
+bool loginPageBack(Program& program) {
+    return program.startup.getMainWindow() == nullptr && program.startup.getLoginPage() != nullptr;
+}
+
+// The login card shows again, in the step's picture.
+bool loginCardBack(Program& program, const juce::File& output, const juce::String& step) {
+    letMessagesRun(500);
+    auto* card = program.startup.getLoginWindow();
+    return check(card != nullptr && card->isShowing(), "the login card shows") &&
+           writeScreenshot(*card, output.getChildFile("session_" + step + "_login_card.png"));
+}
+
 // "退出登录" (or, for the guest, the same command) confirmed: the main window goes and the login
 // page comes back.
 bool logOut(Program& program, const juce::File& output, const juce::String& step) {
     auto& commands = program.content().getMenuCommands();
     if (!confirm([&commands] { commands.confirmExit(true); }))
         return false;
-    const bool back = waitFor([&] { return program.startup.getMainWindow() == nullptr && program.startup.getLoginPage() != nullptr; },
-                              loginTimeoutMs);
-    if (!back || program.quitAsked)
+    if (!waitFor([&] { return loginPageBack(program); }, loginTimeoutMs) || program.quitAsked)
         return fail("the logout did not bring the login page back");
-    letMessagesRun(500);
-    auto* card = program.startup.getLoginWindow();
-    return check(card != nullptr && card->isShowing(), "the login card shows") &&
-           writeScreenshot(*card, output.getChildFile("session_" + step + "_login_card.png"));
+    return loginCardBack(program, output, step);
+}
+
+// "登录" chosen in the guest's account menu is a change of user: the guest's main window and its
+// pages go, as at its logout, and the login page comes back; no login dialog opens over the
+// guest's pages.
+bool chooseLogin(Program& program, const juce::File& output, const juce::String& step) {
+    bool dialogCame = false;
+    CQvCommonDialog::setModalLoopHook([&dialogCame](CQvCommonDialog& dialog) {
+        dialogCame = true;
+        dialog.exitModalState(0);
+    });
+    MenuPropery::Item entry;
+    entry.menu_name = utf8("登录");
+    auto& commands = program.content().getMenuCommands();
+    juce::MessageManager::callAsync([&commands, entry] { commands.menuItemChosen(entry); });
+    waitFor([&] { return dialogCame || loginPageBack(program); }, loginTimeoutMs);
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    if (dialogCame)
+        return fail("a login dialog opened over the guest's pages");
+    if (!loginPageBack(program) || program.quitAsked)
+        return fail("the guest's 登录 did not bring the login page back");
+    return loginCardBack(program, output, step);
 }
 
 // The step's pictures in both skins: the home page, the watch-list page and the K-line page of
@@ -410,8 +441,12 @@ bool accounts(const juce::File& output) {
     ok = ok && logInGuest(program) && seesNoneOfIt(program, output);
     ok = ok && shootStep(program, output, "3_guest");
     ok = ok && logOut(program, output, "4_guest_out");
+    // The guest again, with its own chart open, then the account straight from the guest's window.
+    ok = ok && logInGuest(program) &&
+         check(firstRsiParameter(program, output) == defaultRsi, "the guest's RSI has its default 6");
+    ok = ok && chooseLogin(program, output, "5_guest_login");
     ok = ok && logInAccount(program) && seesAccountsThings(program, output);
-    ok = ok && shootStep(program, output, "5_account_again");
+    ok = ok && shootStep(program, output, "6_account_again");
     return ok && quitBy(program, "退出系统", [&program] { quitThroughMenu(program); });
 }
 
