@@ -5,6 +5,10 @@
 #include <websocketpp/client.hpp>
 #include <websocketpp/config/asio_client.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -237,6 +241,28 @@ void websocket_endpoint::with_client(const connection_metadata& meta, Action&& a
 }
 
 // Called with the list lock held.
+namespace {
+
+// Whether the connection's socket received any bytes within the limit, frames still incomplete
+// included (the kernel's count, Linux's TCP_INFO); false when it cannot be told.
+template <class Client>
+bool received_within(Client& client, const std::weak_ptr<void>& hdl, std::chrono::milliseconds limit) {
+    websocketpp::lib::error_code ec;
+    const auto con = client.get_con_from_hdl(hdl, ec);
+    if (ec || !con) return false;
+    int fd = -1;
+    if constexpr (std::is_same_v<Client, wss_client>)
+        fd = con->get_socket().lowest_layer().native_handle();
+    else
+        fd = con->get_raw_socket().native_handle();
+    tcp_info info{};
+    socklen_t size = sizeof(info);
+    if (fd < 0 || getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
+    return std::chrono::milliseconds(info.tcpi_last_data_recv) <= limit;
+}
+
+}  // namespace
+
 void websocket_endpoint::schedule_ping() {
     m_library->ping_timer = m_library->plain.set_timer(
         static_cast<long>(m_options.ping_interval.count()),
@@ -259,15 +285,20 @@ void websocket_endpoint::on_ping_timer(const std::error_code& ec) {
         const auto now = std::chrono::steady_clock::now();
         for (const auto& entry : m_connection_list) {
             if (entry.second->get_status() != ws_status::open) continue;
-            if (entry.second->silence(now) > m_options.silence_limit) {
-                silent.push_back(entry.second);
-                continue;
-            }
+            bool lost = false;
             with_client(*entry.second, [&](auto& client) {
+                // A frame on its way in counts as heard: a pong queued behind a long frame that
+                // takes seconds to arrive is no silence of the peer.
+                if (entry.second->silence(now) > m_options.silence_limit &&
+                    !received_within(client, entry.second->get_hdl(), m_options.silence_limit)) {
+                    lost = true;
+                    return;
+                }
                 websocketpp::lib::error_code pingError;
                 client.ping(entry.second->get_hdl(), "", pingError);
                 if (pingError) QVLOG_ERROR("> Error ping " << entry.first << ": " << pingError.message());
             });
+            if (lost) silent.push_back(entry.second);
         }
         schedule_ping();
     }
