@@ -119,7 +119,7 @@ protected:
     HandledClicks clicks;
 };
 
-TEST_F(LoginRealClicksTest, EveryFieldAndLinkTakesClicksInAnyOrderWhileThePhoneBoxEdits) {
+TEST_F(LoginRealClicksTest, EveryFieldAndLinkTakesClicksWhileThePhoneBoxEdits) {
     struct Case {
         const char* name;
         bool modalFrame;

@@ -68,7 +68,9 @@ TEST_F(SavingTest, AFailedWriteTakesANewFormulaOutAgain) {
 
     EXPECT_FALSE(editor->save());
     EXPECT_EQ(dialogs.titles, std::vector<juce::String>{utf8(u8"提示 ")});
-    EXPECT_EQ(dialogs.tips, std::vector<juce::String>{utf8(u8"新建失败|saveFormula failed")});
+    ASSERT_EQ(dialogs.tips.size(), 1u);
+    EXPECT_TRUE(dialogs.tips[0].startsWith(utf8(u8"新建失败|")) && dialogs.tips[0].contains("Not a directory"))
+        << dialogs.tips[0] << ": the headline and why the store could not be written";
     EXPECT_EQ(namesInStoreOrder(*unwritable), std::vector<std::string>{"A"});
     EXPECT_EQ(opener.notifications(), 0);
     EXPECT_NE(editor->getWorkingCopy(), nullptr);
@@ -95,7 +97,9 @@ TEST_F(SavingTest, AFailedWritePutsAModifiedFormulaBack) {
         editor->getParamTable().setRow(0, {"N", 7, 1, 100, 0});
 
         EXPECT_FALSE(editor->save());
-        EXPECT_EQ(dialogs.tips, std::vector<juce::String>{utf8(u8"修改失败|saveFormula failed")});
+        ASSERT_EQ(dialogs.tips.size(), 1u);
+        EXPECT_TRUE(dialogs.tips[0].startsWith(utf8(u8"修改失败|")) && dialogs.tips[0].contains("Not a directory"))
+            << dialogs.tips[0] << ": the headline and why the store could not be written";
         EXPECT_EQ(namesInStoreOrder(*unwritable), (std::vector<std::string>{"A", "B", "C1"}));
         EXPECT_EQ(unwritable->findFormula("B"), stored);
         EXPECT_EQ(stored->getSource(), "M:MA(CLOSE,5);");

@@ -197,7 +197,7 @@ TEST_F(FormulaEditorTest, ACompileErrorSelectsItsLine) {
 // The place of the fault and the identifier it is about: a ")" missing at the end of line 2 was
 // reported at line 3 (where the next token showed it missing), an unknown function without its
 // name, and neither with a column. Columns count characters, Chinese ones as one.
-TEST_F(FormulaEditorTest, ACompileErrorNamesTheLineAndColumnOfTheFaultAndTheIdentifier) {
+TEST_F(FormulaEditorTest, ACompileErrorNamesItsLineColumnAndIdentifier) {
     const struct {
         const char* source;
         const char* message;

@@ -358,7 +358,9 @@ TEST_F(FormulaManagerTest, AFailedSaveTakesEveryChangeBack) {
     auto manager = open(false, false, unwritable.get());
     const auto tree0 = outline(manager->getRoot(0).getNode());
     const auto failedSave = [this](const char* headline) {
-        return dialogs.tips.back() == utf8(headline) + "|saveFormula failed";
+        // The headline and why the store could not be written (its folder is a file here).
+        return !dialogs.tips.empty() && dialogs.tips.back().startsWith(utf8(headline) + "|") &&
+               dialogs.tips.back().contains("Not a directory");
     };
 
     select(*manager, u8"条件选股");

@@ -112,7 +112,7 @@ protected:
     HandledClicks clicks;
 };
 
-TEST_F(NoticeOverDialogTest, EachNoticeOfTheManagerStandsAboveItTakesTheKeysAndItsButtonsClicks) {
+TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
     struct Case {
         const char* name;
         const char* formula;
