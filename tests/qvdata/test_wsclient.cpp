@@ -371,7 +371,9 @@ TEST_F(WebSocketClientTest, OnlyAPeerThatSendsNothingAtAllIsEnded) {
         }));
         EXPECT_EQ(seen.closes > 0, c.ended);
         EXPECT_EQ(endpoint->get_status(id), c.ended ? ws_status::closed : ws_status::open);
-        if (c.ended) EXPECT_LE(server.pings - pingsBefore, mostPingsUnanswered);
+        if (c.ended) {
+            EXPECT_LE(server.pings - pingsBefore, mostPingsUnanswered);
+        }
         endpoint->close(id);
         endpoint.reset();
         server.answerPings = true;
