@@ -28,7 +28,9 @@ protected:
     void SetUp() override {
         index.entries = {entry("SH600000", "浦发银行", 1), entry("60", "60 上证A股涨幅排名", 9001), entry("MACD", "MACD", 9002)};
         spirit_search::setSearcher(std::ref(index));
+        madeFrom = juce::Time::currentTimeMillis();
         bar = std::make_unique<StatusComponent>(feed, news);
+        madeUntil = juce::Time::currentTimeMillis();
         bar->setBounds(0, 0, 1280, StatusBar::preferredHeight);
     }
     void TearDown() override {
@@ -46,6 +48,8 @@ protected:
     RecordingNewsFeed news;
     SearchIndex index;
     std::unique_ptr<StatusComponent> bar;
+    // When the bar was being made, by the wall clock.
+    juce::int64 madeFrom = 0, madeUntil = 0;
     RecordingComponent main{"MAINCOMPONENT"};
     RecordingComponent kline{"KChart"};
 };
@@ -141,23 +145,29 @@ TEST_F(StatusBarTest, TickerTextsStayWholeAndApartAtEveryWidth) {
 // The clock shows minutes: it ticked every second before, waking the idle program 60 times for
 // each change it showed.
 TEST_F(StatusBarTest, ClockWakesAtTheTurnOfTheMinuteAndNewsEveryFiveMinutes) {
-    // The timer was set a moment ago: it comes due at most that moment (and the few
-    // milliseconds it waits past the turn) after the turn that is next now, or the minute
-    // turned in between.
-    const auto expectSetForTheTurn = [&](const char* when) {
-        constexpr int minuteMs = 60 * 1000, moment = 2000;
-        const int toTurn = minuteMs - static_cast<int>(juce::Time::currentTimeMillis() % minuteMs);
-        const int late = ((bar->getTimerInterval(StatusComponent::clockTimer) - toTurn) % minuteMs + minuteMs) % minuteMs;
-        EXPECT_LE(late, moment) << when;
+    // The timer was set at some moment between from and until, to come due a few milliseconds
+    // past the minute's turn that came next: one moment of that span plus the interval is a turn
+    // (plus those milliseconds), however long the span took on a busy machine.
+    const auto expectSetForTheTurn = [&](juce::int64 from, juce::int64 until, const char* when) {
+        constexpr juce::int64 minuteMs = 60 * 1000, pastTheTurnMs = 5;
+        const juce::int64 interval = bar->getTimerInterval(StatusComponent::clockTimer);
+        ASSERT_GT(interval, 0) << when;
+        ASSERT_LE(interval, minuteMs + pastTheTurnMs) << when;
+        const juce::int64 lastTurn = (until + interval - pastTheTurnMs) / minuteMs * minuteMs;
+        EXPECT_GE(lastTurn, from + interval - pastTheTurnMs) << when << ": due at no turn of the minute";
     };
     EXPECT_EQ(bar->getClock().getJustificationType(), juce::Justification(juce::Justification::centred));
-    expectSetForTheTurn("made");
+    expectSetForTheTurn(madeFrom, madeUntil, "made");
     EXPECT_EQ(news.requests().size(), 1u) << "the news is asked for at once";
 
+    const auto tickFrom = juce::Time::currentTimeMillis();
     bar->timerCallback(StatusComponent::clockTimer);
+    const auto tickUntil = juce::Time::currentTimeMillis();
     EXPECT_EQ(bar->getClock().getJustificationType(), juce::Justification(juce::Justification::centredRight));
-    EXPECT_EQ(bar->getClock().getText(), juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M"));
-    expectSetForTheTurn("after a tick");
+    const auto shownAt = [](juce::int64 ms) { return juce::Time(ms).formatted("%Y-%m-%d %H:%M"); };
+    EXPECT_TRUE(bar->getClock().getText() == shownAt(tickFrom) || bar->getClock().getText() == shownAt(tickUntil))
+        << bar->getClock().getText();
+    expectSetForTheTurn(tickFrom, tickUntil, "after a tick");
     EXPECT_EQ(news.requests().size(), 1u) << "the clock asks for no news";
 
     EXPECT_EQ(bar->getTimerInterval(StatusComponent::newsTimer), 300 * 1000);
