@@ -130,7 +130,7 @@ public:
     // The receive side's delivery of one bar.
     void push(const _KLINEDATA& bar) { source.deliver(RequestKind::MinuteBars, &bar, sizeof(bar)); }
     // The message thread's handling of what the receive side posted.
-    void apply() { model.handleMessage(Min_Data::CommandMessage(Min_Data::dataArrived)); }
+    void apply() { model.handleMessage(ModelChange<Min_Data::Command>(Min_Data::dataArrived, {})); }
 
     std::size_t placedPoints() { return pane.getMainView().getPoints().size(); }
     // Five days shown, every minute placed, MACD computed for each day.

@@ -68,13 +68,31 @@ def fault_of(area, top, include):
     return None
 
 
+def source_files(root):
+    """Every source file below root, in a steady order."""
+    for path in sorted(root.rglob("*")):
+        if path.suffix in SOURCE_SUFFIXES and path.is_file():
+            yield path
+
+
+def run(scan, usage, summary):
+    """A scan's program: scan(REPO) from the command line gives the faults, printed one a line and
+    then summary(count of faults); the exit status is 1 when there are any."""
+    if len(sys.argv) != 2:
+        print(usage, file=sys.stderr)
+        return 2
+    faults = scan(pathlib.Path(sys.argv[1]))
+    for fault in faults:
+        print(fault)
+    print(summary(len(faults)))
+    return 1 if faults else 0
+
+
 def scan(repo):
     faults = []
     for area in ("QvStock", "QvData2", "platform", "services"):
         root = repo / area
-        for path in sorted(root.rglob("*")):
-            if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
-                continue
+        for path in source_files(root):
             relative = path.relative_to(root)
             top = relative.parts[0] if len(relative.parts) > 1 else ""
             text = path.read_text(encoding="utf-8", errors="replace")
@@ -85,16 +103,5 @@ def scan(repo):
     return faults
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    faults = scan(pathlib.Path(sys.argv[1]))
-    for fault in faults:
-        print(fault)
-    print(f"{len(faults)} upward includes" if faults else "no upward include")
-    return 1 if faults else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(scan, __doc__, lambda count: f"{count} upward includes" if count else "no upward include"))

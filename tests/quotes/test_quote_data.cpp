@@ -13,9 +13,14 @@ using namespace quote_doubles;
 class DataRecorder : public CQuotationData::Listener {
 public:
     void rowsChanged() override { ++rowsChanges; }
-    void quoteChanged(juce::String code) override { changedCodes.add(code); }
+    void quotesChanged(const juce::StringArray& codes) override {
+        quoteCalls.push_back(codes);
+        changedCodes.addArray(codes);
+    }
 
     int rowsChanges = 0;
+    // The codes of each call, and of all calls in order.
+    std::vector<juce::StringArray> quoteCalls;
     juce::StringArray changedCodes;
 };
 
@@ -140,6 +145,35 @@ TEST_F(QuoteModel, TheFirstOrderedReplyBuildsRowsAndSnapshotLaterOnesOnlyUpdate)
     Dyna cached;
     ASSERT_TRUE(model.getQuote("SH600000", cached));
     EXPECT_DOUBLE_EQ(cached.ZuiXinJia, 9.6) << "the later record of a code stays";
+}
+
+// A reply of a page of quotes is one notification naming every code of it (the view posts one
+// message a notification), and the view reads the quotes of those codes back in one go.
+TEST_F(QuoteModel, AReplyOfManyQuotesIsToldOnceWithAllItsCodes) {
+    model.setRows(rows(50));
+    model.setVisibleRange(0, 20);
+    const int id = feed.subscriptions().back().id;
+    std::vector<Dyna> page;
+    juce::StringArray pageCodes;
+    for (const auto& one : rows(20)) {
+        page.push_back(quote(codeBytesOf(one), "n", 10.5));
+        pageCodes.add(codeOf(one));
+    }
+    page.push_back(quote("", "no code"));
+
+    deliver(model, id, RequestKind::DynaQuote, page);
+    deliver(model, id, RequestKind::DynaQuote, std::vector<Dyna>{quote("SH600003", "n", 10.6)});
+
+    ASSERT_EQ(recorder.quoteCalls.size(), 2u) << "one notification a reply, not one a code";
+    EXPECT_EQ(recorder.quoteCalls[0], pageCodes) << "in reply order, without the record that has no code";
+    EXPECT_EQ(recorder.quoteCalls[1], juce::StringArray("SH600003"));
+
+    const auto quotes = model.getQuotes({"SH600003", "SZ000001", "SH600019"});
+    ASSERT_EQ(quotes.size(), 2u) << "a code without a cached quote is left out";
+    EXPECT_EQ(quotes[0].first, "SH600003");
+    EXPECT_DOUBLE_EQ(quotes[0].second.ZuiXinJia, 10.6);
+    EXPECT_EQ(quotes[1].first, "SH600019");
+    EXPECT_DOUBLE_EQ(quotes[1].second.ZuiXinJia, 10.5);
 }
 
 TEST_F(QuoteModel, AnOrderedReplyBeforeTheSubscriptionReturnsIsStillTheFirst) {

@@ -12,9 +12,8 @@ CK_Data::CK_Data(CCalc_MaxMinValue* range, std::shared_ptr<KLineService> dataSer
       sharedRange(range),
       rangeCalculator(std::make_unique<CalcKRang>(*this)) {
     period = kline::kDayPeriod;
-    // Replies are posted from the data module's thread: the weak reference that a posted
-    // message keeps is made here, on the message thread, once.
-    const juce::WeakReference<juce::MessageListener> self(this);
+    // Replies are posted from the data module's thread.
+    model_change::prepare(*this);
 }
 
 CK_Data::~CK_Data() {
@@ -339,7 +338,7 @@ void CK_Data::onKLineData(int requestId, const juce::String& runCode, int param,
         const std::lock_guard<std::mutex> storeGuard(storeLock);
         receivedBars.merge(std::move(run), param);
     }
-    postMessage(new CommandMessage(action, generation.load()));
+    model_change::post(*this, Reply{action, generation.load()});
 }
 
 void CK_Data::onKLineEmpty(int requestId) {
@@ -348,7 +347,7 @@ void CK_Data::onKLineEmpty(int requestId) {
     if (action < 0)
         return;
     noMoreHistory = true;
-    postMessage(new CommandMessage(requestId == subscription.requestId() ? kline::windowChanged : action, generation.load()));
+    model_change::post(*this, Reply{requestId == subscription.requestId() ? kline::windowChanged : action, generation.load()});
 }
 
 void CK_Data::showNewest() {
@@ -384,9 +383,14 @@ bool CK_Data::takeReceivedBars() {
     return true;
 }
 
+const CK_Data::Reply* CK_Data::currentReply(const juce::Message& message) const {
+    const auto* change = model_change::read<Reply>(message);
+    return change != nullptr && change->what.generation == generation.load() ? &change->what : nullptr;
+}
+
 void CK_Data::handleMessage(const juce::Message& message) {
-    const auto* command = dynamic_cast<const CommandMessage*>(&message);
-    if (command == nullptr || !isCurrent(*command))
+    const auto* command = currentReply(message);
+    if (command == nullptr)
         return;
     const bool wasAtNewest = isAtNewest();
     if (!takeReceivedBars())

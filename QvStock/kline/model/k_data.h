@@ -4,12 +4,12 @@
 //
 // Threads. Everything here runs on the message thread except onKLineData and onKLineEmpty,
 // which the parser calls on the data module's response thread. Those merge into the received
-// store under `storeLock` and post a CommandMessage; the message thread then takes over only the
-// bars that changed into `bars`, which every reader and window operation uses. Which request a
-// reply answers is decided under `requestLock`, which the message thread holds while it sends
-// or cancels requests: a reply counts only for the current subscription or the current page,
-// never for a request of an earlier security, period or adjustment. The destructor detaches
-// the parser first, so no reply reaches a destroyed model.
+// store under `storeLock` and post the model a Reply (look/changes/model_change.h); the message
+// thread then takes over only the bars that changed into `bars`, which every reader and window
+// operation uses. Which request a reply answers is decided under `requestLock`, which the
+// message thread holds while it sends or cancels requests: a reply counts only for the current
+// subscription or the current page, never for a request of an earlier security, period or
+// adjustment. The destructor detaches the parser first, so no reply reaches a destroyed model.
 #pragma once
 
 #include <atomic>
@@ -25,18 +25,18 @@
 #include "kline/model/calc_k_rang.h"
 #include "kline/model/graph_basic_data.h"
 #include "kline/model/kdata_parse.h"
+#include "look/changes/model_change.h"
 
 class CCalc_MaxMinValue;
 
 class CK_Data : public CGraphBasicData, public KData_Parse::Listener, public juce::MessageListener {
 public:
-    // Carries an action code from the data module's thread to the message thread.
-    class CommandMessage : public juce::Message {
-    public:
-        CommandMessage(int actionCode, int modelGeneration) : action(actionCode), generation(modelGeneration) {}
-        const int action;
-        // The model's generation when posted; a message of an earlier one (before clear) is dropped.
-        const int generation;
+    // What a reply posts from the data module's thread to the message thread: the action it
+    // stands for, and the model's generation when posted; a reply of an earlier one (before
+    // clear) is dropped.
+    struct Reply {
+        int action;
+        int generation;
     };
 
     // What to do when the awaited page of older bars has arrived.
@@ -155,9 +155,9 @@ public:
     void handleMessage(const juce::Message& message) override;
 
 protected:
-    // Message thread. Whether the message was posted by the model's current generation (a message
-    // posted before clear or a change of code, period or adjustment is not).
-    bool isCurrent(const CommandMessage& command) const { return command.generation == generation.load(); }
+    // Message thread. The reply the message carries when the model's current generation posted it
+    // (a reply posted before clear or a change of code, period or adjustment is not), else nullptr.
+    const Reply* currentReply(const juce::Message& message) const;
     // Message thread. Takes the bars merged since the last hand-over into `bars`, waiting for the
     // data module's thread to finish a merge under way; false when nothing has been received.
     bool takeReceivedBars();

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/components/model_change.h"
+#include "look/changes/model_change.h"
 #include "frame/components/web_popup.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"

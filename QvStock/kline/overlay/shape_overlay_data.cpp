@@ -148,8 +148,8 @@ void CShapeOverlay_Data::onMainChanged(int) {
 }
 
 void CShapeOverlay_Data::handleMessage(const juce::Message& message) {
-    const auto* command = dynamic_cast<const CommandMessage*>(&message);
-    if (command == nullptr || !isCurrent(*command))
+    const auto* command = currentReply(message);
+    if (command == nullptr)
         return;
     const bool mainShowedNewest = isAtNewest();
     if (!takeReceivedBars()) {

@@ -41,9 +41,8 @@ void QuoteData::recv(int qid, unsigned short kind, int param, const char* data, 
 
 Min_Data::Min_Data(MinuteSource& source)
     : source(source), maxPrice(kMissing), minPrice(kUnsetLow), adapter(std::make_shared<QuoteData>(*this)) {
-    // postMessage on the receive side takes a weak reference to this listener; making its shared
-    // holder here, on the message thread, leaves the receive side only reading it.
-    const juce::WeakReference<juce::MessageListener> self(this);
+    // The receive side posts to the model.
+    model_change::prepare(*this);
 }
 
 Min_Data::~Min_Data() {
@@ -286,16 +285,16 @@ void Min_Data::storeTradeDates(const TradeDateInfo& record) {
 }
 
 void Min_Data::handleMessage(const juce::Message& message) {
-    const auto* command = dynamic_cast<const CommandMessage*>(&message);
+    const auto* command = model_change::read<Command>(message);
     if (command == nullptr) return;
-    switch (command->code) {
+    switch (command->what) {
         case dataArrived:
             showLatestDays();
             if (listener != nullptr) listener->onDataChanged();
             break;
         case pastDayEmpty:
         case pastDayFilled:
-            if (listener != nullptr) listener->onNoData(command->code == pastDayFilled);
+            if (listener != nullptr) listener->onNoData(command->what == pastDayFilled);
             break;
         case calendarArrived:
             requestEmptyDays();

@@ -4,9 +4,9 @@
 //
 // Threads: every operation runs on the message thread except QuoteData::recv and onData, which
 // the data module calls on its response thread. The receive side only stores under the model's
-// lock and posts a CommandMessage to the model; the message thread rebuilds the shown days from
-// that and tells the listener. Drawing reads the shown days, which only the message thread
-// changes.
+// lock and posts the model a Command (look/changes/model_change.h); the message thread rebuilds
+// the shown days from that and tells the listener. Drawing reads the shown days, which only the
+// message thread changes.
 //
 // Lifetime: the owner holds the model. The data module keeps weak pointers to the model's
 // QuoteData adapter only; the destructor detaches the adapter (waiting for a reply under way)
@@ -25,6 +25,8 @@
 #include <vector>
 
 #include <juce_events/juce_events.h>
+
+#include "look/changes/model_change.h"
 
 #include "minute/data/day_store.h"
 #include "minute/data/minute_source.h"
@@ -60,14 +62,8 @@ public:
         virtual void onNoData(bool hide) {}
     };
 
-    // Commands the receive side posts to the model.
+    // Commands the receive side posts to the model, as a typed change.
     enum Command { dataArrived = 2, pastDayEmpty = 3, pastDayFilled = 4, calendarArrived = 5 };
-
-    class CommandMessage : public juce::Message {
-    public:
-        explicit CommandMessage(int code) : code(code) {}
-        const int code;
-    };
 
     struct TradingPeriod {
         int startTime;  // HHMM
@@ -158,7 +154,7 @@ private:
     template <class Request>
     int request(Request makeRequest);
     std::weak_ptr<Quote_recv_callback> callback() const { return adapter; }
-    void post(int code) { postMessage(new CommandMessage(code)); }
+    void post(Command command) { model_change::post(*this, command); }
 
     MinuteSource& source;
     Subscription minutes;

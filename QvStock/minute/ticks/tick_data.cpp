@@ -26,7 +26,10 @@ void TickData_Recv::recv(int qid, unsigned short kind, int, const char* data, in
 
 // ---- CTick_Data ---------------------------------------------------------------------------
 
-CTick_Data::CTick_Data(DetailSource& source) : source(source), receiver(std::make_shared<TickData_Recv>(this)) {}
+CTick_Data::CTick_Data(DetailSource& source) : source(source), receiver(std::make_shared<TickData_Recv>(this)) {
+    // Pushes are posted from the data module's thread.
+    model_change::prepare(*this);
+}
 
 CTick_Data::~CTick_Data() { stop(); }
 
@@ -102,7 +105,7 @@ void CTick_Data::onTicks(int qid, const void* data, unsigned size) {
     if (!push)
         notify();
     else if (!batch.empty())
-        triggerAsyncUpdate();
+        postPush();
 }
 
 void CTick_Data::onQuotes(int qid, const void* data, unsigned size) {
@@ -197,7 +200,9 @@ void CTick_Data::notify() {
         listener->onTicksChanged();
 }
 
-void CTick_Data::handleAsyncUpdate() {
+void CTick_Data::handleMessage(const juce::Message& message) {
+    if (model_change::read<Change>(message) == nullptr)
+        return;
     const int n = size();
     if (n == 0)
         return;

@@ -6,9 +6,10 @@
 // user pages; a paged window stays where it is until paging down reaches the end again.
 //
 // Threads: onTicks runs on the data module's response thread and merges under the model's lock;
-// pushes of the subscription reach the message thread through juce::AsyncUpdater, replies to
-// history requests notify the listener directly on the data module's thread (the listener only
-// hands over). Everything else runs on the message thread. The window positions are atomics; the
+// a push of the subscription posts the model a typed change (look/changes/model_change.h), which
+// it reads on the message thread to follow the newest trades; replies to history requests notify
+// the listener directly on the data module's thread (the listener only hands over). Everything
+// else runs on the message thread. The window positions are atomics; the
 // store, the security record and the request ids are read and written under the lock.
 //
 // Replies are taken only for the current subscription and for history requests made since the
@@ -29,6 +30,7 @@
 #include <juce_events/juce_events.h>
 
 #include "QvData2/detachable_receiver.h"
+#include "look/changes/model_change.h"
 
 #include "minute/detail/detail_source.h"
 
@@ -54,7 +56,7 @@ private:
     Listener* const listener;
 };
 
-class CTick_Data : public TickReplyListener, public juce::AsyncUpdater {
+class CTick_Data : public TickReplyListener, public juce::MessageListener {
 public:
     class Listener {
     public:
@@ -106,7 +108,8 @@ public:
     int getLast() const { return last; }
     bool isHistoryExhausted() const { return historyExhausted; }
 
-    void handleAsyncUpdate() override;
+    // A push of the subscription, on the message thread: a window that follows moves to the end.
+    void handleMessage(const juce::Message& message) override;
 
 protected:
     // Stops all deliveries and cancels the subscription; the first thing a derived model's
@@ -118,6 +121,8 @@ protected:
     // following; any other keeps its last position (or starts at 0 when there is no whole page).
     void refit(int n, int rows);
     void notify();
+    // Any thread: a push of the subscription was merged.
+    void postPush() { model_change::post(*this, Change::pushed); }
     // setCode with that many trades asked for.
     void show(const juce::String& code, int count);
     std::weak_ptr<Quote_recv_callback> callback() const { return receiver; }
@@ -142,6 +147,8 @@ protected:
     std::atomic<bool> historyExhausted{false};
 
 private:
+    enum class Change { pushed };
+
     void merge(const TickItem* ticks, std::size_t count);
     // Position of a stored trade of that time, -1 for none; among trades of one second the one
     // with the same running volume when there is one, else the first.

@@ -27,7 +27,7 @@ void CTickGraph_Data::onTicks(int qid, const void* data, unsigned size) {
             return;
         aggregate(batch.begin(), batch.size());
     }
-    triggerAsyncUpdate();
+    postPush();
 }
 
 void CTickGraph_Data::aggregate(const TickItem* ticks, std::size_t count) {

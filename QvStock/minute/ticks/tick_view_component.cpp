@@ -1,7 +1,7 @@
 #include "minute/ticks/tick_view_component.h"
 
 #include "frame/components/component_messages.h"
-#include "frame/components/model_change.h"
+#include "look/changes/model_change.h"
 #include "minute/detail/security_record.h"
 
 TickViewComponent::TickViewComponent(const juce::String& name, DetailSource& source,

@@ -112,7 +112,7 @@ void CQuotationViewBase::rowsChanged() { model_change::post(*this, Change::rows)
 
 void CQuotationViewBase::orderHeld() { rowsChanged(); }
 
-void CQuotationViewBase::quoteChanged(juce::String code) { model_change::post(*this, Change::quote, std::move(code)); }
+void CQuotationViewBase::quotesChanged(const juce::StringArray& codes) { model_change::postCodes(*this, Change::quote, codes); }
 
 void CQuotationViewBase::quotesRefreshed() { model_change::post(*this, Change::all); }
 
@@ -130,7 +130,7 @@ void CQuotationViewBase::show(const ModelChange<Change>& change) {
     if (change.what == Change::rows)
         showFreshRows();
     else if (change.what == Change::quote)
-        updateRowOfCode(change.code);
+        updateRowsOfCodes(change.codes);
     else
         fillTable();
 }
@@ -235,16 +235,19 @@ void CQuotationViewBase::makeCell(const juce::String& title, const Dyna& quote, 
     colour = cellColour.colourId != 0 ? findColour(cellColour.colourId) : cellColour.fixed;
 }
 
-void CQuotationViewBase::updateRowOfCode(const juce::String& code) {
-    const auto at = std::find_if(rowCopy.begin(), rowCopy.end(), [&code](const ObjInfo& r) { return codeOf(r) == code; });
-    Dyna quote;
-    if (at == rowCopy.end() || !model->getQuote(code, quote) || columnCount == 0)
+void CQuotationViewBase::updateRowsOfCodes(const juce::StringArray& codes) {
+    if (columnCount == 0)
         return;
-    const int row = static_cast<int>(at - rowCopy.begin());
-    std::vector<juce::String> texts(static_cast<size_t>(columnCount));
-    std::vector<juce::Colour> colours(static_cast<size_t>(columnCount));
-    fillCells(quote, row + 1, texts.data(), colours.data(), -1);
-    table->setRow(row, texts.data(), colours.data());
+    for (const auto& [code, quote] : model->getQuotes(codes)) {
+        const auto at = std::find_if(rowCopy.begin(), rowCopy.end(), [&code = code](const ObjInfo& r) { return codeOf(r) == code; });
+        if (at == rowCopy.end())
+            continue;
+        const int row = static_cast<int>(at - rowCopy.begin());
+        std::vector<juce::String> texts(static_cast<size_t>(columnCount));
+        std::vector<juce::Colour> colours(static_cast<size_t>(columnCount));
+        fillCells(quote, row + 1, texts.data(), colours.data(), -1);
+        table->setRow(row, texts.data(), colours.data());
+    }
 }
 
 void CQuotationViewBase::fillTable() {
@@ -433,7 +436,7 @@ bool CQuotationViewBase::addToGroup(const juce::String& code, const juce::String
     const int result = MyStockLocalData::getInstance()->addStock(record, groupKey);
     if (result == WatchListStore::done) {
         QvBubble::showOn(this, utf8("已添加自选股"));
-        quoteChanged(code);
+        quotesChanged(juce::StringArray(code));
         return true;
     }
     if (result == WatchListStore::groupFull)
@@ -447,7 +450,7 @@ bool CQuotationViewBase::removeFromGroup(const juce::String& code, const juce::S
     if (MyStockLocalData::getInstance()->removeStock(code, groupKey) != WatchListStore::done)
         return false;
     QvBubble::showOn(this, utf8("已删除自选股"));
-    quoteChanged(code);
+    quotesChanged(juce::StringArray(code));
     return true;
 }
 

@@ -19,7 +19,7 @@
 
 #include "frame/components/base_component.h"
 #include "frame/components/component_messages.h"
-#include "frame/components/model_change.h"
+#include "look/changes/model_change.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/table/table_controller.h"
@@ -48,8 +48,8 @@ public:
 
     // Rebuilds the table rows from the model.
     void refresh() override;
-    // Redraws the cells of the row that shows the code.
-    virtual void updateRowOfCode(const juce::String& code);
+    // Redraws the cells of the rows that show the codes.
+    void updateRowsOfCodes(const juce::StringArray& codes);
     // The code of a table row; false for a row the table does not show.
     virtual bool codeAtRow(int row, juce::String& out);
     // Shows the code menu at the mouse; the chosen item id, 0 when dismissed.
@@ -113,7 +113,7 @@ public:
     void rowsChanged() override;
     // Posted as rowsChanged: the page asks for the held order's quotes before it shows rows.
     void orderHeld() override;
-    void quoteChanged(juce::String code) override;
+    void quotesChanged(const juce::StringArray& codes) override;
     void quotesRefreshed() override;
 
     // CTableView::Listener

@@ -225,7 +225,7 @@ void CLiteQuotationComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);
     if (const auto* change = model_change::read<Change>(message)) {
         if (isVisible())
-            refresh(change->code);
+            refresh(change->codes);
         return;
     }
     juce::var parsed;
@@ -251,12 +251,12 @@ void CLiteQuotationComponent::followLinkedCode(const juce::String& code) {
     listBox->selectRow(currentRow);
 }
 
-void CLiteQuotationComponent::refreshRequested(juce::String code) {
-    model_change::post(*this, Change::rows, std::move(code));
+void CLiteQuotationComponent::refreshRequested(const juce::StringArray& codes) {
+    model_change::postCodes(*this, Change::rows, codes);
 }
 
-void CLiteQuotationComponent::refresh(const juce::String& code) {
-    if (code.isNotEmpty() && !sourceItem->hasQuote(code))
+void CLiteQuotationComponent::refresh(const juce::StringArray& codes) {
+    if (!codes.isEmpty() && std::none_of(codes.begin(), codes.end(), [this](const juce::String& code) { return sourceItem->hasQuote(code); }))
         return;
     listBox->updateContent();
     if (sourceItem->getNumRows() == 0) {

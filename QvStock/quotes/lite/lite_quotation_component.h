@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "frame/components/base_component.h"
-#include "frame/components/model_change.h"
+#include "look/changes/model_change.h"
 #include "look/widgets/popup_menu_tab_bar.h"
 #include "quotes/lite/lite_source_item.h"
 #include "quotes/widgets/common_component.h"
@@ -74,7 +74,7 @@ public:
     void rowClicked(int row, const juce::MouseEvent&, juce::String code) override;
     void rowDoubleClicked(int row, const juce::MouseEvent&) override;
     void backgroundClicked(const juce::MouseEvent&) override;
-    void refreshRequested(juce::String code) override;
+    void refreshRequested(const juce::StringArray& codes) override;
     void groupReset() override;
     void groupRenamed(const juce::String& newName, const juce::String& oldName) override;
     void addClicked(CommonComponent::CAddMyStockComponent*) override;
@@ -84,7 +84,7 @@ private:
     enum class Change { rows };
 
     void followLinkedCode(const juce::String& code);
-    void refresh(const juce::String& code);
+    void refresh(const juce::StringArray& codes);
     void selectCurrentRow();
     void stepRow(int step);
     void showRowMenu(const juce::String& code);

@@ -192,9 +192,9 @@ void SourceItem::backgroundClicked(const juce::MouseEvent& event) {
 
 // ---- changes ------------------------------------------------------------------------------------
 
-void SourceItem::quoteChanged(juce::String code) {
+void SourceItem::quotesChanged(const juce::StringArray& codes) {
     if (listener != nullptr)
-        listener->refreshRequested(code);
+        listener->refreshRequested(codes);
 }
 
 void SourceItem::onMyStockChanged(const juce::String& group, int kind, const juce::String& text) {

@@ -3,7 +3,7 @@
 // in view and one more have live quotes. It paints each row itself (name and code, latest price,
 // change rate in the colour of the move) and follows the store and the recently viewed list.
 //
-// Threads: the model calls quoteChanged on the data module's thread; it only asks the listener
+// Threads: the model calls quotesChanged on the data module's thread; it only asks the listener
 // to refresh (the panel posts itself a message). Everything else runs on the message thread.
 #pragma once
 
@@ -34,8 +34,9 @@ public:
         virtual void rowClicked(int row, const juce::MouseEvent&, juce::String code) {}
         virtual void rowDoubleClicked(int row, const juce::MouseEvent&) {}
         virtual void backgroundClicked(const juce::MouseEvent&) {}
-        // Any thread: the panel should refresh (a quote of the code came, or the list changed).
-        virtual void refreshRequested(juce::String code) {}
+        // Any thread: the panel should refresh (quotes of the codes came, or, with none, the list
+        // changed).
+        virtual void refreshRequested(const juce::StringArray& codes) {}
         // The shown group no longer exists and the default group is shown instead.
         virtual void groupReset() {}
         // A group was renamed; the item follows it when it is the group it shows.
@@ -69,7 +70,7 @@ public:
     void backgroundClicked(const juce::MouseEvent&) override;
     void listWasScrolled() override;
 
-    void quoteChanged(juce::String code) override;
+    void quotesChanged(const juce::StringArray& codes) override;
     void onMyStockChanged(const juce::String& group, int kind, const juce::String& text) override;
     void onRecentBrowseChanged() override;
 

@@ -297,6 +297,16 @@ bool CQuotationData::getQuote(juce::String code, Dyna& out) {
     return true;
 }
 
+std::vector<std::pair<juce::String, Dyna>> CQuotationData::getQuotes(const juce::StringArray& codes) {
+    std::vector<std::pair<juce::String, Dyna>> found;
+    found.reserve(static_cast<size_t>(codes.size()));
+    std::lock_guard<std::mutex> guard(quoteLock);
+    for (const auto& code : codes)
+        if (const auto quote = quotes.find(code.toStdString()); quote != quotes.end())
+            found.emplace_back(code, quote->second);
+    return found;
+}
+
 bool CQuotationData::getQuoteOfRow(int row, Dyna& out) {
     std::lock_guard<std::mutex> guard(rowsLock);
     if (row < 0 || row >= static_cast<int>(rows.size()))
@@ -414,7 +424,7 @@ void CQuotationData::takeQuotes(int qid, const char* data, int bytes) {
         tellListener([](Listener& l) { l.rowsChanged(); });
         return;
     }
-    std::vector<juce::String> changed;
+    juce::StringArray changed;
     {
         std::lock_guard<std::mutex> guard(quoteLock);
         for (int i = 0; i < count; ++i) {
@@ -424,7 +434,7 @@ void CQuotationData::takeQuotes(int qid, const char* data, int bytes) {
             Dyna quote;
             std::memcpy(&quote, record, sizeof(Dyna));
             const auto code = fieldBytes(quote.Obj, sizeof(quote.Obj));
-            changed.push_back(juce::String::fromUTF8(code.data(), static_cast<int>(code.size())));
+            changed.add(juce::String::fromUTF8(code.data(), static_cast<int>(code.size())));
             quotes[code] = quote;
         }
     }
@@ -441,6 +451,6 @@ void CQuotationData::takeQuotes(int qid, const char* data, int bytes) {
         if (orderIsHeld)
             return;
     }
-    for (const auto& code : changed)
-        tellListener([&code](Listener& l) { l.quoteChanged(code); });
+    if (!changed.isEmpty())
+        tellListener([&changed](Listener& l) { l.quotesChanged(changed); });
 }

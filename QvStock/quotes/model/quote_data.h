@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -49,8 +50,9 @@ public:
         virtual ~Listener() = default;
         // The rows were replaced.
         virtual void rowsChanged() {}
-        // The cached quote of the code changed.
-        virtual void quoteChanged(juce::String code) = 0;
+        // The cached quotes of these codes changed: one call per reply, naming every code it
+        // brought.
+        virtual void quotesChanged(const juce::StringArray& codes) = 0;
         // Every cell should be drawn again from the model (not raised by this model).
         virtual void quotesRefreshed() {}
         // A new order of the rows shown arrived and is held until the quotes of its window are
@@ -58,7 +60,7 @@ public:
         virtual void orderHeld() {}
         // Raised only by the related-blocks model.
         virtual void relationRowsChanged() {}
-        virtual void relationQuoteChanged(juce::String code) {}
+        virtual void relationQuotesChanged(const juce::StringArray& codes) {}
     };
 
     static constexpr int defaultPageSize = 20;
@@ -106,6 +108,9 @@ public:
     void getVisibleRows(std::vector<ObjInfo>& out);
     int indexOfCode(juce::String code);
     bool getQuote(juce::String code, Dyna& out);
+    // The cached quotes of those codes that have one, in the codes' order, taken in one hold of
+    // the quotes' lock.
+    std::vector<std::pair<juce::String, Dyna>> getQuotes(const juce::StringArray& codes);
     // False for a row outside [0, row count) or a code without a quote.
     bool getQuoteOfRow(int row, Dyna& out);
     void getOrderedQuotes(std::vector<Dyna>& out);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/components/model_change.h"
+#include "look/changes/model_change.h"
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
 #include "quotes/model/record_receiver.h"

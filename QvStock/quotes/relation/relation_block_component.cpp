@@ -71,12 +71,12 @@ int CRelationBlockComponent::sortFieldOfColumn(juce::String& field) {
 
 void CRelationBlockComponent::rowsChanged() { model_change::post(*this, Change::memberRows); }
 void CRelationBlockComponent::orderHeld() { model_change::post(*this, Change::memberRows); }
-void CRelationBlockComponent::quoteChanged(juce::String code) {
-    model_change::post(*this, Change::memberQuote, std::move(code));
+void CRelationBlockComponent::quotesChanged(const juce::StringArray& codes) {
+    model_change::postCodes(*this, Change::memberQuote, codes);
 }
 void CRelationBlockComponent::relationRowsChanged() { model_change::post(*this, Change::blockRows); }
-void CRelationBlockComponent::relationQuoteChanged(juce::String code) {
-    model_change::post(*this, Change::blockQuote, std::move(code));
+void CRelationBlockComponent::relationQuotesChanged(const juce::StringArray& codes) {
+    model_change::postCodes(*this, Change::blockQuote, codes);
 }
 
 void CRelationBlockComponent::handleMessage(const juce::Message& message) {
@@ -114,10 +114,12 @@ void CRelationBlockComponent::show(const ModelChange<Change>& change) {
         fillStocksTable();
         break;
     case Change::blockQuote:
-        updateBlockRow(change.code);
+        for (const auto& code : change.codes)
+            updateBlockRow(code);
         break;
     case Change::memberQuote:
-        updateStockRow(change.code);
+        for (const auto& code : change.codes)
+            updateStockRow(code);
         break;
     }
 }

@@ -14,7 +14,7 @@
 
 #include "frame/components/base_component.h"
 #include "frame/components/component_messages.h"
-#include "frame/components/model_change.h"
+#include "look/changes/model_change.h"
 #include "quotes/block/block_top_data.h"
 #include "quotes/relation/relation_block_data.h"
 #include "quotes/table/table_controller.h"
@@ -52,9 +52,9 @@ public:
     // CQuotationData::Listener (any thread: they only post)
     void rowsChanged() override;
     void orderHeld() override;
-    void quoteChanged(juce::String code) override;
+    void quotesChanged(const juce::StringArray& codes) override;
     void relationRowsChanged() override;
-    void relationQuoteChanged(juce::String code) override;
+    void relationQuotesChanged(const juce::StringArray& codes) override;
 
 private:
     int setColumnSet(CTableController& table, int columnSet, std::vector<juce::String>& titles);

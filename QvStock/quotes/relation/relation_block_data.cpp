@@ -95,7 +95,7 @@ void CRelationBlockData::takeBlockQuotes(const char* data, int bytes) {
     if (data == nullptr || bytes <= 0)
         return;
     const size_t count = static_cast<size_t>(bytes) / sizeof(Dyna);
-    std::vector<juce::String> codes;
+    juce::StringArray codes;
     {
         std::lock_guard<std::mutex> guard(quoteLock);
         for (size_t i = 0; i < count; ++i) {
@@ -104,10 +104,10 @@ void CRelationBlockData::takeBlockQuotes(const char* data, int bytes) {
             if (quote.Obj[0] == '\0' || quote.ZhongWenJianCheng[0] == '\0')
                 continue;
             const auto code = utf8Field(quote.Obj, sizeof quote.Obj);
-            codes.push_back(code);
+            codes.add(code);
             blockQuotes[code] = quote;
         }
     }
-    for (const auto& code : codes)
-        tellListener([&code](Listener& l) { l.relationQuoteChanged(code); });
+    if (!codes.isEmpty())
+        tellListener([&codes](Listener& l) { l.relationQuotesChanged(codes); });
 }

@@ -1,7 +1,7 @@
 // The blocks that hold one security, with their live quotes: the model of the related blocks
 // page's left table. query answers during the call (on the calling thread); block quotes arrive
 // on the data module's response thread. The listener hears relationRowsChanged (with the block
-// lock held) and relationQuoteChanged, and must only post a message.
+// lock held) and relationQuotesChanged (once per reply), and must only post a message.
 #pragma once
 
 #include <map>

@@ -78,6 +78,7 @@ CodeList::CodeList(const juce::String& key) : groupKey(key) {
     addAndMakeVisible(listBox);
 
     receiver = std::make_shared<CodeData>(*this);
+    model_change::prepare(*this);
     hint.setAlwaysOnTop(true);
     addAndMakeVisible(hint);
     addKeyListener(this);
@@ -86,7 +87,6 @@ CodeList::CodeList(const juce::String& key) : groupKey(key) {
 
 CodeList::~CodeList() {
     receiver->detach();
-    cancelPendingUpdate();
     listBox.setModel(nullptr);
     listBox.removeKeyListener(this);
     searchBox.removeKeyListener(this);
@@ -141,10 +141,12 @@ void CodeList::receive(int, unsigned short kind, int, const char* data, int byte
         std::lock_guard<std::mutex> guard(incomingLock);
         incoming = std::move(hits);
     }
-    triggerAsyncUpdate();
+    model_change::post(*this, Change::hits);
 }
 
-void CodeList::handleAsyncUpdate() {
+void CodeList::handleMessage(const juce::Message& message) {
+    if (model_change::read<Change>(message) == nullptr)
+        return;
     {
         std::lock_guard<std::mutex> guard(incomingLock);
         rows = incoming;

@@ -4,8 +4,9 @@
 // the row (which also closes the dialog) or Return toggles the security in the group at once.
 // A hint covers the list until the user types.
 //
-// The hits reach the receiver during the search call; they are handed to the list through an
-// asynchronous update, so the list is rebuilt on the message thread after the keystroke.
+// The hits reach the receiver during the search call; the list posts itself a typed change
+// (look/changes/model_change.h) for them, so it is rebuilt on the message thread after the
+// keystroke.
 // Message thread only, apart from the receiver.
 #pragma once
 
@@ -18,6 +19,7 @@
 
 #include "QvData2/detachable_receiver.h"
 #include "QvData2/records.h"
+#include "look/changes/model_change.h"
 
 class CodeList;
 
@@ -42,7 +44,7 @@ public:
 class CodeList : public juce::Component,
                  public juce::TextEditor::Listener,
                  public juce::ListBoxModel,
-                 public juce::AsyncUpdater,
+                 public juce::MessageListener,
                  public juce::Button::Listener,
                  public juce::KeyListener {
 public:
@@ -56,7 +58,7 @@ public:
 
     // The group's codes again from the store.
     void refreshGroupCodes();
-    // A search reply (any thread): the hits wait for the asynchronous update.
+    // A search reply (any thread): the hits wait for the change it posts.
     void receive(int qid, unsigned short kind, int param, const char* data, int bytes);
     // Adds the row's security to the group, or removes it when the group holds it.
     void toggleRow(int row);
@@ -82,12 +84,15 @@ public:
     void returnKeyPressed(int lastRowSelected) override;
     juce::MouseCursor getMouseCursorForRow(int) override { return juce::MouseCursor::PointingHandCursor; }
 
-    void handleAsyncUpdate() override;
+    // The hits of the last reply become the rows.
+    void handleMessage(const juce::Message& message) override;
     void buttonClicked(juce::Button*) override;
     bool keyPressed(const juce::KeyPress&, juce::Component*) override;
     using juce::Component::keyPressed;
 
 private:
+    enum class Change { hits };
+
     juce::Rectangle<int> searchRow() const;
     juce::Rectangle<int> listArea() const;
 

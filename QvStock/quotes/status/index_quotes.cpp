@@ -47,15 +47,15 @@ void RQuote_Data::getQuote(const juce::String& code, TickerQuote& out) {
 }
 
 void RQuote_Data::onQuotes(const Dyna* records, int count) {
-    std::vector<juce::String> changed;
+    juce::StringArray changed;
     {
         std::lock_guard<std::mutex> guard(quotesLock);
         for (int i = 0; i < count; ++i) {
             auto quote = TickerQuote::of(records[i]);
-            changed.push_back(quote.code);
+            changed.add(quote.code);
             quotes[quote.code] = std::move(quote);
         }
     }
-    for (const auto& code : changed)
-        listener.onIndexQuote(code);
+    if (!changed.isEmpty())
+        listener.onIndexQuotes(changed);
 }

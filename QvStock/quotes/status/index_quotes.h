@@ -60,9 +60,9 @@ public:
     class Listener {
     public:
         virtual ~Listener() = default;
-        // Response thread, outside the quotes lock: the quote of the code changed (a code may
-        // come several times).
-        virtual void onIndexQuote(const juce::String& code) = 0;
+        // Response thread, outside the quotes lock: the quotes of the codes changed, one call per
+        // reply (a code may come several times).
+        virtual void onIndexQuotes(const juce::StringArray& codes) = 0;
     };
 
     static const std::vector<std::string>& indexCodes();

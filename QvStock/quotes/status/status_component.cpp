@@ -4,8 +4,8 @@
 
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
-#include "frame/components/model_change.h"
 #include "frame/components/web_popup.h"
+#include "look/changes/model_change.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"
@@ -206,7 +206,7 @@ void StatusComponent::tickClock() {
 
 // ---- index quotes ---------------------------------------------------------------------------------
 
-void StatusComponent::onIndexQuote(const juce::String& code) { model_change::post(*this, Change::indexQuote, code); }
+void StatusComponent::onIndexQuotes(const juce::StringArray& codes) { model_change::postCodes(*this, Change::indexQuote, codes); }
 
 void StatusComponent::handleMessage(const juce::Message& message) {
     const auto* change = model_change::read<Change>(message);
@@ -217,10 +217,12 @@ void StatusComponent::handleMessage(const juce::Message& message) {
         feed = Feed::flowing;
         showConnectionMark(false);
     }
-    TickerQuote quote;
-    quoteData->getQuote(change->code, quote);
-    for (auto* ticker : tickers)
-        ticker->update(quote);
+    for (const auto& code : change->codes) {
+        TickerQuote quote;
+        quoteData->getQuote(code, quote);
+        for (auto* ticker : tickers)
+            ticker->update(quote);
+    }
 }
 
 // ---- keyboard search ------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 //
 // A hit chosen in the popup: a function key posts 203 to "MAINCOMPONENT", a formula 204 to
 // "KChart", any other a security linkage from "KEYBOARDSPIRIT".
-// Message thread only, but for onIndexQuote: RQuote_Data calls it on the data module's thread,
+// Message thread only, but for onIndexQuotes: RQuote_Data calls it on the data module's thread,
 // and it only posts the change to the component itself.
 #pragma once
 
@@ -79,7 +79,7 @@ public:
     void lookAndFeelChanged() override;
     void timerCallback(int timerId) override;
     void handleMessage(const juce::Message&) override;
-    void onIndexQuote(const juce::String& code) override;
+    void onIndexQuotes(const juce::StringArray& codes) override;
     bool onEditorKey(const juce::KeyPress& key, const juce::String& text) override;
     void codeChosen(ObjInfo item) override;
     bool popupKeyPressed(const juce::KeyPress& key) override;

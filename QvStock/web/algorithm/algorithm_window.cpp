@@ -1,6 +1,6 @@
 #include "web/algorithm/algorithm_window.h"
 
-#include "frame/components/model_change.h"
+#include "look/changes/model_change.h"
 
 namespace Algorithm {
 

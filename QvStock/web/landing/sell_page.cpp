@@ -70,7 +70,10 @@ CSellPage::CSellPage(std::shared_ptr<Marketing> marketingToUse, Download downloa
       receiver(std::make_shared<Data_Recv>()),
       marketing(std::move(marketingToUse)),
       download(std::move(downloadToUse)),
-      delayMs(delay) {}
+      delayMs(delay) {
+    // The page's thread posts to it.
+    model_change::prepare(*this);
+}
 
 CSellPage::~CSellPage() {
     if (dontRemind)
@@ -111,7 +114,7 @@ void CSellPage::run() {
         return;
     wait(delayMs);
     if (!threadShouldExit())
-        postMessage(new CSellPageMessage());
+        model_change::post(*this, Change::picturesLoaded);
 }
 
 bool CSellPage::loadReply(const std::string& text) {
@@ -132,8 +135,7 @@ bool CSellPage::loadReply(const std::string& text) {
 }
 
 void CSellPage::handleMessage(const juce::Message& message) {
-    const auto* posted = dynamic_cast<const CSellPageMessage*>(&message);
-    if (posted == nullptr || posted->text != "SellPageData")
+    if (model_change::read<Change>(message) == nullptr)
         return;
     if (listener != nullptr && !listener->mayShowLandingPage())
         return;

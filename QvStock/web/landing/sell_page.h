@@ -21,6 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/callbacks.h"
+#include "look/changes/model_change.h"
 #include "look/desktop/next_frame_call.h"
 #include "platform/http_get.h"
 #include "web/landing/modeless_dialog.h"
@@ -42,11 +43,6 @@ public:
 private:
     std::mutex lock;
     std::weak_ptr<Listener> listener;
-};
-
-class CSellPageMessage : public juce::Message {
-public:
-    const juce::String text{"SellPageData"};
 };
 
 class CSellPage : public CSellComponent::CListener,
@@ -85,7 +81,7 @@ public:
     // Asks the marketing interface for the landing pages (category "68").
     void requestLandingPage();
 
-    // What the page's thread collected, for the message thread after "SellPageData".
+    // What the page's thread collected, for the message thread after its change arrived.
     const std::vector<LandingItem>& getItems() const noexcept { return items; }
     const std::vector<std::string>& getIds() const noexcept { return ids; }
     CModelessDialog* getWindow() const noexcept { return window.get(); }
@@ -100,7 +96,10 @@ public:
     void windowClosed() override;
 
 private:
+    enum class Change { picturesLoaded };
+
     void run() override;
+    // The pictures are loaded: the carousel shows them, unless the user has begun working.
     void handleMessage(const juce::Message&) override;
     bool loadReply(const std::string& reply);
     void postPreference();

@@ -1,8 +1,10 @@
 #include "web/notice/message_post_dialog.h"
 
+#include <deque>
 #include <mutex>
 
 #include "frame/components/component_messages.h"
+#include "look/changes/model_change.h"
 #include "look/constants/app_constants.h"
 #include "platform/copy_data.h"
 #include "platform/file_save.h"
@@ -16,18 +18,14 @@ namespace {
 
 constexpr int stepMs = 15;
 
-// The pop-up that postPageInfo hands notices to, guarded for the other threads.
+// The pop-up that postPageInfo hands notices to, and the notices (JSON texts) that wait for it to
+// show them, guarded for the other threads.
 std::mutex liveLock;
 MessagePostDialog* live = nullptr;
+std::deque<juce::String> waitingNotices;
 
 // Notices alternate between two files.
 int noticeCounter = 0;
-
-class NoticeMessage : public juce::Message {
-public:
-    explicit NoticeMessage(juce::String json) : text(std::move(json)) {}
-    const juce::String text;
-};
 
 double systemMilliseconds() { return juce::Time::getMillisecondCounterHiRes(); }
 
@@ -51,6 +49,8 @@ MessagePostDialog::MessagePostDialog()
     setName(AppConstants::productDisplayName());
     setBackgroundColour(juce::Colours::white);
     setBounds(getHiddenBounds());
+    // Notices are posted from other threads.
+    model_change::prepare(*this);
     const std::lock_guard<std::mutex> guard(liveLock);
     live = this;
 }
@@ -59,6 +59,7 @@ MessagePostDialog::~MessagePostDialog() {
     {
         const std::lock_guard<std::mutex> guard(liveLock);
         live = nullptr;
+        waitingNotices.clear();
     }
     stopTimer();
     clearContentComponent();
@@ -87,15 +88,24 @@ void MessagePostDialog::postPageInfo(const juce::String& noticeText) {
     notice->setProperty("HtmlStyle", parsed.getProperty("page_html", {}).toString());
     const auto json = juce::JSON::toString(juce::var(notice), false, 20);
     const std::lock_guard<std::mutex> guard(liveLock);
-    if (live != nullptr)
-        live->postMessage(new NoticeMessage(json));
+    if (live == nullptr)
+        return;
+    waitingNotices.push_back(json);
+    model_change::post(*live, Change::noticeWaits);
 }
 
 void MessagePostDialog::handleMessage(const juce::Message& message) {
-    const auto* notice = dynamic_cast<const NoticeMessage*>(&message);
-    if (notice == nullptr || notice->text.isEmpty())
+    if (model_change::read<Change>(message) == nullptr)
         return;
-    const auto parsed = web_json::read(notice->text);
+    juce::String notice;
+    {
+        const std::lock_guard<std::mutex> guard(liveLock);
+        if (waitingNotices.empty())
+            return;
+        notice = waitingNotices.front();
+        waitingNotices.pop_front();
+    }
+    const auto parsed = web_json::read(notice);
     if (parsed.getDynamicObject() == nullptr)
         return;
     showNotice(parsed.getProperty("DialogName", {}).toString(), parsed.getProperty("HtmlStyle", {}).toString());

@@ -63,6 +63,9 @@ public:
     void handleCommandMessage(int commandId, const juce::String& text) override;
 
 private:
+    enum class Change { noticeWaits };
+
+    // The first notice that postPageInfo left waiting is shown.
     void handleMessage(const juce::Message&) override;
     void timerCallback() override { step(); }
     void showNotice(const juce::String& title, const juce::String& html);

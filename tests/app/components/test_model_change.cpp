@@ -6,7 +6,7 @@
 
 #include "frame/components/base_component.h"
 #include "frame/components/calls_message.h"
-#include "frame/components/model_change.h"
+#include "look/changes/model_change.h"
 #include "component_test_support.h"
 
 namespace {
@@ -18,6 +18,7 @@ enum class OtherChange { rows };
 struct ChangeRecorder : BaseComponent {
     struct Seen {
         ListChange what;
+        // The change's codes, joined by commas.
         juce::String code;
         bool onMessageThread;
     };
@@ -29,7 +30,7 @@ struct ChangeRecorder : BaseComponent {
     void handleMessage(const juce::Message& message) override {
         BaseComponent::handleMessage(message);
         if (const auto* change = model_change::read<ListChange>(message))
-            seen->push_back({change->what, change->code, juce::MessageManager::existsAndIsCurrentThread()});
+            seen->push_back({change->what, change->codes.joinIntoString(","), juce::MessageManager::existsAndIsCurrentThread()});
     }
 
     std::shared_ptr<std::vector<Seen>> seen;
@@ -53,13 +54,15 @@ TEST(ModelChange, AComponentReadsItsOwnKindOfChangeAndNothingElse) {
     model_change::post(list, OtherChange::rows, "SZ000001");
     list.postMessage(new CallsMessage("{\"FunctionNo\": 400, \"ComponentName\": \"ChangeRecorder\"}"));
     model_change::post(list, ListChange::quote, "SH600000");
+    model_change::postCodes(list, ListChange::quote, juce::StringArray{"SH600000", "SZ000001"});
     deliverPostedMessages();
 
-    ASSERT_EQ(seen->size(), 2u) << "a change of another kind and a component message are not list changes";
+    ASSERT_EQ(seen->size(), 3u) << "a change of another kind and a component message are not list changes";
     EXPECT_EQ((*seen)[0].what, ListChange::rows);
     EXPECT_TRUE((*seen)[0].code.isEmpty());
     EXPECT_EQ((*seen)[1].what, ListChange::quote);
     EXPECT_EQ((*seen)[1].code, "SH600000");
+    EXPECT_EQ((*seen)[2].code, "SH600000,SZ000001") << "one change names every code of a reply";
 }
 
 TEST(ModelChange, AChangeArrivingAfterItsComponentIsGoneDoesNothing) {

@@ -16,8 +16,8 @@ using namespace quote_doubles;
 class CountingListener : public CQuotationData::Listener {
 public:
     void rowsChanged() override { ++calls; }
-    void quoteChanged(juce::String code) override {
-        if (code.isNotEmpty())
+    void quotesChanged(const juce::StringArray& codes) override {
+        if (!codes.isEmpty())
             ++calls;
     }
     std::atomic<int> calls{0};
