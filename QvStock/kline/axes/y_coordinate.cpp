@@ -57,13 +57,25 @@ int CY_BasicCoordinate::getPreferredWidth() const { return font.getStringWidth("
 void CY_BasicCoordinate::setRange(double newMax, double newMin) {
     maxValue = newMax;
     minValue = newMin;
+    dirty = true;
 }
 
 void CY_BasicCoordinate::recalc() {
-    dirty = true;
+    LabelBasis now;
+    now.max = maxValue;
+    now.min = minValue;
     if (data != nullptr)
-        data->getRange(maxValue, minValue);
-    rebuildLabels();
+        data->getRange(now.max, now.min);
+    now.decimals = decimals();
+    now.base = coordType == kline::percentageCoordinates ? percentageBase() : 0;
+    // A pane's own axis holds its range in lots or 万 once its labels are built, so the range
+    // is taken anew only with them.
+    if (dirty || !(now == builtFor)) {
+        maxValue = now.max;
+        minValue = now.min;
+        dirty = true;
+        builtFor = rebuildLabels() ? now : LabelBasis();
+    }
     // A value shown before the range changed is read again at its row; a value given stays.
     if (vernier->isVisible())
         vernier->setText(vernierValue ? vernierTextOf(*vernierValue) : vernierText(vernierPoint.y));

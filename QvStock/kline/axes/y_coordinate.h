@@ -36,15 +36,17 @@ public:
     // The width of "+900.00%" in the axis font; the panes make the axis column this wide.
     int getPreferredWidth() const;
     // 1 numeric, 2 percentage, 3 logarithmic (any other acts as 1); the caller then calls recalc.
-    void setCoordType(int type) { coordType = type; }
+    void setCoordType(int type) { markChanged(coordType, type); }
     int getCoordType() const { return coordType; }
     // Integer labels (index securities).
-    void setIndexLabels(bool on) { indexLabels = on; }
+    void setIndexLabels(bool on) { markChanged(indexLabels, on); }
     // 8 for panes without a title row.
-    void setStyle(int newStyle) { style = newStyle; }
-    // Stores a range; the next paint takes the range from the data model again.
+    void setStyle(int newStyle) { markChanged(style, newStyle); }
+    // Stores a range; the labels are built again on the next recalc or paint.
     void setRange(double newMax, double newMin);
-    // Takes the range from the data model and rebuilds the labels; a shown vernier reads its
+    // Takes the range from the data model and rebuilds the labels, unless they were built from
+    // the same range, decimals and (for percentages) base with nothing else changed since: a
+    // pushed bar that leaves them as they were makes no text again. A shown vernier reads its
     // value again.
     void recalc();
     void setVernierVisible(bool visible);
@@ -70,6 +72,24 @@ public:
     void resized() override;
 
 protected:
+    // What the labels depend on beyond the setters, which mark the axis dirty.
+    struct LabelBasis {
+        double max = -DBL_MAX;
+        double min = -DBL_MAX;
+        int decimals = 0;
+        double base = 0;
+        bool operator==(const LabelBasis& o) const {
+            return max == o.max && min == o.min && decimals == o.decimals && base == o.base;
+        }
+    };
+
+    // Sets a setting the labels depend on; a change marks them dirty.
+    template <typename T>
+    void markChanged(T& setting, T value) {
+        if (setting != value)
+            dirty = true;
+        setting = value;
+    }
     // The rows between the title row and the bottom margin.
     int usableHeight() const;
     int decimals() const;
@@ -88,6 +108,8 @@ protected:
     bool indexLabels = false;
     double maxValue = -DBL_MAX;
     double minValue = -DBL_MAX;
+    // The basis of the labels last built by recalc.
+    LabelBasis builtFor;
     juce::Font font{14.0f};
     // Where the vernier last showed a value, and the value it was given there (none when it
     // shows the value of its row).
@@ -125,9 +147,9 @@ public:
     bool rebuildLabels() override;
     void addLabel(float row, double value, int colourId, bool noGridLine, int decimalsMode) override;
     // The pane's formula shows its values in 万 and 亿.
-    void setLargeValues(bool on) { largeValues = on; }
+    void setLargeValues(bool on) { markChanged(largeValues, on); }
     // The pane's values are volumes in shares.
-    void setVolumeValues(bool on) { volumeValues = on; }
+    void setVolumeValues(bool on) { markChanged(volumeValues, on); }
     // The unit of the labels: "", "万" or "亿".
     const juce::String& getUnit() const { return unit; }
 

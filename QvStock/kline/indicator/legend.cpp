@@ -53,14 +53,33 @@ void CLegend::setFormula(CFormula_Data* data) {
         ensureValueLabels(0);
         return;
     }
-    const juce::String name = kline::fromGbk(formula->getName());
     switch (formula->getType()) {
-        case formula::kTraderType: setTradingSystemName(name); return;
-        case formula::kSelectorType: setSelectionName(name); return;
+        case formula::kTraderType: setTradingSystemName(kline::fromGbk(formula->getName())); return;
+        case formula::kSelectorType: setSelectionName(kline::fromGbk(formula->getName())); return;
         default: break;
     }
     source = data;
-    showName(indicatorLabel, kline::fromGbk(data->getFormulaName()) + kline::parameterText(*formula));
+    showName(indicatorLabel, indicatorNameOf(*data, *formula));
+}
+
+const juce::String& CLegend::indicatorNameOf(const CFormula_Data& data, const formula::CFormula& formula) {
+    const auto& params = formula.params();
+    const auto sameParams = [&] {
+        if (params.size() != indicatorParams.size())
+            return false;
+        for (std::size_t i = 0; i < params.size(); ++i)
+            if (static_cast<double>(params[i].getValue()) != indicatorParams[i])
+                return false;
+        return true;
+    };
+    if (data.getFormulaName() == indicatorName && sameParams() && indicatorNameText.isNotEmpty())
+        return indicatorNameText;
+    indicatorName = data.getFormulaName();
+    indicatorParams.clear();
+    for (const auto& param : params)
+        indicatorParams.push_back(static_cast<double>(param.getValue()));
+    indicatorNameText = kline::fromGbk(indicatorName) + kline::parameterText(formula);
+    return indicatorNameText;
 }
 
 void CLegend::setFormulaAndRefresh(CFormula_Data* data) {

@@ -17,6 +17,9 @@
 #include "kline/indicator/output_colours.h"
 
 class CFormula_Data;
+namespace formula {
+class CFormula;
+}
 
 class CLegend : public juce::Component, private juce::AsyncUpdater {
 public:
@@ -50,6 +53,8 @@ private:
     void handleAsyncUpdate() override;
     void showName(juce::Label& label, const juce::String& text);
     void prepareLabel(juce::Label& label) const;
+    // The indicator's name with its parameters, "MACD(12,26,9)".
+    const juce::String& indicatorNameOf(const CFormula_Data& data, const formula::CFormula& formula);
 
     CFormula_Data* source = nullptr;
     juce::Label indicatorLabel;
@@ -61,5 +66,10 @@ private:
     // when the names change.
     std::vector<std::string> outputNames;
     std::vector<juce::String> outputNameTexts;
+    // The indicator's name (GBK) and parameter values of the last run and its text: made again
+    // only when one of them changed.
+    std::string indicatorName;
+    std::vector<double> indicatorParams;
+    juce::String indicatorNameText;
     OutputColours colours;
 };

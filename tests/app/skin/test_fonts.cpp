@@ -3,6 +3,11 @@
 // monospaced cut, whose Latin letters all have one width, as SimSun's do.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "look/skin/font_mapping.h"
 #include "look/skin/skins.h"
 #include "skin_test_support.h"
@@ -83,6 +88,107 @@ TEST_F(FontMapping, OtherFacesAreLeftToTheSystem) {
 
 TEST_F(FontMapping, TheSkinsMakeTheMappedFaceTheDefault) {
     EXPECT_EQ(juce::Font(16.0f).getTypefacePtr()->getName(), cjkFaceName);
+}
+
+// ---- where the faces come from ----------------------------------------------------------------
+
+const juce::String cjkFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+// How a home folder is laid out before the program first draws text.
+enum class FontsFolder {
+    fresh,           // nothing there yet: the link is made
+    fileInItsPlace,  // a file where the program's folder of application data should be
+    linkNameTaken,   // a plain file under the link's name
+};
+
+juce::File linkIn(const juce::File& home) { return home.getChildFile(".config/QvStock/fonts/wqy-microhei.ttf"); }
+
+void layOut(const juce::File& home, FontsFolder layout) {
+    switch (layout) {
+        case FontsFolder::fresh:
+            home.createDirectory();
+            break;
+        case FontsFolder::fileInItsPlace:
+            home.getChildFile(".config").createDirectory();
+            home.getChildFile(".config/QvStock").replaceWithText("not a folder");
+            break;
+        case FontsFolder::linkNameTaken:
+            linkIn(home).getParentDirectory().createDirectory();
+            linkIn(home).replaceWithText("not a font");
+            break;
+    }
+}
+
+// A picture of one character in the default face.
+juce::Image pictureOf(const char* utf8) {
+    auto image = blankImage(30, 30);
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::black);
+    g.setFont(juce::Font(24.0f));
+    g.drawText(juce::String::fromUTF8(utf8), image.getBounds(), juce::Justification::centred, false);
+    return image;
+}
+
+bool samePixels(const juce::Image& a, const juce::Image& b) {
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+// Run in a process of its own, as the faces are made once per process: lays out a home folder,
+// then draws. Ends with status 0 when the faces came the expected way and draw Chinese text,
+// else says on the error stream what went wrong and ends with status 1.
+[[noreturn]] void drawInHome(FontsFolder layout, bool linkExpected) {
+    const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("qv_font_home", "");
+    layOut(home, layout);
+    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    std::vector<std::string> faults;
+    {
+        LookAndFeel_S1 skin;
+        ScopedDefaultLookAndFeel scope{skin};
+        const auto face = fonts::cjkTypeface();
+        const auto monospaced = fonts::monospacedCjkTypeface();
+        if (face == nullptr || face->getName() != cjkFaceName)
+            faults.push_back("the CJK face was not made");
+        if (monospaced == nullptr || monospaced->getName() != monospacedFaceName)
+            faults.push_back("its monospaced cut was not made");
+        const auto link = linkIn(home);
+        const bool linked = link.isSymbolicLink() && link.getLinkedTarget() == juce::File(cjkFontFile);
+        if (linked != linkExpected)
+            faults.push_back(linkExpected ? "no link to the font file" : "a link where none can be made");
+        if (juce::Font::findAllTypefaceNames().contains(cjkFaceName) != linkExpected)
+            faults.push_back(linkExpected ? "the faces were not listed through the link" : "the faces were listed");
+        if (juce::Font(24.0f).getTypefacePtr()->getName() != cjkFaceName)
+            faults.push_back("the default face does not draw with the CJK face");
+        // Two characters that draw alike are boxes (or nothing) of a face without them.
+        const auto rise = pictureOf("涨"), fall = pictureOf("跌");
+        if (!anyPixelIs(rise, rise.getBounds(), juce::Colours::black) || samePixels(rise, fall))
+            faults.push_back("Chinese characters do not draw as themselves");
+    }
+    home.deleteRecursively();
+    for (const auto& fault : faults)
+        std::fprintf(stderr, "%s\n", fault.c_str());
+    std::fflush(stderr);
+    std::_Exit(faults.empty() ? 0 : 1);
+}
+
+TEST(FontFaces, ComeThroughTheLinkOrElseFromTheFileBytes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        FontsFolder layout;
+        bool link;
+    } cases[] = {
+        {"a fresh home folder", FontsFolder::fresh, true},
+        {"a file in place of the folder", FontsFolder::fileInItsPlace, false},
+        {"a file under the link's name", FontsFolder::linkNameTaken, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(drawInHome(c.layout, c.link), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace

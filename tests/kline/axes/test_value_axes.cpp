@@ -382,4 +382,87 @@ TEST_F(ValueAxisTest, DecimalCountsOutsideTheTableAreClamped) {
     }
 }
 
+// An axis keeps its labels through a recalc that changes nothing they depend on; after any such
+// change it shows what an axis made afresh in the new state shows.
+TEST_F(ValueAxisTest, ARecalcAfterAnyChangeShowsWhatAFreshAxisShows) {
+    struct State {
+        double max = 11, min = 9;
+        int decimals = 2;
+        double firstClose = 10;
+        int coordType = 1;
+        bool indexLabels = false;
+        int style = 6;
+        bool largeValues = false;
+        bool volumeValues = false;
+    };
+    const auto apply = [](const State& s, RangeModel& model, CY_BasicCoordinate& axis) {
+        model.max = s.max;
+        model.min = s.min;
+        model.decimals = s.decimals;
+        model.firstClose = s.firstClose;
+        axis.setCoordType(s.coordType);
+        axis.setIndexLabels(s.indexLabels);
+        axis.setStyle(s.style);
+        if (auto* own = dynamic_cast<CY_SelfCoordinate*>(&axis)) {
+            own->setLargeValues(s.largeValues);
+            own->setVolumeValues(s.volumeValues);
+        }
+    };
+    const auto make = [](bool ownRange, RangeModel& model) -> std::unique_ptr<CY_BasicCoordinate> {
+        if (ownRange)
+            return std::make_unique<CY_SelfCoordinate>(&model);
+        return std::make_unique<CY_Coordinate>(&model);
+    };
+    // The texts and their rows.
+    const auto shown = [](const CY_BasicCoordinate& axis) {
+        std::vector<std::pair<juce::String, float>> labels;
+        for (const auto& label : axis.getLabels())
+            labels.emplace_back(label.text, label.position.y);
+        return labels;
+    };
+    const auto change = [](auto edit) {
+        State s;
+        edit(s);
+        return s;
+    };
+    const State large = change([](State& s) { s.max = 3200000; s.min = 0; s.decimals = 0; });
+    const struct {
+        const char* name;
+        bool ownRange;
+        State before, after;
+    } cases[] = {
+        {"the range", false, {}, change([](State& s) { s.max = 12.5; })},
+        {"the decimals", false, {}, change([](State& s) { s.decimals = 3; })},
+        {"the base of percentages", false, change([](State& s) { s.coordType = 2; }),
+         change([](State& s) { s.coordType = 2; s.firstClose = 10.5; })},
+        {"the coordinates", false, {}, change([](State& s) { s.coordType = 3; })},
+        {"index labels", false, change([](State& s) { s.max = 3100.7; s.min = 3000.5; }),
+         change([](State& s) { s.max = 3100.7; s.min = 3000.5; s.indexLabels = true; })},
+        {"the style", false, {}, change([](State& s) { s.style = 8; })},
+        {"large values", true, large, change([&](State& s) { s = large; s.largeValues = true; })},
+        {"volumes", true, large, change([&](State& s) { s = large; s.volumeValues = true; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RangeModel model(0, 0);
+        auto axis = make(c.ownRange, model);
+        axis->setSize(70, 300);
+        apply(c.before, model, *axis);
+        axis->recalc();
+        const auto before = shown(*axis);
+        axis->recalc();
+        EXPECT_EQ(shown(*axis), before);
+
+        apply(c.after, model, *axis);
+        axis->recalc();
+        RangeModel freshModel(0, 0);
+        auto fresh = make(c.ownRange, freshModel);
+        fresh->setSize(70, 300);
+        apply(c.after, freshModel, *fresh);
+        fresh->recalc();
+        EXPECT_NE(shown(*fresh), before);
+        EXPECT_EQ(shown(*axis), shown(*fresh));
+    }
+}
+
 }  // namespace

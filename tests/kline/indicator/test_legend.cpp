@@ -43,6 +43,30 @@ TEST_F(LegendTest, IndicatorsShowTheirParameters) {
     EXPECT_EQ(legend.getIndicatorLabel().getText(), "PLAIN");
 }
 
+// Runs over and over keep one name; the name follows a parameter changed in place, another
+// formula and another formula of the same name.
+TEST_F(LegendTest, TheNameFollowsTheFormulaAndItsParameters) {
+    Indicator chart(bars("SH600000", 1, 50), 50);
+    CLegend legend;
+    const auto shownAfterRun = [&] {
+        chart.data.run();
+        legend.setFormulaAndRefresh(&chart.data);
+        return legend.getIndicatorLabel().getText();
+    };
+    const auto average = compiled(0, "AVG", "A:MA(C,N);", {{"N", 5}});
+    chart.show(average);
+    EXPECT_EQ(shownAfterRun(), "AVG(5)");
+    EXPECT_EQ(shownAfterRun(), "AVG(5)");
+    average->params()[0].currentValue = 8;
+    EXPECT_EQ(shownAfterRun(), "AVG(8)");
+    chart.show(compiled(0, "TWO", "A:MA(C,N);B:C;", {{"N", 8}, {"M", 3}}));
+    EXPECT_EQ(shownAfterRun(), "TWO(8,3)");
+    chart.show(compiled(0, "AVG", "A:MA(C,N);", {{"N", 8}, {"M", 3}}));
+    EXPECT_EQ(shownAfterRun(), "AVG(8,3)");
+    chart.show(compiled(0, "AVG", "A:MA(C,5);"));
+    EXPECT_EQ(shownAfterRun(), "AVG");
+}
+
 TEST_F(LegendTest, ValuesShowAtTheCrosshairBarWithTheirDecimals) {
     Indicator chart(bars("SH600000", 1, 20), 10);
     chart.show(compiled(0, "T", "DIF:0.1234;DEA:-0.05;MACD:IF(BARPOS<20,BARPOS,DRAWNULL);"));
