@@ -58,6 +58,12 @@ std::optional<ObjInfo> findExact(const juce::String& code) {
     return info;
 }
 
+std::optional<ObjInfo> findRecord(const juce::String& code, int step) {
+    if (step == 0)
+        return findExact(code);
+    return code.isEmpty() ? std::nullopt : readCodeTable(code, step);
+}
+
 void setFinder(Finder newFinder) { finder() = std::move(newFinder); }
 
 void setCodeTableReader(CodeTableReader newReader) { reader() = std::move(newReader); }

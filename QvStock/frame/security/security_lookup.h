@@ -36,6 +36,11 @@ bool isIndex(const juce::String& code);
 // code that the table read returns in its place counts as not found) or when the code is empty.
 std::optional<ObjInfo> findExact(const juce::String& code);
 
+// The record of the security `step` places after the code within its market, read from the code
+// tables as find reads them: step 0 is the code itself, exactly (as findExact); nothing when the
+// tables hold none or the code is empty.
+std::optional<ObjInfo> findRecord(const juce::String& code, int step);
+
 // Sends the lookups elsewhere (a test's own tables); an empty finder goes back to the data module.
 void setFinder(Finder finder);
 // Replaces the code-table read (a test's own table); an empty reader goes back to the data module.

@@ -12,9 +12,12 @@
 // A crosshair move repaints only the crosshair, the information box, the axes' verniers and the
 // legends' values, never a pane.
 //
-// The chart owns its children; it reaches the watch lists, the recently viewed list, the formula
-// manager and editor windows and the indicators' usage pages through their installed services and
-// the data module through Services (tests replace them).
+// The chart coordinates its parts and owns them: the sub-pane stack (SubPaneStack), the crosshair
+// (ChartCrosshair), the keys (ChartKeyHandler), the mouse (ChartMouse), the menus, title buttons
+// and formula windows (ChartMenuActions), the range selection (ChartRangeHost); its kept settings
+// go through settings_io and its defaults of Services are ChartServices::standard. It reaches the watch lists, the recently viewed list, the formula manager and
+// editor windows and the indicators' usage pages through their installed services and the data
+// module through Services (tests replace them).
 // Message thread only.
 #pragma once
 
@@ -31,54 +34,36 @@
 #include "frame/components/formula_windows.h"
 #include "frame/grid/period_chart.h"
 #include "kline/chart/chart_environment.h"
+#include "kline/chart/chart_services.h"
 #include "kline/chart/main_block.h"
 #include "kline/chart/shared_toolbox.h"
 #include "kline/indicator/formula_tools.h"
 #include "kline/indicator/formula_usage_host.h"
 #include "kline/menus/chart_menus.h"
-#include "kline/selection/area_operator.h"
 #include "kline/reticle/reticle.h"
 #include "kline/reticle/reticle_view.h"
+#include "kline/selection/area_operator.h"
 #include "kline/title/title_buttons.h"
 #include "kline/title/title_legend.h"
-#include "kline/view/drag_resize.h"
 
+class ChartCrosshair;
+class ChartKeyHandler;
+class ChartMenuActions;
+class ChartMouse;
+class ChartRangeHost;
 class CX_Coordinate;
 class PastDayMinutes;
+class SubPaneStack;
 
 class Qv_KChart : public BaseComponent,
                   public PeriodChart,
                   public FormulaUsageHost,
-                  private CQv_Reticle::Listener,
                   private Title_Legend::Listener,
-                  private Title_Buttons::Listener,
                   private CK_MainBlock::Listener,
-                  private CK_FormulaTools::Listener,
-                  private ChartMenuHost,
-                  private RangeSelectionHost,
-                  private FormulaManagerListener,
-                  private FormulaEditorListener {
+                  private CK_FormulaTools::Listener {
 public:
     // What the chart needs of the data module and the desktop; each may be replaced (tests do).
-    struct Services {
-        // The record `step` places from the code in the code table (step 0: the code itself);
-        // false when there is none.
-        std::function<bool(const juce::String& code, int step, ObjInfo& out)> lookUp;
-        // Clears the local K-line cache of the codes (all for none); true when it was cleared.
-        std::function<bool(const std::vector<std::string>& codes)> cleanKCache;
-        // A modal notice titled "提示" (360 x 200, one button), and a prompt with the warning
-        // icon (420 x 260).
-        std::function<void(const juce::String& text)> notify;
-        std::function<void(const juce::String& text)> prompt;
-        // A notice bubble over the chart.
-        std::function<void(const juce::String& text)> bubble;
-        // Runs the stock picker; true with the picked code.
-        std::function<bool(juce::String& code)> chooseStock;
-        // The minute chart of the past day of the bar time (seconds since 1970) in its dialog;
-        // whether that dialog is open.
-        std::function<void(const juce::String& code, std::int64_t time)> showPastDay;
-        std::function<bool()> isPastDayShowing;
-    };
+    using Services = ChartServices;
 
     explicit Qv_KChart(const juce::String& name, ChartEnvironment environment = {});
     ~Qv_KChart() override;
@@ -103,20 +88,30 @@ public:
     // ---- security, period, adjustment ------------------------------------------------------
     void changeSecurity(const juce::String& code);
     // 0-8; another period is refused.
-    void changePeriod(int period) override;
+    void changePeriod(int period);
     void stepPeriod(bool forward);
     // 0-2; another adjustment is refused.
-    void setPriceAdjustment(int adjustment) override;
-    int getPriceAdjustment() override;
-    int getPeriodIndex() const override;
+    void setPriceAdjustment(int adjustment);
+    int getPriceAdjustment();
+    int getPeriodIndex() const;
     // Whether the security is in the default watch-list group; the watch button shows it.
     bool updateWatchListState();
     bool isInDefaultWatchList() const { return inDefaultWatchList; }
+    // Adds the security to, or removes it from, the watch-list group of the key; a bubble tells
+    // what the store answered.
+    void changeWatchList(bool add, const juce::String& groupKey);
+    // The next (1) or previous (-1) code of the list the chart was opened from, else of the code
+    // table by the page step.
+    void pageThroughCodes(int direction);
+    // Clears the local bar cache of the code, or of all codes, and says how that went.
+    void cleanBarCache(bool allCodes);
+    // The minute chart of the day of the bar under the point (chart coordinates).
+    void openHistoryMinute(juce::Point<float> point);
 
     // ---- sub-panes ---------------------------------------------------------------------------
     // 0 (the price pane alone) to 8; above 8 gives 8.
-    void setSubPaneCount(int n) override;
-    int getSubPaneCount() override { return static_cast<int>(subPanes.size()); }
+    void setSubPaneCount(int n);
+    int getSubPaneCount();
     // Appends a sub-pane with the indicator; nothing with 8 present or without such a formula.
     void addSubPane(const juce::String& name);
     void toggleMaximizeSubPane(int index);
@@ -128,9 +123,11 @@ public:
     void placeIndicator(const juce::String& name);
     // The selected indicator block: the price pane's first indicator when it is selected, else
     // the first selected sub-pane; null for none.
-    CFormulaBlock* findSelectedBlock() const override;
+    CFormulaBlock* findSelectedBlock() const;
     // The names the context menu offers for switching an indicator (mainChart: the price pane's).
     std::vector<juce::String> buildIndicatorNameList(bool mainChart, unsigned count) const;
+    // The indicator tab bar marks the shown indicators again.
+    void syncTabBar();
 
     // ---- keys, crosshair, menus --------------------------------------------------------------
     bool handleKey(const juce::KeyPress& key);
@@ -138,9 +135,10 @@ public:
     // key: leftKey (at the last bar), rightKey (at the first bar) or 0 (at the mouse).
     void showCrosshair(int keyCode);
     void hideCrosshair();
-    void showDrawingTools() override;
+    void showDrawingTools();
     void hideDrawingTools();
-    bool isCrosshairShown() const { return crosshair->isVisible(); }
+    bool areDrawingToolsShown() const;
+    bool isCrosshairShown() const;
     // The legend, the sub-panes' legends, the time axis and the price axis show the point's values.
     void updateCursorDisplays(juce::Point<float> point);
     // The information box moves to the other side when the crosshair line at x runs under it.
@@ -149,22 +147,22 @@ public:
     // the menu (sub-pane index, -1 for the price pane) in paneOut. Empty where none opens.
     juce::PopupMenu buildContextMenu(juce::Point<int> point, int& paneOut);
     // The context menus and their dispatcher (ids in ChartMenus::Item).
-    ChartMenus& getMenus() { return *menus; }
+    ChartMenus& getMenus();
     // The range selection of the price pane; null in the lite form.
-    AreaOperator* getRangeSelection() override { return lite ? nullptr : rangeSelection.get(); }
+    AreaOperator* getRangeSelection();
 
     // ---- parts -------------------------------------------------------------------------------
-    bool isLite() const override { return lite; }
+    bool isLite() const { return lite; }
     CK_MainBlock& getPricePane() const { return *pricePane; }
     CK_Data& getData() const { return *pricePane->getData(); }
     CX_Coordinate& getTimeAxis() const { return *timeAxis; }
-    CQv_Reticle& getCrosshair() const { return *crosshair; }
-    CQv_ReticleView& getInfoBox() const { return *infoBox; }
+    CQv_Reticle& getCrosshair() const;
+    CQv_ReticleView& getInfoBox() const;
     Title_Legend& getLegend() const { return *legend; }
     // Null in the lite form.
     Title_Buttons* getTitleButtons() const { return titleButtons.get(); }
     CK_FormulaTools* getFormulaTabBar() const { return formulaTabBar.get(); }
-    CFormulaBlock* getSubPane(int index) const { return subPanes[static_cast<std::size_t>(index)].get(); }
+    CFormulaBlock* getSubPane(int index) const;
     int getPageStep() const { return pageStep; }
     int getCodeStep() const { return codeStep; }
     // The period name of the index 0-8.
@@ -183,117 +181,43 @@ public:
 
 private:
     void createChildren();
-    std::unique_ptr<CFormulaBlock> createSubPane(const juce::String& name);
-    CFormulaBlock& appendSubPane(std::unique_ptr<CFormulaBlock> block);
-    void connectClose(CFormulaBlock& block);
-    void onSubPaneClosed(CFormulaBlock* block);
-    void removeSubPaneAt(std::size_t index);
-    void syncTabBar();
     void onDataChanged(int changeKind);
     void handleLinkage(const juce::var& message);
     void handleFormulaStoreMessage(FunctionNo number);
-    void pageThroughCodes(int direction);
-    void cleanBarCache(bool allCodes);
-    void openHistoryMinute(juce::Point<float> point);
     juce::Rectangle<int> paneArea() const;
-    juce::Point<float> chartToPane(juce::Point<float> p) const;
-    juce::Point<float> paneToChart(juce::Point<float> p) const;
-    bool inPricePane(juce::Point<float> p) const;
-    // The crosshair layer's origin, and its point, in chart coordinates.
-    juce::Point<float> crosshairOrigin() const;
-    juce::Point<float> crosshairPoint() const;
-    // The sub-pane whose 2-pixel band above it holds the point; -1 for none.
-    int borderBandAt(juce::Point<int> point) const;
-    void showContextMenu(juce::Point<int> point);
     void applyOverlayEntries();
 
-    // CQv_Reticle::Listener
-    void crosshairMoved(const juce::Point<float>& position, CQv_Reticle* source) override;
     // Title_Legend::Listener
     void closeFormula(int formulaType) override;
-    // Title_Buttons::Listener
-    void addOverlay() override;
-    void removeOverlay(int index) override;
-    void fillOverlayMenu(juce::PopupMenu& menu) override;
-    void setInWatchList(bool added) override;
-    void showIndicatorSettings() override;
-    void showIndicatorUsage() override;
     // CK_MainBlock::Listener
     void formulaRemoved(int formulaType) override;
     void formulaSet(CFormula_Data* data) override;
     void indicatorsShown(bool shown) override;
-    // ChartMenuHost
-    juce::String getRegisteredName() const override { return getComponentName(); }
-    int getCoordinateType() const override;
-    juce::StringArray getOverlayNames() const override;
-    std::vector<int>* getMaRows() override { return &maRows; }
-    void getCandleStyles(int& falling, int& rising) const override;
-    void setCandleStyles(int falling, int rising) override;
-    void setCoordinateType(int type) override;
-    void showIndicator(const juce::String& name, int pane) override;
-    void showFormulaManager() override;
-    void editFormula(CFormulaBlock* block) override;
-    void rerunBlock(CFormulaBlock* block) override;
-    void commonFormulasChanged() override;
-    void changeWatchList(bool add, const juce::String& groupKey) override;
-    // RangeSelectionHost (positions in the chart's coordinates)
-    void fillKeyPoint(KeyPoint& point) override;
-    void placeKeyPoint(KeyPoint& point) override;
-    int barOffsetAt(juce::Point<float> position) override;
-    void collectBars(const KeyPoint& from, const KeyPoint& to, std::vector<_KLINEDATA>& out) override;
-    CK_Data& getKData() override { return getData(); }
-    void repaintChart() override { repaint(); }
-    juce::Range<float> bandRows() override;
-    juce::Point<int> chartScreenPosition() override { return getScreenPosition(); }
-    // The choice goes to the menus' one dispatcher (17, 18, or 0 for a dismissed menu).
-    void showMenu(const juce::PopupMenu& menu, juce::Point<float> at, std::function<void(int)> onResult) override;
-    // The price pane's plot's top-left corner in the chart's coordinates.
-    juce::Point<float> plotOrigin() const;
     // CK_FormulaTools::Listener
     void getShownIndicators(std::vector<juce::String>& names) override;
     void tabClicked(const juce::String& name, CK_FormulaTools* bar) override;
     void groupChosen(const juce::String& combination) override;
-    // FormulaManagerListener (the manager the chart opened as a picker)
-    void commonFlagChanged(formula::CFormula* formula, bool isCommon) override;
-    void formulasChanged() override;
-    void formulaChosen(const juce::String& name) override;
-    // FormulaEditorListener (the editor the chart opened on the selected block's formula)
-    bool nameExists(const juce::String&) override { return false; }
-    void formulaModified(const juce::String& name) override;
-    void previewFormula(formula::CFormula* formula) override;
-    juce::String currentName() override;
-    void editCancelled() override { formulasChanged(); }
-    // The legend takes a price-pane block's data again (its name and parameters) and its values.
-    void showInLegend(CFormulaBlock& block);
 
     const ChartEnvironment environment;
     Services services;
     SharedToolbox toolbox;
     std::unique_ptr<CK_MainBlock> pricePane;
     std::unique_ptr<CX_Coordinate> timeAxis;
-    std::vector<std::unique_ptr<CFormulaBlock>> subPanes;
-    std::vector<int> maximisedSubPanes;
-    std::unique_ptr<CQv_Reticle> crosshair;
-    std::unique_ptr<CQv_ReticleView> infoBox;
+    std::unique_ptr<SubPaneStack> subPanes;
+    std::unique_ptr<ChartCrosshair> crosshair;
     std::unique_ptr<CK_FormulaTools> formulaTabBar;
     std::unique_ptr<Title_Buttons> titleButtons;
     std::unique_ptr<Title_Legend> legend;
     // Null in programs without the intraday chart.
     std::unique_ptr<PastDayMinutes> minuteDialog;
-    DragResize resizer;
-    bool draggingBorder = false;
+    std::unique_ptr<ChartKeyHandler> keys;
+    std::unique_ptr<ChartMenuActions> menuActions;
+    // Used in the full form only; a left press in the price pane off the drawing lines starts it.
+    std::unique_ptr<ChartRangeHost> rangeSelection;
+    std::unique_ptr<ChartMouse> mouse;
     boost::signals2::scoped_connection dataConnection;
     int codeStep = 0;
     int pageStep = 1;
     bool lite = false;
     bool inDefaultWatchList = false;
-    bool crosshairFollowsMouse = true;
-    juce::Point<int> lastMousePosition;
-    // The moving-average rows the parameter dialog shows enabled.
-    std::vector<int> maRows;
-    std::unique_ptr<ChartMenus> menus;
-    // Used in the full form only; a left press in the price pane off the drawing lines starts it.
-    std::unique_ptr<AreaOperator> rangeSelection;
-    bool selectingRange = false;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

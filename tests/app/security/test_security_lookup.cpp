@@ -62,3 +62,66 @@ TEST_F(CodeTable, FindAtStepZeroIsExactAndStepsStillReachNeighbours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two markets as the data module keeps them: a read steps only within the market of the code
+// asked, and with step 0 gives the first code of that market not below it.
+class TwoMarkets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        security_lookup::setCodeTableReader([this](ObjInfo& out, const std::string& code, int step) {
+            const auto market = code.substr(0, 2);
+            auto it = table.lower_bound(code);
+            for (int i = 0; i < step && it != table.end(); ++i) ++it;
+            if (it == table.end() || it->first.compare(0, 2, market) != 0) return 0;
+            std::strncpy(out.Code, it->first.c_str(), sizeof(out.Code) - 1);
+            out.Type = it->second ? ObjInfo::Index : ObjInfo::AShare;
+            return 1;
+        });
+    }
+    void TearDown() override { security_lookup::setCodeTableReader({}); }
+
+    // code -> whether it is an index
+    std::map<std::string, bool> table{{"SH000001", true},  {"SH600000", false}, {"SZ000001", false},
+                                      {"SZ000002", false}, {"SZ399001", true}};
+};
+
+TEST_F(TwoMarkets, StepZeroIsExactOnEitherMarketAndStepsStayInIt) {
+    const struct {
+        const char* asked;
+        int step;
+        const char* found;  // null: not found
+        bool index;
+    } cases[] = {
+        {"SH000001", 0, "SH000001", true},   // on both markets: each its own
+        {"SZ000001", 0, "SZ000001", false},
+        {"SH600000", 0, "SH600000", false},  // on one market only
+        {"SZ600000", 0, nullptr, false},
+        {"SZ000003", 0, nullptr, false},     // on none: the read gives SZ399001
+        {"SH600001", 0, nullptr, false},     // on none: nothing at or after it in SH
+        {"", 0, nullptr, false},
+        {"SH000001", 1, "SH600000", false},
+        {"SZ000001", 1, "SZ000002", false},
+        {"SZ000001", 2, "SZ399001", true},
+        {"SH600000", 1, nullptr, false},     // the next code is on the other market
+    };
+    for (const auto& c : cases) {
+        const auto entry = security_lookup::find(c.asked, c.step);
+        const auto record = security_lookup::findRecord(c.asked, c.step);
+        const auto label = std::string(c.asked) + " step " + std::to_string(c.step);
+        if (c.found == nullptr) {
+            EXPECT_FALSE(entry.has_value()) << label;
+            EXPECT_FALSE(record.has_value()) << label;
+            continue;
+        }
+        ASSERT_TRUE(entry.has_value()) << label;
+        ASSERT_TRUE(record.has_value()) << label;
+        EXPECT_EQ(entry->code, c.found) << label;
+        EXPECT_STREQ(record->Code, c.found) << label;
+        EXPECT_EQ(entry->index, c.index) << label;
+        EXPECT_EQ(record->isIndex(), c.index) << label;
+    }
+}
+
+}  // namespace
