@@ -211,6 +211,9 @@ private:
     void crosshairMoved(const juce::Point<float>& position, CQv_Reticle* source) override;
     // Title_Legend::Listener
     void closeFormula(int formulaType) override;
+    void legendWidthChanged() override;
+    // The title buttons beside the legend, which comes first (Title_Buttons::giveWay).
+    void layoutTitleRow();
     // Title_Buttons::Listener
     void addOverlay() override;
     void removeOverlay(int index) override;
@@ -277,6 +280,7 @@ private:
     std::unique_ptr<CQv_ReticleView> infoBox;
     std::unique_ptr<CK_FormulaTools> formulaTabBar;
     std::unique_ptr<Title_Buttons> titleButtons;
+    juce::Rectangle<int> titleRow;
     std::unique_ptr<Title_Legend> legend;
     // Null in programs without the intraday chart.
     std::unique_ptr<PastDayMinutes> minuteDialog;
