@@ -5,8 +5,8 @@
 // current and every view on it shows its data (LiveShooter::awaitPageData):
 //   <output>/<skin>_<width>x<height>_<page>[_<n>].png
 // (n counts the entries after the first that show the same page, with another block). At
-// 1024 x 700 only the home, intraday, K-line and ranking pages are taken, and at 1440 x 900 the
-// intraday and K-line pages. At 1024 x 640 the formula
+// 1024 x 700 only the home, intraday, K-line and ranking pages are taken, at 1280 x 800 the home
+// page, and at 1440 x 900 the intraday and K-line pages. At 1024 x 640 the formula
 // manager with a formula's usage note is taken too:
 //   <output>/<skin>_1024x640_formula_note.png
 // Fails when a page does not open or its data does not come (saying which view lacks what), when
@@ -219,7 +219,10 @@ bool shootAll(MainWindow& window, const juce::File& output) {
         return fail("the menu names no page");
     std::vector<MenuPropery::Item> taller;
     std::vector<MenuPropery::Item> charts;
+    std::vector<MenuPropery::Item> home;
     for (const auto& entry : pages) {
+        if (entry.page_name == "home.json" && home.empty())
+            home.push_back(entry);
         for (const char* name : {"home.json", "min.json", "kline.json", "increase_ranks.json"})
             if (entry.page_name == name)
                 taller.push_back(entry);
@@ -235,6 +238,7 @@ bool shootAll(MainWindow& window, const juce::File& output) {
              shootPages(window, shooter, "1024x640", pages) && ok;
         ok = shootFormulaNote(window, shooter) && ok;
         ok = restoreTo(window, 1024, 700) && shootPages(window, shooter, "1024x700", taller) && ok;
+        ok = restoreTo(window, 1280, 800) && shootPages(window, shooter, "1280x800", home) && ok;
         ok = restoreTo(window, wideWidth, wideHeight) && shootPages(window, shooter, "1440x900", charts) && ok;
     }
     shooter.useSkin(0);
