@@ -45,7 +45,8 @@ void setApplicationExit(ApplicationExit exit) { CUserMgr::getInstance()->setAppl
 void quit(bool killUpdater, bool clearAutoLogin) { CUserMgr::getInstance()->quitApplication(killUpdater, clearAutoLogin); }
 
 void logOut() {
-    // The stored auto-login waits for the next start: the login page that follows asks by hand.
+    // The stored auto-login waits for the next start, or for the user to choose that account in
+    // the list of the login page that follows; otherwise that page asks by hand.
     CLoginQva::autoLoginAvailable() = false;
     CUserMgr::getInstance()->logOut();
 }

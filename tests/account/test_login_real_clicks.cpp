@@ -4,8 +4,11 @@
 // holds its modal state.
 #include "account_test_support.h"
 
+#include "AccountApi.h"
+#include "account/account_services.h"
 #include "account/login/login_dialogs.h"
 #include "account/login/login_qva.h"
+#include "account/users/user_mgr.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/text/utf8.h"
 #include "test_support/real_input.h"
@@ -113,6 +116,52 @@ protected:
                juce::Component::getCurrentlyFocusedComponent() != &page->getUserBox();
     }
 
+    // Opens the phone box's list with a click on its arrow and clicks its entry (from 0, top
+    // down); true once the list has gone and everything its choice started has run.
+    bool chooseInList(int entry) {
+        auto& desktop = juce::Desktop::getInstance();
+        std::vector<juce::Component*> before;
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            before.push_back(desktop.getComponent(i));
+        const auto onDesktop = [&desktop](const juce::Component* window) {
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (desktop.getComponent(i) == window)
+                    return true;
+            return false;
+        };
+        const auto box = page->getUserBox().getScreenBounds();
+        real_input::clickAt(box.getRight() - 12, box.getCentreY());
+        juce::Component* list = nullptr;
+        const bool opened = runUntil([&] {
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* shown = desktop.getComponent(i);
+                    std::find(before.begin(), before.end(), shown) == before.end() && shown->isShowing())
+                    list = shown;
+            return list != nullptr;
+        });
+        if (!opened) {
+            ADD_FAILURE() << "the list did not open";
+            return false;
+        }
+        const auto rows = list->getScreenBounds();
+        const int entries = page->getUserBox().getNumItems();
+        // A list takes no click in its first moments (a press that opened it must not choose):
+        // the click is made again until the list goes.
+        bool closed = false;
+        for (int attempt = 0; attempt < 20 && !closed; ++attempt) {
+            real_input::clickAt(rows.getCentreX(), rows.getY() + rows.getHeight() * (2 * entry + 1) / (2 * entries));
+            closed = runUntil([&] { return !onDesktop(list); }, 500);
+        }
+        if (!closed) {
+            ADD_FAILURE() << "the list stayed open after the click at " << rows.toString() << " entry " << entry;
+            return false;
+        }
+        // What the choice posted runs before this.
+        bool caughtUp = false;
+        juce::MessageManager::callAsync([&caughtUp] { caughtUp = true; });
+        return runUntil([&] { return caughtUp; });
+    }
+
     std::shared_ptr<CLoginQva> page;
     std::shared_ptr<CNonModalDialog> window;
     std::unique_ptr<CQvCommonDialog> modalFrame;
@@ -179,6 +228,81 @@ TEST_F(LoginRealClicksTest, EveryFieldAndLinkTakesClicksWhileThePhoneBoxEdits) {
         modalFrame.reset();
         window.reset();
         page.reset();
+        control("reset=1");
+    }
+}
+
+// After a logout the remembered auto-login account logs in by itself again only when the user
+// chooses it in the phone box's list, as at start: the card opening with it in the box is no
+// choice (its own try checks the inputs as by hand), choosing another remembered account logs
+// nobody in, and neither does choosing the account whose 退出登录 cleared its auto-login.
+TEST_F(LoginRealClicksTest, AfterALogoutOnlyChoosingTheAutoLoginAccountInTheListLogsItIn) {
+    constexpr const char* otherPhone = "13912345678";
+    struct Case {
+        const char* name;
+        int leaving;  // the kind of user whose session the logout ends
+        int chosen;   // the entry of the list clicked, from the top; -1 for none
+        bool logsIn;
+    };
+    const Case cases[] = {
+        {"the account only shown in the box", CUserMgr::guest, -1, false},
+        {"the auto-login account chosen", CUserMgr::guest, 0, true},
+        {"the other remembered account chosen", CUserMgr::guest, 1, false},
+        {"the account that logged out chosen", CUserMgr::account, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two remembered accounts, the one with auto-login first, and a session that ends.
+        auto* users = CUserMgr::getInstance();
+        UserRecord other;
+        other.name = otherPhone;
+        users->addUser(other, true);
+        UserRecord remembered;
+        remembered.name = qvaccount::kDemoPhone;
+        remembered.psw = qvaccount::kDemoPassword;
+        remembered.remember_psw = remembered.auto_login = true;
+        users->addUser(remembered, true);
+        users->setCurrentUserType(c.leaving);
+        account_services::setApplicationExit({nullptr, nullptr, [] {}, [] {}});
+        account_services::logOut();
+        account_services::forgetLogin();
+        const bool stillAutomatic = users->firstUser()->auto_login;
+        clearPosts();
+
+        DialogRecorder dialogs(0);
+        LoginOutcome outcome;
+        showStartupCard();
+        ASSERT_NE(page, nullptr);
+        page->setLoginListener(&outcome);
+        page->setLoadMarketData(false);
+        ASSERT_TRUE(runUntil([&] { return page->isShowing(); }));
+        ASSERT_EQ(page->getUserBox().getText(), juce::String(qvaccount::kDemoPhone));
+        if (stillAutomatic) {
+            ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }, 2000))
+                << "the card's own try 500 ms after it opened";
+            EXPECT_EQ(dialogs.seen[0].message, utf8("请获取验证码"));
+        }
+        ASSERT_TRUE(posts().empty());
+
+        if (c.chosen >= 0) {
+            ASSERT_TRUE(chooseInList(c.chosen));
+        }
+        if (c.logsIn) {
+            ASSERT_TRUE(runUntil([&] { return outcome.succeeded == 1; })) << "no login with the stored password";
+            const auto sent = posts();
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_NE(sent[0].body.find(std::string("&password=") + qvaccount::kDemoPassword + "&"), std::string::npos);
+            EXPECT_FALSE(CLoginQva::autoLoginAvailable()) << "once";
+        } else {
+            EXPECT_TRUE(posts().empty());
+            EXPECT_FALSE(page->isBusy());
+            EXPECT_EQ(outcome.succeeded, 0);
+        }
+
+        window.reset();
+        page.reset();
+        CUserMgr::deleteInstance();
+        CLoginQva::autoLoginAvailable() = true;
         control("reset=1");
     }
 }

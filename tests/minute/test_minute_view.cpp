@@ -19,6 +19,7 @@
 #include "look/widgets/qv_bubble.h"
 
 #include "minute/axes/x_coordinate.h"
+#include "look/widgets/title_row_room.h"
 #include "minute/chart/minute_view.h"
 #include "minute/chart/past_day_dialog.h"
 #include "look/text/utf8.h"
@@ -91,6 +92,43 @@ TEST_F(MinuteViewTest, ALiteViewOf400PixelsSplitsSevenToThree) {
     EXPECT_EQ(full->getTitleButtons()->getBounds(), juce::Rectangle<int>(800 - 156, 0, 156, 20));
     EXPECT_EQ(full->getIndicatorTabs()->getBounds().getHeight(), 26);
     EXPECT_EQ(full->getMainBlock().getHeight(), static_cast<int>(7 * ((400 - 26 - 45) / 10.0)));
+}
+
+// The legend comes first: as the view narrows, the title buttons give way, "叠加" first, then "+"
+// and "-" together; the watch-list button stays, and the legend has the room it needs while a
+// button could still give way. Widened again with room to spare, they come back.
+TEST_F(MinuteViewTest, TheTitleButtonsGiveWayToTheLegend) {
+    auto view = makeView(false, 1400, 400);
+    show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2, 10.3}}});
+    ASSERT_FALSE(view->getLegend().getItems().empty());
+    const int needed = view->getLegend().getNeededWidth();
+    auto& buttons = *view->getTitleButtons();
+    struct Case {
+        const char* name;
+        int width;
+        bool overlay, days;
+    };
+    const Case narrowing[] = {
+        {"room for all", needed + 156, true, true},
+        {"one pixel short", needed + 155, false, true},
+        {"room for the days' buttons", needed + 116, false, true},
+        {"no room beside the watch-list button", needed + 56, false, false},
+        {"narrower than the legend", needed - 100, false, false},
+        {"wide again, room to spare", needed + 156 + title_row_room::returnMargin, true, true},
+    };
+    for (const auto& c : narrowing) {
+        SCOPED_TRACE(c.name);
+        view->setSize(c.width, 400);
+        EXPECT_EQ(buttons.getButton("diejia")->isVisible(), c.overlay);
+        EXPECT_EQ(buttons.getButton("jia")->isVisible(), c.days);
+        EXPECT_EQ(buttons.getButton("jian")->isVisible(), c.days);
+        EXPECT_TRUE(buttons.getButton(titleButton::watchListName)->isVisible());
+        EXPECT_EQ(buttons.getRight(), c.width);
+        EXPECT_EQ(view->getLegend().getRight(), buttons.getX());
+        if (c.width >= needed + 56) {
+            EXPECT_GE(view->getLegend().getWidth(), needed) << "the legend shown whole";
+        }
+    }
 }
 
 TEST_F(MinuteViewTest, AViewWithoutLayoutPropertiesIsLite) {

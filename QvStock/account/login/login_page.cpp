@@ -200,9 +200,20 @@ void login::fillUserList() {
             startTimer(autoLoginTimer, autoLoginDelayMs);
         }
     }
-    for (int i = 0; i < users->userCount(); ++i)
-        if (users->userAt(i)->name.isNotEmpty())
-            userBox.addItem(users->userAt(i)->name, i + 1);
+    for (int i = 0; i < users->userCount(); ++i) {
+        const auto name = users->userAt(i)->name;
+        if (name.isEmpty())
+            continue;
+        // The entry's action runs only when the user picks it in the list, even when it is the
+        // entry shown already, which changes nothing of the box.
+        juce::PopupMenu::Item entry(name);
+        entry.itemID = i + 1;
+        entry.action = [page = juce::Component::SafePointer<login>(this), name] {
+            if (page != nullptr)
+                page->userChosenFromList(name);
+        };
+        userBox.getRootMenu()->addItem(entry);
+    }
 }
 
 void login::loadSelectedUser() {

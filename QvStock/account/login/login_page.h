@@ -93,6 +93,9 @@ public:
     virtual void handleNetworkFailure(const juce::String& reply);
     virtual void handleCommand(int requestId, const juce::String& reply) {}
     virtual void setControlsEnabled(bool enabled) {}
+    // The user chose the remembered account of this name in the user box's list (the text the box
+    // is given when the page opens is no choice).
+    virtual void userChosenFromList(const juce::String& name) {}
 
     // ---- JUCE ---------------------------------------------------------------------------------
     void paint(juce::Graphics&) override;

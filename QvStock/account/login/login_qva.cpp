@@ -174,6 +174,16 @@ bool CLoginQva::accountLogin() {
     return sendLogin();
 }
 
+void CLoginQva::userChosenFromList(const juce::String& name) {
+    auto* users = CUserMgr::getInstance();
+    const auto* first = users->firstUser();
+    if (busy || first == nullptr || first->name != name || !first->auto_login ||
+        users->getCurrentUserType() == CUserMgr::guest)
+        return;
+    autoLoginAvailable() = true;
+    buttonClicked(&loginButton);
+}
+
 bool CLoginQva::guestLogin() {
     record = CUserMgr::getInstance()->guestRecord();
     record.loginType = CUserMgr::guest;

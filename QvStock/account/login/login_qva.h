@@ -34,6 +34,9 @@ public:
     // The code reply (10010); other ids are not this page's.
     void handleCommand(int requestId, const juce::String& reply) override;
     void setControlsEnabled(bool enabled) override;
+    // Choosing the remembered auto-login account in the list logs in with it at once, as the
+    // first page of a run does by itself, also after a logout.
+    void userChosenFromList(const juce::String& name) override;
 
     void buttonClicked(juce::Button*) override;
     void timerCallback(int timerId) override;

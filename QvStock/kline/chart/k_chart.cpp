@@ -526,10 +526,8 @@ void Qv_KChart::resized() {
     auto r = getLocalBounds();
     if (auto* bar = getSelector())
         bar->setBounds(takeSelectorStrip(bar, r));
-    auto title = r.removeFromTop(kline::titleRowHeight);
-    if (titleButtons != nullptr)
-        titleButtons->setBounds(title.removeFromRight(titleButtons->getPreferredWidth()).withHeight(Title_Buttons::rowHeight));
-    legend->setBounds(title);
+    titleRow = r.removeFromTop(kline::titleRowHeight);
+    layoutTitleRow();
     if (formulaTabBar != nullptr)
         formulaTabBar->setBounds(r.removeFromBottom(kline::indicatorTabBarHeight));
     timeAxis->setRightMargin(static_cast<float>(pricePane->getAxisWidth()));
@@ -537,6 +535,17 @@ void Qv_KChart::resized() {
     layoutPanes();
     crosshair->layout(r, pricePane->getAxisWidth());
 }
+
+void Qv_KChart::layoutTitleRow() {
+    auto title = titleRow;
+    if (titleButtons != nullptr) {
+        titleButtons->giveWay(title.getWidth(), legend->getNeededWidth());
+        titleButtons->setBounds(title.removeFromRight(titleButtons->getShownWidth()).withHeight(Title_Buttons::rowHeight));
+    }
+    legend->setBounds(title);
+}
+
+void Qv_KChart::legendWidthChanged() { layoutTitleRow(); }
 
 void Qv_KChart::paint(juce::Graphics& g) {
     BaseComponent::paint(g);
@@ -565,8 +574,10 @@ void Qv_KChart::closeFormula(int formulaType) { pricePane->removeFormulaOfType(f
 void Qv_KChart::applyOverlayEntries() { legend->setOverlayLabels(pricePane->getOverlayEntries()); }
 
 void Qv_KChart::formulaRemoved(int formulaType) {
-    if (formulaType == formula::kIndicatorType && titleButtons != nullptr)
+    if (formulaType == formula::kIndicatorType && titleButtons != nullptr) {
         titleButtons->setLearnIndicatorVisible(false);
+        layoutTitleRow();
+    }
     legend->removeFormula(formulaType);
     // The type says too little (a colour K-line lights the legend as an indicator; a block never
     // painted reports none): the legend lets go of any data whose block went.
@@ -578,8 +589,10 @@ void Qv_KChart::formulaRemoved(int formulaType) {
 void Qv_KChart::formulaSet(CFormula_Data* data) {
     if (titleButtons == nullptr || data == nullptr || data->getFormula() == nullptr)
         return;
-    if (data->getFormula()->getType() == formula::kIndicatorType)
+    if (data->getFormula()->getType() == formula::kIndicatorType) {
         titleButtons->setLearnIndicatorVisible(data->getFormula()->isIndicatorGroup());
+        layoutTitleRow();
+    }
     legend->setFormula(data);
     legend->refreshValues();
 }

@@ -189,6 +189,9 @@ private:
 
     // Title_Legend::Listener
     void closeFormula(int formulaType) override;
+    void legendWidthChanged() override;
+    // The title buttons beside the legend, which comes first (Title_Buttons::giveWay).
+    void layoutTitleRow();
     // CK_MainBlock::Listener
     void formulaRemoved(int formulaType) override;
     void formulaSet(CFormula_Data* data) override;
@@ -207,6 +210,7 @@ private:
     std::unique_ptr<ChartCrosshair> crosshair;
     std::unique_ptr<CK_FormulaTools> formulaTabBar;
     std::unique_ptr<Title_Buttons> titleButtons;
+    juce::Rectangle<int> titleRow;
     std::unique_ptr<Title_Legend> legend;
     // Null in programs without the intraday chart.
     std::unique_ptr<PastDayMinutes> minuteDialog;

@@ -6,6 +6,7 @@
 #include "look/skin/colour_ids.h"
 #include "look/skin/look_and_feel_base.h"
 #include "look/text/utf8.h"
+#include "look/widgets/title_row_room.h"
 
 namespace {
 
@@ -105,7 +106,10 @@ void Title_Buttons::setWatchState(bool inList) {
     watchButton->setText(utf8(inList ? removeFromWatchList : addToWatchList));
 }
 
-void Title_Buttons::setLearnIndicatorVisible(bool visible) { learnButton->setVisible(visible); }
+void Title_Buttons::setLearnIndicatorVisible(bool visible) {
+    learnWanted = visible;
+    applyGivingWay();
+}
 
 juce::PopupMenu Title_Buttons::makeWindowMenu() {
     return listener != nullptr ? choiceMenu(paneCountItemBase, paneCountEntries, listener->getSubPaneCount())
@@ -192,6 +196,44 @@ int Title_Buttons::learnButtonWidth() const { return std::max(minLearnWidth, lea
 
 int Title_Buttons::getPreferredWidth() const { return fixedButtonsWidth + learnButtonWidth(); }
 
+int Title_Buttons::getShownWidth() const {
+    int width = 1 + watchWidth;
+    for (const auto& [button, buttonWidth] : givingOrder())
+        if (button->isVisible())
+            width += buttonWidth;
+    return width;
+}
+
+std::vector<std::pair<juce::Component*, int>> Title_Buttons::givingOrder() const {
+    std::vector<std::pair<juce::Component*, int>> order;
+    if (learnWanted)
+        order.emplace_back(learnButton.get(), learnButtonWidth());
+    order.emplace_back(adjustButton.get(), rowWidths[4]);
+    order.emplace_back(windowButton.get(), rowWidths[0]);
+    order.emplace_back(overlayButton.get(), rowWidths[1]);
+    order.emplace_back(paramsButton.get(), rowWidths[2]);
+    order.emplace_back(drawButton.get(), rowWidths[3]);
+    return order;
+}
+
+void Title_Buttons::giveWay(int rowWidth, int legendWidth) {
+    std::vector<int> widths;
+    for (const auto& entry : givingOrder())
+        widths.push_back(entry.second);
+    // The watch-list button stands last in that order and never hides.
+    widths.push_back(1 + watchWidth);
+    hiddenCount = title_row_room::hiddenCount(rowWidth, legendWidth, widths, hiddenCount);
+    applyGivingWay();
+}
+
+void Title_Buttons::applyGivingWay() {
+    learnButton->setVisible(false);
+    int index = 0;
+    for (const auto& [button, width] : givingOrder())
+        button->setVisible(index++ >= hiddenCount);
+    resized();
+}
+
 void Title_Buttons::resized() {
     auto area = getLocalBounds();
     area.removeFromRight(1);
@@ -204,6 +246,7 @@ void Title_Buttons::resized() {
                                                 {adjustButton.get(), rowWidths[4]}};
     int shift = 1;
     for (const auto& [button, width] : row)
-        button->setBounds(area.removeFromRight(width).translated(shift++, 0));
-    learnButton->setBounds(area.removeFromLeft(learnButtonWidth()).withTrimmedTop(1));
+        if (button->isVisible())
+            button->setBounds(area.removeFromRight(width).translated(shift++, 0));
+    learnButton->setBounds(area.removeFromRight(learnButtonWidth()).withTrimmedTop(1));
 }

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -53,6 +55,15 @@ public:
     static constexpr int rowHeight = 20;
     // The fixed buttons and the learn button as wide as its text needs.
     int getPreferredWidth() const;
+    // The buttons shown now, side by side.
+    int getShownWidth() const;
+
+    // The legend comes first: in a title row `rowWidth` wide beside a legend that needs
+    // `legendWidth`, the buttons hide whole while the legend needs their room, in this order:
+    // 学指标 (a lesson, also offered by the indicator tabs' 指标视频), 除复权 (Ctrl+N, Ctrl+V, Ctrl+B),
+    // 窗口 (Alt+1 to Alt+9), 叠加, 指标参数, 画线. The watch-list button always stays. Lays the row
+    // out again; the owner gives it getShownWidth().
+    void giveWay(int rowWidth, int legendWidth);
 
     Title_Buttons();
     ~Title_Buttons() override;
@@ -60,6 +71,7 @@ public:
     void setListener(Listener* newListener) { listener = newListener; }
     // "删自选" when in the list, else "加自选".
     void setWatchState(bool inList);
+    // Whether the learn button belongs in the row; it shows while the legend leaves it room.
     void setLearnIndicatorVisible(bool visible);
 
     // The menus as a click opens them; empty while no listener is set (the overlay menu holds
@@ -93,6 +105,10 @@ private:
     void applyLearnButtonSkin();
     void showMenu(juce::PopupMenu menu, juce::Button& button);
     int learnButtonWidth() const;
+    // The buttons that may give way, in the order they do, with their widths (the learn button
+    // only while it belongs in the row).
+    std::vector<std::pair<juce::Component*, int>> givingOrder() const;
+    void applyGivingWay();
 
     Listener* listener = nullptr;
     std::unique_ptr<titleButton> watchButton;
@@ -102,4 +118,6 @@ private:
     std::unique_ptr<titleButton> drawButton;
     std::unique_ptr<titleButton> adjustButton;
     std::unique_ptr<SubHvButton> learnButton;
+    bool learnWanted = false;
+    int hiddenCount = 0;
 };

@@ -255,6 +255,11 @@ void Title_Legend::resized() {
         label->setBounds(x, 0, textWidth(legendFont, label->getText()) + 10, h);
         x = label->getRight();
     }
+    if (x != neededWidth) {
+        neededWidth = x;
+        if (listener != nullptr)
+            listener->legendWidthChanged();
+    }
 }
 
 void Title_Legend::lookAndFeelChanged() {

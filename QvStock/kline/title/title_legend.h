@@ -36,6 +36,8 @@ public:
         virtual ~Listener() = default;
         // The user closed the formula of this type.
         virtual void closeFormula(int formulaType) = 0;
+        // getNeededWidth changed.
+        virtual void legendWidthChanged() {}
     };
 
     Title_Legend();
@@ -79,6 +81,8 @@ public:
     const LegendValue& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
     int getOverlayLabelCount() const { return static_cast<int>(overlayLabels.size()); }
     const juce::Label& getOverlayLabel(int i) const { return *overlayLabels[static_cast<std::size_t>(i)]; }
+    // The width its texts take side by side, whatever its own width.
+    int getNeededWidth() const { return neededWidth; }
     // The union of the value labels' bounds: what a crosshair move repaints.
     juce::Rectangle<int> valuesArea() const;
 
@@ -108,4 +112,5 @@ private:
     std::vector<juce::String> outputNameTexts;
     OutputColours colours;
     std::vector<OverlayEntry> overlayEntries;
+    int neededWidth = 0;
 };

@@ -116,6 +116,7 @@ void MinuteView::build() {
     mainBlock->notify = [this](const juce::String& text) { services.notify(text); };
     createLowerPane("VOL");
     legend = std::make_unique<M_Title_Legend>();
+    legend->onNeededWidthChanged = [this] { layoutTitleRow(); };
     addAndMakeVisible(*legend);
     crossStar = std::make_unique<CrossStar>();
     crossStar->setAlwaysOnTop(true);
@@ -308,10 +309,8 @@ void MinuteView::resized() {
 
 void MinuteView::layoutPanes(juce::Rectangle<int>& area) {
     timeAxis->setBounds(area.removeFromBottom(timeAxisHeight));
-    auto title = area.removeFromTop(titleHeight);
-    if (titleButtons != nullptr)
-        titleButtons->setBounds(title.removeFromRight(M_Title_Button::stripWidth));
-    legend->setBounds(title);
+    titleRow = area.removeFromTop(titleHeight);
+    layoutTitleRow();
 
     static const std::vector<int> units[] = {{1}, {7, 3}, {3, 1, 1}, {2, 1, 1, 1}};
     static const int divisors[] = {1, 10, 5, 5};
@@ -323,6 +322,15 @@ void MinuteView::layoutPanes(juce::Rectangle<int>& area) {
         const bool last = i == lowerPanes.size() - 1;
         lowerPanes[i]->setBounds(last ? rest : rest.removeFromTop(static_cast<int>(units[n - 1][i + 1] * unit)));
     }
+}
+
+void MinuteView::layoutTitleRow() {
+    auto title = titleRow;
+    if (titleButtons != nullptr) {
+        titleButtons->giveWay(title.getWidth(), legend->getNeededWidth());
+        titleButtons->setBounds(title.removeFromRight(titleButtons->getShownWidth()));
+    }
+    legend->setBounds(title);
 }
 
 void MinuteView::paint(juce::Graphics& g) {

@@ -112,6 +112,8 @@ private:
     void build();
     void createLowerPane(const juce::String& formula);
     void layoutPanes(juce::Rectangle<int>& area);
+    // The title buttons beside the legend, which comes first (M_Title_Button::giveWay).
+    void layoutTitleRow();
     void moveCrosshair(bool left);
     void changeDays(int days);
     void reloadDays();
@@ -147,6 +149,7 @@ private:
     std::unique_ptr<MainBlock> mainBlock;
     std::unique_ptr<M_Title_Legend> legend;
     std::unique_ptr<M_Title_Button> titleButtons;
+    juce::Rectangle<int> titleRow;
     std::unique_ptr<XCoordinate> timeAxis;
     std::unique_ptr<CrossStar> crossStar;
     std::unique_ptr<MinuteTips> tips;

@@ -1,7 +1,11 @@
 #include "minute/chart/title_strip.h"
 
+#include <cmath>
+#include <utility>
+
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"
+#include "look/widgets/title_row_room.h"
 
 namespace {
 
@@ -14,6 +18,12 @@ constexpr float legendFontHeight = 15.0f;
 constexpr float legendLayoutWidth = 1000.0f;
 
 juce::Font legendFont() { return juce::Font("Microsoft YaHei", legendFontHeight, juce::Font::plain); }
+
+// Widths of the watch-list button, 叠加, "-" and "+", right to left; each overlaps its right-hand
+// neighbour by one column.
+constexpr int watchWidth = 55;
+constexpr int overlayWidth = 40;
+constexpr int dayButtonWidth = 30;
 
 }  // namespace
 
@@ -31,14 +41,40 @@ M_Title_Legend::~M_Title_Legend() = default;
 void M_Title_Legend::setSecurityName(const juce::String& name) {
     nameLabel.setText(name, juce::dontSendNotification);
     resized();
+    noteNeededWidth();
 }
 
 void M_Title_Legend::setItems(const std::vector<LegendItem>& newItems) {
     items = newItems;
     repaint();
+    noteNeededWidth();
+}
+
+int M_Title_Legend::getNeededWidth() const {
+    juce::TextLayout layout;
+    layout.createLayout(legendText(), legendLayoutWidth);
+    const int text = layout.getNumLines() > 0 ? static_cast<int>(std::ceil(layout.getLine(0).getLineBoundsX().getEnd())) : 0;
+    return nameLabel.getFont().getStringWidth(nameLabel.getText()) + 15 + text;
+}
+
+void M_Title_Legend::noteNeededWidth() {
+    const int needed = getNeededWidth();
+    if (needed == lastNeededWidth)
+        return;
+    lastNeededWidth = needed;
+    if (onNeededWidthChanged)
+        onNeededWidthChanged();
 }
 
 void M_Title_Legend::paint(juce::Graphics& g) {
+    auto area = getLocalBounds().toFloat();
+    if (area.getWidth() < legendLayoutWidth)
+        area.setWidth(legendLayoutWidth);
+    area.removeFromLeft(static_cast<float>(nameLabel.getWidth()));
+    legendText().draw(g, area);
+}
+
+juce::AttributedString M_Title_Legend::legendText() const {
     const auto font = legendFont();
     juce::AttributedString text;
     text.setJustification(juce::Justification::centredLeft);
@@ -54,11 +90,7 @@ void M_Title_Legend::paint(juce::Graphics& g) {
             text.append(items[i + 1].text, font, colour);
         }
     }
-    auto area = getLocalBounds().toFloat();
-    if (area.getWidth() < legendLayoutWidth)
-        area.setWidth(legendLayoutWidth);
-    area.removeFromLeft(static_cast<float>(nameLabel.getWidth()));
-    text.draw(g, area);
+    return text;
 }
 
 void M_Title_Legend::resized() {
@@ -98,13 +130,35 @@ void M_Title_Button::setInWatchList(bool inList) {
     getButton(titleButton::watchListName)->setText(utf8(inList ? "删自选" : "加自选"));
 }
 
+void M_Title_Button::giveWay(int rowWidth, int legendWidth) {
+    hiddenCount = title_row_room::hiddenCount(rowWidth, legendWidth,
+                                              {overlayWidth, 2 * dayButtonWidth, 1 + watchWidth}, hiddenCount);
+    getButton(overlayName)->setVisible(hiddenCount < 1);
+    getButton(removeDayName)->setVisible(hiddenCount < 2);
+    getButton(addDayName)->setVisible(hiddenCount < 2);
+    resized();
+}
+
+int M_Title_Button::getShownWidth() const {
+    int width = 1 + watchWidth;
+    if (getButton(overlayName)->isVisible())
+        width += overlayWidth;
+    if (getButton(addDayName)->isVisible())
+        width += 2 * dayButtonWidth;
+    return width;
+}
+
 void M_Title_Button::resized() {
     auto r = getLocalBounds();
     r.removeFromRight(1);
-    getButton(titleButton::watchListName)->setBounds(r.removeFromRight(55));
-    getButton(overlayName)->setBounds(r.removeFromRight(40).translated(1, 0));
-    getButton(removeDayName)->setBounds(r.removeFromRight(30).translated(2, 0));
-    getButton(addDayName)->setBounds(r.translated(3, 0));
+    getButton(titleButton::watchListName)->setBounds(r.removeFromRight(watchWidth));
+    int shift = 1;
+    for (const auto& [name, width] : {std::pair<const char*, int>{overlayName, overlayWidth},
+                                      {removeDayName, dayButtonWidth}, {addDayName, dayButtonWidth}}) {
+        auto* button = getButton(name);
+        if (button->isVisible())
+            button->setBounds(r.removeFromRight(width).translated(shift++, 0));
+    }
 }
 
 void M_Title_Button::buttonClicked(juce::Button* clicked) {

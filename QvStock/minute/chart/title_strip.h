@@ -4,6 +4,7 @@
 // the watch-list toggle; it reports every action to its listener, the chart. Message thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
 
     void setSecurityName(const juce::String& name);
     void setItems(const std::vector<LegendItem>& newItems);
+    // The width its name and legend take side by side, whatever its own width.
+    int getNeededWidth() const;
+    // Called when getNeededWidth changed.
+    std::function<void()> onNeededWidthChanged;
     const std::vector<LegendItem>& getItems() const { return items; }
     const juce::Label& getNameLabel() const { return nameLabel; }
 
@@ -27,8 +32,12 @@ public:
     void lookAndFeelChanged() override;
 
 private:
+    juce::AttributedString legendText() const;
+    void noteNeededWidth();
+
     std::vector<LegendItem> items;
     juce::Label nameLabel;
+    int lastNeededWidth = 0;
 };
 
 class M_Title_Button : public juce::Component, private juce::Button::Listener {
@@ -53,6 +62,13 @@ public:
     static constexpr int stripWidth = 156;
     static constexpr int stripHeight = 20;
 
+    // The legend comes first: in a title row `rowWidth` wide beside a legend that needs
+    // `legendWidth`, the buttons hide whole while the legend needs their room, "叠加" first, then
+    // "+" and "-" together; the watch-list button always stays. The owner gives the strip
+    // getShownWidth().
+    void giveWay(int rowWidth, int legendWidth);
+    int getShownWidth() const;
+
     M_Title_Button();
     ~M_Title_Button() override;
 
@@ -72,4 +88,5 @@ private:
 
     Listener* listener = nullptr;
     juce::OwnedArray<titleButton> buttons;
+    int hiddenCount = 0;
 };

@@ -14,6 +14,7 @@
 #include "web/bridge/outside_starts.h"
 #include "web/browser/host_texts.h"
 #include "web/dialog/web_dialog.h"
+#include "web/page/page_address.h"
 #include "web/url_text.h"
 
 namespace page_bridge {
@@ -351,7 +352,7 @@ bool handleLink(const juce::String& text, Page& page) {
                 page.loadAddress(rest + (rest.contains("?color=") ? "&stock=" : "?stock=") + defaultWatchListCodes());
         } else if (name == "newsInfo/" || name == "noticeInfo/") {
             if (webAddressOrLogged(rest))
-                page.loadAddress(rest);
+                page.loadAddress(withCurrentUser(rest));
         } else if (name == "toPage/") {
             if (rest.isNotEmpty())
                 openPage(page.bridgeSenderName(), rest, {}, 0, {});

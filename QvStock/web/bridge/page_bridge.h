@@ -105,7 +105,8 @@ bool handlePageRequest(const juce::String& text, Page& page, const std::vector<R
 
 // A web page's link handling: true for an empty text, a carried-out request and a text that is no
 // link; false for a link, which the program has followed (the view must not open it itself) or,
-// for a page that may not use the bridge, refused (logged).
+// for a page that may not use the bridge, refused (logged). A news or notice link ("newsInfo/",
+// "noticeInfo/") opens its address in the page with the user's token and skin (withCurrentUser).
 bool handleLink(const juce::String& text, Page& page);
 
 // The chat service's contact page for the number (digits): "http://" + the "web.chatHost"

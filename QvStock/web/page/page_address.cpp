@@ -33,3 +33,8 @@ PageAddressValues currentUserValues() {
     values.makerHosts = token_address::makerHosts();
     return values;
 }
+
+juce::String withCurrentUser(const juce::String& address) {
+    const auto query = juce::String(address.contains("?") ? "&" : "?") + "token=#token#&style=#style#";
+    return fillPageAddress(address + query, currentUserValues());
+}

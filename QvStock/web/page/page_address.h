@@ -25,3 +25,8 @@ juce::String fillPageAddress(const juce::String& urlTemplate, const PageAddressV
 // The values of the user logged in now: the login token, the skin shown and the maker's hosts
 // (no security, no watch list). Message thread only.
 PageAddressValues currentUserValues();
+
+// The address with the user's token and skin added to its query (after "?", or "&" when it has
+// one already) as the 资讯 menu's page addresses carry them, filled for the user logged in now:
+// an address of any other host gets "0" for the token. Message thread only.
+juce::String withCurrentUser(const juce::String& address);

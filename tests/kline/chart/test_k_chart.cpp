@@ -373,8 +373,10 @@ TEST_F(ChartTest, ADoubleClickMaximisesASubPaneAndASecondRestoresIt) {
 
 TEST_F(ChartTest, TheTitleRowAndTheTabBarTakeTheirPlaces) {
     auto chart = makeChart(layout(fullLayout));
-    const int buttons = chart->getTitleButtons()->getPreferredWidth();
-    EXPECT_GE(buttons, 361);
+    // MA is no indicator group: its 学指标 is hidden and takes no room of the row.
+    const int buttons = chart->getTitleButtons()->getShownWidth();
+    EXPECT_FALSE(chart->getTitleButtons()->getLearnButton().isVisible());
+    EXPECT_EQ(buttons, 296);
     EXPECT_EQ(chart->getTitleButtons()->getBounds(), juce::Rectangle<int>(1000 - buttons, 0, buttons, 20));
     EXPECT_TRUE(chart->getTitleButtons()->isVisible());
     EXPECT_EQ(chart->getLegend().getBounds(), juce::Rectangle<int>(0, 0, 1000 - buttons, 20));

@@ -101,6 +101,57 @@ TEST_F(TitleButtonsTest, TheLearnButtonShowsItsWholeTextInEitherSkin) {
     juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
 }
 
+// The legend comes first: as it needs more of the row, the buttons hide whole in their order
+// (学指标, 除复权, 窗口, 叠加, 指标参数, 画线), the row shrinking to what stays; the watch-list
+// button never hides.
+TEST_F(TitleButtonsTest, ButtonsGiveWayToTheLegendLeastUsedFirst) {
+    const int all = Title_Buttons().getPreferredWidth();
+    // The learn button's share of it; the others and the row's last column take 296.
+    const int learn = all - 296;
+    struct Case {
+        const char* name;
+        int legendWidth;  // in a row 1000 wide
+        int hidden;       // the first of `order` hidden
+    };
+    const Case cases[] = {
+        {"room for all", 1000 - all, 0},
+        {"one pixel short", 1000 - all + 1, 1},
+        {"学指标 gone, room for the rest", 1000 - all + learn, 1},
+        {"除复权 gone too", 1000 - all + learn + 1, 2},
+        {"only 画线 and the watch-list button", 1000 - 56 - 40, 5},
+        {"a legend as wide as the row", 1000, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Title_Buttons fresh;
+        fresh.setLearnIndicatorVisible(true);
+        fresh.giveWay(1000, c.legendWidth);
+        fresh.setSize(fresh.getShownWidth(), Title_Buttons::rowHeight);
+        const std::vector<std::pair<const char*, juce::Component*>> order = {
+            {"学指标", &fresh.getLearnButton()},  {"除复权", &fresh.getAdjustButton()},
+            {"窗口", &fresh.getWindowButton()},   {"叠加", &fresh.getOverlayButton()},
+            {"指标参数", &fresh.getParamsButton()}, {"画线", &fresh.getDrawButton()}};
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const bool shown = static_cast<int>(i) >= c.hidden;
+            EXPECT_EQ(order[i].second->isVisible(), shown) << order[i].first;
+            if (shown) {
+                EXPECT_GE(order[i].second->getX(), 0) << order[i].first << " stands inside the row";
+            }
+        }
+        EXPECT_TRUE(fresh.getWatchButton().isVisible());
+        EXPECT_EQ(fresh.getWatchButton().getRight(), fresh.getWidth() - 1);
+        EXPECT_LE(c.legendWidth + fresh.getShownWidth(), std::max(1000, c.legendWidth + 56))
+            << "the buttons left fit beside the legend";
+    }
+
+    // Without an indicator group the learn button takes no room.
+    Title_Buttons plain;
+    plain.giveWay(1000, 1000 - all + learn);
+    EXPECT_FALSE(plain.getLearnButton().isVisible());
+    EXPECT_TRUE(plain.getAdjustButton().isVisible());
+    EXPECT_EQ(plain.getShownWidth(), all - learn);
+}
+
 TEST_F(TitleButtonsTest, TheWatchButtonFlipsThenShowsWhatTheStoreSaid) {
     Title_Buttons row;
     row.getWatchButton().triggerClick();

@@ -1,8 +1,9 @@
 // The login token and the user information reach every page of the maker's hosts in the whole
 // program, against the local stand-ins: the detail panel's 资讯 tab on the intraday page and 公告
-// carry the token in their address, 通知中心 (from the main menu's bell) in its route, and each
-// receives "qvUserInfo=" (the web application stand-in reports both); a picture of each as the
-// screen shows it, in both skins, into the output folder (user_pages_<skin>_<page>.png).
+// carry the token in their address, 通知中心 (from the main menu's bell) in its route and the
+// notice its 公告 link opens in its address again, and each receives "qvUserInfo=" (the web
+// application stand-in reports both); a picture of each as the screen shows it, in both skins,
+// into the output folder (user_pages_<skin>_<page>.png).
 // While each page opens, pictures taken one after another until it has loaded show no white in
 // the page's place in the black skin (the page stands on the skin's background before it shows).
 // Fails when a page does not get them or flashes white. Run under an X server (Xvfb does):
@@ -112,6 +113,15 @@ bool shootSkin(MainWindow& window, const WebStandIn& standIn, const juce::String
     ok = pageGotTheUser(window, standIn, centreRoute, centre, "WebBrowser", style, "通知中心") && ok;
     letMessagesRun(800);
     ok = writeScreenPicture(window, file("message_centre")) && ok;
+
+    // Its 公告 link opens the notice in the same place, with the token and the user information.
+    const juce::String noticeRoute("/news/notice");
+    const Counts notice(standIn, noticeRoute);
+    if (!standIn.press(centreRoute, "link-noticeInfo"))
+        return fail("the stand-in did not take the press of 公告");
+    ok = pageGotTheUser(window, standIn, noticeRoute, notice, "WebBrowser", style, "通知中心 → 公告") && ok;
+    letMessagesRun(800);
+    ok = writeScreenPicture(window, file("message_centre_notice")) && ok;
     return ok;
 }
 

@@ -5,13 +5,15 @@
 // in both skins, then a click on the picture in view, which must open the picture's link as a web
 // page of the main window. In each skin then: a notice pushed through the push stand-in's
 // "POST /push" must slide up into the screen's corner, show its page and slide away by itself
-// after its stay; and an indicator's usage page must show in the video window from the web
-// application stand-in. Pictures of the whole screen as the X server shows it (the browser
-// host's pages included):
+// after its stay; an indicator's usage page must show in the video window from the web
+// application stand-in with the user's token and information; and a click on the logo must say
+// at once that the browser is being opened. Pictures of the whole screen as the X server shows
+// it (the browser host's pages included):
 //   <output>/{black,white}_landing_live.png  the landing pop-up over the main window
 //   <output>/white_landing_link.png          the page a landing picture's click opened
 //   <output>/{black,white}_notice.png        the notice pop-up in the screen's corner
 //   <output>/{black,white}_video_window.png  the video window with an indicator's usage page
+//   <output>/{black,white}_logo_bubble.png   the bubble "正在打开浏览器…" over the main window
 // Fails when a step does not come. Run under an X server (Xvfb does):
 //
 //     qv_web_windows_live <output folder> <web stand-in's address, "http://host:port">
@@ -22,9 +24,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "frame/layout/base_content.h"
+#include "shell/commands/menu_commands.h"
 #include "shell/main/main_content.h"
 #include "shell/main/main_window.h"
+#include "frame/menu/main_menu_component.h"
 #include "look/skin/look_and_feel_mgr.h"
+#include "look/widgets/qv_bubble.h"
 #include "platform/settings.h"
 #include "screen_picture.h"
 #include "test_support/pixels.h"
@@ -233,21 +238,68 @@ bool runVideoWindow(const WebStandIn& standIn, const juce::String& style, const 
     // The page's route carries the login token after the id.
     const juce::String id("10086"), route("/quota/10086");
     const auto before = standIn.count(route, "route");
+    const auto tokensBefore = standIn.count(route, "tokenCarried");
+    const auto infosBefore = standIn.count(route, "qvUserInfo");
     auto* video = CVideoWindow::getInstance();
     video->showIndicatorUsage("MACD", id);
     if (!video->isOnDesktop() || !video->isVisible())
         return fail("the video window did not open");
     bool ok = waitFor([&] { return standIn.count(route, "route") > before; }, kPageWait);
-    if (ok) {
+    // The page shows that the user's token came in its address and the user information once it
+    // had loaded.
+    const bool userCame = ok && waitFor(
+                                    [&] {
+                                        return standIn.count(route, "tokenCarried") > tokensBefore &&
+                                               standIn.count(route, "qvUserInfo") > infosBefore;
+                                    },
+                                    kPageWait);
+    if (userCame) {
         letMessagesRun(1500);
         ok = writeWholeScreenPicture(output.getChildFile(style + "_video_window.png"));
     } else {
         standIn.tell();
-        fail("the indicator's usage page did not show in the video window");
+        ok = fail(ok ? "the indicator's usage page did not get the user's token and information"
+                     : "the indicator's usage page did not show in the video window");
     }
     video->closeButtonPressed();
     if (video->isOnDesktop() || video->getBrowser() != nullptr)
         return fail("the video window kept its view after closing");
+    return ok;
+}
+
+// A click on the logo says at once that the browser is being opened: the bubble over the main
+// window, photographed while a browser opener of the test's own (which opens nothing) runs.
+bool runLogoBubble(MainWindow& window, const juce::String& style, const juce::File& output) {
+    const auto release = output.getChildFile("logo_opener_release");
+    const auto opener = output.getChildFile("logo_opener.sh");
+    release.deleteFile();
+    if (!opener.replaceWithText("#!/bin/sh\nwhile [ ! -f \"" + release.getFullPathName() +
+                                    "\" ]; do sleep 0.05; done\nexit 0\n",
+                                false, false, "\n") ||
+        !opener.setExecutePermission(true))
+        return fail("the browser opener could not be written");
+    auto& commands = window.getContent().getMenuCommands();
+    commands.setBrowserOpener(opener.getFullPathName().toStdString());
+    commands.menuButtonClicked(logoCode);
+    const auto opening = utf8("正在打开浏览器…");
+    auto* bubble = QvBubble::getInstanceWithoutCreating();
+    bool ok = bubble != nullptr && bubble->getTarget() != nullptr && bubble->getText() == opening && bubble->isShowing();
+    if (ok) {
+        letMessagesRun(300);
+        ok = writeWholeScreenPicture(output.getChildFile(style + "_logo_bubble.png"));
+    } else {
+        fail("a click on the logo showed no \"正在打开浏览器…\"");
+    }
+    release.create();
+    ok = (waitFor([] {
+              auto* shown = QvBubble::getInstanceWithoutCreating();
+              return shown == nullptr || shown->getTarget() == nullptr;
+          },
+          kPageWait) ||
+          fail("the bubble did not go")) &&
+         ok;
+    opener.deleteFile();
+    release.deleteFile();
     return ok;
 }
 
@@ -260,6 +312,7 @@ bool runWindows(MainWindow& window, const juce::File& output, const WebStandIn& 
         letMessagesRun(1000);
         ok = runNotice(style, output) && ok;
         ok = runVideoWindow(standIn, style, output) && ok;
+        ok = runLogoBubble(window, style, output) && ok;
     }
     return ok;
 }

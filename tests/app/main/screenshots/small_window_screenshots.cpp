@@ -5,12 +5,14 @@
 // current and every view on it shows its data (LiveShooter::awaitPageData):
 //   <output>/<skin>_<width>x<height>_<page>[_<n>].png
 // (n counts the entries after the first that show the same page, with another block). At
-// 1024 x 700 only the home, intraday, K-line and ranking pages are taken. At 1024 x 640 the formula
+// 1024 x 700 only the home, intraday, K-line and ranking pages are taken, at 1280 x 800 the home
+// page, and at 1440 x 900 the intraday and K-line pages. At 1024 x 640 the formula
 // manager with a formula's usage note is taken too:
 //   <output>/<skin>_1024x640_formula_note.png
 // Fails when a page does not open or its data does not come (saying which view lacks what), when
 // a ranking box cuts a number or a name to fewer than four characters or is wider than its box,
-// or when anything of the status bar's lower row runs into the clock. Run under an X server (Xvfb
+// when anything of the status bar's lower row runs into the clock, or when a chart's title buttons
+// cut its legend while one of them could give way (or, at 1440 x 900, when any of them is gone). Run under an X server (Xvfb
 // does):
 //
 //     qv_small_window_screenshots <output folder>
@@ -27,6 +29,8 @@
 #include "shell/main/program_hooks.h"
 #include "look/skin/menu_property.h"
 #include "formula_editor/manager/formula_manager.h"
+#include "kline/chart/k_chart.h"
+#include "minute/chart/minute_view.h"
 #include "quotes/rank/rank_component.h"
 #include "quotes/status/status_component.h"
 #include "../../test_support/live_shooter.h"
@@ -35,6 +39,9 @@
 namespace {
 
 constexpr int pageTimeoutMs = 10000;
+// A window this wide leaves the charts' title rows room for every button.
+constexpr int wideWidth = 1440;
+constexpr int wideHeight = 900;
 
 // The menu entries that open a page, depth first, as the menu lists them.
 void collectPages(const MenuPropery::Item& entry, std::vector<MenuPropery::Item>& out) {
@@ -113,6 +120,49 @@ bool clockStandsClear(MainContentComponent& content, const juce::String& where) 
     return clear || fail(where + ": the clock's time is cut or overlapped");
 }
 
+// The charts' title rows: the legend is shown whole, its buttons giving way as far as they may (the
+// watch-list button always stays); with `allButtons` (a wide window) every button is there too.
+bool titleRowsShowTheLegend(MainContentComponent& content, const juce::String& where, bool allButtons) {
+    bool ok = true;
+    const auto check = [&](const juce::String& chart, int needed, const juce::Component& legend,
+                           const juce::Component& buttons, const std::vector<const juce::Component*>& givingWay,
+                           const juce::Component& watch, const juce::Component* learn) {
+        int shown = 0;
+        for (const auto* button : givingWay)
+            shown += button->isVisible() ? 1 : 0;
+        const int shownWithLearn = shown + (learn != nullptr && learn->isVisible() ? 1 : 0);
+        if (needed > legend.getWidth() && shownWithLearn > 0)
+            ok = fail(where + ": the " + chart + " legend needs " + juce::String(needed) + " pixels, has " +
+                      juce::String(legend.getWidth()) + ", beside " + juce::String(shownWithLearn) +
+                      " buttons that could give way");
+        if (legend.getRight() > buttons.getX())
+            ok = fail(where + ": the " + chart + " legend runs under its buttons");
+        if (!watch.isVisible())
+            ok = fail(where + ": the " + chart + " watch-list button went");
+        if (allButtons && shown < static_cast<int>(givingWay.size()))
+            ok = fail(where + ": the " + chart + " title shows " + juce::String(shown) + " of its " +
+                      juce::String(static_cast<int>(givingWay.size())) + " buttons");
+    };
+    std::vector<Qv_KChart*> klines;
+    std::vector<MinuteView*> minutes;
+    if (auto* page = content.getPage()) {
+        collect(*page, klines);
+        collect(*page, minutes);
+    }
+    for (auto* chart : klines)
+        if (auto* buttons = chart->getTitleButtons(); buttons != nullptr && chart->isShowing())
+            check("K-line", chart->getLegend().getNeededWidth(), chart->getLegend(), *buttons,
+                  {&buttons->getAdjustButton(), &buttons->getWindowButton(), &buttons->getOverlayButton(),
+                   &buttons->getParamsButton(), &buttons->getDrawButton()},
+                  buttons->getWatchButton(), &buttons->getLearnButton());
+    for (auto* chart : minutes)
+        if (auto* buttons = chart->getTitleButtons(); buttons != nullptr && chart->isShowing())
+            check("intraday", chart->getLegend().getNeededWidth(), chart->getLegend(), *buttons,
+                  {buttons->getButton("jia"), buttons->getButton("jian"), buttons->getButton("diejia")},
+                  *buttons->getButton(titleButton::watchListName), nullptr);
+    return ok;
+}
+
 bool shootPages(MainWindow& window, LiveShooter& shooter, const juce::String& size,
                 const std::vector<MenuPropery::Item>& pages) {
     auto& content = window.getContent();
@@ -131,6 +181,7 @@ bool shootPages(MainWindow& window, LiveShooter& shooter, const juce::String& si
         ok = shooter.awaitPageData(size + " " + stem) && ok;
         ok = rankBoxesShowWholeTexts(content, where) && ok;
         ok = clockStandsClear(content, where) && ok;
+        ok = titleRowsShowTheLegend(content, where, window.getWidth() >= wideWidth) && ok;
         const int seen = taken[stem]++;
         ok = shooter.shoot(&window, size + "_" + stem + (seen > 0 ? "_" + juce::String(seen) : juce::String())) && ok;
     }
@@ -167,10 +218,18 @@ bool shootAll(MainWindow& window, const juce::File& output) {
     if (pages.empty())
         return fail("the menu names no page");
     std::vector<MenuPropery::Item> taller;
-    for (const auto& entry : pages)
+    std::vector<MenuPropery::Item> charts;
+    std::vector<MenuPropery::Item> home;
+    for (const auto& entry : pages) {
+        if (entry.page_name == "home.json" && home.empty())
+            home.push_back(entry);
         for (const char* name : {"home.json", "min.json", "kline.json", "increase_ranks.json"})
             if (entry.page_name == name)
                 taller.push_back(entry);
+        for (const char* name : {"min.json", "kline.json"})
+            if (entry.page_name == name)
+                charts.push_back(entry);
+    }
 
     bool ok = true;
     for (const int style : {0, 1}) {
@@ -179,6 +238,8 @@ bool shootAll(MainWindow& window, const juce::File& output) {
              shootPages(window, shooter, "1024x640", pages) && ok;
         ok = shootFormulaNote(window, shooter) && ok;
         ok = restoreTo(window, 1024, 700) && shootPages(window, shooter, "1024x700", taller) && ok;
+        ok = restoreTo(window, 1280, 800) && shootPages(window, shooter, "1280x800", home) && ok;
+        ok = restoreTo(window, wideWidth, wideHeight) && shootPages(window, shooter, "1440x900", charts) && ok;
     }
     shooter.useSkin(0);
     return ok;
