@@ -4,6 +4,7 @@
 #include <gtk/gtkx.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace browser_host {
@@ -29,16 +30,39 @@ constexpr const char* kPageScript =
     "  if (window.webkit === undefined) window.webkit = { messageHandlers: { qv: { postMessage: send } } };"
     "})();";
 constexpr const char* kForwardScript =
-    "document.addEventListener('qvsend', function (event) {"
-    "  if (typeof event.detail !== 'string') return;"
-    "  window.webkit.messageHandlers.qv.postMessage("
-    "      { text: event.detail, mainFrame: window.top === window, origin: String(location.origin) });"
-    "}, true);";
+    "(function () {"
+    "  var handler = window.webkit.messageHandlers.qv;"
+    "  var post = function (kind, value) {"
+    "    handler.postMessage({ kind: kind, value: value, mainFrame: window.top === window,"
+    "                          origin: String(location.origin) });"
+    "  };"
+    "  document.addEventListener('qvsend', function (event) {"
+    "    if (typeof event.detail === 'string') post('text', event.detail);"
+    "  }, true);"
+    // An anchor clicked to a program link, by the user or by a script: the host hears of it before
+    // the engine asks whether to follow it, and again once the click's turn is over (when a script
+    // cancelled the click, no navigation came meanwhile). First of all the window's listeners.
+    "  window.addEventListener('click', function (event) {"
+    "    var path = event.composedPath();"
+    "    for (var i = 0; i < path.length; ++i) {"
+    "      var node = path[i];"
+    "      if (node.localName !== 'a' && node.localName !== 'area') continue;"
+    "      var link = node.href;"
+    "      if (typeof link !== 'string' || link === '') continue;"
+    "      if (/^software:/i.test(link)) {"
+    "        post('click', link);"
+    "        setTimeout(function () { post('clickOver', link); }, 0);"
+    "      }"
+    "      return;"
+    "    }"
+    "  }, true);"
+    "})();";
 constexpr const char* kReceiveCall = "if (typeof window.qvReceive === 'function') window.qvReceive(key, value);";
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// "scheme://host:port" of an http or https address; empty for any other.
+// "scheme://host" of an http or https address, with ":port" for a port other than the scheme's own
+// (as a page's location.origin reads); empty for any other address.
 std::string originOf(const char* address) {
     if (address == nullptr) return {};
     GUri* uri = g_uri_parse(address, G_URI_FLAGS_NONE, nullptr);
@@ -47,9 +71,12 @@ std::string originOf(const char* address) {
     const char* host = g_uri_get_host(uri);
     std::string origin;
     if ((scheme == "http" || scheme == "https") && host != nullptr && *host != '\0') {
-        const int port = g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : (scheme == "https" ? 443 : 80);
+        const int port = g_uri_get_port(uri);
+        const bool ownPort = port <= 0 || port == (scheme == "https" ? 443 : 80);
         gchar* lowerHost = g_ascii_strdown(host, -1);
-        origin = scheme + "://" + lowerHost + ":" + std::to_string(port);
+        const bool bracketed = std::strchr(lowerHost, ':') != nullptr;
+        origin = scheme + "://" + (bracketed ? "[" : "") + lowerHost + (bracketed ? "]" : "") +
+                 (ownPort ? std::string() : ":" + std::to_string(port));
         g_free(lowerHost);
     }
     g_uri_unref(uri);
@@ -70,31 +97,36 @@ std::string documentOf(const char* address) {
     return document;
 }
 
-// A text as the host's script world forwards it; nothing for any other value.
-struct SentText {
-    std::string text;
-    bool mainFrame = false;
-    std::string origin;
+// What the host's script world in a frame tells: its kind ("text", "click" or "clickOver"), the
+// text or link, and the frame; nothing for any other value.
+struct FrameMessage {
+    std::string kind;
+    std::string value;
+    LinkFrame frame;
 };
 
-std::optional<SentText> sentTextOf(JSCValue* value) {
-    if (!jsc_value_is_object(value)) return std::nullopt;
-    JSCValue* text = jsc_value_object_get_property(value, "text");
-    JSCValue* mainFrame = jsc_value_object_get_property(value, "mainFrame");
-    JSCValue* origin = jsc_value_object_get_property(value, "origin");
-    std::optional<SentText> sent;
-    if (jsc_value_is_string(text) && jsc_value_is_boolean(mainFrame) && jsc_value_is_string(origin)) {
-        gchar* textString = jsc_value_to_string(text);
+std::optional<FrameMessage> frameMessageOf(JSCValue* message) {
+    if (!jsc_value_is_object(message)) return std::nullopt;
+    JSCValue* kind = jsc_value_object_get_property(message, "kind");
+    JSCValue* value = jsc_value_object_get_property(message, "value");
+    JSCValue* mainFrame = jsc_value_object_get_property(message, "mainFrame");
+    JSCValue* origin = jsc_value_object_get_property(message, "origin");
+    std::optional<FrameMessage> read;
+    if (jsc_value_is_string(kind) && jsc_value_is_string(value) && jsc_value_is_boolean(mainFrame) &&
+        jsc_value_is_string(origin)) {
+        gchar* kindString = jsc_value_to_string(kind);
+        gchar* valueString = jsc_value_to_string(value);
         gchar* originString = jsc_value_to_string(origin);
-        sent = SentText{textString, jsc_value_to_boolean(mainFrame) != FALSE, originString};
-        g_free(textString);
+        read = FrameMessage{kindString, valueString, LinkFrame{jsc_value_to_boolean(mainFrame) != FALSE, originString}};
+        g_free(kindString);
+        g_free(valueString);
         g_free(originString);
     }
-    g_object_unref(text);
-    g_object_unref(mainFrame);
-    g_object_unref(origin);
-    return sent;
+    for (JSCValue* property : {kind, value, mainFrame, origin}) g_object_unref(property);
+    return read;
 }
+
+bool isProgramLink(const std::string& address) { return g_ascii_strncasecmp(address.c_str(), kLinkScheme, 11) == 0; }
 
 }  // namespace
 
@@ -119,6 +151,10 @@ BrowserHost::BrowserHost(const HostArguments& args, std::unique_ptr<HostChannel>
     webkit_user_content_manager_register_script_message_handler_in_world(content, "qv", kBridgeWorld);
     g_signal_connect(content, "script-message-received::qv", G_CALLBACK(onScriptMessage), this);
 
+    // The program's links are a scheme of the engine's, so that a navigation to one nobody told of
+    // is requested (naming the document that asked) and comes to a response decision (naming
+    // whether the main frame navigates); the host answers the request with nothing.
+    webkit_web_context_register_uri_scheme(webkit_web_context_get_default(), "software", onLinkRequest, this, nullptr);
     view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content));
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     // Software drawing: it works on every X server, virtual ones included.
@@ -279,15 +315,23 @@ void BrowserHost::pushKept() {
 void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     auto* host = static_cast<BrowserHost*>(self);
     if (event == WEBKIT_LOAD_STARTED) {
-        host->loadCancelled = false;
-        // What the program pushed for the last page is not this page's: it pushes again now.
-        host->reportAddress();
-        host->leaving = true;
-        host->pageLoaded = false;
-        host->userInfo.clear();
-        host->clientData.clear();
-        host->report("OnLoadStart");
-    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        // The main frame may be on its way to a program link, let on to its response (the engine
+        // still names the page's address): held until the load shows what it is.
+        const char* address = webkit_web_view_get_uri(host->view);
+        if (host->links.navigationPending() && host->documentAddress == (address != nullptr ? address : "")) {
+            host->linkLoad = true;
+            return;
+        }
+        host->loadStarted();
+        return;
+    }
+    if (host->linkLoad) {
+        // A program link's load ends at its response, failed; one that goes on loads a page.
+        host->linkLoad = false;
+        if (event == WEBKIT_LOAD_FINISHED) return;
+        host->loadStarted();
+    }
+    if (event == WEBKIT_LOAD_COMMITTED) {
         const char* committed = webkit_web_view_get_uri(host->view);
         host->documentAddress = committed != nullptr ? committed : "";
         host->arrived();
@@ -301,8 +345,26 @@ void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
     }
 }
 
-gboolean BrowserHost::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer self) {
+void BrowserHost::loadStarted() {
+    loadCancelled = false;
+    links.clear();
+    // What the program pushed for the last page is not this page's: it pushes again now.
+    reportAddress();
+    leaving = true;
+    pageLoaded = false;
+    userInfo.clear();
+    clientData.clear();
+    report("OnLoadStart");
+}
+
+gboolean BrowserHost::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self) {
     auto* host = static_cast<BrowserHost*>(self);
+    if (host->linkLoad) {
+        // A program link's load, given up at its response: no failure, and no error page.
+        if (uri != nullptr && isProgramLink(uri)) return TRUE;
+        host->linkLoad = false;
+        host->loadStarted();
+    }
     // A load that fails before it committed leaves the page that was shown.
     if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) host->arrived();
     // A load given up for another one is no failure.
@@ -314,16 +376,30 @@ gboolean BrowserHost::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*
 
 gboolean BrowserHost::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                      gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+        return host->decideLinkResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision)) ? TRUE : FALSE;
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
         return FALSE;
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const std::string address = uri != nullptr ? uri : "";
-    if (g_ascii_strncasecmp(address.c_str(), kLinkScheme, 11) == 0) {
+    if (isProgramLink(address)) {
         // The program's own links: the program follows them, the page stays.
-        webkit_policy_decision_ignore(decision);
-        auto* host = static_cast<BrowserHost*>(self);
-        if (!host->leaving) host->report(address);
+        if (const auto clicked = host->links.takeClick(address)) {
+            webkit_policy_decision_ignore(decision);
+            host->carryOut(address, *clicked);
+        } else if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            // A window asked for by a script: nothing tells which frame asked.
+            webkit_policy_decision_ignore(decision);
+            host->carryOut(address, LinkFrame{});
+        } else if (host->leaving) {
+            webkit_policy_decision_ignore(decision);
+        } else {
+            // Decided on at its response (decideLinkResponse).
+            host->links.letOn();
+            webkit_policy_decision_use(decision);
+        }
         return TRUE;
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -334,16 +410,61 @@ gboolean BrowserHost::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decis
     return FALSE;
 }
 
-void BrowserHost::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+bool BrowserHost::decideLinkResponse(WebKitResponsePolicyDecision* decision) {
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+    const std::string address = uri != nullptr ? uri : "";
+    if (!isProgramLink(address)) return false;
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    links.decided();
+    const auto requester = links.takeRequester(address);
+    // The main frame navigates, at the word of a document of the page's own origin (a frame of
+    // another origin may move the main frame once the user has clicked in it, and then names its
+    // own origin, or none).
+    const bool mainFrame = webkit_response_policy_decision_is_main_frame_main_resource(decision) != FALSE;
+    const bool ownOrigin = !requester.empty() && requester == originOf(documentAddress.c_str());
+    carryOut(address, LinkFrame{mainFrame && ownOrigin, requester});
+    return true;
+}
+
+void BrowserHost::onLinkRequest(WebKitURISchemeRequest* request, gpointer self) {
     auto* host = static_cast<BrowserHost*>(self);
-    const auto message = sentTextOf(webkit_javascript_result_get_js_value(result));
-    if (!message) return;
-    if (!message->mainFrame) {
-        host->report(kFrameRefused + message->origin);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    if (!host->links.navigationPending() || uri == nullptr) {
+        // Not a navigation let on: an image or the like naming a program link.
+        GError* error = g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, "not a page");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
         return;
     }
-    if (!host->leaving && !startsWith(message->text, kPageAddress) && !startsWith(message->text, kFrameRefused))
-        host->report(message->text);
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* referrer = headers != nullptr ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+    host->links.requested(uri, originOf(referrer));
+    GInputStream* nothing = g_memory_input_stream_new();
+    webkit_uri_scheme_request_finish(request, nothing, 0, "text/plain");
+    g_object_unref(nothing);
+}
+
+void BrowserHost::carryOut(const std::string& link, const LinkFrame& frame) {
+    if (!frame.mainFrame)
+        report(kFrameRefused + frame.origin);
+    else if (!leaving)
+        report(link);
+}
+
+void BrowserHost::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
+    const auto message = frameMessageOf(webkit_javascript_result_get_js_value(result));
+    if (!message) return;
+    if (message->kind == "click") {
+        host->links.clicked(message->value, message->frame);
+    } else if (message->kind == "clickOver") {
+        host->links.clickOver(message->value, message->frame);
+    } else if (message->kind == "text") {
+        if (!message->frame.mainFrame)
+            host->report(kFrameRefused + message->frame.origin);
+        else if (!host->leaving && !startsWith(message->value, kPageAddress) && !startsWith(message->value, kFrameRefused))
+            host->report(message->value);
+    }
 }
 
 void BrowserHost::onAddressChanged(GObject*, GParamSpec*, gpointer self) {

@@ -10,6 +10,7 @@
 
 #include "host_arguments.h"
 #include "host_channel.h"
+#include "program_links.h"
 
 namespace browser_host {
 
@@ -30,6 +31,7 @@ private:
     static gboolean onLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
     static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
+    static void onLinkRequest(WebKitURISchemeRequest* request, gpointer self);
     static void onScriptMessage(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);
     static void onWindowGone(GtkWidget* widget, gpointer self);
     static void onAddressChanged(GObject* object, GParamSpec* property, gpointer self);
@@ -37,6 +39,14 @@ private:
     static gboolean checkLoadWithinPage(gpointer self);
 
     void report(const std::string& text);
+    // A page starts loading in the main frame.
+    void loadStarted();
+    // A program link from the frame: the main frame's is forwarded (unless the page is being left),
+    // any other frame's refused with its origin.
+    void carryOut(const std::string& link, const LinkFrame& frame);
+    // The response decision of a navigation to a program link: ignored, and the link carried out
+    // when the main frame navigates at its own word. False for any other response.
+    bool decideLinkResponse(WebKitResponsePolicyDecision* decision);
     // "OnPageAddress=" and the address of the page shown now.
     void reportAddress();
     // The page that was being left is gone (the new one committed) or stays (the load failed).
@@ -75,6 +85,11 @@ private:
     // From a load's start until it commits the page being left may still run its scripts: their
     // texts and links are dropped, so that none passes for the new address's page.
     bool leaving = false;
+    // Which frame the program links come from.
+    ProgramLinks links;
+    // The main frame may be on its way to a program link, to be given up at its response: a load
+    // whose start is held until it commits or fails as a page's load would.
+    bool linkLoad = false;
     guint channelWatch = 0;
     int exitCode = 0;
 };

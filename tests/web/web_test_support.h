@@ -222,8 +222,8 @@ inline Dyna quoteOf(const char* code, double price, double previousClose) {
 
 // Each test: a scratch folder with the black skin, the pool starting its views' hosts from the
 // fake host with channels in a private folder of the test, a watch-list store, a code table
-// (SH600000, SZ000001, SH000001), the quote feed on a recording data module, the maker's web
-// host "127.0.0.1:18083" and the login token "TOKEN".
+// (SH600000, SZ000001, SZ000002, SZ000003, SH600962, SH000001), the quote feed on a recording data
+// module, the maker's web host "127.0.0.1:18083" and the login token "TOKEN".
 class WebTest : public SkinnedFolderTest {
 protected:
     WebTest() : SkinnedFolderTest("qv_web_test") {}
@@ -240,7 +240,7 @@ protected:
         WatchListStore::install(&watchLists);
         security_lookup::setCodeTableReader([](ObjInfo& out, const std::string& code, int) {
             std::memset(&out, 0, sizeof(out));
-            for (const char* known : {"SH600000", "SZ000001", "SH000001"})
+            for (const char* known : {"SH600000", "SZ000001", "SZ000002", "SZ000003", "SH600962", "SH000001"})
                 if (code == known) {
                     std::strcpy(out.Code, known);
                     std::strcpy(out.CNName, "名称");

@@ -36,6 +36,22 @@ constexpr const char* kStyle = R"(
 </style>
 )";
 
+// Follows the program links a page's address names: an anchor in the document clicked by script for
+// each "click", then the location assigned to "go".
+constexpr const char* kFollowLinks = R"(
+function followLinks(params) {
+  for (const link of params.getAll("click")) {
+    const anchor = document.createElement("a");
+    anchor.href = link;
+    anchor.textContent = link;
+    document.body.appendChild(anchor);
+    anchor.click();
+  }
+  const go = params.get("go");
+  if (go) location.href = go;
+}
+)";
+
 }  // namespace
 
 const char* appPage() {
@@ -194,15 +210,25 @@ const char* framedPage() {
 <html lang="zh-CN"><head><meta charset="utf-8"><title>内嵌页面</title>)") + kStyle + R"(</head>
 <body class="black"><h1>内嵌页面</h1><iframe id="frame" width="600" height="120"></iframe>
 <script>
-"use strict";
+"use strict";)" + kFollowLinks + R"(
 const params = new URLSearchParams(location.search);
 const frame = document.getElementById("frame");
-// The page's own text goes once the frame has loaded, so after everything the frame sent.
+// The page's own text goes once the frame has first loaded, so after everything the frame sent.
+let sent = false;
 frame.addEventListener("load", () => {
+  if (sent) return;
+  sent = true;
   const text = params.get("send");
   if (text && typeof window.qvSend === "function") window.qvSend(text);
 });
 frame.src = params.get("frame") || "about:blank";
+// Its own links when it is told to ("follow" for the route "/framed" at "/drive").
+setInterval(async () => {
+  try {
+    const answer = await fetch("/drive?route=/framed");
+    if (answer.status === 200 && (await answer.text()).trim() === "follow") followLinks(params);
+  } catch (e) {}
+}, 250);
 </script></body></html>
 )";
     return page.c_str();
@@ -213,7 +239,7 @@ const char* frameSenderPage() {
 <html lang="zh-CN"><head><meta charset="utf-8"><title>他站页面</title>)") + kStyle + R"(</head>
 <body class="white"><h1>他站页面</h1>
 <script>
-"use strict";
+"use strict";)" + kFollowLinks + R"(
 // Straight to the engine's message handler when the page sees one, else through qvSend.
 for (const text of new URLSearchParams(location.search).getAll("send")) {
   try {
@@ -223,6 +249,8 @@ for (const text of new URLSearchParams(location.search).getAll("send")) {
       window.qvSend(text);
   } catch (e) {}
 }
+// The links once the page has loaded: a navigation asked for while it loads would hold its load.
+window.addEventListener("load", () => followLinks(new URLSearchParams(location.search)));
 </script></body></html>
 )";
     return page.c_str();

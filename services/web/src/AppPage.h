@@ -8,10 +8,12 @@ const char* appPage();
 // The news page that shows another address ("/soft_news/info2.html?url=...").
 const char* wrapPage();
 // A page that embeds another in a frame and, once the frame has loaded, sends a text to the
-// program ("/framed?frame=ADDRESS&send=TEXT").
+// program; told "follow" (route "/framed"), it clicks an anchor to each link and goes to a link
+// ("/framed?frame=ADDRESS&send=TEXT&click=LINK...&go=LINK").
 const char* framedPage();
-// A page that sends each of its texts to the program as soon as it runs
-// ("/frame-sender?send=TEXT&send=TEXT..."), as a frame of another site would.
+// A page that sends each of its texts to the program as soon as it runs, and once it has loaded
+// clicks an anchor to each link and goes to a link
+// ("/frame-sender?send=TEXT...&click=LINK...&go=LINK"), as a frame of another site would.
 const char* frameSenderPage();
 // The chat service's contact page ("/msgrd?...&uin=...").
 const char* chatPage();

@@ -4,8 +4,9 @@
 // reach the page, and the login token and the watch list reach only a page on the origin the
 // program loaded; the view knows the address of the page the host shows; the host's window stands
 // on the background it was given, before any page, and on the one it is told later; a load within
-// the page shown is reported as a load; only the main frame of a maker page reaches the bridge;
-// what the engine keeps on disk is the user's alone and holds no login token.
+// the page shown is reported as a load; only the main frame of a maker page reaches the bridge, by a
+// text or by going to a program link; what the engine keeps on disk is the user's alone and holds no
+// login token.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -252,60 +253,103 @@ private:
     const CCefBrowser& view;
 };
 
-// A maker page embeds a page of another site in a frame, and the frame sends requests and a link
-// straight to the engine's message handler (or through qvSend): none of them reaches the bridge.
-// The host refuses each and reports it with the frame's origin, which the program logs; the watch
-// list stays as it was, and the maker page's own request is still carried out.
-TEST_F(LiveHost, AFrameOfAnotherSiteInsideAMakerPageDoesNotReachTheBridge) {
-    const auto logFolder = dir.getChildFile("log");
-    const auto logger = platform::log::createLogger("QvStock");
-    platform::log::setLoggerPath(logger, logFolder.getFullPathName().toStdString());
-    platform::log::setLoggerDisplay(logger, false);
-    platform::log::start();
+// A maker page with a frame of another site inside, the program's log in the test's folder, and the
+// page component's handling of the host's texts. The program reads its settings once a process: only
+// the first test to use the bridge finds its own stand-in among the maker's hosts.
+class LiveHostFramed : public LiveHost {
+protected:
+    void SetUp() override {
+        LiveHost::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const auto logger = platform::log::createLogger("QvStock");
+        platform::log::setLoggerPath(logger, logFolder().getFullPathName().toStdString());
+        platform::log::setLoggerDisplay(logger, false);
+        platform::log::start();
+    }
+
+    static std::string origin(const qvweb::WebServer& server) {
+        return "http://127.0.0.1:" + std::to_string(server.endpoints()[0].port);
+    }
+    static std::string escaped(const std::string& text) {
+        return juce::URL::addEscapeChars(text, true).toStdString();
+    }
+    // The maker page's address: its own query first, then its frame of the other site with the
+    // frame's query.
+    std::string framedPage(const std::string& ownQuery, const std::string& frameQuery) const {
+        return origin(*app) + "/framed?" + ownQuery + "frame=" + escaped(origin(*elsewhere) + "/frame-sender?" + frameQuery);
+    }
+    // What the page component does with each text of its host.
+    void handleHostTexts(page_bridge::Page& page) const {
+        for (const auto& text : hostTexts())
+            if (text != "OnLoadStart" && text != "OnLoadEnd" && text.rfind("OnPageAddress=", 0) != 0)
+                page_bridge::handleLink(juce::String::fromUTF8(text.c_str()), page);
+    }
+    long refusalsOfTheFrame() const {
+        const auto texts = hostTexts();
+        return std::count(texts.begin(), texts.end(), "OnFrameRefused=" + origin(*elsewhere));
+    }
+    // The refusals the program logged, with the frame's origin.
+    int loggedRefusals() const {
+        platform::log::flush();
+        juce::StringArray lines;
+        logFolder().getChildFile("QvStock.log").readLines(lines);
+        int refused = 0;
+        for (const auto& line : lines)
+            refused += line.contains("refused") && line.contains(origin(*elsewhere)) ? 1 : 0;
+        return refused;
+    }
+    juce::File logFolder() const { return dir.getChildFile("log"); }
+};
+
+// The frame tries every way to the program: requests and a link sent straight to the engine's
+// message handler (or through qvSend), an anchor its script clicks to a program link, and its
+// location assigned to one. None of them reaches the program: the host refuses each and reports it
+// with the frame's origin, which the program logs, and the watch list stays as it was. The maker
+// page's own request, and its own links the same two ways, are still carried out.
+TEST_F(LiveHostFramed, AFrameOfAnotherSiteInsideAMakerPageDoesNotReachTheBridge) {
     auto& defaultGroup = watchLists.groups[WatchListStore::defaultGroupKey()];
     defaultGroup = {"SH000001"};
 
     auto* view = launchedView();
     ASSERT_NE(view, nullptr) << "the host did not report";
     ViewPage page(*view);
-    const auto origin = [](const qvweb::WebServer& server) {
-        return "http://127.0.0.1:" + std::to_string(server.endpoints()[0].port);
-    };
-    const auto escaped = [](const char* text) { return juce::URL::addEscapeChars(text, true).toStdString(); };
     const char* frameTexts[] = {"messageId=addMyStockGroup;SH600000", "messageId=deleteMyStockGroup;SH000001",
                                 "messageId=toQQHelper;10001", "software://addMyStockGroup/SZ000001"};
-    std::string sender = origin(*elsewhere) + "/frame-sender?";
+    const std::string frameClicked = "software://addMyStockGroup/SH600000";
+    const std::string frameWent = "software://addMyStockGroup/SH600962";
+    std::string frameQuery;
     for (const char* text : frameTexts)
-        sender += "send=" + escaped(text) + "&";
+        frameQuery += "send=" + escaped(text) + "&";
+    frameQuery += "click=" + escaped(frameClicked) + "&go=" + escaped(frameWent);
     const std::string ownText = "messageId=addMyStockGroup;SZ000001";
+    const std::string ownClicked = "software://addMyStockGroup/SZ000002";
+    const std::string ownWent = "software://addMyStockGroup/SZ000003";
     window.texts.clear();
-    view->loadUrl(origin(*app) + "/framed?send=" + escaped(ownText.c_str()) + "&frame=" + escaped(sender.c_str()),
+    view->loadUrl(framedPage("send=" + escaped(ownText) + "&click=" + escaped(ownClicked) + "&go=" + escaped(ownWent) + "&",
+                             frameQuery),
                   false);
     ASSERT_TRUE(runUntil([&] { return hostSaid(ownText); }, kHostWait)) << "the maker page's own text did not come";
+    const long frameTries = std::size(frameTexts) + 2;
+    EXPECT_TRUE(runUntil([&] { return refusalsOfTheFrame() >= frameTries; }, kHostWait))
+        << refusalsOfTheFrame() << " of the frame's " << frameTries << " tries refused with its origin";
+    // The maker page's links once the frame's are decided on: going to a link, the page stops what
+    // it still loads, the frame's navigation under way included.
+    drive(*site, "/framed", "follow");
+    EXPECT_TRUE(runUntil([&] { return hostSaid(ownClicked) && hostSaid(ownWent); }, kHostWait))
+        << "the maker page's links: the clicked one " << (hostSaid(ownClicked) ? "came" : "did not come")
+        << ", the one gone to " << (hostSaid(ownWent) ? "came" : "did not come");
+    handleHostTexts(page);
 
-    // What the page component does with each text of its host.
-    for (const auto& text : hostTexts())
-        if (text != "OnLoadStart" && text != "OnLoadEnd" && text.rfind("OnPageAddress=", 0) != 0)
-            page_bridge::handleLink(juce::String::fromUTF8(text.c_str()), page);
-
-    EXPECT_EQ(defaultGroup, (std::vector<juce::String>{"SH000001", "SZ000001"}));
+    EXPECT_EQ(defaultGroup, (std::vector<juce::String>{"SH000001", "SZ000001", "SZ000002", "SZ000003"}));
     EXPECT_TRUE(page.outside.empty()) << "the frame started " << page.outside.front();
-    for (const char* text : frameTexts)
+    for (const auto& text : {std::string(frameTexts[0]), std::string(frameTexts[1]), std::string(frameTexts[2]),
+                             std::string(frameTexts[3]), frameClicked, frameWent})
         EXPECT_FALSE(hostSaid(text)) << text << " reached the program";
+    EXPECT_EQ(refusalsOfTheFrame(), frameTries);
+    EXPECT_EQ(loggedRefusals(), frameTries);
     const auto texts = hostTexts();
-    const auto refusal = "OnFrameRefused=" + origin(*elsewhere);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), refusal), 4) << "each of the frame's texts refused, with its origin";
-
-    const auto logged = [&] {
-        platform::log::flush();
-        juce::StringArray lines;
-        logFolder.getChildFile("QvStock.log").readLines(lines);
-        int refused = 0;
-        for (const auto& line : lines)
-            refused += line.contains("refused") && line.contains(origin(*elsewhere)) ? 1 : 0;
-        return refused;
-    };
-    EXPECT_EQ(logged(), 4);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("OnLoadStart")), 1) << "the page stayed where it was";
 }
 
 TEST_F(LiveHost, TheWindowStandsOnTheGivenBackgroundBeforeAnyPage) {
