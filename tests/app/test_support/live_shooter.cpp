@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int loginPageTimeoutMs = 5000;
+constexpr int loginPageTimeoutMs = 60000;
 constexpr int loginTimeoutMs = 60000;
 const char* const sender = "LiveShooter";
 

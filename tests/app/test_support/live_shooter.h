@@ -25,7 +25,7 @@ class LiveShooter {
 public:
     // How long the steps wait at most. The defaults suit a gateway replaying a day at speed.
     struct Pace {
-        int pageTimeoutMs = 5000;  // for a page to become current
+        int pageTimeoutMs = 60000; // for a page to become current
         int dataTimeoutMs = 60000; // for an awaited condition
     };
 

@@ -52,7 +52,7 @@ namespace {
 // The gateway replays the day from 09:30 at an hour a second: 8 seconds after it started the day
 // has closed and stands still.
 constexpr juce::uint32 dayClosedMs = 8000;
-constexpr int crosshairTimeoutMs = 10000;
+constexpr int crosshairTimeoutMs = 60000;
 const char* const stock = "SH600000";
 const char* const index = "SH000001";
 

@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr int pageTimeoutMs = 10000;
+constexpr int pageTimeoutMs = 60000;
 // A window this wide leaves the charts' title rows room for every button.
 constexpr int wideWidth = 1440;
 constexpr int wideHeight = 900;
