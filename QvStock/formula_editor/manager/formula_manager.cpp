@@ -1,25 +1,15 @@
 #include "formula_editor/manager/formula_manager.h"
 
-#include <algorithm>
-#include <functional>
-
-#include "look/constants/app_constants.h"
 #include "formula_editor/text/gbk_bridge.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
 #include "formula_editor/widgets/tip_dialog.h"
-#include "look/settings/unsaved_changes.h"
 #include "look/text/utf8.h"
 
 using formula::CFormula;
-using formula::FormulaList;
 using formula::FormulaPtr;
 using namespace formula_tree;
 
 namespace {
-
-juce::String tipTitle() { return utf8(u8"提示"); }
-
-const juce::Colour kManagerFrame(169, 176, 196);
 
 enum MenuResult {
     markSystem = 1,
@@ -40,28 +30,9 @@ juce::Image loadPicture(const char* name) {
     return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
 }
 
-juce::String categoryText(int category) { return formula_text::fromGbk(formula::CFormulaMgr::getCategoryName(category)); }
-
-// The store's order, kept so that a formula taken out and put back again stands where it stood.
-class StoreOrder {
-public:
-    explicit StoreOrder(const formula::CFormulaMgr& store) { store.getAllFormulas(order); }
-
-    // Puts the formula back, with every formula that stood behind it behind it again.
-    void putBack(formula::CFormulaMgr& store, const FormulaPtr& formula) const {
-        const auto at = std::find(order.begin(), order.end(), formula);
-        if (at == order.end())
-            return;
-        for (auto it = at; it != order.end(); ++it)
-            if (*it == formula || store.findFormula((*it)->getName()) == *it)
-                store.addFormula(*it);
-    }
-
-private:
-    FormulaList order;
-};
-
 }  // namespace
+
+juce::String CFormulaMainComponent::tipTitle() { return utf8(u8"提示"); }
 
 CFormulaMainComponent::CFormulaMainComponent(bool isPicker, bool withCommonButton, formula::CFormulaMgr& formulaStore)
     : store(formulaStore), picker(isPicker), setCommonButton(withCommonButton) {
@@ -105,84 +76,6 @@ CFormulaMainComponent::~CFormulaMainComponent() {
     trees = {};
 }
 
-void CFormulaMainComponent::setUpTree(juce::TreeView& tree) {
-    tree.setColour(juce::TreeView::selectedItemBackgroundColourId, juce::Colour(229, 229, 229));
-    tree.getViewport()->setScrollBarThickness(13);
-    tree.setLookAndFeel(scrollLookAndFeel.get());
-    tree.setMultiSelectEnabled(false);
-    tree.setColour(juce::TreeView::backgroundColourId, juce::Colours::white);
-    tree.setRootItemVisible(false);
-}
-
-void CFormulaMainComponent::attachRoot(int tab, juce::ValueTree rootNode) {
-    auto& tree = *trees[static_cast<size_t>(tab)];
-    tree.setRootItem(nullptr);
-    auto root = std::make_unique<CTreeViewItemMain>(rootNode, store);
-    root->setListener(this);
-    tree.setRootItem(root.get());
-    roots[static_cast<size_t>(tab)] = std::move(root);
-}
-
-juce::ValueTree CFormulaMainComponent::buildAllFormulasTree() const {
-    auto root = makeTreeNode(utf8(u8"指标系统"), true, rootLevel, 0);
-    bool first = true;
-    for (const int category : AppConstants::indicatorSystemCategories()) {
-        auto categoryNode = makeTreeNode(categoryText(category), first, categoryLevel, category);
-        first = false;
-        if (category == featuredCategory) {
-            FormulaList featured;
-            store.getFeaturedFormulas(featuredKind, featured);
-            for (const auto& f : featured)
-                if (f != nullptr)
-                    categoryNode.appendChild(
-                        makeTreeNode(formula_text::fromGbk(f->getName()), false, formulaLevel, category), nullptr);
-        } else {
-            auto groups = store.getGroups(category);
-            std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-            for (const auto& group : groups) {
-                auto groupNode = makeTreeNode(formula_text::fromGbk(group.name), false, groupLevel, category);
-                FormulaList formulas;
-                store.getFormulasByTypeAndGroup(category, group.name, formulas);
-                for (const auto& f : formulas)
-                    groupNode.appendChild(
-                        makeTreeNode(formula_text::fromGbk(f->getName()), false, formulaLevel, category), nullptr);
-                categoryNode.appendChild(groupNode, nullptr);
-            }
-        }
-        root.appendChild(categoryNode, nullptr);
-    }
-    return root;
-}
-
-juce::ValueTree CFormulaMainComponent::buildCommonTree() const {
-    auto root = makeTreeNode(utf8(u8"指标系统"), true, rootLevel, 0);
-    for (const int category : AppConstants::indicatorSystemCategories())
-        root.appendChild(makeTreeNode(categoryText(category), false, categoryLevel, category), nullptr);
-    FormulaList common;
-    store.getCommonFormulas(common);
-    for (const auto& f : common) {
-        const int category = f->isIndicatorGroup() ? featuredCategory : f->getType();
-        auto categoryNode = root.getChildWithProperty(type, category);
-        if (categoryNode.isValid())
-            categoryNode.appendChild(makeTreeNode(formula_text::fromGbk(f->getName()), false, formulaLevel, category),
-                                     nullptr);
-    }
-    for (int i = root.getNumChildren(); --i >= 0;)
-        if (root.getChild(i).getNumChildren() == 0)
-            root.removeChild(i, nullptr);
-    if (root.getNumChildren() > 0)
-        root.getChild(0).setProperty(initialOpen, true, nullptr);
-    return root;
-}
-
-void CFormulaMainComponent::rebuildAllFormulasTree() {
-    disableActionButtons();
-    hideNote();
-    attachRoot(allTab, buildAllFormulasTree());
-}
-
-void CFormulaMainComponent::rebuildCommonTree() { attachRoot(commonTab, buildCommonTree()); }
-
 void CFormulaMainComponent::makeButtons() {
     const auto make = [this](int id, const char* text, int kind, bool enabled) {
         auto& button = buttons[static_cast<size_t>(id)];
@@ -217,113 +110,7 @@ void CFormulaMainComponent::disableActionButtons() {
     enableButton(newButton, currentTab == allTab && defaultGroupItem() != nullptr);
 }
 
-CTreeViewItemMain* CFormulaMainComponent::defaultGroupItem() const {
-    const auto* root = roots[static_cast<size_t>(allTab)].get();
-    auto* category = root != nullptr && root->getNumSubItems() > 0 ? root->getSubItem(0) : nullptr;
-    if (category == nullptr)
-        return nullptr;
-    for (int i = 0; i < category->getNumSubItems(); ++i)
-        if (auto* group = dynamic_cast<CTreeViewItemMain*>(category->getSubItem(i)); group != nullptr && group->getLevel() == groupLevel)
-            return group;
-    return nullptr;
-}
-
-CTreeViewItemMain* CFormulaMainComponent::getSelectedItem() const {
-    return dynamic_cast<CTreeViewItemMain*>(getTree(currentTab).getSelectedItem(0));
-}
-
-FormulaPtr CFormulaMainComponent::getSelectedFormula() const {
-    const auto* item = getSelectedItem();
-    return item != nullptr ? findByText(store, item->getText()) : nullptr;
-}
-
-bool CFormulaMainComponent::saveOrTakeBack(const juce::String& failedHeadline, const std::function<void()>& takeBack) {
-    if (store.saveFormula())
-        return true;
-    takeBack();
-    showTipDialog(tipTitle(), CTipDialog::failure, failedHeadline, formula_text::saveFailure(store));
-    return false;
-}
-
-bool CFormulaMainComponent::hasCommonFormulas() const {
-    FormulaList common;
-    store.getCommonFormulas(common);
-    return !common.empty();
-}
-
-// ---- layout and painting ---------------------------------------------------------------------
-
-void CFormulaMainComponent::resized() {
-    const int w = getWidth(), h = getHeight();
-    header.setBounds(20, 20, w - 40, 30);
-    searchBox.setBounds(header.getRight() - 199, header.getY() + 3, 195, 24);
-    const int buttonHeight = getButton(newButton) != nullptr ? getButton(newButton)->getHeight() : 30;
-    contentArea = {header.getX(), header.getBottom(), w - 40, h - header.getHeight() - buttonHeight - 40};
-    for (auto& tree : trees)
-        tree->setBounds(contentArea.reduced(1));
-    if (getSelectedFormula() != nullptr && getNotePanel(currentTab).isShown())
-        getTree(currentTab).setSize((contentArea.getWidth() / 5) * 2 + 10, getTree(currentTab).getHeight());
-
-    const int top = trees[0]->getBottom() + 10;
-    auto* newB = getButton(newButton);
-    auto* modifyB = getButton(modifyButton);
-    auto* deleteB = getButton(deleteButton);
-    auto* commonB = getButton(commonButton);
-    auto* previewB = getButton(previewButton);
-    if (newB != nullptr)
-        newB->setTopLeftPosition(trees[0]->getX(), top);
-    if (modifyB != nullptr && newB != nullptr)
-        modifyB->setBounds(newB->getBounds().translated(newB->getWidth() + 10, 0));
-    if (deleteB != nullptr && modifyB != nullptr)
-        deleteB->setBounds(modifyB->getBounds().translated(modifyB->getWidth() + 10, 0));
-    if (commonB != nullptr) {
-        if (setCommonButton)
-            commonB->setTopLeftPosition(20, top);
-        else
-            commonB->setTopLeftPosition(w - 2 * commonB->getWidth() - 30, deleteB != nullptr ? deleteB->getY() : top);
-    }
-    if (previewB != nullptr && commonB != nullptr)
-        previewB->setBounds(commonB->getBounds().translated(commonB->getWidth() + 10, 0));
-    if (auto* cancelB = getButton(cancelButton))
-        cancelB->setTopLeftPosition(w - cancelB->getWidth() - 20, top);
-    if (auto* okB = getButton(okButton))
-        okB->setTopLeftPosition(w - 2 * okB->getWidth() - 30, top);
-
-    const auto home = juce::Rectangle<int>(w - 20, contentArea.getY() + 1,
-                                           contentArea.getWidth() - (contentArea.getWidth() / 5) * 2 - 11,
-                                           contentArea.getHeight() - 2);
-    for (auto* panel : {&note0, &note1}) {
-        panel->setHomeBounds(home);
-        if (!panel->isShown())
-            panel->setBounds(home);
-    }
-    coverStrip.setBounds(w - 21, contentArea.getY() + 1, 21, contentArea.getHeight() - 2);
-}
-
-void CFormulaMainComponent::paint(juce::Graphics& g) {
-    g.fillAll(juce::Colours::white);
-    g.setColour(kManagerFrame);
-    g.drawRect(contentArea.getX(), contentArea.getY() - 1, contentArea.getWidth(), contentArea.getHeight() + 1, 1);
-    g.setFont(16.0f);
-    const auto& noCommon = images[3];
-    if (currentTab != commonTab || hasCommonFormulas() || !noCommon.isValid())
-        return;
-    const int ix = (getWidth() - noCommon.getWidth()) / 2, iy = (getHeight() - noCommon.getHeight()) / 2;
-    g.drawImageAt(noCommon, ix, iy);
-    g.setColour(juce::Colours::black);
-    g.drawText(utf8(u8"无常用公式，请添加！"), ix > 30 ? ix - 20 : 0, iy + noCommon.getHeight() + 5,
-               noCommon.getWidth() + 60, 20, juce::Justification::centred, true);
-}
-
-juce::Image* CFormulaMainComponent::getTreeImage(int kind) {
-    const int index[] = {0, 1, 2, 4};
-    if (kind < 0 || kind > 3)
-        return nullptr;
-    auto& image = images[static_cast<size_t>(index[kind])];
-    return image.isValid() ? &image : nullptr;
-}
-
-// ---- selection, note, tabs -------------------------------------------------------------------
+// ---- selection ---------------------------------------------------------------------------------
 
 void CFormulaMainComponent::itemSelected(int level) {
     auto* item = getSelectedItem();
@@ -364,58 +151,11 @@ void CFormulaMainComponent::itemSelected(int level) {
     }
 }
 
-void CFormulaMainComponent::showNote(const CFormula& f) {
-    auto& panel = getNotePanel(currentTab);
-    auto& tree = getTree(currentTab);
-    const int w = contentArea.getWidth();
-    tree.setSize((w / 5) * 2 + 10, tree.getHeight());
-    panel.setNoteText(formula_text::fromGbk(f.getNote()));
-    panel.slideIn({contentArea.getX() + (w / 5) * 2 + 10, contentArea.getY() + 1, w - (w / 5) * 2 - 11,
-                   contentArea.getHeight() - 2});
-    coverStrip.toFront(false);
-}
-
-void CFormulaMainComponent::hideNote() {
-    getNotePanel(currentTab).slideOut();
-    getTree(currentTab).setBounds(contentArea.reduced(1));
-}
-
 void CFormulaMainComponent::itemClosed() {
     if (getTree(currentTab).getNumSelectedItems() == 0) {
         disableActionButtons();
         hideNote();
     }
-}
-
-void CFormulaMainComponent::tabChanged(int tab) {
-    currentTab = tab;
-    searchBox.clearSearchText();
-    if (tab == allTab) {
-        trees[0]->setVisible(true);
-        note0.setVisible(true);
-        trees[1]->setVisible(false);
-        note1.slideOut();
-        note1.setVisible(false);
-        for (int id : {newButton, modifyButton, deleteButton})
-            if (auto* button = getButton(id))
-                button->setVisible(true);
-    } else {
-        rebuildCommonTree();
-        trees[1]->setBounds(contentArea.reduced(1));
-        trees[1]->setVisible(hasCommonFormulas());
-        note1.slideOut();
-        note1.setVisible(false);
-        trees[0]->setVisible(false);
-        note0.setVisible(false);
-        for (int id : {newButton, modifyButton, deleteButton})
-            if (auto* button = getButton(id))
-                button->setVisible(false);
-    }
-    if (auto* item = getSelectedItem())
-        itemSelected(item->getLevel());
-    else
-        disableActionButtons();
-    repaint();
 }
 
 // ---- buttons, double-click, choosing -----------------------------------------------------------
@@ -507,90 +247,6 @@ void CFormulaMainComponent::modifyItem() {
         return;
     showFormulaEditorDialog(CFormulaEditorComponent::modifyMode, item->getCategory(), f,
                             formula_text::fromGbk(f->getGroupName()), this, store);
-}
-
-void CFormulaMainComponent::deleteItem() {
-    auto* item = getSelectedItem();
-    if (item == nullptr)
-        return;
-    const int level = item->getLevel();
-    const juce::String title =
-        level == groupLevel ? utf8(u8"删除分组") : level == formulaLevel ? utf8(u8"删除指标") : juce::String();
-    if (showTipDialog(title, CTipDialog::question, {}, utf8(u8"是否删除["), true, item->getText(), utf8(u8"]？")) != 1)
-        return;
-    if (level != groupLevel && level != formulaLevel)
-        return;
-    const juce::String failed = utf8(u8"删除失败");
-    auto node = item->getNode();
-    if (level == groupLevel) {
-        if (node.getNumChildren() > 0) {
-            showTipDialog(tipTitle(), CTipDialog::failure, failed, utf8(u8"请先删除分类下的指标！"));
-            return;
-        }
-        const auto name = storeText(item->getText());
-        const int category = item->getCategory();
-        if (!store.removeGroup(name, category)) {
-            showTipDialog(tipTitle(), CTipDialog::failure, failed, "removeGroup failed");
-            return;
-        }
-        if (!saveOrTakeBack(failed, [&] { store.addGroup(name, category); }))
-            return;
-    } else {
-        const auto f = findByText(store, item->getText());
-        const StoreOrder order(store);
-        if (f == nullptr || !store.deleteFormula(f->getName())) {
-            showTipDialog(tipTitle(), CTipDialog::failure, failed, "deleteFormula failed");
-            return;
-        }
-        if (!saveOrTakeBack(failed, [&] { order.putBack(store, f); }))
-            return;
-        if (listener != nullptr)
-            listener->formulasChanged();
-    }
-    node.getParent().removeChild(node, nullptr);
-    disableActionButtons();
-    if (level == formulaLevel)
-        hideNote();
-    showTipDialog(tipTitle(), CTipDialog::success, utf8(u8"删除成功"));
-}
-
-void CFormulaMainComponent::toggleCommon() {
-    const auto f = getSelectedFormula();
-    if (f == nullptr)
-        return;
-    const auto saveOrUndo = [this, &f](bool previous) {
-        const bool saved = saveOrTakeBack(utf8(u8"设置失败"), [&] {
-            f->setCommon(previous);
-            if (listener != nullptr)
-                listener->commonFlagChanged(f.get(), previous);
-        });
-        if (saved)
-            showTipDialog(tipTitle(), CTipDialog::success, utf8(u8"设置成功"));
-        return saved;
-    };
-    if (currentTab == allTab) {
-        const bool nowCommon = !f->isCommon();
-        f->setCommon(nowCommon);
-        if (listener != nullptr)
-            listener->commonFlagChanged(f.get(), nowCommon);
-        auto* common = getButton(commonButton);
-        if (saveOrUndo(!nowCommon) && common != nullptr)
-            common->setButtonText(utf8(nowCommon ? u8"取消常用" : u8"设为常用"));
-        return;
-    }
-    if (!f->isCommon())
-        return;
-    auto node = getSelectedItem()->getNode();
-    f->setCommon(false);
-    if (listener != nullptr)
-        listener->commonFlagChanged(f.get(), false);
-    if (!saveOrUndo(true))
-        return;
-    enableButton(commonButton, false);
-    enableButton(okButton, false);
-    hideNote();
-    if (node.isValid() && node.getParent().isValid())
-        node.getParent().removeChild(node, nullptr);
 }
 
 void CFormulaMainComponent::previewSelectedFormula() {
@@ -698,31 +354,6 @@ void CFormulaMainComponent::menuItemChosen(int result) {
     }
 }
 
-bool CFormulaMainComponent::markSelectedAsSystem() {
-    const auto f = getSelectedFormula();
-    if (f == nullptr)
-        return false;
-    f->setSystem(true);
-    if (store.saveFormula())
-        return true;
-    f->setSystem(false);
-    unsaved_changes::failed(utf8("公式"), formula_text::saveFailure(store));
-    return false;
-}
-
-void CFormulaMainComponent::moveSelectedToFeaturedGroup() {
-    const auto f = getSelectedFormula();
-    if (f == nullptr)
-        return;
-    const auto previous = std::unique_ptr<CFormula>(f->clone());
-    f->setGroupName(formula::CFormulaMgr::getCategoryName(featuredCategory));
-    if (!store.saveFormula()) {
-        f->copyFrom(*previous);
-        unsaved_changes::failed(utf8("公式"), formula_text::saveFailure(store));
-    }
-    rebuildAllFormulasTree();
-}
-
 // ---- group dialog ------------------------------------------------------------------------------
 
 void CFormulaMainComponent::openGroupDialog(const juce::String& text, int mode) {
@@ -736,154 +367,11 @@ void CFormulaMainComponent::openGroupDialog(const juce::String& text, int mode) 
     frame.runModal();
 }
 
-bool CFormulaMainComponent::addGroup(const juce::String& name, int& category) {
-    auto* item = getSelectedItem();
-    if (item == nullptr || !item->getNode().isValid())
-        return false;
-    auto categoryNode = item->getNode();
-    category = categoryNode.getProperty(type, -1);
-    const juce::String failed = utf8(u8"新建失败");
-    const auto storedName = storeText(name);
-    if (!store.addGroup(storedName, category)) {
-        showTipDialog(tipTitle(), CTipDialog::failure, failed, "addGroup failed");
-        return false;
-    }
-    if (!saveOrTakeBack(failed, [&] { store.removeGroup(storedName, category); }))
-        return false;
-    insertNode(categoryNode, makeTreeNode(name, false, groupLevel, category));
-    return true;
-}
-
-bool CFormulaMainComponent::renameGroup(const juce::String& newName) {
-    auto* item = getSelectedItem();
-    if (item == nullptr)
-        return false;
-    const auto oldName = storeText(item->getText());
-    const auto storedNewName = storeText(newName);
-    const int category = item->getCategory();
-    FormulaList formulas;
-    store.getFormulasByTypeAndGroup(category, oldName, formulas);
-    const juce::String failed = utf8(u8"修改失败");
-    if (!store.renameGroup(oldName, storedNewName, category)) {
-        showTipDialog(tipTitle(), CTipDialog::failure, failed, "renameGroup failed");
-        return false;
-    }
-    // Renaming the group touches its formulas (a setter clears the system flag): a failed write
-    // puts each back as it was.
-    std::vector<std::unique_ptr<CFormula>> previous;
-    for (const auto& f : formulas) {
-        previous.emplace_back(f->clone());
-        f->setGroupName(storedNewName);
-    }
-    const bool saved = saveOrTakeBack(failed, [&] {
-        store.renameGroup(storedNewName, oldName, category);
-        for (size_t i = 0; i < formulas.size(); ++i)
-            formulas[i]->copyFrom(*previous[i]);
-    });
-    if (!saved)
-        return false;
-    auto node = item->getNode();
-    if (!node.isValid())
-        return false;
-    node.setProperty(text, newName, nullptr);
-    return true;
-}
-
-bool CFormulaMainComponent::nameExists(const juce::String& name) {
-    if (currentTab != allTab && currentTab != commonTab)
-        return true;
-    const auto root = getRoot(currentTab).getNode();
-    std::function<bool(const juce::ValueTree&)> holds = [&](const juce::ValueTree& node) {
-        if (node.getProperty(text).toString() == name)
-            return true;
-        for (const auto& child : node)
-            if (holds(child))
-                return true;
-        return false;
-    };
-    return holds(root);
-}
-
-void CFormulaMainComponent::selectByName(const juce::String& name, int level) {
-    auto& root = getRoot(currentTab);
-    std::function<bool(const juce::ValueTree&)> holds = [&](const juce::ValueTree& node) {
-        if (node.getProperty(text).toString() == name &&
-            (level == -1 || static_cast<int>(node.getProperty(formula_tree::level, -1)) == level))
-            return true;
-        for (const auto& child : node)
-            if (holds(child))
-                return true;
-        return false;
-    };
-    if (!holds(root.getNode()))
-        return;
-    root.openAllRecursive();
-    std::function<CTreeViewItemMain*(CTreeViewItemMain&)> find = [&](CTreeViewItemMain& item) -> CTreeViewItemMain* {
-        for (int i = 0; i < item.getNumSubItems(); ++i)
-            if (auto* sub = dynamic_cast<CTreeViewItemMain*>(item.getSubItem(i))) {
-                if (sub->getText() == name)
-                    return sub;
-                if (auto* found = find(*sub))
-                    return found;
-            }
-        return nullptr;
-    };
-    auto* found = find(root);
-    if (found == nullptr)
-        return;
-    for (juce::TreeViewItem* on = found; on != nullptr && on->getParentItem() != nullptr; on = on->getParentItem()) {
-        auto* parent = on->getParentItem();
-        for (int i = 0; i < parent->getNumSubItems(); ++i)
-            if (auto* sibling = parent->getSubItem(i); sibling != on)
-                sibling->setOpen(false);
-    }
-    getTree(currentTab).scrollToKeepItemVisible(found);
-    found->setSelected(true, true, juce::sendNotification);
-}
-
 void CFormulaMainComponent::openEditor(int mode, int category, const juce::String& groupName, FormulaPtr f) {
     showFormulaEditorDialog(mode, category, std::move(f), groupName, this, store);
 }
 
-juce::String CFormulaMainComponent::currentItemText() {
-    auto* item = getSelectedItem();
-    return item != nullptr ? item->getText() : juce::String();
-}
-
 // ---- formula editor ----------------------------------------------------------------------------
-
-void CFormulaMainComponent::insertNode(juce::ValueTree parent, juce::ValueTree child) {
-    const auto same = parent.getChildWithProperty(text, child.getProperty(text));
-    parent.addChild(child, same.isValid() ? parent.indexOf(same) : -1, nullptr);
-}
-
-void CFormulaMainComponent::formulaCreated(const FormulaPtr& f) {
-    if (listener != nullptr)
-        listener->formulasChanged();
-    auto* item = getSelectedItem();
-    if (f == nullptr || item == nullptr || !item->getNode().isValid())
-        return;
-    const int category = item->getNode().getProperty(type, -1);
-    insertNode(item->getNode(), makeTreeNode(formula_text::fromGbk(f->getName()), false, formulaLevel, category));
-}
-
-void CFormulaMainComponent::formulaCreatedByName(const juce::String& name) {
-    if (listener != nullptr)
-        listener->formulasChanged();
-    auto* item = getSelectedItem();
-    auto* parent = item != nullptr ? dynamic_cast<CTreeViewItemMain*>(item->getParentItem()) : nullptr;
-    if (parent == nullptr || !parent->getNode().isValid())
-        return;
-    const int category = parent->getNode().getProperty(type, -1);
-    insertNode(parent->getNode(), makeTreeNode(name, false, formulaLevel, category));
-}
-
-void CFormulaMainComponent::formulaModified(const juce::String& name) {
-    if (listener != nullptr)
-        listener->formulasChanged();
-    if (auto* item = getSelectedItem())
-        item->getNode().setProperty(text, name, nullptr);
-}
 
 void CFormulaMainComponent::editCancelled() {
     if (listener != nullptr)
@@ -893,20 +381,6 @@ void CFormulaMainComponent::editCancelled() {
 void CFormulaMainComponent::refresh() {
     if (const auto f = getSelectedFormula(); f != nullptr && !f->isSystem())
         enableButton(deleteButton, true);
-}
-
-// ---- search ------------------------------------------------------------------------------------
-
-void CFormulaMainComponent::search(const juce::String& keyword, std::vector<juce::String>& results) {
-    FormulaList found;
-    store.searchFormulas(formula_text::toGbkDroppingOthers(keyword), found, featuredKind, currentTab == allTab);
-    for (const auto& f : found)
-        results.push_back(formula_text::fromGbk(f->getName()));
-}
-
-void CFormulaMainComponent::resultChosen(const juce::String& name) {
-    if (name.isNotEmpty())
-        selectByName(name, formulaLevel);
 }
 
 // ---- the window --------------------------------------------------------------------------------

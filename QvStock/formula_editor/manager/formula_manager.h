@@ -12,6 +12,12 @@
 // change it makes. A change whose write fails is taken back in memory, and the trees are left as
 // they were, so trees, store and file agree. Tree texts are UTF-8; the store's are GBK, converted
 // here both ways. Everything runs on the message thread, in nested modal loops.
+//
+// The class is written in four files by job: formula_manager.cpp (building, buttons, selection,
+// actions, context menu, the windows), formula_manager_tree.cpp (the trees built from the store,
+// finding and selecting their items, search), formula_manager_panels.cpp (layout, painting, the
+// note panel and the tabs) and formula_manager_store.cpp (the changes written to the store, each
+// taken back when its write fails).
 #pragma once
 
 #include <array>
@@ -130,28 +136,38 @@ public:
     void resized() override;
 
 private:
+    // The title of the manager's tip dialogs.
+    static juce::String tipTitle();
+
+    // ---- the trees (formula_manager_tree.cpp) --------------------------------------------------
     juce::ValueTree buildAllFormulasTree() const;
     juce::ValueTree buildCommonTree() const;
     void setUpTree(juce::TreeView& tree);
     void attachRoot(int tab, juce::ValueTree rootNode);
     void rebuildAllFormulasTree();
     void rebuildCommonTree();
+    // The first group of the first category ("新建" with nothing selected writes there); null
+    // when that category has no group.
+    CTreeViewItemMain* defaultGroupItem() const;
+    // Inserts a node at the index of a child of the same text, or at the end.
+    static void insertNode(juce::ValueTree parent, juce::ValueTree child);
+
+    // ---- the panels (formula_manager_panels.cpp) -----------------------------------------------
+    void showNote(const formula::CFormula& formula);
+    void hideNote();
+
+    // ---- the store (formula_manager_store.cpp) -------------------------------------------------
+    bool hasCommonFormulas() const;
+    // Writes the store; when that fails, takes the change back and says so under the headline.
+    bool saveOrTakeBack(const juce::String& failedHeadline, const std::function<void()>& takeBack);
+
+    // ---- buttons and choosing (formula_manager.cpp) --------------------------------------------
     void makeButtons();
     void enableButton(int id, bool enabled);
     // Disables New to OK (Cancel stays), all but New in the tab of all formulas.
     void disableActionButtons();
-    // The first group of the first category ("新建" with nothing selected writes there); null
-    // when that category has no group.
-    CTreeViewItemMain* defaultGroupItem() const;
-    void showNote(const formula::CFormula& formula);
-    void hideNote();
     void choose();
     void endModalState(int result);
-    bool hasCommonFormulas() const;
-    // Writes the store; when that fails, takes the change back and says so under the headline.
-    bool saveOrTakeBack(const juce::String& failedHeadline, const std::function<void()>& takeBack);
-    // Inserts a node at the index of a child of the same text, or at the end.
-    static void insertNode(juce::ValueTree parent, juce::ValueTree child);
 
     formula::CFormulaMgr& store;
     std::unique_ptr<juce::LookAndFeel> scrollLookAndFeel;

@@ -1,6 +1,7 @@
 #include "formula_editor/manager/manager_panels.h"
 
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
 
 namespace {
@@ -87,9 +88,9 @@ void CHeadLabel::paint(juce::Graphics& g) {
     g.setColour(kSelectedTab);
     g.fillRect(getTabArea(current));
     g.setColour(tab0Text);
-    g.drawText(juce::String::fromUTF8(u8"全部"), getTabArea(0), juce::Justification::centred, true);
+    g.drawText(utf8(u8"全部"), getTabArea(0), juce::Justification::centred, true);
     g.setColour(tab1Text);
-    g.drawText(juce::String::fromUTF8(u8"常用"), getTabArea(1), juce::Justification::centred, true);
+    g.drawText(utf8(u8"常用"), getTabArea(1), juce::Justification::centred, true);
 }
 
 void CAnimactionComponent::slideTo(juce::Rectangle<int> bounds) {
@@ -117,7 +118,7 @@ NoteComponent::NoteComponent() : scrollLookAndFeel(makeSkinScrollBarLookAndFeel(
     title.setJustificationType(juce::Justification::topLeft);
     title.setColour(juce::Label::textColourId, juce::Colour(51, 51, 51));
     title.setColour(juce::Label::backgroundColourId, kNoteBackground);
-    title.setText(juce::String::fromUTF8(u8"用法注释"), juce::dontSendNotification);
+    title.setText(utf8(u8"用法注释"), juce::dontSendNotification);
     addAndMakeVisible(title);
 
     noteText.setFont(16.0f);

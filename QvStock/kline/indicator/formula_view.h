@@ -1,9 +1,10 @@
 // The painter of one formula run's outputs in an indicator pane or over the price pane: every
-// output becomes an item with one record per bar (positions mapped once per run or range change),
-// painted by the formula's type: indicator lines by their style (eleven line styles), drawing
-// functions by their kind (icons, lines, sticks, texts, numbers, regions, K-lines, gradients),
-// trading systems as entry and exit marks with their trade prices, stock-selection conditions
-// as flags under the bars. It also finds the line under a mouse click.
+// output becomes an item with one record per bar (positions mapped once per run or range change,
+// kline/indicator/formula_records.h), painted by the formula's type: indicator lines by their
+// style (eleven line styles), drawing functions by their kind (icons, lines, sticks, texts,
+// numbers, regions, K-lines, gradients: kline/indicator/formula_drawings.h), trading systems
+// as entry and exit marks with their trade prices, stock-selection conditions as flags under the
+// bars. It also finds the line under a mouse click.
 //
 // A plain object bound to one data model, which it does not own. No coordinate is ever NaN: a
 // missing value, a value not above 0 on a logarithmic pane, an unusable range or a bar pitch of 0
@@ -19,74 +20,16 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <limits>
-#include <memory>
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "formula/draw.h"
-#include "formula/results.h"
 #include "kline/indicator/formula_data.h"
+#include "kline/indicator/formula_drawings.h"
+#include "kline/indicator/formula_records.h"
 #include "kline/view/basic_view.h"
 
-// One bar of an output: p1 is the main point (the bar's centre and the value's row); the other
-// points hold further rows or raw values of drawings. y = -FLT_MAX: no value at this bar.
-struct FormulaBarRecord {
-    bool flag = false;
-    juce::Point<float> p1{0.0f, -FLT_MAX};
-    juce::Point<float> p2{0.0f, -FLT_MAX};
-    juce::Point<float> p3{0.0f, -FLT_MAX};
-    juce::Point<float> p4{0.0f, -FLT_MAX};
-
-    bool hasValue() const { return p1.y != -FLT_MAX; }
-};
-
-// One output of the run: a line or a drawing, with its records.
-struct FormulaViewItem {
-    int formulaType = 0;
-    std::shared_ptr<formula::FormulaLine> line;
-    std::shared_ptr<formula::FormulaDraw> drawing;
-    int outputIndex = 0;
-    std::vector<FormulaBarRecord> bars;
-};
-
 namespace kline {
-
-// Line styles of formula outputs.
-enum FormulaLineStyle {
-    stickStyle = 2,
-    colourStickStyle = 3,
-    volumeStickStyle = 4,
-    lineStickStyle = 5,
-    crossDotStyle = 6,
-    circleDotStyle = 7,
-    pointDotStyle = 8,
-    lineDashStyle = 9,
-    lineDotStyle = 10,
-    lineDashDotStyle = 11,
-};
-
-// Drawing kinds the pane paints.
-enum FormulaDrawKind {
-    drawIconKind = 1,
-    drawLineKind = 2,
-    polylineKind = 3,
-    stickLineKind = 4,
-    drawTextKind = 5,
-    drawNumberKind = 12,
-    vertLineKind = 13,
-    partLineKind = 14,
-    fillRegionKind = 15,
-    kLineKind = 19,
-    gradientBackgroundKind = 20,
-    slopeLineKind = 22,
-    planeLineKind = 27,
-    fillRegionExKind = 28,
-};
-
-// A formula number made an int: NaN gives `fallback`, anything else is clamped to lo..hi.
-int checkedInt(double value, int lo, int hi, int fallback);
 
 // The signal mark of a trading system's output: ENTERLONG 1 (arrow up), EXITLONG 0 (arrow down),
 // ENTERSHORT 4 (triangle down), any other 2 (triangle up).
@@ -135,32 +78,15 @@ public:
     const std::vector<FormulaViewItem>& getItems() const { return items; }
 
 private:
-    // Thinning: at most about two bars per pixel column are drawn.
-    struct Thinner {
-        float lastX;
-        bool use(float x) {
-            if (x == lastX || x > lastX + 0.5f) {
-                lastX = x;
-                return true;
-            }
-            return false;
-        }
-    };
-
-    // Which visible bars a painter draws: all, thinned to about two per pixel column, or the
-    // flagged ones thinned.
-    enum class Thinning { none, allBars, flaggedBars };
-
-    struct Window {
-        int begin = 0;
-        int end = -1;
-        bool operator==(const Window& o) const { return begin == o.begin && end == o.end; }
-    };
+    using Frame = kline::FormulaPaintFrame;
+    using Thinning = Frame::Thinning;
+    using Window = Frame::Window;
 
     bool rangeUsable() const;
     float pitch() const { return this->barWidth + this->gap; }
     float firstBarX() const { return static_cast<float>(this->plotArea.getX()) + this->barWidth / 2.0f; }
-    Window visible(const FormulaViewItem& item) const;
+    // The rows of the pane's value range and plot now.
+    kline::FormulaRows rows() const;
 
     // What rows were placed for: the window, the range, the plot, the coordinates and the run.
     struct Placement {
@@ -179,47 +105,26 @@ private:
     // Takes the last run's outputs for the items (same outputs, as the run change says) and
     // places bars from..to; false when they no longer match the items.
     bool placeRunBars(int from, int to);
-    // Calls fn(bar index, record) for each visible bar with a value that the thinning keeps.
-    template <typename Fn>
-    void forEachDrawnBar(const FormulaViewItem& item, Thinning thinning, Fn fn) const;
     juce::Colour outputColour(const FormulaViewItem& item) const;
 
-    // Records for count bars, the visible ones (and their neighbours) fresh.
-    void resizeRecords(FormulaViewItem& item, int count) const;
-    void placeLine(FormulaViewItem& item, int from, int to);
-    void buildDrawingRecords(FormulaViewItem& item, int from, int to);
-    void buildStraightLine(FormulaViewItem& item);
+    // The placer of records for the model's window, with the pane's rows now.
+    kline::FormulaRecordPlacer placer() const;
 
-    void drawLine(juce::Graphics& g, const FormulaViewItem& item, juce::Colour colour);
-    void drawDrawing(juce::Graphics& g, const FormulaViewItem& item, juce::Colour colour);
-    void drawSelectionMarks(juce::Graphics& g, const FormulaViewItem& item) const;
+    void drawLine(juce::Graphics& g, const Frame& f, const FormulaViewItem& item, juce::Colour colour);
+    void drawSelectionMarks(juce::Graphics& g, const Frame& f, const FormulaViewItem& item) const;
 
-    void drawPlainLine(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawSticks(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawColourSticks(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawVolumeSticks(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawDots(juce::Graphics& g, const FormulaViewItem& item, int style) const;
-    void drawDashedLine(juce::Graphics& g, const FormulaViewItem& item, const float* dashes, int dashCount) const;
+    void drawPlainLine(juce::Graphics& g, const Frame& f, const FormulaViewItem& item) const;
+    void drawSticks(juce::Graphics& g, const Frame& f, const FormulaViewItem& item) const;
+    void drawColourSticks(juce::Graphics& g, const Frame& f, const FormulaViewItem& item) const;
+    void drawVolumeSticks(juce::Graphics& g, const Frame& f, const FormulaViewItem& item) const;
+    void drawDots(juce::Graphics& g, const Frame& f, const FormulaViewItem& item, int style) const;
+    void drawDashedLine(juce::Graphics& g, const Frame& f, const FormulaViewItem& item, const float* dashes,
+                        int dashCount) const;
 
-    void drawIcons(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawStraightLine(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawPolyline(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawSticklines(juce::Graphics& g, const FormulaViewItem& item, juce::Colour colour) const;
-    void drawTexts(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawNumbers(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawVerticalLines(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawPartLine(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawFillRegion(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawKLines(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawGradientBackground(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawSlopeLines(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawPlaneLine(juce::Graphics& g, const FormulaViewItem& item) const;
-
-    void drawTradeSignals(juce::Graphics& g, const FormulaViewItem& item) const;
-    void drawSelectionFlags(juce::Graphics& g, const FormulaViewItem& item, juce::Colour colour) const;
+    void drawTradeSignals(juce::Graphics& g, const Frame& f, const FormulaViewItem& item) const;
+    void drawSelectionFlags(juce::Graphics& g, const Frame& f, const FormulaViewItem& item, juce::Colour colour) const;
     void drawSignalMark(juce::Graphics& g, juce::Point<float> p, int mark, juce::Colour colour) const;
     double tradePrice(int bar, int mode) const;
-    void drawStyledSegment(juce::Graphics& g, juce::Line<float> line, float width, int style) const;
 
     Model* const model;
     std::vector<FormulaViewItem> items;
@@ -231,9 +136,6 @@ private:
     int risingStyle = 1;
     // What the records were last placed for, to tell which bars a run changed.
     Placement placed;
-    // The bars within the clip of the draw in progress.
-    int drawFrom = 0;
-    int drawTo = std::numeric_limits<int>::max();
 };
 
 using CFormulaPainter = CFormula_View<CFormula_Data>;
