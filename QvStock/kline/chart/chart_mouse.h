@@ -6,7 +6,7 @@
 // crosshair (elsewhere in the price pane), maximises a sub-pane, or in the lite form opens the
 // full K-line page. Nothing happens to the panes while a drawing tool is chosen.
 //
-// A helper the chart owns, with the state of a gesture; the chart and its parts must outlive it.
+// A part the chart owns, with the state of a gesture; the chart and its parts must outlive it.
 // Events are in the chart's coordinates. Message thread only.
 #pragma once
 

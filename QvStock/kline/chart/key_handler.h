@@ -5,7 +5,7 @@
 // crosshair bar's day; Enter, F5 and F10 open the pages; Insert and Delete change the default
 // watch list; Ctrl+Shift+K/L clear the local bar cache of the code or of all codes.
 //
-// A helper the chart owns; the chart, its crosshair and its sub-panes must outlive it.
+// A part the chart owns; the chart, its crosshair and its sub-panes must outlive it.
 // Message thread only.
 #pragma once
 

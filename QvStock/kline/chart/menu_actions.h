@@ -4,7 +4,7 @@
 // manager as a picker and the editor on the selected block's formula, whose answers come back
 // here.
 //
-// A helper the chart owns; it answers the menus through ChartMenuHost and the title buttons
+// A part the chart owns; it answers the menus through ChartMenuHost and the title buttons
 // through Title_Buttons::Listener. The chart, its sub-panes and its crosshair must outlive it.
 // Message thread only.
 #pragma once

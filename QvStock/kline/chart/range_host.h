@@ -3,7 +3,7 @@
 // position and back through the pane's plot, the bar under a position, the bars between two key
 // points, the rows the band spans (those of the crosshair layer) and its menus.
 //
-// A helper the chart owns; the chart, its price pane, the crosshair layer and the menus must
+// A part the chart owns; the chart, its price pane, the crosshair layer and the menus must
 // outlive it. Message thread only.
 #pragma once
 
