@@ -269,12 +269,12 @@ void keyboardspirit::paint(juce::Graphics& g) {
         g.setColour(findColour(colour_ids::searchPopupTitleBackground));
         g.fillRect(title);
         g.setColour(findColour(colour_ids::searchPopupText));
-        g.drawText(juce::String::fromUTF8("键盘精灵"), title.withTrimmedLeft(10), juce::Justification::centredLeft, false);
+        g.drawText(utf8("键盘精灵"), title.withTrimmedLeft(10), juce::Justification::centredLeft, false);
     }
     if (results->getNumRows() == 0) {
         listBox.setVisible(false);
         g.setColour(juce::Colours::black);
-        const auto message = juce::String::fromUTF8("“") + currentText + juce::String::fromUTF8("”未找到匹配项");
+        const auto message = utf8("“") + currentText + utf8("”未找到匹配项");
         g.drawText(message, juce::Rectangle<int>(10, area.getY(), getWidth() - 10, titleHeight),
                    juce::Justification::centredLeft, true);
         g.setColour(missLine);
