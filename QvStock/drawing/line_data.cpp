@@ -5,6 +5,7 @@
 
 #include "look/skin/colour_ids.h"
 #include "look/skin/look_and_feel_base.h"
+#include "look/text/utf8.h"
 
 namespace line_style {
 const char* const storedDefaultFace = "Microsoft YaHei";
@@ -124,10 +125,10 @@ void Line_Data::readFromTree(const ptree& element) {
     Id = element.get<int>("Id", 0);
     Color = juce::Colour(element.get<std::uint32_t>("Color", 0));
     backgroundColor = juce::Colour(element.get<std::uint32_t>("backgroundColor", 0));
-    Text = juce::String::fromUTF8(element.get<std::string>("Text", "").c_str());
+    Text = utf8(element.get<std::string>("Text", "").c_str());
     Thick = static_cast<float>(element.get<std::uint32_t>("Thick", 1));
     LineMode = static_cast<int>(element.get<std::uint32_t>("LineMode", 1));
-    juce::String face = juce::String::fromUTF8(element.get<std::string>("nameFont", "").c_str());
+    juce::String face = utf8(element.get<std::string>("nameFont", "").c_str());
     if (face.isEmpty())
         face = line_style::storedDefaultFace;
     const auto height = static_cast<float>(element.get<std::uint32_t>("SizeFont", 15));

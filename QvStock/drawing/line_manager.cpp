@@ -508,7 +508,7 @@ bool CLine_Manager::saveLines() {
         document.add_child("qv_lines", array);
         std::ostringstream text;
         boost::property_tree::write_json(text, document, true);
-        if (!drawing_files::write(file, juce::String::fromUTF8(text.str().c_str()))) {
+        if (!drawing_files::write(file, utf8(text.str().c_str()))) {
             QV_PROGRAM_LOG(Error, "cannot write the drawn lines to " << file.getFullPathName());
             return false;
         }

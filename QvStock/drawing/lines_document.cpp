@@ -5,6 +5,7 @@
 #include <boost/property_tree/json_parser.hpp>
 
 #include "look/settings/stored_text.h"
+#include "look/text/utf8.h"
 
 namespace lines_document {
 
@@ -12,7 +13,7 @@ juce::Result parse(const std::string& text, boost::property_tree::ptree& documen
     document.clear();
     std::string refusal;
     if (!platform::json::withinBounds(text, kBounds, &refusal))
-        return juce::Result::fail(juce::String::fromUTF8(refusal.c_str()));
+        return juce::Result::fail(utf8(refusal.c_str()));
     try {
         std::istringstream in(text);
         boost::property_tree::read_json(in, document);

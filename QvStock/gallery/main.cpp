@@ -20,6 +20,7 @@
 #include "look/images/skin_image_table.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/skins.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -157,9 +158,9 @@ int main(int argc, char* argv[]) {
         std::cerr << "qv_gallery needs a display (run it under xvfb-run)\n";
         return 2;
     }
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(argv[1]));
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile(utf8(argv[1]));
     if (argc == 3 && !juce::File::getCurrentWorkingDirectory()
-                          .getChildFile(juce::String::fromUTF8(argv[2]))
+                          .getChildFile(utf8(argv[2]))
                           .setAsCurrentWorkingDirectory()) {
         std::cerr << "no folder " << argv[2] << "\n";
         return 2;

@@ -1,11 +1,12 @@
 #include "web/url_text.h"
 
 #include "platform/percent_encoding.h"
+#include "look/text/utf8.h"
 
 namespace url_text {
 
 juce::String percentEncode(const juce::String& text, const char* alsoKept) {
-    return juce::String::fromUTF8(platform::percentEncode(text.toStdString(), alsoKept).c_str());
+    return utf8(platform::percentEncode(text.toStdString(), alsoKept).c_str());
 }
 
 bool isWebAddress(const juce::String& address) {

@@ -135,4 +135,15 @@ TEST_F(PastDayDialogTest, AnUnknownCodeGivesATitleWithoutAName) {
     EXPECT_EQ(source.last("history").key, "SH999999");
 }
 
+// The code table answers an absent code with the next code of its market: that one's name is
+// not the absent code's.
+TEST_F(PastDayDialogTest, AnAbsentCodeTakesNoNeighboursName) {
+    for (const char* absent : {"SH500000", "SZ000000"}) {
+        manager.setCode(absent);
+        showDay(20190404, 1030);
+        ASSERT_NE(manager.getWindow(), nullptr) << absent;
+        EXPECT_EQ(manager.getWindow()->getName(), " (" + juce::String(absent) + utf8(") 2019年04月04日 星期四"));
+    }
+}
+
 }  // namespace

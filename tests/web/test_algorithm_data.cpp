@@ -109,6 +109,28 @@ TEST(KLineCacheTest, ABusyCacheReadsEmptyWithoutWaiting) {
     EXPECT_EQ(cache.getBars("SH600000").size(), 3u);
 }
 
+// A window may still hold the cache when the program releases the caches: a delivery that
+// comes afterwards neither changes it nor tells its listener.
+TEST(KLineCacheTest, AReleasedCacheTakesNoMoreDeliveries) {
+    struct Counter : Algorithm::AlgorithmDataListener {
+        int notices = 0;
+        void dataChanged() override { ++notices; }
+        void stateChanged(int) override {}
+    } counter;
+    Algorithm::AlgorithmCaches::create();
+    const auto cache = Algorithm::AlgorithmCaches::current().klines;
+    ASSERT_NE(cache, nullptr);
+    cache->setListener(&counter);
+    deliver(*cache, barsAt("SH600000", {100}));
+    Algorithm::AlgorithmCaches::release();
+    deliver(*cache, barsAt("SH600000", {200}));
+    deliver(*cache, barsAt("SZ000001", {200}));
+    EXPECT_EQ(counter.notices, 1);
+    EXPECT_EQ(timesOf(cache->getBars("SH600000")), std::vector<std::int64_t>{100});
+    EXPECT_EQ(cache->getCodes().size(), 1u);
+    cache->setListener(nullptr);
+}
+
 TEST(SharedStateTest, EachSetterStoresAndTellsItsNumber) {
     struct Recorder : Algorithm::AlgorithmDataListener {
         std::vector<int> changes;

@@ -4,6 +4,7 @@
 #include "look/constants/app_constants.h"
 #include "look/dialogs/message_components.h"
 #include "look/dialogs/message_dialogs.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool confirmExit(bool logOut) {
     if (asking)
         return false;
     const juce::ScopedValueSetter<bool> askingNow(asking, true);
-    const auto question = juce::String::fromUTF8(logOut ? "确定要退出此账户？" : "确定要退出系统？");
-    return showMessageDialog(juce::String::fromUTF8("提示"), {}, question, CMessageComponent::warningIcon,
+    const auto question = utf8(logOut ? "确定要退出此账户？" : "确定要退出系统？");
+    return showMessageDialog(utf8("提示"), {}, question, CMessageComponent::warningIcon,
                              CBaseMessageComponent::okAndCancel, juce::DocumentWindow::closeButton) == 1;
 }

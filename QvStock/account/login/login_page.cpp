@@ -235,7 +235,7 @@ void login::comboBoxChanged(juce::ComboBox* box) {
 // ---- replies ----------------------------------------------------------------------------------
 
 void login::onHttpReply(int requestId, const std::string& reply) {
-    postCommandMessage(requestId, juce::String::fromUTF8(reply.data(), static_cast<int>(reply.size())));
+    postCommandMessage(requestId, utf8(reply));
 }
 
 void login::handleCommandMessage(int commandId, const juce::String& reply) {

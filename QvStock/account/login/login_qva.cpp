@@ -167,7 +167,7 @@ bool CLoginQva::accountLogin() {
     if (servicePassword.empty())
         return false;
     record = UserRecord();
-    record.name = juce::String::fromUTF8(phone.c_str());
+    record.name = utf8(phone.c_str());
     record.psw = servicePassword;
     record.remember_psw = record.auto_login = true;
     record.loginType = CUserMgr::account;

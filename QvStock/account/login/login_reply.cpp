@@ -2,12 +2,13 @@
 
 #include "account/service/account_json.h"
 #include "account/service/http_interface.h"
+#include "look/text/utf8.h"
 
 namespace login_reply {
 
 namespace {
 
-std::string utf8(const juce::var& value) { return value.toString().toStdString(); }
+std::string textOf(const juce::var& value) { return value.toString().toStdString(); }
 
 }  // namespace
 
@@ -18,7 +19,7 @@ Reading read(int requestId, const juce::String& reply, UserRecord& record, UserR
         return reading;
     const auto parsed = account_json::parse(reply);
     if (parsed.getDynamicObject() == nullptr) {
-        reading.message = juce::String::fromUTF8("数据解析失败！");
+        reading.message = utf8("数据解析失败！");
         return reading;
     }
     const int code = parsed.getProperty("code", 0);
@@ -26,9 +27,9 @@ Reading read(int requestId, const juce::String& reply, UserRecord& record, UserR
 
     const auto data = parsed.getProperty("data", {});
     record.inUse = static_cast<int>(data.getProperty("is_login", 0)) > 0;
-    record.login_time = utf8(data.getProperty("login_time", {}));
-    record.token = utf8(data.getProperty("token", {}));
-    record.s_token = utf8(data.getProperty("s_token", {}));
+    record.login_time = textOf(data.getProperty("login_time", {}));
+    record.token = textOf(data.getProperty("token", {}));
+    record.s_token = textOf(data.getProperty("s_token", {}));
     record.is_charge = static_cast<int>(data.getProperty("is_charge", 0)) != 0;
     const auto nickName = data.getProperty("nickname", {}).toString();
     if (nickName.isNotEmpty())
@@ -40,8 +41,8 @@ Reading read(int requestId, const juce::String& reply, UserRecord& record, UserR
 
     if (requestId == CHttpInterface::guestLogin || requestId == CHttpInterface::productLineGuestLogin) {
         // Also into the page's record, which becomes the guest record when the login completes.
-        record.token = guest.token = utf8(parsed.getProperty("token", {}));
-        record.s_token = guest.s_token = utf8(parsed.getProperty("s_token", {}));
+        record.token = guest.token = textOf(parsed.getProperty("token", {}));
+        record.s_token = guest.s_token = textOf(parsed.getProperty("s_token", {}));
     }
 
     reading.menu = parsed.getProperty("menu", {});

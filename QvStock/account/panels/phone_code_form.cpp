@@ -159,7 +159,7 @@ void PhoneCodeForm::editorFocusGained() { ruleTip.setVisible(true); }
 void PhoneCodeForm::editorFocusLost() { ruleTip.setVisible(false); }
 
 void PhoneCodeForm::onHttpReply(int requestId, const std::string& reply) {
-    postCommandMessage(requestId, juce::String::fromUTF8(reply.data(), static_cast<int>(reply.size())));
+    postCommandMessage(requestId, utf8(reply));
 }
 
 void PhoneCodeForm::handleCommandMessage(int commandId, const juce::String& reply) {

@@ -1,7 +1,8 @@
 #include "account/panels/protocol_component.h"
+#include "look/text/utf8.h"
 
 ProtocolComponent::ProtocolComponent(bool* ownerFlag, bool agreed, bool enabled)
-    : ownerAgreed(ownerFlag), agreeBox(juce::String::fromUTF8("同意")) {
+    : ownerAgreed(ownerFlag), agreeBox(utf8("同意")) {
     text.setMultiLine(true, true);
     text.setReadOnly(true);
     text.setScrollbarsShown(true);
@@ -36,7 +37,7 @@ void ProtocolComponent::paint(juce::Graphics& g) {
     g.fillAll(juce::Colours::white);
     g.setColour(juce::Colours::black);
     g.setFont(juce::Font(20.0f));
-    g.drawText(juce::String::fromUTF8("用户注册协议"), 0, 0, getWidth(), 40, juce::Justification::centred);
+    g.drawText(utf8("用户注册协议"), 0, 0, getWidth(), 40, juce::Justification::centred);
     g.setColour(juce::Colour(0xffcccccc));
     for (const int y : {40, 43, getHeight() - 60})
         g.fillRect(30, y, getWidth() - 60, 1);

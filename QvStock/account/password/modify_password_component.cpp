@@ -141,7 +141,7 @@ void ModifyPasswordComponent::setWaiting(bool isWaiting) {
 }
 
 void ModifyPasswordComponent::onHttpReply(int requestId, const std::string& reply) {
-    postCommandMessage(requestId, juce::String::fromUTF8(reply.data(), static_cast<int>(reply.size())));
+    postCommandMessage(requestId, utf8(reply));
 }
 
 void ModifyPasswordComponent::handleCommandMessage(int commandId, const juce::String& reply) {

@@ -52,7 +52,7 @@ CTipServiceComponent::CTipServiceComponent(int kind, bool showText, int tier, co
     : buttonKind(kind), confirm(utf8("确 定")), guest(utf8("游客登录")) {
     if (showText)
         notice = noticeText(tier, start, end,
-                            juce::String::fromUTF8(platform::Settings::current().getString("service.telephone").c_str()));
+                            utf8(platform::Settings::current().getString("service.telephone").c_str()));
     for (auto* button : {&confirm, &guest}) {
         button->setFont(juce::Font(28.0f));
         button->setBounds(235, 250, 230, 50);

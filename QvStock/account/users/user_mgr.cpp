@@ -165,7 +165,7 @@ void CUserMgr::save() const {
         if (user->remember_psw && !user->psw.empty() && secrets != nullptr)
             sealed = secrets->seal(user->psw, sealContext(user->name));
         element->setAttribute("name", user->name);
-        element->setAttribute("psw", juce::String::fromUTF8(sealed.c_str()));
+        element->setAttribute("psw", utf8(sealed.c_str()));
         element->setAttribute("nick_name", user->nickName);
         element->setAttribute("head_portraits", user->headPortrait);
         element->setAttribute("remember_psw", user->remember_psw ? "1" : "0");

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ void CLookAndFeelTabListHeader::drawTableHeaderColumn(juce::Graphics& g, juce::T
     const int hovered = listener == nullptr ? -1 : listener->getHoveredColumn();
     const bool isName = columnId == CTableListBoxDataModel::nameColumn;
     const bool sorted = isName == nameSort;
-    const juce::String text = juce::String::fromUTF8(isName ? u8"名称" : u8"中文别名");
+    const juce::String text = utf8(isName ? u8"名称" : u8"中文别名");
     if (sorted) {
         const bool ascending = listener == nullptr || (isName ? listener->isNameAscending() : listener->isTitleAscending());
         g.setColour(kSortBlue);

@@ -3,6 +3,7 @@
 #include "formula_editor/code_editor/code_tokeniser.h"
 #include "formula_editor/text/letters.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
+#include "look/text/utf8.h"
 
 CCodeEditorCtrl::CCodeEditorCtrl(juce::CodeDocument& document, CCodeEditorTokeniser* tokeniser)
     : CodeEditorView(document, tokeniser) {
@@ -10,7 +11,7 @@ CCodeEditorCtrl::CCodeEditorCtrl(juce::CodeDocument& document, CCodeEditorTokeni
     hint.setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00ffffff));
     hint.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(0x00ffffff));
     hint.setColour(juce::TextEditor::textColourId, juce::Colour(0xffcccccc));
-    hint.setText(juce::String::fromUTF8(u8"请在此输入公式算法"), juce::dontSendNotification);
+    hint.setText(utf8("请在此输入公式算法"), juce::dontSendNotification);
     hint.setReadOnly(true);
     hint.setCaretVisible(false);
     // A click on the hint leaves the keyboard focus to the editor below it.

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "look/text/utf8.h"
+
 namespace {
 
 // The texts of the engine's result codes. Those of 20 and 43 state the limits the engine
@@ -78,7 +80,7 @@ const std::map<int, const char*>& resultTexts() {
     return texts;
 }
 
-juce::String translated(const char* utf8) { return juce::translate(juce::String::fromUTF8(utf8)); }
+juce::String translated(const char* text) { return juce::translate(utf8(text)); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "formula_editor/search/search_box.h"
 
 #include "formula_editor/widgets/skin_scroll_bars.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void CSimilarListBox::focusLost(FocusChangeType cause) {
 // ---- the box ------------------------------------------------------------------------------------
 
 CLookComponent::CLookComponent() {
-    button = std::make_unique<CExtendButton>(juce::String::fromUTF8(u8"查找"), CFormulaDrawButton::plain, 0, 0,
+    button = std::make_unique<CExtendButton>(utf8("查找"), CFormulaDrawButton::plain, 0, 0,
                                              kSearchBlue);
     addAndMakeVisible(*button);
     button->addListener(this);
@@ -106,7 +107,7 @@ CLookComponent::CLookComponent() {
     field->addListener(this);
     field->setListener(this);
     field->setFont(juce::Font(15.0f, juce::Font::plain));
-    field->setTextToShowWhenEmpty(juce::String::fromUTF8(u8"请输入关键字"), juce::Colour(0xffcccccc));
+    field->setTextToShowWhenEmpty(utf8("请输入关键字"), juce::Colour(0xffcccccc));
     field->setInputRestrictions(16);
 
     suggestions.setListener(this);
@@ -182,7 +183,7 @@ void CLookComponent::textEditorTextChanged(juce::TextEditor& editor) {
 
 void CLookComponent::showNoMatch(const juce::String& keyword, bool allowLineBreak) {
     const bool twoLines = allowLineBreak && keyword.length() > kOneLineKeyword;
-    messageLabel.setText("\"" + keyword + "\"" + (twoLines ? "\n" : "") + juce::String::fromUTF8(u8" 未找到匹配项"),
+    messageLabel.setText("\"" + keyword + "\"" + (twoLines ? "\n" : "") + utf8(" 未找到匹配项"),
                          juce::dontSendNotification);
     messageLabel.setBounds(getX(), getBottom(), fieldWidth, twoLines ? 48 : 24);
     messageLabel.setVisible(true);

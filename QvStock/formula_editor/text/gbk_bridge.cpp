@@ -5,6 +5,7 @@
 #include "formula/formula_store.h"
 #include "formula/gbk_text.h"
 #include "look/settings/unsaved_changes.h"
+#include "look/text/utf8.h"
 
 namespace formula_text {
 namespace {
@@ -100,7 +101,7 @@ int characterColumn(const juce::String& text, int gbkColumn) {
 }
 
 juce::String saveFailure(const formula::CFormulaMgr& store) {
-    return unsaved_changes::reasonFor(store.lastWriteError(), juce::String::fromUTF8(store.lastError().c_str()));
+    return unsaved_changes::reasonFor(store.lastWriteError(), utf8(store.lastError().c_str()));
 }
 
 }  // namespace formula_text

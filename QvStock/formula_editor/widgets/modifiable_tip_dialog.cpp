@@ -1,6 +1,7 @@
 #include "formula_editor/widgets/modifiable_tip_dialog.h"
 
 #include "formula_editor/widgets/tip_dialog.h"
+#include "look/text/utf8.h"
 
 CModifiableTipDlg::CModifiableTipDlg(const juce::String& promptTitle_, const juce::String& title,
                                      juce::Component* content, int titleBarButtons)
@@ -14,7 +15,7 @@ void CModifiableTipDlg::closeButtonPressed() {
         return;
     }
     const int answer =
-        showTipDialog(promptTitle, CTipDialog::question, {}, juce::String::fromUTF8(u8"当前未保存，是否保存？"));
+        showTipDialog(promptTitle, CTipDialog::question, {}, utf8("当前未保存，是否保存？"));
     if (answer == 1)
         listener->saveAndClose();
     else if (answer == -1)

@@ -6,10 +6,11 @@
 #include "frame/components/content_factory.h"
 #include "frame/security/security_lookup.h"
 #include "look/widgets/arrow_buttons.h"
+#include "look/text/utf8.h"
 
 namespace {
 
-const juce::String watchListTab = juce::String::fromUTF8("自选股");
+const juce::String watchListTab = utf8("自选股");
 
 // Content types a tab can show.
 const char* const combinedTabTypes[] = {"ReportList",          component_names::minuteChart, component_names::ticksPanel,

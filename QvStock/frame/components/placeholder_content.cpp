@@ -2,6 +2,7 @@
 
 #include "frame/components/component_messages.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -35,11 +36,11 @@ const ShownName shownNames[] = {
 }  // namespace
 
 juce::String PlaceholderContent::notOpenText(const juce::String& typeName) {
-    juce::String shown = juce::String::fromUTF8("此功能");
+    juce::String shown = utf8("此功能");
     for (const auto& name : shownNames)
         if (typeName == name.typeName)
-            shown = juce::String::fromUTF8(name.shown);
-    return shown + juce::String::fromUTF8(" — 暂未开放");
+            shown = utf8(name.shown);
+    return shown + utf8(" — 暂未开放");
 }
 
 PlaceholderContent::PlaceholderContent(const juce::String& name, const juce::String& type)

@@ -1,6 +1,7 @@
 #include "frame/components/token_address.h"
 
 #include "platform/settings.h"
+#include "look/text/utf8.h"
 
 namespace token_address {
 
@@ -33,7 +34,7 @@ std::vector<juce::String> makerHosts() {
     for (const char* key : {"web.siteHost", "web.appHost"}) {
         const auto host = platform::Settings::current().getString(key);
         if (!host.empty())
-            hosts.push_back(juce::String::fromUTF8(host.c_str()));
+            hosts.push_back(utf8(host.c_str()));
     }
     return hosts;
 }
@@ -51,7 +52,7 @@ bool isMakerAddress(const juce::String& address, const std::vector<juce::String>
 juce::String appendToken(const juce::String& address, const std::string& token, const std::vector<juce::String>& hosts) {
     if (!isMakerAddress(address, hosts))
         return address;
-    return address + juce::String::fromUTF8(token.c_str());
+    return address + utf8(token.c_str());
 }
 
 juce::String fillTokenPlaceholder(const juce::String& address, const std::string& token,
@@ -59,7 +60,7 @@ juce::String fillTokenPlaceholder(const juce::String& address, const std::string
     if (!address.contains(kPlaceholder))
         return address;
     const bool tokenGoes = !token.empty() && isMakerAddress(address, hosts);
-    return address.replace(kPlaceholder, tokenGoes ? juce::String::fromUTF8(token.c_str()) : noToken);
+    return address.replace(kPlaceholder, tokenGoes ? utf8(token.c_str()) : noToken);
 }
 
 namespace {

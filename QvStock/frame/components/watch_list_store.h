@@ -10,13 +10,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/records.h"
+#include "look/text/utf8.h"
 
 class WatchListStore {
 public:
     // The default group: its key, the name users see, and the stem of offered new group names.
     static juce::String defaultGroupKey() { return "__default"; }
-    static juce::String defaultGroupTitle() { return juce::String::fromUTF8("自选股"); }
-    static juce::String newGroupNameStem() { return juce::String::fromUTF8("自选板"); }
+    static juce::String defaultGroupTitle() { return utf8("自选股"); }
+    static juce::String newGroupNameStem() { return utf8("自选板"); }
 
     // Results of the changing operations.
     enum Result {

@@ -266,7 +266,7 @@ void MultiStockComponent::showInSelectedCell(const juce::String& code) {
 void MultiStockComponent::showPeriodMenu() {
     juce::PopupMenu menu;
     for (int id = intradayItem; id <= lastKlineItem; ++id)
-        menu.addItem(id, juce::String::fromUTF8(periodItems[id - 1].text), true, id == period);
+        menu.addItem(id, utf8(periodItems[id - 1].text), true, id == period);
     const auto at = getScreenPosition() + periodMenuOffset;
     choosePeriod(menu.showMenu(juce::PopupMenu::Options().withTargetScreenArea({at.x, at.y, 1, 1})));
 }

@@ -6,6 +6,7 @@
 #include "look/images/skin_image_mgr.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/look_and_feel_base.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ MainMenuComponent::MainMenuComponent(CurrentAccount& account_) : account(account
     };
     for (const auto& [code, tip] : tips)
         if (auto* button = getFixedButton(code))
-            button->setTooltip(juce::String::fromUTF8(tip));
+            button->setTooltip(utf8(tip));
 
     setWantsKeyboardFocus(false);
     // The pointer is followed over the strip and, while one is open, over the panel: nothing is
@@ -173,7 +174,7 @@ void MainMenuComponent::setUserPhoto(const juce::String& portraitName) {
 void MainMenuComponent::updateMaximiseButton() {
     if (const auto* window = findParentComponentOfClass<juce::ResizableWindow>()) {
         applyList(*maximiseButton, window->isFullScreen() ? restoreList : maximiseList);
-        maximiseButton->setTooltip(juce::String::fromUTF8(window->isFullScreen() ? "还原" : "最大化"));
+        maximiseButton->setTooltip(utf8(window->isFullScreen() ? "还原" : "最大化"));
     }
 }
 
@@ -319,7 +320,7 @@ MenuPropery::Item MainMenuComponent::offeredEntries(MenuPropery::Item entry) con
     // Registering is for someone not logged in with an account.
     if (!account.isGuest())
         entry.child.erase(std::remove_if(entry.child.begin(), entry.child.end(),
-                                         [](const MenuPropery::Item& c) { return c.menu_name == juce::String::fromUTF8("注册"); }),
+                                         [](const MenuPropery::Item& c) { return c.menu_name == utf8("注册"); }),
                           entry.child.end());
     return entry;
 }

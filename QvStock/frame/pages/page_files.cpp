@@ -4,6 +4,7 @@
 #include "look/settings/damaged_files.h"
 #include "look/settings/json_reader.h"
 #include "look/settings/safe_file_name.h"
+#include "look/text/utf8.h"
 
 namespace page_files {
 
@@ -20,7 +21,7 @@ namespace {
 // The page's built-in layout; void for a page without one.
 juce::var builtInLayout(const juce::String& pageName) {
     const char* text = built_in_pages::layoutText(pageName);
-    return text != nullptr ? juce::JSON::parse(juce::String::fromUTF8(text)) : juce::var();
+    return text != nullptr ? juce::JSON::parse(utf8(text)) : juce::var();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "look/constants/app_constants.h"
 #include "frame/pages/page_files.h"
+#include "look/text/utf8.h"
 
 JUCE_IMPLEMENT_SINGLETON(CPageMgr)
 
@@ -23,7 +24,7 @@ std::list<PageEntry>::iterator CPageMgr::find(const std::string& name) {
 
 bool CPageMgr::addPage(const std::string& name, const juce::String& code, const juce::String& blockPath,
                        int typeLinkage, const juce::String& sourceLinkage) {
-    if (!page_files::isPageName(juce::String::fromUTF8(name.c_str())))
+    if (!page_files::isPageName(utf8(name.c_str())))
         return false;
 
     PageEntry entry;

@@ -29,7 +29,7 @@ std::optional<ObjInfo> readCodeTable(const juce::String& code, int step) {
 }
 
 std::optional<SecurityEntry> findInDataModule(const juce::String& code, int step) {
-    const auto info = step == 0 ? findExact(code) : readCodeTable(code, step);
+    const auto info = findRecord(code, step);
     if (!info.has_value())
         return std::nullopt;
     return SecurityEntry{utf8Field(info->Code, sizeof(info->Code)), info->isIndex()};
@@ -59,9 +59,9 @@ std::optional<ObjInfo> findExact(const juce::String& code) {
 }
 
 std::optional<ObjInfo> findRecord(const juce::String& code, int step) {
-    if (step == 0)
-        return findExact(code);
-    return code.isEmpty() ? std::nullopt : readCodeTable(code, step);
+    if (code.isEmpty())
+        return std::nullopt;
+    return step == 0 ? findExact(code) : readCodeTable(code, step);
 }
 
 void setFinder(Finder newFinder) { finder() = std::move(newFinder); }

@@ -1,7 +1,8 @@
 // Looks securities up in the data module's code tables, synchronously on the caller's thread.
 // The page containers ask it whether a security is an index and which security stands a number
-// of places after another within its market; the quote lists and the main window ask it for
-// the record of exactly one code.
+// of places after another within its market; the quote lists, the main window and the charts ask
+// it for the record of exactly one code or of its neighbours. A code is always the market's
+// prefix and the security's number ("SH000001" and "SZ000001" are two securities).
 // Message thread only.
 #pragma once
 
@@ -35,10 +36,8 @@ bool isIndex(const juce::String& code);
 // The record of exactly this code; nothing when the code tables do not hold it (a neighbouring
 // code that the table read returns in its place counts as not found) or when the code is empty.
 std::optional<ObjInfo> findExact(const juce::String& code);
-
-// The record of the security `step` places after the code within its market, read from the code
-// tables as find reads them: step 0 is the code itself, exactly (as findExact); nothing when the
-// tables hold none or the code is empty.
+// The record of the security `step` places after the code within its market (before it for a
+// negative step); step 0 is findExact. Nothing when there is none or the code is empty.
 std::optional<ObjInfo> findRecord(const juce::String& code, int step);
 
 // Sends the lookups elsewhere (a test's own tables); an empty finder goes back to the data module.

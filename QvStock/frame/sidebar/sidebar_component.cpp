@@ -3,6 +3,7 @@
 #include "frame/components/component_messages.h"
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ const ColourCopy buttonColours[] = {
 
 SidebarComponent::SidebarComponent(const juce::String& name) : BaseComponent(name) {
     for (const auto& set : buttonSets) {
-        if (name != juce::String::fromUTF8(set.name))
+        if (name != utf8(set.name))
             continue;
         for (const auto& entry : set.entries) {
-            auto button = std::make_unique<CHvButton>(juce::String::fromUTF8(entry.text), 1);
+            auto button = std::make_unique<CHvButton>(utf8(entry.text), 1);
             button->setFont(juce::Font(buttonFontHeight, juce::Font::plain));
             button->setClickingTogglesState(true);
             button->setRadioGroupId(radioGroup);

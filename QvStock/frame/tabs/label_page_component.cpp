@@ -1,6 +1,7 @@
 #include "frame/tabs/label_page_component.h"
 
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 LabelPageComponent::LabelPageComponent() {
     auto& pages = *CPageMgr::getInstance();
@@ -19,8 +20,8 @@ LabelPageComponent::LabelPageComponent() {
         arrow->addListener(this);
         addChildComponent(arrow);
     }
-    previousButton->setTooltip(juce::String::fromUTF8("前面的页面"));
-    nextButton->setTooltip(juce::String::fromUTF8("后面的页面"));
+    previousButton->setTooltip(utf8("前面的页面"));
+    nextButton->setTooltip(utf8("后面的页面"));
     lookAndFeelChanged();
 }
 
@@ -89,7 +90,7 @@ bool LabelPageComponent::pageAdding(const PageEntry& entry) {
 juce::String LabelPageComponent::getTabTitle(const PageEntry& entry) {
     juce::String title;
     if (entry.kind == CPageMgr::securityPage && listener != nullptr)
-        title = listener->getDataPageTitle(this, juce::String::fromUTF8(entry.name.c_str()));
+        title = listener->getDataPageTitle(this, utf8(entry.name.c_str()));
     else if (entry.kind == CPageMgr::webPage && listener != nullptr)
         title = listener->getWebPageTitle(this);
     // A page that shows no security or web title of its own has the title of its page file,
@@ -106,7 +107,7 @@ void LabelPageComponent::tabButtonClicked(ButtonWithCloseComponent* tab, bool se
             selectedTab->setSelected(false);
         selectedTab = tab;
         if (listener != nullptr)
-            listener->pageTabSelected(this, juce::String::fromUTF8(tab->getEntry().name.c_str()));
+            listener->pageTabSelected(this, utf8(tab->getEntry().name.c_str()));
         // The listener shows the page, which selects its tab through pageAdding; this tab may
         // be gone by then.
         if (tabs.contains(tab))
@@ -119,7 +120,7 @@ void LabelPageComponent::tabButtonClicked(ButtonWithCloseComponent* tab, bool se
         if (wasSelected) {
             selectedTab = nullptr;
             if (listener != nullptr)
-                listener->pageTabClosed(this, juce::String::fromUTF8(name.c_str()));
+                listener->pageTabClosed(this, utf8(name.c_str()));
         }
     }
     showSelectedTab();

@@ -7,6 +7,7 @@
 #include "kline/indicator/skin_access.h"
 #include "kline/indicator/formula_usage_host.h"
 #include "kline/indicator/gbk_display.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void CFormulaBlock::buildChildren() {
     closeButton->setWantsKeyboardFocus(false);
     closeButton->addListener(this);
 
-    learnButton = std::make_unique<SubHvButton>(juce::String::fromUTF8(learnText), SubHvButton::ellipse);
+    learnButton = std::make_unique<SubHvButton>(utf8(learnText), SubHvButton::ellipse);
     addChildComponent(*learnButton);
     learnButton->setFont(juce::Font(16.0f, juce::Font::plain));
     learnButton->setWantsKeyboardFocus(false);

@@ -8,6 +8,7 @@
 
 #include "look/text/shown_numbers.h"
 #include "kline/indicator/formula_data.h"
+#include "look/text/utf8.h"
 
 namespace kline {
 
@@ -37,8 +38,8 @@ juce::String runFailureText(const CFormula_Data& indicator) {
     if (error == 0)
         return {};
     if (error == formula::kErrTimeLimit)
-        return juce::String::fromUTF8("公式运行超时");
-    return juce::String::fromUTF8(formula::formulaErrorText(error).c_str());
+        return utf8("公式运行超时");
+    return utf8(formula::formulaErrorText(error).c_str());
 }
 
 juce::String outputValueText(const juce::String& name, double value, int decimals, ValueForm form) {

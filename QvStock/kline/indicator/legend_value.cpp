@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "look/text/shown_numbers.h"
+#include "look/text/utf8.h"
 
 LegendValue::LegendValue(const juce::Font& textFont, juce::BorderSize<int> textMargins)
     : font(textFont), margins(textMargins) {
@@ -34,7 +35,7 @@ bool LegendValue::showValue(const juce::String& name, double value, int decimals
     if (form == kline::ValueForm::fixed && !shown::isNoValue(value) &&
         kline::writeFixedValueText(name, value, decimals, buffer, sizeof buffer)) {
         if (std::strcmp(buffer, text.toRawUTF8()) != 0)
-            moved = replaceText(juce::String::fromUTF8(buffer));
+            moved = replaceText(utf8(buffer));
     } else {
         moved = replaceText(kline::outputValueText(name, value, decimals, form));
     }

@@ -1,11 +1,10 @@
 #include "kline/news/info_land_mine.h"
 
-#include <cstring>
-
 #include "look/changes/model_change.h"
 #include "frame/components/web_popup.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 #include "kline/indicator/skin_access.h"
 
 namespace {
@@ -14,13 +13,9 @@ constexpr int markerImageId = 4;
 constexpr int litMarkerImageId = 5;
 constexpr int closeDelayMs = 200;
 
-juce::String fieldText(const char* field, size_t size) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, size)));
-}
-
 // Only web pages open from a news item: an http or https address with a host.
 juce::String webLink(const NewsItem& item) {
-    const auto link = fieldText(item.url, sizeof item.url).trim();
+    const auto link = utf8Field(item.url, sizeof item.url).trim();
     const auto scheme = link.upToFirstOccurrenceOf("://", false, false).toLowerCase();
     const auto host = link.fromFirstOccurrenceOf("://", false, false).upToFirstOccurrenceOf("/", false, false);
     if (!link.contains("://") || (scheme != "http" && scheme != "https") || host.isEmpty() ||
@@ -50,7 +45,7 @@ juce::String HintInfo::rowText(int row) const {
     const auto& item = items[static_cast<size_t>(row)];
     // The announcement flag is the low word of the record's last field.
     const bool announcement = (static_cast<std::uint64_t>(item.reserved2) & 0xFFFFFFFFu) != 0;
-    return juce::String::fromUTF8(announcement ? "【公告】" : "【新闻】") + fieldText(item.title, sizeof item.title);
+    return utf8(announcement ? "【公告】" : "【新闻】") + utf8Field(item.title, sizeof item.title);
 }
 
 void HintInfo::paint(juce::Graphics& g) {
@@ -174,7 +169,7 @@ InfoLandMine::~InfoLandMine() {
 }
 
 int InfoLandMine::dayOf(const NewsItem& item) {
-    return fieldText(item.otime, sizeof item.otime).removeCharacters("-:").getIntValue();
+    return utf8Field(item.otime, sizeof item.otime).removeCharacters("-:").getIntValue();
 }
 
 void InfoLandMine::requestNews(const juce::String& code, int period) {

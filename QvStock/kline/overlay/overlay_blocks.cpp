@@ -7,6 +7,7 @@
 
 #include "look/skin/colour_ids.h"
 #include "kline/model/calc_max_min_value.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr std::array<int, OverlayBlocks::maxBlocks> overlayColours{colour_ids::k
                                                                    colour_ids::klineOverlay3};
 
 juce::String securityName(const ObjInfo& security) {
-    return juce::String::fromUTF8(security.CNName, static_cast<int>(strnlen(security.CNName, sizeof security.CNName)));
+    return utf8Field(security.CNName, sizeof(security.CNName));
 }
 
 }  // namespace

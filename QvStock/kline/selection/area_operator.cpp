@@ -4,6 +4,7 @@
 
 #include "look/skin/colour_ids.h"
 #include "kline/indicator/skin_access.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ void AreaOperator::endAt(juce::Point<float> point) {
         std::swap(start, end);
     host.repaintChart();
     juce::PopupMenu menu;
-    menu.addItem(zoomItem, juce::String::fromUTF8("放大"));
-    menu.addItem(statisticsItem, juce::String::fromUTF8("区间统计"));
+    menu.addItem(zoomItem, utf8("放大"));
+    menu.addItem(statisticsItem, utf8("区间统计"));
     host.showMenu(menu, point, [self = juce::WeakReference<AreaOperator>(this)](int id) {
         if (auto* selection = self.get())
             selection->menuResult(id);

@@ -1,7 +1,8 @@
 #include "kline/stats/statistics_window.h"
+#include "look/text/utf8.h"
 
 KStatisticsWindow::KStatisticsWindow()
-    : CQvCommonDialog(juce::String::fromUTF8("区间统计"), panel.get(), juce::DocumentWindow::closeButton, true, false) {
+    : CQvCommonDialog(utf8("区间统计"), panel.get(), juce::DocumentWindow::closeButton, true, false) {
     setAlwaysOnTop(true);
 }
 

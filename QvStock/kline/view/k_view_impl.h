@@ -1,6 +1,8 @@
 // The candle painter's operations (included by k_view.h).
 #pragma once
 
+#include "look/text/utf8.h"
+
 template <typename T>
 typename CK_View<T>::Basis CK_View<T>::currentBasis() const {
     Basis basis;
@@ -247,8 +249,8 @@ void CK_View<T>::drawHighLowMarks(juce::Graphics& g) {
 
     const juce::String format = "%." + juce::String(std::clamp(decimals, 0, 5)) + "f";
     const juce::Font font(14.0f);
-    const juce::String leftArrow = juce::String::fromUTF8("\xe2\x86\x90");
-    const juce::String rightArrow = juce::String::fromUTF8("\xe2\x86\x92");
+    const juce::String leftArrow = utf8("\xe2\x86\x90");
+    const juce::String rightArrow = utf8("\xe2\x86\x92");
     const float arrowWidth = font.getStringWidthFloat(leftArrow);
     const int fontHeight = static_cast<int>(font.getHeight());
     g.setFont(font);

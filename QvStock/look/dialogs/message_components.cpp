@@ -3,11 +3,12 @@
 #include "look/dialogs/dialog_buttons.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/dialog_colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 
-juce::String okText() { return juce::String::fromUTF8("确 定"); }
-juce::String cancelText() { return juce::String::fromUTF8("取 消"); }
+juce::String okText() { return utf8("确 定"); }
+juce::String cancelText() { return utf8("取 消"); }
 
 // Ends the modal state of the dialog window around the component, if there is one.
 void endEnclosingDialog(juce::Component& component, int result) {

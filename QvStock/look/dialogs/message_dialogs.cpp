@@ -3,6 +3,7 @@
 #include "look/dialogs/common_dialog.h"
 #include "look/dialogs/message_components.h"
 #include "platform/settings.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int showMessageDialog(const juce::String& title, const juce::String& message, co
 int showRetryMessageDialog(const juce::String& title, const juce::String& message, const juce::String& detail,
                            int iconType, int buttonMode, int titleBarButtons) {
     CMessageComponent content(message, detail, iconType, buttonMode);
-    content.setOkText(juce::String::fromUTF8("重试"));
+    content.setOkText(utf8("重试"));
     return runMessage(title, content, titleBarButtons);
 }
 
@@ -52,11 +53,11 @@ int showNoticeDialog(const juce::String& title, const juce::String& text, int wi
 }
 
 int showServiceDialog() {
-    const auto telephone = juce::String::fromUTF8(platform::Settings::current().getString("service.telephone").c_str());
+    const auto telephone = utf8(platform::Settings::current().getString("service.telephone").c_str());
     juce::String text;
-    text << juce::String::fromUTF8("客服电话：") << "\n"
+    text << utf8("客服电话：") << "\n"
          << telephone << "\n\n"
-         << juce::String::fromUTF8("服务时间：") << "\n"
-         << juce::String::fromUTF8("(交易日)上午8:30-11:30，下午13:00-18:00 ");
-    return showNoticeDialog(juce::String::fromUTF8("客服"), text, messageWidth, messageHeight);
+         << utf8("服务时间：") << "\n"
+         << utf8("(交易日)上午8:30-11:30，下午13:00-18:00 ");
+    return showNoticeDialog(utf8("客服"), text, messageWidth, messageHeight);
 }

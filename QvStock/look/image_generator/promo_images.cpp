@@ -2,6 +2,7 @@
 
 #include "brand.h"
 #include "palette.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ juce::Image position(int filled) {
     }
     g.setColour(juce::Colour(0xff333333));
     g.setFont(pictureFont(15.0f));
-    g.drawText(juce::String::fromUTF8("仓位 ") + juce::String(filled * 25) + "%", 0, 64, 120, 22,
+    g.drawText(utf8("仓位 ") + juce::String(filled * 25) + "%", 0, 64, 120, 22,
                juce::Justification::centred);
     return image;
 }
@@ -74,15 +75,15 @@ juce::Image landing(const char* headline, const char* line, juce::Colour from, j
     drawProductLogo(g, {40.0f, 36.0f, 260.0f, 64.0f}, p, juce::Colours::white);
     g.setColour(juce::Colours::white);
     g.setFont(pictureFont(44.0f));
-    g.drawText(juce::String::fromUTF8(headline), 40, 150, 640, 60, juce::Justification::centredLeft);
+    g.drawText(utf8(headline), 40, 150, 640, 60, juce::Justification::centredLeft);
     g.setColour(juce::Colours::white.withAlpha(0.85f));
     g.setFont(pictureFont(22.0f));
-    g.drawText(juce::String::fromUTF8(line), 40, 220, 640, 36, juce::Justification::centredLeft);
+    g.drawText(utf8(line), 40, 220, 640, 36, juce::Justification::centredLeft);
     g.setColour(juce::Colour(0xffe0413b));
     g.fillRoundedRectangle(40.0f, 300.0f, 170.0f, 48.0f, 24.0f);
     g.setColour(juce::Colours::white);
     g.setFont(pictureFont(20.0f));
-    g.drawText(juce::String::fromUTF8("立即了解"), 40, 300, 170, 48, juce::Justification::centred);
+    g.drawText(utf8("立即了解"), 40, 300, 170, 48, juce::Justification::centred);
     // Rising bars at the right: the market going up.
     for (int i = 0; i < 7; ++i) {
         const float h = 40.0f + i * 22.0f;

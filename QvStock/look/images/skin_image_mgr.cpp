@@ -2,6 +2,7 @@
 
 #include "look/images/skin_image_table.h"
 #include "look/settings/safe_file_name.h"
+#include "look/text/utf8.h"
 
 JUCE_IMPLEMENT_SINGLETON(CSkinImageMgr)
 
@@ -10,8 +11,8 @@ CSkinImageMgr::~CSkinImageMgr() { clearSingletonInstance(); }
 void CSkinImageMgr::loadSkin(const juce::String& folder) {
     table_.clear();
     for (const auto& row : skinImageRows())
-        addImages(folder, row.id, juce::String::fromUTF8(row.files[0].c_str()),
-                  juce::String::fromUTF8(row.files[1].c_str()), juce::String::fromUTF8(row.files[2].c_str()));
+        addImages(folder, row.id, utf8(row.files[0].c_str()),
+                  utf8(row.files[1].c_str()), utf8(row.files[2].c_str()));
 }
 
 void CSkinImageMgr::addImages(const juce::String& folder, int id, const juce::String& name0,

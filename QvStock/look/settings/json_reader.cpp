@@ -6,6 +6,7 @@
 #include "look/settings/stored_text.h"
 #include "look/settings/text_bytes.h"
 #include "platform/utf8.h"
+#include "look/text/utf8.h"
 
 namespace json_reader {
 
@@ -71,12 +72,12 @@ std::string unreadableNumber(std::string_view text) {
 juce::Result parse(const juce::String& text, juce::var& result, const platform::json::Bounds& bounds) {
     result = juce::var();
     std::string refusal;
-    const auto utf8 = text_bytes::of(text);
-    if (const auto invalid = platform::firstInvalidUtf8(utf8); invalid < utf8.size())
+    const auto bytes = text_bytes::of(text);
+    if (const auto invalid = platform::firstInvalidUtf8(bytes); invalid < bytes.size())
         return juce::Result::fail("not UTF-8 text at byte " + juce::String(static_cast<juce::int64>(invalid)));
-    if (!platform::json::withinBounds(utf8, bounds, &refusal))
-        return juce::Result::fail(juce::String::fromUTF8(refusal.c_str()));
-    if (const auto number = unreadableNumber(utf8); !number.empty())
+    if (!platform::json::withinBounds(bytes, bounds, &refusal))
+        return juce::Result::fail(utf8(refusal.c_str()));
+    if (const auto number = unreadableNumber(bytes); !number.empty())
         return juce::Result::fail(number);
     juce::var parsed;
     const auto outcome = juce::JSON::parse(text, parsed);

@@ -46,7 +46,7 @@ bool save(const juce::String& what, const juce::File& file, const juce::String& 
     if (result.ok())
         succeeded(what);
     else
-        failed(what, reasonFor(result.error, juce::String::fromUTF8(result.message.c_str())));
+        failed(what, reasonFor(result.error, utf8(result.message.c_str())));
     return result.ok();
 }
 

@@ -5,6 +5,7 @@
 
 #include "look/settings/stored_text.h"
 #include "look/settings/text_bytes.h"
+#include "look/text/utf8.h"
 
 namespace xml_reader {
 
@@ -13,7 +14,7 @@ juce::Result parse(const juce::String& text, std::unique_ptr<juce::XmlElement>& 
     result.reset();
     std::string refusal;
     if (!platform::xml::withinBounds(text_bytes::of(text), bounds, &refusal))
-        return juce::Result::fail(juce::String::fromUTF8(refusal.c_str()));
+        return juce::Result::fail(utf8(refusal.c_str()));
     juce::XmlDocument document(text);
     auto root = document.getDocumentElement();
     if (root == nullptr) {

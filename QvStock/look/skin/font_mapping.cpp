@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <juce_events/juce_events.h>
+#include "look/text/utf8.h"
 
 namespace fonts {
 
@@ -104,8 +105,8 @@ JUCE_IMPLEMENT_SINGLETON(CjkFace)
 }  // namespace
 
 bool isMappedFaceName(const juce::String& faceName) {
-    static const juce::StringArray mapped{defaultFaceName, juce::String::fromUTF8(u8"微软雅黑"),
-                                          juce::String::fromUTF8(u8"宋体"), "SimSun", "Arial",
+    static const juce::StringArray mapped{defaultFaceName, utf8("微软雅黑"),
+                                          utf8("宋体"), "SimSun", "Arial",
                                           "ArialMT"};
     return mapped.contains(faceName);
 }
@@ -113,7 +114,7 @@ bool isMappedFaceName(const juce::String& faceName) {
 juce::Typeface::Ptr cjkTypeface() { return CjkFace::getInstance()->typeface; }
 
 bool isMonospacedFaceName(const juce::String& faceName) {
-    return faceName == "SimSun" || faceName == juce::String::fromUTF8(u8"宋体");
+    return faceName == "SimSun" || faceName == utf8("宋体");
 }
 
 juce::Typeface::Ptr monospacedCjkTypeface() { return CjkFace::getInstance()->monospacedTypeface; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include "look/text/utf8.h"
 
 namespace shown {
 namespace {
@@ -62,11 +63,11 @@ juce::String percentText(double percent) {
 
 juce::String unitText(double unit) {
     if (unit == 1e4)
-        return juce::String::fromUTF8("万");
+        return utf8("万");
     if (unit == 1e8)
-        return juce::String::fromUTF8("亿");
+        return utf8("亿");
     if (unit == 1e12)
-        return juce::String::fromUTF8("万亿");
+        return utf8("万亿");
     return {};
 }
 

@@ -27,7 +27,7 @@ bool accountMenuEntry(bool guest, int itemId, MenuPropery::Item& entry) {
     const auto& item = items[static_cast<size_t>(itemId - 1)];
     entry = MenuPropery::Item();
     entry.menu_name = item.text;
-    entry.page_name = juce::String::fromUTF8(item.page);
+    entry.page_name = utf8(item.page);
     return true;
 }
 

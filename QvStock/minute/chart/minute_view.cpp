@@ -5,6 +5,7 @@
 #include "frame/components/recent_browse.h"
 #include "frame/components/watch_list_store.h"
 #include "frame/security/browsed_list.h"
+#include "frame/security/security_lookup.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/dialogs/message_components.h"
 #include "look/skin/colour_ids.h"
@@ -13,7 +14,6 @@
 #include "minute/axes/x_coordinate.h"
 #include "minute/data/minute_source.h"
 
-#include "QvData2/Qvdata.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -66,10 +66,8 @@ constexpr int titleHeight = 20;
 constexpr int tabStripHeight = 26;
 
 juce::String codeStep(const juce::String& code, int step) {
-    ObjInfo found{};
-    if (Qvdata_GetGoodsinfo(&found, code.toStdString(), step) != 1)
-        return {};
-    return juce::String(found.Code, strnlen(found.Code, sizeof(found.Code)));
+    const auto found = security_lookup::find(code, step);
+    return found.has_value() ? found->code : juce::String();
 }
 
 juce::PopupMenu::Item itemWithShortcut(int id, const juce::String& text, const juce::String& shortcut, bool ticked) {
@@ -174,12 +172,12 @@ void MinuteView::resubscribe() {
 
 juce::String MinuteView::getCode() {
     const auto& info = data->getInfo();
-    return juce::String(info.Code, strnlen(info.Code, sizeof(info.Code)));
+    return utf8Field(info.Code, sizeof(info.Code));
 }
 
 juce::String MinuteView::getSecurityName() {
     const auto& info = data->getInfo();
-    return juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
+    return utf8Field(info.CNName, sizeof(info.CNName));
 }
 
 void MinuteView::setCode(const juce::String& code) {

@@ -45,7 +45,7 @@ public:
 
     // What the view needs from outside; each may be replaced (tests do).
     struct Services {
-        // The code `step` places from the code in the code table (Qvdata_GetGoodsinfo); empty
+        // The code `step` places from the code within its market (security_lookup::find); empty
         // when there is none.
         std::function<juce::String(const juce::String& code, int step)> stepCode;
         // Shows a modal notice titled "提示".

@@ -115,10 +115,10 @@ void MinuteDlgManager::showDay() {
                                    area.getBottom() - windowTitleBarHeight - content->getHeight() - 10);
     }
     content->setSecurityAndDay(code, time);
-    // An unknown code leaves the name empty.
+    // An unknown code leaves the name empty; the code found in its place lends it none.
     ObjInfo info{};
-    source.lookUp(info, code.toStdString());
-    const auto name = juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
+    const bool known = source.lookUp(info, code.toStdString()) && utf8Field(info.Code, sizeof(info.Code)) == code;
+    const auto name = known ? utf8Field(info.CNName, sizeof(info.CNName)) : juce::String();
     window->setName(titleFor(name, code, time));
 }
 

@@ -3,6 +3,8 @@
 #include "minute/data/min_data.h"
 #include "minute/data/local_time.h"
 
+#include "frame/security/security_lookup.h"
+
 #include "QvData2/Qvdata.h"
 
 #include <cstring>
@@ -11,7 +13,11 @@ namespace {
 
 class DataModuleSource : public MinuteSource {
 public:
-    bool lookUp(ObjInfo& out, const std::string& code) override { return Qvdata_GetGoodsinfo(&out, code, 0) > 0; }
+    bool lookUp(ObjInfo& out, const std::string& code) override {
+        const auto found = security_lookup::findExact(juce::String(code));
+        out = found.value_or(ObjInfo());
+        return found.has_value();
+    }
 
     std::string indexStockOf(const std::string& code) override {
         char index[16] = {};

@@ -16,8 +16,9 @@ class MinuteSource : public HandsOutSubscriptions<MinuteSource> {
 public:
     virtual ~MinuteSource() = default;
 
-    // Fills out with the code table's row at or after the code (Qvdata_GetGoodsinfo, step 0);
-    // false when none was found (out is then zeroed).
+    // Fills out with the code's row of the code table; false when none was found (out is then
+    // zeroed). The data module's source answers only the code itself (security_lookup); a source
+    // may answer with the next code of the market instead, so the caller compares the code.
     virtual bool lookUp(ObjInfo& out, const std::string& code) = 0;
     // The board index of the security ("SH000001" for a Shanghai code).
     virtual std::string indexStockOf(const std::string& code) = 0;

@@ -1,5 +1,7 @@
 #include "minute/detail/detail_source.h"
 
+#include "frame/security/security_lookup.h"
+
 #include "QvData2/Qvdata.h"
 
 namespace {
@@ -7,7 +9,9 @@ namespace {
 class DataModuleDetailSource : public DetailSource {
 public:
     bool lookUp(ObjInfo& out, const std::string& code, int step) override {
-        return Qvdata_GetGoodsinfo(&out, code, step) > 0;
+        const auto found = security_lookup::findRecord(juce::String(code), step);
+        out = found.value_or(ObjInfo());
+        return found.has_value();
     }
     int subscribeQuote(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) override {
         return Qvdata_subscribeDynaWithOrder(code, "", false, cb);

@@ -18,9 +18,10 @@ class DetailSource : public HandsOutSubscriptions<DetailSource> {
 public:
     virtual ~DetailSource() = default;
 
-    // Fills out with the code table's row `step` places from the code within its market
-    // (Qvdata_GetGoodsinfo: step 0 is the code itself or, when the table lacks it, the next one);
-    // false when there is none, out then zeroed.
+    // Fills out with the code table's row `step` places from the code within its market; false
+    // when there is none, out then zeroed. The data module's source answers step 0 with the code
+    // itself only (security_lookup::findRecord); a source may answer it with the next code of
+    // the market instead, so a caller that wants the code itself compares it.
     virtual bool lookUp(ObjInfo& out, const std::string& code, int step) = 0;
 
     virtual int subscribeQuote(const std::string& code, const std::weak_ptr<Quote_recv_callback>& cb) = 0;

@@ -7,6 +7,7 @@
 #include "look/changes/model_change.h"
 
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ FinancialView::~FinancialView() {
 juce::StringArray FinancialView::textsOf(const FinInfo& record) {
     juce::StringArray texts;
     for (const Row& row : tableRows) {
-        texts.add(juce::String::fromUTF8(row.label));
+        texts.add(utf8(row.label));
         texts.add(valueText(record, row));
     }
     return texts;

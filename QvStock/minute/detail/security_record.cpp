@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "look/text/utf8.h"
+
 namespace detail_record {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr int maxDecimals = 6;
 
 std::string codeOf(const char (&field)[16]) { return std::string(field, strnlen(field, sizeof(field))); }
 
-juce::String codeTextOf(const ObjInfo& info) { return textOf(info.Code); }
+juce::String codeTextOf(const ObjInfo& info) { return utf8Field(info.Code, sizeof(info.Code)); }
 
 int decimalsOf(const ObjInfo& info) { return std::clamp(info.getDecimal(), 0, maxDecimals); }
 

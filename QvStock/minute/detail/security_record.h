@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include <juce_core/juce_core.h>
@@ -16,11 +15,6 @@ namespace detail_record {
 // The code text of a record's 16-byte code field (NUL-terminated or full).
 std::string codeOf(const char (&field)[16]);
 juce::String codeTextOf(const ObjInfo& info);
-// A text field of a record as shown (UTF-8, up to its terminating NUL).
-template <std::size_t N>
-juce::String textOf(const char (&field)[N]) {
-    return juce::String::fromUTF8(field, static_cast<int>(strnlen(field, N)));
-}
 
 // The price decimals, clamped to 0-6.
 int decimalsOf(const ObjInfo& info);

@@ -4,6 +4,7 @@
 #include "minute/detail/security_record.h"
 
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int toneOf(double value, double reference) {
     return value > reference ? colour_ids::rise : value < reference ? colour_ids::fall : colour_ids::unchanged;
 }
 
-juce::String emptyLevel() { return juce::String::fromUTF8(u8"一"); }
+juce::String emptyLevel() { return utf8("一"); }
 
 // "  ", a "+" before a positive value, then the value with the decimals.
 juce::String imbalanceText(double value, int decimals) {
@@ -32,7 +33,7 @@ CStockInfoFivePainter::CStockInfoFivePainter(CStockInfoFiveData& data) : data(da
     const char* const labels[rowCount] = {u8"卖五", u8"卖四", u8"卖三", u8"卖二", u8"卖一",
                                           u8"买一", u8"买二", u8"买三", u8"买四", u8"买五"};
     for (int i = 0; i < rowCount; ++i)
-        rows[static_cast<std::size_t>(i)] = juce::String::fromUTF8(labels[i]);
+        rows[static_cast<std::size_t>(i)] = utf8(labels[i]);
 }
 
 void CStockInfoFivePainter::rowValues(const juce::String& label, const FiveOrder& record, std::int64_t unit,
@@ -117,8 +118,8 @@ void CStockInfoFivePainter::drawHeader(juce::Graphics& g, juce::Rectangle<float>
     const auto difference = r;
 
     g.setColour(colours.findColour(colour_ids::detailLabel));
-    g.drawText(juce::String::fromUTF8(u8"委比:"), ratioCaption, juce::Justification::centredRight, true);
-    g.drawText(juce::String::fromUTF8(u8"委差:"), differenceCaption, juce::Justification::centredRight, true);
+    g.drawText(utf8("委比:"), ratioCaption, juce::Justification::centredRight, true);
+    g.drawText(utf8("委差:"), differenceCaption, juce::Justification::centredRight, true);
     g.setColour(colours.findColour(header.ratioColour));
     g.drawFittedText(header.ratio, ratio.toNearestInt(), juce::Justification::centredLeft, 1, fiveMinimumValueScale);
     g.setColour(colours.findColour(header.differenceColour));
@@ -137,8 +138,8 @@ void CStockInfoFivePainter::drawSideCaptions(juce::Graphics& g, juce::Rectangle<
         auto first = band.removeFromTop(half / 5);
         first.removeFromRight(captionMargin);
         band.removeFromRight(captionMargin);
-        g.drawText(juce::String::fromUTF8(side), first, juce::Justification::centred, false);
-        g.drawText(juce::String::fromUTF8(u8"盘"), band, juce::Justification::centred, false);
+        g.drawText(utf8(side), first, juce::Justification::centred, false);
+        g.drawText(utf8("盘"), band, juce::Justification::centred, false);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "minute/detail/security_record.h"
 
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ juce::AttributedString signedText(bool plus, const juce::String& text, juce::Col
 
 CStockInfoTitlePainter::Texts CStockInfoTitlePainter::textsOf(const Dyna& dyna, int decimals) {
     Texts texts;
-    texts.name = detail_record::textOf(dyna.ZhongWenJianCheng);
-    texts.code = detail_record::textOf(dyna.Obj);
+    texts.name = utf8Field(dyna.ZhongWenJianCheng, sizeof(dyna.ZhongWenJianCheng));
+    texts.code = utf8Field(dyna.Obj, sizeof(dyna.Obj));
     if (texts.code.length() == prefixedCodeLength)
         texts.code = texts.code.substring(2);
     texts.price = detail_text::priceText(dyna.ZuiXinJia, decimals);

@@ -116,7 +116,7 @@ MinAddBlock::~MinAddBlock() { data.setListener(nullptr); }
 
 juce::String MinAddBlock::getCode() const {
     const auto& info = data.getInfo();
-    return juce::String(info.Code, strnlen(info.Code, sizeof(info.Code)));
+    return utf8Field(info.Code, sizeof(info.Code));
 }
 
 void MinAddBlock::setSecurity(const juce::String& code, int days) {
@@ -172,6 +172,6 @@ std::vector<LegendItem> MinAddBlock::legendItems(std::int64_t time) const {
                     shown = point;
     }
     const auto& info = data.getInfo();
-    const auto name = juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName))));
+    const auto name = utf8Field(info.CNName, sizeof(info.CNName));
     return {{name, colourId}, {minute::numberText("  %.2f", shown.price), colourId}};
 }

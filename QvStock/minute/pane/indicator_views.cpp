@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include "look/text/utf8.h"
 
 using minute::kMissing;
 
@@ -156,7 +157,7 @@ std::vector<LegendItem> MinuteIndicatorMainView::legendItems(std::int64_t time) 
     if (points.empty()) return {};
     const PricePoint point = dataManager.lookup(time);
     const int valueColour = point.price > previousClose ? colour_ids::minuteRise : colour_ids::minuteFall;
-    return {{juce::String::fromUTF8(u8"现价:"), colour_ids::minuteLegendCaption},
+    return {{utf8("现价:"), colour_ids::minuteLegendCaption},
             {minute::numberText("%.2f", point.price), valueColour}};
 }
 

@@ -111,7 +111,7 @@ void MainBlock::fillOverlayMenu(juce::PopupMenu& menu) {
     for (int i = 0; i < overlays.size(); ++i) {
         const auto& info = overlays[i]->getObjInfo();
         sub.addItem(removeOverlayItem + i + 1,
-                    juce::String::fromUTF8(info.CNName, static_cast<int>(strnlen(info.CNName, sizeof(info.CNName)))));
+                    utf8Field(info.CNName, sizeof(info.CNName)));
     }
     menu.addSubMenu(utf8("删除叠加品种"), sub);
 }

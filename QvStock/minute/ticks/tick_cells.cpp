@@ -4,6 +4,7 @@
 #include "minute/detail/security_record.h"
 
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace tick_cells {
 
@@ -35,15 +36,15 @@ void drawTitleBar(juce::Graphics& g, juce::Rectangle<float> area, const ObjInfo&
     g.setColour(colours.findColour(colour_ids::tickListTitleBackground));
     g.fillRect(area);
     g.setFont(juce::Font(20.0f, juce::Font::bold));
-    drawText(g, detail_record::textOf(info.CNName) + "  " + detail_record::textOf(info.ShowCode), area,
-             juce::Justification::centred, colours.findColour(colour_ids::tickListTitleText));
+    const auto title = utf8Field(info.CNName, sizeof(info.CNName)) + "  " + utf8Field(info.ShowCode, sizeof(info.ShowCode));
+    drawText(g, title, area, juce::Justification::centred, colours.findColour(colour_ids::tickListTitleText));
 }
 
 void drawHeaderCell(juce::Graphics& g, const char* caption, juce::Rectangle<float> cell, juce::Rectangle<float> text,
                     juce::Justification justification, const juce::Component& colours) {
     g.setColour(colours.findColour(colour_ids::tickListHeaderBackground));
     g.fillRect(cell);
-    drawText(g, juce::String::fromUTF8(caption), text, justification, colours.findColour(colour_ids::tickListHeaderText));
+    drawText(g, utf8(caption), text, justification, colours.findColour(colour_ids::tickListHeaderText));
 }
 
 }  // namespace tick_cells

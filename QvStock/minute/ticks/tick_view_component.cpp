@@ -4,6 +4,8 @@
 #include "look/changes/model_change.h"
 #include "minute/detail/security_record.h"
 
+#include "look/text/utf8.h"
+
 TickViewComponent::TickViewComponent(const juce::String& name, DetailSource& source,
                                      std::unique_ptr<CTick_Data> tickModel, PageRequest detailPage)
     : BaseComponent(name), source(source), model(std::move(tickModel)), detailPage(detailPage) {
@@ -42,7 +44,10 @@ void TickViewComponent::setCode(const juce::String& code) {
 
 juce::String TickViewComponent::getCode() { return model->getCode(); }
 
-juce::String TickViewComponent::getSecurityName() { return detail_record::textOf(model->getInfo().CNName); }
+juce::String TickViewComponent::getSecurityName() {
+    const auto& info = model->getInfo();
+    return utf8Field(info.CNName, sizeof(info.CNName));
+}
 
 void TickViewComponent::handleMessage(const juce::Message& message) {
     BaseComponent::handleMessage(message);

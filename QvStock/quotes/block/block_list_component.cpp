@@ -2,6 +2,7 @@
 
 #include "look/skin/colour_ids.h"
 #include "quotes/model/page_block.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr const char* linkingName = "BlockList";
 constexpr int blockTypeLinkage = 3;
 
 juce::String bothBlockCategories() {
-    return juce::String::fromUTF8("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念");
+    return utf8("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ BlockTopListComponnet::BlockTopListComponnet(const juce::String& name, BlockFeed
 BlockTopListComponnet::~BlockTopListComponnet() { blockModel->setBlockListener(nullptr); }
 
 void BlockTopListComponnet::getTabNames(std::vector<juce::String>& names, juce::String& selectedName) {
-    names = {juce::String::fromUTF8("行业"), juce::String::fromUTF8("概念")};
+    names = {utf8("行业"), utf8("概念")};
     selectedName = names.front();
 }
 

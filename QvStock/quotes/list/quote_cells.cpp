@@ -38,7 +38,7 @@ std::map<juce::String, Rule> makeRules() {
     std::map<juce::String, Rule> rules;
     auto add = [&rules](std::initializer_list<const char*> titles, Rule rule) {
         for (const char* title : titles)
-            rules[juce::String::fromUTF8(title)] = rule;
+            rules[utf8(title)] = rule;
     };
     // A price-like value in two decimals, in a colour of its own.
     auto price = [&add](std::initializer_list<const char*> titles, double Dyna::*field,

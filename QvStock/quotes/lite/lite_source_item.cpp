@@ -8,6 +8,7 @@
 #include "quotes/list/quote_cells.h"
 #include "quotes/recent/recent_browse_data_mgr.h"
 #include "quotes/store/my_stock_local_data.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::vector<juce::String>& watchListCodes() {
     return codes;
 }
 
-juce::String noValue() { return juce::String::fromUTF8("一"); }
+juce::String noValue() { return utf8("一"); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "quotes/model/quotation_title_mgr.h"
 
 #include "look/skin/look_and_feel_base.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ CQuotationTitleMgr::CQuotationTitleMgr() : keySets(makeKeySets()) {
     for (const auto& row : catalogue) {
         QuoteColumnDef def;
         def.key = row.key;
-        def.title = juce::String::fromUTF8(row.title);
+        def.title = utf8(row.title);
         def.width = row.width;
         def.minimumWidth = row.minimum;
         def.maximumWidth = row.maximum;

@@ -63,9 +63,9 @@ CQuotationData::~CQuotationData() {
 
 juce::String CQuotationData::blockPathOfTab(int tab) {
     switch (tab) {
-        case 0: return juce::String::fromUTF8("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念");
-        case 1: return juce::String::fromUTF8("股票/zov自定义/行业板块");
-        case 2: return juce::String::fromUTF8("股票/zov自定义/热门概念");
+        case 0: return utf8("股票/zov自定义/行业板块 or block=股票/zov自定义/热门概念");
+        case 1: return utf8("股票/zov自定义/行业板块");
+        case 2: return utf8("股票/zov自定义/热门概念");
         default: return {};
     }
 }
@@ -223,18 +223,18 @@ void CQuotationData::sortLocally(juce::String columnTitle, bool ascending) {
 void CQuotationData::sortRowsLocally(std::vector<ObjInfo>& rowsToSort, const juce::String& title, bool ascending) {
     if (rowsToSort.empty() || title.isEmpty())
         return;
-    if (title == juce::String::fromUTF8("序号")) {
+    if (title == utf8("序号")) {
         std::reverse(rowsToSort.begin(), rowsToSort.end());
         return;
     }
     std::vector<std::pair<std::string, ObjInfo>> keyed;
     keyed.reserve(rowsToSort.size());
-    if (title == juce::String::fromUTF8("代码")) {
+    if (title == utf8("代码")) {
         for (const auto& row : rowsToSort) {
             const auto code = codeBytesOf(row);
             keyed.emplace_back(code.size() > 2 ? code.substr(2) : std::string(), row);
         }
-    } else if (title == juce::String::fromUTF8("名称")) {
+    } else if (title == utf8("名称")) {
         const auto& pinyin = PinyinTable::instance();
         for (const auto& row : rowsToSort)
             keyed.emplace_back(pinyin.toInitials(nameOf(row)).toUpperCase().toStdString(), row);

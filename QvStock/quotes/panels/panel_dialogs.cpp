@@ -1,6 +1,7 @@
 #include "quotes/panels/panel_dialogs.h"
 
 #include "look/dialogs/message_dialogs.h"
+#include "look/text/utf8.h"
 
 namespace panel_dialogs {
 namespace {
@@ -20,7 +21,7 @@ ComponentShower& componentShower() {
 int showMessage(const juce::String& text, int buttons) {
     if (messageShower())
         return messageShower()(text, buttons);
-    return showQvMessageBox(juce::String::fromUTF8("提示"), text, buttons);
+    return showQvMessageBox(utf8("提示"), text, buttons);
 }
 
 int showComponent(juce::Component* content, const juce::String& title) {

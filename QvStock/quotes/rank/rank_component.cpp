@@ -115,7 +115,7 @@ void CRankComponent::paint(juce::Graphics& g) {
     g.drawText(title, titleBox(), juce::Justification::centred, true);
     g.setColour(findColour(colour_ids::rankText));
     if (periodBox.isVisible())
-        g.drawText(juce::String::fromUTF8("周期："), periodLabelBox(), juce::Justification::centred, true);
+        g.drawText(utf8("周期："), periodLabelBox(), juce::Justification::centred, true);
 }
 
 juce::Rectangle<int> CRankComponent::periodLabelBox() const {

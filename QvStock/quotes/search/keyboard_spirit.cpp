@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "QvData2/detachable_receiver.h"
 #include "frame/components/component_messages.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"
@@ -32,12 +33,7 @@ bool isSearchCharacter(const juce::KeyPress& key) {
 
 SourceItemListboxContents::SourceItemListboxContents(bool threeColumns_) : threeColumns(threeColumns_) {}
 
-void SourceItemListboxContents::setListener(Listener* newListener) {
-    std::lock_guard<std::mutex> guard(listenerLock);
-    listener = newListener;
-}
-
-void SourceItemListboxContents::detach() { setListener(nullptr); }
+void SourceItemListboxContents::setListener(Listener* newListener) { listener = newListener; }
 
 void SourceItemListboxContents::setItemColour(int colourId, juce::Colour colour) {
     if (colourId == rowBackgroundId)
@@ -55,7 +51,6 @@ ObjInfo SourceItemListboxContents::getItem(int row) const {
 }
 
 void SourceItemListboxContents::recv(int, unsigned short kind, int, const char* data, int bytes) {
-    std::lock_guard<std::mutex> guard(listenerLock);
     if (listener == nullptr)
         return;
     rows = spirit_search::hitsOf(kind, data, bytes);
@@ -94,9 +89,22 @@ void SourceItemListboxContents::paintListBoxItem(int row, juce::Graphics& g, int
 
 // ---- popup --------------------------------------------------------------------------------------
 
+class keyboardspirit::HitsReceiver : public DetachableReceiver {
+public:
+    explicit HitsReceiver(SourceItemListboxContents& hits_) : hits(hits_) {}
+
+    void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override {
+        whileAttached([&] { hits.recv(qid, kind, param, data, bytes); });
+    }
+
+private:
+    SourceItemListboxContents& hits;
+};
+
 keyboardspirit::keyboardspirit(bool threeColumns, int mask, juce::Colour background)
     : BaseComponent(component_names::keyboardSearch),
-      results(std::make_shared<SourceItemListboxContents>(threeColumns)),
+      results(std::make_unique<SourceItemListboxContents>(threeColumns)),
+      receiver(std::make_shared<HitsReceiver>(*results)),
       listBackground(background),
       categoryMask(mask) {
     setOpaque(true);
@@ -122,7 +130,7 @@ keyboardspirit::keyboardspirit(bool threeColumns, int mask, juce::Colour backgro
 }
 
 keyboardspirit::~keyboardspirit() {
-    results->detach();
+    receiver->detach();
     listBox.setModel(nullptr);
     listBox.removeKeyListener(this);
     removeKeyListener(this);
@@ -146,7 +154,7 @@ void keyboardspirit::setItemColour(int colourId, juce::Colour colour) {
 }
 
 void keyboardspirit::search(const juce::String& textToFind) {
-    spirit_search::search(textToFind, results, categoryMask & 0xFF);
+    spirit_search::search(textToFind, receiver, categoryMask & 0xFF);
 }
 
 // Raised once as it shows: it stays on top of the main window while shown. Shown in a window, it
@@ -261,12 +269,12 @@ void keyboardspirit::paint(juce::Graphics& g) {
         g.setColour(findColour(colour_ids::searchPopupTitleBackground));
         g.fillRect(title);
         g.setColour(findColour(colour_ids::searchPopupText));
-        g.drawText(juce::String::fromUTF8("键盘精灵"), title.withTrimmedLeft(10), juce::Justification::centredLeft, false);
+        g.drawText(utf8("键盘精灵"), title.withTrimmedLeft(10), juce::Justification::centredLeft, false);
     }
     if (results->getNumRows() == 0) {
         listBox.setVisible(false);
         g.setColour(juce::Colours::black);
-        const auto message = juce::String::fromUTF8("“") + currentText + juce::String::fromUTF8("”未找到匹配项");
+        const auto message = utf8("“") + currentText + utf8("”未找到匹配项");
         g.drawText(message, juce::Rectangle<int>(10, area.getY(), getWidth() - 10, titleHeight),
                    juce::Justification::centredLeft, true);
         g.setColour(missLine);

@@ -8,24 +8,22 @@
 // empty text hides), the cursor keys move the selection without wrapping. Any other key searches
 // a non-empty text and is reported as not taken.
 //
-// The hits come synchronously from the search index on the message thread; the results model is
-// the receiver the data module holds (weakly), detached when the popup goes.
+// The hits come synchronously from the search index on the message thread, through a receiver
+// that the data module holds (weakly) and that the popup detaches when it goes.
 // Message thread only.
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "QvData2/callbacks.h"
 #include "QvData2/records.h"
 #include "frame/components/base_component.h"
 #include "quotes/search/text_layouts.h"
 
 // The hit list: the records of the last search and how a row is painted.
-class SourceItemListboxContents : public juce::ListBoxModel, public Quote_recv_callback {
+class SourceItemListboxContents : public juce::ListBoxModel {
 public:
     // What setItemColour sets (the owners' own colours, not the skin's).
     static constexpr int rowBackgroundId = static_cast<int>(0xA1011000u);
@@ -54,10 +52,9 @@ public:
     void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool selected) override;
     void returnKeyPressed(int lastRowSelected) override;
 
-    // The hits of one search (kind 4 ObjInfo records); any other reply empties the list.
-    void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
-    // From now on replies go nowhere.
-    void detach();
+    // The hits of one search reply (kind 4 ObjInfo records); any other reply empties the list.
+    // Nothing happens while there is no listener.
+    void recv(int qid, unsigned short kind, int param, const char* data, int bytes);
 
     // The 16-point font of the rows and the message, kept with its typeface between paints.
     const juce::Font& getFont() const noexcept { return texts.getFont(); }
@@ -72,7 +69,6 @@ private:
     TextLayouts texts{juce::Font(fontHeight)};
     juce::Colour rowBackground{0xFFFFFFFFu};
     juce::Colour selectedRowBackground{0xFFE6E6E6u};
-    std::mutex listenerLock;
     Listener* listener = nullptr;
     const bool threeColumns;
 };
@@ -125,8 +121,12 @@ private:
     // The scroll bar's thumb is drawn only while the hits do not fit the list.
     void showThumbWhenNeeded();
 
+    // Hands the search replies to the hit list until detached.
+    class HitsReceiver;
+
     juce::ListBox listBox;
-    std::shared_ptr<SourceItemListboxContents> results;
+    std::unique_ptr<SourceItemListboxContents> results;
+    std::shared_ptr<HitsReceiver> receiver;
     juce::String currentText;
     juce::Colour listBackground;
     juce::Colour thumbColour{0xFF9C9FA9u};

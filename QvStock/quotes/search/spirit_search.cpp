@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QvData2/Qvdata.h"
+#include "look/text/utf8.h"
 
 namespace spirit_search {
 namespace {
@@ -34,11 +35,11 @@ std::vector<ObjInfo> hitsOf(unsigned short kind, const char* data, int bytes) {
 
 juce::String categoryText(int kind) {
     switch (kind) {
-        case 0: return juce::String::fromUTF8("指数");
-        case 1: return juce::String::fromUTF8("股票");
-        case 9900: return juce::String::fromUTF8("板块");
-        case functionKeyKind: return juce::String::fromUTF8("功能");
-        case formulaKind: return juce::String::fromUTF8("指标");
+        case 0: return utf8("指数");
+        case 1: return utf8("股票");
+        case 9900: return utf8("板块");
+        case functionKeyKind: return utf8("功能");
+        case formulaKind: return utf8("指标");
         default: return {};
     }
 }

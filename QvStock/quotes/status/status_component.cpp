@@ -58,12 +58,12 @@ StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
     addChildComponent(*connectionMark);
     connectionMark->setFont(juce::Font(16.0f, juce::Font::bold));
     connectionMark->setJustificationType(juce::Justification::centred);
-    connectionMark->setText(juce::String::fromUTF8("行情连接中断"), juce::dontSendNotification);
+    connectionMark->setText(utf8("行情连接中断"), juce::dontSendNotification);
 
     startTimer(clockTimer, msToNextMinute());
     startTimer(newsTimer, newsRefreshMs);
 
-    helpButton = std::make_unique<SubHvButton>(juce::String::fromUTF8("帮助"), 1);
+    helpButton = std::make_unique<SubHvButton>(utf8("帮助"), 1);
     addAndMakeVisible(*helpButton);
     helpButton->setFont(juce::Font(18.0f));
     for (int id : {colour_ids::buttonBackground, colour_ids::buttonBackgroundOver, colour_ids::buttonBackgroundOn,
@@ -178,7 +178,7 @@ void StatusComponent::lookAndFeelChanged() {
     codeBox->setColour(juce::TextEditor::textColourId, editorInk);
     codeBox->setColour(juce::CaretComponent::caretColourId, editorInk);
     codeBox->setColour(juce::TextEditor::backgroundColourId, findColour(colour_ids::statusEditorBackground));
-    codeBox->setTextToShowWhenEmpty(juce::String::fromUTF8("代码/名称/简拼"), editorInk);
+    codeBox->setTextToShowWhenEmpty(utf8("代码/名称/简拼"), editorInk);
     clock->setColour(juce::Label::textColourId, findColour(colour_ids::statusBarText));
     connectionMark->setColour(juce::Label::textColourId, findColour(colour_ids::statusConnectionDown));
     const int style = CommonComponent::skinStyleOf(*this);

@@ -296,7 +296,7 @@ void StockListComponent::backgroundClicked(const juce::MouseEvent& event) {
     if (!event.mods.isPopupMenu())
         return;
     juce::PopupMenu menu;
-    menu.addItem(manageGroupsItem, juce::String::fromUTF8("管理自选组合"));
+    menu.addItem(manageGroupsItem, utf8("管理自选组合"));
     if (menu.show() == manageGroupsItem)
         handleCodeMenuResult(menuManageGroups, {});
 }

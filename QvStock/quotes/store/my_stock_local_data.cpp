@@ -12,7 +12,7 @@ namespace {
 
 bool tooWide(const juce::String& name) {
     const juce::Font font(14.0f);
-    return font.getStringWidthFloat(name) > 10.0f * font.getStringWidthFloat(juce::String::fromUTF8("测"));
+    return font.getStringWidthFloat(name) > 10.0f * font.getStringWidthFloat(utf8("测"));
 }
 
 ObjInfo storedRecord(const ObjInfo& record) {
@@ -84,7 +84,7 @@ void MyStockLocalData::load() {
                 codes.push_back(codeOf(record));
             }
             // A group without securities is stored as one empty row: it stays, empty.
-            const auto key = juce::String::fromUTF8(name.data(), static_cast<int>(name.size()));
+            const auto key = utf8(name);
             recordsByGroup[key] = std::move(kept);
             codesByGroup[key] = std::move(codes);
         }
@@ -108,7 +108,7 @@ bool MyStockLocalData::save() {
     std::string error;
     const auto what = utf8("自选股");
     if (!cache->save(user->name.toStdString(), groups, error)) {
-        unsaved_changes::failed(what, unsaved_changes::reasonFor(systemErrorOf(error), juce::String::fromUTF8(error.c_str())));
+        unsaved_changes::failed(what, unsaved_changes::reasonFor(systemErrorOf(error), utf8(error.c_str())));
         return false;
     }
     unsaved_changes::succeeded(what);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
+#include "look/text/utf8.h"
 
 struct TableCell {
     juce::String text;
@@ -17,7 +18,7 @@ struct TableCell {
 class CTableModel {
 public:
     // The text that stands for "no data"; a change from it does not flash.
-    static juce::String placeholder() { return juce::String::fromUTF8("一"); }
+    static juce::String placeholder() { return utf8("一"); }
 
     // Writes one existing row (columnCount cells from the arrays); flags the row when the key
     // column's text changes (ignoring case) from a text other than the placeholder. Nothing for a

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "look/skin/colour_ids.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -457,7 +458,7 @@ int CTableView::neededWidth(int columnId, float scale, int inset) const {
 std::vector<std::vector<int>> CTableView::shareStages(int columns) const {
     const bool yields = yieldingColumn >= 1 && yieldingColumn <= columns;
     // A name of four characters, the width below which a name is no longer read whole.
-    const juce::String fourCharacters = juce::String::fromUTF8(u8"\u540d\u79f0\u540d\u79f0");
+    const juce::String fourCharacters = utf8("\u540d\u79f0\u540d\u79f0");
     const auto readableName = [this, &fourCharacters](float scale, int inset) {
         const auto font = juce::Font(textHeight).withHorizontalScale(textScale * scale);
         const int floor = std::min(widestText(yieldingColumn, scale), textWidth(font, fourCharacters));

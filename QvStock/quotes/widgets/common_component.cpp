@@ -5,12 +5,13 @@
 #include "look/images/skin_image_mgr.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/look_and_feel_base.h"
+#include "look/text/utf8.h"
 
 namespace CommonComponent {
 namespace {
 
 const juce::Colour stripText(0xFF5B5F6Au);
-juce::String addText() { return juce::String::fromUTF8("暂无股票 点击添加"); }
+juce::String addText() { return utf8("暂无股票 点击添加"); }
 
 }  // namespace
 

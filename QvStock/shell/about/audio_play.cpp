@@ -2,6 +2,7 @@
 
 #include "shell/about/notification_sound.h"
 #include "look/settings/custom_mgr.h"
+#include "look/text/utf8.h"
 
 JUCE_IMPLEMENT_SINGLETON(CAudioPlay)
 
@@ -30,7 +31,7 @@ void CAudioPlay::openOutput() {
 }
 
 void CAudioPlay::play(const std::string& path) {
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str()));
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(utf8(path.c_str()));
     if (auto* reader = formatManager.createReaderFor(file)) {
         const auto sampleRate = reader->sampleRate;
         auto source = std::make_unique<juce::AudioFormatReaderSource>(reader, true);

@@ -14,7 +14,7 @@
 
 namespace {
 
-juce::String text(const std::string& value) { return juce::String::fromUTF8(value.c_str()); }
+juce::String text(const std::string& value) { return utf8(value.c_str()); }
 
 bool isOneOf(const juce::String& key, std::initializer_list<const char*> keys) {
     for (const auto* candidate : keys)

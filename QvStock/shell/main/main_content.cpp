@@ -25,6 +25,7 @@
 #include "look/settings/custom_mgr.h"
 #include "look/skin/colour_ids.h"
 #include "web/web_services.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ public:
         const auto info = security_lookup::findExact(code);
         if (!info.has_value())
             return {};
-        return juce::String::fromUTF8(info->CNName, static_cast<int>(strnlen(info->CNName, sizeof(info->CNName))));
+        return utf8Field(info->CNName, sizeof(info->CNName));
     }
 };
 
@@ -152,7 +153,7 @@ bool MainContentComponent::showFormulaPreview(formula::CFormula* formula, juce::
     if (!security.has_value())
         return false;
     if (backQueue.current().page != "kline.json")
-        showPage("kline.json", juce::String::fromUTF8(security->Code, static_cast<int>(strnlen(security->Code, sizeof(security->Code)))), "", 0, "", false);
+        showPage("kline.json", utf8Field(security->Code, sizeof(security->Code)), "", 0, "", false);
     if (page == nullptr)
         return false;
     page->previewFormula(formula::FormulaPtr(formula->clone()));
@@ -210,7 +211,7 @@ bool MainContentComponent::loadPage(const PageRequest& request) {
 
 void MainContentComponent::showPage(const PageRequest& request, bool noHistory) {
     // A name that is no page's (a path, for one) is refused before the shown page is touched.
-    if (!page_files::isPageName(juce::String::fromUTF8(request.name.c_str()))) {
+    if (!page_files::isPageName(utf8(request.name.c_str()))) {
         QV_PROGRAM_LOG(Warn, "page refused, not a page name: " << request.name);
         return;
     }
@@ -251,7 +252,7 @@ bool MainContentComponent::onBack(CBackQueue*, const std::string& pageName, cons
         return true;
     if (!CPageMgr::getInstance()->hasPage(pageName))
         return false;
-    showPage(PageRequest{pageName, juce::String::fromUTF8(code.c_str()), blockPath, typeLinkage, sourceLinkage}, true);
+    showPage(PageRequest{pageName, utf8(code.c_str()), blockPath, typeLinkage, sourceLinkage}, true);
     return true;
 }
 
@@ -430,7 +431,7 @@ void MainContentComponent::connectionStatusChanged(unsigned short status) {
 void MainContentComponent::messageReceived(const std::string& text) {
     {
         const std::lock_guard<std::mutex> guard(pushedLock);
-        pushedTexts.push_back(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+        pushedTexts.push_back(utf8(text));
     }
     model_change::post(*this, Change::pushedText);
 }

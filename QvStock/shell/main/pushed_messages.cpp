@@ -3,6 +3,7 @@
 #include "look/settings/json_reader.h"
 #include "platform/copy_data.h"
 #include "platform/log.h"
+#include "look/text/utf8.h"
 
 namespace pushed_messages {
 
@@ -38,7 +39,7 @@ void parseCopyDataText(std::map<juce::String, juce::String>& out, const juce::St
     if (!frame)
         return;
     out["ID"] = juce::String(frame->id);
-    out["Text"] = juce::String::fromUTF8(frame->payload.data(), static_cast<int>(frame->payload.size()));
+    out["Text"] = utf8(frame->payload);
     out["CEF_HWND"] = juce::String(frame->senderHandle);
 }
 

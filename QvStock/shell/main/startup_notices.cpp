@@ -16,7 +16,7 @@ namespace {
 constexpr int noticeWidth = 600;
 
 juce::File fileOf(const std::filesystem::path& path) {
-    return path.empty() ? juce::File() : juce::File(juce::String::fromUTF8(path.string().c_str()));
+    return path.empty() ? juce::File() : juce::File(utf8(path.string().c_str()));
 }
 
 // The data module names the cache file it moved ("<file>.bad-<time>"), not where it was.
@@ -25,10 +25,10 @@ void collectSetAsideCache() {
     char reason[1024] = {};
     if (!Qvdata_getSetAsideCache(aside, sizeof aside, reason, sizeof reason))
         return;
-    const auto movedTo = juce::String::fromUTF8(aside);
+    const auto movedTo = utf8(aside);
     const int cut = movedTo.lastIndexOf(".bad-");
     const auto original = cut > 0 ? movedTo.substring(0, cut) : movedTo;
-    damaged_files::record({juce::File(original), juce::File(movedTo), juce::String::fromUTF8(reason)});
+    damaged_files::record({juce::File(original), juce::File(movedTo), utf8(reason)});
 }
 
 }  // namespace
@@ -36,8 +36,8 @@ void collectSetAsideCache() {
 juce::String settingsProblem(const platform::Settings& settings) {
     if (settings.loaded())
         return {};
-    const auto file = juce::String::fromUTF8(settings.file().string().c_str());
-    auto reason = juce::String::fromUTF8(settings.error().c_str());
+    const auto file = utf8(settings.file().string().c_str());
+    auto reason = utf8(settings.error().c_str());
     if (reason.startsWith(file + ": "))
         reason = reason.substring(file.length() + 2);
     juce::String text;
@@ -60,7 +60,7 @@ bool tellSettingsProblem(const platform::Settings& settings) {
 void collectSetAsideStores(const formula::CFormulaMgr& formulas) {
     collectSetAsideCache();
     for (const auto& file : formulas.setAsideFiles())
-        damaged_files::record({fileOf(file.original), fileOf(file.movedTo), juce::String::fromUTF8(file.reason.c_str())});
+        damaged_files::record({fileOf(file.original), fileOf(file.movedTo), utf8(file.reason.c_str())});
 }
 
 juce::String damagedFilesNotice(const std::vector<damaged_files::Entry>& entries) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "look/text/utf8.h"
+
 namespace Algorithm {
 
 void KLineCache::recv(int, unsigned short kind, int, const char* records, int bytes) {
@@ -13,8 +15,11 @@ void KLineCache::recv(int, unsigned short kind, int, const char* records, int by
     for (std::size_t i = 0; i < count; ++i)
         std::memcpy(&delivered[i], records + i * sizeof(_KLINEDATA), sizeof(_KLINEDATA));
     const auto& last = delivered.back();
-    const juce::String code(last.Obj, strnlen(last.Obj, sizeof(last.Obj)));
+    const auto code = utf8Field(last.Obj, sizeof(last.Obj));
+    whileAttached([&] { take(code, delivered); });
+}
 
+void KLineCache::take(const juce::String& code, const Bars& delivered) {
     const juce::ScopedLock guard(lock);
     auto found = bars.find(code);
     if (found == bars.end()) {
@@ -119,6 +124,8 @@ void AlgorithmCaches::create() {
 
 void AlgorithmCaches::release() {
     auto& h = held();
+    if (h.caches.klines != nullptr)
+        h.caches.klines->detach();
     h.caches = {};
     h.state.reset();
 }

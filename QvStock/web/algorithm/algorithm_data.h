@@ -3,9 +3,10 @@
 // codes) that the window's gauges share.
 //
 // Threads: KLineCache::recv runs on the data module's response thread; everything else runs on
-// the message thread. The readers (getBars, getRecords) never wait for a cache's lock: a busy
-// cache reads as empty and the window asks again on its next refresh. The shared state has no
-// lock: message thread only.
+// the message thread. The K-line cache takes deliveries until it is detached (release does so).
+// The readers (getBars, getRecords) never wait for a cache's lock: a busy cache reads as empty
+// and the window asks again on its next refresh. The shared state has no lock: message thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "QvData2/callbacks.h"
+#include "QvData2/detachable_receiver.h"
 #include "QvData2/records.h"
 
 namespace Algorithm {
@@ -37,13 +38,13 @@ protected:
 using Bars = std::deque<_KLINEDATA>;
 
 // The K-line bars of the last ten securities delivered, oldest bar first.
-class KLineCache : public Quote_recv_callback {
+class KLineCache : public DetachableReceiver {
 public:
     static constexpr std::size_t maxCodes = 10;
 
-    // Takes K-line bars (kind 8) only. A delivery whose first bar lies before the last cached bar
-    // of its code replaces that code's bars; a later one is appended. A new code beyond the
-    // tenth drops the oldest code.
+    // Takes K-line bars (kind 8) only, while attached. A delivery whose first bar lies before the
+    // last cached bar of its code replaces that code's bars; a later one is appended. A new code
+    // beyond the tenth drops the oldest code.
     void recv(int requestId, unsigned short kind, int parameter, const char* records, int bytes) override;
 
     // A copy of the code's bars; empty for an unknown code or while the cache is busy.
@@ -58,6 +59,8 @@ public:
     void setListener(AlgorithmDataListener* newListener);
 
 private:
+    void take(const juce::String& code, const Bars& delivered);
+
     mutable juce::CriticalSection lock;
     std::vector<juce::String> codes;
     std::map<juce::String, Bars> bars;
@@ -135,6 +138,8 @@ struct AlgorithmCaches {
     std::shared_ptr<DDXDataCache> ddx;
 
     static void create();
+    // Detaches the K-line cache (returning once a delivery under way has ended) and lets go of
+    // both caches.
     static void release();
     // Empty before create and after release.
     static AlgorithmCaches current();

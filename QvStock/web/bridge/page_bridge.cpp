@@ -16,6 +16,7 @@
 #include "web/dialog/web_dialog.h"
 #include "web/page/page_address.h"
 #include "web/url_text.h"
+#include "look/text/utf8.h"
 
 namespace page_bridge {
 namespace {
@@ -202,8 +203,8 @@ std::string chatContactAddress(const juce::String& number) {
 
 juce::String messageCenterAddress(const juce::StringArray& pieces) {
     const auto appHost = platform::Settings::current().getString("web.appHost", "localhost");
-    auto address = juce::String::fromUTF8(
-        platform::Settings::current().getString("web.messageCenterPage", "http://" + appHost + "/#/messageCenter/").c_str());
+    const auto page = platform::Settings::current().getString("web.messageCenterPage", "http://" + appHost + "/#/messageCenter/");
+    auto address = utf8(page.c_str());
     if (pieces[0] == "2")
         address << "2/" << url_text::percentEncode(pieces[1]) << "/";
     else
@@ -284,7 +285,7 @@ bool carryOut(const PageRequest& request, Page& page) {
             const auto pieces = splitAtCommas(argument);
             if (pieces.size() < 2)
                 return false;
-            openBlankWebPage(sender, messageCenterAddress(pieces), juce::String::fromUTF8("通知中心"));
+            openBlankWebPage(sender, messageCenterAddress(pieces), utf8("通知中心"));
             return true;
         }
         case Request::toPopupWindow: {

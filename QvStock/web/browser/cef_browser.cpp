@@ -8,6 +8,7 @@
 #include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"
 #include "web/browser/host_texts.h"
+#include "look/text/utf8.h"
 
 CCefBrowser::CCefBrowser(std::uint32_t id, HostPlace placeToUse) : BaseBrowser(id), place(std::move(placeToUse)) {}
 
@@ -49,7 +50,7 @@ bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
     const auto channelName = "browser-" + std::to_string(::getpid()) + "-" + std::to_string(getBaseId());
     link = HostLink::start(place, channelName, arguments,
                            [texts = &hostTexts, pending = &pendingTexts](const std::string& text) {
-                               const auto commandText = juce::String::fromUTF8(text.c_str());
+                               const auto commandText = utf8(text.c_str());
                                if (pending->take(commandText.getNumBytesAsUTF8()))
                                    texts->post(platform::kCopyDataCommand, commandText);
                            });
@@ -64,7 +65,7 @@ void CCefBrowser::deliverHostText(const juce::String& commandText) {
     if (const auto frame = platform::readCopyDataCommandText(commandText.toStdString());
         frame && frame->payload.rfind(host_texts::pageAddress, 0) == 0) {
         if (frame->id == static_cast<std::int64_t>(browserId))
-            shownAddress = juce::String::fromUTF8(frame->payload.c_str() + std::strlen(host_texts::pageAddress));
+            shownAddress = utf8(frame->payload.c_str() + std::strlen(host_texts::pageAddress));
         return;
     }
     auto* window = getParentComponent() != nullptr ? getTopLevelComponent() : launchWindow.getComponent();
@@ -97,7 +98,7 @@ void CCefBrowser::sendUserInfo(const juce::String& text) {
 
 void CCefBrowser::sendLoggedInUser() {
     if (token_address::isMakerAddress(getAddress()))
-        sendUserInfo(juce::String::fromUTF8(token_address::loginToken().c_str()));
+        sendUserInfo(utf8(token_address::loginToken().c_str()));
 }
 
 void CCefBrowser::sendClientData(const juce::String& text) {

@@ -3,6 +3,7 @@
 #include "platform/copy_data.h"
 #include "web/browser/host_texts.h"
 #include "web/browser/web_component_mgr.h"
+#include "look/text/utf8.h"
 
 namespace own_view {
 
@@ -18,7 +19,7 @@ void handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce:
     const auto frame = platform::readCopyDataCommandText(commandText.toStdString());
     if (!frame || view == nullptr || static_cast<std::int64_t>(view->getBrowserId()) != frame->id)
         return;
-    const auto event = juce::String::fromUTF8(frame->payload.data(), static_cast<int>(frame->payload.size()));
+    const auto event = utf8(frame->payload);
     if (event == host_texts::loadEnded) {
         // The page learns who is logged in, as the pages in the main window do.
         view->sendLoggedInUser();

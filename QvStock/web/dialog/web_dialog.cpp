@@ -10,13 +10,14 @@
 #include "web/browser/web_component_mgr.h"
 #include "web/page_style.h"
 #include "web/url_text.h"
+#include "look/text/utf8.h"
 
 namespace {
 
 // The news page of the API service that shows another page inside it.
 juce::String wrapPrefix() {
     const auto host = platform::Settings::current().getString("web.apiHost", "localhost");
-    return juce::String::fromUTF8(("http://" + host + "/soft_news/info2.html?url=").c_str());
+    return utf8(("http://" + host + "/soft_news/info2.html?url=").c_str());
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ void WebDialog::openPage(const juce::String& pageAddress, bool wrap, const juce:
     centreWithSize(width, height);
     questionPage = false;
     if (title.isNotEmpty()) {
-        questionPage = title.contains(juce::String::fromUTF8("提问"));
+        questionPage = title.contains(utf8("提问"));
         setName(title);
     } else {
         setName(AppConstants::productDisplayName());
@@ -119,7 +120,7 @@ void WebDialog::handleCommandMessage(int commandId, const juce::String& text) {
     auto* view = dynamic_cast<CCefBrowser*>(browser);
     if (!frame || view == nullptr || static_cast<std::int64_t>(view->getBrowserId()) != frame->id)
         return;
-    const auto event = juce::String::fromUTF8(frame->payload.c_str());
+    const auto event = utf8(frame->payload.c_str());
     if (event == host_texts::windowReady) {
         view->setHostBrowserWindow(frame->senderHandle);
         view->resized();

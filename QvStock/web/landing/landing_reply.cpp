@@ -2,6 +2,7 @@
 
 #include "platform/http_get.h"
 #include "web/json_text.h"
+#include "look/text/utf8.h"
 
 namespace landing {
 namespace {
@@ -22,7 +23,7 @@ void addEntry(const juce::var& element, std::vector<Entry>& entries) {
 }  // namespace
 
 std::optional<std::vector<Entry>> parseReply(const std::string& utf8Reply) {
-    const auto reply = web_json::read(juce::String::fromUTF8(utf8Reply.data(), static_cast<int>(utf8Reply.size())));
+    const auto reply = web_json::read(utf8(utf8Reply));
     if (reply.getDynamicObject() == nullptr)
         return std::nullopt;
     const auto code = reply.getProperty("code", {});

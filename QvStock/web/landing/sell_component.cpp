@@ -1,6 +1,7 @@
 #include "web/landing/sell_component.h"
 
 #include "look/widgets/toggle_button.h"
+#include "look/text/utf8.h"
 
 void CSellImageComponent::setLink(const juce::String& newLink) {
     link = newLink;
@@ -93,7 +94,7 @@ void CSellComponent::setItems(const std::vector<LandingItem>& items) {
     }
     checkBox = std::make_unique<CToggleButton>(resourceFile("formula_edit_checked.png"),
                                                resourceFile("formula_edit_uncheck.png"),
-                                               resourceFile("formula_edit_hang.png"), juce::String::fromUTF8("不再提示"));
+                                               resourceFile("formula_edit_hang.png"), utf8("不再提示"));
     checkBox->setFont(juce::Font(16.0f));
     checkBox->setColour(juce::ToggleButton::textColourId, juce::Colour(0xff333333));
     addAndMakeVisible(*checkBox);

@@ -13,6 +13,7 @@
 #include "web/browser/cef_browser.h"
 #include "web/browser/own_view.h"
 #include "web/json_text.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void MessagePostDialog::handleMessage(const juce::Message& message) {
 juce::File MessagePostDialog::nextNoticeFile() {
     const auto name = "message" + std::to_string(noticeCounter % 2) + ".html";
     ++noticeCounter;
-    return juce::File(juce::String::fromUTF8((noticeFolder / name).string().c_str()));
+    return juce::File(utf8((noticeFolder / name).string().c_str()));
 }
 
 void MessagePostDialog::showNotice(const juce::String& title, const juce::String& html) {

@@ -11,6 +11,7 @@
 #include "web/page/page_address.h"
 #include "web/quote_feed/global_quote_data_mgr.h"
 #include "web/url_text.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ juce::String Web_Component::getSecurityName() {
     const auto record = security_lookup::findExact(code);
     if (!record.has_value())
         return {};
-    return juce::String::fromUTF8(record->CNName, static_cast<int>(strnlen(record->CNName, sizeof(record->CNName))));
+    return utf8Field(record->CNName, sizeof(record->CNName));
 }
 
 bool Web_Component::mayOpen(const juce::String& address) {

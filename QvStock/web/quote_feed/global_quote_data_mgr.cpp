@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "QvData2/Qvdata.h"
+#include "QvData2/detachable_receiver.h"
 #include "platform/log.h"
 #include "web/quote_feed/quotation_text.h"
 
@@ -115,14 +116,18 @@ void Global_QuoteDataMgr::Listener::onQuotes(const std::shared_ptr<const Quotes>
         onQuote(item.code, item.quote, item.push);
 }
 
-class Global_QuoteDataMgr::Receiver : public Quote_recv_callback {
+// Hands the quote replies to the delivery. Only taking the delivery happens while attached: the
+// listeners are called with no lock held, so a detach waits for no page.
+class Global_QuoteDataMgr::Receiver : public DetachableReceiver {
 public:
     explicit Receiver(std::weak_ptr<Delivery> target) : delivery(std::move(target)) {}
 
     void recv(int, unsigned short kind, int, const char* data, int bytes) override {
         if (kind != RequestKind::DynaQuote)
             return;
-        if (const auto target = delivery.lock())
+        std::shared_ptr<Delivery> target;
+        whileAttached([&] { target = delivery.lock(); });
+        if (target != nullptr)
             target->deliver(data, bytes);
     }
 
@@ -153,10 +158,13 @@ Global_QuoteDataMgr::Global_QuoteDataMgr(DataModule& dataToUse)
 
 Global_QuoteDataMgr::~Global_QuoteDataMgr() {
     unsubscribe();
+    receiver->detach();
     receiver.reset();
     delivery.reset();
     clearSingletonInstance();
 }
+
+std::weak_ptr<Quote_recv_callback> Global_QuoteDataMgr::getReceiver() const { return receiver; }
 
 const Global_QuoteDataMgr::Holding* Global_QuoteDataMgr::holdingOf(const Listener* listener) const {
     for (const auto& holding : holdings)

@@ -94,7 +94,7 @@ public:
     // The requests of the current subscription, in the order of their codes; none when there is none.
     std::vector<int> getRequestIds() const;
     // The receiver the data module is given (tests deliver through it).
-    std::weak_ptr<Quote_recv_callback> getReceiver() const { return receiver; }
+    std::weak_ptr<Quote_recv_callback> getReceiver() const;
 
 private:
     struct Delivery;
@@ -116,7 +116,7 @@ private:
     std::vector<std::string> codes;
     std::vector<Subscription> subscriptions;
     std::shared_ptr<Delivery> delivery;
-    std::shared_ptr<Quote_recv_callback> receiver;
+    std::shared_ptr<Receiver> receiver;
 
     JUCE_DECLARE_NON_COPYABLE(Global_QuoteDataMgr)
 };

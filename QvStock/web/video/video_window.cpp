@@ -8,6 +8,7 @@
 #include "web/browser/own_view.h"
 #include "web/page/page_address.h"
 #include "web/page_style.h"
+#include "look/text/utf8.h"
 
 JUCE_IMPLEMENT_SINGLETON(CVideoWindow)
 
@@ -32,9 +33,9 @@ void CVideoWindow::showIndicatorUsage(const juce::String& indicatorName, const j
     const auto& settings = platform::Settings::current();
     const auto host = settings.getString("web.indicatorHost", settings.getString("web.appHost", "localhost"));
     // The user's token and skin as the pages of the 资讯 menu take them.
-    const auto page = "http://" + juce::String::fromUTF8(host.c_str()) + "/#/quota/" + indicatorId +
+    const auto page = "http://" + utf8(host.c_str()) + "/#/quota/" + indicatorId +
                       "/?token=#token#&style=#style#";
-    setName(juce::String::fromUTF8("指标用法-") + indicatorName);
+    setName(utf8("指标用法-") + indicatorName);
     showAddress(fillPageAddress(page, currentUserValues()));
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "frame/security/security_lookup.h"
+#include "test_support/market_code_table.h"
 
 namespace {
 
@@ -59,6 +60,51 @@ TEST_F(CodeTable, FindAtStepZeroIsExactAndStepsStillReachNeighbours) {
     const auto next = security_lookup::find("SH600000", 1);
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(next->code, "SH600004");
+}
+
+// One number on both markets is two securities; a code on one market only is not found on the
+// other; a step stays within the code's market.
+TEST(MarketLookUp, ACodeIsFoundOnItsOwnMarketOnly) {
+    const MarketCodeTable table;
+    const struct {
+        const char* asked;
+        int step;
+        const char* found;  // null: none
+        const char* name;
+    } cases[] = {
+        {"SH000001", 0, "SH000001", "上证指数"},
+        {"SZ000001", 0, "SZ000001", "平安银行"},
+        {"SH600000", 0, "SH600000", "浦发银行"},
+        {"SZ600000", 0, nullptr, nullptr},  // on Shanghai only; Shenzhen's read gives none
+        {"SH000002", 0, nullptr, nullptr},  // the read gives SH600000 in its place
+        {"SZ000003", 0, nullptr, nullptr},  // the read gives SZ300750 in its place
+        {"BJ430047", 0, nullptr, nullptr},  // on no market
+        {"", 0, nullptr, nullptr},
+        {"SH000001", 1, "SH600000", "浦发银行"},  // not SZ000001, which follows in plain text order
+        {"SZ000001", 1, "SZ000002", "万科A"},
+        {"SZ000002", -1, "SZ000001", "平安银行"},
+        {"SZ000001", -1, nullptr, nullptr},  // first of its market: SH600000 stands before it only in text order
+        {"SH600000", 1, nullptr, nullptr},
+        {"BJ430047", 1, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.asked) + " step " + std::to_string(c.step));
+        const auto record = security_lookup::findRecord(c.asked, c.step);
+        const auto entry = security_lookup::find(c.asked, c.step);
+        if (c.found == nullptr) {
+            EXPECT_FALSE(record.has_value()) << record->Code;
+            EXPECT_FALSE(entry.has_value());
+            continue;
+        }
+        ASSERT_TRUE(record.has_value());
+        EXPECT_STREQ(record->Code, c.found);
+        EXPECT_STREQ(record->CNName, c.name);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->code, c.found);
+        EXPECT_EQ(entry->index, std::string(c.found) == "SH000001");
+    }
+    EXPECT_TRUE(security_lookup::isIndex("SH000001"));
+    EXPECT_FALSE(security_lookup::isIndex("SZ000001")) << "the Shenzhen security of the index's number is a stock";
 }
 
 }  // namespace
