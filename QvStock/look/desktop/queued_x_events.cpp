@@ -46,7 +46,9 @@ std::atomic<QueuedXEventsWatch*> hooked{nullptr};
 }  // namespace
 
 QueuedXEventsWatch::QueuedXEventsWatch() {
-    auto* programs = programDisplay();
+    // Made at start, before any window: the display is opened here rather than by the first
+    // window, which would leave nothing to watch.
+    auto* programs = juce::XWindowSystem::getInstance()->getDisplay();
     const auto setHook = hookSetter();
     if (programs == nullptr || setHook == nullptr || hooked.load() != nullptr)
         return;

@@ -23,7 +23,8 @@ union _XEvent;
 
 class QueuedXEventsWatch : private juce::AsyncUpdater {
 public:
-    // Watches from now on; does nothing without an X display.
+    // Watches from now on, opening the program's display when no window has yet; does nothing
+    // without an X display.
     QueuedXEventsWatch();
     ~QueuedXEventsWatch() override;
     QueuedXEventsWatch(const QueuedXEventsWatch&) = delete;
