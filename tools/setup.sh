@@ -13,7 +13,7 @@ packages=(
   libssl-dev
   libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick xdg-utils
+  xvfb xauth x11-utils imagemagick xdg-utils openbox
   fonts-wqy-microhei
   clang libclang-rt-14-dev lld
   golang-github-mozillazg-go-pinyin-dev

@@ -130,6 +130,33 @@ TEST(Formula, CodeTooLargeToPackIsRefused) {
     EXPECT_FALSE(f.packCode());
 }
 
+// Code the compiler can hold but the packer cannot still runs, but the formula holds no packed
+// code and says so: the store keeps nothing else, and such a formula once stored came back
+// without code (every run failing with error 108).
+TEST(Formula, CompiledCodeBeyondThePackersLimitIsNotHeldPacked) {
+    // n ones added up take 2n - 1 instructions, plus the store.
+    const auto sumOfOnes = [](int n) {
+        std::string source = "X:1";
+        for (int i = 1; i < n; ++i) source += "+1";
+        return source + ";";
+    };
+    const auto f = makeFormula(kIndicatorType);
+    int column = 0, reserved = 0, line = 0;
+    f->setSource(sumOfOnes(kMaxPackedInstructions / 2));
+    ASSERT_EQ(f->compile(column, reserved, line), 0);
+    ASSERT_EQ(f->getInstructionCount(), kMaxPackedInstructions);
+    EXPECT_TRUE(f->hasPackedCode());
+    const auto stored = f->clone();
+    ASSERT_TRUE(stored->unpackCode());
+    EXPECT_EQ(stored->getInstructionCount(), kMaxPackedInstructions);
+
+    f->setSource(sumOfOnes(kMaxPackedInstructions / 2 + 1));
+    ASSERT_EQ(f->compile(column, reserved, line), 0);
+    EXPECT_EQ(f->getInstructionCount(), kMaxPackedInstructions + 2);
+    EXPECT_FALSE(f->hasPackedCode());
+    EXPECT_TRUE(makeFormula(kIndicatorType)->hasPackedCode()) << "no code at all needs no packing";
+}
+
 // The packed code of three formulas as compiled before the code buffer stopped being cleared:
 // compiling gives the same bytes, also into a formula whose buffer held longer code.
 TEST(Formula, CompiledCodeIsUnchanged) {

@@ -112,6 +112,42 @@ TEST_F(SavingTest, AFailedWritePutsAModifiedFormulaBack) {
     }
 }
 
+// Code too long for the store's packer: the save is refused with a notice naming the limit, and the
+// store keeps what it had (such code was once stored empty, every later run failing with a bare
+// error 108).
+TEST_F(SavingTest, CodeTooLongToStoreIsRefusedAndTheStoreKeepsWhatItHad) {
+    // 32,001 ones added up: 64,002 instructions, two past what the packer holds.
+    juce::String tooLong = "X:1";
+    for (int i = 1; i < 32001; ++i)
+        tooLong << (i % 100 == 0 ? "\n+1" : "+1");
+    tooLong << ";";
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a stored formula changed" : "a new formula");
+        const auto kept = addStoredFormula(*store, Type::indicator, "KEPT", "M:MA(CLOSE,5);");
+        std::unique_ptr<CFormulaEditorComponent> editor;
+        if (stored) {
+            editor = openStored(kept, Type::indicator);
+        } else {
+            editor = openNew(Type::indicator);
+            retype(editor->getNameEditor(), "LONGONE");
+        }
+        writeSource(*editor, tooLong);
+
+        dialogs.tips.clear();
+        EXPECT_FALSE(editor->save());
+        ASSERT_EQ(dialogs.tips.size(), 1u);
+        EXPECT_TRUE(dialogs.tips[0].startsWith(utf8(stored ? u8"修改失败|" : u8"新建失败|")) &&
+                    dialogs.tips[0].contains("64000"))
+            << dialogs.tips[0] << ": the headline and the limit";
+        EXPECT_EQ(namesInStoreOrder(*store), std::vector<std::string>{"KEPT"});
+        EXPECT_EQ(kept->getSource(), "M:MA(CLOSE,5);");
+        EXPECT_EQ(opener.notifications(), 0);
+        EXPECT_NE(editor->getWorkingCopy(), nullptr) << "the input stays in the editor";
+        editor.reset();
+        store->deleteFormula("KEPT");
+    }
+}
+
 TEST_F(SavingTest, ADefaultTypedIntoTheTableIsSaved) {
     const struct {
         const char* what;

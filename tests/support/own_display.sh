@@ -5,11 +5,18 @@
 # (qv_add_test_program in tests/CMakeLists.txt). The server has no GLX unless --gl is given: JUCE's
 # windows do not use it, and loading it takes about half of the server's start-up; a program that
 # starts the real browser host keeps it, so that the browser draws as under the program's display.
-# usage: own_display.sh [--gl] PROGRAM [ARGUMENT...]
+# With --window-manager, openbox manages the server's windows before the program starts (the
+# server has none otherwise, as on a machine the program is started on without a desktop).
+# usage: own_display.sh [--gl] [--window-manager] PROGRAM [ARGUMENT...]
 set -euo pipefail
 server=(--no-gl)
+managed=false
 if [ "${1:-}" = "--gl" ]; then
   server=()
+  shift
+fi
+if [ "${1:-}" = "--window-manager" ]; then
+  managed=true
   shift
 fi
 # Listing a program's tests (when it is built) shows no window.
@@ -18,4 +25,7 @@ if [ "${2:-}" = "--gtest_list_tests" ]; then
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/run_folder.sh"
 use_own_display "${server[@]}"
+if [ "$managed" = true ]; then
+  start_window_manager
+fi
 "$@"

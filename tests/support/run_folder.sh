@@ -27,6 +27,8 @@
 #                                         every other test's on the shared display; with --no-gl
 #                                         the server has no GLX (about half of its start-up), for
 #                                         programs that do not start the real browser host
+#   start_window_manager                  starts openbox on the display and returns once it
+#                                         manages windows; returns 1 when it did not come up
 #   start_until_login_page                starts the program in the run folder and sets pid to its
 #                                         process; returns 1 (the program killed) when its login
 #                                         page did not come up
@@ -78,6 +80,21 @@ use_own_display() {
   fi
   exec {number_pipe}<&-
   export DISPLAY=":$number"
+}
+
+start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 </dev/null &
+  service_pids+=($!)
+  # It manages windows once it has named its check window on the root window, as a window
+  # manager of the desktop conventions does. Bounded generously for a loaded machine.
+  for _ in $(seq 600); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "openbox did not come up on $DISPLAY (waited up to 60 s)" >&2
+  return 1
 }
 
 start_service() {

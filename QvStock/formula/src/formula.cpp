@@ -138,6 +138,8 @@ std::uint8_t* CFormula::resetCode() {
     return code_.get();
 }
 
+static_assert(lzhuf::kMaxUnpackedBytes / kInstructionBytes == static_cast<std::size_t>(kMaxPackedInstructions), "the packer holds the stored code");
+
 bool CFormula::packCode() {
     packedCode_.clear();
     if (instructionCount_ < 0) return false;

@@ -34,6 +34,11 @@ constexpr double kValueTolerance = 1e-6;
 // The saving tips' title, as the formula dialogs have always written it.
 juce::String saveTipTitle() { return utf8(u8"提示 "); }
 
+// Why code compiled past what the store can pack is not saved.
+juce::String codeTooLongToStore() {
+    return utf8(u8"公式太长，编译后超过") + juce::String(formula::kMaxPackedInstructions) + utf8(u8"条指令，无法保存");
+}
+
 juce::String unsavableCharacterMessage(const juce::String& field, juce::juce_wchar c) {
     return field + utf8(u8"中的“") + juce::String::charToString(c) + utf8(u8"”无法保存，请修改！");
 }
@@ -514,6 +519,12 @@ bool CFormulaEditorComponent::isModified() {
 bool CFormulaEditorComponent::save() {
     if (!applyAndCompile(true))
         return false;
+    // The store keeps the packed code only: code the packer refused would be stored without any.
+    if (!workingCopy->hasPackedCode()) {
+        showTipDialog(saveTipTitle(), CTipDialog::failure, utf8(mode == newMode ? u8"新建失败" : u8"修改失败"),
+                      codeTooLongToStore());
+        return false;
+    }
     return mode == newMode ? saveNewFormula() : saveModifiedFormula();
 }
 

@@ -1,6 +1,7 @@
-// An X event that a call waiting for the server's reply has read into Xlib's queue, outside the
-// message loop's reading of the display, is handled with the pointer still: the window manager's
-// close (what Alt+F4 sends) and a click on a dialog's button (确定), as the quit question gets them.
+// An X event that a call has read into Xlib's queue outside the message loop's reading of the
+// display, waiting for the server's reply or looking for an event of another kind (as the repaint
+// does), is handled with the pointer still: the window manager's close (what Alt+F4 sends) and a
+// click on a dialog's button (确定), as the quit question gets them.
 #include "look/desktop/queued_x_events.h"
 
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "look/desktop/plain_program.h"
 #include "test_support/outside_x_events.h"
+#include "test_support/screenshot_program.h"
 
 namespace {
 
@@ -46,16 +48,22 @@ public:
 struct StrandedCase {
     const char* name;
     OutsideEvent event;
+    ReadAhead readBy;
     std::function<bool(const AskedWindow&)> handled;
 };
 
 }  // namespace
 
 TEST(QueuedXEvents, AnEventReadAheadIsHandledWithoutAnother) {
+    const auto closeAsked = [](const AskedWindow& window) { return window.closeAsked; };
+    const auto clicked = [](const AskedWindow& window) { return window.clicked; };
     const StrandedCase cases[] = {
-        {"the window manager's close", OutsideEvent::windowManagersClose,
-         [](const AskedWindow& window) { return window.closeAsked; }},
-        {"a click on the button", OutsideEvent::clickAt, [](const AskedWindow& window) { return window.clicked; }},
+        {"the window manager's close, read by a reply", OutsideEvent::windowManagersClose, ReadAhead::byReply,
+         closeAsked},
+        {"a click on the button, read by a reply", OutsideEvent::clickAt, ReadAhead::byReply, clicked},
+        {"the window manager's close, read by an event search", OutsideEvent::windowManagersClose,
+         ReadAhead::byEventSearch, closeAsked},
+        {"a click on the button, read by an event search", OutsideEvent::clickAt, ReadAhead::byEventSearch, clicked},
     };
     ASSERT_TRUE(protocolKnown) << "no X server";
     for (const auto& stranded : cases) {
@@ -68,8 +76,10 @@ TEST(QueuedXEvents, AnEventReadAheadIsHandledWithoutAnother) {
 
         const QueuedXEventsWatch watch;
         sendFromAnotherClient(window, stranded.event, window.button.getBounds().getCentre());
-        ASSERT_GT(readAheadOnProgramDisplay(), 0) << "the event did not wait in Xlib's queue";
-        EXPECT_TRUE(runMessagesUntil([&] { return stranded.handled(window); }, kHandledWaitMs))
-            << stranded.name << " waited in the queue for " << kHandledWaitMs << " ms";
+        ASSERT_GT(readAheadOnProgramDisplay(stranded.readBy), 0) << "the event did not wait in Xlib's queue";
+        // Handed over as it was read, it is handled before the loop has come round: nothing
+        // else the server sends is needed (and on a quiet screen none comes for seconds).
+        ASSERT_TRUE(letMessagesCatchUp());
+        EXPECT_TRUE(stranded.handled(window)) << stranded.name << " waited in the queue";
     }
 }

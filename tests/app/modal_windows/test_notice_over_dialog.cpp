@@ -1,6 +1,7 @@
 // The notices the formula manager opens over itself, on an X server without a window manager
-// (the test program runs on a display of its own), under the user's own pointer and keys: each
-// notice stands above the manager and has the keyboard, and a click on its button closes it.
+// (the test program runs on a display of its own) and, run again by app_notice_over_dialog_openbox,
+// with openbox managing it, under the user's own pointer and keys: each notice stands above the
+// manager and has the keyboard, and a click on its button closes it.
 #include "formula_editor/formula_editor_services.h"
 #include "formula_editor/manager/formula_manager.h"
 #include "formula_editor/text/gbk_bridge.h"

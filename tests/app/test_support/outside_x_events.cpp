@@ -38,12 +38,28 @@ void sendFromAnotherClient(juce::Component& window, OutsideEvent what, juce::Poi
     x11->xCloseDisplay(other);
 }
 
-int readAheadOnProgramDisplay() {
+int readAheadOnProgramDisplay(ReadAhead how) {
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     auto* x11 = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    x11->xSync(display, False);
-    return x11->xEventsQueued(display, QueuedAlready);
+    const auto queued = [&] {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (how == ReadAhead::byReply) {
+            x11->xSync(display, False);
+        } else {
+            // No event is addressed to no window: the search reads what has come and takes none.
+            XEvent none;
+            x11->xCheckTypedWindowEvent(display, None, ClientMessage, &none);
+        }
+        return x11->xEventsQueued(display, QueuedAlready);
+    };
+    // Without a reply to wait for, the events are read once the server's bytes have arrived.
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    int count = queued();
+    while (count == 0 && juce::Time::getMillisecondCounter() < end) {
+        juce::Thread::sleep(1);
+        count = queued();
+    }
+    return count;
 }
 
 void movePointerTo(juce::Point<int> screenPosition) {

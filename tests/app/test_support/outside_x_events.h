@@ -17,6 +17,10 @@ bool knowWindowManagersProtocol();
 void sendFromAnotherClient(juce::Component& window, OutsideEvent what, juce::Point<int> at = {});
 // Moves the pointer to the screen position, as a user does (the server sends what follows from it).
 void movePointerTo(juce::Point<int> screenPosition);
-// Reads what the X server has sent the program so far into Xlib's queue, as a call that waits for
-// the server's reply does: the number of events waiting there.
-int readAheadOnProgramDisplay();
+// How a call outside the message loop's reading of the display reads events into Xlib's queue:
+// by waiting for the server's reply to a request, or by looking for an event of one kind (as
+// JUCE's repaint looks for the server's word that a picture was drawn), which makes no request.
+enum class ReadAhead { byReply, byEventSearch };
+// Reads what the X server has sent the program so far into Xlib's queue, the given way: the number
+// of events waiting there (0 when none came within 10 s).
+int readAheadOnProgramDisplay(ReadAhead how = ReadAhead::byReply);

@@ -30,6 +30,9 @@ constexpr std::size_t kMaxParams = 16;
 constexpr std::size_t kInstructionBytes = 8;
 // The instruction buffer that compilation and unpacking fill.
 constexpr std::size_t kCodeBufferBytes = 2048000;
+// Most instructions whose code packs, and so can be stored: compiled code past it runs, but a
+// formula holding it has no packed code (hasPackedCode).
+constexpr int kMaxPackedInstructions = 64000;
 
 // Flag word bits.
 constexpr std::uint16_t kDailyOnlyFlag = 0x10;
@@ -173,6 +176,9 @@ public:
     // Packs the instructions into packedCode. Code too large to pack is refused: false,
     // and the formula keeps no packed code.
     bool packCode();
+    // Whether the instructions are held packed as well (none are, or packCode took them): the
+    // store keeps only the packed code, so a formula without it cannot be stored.
+    bool hasPackedCode() const { return instructionCount_ <= 0 || !packedCode_.empty(); }
     // Replaces the instruction buffer by the unpacked packedCode. False, with no
     // instructions, when the packed code is malformed.
     bool unpackCode();

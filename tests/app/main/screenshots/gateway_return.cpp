@@ -1,4 +1,4 @@
-// The gateway stopped and started again under the intraday page: the whole program in a laid-out
+// The gateway stopped and started again under a page of each kind: the whole program in a laid-out
 // run folder (the current directory) against the local account service, push server and gateway,
 // the gateway replaying a trading day fast, logged in as the guest.
 //
@@ -10,13 +10,21 @@
 //      flows, and the intraday chart shows the new gateway's day only (no minute past 10:00, none
 //      of the day before) with the detail panel's price as its last and the detail panel's
 //      previous close as its own (pictures gateway_back of the chart, both skins).
+//   4. The same under the K-line page with a sub-pane, the multi-security page of four intraday
+//      charts, a ranking list and the home page with its lite charts, each time a gateway
+//      replaying a later day: every intraday chart's minutes (of that day only), every K-line chart's newest
+//      bar and its sub-panes' newest values, and every detail panel's quote are of the new day,
+//      and the first row of every quote list shows other numbers than when the gateway stopped.
 // The time from the stop to the mark and from the new start to the chart's new minutes is said on
 // standard output. Fails, saying which, when a step does not come. Run under an X server:
 //
 //     qv_gateway_return <output folder>
 #include <csignal>
 #include <cmath>
+#include <functional>
 #include <iostream>
+#include <map>
+#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,11 +34,16 @@
 #include "shell/main/main_window.h"
 #include "shell/main/program_hooks.h"
 
+#include "kline/chart/k_chart.h"
+#include "kline/indicator/formula_block.h"
+#include "kline/indicator/formula_data.h"
 #include "minute/chart/minute_view.h"
 #include "minute/data/local_time.h"
 #include "minute/data/min_data.h"
 #include "minute/detail/stock_info_detail.h"
+#include "quotes/list/quotation_view_base.h"
 #include "quotes/status/status_component.h"
+#include "quotes/table/table_model.h"
 
 #include "qv_build_paths.h"
 #include "test_support/live_shooter.h"
@@ -91,17 +104,20 @@ bool stopFirstGateway() {
     return (pid > 0 && ::kill(pid, SIGTERM) == 0) || fail("the first gateway could not be stopped");
 }
 
-// The gateway started again, replaying the next day from its start; ended with the program.
-class SecondGateway {
+// A gateway started again, replaying a day from its start at the real pace; ended with the program
+// or when stopped.
+class LaterGateway {
 public:
-    ~SecondGateway() {
+    ~LaterGateway() { stop(); }
+    bool start(int port, const char* day) {
+        const juce::StringArray arguments{QV_GATEWAY_SERVICE, "--settings", "settings.json", "--port", juce::String(port),
+                                          "--replay", day, "--speed", "1"};
+        return process.start(arguments, 0) || fail(juce::String("the gateway replaying ") + day + " did not start");
+    }
+    void stop() {
         if (process.isRunning())
             process.kill();
-    }
-    bool start(int port) {
-        const juce::StringArray arguments{QV_GATEWAY_SERVICE, "--settings", "settings.json", "--port", juce::String(port),
-                                          "--replay", nextDay, "--speed", "1"};
-        return process.start(arguments, 0) || fail("the second gateway did not start");
+        process.waitForProcessToFinish(10000);
     }
 
 private:
@@ -109,6 +125,144 @@ private:
 };
 
 juce::uint32 since(juce::uint32 startMs) { return juce::Time::getMillisecondCounter() - startMs; }
+
+// The first row's cells of a quote list, joined; empty without rows or while any waits for its quote.
+juce::String firstRowOf(CQuotationViewBase& list) {
+    const auto* cells = list.getTable().getTableModel();
+    if (list.getTable().getNumRows() == 0 || cells == nullptr)
+        return {};
+    juce::StringArray texts;
+    TableCell cell;
+    for (int column = 0; column < cells->getColumnCount(); ++column) {
+        if (!cells->getCell(column, cell) || cell.text == CTableModel::placeholder())
+            return {};
+        texts.add(cell.text);
+    }
+    return texts.joinIntoString("|");
+}
+
+void visitShowing(juce::Component& component, const std::function<void(juce::Component&)>& visit) {
+    if (!component.isShowing())
+        return;
+    visit(component);
+    for (auto* child : component.getChildren())
+        visitShowing(*child, visit);
+}
+
+// What every quote list of the page shows in its first row, by the list's name.
+std::map<juce::String, juce::String> firstRows(juce::Component& page) {
+    std::map<juce::String, juce::String> rows;
+    visitShowing(page, [&rows](juce::Component& view) {
+        if (auto* list = dynamic_cast<CQuotationViewBase*>(&view))
+            rows[list->getName()] = firstRowOf(*list);
+    });
+    return rows;
+}
+
+// One line per view of the page that does not show the day yet: an intraday chart's newest
+// minute (and no day but it), a K-line chart's newest bar and each of its sub-panes' newest value, a detail panel's
+// quote; and a quote list whose first row still reads as before (or waits for its quote). The
+// views looked at are named in checked.
+juce::StringArray staleViews(juce::Component& page, int day, const std::map<juce::String, juce::String>& rowsBefore,
+                             juce::StringArray& checked) {
+    juce::StringArray stale;
+    checked.clear();
+    const auto dateOf = [](std::int64_t seconds) { return seconds > 0 ? minute::localDateOf(seconds) : 0; };
+    visitShowing(page, [&](juce::Component& view) {
+        // Views are named by their page's layout; some are not.
+        const juce::String name = view.getName().isNotEmpty() ? view.getName() : juce::String("a view");
+        if (auto* list = dynamic_cast<CQuotationViewBase*>(&view)) {
+            checked.add(name);
+            const auto before = rowsBefore.find(name);
+            const auto now = firstRowOf(*list);
+            if (now.isEmpty() || (before != rowsBefore.end() && before->second == now))
+                stale.add(name + ": its first row reads " + (now.isEmpty() ? "nothing" : "as before: " + now));
+            return;
+        }
+        auto* withCode = dynamic_cast<BaseComponent*>(&view);
+        if (withCode == nullptr || withCode->getCode().isEmpty())
+            return;
+        if (auto* minutes = dynamic_cast<MinuteView*>(&view)) {
+            checked.add(name + " " + minutes->getCode());
+            const int shown = dateOf(newestMinute(*minutes));
+            const auto& days = minutes->getData().getShownDays();
+            if (shown != day || days.size() != 1 || days.begin()->first != day)
+                stale.add(name + " (" + minutes->getCode() + "): newest minute of " + juce::String(shown) + ", " +
+                          juce::String(static_cast<int>(days.size())) + " days shown");
+        } else if (auto* chart = dynamic_cast<Qv_KChart*>(&view)) {
+            checked.add(name + " " + chart->getCode() + " with " + juce::String(chart->getSubPaneCount()) + " sub-panes");
+            BarSequence bars;
+            chart->getData().copyBars(bars);
+            const std::int64_t newest = bars.empty() ? 0 : bars.back().ShiJian;
+            if (dateOf(newest) != day)
+                stale.add(name + " (" + chart->getCode() + "): newest bar of " + juce::String(dateOf(newest)));
+            for (int i = 0; i < chart->getSubPaneCount(); ++i) {
+                const auto* data = chart->getSubPane(i)->getData();
+                const int count = data->getBarCount();
+                const double last = count > 0 ? data->getOutputValue(0, count - 1, "ShiJian") : 0;
+                if (newest == 0 || last != static_cast<double>(newest))
+                    stale.add(name + " sub-pane " + juce::String(data->getFormulaName()) + ": newest value not of the newest bar");
+            }
+        } else if (auto* detail = dynamic_cast<CStockInfoDetail*>(&view)) {
+            checked.add(name + " " + detail->getCode());
+            Dyna quote{};
+            detail->getHolder().copyDyna(&quote);
+            if (dateOf(quote.ShiJian) != day)
+                stale.add(name + " (" + detail->getCode() + "): quote of " + juce::String(dateOf(quote.ShiJian)));
+        }
+    });
+    return stale;
+}
+
+// A page of each kind under a gateway that goes and comes back replaying a later day: the page's
+// views all show the new day.
+bool underEveryPageKind(LiveShooter& shooter, StatusComponent& statusBar, int port,
+                        std::unique_ptr<LaterGateway> gateway) {
+    struct Case {
+        const char* page;
+        const char* what;
+        const char* day;  // the day the gateway that comes back replays
+    };
+    const Case cases[] = {
+        {"kline.json", "the K-line page with a sub-pane", "20261215"},
+        {"min4.json", "the page of four intraday charts", "20261216"},
+        {"ranklist.json", "the ranking list", "20261217"},
+        {"home.json", "the home page with its lite charts", "20261218"},
+    };
+    bool ok = true;
+    for (const auto& c : cases) {
+        if (!shooter.open(c.page, stock) || !shooter.awaitPageData(c.what)) {
+            ok = false;
+            continue;
+        }
+        if (auto* chart = find<Qv_KChart>(component_names::klineChart); chart != nullptr && chart->isShowing() &&
+                                                                   chart->getSubPaneCount() == 0)
+            chart->placeIndicator("MACD");
+        const auto rowsBefore = firstRows(shooter.content());
+        gateway->stop();
+        if (!shooter.await(juce::String(c.what) + ": the mark of a lost connection",
+                           [&] { return statusBar.getConnectionMark().isVisible(); })) {
+            ok = false;
+            break;
+        }
+        gateway = std::make_unique<LaterGateway>();
+        const int day = juce::String(c.day).getIntValue();
+        const auto startMs = juce::Time::getMillisecondCounter();
+        if (!gateway->start(port, c.day))
+            return false;
+        juce::StringArray checked;
+        const bool back =
+            waitFor([&] { return staleViews(shooter.content(), day, rowsBefore, checked).isEmpty(); }, 60000);
+        if (back) {
+            std::cout << c.what << ": every view showed the new day " << since(startMs)
+                      << " ms after the gateway started again (" << checked.joinIntoString(", ") << ")\n";
+        } else {
+            ok = fail(juce::String(c.what) + ": views still stale once the gateway came back:\n  " +
+                      staleViews(shooter.content(), day, rowsBefore, checked).joinIntoString("\n  "));
+        }
+    }
+    return ok;
+}
 
 bool run(LiveShooter& shooter, StatusComponent& statusBar) {
     shooter.useSkin(0);
@@ -133,9 +287,9 @@ bool run(LiveShooter& shooter, StatusComponent& statusBar) {
     shooter.useSkin(1);
     ok = statusBar.getConnectionMark().isVisible() && shooter.shoot(&statusBar, "gateway_down") && ok;
 
-    SecondGateway second;
+    auto second = std::make_unique<LaterGateway>();
     startMs = juce::Time::getMillisecondCounter();
-    if (!second.start(port) || !shooter.await("the chart of the gateway started again", [&] {
+    if (!second->start(port, nextDay) || !shooter.await("the chart of the gateway started again", [&] {
             auto* view = minuteView();
             return !statusBar.getConnectionMark().isVisible() && view != nullptr &&
                    showsOnlyUpTo(*view, juce::String(nextDay).getIntValue(), 1000);
@@ -146,7 +300,7 @@ bool run(LiveShooter& shooter, StatusComponent& statusBar) {
     shooter.useSkin(0);
     ok = showsOnlyUpTo(*minuteView(), juce::String(nextDay).getIntValue(), 1000) &&
          shooter.shoot(minuteView(), "gateway_back") && ok;
-    return ok;
+    return ok && underEveryPageKind(shooter, statusBar, port, std::move(second));
 }
 
 }  // namespace

@@ -25,9 +25,10 @@
 //   damaged   the same login, against a gateway that answers every series request with damaged
 //             rows (started with --test-controls --hostile KIND): SH600000's intraday page, then
 //             its K-line page in three periods, each while the damaged replies keep coming; the
-//             program answers a posted message after each, grows by less than 1 GB, its chart
-//             holds its bars in rising time, each once, about 10,000 at most, and it quits by SIGTERM
-//             while they come.
+//             program answers a posted message after each and keys typed through the X server
+//             while the replies come (the keyboard search opens on a digit and goes on Escape),
+//             grows by less than 1 GB, its chart holds its bars in rising time, each once, about
+//             10,000 at most, and it quits by SIGTERM while they come.
 // Each way of quitting must end the message loop as the program's does (the dispatch loop is
 // stopped and must return, whatever the pointer does) and the shutdown must follow; the time from
 // the answer to the end of the shutdown is said on standard output.
@@ -76,6 +77,7 @@
 #include "kline/indicator/legend.h"
 #include "kline/menus/chart_menus.h"
 #include "kline/model/bar_periods.h"
+#include "quotes/status/status_component.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "web/browser/web_component_mgr.h"
 #include "web/page/web_component.h"
@@ -83,6 +85,7 @@
 #include "../../test_support/demo_login.h"
 #include "../../test_support/live_shooter.h"
 #include "../../test_support/outside_x_events.h"
+#include "../../test_support/real_input.h"
 #include "../../test_support/screenshot_program.h"
 #include "look/text/utf8.h"
 
@@ -93,6 +96,8 @@ using drawing_live::LiveChart;
 
 constexpr int loginTimeoutMs = 60000;
 constexpr int quitTimeoutMs = 20000;
+// Generous for a loaded machine: a program that no longer reads its keys never answers at all.
+constexpr int keyTimeoutMs = 20000;
 constexpr int autoLoginStartMs = 10000;
 constexpr int segmentTool = 1;
 const char* const stock = "SH600000";
@@ -564,13 +569,64 @@ std::int64_t residentBytes() {
     return 0;
 }
 
+// Keys typed as a user types them, through the X server into the main window, while replies come:
+// a digit opens the keyboard search and Escape closes it again. The time each took is said on
+// standard output. Escape is answered as a digit is: within ten times the longer of the digit's
+// time and a round of the message loop, both measured now (a key read into Xlib's queue by a
+// repaint and left there waits for seconds).
+bool answersKeys(Program& program, const juce::String& where) {
+    auto* statusBar = dynamic_cast<StatusComponent*>(program.content().getStatusBar());
+    if (statusBar == nullptr)
+        return fail(where + ": the status bar is not the quote lists'");
+    auto& search = statusBar->getSearchPopup();
+    // The keys go where the X server's input focus is: the main window's, given by a click on the
+    // code box when it went elsewhere.
+    auto* peer = program.window().getPeer();
+    const auto native = peer != nullptr ? reinterpret_cast<unsigned long>(peer->getNativeHandle()) : 0ul;
+    if (!real_input::hasInputFocus(native)) {
+        const auto box = statusBar->getCodeInputBox().getScreenBounds().getCentre();
+        real_input::clickAt(box.x, box.y);
+        if (!waitFor([native] { return real_input::hasInputFocus(native); }, keyTimeoutMs))
+            return fail(where + ": the main window did not get the keyboard");
+    }
+    // The milliseconds the key took to show its effect; -1 when it did not show it.
+    const auto keyAnswered = [&](const char* key, const char* effect, auto press, auto seen) {
+        const auto start = juce::Time::getMillisecondCounter();
+        press();
+        if (!waitFor(seen, keyTimeoutMs)) {
+            fail(where + ": " + key + " was not answered: " + effect);
+            return -1;
+        }
+        const int took = static_cast<int>(juce::Time::getMillisecondCounter() - start);
+        std::cout << where << ": " << key << " answered in " << took << " ms\n";
+        return took;
+    };
+    const auto roundStart = juce::Time::getMillisecondCounter();
+    if (!letMessagesCatchUp())
+        return fail(where + ": the message loop did not come round");
+    const int round = static_cast<int>(juce::Time::getMillisecondCounter() - roundStart);
+    const int digit = keyAnswered("6", "the keyboard search did not open", [] { real_input::type("6"); },
+                                  [&search] { return search.isShowing(); });
+    if (digit < 0)
+        return false;
+    const int escape = keyAnswered("Escape", "the keyboard search stayed open", [] { real_input::pressKey("Escape"); },
+                                   [&search] { return !search.isShowing(); });
+    const int bound = 10 * std::max({digit, round, 1});
+    return escape >= 0 && (escape <= bound || fail(where + ": Escape took " + juce::String(escape) +
+                                                   " ms, more than ten times the digit's " + juce::String(digit) +
+                                                   " ms and the message loop's round of " + juce::String(round) + " ms"));
+}
+
 // Damaged replies to every series request while SH600000's intraday page and its K-line page in
 // three periods are shown: after each, more replies have come and been taken, the program answers
-// a posted message and has grown by less than 1 GB; then SIGTERM ends it while they still come.
+// a posted message and keys typed through the X server, and has grown by less than 1 GB; then
+// SIGTERM ends it while they still come.
 bool underDamagedReplies(const juce::File& output) {
     Program program;
     if (!logInAsBefore(program))
         return false;
+    if (!real_input::available())
+        return fail("the X server has no test extension");
     // Receivers of our own on the same series count the replies as they come.
     auto counter = std::make_shared<ReplyCounter>();
     const int requests[] = {Qvdata_subscribeMin(stock, 0, 1, counter), Qvdata_subscribeTick(stock, counter, 100),
@@ -582,10 +638,11 @@ bool underDamagedReplies(const juce::File& output) {
         const int seen = counter->count.load();
         const bool came = waitFor([&] { return counter->count.load() >= seen + 3; }, loginTimeoutMs) &&
                           letMessagesCatchUp();
+        const bool keysAnswered = answersKeys(program, where);
         const std::int64_t grown = residentBytes() - before;
         std::cout << where << ": " << counter->count.load() << " damaged replies so far, grown by " << grown / (1 << 20)
                   << " MB\n";
-        return (came || fail(where + ": the program did not take the damaged replies and answer")) &&
+        return (came || fail(where + ": the program did not take the damaged replies and answer")) && keysAnswered &&
                (grown < mostGrowth || fail(where + ": the program grew by 1 GB or more"));
     };
     LiveShooter shooter(program.content(), output);
