@@ -236,7 +236,7 @@ TEST_F(LoginRealClicksTest, EveryFieldAndLinkTakesClicksWhileThePhoneBoxEdits) {
 // chooses it in the phone box's list, as at start: the card opening with it in the box is no
 // choice (its own try checks the inputs as by hand), choosing another remembered account logs
 // nobody in, and neither does choosing the account whose 退出登录 cleared its auto-login.
-TEST_F(LoginRealClicksTest, AfterALogoutOnlyChoosingTheAutoLoginAccountInTheListLogsItIn) {
+TEST_F(LoginRealClicksTest, AfterALogoutOnlyChoosingTheAutoLoginAccountLogsItIn) {
     constexpr const char* otherPhone = "13912345678";
     struct Case {
         const char* name;
