@@ -16,6 +16,7 @@ output="$4"
 indicator_screenshots="$5"
 parts_screenshots="$6"
 source "$repo/tests/support/run_folder.sh"
+use_own_display
 
 # Lays out a run folder with a gateway replaying the day; sets run to the folder.
 start_gateway() {

@@ -8,6 +8,7 @@ build="$1"
 screenshots="$2"
 output="$3"
 source "$repo/tests/support/run_folder.sh"
+use_own_display
 
 mkdir -p "$output"
 output="$(cd "$output" && pwd)"
