@@ -570,10 +570,9 @@ std::int64_t residentBytes() {
 }
 
 // Keys typed as a user types them, through the X server into the main window, while replies come:
-// a digit opens the keyboard search and Escape closes it again. The time each took is said on
-// standard output. Escape is answered as a digit is: within ten times the longer of the digit's
-// time and a round of the message loop, both measured now (a key read into Xlib's queue by a
-// repaint and left there waits for seconds).
+// a digit opens the keyboard search and Escape closes it again, each awaited. The time each took
+// is said on standard output; how fast a key read ahead into Xlib's queue is handled is held by
+// QueuedXEvents, which counts rounds of the message loop rather than milliseconds.
 bool answersKeys(Program& program, const juce::String& where) {
     auto* statusBar = dynamic_cast<StatusComponent*>(program.content().getStatusBar());
     if (statusBar == nullptr)
@@ -601,20 +600,10 @@ bool answersKeys(Program& program, const juce::String& where) {
         std::cout << where << ": " << key << " answered in " << took << " ms\n";
         return took;
     };
-    const auto roundStart = juce::Time::getMillisecondCounter();
-    if (!letMessagesCatchUp())
-        return fail(where + ": the message loop did not come round");
-    const int round = static_cast<int>(juce::Time::getMillisecondCounter() - roundStart);
-    const int digit = keyAnswered("6", "the keyboard search did not open", [] { real_input::type("6"); },
-                                  [&search] { return search.isShowing(); });
-    if (digit < 0)
-        return false;
-    const int escape = keyAnswered("Escape", "the keyboard search stayed open", [] { real_input::pressKey("Escape"); },
-                                   [&search] { return !search.isShowing(); });
-    const int bound = 10 * std::max({digit, round, 1});
-    return escape >= 0 && (escape <= bound || fail(where + ": Escape took " + juce::String(escape) +
-                                                   " ms, more than ten times the digit's " + juce::String(digit) +
-                                                   " ms and the message loop's round of " + juce::String(round) + " ms"));
+    return keyAnswered("6", "the keyboard search did not open", [] { real_input::type("6"); },
+                       [&search] { return search.isShowing(); }) >= 0 &&
+           keyAnswered("Escape", "the keyboard search stayed open", [] { real_input::pressKey("Escape"); },
+                       [&search] { return !search.isShowing(); }) >= 0;
 }
 
 // Damaged replies to every series request while SH600000's intraday page and its K-line page in
