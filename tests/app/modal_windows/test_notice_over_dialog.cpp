@@ -70,6 +70,13 @@ struct HandledClicks : juce::MouseListener {
     int count = 0;
 };
 
+// Whether the component's window rests where the program shows it, so that a click reaches it.
+bool settled(juce::Component& component) {
+    auto& window = *component.getTopLevelComponent();
+    const auto at = window.getScreenPosition();
+    return real_input::settledAt(nativeWindowOf(window), at.x, at.y);
+}
+
 void clickReally(juce::Component& target) {
     const auto at = target.getScreenBounds().getCentre();
     real_input::clickAt(at.x, at.y);
@@ -139,7 +146,7 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
         // The notice on top of the modal states, with the keys in its window and in the program.
         const auto noticeReady = [&] {
             auto* shown = notice();
-            return shown != nullptr && manager() != nullptr &&
+            return shown != nullptr && manager() != nullptr && settled(*shown) && settled(*manager()) &&
                    real_input::hasInputFocus(nativeWindowOf(*shown)) && shown->hasKeyboardFocus(true);
         };
         std::vector<bool> noticeAbove;
@@ -158,7 +165,7 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
         script.then("its button is clicked",
                     [&] {
                         auto* button = buttonTitled(*manager(), utf8(c.button));
-                        return button != nullptr && button->isEnabled();
+                        return button != nullptr && button->isEnabled() && settled(*button);
                     },
                     [&] { clickReally(*buttonTitled(*manager(), utf8(c.button))); });
         juce::Component::SafePointer<juce::Component> clicked;
@@ -173,7 +180,7 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
             });
             script.then("the notice stays above the clicked manager",
                         [&] {
-                            return clicks.count > clicksBefore && notice() != nullptr &&
+                            return clicks.count > clicksBefore && notice() != nullptr && settled(*notice()) &&
                                    real_input::stackedAbove(nativeWindowOf(*notice()), nativeWindowOf(*manager()));
                         },
                         [&, answer] {

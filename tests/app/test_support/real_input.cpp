@@ -100,6 +100,31 @@ bool hasInputFocus(unsigned long window) {
     return false;
 }
 
+bool settledAt(unsigned long window, int screenX, int screenY) {
+    Connection connection;
+    Display* const display = connection.display;
+    if (display == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const auto hasProperty = [display](Window w, const char* name) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool read = XGetWindowProperty(display, w, XInternAtom(display, name, False), 0, 1, False,
+                                             AnyPropertyType, &type, &format, &items, &after, &data) == Success;
+        if (data != nullptr)
+            XFree(data);
+        return read && type != None;
+    };
+    if (hasProperty(root, "_NET_SUPPORTING_WM_CHECK") && !hasProperty(window, "WM_STATE"))
+        return false;
+    int x = 0, y = 0;
+    Window child = 0;
+    return XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child) == True && x == screenX &&
+           y == screenY;
+}
+
 bool available() {
     Connection connection;
     if (connection.display == nullptr)

@@ -22,5 +22,10 @@ void pressKey(const char* keyName);
 bool stackedAbove(unsigned long upper, unsigned long lower);
 // Whether the native window (or one inside it) has the server's input focus.
 bool hasInputFocus(unsigned long window);
+// Whether the native window has come to rest with its top left corner at the screen position: the
+// server shows it there and, when a window manager runs, the manager has taken the window in (it
+// moves a new window into its frame after the program has shown it, and the program learns of
+// that only later: a click made before lands where the window no longer is).
+bool settledAt(unsigned long window, int screenX, int screenY);
 
 }  // namespace real_input
