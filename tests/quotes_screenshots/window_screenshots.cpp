@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <typeinfo>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -107,9 +108,25 @@ private:
             peer->handleKeyPress(key);
         letMessagesRun(100);
     }
-    void type(const char* text) {
-        for (const char* c = text; *c != 0; ++c)
+    // Keys go where a user's would once the window has the keyboard and the page the focus.
+    bool windowHasTheKeys() {
+        return waitFor([&] {
+            if (!content.hasKeyboardFocus(true))
+                content.grabKeyboardFocus();
+            const auto* peer = window.getPeer();
+            return peer != nullptr && peer->isFocused() && content.hasKeyboardFocus(true);
+        });
+    }
+    // Types the text into the search, each character awaited in the code box before the next.
+    bool type(const char* text) {
+        juce::String typed;
+        for (const char* c = text; *c != 0; ++c) {
             press(juce::KeyPress(*c, 0, static_cast<juce::juce_wchar>(*c)));
+            typed += juce::String::charToString(static_cast<juce::juce_wchar>(*c));
+            if (!waitFor([&] { return statusBar().getCodeInputBox().getText() == typed; }))
+                return false;
+        }
+        return true;
     }
     bool tickersAndNewsCame() {
         auto& bar = statusBar();
@@ -196,9 +213,23 @@ private:
         return shoot(what);
     }
 
+    // What the search and the focus held when a step of the search failed.
+    juce::String searchState() {
+        auto& popup = statusBar().getSearchPopup();
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        const auto* peer = window.getPeer();
+        return " (the code box holds \"" + statusBar().getCodeInputBox().getText() + "\", the list " +
+               (popup.isVisible() ? juce::String(popup.getResults().getNumRows()) + " rows, row " +
+                                        juce::String(popup.getListBox().getSelectedRow()) + " chosen"
+                                  : juce::String("hidden")) +
+               ", the page " + content.getCurrentPage().name + " of " + content.getCurrentPage().code +
+               ", the focus on " + (focused != nullptr ? focused->getName() + " (" + typeid(*focused).name() + ")" : juce::String("nothing")) +
+               ", the window " + (peer != nullptr && peer->isFocused() ? "focused" : "not focused") + ")";
+    }
+
     bool searchShows(const char* text, const char* code) {
-        content.grabKeyboardFocus();
-        type(text);
+        if (!windowHasTheKeys() || !type(text))
+            return false;
         auto& popup = statusBar().getSearchPopup();
         return waitFor([&] {
             return popup.isVisible() && popup.getResults().getNumRows() > 0 &&
@@ -209,21 +240,21 @@ private:
     bool shootKeyboardSearch() {
         showPage("home.json", 0, {});
         if (!searchShows("600", "SH600000"))
-            return fail("typing 600 did not list SH600000 first");
+            return fail("typing 600 did not list SH600000 first" + searchState());
         letMessagesRun(200);
         bool ok = shootWithPopup("keyboard_search");
         press(juce::KeyPress(juce::KeyPress::escapeKey));
         if (statusBar().getSearchPopup().isVisible())
-            return fail("Escape did not hide the search");
+            return fail("Escape did not hide the search" + searchState());
 
         if (!searchShows("szzs", "SH000001"))
-            return fail("typing szzs did not list SH000001 first");
+            return fail("typing szzs did not list SH000001 first" + searchState());
         letMessagesRun(200);
         ok = shootWithPopup("keyboard_search_szzs") && ok;
         press(juce::KeyPress(juce::KeyPress::returnKey));
         if (!waitFor([&] { return content.getCurrentPage().name == "min.json" && content.getCurrentPage().code == "SH000001"; },
                      screenshots::timeoutMs))
-            return fail("Return did not open min.json of SH000001");
+            return fail("Return did not open min.json of SH000001" + searchState());
         return ok;
     }
 
