@@ -427,8 +427,11 @@ BENCHMARK(BM_BareJuceDrawingTheSameChart)->Unit(benchmark::kMicrosecond);
 
 // ---- one pushed bar --------------------------------------------------------------------------
 
-// A new bar (newBar), or a new price for the newest bar (the usual push, many a minute).
+// A new bar (newBar), or a new price for the newest bar (the usual push, many a minute). Every
+// run starts from a chart just made with the held bars, as the references start from those bars:
+// a chart grown by earlier runs would be measured against columns that did not grow.
 void pushedBar(benchmark::State& state, bool newBar) {
+    holder().reset();
     ChartUnderTest& c = chart();
     _KLINEDATA bar = c.chart->getData().getBars().back();
     for (auto _ : state) {
@@ -454,10 +457,8 @@ BENCHMARK(BM_PushedNewestBarToReadyToRepaint)->Iterations(300)->Unit(benchmark::
 // kept), each push handed to the message thread as the chart's model is handed one (a message
 // posted through JUCE's queue, the loop run until it was handled); the same arithmetic alone;
 // and the tight full recompute of every value.
-BarRun heldBars() {
-    const BarSequence& held = chart().chart->getData().getBars();
-    return BarRun(held.begin(), held.end());
-}
+// The bars a chart just made holds, which every push run starts from.
+BarRun heldBars() { return randomWalk(kBars); }
 
 void bareMaVolMacd(benchmark::State& state, bool newBar, bool fullRecompute) {
     kline_bench::benchmarkPlainPushes(state, heldBars(), newBar, fullRecompute);

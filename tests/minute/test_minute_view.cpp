@@ -131,6 +131,34 @@ TEST_F(MinuteViewTest, TheTitleButtonsGiveWayToTheLegend) {
     }
 }
 
+// A legend without room for all its numbers drops the last caption and value whole, never cutting
+// a number at the row's end (3001.26 cut to "300").
+TEST_F(MinuteViewTest, ALegendTooWideDropsWholeCaptionsAndValues) {
+    auto view = makeView(false, 1400, 400);
+    show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2, 10.3}}});
+    auto& legend = view->getLegend();
+    const auto pairs = (legend.getItems().size() + 1) / 2;
+    ASSERT_GE(pairs, 2u) << "the price and the average at least";
+    const int needed = legend.getNeededWidth();
+    const int lastValue = juce::Font("Microsoft YaHei", 15.0f, juce::Font::plain).getStringWidth(legend.getItems().back().text);
+    struct Case {
+        const char* name;
+        int width;
+        std::size_t shown;
+    };
+    const Case cases[] = {
+        {"room for all", needed, pairs},
+        {"one pixel short", needed - 1, pairs - 1},
+        {"the last value's room short", needed - lastValue, pairs - 1},
+        {"only the caption", legend.getNameLabel().getWidth() + 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        legend.setSize(c.width, legend.getHeight());
+        EXPECT_EQ(legend.pairsShown(), c.shown);
+    }
+}
+
 TEST_F(MinuteViewTest, AViewWithoutLayoutPropertiesIsLite) {
     MinuteView view(component_names::pastDayMinuteChart, source);
     EXPECT_TRUE(view.isLite());

@@ -19,6 +19,13 @@ constexpr float legendLayoutWidth = 1000.0f;
 
 juce::Font legendFont() { return juce::Font("Microsoft YaHei", legendFontHeight, juce::Font::plain); }
 
+// The width the text takes on one line.
+float widthOf(const juce::AttributedString& text) {
+    juce::TextLayout layout;
+    layout.createLayout(text, legendLayoutWidth);
+    return layout.getNumLines() > 0 ? layout.getLine(0).getLineBoundsX().getEnd() : 0.0f;
+}
+
 // Widths of the watch-list button, 叠加, "-" and "+", right to left; each overlaps its right-hand
 // neighbour by one column.
 constexpr int watchWidth = 55;
@@ -51,9 +58,7 @@ void M_Title_Legend::setItems(const std::vector<LegendItem>& newItems) {
 }
 
 int M_Title_Legend::getNeededWidth() const {
-    juce::TextLayout layout;
-    layout.createLayout(legendText(), legendLayoutWidth);
-    const int text = layout.getNumLines() > 0 ? static_cast<int>(std::ceil(layout.getLine(0).getLineBoundsX().getEnd())) : 0;
+    const int text = static_cast<int>(std::ceil(widthOf(legendText(items.size()))));
     return nameLabel.getFont().getStringWidth(nameLabel.getText()) + 15 + text;
 }
 
@@ -68,20 +73,29 @@ void M_Title_Legend::noteNeededWidth() {
 
 void M_Title_Legend::paint(juce::Graphics& g) {
     auto area = getLocalBounds().toFloat();
-    if (area.getWidth() < legendLayoutWidth)
-        area.setWidth(legendLayoutWidth);
     area.removeFromLeft(static_cast<float>(nameLabel.getWidth()));
-    legendText().draw(g, area);
+    area.setWidth(legendLayoutWidth);
+    legendText(pairsShown()).draw(g, area);
 }
 
-juce::AttributedString M_Title_Legend::legendText() const {
+std::size_t M_Title_Legend::pairsShown() const {
+    // A number cut at the row's end would read as another number; the chart's caption is cut at
+    // worst.
+    const auto room = static_cast<float>(getWidth() - nameLabel.getWidth());
+    auto pairs = (items.size() + 1) / 2;
+    while (pairs > 0 && widthOf(legendText(pairs)) > room)
+        --pairs;
+    return pairs;
+}
+
+juce::AttributedString M_Title_Legend::legendText(std::size_t pairs) const {
     const auto font = legendFont();
     juce::AttributedString text;
     text.setJustification(juce::Justification::centredLeft);
     text.setWordWrap(juce::AttributedString::none);
     auto colour = findColour(colour_ids::minuteLegendCaption);
     text.append(utf8(" 分时走势"), font, colour);
-    for (std::size_t i = 0; i < items.size(); i += 2) {
+    for (std::size_t i = 0; i < items.size() && i < 2 * pairs; i += 2) {
         text.append("   ", font, colour);
         colour = findColour(items[i].colourId);
         text.append(items[i].text, font, colour);

@@ -25,6 +25,9 @@ public:
     // Called when getNeededWidth changed.
     std::function<void()> onNeededWidthChanged;
     const std::vector<LegendItem>& getItems() const { return items; }
+    // How many caption-value pairs of the items show at its width: each shows whole or not at
+    // all, the first ones first.
+    std::size_t pairsShown() const;
     const juce::Label& getNameLabel() const { return nameLabel; }
 
     void paint(juce::Graphics& g) override;
@@ -32,7 +35,8 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    juce::AttributedString legendText() const;
+    // The legend text with its first `pairs` caption-value pairs.
+    juce::AttributedString legendText(std::size_t pairs) const;
     void noteNeededWidth();
 
     std::vector<LegendItem> items;
