@@ -373,7 +373,8 @@ public:
     void quoteScreen(const std::map<std::string, double>& rises) { pushQuotes(quotes.subscriptions().back(), rises); }
 
     // The quotes of the codes of a subscription (an earlier one pushes until its end is seen).
-    void pushQuotes(const RecordingFeed::Request& subscription, const std::map<std::string, double>& rises) {
+    void pushQuotes(const RecordingFeed::Request& subscription, const std::map<std::string, double>& rises,
+                    bool deliver = true) {
         std::vector<Dyna> moved;
         for (const auto& code : juce::StringArray::fromTokens(subscription.what, ",", {})) {
             auto q = quote(code.toStdString(), "n" + code.toStdString());
@@ -382,7 +383,8 @@ public:
         }
         if (auto alive = quotes.lastReceiver())
             deliverRecords(*alive, RequestKind::DynaQuote, moved, subscription.id);
-        deliverPostedMessages();
+        if (deliver)
+            deliverPostedMessages();
     }
 
 private:
@@ -472,6 +474,22 @@ TEST_F(SortedStockList, QuotesThatComeWithANewOrderWaitWithIt) {
     ASSERT_EQ(quotes.subscriptions().back().what, "SH600001,SH600002,SZ000003,SZ000004");
     service.quoteScreen(newer);
     EXPECT_EQ(column(rise), "9.00 8.00 6.00 5.00");
+}
+
+TEST_F(SortedStockList, QuotesToldBeforeANewOrderAndShownAfterItKeepTheRowsInOrder) {
+    // A push of the rows on screen is told to the page, and before the page gets to it the
+    // service's next moment comes in: a new order, then the quotes that made it. Read then, the
+    // cache holds those quotes, which would stand on the rows of the old order.
+    const auto onScreen = quotes.subscriptions().back();
+    service.pushQuotes(onScreen, {{"SH600001", 3.5}, {"SH600002", 2.0}, {"SZ000003", 1.0}, {"SZ000004", 0.5}}, false);
+    const std::map<std::string, double> moved{{"SH600001", 0.1}, {"SH600002", 2.0}, {"SZ000003", 6.0}, {"SZ000004", 5.0}};
+    service.pushOrder(moved, false);
+    service.pushQuotes(onScreen, moved, false);
+    deliverPostedMessages();
+    EXPECT_EQ(column(rise), "3.00 2.00 1.00 0.50") << "the rows keep the values that placed them";
+    service.quoteScreen(moved);
+    EXPECT_EQ(column(rise), "6.00 5.00 2.00 0.10");
+    EXPECT_EQ(column(1), "000003 000004 600002 600001");
 }
 
 TEST_F(StockList, ASortTheLayoutOrALinkageSetsShowsItsArrow) {

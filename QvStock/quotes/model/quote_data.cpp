@@ -299,6 +299,11 @@ bool CQuotationData::getQuote(juce::String code, Dyna& out) {
 
 std::vector<std::pair<juce::String, Dyna>> CQuotationData::getQuotes(const juce::StringArray& codes) {
     std::vector<std::pair<juce::String, Dyna>> found;
+    // The order is held under the rows' lock before the quotes that made it reach the cache, so
+    // an order seen not held here has none of its quotes cached yet.
+    std::lock_guard<std::mutex> rowsGuard(rowsLock);
+    if (orderIsHeld)
+        return found;
     found.reserve(static_cast<size_t>(codes.size()));
     std::lock_guard<std::mutex> guard(quoteLock);
     for (const auto& code : codes)

@@ -109,7 +109,9 @@ public:
     int indexOfCode(juce::String code);
     bool getQuote(juce::String code, Dyna& out);
     // The cached quotes of those codes that have one, in the codes' order, taken in one hold of
-    // the quotes' lock.
+    // the quotes' lock; none while a new order waits for the quotes of its rows. A quote told
+    // before that order came may be read after it, when the cache already holds the values that
+    // made the new order: shown on the rows of the old one, they would put them out of order.
     std::vector<std::pair<juce::String, Dyna>> getQuotes(const juce::StringArray& codes);
     // False for a row outside [0, row count) or a code without a quote.
     bool getQuoteOfRow(int row, Dyna& out);
