@@ -476,7 +476,7 @@ TEST_F(SortedStockList, QuotesThatComeWithANewOrderWaitWithIt) {
     EXPECT_EQ(column(rise), "9.00 8.00 6.00 5.00");
 }
 
-TEST_F(SortedStockList, QuotesToldBeforeANewOrderAndShownAfterItKeepTheRowsInOrder) {
+TEST_F(SortedStockList, QuotesReadAfterANewOrderCameKeepTheRowsInOrder) {
     // A push of the rows on screen is told to the page, and before the page gets to it the
     // service's next moment comes in: a new order, then the quotes that made it. Read then, the
     // cache holds those quotes, which would stand on the rows of the old order.
