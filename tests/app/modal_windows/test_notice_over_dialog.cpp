@@ -2,6 +2,8 @@
 // (the test program runs on a display of its own) and, run again by app_notice_over_dialog_openbox,
 // with openbox managing it, under the user's own pointer and keys: each notice stands above the
 // manager and has the keyboard, and a click on its button closes it.
+#include <iostream>
+
 #include "formula_editor/formula_editor_services.h"
 #include "formula_editor/manager/formula_manager.h"
 #include "formula_editor/text/gbk_bridge.h"
@@ -170,6 +172,8 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
                     [&] { clickReally(*buttonTitled(*manager(), utf8(c.button))); });
         juce::Component::SafePointer<juce::Component> clicked;
         int clicksBefore = 0;
+        int roundsWithoutThePress = 0;
+        int pressesMadeAgain = 0;
         for (const char* answer : c.answers) {
             script.then("a notice shows with the keys", noticeReady, [&] {
                 noticeAbove.push_back(real_input::stackedAbove(nativeWindowOf(*notice()), nativeWindowOf(*manager())));
@@ -187,16 +191,34 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
                             clicked = notice();
                             auto* button = buttonTitled(*notice(), utf8(answer));
                             ASSERT_NE(button, nullptr) << answer;
+                            clicksBefore = clicks.count;
+                            roundsWithoutThePress = 0;
                             clickReally(*button);
                         });
-            script.waitFor("the click closed the notice", [&] { return clicked == nullptr || !clicked->isShowing(); });
+            // A press that never reached the program (under openbox, one made while the manager
+            // still takes the notice back into its frame) is made again once the message loop
+            // has come round 200 times without it; one the program saw must close the notice.
+            script.waitFor("the click closed the notice", [&, answer] {
+                if (clicked == nullptr || !clicked->isShowing())
+                    return true;
+                if (clicks.count == clicksBefore && ++roundsWithoutThePress >= 200) {
+                    roundsWithoutThePress = 0;
+                    ++pressesMadeAgain;
+                    if (auto* button = buttonTitled(*clicked, utf8(answer)))
+                        clickReally(*button);
+                }
+                return false;
+            });
         }
         script.then("the manager has the modal state again",
                     [&] { return juce::Component::getCurrentlyModalComponent() == manager(); },
                     [&] { manager()->exitModalState(0); });
         script.waitFor("the manager closed", [&] { return result != -100; });
-        const bool finished = script.run(15000);
-        EXPECT_TRUE(finished) << "stuck at: " << script.stuckAt();
+        const bool finished = script.run(60000);
+        EXPECT_TRUE(finished) << "stuck at: " << script.stuckAt() << " (" << pressesMadeAgain
+                              << " presses made again)";
+        if (pressesMadeAgain > 0)
+            std::cout << c.name << ": " << pressesMadeAgain << " presses on a notice made again\n";
         EXPECT_EQ(noticeAbove, std::vector<bool>(c.answers.size(), true)) << "each notice above the manager";
     }
 }
