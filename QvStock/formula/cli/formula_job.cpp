@@ -58,7 +58,7 @@ int FormulaJob::getKData(const std::string&, int, int, std::deque<_KLINEDATA>& o
     return static_cast<int>(out.size());
 }
 
-void FormulaJob::onResults(const std::shared_ptr<CFormula>&, const std::string&, const CResults& results) {
+void FormulaJob::onResults(const std::shared_ptr<CFormula>&, const std::string&, CResults& results) {
     if (!sink_) return;
     for (const FormulaResult& r : results) {
         if (!r.line) continue;

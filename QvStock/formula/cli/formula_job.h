@@ -41,7 +41,7 @@ public:
 
 private:
     int getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) override;
-    void onResults(const std::shared_ptr<CFormula>& formula, const std::string& code, const CResults& results) override;
+    void onResults(const std::shared_ptr<CFormula>& formula, const std::string& code, CResults& results) override;
 
     std::deque<_KLINEDATA> bars_;
     int period_;

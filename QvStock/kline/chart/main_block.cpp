@@ -199,8 +199,12 @@ void CK_MainBlock::scrollBy(int len, bool byBars) {
 }
 
 void CK_MainBlock::dataChanged(int changeCode) {
-    for (auto& block : formulaBlocks)
-        block->refresh(changeCode);
+    {
+        // The ranges the blocks set are read below: a notice of them would come after the work.
+        const CCalc_MaxMinValue::HeldNotices held(*rangeCalc);
+        for (auto& block : formulaBlocks)
+            block->refresh(changeCode);
+    }
     // New data that left the window, the bar count, the range and the first visible bar (the
     // base of percentages) as they were, such as a new price for the newest bar, redraws the
     // columns of the bars it changed: the axis, the grid, the overlays, the drawings and the news

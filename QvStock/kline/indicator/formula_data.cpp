@@ -142,7 +142,7 @@ void CFormula_Data::run() {
     outputNamesMade = false;
 }
 
-void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, const formula::CResults& delivered) {
+void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, formula::CResults& delivered) {
     // A push's run: its lines hold the bits of the lines before below this bar.
     const int unchanged = runner().unchangedBars();
     if (sameOutputsUpToNewest(results, delivered, 0, unchanged))
@@ -154,7 +154,7 @@ void CFormula_Data::onResults(const formula::FormulaPtr&, const std::string&, co
     if (runChange == RunChange::everything)
         outputsRunNumber = ++outputsRunsOfAllIndicators;
     const int rangesUnchanged = lineRanges.takenOver(results) ? unchanged : 0;
-    results = delivered;
+    results.swap(delivered);
     outputNamesMade = outputNamesMade && runner().lastRunResumed();
     if (results.empty())
         return;

@@ -109,8 +109,7 @@ public:
     void getSecurityInfo(const std::string& code, formula::FormulaSecurityInfo& info) override;
     // 1 first and 2 last visible bar, 3 highest high and 4 lowest low of the visible bars; 0 else.
     double getSysParam(int index) override;
-    void onResults(const formula::FormulaPtr& formula, const std::string& code,
-                   const formula::CResults& delivered) override;
+    void onResults(const formula::FormulaPtr& formula, const std::string& code, formula::CResults& delivered) override;
 
     // The range of the outputs over bars begin..end: every line over its own valid bars in the
     // window (VOLSTICK down to 0), drawings by their kind. Max -DBL_MAX and min FLT_MAX when no

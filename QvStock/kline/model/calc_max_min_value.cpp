@@ -51,7 +51,7 @@ int CCalc_MaxMinValue::setRange(const std::string& name, double max, double min,
     const bool changed = pending ? maxValue != lastPassMax || minValue != lastPassMin
                                  : maxValue != maxBefore || minValue != minBefore;
     pending = false;
-    if (changed)
+    if (changed && heldPasses == 0)
         triggerAsyncUpdate();
     return 0;
 }

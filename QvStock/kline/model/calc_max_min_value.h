@@ -2,7 +2,9 @@
 // ranges of the indicators drawn over the pane (absolute values) and of overlaid securities
 // (relative change against their first visible close, mapped onto the K-line's base price), and
 // tells its listener asynchronously when the merged range changed, so that a whole pass of
-// registrations gives one notice.
+// registrations gives one notice. A pass of the listener's own, which reads the merged range
+// itself when its registrations are in, holds the notices (HeldNotices): one would come after
+// the work it asks for.
 //
 // Message thread only.
 #pragma once
@@ -29,6 +31,19 @@ public:
     ~CCalc_MaxMinValue() override;
 
     void setListener(Listener* newListener) { listener = newListener; }
+
+    // While one lives, a change of the merged range is not told: for a pass whose maker reads
+    // the merged range once the pass is over. Passes nest.
+    class HeldNotices {
+    public:
+        explicit HeldNotices(CCalc_MaxMinValue& held) : calculator(held) { ++calculator.heldPasses; }
+        ~HeldNotices() { --calculator.heldPasses; }
+        HeldNotices(const HeldNotices&) = delete;
+        HeldNotices& operator=(const HeldNotices&) = delete;
+
+    private:
+        CCalc_MaxMinValue& calculator;
+    };
 
     // Forgets every range and sets the main (K-line) range; base is the first visible close:
     // a new pass of registrations. The merges of the pass notify once it has changed the merged
@@ -69,5 +84,6 @@ private:
     bool pending = false;
     double lastPassMax = -DBL_MAX;
     double lastPassMin = -DBL_MAX;
+    int heldPasses = 0;
     std::vector<NamedRange> ranges;
 };

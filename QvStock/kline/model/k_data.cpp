@@ -205,10 +205,17 @@ int CK_Data::getSubscriptionId() const {
     return subscription.requestId();
 }
 
-bool CK_Data::getBar(int index, _KLINEDATA& out) const {
+const _KLINEDATA* CK_Data::barAt(int index) const {
     if (index < 0 || index >= static_cast<int>(bars.size()))
+        return nullptr;
+    return &bars[static_cast<std::size_t>(index)];
+}
+
+bool CK_Data::getBar(int index, _KLINEDATA& out) const {
+    const _KLINEDATA* bar = barAt(index);
+    if (bar == nullptr)
         return false;
-    out = bars[static_cast<std::size_t>(index)];
+    out = *bar;
     return true;
 }
 

@@ -89,7 +89,10 @@ public:
     // Asks for `count` bars ending at endTime; false with an empty code, an end time not above 0,
     // or the same end time and count as the previous page.
     virtual bool requestHistory(std::int64_t endTime, int count);
-    virtual bool getBar(int index, _KLINEDATA& out) const;
+    // Bar i, nullptr outside the bars; valid until the bars next change.
+    virtual const _KLINEDATA* barAt(int index) const;
+    // A copy of bar i; false outside the bars.
+    bool getBar(int index, _KLINEDATA& out) const;
     // ShiJian of bar i; 0 outside the bars.
     virtual std::int64_t getBarTime(int index) const;
     // The range of bars begin..end of the sequence (highest high, lowest low), skipping missing

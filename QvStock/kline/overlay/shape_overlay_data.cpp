@@ -52,11 +52,10 @@ bool CShapeOverlay_Data::subscribeAll() {
     return CK_Data::subscribeAll();
 }
 
-bool CShapeOverlay_Data::getBar(int index, _KLINEDATA& out) const {
+const _KLINEDATA* CShapeOverlay_Data::barAt(int index) const {
     if (index < 0 || index >= static_cast<int>(alignedBars.size()))
-        return false;
-    out = alignedBars[static_cast<std::size_t>(index)];
-    return true;
+        return nullptr;
+    return &alignedBars[static_cast<std::size_t>(index)];
 }
 
 void CShapeOverlay_Data::calcRange(const BarSequence& sequence, int begin, int end, double& maxOut, double& minOut) {

@@ -42,8 +42,8 @@ public:
     void getRange(double& maxOut, double& minOut) const override;
     // Takes the main model's count, then subscribes every bar of the series.
     bool subscribeAll() override;
-    // Aligned bar i; false outside them.
-    bool getBar(int index, _KLINEDATA& out) const override;
+    // Aligned bar i; nullptr outside them.
+    const _KLINEDATA* barAt(int index) const override;
     // Highest high and lowest low of bars begin..end (no widening of a flat range); with a shared
     // range object the range is registered there under the overlay's code as a relative range
     // based on the close of bar begin. A sequence without prices registers nothing.

@@ -51,14 +51,8 @@ double ValueScale::logOf(double value) const {
     return value > static_cast<double>(kSmallestLogValue) ? std::log(value) : logMin;
 }
 
-float ValueScale::rowOf(double value) const {
-    if (value <= -FLT_MAX)
-        return -FLT_MAX;
-    if (scale == 0)
-        return bottom;
-    if (logarithmic())
-        return static_cast<float>(bottom - (logOf(value) - logMin) * scale);
-    return static_cast<float>(bottom - (value - minValue) * scale);
+float ValueScale::logarithmicRowOf(double value) const {
+    return static_cast<float>(bottom - (logOf(value) - logMin) * scale);
 }
 
 double ValueScale::valueAt(float row) const {

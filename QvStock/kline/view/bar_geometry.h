@@ -35,14 +35,24 @@ class ValueScale {
 public:
     ValueScale(juce::Rectangle<float> plot, double maxValue, double minValue, int coordinateType);
 
-    // The row of a value; -FLT_MAX for a missing value (-DBL_MAX, or -FLT_MAX).
-    float rowOf(double value) const;
+    // The row of a value; -FLT_MAX for a missing value (-DBL_MAX, or -FLT_MAX). Inline: painters
+    // map every visible bar's prices through it.
+    float rowOf(double value) const {
+        if (value <= -FLT_MAX)
+            return -FLT_MAX;
+        if (scale == 0)
+            return bottom;
+        if (type == logarithmicCoordinates)
+            return logarithmicRowOf(value);
+        return static_cast<float>(bottom - (value - minValue) * scale);
+    }
     // The value at a row; -DBL_MAX for the missing row -FLT_MAX.
     double valueAt(float row) const;
 
 private:
     bool logarithmic() const;
     double logOf(double value) const;
+    float logarithmicRowOf(double value) const;
 
     float bottom;
     float height;

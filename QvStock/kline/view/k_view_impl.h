@@ -19,15 +19,15 @@ template <typename T>
 void CK_View<T>::fillRecord(const kline::ValueScale& scale, int i, int barIndex) {
     CandleRecord& record = viewBars[static_cast<std::size_t>(i)];
     record = CandleRecord();
-    _KLINEDATA bar;
-    if (!model->getBar(barIndex, bar))
+    const _KLINEDATA* bar = model->barAt(barIndex);
+    if (bar == nullptr)
         return;
-    const PriceAtBar prices[4] = {{bar.KaiPanJia, i}, {bar.ZuiGaoJia, i}, {bar.ZuiDiJia, i}, {bar.ShouPanJia, i}};
+    const PriceAtBar prices[4] = {{bar->KaiPanJia, i}, {bar->ZuiGaoJia, i}, {bar->ZuiDiJia, i}, {bar->ShouPanJia, i}};
     pricesToPoints(scale, prices, record.points, 4, setX | setY);
-    record.open = bar.KaiPanJia;
-    record.close = bar.ShouPanJia;
-    record.previousClose = bar.ZuoShouPanJia;
-    record.time = static_cast<std::int32_t>(static_cast<std::uint32_t>(bar.ShiJian & 0xffffffff));
+    record.open = bar->KaiPanJia;
+    record.close = bar->ShouPanJia;
+    record.previousClose = bar->ZuoShouPanJia;
+    record.time = static_cast<std::int32_t>(static_cast<std::uint32_t>(bar->ShiJian & 0xffffffff));
 }
 
 template <typename T>

@@ -22,7 +22,7 @@ public:
         out = bars;
         return static_cast<int>(bars.size());
     }
-    void onResults(const std::shared_ptr<CFormula>&, const std::string& code, const CResults& results) override {
+    void onResults(const std::shared_ptr<CFormula>&, const std::string& code, CResults& results) override {
         codes.push_back(code);
         deliveries.emplace_back(results.begin(), results.end());
     }

@@ -117,7 +117,7 @@ TEST_F(TimeAxisTest, SixtyMinuteBarsNameDaysAndHoursOnly) {
 class GappyModel : public CK_Data {
 public:
     using CK_Data::CK_Data;
-    bool getBar(int index, _KLINEDATA& out) const override { return index != 8 && CK_Data::getBar(index, out); }
+    const _KLINEDATA* barAt(int index) const override { return index == 8 ? nullptr : CK_Data::barAt(index); }
 };
 
 TEST_F(TimeAxisTest, ABarThatCannotBeReadLeavesNoGap) {

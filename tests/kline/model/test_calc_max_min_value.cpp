@@ -108,4 +108,30 @@ TEST(CalcMaxMinValue, TellsItsListenerOncePerPassAndNotForTheMainRangeAlone) {
     EXPECT_EQ(listener.notices, 4);
 }
 
+TEST(CalcMaxMinValue, APassThatReadsTheRangeItselfIsNotToldAndTheNextChangeIs) {
+    CCalc_MaxMinValue calculator;
+    CountingListener listener;
+    calculator.setListener(&listener);
+    calculator.setMainRange(12, 10, 10);
+    calculator.setRange("MA", 11, 10.5, 1, -DBL_MAX);
+    kline_test::deliverPostedMessages();
+    const int before = listener.notices;
+    {
+        const CCalc_MaxMinValue::HeldNotices outer(calculator);
+        {
+            const CCalc_MaxMinValue::HeldNotices inner(calculator);
+            calculator.setRange("MA", 20, 10.5, 1, -DBL_MAX);
+        }
+        calculator.setRange("MA", 21, 10.5, 1, -DBL_MAX);
+        kline_test::deliverPostedMessages();
+        EXPECT_EQ(listener.notices, before);
+        double max = 0, min = 0;
+        calculator.getRange(max, min);
+        EXPECT_EQ(max, 21);
+    }
+    calculator.setRange("MA", 22, 10.5, 1, -DBL_MAX);
+    kline_test::deliverPostedMessages();
+    EXPECT_EQ(listener.notices, before + 1);
+}
+
 }  // namespace

@@ -20,9 +20,9 @@ public:
     // Runs formula over code in period; on success calls onResults once. Always -1.
     int execute(const std::shared_ptr<CFormula>& formula, const std::string& code, int period, int option);
 
-    // The outputs of a run, valid only during the call; the callee copies what it keeps.
-    virtual void onResults(const std::shared_ptr<CFormula>& formula, const std::string& code,
-                           const CResults& results) = 0;
+    // The outputs of a run, valid only during the call: the callee takes them (swaps them with
+    // its own list) or copies what it keeps; what the list holds after the call is dropped.
+    virtual void onResults(const std::shared_ptr<CFormula>& formula, const std::string& code, CResults& results) = 0;
 
     // Error code of the last execute (0 when it ran); for hosts that report failures.
     int lastError() const { return lastError_; }

@@ -42,6 +42,7 @@ public:
     // Throws std::out_of_range for an index outside the list.
     const FormulaResult& at(std::size_t i) const { return entries_.at(i); }
     void clear() { entries_.clear(); }
+    void swap(CResults& other) noexcept { entries_.swap(other.entries_); }
 
     std::vector<FormulaResult>::const_iterator begin() const { return entries_.begin(); }
     std::vector<FormulaResult>::const_iterator end() const { return entries_.end(); }

@@ -47,7 +47,8 @@ int CFormulaExecuter::execute(const std::shared_ptr<CFormula>& formula, const st
         ++i;
     }
     onResults(formula, code, delivered_);
-    // The list keeps its room for the next run, not the outputs.
+    // The list keeps its room for the next run, not the outputs (the callee's last ones, when
+    // it took these in their place).
     delivered_.clear();
     return -1;
 }
