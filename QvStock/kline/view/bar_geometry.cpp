@@ -44,8 +44,6 @@ ValueScale::ValueScale(juce::Rectangle<float> plot, double max, double min, int 
         scale = height / logRange;
 }
 
-bool ValueScale::logarithmic() const { return type == logarithmicCoordinates; }
-
 double ValueScale::logOf(double value) const {
     // Not above the smallest value the scale takes: the bottom row.
     return value > static_cast<double>(kSmallestLogValue) ? std::log(value) : logMin;

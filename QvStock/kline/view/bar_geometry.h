@@ -42,7 +42,7 @@ public:
             return -FLT_MAX;
         if (scale == 0)
             return bottom;
-        if (type == logarithmicCoordinates)
+        if (logarithmic())
             return logarithmicRowOf(value);
         return static_cast<float>(bottom - (value - minValue) * scale);
     }
@@ -50,7 +50,7 @@ public:
     double valueAt(float row) const;
 
 private:
-    bool logarithmic() const;
+    bool logarithmic() const { return type == logarithmicCoordinates; }
     double logOf(double value) const;
     float logarithmicRowOf(double value) const;
 
