@@ -9,6 +9,7 @@
 #include "../app/test_support/pointer_script.h"
 
 #include <cmath>
+#include <functional>
 
 #include "frame/components/component_messages.h"
 #include "frame/components/calls_message.h"
@@ -617,6 +618,67 @@ TEST_F(MinuteViewTest, AReopenedConnectionShowsOnlyWhatTheNewRepliesBring) {
     }
 }
 
+// A chart left open while the market opens its next trading day: the subscription pushes the new
+// day's static record, then its minutes. The new previous close (the old day's last price, here
+// above its previous close) becomes the chart's 0.00% line, the middle of both axes and the base of
+// the legend's colour; a price between the two closes reads as falling, as it does that day.
+TEST_F(MinuteViewTest, ANewTradingDayBringsItsPreviousCloseToEveryScale) {
+    constexpr int nextDay = kTradingDay + 1;
+    const struct {
+        const char* what;
+        const char* code;
+        bool lite;
+        int days;
+        double top;     // the range, symmetric about the new close
+        double bottom;
+    } cases[] = {
+        {"a share's chart", "SH600000", false, 1, 10.8, 10.2},
+        {"an index's lite chart", "SH000001", true, 1, 10.8, 10.2},
+        {"a chart of two days", "SH600000", false, 2, 10.9, 10.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = makeView(c.lite);
+        std::map<int, std::vector<double>> held{{kTradingDay, {10.1, 10.4, 10.5}}};
+        if (c.days == 2)
+            held.emplace(kTradingDay - 3, std::vector<double>{9.9, 10.0});
+        show(*view, c.code, 10.0, held);
+        view->resized();
+        auto& block = view->getMainBlock();
+        ASSERT_EQ(block.getPriceAxis().getTicks().front().value, 10.0);
+
+        const Request subscription = source.last("min");
+        reply(subscription, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord(c.code, nextDay, 10.5)});
+        reply(subscription, RequestKind::MinuteBars, minuteBars(c.code, nextDay, 930, {10.45, 10.3, 10.2}));
+        // A past day asked for afterwards brings its own, older record.
+        reply(subscription, RequestKind::MinuteStatic,
+              std::vector<MinStaticInfo>{staticRecord(c.code, kTradingDay - 3, 9.8)});
+        deliverPostedMessages();
+        view->getMainBlock().relayoutLines();
+
+        EXPECT_EQ(view->getData().getPrevClose(), 10.5);
+        const auto& days = view->getData().getShownDays();
+        ASSERT_EQ(static_cast<int>(days.size()), c.days);
+        EXPECT_EQ(days.rbegin()->first, nextDay);
+        const auto& priceMiddle = block.getPriceAxis().getTicks().front();
+        const auto& percentMiddle = block.getPercentAxis().getTicks().front();
+        EXPECT_EQ(priceMiddle.value, 10.5);
+        EXPECT_EQ(priceMiddle.text, "10.50");
+        EXPECT_EQ(percentMiddle.text, "0.00%");
+        EXPECT_EQ(percentMiddle.pos, priceMiddle.pos);
+        EXPECT_NEAR(block.getPercentAxis().getRange().getMax(), c.top, 1e-9);
+        EXPECT_NEAR(block.getPercentAxis().getRange().getMin(), c.bottom, 1e-9);
+        const auto& line = block.getMainView().getPoints();
+        ASSERT_FALSE(line.empty());
+        EXPECT_DOUBLE_EQ(line.back().price, 10.2);
+        EXPECT_GT(line.back().y, block.getPercentAxis().valueToY(0.0)) << "below the 0.00% line";
+        const auto legend = view->getLegend().getItems();
+        ASSERT_GE(legend.size(), 2u);
+        EXPECT_EQ(legend[1].text.trim(), "10.20");
+        EXPECT_EQ(legend[1].colourId, colour_ids::minuteFall);
+    }
+}
+
 TEST_F(MinuteViewTest, IndicesShowLingxianAndDkxAndStocksTheAverage) {
     auto view = makeView(false);
     auto names = [&] {
@@ -765,6 +827,62 @@ TEST_F(MinuteViewTest, AxisLabelsShowThePointerOnlyOverATradedMinute) {
     EXPECT_EQ(shown(timeAxis.getTipLabel()), "") << "past the last minute";
     EXPECT_EQ(shown(priceAxis.getValueLabel()), "");
     EXPECT_EQ(shown(percentAxis.getValueLabel()), "");
+}
+
+// The axes' floating labels tell the price, change and time at a point of what was shown when
+// they were placed. Over the index's chart the pointer and a double click place them; whatever then
+// takes that away (the crosshair, the security, the day, the minutes forgotten when the connection
+// opens again) takes the labels with it, and the next security's axes never read the index's
+// "2284.76" or its time while the pointer rests.
+TEST_F(MinuteViewTest, FloatingLabelsGoWithWhatTheyWerePlacedOn) {
+    const struct {
+        const char* what;
+        std::function<void(MinuteView&)> then;
+    } cases[] = {
+        {"Escape", [](MinuteView& view) { EXPECT_TRUE(press(view, juce::KeyPress::escapeKey)); }},
+        {"Escape, then another security", [](MinuteView& view) {
+             press(view, juce::KeyPress::escapeKey);
+             view.setCode("SH600000");
+         }},
+        {"another security", [](MinuteView& view) { view.setCode("SH600000"); }},
+        {"the connection opened again", [](MinuteView& view) { view.resubscribe(); }},
+        {"a past day", [](MinuteView& view) {
+             view.postMessage(new CallsMessage(component_messages::PastDayMinutes{"SH000001", 20240517}.text()));
+             deliverPostedMessages();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = makeView(false);
+        show(*view, "SH000001", 2280.65, {{kTradingDay, {2281.0, 2284.76, 2283.5, 2282.88}}});
+        view->resized();
+        view->getMainBlock().relayoutLines();
+        auto& timeAxis = view->getTimeAxis();
+        const juce::Point<float> at(
+            static_cast<float>(timeAxis.timeToX(minute::toEpochSeconds(kTradingDay, 932)) + timeAxis.getX()),
+            static_cast<float>(view->getMainBlock().getY() + view->getMainBlock().getPriceAxis().valueToY(2284.76)));
+        const auto event = [&](juce::ModifierKeys mods, int clicks) {
+            const auto now = juce::Time::getCurrentTime();
+            return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0, 0, 0, 0, 0,
+                                    view.get(), view.get(), now, at, now, clicks, false);
+        };
+        view->mouseMove(event({}, 0));
+        view->mouseDoubleClick(event(juce::ModifierKeys::leftButtonModifier, 2));
+        const juce::Label* labels[] = {&timeAxis.getTipLabel(), &view->getMainBlock().getPriceAxis().getValueLabel(),
+                                       &view->getMainBlock().getPercentAxis().getValueLabel()};
+        ASSERT_TRUE(view->isCrosshairShown());
+        ASSERT_EQ(timeAxis.getTipLabel().getText(), "05-20 09:32");
+        for (const auto* label : labels)
+            ASSERT_TRUE(label->isVisible()) << label->getText();
+
+        c.then(*view);
+        if (view->getCode() == "SH600000")
+            answer("SH600000", 7.35, {{kTradingDay + 1, {7.36, 7.38}}});
+        else if (view->getData().getShownDayCount() == 0)
+            answer("SH000001", 2282.88, {{kTradingDay + 1, {2283.0, 2285.1}}});
+        for (const auto* label : labels)
+            EXPECT_FALSE(label->isVisible()) << label->getText();
+    }
 }
 
 TEST_F(MinuteViewTest, WithoutAPreviousCloseTheTipShowsNoChange) {

@@ -213,9 +213,11 @@ void XCoordinate::showTimeAt(double x) {
 
 void XCoordinate::mouseMove(const juce::MouseEvent& event) { showTimeAt(event.x); }
 
-void XCoordinate::mouseExit(const juce::MouseEvent&) {
+void XCoordinate::hideTimeLabel() {
     if (tipLabel.isVisible()) tipLabel.setVisible(false);
 }
+
+void XCoordinate::mouseExit(const juce::MouseEvent&) { hideTimeLabel(); }
 
 std::vector<XCoordinate::Label> XCoordinate::getLabels() const {
     std::vector<Label> labels;

@@ -47,6 +47,8 @@ public:
     std::int64_t xToTime(double x) const;
     // Moves the floating label to x and shows the date and time there.
     void showTimeAt(double x);
+    // Hides the floating label until the next showTimeAt.
+    void hideTimeLabel();
 
     struct Label {
         juce::String text;

@@ -167,6 +167,7 @@ void MinuteView::resubscribe() {
     data->resubscribe();
     mainBlock->resubscribeOverlays();
     // Until the new minutes come the chart shows none: the old ones may be of another moment.
+    hidePointerLabels();
     onDataChanged();
 }
 
@@ -184,6 +185,7 @@ void MinuteView::setCode(const juce::String& code) {
     // A code the look-up refuses leaves the chart, its linkage and the recently viewed list.
     if (code == getCode() || !data->changeSecurity(code))
         return;
+    hidePointerLabels();
     legend->setSecurityName(getSecurityName());
     mainBlock->onSecurityChanged();
 
@@ -225,6 +227,7 @@ void MinuteView::handleMessage(const juce::Message& message) {
             return;
         data->reset();
         data->setSecurity(day.code, day.date);
+        hidePointerLabels();
         legend->setSecurityName(getSecurityName());
         mainBlock->onSecurityChanged();
     }
@@ -365,11 +368,13 @@ void MinuteView::mouseMove(const juce::MouseEvent& event) {
     crossStar->mouseMove(event.getEventRelativeTo(crossStar.get()));
 }
 
-void MinuteView::mouseExit(const juce::MouseEvent& event) {
-    mainBlock->mouseExit(event.getEventRelativeTo(mainBlock.get()));
-    timeAxis->mouseExit(event.getEventRelativeTo(timeAxis.get()));
+void MinuteView::mouseExit(const juce::MouseEvent&) { hidePointerLabels(); }
+
+void MinuteView::hidePointerLabels() {
+    mainBlock->hideValueLabels();
+    timeAxis->hideTimeLabel();
     for (auto* pane : lowerPanes)
-        pane->mouseExit(event.getEventRelativeTo(pane));
+        pane->setValueLabelVisible(false);
 }
 
 void MinuteView::mouseDoubleClick(const juce::MouseEvent& event) {
@@ -386,6 +391,8 @@ void MinuteView::mouseUp(const juce::MouseEvent& event) {
 
 void MinuteView::showCross(bool show) {
     crossStar->setVisible(show);
+    if (!show)
+        hidePointerLabels();
     tips->setVisible(show);
     if (show)
         tips->update();

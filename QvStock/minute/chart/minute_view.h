@@ -115,6 +115,10 @@ private:
     // The title buttons beside the legend, which comes first (M_Title_Button::giveWay).
     void layoutTitleRow();
     void moveCrosshair(bool left);
+    // The axes' floating labels tell the price, change and time at a point of the minutes shown
+    // when they were placed: they go with the crosshair, the security, the day and the minutes
+    // forgotten on a new connection, until the pointer or the crosshair places them again.
+    void hidePointerLabels();
     void changeDays(int days);
     void reloadDays();
     void showContextMenu();

@@ -249,7 +249,11 @@ void Min_Data::storeBars(const _KLINEDATA* bars, std::size_t count) {
 void Min_Data::storeStatic(const MinStaticInfo& record) {
     {
         const juce::ScopedLock guard(lock);
-        if (!staticInfo.receivedDays.days().empty() || !sameMinuteCode(record.Obj, info.Code)) return;
+        // Once minutes are held, only the static record of a later trading day is taken: the
+        // subscription's push when the market opened a new day. A past day's reply brings its own
+        // record, of an earlier day.
+        const bool newDay = staticInfo.date != 0 && record.RiQi > staticInfo.date;
+        if ((!staticInfo.receivedDays.days().empty() && !newDay) || !sameMinuteCode(record.Obj, info.Code)) return;
         staticInfo.date = record.RiQi;
         staticInfo.prevClose = record.ZuoShou;
         tradingPeriods.clear();

@@ -15,6 +15,9 @@
 //
 // Replies are accepted only for requests made since the last reset, and bars, static records and
 // quotes only for the security's exact code: a late reply for the previous security is ignored.
+// The live subscription runs on across the market's days: when a new trading day opens, its static
+// record (the new previous close and trading periods) replaces the held one and its minutes follow
+// as a day of their own.
 #pragma once
 
 #include <cstdint>
@@ -117,7 +120,8 @@ public:
     // The price range of the shown days and of the day's high and low of the live quote,
     // symmetric about the previous close; -DBL_MAX and DBL_MAX while there is none.
     void getMaxMin(double& max, double& min) const;
-    // The static previous close; -DBL_MAX before the static record.
+    // The previous close of the newest trading day the static records told; -DBL_MAX before the
+    // first one.
     double getPrevClose() const;
     int getNameClass() const { return nameClass; }
     const ObjInfo& getInfo() const { return info; }

@@ -211,7 +211,9 @@ void MainBlock::mouseMove(const juce::MouseEvent& event) {
     percentAxis->mouseMove(event.getEventRelativeTo(percentAxis.get()));
 }
 
-void MainBlock::mouseExit(const juce::MouseEvent& event) {
-    priceAxis->mouseExit(event.getEventRelativeTo(priceAxis.get()));
-    percentAxis->mouseExit(event.getEventRelativeTo(percentAxis.get()));
+void MainBlock::hideValueLabels() {
+    priceAxis->setValueLabelVisible(false);
+    percentAxis->setValueLabelVisible(false);
 }
+
+void MainBlock::mouseExit(const juce::MouseEvent&) { hideValueLabels(); }

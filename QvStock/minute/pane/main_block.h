@@ -77,6 +77,9 @@ public:
     MainNumberY& getPriceAxis() { return *priceAxis; }
     MinuteIndicatorMainView& getMainView() { return *mainView; }
 
+    // Hides the floating labels of both value axes until the pointer moves over the pane again.
+    void hideValueLabels();
+
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
     void paint(juce::Graphics&) override {}

@@ -189,6 +189,57 @@ TEST_F(TickModel, RepliesForAnotherSecurityOrAnEarlierRequestAreDropped) {
     EXPECT_EQ(model.size(), 3);
 }
 
+// The previous close the trades are coloured by is the quote's, whichever comes first: the quote
+// or the trades of the day, and a quote of the next trading day (with its own previous close) that
+// comes after that day's first trades. The code table holds the close of two days ago (7.36).
+// Every new previous close is told to the view, which colours its rows again; another code's quote
+// changes nothing.
+TEST_F(TickModel, TheQuotesPreviousCloseIsToldWhicheverComesFirst) {
+    source.addSecurity("SH600000", u8"浦发银行", false, 2, 100, 7.36);
+    const auto quote = [](const char* code, double prevClose) {
+        Dyna d{};
+        copyText(d.Obj, code);
+        d.ZuoShou = prevClose;
+        d.ZuiXinJia = 7.4;
+        return d;
+    };
+    struct Step {
+        bool trades;  // else a quote
+        Dyna record;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        double prevClose;
+    } cases[] = {
+        {"the quote, then the trades", {{false, quote("SH600000", 7.35)}, {true, {}}}, 7.35},
+        {"the trades, then the quote", {{true, {}}, {false, quote("SH600000", 7.35)}}, 7.35},
+        {"the next day's quote after its trades",
+         {{false, quote("SH600000", 7.35)}, {true, {}}, {true, {}}, {false, quote("SH600000", 7.42)}},
+         7.42},
+        {"the trades, then another code's quote", {{true, {}}, {false, quote("SZ000001", 7.35)}}, 7.36},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.setRowCount(10);
+        model.setCode("SH600000");
+        std::int64_t at = kMorningOpen;
+        for (const auto& step : c.steps) {
+            const int told = notes.count;
+            if (step.trades) {
+                push(ticks("SH600000", at, 3));
+                at += 3;
+                continue;
+            }
+            replyOne(source.last("quote"), RequestKind::DynaQuote, step.record);
+            deliverPostedMessages();
+            const bool own = std::strncmp(step.record.Obj, "SH600000", sizeof(step.record.Obj)) == 0;
+            EXPECT_EQ(notes.count > told, own) << "the view is told of its own quote's previous close only";
+        }
+        EXPECT_EQ(model.getPrevClose(), c.prevClose);
+    }
+}
+
 TEST_F(TickModel, ACodeTheTableLacksStoresNothing) {
     model.setRowCount(10);
     model.setCode("SH600001");

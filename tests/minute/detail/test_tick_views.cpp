@@ -247,15 +247,25 @@ TEST_F(TickLists, ListsPaintAtAnySizeInBothSkins) {
 
 // The market moved to the next trading day while the program ran: the code table still holds
 // the close of two days ago as the previous close (7.36), the quote of the day says 7.35. Every
-// tick list colours its prices by the quote's, also one opened after the day changed.
+// tick list colours its prices by the quote's, also one opened after the day changed, whether the
+// quote comes before the day's trades or after them.
 TEST_F(TickLists, PricesAreColouredByThePreviousCloseOfTheDaysQuote) {
     source.addSecurity("SH600000", u8"浦发银行", false, 2, 100, 7.36);
     const struct {
         double price;
         int colour;
-    } cases[] = {{7.36, colour_ids::rise}, {7.35, colour_ids::unchanged}, {7.34, colour_ids::fall}};
+    } prices[] = {{7.36, colour_ids::rise}, {7.35, colour_ids::unchanged}, {7.34, colour_ids::fall}};
+    struct Case {
+        double price;
+        int colour;
+        bool tradesFirst;
+    };
+    std::vector<Case> cases;
+    for (const bool tradesFirst : {false, true})
+        for (const auto& p : prices)
+            cases.push_back({p.price, p.colour, tradesFirst});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.price);
+        SCOPED_TRACE(juce::String(c.price) + (c.tradesFirst ? ", the trades first" : ", the quote first"));
         CFenBi compact("TimeDetailLite", source);
         CFenBiDetail full("TimeDetail", source);
         CFenJia prices("PriceDetailLite", source);
@@ -271,9 +281,17 @@ TEST_F(TickLists, PricesAreColouredByThePreviousCloseOfTheDaysQuote) {
             std::memcpy(quote.Obj, "SH600000", 8);
             quote.ZuoShou = 7.35;
             quote.ZuiXinJia = c.price;
+            const auto trades = [&] {
+                reply(source.last("ticks"), RequestKind::Ticks,
+                      std::vector<TickItem>{tick("SH600000", kMorningOpen, c.price)});
+                deliverPostedMessages();
+            };
+            if (c.tradesFirst)
+                trades();
             replyOne(source.last("quote"), RequestKind::DynaQuote, quote);
-            reply(source.last("ticks"), RequestKind::Ticks, std::vector<TickItem>{tick("SH600000", kMorningOpen, c.price)});
             deliverPostedMessages();
+            if (!c.tradesFirst)
+                trades();
             const auto image = picture(*list).getClippedImage({0, 0, priceEnd, list->getHeight()});
             std::map<int, int> found;
             for (const int id : {colour_ids::rise, colour_ids::unchanged, colour_ids::fall}) {
