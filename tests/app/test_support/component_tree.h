@@ -1,5 +1,7 @@
-// Counting the parts of a component tree.
+// Counting and visiting the parts of a component tree.
 #pragma once
+
+#include <functional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,4 +12,14 @@ int componentsOfType(juce::Component& root) {
     for (auto* child : root.getChildren())
         count += componentsOfType<Type>(*child);
     return count;
+}
+
+// Calls visit for root and every component below it that is showing, parents before children; a
+// hidden component's children are passed over with it.
+inline void visitShowing(juce::Component& root, const std::function<void(juce::Component&)>& visit) {
+    if (!root.isShowing())
+        return;
+    visit(root);
+    for (auto* child : root.getChildren())
+        visitShowing(*child, visit);
 }

@@ -46,6 +46,7 @@
 #include "quotes/table/table_model.h"
 
 #include "qv_build_paths.h"
+#include "test_support/component_tree.h"
 #include "test_support/live_shooter.h"
 
 namespace {
@@ -139,14 +140,6 @@ juce::String firstRowOf(CQuotationViewBase& list) {
         texts.add(cell.text);
     }
     return texts.joinIntoString("|");
-}
-
-void visitShowing(juce::Component& component, const std::function<void(juce::Component&)>& visit) {
-    if (!component.isShowing())
-        return;
-    visit(component);
-    for (auto* child : component.getChildren())
-        visitShowing(*child, visit);
 }
 
 // What every quote list of the page shows in its first row, by the list's name.
