@@ -83,32 +83,39 @@ bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
 juce::String priceText(double value) { return juce::String(value, 3); }
 
 // The previous close a security's intraday chart opened afresh gets from the gateway for a day:
-// one model per code, subscribed anew until it shows that day.
+// a model of the code subscribed anew once some view shows the day (so the gateway is in it), and
+// again at most once a second until its first reply shows that day. A subscription carried over
+// from an earlier day is never asked: it is what is under test.
 class FreshLook {
 public:
-    // 0 until a fresh subscription shows the day.
+    // 0 until a subscription made on the day shows it.
     double previousClose(const juce::String& code, int day) {
-        auto& model = models[code];
-        if (model == nullptr) {
-            model = std::make_unique<Min_Data>();
-            model->changeSecurity(code);
+        auto& look = looks[code];
+        const auto now = juce::Time::getMillisecondCounter();
+        if (look.model == nullptr || look.day != day) {
+            look.model = std::make_unique<Min_Data>();
+            look.model->changeSecurity(code);
+            look.day = day;
+            look.askedMs = now;
             return 0;
         }
-        const auto& days = model->getShownDays();
-        if (!days.empty() && days.rbegin()->first == day && minute::isUsableBase(model->getPrevClose()))
-            return model->getPrevClose();
-        // Asked again at most once a second: a fresh subscription answers with the gateway's day.
-        const auto now = juce::Time::getMillisecondCounter();
-        if (now - asked[code] > 1000) {
-            asked[code] = now;
-            model->resubscribe();
+        const auto& days = look.model->getShownDays();
+        if (!days.empty() && days.rbegin()->first == day && minute::isUsableBase(look.model->getPrevClose()))
+            return look.model->getPrevClose();
+        if (now - look.askedMs > 1000) {
+            look.askedMs = now;
+            look.model->resubscribe();
         }
         return 0;
     }
 
 private:
-    std::map<juce::String, std::unique_ptr<Min_Data>> models;
-    std::map<juce::String, juce::uint32> asked;
+    struct Look {
+        std::unique_ptr<Min_Data> model;
+        int day = 0;
+        juce::uint32 askedMs = 0;
+    };
+    std::map<juce::String, Look> looks;
 };
 
 // The quote of a list's first row: a list of its own rows, a ranking pane, a list of block indices
