@@ -86,11 +86,14 @@ void reply(const Request& request, unsigned short kind, const std::vector<Record
 // first code of the same market at or after the asked one.
 class StubSource : public MinuteSource, public RequestLog<Request> {
 public:
-    void addSecurity(const std::string& code, const std::string& name, int type = 9) {
+    // With the price decimals the code tables give a share or an index (a B share's or a fund's
+    // are 3).
+    void addSecurity(const std::string& code, const std::string& name, int type = 9, int decimals = 2) {
         ObjInfo info{};
         copyText(info.Code, code);
         copyText(info.CNName, name);
         info.Type = type;
+        info.Decimal = decimals;
         codeTable[code] = info;
     }
 

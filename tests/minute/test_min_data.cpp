@@ -88,6 +88,27 @@ TEST_F(MinDataTest, RangeIsSymmetricAboutThePreviousClose) {
     }
 }
 
+// Minutes a damaged reply made (a price that cannot be, a negative volume) are left out: neither
+// the range nor the line reads them, and the sound minutes of the same reply stay.
+TEST_F(MinDataTest, MinutesADamagedReplyMadeAreLeftOut) {
+    model.changeSecurity("SH600000");
+    const Request sub = source.last("min");
+    reply(sub, RequestKind::MinuteStatic, std::vector<MinStaticInfo>{staticRecord("SH600000", kTradingDay, 10.0)});
+    auto bars = minuteBars("SH600000", kTradingDay, 930, {10.1, 10.2, 10.3, 10.4, 9.95});
+    bars[1].ChengJiaoJia = -1e16;
+    bars[2].ChengJiaoJia = std::nan("");
+    bars[3].ChengJiaoLiang = -100;
+    reply(sub, RequestKind::MinuteBars, bars);
+    deliverPostedMessages();
+    const auto [max, min] = range();
+    EXPECT_NEAR(max, 10.1, 1e-12);
+    EXPECT_NEAR(min, 9.9, 1e-12);
+    ASSERT_EQ(model.getShownDays().size(), 1u);
+    std::vector<double> prices;
+    for (const auto& bar : model.getShownDays().begin()->second) prices.push_back(bar.ChengJiaoJia);
+    EXPECT_EQ(prices, (std::vector<double>{10.1, 9.95}));
+}
+
 // The minute bars carry closes only; the day's high and low come with the live quote and widen
 // the range. A quote of another code, or one without trades (high and low 0), changes nothing.
 TEST_F(MinDataTest, RangeHoldsTheDaysHighAndLowOfTheQuote) {

@@ -34,6 +34,7 @@ protected:
         security_lookup::setCodeTableReader([](ObjInfo& out, const std::string& code, int) {
             std::strncpy(out.Code, code.c_str(), sizeof(out.Code) - 1);
             std::strcpy(out.CNName, "名");
+            out.Decimal = 2;  // a share's price decimals, as the code tables give them
             return 1;
         });
         page.setTableType(0);

@@ -195,19 +195,6 @@ TEST_F(LitePanel, AReopenedConnectionSubscribesTheRowsAgainOnTheMessageThread) {
     EXPECT_EQ(feed.subscriptions().back().what, "SZ000001,SZ000002");
 }
 
-TEST(LiteRows, TheNumberFormatTakesClampedDecimals) {
-    const struct {
-        int decimals;
-        const char* format;
-    } cases[] = {{2, "%.2f"}, {3, "%.3f"}, {0, "%.0f"}, {-4, "%.0f"}, {7, "%.6f"}, {INT_MAX, "%.6f"}, {INT_MIN, "%.0f"}};
-    for (const auto& c : cases) {
-        ObjInfo record;
-        std::memset(&record, 0, sizeof(record));
-        record.Decimal = c.decimals;
-        EXPECT_EQ(SourceItem::numberFormat(record), c.format) << c.decimals;
-    }
-}
-
 TEST_F(LitePanel, ANarrowRowEndsAfterThePriceWithoutSeparator) {
     codeTable["SH600000"].Decimal = INT_MAX;
     auto panel = makePanel(withTabs(R"("typeLinkage": 1, "SourceLinkage": "自选股")"));

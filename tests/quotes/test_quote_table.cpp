@@ -5,6 +5,7 @@
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/table/table_controller.h"
 #include "look/text/utf8.h"
+#include "test_support/component_messages.h"
 
 namespace {
 
@@ -108,6 +109,34 @@ TEST_F(QuoteTable, ArrowKeysWrapAndReturnReportsTheFirstSelectedRow) {
     view->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_EQ(recorder.returned.size(), 1u);
     EXPECT_EQ(recorder.returned[0], 2);
+}
+
+// Each paging key checked for the rows it brings: PageDown the page after the rows on screen,
+// PageUp the page before, none past either end (keys swapped or a page of another size fail).
+TEST_F(QuoteTable, PageDownAndPageUpBringTheNextAndThePreviousPage) {
+    table.setColumns(columns({"代码", "最新"}));
+    // Header 26, outline 1 each side, horizontal bar: room for exactly ten rows.
+    table.setBounds(0, 0, 400, CTableView::headerHeight + 2 + 13 + CTableView::rowHeight * 10);
+    fill(35);
+    auto* view = table.getTableView();
+    ASSERT_FALSE(recorder.visible.empty());
+    ASSERT_EQ(recorder.visible.back(), std::make_pair(0, 10));
+    const struct {
+        int key;
+        std::pair<int, int> rows;
+    } steps[] = {
+        {juce::KeyPress::pageDownKey, {10, 20}}, {juce::KeyPress::pageDownKey, {20, 30}},
+        {juce::KeyPress::pageDownKey, {25, 35}},  // the last page ends with the last row
+        {juce::KeyPress::pageDownKey, {25, 35}}, {juce::KeyPress::pageUpKey, {15, 25}},
+        {juce::KeyPress::pageUpKey, {5, 15}},    {juce::KeyPress::pageUpKey, {0, 10}},
+        {juce::KeyPress::pageUpKey, {0, 10}},
+    };
+    for (const auto& step : steps) {
+        const bool down = step.key == juce::KeyPress::pageDownKey;
+        EXPECT_TRUE(view->keyPressed(juce::KeyPress(step.key))) << (down ? "PageDown" : "PageUp");
+        deliverPostedMessages();  // the scroll bar tells of its move through the message loop
+        EXPECT_EQ(recorder.visible.back(), step.rows) << (down ? "PageDown" : "PageUp");
+    }
 }
 
 // A refresh in a window on the desktop, with the keyboard focus in the list or elsewhere: the

@@ -103,12 +103,15 @@ TEST(MarketUniverse, CodesFollowTheBoardsAndCarryTheirTypes) {
         std::vector<const char*> heads;
         int subType;
         int decimals;
+        size_t longestName;  // in characters
     };
     const std::vector<Board> boards = {
-        {"SH", {"600", "601", "603", "688"}, kSubTypeA, 2},
-        {"SZ", {"000", "001", "002", "300"}, kSubTypeA, 2},
-        {"SH", {"900"}, kSubTypeB, 3},
-        {"SZ", {"200"}, kSubTypeB, 3},
+        {"SH", {"600", "601", "603", "688"}, kSubTypeA, 2, 5},
+        {"SZ", {"000", "001", "002", "300"}, kSubTypeA, 2, 5},
+        {"SH", {"900"}, kSubTypeB, 3, 5},
+        {"SZ", {"200"}, kSubTypeB, 3, 5},
+        {"SH", {"510"}, kSubTypeFund, 3, 8},  // exchange-traded funds ("华兴300ETF")
+        {"SZ", {"159"}, kSubTypeFund, 3, 8},
     };
     std::map<std::string, int> perHead;
     std::set<std::string> names;
@@ -131,7 +134,7 @@ TEST(MarketUniverse, CodesFollowTheBoardsAndCarryTheirTypes) {
             EXPECT_EQ(info->subType, board->subType) << code;
             EXPECT_EQ(info->decimals, board->decimals) << code;
             EXPECT_EQ(info->lotSize, 100);
-            EXPECT_LE(utf8Length(info->name), 5u) << info->name;
+            EXPECT_LE(utf8Length(info->name), board->longestName) << info->name;
             EXPECT_EQ(board->subType == kSubTypeB, info->name.back() == 'B') << info->name;
             EXPECT_TRUE(names.insert(info->name).second) << "duplicate name " << info->name;
             EXPECT_GT(info->totalShares, 0);
@@ -141,10 +144,12 @@ TEST(MarketUniverse, CodesFollowTheBoardsAndCarryTheirTypes) {
         }
     }
     EXPECT_GT(total, 3000u);
-    for (const char* head : {"600", "601", "603", "688", "000", "001", "002", "300", "900", "200"})
+    for (const char* head : {"600", "601", "603", "688", "000", "001", "002", "300", "900", "200", "510", "159"})
         EXPECT_GT(perHead[head], 10) << head;
     EXPECT_TRUE(market().has("SH600000"));
     EXPECT_TRUE(market().has("SZ000001"));
+    EXPECT_TRUE(market().has("SH900901")) << "a B share to try whatever the seed";
+    EXPECT_TRUE(market().has("SH510050")) << "a fund to try whatever the seed";
 }
 
 TEST(MarketUniverse, MainIndicesHaveTheirCodesNamesAndConstituents) {
@@ -163,6 +168,8 @@ TEST(MarketUniverse, MainIndicesHaveTheirCodesNamesAndConstituents) {
         {"SH000300", "沪深300", "股票/指数成份股/中证指数/中证规模指数/沪深300", 300},
         {"SH000016", "上证50", "股票/指数成份股/沪市指数/上证成分指数/上证50", 50},
         {"SZ399106", "深证综指", "股票/指数成份股/深市指数/深证综合指数/深证综指", 0},
+        // A name as long as the code table's 32 bytes hold.
+        {"SH000990", "中证全指主要消费指数", "股票/指数成份股/中证指数/中证行业指数/中证全指主要消费指数", 120},
     };
     for (const Index& index : indices) {
         SCOPED_TRACE(index.code);

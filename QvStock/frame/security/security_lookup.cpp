@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QvData2/Qvdata.h"
+#include "frame/security/price_decimals.h"
 #include "look/text/utf8.h"
 
 namespace security_lookup {
@@ -66,6 +67,9 @@ std::optional<ObjInfo> findRecord(const juce::String& code, int step) {
 
 void setFinder(Finder newFinder) { finder() = std::move(newFinder); }
 
-void setCodeTableReader(CodeTableReader newReader) { reader() = std::move(newReader); }
+void setCodeTableReader(CodeTableReader newReader) {
+    reader() = std::move(newReader);
+    price_decimals::forgetCodes();
+}
 
 }  // namespace security_lookup

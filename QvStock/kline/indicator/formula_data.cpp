@@ -361,7 +361,8 @@ void CFormula_Data::getRange(double& maxOut, double& minOut) const {
 }
 
 int CFormula_Data::getDecimals() const {
-    return decimals;
+    // Lines over the candles are prices: they take the security's price decimals.
+    return rangeLink != nullptr && sourceData != nullptr ? sourceData->getDecimals() : decimals;
 }
 
 // ---- the formula engine's questions --------------------------------------------------------------

@@ -100,7 +100,8 @@ public:
     bool isAtOldest() const override;
     int getCount() const override;
     void getRange(double& maxOut, double& minOut) const override;
-    // 0 for VOL, AMOUNT and RSI, else 2.
+    // Over the candles (with a range link) the security's price decimals; in a sub-pane 0 for
+    // VOL, AMOUNT and RSI, else 2.
     int getDecimals() const override;
 
     // ---- the formula engine's questions (inside run) -------------------------------------------

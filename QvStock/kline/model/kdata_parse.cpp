@@ -1,5 +1,8 @@
 #include "kline/model/kdata_parse.h"
 
+#include "look/changes/sound_bars.h"
+
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -17,10 +20,13 @@ void KData_Parse::recv(int requestId, unsigned short kind, int param, const char
     BarRun run(count);
     if (count > 0)
         std::memcpy(run.data(), data, count * sizeof(_KLINEDATA));
-    for (std::size_t i = 0; i < count; ++i)
+    // A bar a damaged reply made is left out, as if the reply had not held it.
+    run.erase(std::remove_if(run.begin(), run.end(), [](const _KLINEDATA& bar) { return !sound_bars::isSound(bar); }),
+              run.end());
+    for (std::size_t i = 0; i < run.size(); ++i)
         run[i].ZuoShouPanJia = i == 0 ? run[i].KaiPanJia : run[i - 1].ShouPanJia;
     const juce::String code =
-        count > 0 ? juce::String::fromUTF8(run.front().Obj, static_cast<int>(strnlen(run.front().Obj, sizeof run.front().Obj)))
+        !run.empty() ? juce::String::fromUTF8(run.front().Obj, static_cast<int>(strnlen(run.front().Obj, sizeof run.front().Obj)))
                   : juce::String();
 
     whileAttached([&] { listener->onKLineData(requestId, code, param, std::move(run)); });

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "look/constants/app_constants.h"
 #include "look/skin/colour_ids.h"
@@ -22,12 +21,6 @@ const char* const widestCaption = "涨  跌";
 const char* const widestValue = "8888.88亿";
 
 bool missingReticleValue(double value) { return value == -DBL_MAX || !std::isfinite(value); }
-
-juce::String fixedPoint(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", juce::jlimit(0, 10, decimals), value);
-    return buffer;
-}
 
 // The colour of a value against its reference: rise, fall or unchanged.
 int directionColour(double value, double reference) {
@@ -96,12 +89,12 @@ void CQv_ReticleView::showValue(juce::Label& label, const juce::String& text, in
 }
 
 void CQv_ReticleView::showPrice(juce::Label& label, double value, int decimals, int barIndex) {
-    if (missingReticleValue(value)) {
-        showValue(label, "--", colour_ids::klineUnchanged);
+    if (!shown::isPrice(value)) {
+        showValue(label, shown::noValueText(), colour_ids::klineUnchanged);
         return;
     }
     const double reference = barIndex > 0 ? model->getValue(barIndex, "ZuoShouPanJia") : 0.0;
-    showValue(label, fixedPoint(value, decimals), directionColour(value, reference));
+    showValue(label, shown::priceText(value, decimals), directionColour(value, reference));
 }
 
 void CQv_ReticleView::refresh() {
@@ -138,7 +131,7 @@ void CQv_ReticleView::refresh() {
     }
     const double difference = closePrice - previousClose;
     const int colour = directionColour(difference, 0.0);
-    showValue(values[change], fixedPoint(difference, d), colour);
+    showValue(values[change], shown::changeText(difference, d), colour);
     // Without a previous close there is no rate to speak of.
     if (previousClose == 0.0) {
         showValue(values[changeRate], "--", colour);

@@ -1,6 +1,7 @@
 // The candle painter's operations (included by k_view.h).
 #pragma once
 
+#include "look/text/shown_numbers.h"
 #include "look/text/utf8.h"
 
 template <typename T>
@@ -247,7 +248,6 @@ void CK_View<T>::drawHighLowMarks(juce::Graphics& g) {
     const float lowY = viewBars[static_cast<std::size_t>(lo - begin)].points[CandleRecord::lowPoint].y;
     const float lowX = static_cast<float>(lo - begin) * pitch + this->barWidth / 2 + plotX;
 
-    const juce::String format = "%." + juce::String(std::clamp(decimals, 0, 5)) + "f";
     const juce::Font font(14.0f);
     const juce::String leftArrow = utf8("\xe2\x86\x90");
     const juce::String rightArrow = utf8("\xe2\x86\x92");
@@ -260,7 +260,7 @@ void CK_View<T>::drawHighLowMarks(juce::Graphics& g) {
     const int lowestTop = std::max(this->area.getY(), this->area.getBottom() - fontHeight);
     auto label = [&](double price, float x, int top) {
         top = std::clamp(top, this->area.getY(), lowestTop);
-        juce::String text = juce::String::formatted(format, price);
+        juce::String text = shown::priceText(price, decimals);
         const float width = font.getStringWidthFloat(text) + arrowWidth;
         float left = x - width;
         // No room left of the point: the label stands right of it, pointing back.

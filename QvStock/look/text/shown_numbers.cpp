@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include "look/changes/sound_bars.h"
 #include "look/text/utf8.h"
 
 namespace shown {
@@ -47,7 +48,13 @@ double roundHalfAway(double value, int decimals) {
     return std::copysign(rounded / scale, value);
 }
 
-juce::String priceText(double value, int decimals) { return fixedText(value, decimals); }
+bool isPrice(double value) { return sound_bars::isPossiblePrice(value); }
+
+juce::String priceText(double value, int decimals) { return isPrice(value) ? fixedText(value, decimals) : noValueText(); }
+
+juce::String changeText(double value, int decimals) {
+    return isNoValue(value) ? noValueText() : signedText(value, fixedText(std::abs(value), decimals));
+}
 
 juce::String percentNumber(double percent) {
     if (isNoValue(percent))

@@ -4,7 +4,7 @@
 //   amounts   the value scaled with 万 (10^4), 亿 (10^8) or 万亿 (10^12);
 //   volumes   shares in whole lots of 100, written as an amount with 2 decimals from 万 up;
 //   percents  2 decimals, half away from zero, then "%";
-//   prices    fixed notation with the security's decimals;
+//   prices    fixed notation with the security's decimals, "--" for one that cannot be;
 //   ratios    ratios that mean nothing at or below 0 (a P/E without earnings);
 //   no value  "--".
 //
@@ -34,8 +34,15 @@ double roundHalfAway(double value, int decimals);
 // "%.*f" of value with decimals clamped to 0-6; "--" for no value, so that no view writes "nan"
 // or a damaged number.
 juce::String fixedText(double value, int decimals);
-// A price: fixedText.
+// True for a value that can be a price: finite, not below 0 and below 10^8, which no share,
+// fund or index reaches (a damaged reply's negative or huge price is none).
+bool isPrice(double value);
+// A price: fixedText; "--" for a value that cannot be a price.
 juce::String priceText(double value, int decimals);
+
+// A change of price (涨跌): fixed notation with the decimals, the sign kept unless the text
+// rounds to zero ("-0.0004" with 3 decimals is "0.000"); "--" for no value.
+juce::String changeText(double value, int decimals);
 
 // A percentage (2.269 for 2.269 %) with 2 decimals rounded half away from zero: "2.27%"; a
 // value that rounds to zero carries no sign; "--" for no value.

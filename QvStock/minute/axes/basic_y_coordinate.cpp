@@ -4,7 +4,9 @@
 
 #include "look/skin/colour_ids.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using minute::kMissing;
 using minute::kUnsetLow;
@@ -25,6 +27,11 @@ BasicYCoodinate::BasicYCoodinate(int side)
 BasicYCoodinate::~BasicYCoodinate() = default;
 
 void BasicYCoodinate::buildTicks() { clearTicks(); }
+
+const char* BasicYCoodinate::fixedFormat(int decimals) {
+    static const char* const formats[] = {"%.0lf", "%.1lf", "%.2lf", "%.3lf", "%.4lf", "%.5lf", "%.6lf"};
+    return formats[std::clamp(decimals, 0, static_cast<int>(std::size(formats)) - 1)];
+}
 
 void BasicYCoodinate::clearTicks() {
     ticks.clear();

@@ -88,6 +88,8 @@ protected:
     // Moves the floating label to y with the text; hides it on an axis without ticks (no range).
     void placeValueLabel(double y, const juce::String& text);
     juce::String formatValue(double value) const { return minute::numberText(format, value); }
+    // The format of fixed notation with the decimals, clamped to 0-6 ("%.3lf" for 3).
+    static const char* fixedFormat(int decimals);
 
     int side;
     double top;

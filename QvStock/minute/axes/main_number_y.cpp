@@ -3,6 +3,8 @@
 #include "minute/axes/main_percent_y.h"
 #include "minute/data/min_data.h"
 
+#include "frame/security/price_decimals.h"
+
 #include <cmath>
 
 using minute::kMissing;
@@ -28,6 +30,7 @@ void MainNumberY::onPercentRange(double topPercent, double bottomPercent) {
 }
 
 void MainNumberY::updateRange() {
+    format = fixedFormat(price_decimals::of(percentAxis.getData().getInfo()));
     intervals = intervalsFor(getHeight());
     const double base = percentAxis.getBase();
     top = (1 + rangeMax) * base;

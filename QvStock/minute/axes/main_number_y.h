@@ -1,5 +1,5 @@
 // The price axis on the left of the price pane: it mirrors the percent axis, labelling the same
-// rows with prices of the displayed security (without decimals for an index).
+// rows with prices of the displayed security in its own price decimals.
 #pragma once
 
 #include "minute/axes/basic_y_coordinate.h"

@@ -3,8 +3,10 @@
 #include "minute/data/min_data.h"
 #include "minute/number_text.h"
 
+#include "frame/security/price_decimals.h"
 #include "look/text/shown_numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 using minute::kMissing;
@@ -12,8 +14,9 @@ using minute::kUnsetLow;
 
 namespace {
 
-// The smallest price step per tick interval.
-constexpr double minimumStep = 0.01;
+// The smallest price step per tick interval: one unit of the price's last decimal and 0.01 % of
+// the previous close, so that neither the price axis nor the percent axis repeats a label.
+double minimumStep(int decimals, double base) { return std::max(std::pow(10.0, -decimals), base * 1e-4); }
 
 juce::String percentText(double percent) { return shown::percentText(percent); }
 
@@ -42,8 +45,9 @@ void MainPercentY::updateRange() {
         return clearAxis();
     intervals = intervalsFor(getHeight());
     if (intervals == 0) return clearAxis();
-    if ((rangeMax - rangeMin) / intervals < minimumStep) {
-        const double width = intervals * minimumStep;
+    const double step = minimumStep(price_decimals::of(data.getInfo()), base);
+    if ((rangeMax - rangeMin) / intervals < step) {
+        const double width = intervals * step;
         top = base + width / 2;
         bottom = base - width / 2;
     } else {

@@ -18,7 +18,8 @@ public:
     // Takes the previous close and price range of the model again and registers them.
     void refresh();
     // Registers the displayed security's range: its high and low, widened about the previous
-    // close to at least 0.01 per interval. Without a range, a usable previous close or room for
+    // close to at least one unit of the price's last decimal and 0.01 % of the previous close
+    // per interval. Without a range, a usable previous close or room for
     // ticks the axis is empty and the price axis is told so.
     void updateRange() override;
     // Percent ticks of the common range; then percentRangeSignal.

@@ -1,11 +1,11 @@
 #include "minute/chart/minute_tips.h"
 
+#include "frame/security/price_decimals.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/shown_numbers.h"
 
 #include "minute/axes/x_coordinate.h"
 #include "minute/data/min_data.h"
-#include "minute/number_text.h"
 #include "minute/price_base.h"
 #include "look/text/utf8.h"
 
@@ -39,20 +39,22 @@ std::vector<MinuteTips::Line> MinuteTips::lines() const {
     const bool majorIndex = data.isMajorIndex();
     const double second = majorIndex ? bar.LingXianZhiBiao : bar.JunJia;
 
+    const int decimals = price_decimals::of(data.getInfo());
+
     std::vector<Line> out;
     out.push_back({juce::Time(bar.ShiJian * 1000).formatted("%H:%M"), label});
     out.push_back({utf8("价位"), label});
-    out.push_back({minute::numberText("%.2lf", price), directionColour(hasBase && price > prevClose)});
+    out.push_back({shown::priceText(price, decimals), directionColour(hasBase && price > prevClose)});
     out.push_back({utf8(majorIndex ? "领先指标" : "均价"), label});
-    out.push_back({minute::numberText("%.2lf", second), directionColour(hasBase && bar.JunJia > prevClose)});
+    out.push_back({shown::priceText(second, decimals), directionColour(hasBase && bar.JunJia > prevClose)});
     out.push_back({utf8("涨跌"), label});
-    if (hasBase) {
-        out.push_back({minute::numberText("%.2f", change), directionColour(change > 0)});
+    if (hasBase && shown::isPrice(price)) {
+        out.push_back({shown::changeText(change, decimals), directionColour(change > 0)});
     } else {
         out.push_back({shown::noValueText(), colour_ids::minuteFall});
     }
     out.push_back({utf8("涨幅"), label});
-    if (hasBase) {
+    if (hasBase && shown::isPrice(price)) {
         const double rate = change / prevClose;
         out.push_back({shown::percentText(rate * 100), directionColour(rate > 0)});
     } else {

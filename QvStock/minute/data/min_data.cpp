@@ -4,7 +4,11 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <vector>
+
+#include "look/changes/sound_bars.h"
 
 using minute::kMissing;
 using minute::kUnsetLow;
@@ -237,11 +241,15 @@ void Min_Data::onData(int qid, unsigned short kind, int, const char* data, int b
 }
 
 void Min_Data::storeBars(const _KLINEDATA* bars, std::size_t count) {
-    if (count == 0) return;
+    // A minute a damaged reply made is left out, as if the reply had not held it.
+    std::vector<_KLINEDATA> sound;
+    sound.reserve(count);
+    std::copy_if(bars, bars + count, std::back_inserter(sound), sound_bars::isSound<_KLINEDATA>);
+    if (sound.empty()) return;
     {
         const juce::ScopedLock guard(lock);
-        if (!sameMinuteCode(bars[0].Obj, info.Code)) return;
-        staticInfo.receivedDays.store(bars, count);
+        if (!sameMinuteCode(sound.front().Obj, info.Code)) return;
+        staticInfo.receivedDays.store(sound.data(), sound.size());
     }
     post(dataArrived);
 }

@@ -27,7 +27,7 @@ juce::String noneText() { return utf8("一"); }
 
 const double noValue = static_cast<double>(std::numeric_limits<std::int64_t>::min());
 
-juce::String priceText(double value, int decimals) { return shown::fixedText(value, decimals); }
+juce::String priceText(double value, int decimals) { return shown::priceText(value, decimals); }
 
 juce::String formatAmount(double x, int decimals, bool keepDecimalsBelow10000) {
     return x == noValue ? shown::noValueText() : shown::amountText(std::abs(x), decimals, keepDecimalsBelow10000);

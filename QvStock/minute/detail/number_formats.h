@@ -1,12 +1,13 @@
 // The number texts of the security detail views. Decimals are taken as given: callers pass a
-// security's decimals through detail_record::decimalsOf, which keeps them within 0-6.
+// security's price decimals through price_decimals::of, which keeps them within 0-6.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
 namespace detail_text {
 
-// Fixed notation with the decimals (shown::fixedText): 10.5 with 2 is "10.50".
+// A price in fixed notation with the decimals (shown::priceText): 10.5 with 2 is "10.50"; "--"
+// for a value that cannot be a price.
 juce::String priceText(double value, int decimals);
 
 // The data module's marker of a number it has no value for (the smallest 64-bit integer).

@@ -1,21 +1,14 @@
 #include "minute/detail/security_record.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "look/text/utf8.h"
 
 namespace detail_record {
 
-namespace {
-constexpr int maxDecimals = 6;
-}
-
 std::string codeOf(const char (&field)[16]) { return std::string(field, strnlen(field, sizeof(field))); }
 
 juce::String codeTextOf(const ObjInfo& info) { return utf8Field(info.Code, sizeof(info.Code)); }
-
-int decimalsOf(const ObjInfo& info) { return std::clamp(info.getDecimal(), 0, maxDecimals); }
 
 std::int64_t unitOf(const ObjInfo& info) { return info.SecuUnit > 0 ? info.SecuUnit : 1; }
 

@@ -1,6 +1,6 @@
 // The facts the detail views read from a security's code-table row, with the row's outside values
-// made safe: decimals within 0-6, a trading unit of at least 1, and a look-up that never stands
-// another security in for a code the code table lacks.
+// made safe: a trading unit of at least 1, and a look-up that never stands another security in
+// for a code the code table lacks. (The price decimals: frame/security/price_decimals.h.)
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,6 @@ namespace detail_record {
 std::string codeOf(const char (&field)[16]);
 juce::String codeTextOf(const ObjInfo& info);
 
-// The price decimals, clamped to 0-6.
-int decimalsOf(const ObjInfo& info);
 // Shares per trading unit; a unit below 1 counts as 1.
 std::int64_t unitOf(const ObjInfo& info);
 

@@ -39,21 +39,24 @@ void CStockInfoDataBase::unsubscribe() { quote.reset(); }
 juce::String CStockInfoDataBase::getCode() const { return detail_record::codeTextOf(info); }
 
 template <class Record>
-void CStockInfoDataBase::store(Record& record, const void* data, int size) {
+void CStockInfoDataBase::store(Record& record, const void* data, int size, bool* arrived) {
     if (data == nullptr || size != static_cast<int>(sizeof(Record)))
         return;
     {
         const std::lock_guard<std::mutex> guard(lock);
         std::memcpy(&record, data, sizeof(Record));
+        if (arrived != nullptr)
+            *arrived = true;
     }
     if (listener != nullptr)
         listener->onDataChanged();
 }
 
 template <class Record>
-void CStockInfoDataBase::copyOut(const Record& record, Record* out) {
+bool CStockInfoDataBase::copyOut(const Record& record, Record* out, const bool* arrived) {
     const std::lock_guard<std::mutex> guard(lock);
     *out = record;
+    return arrived == nullptr || *arrived;
 }
 
 // ---- CStockInfoData -----------------------------------------------------------------------
@@ -82,16 +85,17 @@ void CStockInfoData::onQuote(short type, const void* data, int size) {
     if (type == RequestKind::BlockStat)
         store(blockStat, data, size);
     else if (type == RequestKind::DynaQuote)
-        store(dyna, data, size);
+        store(dyna, data, size, &dynaArrived);
 }
 
 void CStockInfoData::clear() {
     const std::lock_guard<std::mutex> guard(lock);
     dyna = Dyna();
+    dynaArrived = false;
     blockStat = BlockStatInfo();
 }
 
-void CStockInfoData::copyDyna(Dyna* out) { copyOut(dyna, out); }
+bool CStockInfoData::copyDyna(Dyna* out) { return copyOut(dyna, out, &dynaArrived); }
 
 void CStockInfoData::copyBlockStat(BlockStatInfo* out) { copyOut(blockStat, out); }
 
@@ -105,12 +109,13 @@ int CStockInfoFiveData::subscribe(const std::string& code) { return source.subsc
 
 void CStockInfoFiveData::onQuote(short type, const void* data, int size) {
     if (type == RequestKind::FiveLevel)
-        store(fiveOrder, data, size);
+        store(fiveOrder, data, size, &bookArrived);
 }
 
 void CStockInfoFiveData::clear() {
     const std::lock_guard<std::mutex> guard(lock);
     fiveOrder = FiveOrder();
+    bookArrived = false;
 }
 
-void CStockInfoFiveData::copyFiveOrder(FiveOrder* out) { copyOut(fiveOrder, out); }
+bool CStockInfoFiveData::copyFiveOrder(FiveOrder* out) { return copyOut(fiveOrder, out, &bookArrived); }

@@ -79,13 +79,13 @@ protected:
     void stop();
     // Makes the main subscription for the code, once setCode has looked it up.
     virtual int subscribe(const std::string& code) = 0;
-    // Copies a reply into the record under the lock when it is exactly one record, then tells
-    // the listener; anything else is dropped unread.
+    // Copies a reply into the record under the lock when it is exactly one record, sets arrived
+    // (when given) under the same lock, then tells the listener; anything else is dropped unread.
     template <class Record>
-    void store(Record& record, const void* data, int size);
-    // Copies the record out under the lock.
+    void store(Record& record, const void* data, int size, bool* arrived = nullptr);
+    // Copies the record out under the lock; gives arrived (read under the same lock) when given.
     template <class Record>
-    void copyOut(const Record& record, Record* out);
+    bool copyOut(const Record& record, Record* out, const bool* arrived = nullptr);
     std::weak_ptr<Quote_recv_callback> callback() const { return adapter; }
 
     DetailSource& source;
@@ -108,7 +108,9 @@ public:
     void onQuote(short type, const void* data, int size) override;
     void clear() override;
 
-    void copyDyna(Dyna* out);
+    // Copies the dynamic quote out; false while none has come for the code (the copy is then
+    // an empty record, whose zeros are no prices).
+    bool copyDyna(Dyna* out);
     void copyBlockStat(BlockStatInfo* out);
 
 private:
@@ -117,6 +119,7 @@ private:
 
     Subscription blockStatSubscription;
     Dyna dyna{};
+    bool dynaArrived = false;
     BlockStatInfo blockStat{};
 };
 
@@ -129,10 +132,12 @@ public:
     void onQuote(short type, const void* data, int size) override;
     void clear() override;
 
-    void copyFiveOrder(FiveOrder* out);
+    // Copies the book out; false while none has come for the code.
+    bool copyFiveOrder(FiveOrder* out);
 
 private:
     int subscribe(const std::string& code) override;
 
     FiveOrder fiveOrder{};
+    bool bookArrived = false;
 };

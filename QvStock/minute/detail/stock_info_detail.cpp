@@ -3,8 +3,8 @@
 #include <map>
 
 #include "minute/detail/number_formats.h"
-#include "minute/detail/security_record.h"
 
+#include "frame/security/price_decimals.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/shown_numbers.h"
 #include "look/text/utf8.h"
@@ -22,6 +22,9 @@ constexpr float valueRightMargin = 10.0f;
 constexpr float minimumLabelScale = 0.8f;
 constexpr float detailMinimumValueScale = 0.7f;
 constexpr double tenThousand = 10000.0;
+// The decimals of the numbers that are not prices (ratios, amounts, counts), whatever the
+// security's price decimals.
+constexpr int ownDecimals = 2;
 
 // How a value is coloured.
 enum class Tone { againstClose, bySign, unchanged, highlight, rise, fall };
@@ -33,7 +36,11 @@ struct Rule {
     double (*toned)(const Dyna&);
 };
 
-juce::String signedPrice(double value, int decimals) { return (value > 0 ? "+" : "") + priceText(value, decimals); }
+// A change of price with the price decimals: a "+" before a positive one that does not read as 0.
+juce::String signedChange(double value, int decimals) {
+    const juce::String text = shown::changeText(value, decimals);
+    return (text.containsAnyOf("123456789") && value > 0 ? "+" : "") + text;
+}
 
 juce::String signedPercent(double percent) {
     const juce::String text = shown::percentText(percent);
@@ -52,7 +59,7 @@ const std::map<juce::String, Rule>& rules() {
                              Tone::againstClose, [](const Dyna& d) { return d.ZuiXinJia; }};
         t[utf8(u8"均价")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.JunJia, n); },
                              Tone::againstClose, [](const Dyna& d) { return d.JunJia; }};
-        t[utf8(u8"涨跌")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return signedPrice(d.ZhangDie, n); },
+        t[utf8(u8"涨跌")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return signedChange(d.ZhangDie, n); },
                              Tone::bySign, [](const Dyna& d) { return d.ZhangDie; }};
         t[utf8(u8"换手")] = {[](const Dyna& d, const BlockStatInfo&, int) { return generalNumber(d.HuanShou) + "%"; },
                              Tone::unchanged, none};
@@ -80,12 +87,12 @@ const std::map<juce::String, Rule>& rules() {
                              Tone::rise, none};
         t[utf8(u8"跌停")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.DieTing, n); },
                              Tone::fall, none};
-        t[utf8(u8"总笔")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
-                                 return formatAmount(static_cast<double>(d.ZongChengJiaoBiShu), n, false);
+        t[utf8(u8"总笔")] = {[](const Dyna& d, const BlockStatInfo&, int) {
+                                 return formatAmount(static_cast<double>(d.ZongChengJiaoBiShu), ownDecimals, false);
                              },
                              Tone::unchanged, none};
-        t[utf8(u8"每笔")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
-                                 return formatAmount(static_cast<double>(d.MeiBiChengJiaoGuShu), n, false);
+        t[utf8(u8"每笔")] = {[](const Dyna& d, const BlockStatInfo&, int) {
+                                 return formatAmount(static_cast<double>(d.MeiBiChengJiaoGuShu), ownDecimals, false);
                              },
                              Tone::highlight, none};
         // The book's sides in lots, as 总手 and the quote lists write them.
@@ -95,26 +102,26 @@ const std::map<juce::String, Rule>& rules() {
                              Tone::rise, none};
         t[utf8(u8"昨收")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZuoShou, n); },
                              Tone::unchanged, none};
-        t[utf8(u8"振幅")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ZhenFu, n); },
+        t[utf8(u8"振幅")] = {[](const Dyna& d, const BlockStatInfo&, int) { return shown::fixedText(d.ZhenFu, ownDecimals); },
                              Tone::unchanged, none};
         t[utf8(u8"上涨家数")] = {[](const Dyna&, const BlockStatInfo& b, int) { return juce::String(b.ShangZhangJiaShu); },
                                Tone::unchanged, none};
         t[utf8(u8"下跌家数")] = {[](const Dyna&, const BlockStatInfo& b, int) { return juce::String(b.XiaDieJiaShu); },
                                Tone::unchanged, none};
-        t[utf8(u8"市盈率")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return shown::ratioText(d.ShiYingLv, n); },
+        t[utf8(u8"市盈率")] = {[](const Dyna& d, const BlockStatInfo&, int) { return shown::ratioText(d.ShiYingLv, ownDecimals); },
                               Tone::unchanged, none};
-        t[utf8(u8"市净率")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return priceText(d.ShiJingLv, n); },
+        t[utf8(u8"市净率")] = {[](const Dyna& d, const BlockStatInfo&, int) { return shown::fixedText(d.ShiJingLv, ownDecimals); },
                               Tone::unchanged, none};
-        t[utf8(u8"总股本")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return formatAmount(shares(d.ZongGuBen), n, false); },
+        t[utf8(u8"总股本")] = {[](const Dyna& d, const BlockStatInfo&, int) { return formatAmount(shares(d.ZongGuBen), ownDecimals, false); },
                               Tone::unchanged, none};
-        t[utf8(u8"总市值")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return formatAmount(shares(d.ZongShiZhi), n, false); },
+        t[utf8(u8"总市值")] = {[](const Dyna& d, const BlockStatInfo&, int) { return formatAmount(shares(d.ZongShiZhi), ownDecimals, false); },
                               Tone::highlight, none};
-        t[utf8(u8"流通股本")] = {[](const Dyna& d, const BlockStatInfo&, int n) { return formatAmount(shares(d.LiuTongAGu), n, false); },
+        t[utf8(u8"流通股本")] = {[](const Dyna& d, const BlockStatInfo&, int) { return formatAmount(shares(d.LiuTongAGu), ownDecimals, false); },
                                Tone::unchanged, none};
-        t[utf8(u8"流通市值")] = {[](const Dyna& d, const BlockStatInfo&, int n) {
+        t[utf8(u8"流通市值")] = {[](const Dyna& d, const BlockStatInfo&, int) {
                                    const double value = d.LiuTongShiZhi > 0 ? shares(d.LiuTongShiZhi)
                                                                             : shares(d.LiuTongAGu) * d.ZuiXinJia;
-                                   return formatAmount(value, n, false);
+                                   return formatAmount(value, ownDecimals, false);
                                },
                                Tone::highlight, none};
         return t;
@@ -159,6 +166,13 @@ CStockInfoDetailPainter::Item CStockInfoDetailPainter::formatItem(const juce::St
     return item;
 }
 
+CStockInfoDetailPainter::Item CStockInfoDetailPainter::awaitingItem(const juce::String& label) {
+    Item item{label, {}, colour_ids::detailLabel, colour_ids::unchanged};
+    if (rules().count(label) != 0)
+        item.value = shown::noValueText();
+    return item;
+}
+
 std::vector<juce::Rectangle<float>> CStockInfoDetailPainter::cellsOf(juce::Rectangle<float> area, std::size_t n) {
     std::vector<juce::Rectangle<float>> cells;
     const std::size_t rows = n / 2;
@@ -175,14 +189,14 @@ std::vector<juce::Rectangle<float>> CStockInfoDetailPainter::cellsOf(juce::Recta
 void CStockInfoDetailPainter::paint(juce::Graphics& g, const juce::Component& colours) {
     Dyna dyna;
     BlockStatInfo blockStat;
-    data.copyDyna(&dyna);
+    const bool quoted = data.copyDyna(&dyna);
     data.copyBlockStat(&blockStat);
     const ObjInfo& info = data.getInfo();
     const auto& items = info.isIndex() ? indexItems : stockItems;
-    const int decimals = detail_record::decimalsOf(info);
+    const int decimals = price_decimals::of(info);
     const auto cells = cellsOf(area, items.size());
     for (std::size_t i = 0; i < cells.size(); ++i)
-        drawItem(g, cells[i], formatItem(items[i], dyna, blockStat, decimals), colours);
+        drawItem(g, cells[i], quoted ? formatItem(items[i], dyna, blockStat, decimals) : awaitingItem(items[i]), colours);
 }
 
 void CStockInfoDetailPainter::drawItem(juce::Graphics& g, juce::Rectangle<float> cell, const Item& item,

@@ -32,6 +32,9 @@ public:
 
     // The item of a label from the copied records, prices with the decimals.
     static Item formatItem(const juce::String& label, const Dyna& dyna, const BlockStatInfo& blockStat, int decimals);
+    // The item of a label while no quote has come: "--" for a known label, as nothing is known
+    // yet (an empty record's zeros are no prices); an unknown label keeps its empty value.
+    static Item awaitingItem(const juce::String& label);
     // The cells of n items: two a row, the rows sharing the area's height as n / 2 rows (an odd
     // last item in the left cell below them). None for fewer than two items.
     static std::vector<juce::Rectangle<float>> cellsOf(juce::Rectangle<float> area, std::size_t n);

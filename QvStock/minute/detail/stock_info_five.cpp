@@ -3,7 +3,9 @@
 #include "minute/detail/number_formats.h"
 #include "minute/detail/security_record.h"
 
+#include "frame/security/price_decimals.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -22,9 +24,10 @@ int toneOf(double value, double reference) {
 
 juce::String emptyLevel() { return utf8("一"); }
 
-// "  ", a "+" before a positive value, then the value with the decimals.
-juce::String imbalanceText(double value, int decimals) {
-    return juce::String("  ") + (value > 0 ? "+" : "") + detail_text::priceText(value, decimals);
+// "  ", a "+" before a positive value, then the value with 2 decimals, whatever the decimals of
+// the security's prices: the imbalance is a percentage and the difference a count of units.
+juce::String imbalanceText(double value) {
+    return juce::String("  ") + (value > 0 ? "+" : "") + shown::fixedText(value, 2);
 }
 
 }  // namespace
@@ -61,7 +64,7 @@ CStockInfoFivePainter::Row CStockInfoFivePainter::rowOf(int i, const FiveOrder& 
         row.priceColour = row.quantityColour = colour_ids::detailLabel;
         return row;
     }
-    row.price = detail_text::priceText(price, detail_record::decimalsOf(info));
+    row.price = detail_text::priceText(price, price_decimals::of(info));
     row.priceColour = toneOf(price, record.ZuoShou);
     row.quantity = juce::String(quantity);
     row.quantityColour = colour_ids::detailHighlight;
@@ -80,12 +83,12 @@ float CStockInfoFivePainter::rowHeightFor(float height) {
 
 void CStockInfoFivePainter::paint(juce::Graphics& g, const juce::Component& colours) {
     FiveOrder record;
-    data.copyFiveOrder(&record);
+    const bool booked = data.copyFiveOrder(&record);
     const ObjInfo& info = data.getInfo();
     const float width = area.getWidth();
     g.setFont(juce::Font(fontHeight));
 
-    drawHeader(g, {0, 0, width, headerHeight}, headerOf(record, info), colours);
+    drawHeader(g, {0, 0, width, headerHeight}, booked ? headerOf(record, info) : awaitingHeader(), colours);
     g.setColour(colours.findColour(colour_ids::detailSeparator));
     g.drawLine(1, headerHeight, width + 15, headerHeight, 1);
 
@@ -104,10 +107,14 @@ void CStockInfoFivePainter::paint(juce::Graphics& g, const juce::Component& colo
 }
 
 CStockInfoFivePainter::Header CStockInfoFivePainter::headerOf(const FiveOrder& record, const ObjInfo& info) {
-    const int decimals = detail_record::decimalsOf(info);
     const double difference = record.WeiCha / static_cast<double>(detail_record::unitOf(info));
-    return {imbalanceText(record.WeiBi, decimals), imbalanceText(difference, decimals), toneOf(record.WeiBi, 0),
+    return {imbalanceText(record.WeiBi), imbalanceText(difference), toneOf(record.WeiBi, 0),
             toneOf(difference, 0)};
+}
+
+CStockInfoFivePainter::Header CStockInfoFivePainter::awaitingHeader() {
+    const juce::String none = "  " + shown::noValueText();
+    return {none, none, colour_ids::detailLabel, colour_ids::detailLabel};
 }
 
 void CStockInfoFivePainter::drawHeader(juce::Graphics& g, juce::Rectangle<float> r, const Header& header,

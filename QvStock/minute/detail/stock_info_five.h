@@ -17,8 +17,9 @@ public:
     static constexpr float headerHeight = 30.0f;
     static constexpr float fontHeight = 18.0f;
 
-    // The header's two values as drawn: "  ", a "+" before a positive value, the value with the
-    // security's decimals; the difference in trading units as the levels' quantities.
+    // The header's two values as drawn: "  ", a "+" before a positive value, the value with 2
+    // decimals whatever the security's price decimals; the difference in trading units as the
+    // levels' quantities.
     struct Header {
         juce::String ratio;
         juce::String difference;
@@ -50,6 +51,8 @@ public:
     // Row i as drawn: an empty level (price 0) shows "一" in both places in the label colour.
     Row rowOf(int i, const FiveOrder& record, const ObjInfo& info) const;
     static Header headerOf(const FiveOrder& record, const ObjInfo& info);
+    // The header while no book has come: "--" for both values, in the label colour.
+    static Header awaitingHeader();
     // The height of a row in a panel of that height: the ten rows share what the header leaves,
     // fewer (but all ten drawn, the lower ones cut off) while a row would be lower than the font
     // and 4 pixels; 0 when not even one row fits.

@@ -1,9 +1,10 @@
 #include "minute/detail/stock_info_title.h"
 
 #include "minute/detail/number_formats.h"
-#include "minute/detail/security_record.h"
 
+#include "frame/security/price_decimals.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -28,17 +29,20 @@ juce::AttributedString signedText(bool plus, const juce::String& text, juce::Col
     return out;
 }
 
+// The code without its market prefix when it is 8 characters long.
+juce::String shownCode(const juce::String& code) {
+    return code.length() == prefixedCodeLength ? code.substring(2) : code;
+}
+
 }  // namespace
 
 CStockInfoTitlePainter::Texts CStockInfoTitlePainter::textsOf(const Dyna& dyna, int decimals) {
     Texts texts;
     texts.name = utf8Field(dyna.ZhongWenJianCheng, sizeof(dyna.ZhongWenJianCheng));
-    texts.code = utf8Field(dyna.Obj, sizeof(dyna.Obj));
-    if (texts.code.length() == prefixedCodeLength)
-        texts.code = texts.code.substring(2);
+    texts.code = shownCode(utf8Field(dyna.Obj, sizeof(dyna.Obj)));
     texts.price = detail_text::priceText(dyna.ZuiXinJia, decimals);
-    texts.change = detail_text::priceText(dyna.ZhangDie, decimals);
-    texts.rate = detail_text::priceText(dyna.ZhangFu, decimals) + "%";
+    texts.change = shown::changeText(dyna.ZhangDie, decimals);
+    texts.rate = shown::percentText(dyna.ZhangFu);
     texts.changePlus = dyna.ZhangDie > 0;
     texts.ratePlus = dyna.ZhangFu > 0;
     texts.changeColour = toneOf(dyna.ZhangDie);
@@ -49,10 +53,20 @@ CStockInfoTitlePainter::Texts CStockInfoTitlePainter::textsOf(const Dyna& dyna, 
     return texts;
 }
 
+CStockInfoTitlePainter::Texts CStockInfoTitlePainter::awaitingTexts(const ObjInfo& info) {
+    Texts texts;
+    texts.name = utf8Field(info.CNName, sizeof(info.CNName));
+    texts.code = shownCode(utf8Field(info.Code, sizeof(info.Code)));
+    texts.price = texts.change = texts.rate = shown::noValueText();
+    texts.changeColour = texts.rateColour = colour_ids::unchanged;
+    texts.glowColour = colour_ids::detailTitleGlowUnchanged;
+    return texts;
+}
+
 void CStockInfoTitlePainter::paint(juce::Graphics& g, const juce::Component& colours) {
     Dyna dyna;
-    data.copyDyna(&dyna);
-    const Texts texts = textsOf(dyna, detail_record::decimalsOf(data.getInfo()));
+    const bool quoted = data.copyDyna(&dyna);
+    const Texts texts = quoted ? textsOf(dyna, price_decimals::of(data.getInfo())) : awaitingTexts(data.getInfo());
     const float width = area.getWidth();
     const float height = area.getHeight();
 

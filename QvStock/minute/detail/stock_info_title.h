@@ -34,7 +34,11 @@ public:
     void setArea(juce::Rectangle<float> newArea) { area = newArea; }
     void paint(juce::Graphics& g, const juce::Component& colours);
 
+    // The texts of a quote, prices with the decimals.
     static Texts textsOf(const Dyna& dyna, int decimals);
+    // The texts while no quote has come: the name and code of the code table's record, "--" for
+    // the price, the change and the rate.
+    static Texts awaitingTexts(const ObjInfo& info);
 
 private:
     CStockInfoData& data;

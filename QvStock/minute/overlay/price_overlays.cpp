@@ -1,10 +1,11 @@
 #include "minute/overlay/price_overlays.h"
 
+#include "frame/security/price_decimals.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 
 #include "minute/axes/main_percent_y.h"
 #include "minute/axes/x_coordinate.h"
-#include "minute/number_text.h"
 #include "minute/pane/line_path.h"
 #include "minute/price_base.h"
 #include "look/text/utf8.h"
@@ -95,13 +96,14 @@ void MainFormulaBlock::paint(juce::Graphics& g) {
 }
 
 std::vector<LegendItem> MainFormulaBlock::legendItems(std::int64_t time) const {
+    const int decimals = price_decimals::of(data.getInfo());
     std::vector<LegendItem> items;
     for (const auto& item : formulaData.valuesAt(time).items) {
         const char* caption = item.name == "AVERAGE" ? "均价:" : item.name == "LINGXIAN" ? "领先指标:" : nullptr;
         if (caption == nullptr)
             continue;
         items.push_back({utf8(caption), colour_ids::minuteLegendCaption});
-        items.push_back({minute::numberText("%.2f", item.value), colour_ids::minuteFormulaLine});
+        items.push_back({shown::priceText(item.value, decimals), colour_ids::minuteFormulaLine});
     }
     return items;
 }
@@ -163,15 +165,15 @@ void MinAddBlock::paint(juce::Graphics& g) {
 }
 
 std::vector<LegendItem> MinAddBlock::legendItems(std::int64_t time) const {
-    PricePoint shown;
+    PricePoint point;
     if (!points.empty()) {
-        shown = points.back();
+        point = points.back();
         if (time != -1)
-            for (const auto& point : points)
-                if (point.time == time)
-                    shown = point;
+            for (const auto& candidate : points)
+                if (candidate.time == time)
+                    point = candidate;
     }
     const auto& info = data.getInfo();
     const auto name = utf8Field(info.CNName, sizeof(info.CNName));
-    return {{name, colourId}, {minute::numberText("  %.2f", shown.price), colourId}};
+    return {{name, colourId}, {"  " + shown::priceText(point.price, price_decimals::of(info)), colourId}};
 }

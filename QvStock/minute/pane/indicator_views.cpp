@@ -3,11 +3,12 @@
 #include "minute/axes/main_percent_y.h"
 #include "minute/axes/x_coordinate.h"
 #include "minute/data/min_data.h"
-#include "minute/number_text.h"
 #include "minute/overlay/min_formula_data.h"
 #include "minute/pane/line_path.h"
 
+#include "frame/security/price_decimals.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 
 #include <algorithm>
 #include <iterator>
@@ -158,7 +159,7 @@ std::vector<LegendItem> MinuteIndicatorMainView::legendItems(std::int64_t time) 
     const PricePoint point = dataManager.lookup(time);
     const int valueColour = point.price > previousClose ? colour_ids::minuteRise : colour_ids::minuteFall;
     return {{utf8("现价:"), colour_ids::minuteLegendCaption},
-            {minute::numberText("%.2f", point.price), valueColour}};
+            {shown::priceText(point.price, price_decimals::of(data.getInfo())), valueColour}};
 }
 
 juce::Point<double> MinuteIndicatorMainView::inParent(const PricePoint& point) const {

@@ -3,13 +3,14 @@
 #include "minute/detail/number_formats.h"
 #include "minute/detail/security_record.h"
 
+#include "frame/security/price_decimals.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"
 
 namespace tick_cells {
 
 juce::String priceText(double price, const ObjInfo& info) {
-    return detail_text::priceText(price, detail_record::decimalsOf(info));
+    return detail_text::priceText(price, price_decimals::of(info));
 }
 
 int priceColour(double price, double previousClose) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "minute/detail/security_record.h"
+#include "frame/security/price_decimals.h"
 #include "minute/ticks/tick_batch.h"
 
 CTickGraph_Data::CTickGraph_Data(DetailSource& source) : CTick_Data(source) {}
@@ -33,7 +33,7 @@ void CTickGraph_Data::onTicks(int qid, const void* data, unsigned size) {
 void CTickGraph_Data::aggregate(const TickItem* ticks, std::size_t count) {
     if (count == 0)
         return;
-    const int decimals = detail_record::decimalsOf(info);
+    const int decimals = price_decimals::of(info);
     for (const TickItem* tick = ticks; tick != ticks + count; ++tick) {
         const std::int64_t buy = tick->MaiMaiFangXiang == 1 ? tick->DanCiChengJiaoLiang : 0;
         const std::int64_t sell = tick->MaiMaiFangXiang == 0 ? tick->DanCiChengJiaoLiang : 0;

@@ -5,6 +5,7 @@
 
 #include "look/constants/app_constants.h"
 #include "frame/security/browsed_list.h"
+#include "frame/security/price_decimals.h"
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
 #include "look/widgets/qv_bubble.h"
@@ -222,10 +223,10 @@ void CQuotationViewBase::makeCell(const juce::String& title, const Dyna& quote, 
     quote_cells::CellContext context;
     context.serialNumber = serialNumber(rowNumber - 1, static_cast<int>(rowCopy.size()));
     context.speedKind = speedKind;
-    if (title == utf8("代码") || title == utf8("名称")) {
-        const auto code = utf8Field(quote.Obj, sizeof quote.Obj);
+    const auto code = utf8Field(quote.Obj, sizeof quote.Obj);
+    context.priceDecimals = price_decimals::ofCode(code);
+    if (title == utf8("代码") || title == utf8("名称"))
         context.watchListColour = !isBatchAllowed() && MyStockLocalData::getInstance()->isMyStock(code);
-    }
     quote_cells::CellColour cellColour{colour_ids::tableHeaderTitle, {}};
     if (!quote_cells::makeCell(title, quote, context, text, cellColour)) {
         text = {};

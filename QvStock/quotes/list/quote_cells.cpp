@@ -40,9 +40,17 @@ std::map<juce::String, Rule> makeRules() {
         for (const char* title : titles)
             rules[utf8(title)] = rule;
     };
-    // A price-like value in two decimals, in a colour of its own.
+    // A price in the security's decimals, in a colour of its own.
     auto price = [&add](std::initializer_list<const char*> titles, double Dyna::*field,
                         std::function<int(const Dyna&)> colour) {
+        add(titles, [field, colour](const Dyna& q, const CellContext& x, juce::String& t, CellColour& c) {
+            t = shown::priceText(q.*field, x.priceDecimals);
+            c = id(colour(q));
+        });
+    };
+    // A number that is no price (a ratio, a rate) in two decimals, in a colour of its own.
+    auto number = [&add](std::initializer_list<const char*> titles, double Dyna::*field,
+                         std::function<int(const Dyna&)> colour) {
         add(titles, [field, colour](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
             t = twoDecimals(q.*field);
             c = id(colour(q));
@@ -75,7 +83,10 @@ std::map<juce::String, Rule> makeRules() {
         c = id(x.watchListColour ? colour_ids::quoteCellAccent : colour_ids::quoteCellText);
     });
     price({"最新", "现价"}, &Dyna::ZuiXinJia, priceColour);
-    price({"涨跌"}, &Dyna::ZhangDie, priceColour);
+    add({"涨跌"}, [](const Dyna& q, const CellContext& x, juce::String& t, CellColour& c) {
+        t = shown::changeText(q.ZhangDie, x.priceDecimals);
+        c = id(priceColour(q));
+    });
     add({"涨幅%", "跌幅%"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
         t = shown::percentNumber(q.ZhangFu);
         c = id(priceColour(q));
@@ -104,27 +115,27 @@ std::map<juce::String, Rule> makeRules() {
     price({"最高价", "最高"}, &Dyna::ZuiGaoJia, againstClose(&Dyna::ZuiGaoJia));
     price({"最低价", "最低"}, &Dyna::ZuiDiJia, againstClose(&Dyna::ZuiDiJia));
     price({"均价"}, &Dyna::JunJia, plain);
-    price({"量比%", "量比"}, &Dyna::LiangBi, plain);
-    price({"振幅", "振幅%"}, &Dyna::ZhenFu, plain);
+    number({"量比%", "量比"}, &Dyna::LiangBi, plain);
+    number({"振幅", "振幅%"}, &Dyna::ZhenFu, plain);
     price({"涨停"}, &Dyna::ZhangTing, [](const Dyna&) { return colour_ids::rise; });
     price({"跌停"}, &Dyna::DieTing, [](const Dyna&) { return colour_ids::fall; });
     // The book's sides in lots, as 总手: 外盘 + 内盘 = 总手.
     volume({"外盘"}, &Dyna::WaiPan);
     volume({"内盘"}, &Dyna::NeiPan);
-    price({"每股收益"}, &Dyna::MeiGuShouYi, plain);
+    number({"每股收益"}, &Dyna::MeiGuShouYi, plain);
     add({"市盈率"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
         t = shown::ratioText(q.ShiYingLv, 2);
         c = id(colour_ids::tableHeaderTitle);
     });
-    price({"市净率"}, &Dyna::ShiJingLv, plain);
+    number({"市净率"}, &Dyna::ShiJingLv, plain);
     amount({"总市值"}, &Dyna::ZongShiZhi, 10000.0, colour_ids::tableHeaderTitle);
     amount({"流通市值"}, &Dyna::LiuTongShiZhi, 10000.0, colour_ids::tableHeaderTitle);
     amount({"主营收入"}, &Dyna::ZhuYingShouRu, 1.0, colour_ids::tableHeaderTitle);
     add({"涨家数"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) { t = juce::String(q.ShangZhangJiaShu); });
     add({"跌家数"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour&) { t = juce::String(q.XiaDieJiaShu); });
     amount({"成交额"}, &Dyna::ChengJiaoE, 1.0, colour_ids::tableHeaderTitle);
-    price({"3日涨幅%"}, &Dyna::RiPingJunZhangFu3, priceColour);
-    price({"5日涨幅%"}, &Dyna::RiZhangFu5, priceColour);
+    number({"3日涨幅%"}, &Dyna::RiPingJunZhangFu3, priceColour);
+    number({"5日涨幅%"}, &Dyna::RiZhangFu5, priceColour);
     add({"资金净额"}, [](const Dyna& q, const CellContext&, juce::String& t, CellColour& c) {
         t = shown::amountText(std::trunc(q.ZiJinJingE), 0, false);
         c = id(priceColour(q));

@@ -14,6 +14,7 @@ struct CellContext {
     int serialNumber = 0;          // the row's number in "序号"
     int speedKind = -1;            // the ranking kind of the ranking board; -1 elsewhere
     bool watchListColour = false;  // code and name in the watch-list colour
+    int priceDecimals = 2;         // the security's price decimals (price_decimals.h)
 };
 
 // A colour by program colour id, or a fixed colour when the id is 0.

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frame/security/price_decimals.h"
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 #include "quotes/list/quote_cells.h"
 #include "quotes/recent/recent_browse_data_mgr.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "look/text/utf8.h"
 
 namespace {
-
-constexpr int maxDecimals = 6;
 
 std::vector<juce::String>& watchListCodes() {
     static std::vector<juce::String> codes;
@@ -50,10 +50,6 @@ void SourceItem::rebuildAllWatchListCodes() {
         store->copyGroupCodes(group, groupCodes);
         codes.insert(codes.end(), groupCodes.begin(), groupCodes.end());
     }
-}
-
-juce::String SourceItem::numberFormat(const ObjInfo& record) {
-    return "%." + juce::String(juce::jlimit(0, maxDecimals, record.getDecimal())) + "f";
 }
 
 juce::String SourceItem::codeAt(int row) const {
@@ -119,7 +115,6 @@ void SourceItem::paintListBoxItem(int row, juce::Graphics& g, int width, int hei
         return;
     const auto& record = rows[static_cast<size_t>(row)];
     const auto& look = *listBox;
-    const auto format = numberFormat(record);
     if (selected)
         g.fillAll(look.findColour(mode == groupMode ? colour_ids::liteItemSelected : colour_ids::liteItemSelectedAlt));
 
@@ -148,7 +143,7 @@ void SourceItem::paintListBoxItem(int row, juce::Graphics& g, int width, int hei
     const auto priceCell = narrow ? area.withWidth(static_cast<float>(priceWidth))
                                   : area.removeFromLeft(static_cast<float>(priceWidth));
     g.setColour(look.findColour(priceColour));
-    g.drawText(quoted ? juce::String::formatted(format, quote.ZuiXinJia) : noValue(), priceCell,
+    g.drawText(quoted ? shown::priceText(quote.ZuiXinJia, price_decimals::of(record)) : noValue(), priceCell,
                juce::Justification::centredRight, true);
     if (narrow)
         return;
@@ -163,7 +158,7 @@ void SourceItem::paintListBoxItem(int row, juce::Graphics& g, int width, int hei
         change.setJustification(juce::Justification::centredLeft);
         if (quote.ZuiXinJia > quote.ZuoShou)
             change.append("+", juce::Font("Microsoft YaHei", 15.0f, juce::Font::plain), look.findColour(colour_ids::rise));
-        change.append(juce::String::formatted(format, quote.ZhangFu) + "%",
+        change.append(shown::percentText(quote.ZhangFu),
                       juce::Font("Microsoft YaHei", 17.0f, juce::Font::plain), look.findColour(priceColour));
         change.draw(g, changeCell);
     } else {

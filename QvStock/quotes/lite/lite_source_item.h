@@ -58,8 +58,6 @@ public:
     CQuotationData& getModel() { return *model; }
     juce::String codeAt(int row) const;
 
-    // The printf format of a price with the record's decimals, clamped to 0 ... 6.
-    static juce::String numberFormat(const ObjInfo& record);
     // Every code of every watch-list group, in group and list order.
     static const std::vector<juce::String>& allWatchListCodes();
 

@@ -1,6 +1,7 @@
 #include "quotes/relation/relation_block_component.h"
 
 #include "frame/components/component_messages.h"
+#include "frame/security/price_decimals.h"
 #include "look/constants/app_constants.h"
 #include "look/skin/colour_ids.h"
 #include "quotes/list/quote_cells.h"
@@ -130,6 +131,7 @@ void CRelationBlockComponent::makeCells(const std::vector<juce::String>& titles,
                                         juce::String* texts, juce::Colour* colours) {
     quote_cells::CellContext context;
     context.serialNumber = serialNumber;
+    context.priceDecimals = price_decimals::ofCode(utf8Field(quote.Obj, sizeof quote.Obj));
     context.watchListColour = MyStockLocalData::getInstance()->isMyStock(relationCodeOfQuote(quote));
     for (size_t i = 0; i < titles.size(); ++i) {
         quote_cells::CellColour colour{colour_ids::tableHeaderTitle, {}};

@@ -111,7 +111,11 @@ SecurityInfo describe(const Security& s) {
     info.name = s.name;
     info.type = s.type;
     info.subType = s.subType;
-    info.typeName = s.type == kTypeIndex ? "指数" : s.type == kTypeBlock ? "板块" : s.subType == kSubTypeB ? "B股" : "A股";
+    info.typeName = s.type == kTypeIndex     ? "指数"
+                    : s.type == kTypeBlock   ? "板块"
+                    : s.subType == kSubTypeB ? "B股"
+                    : s.subType == kSubTypeFund ? "基金"
+                                             : "A股";
     info.decimals = s.decimals;
     info.periods = {{930, 1130}, {1300, 1500}};
     return info;

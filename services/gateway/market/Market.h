@@ -32,6 +32,7 @@ constexpr int kTypeStock = 1;
 constexpr int kTypeBlock = 9900;
 constexpr int kSubTypeA = 65;
 constexpr int kSubTypeB = 66;
+constexpr int kSubTypeFund = 70;
 
 struct TradingPeriod {
     int start = 0;  // hhmm
@@ -44,7 +45,7 @@ struct SecurityInfo {
     std::string name;       // ZhongWenJianCheng
     std::string typeName;   // LeiXingMingCheng, e.g. "A股", "指数", "板块"
     int type = 0;           // kTypeStock, kTypeIndex or kTypeBlock
-    int subType = 0;        // kSubTypeA / kSubTypeB for stocks, 0 otherwise
+    int subType = 0;        // kSubTypeA / kSubTypeB / kSubTypeFund for kTypeStock, 0 otherwise
     int decimals = 2;       // XiaoShuWei
     int lotSize = 100;      // MeiShouGuShu
     int volumeUnit = 100;   // ChengJiaoLiangDanWei: shares per displayed unit

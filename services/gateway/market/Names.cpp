@@ -1,5 +1,7 @@
 #include "Names.h"
 
+#include <iterator>
+
 namespace qvmarket {
 namespace {
 
@@ -96,6 +98,11 @@ std::string NameMaker::bShare(Rng& rng, const Industry& industry) {
     // One character of the industry ending keeps B names at four characters.
     const std::string word = industry.words.front();
     return claim(rng, word.substr(0, 3) + "B", "");
+}
+
+std::string NameMaker::fund(Rng& rng) {
+    static const char* const endings[] = {"ETF", "红利ETF", "50ETF", "300ETF", "债券ETF", "LOF"};
+    return claim(rng, endings[rng.range(0, static_cast<int>(std::size(endings)) - 1)], "");
 }
 
 }  // namespace qvmarket

@@ -24,12 +24,14 @@ const std::vector<int>& regionWeights();
 
 // Makes names no other security has: a two-character head from the syllable
 // lists plus an industry ending ("华兴科技"), "ST" plus a head ("ST华兴"), or
-// a head plus "B" for B shares ("华兴B").
+// a head plus "B" for B shares ("华兴B"), a head plus a fund's ending for funds.
 class NameMaker {
 public:
     std::string stock(Rng& rng, const Industry& industry);
     std::string special(Rng& rng);
     std::string bShare(Rng& rng, const Industry& industry);
+    // A head plus a fund's ending ("华兴红利ETF").
+    std::string fund(Rng& rng);
 
 private:
     std::string head(Rng& rng);

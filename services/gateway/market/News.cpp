@@ -78,7 +78,7 @@ std::vector<NewsItem> newestFirst(Time now, int start, int count, DayItems items
 NewsDesk::NewsDesk(std::uint64_t seed, const Universe& universe) : seed_(seed), universe_(universe) {
     stockCount_ = 0;
     for (const Security& s : universe.securities())
-        if (s.type == kTypeStock) ++stockCount_;
+        if (s.type == kTypeStock && s.board != Board::Fund) ++stockCount_;
 }
 
 int NewsDesk::anyStock(std::uint64_t h) const { return static_cast<int>(h % static_cast<std::uint64_t>(stockCount_)); }

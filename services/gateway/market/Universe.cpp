@@ -23,11 +23,14 @@ constexpr BoardRange kRanges[] = {
     {Board::SzMain, "SZ", 1, 999, 420},         {Board::SzMain, "SZ", 1200, 1399, 40},
     {Board::Sme, "SZ", 2001, 2999, 880},         {Board::ChiNext, "SZ", 300001, 300999, 850},
     {Board::ShB, "SH", 900901, 900957, 40},      {Board::SzB, "SZ", 200011, 200999, 40},
+    // Exchange-traded funds, after the shares so that every share keeps its name.
+    {Board::Fund, "SH", 510010, 510990, 30},     {Board::Fund, "SZ", 159901, 159999, 25},
 };
 
 // Codes every simulated market lists, whatever the seed.
 bool alwaysListed(int number, Board board) {
-    return (number == 600000 && board == Board::ShMain) || (number == 1 && board == Board::SzMain);
+    return (number == 600000 && board == Board::ShMain) || (number == 1 && board == Board::SzMain) ||
+           (number == 900901 && board == Board::ShB) || (number == 510050 && board == Board::Fund);
 }
 
 std::string codeText(const char* prefix, int number) {
@@ -95,6 +98,8 @@ constexpr IndexDef kIndices[] = {
     {"SH000016", "上证50", 2500, "股票/指数成份股/沪市指数/上证成分指数/上证50"},
     {"SH000905", "中证500", 5600, "股票/指数成份股/中证指数/中证规模指数/中证500"},
     {"SZ399106", "深证综指", 1850, "股票/指数成份股/深市指数/深证综合指数/深证综指"},
+    // As long a name as the code table's 32 bytes hold.
+    {"SH000990", "中证全指主要消费指数", 8600, "股票/指数成份股/中证指数/中证行业指数/中证全指主要消费指数"},
 };
 
 const char kIndustryRoot[] = "股票/zov自定义/指数板块/行业板块/";
@@ -139,27 +144,36 @@ void Universe::addStocks(std::uint64_t seed, const TradingCalendar& calendar) {
             const Industry& industry = industries()[static_cast<size_t>(s.industry)];
             const bool growth = range.board == Board::Star || range.board == Board::ChiNext;
             const bool bShare = range.board == Board::ShB || range.board == Board::SzB;
+            const bool fund = range.board == Board::Fund;
             const bool financial = industry.mainBoardOnly;
 
-            s.special = !bShare && !growth && !financial && rng.chance(0.035);
+            s.special = !bShare && !fund && !growth && !financial && rng.chance(0.035);
             if (bShare) {
                 s.name = names.bShare(rng, industry);
                 s.subType = kSubTypeB;
+                s.decimals = 3;
+            } else if (fund) {
+                s.name = names.fund(rng);
+                s.subType = kSubTypeFund;
                 s.decimals = 3;
             } else {
                 s.name = s.special ? names.special(rng) : names.stock(rng, industry);
             }
             s.limitRate = s.special ? 0.05 : growth ? 0.20 : 0.10;
 
-            if (financial)
+            if (fund)
+                s.totalShares = std::round(logNormal(rng, 3e9, 0.8, 2e8, 5e10) / 1e4) * 1e4;
+            else if (financial)
                 s.totalShares = std::round(logNormal(rng, 8e9, 0.9, 1e9, 3e11) / 1e4) * 1e4;
             else if (growth)
                 s.totalShares = std::round(logNormal(rng, 3e8, 0.7, 4e7, 4e9) / 1e4) * 1e4;
             else
                 s.totalShares = std::round(logNormal(rng, 8e8, 0.9, 8e7, 2e10) / 1e4) * 1e4;
-            s.floatShares = std::round(s.totalShares * rng.uniform(0.35, 1.0) / 100) * 100;
+            s.floatShares = fund ? s.totalShares : std::round(s.totalShares * rng.uniform(0.35, 1.0) / 100) * 100;
 
-            if (range.board == Board::ShB)
+            if (fund)
+                s.basePrice = logNormal(rng, 1.6, 0.5, 0.5, 6.0);
+            else if (range.board == Board::ShB)
                 s.basePrice = logNormal(rng, 0.8, 0.5, 0.3, 3.0);       // US dollars
             else if (range.board == Board::SzB)
                 s.basePrice = logNormal(rng, 4.5, 0.5, 1.5, 15.0);      // HK dollars
@@ -177,7 +191,7 @@ void Universe::addStocks(std::uint64_t seed, const TradingCalendar& calendar) {
             s.trendSigma = 0.008 * rng.uniform(0.85, 1.0);
             s.noiseAmp = 0.014 * rng.uniform(0.75, 1.0);
             s.turnover = logNormal(rng, growth ? 0.03 : 0.012, 0.6, 0.002, 0.12);
-            if (!s.special && !bShare) s.actions = makeActions(rng, calendar);
+            if (!s.special && !bShare && !fund) s.actions = makeActions(rng, calendar);
             addSecurity(std::move(s));
         }
     }
@@ -215,6 +229,7 @@ void Universe::addIndices() {
         slice(byValue(shA), 0, 50),
         slice(allByValue, 300, 800),
         szA,
+        slice(allByValue, 0, 120),
     };
     for (size_t i = 0; i < std::size(kIndices); ++i) {
         Security s;
@@ -297,7 +312,8 @@ void Universe::addBlocks(std::uint64_t seed) {
         b.path = kRegionRoot + std::string(regionList[r]);
         b.kind = BlockKind::Region;
         for (size_t id = 0; id < stockCount; ++id)
-            if (securities_[id].region == static_cast<int>(r)) b.members.push_back(securities_[id].code);
+            if (securities_[id].region == static_cast<int>(r) && securities_[id].board != Board::Fund)
+                b.members.push_back(securities_[id].code);
         addBlock(std::move(b), -1);
     }
 }

@@ -12,7 +12,7 @@
 
 namespace qvmarket {
 
-enum class Board { ShMain, Star, SzMain, Sme, ChiNext, ShB, SzB, Index, Block };
+enum class Board { ShMain, Star, SzMain, Sme, ChiNext, ShB, SzB, Fund, Index, Block };
 
 // A dividend and/or bonus issue taking effect on an ex-date.
 struct Action {

@@ -153,6 +153,36 @@ TEST(ShownPricesAndRatios, DecimalsAndNoValue) {
         EXPECT_EQ(shown::ratioText(c.ratio, c.decimals), utf8(c.expected)) << c.ratio;
 }
 
+// A price that cannot be (negative, not finite, far beyond any price) reads as none; 0 stays a
+// number, which a record uses for a price not given.
+TEST(ShownPricesAndRatios, APriceThatCannotBeReadsAsNoValue) {
+    const struct {
+        double price;
+        const char* text;
+    } cases[] = {
+        {0.433, "0.433"}, {0, "0.000"}, {99999999, "99999999.000"},
+        {-0.001, "--"}, {-1e16, "--"}, {1e8, "--"}, {1e14, "--"}, {std::nan(""), "--"}, {HUGE_VAL, "--"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown::priceText(c.price, 3), c.text) << c.price;
+        EXPECT_EQ(shown::isPrice(c.price), juce::String(c.text) != "--") << c.price;
+    }
+}
+
+// A change keeps its sign unless it reads as zero in the decimals.
+TEST(ShownPricesAndRatios, AChangeReadingAsZeroHasNoSign) {
+    const struct {
+        double change;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {-0.008, 3, "-0.008"}, {-0.004, 2, "0.00"}, {-0.0004, 3, "0.000"}, {0.006, 2, "0.01"},
+        {-2.5, 2, "-2.50"},    {0, 3, "0.000"},     {-DBL_MAX, 2, "--"},   {std::nan(""), 3, "--"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown::changeText(c.change, c.decimals), c.text) << c.change << " " << c.decimals;
+}
+
 // Values of a damaged reply: not finite, or larger than any quantity shown (2^55, the largest
 // packed mantissa, and 1e16 ranges) read as no value in every form, never as "nan", "inf" or a
 // number of seventeen digits; the largest real quantities still read as numbers.

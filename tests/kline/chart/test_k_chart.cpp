@@ -867,7 +867,10 @@ TEST_F(ChartTest, ACrosshairMovedByKeysShowsTheBarsCloseOnThePriceAxis) {
 // first, as a zoom does, for the bars before the oldest one held.
 TEST_F(ChartTest, LeftOnTheFirstBarShownScrollsIntoOlderBars) {
     auto chart = makeChart(layout(fullLayout));
-    showBars(*chart, "SH600000", 150);
+    // Late enough that the older page's prices (its times) are prices still.
+    chart->setCode("SH600000");
+    service->answer(service->last("subscribe").id, bars("SH600000", 1001, 150), chart->getPeriodIndex());
+    deliverPostedMessages();
     chart->setVisible(true);
     auto& data = chart->getData();
     const juce::KeyPress left(juce::KeyPress::leftKey);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <thread>
 
 #include "kline/model/k_data.h"
@@ -42,6 +43,26 @@ protected:
     std::vector<int> codes;
     boost::signals2::scoped_connection connection;
 };
+
+// Bars a damaged reply made (a price that cannot be, a negative volume) are left out, so that no
+// range, box or marker of the chart reads them; the sound bars of the same reply stay.
+TEST_F(KDataTest, BarsADamagedReplyMadeAreLeftOut) {
+    model->subscribe(100);
+    auto run = bars("SH600000", kFirst, 6);
+    run[1].ZuiDiJia = -1e16;
+    run[2].ShouPanJia = std::nan("");
+    run[3].ZuiGaoJia = 36028797018963968.0;  // 2^55, the largest packed mantissa
+    run[4].ChengJiaoLiang = -100;
+    service->answer(service->last("subscribe").id, run);
+    deliverPostedMessages();
+    ASSERT_EQ(model->getSize(), 2);
+    EXPECT_EQ(model->getBarTime(0), kFirst);
+    EXPECT_EQ(model->getBarTime(1), kFirst + 5);
+    double max = 0, min = 0;
+    model->getRange(max, min);
+    EXPECT_EQ(max, kFirst + 6.5);
+    EXPECT_EQ(min, kFirst - 1);
+}
 
 TEST_F(KDataTest, FirstReplyShowsTheNewestBarsWithHistoryLeftOfThem) {
     subscribeWith(100, 460);

@@ -68,6 +68,29 @@ TEST_F(QuoteHolders, TheSameCodeAgainSubscribesAgainAndStartsFromZero) {
     EXPECT_EQ(seen.ZuiXinJia, 0);
 }
 
+// Whether a quote or book has come tells the panels a value from an empty record (the gateway
+// down).
+TEST_F(QuoteHolders, AQuoteOrBookHasComeOnlyOnceOneArrivedForTheCodeShown) {
+    Dyna seen{};
+    holder.setCode("SH600000");
+    EXPECT_FALSE(holder.copyDyna(&seen));
+    replyBytes(source.last("quote"), RequestKind::DynaQuote, "short", 5);
+    EXPECT_FALSE(holder.copyDyna(&seen)) << "a reply of no whole record is no quote";
+    replyOne(source.last("quote"), RequestKind::DynaQuote, quote(10.5));
+    EXPECT_TRUE(holder.copyDyna(&seen));
+    EXPECT_EQ(seen.ZuiXinJia, 10.5);
+    holder.setCode("SZ000001");
+    EXPECT_FALSE(holder.copyDyna(&seen)) << "the quote of the security before";
+
+    FiveOrder book{};
+    five.setCode("SH600000");
+    EXPECT_FALSE(five.copyFiveOrder(&book));
+    replyOne(source.last("book"), RequestKind::FiveLevel, FiveOrder{});
+    EXPECT_TRUE(five.copyFiveOrder(&book));
+    five.setCode("SZ000001");
+    EXPECT_FALSE(five.copyFiveOrder(&book)) << "the book of the security before";
+}
+
 TEST_F(QuoteHolders, AnEmptyCodeChangesNothing) {
     holder.setCode("SH600000");
     const int id = source.last("quote").id;

@@ -77,6 +77,100 @@ TEST(DetailItems, ValuesTakeTheirFormAndColour) {
     EXPECT_EQ(itemOf(u8"流通市值", d).value, utf8(u8"500.00万"));
 }
 
+// Every label against a record whose fields all differ, so that a label showing another field's
+// value shows; with a B share's three price decimals and a share's two: only prices follow the
+// decimals, every other field keeps its own form (振幅 once read 1.380, 市盈率 30.350 and
+// 流通市值 9201.020万 for a B share).
+TEST(DetailItems, EachLabelShowsItsOwnFieldAndOnlyPricesTakeTheDecimals) {
+    Dyna d{};
+    d.ZuoShou = 10.204;
+    d.ZuiXinJia = 10.537;
+    d.JunJia = 10.418;
+    d.ZhangDie = 0.333;
+    d.ZhangFu = 3.263;
+    d.HuanShou = 1.38;
+    d.KaiPanJia = 10.251;
+    d.ChengJiaoLiang = 12345678;
+    d.ZuiGaoJia = 10.662;
+    d.XianShou = 4500;
+    d.ZuiDiJia = 10.117;
+    d.ChengJiaoE = 130123456;
+    d.LiangBi = 0.87;
+    d.ZhangTing = 11.224;
+    d.DieTing = 9.184;
+    d.ZongChengJiaoBiShu = 23456;
+    d.MeiBiChengJiaoGuShu = 526;
+    d.NeiPan = 6123400;
+    d.WaiPan = 6222200;
+    d.ZhenFu = 5.241;
+    d.ShiYingLv = 30.35;
+    d.ShiJingLv = 2.716;
+    d.ZongGuBen = 92010.2;  // ten-thousands of shares, and of yuan below
+    d.ZongShiZhi = 969507.1;
+    d.LiuTongAGu = 73120.6;
+    d.LiuTongShiZhi = 770471.2;
+    BlockStatInfo stats{};
+    stats.ShangZhangJiaShu = 812;
+    stats.XiaDieJiaShu = 1203;
+    const struct {
+        const char* label;
+        const char* threeDecimals;
+        const char* twoDecimals;
+        int colour;
+    } cases[] = {
+        {u8"最新", "10.537", "10.54", colour_ids::rise},
+        {u8"均价", "10.418", "10.42", colour_ids::rise},
+        {u8"涨跌", "+0.333", "+0.33", colour_ids::rise},
+        {u8"涨幅", "+3.26%", "+3.26%", colour_ids::rise},
+        {u8"换手", "1.38%", "1.38%", colour_ids::unchanged},
+        {u8"今开", "10.251", "10.25", colour_ids::rise},
+        {u8"总手", u8"12.35万", u8"12.35万", colour_ids::unchanged},
+        {u8"最高", "10.662", "10.66", colour_ids::rise},
+        {u8"现手", "45", "45", colour_ids::unchanged},
+        {u8"最低", "10.117", "10.12", colour_ids::fall},
+        {u8"总额", u8"1.30亿", u8"1.30亿", colour_ids::detailHighlight},
+        {u8"量比", "0.87", "0.87", colour_ids::unchanged},
+        {u8"涨停", "11.224", "11.22", colour_ids::rise},
+        {u8"跌停", "9.184", "9.18", colour_ids::fall},
+        {u8"总笔", u8"2.35万", u8"2.35万", colour_ids::unchanged},
+        {u8"每笔", "526", "526", colour_ids::detailHighlight},
+        {u8"内盘", u8"6.12万", u8"6.12万", colour_ids::fall},
+        {u8"外盘", u8"6.22万", u8"6.22万", colour_ids::rise},
+        {u8"昨收", "10.204", "10.20", colour_ids::unchanged},
+        {u8"振幅", "5.24", "5.24", colour_ids::unchanged},
+        {u8"上涨家数", "812", "812", colour_ids::unchanged},
+        {u8"下跌家数", "1203", "1203", colour_ids::unchanged},
+        {u8"市盈率", "30.35", "30.35", colour_ids::unchanged},
+        {u8"市净率", "2.72", "2.72", colour_ids::unchanged},
+        {u8"总股本", u8"9.20亿", u8"9.20亿", colour_ids::unchanged},
+        {u8"总市值", u8"96.95亿", u8"96.95亿", colour_ids::detailHighlight},
+        {u8"流通股本", u8"7.31亿", u8"7.31亿", colour_ids::unchanged},
+        {u8"流通市值", u8"77.05亿", u8"77.05亿", colour_ids::detailHighlight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Item three = itemOf(c.label, d, 3, stats);
+        EXPECT_EQ(three.value, utf8(c.threeDecimals));
+        EXPECT_EQ(three.valueColour, c.colour);
+        EXPECT_EQ(itemOf(c.label, d, 2, stats).value, utf8(c.twoDecimals));
+    }
+}
+
+// Before the first quote of a security (the gateway down) the panel knows no value: an empty
+// record's zeros are no prices, and 涨停 0.00 or 0.00% read as if they were.
+TEST(DetailItems, BeforeTheFirstQuoteEveryKnownLabelShowsNoValue) {
+    const auto lists =
+        readDetailLayout(juce::File(QV_SOURCE_DIR).getChildFile("data/CommodityProperty/StockInfoDetailLayout.xml"));
+    for (const auto* list : {&lists.stockItems, &lists.indexItems})
+        for (const auto& label : *list) {
+            const Item item = CStockInfoDetailPainter::awaitingItem(label);
+            EXPECT_EQ(item.label, label);
+            EXPECT_EQ(item.value, "--") << label;
+            EXPECT_EQ(item.valueColour, colour_ids::unchanged) << label;
+        }
+    EXPECT_EQ(CStockInfoDetailPainter::awaitingItem(utf8(u8"不知道")).value, "");
+}
+
 // 外盘 and 内盘 are in lots, as 总手 beside them: their texts add up to 总手's.
 TEST(DetailItems, BookSidesAreInLotsAndAddUpToTheVolume) {
     const struct {
@@ -209,6 +303,26 @@ TEST_F(QuotePanels, FiveLevelRowsShowUnitsAndEmptyLevels) {
     EXPECT_EQ(CStockInfoFivePainter::headerOf(book, info).difference, "  -33500.00");
 }
 
+// A B share's book: its prices in three decimals, the imbalance and the difference in two as
+// any security's (委比 once read -3.140 and 委差 -42.000).
+TEST(FiveLevelHeader, TheImbalanceKeepsItsFormWhateverThePriceDecimals) {
+    FiveOrder book{};
+    book.ZuoShou = 0.441;
+    book.WeiBi = -3.14;
+    book.WeiCha = -4200;
+    ObjInfo info{};
+    info.SecuUnit = 100;
+    for (const int decimals : {2, 3}) {
+        info.Decimal = decimals;
+        const auto header = CStockInfoFivePainter::headerOf(book, info);
+        EXPECT_EQ(header.ratio, "  -3.14") << decimals;
+        EXPECT_EQ(header.difference, "  -42.00") << decimals;
+    }
+    const auto awaiting = CStockInfoFivePainter::awaitingHeader();
+    EXPECT_EQ(awaiting.ratio, "  --") << "no book has come: no imbalance of 0.00";
+    EXPECT_EQ(awaiting.difference, "  --");
+}
+
 TEST(FiveLevelHeight, RowsShrinkToFitAndNoneWhenNotEvenOneFits) {
     const std::pair<float, float> cases[] = {
         {252, 22.2f},          // ten rows of 22.2
@@ -258,6 +372,37 @@ TEST(TitleTexts, CodeLosesItsMarketAndSignsFollowTheChange) {
         copyText(other.Obj, whole);
         EXPECT_EQ(CStockInfoTitlePainter::textsOf(other, 2).code, whole);
     }
+}
+
+// Before the first quote the strip names the security from the code table and shows no number.
+TEST(TitleTexts, BeforeTheFirstQuoteTheCodeTableNamesTheSecurity) {
+    ObjInfo info{};
+    copyText(info.Code, "SH900901");
+    copyText(info.CNName, u8"龙信矿B");
+    info.Decimal = 3;
+    const auto texts = CStockInfoTitlePainter::awaitingTexts(info);
+    EXPECT_EQ(texts.name, utf8(u8"龙信矿B"));
+    EXPECT_EQ(texts.code, "900901");
+    EXPECT_EQ(texts.price, "--");
+    EXPECT_EQ(texts.change, "--");
+    EXPECT_EQ(texts.rate, "--");
+    EXPECT_FALSE(texts.changePlus || texts.ratePlus);
+    EXPECT_EQ(texts.glowColour, colour_ids::detailTitleGlowUnchanged);
+}
+
+// A B share's price and change in its three decimals, the rate in two as every percentage.
+TEST(TitleTexts, PricesTakeTheDecimalsAndTheRateTwo) {
+    Dyna d{};
+    copyText(d.Obj, "SH900901");
+    d.ZuiXinJia = 0.433;
+    d.ZhangDie = -0.008;
+    d.ZhangFu = -1.814;
+    const auto texts = CStockInfoTitlePainter::textsOf(d, 3);
+    EXPECT_EQ(texts.price, "0.433");
+    EXPECT_EQ(texts.change, "-0.008");
+    EXPECT_EQ(texts.rate, "-1.81%");
+    d.ZuiXinJia = -1e16;  // a damaged reply's
+    EXPECT_EQ(CStockInfoTitlePainter::textsOf(d, 3).price, "--");
 }
 
 TEST_F(QuotePanels, LinkageSubscribesTheCodeAndAnEmptyCodeNothing) {

@@ -8,11 +8,14 @@
 // (the same strings where the same rule applies; the detail panel writes a "+" before a rise), the
 // list's 外盘 and 内盘 the detail panel's, in lots adding up to 总手, and a P/E that is a ratio or
 // "--", never 0.00. For SH000001 the K-line VOL legend gives the detail panel's 总手 and the
-// intraday price axis reads to the point with the previous close in its middle.
+// intraday price axis reads to the point with the previous close in its middle. For a B share
+// (SH900901) and a fund (SH510050) every view writes prices in their three decimals, the detail
+// panel's other numbers keep their own forms and no axis repeats a label.
 //
 // Writes into the output folder, per skin: numbers_min (the intraday page with the tips),
 // numbers_kline (the K-line page with the crosshair box), numbers_list (the recently viewed
-// list with the lite charts), numbers_index_kline and numbers_index_min. Fails, saying which,
+// list with the lite charts), numbers_index_kline and numbers_index_min, and numbers_b_share_* and
+// numbers_fund_* (min, kline, list). Fails, saying which,
 // when a view disagrees or a step or its data does not come. Run under an X server:
 //
 //     qv_numbers_agree <output folder>
@@ -25,6 +28,7 @@
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
 #include "frame/layout/base_content.h"
+#include "frame/security/price_decimals.h"
 #include "shell/main/main_content.h"
 #include "shell/main/main_window.h"
 
@@ -55,6 +59,9 @@ constexpr juce::uint32 dayClosedMs = 8000;
 constexpr int crosshairTimeoutMs = 60000;
 const char* const stock = "SH600000";
 const char* const index = "SH000001";
+// A B share quoted in US dollars and an exchange-traded fund: prices of three decimals.
+const char* const bShare = "SH900901";
+const char* const fund = "SH510050";
 
 template <class Content>
 Content* find(const juce::String& name) {
@@ -117,9 +124,10 @@ bool detailShows(const juce::String& code) {
 
 Texts detailTexts(CStockInfoDetail& panel) {
     const Dyna d = quoteOf(panel);
+    const int decimals = price_decimals::of(panel.getHolder().getInfo());
     Texts texts;
-    for (const char* label : {"最新", "涨幅", "总手", "总额", "外盘", "内盘", "市盈率"}) {
-        const auto item = CStockInfoDetailPainter::formatItem(utf8(label), d, BlockStatInfo{}, 2);
+    for (const char* label : {"最新", "涨跌", "涨幅", "总手", "总额", "外盘", "内盘", "市盈率", "振幅", "流通市值"}) {
+        const auto item = CStockInfoDetailPainter::formatItem(utf8(label), d, BlockStatInfo{}, decimals);
         texts[utf8(label)] = item.value;
     }
     return texts;
@@ -336,6 +344,143 @@ bool checkIndex(LiveShooter& shooter) {
     return ok;
 }
 
+// ---- a B share and a fund: their own decimals in every view ----------------------------------
+
+// The decimals of a number text ("0.433" has 3, "12" none, "1.23万" 2); -1 for "--" or nothing.
+int decimalsOf(const juce::String& text) {
+    if (!text.containsAnyOf("0123456789"))
+        return -1;
+    const juce::String digits = text.fromFirstOccurrenceOf(".", false, false);
+    return digits.isEmpty() ? 0 : digits.initialSectionContainingOnly("0123456789").length();
+}
+
+// A price text with the security's decimals.
+bool inDecimals(const juce::String& what, const juce::String& text, int decimals) {
+    return decimalsOf(text) == decimals || fail(what + ": \"" + text + "\" without " + juce::String(decimals) + " decimals");
+}
+
+// An axis's labels: each a number of the decimals, none twice.
+bool axisReads(const juce::String& what, const std::vector<juce::String>& texts, int decimals) {
+    bool ok = !texts.empty() || fail(what + ": no labels");
+    juce::StringArray seen;
+    for (const auto& text : texts) {
+        ok = inDecimals(what, text, decimals) && ok;
+        ok = (!seen.contains(text) || fail(what + ": \"" + text + "\" twice")) && ok;
+        seen.add(text);
+    }
+    return ok;
+}
+
+// The security's prices in its own decimals in the detail panel, the intraday tips, legend and
+// axes, the K-line crosshair box, legend and axis, and the recently viewed list; the detail
+// panel's other numbers in their own forms. Pictures named <name>_min, _kline and _list.
+bool checkOwnDecimals(LiveShooter& shooter, const char* code, int decimals, const juce::String& name) {
+    if (!shooter.open("min.json", code))
+        return false;
+    if (!shooter.await(name + "_min", [code] {
+            auto* view = minuteView();
+            return detailShows(code) && view != nullptr && chartHoldsTheClose(*view) &&
+                   lastMinuteHasTheTrade(*view, quoteOf(*detailPanel())) &&
+                   !view->getMainBlock().getPriceAxis().getTicks().empty();
+        }))
+        return false;
+    const Texts detail = detailTexts(*detailPanel());
+    bool ok = inDecimals(utf8("detail 最新"), at(detail, "最新"), decimals);
+    ok = inDecimals(utf8("detail 涨跌"), at(detail, "涨跌"), decimals) && ok;
+    ok = inDecimals(utf8("detail 振幅"), at(detail, "振幅"), 2) && ok;
+    ok = inDecimals(utf8("detail 流通市值"), at(detail, "流通市值"), 2) && ok;
+    ok = (at(detail, "市盈率") == "--" || inDecimals(utf8("detail 市盈率"), at(detail, "市盈率"), 2)) && ok;
+
+    auto* view = minuteView();
+    const Texts tips = tipsAtTheLastMinute(*view);
+    ok = agree(name + utf8(" intraday tips 价位"), at(detail, "最新"), at(tips, "价位")) && ok;
+    ok = inDecimals(name + utf8(" intraday tips 均价"), at(tips, "均价"), decimals) && ok;
+    const auto legend = view->getMainBlock().getMainView().legendItems(-1);
+    ok = (legend.size() >= 2 || fail(name + " intraday: no price in the legend")) && ok;
+    if (legend.size() >= 2)
+        ok = agree(name + utf8(" intraday legend 现价"), at(detail, "最新"), legend[1].text) && ok;
+    std::vector<juce::String> prices;
+    std::vector<juce::String> percents;
+    for (const auto& tick : view->getMainBlock().getPriceAxis().getTicks())
+        prices.push_back(tick.text);
+    for (const auto& tick : view->getMainBlock().getPercentAxis().getTicks())
+        percents.push_back(tick.text.trimCharactersAtEnd("%"));
+    ok = axisReads(name + " intraday price axis", prices, decimals) && ok;
+    ok = axisReads(name + " intraday percent axis", percents, 2) && ok;
+    ok = shooter.shoot(shooter.content().getPage(), name + "_min") && ok;
+    view->showCross(false);
+
+    if (!shooter.open("kline.json", code))
+        return false;
+    Qv_KChart* chart = nullptr;
+    if (!shooter.await(name + "_kline", [&] {
+            chart = findIn<Qv_KChart>(shooter.content().getPage());
+            return chart != nullptr && chart->getCode() == code && chart->getData().getVisibleCount() > 10;
+        }))
+        return false;
+    chart->changePeriod(kline::kDayPeriod);
+    if (!shooter.await(name + "_kline", [&] {
+            return chart->getData().getVisibleCount() > 10 && chart->getLegend().getValueLabelCount() > 0 &&
+                   !chart->getPricePane().getPriceAxis().getLabels().empty();
+        }))
+        return false;
+    chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey));
+    if (!shooter.await(name + "_kline", [&] { return chart->isCrosshairShown(); }))
+        return false;
+    using Row = CQv_ReticleView::Row;
+    const auto& box = chart->getInfoBox();
+    ok = agree(name + utf8(" K-line box 收盘"), at(detail, "最新"), box.getValueLabel(Row::close).getText()) && ok;
+    for (const Row row : {Row::open, Row::high, Row::low})
+        ok = inDecimals(name + " K-line box", box.getValueLabel(row).getText(), decimals) && ok;
+    const auto& mainLegend = chart->getLegend();
+    for (int i = 0; i < mainLegend.getValueLabelCount(); ++i) {
+        const auto text = mainLegend.getValueLabel(i).getText();
+        const auto value = text.fromFirstOccurrenceOf(":", false, false);
+        ok = (value == "--" || inDecimals(name + " K-line legend " + text, value, decimals)) && ok;
+    }
+    std::vector<juce::String> axis;
+    for (const auto& label : chart->getPricePane().getPriceAxis().getLabels())
+        axis.push_back(label.text);
+    ok = axisReads(name + " K-line price axis", axis, decimals) && ok;
+    ok = shooter.shoot(chart, name + "_kline") && ok;
+    chart->handleKey(juce::KeyPress(juce::KeyPress::escapeKey));
+
+    if (!shooter.open("mystock.json", code))
+        return false;
+    auto* combine = findIn<CombineComponent>(shooter.content().getPage());
+    if (combine != nullptr)
+        combine->selectContent(0, false);
+    juce::String listed;
+    juce::String change;
+    if (!shooter.await(name + "_list", [&] {
+            auto* list = findIn<CRecentBrowseComponent>(shooter.content().getPage());
+            if (list == nullptr || !list->isShowing())
+                return false;
+            std::vector<TableCell> cells;
+            list->getTable().getTableModel()->copyCells(cells);
+            const auto& titles = list->getColumnTitles();
+            for (int r = 0; r < list->getTable().getNumRows(); ++r) {
+                juce::String rowCode;
+                if (!list->codeAtRow(r, rowCode) || rowCode != code)
+                    continue;
+                for (std::size_t c = 0; c < titles.size() && (r + 1) * titles.size() <= cells.size(); ++c) {
+                    const auto& text = cells[static_cast<std::size_t>(r) * titles.size() + c].text;
+                    if (titles[c] == utf8("最新"))
+                        listed = text;
+                    else if (titles[c] == utf8("涨跌"))
+                        change = text;
+                }
+            }
+            return listed.getDoubleValue() > 0;
+        }))
+        return false;
+    ok = agree(name + utf8(" list 最新"), at(detail, "最新"), listed) && ok;
+    if (change.isNotEmpty())
+        ok = agree(name + utf8(" list 涨跌"), unsigned_(at(detail, "涨跌")), change) && ok;
+    ok = shooter.shoot(shooter.content().getPage(), name + "_list") && ok;
+    return ok;
+}
+
 bool checkAll(MainContentComponent& content, const juce::File& output, juce::uint32 startedMs) {
     const auto elapsed = juce::Time::getMillisecondCounter() - startedMs;
     if (elapsed < dayClosedMs)
@@ -346,6 +491,8 @@ bool checkAll(MainContentComponent& content, const juce::File& output, juce::uin
         shooter.useSkin(style);
         ok = checkStock(shooter) && ok;
         ok = checkIndex(shooter) && ok;
+        ok = checkOwnDecimals(shooter, bShare, 3, "numbers_b_share") && ok;
+        ok = checkOwnDecimals(shooter, fund, 3, "numbers_fund") && ok;
     }
     shooter.useSkin(0);
     return ok;
