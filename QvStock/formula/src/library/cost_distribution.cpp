@@ -51,15 +51,8 @@ struct CostDistribution::Grid {
     double width = 0;  // price width of one bucket
     int count = 0;
 
-    explicit Grid(const Bars& bars) {
-        const double* low = bars.low();
-        const double* high = bars.high();
-        double lowest = low[0];
-        double highest = high[0];
-        for (int i = 0; i < bars.size(); ++i) {
-            lowest = std::min(lowest, low[i]);
-            highest = std::max(highest, high[i]);
-        }
+    // The grid over prices from lowest to highest.
+    Grid(double lowest, double highest) {
         base = lowest;
         width = std::max((highest - lowest) / kGridSteps, kMinWidth);
         count = std::clamp(truncToInt((highest - lowest) / width) + 2, 2, kMaxBuckets);
@@ -242,18 +235,25 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
         return first;
     }
 
-    const Grid grid(bars);
     const double* low = bars.low();
     const double* high = bars.high();
     const double* volume = bars.volume();
     turnover_.resize(static_cast<std::size_t>(c));
     double* turnover = turnover_.data();
-    for (int i = 0; i < c; ++i) turnover[i] = std::min(kMaxTurnover, volume[i] / capital);
+    // The range of all bars and each bar's turnover, in one pass.
+    double lowest = low[0];
+    double highest = high[0];
+    for (int i = 0; i < c; ++i) {
+        lowest = std::min(lowest, low[i]);
+        highest = std::max(highest, high[i]);
+        turnover[i] = std::min(kMaxTurnover, volume[i] / capital);
+    }
+    const Grid grid(lowest, highest);
     // Decay of the chips by bar i, as a logarithm; bar 0 meets no chips.
     const auto decayLog = [&](int i) { return i > 0 ? std::log(1 - turnover[i]) : 0.0; };
 
     all_->clear(grid.count);
-    past_->clear(grid.count);
+    if (age > 0) past_->clear(grid.count);
     double pastDecayLog = 0;  // decay of the bars after the one the older chips end at
     for (int i = 0; i < c; ++i) {
         all_->take(low[i], high[i], turnover[i], i > 0, grid);
