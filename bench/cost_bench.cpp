@@ -1,11 +1,13 @@
-// The cost distribution over 10,000 daily bars: COST(50) and WINNER(CLOSE), each beside a
-// reference measured in the same run: plain loops over the bars' columns doing the whole job
-// (the decay of the chips held, the spread of each bar's turnover, the reading) by the same
-// algorithm, written plainly: the decay kept as one factor, the buckets' sums by a Fenwick tree.
-// Beside them the plain loops that decay every bucket and sum the buckets one by one, the
-// algorithm the figures are checked against. Before measuring, the outputs of all three are
-// compared; how far they part is reported (max_rel_diff: the largest difference relative to the
-// value, over all bars).
+// The cost distribution over 10,000 and 100,000 daily bars: COST(50) and WINNER(CLOSE), each
+// beside a reference measured in the same run: plain loops over the bars' columns doing the whole
+// job (the grid of buckets and the turnovers from the columns, the decay of the chips held, the
+// spread of each bar's turnover, the reading) by the fastest exact algorithm for these data,
+// written plainly: the decay kept as one factor, the sums from the lowest bucket read at a cursor
+// that walks from one bar's reading to the next. Beside them the same job by two other
+// algorithms: the buckets' sums kept by a Fenwick tree, and the plain loops that decay every
+// bucket and sum the buckets one by one, the algorithm the figures are checked against. Before
+// measuring, the outputs of all of them are compared with the product's; how far they part is
+// reported (max_rel_diff: the largest difference relative to the value, over all bars).
 #include "bench_main.h"
 #include "formula_bench_support.h"
 
@@ -16,108 +18,211 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <map>
+#include <utility>
 #include <vector>
 
 using namespace formula;
 
 namespace {
 
-constexpr int kBars = 10000;
 constexpr double kCapital = 5e7;
 // The limits of the definition, which gives them in single precision.
 constexpr double kMaxTurnover = 0.99f;
 constexpr double kMaxWinner = 0.9999f;
 constexpr double kMinWidth = 0.01f;
+constexpr double kSmallestScale = 0x1p-500;
 
-const std::deque<_KLINEDATA>& bars() {
-    // Closes within 2 .. 50, volumes of 1 to 5 million.
-    static const std::deque<_KLINEDATA> data =
-        formula_bench::randomWalkBars(kBars, 20240304, 2.0, 50.0, 1000000, 4000000);
-    return data;
-}
-
-CDataArray closes() {
-    CDataArray c(kBars);
-    for (int i = 0; i < kBars; ++i) c.values()[i] = bars()[i].ShouPanJia;
-    return c;
-}
-
-CDataArray constant(double v) {
-    CDataArray c(kBars);
-    c.fill(v);
-    return c;
-}
-
-// The bars' columns and the grid of buckets both references use: each bar spreads its turnover
-// evenly over the buckets from its low to its high and lets the chips held decay by it.
-struct PlainBars {
-    PlainBars() {
-        const auto& b = bars();
-        lowest = b.front().ZuiDiJia;
-        double highest = b.front().ZuiGaoJia;
-        for (const _KLINEDATA& bar : b) {
+// The bars of one size: closes within 2 .. 50, volumes of 1 to 5 million; the same columns as
+// plain arrays, and the product's bar set.
+struct Market {
+    explicit Market(int count)
+        : records(formula_bench::randomWalkBars(count, 20240304, 2.0, 50.0, 1000000, 4000000)),
+          set(BarSet::fromRecords(records)) {
+        for (const _KLINEDATA& bar : records) {
             low.push_back(bar.ZuiDiJia);
             high.push_back(bar.ZuiGaoJia);
             close.push_back(bar.ShouPanJia);
-            turnover.push_back(std::min(kMaxTurnover, static_cast<double>(bar.ChengJiaoLiang) / kCapital));
-            lowest = std::min(lowest, bar.ZuiDiJia);
-            highest = std::max(highest, bar.ZuiGaoJia);
+            volume.push_back(static_cast<double>(bar.ChengJiaoLiang));
+        }
+    }
+    int size() const { return static_cast<int>(records.size()); }
+
+    std::deque<_KLINEDATA> records;
+    BarSetPtr set;
+    std::vector<double> low, high, close, volume;
+};
+
+const Market& market(int count) {
+    static std::map<int, Market> made;
+    return made.try_emplace(count, count).first->second;
+}
+
+// What every algorithm works out from the columns at each call: the grid of buckets over the
+// range of all bars and each bar's turnover (kept between calls). Each bar spreads its
+// turnover evenly over the buckets from its low to its high.
+struct Grid {
+    void build(const Market& m) {
+        const int n = m.size();
+        const double* low = m.low.data();
+        const double* high = m.high.data();
+        const double* volume = m.volume.data();
+        turnover.resize(static_cast<std::size_t>(n));
+        lowest = low[0];
+        double highest = high[0];
+        for (int i = 0; i < n; ++i) {
+            lowest = std::min(lowest, low[i]);
+            highest = std::max(highest, high[i]);
+            turnover[static_cast<std::size_t>(i)] = std::min(kMaxTurnover, volume[i] / kCapital);
         }
         width = std::max((highest - lowest) / 499, kMinWidth);
         count = std::clamp(static_cast<int>((highest - lowest) / width) + 2, 2, 501);
     }
 
-    // The first bucket of bar i and the number of buckets it spreads over.
-    int first(int i) const { return std::clamp(static_cast<int>((low[i] - lowest) / width + 0.5), 0, count - 1); }
-    int spread(int i, int k) const { return std::clamp(static_cast<int>((high[i] - low[i]) / width), 1, count - k); }
+    // The buckets bar i spreads over: k and the n after it.
+    void bucketsOf(const Market& m, int i, int& k, int& n) const {
+        const double low = m.low[static_cast<std::size_t>(i)];
+        k = std::clamp(static_cast<int>((low - lowest) / width + 0.5), 0, count - 1);
+        n = std::clamp(static_cast<int>((m.high[static_cast<std::size_t>(i)] - low) / width), 1, count - k);
+    }
+    // The bucket holding price.
+    int bucketOf(double price) const { return static_cast<int>((price - lowest) / width); }
+    // The price at a fractional bucket.
+    double priceOf(double bucket) const { return bucket * width + lowest; }
 
-    std::vector<double> low, high, close, turnover;
+    std::vector<double> turnover;
     double lowest = 0, width = 0;
     int count = 0;
 };
 
-const PlainBars& plainBars() {
-    static const PlainBars b;
-    return b;
-}
-
-// The chips with the decay kept apart (amounts divided by scale) and the buckets' running sums
-// by a Fenwick tree (node j sums the buckets j - lowbit(j) .. j - 1).
-struct FenwickChips {
-    explicit FenwickChips(const PlainBars& b) : b(b), amounts(b.count), tree(b.count + 1) {
-        while (top * 2 <= b.count) top *= 2;
+// Chips whose decay is kept apart: the amounts are kept divided by scale. Take(bar) decays them
+// by the bar's turnover (from the second bar on) and returns the bar's buckets and its turnover
+// as kept; Derived folds the decay into its amounts when scale grows too small.
+template <class Derived>
+struct LazyDecay {
+    double take(const Market& m, const Grid& g, int i, int& k, int& n) {
+        const double t = g.turnover[static_cast<std::size_t>(i)];
+        if (i > 0) {
+            scale *= 1 - t;
+            total *= 1 - t;
+            if (scale < kSmallestScale) static_cast<Derived&>(*this).rescale();
+        }
+        g.bucketsOf(m, i, k, n);
+        to = std::max(to, k + n - 1);
+        total += t;
+        return t / n / scale;
     }
 
-    void clear() {
-        std::fill(amounts.begin(), amounts.end(), 0.0);
-        std::fill(tree.begin(), tree.end(), 0.0);
+    double scale = 1, total = 0;
+    int to = 0;
+};
+
+// The chips with the decay kept apart and the sums from bucket 0 read at a cursor: below holds
+// the kept amounts of the buckets under bucket at.
+struct WalkingChips : LazyDecay<WalkingChips> {
+    void clear(const Grid& g) {
+        amounts.assign(static_cast<std::size_t>(g.count), 0.0);
         scale = 1;
         total = 0;
         to = 0;
+        at = 0;
+        below = 0;
     }
 
-    void take(int i) {
-        if (i > 0) {
-            scale *= 1 - b.turnover[i];
-            total *= 1 - b.turnover[i];
-            if (scale < 0x1p-500) rescale();
+    void take(const Market& m, const Grid& g, int i) {
+        int k = 0, n = 0;
+        const double add = LazyDecay::take(m, g, i, k, n);
+        for (int j = k; j < k + n; ++j) amounts[static_cast<std::size_t>(j)] += add;
+        if (at > k) below += add * std::min(n, at - k);
+    }
+
+    void rescale() {
+        below = 0;
+        for (int j = 0; j < static_cast<int>(amounts.size()); ++j) {
+            amounts[static_cast<std::size_t>(j)] *= scale;
+            if (j < at) below += amounts[static_cast<std::size_t>(j)];
         }
-        const int k = b.first(i);
-        const int n = b.spread(i, k);
-        to = std::max(to, k + n - 1);
-        const double add = b.turnover[i] / n / scale;
+        scale = 1;
+    }
+
+    std::vector<double> amounts;
+    double below = 0;
+    int at = 0;
+};
+
+// Takes the bars one by one into the chips (the grid made first) and writes read(i) at each.
+template <class Chips, class Read>
+void overBars(const Market& m, Grid& g, Chips& chips, double* out, Read read) {
+    g.build(m);
+    chips.clear(g);
+    for (int i = 0; i < m.size(); ++i) {
+        chips.take(m, g, i);
+        out[i] = read(i);
+    }
+}
+
+// COST(50) at bucket k, the first whose chips from bucket 0 on, itself included, come to sum,
+// more than target; the part of bucket k beyond the target lies above the price.
+double costIn(const Grid& g, int k, double bucket, double sum, double target) {
+    const double e = bucket < FLT_MIN ? 0 : (sum - target) / bucket;
+    return g.priceOf(k - e);
+}
+
+void walkingCost50(const Market& m, Grid& g, WalkingChips& chips, double* out) {
+    overBars(m, g, chips, out, [&](int) {
+        const double* a = chips.amounts.data();
+        const double target = chips.total / 2;
+        const double kept = target / chips.scale;
+        // Back to a bucket whose sum below does not pass the target, then up to the first bucket
+        // whose sum up to itself does.
+        while (chips.at > 0 && chips.below > kept) chips.below -= a[--chips.at];
+        while (chips.at < g.count && chips.below + a[chips.at] <= kept) chips.below += a[chips.at++];
+        const int k = chips.at;
+        if (k > chips.to) return g.priceOf(chips.to + 1);
+        return costIn(g, k, a[k] * chips.scale, (chips.below + a[k]) * chips.scale, target);
+    });
+}
+
+void walkingWinnerClose(const Market& m, Grid& g, WalkingChips& chips, double* out) {
+    overBars(m, g, chips, out, [&](int i) {
+        const int bucket = g.bucketOf(m.close[static_cast<std::size_t>(i)]);
+        if (bucket >= chips.to) return 1.0;
+        const double* a = chips.amounts.data();
+        while (chips.at <= bucket) chips.below += a[chips.at++];
+        while (chips.at > bucket + 1) chips.below -= a[--chips.at];
+        return std::min(kMaxWinner, chips.below * chips.scale / chips.total);
+    });
+}
+
+// The chips with the decay kept apart and the buckets' running sums by a Fenwick tree (node j
+// sums the buckets j - lowbit(j) .. j - 1): the algorithm the product used before.
+struct FenwickChips : LazyDecay<FenwickChips> {
+    void clear(const Grid& g) {
+        count = g.count;
+        amounts.assign(static_cast<std::size_t>(count), 0.0);
+        tree.assign(static_cast<std::size_t>(count) + 1, 0.0);
+        scale = 1;
+        total = 0;
+        to = 0;
+        top = 1;
+        while (top * 2 <= count) top *= 2;
+    }
+
+    void take(const Market& m, const Grid& g, int i) {
+        int k = 0, n = 0;
+        const double add = LazyDecay::take(m, g, i, k, n);
         for (int j = k; j < k + n; ++j) {
-            amounts[j] += add;
-            for (int p = j + 1; p <= b.count; p += p & -p) tree[p] += add;
+            amounts[static_cast<std::size_t>(j)] += add;
+            for (int p = j + 1; p <= count; p += p & -p) tree[static_cast<std::size_t>(p)] += add;
         }
-        total += b.turnover[i];
     }
 
     // The kept amounts of buckets 0 .. i.
     double upTo(int i) const {
         double sum = 0;
-        for (int p = i + 1; p > 0; p -= p & -p) sum += tree[p];
+        for (int p = i + 1; p > 0; p -= p & -p) sum += tree[static_cast<std::size_t>(p)];
         return sum;
     }
 
@@ -126,9 +231,9 @@ struct FenwickChips {
         int passed = 0;
         for (int step = top; step > 0; step /= 2) {
             const int p = passed + step;
-            if (p <= b.count && tree[p] <= amount) {
+            if (p <= count && tree[static_cast<std::size_t>(p)] <= amount) {
                 passed = p;
-                amount -= tree[p];
+                amount -= tree[static_cast<std::size_t>(p)];
             }
         }
         return passed;
@@ -136,105 +241,85 @@ struct FenwickChips {
 
     void rescale() {
         std::fill(tree.begin(), tree.end(), 0.0);
-        for (int j = 0; j < b.count; ++j) {
-            amounts[j] *= scale;
-            tree[j + 1] += amounts[j];
+        for (int j = 0; j < count; ++j) {
+            amounts[static_cast<std::size_t>(j)] *= scale;
+            tree[static_cast<std::size_t>(j) + 1] += amounts[static_cast<std::size_t>(j)];
             const int parent = (j + 1) + ((j + 1) & -(j + 1));
-            if (parent <= b.count) tree[parent] += tree[j + 1];
+            if (parent <= count) tree[static_cast<std::size_t>(parent)] += tree[static_cast<std::size_t>(j) + 1];
         }
         scale = 1;
     }
 
-    const PlainBars& b;
     std::vector<double> amounts, tree;
-    double scale = 1, total = 0;
-    int to = 0, top = 1;
+    int count = 0, top = 1;
 };
 
-void fenwickCost50(const PlainBars& b, FenwickChips& chips, double* out) {
-    chips.clear();
-    for (int i = 0; i < kBars; ++i) {
-        chips.take(i);
+void fenwickCost50(const Market& m, Grid& g, FenwickChips& chips, double* out) {
+    overBars(m, g, chips, out, [&](int) {
         const double target = chips.total / 2;
         const int k = chips.firstAbove(target / chips.scale);
-        if (k > chips.to) {
-            out[i] = (chips.to + 1) * b.width + b.lowest;
-            continue;
-        }
-        const double bucket = chips.amounts[k] * chips.scale;
-        const double e = bucket < FLT_MIN ? 0 : (chips.upTo(k) * chips.scale - target) / bucket;
-        out[i] = (k - e) * b.width + b.lowest;
-    }
+        if (k > chips.to) return g.priceOf(chips.to + 1);
+        return costIn(g, k, chips.amounts[static_cast<std::size_t>(k)] * chips.scale, chips.upTo(k) * chips.scale,
+                      target);
+    });
 }
 
-void fenwickWinnerClose(const PlainBars& b, FenwickChips& chips, double* out) {
-    chips.clear();
-    for (int i = 0; i < kBars; ++i) {
-        chips.take(i);
-        const int bucket = static_cast<int>((b.close[i] - b.lowest) / b.width);
-        out[i] = bucket >= chips.to ? 1 : std::min(kMaxWinner, chips.upTo(bucket) * chips.scale / chips.total);
-    }
+void fenwickWinnerClose(const Market& m, Grid& g, FenwickChips& chips, double* out) {
+    overBars(m, g, chips, out, [&](int i) {
+        const int bucket = g.bucketOf(m.close[static_cast<std::size_t>(i)]);
+        return bucket >= chips.to ? 1 : std::min(kMaxWinner, chips.upTo(bucket) * chips.scale / chips.total);
+    });
 }
 
 // The chips decayed bucket by bucket, and read by summing the buckets one by one.
 struct BucketChips {
-    explicit BucketChips(const PlainBars& b) : b(b), buckets(b.count) {}
-
-    void clear() {
-        std::fill(buckets.begin(), buckets.end(), 0.0);
-        from = b.count - 1;
+    void clear(const Grid& g) {
+        buckets.assign(static_cast<std::size_t>(g.count), 0.0);
+        from = g.count - 1;
         to = 0;
         total = 0;
     }
 
-    void take(int i) {
+    void take(const Market& m, const Grid& g, int i) {
+        const double t = g.turnover[static_cast<std::size_t>(i)];
         if (i > 0) {
-            const double keep = 1 - b.turnover[i];
-            for (int j = from; j <= to; ++j) buckets[j] *= keep;
+            const double keep = 1 - t;
+            for (int j = from; j <= to; ++j) buckets[static_cast<std::size_t>(j)] *= keep;
             total *= keep;
         }
-        const int k = b.first(i);
-        const int n = b.spread(i, k);
+        int k = 0, n = 0;
+        g.bucketsOf(m, i, k, n);
         from = std::min(from, k);
         to = std::max(to, k + n - 1);
-        const double share = b.turnover[i] / n;
-        for (int j = k; j < k + n; ++j) buckets[j] += share;
-        total += b.turnover[i];
+        const double share = t / n;
+        for (int j = k; j < k + n; ++j) buckets[static_cast<std::size_t>(j)] += share;
+        total += t;
     }
 
-    const PlainBars& b;
     std::vector<double> buckets;
     double total = 0;
     int from = 0, to = 0;
 };
 
-void bucketCost50(const PlainBars& b, BucketChips& chips, double* out) {
-    chips.clear();
-    for (int i = 0; i < kBars; ++i) {
-        chips.take(i);
+void bucketCost50(const Market& m, Grid& g, BucketChips& chips, double* out) {
+    overBars(m, g, chips, out, [&](int) {
         const double target = chips.total / 2;
+        const double* b = chips.buckets.data();
         double sum = 0;
         int k = chips.from;
-        while (k < chips.to && sum + chips.buckets[k] <= target) sum += chips.buckets[k++];
-        sum += chips.buckets[k];
-        const double e = chips.buckets[k] < FLT_MIN ? 0 : (sum - target) / chips.buckets[k];
-        out[i] = (k - e) * b.width + b.lowest;
-    }
+        while (k < chips.to && sum + b[k] <= target) sum += b[k++];
+        return costIn(g, k, b[k], sum + b[k], target);
+    });
 }
 
-void bucketWinnerClose(const PlainBars& b, BucketChips& chips, double* out) {
-    chips.clear();
-    for (int i = 0; i < kBars; ++i) {
-        chips.take(i);
-        const int bucket = static_cast<int>((b.close[i] - b.lowest) / b.width);
-        if (bucket >= chips.to) {
-            out[i] = 1;
-            continue;
-        }
+void bucketWinnerClose(const Market& m, Grid& g, BucketChips& chips, double* out) {
+    overBars(m, g, chips, out, [&](int i) {
+        const int bucket = g.bucketOf(m.close[static_cast<std::size_t>(i)]);
+        if (bucket >= chips.to) return 1.0;
         double sum = 0;
-        for (int j = chips.from; j <= bucket; ++j) sum += chips.buckets[j];
-        out[i] = std::min(kMaxWinner, sum / chips.total);
-    }
+        for (int j = chips.from; j <= bucket; ++j) sum += chips.buckets[static_cast<std::size_t>(j)];
+        return std::min(kMaxWinner, sum / chips.total);
+    });
 }
 
 // The largest difference of two outputs relative to the value (absolute below 1).
@@ -245,78 +330,96 @@ double largestDifference(const std::vector<double>& a, const std::vector<double>
     return most;
 }
 
-// One reading over the bars by each algorithm, compared; how far they part goes with each
-// figure.
+enum class Reading { cost50, winnerClose };
+
+// The product's outputs over the bars.
+std::vector<double> productReading(const Market& m, Reading reading) {
+    std::vector<double> out(static_cast<std::size_t>(m.size()));
+    CDataArray argument(m.size());
+    if (reading == Reading::cost50) {
+        argument.fill(50);
+        CostDistribution().cost(*m.set, kCapital, argument, out.data());
+    } else {
+        std::copy(m.close.begin(), m.close.end(), argument.values().begin());
+        CostDistribution().winner(*m.set, kCapital, argument, out.data());
+    }
+    return out;
+}
+
+// One reading over the bars by one algorithm, compared with the product's first; how far they
+// part goes with each figure.
 template <class Chips>
-void plainReading(benchmark::State& state, void (*reading)(const PlainBars&, Chips&, double*),
-                  const std::vector<double>& product) {
-    const PlainBars& b = plainBars();
-    Chips chips(b);
-    std::vector<double> out(kBars);
-    reading(b, chips, out.data());
-    const double difference = largestDifference(product, out);
-    if (!(difference < 1e-9)) state.SkipWithError("the reference parts from the product's values");
+void plainReading(benchmark::State& state, Reading reading,
+                  void (*cost)(const Market&, Grid&, Chips&, double*),
+                  void (*winner)(const Market&, Grid&, Chips&, double*)) {
+    // One latch per algorithm (this function's instance), reading and size.
+    static std::map<std::pair<Reading, std::int64_t>, benchsupport::FailureLatch> failures;
+    benchsupport::FailureLatch& failure = failures[{reading, state.range(0)}];
+    if (failure.failedBefore(state)) return;
+    const Market& m = market(static_cast<int>(state.range(0)));
+    const auto run = reading == Reading::cost50 ? cost : winner;
+    Grid grid;
+    Chips chips;
+    std::vector<double> out(static_cast<std::size_t>(m.size()));
+    run(m, grid, chips, out.data());
+    const double difference = largestDifference(productReading(m, reading), out);
+    if (!(difference < 1e-9)) return failure.fail(state, "the reference parts from the product's values");
     for (auto _ : state) {
-        reading(b, chips, out.data());
+        run(m, grid, chips, out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.counters["max_rel_diff"] = difference;
-    state.SetItemsProcessed(state.iterations() * kBars);
+    state.SetItemsProcessed(state.iterations() * m.size());
 }
 
-// The product's outputs over the bars.
-std::vector<double> productCost50() {
-    std::vector<double> out(kBars);
-    CostDistribution().cost(*BarSet::fromRecords(bars()), kCapital, constant(50), out.data());
-    return out;
-}
-
-std::vector<double> productWinnerClose() {
-    std::vector<double> out(kBars);
-    CostDistribution().winner(*BarSet::fromRecords(bars()), kCapital, closes(), out.data());
-    return out;
-}
-
-void cost50(benchmark::State& state) {
+void product(benchmark::State& state, Reading reading) {
+    const Market& m = market(static_cast<int>(state.range(0)));
+    CDataArray argument(m.size());
+    if (reading == Reading::cost50)
+        argument.fill(50);
+    else
+        std::copy(m.close.begin(), m.close.end(), argument.values().begin());
     CostDistribution chips;
-    const CDataArray percent = constant(50);
-    const BarSetPtr set = BarSet::fromRecords(bars());
-    std::vector<double> out(kBars);
+    std::vector<double> out(static_cast<std::size_t>(m.size()));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(chips.cost(*set, kCapital, percent, out.data()));
+        benchmark::DoNotOptimize(reading == Reading::cost50 ? chips.cost(*m.set, kCapital, argument, out.data())
+                                                            : chips.winner(*m.set, kCapital, argument, out.data()));
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kBars);
+    state.SetItemsProcessed(state.iterations() * m.size());
 }
 
-void winnerClose(benchmark::State& state) {
-    CostDistribution chips;
-    const CDataArray price = closes();
-    const BarSetPtr set = BarSet::fromRecords(bars());
-    std::vector<double> out(kBars);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(chips.winner(*set, kCapital, price, out.data()));
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBars);
+void walking(benchmark::State& state, Reading reading) {
+    plainReading<WalkingChips>(state, reading, walkingCost50, walkingWinnerClose);
+}
+void fenwick(benchmark::State& state, Reading reading) {
+    plainReading<FenwickChips>(state, reading, fenwickCost50, fenwickWinnerClose);
+}
+void bucketByBucket(benchmark::State& state, Reading reading) {
+    plainReading<BucketChips>(state, reading, bucketCost50, bucketWinnerClose);
 }
 
-void referenceCost50(benchmark::State& state) { plainReading<FenwickChips>(state, fenwickCost50, productCost50()); }
-void referenceWinnerClose(benchmark::State& state) {
-    plainReading<FenwickChips>(state, fenwickWinnerClose, productWinnerClose());
-}
-void bucketByBucketCost50(benchmark::State& state) { plainReading<BucketChips>(state, bucketCost50, productCost50()); }
-void bucketByBucketWinnerClose(benchmark::State& state) {
-    plainReading<BucketChips>(state, bucketWinnerClose, productWinnerClose());
-}
-
-BENCHMARK(referenceCost50)->Name("Reference_COST_50_10000")->Unit(benchmark::kMicrosecond);
-BENCHMARK(cost50)->Name("COST_50_10000")->Unit(benchmark::kMicrosecond);
-BENCHMARK(bucketByBucketCost50)->Name("Bucket_by_bucket_COST_50_10000")->Unit(benchmark::kMicrosecond);
-BENCHMARK(referenceWinnerClose)->Name("Reference_WINNER_CLOSE_10000")->Unit(benchmark::kMicrosecond);
-BENCHMARK(winnerClose)->Name("WINNER_CLOSE_10000")->Unit(benchmark::kMicrosecond);
-BENCHMARK(bucketByBucketWinnerClose)->Name("Bucket_by_bucket_WINNER_CLOSE_10000")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(walking, Reference_COST_50, Reading::cost50)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(product, COST_50, Reading::cost50)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(fenwick, Fenwick_COST_50, Reading::cost50)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bucketByBucket, Bucket_by_bucket_COST_50, Reading::cost50)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(walking, Reference_WINNER_CLOSE, Reading::winnerClose)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(product, WINNER_CLOSE, Reading::winnerClose)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(fenwick, Fenwick_WINNER_CLOSE, Reading::winnerClose)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(bucketByBucket, Bucket_by_bucket_WINNER_CLOSE, Reading::winnerClose)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

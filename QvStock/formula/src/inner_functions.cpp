@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace formula {
 
@@ -35,12 +36,20 @@ const std::vector<InnerFuncDef>& innerFunctionTable() {
 }
 
 const InnerFuncDef* findInnerFunction(std::string_view identifier) {
-    for (const InnerFuncDef& f : innerFunctionTable()) {
-        if (f.id == kNotCallableId) continue;
-        if (f.name == identifier || f.title == identifier || (!f.alias.empty() && f.alias == identifier))
-            return &f;
-    }
-    return nullptr;
+    // Every callable record under its name, title and alias; a text that several records carry
+    // stays with the first of them in table order. The keys view the table's own texts.
+    static const std::unordered_map<std::string_view, const InnerFuncDef*> byText = [] {
+        std::unordered_map<std::string_view, const InnerFuncDef*> index;
+        for (const InnerFuncDef& f : innerFunctionTable()) {
+            if (f.id == kNotCallableId) continue;
+            index.emplace(f.name, &f);
+            index.emplace(f.title, &f);
+            if (!f.alias.empty()) index.emplace(f.alias, &f);
+        }
+        return index;
+    }();
+    const auto found = byText.find(identifier);
+    return found == byText.end() ? nullptr : found->second;
 }
 
 std::string innerCategoryName(int category) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 
@@ -224,16 +225,73 @@ TEST_F(ReferenceTest, WithoutHostReferencesHaveNoValue) {
     EXPECT_EQ(lineData(alone, 3).valueAt(1), 1.0);
 }
 
-// A chain A -> B -> A: the nested run of B has no host, so its reference to A yields nothing
-// instead of running A again.
+// Chains A -> B -> A and A -> B -> C -> A: the reference back to A, which runs above, yields
+// nothing instead of running A again; the other lines of the chain are drawn.
 TEST_F(ReferenceTest, ChainBackToTheRunningFormulaEndsAtTheFirstNesting) {
     serve(kCode, kDayPeriod, barsOn({0, 1, 2}, {1, 2, 3}));
     add("A", "Y:CLOSE;");
     add("B", "X:\"A.Y\"+1;C1:CLOSE;");
-    const auto a = add("A", "Y:\"B.X\";Z:\"B.C1\";");
+    add("B2", "W1:\"A.Y\"+1;C2:CLOSE*2;");
+    add("B3", "V1:\"B2.W1\";C3:\"B2.C2\";");
+    const auto a = add("A", "Y:\"B.X\";Z:\"B.C1\";U:\"B3.V1\";T:\"B3.C3\";");
     ASSERT_EQ(run(a), 0);
     EXPECT_EQ(lineData(runner, 0).firstValid(), -1);
     EXPECT_EQ(line(1), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(lineData(runner, 2).firstValid(), -1) << "the way back from two formulas down";
+    EXPECT_EQ(line(3), (std::vector<double>{2, 4, 6}));
+}
+
+// Formulas that reference formulas, three deep, with periods and securities mixed in: each
+// chain draws what the formula at its bottom computes, carried up level by level. Days
+// Monday 1 to Friday 12 January; weeks stamped on their Fridays, one week before.
+TEST_F(ReferenceTest, ChainsOfReferencesThreeDeepDraw) {
+    serve(kCode, kDayPeriod, barsOn({0, 1, 2, 3, 4, 7, 8, 9, 10, 11}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    serve(kCode, kWeekPeriod, barsOn({-3, 4, 11}, {90, 100, 110}));
+    serve("SZ000001", kDayPeriod, barsOn({0, 1, 2, 3, 4, 7, 8, 9, 10, 11}, {31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
+    serve("SZ000001", kWeekPeriod, barsOn({-3, 4, 11}, {300, 400, 500}));
+    add("UBA", "M1:MA(CLOSE,1)*2;");
+    add("UBB", "X:\"UBA.M1\"+1;");
+    add("UBW", "X:\"UBA.M1#WEEK\";");
+    add("UBD", "Y:\"SZ000001$CLOSE\";");
+    add("UBE", "Z:\"UBD.Y\"+0;");
+    const std::vector<double> weekly{200, 200, 200, 200, 200, 220, 220, 220, 220, 220};
+    struct Case {
+        const char* chain;
+        const char* source;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {"formula, formula, formula", "R1:\"UBB.X\";", {3, 5, 7, 9, 11, 13, 15, 17, 19, 21}},
+        {"formula, period, formula", "R1:\"UBW.X\";", weekly},
+        {"period, formula, formula", "R1:\"UBB.X#WEEK\";", {201, 201, 201, 201, 201, 221, 221, 221, 221, 221}},
+        {"security, period, formula", "R1:STKINDI('SZ000001','UBW.X',0,-5);",
+         {800, 800, 800, 800, 800, 1000, 1000, 1000, 1000, 1000}},
+        {"period, formula, security", "R1:\"UBE.Z#WEEK\";", {400, 400, 400, 400, 400, 500, 500, 500, 500, 500}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(add("UBC", c.source)), 0) << c.chain;
+        EXPECT_EQ(line(0), c.expected) << c.chain;
+    }
+}
+
+// A chain runs as deep as kMaxReferenceDepth levels below the run; one level more fails the
+// run with its own code, and the run of a formula at the bottom of it is bounded by the time
+// left to the run at the top.
+TEST_F(ReferenceTest, ChainsEndAtTheDepthLimitAndWithinTheRunsTime) {
+    serve(kCode, kDayPeriod, barsOn({0, 1}, {1, 2}));
+    add("L0", "X:CLOSE;");
+    const int deepest = CFormulaRunner::kMaxReferenceDepth + 1;
+    for (int i = 1; i <= deepest; ++i)
+        add("L" + std::to_string(i), "X:\"L" + std::to_string(i - 1) + ".X\"+1;");
+    const int limit = CFormulaRunner::kMaxReferenceDepth;
+    ASSERT_EQ(run(store().findFormula("L" + std::to_string(limit))), 0);
+    EXPECT_EQ(line(0), (std::vector<double>{1.0 + limit, 2.0 + limit}));
+    EXPECT_EQ(run(store().findFormula("L" + std::to_string(deepest))), kErrNestedTooDeep);
+
+    add("SLOW", "VARIABLE:S:=0;FOR I:=1 TO 100000 DO S:=S+1;X:S;");
+    const auto top = add("TOP", "Y:\"SLOW.X\";");
+    runner.setTimeBudget(std::chrono::milliseconds(0));
+    EXPECT_EQ(run(top), kErrTimeLimit);
 }
 
 // The reference list entry of a hand-made reference: kind bits and the names.

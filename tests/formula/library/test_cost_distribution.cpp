@@ -208,9 +208,11 @@ std::deque<_KLINEDATA> decayingWalk() {
     return makeBars(rows);
 }
 
-// Keeping the decay apart and summing the buckets by a tree gives the readings of the chips
-// decayed bucket by bucket and summed one by one, at every bar of a long walk, for shares read
-// from below and from above and for prices in and around the range.
+// Keeping the decay apart and reading the sums at a walking cursor gives the readings of the
+// chips decayed bucket by bucket and summed one by one, at every bar of a long walk, for shares
+// read from below and from above and for prices in and around the range; also where the reading
+// leaps from one end of the chips to the other at every bar, so that the cursor walks far both
+// ways while bars add chips below and above it.
 TEST(CostDistribution, ReadingsAgreeWithBucketByBucketSumsOverALongWalk) {
     const std::deque<_KLINEDATA> bars = decayingWalk();
     const formula::BarSetPtr set = formula::BarSet::fromRecords(bars);
@@ -219,15 +221,17 @@ TEST(CostDistribution, ReadingsAgreeWithBucketByBucketSumsOverALongWalk) {
         const char* name;
         double argument;
         bool cost;
+        double odd;  // the argument at odd bars
     };
     const Reading readings[] = {
-        {"COST(3)", 3, true},         {"COST(50)", 50, true},   {"COST(50.5)", 50.5, true},
-        {"COST(97)", 97, true},       {"WINNER(4)", 4, false},  {"WINNER(12.5)", 12.5, false},
-        {"WINNER(25)", 25, false},    {"WINNER(45)", 45, false},
+        {"COST(3)", 3, true, 3},          {"COST(50)", 50, true, 50},     {"COST(50.5)", 50.5, true, 50.5},
+        {"COST(97)", 97, true, 97},       {"WINNER(4)", 4, false, 4},     {"WINNER(12.5)", 12.5, false, 12.5},
+        {"WINNER(25)", 25, false, 25},    {"WINNER(45)", 45, false, 45},  {"COST(3 or 97)", 3, true, 97},
+        {"COST(20 or 80)", 20, true, 80}, {"WINNER(12.5 or 25)", 12.5, false, 25},
     };
     for (const Reading& r : readings) {
         CDataArray argument(n);
-        argument.fill(r.argument);
+        for (int i = 0; i < n; ++i) argument.values()[static_cast<std::size_t>(i)] = i % 2 ? r.odd : r.argument;
         std::vector<double> got(static_cast<std::size_t>(n));
         formula::CostDistribution chips;
         ASSERT_EQ(r.cost ? chips.cost(*set, kCapital, argument, got.data())
@@ -238,7 +242,8 @@ TEST(CostDistribution, ReadingsAgreeWithBucketByBucketSumsOverALongWalk) {
         int wrong = 0;
         for (int i = 0; i < n && wrong < 3; ++i) {
             expected.take(bars[static_cast<std::size_t>(i)], i);
-            const double want = r.cost ? expected.cost(r.argument) : expected.winner(r.argument);
+            const double at = i % 2 ? r.odd : r.argument;
+            const double want = r.cost ? expected.cost(at) : expected.winner(at);
             if (!(std::fabs(got[static_cast<std::size_t>(i)] - want) <= 1e-9 * std::max(1.0, std::fabs(want)))) {
                 ++wrong;
                 ADD_FAILURE() << r.name << " at bar " << i << ": " << got[static_cast<std::size_t>(i)] << " instead of "

@@ -194,6 +194,21 @@ TEST_F(FormulaDataTest, AnUnknownFormulaLeavesNoOutputs) {
     EXPECT_EQ(chart.data.getOutputValue(0, 29, "Color"), -DBL_MAX);
 }
 
+// A formula whose line is a reference to a formula that itself references another: the
+// chart draws the line at the bottom of the chain, carried up, and names it in the legend.
+TEST_F(FormulaDataTest, AReferenceToAFormulaThatReferencesAnotherIsDrawn) {
+    formula::CFormulaMgr& store = *formula::CFormulaMgr::getInstance();
+    const std::vector<std::string> names{"UBA", "UBB"};
+    store.addFormula(compiled(0, "UBA", "M1:MA(CLOSE,5);"));
+    store.addFormula(compiled(0, "UBB", "X:\"UBA.M1\";"));
+    const auto top = compiled(0, "UBC", "R1:\"UBB.X\";");
+    Indicator chart(bars("SH600000", 1, 30), 30);
+    chart.show(top);
+    for (const std::string& name : names) store.deleteFormula(name);
+    EXPECT_EQ(outputNames(chart.data), std::vector<std::string>{"R1"});
+    EXPECT_DOUBLE_EQ(chart.data.getOutputValue(0, 29, "FormulaData"), 28.5) << "bars 26-30 close at t + 0.5";
+}
+
 TEST_F(FormulaDataTest, AStoredFormulaStaysAliveWhileShown) {
     formula::CFormulaMgr store({}, std::nullopt);
     store.addFormula(compiled(0, "MINE", "A:C;"));

@@ -35,6 +35,9 @@ public:
     // instructions, as is stopAllRuns (run_stop.h).
     static constexpr std::chrono::milliseconds kDefaultTimeBudget{3000};
     static constexpr std::uint64_t kInstructionsPerCheck = 256;
+    // A formula that a run references may reference formulas in turn, down to this many
+    // levels below the run; a reference one level deeper fails the run with kErrNestedTooDeep.
+    static constexpr int kMaxReferenceDepth = 32;
 
     CFormulaRunner();
     virtual ~CFormulaRunner();
@@ -84,6 +87,13 @@ public:
     void setTimeBudget(std::chrono::milliseconds budget) { timeBudget_ = budget; }
 
 protected:
+    // A runner for a formula that a run of caller references: it asks caller's listener,
+    // shares what is left of the time of caller's run and knows the formulas running above it.
+    explicit CFormulaRunner(const CFormulaRunner* caller);
+
+    // Stores the security in the data holder and asks the listener for the security facts,
+    // not for bars.
+    void describeSecurity(const std::string& code, int period, int option);
     // Takes the formula's code, parameters and output map; checks the code.
     virtual void attach(CFormula* formula);
 
@@ -100,8 +110,16 @@ private:
     // can be resumed; false when it must run whole.
     bool resumePush();
 
+    // Whether a formula of type named upperName runs above this runner: in the run whose
+    // reference started this one, or further up.
+    bool runsAbove(std::int32_t type, const std::string& upperName) const;
+
     std::unique_ptr<CParser> symbols_;
     Listener* listener_ = nullptr;
+    // The run whose reference started this one, null for a run of its own; the number of such
+    // runs above this one.
+    const CFormulaRunner* caller_ = nullptr;
+    int referenceDepth_ = 0;
     std::unique_ptr<CFormulaData> data_;
     FormulaSecurityInfo facts_{};
     int period_ = kDayPeriod;

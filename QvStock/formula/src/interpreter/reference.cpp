@@ -117,6 +117,10 @@ int CFormulaRunner::Machine::formulaReference(ReferencedLine reference, int& val
 
     FormulaRunnerListener* listener = runner_.listener_;
     if (!listener) return 0;
+    // A chain of references that comes back to a formula running above this one yields
+    // nothing rather than running that formula again, and again.
+    if (runner_.runsAbove(reference.type, name)) return 0;
+    if (runner_.referenceDepth_ >= kMaxReferenceDepth) return kErrNestedTooDeep;
     // The run's own security and period read the run's own bars.
     const bool sameBars = reference.period == runner_.period_ && reference.code == runner_.data_->code;
     BarSetPtr bars = runner_.data_->barSet;
@@ -128,9 +132,8 @@ int CFormulaRunner::Machine::formulaReference(ReferencedLine reference, int& val
     }
     if (bars->size() == 0) return kErrNoReferenceData;
 
-    auto nested = std::make_unique<ReferenceRunner>(std::move(reference.arguments));
-    nested->setSecurity(reference.code, reference.period, 0);
-    nested->setBars(bars);
+    auto nested = std::make_unique<ReferenceRunner>(runner_, reference.code, reference.period, bars,
+                                                    std::move(reference.arguments));
     const int error = nested->run(target);
     if (error) return error;
 

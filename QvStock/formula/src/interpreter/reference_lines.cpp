@@ -8,6 +8,13 @@
 
 namespace formula {
 
+ReferenceRunner::ReferenceRunner(const CFormulaRunner& caller, const std::string& code, int period, BarSetPtr bars,
+                                 std::vector<double> arguments)
+    : CFormulaRunner(&caller), arguments_(std::move(arguments)) {
+    describeSecurity(code, period, 0);
+    setBars(std::move(bars));
+}
+
 void ReferenceRunner::attach(CFormula* formula) {
     CFormulaRunner::attach(formula);
     const int given = std::min(static_cast<int>(arguments_.size()), symbols().parameterCount());

@@ -10,13 +10,15 @@
 
 namespace formula {
 
-// Runs a referenced formula for one reference. The arguments are its parameter values,
-// first argument to first parameter; parameters without an argument keep their value. It
-// has no listener: references, index functions and other requests for data inside the
-// referenced formula find none, so chains such as A -> B -> A end at the first nesting.
+// Runs a referenced formula for one reference, over bars, the bars of code in period. The
+// arguments are its parameter values, first argument to first parameter; parameters without
+// an argument keep their value. It asks the caller's listener, so the referenced formula's
+// own references, index functions and requests for data are served as in a run of its own,
+// and it runs within what is left of the caller's time.
 class ReferenceRunner final : public CFormulaRunner {
 public:
-    explicit ReferenceRunner(std::vector<double> arguments) : arguments_(std::move(arguments)) {}
+    ReferenceRunner(const CFormulaRunner& caller, const std::string& code, int period, BarSetPtr bars,
+                    std::vector<double> arguments);
 
 private:
     void attach(CFormula* formula) override;

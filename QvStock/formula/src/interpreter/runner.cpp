@@ -49,9 +49,16 @@ CFormulaRunner::CFormulaRunner()
       machine_(std::make_unique<Machine>(*this)),
       resumer_(std::make_unique<SeriesResumer>()) {}
 
+CFormulaRunner::CFormulaRunner(const CFormulaRunner* caller) : CFormulaRunner() {
+    listener_ = caller->listener_;
+    caller_ = caller;
+    referenceDepth_ = caller->referenceDepth_ + 1;
+    instructionLimit_ = caller->instructionLimit_;
+}
+
 CFormulaRunner::~CFormulaRunner() = default;
 
-void CFormulaRunner::setSecurity(const std::string& code, int period, int option) {
+void CFormulaRunner::describeSecurity(const std::string& code, int period, int option) {
     data_->code = code;
     data_->period = period;
     data_->option = option;
@@ -61,6 +68,11 @@ void CFormulaRunner::setSecurity(const std::string& code, int period, int option
     const std::string shortCode = code.size() < 2 ? std::string() : code.substr(2, sizeof facts_.shortCode - 1);
     std::memset(facts_.shortCode, 0, sizeof facts_.shortCode);
     std::memcpy(facts_.shortCode, shortCode.data(), shortCode.size());
+}
+
+void CFormulaRunner::setSecurity(const std::string& code, int period, int option) {
+    describeSecurity(code, period, option);
+    if (!listener_) return;
     if (BarSetPtr set = listener_->getBarSet(code, period, option)) return setBars(std::move(set));
     std::deque<_KLINEDATA> bars;
     if (listener_->getKData(code, period, option, bars) >= 1) setData(bars);
@@ -140,8 +152,18 @@ void CFormulaRunner::prepare(const std::shared_ptr<CFormula>& formula) {
     if (attachError_ == kErrTimeLimit) attached_.reset();
 }
 
+bool CFormulaRunner::runsAbove(std::int32_t type, const std::string& upperName) const {
+    for (const CFormulaRunner* above = caller_; above; above = above->caller_) {
+        const CFormula* running = above->symbols_->formula();
+        if (running && above->symbols_->formulaKind() == type && upperCaseGbk(running->getName()) == upperName)
+            return true;
+    }
+    return false;
+}
+
 int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
-    deadline_ = std::chrono::steady_clock::now() + timeBudget_;
+    // A referenced formula's run is part of its caller's and ends with it.
+    deadline_ = caller_ ? caller_->deadline_ : std::chrono::steady_clock::now() + timeBudget_;
     int error = kErrRun;
     if (formula) {
         prepare(formula);

@@ -33,6 +33,12 @@ double turnoverCapital(const BarSet& bars, double capital) {
     return sum / 100;
 }
 
+// truncToInt(v) clamped to [lo, hi] (lo for NaN), written out so that it stays in a bar's loop.
+int truncClamped(double v, int lo, int hi) {
+    if (!(v >= lo)) return lo;
+    return v >= hi ? hi : static_cast<int>(v);
+}
+
 // Below this the decay kept apart is folded into the amounts, long before their quotients
 // could overflow.
 constexpr double kSmallestScale = 0x1p-500;
@@ -45,15 +51,8 @@ struct CostDistribution::Grid {
     double width = 0;  // price width of one bucket
     int count = 0;
 
-    explicit Grid(const Bars& bars) {
-        const double* low = bars.low();
-        const double* high = bars.high();
-        double lowest = low[0];
-        double highest = high[0];
-        for (int i = 0; i < bars.size(); ++i) {
-            lowest = std::min(lowest, low[i]);
-            highest = std::max(highest, high[i]);
-        }
+    // The grid over prices from lowest to highest.
+    Grid(double lowest, double highest) {
         base = lowest;
         width = std::max((highest - lowest) / kGridSteps, kMinWidth);
         count = std::clamp(truncToInt((highest - lowest) / width) + 2, 2, kMaxBuckets);
@@ -66,23 +65,24 @@ struct CostDistribution::Grid {
 
 // Chip amounts per bucket, with the range of buckets holding chips and their total. Every
 // amount is kept divided by the decay since the amounts were last rescaled (scale_), so that a
-// bar's decay is one multiplication; the sums of the kept amounts are kept by a Fenwick tree
-// (node j holds the buckets j - lowbit(j) .. j - 1), so that a sum from bucket 0 or the bucket
-// where those sums pass an amount takes O(log buckets).
+// bar's decay is one multiplication. The sums from bucket 0 are read at a cursor: the sum of the
+// kept amounts below one bucket, which walks bucket by bucket to each reading. A bar spreads over
+// a few buckets and the readings of one bar lie near those of the bar before, so a walk is
+// short; the buckets a bar fills below the cursor add to its sum at once.
 class CostDistribution::Chips {
 public:
-    Chips() : amounts_(kMaxBuckets), tree_(kMaxBuckets + 1) {}
+    Chips() : amounts_(kMaxBuckets) {}
 
     void clear(int count) {
         std::fill(amounts_.begin(), amounts_.begin() + count, 0.0);
-        std::fill(tree_.begin(), tree_.begin() + count + 1, 0.0);
         lowest_ = count - 1;
         highest_ = 0;
         total_ = 0;
         scale_ = 1;
         count_ = count;
-        topStep_ = 1;
-        while (topStep_ * 2 <= count) topStep_ *= 2;
+        keptAll_ = 0;
+        cursor_ = 0;
+        keptBelow_ = 0;
     }
 
     // Takes one bar: the chips held so far decay by its turnover (from the second bar on),
@@ -94,80 +94,92 @@ public:
             total_ *= keep;
             if (scale_ < kSmallestScale) rescale();
         }
-        const int k = std::clamp(truncToInt((low - grid.base) / grid.width + 0.5), 0, count_ - 1);
-        const int n = std::clamp(truncToInt((high - low) / grid.width), 1, count_ - k);
+        const int k = truncClamped((low - grid.base) / grid.width + 0.5, 0, count_ - 1);
+        const int n = truncClamped((high - low) / grid.width, 1, count_ - k);
         lowest_ = std::min(lowest_, k);
         highest_ = std::max(highest_, k + n - 1);
         const double kept = turnover / n / scale_;
-        for (int i = k; i < k + n; ++i) {
-            amounts_[static_cast<std::size_t>(i)] += kept;
-            for (int j = i + 1; j <= count_; j += j & -j) tree_[static_cast<std::size_t>(j)] += kept;
-        }
+        double* amount = amounts_.data() + k;
+        for (int i = 0; i < n; ++i) amount[i] += kept;
+        if (cursor_ > k) keptBelow_ += kept * std::min(n, cursor_ - k);
+        keptAll_ += kept * n;
         total_ += turnover;
     }
 
     double operator[](int i) const { return amounts_[static_cast<std::size_t>(i)] * scale_; }
     // The chips in buckets 0 .. i; 0 for i below 0.
-    double upTo(int i) const { return keptUpTo(i) * scale_; }
-    // The chips of all buckets, as summed by upTo.
-    double all() const { return upTo(count_ - 1); }
+    double upTo(int i) const {
+        moveTo(std::clamp(i + 1, 0, count_));
+        return keptBelow_ * scale_;
+    }
+    // The chips of all buckets.
+    double all() const { return keptAll_ * scale_; }
     // The first bucket at which the chips from bucket 0 on come to more than amount; the bucket
     // count when they never do.
     int firstAbove(double amount) const {
-        return descend(amount / scale_, [](double sum, double rest) { return sum <= rest; });
+        const double kept = amount / scale_;
+        return seek([kept](double sum) { return sum <= kept; });
     }
     // The same, for at least amount.
     int firstReaching(double amount) const {
-        return descend(amount / scale_, [](double sum, double rest) { return sum < rest; });
+        const double kept = amount / scale_;
+        return seek([kept](double sum) { return sum < kept; });
     }
     int lowest() const { return lowest_; }
     int highest() const { return highest_; }
     double total() const { return total_; }
 
 private:
-    double keptUpTo(int i) const {
-        double sum = 0;
-        for (int j = i + 1; j > 0; j -= j & -j) sum += tree_[static_cast<std::size_t>(j)];
-        return sum;
+    void moveTo(int bucket) const {
+        const double* amount = amounts_.data();
+        int at = cursor_;
+        double below = keptBelow_;
+        while (at < bucket) below += amount[at++];
+        while (at > bucket) below -= amount[--at];
+        cursor_ = at;
+        keptBelow_ = at == 0 ? 0 : below;
     }
 
-    // Walks down the tree past every node whose sum `before` says lies before the amount; the
-    // buckets passed are those before the one sought.
+    // The first bucket whose sum from bucket 0 on, itself included, is not `before` the amount
+    // sought (the sums grow with the bucket); the bucket count when none.
     template <class Before>
-    int descend(double amount, Before before) const {
-        int passed = 0;
-        double rest = amount;
-        for (int step = topStep_; step > 0; step /= 2) {
-            const int j = passed + step;
-            if (j <= count_ && before(tree_[static_cast<std::size_t>(j)], rest)) {
-                passed = j;
-                rest -= tree_[static_cast<std::size_t>(j)];
-            }
-        }
-        return passed;
+    int seek(Before before) const {
+        const double* amount = amounts_.data();
+        int at = cursor_;
+        double below = keptBelow_;
+        while (at > 0 && !before(below)) below -= amount[--at];
+        if (at == 0) below = 0;
+        while (at < count_ && before(below + amount[at])) below += amount[at++];
+        cursor_ = at;
+        keptBelow_ = below;
+        return at;
     }
 
-    // Folds the decay into the amounts and builds the tree again from them.
+    // Folds the decay into the amounts and sums them again.
     void rescale() {
+        keptAll_ = 0;
+        keptBelow_ = 0;
         for (int i = 0; i < count_; ++i) {
-            amounts_[static_cast<std::size_t>(i)] *= scale_;
-            tree_[static_cast<std::size_t>(i + 1)] = amounts_[static_cast<std::size_t>(i)];
-        }
-        for (int j = 1; j <= count_; ++j) {
-            const int parent = j + (j & -j);
-            if (parent <= count_) tree_[static_cast<std::size_t>(parent)] += tree_[static_cast<std::size_t>(j)];
+            double& amount = amounts_[static_cast<std::size_t>(i)];
+            amount *= scale_;
+            keptAll_ += amount;
+            if (i < cursor_) keptBelow_ += amount;
         }
         scale_ = 1;
     }
 
     std::vector<double> amounts_;
-    std::vector<double> tree_;
     int lowest_ = 0;
     int highest_ = 0;
     double total_ = 0;
     double scale_ = 1;
     int count_ = 0;
-    int topStep_ = 1;
+    // The sum of all kept amounts.
+    double keptAll_ = 0;
+    // The cursor: a bucket, and the sum of the kept amounts of the buckets below it. Readings
+    // move it and leave the chips as they are.
+    mutable int cursor_ = 0;
+    mutable double keptBelow_ = 0;
 };
 
 namespace {
@@ -223,17 +235,25 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
         return first;
     }
 
-    const Grid grid(bars);
     const double* low = bars.low();
     const double* high = bars.high();
     const double* volume = bars.volume();
-    std::vector<double> turnover(static_cast<std::size_t>(c));
-    for (int i = 0; i < c; ++i) turnover[i] = std::min(kMaxTurnover, volume[i] / capital);
+    turnover_.resize(static_cast<std::size_t>(c));
+    double* turnover = turnover_.data();
+    // The range of all bars and each bar's turnover, in one pass.
+    double lowest = low[0];
+    double highest = high[0];
+    for (int i = 0; i < c; ++i) {
+        lowest = std::min(lowest, low[i]);
+        highest = std::max(highest, high[i]);
+        turnover[i] = std::min(kMaxTurnover, volume[i] / capital);
+    }
+    const Grid grid(lowest, highest);
     // Decay of the chips by bar i, as a logarithm; bar 0 meets no chips.
     const auto decayLog = [&](int i) { return i > 0 ? std::log(1 - turnover[i]) : 0.0; };
 
     all_->clear(grid.count);
-    past_->clear(grid.count);
+    if (age > 0) past_->clear(grid.count);
     double pastDecayLog = 0;  // decay of the bars after the one the older chips end at
     for (int i = 0; i < c; ++i) {
         all_->take(low[i], high[i], turnover[i], i > 0, grid);

@@ -4,12 +4,13 @@
 // The range from the lowest low to the highest high of all bars is cut into at most 501
 // buckets, each at least 0.01 wide.
 //
-// A bar costs O(its buckets · log buckets) and a reading O(log buckets), not O(buckets): the
-// decay is kept as one factor for all buckets, and the sums of the buckets by a Fenwick tree.
-// The readings agree with summing the buckets one by one to the rounding of the sums.
+// A bar costs O(its buckets) and a reading O(the buckets between it and the reading before),
+// not O(buckets): the decay is kept as one factor for all buckets, and the sums from the lowest
+// bucket are read at a cursor that walks from reading to reading. The readings agree with
+// summing the buckets one by one to the rounding of the sums.
 //
 // Each calculation starts again from the oldest bar and writes one value per bar from the
-// first valid bar of its argument on; nothing but the bucket storage is kept between calls.
+// first valid bar of its argument on; nothing but storage is kept between calls.
 // A capital below 1 is replaced by the volume of the latest 220 bars divided by 100; when that
 // is 0 as well no turnover exists, and every value written is the missing value.
 #pragma once
@@ -18,6 +19,7 @@
 #include "formula/series.h"
 
 #include <memory>
+#include <vector>
 
 namespace formula {
 
@@ -61,6 +63,8 @@ private:
 
     std::unique_ptr<Chips> all_;
     std::unique_ptr<Chips> past_;
+    // The turnover of each bar, kept for the next call.
+    std::vector<double> turnover_;
 };
 
 }  // namespace formula

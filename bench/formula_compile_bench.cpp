@@ -1,0 +1,115 @@
+// Compiling a flat chain of operators: S:C+C+...+C; and S:C AND C AND ... AND C; of 20,000 to
+// 150,000 terms, each beside a reference measured in the same run: a tight loop that reads the
+// same text byte by byte and writes the same postfix code (a push of the close per term, the
+// operator after every term but the first) into a plain array of 8-byte instructions. The time
+// must grow with the number of terms, as the reference's does. The compiler holds at most
+// 256,000 instructions: a chain of 150,000 terms (300,000 instructions) is refused as too long
+// once the code is full, after 128,000 terms; its figure is the time to that refusal. Before
+// measuring, each compile is checked to give its error (none, or too long), and the code of a
+// chain that compiles is checked against the reference's instruction count.
+#include "bench_main.h"
+
+#include "formula/errors.h"
+#include "formula/formula.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace formula;
+
+namespace {
+
+constexpr int kCodeLimit = 256000;
+
+enum class Chain { sum, conjunction };
+
+std::string chainText(Chain chain, int terms) {
+    const std::string op = chain == Chain::sum ? "+C" : " AND C";
+    std::string text = "S:C";
+    text.reserve(text.size() + op.size() * static_cast<std::size_t>(terms) + 1);
+    for (int k = 1; k < terms; ++k) text += op;
+    text += ";";
+    return text;
+}
+
+// The chain's instructions and the store of S: the code holds them up to the limit.
+int expectedError(int terms) { return 2 * terms > kCodeLimit ? kErrCodeTooLong : 0; }
+
+// The reference: the chain's text read once, byte by byte, into postfix code; C pushes the
+// close, + or AND joins the term that follows to the terms before. Returns the instructions
+// written, or -1 when they would pass the limit.
+int plainChainCode(const std::string& text, std::vector<std::uint64_t>& code) {
+    constexpr std::uint64_t kPushClose = 1;
+    constexpr std::uint64_t kJoin = 2;
+    std::size_t count = 0;
+    bool joinPending = false;
+    const char* p = text.c_str() + 2;  // after "S:"
+    for (;; ++p) {
+        const char c = *p;
+        if (c == ';' || c == 0) break;
+        if (c == 'C') {
+            if (count + 1 + (joinPending ? 1 : 0) > code.size()) return -1;
+            code[count++] = kPushClose;
+            if (joinPending) code[count++] = kJoin;
+            joinPending = false;
+        } else if (c == '+') {
+            joinPending = true;
+        } else if (c == 'A' && std::strncmp(p, "AND", 3) == 0) {
+            joinPending = true;
+            p += 2;
+        }
+    }
+    return static_cast<int>(count);
+}
+
+void reference(benchmark::State& state, Chain chain) {
+    const int terms = static_cast<int>(state.range(0));
+    const std::string text = chainText(chain, terms);
+    std::vector<std::uint64_t> code(kCodeLimit);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plainChainCode(text, code));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * terms);
+}
+
+void compile(benchmark::State& state, Chain chain) {
+    static std::map<std::pair<Chain, std::int64_t>, benchsupport::FailureLatch> failures;
+    benchsupport::FailureLatch& failure = failures[{chain, state.range(0)}];
+    if (failure.failedBefore(state)) return;
+    const int terms = static_cast<int>(state.range(0));
+    const std::shared_ptr<CFormula> formula = makeFormula(kIndicatorType);
+    formula->setName("CHAIN");
+    formula->setSource(chainText(chain, terms));
+    int column = 0, reserved = 0, line = 0;
+    const int error = formula->compile(column, reserved, line);
+    if (error != expectedError(terms)) return failure.fail(state, "the chain compiles with error " + std::to_string(error));
+    std::vector<std::uint64_t> code(kCodeLimit);
+    if (error == 0 && formula->getInstructionCount() != plainChainCode(formula->getSource(), code) + 1)
+        return failure.fail(state, "the chain's code is not one push per term and one operator per join");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formula->compile(column, reserved, line));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * terms);
+}
+
+void chainSizes(benchmark::internal::Benchmark* b) {
+    for (const int terms : {20000, 40000, 80000, 125000, 150000}) b->Arg(terms);
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(reference, Reference_flat_sum, Chain::sum)->Apply(chainSizes);
+BENCHMARK_CAPTURE(compile, Compile_flat_sum, Chain::sum)->Apply(chainSizes);
+BENCHMARK_CAPTURE(reference, Reference_AND_chain, Chain::conjunction)->Apply(chainSizes);
+BENCHMARK_CAPTURE(compile, Compile_AND_chain, Chain::conjunction)->Apply(chainSizes);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
