@@ -62,6 +62,7 @@ void StartupSequence::initialise(const juce::String& appName) {
     QV_PROGRAM_LOG(Info, "start: " << appName.toStdString());
     // Before any store is read or written.
     removeSaveLeftovers();
+    loopEndWake = std::make_unique<LoopEndWake>();
     startSignalWatch();
     queuedXEvents = std::make_unique<QueuedXEventsWatch>();
     // The skins first: every window draws with the stored one, the settings notice included.
@@ -76,7 +77,7 @@ void StartupSequence::initialise(const juce::String& appName) {
     startup_notices::collectSetAsideStores(*formulas);
 
     // The quit procedure ends the program through the message loop.
-    account_services::setApplicationExit({nullptr, nullptr, quit, [this] { logOut(); }});
+    account_services::setApplicationExit({nullptr, nullptr, [this] { endLoop(); }, [this] { logOut(); }});
     showLoginPage(true);
     if (juce::SystemStats::getEnvironmentVariable(kGuestLoginVariable, {}) == "1")
         account_services::clickGuestLogin(*loginPage);  // runs from the message loop, once the page shows
@@ -119,7 +120,13 @@ void StartupSequence::loginCancelled() {
     // The page may be inside its own call: it goes with the rest at shutdown.
     if (loginWindow != nullptr)
         account_services::hideLoginWindow(*loginWindow);
+    endLoop();
+}
+
+void StartupSequence::endLoop() {
     quit();
+    if (loopEndWake != nullptr)
+        loopEndWake->keepAwake();
 }
 
 void StartupSequence::logOut() {
@@ -150,10 +157,10 @@ void StartupSequence::startSignalWatch() {
     // A desktop logout or a kill sends SIGTERM: the program ends as if the user had closed it,
     // through the message loop and the shutdown that saves the user's state.
     // A formula run under way on the message thread ends at once, so that the loop gets to it.
-    signalWatch = std::make_unique<platform::TerminationSignals>([endLoop = quit](int signal) {
+    signalWatch = std::make_unique<platform::TerminationSignals>([this](int signal) {
         QV_PROGRAM_LOG(Info, "signal " << signal << " received, shutting down");
         formula::stopAllRuns();
-        juce::MessageManager::callAsync(endLoop);
+        juce::MessageManager::callAsync([this] { endLoop(); });
     });
     if (!signalWatch->active())
         QV_PROGRAM_LOG(Error, "termination signals are not watched: " << signalWatch->error());
@@ -168,7 +175,8 @@ void StartupSequence::startUpgradeLauncher() {
     });
     auto* launcher = upgradeLauncher.get();
     account_services::setApplicationExit({[launcher] { return launcher->getUpgradeState(); },
-                                          [launcher] { launcher->endUpgradeProgram(); }, quit, [this] { logOut(); }});
+                                          [launcher] { launcher->endUpgradeProgram(); }, [this] { endLoop(); },
+                                          [this] { logOut(); }});
 }
 
 void StartupSequence::shutdown() {
@@ -197,4 +205,5 @@ void StartupSequence::shutdown() {
     QV_PROGRAM_LOG(Info, "shut down");
     queuedXEvents.reset();
     signalWatch.reset();
+    loopEndWake.reset();
 }

@@ -1,6 +1,8 @@
 // The program's road from start to the main window and back:
 //  initialise: the program log, the watch of termination signals (SIGTERM, SIGINT and SIGHUP end
-//    the message loop, so the shutdown below runs), the watch of X events left in Xlib's queue
+//    the message loop, so the shutdown below runs), the wake that keeps the message loop awake
+//    once it is asked to end (every way of quitting ends it at once, from inside a message or a
+//    modal loop too), the watch of X events left in Xlib's queue
 //    (so that a click or a close is handled without waiting for the next event), a notice when the settings file could not
 //    be read, the data module (Qvdata_init), the skins, the formula store and the login page of
 //    this build in a window of its own;
@@ -33,6 +35,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "account/account_services.h"
+#include "look/desktop/loop_end_wake.h"
 #include "look/desktop/queued_x_events.h"
 
 namespace platform {
@@ -82,6 +85,8 @@ public:
     void logOut();
 
 private:
+    // Asks the message loop to end and keeps it awake until it has.
+    void endLoop();
     void showLoginPage(bool loadMarketData);
     void closeMainWindowForLogout();
     void releaseLoginPage();
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<platform::UpgradeLauncher> upgradeLauncher;
     std::unique_ptr<platform::TerminationSignals> signalWatch;
+    std::unique_ptr<LoopEndWake> loopEndWake;
     std::unique_ptr<QueuedXEventsWatch> queuedXEvents;
     std::shared_ptr<login> loginPage;
     std::shared_ptr<CNonModalDialog> loginWindow;

@@ -31,9 +31,13 @@ PointerScript& PointerScript::then(const char* what, std::function<bool()> ready
     return *this;
 }
 
-bool PointerScript::run(int timeLimitMs) {
+void PointerScript::start(int timeLimitMs) {
     deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeLimitMs);
     startTimer(5);
+}
+
+bool PointerScript::run(int timeLimitMs) {
+    start(timeLimitMs);
     auto* messages = juce::MessageManager::getInstance();
     while (finished < steps.size() && juce::Time::getMillisecondCounter() < deadline)
         messages->runDispatchLoopUntil(10);

@@ -36,6 +36,10 @@ public:
     // Runs the steps; false when a step was still waiting at the time limit (every menu still open
     // is then dismissed and every modal loop ended). stuckAt() names that step.
     bool run(int timeLimitMs = 5000);
+    // Starts the steps and returns: the loop the caller runs then takes them, as far as the time
+    // limit (the program's own loop, which may end on a step).
+    void start(int timeLimitMs);
+    bool finishedAll() const { return finished == steps.size(); }
     const char* stuckAt() const;
 
 private:

@@ -17,6 +17,12 @@
 //             its 确定 clicked by a press and release that come from the X server as a user's do,
 //             the pointer left where it was, first moved outside the windows, or first moved over
 //             the button.
+//   menu-clicks
+//             the same login; the account menu opened by a click on the photo, "退出系统" chosen
+//             in it by keys (Up, Return) and its 确定 clicked, all through the X server as a
+//             user's are, and nothing after that.
+//   sigterm-dialog
+//             the same login; "退出系统" chosen and SIGTERM sent while its question is open.
 //   formula   the same login; on SH600000's K-line page a user indicator that never ends
 //             (WHILE 1 DO) is placed: its run is stopped, its pane says "公式运行超时" (pictures
 //             session_formula_timeout in both skins), and so does the title row for such an
@@ -29,13 +35,15 @@
 //             while the replies come (the keyboard search opens on a digit and goes on Escape),
 //             grows by less than 1 GB, its chart holds its bars in rising time, each once, about
 //             10,000 at most, and it quits by SIGTERM while they come.
-// Each way of quitting must end the message loop as the program's does (the dispatch loop is
-// stopped and must return, whatever the pointer does) and the shutdown must follow; the time from
-// the answer to the end of the shutdown is said on standard output.
+// Each way of quitting must end the message loop as the program's does: the quitting runs inside
+// the loop the program runs (JUCE's, at the top), which must return once asked, whatever the
+// pointer does, and the shutdown must follow; the time from the quit asked to the loop's end and
+// to the end of the shutdown is said on standard output.
 // Pictures of each step in both skins into the output folder: session_<step>.png.
 // Run under an X server (Xvfb does):
 //
-//     qv_session_run <output folder> accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog
+//     qv_session_run <output folder> accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog|
+//                    menu-clicks|sigterm-dialog
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -57,6 +65,7 @@
 #include "shell/commands/menu_commands.h"
 #include "frame/components/component_mgr.h"
 #include "frame/components/recent_browse.h"
+#include "frame/menu/main_menu_component.h"
 #include "look/constants/app_constants.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/dialogs/message_components.h"
@@ -85,6 +94,7 @@
 #include "../../test_support/demo_login.h"
 #include "../../test_support/live_shooter.h"
 #include "../../test_support/outside_x_events.h"
+#include "../../test_support/pointer_script.h"
 #include "../../test_support/real_input.h"
 #include "../../test_support/screenshot_program.h"
 #include "look/text/utf8.h"
@@ -108,8 +118,10 @@ constexpr float defaultRsi = 6.0f;
 // The program as its main runs it: the quit request is recorded and stops the dispatch loop, as
 // the application's quit does.
 struct Program {
-    bool quitAsked = false;
+    std::atomic<bool> quitAsked{false};
+    std::chrono::steady_clock::time_point askedAt;
     StartupSequence startup{[this] {
+        askedAt = std::chrono::steady_clock::now();
         quitAsked = true;
         juce::MessageManager::getInstance()->stopDispatchLoop();
     }};
@@ -346,12 +358,20 @@ bool seesNoneOfIt(Program& program, const juce::File& output) {
            check(firstRsiParameter(program, output) == defaultRsi, "the guest's RSI has its default 6");
 }
 
-// Fails the run when the watched step is not over within quitTimeoutMs: a dispatch loop that
-// does not return cannot say so itself.
+// Fails the run when the program was not asked to quit within loginTimeoutMs, or its loop had not
+// returned within quitTimeoutMs of that: a loop that does not return cannot say so itself.
 class QuitWatch {
 public:
-    explicit QuitWatch(const char* way) : watcher([this, way] {
+    QuitWatch(const char* way, const std::atomic<bool>& asked) : watcher([this, way, &asked] {
         std::unique_lock<std::mutex> lock(mutex);
+        const auto check = std::chrono::milliseconds(50);
+        for (auto waited = std::chrono::milliseconds(0); !over && !asked; waited += check) {
+            if (waited.count() >= loginTimeoutMs) {
+                std::cerr << "the program was not asked to quit by " << way << " within " << loginTimeoutMs << " ms\n";
+                std::_Exit(1);
+            }
+            ended.wait_for(lock, check);
+        }
         if (!ended.wait_for(lock, std::chrono::milliseconds(quitTimeoutMs), [this] { return over; })) {
             std::cerr << "the program did not end within " << quitTimeoutMs << " ms of quitting by " << way << "\n";
             std::_Exit(1);
@@ -373,33 +393,35 @@ private:
     std::thread watcher;
 };
 
-// Quits the way given: the dispatch loop must return (the pointer stays where it is) and the
-// shutdown run; says how long that took from the answer on.
+// Quits the way given: act starts the quitting, which goes on inside the program's loop; the loop
+// must return once the quit is asked, with nothing more from the pointer or the keys, and the
+// shutdown run. Says how long that took.
 bool quitBy(Program& program, const char* way, const std::function<void()>& act) {
     const auto started = std::chrono::steady_clock::now();
     act();
-    if (!waitFor([&] { return program.quitAsked; }, quitTimeoutMs))
-        return fail(juce::String("the program was not asked to quit by ") + way);
-    const auto asked = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point loopEnded;
     {
-        const QuitWatch watch(way);
+        const QuitWatch watch(way, program.quitAsked);
         juce::MessageManager::getInstance()->runDispatchLoop();
         loopEnded = std::chrono::steady_clock::now();
-        program.shutdown();
     }
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    if (!program.quitAsked)
+        return fail(juce::String("the program's loop ended without a quit by ") + way);
+    program.shutdown();
     const auto ms = [](auto from, auto to) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
     };
     const auto ended = std::chrono::steady_clock::now();
-    std::cout << "quit by " << way << " in " << ms(started, ended) << " ms (asked after " << ms(started, asked)
-              << " ms, the loop ended " << ms(asked, loopEnded) << " ms later, the shutdown took "
+    std::cout << "quit by " << way << " in " << ms(started, ended) << " ms (asked after " << ms(started, program.askedAt)
+              << " ms, the loop ended " << ms(program.askedAt, loopEnded) << " ms later, the shutdown took "
               << ms(loopEnded, ended) << " ms)\n";
     return true;
 }
 
 // "退出系统" chosen in the account menu, carried out once the menu's click is over (as the menu
-// does), and the question answered by answer (by default "确定" given straight to the dialog).
+// does), and the question answered by answer (by default "确定" given straight to the dialog) from
+// the program's loop.
 void quitThroughMenu(Program& program,
                      CQvCommonDialog::ModalLoopHook answer = [](CQvCommonDialog& dialog) { dialog.exitModalState(1); }) {
     CQvCommonDialog::setModalLoopHook(std::move(answer));
@@ -407,8 +429,6 @@ void quitThroughMenu(Program& program,
     entry.menu_name = utf8("退出系统");
     auto& commands = program.content().getMenuCommands();
     juce::MessageManager::callAsync([&commands, entry] { commands.menuItemChosen(entry); });
-    waitFor([&] { return program.quitAsked; }, quitTimeoutMs);
-    CQvCommonDialog::setModalLoopHook(nullptr);
 }
 
 enum class Pointer { still, outside, overButton };
@@ -545,7 +565,7 @@ bool endlessFormulas(const juce::File& output) {
          check(formula::runsStopped(), "the signal stopped the formula runs");
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(placed - signalled);
     std::cout << "the formula run ended " << took.count() << " ms after SIGTERM\n";
-    return (waitFor([&] { return program.quitAsked; }, quitTimeoutMs) ||
+    return (waitFor([&] { return program.quitAsked.load(); }, quitTimeoutMs) ||
             fail("the program did not quit by SIGTERM while a formula ran")) &&
            ok;
 }
@@ -684,6 +704,63 @@ bool quitByClick(Pointer pointer) {
     return quitBy(program, "a click on 确定", [&program, pointer] { quitThroughMenuByClick(program, pointer); });
 }
 
+// The showing dialog frame of that title; null when none shows.
+CQvCommonDialog* dialogTitled(const juce::String& title) {
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* dialog = dynamic_cast<CQvCommonDialog*>(juce::TopLevelWindow::getTopLevelWindow(i)))
+            if (dialog->getName() == title && dialog->isShowing())
+                return dialog;
+    return nullptr;
+}
+
+// The quit question's 确定 once it shows with the keys; null before.
+juce::Button* quitQuestionsOk() {
+    auto* dialog = dialogTitled(utf8("提示"));
+    auto* content = dialog != nullptr ? dynamic_cast<CBaseMessageComponent*>(dialog->getContentComponent()) : nullptr;
+    return content != nullptr && dialog->isCurrentlyModal(false) && dialog->hasKeyboardFocus(true)
+               ? &content->getOkButton()
+               : nullptr;
+}
+
+// "退出系统" through the account menu by the user's own pointer and keys (the X server's), the
+// steps going on inside the program's loop; nothing comes from the pointer or the keys after 确定.
+bool quitByMenuClicks() {
+    if (!real_input::available())
+        return fail("the X server has no test extension");
+    Program program;
+    if (!logInAsBefore(program))
+        return false;
+    PointerScript script;
+    script.then("the photo is clicked",
+                [&] { return program.window().isShowing(); },
+                [&] {
+                    const auto photo = program.content().getMainMenu()->getButtonScreenBounds(photoCode).getCentre();
+                    real_input::clickAt(photo.x, photo.y);
+                });
+    script.then("退出系统 is chosen by keys in the account menu",
+                [] { return PointerScript::modalPeer() != nullptr; },
+                [] {
+                    real_input::pressKey("Up");
+                    real_input::pressKey("Return");
+                });
+    script.then("确定 is clicked", [] { return quitQuestionsOk() != nullptr; },
+                [] {
+                    const auto ok = quitQuestionsOk()->getScreenBounds().getCentre();
+                    real_input::clickAt(ok.x, ok.y);
+                });
+    return quitBy(program, "clicks through the account menu", [&script] { script.start(loginTimeoutMs); }) &&
+           (script.finishedAll() || fail(juce::String("the quitting stopped at: ") + script.stuckAt()));
+}
+
+// SIGTERM while the quit question of "退出系统" is open: the dialog's loop and the program's end.
+bool quitBySignalInDialog() {
+    Program program;
+    if (!logInAsBefore(program))
+        return false;
+    return quitBy(program, "SIGTERM while a dialog is open",
+                  [&program] { quitThroughMenu(program, [](CQvCommonDialog&) { std::raise(SIGTERM); }); });
+}
+
 bool quitAfterLogin(const juce::File& output, bool altF4) {
     Program program;
     if (!logInAsBefore(program))
@@ -704,13 +781,18 @@ int main(int argc, char* argv[]) {
     const juce::String mode = argc == 3 ? argv[2] : "";
     const std::map<juce::String, Pointer> clicks{
         {"click-still", Pointer::still}, {"click-outside", Pointer::outside}, {"click-dialog", Pointer::overButton}};
+    const std::map<juce::String, std::function<bool()>> quits{{"menu-clicks", quitByMenuClicks},
+                                                               {"sigterm-dialog", quitBySignalInDialog}};
     if (mode != "accounts" && mode != "altf4" && mode != "sigterm" && mode != "formula" && mode != "damaged" &&
-        clicks.count(mode) == 0) {
+        clicks.count(mode) == 0 && quits.count(mode) == 0) {
         std::cerr << "usage: qv_session_run <output folder> "
-                     "accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog\n";
+                     "accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog|menu-clicks|"
+                     "sigterm-dialog\n";
         return 2;
     }
-    return runScreenshotProgram(2, argv, "qv_session_run", [mode, &clicks](const juce::File& output) {
+    return runScreenshotProgram(2, argv, "qv_session_run", [mode, &clicks, &quits](const juce::File& output) {
+        if (quits.count(mode) != 0)
+            return quits.at(mode)();
         if (mode == "formula")
             return endlessFormulas(output);
         if (mode == "damaged")
