@@ -117,7 +117,8 @@ private:
     void moveCrosshair(bool left);
     void changeDays(int days);
     void reloadDays();
-    void showContextMenu();
+    // Opens the context menu at the screen point.
+    void showContextMenu(juce::Point<int> screenPoint);
     void pageThroughCodes(int direction);
     void refreshWatchListState();
     // Adds to or removes from the group and tells the outcome in the bubble.
