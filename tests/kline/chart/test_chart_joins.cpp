@@ -216,6 +216,47 @@ TEST_F(ChartTest, AClosedPreviewGivesEachPaneBackTheIndicatorItShowed) {
     }
 }
 
+// A preview, from the main window or from the editor opened on the pane, is the chart's own copy
+// kept as a stored formula is kept, not under the editor's modified mark, under which the engine
+// read it anew and ran it whole at every push (seconds a push for a long formula on a live chart).
+// A push then shows its value.
+TEST_F(ChartTest, APreviewIsKeptAsAStoredFormulaAndFollowsPushes) {
+    StoredFormula sub("JOINSUB", 0, false, 5);
+    ScriptedFormulaWindows windows;
+    windows.editorAction = [](FormulaEditorListener& listener, formula::CFormula&) {
+        const auto written = compiled(0, "JOINNEW", "A:C+N;", {{"N", 2}});
+        listener.previewFormula(written.get());
+    };
+    struct Case {
+        const char* route;
+        std::function<void(Qv_KChart&)> preview;
+    };
+    const Case cases[] = {
+        {"the main window", [](Qv_KChart& chart) { chart.previewFormula(compiled(0, "JOINNEW", "A:C+N;", {{"N", 2}})); }},
+        {"the editor",
+         [](Qv_KChart& chart) {
+             chart.getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editSource, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        auto chart = makeChart(juce::JSON::parse(juce::String(R"({"ArchiveName": "join_kept_)") +
+                                                 juce::String(static_cast<int>(&c - cases)) +
+                                                 R"(", "SubChart": ["JOINSUB"]})"));
+        showBars(*chart, "SH600000");
+        chart->getSubPane(0)->setSelected(true);
+        c.preview(*chart);
+        auto& pane = *chart->getSubPane(0);
+        ASSERT_NE(pane.getData()->getFormula(), nullptr);
+        EXPECT_EQ(pane.getFormulaName(), formula::utf8ToGbk("JOINNEW"));
+        EXPECT_FALSE(pane.getData()->getFormula()->isModified());
+
+        service->answer(chart->getData().getSubscriptionId(), {bar("SH600000", 150, 150, 160.5)}, chart->getPeriodIndex());
+        deliverPostedMessages();
+        EXPECT_EQ(lastValue(pane), 162.5);
+    }
+}
+
 // "更多指标…", and the tab bar's "更多指标" and "设置常用", open the manager as a picker with
 // "设为常用"; the chosen formula goes where a tab's would.
 TEST_F(ChartTest, MoreIndicatorsOpenTheManagerAsAPickerAndTheChoiceIsPlaced) {
