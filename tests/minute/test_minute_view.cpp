@@ -7,6 +7,7 @@
 #include "../app/test_support/scripted_watch_list.h"
 #include "../app/test_support/modal_dialogs.h"
 #include "../app/test_support/pointer_script.h"
+#include "../app/test_support/real_input.h"
 
 #include <cmath>
 #include <functional>
@@ -274,6 +275,62 @@ TEST_F(MinuteViewTest, MouseThroughTheWindowShowsLinesAndBoxAfterADoubleClick) {
         ASSERT_TRUE(out.openedOk());
         EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
         view->removeFromDesktop();
+    }
+}
+
+// Runs the message loop until the condition holds; false when a minute went by without it.
+bool runUntil(const std::function<bool()>& condition) {
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
+    while (!condition()) {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    return true;
+}
+
+// The context menu under the user's own right button, through the X server and the window: it
+// opens with its top left corner at the pointer, wherever in the chart the button went up.
+TEST_F(MinuteViewTest, ARealRightClickOpensTheMenuAtThePointer) {
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    auto view = makeView(false);
+    show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2, 10.3}}});
+    const juce::Point<int> windowAt{240, 160};
+    view->setTopLeftPosition(windowAt);
+    view->addToDesktop(0);
+    view->setVisible(true);
+    auto* peer = view->getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto window = reinterpret_cast<unsigned long>(peer->getNativeHandle());
+    ASSERT_TRUE(runUntil([&] { return real_input::settledAt(window, windowAt.x, windowAt.y); }));
+
+    auto& desktop = juce::Desktop::getInstance();
+    const auto shownMenu = [&desktop, &view]() -> juce::Component* {
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* shown = desktop.getComponent(i); shown != view.get() && shown->isShowing())
+                return shown;
+        return nullptr;
+    };
+    const struct {
+        const char* where;
+        juce::Point<int> local;
+    } cases[] = {
+        {"price pane, right half", {640, 180}},
+        {"price pane, near the left edge", {90, 120}},
+        {"lower pane", {420, 520}},
+    };
+    for (const auto& c : cases) {
+        const auto at = view->localPointToGlobal(c.local);
+        real_input::rightClickAt(at.x, at.y);
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (menu = shownMenu()) != nullptr; })) << c.where << ": no menu opened";
+        const auto top = menu->getScreenBounds().getTopLeft();
+        EXPECT_LE(std::abs(top.x - at.x), 2) << c.where << ": menu at " << top.toString() << ", pointer at " << at.toString();
+        EXPECT_LE(std::abs(top.y - at.y), 2) << c.where << ": menu at " << top.toString() << ", pointer at " << at.toString();
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE(runUntil([&] {
+            return desktop.getNumComponents() == 1 && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+        })) << c.where << ": the menu stayed";
     }
 }
 

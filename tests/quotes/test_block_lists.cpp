@@ -285,3 +285,60 @@ TEST_F(BlockListPage, AServerReorderingKeepsTheSelectedBlockAndShowsTheTop) {
     EXPECT_EQ(quotes.blockRequests().back().what, "股票/zov自定义/行业板块/银行");
     EXPECT_EQ(blocks.cancelled(), std::vector<int>{blocks.blockCodes()[0].id});
 }
+
+// A return to the page hands the new page the block chosen on the one left: it is selected and
+// linked (its members fill the list beside), whether its rows came before or after; a block no
+// longer listed leaves the first one selected.
+TEST(BlockListReturn, SelectsAndLinksTheBlockChosenBefore) {
+    const std::vector<ObjInfo> rows{row("B$991001", "银行"), row("B$991002", "券商"), row("B$991003", "医药生物")};
+    const auto fill = [&rows](RecordingFeed& quotes, CBlockListComponent& page) {
+        ASSERT_FALSE(quotes.blockRequests().empty());
+        page.getModel().onQuoteData(quotes.blockRequests().back().id, RequestKind::SecurityRows, 0,
+                                    reinterpret_cast<const char*>(rows.data()), static_cast<int>(rows.size() * sizeof(ObjInfo)));
+        deliverPostedMessages();
+    };
+    juce::var chosen;
+    {
+        RecordingBlockFeed blocks;
+        RecordingFeed quotes;
+        CBlockListComponent left("BlockList", blocks, quotes);
+        left.applyProperties(properties({}));
+        left.setBounds(0, 0, 800, 400);
+        left.setVisible(true);
+        EXPECT_TRUE(left.viewState().isVoid()) << "nothing chosen yet";
+        fill(quotes, left);
+        left.getTable().selectRow(2, false);
+        chosen = left.viewState();
+    }
+    const struct {
+        const char* what;
+        juce::var state;
+        bool rowsFirst;
+        int row;
+    } cases[] = {
+        {"rows after the return", chosen, false, 2},
+        {"rows before the return", chosen, true, 2},
+        {"a block no longer listed", utf8("保险"), false, 0},
+    };
+    for (const auto& c : cases) {
+        RecordingBlockFeed blocks;
+        RecordingFeed quotes;
+        RecordingComponent main{"MAINCOMPONENT"};
+        CBlockListComponent page("BlockList", blocks, quotes);
+        page.applyProperties(properties({}));
+        page.setBounds(0, 0, 800, 400);
+        page.setVisible(true);
+        if (c.rowsFirst)
+            fill(quotes, page);
+        page.restoreViewState(c.state);
+        if (!c.rowsFirst)
+            fill(quotes, page);
+        deliverPostedMessages();
+        ASSERT_FALSE(page.getTable().getSelectedRows().isEmpty()) << c.what;
+        EXPECT_EQ(page.getTable().getSelectedRows()[0], c.row) << c.what;
+        ASSERT_FALSE(main.received.empty()) << c.what;
+        const auto name = nameOf(rows[static_cast<std::size_t>(c.row)]);
+        EXPECT_EQ(main.received.back()["BlockPath"].toString(), utf8(both.c_str()) + "/" + name) << c.what;
+        EXPECT_EQ(page.viewState().toString(), name) << c.what;
+    }
+}

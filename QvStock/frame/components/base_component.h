@@ -90,6 +90,11 @@ public:
     virtual void onDataReloaded() {}
     // A formula is previewed on the page; true in the base. The content may keep the formula.
     virtual bool previewFormula(const formula::FormulaPtr& formula) { return true; }
+    // What the user chose on the component that a return to its page brings back (a list's
+    // chosen row); void, in the base, for nothing. restoreViewState is handed what viewState gave,
+    // once the page is built again.
+    virtual juce::var viewState() const { return {}; }
+    virtual void restoreViewState(const juce::var& state) {}
     // Shows the security.
     virtual void setCode(const juce::String& code) {}
     // The security the component shows, and its name; empty in the base.

@@ -234,6 +234,26 @@ bool BaseContent::previewFormula(const formula::FormulaPtr& formula) {
     return true;
 }
 
+juce::var BaseContent::collectViewStates() const {
+    juce::DynamicObject::Ptr states = new juce::DynamicObject();
+    forEachContent([&states](BaseComponent& c) {
+        const auto state = c.viewState();
+        if (!state.isVoid() && c.getComponentName().isNotEmpty())
+            states->setProperty(c.getComponentName(), state);
+    });
+    return states->getProperties().isEmpty() ? juce::var() : juce::var(states.get());
+}
+
+void BaseContent::restoreViewStates(const juce::var& states) {
+    if (!states.isObject())
+        return;
+    forEachContent([&states](BaseComponent& c) {
+        const auto state = c.getComponentName().isNotEmpty() ? states.getProperty(c.getComponentName(), {}) : juce::var();
+        if (!state.isVoid())
+            c.restoreViewState(state);
+    });
+}
+
 BaseComponent* BaseContent::findMainModule() const {
     if (first != nullptr || second != nullptr) {
         if (auto* found = first != nullptr ? first->findMainModule() : nullptr)

@@ -60,6 +60,10 @@ public:
     void resubscribeAll();
     void notifyDataReloaded();
     bool previewFormula(const formula::FormulaPtr& formula);
+    // The view states of the tree's contents (BaseComponent::viewState) by registered name; void
+    // when none keeps one. restoreViewStates hands each content of the tree its own.
+    juce::var collectViewStates() const;
+    void restoreViewStates(const juce::var& states);
 
     // The display state and minimized height of this pane's own content; 0 without one.
     int getLeafDisplayState() const;

@@ -11,6 +11,11 @@ void CBackQueue::push(const BackEntry& entry) {
     currentEntry = entry;
 }
 
+void CBackQueue::keepViewState(const juce::var& state) {
+    if (!currentEntry.page.empty())
+        currentEntry.viewState = state;
+}
+
 std::string CBackQueue::back() {
     for (;;) {
         if (history.empty()) {
@@ -23,7 +28,8 @@ std::string CBackQueue::back() {
             return {};
         // The page shown now is skipped without being opened again.
         if (entry.page == currentEntry.page ||
-            !listener->onBack(this, entry.page, entry.code, entry.blockPath, entry.typeLinkage, entry.sourceLinkage))
+            !listener->onBack(this, entry.page, entry.code, entry.blockPath, entry.typeLinkage, entry.sourceLinkage,
+                              entry.viewState))
             continue;
         currentEntry = entry;
         return entry.page;

@@ -10,13 +10,16 @@
 
 #include <juce_core/juce_core.h>
 
-// The request values of one shown page. Empty: empty texts and 0.
+// The request values of one shown page, and what the user had chosen on it when another page
+// replaced it (the page's view states, BaseContent::collectViewStates). Empty: empty texts, 0 and
+// a void state.
 struct BackEntry {
     std::string page;
     std::string code;
     juce::String blockPath;
     int typeLinkage = 0;
     juce::String sourceLinkage;
+    juce::var viewState;
 };
 
 class CBackQueue {
@@ -27,9 +30,11 @@ public:
     class Listener {
     public:
         virtual ~Listener() = default;
-        // Opens the page again without recording it; false when it can no longer be shown.
+        // Opens the page again without recording it, with what the user had chosen on it; false
+        // when it can no longer be shown.
         virtual bool onBack(CBackQueue* queue, const std::string& page, const std::string& code,
-                            const juce::String& blockPath, int typeLinkage, const juce::String& sourceLinkage) = 0;
+                            const juce::String& blockPath, int typeLinkage, const juce::String& sourceLinkage,
+                            const juce::var& viewState) = 0;
     };
 
     CBackQueue() = default;
@@ -40,6 +45,8 @@ public:
     // Makes the entry the current page; the previous current page goes into the history (the
     // oldest falls out beyond the limit). An empty page, or the page shown now, changes nothing.
     void push(const BackEntry& entry);
+    // Keeps what the user chose on the current page, for a return to it; nothing without one.
+    void keepViewState(const juce::var& state);
     // Opens the newest earlier page that the listener can show again (skipping the page shown
     // now) and makes it current; returns its page. With nothing left (or no listener) the result
     // is empty; an empty history also clears the current page.

@@ -332,6 +332,8 @@ void Qv_KChart::handleCommandMessage(int commandId) {
 bool Qv_KChart::previewFormula(const formula::FormulaPtr& formula) {
     if (formula == nullptr)
         return true;
+    // The copy is the chart's and stays as it is: a push runs only the bars it changed.
+    formula->clearModified();
     const int type = formula->getType();
     const bool onPricePane = type == formula::kSelectorType || type == formula::kTraderType ||
                              (formula->isMainChart() && (pricePane->isSelected() || subPanes->empty()));

@@ -429,15 +429,16 @@ void CK_MainBlock::reloadFormulaBlocks() {
 void CK_MainBlock::syncFormulaNames() {
     for (std::size_t i = 0; i < formulaBlocks.size();) {
         auto& block = *formulaBlocks[i];
-        const auto& formula = block.getData()->getFormula();
-        if (block.getFormulaName().empty()) {
+        // A block made for a preview alone goes; one that shows another formula than the store's
+        // of its name (a preview's, one renamed or deleted) takes that again.
+        if (block.getStoredName().isEmpty()) {
             const int type = block.getViewFormulaType();
             takeBlockAt(i);
             if (listener != nullptr)
                 listener->formulaRemoved(type);
             continue;
         }
-        if (formula == nullptr || formula->getName() != block.getFormulaName()) {
+        if (!block.showsStoredFormula()) {
             if (block.reload()) {
                 block.start();
                 if (listener != nullptr)

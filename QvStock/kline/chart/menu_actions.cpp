@@ -315,7 +315,10 @@ void ChartMenuActions::previewFormula(formula::CFormula* formula) {
     auto* block = chart.findSelectedBlock();
     if (block == nullptr || formula == nullptr)
         return;
-    block->setFormula(formula::FormulaPtr(formula->clone()));
+    formula::FormulaPtr copy(formula->clone());
+    // The copy is the chart's and stays as it is: a push runs only the bars it changed.
+    copy->clearModified();
+    block->setFormula(std::move(copy));
     block->start();
     if (block->isOverlay() && formula->isMainChart())
         showInLegend(*block);

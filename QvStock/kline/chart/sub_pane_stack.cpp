@@ -101,9 +101,9 @@ bool SubPaneStack::reloadFormulas(bool allSaved) {
     bool removed = false;
     for (int i = 0; i < size();) {
         auto& pane = at(i);
-        const auto& shown = pane.getData()->getFormula();
-        const bool reload = allSaved || pane.getFormulaName().empty() || shown == nullptr ||
-                            shown->getName() != pane.getFormulaName();
+        // A pane that shows another formula than the store's of its name (a preview's, one
+        // renamed or deleted) takes that again; one made for a preview alone goes.
+        const bool reload = allSaved || !pane.showsStoredFormula();
         if (reload && !pane.reload()) {
             removeAt(i);
             removed = true;

@@ -195,6 +195,13 @@ bool CFormulaBlock::reload() {
     return true;
 }
 
+bool CFormulaBlock::showsStoredFormula() const {
+    if (formulaName.isEmpty() || data->getFormula() == nullptr)
+        return false;
+    const auto* store = formulaStore != nullptr ? formulaStore : formula::CFormulaMgr::getInstance();
+    return store->findFormula(formulaName.toStdString()) == data->getFormula();
+}
+
 bool CFormulaBlock::reloadAndShowLearn() {
     const bool loaded = reload();
     updateLearnButton();

@@ -64,6 +64,12 @@ public:
     void loadFormula(const std::string& name);
     // Loads the formula of the name the block was loaded by again; false when there is none.
     bool reload();
+    // The name the block was loaded by (initWithName, loadFormula), which reload reads again;
+    // empty for a block made with a formula.
+    const juce::String& getStoredName() const { return formulaName; }
+    // Whether the block shows the store's formula of its stored name: not a formula handed to it
+    // (a preview's copy), nor one renamed or deleted since.
+    bool showsStoredFormula() const;
     bool reloadAndShowLearn();
     // Kind 1: the window moved (the range follows, no run); any other: a run.
     void refresh(int kind);

@@ -386,7 +386,7 @@ void MinuteView::mouseUp(const juce::MouseEvent& event) {
     const auto mods = event.mods.withoutMouseButtons();
     if (event.mods.isRightButtonDown() && !event.mods.isLeftButtonDown() && !event.mods.isMiddleButtonDown() &&
         !mods.isAnyModifierKeyDown() && !lite)
-        showContextMenu();
+        showContextMenu(event.getScreenPosition());
 }
 
 void MinuteView::showCross(bool show) {
@@ -496,10 +496,11 @@ juce::PopupMenu MinuteView::buildContextMenu() {
     return menu;
 }
 
-void MinuteView::showContextMenu() {
+void MinuteView::showContextMenu(juce::Point<int> screenPoint) {
+    // The menu opens beside the point the button was released at: a one-pixel area there.
     const auto options = juce::PopupMenu::Options()
                              .withTargetComponent(this)
-                             .withTargetScreenArea(juce::Rectangle<int>(juce::Desktop::getMousePosition(), {}))
+                             .withTargetScreenArea(juce::Rectangle<int>(screenPoint.x, screenPoint.y, 1, 1))
                              .withStandardItemHeight(24);
     juce::Component::SafePointer<MinuteView> self(this);
     buildContextMenu().showMenuAsync(options, [self](int id) {

@@ -121,7 +121,8 @@ private:
     void hidePointerLabels();
     void changeDays(int days);
     void reloadDays();
-    void showContextMenu();
+    // Opens the context menu at the screen point.
+    void showContextMenu(juce::Point<int> screenPoint);
     void pageThroughCodes(int direction);
     void refreshWatchListState();
     // Adds to or removes from the group and tells the outcome in the bubble.

@@ -136,6 +136,15 @@ void CBlockListComponent::selectionChanged(int, CTableView*) {
     selectedName = nameOf(row);
 }
 
+juce::var CBlockListComponent::viewState() const {
+    return selectedName.isNotEmpty() ? juce::var(selectedName) : juce::var();
+}
+
+void CBlockListComponent::restoreViewState(const juce::var& state) {
+    selectedName = state.toString();
+    restoreSelection();
+}
+
 void CBlockListComponent::openBlockAtRow(int row) {
     if (row < 0 || row >= static_cast<int>(rowCopy.size()))
         return;

@@ -1,7 +1,9 @@
 // The block list page: the member blocks of a block path (by default the industry and concept
 // blocks together), live. A security linkage with a "BlockPath" shows that path. Selecting a
 // block tells the linked components its path when the page is registered as "BlockList"; a
-// double click or Return opens the block's minute chart. The selected block stays selected across refills and server-side reorderings.
+// double click or Return opens the block's minute chart. The selected block stays selected across
+// refills and server-side reorderings, and comes back selected when the user returns to the page
+// (its view state).
 //
 // Message thread only (the page framework calls resubscribe there too).
 #pragma once
@@ -28,6 +30,10 @@ public:
     void cellDoubleClicked(CTableView*) override;
     void returnKeyPressed(CTableView*, int row) override;
     void selectionChanged(int lastSelectedRow, CTableView*) override;
+    // The selected block's name; void before one was selected.
+    juce::var viewState() const override;
+    // Selects the block of that name once it is listed, and links it.
+    void restoreViewState(const juce::var& state) override;
 
 private:
     // The block path of a member block: its own path when the data module knows it, else the

@@ -216,13 +216,15 @@ void MainContentComponent::showPage(const PageRequest& request, bool noHistory) 
         return;
     }
     QV_PROGRAM_LOG(Info, "page: " << request.name << " " << request.code.toStdString());
+    if (!noHistory && page != nullptr)
+        backQueue.keepViewState(page->collectViewStates());
     loadPage(request);
     current = request;
     const bool listed = CPageMgr::getInstance()->addPage(request.name, request.code, request.blockPath,
                                                          request.typeLinkage, request.sourceLinkage);
     if (listed && !noHistory)
         backQueue.push(BackEntry{request.name, request.code.toStdString(), request.blockPath, request.typeLinkage,
-                                 request.sourceLinkage});
+                                 request.sourceLinkage, {}});
     // The back button shows the history as it is now that the page is recorded.
     if (mainMenu != nullptr)
         mainMenu->updateBackButton();
@@ -247,12 +249,15 @@ void MainContentComponent::setCurrentPageTitle(const juce::String& title) {
 void MainContentComponent::goHome() { goBackInHistory(*this); }
 
 bool MainContentComponent::onBack(CBackQueue*, const std::string& pageName, const std::string& code,
-                                  const juce::String& blockPath, int typeLinkage, const juce::String& sourceLinkage) {
+                                  const juce::String& blockPath, int typeLinkage, const juce::String& sourceLinkage,
+                                  const juce::var& viewState) {
     if (pageName.empty())
         return true;
     if (!CPageMgr::getInstance()->hasPage(pageName))
         return false;
     showPage(PageRequest{pageName, utf8(code.c_str()), blockPath, typeLinkage, sourceLinkage}, true);
+    if (page != nullptr)
+        page->restoreViewStates(viewState);
     return true;
 }
 

@@ -149,7 +149,8 @@ public:
     // Replaces the page container and lays the page out; false when the layout file is missing
     // or is not JSON (the page area then stays empty).
     bool loadPage(const PageRequest& request);
-    // As the ShellHost showPage.
+    // As the ShellHost showPage. A page recorded in the history keeps what the user chose on the
+    // page it replaces, for a return to that page.
     void showPage(const PageRequest& request, bool noHistory);
     // The home page "home.json" with "SH000001", neither listed again nor recorded.
     void openHomePage();
@@ -161,8 +162,10 @@ public:
     void goHome() override;
 
     // ---- page history and tabs -----------------------------------------------------------------
+    // Shows the page again without recording it, and hands its contents what the user had chosen
+    // on them.
     bool onBack(CBackQueue* queue, const std::string& page, const std::string& code, const juce::String& blockPath,
-                int typeLinkage, const juce::String& sourceLinkage) override;
+                int typeLinkage, const juce::String& sourceLinkage, const juce::var& viewState) override;
     // The title of a security page's tab: the name of the security its main module shows (the
     // data module's name for its code when the module gives none); a page without a main
     // module, or one not shown now, has its own title from the page-title table.

@@ -22,6 +22,7 @@
 #include "shell/main/pushed_messages.h"
 #include "frame/pages/page_mgr.h"
 #include "frame/security/security_lookup.h"
+#include "look/text/utf8.h"
 #include "formula/formula_store.h"
 #include "test_support/component_messages.h"
 #include "test_support/content_doubles.h"
@@ -546,6 +547,54 @@ TEST_F(FormulaPreviewTest, ShowsOnTheKLinePageOfTheShownSecurityOrSaysItCannot) 
         formula.reset();
         EXPECT_EQ(probe->handed[0]->getName(), "MA2");
     }
+}
+
+// The main module of a page that keeps what the user chose on it (a list's chosen row).
+class ChoiceProbe : public BaseComponent {
+public:
+    explicit ChoiceProbe(const ContentRequest& request) : BaseComponent(request.name) {}
+    juce::var viewState() const override { return chosen.isEmpty() ? juce::var() : juce::var(chosen); }
+    void restoreViewState(const juce::var& state) override { chosen = state.toString(); }
+    juce::String chosen;
+};
+
+class PageChoicesTest : public MainContentTest {
+protected:
+    void SetUp() override {
+        MainContentTest::SetUp();
+        // Registered once per test program; a repeated run finds it there.
+        ContentFactory::getInstance().registerType(
+            "ChoiceProbe", ContentType().madeBy([](const ContentRequest& r) { return std::make_unique<ChoiceProbe>(r); }));
+        writePage("blocks.json", R"({"CONTENTNAME": "ChoiceProbe", "Archive": {"mainModule": true}})");
+    }
+    ChoiceProbe* shownProbe() const { return dynamic_cast<ChoiceProbe*>(content->getPage()->findMainModule()); }
+    void open(const char* page) { content->showPage({page, "SH600000", {}, 0, {}}, false); }
+    juce::String choiceAfterBack() {
+        content->getBackQueue().back();
+        const auto* probe = shownProbe();
+        return probe != nullptr ? probe->chosen : "(another page)";
+    }
+};
+
+// The user chose a block on the list, opened a member's chart and went back: the list comes back
+// at that block, however many pages stood between; a page opened afresh starts with no choice.
+TEST_F(PageChoicesTest, ABackToAPageBringsBackWhatTheUserChoseOnIt) {
+    open("blocks.json");
+    ASSERT_NE(shownProbe(), nullptr);
+    shownProbe()->chosen = utf8("医药生物");
+    open("min.json");
+    EXPECT_EQ(choiceAfterBack(), utf8("医药生物")) << "back from the next page";
+
+    shownProbe()->chosen = utf8("银行");
+    open("min.json");
+    open("news.json");
+    content->getBackQueue().back();
+    EXPECT_EQ(choiceAfterBack(), utf8("银行")) << "back over two pages, the choice changed after a return";
+
+    open("min.json");
+    open("blocks.json");
+    ASSERT_NE(shownProbe(), nullptr);
+    EXPECT_EQ(shownProbe()->chosen, "") << "a page opened anew";
 }
 
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {

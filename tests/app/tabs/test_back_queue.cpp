@@ -20,7 +20,7 @@ std::string pageName(int i) { return "page" + std::to_string(i) + ".json"; }
 class Reopener : public CBackQueue::Listener {
 public:
     bool onBack(CBackQueue*, const std::string& page, const std::string& code, const juce::String&, int,
-                const juce::String&) override {
+                const juce::String&, const juce::var&) override {
         reopened.push_back(page + ":" + code);
         return closed.count(page) == 0;
     }

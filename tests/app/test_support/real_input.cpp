@@ -119,6 +119,10 @@ bool settledAt(unsigned long window, int screenX, int screenY) {
     };
     if (hasProperty(root, "_NET_SUPPORTING_WM_CHECK") && !hasProperty(window, "WM_STATE"))
         return false;
+    // A window has its place from its making on; it shows once mapped.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
     int x = 0, y = 0;
     Window child = 0;
     return XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child) == True && x == screenX &&
@@ -133,14 +137,22 @@ bool available() {
     return XTestQueryExtension(connection.display, &eventBase, &errorBase, &major, &minor) == True;
 }
 
-void clickAt(int screenX, int screenY) {
+namespace {
+
+void clickButtonAt(unsigned int button, int screenX, int screenY) {
     Connection connection;
     if (connection.display == nullptr)
         return;
     XTestFakeMotionEvent(connection.display, -1, screenX, screenY, CurrentTime);
-    XTestFakeButtonEvent(connection.display, Button1, True, CurrentTime);
-    XTestFakeButtonEvent(connection.display, Button1, False, CurrentTime);
+    XTestFakeButtonEvent(connection.display, button, True, CurrentTime);
+    XTestFakeButtonEvent(connection.display, button, False, CurrentTime);
 }
+
+}  // namespace
+
+void clickAt(int screenX, int screenY) { clickButtonAt(Button1, screenX, screenY); }
+
+void rightClickAt(int screenX, int screenY) { clickButtonAt(Button3, screenX, screenY); }
 
 void type(const std::string& text) {
     Connection connection;

@@ -13,6 +13,8 @@ namespace real_input {
 bool available();
 // Moves the pointer to the screen position and clicks the left button there.
 void clickAt(int screenX, int screenY);
+// The same with the right button.
+void rightClickAt(int screenX, int screenY);
 // Types the text's characters (ASCII letters, digits and punctuation of the US keyboard).
 void type(const std::string& text);
 // Presses and releases one key, named as X names it ("Return", "Escape", "Tab").

@@ -127,7 +127,7 @@ public:
         if (auto* module = dynamic_cast<StandInContent*>(page->findMainModule()))
             module->code = code;
         if (CPageMgr::getInstance()->addPage(name, code, blockPath, typeLinkage, sourceLinkage) && !noHistory)
-            backQueue.push({name, code.toStdString(), blockPath, typeLinkage, sourceLinkage});
+            backQueue.push({name, code.toStdString(), blockPath, typeLinkage, sourceLinkage, {}});
     }
     BaseContent* getPage() override { return page.get(); }
     CBackQueue& getBackQueue() override { return backQueue; }
@@ -146,7 +146,7 @@ public:
     void openFormulaManager() override { ++formulaManagers; }
 
     bool onBack(CBackQueue*, const std::string& name, const std::string& code, const juce::String& blockPath,
-                int typeLinkage, const juce::String& sourceLinkage) override {
+                int typeLinkage, const juce::String& sourceLinkage, const juce::var&) override {
         if (name.empty())
             return true;
         if (!CPageMgr::getInstance()->hasPage(name))

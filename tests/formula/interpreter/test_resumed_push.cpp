@@ -357,4 +357,28 @@ TEST(ResumedPush, TooFewBarsRunWholeUntilTheyAreEnough) {
     EXPECT_TRUE(resumed.back());
 }
 
+// A formula just written in the editor carries the modified mark, under which a runner reads it
+// anew at every run; a copy cleared of it, as a chart keeps a previewed formula, is read once and
+// its pushes compute the changed bars alone, with the lines of a whole run.
+TEST(ResumedPush, ACopyClearedOfTheModifiedMarkResumes) {
+    const FormulaPtr edited = interp::compiledIndicator("S:C+C*2+O-L;M:MA(S,5);");
+    ASSERT_TRUE(edited->isModified());
+    const FormulaPtr copy(edited->clone());
+    copy->clearModified();
+    std::mt19937 random(23);
+    BarSetPtr bars = walkOf(random, 80);
+    CFormulaRunner runner;
+    runner.setBars(bars);
+    ASSERT_EQ(runner.run(copy), 0);
+    for (int push = 0; push < 4; ++push) {
+        _KLINEDATA changed = barOf(*bars, bars->size() - 1);
+        changed.ShouPanJia += 0.03 * (push + 1);
+        bars = push % 2 ? bars->append(nextBar(random, &changed)) : bars->replaceNewest(changed);
+        runner.setBars(bars);
+        ASSERT_EQ(runner.run(copy), 0);
+        EXPECT_TRUE(runner.lastRunResumed()) << "push " << push;
+        expectSameLines(runner, wholeRun(copy, bars), "push " + std::to_string(push));
+    }
+}
+
 }  // namespace

@@ -160,6 +160,103 @@ TEST_F(ChartTest, TheEditorsTestShowsTheCopyUntilTheEditorIsCancelled) {
     EXPECT_EQ(chart->getSubPane(0)->getFormulaName(), sub.gbkName);
 }
 
+// A preview from the main window's formula manager, or an editor it opened, shows in a pane;
+// once the manager or the editor closes without a save, each pane takes back the indicator it
+// showed before, and a pane that the preview alone made goes.
+TEST_F(ChartTest, AClosedPreviewGivesEachPaneBackTheIndicatorItShowed) {
+    StoredFormula sub("JOINSUB", 0, false, 5);
+    StoredFormula main("JOINMAIN", 0, true, 5);
+    const auto copyOf = [](const StoredFormula& stored, float n) {
+        formula::FormulaPtr copy(stored.formula->clone());
+        copy->params()[0].defaultValue = n;
+        return copy;
+    };
+    struct Case {
+        const char* what;
+        const char* layout;
+        std::function<formula::FormulaPtr()> preview;
+        int subPanesAfter;
+    };
+    const Case cases[] = {
+        {"a changed copy of the sub-pane's own formula", R"("SubChart": ["JOINSUB"])", [&] { return copyOf(sub, 13); }, 1},
+        {"a new formula in the sub-pane", R"("SubChart": ["JOINSUB"])",
+         [] { return compiled(0, "JOINNEW", "A:N;", {{"N", 21}}); }, 1},
+        {"a chart without sub-panes", R"("SubChart": [])", [] { return compiled(0, "JOINNEW", "A:N;", {{"N", 21}}); }, 0},
+        {"a changed copy of the price pane's formula", R"("SubChart": ["JOINSUB"], "MainChart": ["JOINMAIN"])",
+         [&] { return copyOf(main, 13); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto archive = juce::String("join_preview_") + juce::String(static_cast<int>(&c - cases));
+        auto chart = makeChart(
+            juce::JSON::parse(R"({"mainModule": true, "ArchiveName": ")" + archive + R"(", )" + c.layout + "}"));
+        showBars(*chart, "SH600000");
+        const auto preview = c.preview();
+        const bool onPricePane = preview->isMainChart();
+        chart->getPricePane().setSelected(onPricePane);
+        if (chart->getSubPaneCount() > 0)
+            chart->getSubPane(0)->setSelected(!onPricePane);
+        chart->previewFormula(preview);
+        auto* shown = chart->findSelectedBlock();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(lastValue(*shown), 5.0) << "the preview is shown";
+
+        chart->handleMessage(CallsMessage(component_messages::formulaEventText(FunctionNo::formulaManagerClosed)));
+        ASSERT_EQ(chart->getSubPaneCount(), c.subPanesAfter);
+        if (c.subPanesAfter > 0) {
+            EXPECT_EQ(chart->getSubPane(0)->getFormulaName(), sub.gbkName);
+            EXPECT_EQ(lastValue(*chart->getSubPane(0)), 5.0);
+        }
+        if (onPricePane) {
+            const auto& blocks = chart->getPricePane().getFormulaBlocks();
+            ASSERT_EQ(blocks.size(), 1u);
+            EXPECT_EQ(blocks.front()->getFormulaName(), main.gbkName);
+            EXPECT_EQ(lastValue(*blocks.front()), 5.0);
+        }
+    }
+}
+
+// A preview, from the main window or from the editor opened on the pane, is the chart's own copy
+// kept as a stored formula is kept, not under the editor's modified mark, under which the engine
+// read it anew and ran it whole at every push (seconds a push for a long formula on a live chart).
+// A push then shows its value.
+TEST_F(ChartTest, APreviewIsKeptAsAStoredFormulaAndFollowsPushes) {
+    StoredFormula sub("JOINSUB", 0, false, 5);
+    ScriptedFormulaWindows windows;
+    windows.editorAction = [](FormulaEditorListener& listener, formula::CFormula&) {
+        const auto written = compiled(0, "JOINNEW", "A:C+N;", {{"N", 2}});
+        listener.previewFormula(written.get());
+    };
+    struct Case {
+        const char* route;
+        std::function<void(Qv_KChart&)> preview;
+    };
+    const Case cases[] = {
+        {"the main window", [](Qv_KChart& chart) { chart.previewFormula(compiled(0, "JOINNEW", "A:C+N;", {{"N", 2}})); }},
+        {"the editor",
+         [](Qv_KChart& chart) {
+             chart.getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editSource, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        auto chart = makeChart(juce::JSON::parse(juce::String(R"({"ArchiveName": "join_kept_)") +
+                                                 juce::String(static_cast<int>(&c - cases)) +
+                                                 R"(", "SubChart": ["JOINSUB"]})"));
+        showBars(*chart, "SH600000");
+        chart->getSubPane(0)->setSelected(true);
+        c.preview(*chart);
+        auto& pane = *chart->getSubPane(0);
+        ASSERT_NE(pane.getData()->getFormula(), nullptr);
+        EXPECT_EQ(pane.getFormulaName(), formula::utf8ToGbk("JOINNEW"));
+        EXPECT_FALSE(pane.getData()->getFormula()->isModified());
+
+        service->answer(chart->getData().getSubscriptionId(), {bar("SH600000", 150, 150, 160.5)}, chart->getPeriodIndex());
+        deliverPostedMessages();
+        EXPECT_EQ(lastValue(pane), 162.5);
+    }
+}
+
 // "更多指标…", and the tab bar's "更多指标" and "设置常用", open the manager as a picker with
 // "设为常用"; the chosen formula goes where a tab's would.
 TEST_F(ChartTest, MoreIndicatorsOpenTheManagerAsAPickerAndTheChoiceIsPlaced) {

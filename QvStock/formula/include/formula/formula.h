@@ -124,6 +124,9 @@ public:
     // the custom file), stamps the modification time and sets the modified flag.
     void touch();
     bool isModified() const { return modified_; }
+    // For a copy that nobody changes in place (a preview shown on a chart): a runner re-reads a
+    // modified formula at every run, and keeps this one as it keeps a stored formula.
+    void clearModified() { modified_ = false; }
     std::int64_t getModifiedTime() const { return modifiedTime_; }
     // Sets the modification time without touching: the system file's writer stamps every
     // record with one fixed time, so the file does not depend on when it was made.
