@@ -9,12 +9,15 @@
 //    handed to the message thread by the same post through JUCE's queue as the chart's push and
 //    without it (the arithmetic only), and recomputed whole; the post alone, with no work in
 //    the message, so that each side's own work reads apart from the post, which costs what the
-//    machine's message queue costs;
+//    machine's message queue costs, and the first touch of a fresh page;
 //  - the first 300 new bars pushed onto a chart just made over 1,000, 10,000 and 100,000 bars,
 //    beside the 300 pushed after them: a push costs the bars it changes from the first on.
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -538,6 +541,27 @@ void BM_BarePostAlone(benchmark::State& state) {
         posts.pushAndWait();
 }
 BENCHMARK(BM_BarePostAlone)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The other part a figure owes to the machine: the first touch of a fresh page, which a push
+// pays whenever its arrays grow into new memory. Each iteration maps 64 pages, writes a byte
+// into each and gives them back; the time is per page.
+void BM_FirstTouchOfAFreshPage(benchmark::State& state) {
+    constexpr std::size_t kPages = 64;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (auto _ : state) {
+        void* block = mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) {
+            state.SkipWithError("no memory mapped");
+            return;
+        }
+        auto* bytes = static_cast<volatile char*>(block);
+        for (std::size_t i = 0; i < kPages; ++i)
+            bytes[i * page] = 1;
+        munmap(block, kPages * page);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPages));
+}
+BENCHMARK(BM_FirstTouchOfAFreshPage)->Unit(benchmark::kMicrosecond);
 
 void BM_BareNewestBarOfMaVolMacdArithmeticOnly(benchmark::State& state) { bareMaVolMacd(state, true, false); }
 BENCHMARK(BM_BareNewestBarOfMaVolMacdArithmeticOnly)->Iterations(300)->Unit(benchmark::kMicrosecond);
