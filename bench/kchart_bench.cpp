@@ -7,10 +7,17 @@
 //    sub-panes and the axes brought up to date), beside plain loops over the same bars in plain
 //    columns with the same push: MA, VOL and MACD brought up to date for the newest bar only,
 //    handed to the message thread by the same post through JUCE's queue as the chart's push and
-//    without it (the arithmetic only), and recomputed whole.
+//    without it (the arithmetic only), and recomputed whole; the post alone, with no work in
+//    the message, so that each side's own work reads apart from the post, which costs what the
+//    machine's message queue costs, and the first touch of a fresh page;
+//  - the first 300 new bars pushed onto a chart just made over 1,000, 10,000 and 100,000 bars,
+//    beside the 300 pushed after them: a push costs the bars it changes from the first on.
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -46,7 +53,7 @@ juce::Colour skinColour(int id) { return juce::LookAndFeel::getDefaultLookAndFee
 // A full chart of 2,000 daily bars showing the newest 300, MA over the candles, VOL and MACD
 // beneath. Painting is measured unbuffered: every iteration draws every pane.
 struct ChartUnderTest {
-    ChartUnderTest() {
+    explicit ChartUnderTest(int barCount = kBars) : bars(barCount) {
         juce::LookAndFeel::setDefaultLookAndFeel(&skin);
         folder.setAsCurrentWorkingDirectory();
         ChartEnvironment environment;
@@ -58,7 +65,7 @@ struct ChartUnderTest {
         chart->getPricePane().setDefaultCount(kVisible);
         chart->setSize(kWidth, kHeight);
         chart->setCode("SH600000");
-        deliver(randomWalk(kBars));
+        deliver(randomWalk(barCount));
         chart->getPricePane().setBufferedToImage(false);
         for (int i = 0; i < chart->getSubPaneCount(); ++i)
             chart->getSubPane(i)->setBufferedToImage(false);
@@ -88,6 +95,7 @@ struct ChartUnderTest {
         chart->paintEntireComponent(g, true);
     }
 
+    int bars;
     LookAndFeel_S1 skin;
     juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("kchart_bench", "");
     bool made = folder.createDirectory();
@@ -102,9 +110,12 @@ std::unique_ptr<ChartUnderTest>& holder() {
     return made;
 }
 
-ChartUnderTest& chart() {
-    if (holder() == nullptr)
-        holder() = std::make_unique<ChartUnderTest>();
+// The chart of barCount bars, made anew when the one held has another count.
+ChartUnderTest& chart(int barCount = kBars) {
+    if (holder() == nullptr || holder()->bars != barCount) {
+        holder().reset();
+        holder() = std::make_unique<ChartUnderTest>(barCount);
+    }
     return *holder();
 }
 
@@ -429,17 +440,22 @@ BENCHMARK(BM_BareJuceDrawingTheSameChart)->Unit(benchmark::kMicrosecond);
 
 // A new bar (newBar), or a new price for the newest bar (the usual push, many a minute). Every
 // run starts from a chart just made with the held bars, as the references start from those bars:
-// a chart grown by earlier runs would be measured against columns that did not grow.
-void pushedBar(benchmark::State& state, bool newBar) {
+// a chart grown by earlier runs would be measured against columns that did not grow. `settled`
+// pushes go before the timed ones, untimed.
+void pushedBar(benchmark::State& state, bool newBar, int barCount = kBars, int settled = 0) {
     holder().reset();
-    ChartUnderTest& c = chart();
+    ChartUnderTest& c = chart(barCount);
     _KLINEDATA bar = c.chart->getData().getBars().back();
-    for (auto _ : state) {
+    const auto push = [&] {
         if (newBar)
             bar.ShiJian += 86400;
         bar.ShouPanJia = bar.ShouPanJia == bar.KaiPanJia ? bar.KaiPanJia + 0.01 : bar.KaiPanJia;
         c.deliver({bar});
-    }
+    };
+    for (int i = 0; i < settled; ++i)
+        push();
+    for (auto _ : state)
+        push();
     const auto& volume = *c.chart->getSubPane(0)->getData();
     if (volume.getOutputValue(0, c.chart->getData().getSize() - 1, "FormulaData") !=
         static_cast<double>(c.chart->getData().getBars().back().ChengJiaoLiang))
@@ -451,6 +467,23 @@ BENCHMARK(BM_PushedBarToReadyToRepaint)->Iterations(300)->Unit(benchmark::kMicro
 
 void BM_PushedNewestBarToReadyToRepaint(benchmark::State& state) { pushedBar(state, false); }
 BENCHMARK(BM_PushedNewestBarToReadyToRepaint)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The first 300 new bars pushed onto a chart just made, and 300 more after those (the steady
+// cost), over 1,000, 10,000 and 100,000 bars: a push that pays for the history it lands on shows
+// as a first run dearer than the settled one, and growing with the bars.
+constexpr int kPushRun = 300;
+
+void BM_FirstPushedBarsOnChartJustMade(benchmark::State& state) {
+    pushedBar(state, true, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_FirstPushedBarsOnChartJustMade)->ArgName("bars")->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Iterations(kPushRun)->Unit(benchmark::kMicrosecond);
+
+void BM_PushedBarsAfterTheFirst300(benchmark::State& state) {
+    pushedBar(state, true, static_cast<int>(state.range(0)), kPushRun);
+}
+BENCHMARK(BM_PushedBarsAfterTheFirst300)->ArgName("bars")->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Iterations(kPushRun)->Unit(benchmark::kMicrosecond);
 
 // The references, over the same bars in plain columns, for a new bar and for a new price of the
 // newest bar: MA, VOL and MACD values for the newest bar only (the sums and averages before it
@@ -464,10 +497,10 @@ void bareMaVolMacd(benchmark::State& state, bool newBar, bool fullRecompute) {
     kline_bench::benchmarkPlainPushes(state, heldBars(), newBar, fullRecompute);
 }
 
-// Takes each push posted to it on the message thread.
+// Takes each push posted to it on the message thread; without work, it takes the message alone.
 class PostedPushes : public juce::MessageListener {
 public:
-    PostedPushes(const BarRun& bars, bool newBar) : pushes_(bars, newBar, false) {}
+    PostedPushes(const BarRun& bars, bool newBar, bool work = true) : pushes_(bars, newBar, false), work_(work) {}
 
     // Posts one push and runs the message loop until it has been taken.
     void pushAndWait() {
@@ -480,11 +513,13 @@ public:
 
 private:
     void handleMessage(const juce::Message&) override {
-        pushes_.push();
+        if (work_)
+            pushes_.push();
         ++taken_;
     }
 
     kline_bench::PlainPushes pushes_;
+    bool work_;
     int taken_ = 0;
 };
 
@@ -498,6 +533,35 @@ void barePostedMaVolMacd(benchmark::State& state, bool newBar) {
 
 void BM_BarePostedNewestBarOfMaVolMacd(benchmark::State& state) { barePostedMaVolMacd(state, true); }
 BENCHMARK(BM_BarePostedNewestBarOfMaVolMacd)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The post alone: a message posted through JUCE's queue and the loop run until it was handled.
+void BM_BarePostAlone(benchmark::State& state) {
+    PostedPushes posts(heldBars(), true, false);
+    for (auto _ : state)
+        posts.pushAndWait();
+}
+BENCHMARK(BM_BarePostAlone)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The other part a figure owes to the machine: the first touch of a fresh page, which a push
+// pays whenever its arrays grow into new memory. Each iteration maps 64 pages, writes a byte
+// into each and gives them back; the time is per page.
+void BM_FirstTouchOfAFreshPage(benchmark::State& state) {
+    constexpr std::size_t kPages = 64;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (auto _ : state) {
+        void* block = mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) {
+            state.SkipWithError("no memory mapped");
+            return;
+        }
+        auto* bytes = static_cast<volatile char*>(block);
+        for (std::size_t i = 0; i < kPages; ++i)
+            bytes[i * page] = 1;
+        munmap(block, kPages * page);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPages));
+}
+BENCHMARK(BM_FirstTouchOfAFreshPage)->Unit(benchmark::kMicrosecond);
 
 void BM_BareNewestBarOfMaVolMacdArithmeticOnly(benchmark::State& state) { bareMaVolMacd(state, true, false); }
 BENCHMARK(BM_BareNewestBarOfMaVolMacdArithmeticOnly)->Iterations(300)->Unit(benchmark::kMicrosecond);

@@ -74,6 +74,8 @@ bool sameUpToNewest(const formula::CDataArray& before, const formula::CDataArray
 CFormula_Data::CFormula_Data(CK_Data* source, CK_HistoryDataMgr* historyData)
     : CGraphBasicData(nullptr), sourceData(source), history(historyData) {
     period = static_cast<std::uint16_t>(source->getPeriod());
+    // The chart's bars take live pushes.
+    runner().setAwaitingPushes(true);
 }
 
 CFormula_Data::~CFormula_Data() = default;

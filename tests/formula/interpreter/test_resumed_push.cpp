@@ -304,6 +304,46 @@ TEST(ResumedPush, LinesNobodyHoldsAreTakenAgainTwoPushesLater) {
     EXPECT_EQ(lines[11], lines[9]);
 }
 
+// A runner awaiting pushes (a chart's) makes at its whole run the two lines per output that the
+// pushes take turns in, with room for the bars pushed after: from the first push on, a push
+// writes one of them in place (the host holding the other, as a chart holds what it shows),
+// its array not moved by appended bars, and the lines are those of a whole run.
+TEST(ResumedPush, AwaitedPushesWriteTheLinesTheWholeRunMade) {
+    const SystemStore store;
+    for (const char* name : {"MACD", "KDJ"}) {
+        const FormulaPtr f = store.find(name);
+        ASSERT_NE(f, nullptr);
+        std::mt19937 random(23);
+        BarSetPtr bars = walkOf(random, 500);
+        CFormulaRunner runner;
+        runner.setAwaitingPushes(true);
+        runner.setBars(bars);
+        ASSERT_EQ(runner.run(f), 0) << name;
+        expectSameLines(runner, wholeRun(f, bars), std::string(name) + ", the whole run");
+        std::vector<const FormulaLine*> lines = {runner.results().at(0).line.get()};
+        std::vector<const double*> arrays = {interp::lineData(runner, 0).values().data()};
+        CResults shown = runner.results();
+        for (int push = 0; push < 12; ++push) {
+            _KLINEDATA newest = barOf(*bars, bars->size() - 1);
+            newest.ShouPanJia += 0.01;
+            bars = push % 3 == 0 ? bars->append(nextBar(random, &newest)) : bars->replaceNewest(newest);
+            runner.setBars(bars);
+            ASSERT_EQ(runner.run(f), 0);
+            const std::string where = std::string(name) + ", push " + std::to_string(push);
+            ASSERT_TRUE(runner.lastRunResumed()) << where;
+            expectSameLines(runner, wholeRun(f, bars), where);
+            shown = runner.results();
+            lines.push_back(shown.at(0).line.get());
+            arrays.push_back(shown.at(0).line->data->values().data());
+        }
+        for (std::size_t run = 2; run < lines.size(); ++run) {
+            EXPECT_EQ(lines[run], lines[run - 2]) << name << ", run " << run;
+            EXPECT_EQ(arrays[run], arrays[run - 2]) << name << ", run " << run;
+            EXPECT_NE(lines[run], lines[run - 1]) << name << ", run " << run;
+        }
+    }
+}
+
 // Hosts that let go of a result only some pushes after it was handed out (a chart still
 // painting it): their lines keep their values, and the lines written again once they let go
 // are brought up to date with every bar changed since, appended ones included.

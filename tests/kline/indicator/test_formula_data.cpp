@@ -257,6 +257,25 @@ TEST_F(FormulaDataTest, ARerunTellsWhatAPushChanged) {
     }
 }
 
+// The chart's bars take live pushes: its whole run makes ready the lines the pushes write, so
+// that even the first pushes after it write lines in place instead of copying the history. The
+// run's line comes back at the second push, its array where it was.
+TEST_F(FormulaDataTest, TheSecondPushWritesTheLineOfTheWholeRunInPlace) {
+    Indicator chart(bars("SH600000", 1, 30), 30);
+    chart.data.setFormulaByName("MACD", &systemStore());
+    chart.data.run();
+    const auto line = [&] { return chart.data.getResults().at(0).line; };
+    // Watched, not held: a line held here would not be written again.
+    const std::weak_ptr<formula::FormulaLine> whole = line();
+    const double* array = line()->data->values().data();
+    chart.push(bar("SH600000", 31, 40, 41));
+    EXPECT_NE(line(), whole.lock());
+    chart.push(bar("SH600000", 32, 41, 42));
+    ASSERT_EQ(line(), whole.lock());
+    EXPECT_EQ(line()->data->values().data(), array);
+    EXPECT_EQ(line()->data->count(), 32);
+}
+
 // Random pushes as the chart takes them (a new price for the newest bar, a new bar with it or
 // alone, now and then past the range on show), the window sliding along: after each run the range
 // is, bit for bit, a fresh reading of the visible outputs, and the change told is what comparing

@@ -64,6 +64,12 @@ public:
     // run; the lines handed out are other lines with arrays of their own either way.
     int run(const std::shared_ptr<CFormula>& formula);
 
+    // Whether live pushes follow the runs (a chart's indicators): a whole run of a formula whose
+    // pushes are resumed then also makes ready what the first push takes, so that it costs what
+    // the later ones cost instead of the whole history's. Off by default: runs over one security
+    // after another (selection, jobs) would pay for it in time and memory without use.
+    void setAwaitingPushes(bool on) { awaitingPushes_ = on; }
+
     // Outputs of the last successful run, in order.
     const CResults& results() const { return results_; }
     int resultCount() const { return static_cast<int>(results_.size()); }
@@ -143,6 +149,7 @@ private:
     BarSetPtr lastRunBars_;
     bool resumed_ = false;
     int unchangedBars_ = 0;
+    bool awaitingPushes_ = false;
 };
 
 }  // namespace formula

@@ -346,6 +346,18 @@ bool SeriesResumer::sameAs(const CResults& results, const BarSet& bars) const {
     return true;
 }
 
+std::shared_ptr<FormulaLine> SeriesResumer::copyOf(const FormulaLine& line, int from, int count) {
+    auto out = std::make_shared<FormulaLine>();
+    std::vector<double>& values = out->data->values();
+    reserveForPushes(values, static_cast<std::size_t>(count));
+    values.assign(line.data->values().begin(), line.data->values().begin() + from);
+    out->data->setSize(count);
+    // The style alone: the line keeps its own array.
+    copyLineStyle(line, *out);
+    out->data->setFirstValid(line.data->firstValid());
+    return out;
+}
+
 const std::shared_ptr<FormulaLine>& SeriesResumer::lineFor(std::size_t k, int from, int count) {
     OutputLines& lines = lines_[k];
     const FormulaLine& last = *lines.newest;
@@ -362,37 +374,53 @@ const std::shared_ptr<FormulaLine>& SeriesResumer::lineFor(std::size_t k, int fr
         if (spare->agreeing < from)
             std::copy(lastValues.begin() + spare->agreeing, lastValues.begin() + from,
                       out->data->values().begin() + spare->agreeing);
+        copyLineStyle(last, *out);
+        out->data->setFirstValid(last.data->firstValid());
     } else {
-        out = std::make_shared<FormulaLine>();
-        std::vector<double>& values = out->data->values();
-        reserveForPushes(values, static_cast<std::size_t>(count));
-        values.assign(lastValues.begin(), lastValues.begin() + from);
-        out->data->setSize(count);
+        out = copyOf(last, from, count);
     }
-    // The style alone: the line keeps its own array.
-    copyLineStyle(last, *out);
-    out->data->setFirstValid(last.data->firstValid());
     lines.advance(std::move(out), from, spare);
     return lines.newest;
+}
+
+bool SeriesResumer::take(const BarSet& bars, const CResults& results) {
+    if (built_) return true;
+    // Too few bars for a series to have a value: taken once there are enough.
+    if (!build(bars)) return false;
+    if (!sameAs(results, bars)) {
+        // Lines this plan does not reproduce: the formula runs whole from now on.
+        planned_ = false;
+        nodes_.clear();
+        outputs_.clear();
+        return false;
+    }
+    built_ = true;
+    lines_.assign(outputs_.size(), OutputLines());
+    for (std::size_t k = 0; k < outputs_.size(); ++k) lines_[k].newest = results.at(k).line;
+    return true;
+}
+
+void SeriesResumer::takeWholeRun(const BarSet& bars, CResults& results) {
+    forget();
+    if (!planned_ || !take(bars, results)) return;
+    // The run's lines have no room for pushes: lines with room take their place, and a second
+    // one per output waits for the first push, which finds it unread.
+    const int c = bars.size();
+    CResults handedOut;
+    for (std::size_t k = 0; k < outputs_.size(); ++k) {
+        OutputLines& lines = lines_[k];
+        const FormulaLine& run = *lines.newest;
+        lines.older.front() = {copyOf(run, c, c), c};
+        lines.newest = copyOf(run, c, c);
+        handedOut.append({lines.newest, nullptr, 0});
+    }
+    results.swap(handedOut);
 }
 
 bool SeriesResumer::resume(const BarSet& before, const BarSet& now, int from, CResults& results) {
     if (!planned_ || from < 0 || from > before.size() || now.size() < before.size() || from >= now.size())
         return false;
-    if (!built_) {
-        // Too few bars for a series to have a value: resumed once there are enough.
-        if (!build(before)) return false;
-        if (!sameAs(results, before)) {
-            // Lines this plan does not reproduce: the formula runs whole from now on.
-            planned_ = false;
-            nodes_.clear();
-            outputs_.clear();
-            return false;
-        }
-        built_ = true;
-        lines_.assign(outputs_.size(), OutputLines());
-        for (std::size_t k = 0; k < outputs_.size(); ++k) lines_[k].newest = results.at(k).line;
-    }
+    if (!take(before, results)) return false;
     const int c = now.size();
     readColumns(now);
     for (Node& node : nodes_) {

@@ -12,9 +12,11 @@
 // sum at the start of its block; a series the code computes twice is computed once. Anything
 // else (OR, IF and the other functions, series periods, references, drawings, loops) runs whole.
 //
-// The series are made on the first push after a whole run, over the bars of that run, and
-// compared bit for bit with its output lines: a formula whose lines differ is run whole from
-// then on. The lines handed out after a push are other lines than the last ones, with arrays
+// The series are made over the bars of a whole run, and compared bit for bit with its output
+// lines: a formula whose lines differ is run whole from then on. They are made on the first
+// push after the run, or at once where pushes are awaited (takeWholeRun), which also hands out
+// lines with room for pushes in place of the run's and keeps a second one per output: the first
+// push then costs what the later ones cost. The lines handed out after a push are other lines than the last ones, with arrays
 // of their own (a holder of an earlier result keeps its values). Each output keeps the last few
 // lines it handed out: a push writes the first that nobody else holds, copying only the bars
 // changed since it was handed out, and takes no memory; with nobody holding older results, two
@@ -56,6 +58,11 @@ public:
 
     // A whole run happened: the series are made again on the next push.
     void forget();
+    // A whole run over bars gave results, and pushes are awaited: the series are made now, and
+    // the run's lines are replaced by copies with room for pushes, beside a spare copy per
+    // output for the first push. When the series cannot be made yet (too few bars) or differ
+    // from the lines, results stay as they are and the next push is met as after forget.
+    void takeWholeRun(const BarSet& bars, CResults& results);
 
     // Brings results (the output lines of a run over before) up to date for now, which differs
     // from before from bar from on: afterwards every line holds the bits of the line before it
@@ -118,9 +125,15 @@ private:
     void computeAt(Node& node, int from, int count);
     // The whole build's output lines over bars are the run's, bit for bit.
     bool sameAs(const CResults& results, const BarSet& bars) const;
+    // Makes the series over the bars of the run that gave results, unless made already, and
+    // keeps its lines as the outputs' newest; false when they cannot be made or differ.
+    bool take(const BarSet& bars, const CResults& results);
     // The new last line of output k, with the last line's style, its array holding the bars up
     // to count, up to date below from: a spare nobody else holds, else a new one.
     const std::shared_ptr<FormulaLine>& lineFor(std::size_t k, int from, int count);
+    // A new line with line's style and first valid bar, room for pushes, count bars and line's
+    // values below from.
+    static std::shared_ptr<FormulaLine> copyOf(const FormulaLine& line, int from, int count);
 
     bool planned_ = false;
     bool built_ = false;

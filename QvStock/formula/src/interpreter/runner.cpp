@@ -209,6 +209,7 @@ int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
     errorCode_ = error;
     collectOutputs(error);
     lastRunBars_ = error ? nullptr : data_->barSet;
+    if (lastRunBars_ && awaitingPushes_ && resumer_->resumable()) resumer_->takeWholeRun(*lastRunBars_, results_);
     return error;
 }
 
