@@ -4,12 +4,12 @@
 # JSON texts through the bounds check and Boost.PropertyTree, formula files and packed code,
 # formula source text through the compiler and the interpreter, and the program's stored files
 # (XML texts through its XML reader, a security's drawn-lines file, the drawing tools' default
-# styles). Every target runs, whatever the others found; each is reported in one line at the
+# styles, page layouts). Every target runs, whatever the others found; each is reported in one line at the
 # end, and the script fails when any of them found something (its input is kept as
 # BUILD/<target>-crash-..., -timeout-... or -oom-..., its output in BUILD/<target>.log).
 # Usage: tools/fuzz.sh [build folder [fuzzer...]]   (default: build/fuzz, every fuzzer)
 # The fuzzers: reply, convert, json, formula_file, formula_source, xml, drawing_lines,
-# line_option; the test command runs each as a test of its own, side by side.
+# line_option, page_layout; the test command runs each as a test of its own, side by side.
 # QV_FUZZ_SECONDS=N runs every target N seconds instead of its default.
 # QV_STEP=build|run|all (tools/sanitizer_step.sh); QV_JOBS compilers. The fuzzers named run one
 # after another.
@@ -21,7 +21,7 @@ fuzzers=("$@")
 source "$repo/tools/sanitizer_step.sh"
 
 targets=(fuzz_reply fuzz_seeds fuzz_convert make_convert_seeds fuzz_json fuzz_formula_file
-  make_formula_seeds fuzz_formula_source fuzz_xml fuzz_drawing_lines fuzz_line_option)
+  make_formula_seeds fuzz_formula_source fuzz_xml fuzz_drawing_lines fuzz_line_option fuzz_page_layout)
 if [ "$qv_step" != run ]; then
   CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DQV_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -131,8 +131,26 @@ fuzz_line_option() {
   run fuzz_line_option 20 "$build/option_corpus" "$option_seeds"
 }
 
+# Page layouts: the pages the program ships, one of more panes than allowed, a deep one; inputs
+# up to 64 KiB, room for layouts past the bound.
+fuzz_page_layout() {
+  local layout_seeds="$build/layout_seeds"
+  mkdir -p "$layout_seeds"
+  find "$repo/data/Page" -name '*.json' -size -64k -exec cp -f {} "$layout_seeds/" \;
+  python3 - "$layout_seeds/many" <<'PY'
+import sys
+def split(n):
+    if n == 1:
+        return '{"CONTENTNAME":"KChart"}'
+    return '{"RESIZEBAR":0,"FIRSTCOMPONENT":%s,"SECONDCOMPONENT":%s}' % (split(n // 2), split(n - n // 2))
+open(sys.argv[1], "w").write(split(300))
+PY
+  printf '{"FIRSTCOMPONENT":{"FIRSTCOMPONENT":{"FIRSTCOMPONENT":{"FIRSTCOMPONENT":{},"SECONDCOMPONENT":[]},"SECONDCOMPONENT":1},"SECONDCOMPONENT":null},"SECONDCOMPONENT":"x"}' >"$layout_seeds/deep"
+  run fuzz_page_layout 20 "$build/layout_corpus" "$layout_seeds" -max_len=65536
+}
+
 if [ ${#fuzzers[@]} -eq 0 ]; then
-  fuzzers=(reply convert json formula_file formula_source xml drawing_lines line_option)
+  fuzzers=(reply convert json formula_file formula_source xml drawing_lines line_option page_layout)
 fi
 for fuzzer in "${fuzzers[@]}"; do
   if [ "$(type -t "fuzz_$fuzzer")" != function ]; then

@@ -27,6 +27,12 @@ std::string sessionToken() { return CUserMgr::getSToken(); }
 
 std::string deviceId() { return CUserMgr::getInstance()->getDeviceId(); }
 
+std::vector<std::filesystem::path> storeFolders() {
+    const auto files = UserStoreFiles::forThisInstallation();
+    return {files.setXml.getParentDirectory().getFullPathName().toStdString(),
+            files.secrets.getParentDirectory().getFullPathName().toStdString()};
+}
+
 void forgetLogin() { CUserMgr::getInstance()->setCurrentUserType(CUserMgr::nobody); }
 
 bool keepUnreadCount(bool notices, int count) {

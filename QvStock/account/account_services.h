@@ -3,9 +3,11 @@
 // Message thread only.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CNonModalDialog;
 class CurrentAccount;
@@ -62,6 +64,9 @@ std::string loginToken();
 std::string sessionToken();
 // The installation's device id.
 std::string deviceId();
+// The folders the store of accounts saves its files in: the remembered users' and the
+// installation's secrets'.
+std::vector<std::filesystem::path> storeFolders();
 // Nobody is logged in any more (after a logout closed the main window).
 void forgetLogin();
 // Keeps the unread count of notices (or of service messages) in the current account's record and

@@ -61,8 +61,22 @@ SaveResult saveFile(const std::filesystem::path& target, std::string_view bytes,
 }
 
 bool isSaveLeftover(const std::string& fileName) {
-    return fileName.size() > kLeftoverEnd.size() + 1 && fileName[0] == '.' &&
-           fileName.compare(fileName.size() - kLeftoverEnd.size(), kLeftoverEnd.size(), kLeftoverEnd) == 0;
+    // From the end: ".tmp", the counter's digits, "-", the process's digits, "." and a name.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto digitsBefore = [&](std::size_t end) {
+        std::size_t start = end;
+        while (start > 0 && isDigit(fileName[start - 1])) --start;
+        return start;
+    };
+    if (fileName.size() <= kLeftoverEnd.size() || fileName[0] != '.' ||
+        fileName.compare(fileName.size() - kLeftoverEnd.size(), kLeftoverEnd.size(), kLeftoverEnd) != 0)
+        return false;
+    const std::size_t counter = digitsBefore(fileName.size() - kLeftoverEnd.size());
+    if (counter == fileName.size() - kLeftoverEnd.size() || counter == 0 || fileName[counter - 1] != '-') return false;
+    const std::size_t process = digitsBefore(counter - 1);
+    if (process == counter - 1 || process == 0 || fileName[process - 1] != '.') return false;
+    // The saved file's own name lies between the leading "." and the one before the process.
+    return process - 1 > 1;
 }
 
 int removeSaveLeftovers(const std::filesystem::path& folder, bool below) {

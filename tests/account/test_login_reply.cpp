@@ -85,6 +85,41 @@ TEST_F(LoginReplyTest, RepliesThatCannotBeReadOrAreRefused) {
     }
 }
 
+// A reply whose fields have other types than the service gives them is no login, whatever its
+// code: refused as a reply that cannot be read, the records as they were.
+TEST_F(LoginReplyTest, AReplyWithAFieldOfTheWrongTypeIsRefused) {
+    const char* const replies[] = {
+        R"({"code":"10000","token":12345,"s_token":{"a":1},"data":"oops","menu":[]})",
+        R"({"code":"10000","token":"GT","s_token":"GS","menu":[]})",
+        R"({"code":10000.5,"token":"GT","s_token":"GS","menu":[]})",
+        R"({"code":true,"token":"GT","s_token":"GS","menu":[]})",
+        R"({"code":10000,"token":12345,"s_token":"GS","menu":[]})",
+        R"({"code":10000,"token":"GT","s_token":["GS"],"menu":[]})",
+        R"({"code":10000,"token":"GT","s_token":"GS","data":"oops","menu":[]})",
+        R"({"code":10000,"token":"GT","s_token":"GS","data":[],"menu":[]})",
+        R"({"code":10000,"token":"GT","s_token":"GS","menu":"oops"})",
+        R"({"code":10000,"msg":{"text":"ok"},"token":"GT","s_token":"GS","menu":[]})",
+        R"({"code":10000,"token":"GT","s_token":"GS","menu":[],"data":{"userid":"12a"}})",
+        R"({"code":10000,"token":"GT","s_token":"GS","menu":[],"data":{"nickname":7}})",
+        R"({"code":10000,"token":"GT","s_token":"GS","menu":[],"data":{"is_login":"1"}})",
+        R"({"code":10000,"token":"GT","s_token":"GS","menu":[],"data":{"token":{}}})",
+    };
+    for (const auto* reply : replies) {
+        SCOPED_TRACE(reply);
+        record = UserRecord();
+        record.nickName = "kept";
+        guest = UserRecord();
+        const auto reading = read(reply, CHttpInterface::guestLogin);
+        EXPECT_FALSE(reading.accepted);
+        EXPECT_EQ(reading.message, utf8("数据解析失败！"));
+        EXPECT_EQ(record.token, "");
+        EXPECT_EQ(record.nickName, "kept");
+        EXPECT_EQ(guest.token, "");
+    }
+    // Null stands for a field left out.
+    EXPECT_TRUE(read(R"({"code":10000,"token":"GT","s_token":null,"data":null,"menu":[]})", 10004).accepted);
+}
+
 TEST_F(LoginReplyTest, AGuestsTokensGoToTheGuestAndStayWithTheRecord) {
     for (const int id : {10004, 10002}) {
         record = UserRecord();

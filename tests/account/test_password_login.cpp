@@ -2,10 +2,13 @@
 // against the local account service, with the pre-market loading answered by the test.
 #include "account_test_support.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <ctime>
 
 #include "account/login/login_tobrin.h"
+#include "account/users/install_secrets.h"
 #include "account/service_notice/tip_service_component.h"
 #include "account/users/user_mgr.h"
 #include "look/constants/app_constants.h"
@@ -128,6 +131,64 @@ TEST_F(PasswordLoginTest, ARememberedPasswordIsSentButNeverShown) {
         ASSERT_EQ(posts().size(), 1u);
         EXPECT_NE(posts()[0].body.find(std::string("&password=") + qvaccount::kStartedPassword + "&"), std::string::npos);
     }
+}
+
+// The installation's secrets replaced by another valid set: the remembered password no longer
+// opens. The page asks for it again and says why; set.xml keeps the sealed password and the
+// choices as they were, so that the old secrets, once back, open them again; a login with the
+// password typed anew takes their place.
+TEST_F(PasswordLoginTest, ARememberedPasswordUnderAnotherKeyIsAskedForAndKept) {
+    auto& first = makePage();
+    first.getRememberBox().setToggleState(true, juce::dontSendNotification);
+    typeAndLogIn(qvaccount::kStartedPhone, qvaccount::kStartedPassword);
+    ASSERT_TRUE(finishLoading());
+    page.reset();
+    CUserMgr::deleteInstance();
+    const auto secrets = dir.getChildFile("private").getChildFile("install");
+    const auto ownSecrets = secrets.loadFileAsString();
+    const auto stored = dir.getChildFile("set.xml").loadFileAsString();
+    const auto sealedPassword = [](const juce::String& setXml) {
+        const auto document = juce::XmlDocument::parse(setXml);
+        const auto* user = document != nullptr ? document->getChildByName("user") : nullptr;
+        return user != nullptr ? user->getStringAttribute("psw") + " " + user->getStringAttribute("remember_psw")
+                               : juce::String();
+    };
+    ASSERT_TRUE(sealedPassword(stored).startsWith("v1:"));
+    const auto other = dir.getChildFile("private").getChildFile("other");
+    ASSERT_NE(InstallSecrets::openOrCreate(other), nullptr);
+    ASSERT_TRUE(other.moveFileTo(secrets));
+
+    auto& next = makePage();
+    runUntil([&] { return next.getUserBox().getText().isNotEmpty(); });
+    EXPECT_EQ(next.getUserBox().getText(), juce::String(qvaccount::kStartedPhone));
+    EXPECT_EQ(next.getPasswordEditor().getText(), juce::String());
+    EXPECT_FALSE(next.getRememberBox().getToggleState());
+    EXPECT_TRUE(runUntil([&] { return next.getPasswordEditor().getTextToShowWhenEmpty() == login::unopenedPasswordHint(); }));
+    page.reset();
+    CUserMgr::deleteInstance();
+    EXPECT_EQ(sealedPassword(dir.getChildFile("set.xml").loadFileAsString()), sealedPassword(stored))
+        << "what does not open is written back as it was read";
+
+    ASSERT_TRUE(secrets.replaceWithText(ownSecrets));
+    ASSERT_EQ(::chmod(secrets.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto* user = CUserMgr::getInstance()->findUser(qvaccount::kStartedPhone);
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->psw, qvaccount::kStartedPassword) << "the old secrets open it again";
+    EXPECT_TRUE(user->remember_psw);
+
+    // Under the other key again, a login with the password typed anew and not remembered.
+    CUserMgr::deleteInstance();
+    ASSERT_NE(InstallSecrets::openOrCreate(other), nullptr);
+    ASSERT_TRUE(other.moveFileTo(secrets));
+    outcome.succeeded = 0;
+    loading.passes.clear();
+    auto& third = makePage();
+    third.getRememberBox().setToggleState(false, juce::dontSendNotification);
+    typeAndLogIn(qvaccount::kStartedPhone, qvaccount::kStartedPassword);
+    ASSERT_TRUE(finishLoading());
+    page.reset();
+    CUserMgr::deleteInstance();
+    EXPECT_EQ(sealedPassword(dir.getChildFile("set.xml").loadFileAsString()), " 0");
 }
 
 TEST_F(PasswordLoginTest, TheNoticeShowsOnlyForAPaidTierThatHasNotBegun) {

@@ -204,6 +204,8 @@ TEST_F(UserStoreTest, AnUnusableSecretsFileIsSetAsideAndTold) {
         struct stat info {};
         ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ(info.st_mode & 077, 0u) << c.name;
+        ASSERT_EQ(::stat(aside.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ(info.st_mode & 077, 0u) << c.name << ": the old key set aside is the owner's alone";
 
         const auto again = InstallSecrets::openOrCreate(file);
         ASSERT_NE(again, nullptr);

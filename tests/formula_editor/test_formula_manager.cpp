@@ -358,9 +358,10 @@ TEST_F(FormulaManagerTest, AFailedSaveTakesEveryChangeBack) {
     auto manager = open(false, false, unwritable.get());
     const auto tree0 = outline(manager->getRoot(0).getNode());
     const auto failedSave = [this](const char* headline) {
-        // The headline and why the store could not be written (its folder is a file here).
+        // The headline and why the store could not be written (its folder is a file here), in
+        // words: no file's path.
         return !dialogs.tips.empty() && dialogs.tips.back().startsWith(utf8(headline) + "|") &&
-               dialogs.tips.back().contains("Not a directory");
+               dialogs.tips.back().contains("Not a directory") && !dialogs.tips.back().contains("/");
     };
 
     select(*manager, u8"条件选股");

@@ -95,7 +95,16 @@ TEST(FileSave, LeftoversOfAKilledSaveAreKnownByName) {
         bool leftover;
     } cases[] = {
         {".settings.json.4242-0.tmp", true},
-        {".set.xml.tmp", true},
+        {".a.1-0.tmp", true},
+        {".set.xml.tmp", false},  // a user's hidden ".tmp" files are not the saves' own
+        {".draft.tmp", false},
+        {".my-notes.tmp", false},
+        {"..4242-0.tmp", false},  // no name of a saved file
+        {".set.xml.-0.tmp", false},
+        {".set.xml.4242-.tmp", false},
+        {".set.xml.4242.tmp", false},
+        {".set.xml4242-0.tmp", false},
+        {".set.xml.42a42-0.tmp", false},
         {".custom.dat.17-3.tmp", true},
         {"settings.json", false},
         {"notes.tmp", false},  // not hidden: not a temporary file of a save

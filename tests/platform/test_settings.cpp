@@ -107,3 +107,45 @@ TEST(Settings, ShippedFileHoldsEveryServiceAndCredential) {
 }
 
 }  // namespace
+
+// An address of an outside service that cannot be used refuses the settings as a whole, with
+// the key and the value; a good one, or none, is read.
+TEST(Settings, AServiceAddressThatCannotBeUsedIsRefusedByItsKey) {
+    qvtest::TempDir dir;
+    const struct {
+        const char* json;
+        const char* reason;  // empty: the settings load
+    } cases[] = {
+        {R"({"account": {"host": "127.0.0.1", "port": 18082}})", ""},
+        {R"({"account": {"host": "quotes-1.example.com", "port": "65535"}})", ""},
+        {R"({"gateway": {"host": "[::1]", "port": 1}, "push": {"hosts": ["a", "10.0.0.2"]}})", ""},
+        {R"({"web": {"siteHost": "127.0.0.1:18083", "appHost": "example.com", "chatHost": "[::1]:80"}})", ""},
+        {R"({"account": {"port": 99999999999}})", "account.port: \"99999999999\" is not a port from 1 to 65535"},
+        {R"({"gateway": {"port": 0}})", "gateway.port: \"0\" is not a port from 1 to 65535"},
+        {R"({"push": {"port": 65536}})", "push.port: \"65536\" is not a port from 1 to 65535"},
+        {R"({"marketing": {"port": -1}})", "marketing.port: \"-1\" is not a port from 1 to 65535"},
+        {R"({"account": {"port": "80 "}})", "account.port: \"80 \" is not a port from 1 to 65535"},
+        {R"({"gateway": {"port": {"a": 1}}})", "gateway.port: \"{...}\" is not a port from 1 to 65535"},
+        {R"({"account": {"host": ""}})", "account.host: \"\" is not a host name or address"},
+        {R"({"gateway": {"host": "a b"}})", "gateway.host: \"a b\" is not a host name or address"},
+        {R"({"marketing": {"host": "evil.com/x?"}})", "marketing.host: \"evil.com/x?\" is not a host name or address"},
+        {R"({"account": {"host": "-oProxyCommand"}})", "account.host: \"-oProxyCommand\" is not a host name or address"},
+        {R"({"push": {"hosts": ["a", "b@c"]}})", "push.hosts: \"b@c\" is not a host name or address"},
+        {R"({"web": {"apiHost": "127.0.0.1:99999"}})",
+         "web.apiHost: \"127.0.0.1:99999\" is not a host name or address with an optional port"},
+        {R"({"web": {"indicatorHost": "user@host"}})",
+         "web.indicatorHost: \"user@host\" is not a host name or address with an optional port"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto file = dir.path() / "settings.json";
+        std::ofstream(file) << c.json;
+        platform::Settings settings;
+        std::string error;
+        EXPECT_EQ(settings.load(file, &error), *c.reason == '\0');
+        EXPECT_EQ(error, *c.reason == '\0' ? std::string() : file.string() + ": " + c.reason);
+        if (*c.reason != '\0') {
+            EXPECT_EQ(settings.getString("account.host", "none"), "none");
+        }
+    }
+}

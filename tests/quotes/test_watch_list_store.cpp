@@ -238,11 +238,12 @@ TEST_F(Store, AStoredGroupNameWithACommaCannotBeMade) {
 TEST_F(Store, AFailedWriteIsToldOnceWithItsReason) {
     const struct {
         const char* databaseError;
-        const char* shown;  // what the notice's reason starts with
+        const char* shown;  // the notice's reason, in words: the database's text goes to the log
     } cases[] = {
         {"database or disk is full", "磁盘已满"},
         {"attempt to write a readonly database", "文件夹只读"},
-        {"disk I/O error", "disk I/O error"},
+        {"disk I/O error", "无法写入"},
+        {"near \"INSERT\": syntax error in \"INSERT INTO mystock VALUES (?)\"", "无法写入"},
     };
     for (const auto& c : cases) {
         unsaved_changes::takeUnshown();
@@ -256,8 +257,7 @@ TEST_F(Store, AFailedWriteIsToldOnceWithItsReason) {
         auto told = unsaved_changes::takeUnshown();
         ASSERT_EQ(told.size(), 1u) << c.databaseError << ": one notice for every failed write of the lists";
         EXPECT_EQ(told[0].what, utf8("自选股"));
-        EXPECT_TRUE(told[0].reason.startsWith(utf8(c.shown))) << told[0].reason;
-        EXPECT_TRUE(told[0].reason.contains(c.databaseError)) << told[0].reason;
+        EXPECT_EQ(told[0].reason, utf8(c.shown));
         EXPECT_EQ(storedCodes("__default"), "SH600000 ") << "the stored lists stay as they were";
 
         cache.failWrites.clear();

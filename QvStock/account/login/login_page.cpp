@@ -31,7 +31,13 @@ void setLinkLook(juce::HyperlinkButton& link, float fontHeight, juce::Colour col
     link.setMouseCursor(juce::MouseCursor::NormalCursor);
 }
 
+const juce::Colour passwordHintColour{0xff333333};
+
+juce::String passwordHint() { return utf8("请输入密码"); }
+
 }  // namespace
+
+juce::String login::unopenedPasswordHint() { return utf8("记住的密码无法打开，请重新输入"); }
 
 const juce::String& login::storedSecretPlaceholder() {
     static const juce::String placeholder = "********";
@@ -76,7 +82,7 @@ login::login()
     addAndMakeVisible(userBox);
 
     inputFilter.asciiOnly = true;
-    setUpSecretEditor(passwordEditor, utf8("请输入密码"), juce::Colour(0xff333333));
+    setUpSecretEditor(passwordEditor, passwordHint(), passwordHintColour);
     passwordEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
 
     showPasswordButton.setImages(false, true, true, eyeImages[0], 1.0f, {}, eyeImages[0], 1.0f, {}, eyeImages[0], 1.0f, {});
@@ -187,6 +193,9 @@ void login::loadImages() {
 void login::showStoredUser(const UserRecord& user) {
     rememberBox->setToggleState(user.remember_psw, juce::sendNotification);
     passwordEditor.setText(user.remember_psw ? storedSecretPlaceholder() : juce::String(), false);
+    // A remembered password that does not open is asked for again, and the box says why.
+    passwordEditor.setTextToShowWhenEmpty(user.unopenedPsw.empty() ? passwordHint() : unopenedPasswordHint(),
+                                          passwordHintColour.withAlpha(0.4f));
 }
 
 void login::fillUserList() {
@@ -283,6 +292,9 @@ void login::showLoading() {
 void login::completeLogin() {
     auto* users = CUserMgr::getInstance();
     if (record.loginType == CUserMgr::account) {
+        // The password typed for this login takes the place of one that could not be opened.
+        record.unopenedPsw.clear();
+        record.unopenedAutoLogin = false;
         users->addUser(record, true);
         QV_PROGRAM_LOG(Info, "login: account, user id " << record.id.toStdString());
     } else if (record.loginType == CUserMgr::guest) {

@@ -48,6 +48,9 @@ public:
     static constexpr int tipMs = 1500;
     // What an editor shows in place of a stored password.
     static const juce::String& storedSecretPlaceholder();
+    // What the empty password box shows for an account whose remembered password does not open
+    // under the installation's key.
+    static juce::String unopenedPasswordHint();
 
     login();
     ~login() override;

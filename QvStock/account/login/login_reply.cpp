@@ -2,6 +2,7 @@
 
 #include "account/service/account_json.h"
 #include "account/service/http_interface.h"
+#include "look/desktop/program_log.h"
 #include "look/text/utf8.h"
 
 namespace login_reply {
@@ -9,6 +10,51 @@ namespace login_reply {
 namespace {
 
 std::string textOf(const juce::var& value) { return value.toString().toStdString(); }
+
+bool isText(const juce::var& value) { return value.isString(); }
+bool isCode(const juce::var& value) { return value.isInt() || value.isInt64(); }
+// A user id comes as a number or as its decimal text.
+bool isUserId(const juce::var& value) {
+    return isCode(value) || (value.isString() && value.toString().isNotEmpty() &&
+                             value.toString().containsOnly("0123456789"));
+}
+bool isFlag(const juce::var& value) { return isCode(value) || value.isBool() || value.isDouble(); }
+bool isObject(const juce::var& value) { return value.getDynamicObject() != nullptr; }
+bool isList(const juce::var& value) { return value.isArray(); }
+
+// A field of a reply with the type the service gives it; a field left out (or null) passes.
+struct Field {
+    const char* name;
+    bool (*hasType)(const juce::var&);
+    const char* type;
+};
+
+constexpr Field replyFields[] = {
+    {"code", isCode, "a whole number"}, {"msg", isText, "a text"},   {"data", isObject, "an object"},
+    {"menu", isList, "a list"},         {"token", isText, "a text"}, {"s_token", isText, "a text"},
+};
+
+constexpr Field dataFields[] = {
+    {"userid", isUserId, "a whole number"}, {"nickname", isText, "a text"}, {"avatar", isText, "a text"},
+    {"is_login", isFlag, "a number"},       {"is_charge", isFlag, "a number"}, {"login_time", isText, "a text"},
+    {"token", isText, "a text"},            {"s_token", isText, "a text"},
+};
+
+template <std::size_t count>
+juce::String wrongField(const juce::var& object, const Field (&fields)[count], const char* prefix) {
+    for (const auto& field : fields) {
+        const auto value = object.getProperty(field.name, {});
+        if (!value.isVoid() && !field.hasType(value))
+            return juce::String(prefix) + field.name + " is not " + field.type;
+    }
+    return {};
+}
+
+// Which field of the reply has a type the service never gives it; empty when none.
+juce::String wrongField(const juce::var& reply) {
+    const auto top = wrongField(reply, replyFields, "");
+    return top.isNotEmpty() ? top : wrongField(reply.getProperty("data", {}), dataFields, "data.");
+}
 
 }  // namespace
 
@@ -19,6 +65,11 @@ Reading read(int requestId, const juce::String& reply, UserRecord& record, UserR
         return reading;
     const auto parsed = account_json::parse(reply);
     if (parsed.getDynamicObject() == nullptr) {
+        reading.message = utf8("数据解析失败！");
+        return reading;
+    }
+    if (const auto wrong = wrongField(parsed); wrong.isNotEmpty()) {
+        QV_PROGRAM_LOG(Error, "login reply " << requestId << " refused: " << wrong);
         reading.message = utf8("数据解析失败！");
         return reading;
     }

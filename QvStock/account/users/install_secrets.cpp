@@ -16,6 +16,7 @@
 #include "platform/file_save.h"
 #include "platform/private_folder.h"
 #include "platform/process.h"
+#include "platform/stored_file.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr int kTagBytes = 16;
 constexpr const char* kSealedPrefix = "v1:";
 constexpr const char* kKeyLine = "key=";
 constexpr const char* kDeviceLine = "device=";
+// A key line and a device line take well under this.
+constexpr std::size_t kMaxFileBytes = 4096;
 
 std::string randomBytes(int count) {
     std::string bytes(static_cast<size_t>(count), '\0');
@@ -99,8 +102,14 @@ std::unique_ptr<InstallSecrets> InstallSecrets::read(const juce::File& file, juc
     fault = notPrivate(file);
     if (fault.isNotEmpty())
         return nullptr;
+    std::string bytes;
+    const auto outcome = platform::readStoredFile(file.getFullPathName().toStdString(), kMaxFileBytes, bytes);
+    if (!outcome.ok()) {
+        fault = utf8(outcome.reason.c_str());
+        return nullptr;
+    }
     juce::StringArray lines;
-    file.readLines(lines);
+    lines.addLines(utf8(bytes));
     juce::String keyText, device;
     for (const auto& line : lines) {
         if (line.startsWith(kKeyLine))

@@ -7,6 +7,7 @@
 #include "look/settings/unsaved_changes.h"
 #include "look/text/utf8.h"
 #include "look/settings/damaged_files.h"
+#include "look/desktop/program_log.h"
 #include "look/settings/xml_reader.h"
 #include "platform/process.h"
 
@@ -121,6 +122,7 @@ void CUserMgr::load() {
         setXmlWritable = damaged_files::setAside(files.setXml, outcome.getErrorMessage()).movedTo != juce::File();
         return;
     }
+    int unopened = 0;
     for (const auto* child : document->getChildIterator()) {
         if (child->hasTagName("currentUserType")) {
             const auto text = child->getAllSubText();
@@ -145,12 +147,21 @@ void CUserMgr::load() {
         if (password) {
             record.psw = *password;
         } else {
+            if (record.remember_psw && !sealed.empty()) {
+                record.unopenedPsw = sealed;
+                record.unopenedAutoLogin = record.auto_login;
+                ++unopened;
+            }
             // Without its password the account can neither fill it in nor log in by itself.
             record.remember_psw = false;
             record.auto_login = false;
         }
         addUser(record, false);
     }
+    if (unopened > 0)
+        QV_PROGRAM_LOG(Warn, "the remembered passwords of " << unopened << " accounts in " << files.setXml.getFullPathName()
+                                                            << " do not open with this installation's key; they are "
+                                                               "kept as stored and asked for again");
 }
 
 void CUserMgr::save() const {
@@ -164,12 +175,16 @@ void CUserMgr::save() const {
         std::string sealed;
         if (user->remember_psw && !user->psw.empty() && secrets != nullptr)
             sealed = secrets->seal(user->psw, sealContext(user->name));
+        // What could not be opened is written back as it was read, never dropped.
+        const bool keep = sealed.empty() && !user->unopenedPsw.empty();
+        if (keep)
+            sealed = user->unopenedPsw;
         element->setAttribute("name", user->name);
         element->setAttribute("psw", utf8(sealed.c_str()));
         element->setAttribute("nick_name", user->nickName);
         element->setAttribute("head_portraits", user->headPortrait);
-        element->setAttribute("remember_psw", user->remember_psw ? "1" : "0");
-        element->setAttribute("auto_login", user->auto_login ? "1" : "0");
+        element->setAttribute("remember_psw", user->remember_psw || keep ? "1" : "0");
+        element->setAttribute("auto_login", user->auto_login || (keep && user->unopenedAutoLogin) ? "1" : "0");
         element->setAttribute("id", user->id);
         element->setAttribute("message_service", user->pendingServiceMessages);
         element->setAttribute("unRead_message", user->unRead_message);

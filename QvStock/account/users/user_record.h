@@ -21,6 +21,11 @@ struct UserRecord : AccountRecord {
     // The login page fills in the password, and logs in by itself at start.
     bool remember_psw = false;
     bool auto_login = false;
+    // A remembered password that did not open under the installation's key (the secrets were
+    // replaced): kept sealed as it was stored, with its auto-login choice, and written back so
+    // until the account logs in again. Meanwhile remember_psw and auto_login are off.
+    std::string unopenedPsw;
+    bool unopenedAutoLogin = false;
     // The login reply said the account is logged in elsewhere.
     bool inUse = false;
     bool is_charge = false;

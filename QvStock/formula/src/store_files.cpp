@@ -5,8 +5,9 @@
 #include "record_cipher.h"
 
 #include "platform/file_save.h"
+#include "platform/stored_file.h"
 
-#include <fstream>
+#include <cstdint>
 
 namespace formula {
 namespace {
@@ -26,25 +27,11 @@ void writeName(ArchiveWriter& out, const std::string& name) {
 }  // namespace
 
 FileStatus readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        std::error_code ec;
-        const bool exists = std::filesystem::exists(path, ec);
-        error = (exists ? "cannot open " : "no file ") + path.string();
-        return exists ? FileStatus::failed : FileStatus::missing;
-    }
-    // One read of the size the file has when opened, not a character at a time.
-    const std::streamoff size = in.tellg();
-    if (size >= 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(bytes.data(), size);
-    }
-    if (size < 0 || in.gcount() != size) {
-        error = "cannot read " + path.string();
-        return FileStatus::failed;
-    }
-    return FileStatus::ok;
+    // The records carry their own bounded counts: the file's size is not bounded here.
+    const auto read = platform::readStoredFile(path, SIZE_MAX, bytes);
+    if (read.ok()) return FileStatus::ok;
+    error = path.string() + ": " + read.reason;
+    return read.status == platform::StoredRead::Status::missing ? FileStatus::missing : FileStatus::failed;
 }
 
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& error,

@@ -5,6 +5,7 @@
 
 #include "formula_editor/text/gbk_bridge.h"
 #include "formula_editor/widgets/tip_dialog.h"
+#include "look/desktop/program_log.h"
 #include "look/settings/unsaved_changes.h"
 #include "look/text/utf8.h"
 
@@ -40,6 +41,7 @@ bool CFormulaMainComponent::saveOrTakeBack(const juce::String& failedHeadline, c
     if (store.saveFormula())
         return true;
     takeBack();
+    QV_PROGRAM_LOG(Error, "formulas not saved: " << store.lastError());
     showTipDialog(tipTitle(), CTipDialog::failure, failedHeadline, formula_text::saveFailure(store));
     return false;
 }
@@ -142,7 +144,7 @@ bool CFormulaMainComponent::markSelectedAsSystem() {
     if (store.saveFormula())
         return true;
     f->setSystem(false);
-    unsaved_changes::failed(utf8("公式"), formula_text::saveFailure(store));
+    unsaved_changes::failed(utf8("公式"), formula_text::saveFailure(store), utf8(store.lastError().c_str()));
     return false;
 }
 
@@ -154,7 +156,7 @@ void CFormulaMainComponent::moveSelectedToFeaturedGroup() {
     f->setGroupName(formula::CFormulaMgr::getCategoryName(featuredCategory));
     if (!store.saveFormula()) {
         f->copyFrom(*previous);
-        unsaved_changes::failed(utf8("公式"), formula_text::saveFailure(store));
+        unsaved_changes::failed(utf8("公式"), formula_text::saveFailure(store), utf8(store.lastError().c_str()));
     }
     rebuildAllFormulasTree();
 }

@@ -101,7 +101,7 @@ int characterColumn(const juce::String& text, int gbkColumn) {
 }
 
 juce::String saveFailure(const formula::CFormulaMgr& store) {
-    return unsaved_changes::reasonFor(store.lastWriteError(), utf8(store.lastError().c_str()));
+    return unsaved_changes::reasonFor(store.lastWriteError());
 }
 
 }  // namespace formula_text

@@ -1,8 +1,10 @@
 #include "frame/pages/page_files.h"
 
 #include "frame/pages/built_in_pages.h"
+#include "frame/pages/layout_text.h"
 #include "look/settings/damaged_files.h"
-#include "look/settings/json_reader.h"
+#include "look/settings/stored_text.h"
+#include "platform/json_bounds.h"
 #include "look/settings/safe_file_name.h"
 #include "look/text/utf8.h"
 
@@ -32,8 +34,11 @@ juce::var readLayout(const juce::String& pageName) {
         return {};
     if (!file.existsAsFile())
         return builtInLayout(pageName);
+    juce::String text;
     juce::var layout;
-    const auto outcome = json_reader::parseFile(file, layout);
+    auto outcome = stored_text::read(file, platform::json::kFileBounds.maxBytes, text);
+    if (outcome.wasOk())
+        outcome = layout_text::parse(text, layout);
     if (outcome.failed()) {
         damaged_files::setAside(file, outcome.getErrorMessage());
         return builtInLayout(pageName);

@@ -15,8 +15,9 @@ bool isPageName(const juce::String& pageName);
 // "Page/<name>" under the current directory; a default File for a name that names no page.
 juce::File layoutFile(const juce::String& pageName);
 // The parsed layout of the page; void when the name names no page or the file is missing or
-// cannot be read (a file that is not JSON, or is out of the reader's bounds, is set aside and
-// the user told: see damaged_files.h). A page the program carries a layout for (the home page,
+// cannot be read (a file that is not a regular file, is not JSON, is out of the reader's bounds
+// or holds more leaves than layout_text::kMaxLeaves is set aside and the user told: see
+// damaged_files.h). A page the program carries a layout for (the home page,
 // built_in_pages.h) gets that one instead of nothing.
 juce::var readLayout(const juce::String& pageName);
 

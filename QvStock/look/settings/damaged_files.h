@@ -19,7 +19,8 @@ struct Entry {
     juce::String reason;  // what was wrong with it
 };
 
-// Renames the file aside, logs it and records it. When the file cannot be moved it stays
+// Renames the file aside, logs it and records it; a regular file set aside loses any access
+// for group and others. When the file cannot be moved it stays
 // where it is (movedTo is a default File) and the caller must not write over it.
 Entry setAside(const juce::File& file, const juce::String& reason);
 

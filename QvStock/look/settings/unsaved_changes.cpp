@@ -1,6 +1,7 @@
 #include "look/settings/unsaved_changes.h"
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -25,19 +26,16 @@ State& state() {
 
 }  // namespace
 
-juce::String reasonFor(int error, const juce::String& detail) {
-    juce::String words;
+juce::String reasonFor(int error) {
     switch (error) {
         case ENOSPC:
-        case EDQUOT: words = utf8("磁盘已满"); break;
-        case EROFS: words = utf8("文件夹只读"); break;
+        case EDQUOT: return utf8("磁盘已满");
+        case EROFS: return utf8("文件夹只读");
         case EACCES:
-        case EPERM: words = utf8("没有写入权限"); break;
-        default: break;
+        case EPERM: return utf8("没有写入权限");
+        case 0: return utf8("无法写入");
+        default: return utf8("无法写入（") + juce::String(std::strerror(error)) + utf8("）");
     }
-    if (words.isEmpty())
-        return detail;
-    return detail.isEmpty() ? words : words + utf8("（") + detail + utf8("）");
 }
 
 bool save(const juce::String& what, const juce::File& file, const juce::String& text, unsigned mode) {
@@ -46,12 +44,12 @@ bool save(const juce::String& what, const juce::File& file, const juce::String& 
     if (result.ok())
         succeeded(what);
     else
-        failed(what, reasonFor(result.error, utf8(result.message.c_str())));
+        failed(what, reasonFor(result.error), utf8(result.message.c_str()));
     return result.ok();
 }
 
-void failed(const juce::String& what, const juce::String& reason) {
-    QV_PROGRAM_LOG(Error, "not saved: " << what << ": " << reason);
+void failed(const juce::String& what, const juce::String& reason, const juce::String& detail) {
+    QV_PROGRAM_LOG(Error, "not saved: " << what << ": " << reason << (detail.isEmpty() ? juce::String() : " (" + detail + ")"));
     {
         std::lock_guard<std::mutex> lock(state().mutex);
         if (!state().told.insert(what).second)

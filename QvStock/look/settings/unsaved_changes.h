@@ -16,18 +16,20 @@ namespace unsaved_changes {
 
 struct Entry {
     juce::String what;    // the store, in the user's words
-    juce::String reason;  // why, in the user's words, with the system's detail
+    juce::String reason;  // why, in the user's words
 };
 
 // The user's words for a failed save: the disk is full, the folder is read-only, no
-// permission, else the system's text; the detail follows.
-juce::String reasonFor(int error, const juce::String& detail);
+// permission, else that it could not be written with the system's words for the error. Never a
+// path, a temporary file's name or a database's message: those go to the log (see failed).
+juce::String reasonFor(int error);
 
 // Writes text (UTF-8) through platform::saveFile and reports the outcome under what.
 bool save(const juce::String& what, const juce::File& file, const juce::String& text, unsigned mode = 0600);
 
-// A failed write of the store: logged; joins the list unless the store was told already.
-void failed(const juce::String& what, const juce::String& reason);
+// A failed write of the store: logged with the detail (the file, the system's or the
+// database's text); joins the list with the reason alone unless the store was told already.
+void failed(const juce::String& what, const juce::String& reason, const juce::String& detail = {});
 // A write of the store that succeeded: its next failure is told again.
 void succeeded(const juce::String& what);
 

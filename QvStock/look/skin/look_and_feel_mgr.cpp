@@ -103,6 +103,12 @@ void CLookAndFeelMgr::applyStyle(int newStyle) {
     juce::Typeface::clearTypefaceCache();
 }
 
+void CLookAndFeelMgr::chooseStyle(int newStyle) {
+    applyStyle(newStyle);
+    if (style == newStyle)
+        saveStyle();
+}
+
 juce::String CLookAndFeelMgr::getResourceFolder() const {
     if (const auto* skin = dynamic_cast<const LookAndFeelBase*>(lookAndFeels[style]))
         return skin->getResourceFolder();

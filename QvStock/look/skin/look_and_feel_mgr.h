@@ -25,6 +25,9 @@ public:
     // look-and-feel, so every component receives lookAndFeelChanged. Any other index names no
     // skin and changes nothing.
     void applyStyle(int newStyle);
+    // The user's choice of skin: applied, and saved at once, so that a save that fails (a full
+    // disk) is told while the user can still act on it (unsaved_changes.h).
+    void chooseStyle(int newStyle);
     // Full path of the current skin's image folder, without a trailing separator.
     juce::String getResourceFolder() const;
     // "black" or "white".

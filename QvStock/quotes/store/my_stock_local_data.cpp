@@ -108,7 +108,7 @@ bool MyStockLocalData::save() {
     std::string error;
     const auto what = utf8("自选股");
     if (!cache->save(user->name.toStdString(), groups, error)) {
-        unsaved_changes::failed(what, unsaved_changes::reasonFor(systemErrorOf(error), utf8(error.c_str())));
+        unsaved_changes::failed(what, unsaved_changes::reasonFor(systemErrorOf(error)), utf8(error.c_str()));
         return false;
     }
     unsaved_changes::succeeded(what);

@@ -219,7 +219,7 @@ void MenuCommands::showStyleMenu() {
     const int chosen = runPopup(menu, menuTarget(styleCode));
     if (chosen == 1 || chosen == 2) {
         QV_PROGRAM_LOG(Info, "skin: " << (chosen == 1 ? "black" : "white"));
-        skins->applyStyle(chosen - 1);
+        skins->chooseStyle(chosen - 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "QvData2/Qvdata.h"
 #include "account/account_services.h"
 #include "shell/about/audio_play.h"
+#include "shell/about/notification_sound.h"
 #include "frame/components/component_mgr.h"
 #include "frame/menu/current_account.h"
 #include "frame/components/token_address.h"
@@ -12,9 +13,12 @@
 #include "shell/main/search_registration.h"
 #include "shell/main/shell_content_types.h"
 #include "shell/main/startup_notices.h"
+#include "shell/main/unsaved_at_quit.h"
+#include "look/settings/custom_mgr.h"
 #include "look/settings/damaged_files.h"
 #include "look/skin/look_and_feel_mgr.h"
 #include "look/skin/menu_property.h"
+#include "look/text/utf8.h"
 #include "look/widgets/qv_bubble.h"
 #include "formula/formula_store.h"
 #include "formula/run_stop.h"
@@ -32,14 +36,20 @@ juce::String runFolderLockName() {
     return "QvStock_" + juce::String::toHexString(folder.hashCode64());
 }
 
-// The temporary files of saves that a kill cut short, in the run folder and below it and beside
-// the program (the remembered users).
+// The temporary files of saves that a kill cut short, in the folders the program saves its
+// files in: the per-user settings and drawings below "UserCustom", the formulas, the
+// notification sound, the remembered users beside the program and the installation's secrets.
+// Nothing else of the run folder is touched: the user's own files may lie there.
 void removeSaveLeftovers() {
-    const auto runFolder = juce::File::getCurrentWorkingDirectory();
-    const auto programFolder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
-    int removed = platform::removeSaveLeftovers(runFolder.getFullPathName().toStdString(), true);
-    if (programFolder != runFolder && !programFolder.isAChildOf(runFolder))
-        removed += platform::removeSaveLeftovers(programFolder.getFullPathName().toStdString(), false);
+    const auto runFolder = std::filesystem::current_path();
+    std::vector<std::pair<std::filesystem::path, bool>> folders = {
+        {runFolder / CustomMgr::kFolderName, true},
+        {formula::CFormulaMgr::getInstance()->folder(), false},
+        {notificationSoundFile().getParentDirectory().getFullPathName().toStdString(), false},
+    };
+    for (const auto& folder : account_services::storeFolders()) folders.emplace_back(folder, false);
+    int removed = 0;
+    for (const auto& [folder, below] : folders) removed += platform::removeSaveLeftovers(folder, below);
     if (removed > 0)
         QV_PROGRAM_LOG(Info, "removed " << removed << " temporary files of interrupted saves");
 }
@@ -63,6 +73,9 @@ void StartupSequence::initialise(const juce::String& appName) {
     // Before any store is read or written.
     removeSaveLeftovers();
     loopEndWake = std::make_unique<LoopEndWake>();
+    // Told with the changes that cannot be saved in this run, once the main window shows.
+    for (const auto& entry : unsaved_at_quit::take(unsaved_at_quit::noteFor(std::filesystem::current_path())))
+        unsaved_changes::failed(entry.what, utf8("上次退出时：") + entry.reason);
     startSignalWatch();
     queuedXEvents = std::make_unique<QueuedXEventsWatch>();
     // The skins first: every window draws with the stored one, the settings notice included.
@@ -202,6 +215,8 @@ void StartupSequence::shutdown() {
     Qvdata_fini();
     // Last: no quote can arrive once the data module has ended.
     web_services::end();
+    // Every store has written its files: what failed now no notice can tell any more.
+    unsaved_at_quit::keep(unsaved_at_quit::noteFor(std::filesystem::current_path()), unsaved_changes::takeUnshown());
     QV_PROGRAM_LOG(Info, "shut down");
     queuedXEvents.reset();
     signalWatch.reset();

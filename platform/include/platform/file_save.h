@@ -26,13 +26,14 @@ struct SaveResult {
 // permission bits mode.
 SaveResult saveFile(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0600);
 
-// Whether a file name is that of a temporary file of saveFile (hidden, ending in ".tmp"), left
-// behind when the program was killed during a save.
+// Whether a file name is that of a temporary file of saveFile, left behind when the program
+// was killed during a save: ".<name>.<process>-<n>.tmp", the process and n in decimal digits.
+// Other hidden ".tmp" files (a user's own) are not.
 bool isSaveLeftover(const std::string& fileName);
 
 // Deletes the leftovers of interrupted saves inside folder, and in the folders below it when
 // below is true (links to folders are not followed); the number deleted. Call it at start-up,
-// before any save of those files runs.
+// before any save of those files runs, on the folders the program saves its files in.
 int removeSaveLeftovers(const std::filesystem::path& folder, bool below);
 
 }  // namespace platform

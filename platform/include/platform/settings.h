@@ -24,7 +24,13 @@ public:
 
     // Reads a JSON settings file (through the bounds check of json_tree.h). Returns false,
     // with error set to the file's path and the reason, and the settings left empty, when the
-    // file is missing, unreadable, too large, too deeply nested or not valid JSON.
+    // file is missing, unreadable, too large, too deeply nested or not valid JSON, or when an
+    // address of an outside service it gives cannot be used: a port ("gateway.port",
+    // "push.port", "marketing.port", "account.port") that is not a whole number from 1 to
+    // 65535, a host ("gateway.host", "marketing.host", "account.host", each of "push.hosts")
+    // that is not a host name, an IPv4 address or an IPv6 address in brackets, or a site
+    // ("web.siteHost", "web.appHost", "web.apiHost", "web.chatHost", "web.indicatorHost") that
+    // is not such a host with an optional ":port". An address left out is not checked here.
     bool load(const std::filesystem::path& file, std::string* error = nullptr);
 
     // The process's settings, read once from kFileName in the current directory. Callers

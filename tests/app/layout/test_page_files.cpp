@@ -1,9 +1,16 @@
 // The page layout files: page names stay plain file names inside "Page", and every layout file
 // the program ships parses and builds with the keys and content types the container knows.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <set>
 
 #include "qv_build_paths.h"
 #include "look/constants/app_constants.h"
+#include "frame/pages/layout_text.h"
 #include "frame/pages/page_files.h"
 #include "look/settings/custom_mgr.h"
 #include "look/settings/damaged_files.h"
@@ -12,6 +19,14 @@
 namespace {
 
 juce::File shippedPages() { return juce::File(QV_SOURCE_DIR).getChildFile("data").getChildFile("Page"); }
+
+// A layout of splits down to the given number of charts.
+juce::String splitLayout(int leaves) {
+    if (leaves == 1)
+        return R"({"CONTENTNAME": "KChart"})";
+    return "{\"RESIZEBAR\": 0, \"FIRSTCOMPONENT\": " + splitLayout(leaves / 2) +
+           ", \"SECONDCOMPONENT\": " + splitLayout(leaves - leaves / 2) + "}";
+}
 
 const std::set<juce::String> nodeKeys = {"CONTENTNAME", "WIDTH", "HIGHT", "RESIZEBAR", "WIDTHPERCENT",
                                          "HIGHTPERCENT", "RESIZEDCOMPONENT", "EXTENDBUTTONTYPE", "FOCUSKEYBOARD",
@@ -70,7 +85,10 @@ TEST_F(LayoutTest, ALayoutThatCannotBeReadIsSetAsideAndTold) {
     ASSERT_TRUE(pages.createDirectory().wasOk());
     const auto shippedHome = juce::JSON::toString(juce::JSON::parse(shippedPages().getChildFile("home.json")));
     const juce::String texts[] = {"{\"CONTENTNAME\": ",
-                                  juce::String::repeatedString("{\"FIRSTCOMPONENT\":", 200000) + "{}", ""};
+                                  juce::String::repeatedString("{\"FIRSTCOMPONENT\":", 200000) + "{}", "",
+                                  splitLayout(layout_text::kMaxLeaves + 1),
+                                  R"({"FIRSTCOMPONENT": 5, "SECONDCOMPONENT": {"CONTENTNAME": "KChart"}})",
+                                  "[1, 2]"};
     damaged_files::takeUnshown();
     for (const char* page : {"home.json", "min.json"}) {
         const bool builtIn = juce::String(page) == "home.json";
@@ -91,6 +109,54 @@ TEST_F(LayoutTest, ALayoutThatCannotBeReadIsSetAsideAndTold) {
         // Missing altogether: the same.
         EXPECT_EQ(page_files::readLayout(page).isVoid(), !builtIn) << page;
     }
+}
+
+// The panes a layout may hold are bounded (each builds a content component): a layout at the
+// bound is read as it stands; the reason of one past it says so.
+TEST_F(LayoutTest, ALayoutOfMorePanesThanTheBoundIsSetAside) {
+    const auto pages = dir.getChildFile("Page");
+    ASSERT_TRUE(pages.createDirectory().wasOk());
+    damaged_files::takeUnshown();
+    const struct {
+        int leaves;
+        bool read;
+    } cases[] = {{1, true}, {layout_text::kMaxLeaves, true}, {layout_text::kMaxLeaves + 1, false}, {32768, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leaves);
+        const auto text = splitLayout(c.leaves);
+        ASSERT_TRUE(pages.getChildFile("min.json").replaceWithText(text));
+        const auto layout = page_files::readLayout("min.json");
+        EXPECT_EQ(layout.isObject(), c.read);
+        if (c.read)
+            EXPECT_EQ(layout_text::countLeaves(layout, c.leaves), c.leaves);
+        const auto told = damaged_files::takeUnshown();
+        ASSERT_EQ(told.size(), c.read ? 0u : 1u);
+        if (!c.read) {
+            EXPECT_EQ(told[0].reason, "the layout holds more than 256 panes");
+            told[0].movedTo.deleteFile();
+        }
+    }
+}
+
+// A FIFO in place of a layout is refused at once, not opened to wait for a writer, and set
+// aside like any other file that cannot be read.
+TEST_F(LayoutTest, AFifoInPlaceOfALayoutIsSetAsideWithoutWaiting) {
+    const auto pages = dir.getChildFile("Page");
+    ASSERT_TRUE(pages.createDirectory().wasOk());
+    const auto fifo = pages.getChildFile("home.json");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    damaged_files::takeUnshown();
+    auto reading = std::async(std::launch::async, [] { return page_files::readLayout("home.json"); });
+    if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read waits for a writer";
+        ::close(::open(fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_TRUE(reading.get().isObject()) << "the home page as shipped";
+    const auto told = damaged_files::takeUnshown();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].original, fifo);
+    EXPECT_EQ(told[0].reason, "not a regular file but a FIFO");
+    EXPECT_FALSE(fifo.exists());
 }
 
 TEST_F(LayoutTest, EveryShippedLayoutParsesAndBuilds) {

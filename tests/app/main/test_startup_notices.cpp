@@ -6,6 +6,7 @@
 #include "look/dialogs/message_components.h"
 #include "shell/main/pushed_messages.h"
 #include "shell/main/startup_notices.h"
+#include "shell/main/unsaved_at_quit.h"
 #include "look/settings/damaged_files.h"
 #include "formula/formula_store.h"
 #include "platform/settings.h"
@@ -66,10 +67,14 @@ protected:
 TEST_F(StartupNotices, SettingsThatDidNotLoadAreNamedWithTheReason) {
     const auto damaged = dir.getChildFile("settings.json");
     ASSERT_TRUE(damaged.replaceWithText(R"({"gateway": {"host": )"));
+    const auto badPort = dir.getChildFile("port.json");
+    ASSERT_TRUE(badPort.replaceWithText(R"({"account": {"host": "127.0.0.1", "port": 99999999999}})"));
     const struct {
         juce::File file;
         const char* reasonHas;
-    } cases[] = {{damaged, "line"}, {dir.getChildFile("missing.json"), ""}};
+    } cases[] = {{damaged, "line"},
+                 {dir.getChildFile("missing.json"), ""},
+                 {badPort, "account.port: \"99999999999\" is not a port from 1 to 65535"}};
     for (const auto& c : cases) {
         platform::Settings settings;
         ASSERT_FALSE(settings.load(c.file.getFullPathName().toStdString()));
@@ -87,6 +92,28 @@ TEST_F(StartupNotices, SettingsThatDidNotLoadAreNamedWithTheReason) {
     ASSERT_TRUE(good.load(damaged.getFullPathName().toStdString()));
     EXPECT_TRUE(startup_notices::settingsProblem(good).isEmpty());
     EXPECT_TRUE(noticesShownBy([&] { EXPECT_FALSE(startup_notices::tellSettingsProblem(good)); }).empty());
+}
+
+// What failed to save when no notice could show any more is kept for the next start, once.
+TEST_F(StartupNotices, SavesThatFailedAtQuitAreToldAtTheNextStartOnce) {
+    const auto note = unsaved_at_quit::noteFor(dir.getFullPathName().toStdString());
+    EXPECT_NE(note, unsaved_at_quit::noteFor(dir.getChildFile("other").getFullPathName().toStdString()));
+    unsaved_at_quit::keep(note, {});
+    EXPECT_FALSE(std::filesystem::exists(note)) << "nothing failed: no note";
+    const std::vector<unsaved_changes::Entry> failed = {{juce::String::fromUTF8("界面风格"), juce::String::fromUTF8("磁盘已满")},
+                                                        {juce::String::fromUTF8("记住的账户"), "a \"b\"\n"}};
+    unsaved_at_quit::keep(note, failed);
+    const auto taken = unsaved_at_quit::take(note);
+    ASSERT_EQ(taken.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(taken[i].what, failed[i].what);
+        EXPECT_EQ(taken[i].reason, failed[i].reason);
+    }
+    EXPECT_TRUE(unsaved_at_quit::take(note).empty()) << "told once";
+    // A note that cannot be read tells nothing and is gone.
+    ASSERT_TRUE(juce::File(note.string()).replaceWithText("[{\"what\": 1"));
+    EXPECT_TRUE(unsaved_at_quit::take(note).empty());
+    EXPECT_FALSE(std::filesystem::exists(note));
 }
 
 TEST_F(StartupNotices, EveryDamagedFileIsToldInOneNoticeOnce) {

@@ -8,6 +8,7 @@
 #include "qv_build_paths.h"
 #include "look/images/skin_image_mgr.h"
 #include "look/settings/damaged_files.h"
+#include "look/settings/unsaved_changes.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/look_and_feel_mgr.h"
 #include "look/skin/skins.h"
@@ -155,6 +156,25 @@ TEST_F(SkinManager, StyleFileThatCannotBeWrittenIsLeftAlone) {
     start().applyStyle(1);
     quit();
     EXPECT_TRUE(CLookAndFeelMgr::styleFile().isDirectory());
+}
+
+// The user's choice is saved when it is made, not only at quit: a save that fails is told while
+// the program runs, and the choice made is the next run's even when the program is killed.
+TEST_F(SkinManager, AChosenSkinIsSavedAtOnceAndAFailedSaveIsTold) {
+    unsaved_changes::takeUnshown();
+    start().chooseStyle(1);
+    EXPECT_EQ(static_cast<int>(storedStyle()), 1);
+    EXPECT_TRUE(unsaved_changes::takeUnshown().empty());
+    quit();
+
+    ASSERT_TRUE(CLookAndFeelMgr::styleFile().deleteFile());
+    ASSERT_TRUE(CLookAndFeelMgr::styleFile().getChildFile("keep").create().wasOk());
+    start().chooseStyle(0);
+    const auto told = unsaved_changes::takeUnshown();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].what, juce::String::fromUTF8("界面风格"));
+    EXPECT_FALSE(told[0].reason.contains("/")) << told[0].reason;
+    quit();
 }
 
 // Formula colours: replaced in the white skin by the colour set's element 0, else unchanged.
