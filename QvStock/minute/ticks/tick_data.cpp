@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "minute/data/local_time.h"
 #include "minute/detail/security_record.h"
 #include "minute/ticks/tick_batch.h"
 
@@ -129,10 +130,31 @@ void CTick_Data::onQuotes(int qid, const void* data, unsigned size) {
         notify();
 }
 
+CTick_Data::BatchDay CTick_Data::dayOfBatch(const TickItem* ticks, std::size_t count) {
+    // The trades of a day all fall on its date, from the call auction to the close.
+    const int day = count > 0 ? minute::localDateOf(ticks[count - 1].ShiJian) : heldDay;
+    if (heldDay != 0 && day < heldDay)
+        return BatchDay::earlier;
+    const bool later = heldDay != 0 && day > heldDay;
+    heldDay = day;
+    if (!later)
+        return BatchDay::held;
+    // The new day's trades are followed from their first, with their own history to page back.
+    first = -1;
+    last = -1;
+    historyExhausted = false;
+    return BatchDay::later;
+}
+
 void CTick_Data::merge(const TickItem* ticks, std::size_t count) {
     if (count == 0 || !sameTickCode(ticks[0].Obj, info.Code))
         return;
     if (!store.empty() && !sameTickCode(store.front().Obj, info.Code))
+        store.clear();
+    const BatchDay day = dayOfBatch(ticks, count);
+    if (day == BatchDay::earlier)
+        return;
+    if (day == BatchDay::later)
         store.clear();
     const TickItem* end = ticks + count;
     if (store.empty()) {
@@ -300,6 +322,7 @@ void CTick_Data::clear() {
     const std::lock_guard<std::mutex> guard(lock);
     store.clear();
     historyRequests.clear();
+    heldDay = 0;
     first = -1;
     last = -1;
     historyExhausted = false;

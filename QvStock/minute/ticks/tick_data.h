@@ -14,7 +14,9 @@
 //
 // Replies are taken only for the current subscription and for history requests made since the
 // last clear; a history request whose whole reply holds no trades marks the history exhausted.
-// Trades of another security are dropped.
+// Trades of another security are dropped. The trades held are of one trading day: when the market
+// opens its next day while the subscription runs, that day's first trades start the store afresh,
+// and a late reply of the day before is dropped.
 //
 // Lifetime: the receiver is detached (waiting for a delivery under way) before anything of the
 // model goes; a model that derives detaches in its own destructor.
@@ -125,6 +127,11 @@ protected:
     void postPush() { model_change::post(*this, Change::pushed); }
     // setCode with that many trades asked for.
     void show(const juce::String& code, int count);
+    // Under the lock: how a batch stands to the trading day of the trades held. A batch of a later
+    // day replaces them (the caller forgets what it held; the window follows the end again); the
+    // first batch sets the day.
+    enum class BatchDay { held, later, earlier };
+    BatchDay dayOfBatch(const TickItem* ticks, std::size_t count);
     std::weak_ptr<Quote_recv_callback> callback() const { return receiver; }
 
     DetailSource& source;
@@ -134,8 +141,8 @@ protected:
     Subscription ticks;
     std::atomic<int> quoteId{0};
     Subscription quote;
-    // Guards store, info, quotedPrevClose and historyRequests (and the price levels of
-    // CTickGraph_Data).
+    // Guards store, info, quotedPrevClose, historyRequests and the day held (and the price levels
+    // of CTickGraph_Data).
     mutable std::mutex lock;
     ObjInfo info{};
     // 0 until the security's quote has told it.
@@ -160,4 +167,6 @@ private:
     std::deque<TickItem> store;
     // History requests made since the last clear, with whether trades came for each.
     std::map<int, bool> historyRequests;
+    // The trading day (yyyymmdd) of the trades held; 0 while none is.
+    int heldDay = 0;
 };

@@ -33,6 +33,11 @@ void CTickGraph_Data::onTicks(int qid, const void* data, unsigned size) {
 void CTickGraph_Data::aggregate(const TickItem* ticks, std::size_t count) {
     if (count == 0)
         return;
+    const BatchDay day = dayOfBatch(ticks, count);
+    if (day == BatchDay::earlier)
+        return;
+    if (day == BatchDay::later)
+        levels.clear();
     const int decimals = price_decimals::of(info);
     for (const TickItem* tick = ticks; tick != ticks + count; ++tick) {
         const std::int64_t buy = tick->MaiMaiFangXiang == 1 ? tick->DanCiChengJiaoLiang : 0;

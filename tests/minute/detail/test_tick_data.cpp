@@ -240,6 +240,31 @@ TEST_F(TickModel, TheQuotesPreviousCloseIsToldWhicheverComesFirst) {
     }
 }
 
+// The subscription runs on while the market opens its next trading day: that day's first trades
+// start the list afresh, followed from the end whether the window followed or was paged back, and
+// a late page of the day before, asked for before the day changed, adds nothing to it.
+TEST_F(TickModel, TheNextTradingDaysFirstTradesStartTheListAfresh) {
+    constexpr std::int64_t nextDay = 86400;
+    for (const bool paged : {false, true}) {
+        SCOPED_TRACE(paged ? "paged back" : "following");
+        start(5, 12);
+        if (paged)
+            model.pageUp();
+        const auto oldPage = source.last("history");
+        push(ticks("SH600000", kMorningOpen + nextDay, 3));
+        EXPECT_EQ(model.size(), 3);
+        EXPECT_EQ(window(), range(nextDay, nextDay + 2));
+        EXPECT_FALSE(model.isHistoryExhausted());
+        if (paged) {
+            reply(oldPage, RequestKind::Ticks, ticks("SH600000", kMorningOpen - 5, 5));
+            deliverPostedMessages();
+            EXPECT_EQ(model.size(), 3) << "the day before's page";
+        }
+        push(ticks("SH600000", kMorningOpen + nextDay + 3, 2));
+        EXPECT_EQ(window(), range(nextDay + 2, nextDay + 4)) << "following the new day, two rows free";
+    }
+}
+
 TEST_F(TickModel, ACodeTheTableLacksStoresNothing) {
     model.setRowCount(10);
     model.setCode("SH600001");

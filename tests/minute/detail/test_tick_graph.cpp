@@ -142,6 +142,26 @@ TEST_F(PriceLevelsTest, FollowsTheHighestPricesAndPagesBackToTheFirstPage) {
     EXPECT_TRUE(source.requestsOf("history").empty());
 }
 
+// The market opened its next trading day while the view stood open: the levels are that day's
+// trades alone, and a late batch of the day before adds nothing.
+TEST_F(PriceLevelsTest, TheNextTradingDayStartsItsOwnLevels) {
+    constexpr std::int64_t nextDay = 86400;
+    show("SH600000", {tick("SH600000", kMorningOpen, 10.0, 300), tick("SH600000", kMorningOpen + 1, 10.1, 200)});
+    const auto subscription = source.last("ticks");
+    reply(subscription, RequestKind::Ticks,
+          std::vector<TickItem>{tick("SH600000", kMorningOpen + nextDay, 10.1, 400),
+                                tick("SH600000", kMorningOpen + nextDay + 1, 10.2, 100)});
+    reply(subscription, RequestKind::Ticks, std::vector<TickItem>{tick("SH600000", kMorningOpen + 2, 10.0, 900)});
+    deliverPostedMessages();
+    const auto shown = levels();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.begin()->first, 1010);
+    EXPECT_EQ(shown.begin()->second.total, 400);
+    EXPECT_DOUBLE_EQ(shown.begin()->second.share, 80.0);
+    EXPECT_EQ(shown.rbegin()->first, 1020);
+    EXPECT_EQ(model.getMaxVolume(), 400);
+}
+
 TEST_F(PriceLevelsTest, OnlyTheCurrentSubscriptionCounts) {
     show("SH600000", {tick("SH600000", kMorningOpen, 10.0)});
     const auto old = source.last("ticks");
