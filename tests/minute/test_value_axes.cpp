@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 using namespace minute_test;
 
@@ -52,6 +53,42 @@ TEST_F(PriceAxesTest, FlatPriceIsWidenedAboutThePreviousClose) {
                                                               "0.10%", "0.20%", "0.30%", "0.40%", "0.50%"}));
     EXPECT_EQ(texts(*priceAxis), (std::vector<juce::String>{"10.00", "10.01", "10.02", "10.03", "10.04", "10.05",
                                                             "9.99", "9.98", "9.97", "9.96", "9.95"}));
+}
+
+// No axis repeats a label, whatever the security's decimals and price: the price axis writes
+// the security's own decimals (a B share's 0.47, 0.47 and 0.41, 0.41 once), the percent axis
+// never the same percentage twice on one side of the previous close (a dear share's or an
+// index's flat day read 0.00% on every row).
+TEST_F(PriceAxesTest, NoAxisRepeatsALabelWhateverTheDecimalsAndPrice) {
+    source.addSecurity("SH900901", u8"龙信矿B", 9, 3);
+    source.addSecurity("SH510050", u8"华兴50ETF", 9, 3);
+    source.addSecurity("SH600519", u8"贵州酒业");
+    const struct {
+        const char* what;
+        const char* code;
+        double prevClose;
+        std::vector<double> prices;
+        int decimals;
+    } cases[] = {
+        {"a B share's day", "SH900901", 0.441, {0.433, 0.447, 0.429, 0.476}, 3},
+        {"a B share's flat day", "SH900901", 0.441, {0.441}, 3},
+        {"a fund's day", "SH510050", 2.514, {2.52, 2.501}, 3},
+        {"a dear share's flat day", "SH600519", 1800.0, {1800.0}, 2},
+        {"an index's flat day", "SH000001", 3000.0, {3000.0}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(c.code, c.prevClose, c.prices, 600);
+        ASSERT_FALSE(priceAxis->getTicks().empty());
+        std::set<juce::String> prices;
+        for (const auto& tick : priceAxis->getTicks()) {
+            EXPECT_EQ(tick.text.fromFirstOccurrenceOf(".", false, false).length(), c.decimals) << tick.text;
+            EXPECT_TRUE(prices.insert(tick.text).second) << tick.text << " twice";
+        }
+        std::set<juce::String> percents;
+        for (const auto& tick : percentAxis->getTicks())
+            EXPECT_TRUE(percents.insert((tick.value < 0 ? "-" : "") + tick.text).second) << tick.text << " twice";
+    }
 }
 
 TEST_F(PriceAxesTest, TicksRiseAboveAndFallBelowThePreviousClose) {

@@ -403,8 +403,9 @@ bool checkOwnDecimals(LiveShooter& shooter, const char* code, int decimals, cons
     std::vector<juce::String> percents;
     for (const auto& tick : view->getMainBlock().getPriceAxis().getTicks())
         prices.push_back(tick.text);
+    // The percent axis writes no sign: each side of the previous close reads alike.
     for (const auto& tick : view->getMainBlock().getPercentAxis().getTicks())
-        percents.push_back(tick.text.trimCharactersAtEnd("%"));
+        percents.push_back((tick.value < 0 ? "-" : "") + tick.text.trimCharactersAtEnd("%"));
     ok = axisReads(name + " intraday price axis", prices, decimals) && ok;
     ok = axisReads(name + " intraday percent axis", percents, 2) && ok;
     ok = shooter.shoot(shooter.content().getPage(), name + "_min") && ok;
