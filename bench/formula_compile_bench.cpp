@@ -7,13 +7,22 @@
 // once the code is full, after 128,000 terms; its figure is the time to that refusal. Before
 // measuring, each compile is checked to give its error (none, or too long), and the code of a
 // chain that compiles is checked against the reference's instruction count.
+// Also the chains that compile (up to 125,000 terms) run over 250 bars by a runner that did not
+// run them last, as the command-line tool and a chart's first run do: the code read for resumed
+// pushes, checked and run, its series kept in a few arrays that are let go as the run goes on.
+// Beside each, the tight loop computing the same chain at every bar over the plain close
+// column; before measuring, the run's last value is checked against the loop's.
 #include "bench_main.h"
+#include "formula_bench_support.h"
 
 #include "formula/errors.h"
 #include "formula/formula.h"
+#include "formula/bar_set.h"
+#include "formula/runner.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -100,6 +109,69 @@ void compile(benchmark::State& state, Chain chain) {
     state.SetItemsProcessed(state.iterations() * terms);
 }
 
+constexpr int kRunBars = 250;
+
+// The chain over plain columns, one per term (all of them the close here), joined term by
+// term across the bars: the sum of the terms, or 1 where every term is nonzero.
+void plainChainRun(Chain chain, const std::vector<const double*>& terms, double* y) {
+    for (int i = 0; i < kRunBars; ++i) y[i] = chain == Chain::sum ? terms[0][i] : terms[0][i] != 0;
+    for (std::size_t k = 1; k < terms.size(); ++k) {
+        const double* x = terms[k];
+        if (chain == Chain::sum)
+            for (int i = 0; i < kRunBars; ++i) y[i] += x[i];
+        else
+            for (int i = 0; i < kRunBars; ++i) y[i] = y[i] != 0 && x[i] != 0;
+    }
+}
+
+const BarSetPtr& runBars() {
+    static const BarSetPtr bars = BarSet::fromRecords(formula_bench::randomWalkBars(kRunBars, 20261216));
+    return bars;
+}
+
+void referenceRun(benchmark::State& state, Chain chain) {
+    const int terms = static_cast<int>(state.range(0));
+    const std::vector<const double*> columns(static_cast<std::size_t>(terms), runBars()->column(BarColumn::Close));
+    std::vector<double> y(kRunBars);
+    for (auto _ : state) {
+        plainChainRun(chain, columns, y.data());
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * terms);
+}
+
+void run(benchmark::State& state, Chain chain) {
+    static std::map<std::pair<Chain, std::int64_t>, benchsupport::FailureLatch> failures;
+    benchsupport::FailureLatch& failure = failures[{chain, state.range(0)}];
+    if (failure.failedBefore(state)) return;
+    const int terms = static_cast<int>(state.range(0));
+    const std::shared_ptr<CFormula> formula = makeFormula(kIndicatorType);
+    formula->setName("CHAIN");
+    formula->setSource(chainText(chain, terms));
+    int column = 0, reserved = 0, line = 0;
+    if (formula->compile(column, reserved, line) != 0) return failure.fail(state, "the chain does not compile");
+    CFormulaRunner runner;
+    runner.setTimeBudget(std::chrono::hours(1));
+    runner.setBars(runBars());
+    std::vector<double> y(kRunBars);
+    plainChainRun(chain, std::vector<const double*>(static_cast<std::size_t>(terms), runBars()->column(BarColumn::Close)),
+                  y.data());
+    if (runner.run(formula) != 0 || runner.resultCount() != 1 ||
+        runner.results().at(0).line->data->values()[kRunBars - 1] != y[kRunBars - 1])
+        return failure.fail(state, "the chain's run differs from the loop's");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(runner.run(formula));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * terms);
+}
+
+void runSizes(benchmark::internal::Benchmark* b) {
+    for (const int terms : {20000, 40000, 80000, 125000}) b->Arg(terms);
+    b->Unit(benchmark::kMillisecond);
+}
+
 void chainSizes(benchmark::internal::Benchmark* b) {
     for (const int terms : {20000, 40000, 80000, 125000, 150000}) b->Arg(terms);
     b->Unit(benchmark::kMillisecond);
@@ -109,6 +181,10 @@ BENCHMARK_CAPTURE(reference, Reference_flat_sum, Chain::sum)->Apply(chainSizes);
 BENCHMARK_CAPTURE(compile, Compile_flat_sum, Chain::sum)->Apply(chainSizes);
 BENCHMARK_CAPTURE(reference, Reference_AND_chain, Chain::conjunction)->Apply(chainSizes);
 BENCHMARK_CAPTURE(compile, Compile_AND_chain, Chain::conjunction)->Apply(chainSizes);
+BENCHMARK_CAPTURE(referenceRun, Reference_run_flat_sum, Chain::sum)->Apply(runSizes);
+BENCHMARK_CAPTURE(run, Run_flat_sum, Chain::sum)->Apply(runSizes);
+BENCHMARK_CAPTURE(referenceRun, Reference_run_AND_chain, Chain::conjunction)->Apply(runSizes);
+BENCHMARK_CAPTURE(run, Run_AND_chain, Chain::conjunction)->Apply(runSizes);
 
 }  // namespace
 

@@ -111,15 +111,29 @@ void perform(const Task& t) {
 
 }  // namespace
 
-void DeferredSeries::plan(const std::vector<int>& wanted, bool wantedWhole, bool runEnds) {
+void DeferredSeries::restoreScratch() {
+    for (const int t : touched_) {
+        const std::size_t i = static_cast<std::size_t>(t);
+        inSet_[i] = 0;
+        level_[i] = 0;
+        whole_[i] = 0;
+        ring_[i] = -1;
+        state_[i] = 0.0;
+    }
+    touched_.clear();
     const std::size_t count = nodes_.size();
-    inSet_.assign(count, 0);
-    level_.assign(count, 0);
-    whole_.assign(count, 0);
-    ring_.assign(count, -1);
-    state_.assign(count, 0.0);
+    inSet_.resize(count, 0);
+    level_.resize(count, 0);
+    whole_.resize(count, 0);
+    ring_.resize(count, -1);
+    state_.resize(count, 0.0);
+}
 
-    // The wanted nodes and the pending nodes they read.
+void DeferredSeries::plan(const std::vector<int>& wanted, bool wantedWhole, bool runEnds) {
+    restoreScratch();
+
+    // The wanted nodes and the pending nodes they read, in order of creation.
+    set_.clear();
     std::vector<int> todo(wanted);
     while (!todo.empty()) {
         const int i = todo.back();
@@ -127,12 +141,12 @@ void DeferredSeries::plan(const std::vector<int>& wanted, bool wantedWhole, bool
         Node& n = nodes_[static_cast<std::size_t>(i)];
         if (inSet_[static_cast<std::size_t>(i)] || !n.pending) continue;
         inSet_[static_cast<std::size_t>(i)] = 1;
+        set_.push_back(i);
         for (const Operand* o : {&n.a, &n.b})
             if (o->node >= 0) todo.push_back(o->node);
     }
-    set_.clear();
-    for (std::size_t i = 0; i < count; ++i)
-        if (inSet_[i]) set_.push_back(static_cast<int>(i));
+    std::sort(set_.begin(), set_.end());
+    touched_ = set_;
 
     levels_ = 0;
     for (const int i : set_) {
@@ -151,16 +165,22 @@ void DeferredSeries::plan(const std::vector<int>& wanted, bool wantedWhole, bool
     // reads.
     heldArrays_.clear();
     held_(heldArrays_);
+    const auto markWhole = [this](int i) {
+        whole_[static_cast<std::size_t>(i)] = 1;
+        touched_.push_back(i);
+    };
     if (wantedWhole)
-        for (const int i : wanted) whole_[static_cast<std::size_t>(i)] = 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Node& n = nodes_[i];
+        for (const int i : wanted) markWhole(i);
+    for (const int i : set_) {
+        const Node& n = nodes_[static_cast<std::size_t>(i)];
         const bool variable = n.adopted && (n.keptAfterRun || !runEnds);
-        if (inSet_[i] && (variable || std::find(heldArrays_.begin(), heldArrays_.end(), n.out) != heldArrays_.end()))
-            whole_[i] = 1;
-        if (!n.pending || (inSet_[i] && n.kind != Kind::Shift)) continue;
+        if (variable || std::find(heldArrays_.begin(), heldArrays_.end(), n.out) != heldArrays_.end()) markWhole(i);
+    }
+    for (const int i : pendingNodes_) {
+        const Node& n = nodes_[static_cast<std::size_t>(i)];
+        if (inSet_[static_cast<std::size_t>(i)] && n.kind != Kind::Shift) continue;
         for (const Operand* o : {&n.a, &n.b})
-            if (o->node >= 0) whole_[static_cast<std::size_t>(o->node)] = 1;
+            if (o->node >= 0) markWhole(o->node);
     }
 
     // A window whose series is wanted whole reads only series computed already: it runs over

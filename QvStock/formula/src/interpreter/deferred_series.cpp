@@ -11,18 +11,32 @@ void DeferredSeries::reset(int bars) {
     bars_ = bars;
     nodes_.clear();
     nodeAt_.clear();
+    pendingNodes_.clear();
     free_.clear();
     for (std::size_t i = arrays_.size(); i-- > 0;) free_.push_back(static_cast<int>(i));
+    owner_.assign(arrays_.size(), -1);
+    touched_.clear();
+    inSet_.clear();
+    level_.clear();
+    whole_.clear();
+    ring_.clear();
+    state_.clear();
 }
 
 int DeferredSeries::freeArray() {
     if (free_.empty()) {
         arrays_.push_back(std::make_unique<CDataArray>());
+        owner_.push_back(-1);
         return static_cast<int>(arrays_.size()) - 1;
     }
     const int array = free_.back();
     free_.pop_back();
     return array;
+}
+
+void DeferredSeries::release(int array) {
+    owner_[static_cast<std::size_t>(array)] = -1;
+    free_.push_back(array);
 }
 
 int DeferredSeries::add(Node node) {
@@ -36,6 +50,8 @@ int DeferredSeries::add(Node node) {
     }
     nodes_.push_back(node);
     const int index = static_cast<int>(nodes_.size()) - 1;
+    owner_[static_cast<std::size_t>(node.array)] = index;
+    if (node.pending) pendingNodes_.push_back(index);
     place(index, node.out);
     return index;
 }
@@ -100,31 +116,31 @@ void DeferredSeries::compute(int node) {
 }
 
 void DeferredSeries::computeAll() {
-    std::vector<int> wanted;
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i].pending) wanted.push_back(static_cast<int>(i));
-    if (!wanted.empty()) computeSet(wanted, false);
+    if (!pendingNodes_.empty()) computeSet(std::vector<int>(pendingNodes_), false);
 }
 
 void DeferredSeries::finishRun() {
     std::vector<int> wanted;
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i].pending && nodes_[i].adopted && nodes_[i].keptAfterRun) wanted.push_back(static_cast<int>(i));
+    for (const int i : pendingNodes_) {
+        const Node& n = nodes_[static_cast<std::size_t>(i)];
+        if (n.adopted && n.keptAfterRun) wanted.push_back(i);
+    }
     if (!wanted.empty()) computeSet(wanted, false, true);
     // What no output reads is never computed; a variable holding it keeps no values.
-    for (Node& n : nodes_) {
-        if (!n.pending) continue;
+    for (const int i : pendingNodes_) {
+        Node& n = nodes_[static_cast<std::size_t>(i)];
         n.pending = false;
         if (n.adopted) n.out->setFirstValid(-1);
         letGo(n);
     }
+    pendingNodes_.clear();
 }
 
 void DeferredSeries::adopt(int node, CDataArray& into, bool keptAfterRun) {
     Node& n = nodes_[static_cast<std::size_t>(node)];
     unplace(node);
     std::swap(*n.out, into);
-    if (n.array >= 0) free_.push_back(n.array);
+    if (n.array >= 0) release(n.array);
     n.array = -1;
     n.out = &into;
     n.adopted = true;
@@ -136,10 +152,9 @@ void DeferredSeries::settle(const CDataArray* array) {
     const int lying = find(array);
     const auto reads = [&](const Operand& o) { return o.array == array || (lying >= 0 && o.node == lying); };
     std::vector<int> wanted;
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        const Node& n = nodes_[i];
-        if (n.pending && (static_cast<int>(i) == lying || reads(n.a) || reads(n.b)))
-            wanted.push_back(static_cast<int>(i));
+    for (const int i : pendingNodes_) {
+        const Node& n = nodes_[static_cast<std::size_t>(i)];
+        if (i == lying || reads(n.a) || reads(n.b)) wanted.push_back(i);
     }
     if (!wanted.empty()) computeSet(wanted, true);
     if (lying >= 0) letGo(nodes_[static_cast<std::size_t>(lying)]);
@@ -147,7 +162,7 @@ void DeferredSeries::settle(const CDataArray* array) {
 
 void DeferredSeries::letGo(Node& node) {
     if (node.out != nullptr) unplace(static_cast<int>(&node - nodes_.data()));
-    if (node.array >= 0) free_.push_back(node.array);
+    if (node.array >= 0) release(node.array);
     node.array = -1;
     node.out = nullptr;
     node.adopted = false;
@@ -158,8 +173,9 @@ void DeferredSeries::shedIfFull() {
     computeAll();
     heldArrays_.clear();
     held_(heldArrays_);
-    for (Node& n : nodes_) {
-        if (!n.out || n.adopted) continue;
+    for (const int owner : owner_) {
+        if (owner < 0) continue;
+        Node& n = nodes_[static_cast<std::size_t>(owner)];
         if (std::find(heldArrays_.begin(), heldArrays_.end(), n.out) == heldArrays_.end()) letGo(n);
     }
 }
@@ -174,6 +190,9 @@ void DeferredSeries::computeSet(const std::vector<int>& wanted, bool wantedWhole
         if (n.adopted) n.out->setFirstValid(-1);
         letGo(n);
     }
+    pendingNodes_.erase(std::remove_if(pendingNodes_.begin(), pendingNodes_.end(),
+                                       [this](int i) { return !nodes_[static_cast<std::size_t>(i)].pending; }),
+                        pendingNodes_.end());
 }
 
 }  // namespace formula

@@ -107,6 +107,8 @@ private:
     static Node pendingNode(Kind kind, const Operand& x, int first);
     int add(Node node);
     int freeArray();
+    // array is free again.
+    void release(int array);
     void letGo(Node& node);
     // Drops the computed series that nothing outside the graph reads, when the arrays run out.
     void shedIfFull();
@@ -116,6 +118,8 @@ private:
     // The computation in blocks (deferred_blocks.cpp): which nodes, at which level, into whole
     // arrays or blocks of scratch; then the blocks.
     void plan(const std::vector<int>& wanted, bool wantedWhole, bool runEnds);
+    // The scratch by node back to its defaults, as long as the nodes.
+    void restoreScratch();
     void runBlocks();
     // While the recurrences of a step run, the next block of the whole arrays the maps read and
     // write comes into the cache.
@@ -135,9 +139,18 @@ private:
     std::unordered_map<const CDataArray*, int> nodeAt_;
     std::vector<std::unique_ptr<CDataArray>> arrays_;
     std::vector<int> free_;
+    // By array: the node whose series lies there, -1 while it is free or a variable took it;
+    // the arrays are few, so that shedding never walks all the nodes of a long run.
+    std::vector<int> owner_;
+    // The pending nodes, in order of creation: a computation of every pending series costs
+    // what is pending, not every node made since the run began.
+    std::vector<int> pendingNodes_;
 
-    // Scratch of one computation, kept from run to run.
+    // Scratch of one computation, kept from run to run. The arrays by node hold their
+    // defaults but at the nodes in touched_, which the next computation restores: planning
+    // costs the nodes it computes and reads, not every node of the run.
     std::vector<int> set_;         // the nodes computed, in order
+    std::vector<int> touched_;     // the nodes whose entries below the last computation set
     std::vector<char> inSet_;      // by node
     std::vector<int> level_;       // by node: blocks behind the first
     std::vector<char> whole_;      // by node: computed into its whole array
