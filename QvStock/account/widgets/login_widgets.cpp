@@ -95,3 +95,11 @@ juce::TextEditor* UserLabel::createEditorComponent() {
     editor->setIndents(4, 9);
     return editor;
 }
+
+void UserLabel::focusGained(FocusChangeType cause) {
+    juce::Label::focusGained(cause);
+    // The window gives the keys back to the label while its editor is open: they belong in the
+    // editor.
+    if (auto* editor = getCurrentTextEditor())
+        editor->grabKeyboardFocus();
+}

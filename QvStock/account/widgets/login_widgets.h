@@ -61,10 +61,12 @@ private:
     float cornerSize = 3.0f;
 };
 
-// The label inside the login page's user box: its editor keeps the text off the box's edges.
+// The label inside the login page's user box: its editor keeps the text off the box's edges, and
+// has the keys whenever the label is given them while it edits.
 class UserLabel : public juce::Label {
 public:
     UserLabel(const juce::String& name, const juce::String& text);
 
     juce::TextEditor* createEditorComponent() override;
+    void focusGained(FocusChangeType cause) override;
 };
