@@ -103,3 +103,10 @@ void UserLabel::focusGained(FocusChangeType cause) {
     if (auto* editor = getCurrentTextEditor())
         editor->grabKeyboardFocus();
 }
+
+void UserLabel::textWasChanged() {
+    juce::Label::textWasChanged();
+    // A text put into the box while it edits shows in the editor, and stays when the editor closes.
+    if (auto* editor = getCurrentTextEditor(); editor != nullptr && editor->getText() != getText())
+        editor->setText(getText(), false);
+}
