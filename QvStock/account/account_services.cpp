@@ -11,7 +11,11 @@ void showLoginWindow(std::shared_ptr<login>& page, std::shared_ptr<CNonModalDial
                      LoginListener& listener, std::function<void()> closed) {
     showStartupLoginWindow(page, window, true);
     page->setLoadMarketData(loadMarketData);
-    window->setCloseAction(std::move(closed));
+    // Closing it ends the program: asked first, as the main window asks.
+    window->setCloseAction([closed = std::move(closed)] {
+        if (confirmExit(false))
+            closed();
+    });
     page->setLoginListener(&listener);
 }
 

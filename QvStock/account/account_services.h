@@ -33,8 +33,8 @@ public:
     virtual void loginSucceeded() {}
 };
 
-// A login page run modally in the dialog frame, without the minimise button; 1 after a
-// successful login, 0 when closed. With loadMarketData false the login completes without the
+// A login page run modally in the dialog frame, without the minimise button, the phone box's
+// editor open; 1 after a successful login, 0 when closed. With loadMarketData false the login completes without the
 // pre-market loading.
 int runLoginDialog(bool showGuestLogin, bool loadMarketData);
 // Asks "确定要退出此账户？" (logOut) or "确定要退出系统？" in a "提示" message box and answers
@@ -50,7 +50,8 @@ int runRegistrationDialog();
 namespace account_services {
 
 // The login page in its own window, as at start-up (with the guest link); the page reports to
-// the listener, and closing the window runs closed. The holders keep both while they show.
+// the listener. Closing the window (its close button, the page's, Escape) asks "确定要退出系统？"
+// and runs closed once the user confirmed. The holders keep both while they show.
 void showLoginWindow(std::shared_ptr<login>& page, std::shared_ptr<CNonModalDialog>& window, bool loadMarketData,
                      LoginListener& listener, std::function<void()> closed);
 // Logs in as the guest, as a click on the page's guest link does (from the message loop).

@@ -11,15 +11,18 @@ namespace browser_host {
 namespace {
 
 constexpr const char* kLinkScheme = "software://";
-// The reports of the shown page's address and of a frame's refused text; no text of a page may
-// pass for either.
+// The reports of the shown page's address, of a frame's refused text and of a key for the program;
+// no text of a page may pass for any of them.
 constexpr const char* kPageAddress = "OnPageAddress=";
 constexpr const char* kFrameRefused = "OnFrameRefused=";
+// A key of the program's own (Escape, F1 to F12) that the page left alone: the program acts on it.
+constexpr const char* kKeyForProgram = "OnKey=";
 // The message handler lives only in a script world of the host's own, which the pages' scripts
 // cannot reach. In every frame, the page's world hands its texts there by an event on its document;
 // the host's world adds what only it can tell for certain: whether the frame is the main one, and
 // its origin. A frame of another origin cannot reach the main frame's document, so it cannot send
-// in the main frame's name.
+// in the main frame's name. The origin a frame is named by is the one the engine gave its document
+// (self.origin), not the one of the address it was served from.
 constexpr const char* kBridgeWorld = "qv-bridge";
 constexpr const char* kPageScript =
     "(function () {"
@@ -34,8 +37,11 @@ constexpr const char* kForwardScript =
     "  var handler = window.webkit.messageHandlers.qv;"
     "  var post = function (kind, value) {"
     "    handler.postMessage({ kind: kind, value: value, mainFrame: window.top === window,"
-    "                          origin: String(location.origin) });"
+    "                          origin: String(self.origin) });"
     "  };"
+    // The frame's origin as the engine gave it to the document ("null" for a sandboxed frame,
+    // wherever it was served from), before any script of the frame runs.
+    "  post('frame', '');"
     "  document.addEventListener('qvsend', function (event) {"
     "    if (typeof event.detail === 'string') post('text', event.detail);"
     "  }, true);"
@@ -97,8 +103,8 @@ std::string documentOf(const char* address) {
     return document;
 }
 
-// What the host's script world in a frame tells: its kind ("text", "click" or "clickOver"), the
-// text or link, and the frame; nothing for any other value.
+// What the host's script world in a frame tells: its kind ("frame" as the frame starts, "text",
+// "click" or "clickOver"), the text or link, and the frame; nothing for any other value.
 struct FrameMessage {
     std::string kind;
     std::string value;
@@ -124,6 +130,17 @@ std::optional<FrameMessage> frameMessageOf(JSCValue* message) {
     }
     for (JSCValue* property : {kind, value, mainFrame, origin}) g_object_unref(property);
     return read;
+}
+
+// "[ctrl+][shift+][alt+]NAME" for Escape and F1 to F12; empty for any other key.
+std::string programKeyOf(const GdkEventKey& event) {
+    const bool functionKey = event.keyval >= GDK_KEY_F1 && event.keyval <= GDK_KEY_F12;
+    if (event.keyval != GDK_KEY_Escape && !functionKey) return {};
+    std::string text;
+    if ((event.state & GDK_CONTROL_MASK) != 0) text += "ctrl+";
+    if ((event.state & GDK_SHIFT_MASK) != 0) text += "shift+";
+    if ((event.state & GDK_MOD1_MASK) != 0) text += "alt+";
+    return text + gdk_keyval_name(event.keyval);
 }
 
 bool isProgramLink(const std::string& address) { return g_ascii_strncasecmp(address.c_str(), kLinkScheme, 11) == 0; }
@@ -167,6 +184,9 @@ BrowserHost::BrowserHost(const HostArguments& args, std::unique_ptr<HostChannel>
     g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view, "notify::uri", G_CALLBACK(onAddressChanged), this);
     g_signal_connect(view, "notify::is-loading", G_CALLBACK(onLoadingChanged), this);
+    // After the view's own handling: the view hands the page every key and, when the page did
+    // nothing with one, raises it again, now for the widgets around the view.
+    g_signal_connect_after(view, "key-press-event", G_CALLBACK(onKeyLeftByPage), this);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
     windowLook = gtk_css_provider_new();
@@ -416,13 +436,11 @@ bool BrowserHost::decideLinkResponse(WebKitResponsePolicyDecision* decision) {
     if (!isProgramLink(address)) return false;
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     links.decided();
-    const auto requester = links.takeRequester(address);
     // The main frame navigates, at the word of a document of the page's own origin (a frame of
-    // another origin may move the main frame once the user has clicked in it, and then names its
-    // own origin, or none).
+    // another origin may move the main frame once the user has clicked in it, or a sandboxed one
+    // allowed to, and then names its own origin, or none).
     const bool mainFrame = webkit_response_policy_decision_is_main_frame_main_resource(decision) != FALSE;
-    const bool ownOrigin = !requester.empty() && requester == originOf(documentAddress.c_str());
-    carryOut(address, LinkFrame{mainFrame && ownOrigin, requester});
+    carryOut(address, links.takeNavigation(address, mainFrame, originOf(documentAddress.c_str())));
     return true;
 }
 
@@ -455,14 +473,17 @@ void BrowserHost::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptRes
     auto* host = static_cast<BrowserHost*>(self);
     const auto message = frameMessageOf(webkit_javascript_result_get_js_value(result));
     if (!message) return;
-    if (message->kind == "click") {
+    if (message->kind == "frame") {
+        host->links.frameStarted(message->frame);
+    } else if (message->kind == "click") {
         host->links.clicked(message->value, message->frame);
     } else if (message->kind == "clickOver") {
         host->links.clickOver(message->value, message->frame);
     } else if (message->kind == "text") {
         if (!message->frame.mainFrame)
             host->report(kFrameRefused + message->frame.origin);
-        else if (!host->leaving && !startsWith(message->value, kPageAddress) && !startsWith(message->value, kFrameRefused))
+        else if (!host->leaving && !startsWith(message->value, kPageAddress) &&
+                 !startsWith(message->value, kFrameRefused) && !startsWith(message->value, kKeyForProgram))
             host->report(message->value);
     }
 }
@@ -483,6 +504,13 @@ void BrowserHost::arrived() {
 void BrowserHost::reportAddress() {
     const char* address = webkit_web_view_get_uri(view);
     report(std::string(kPageAddress) + (address != nullptr ? address : ""));
+}
+
+gboolean BrowserHost::onKeyLeftByPage(GtkWidget*, GdkEventKey* event, gpointer self) {
+    const auto key = programKeyOf(*event);
+    if (key.empty()) return FALSE;
+    static_cast<BrowserHost*>(self)->report(kKeyForProgram + key);
+    return TRUE;
 }
 
 void BrowserHost::onWindowGone(GtkWidget*, gpointer self) {

@@ -36,6 +36,8 @@ private:
     static void onWindowGone(GtkWidget* widget, gpointer self);
     static void onAddressChanged(GObject* object, GParamSpec* property, gpointer self);
     static void onLoadingChanged(GObject* object, GParamSpec* property, gpointer self);
+    // A key the page left alone (the engine hands it on once the page had it).
+    static gboolean onKeyLeftByPage(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static gboolean checkLoadWithinPage(gpointer self);
 
     void report(const std::string& text);

@@ -44,10 +44,22 @@ std::string ProgramLinks::takeRequester(const std::string& link) {
     return origin;
 }
 
+void ProgramLinks::frameStarted(const LinkFrame& frame) {
+    if (!frame.mainFrame && frame.origin == kOpaqueOrigin) opaqueFrame = true;
+}
+
+LinkFrame ProgramLinks::takeNavigation(const std::string& link, bool mainFrameNavigates, const std::string& pageOrigin) {
+    const auto requester = takeRequester(link);
+    const bool ownOrigin = !requester.empty() && requester == pageOrigin;
+    if (ownOrigin && opaqueFrame) return LinkFrame{false, kOpaqueOrigin};
+    return LinkFrame{mainFrameNavigates && ownOrigin, requester};
+}
+
 void ProgramLinks::clear() {
     clicks.clear();
     requests.clear();
     pendingNavigations = 0;
+    opaqueFrame = false;
 }
 
 }  // namespace browser_host

@@ -6,7 +6,11 @@
 // turn is over: a click a script cancelled leaves nothing behind. Navigations nobody told of (a
 // script assigning the frame's location, an anchor never put into the document) are let on to the
 // engine's request for the link, which names the document that asked (its referrer) and, in the
-// response decision, whether the frame navigated is the main one.
+// response decision, whether the frame navigated is the main one. A referrer names the address a
+// document was served from, not the origin the engine gave the document: a frame of an opaque
+// origin (a sandboxed frame) served from the page's own host names the page's origin all the same.
+// So the host's script world tells of every frame's origin as the frame starts, and while a frame
+// of the page has an opaque origin, the page's origin no longer tells that the page itself asked.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +20,11 @@
 
 namespace browser_host {
 
-// The frame an anchor was clicked in: the page's main frame or another, and its origin
-// ("scheme://host:port", "null" for an opaque one).
+// The origin the engine gives a document whose origin is opaque.
+constexpr const char* kOpaqueOrigin = "null";
+
+// The frame an anchor was clicked in: the page's main frame or another, and the origin the engine
+// gives its document ("scheme://host:port", "null" for an opaque one).
 struct LinkFrame {
     bool mainFrame = false;
     std::string origin;
@@ -41,6 +48,15 @@ public:
     // The origin that asked for the link, taken; empty when unknown.
     std::string takeRequester(const std::string& link);
 
+    // A frame of the page started, with the origin the engine gave its document.
+    void frameStarted(const LinkFrame& frame);
+    // The frame a navigation let on to the link comes from, decided at its response (the
+    // requester taken): the main frame when the main frame navigates at the word of a document of
+    // the page's origin and no frame of the page has an opaque origin; otherwise a frame that is
+    // not the main one, named by the origin that asked ("null" when a frame of an opaque origin may
+    // have asked in the page's name).
+    LinkFrame takeNavigation(const std::string& link, bool mainFrameNavigates, const std::string& pageOrigin);
+
     // A navigation to a program link let on to the engine and not yet decided on.
     void letOn() { ++pendingNavigations; }
     void decided() { pendingNavigations -= pendingNavigations > 0 ? 1 : 0; }
@@ -61,6 +77,7 @@ private:
     std::deque<Click> clicks;
     std::deque<Request> requests;
     int pendingNavigations = 0;
+    bool opaqueFrame = false;
 };
 
 }  // namespace browser_host

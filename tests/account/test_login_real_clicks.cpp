@@ -1,7 +1,7 @@
 // The code login card under the user's own pointer and keys, on an X server without a window
 // manager (the test program runs on a display of its own): the clicks go through JUCE's whole
 // handling of a press, the raising of the clicked window included, while the phone box's editor
-// holds its modal state.
+// holds its modal state; the keys alone reach every control, and closing the card asks first.
 #include "account_test_support.h"
 
 #include "AccountApi.h"
@@ -10,6 +10,8 @@
 #include "account/login/login_qva.h"
 #include "account/users/user_mgr.h"
 #include "look/dialogs/common_dialog.h"
+#include "look/desktop/queued_x_events.h"
+#include "look/dialogs/message_components.h"
 #include "look/text/utf8.h"
 #include "test_support/real_input.h"
 
@@ -111,9 +113,17 @@ protected:
                 return label->getText(true);
         return {};
     }
+    // The phone box's editor is open and has the keys (the box's label alone may hold the focus
+    // without it).
     bool phoneBoxEditing() {
-        return page->getUserBox().hasKeyboardFocus(true) &&
-               juce::Component::getCurrentlyFocusedComponent() != &page->getUserBox();
+        auto* editor = phoneBoxEditor();
+        return editor != nullptr && editor->hasKeyboardFocus(false);
+    }
+    juce::TextEditor* phoneBoxEditor() {
+        for (auto* child : page->getUserBox().getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                return label->getCurrentTextEditor();
+        return nullptr;
     }
 
     // Opens the phone box's list with a click on its arrow and clicks its entry (from 0, top
@@ -305,6 +315,93 @@ TEST_F(LoginRealClicksTest, AfterALogoutOnlyChoosingTheAutoLoginAccountLogsItIn)
         CLoginQva::autoLoginAvailable() = true;
         control("reset=1");
     }
+}
+
+// The card as it opens at start-up: digits typed at once go into the phone box, Tab walks every
+// control from the top down with a ring around the one that has the keys, and Escape (or the
+// card's close button) asks "确定要退出系统？" before the program ends.
+TEST_F(LoginRealClicksTest, TheKeysAloneWalkTheCardAndClosingItAsksFirst) {
+    // As in the program: a key read ahead into Xlib's queue is handled without waiting for another.
+    const QueuedXEventsWatch queuedEvents;
+    LoginOutcome outcome;
+    std::shared_ptr<login> shown;
+    int closed = 0;
+    account_services::showLoginWindow(shown, window, true, outcome, [&closed] { ++closed; });
+    page = std::dynamic_pointer_cast<CLoginQva>(shown);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return page->isShowing(); }));
+
+    ASSERT_TRUE(runUntil([&] { return phoneBoxEditing(); })) << "the phone box has the keys as the card opens";
+    real_input::type(kPhone);
+    ASSERT_TRUE(runUntil([&] { return phoneText() == kPhone; })) << "typed: " << phoneText();
+    EXPECT_EQ(page->getFocusMark().getMarked(), &page->getUserBox());
+
+    struct Step {
+        const char* name;
+        juce::Component* control;
+    };
+    const Step walk[] = {
+        {"the code box", &page->getCodeEditor()},     {"发送验证码", &page->getCodeLink()},
+        {"登 录", &page->getLoginButton()},           {"《用户许可协议》", &page->getAgreementLink()},
+        {"游客登录", &page->getGuestLink()},          {"the minimise button", &page->getMinimiseButton()},
+        {"the close button", &page->getCloseButton()}, {"the phone box again", &page->getUserBox()},
+    };
+    const auto ringShown = [&](juce::Component& control) {
+        const auto picture = page->createComponentSnapshot(page->getLocalBounds());
+        const auto ring = page->getFocusMark().ringAround(control);
+        const juce::Point<int> edges[] = {{ring.getCentreX(), ring.getY()}, {ring.getCentreX(), ring.getBottom() - 1},
+                                          {ring.getX(), ring.getCentreY()}, {ring.getRight() - 1, ring.getCentreY()}};
+        for (const auto& at : edges) {
+            const auto pixel = picture.getPixelAt(at.x, at.y);
+            if (pixel.getBlue() < 200 || pixel.getRed() > 120)
+                return false;
+        }
+        return true;
+    };
+    for (const auto& step : walk) {
+        SCOPED_TRACE(step.name);
+        real_input::pressKey("Tab");
+        ASSERT_TRUE(runUntil([&] { return page->getFocusMark().getMarked() == step.control; }))
+            << "the keys are at " << (page->getFocusMark().getMarked() != nullptr
+                                          ? page->getFocusMark().getMarked()->getName()
+                                          : juce::String("nothing"));
+        EXPECT_TRUE(ringShown(*step.control)) << "no ring around it";
+    }
+    ASSERT_TRUE(runUntil([&] { return phoneBoxEditing(); })) << "the phone box's editor opens again by Tab";
+    EXPECT_EQ(phoneText(), juce::String(kPhone));
+
+    // The first Escape ends the phone box's editing; the next ones are the window's.
+    real_input::pressKey("Escape");
+    ASSERT_TRUE(runUntil([&] { return phoneBoxEditor() == nullptr; })) << "Escape did not end the editing";
+    EXPECT_EQ(phoneText(), juce::String(kPhone));
+    struct Closing {
+        const char* name;
+        int answer;
+        int closedAfter;
+    };
+    const Closing closings[] = {
+        {"Escape, then 取消", 0, 0},
+        {"Escape, then 确定", 1, 1},
+    };
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.name);
+        DialogRecorder dialogs(c.answer);
+        bool asked = false;
+        dialogs.onShown = [&asked](CQvCommonDialog& dialog) {
+            asked = dynamic_cast<CMessageComponent*>(dialog.getContentComponent()) != nullptr;
+        };
+        real_input::pressKey("Escape");
+        ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); })) << "closing did not ask";
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(dialogs.seen[0].title, utf8("提示"));
+        EXPECT_TRUE(runUntil([&] { return closed == c.closedAfter; }));
+        EXPECT_EQ(outcome.cancelled, 0) << "the window's owner decides what closing means";
+    }
+
+    DialogRecorder dialogs(0);
+    page->getCloseButton().triggerClick();
+    ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); })) << "the card's close button did not ask";
+    EXPECT_EQ(closed, 1) << "not closed again once the user said 取消";
 }
 
 }  // namespace

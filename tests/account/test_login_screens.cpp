@@ -1,7 +1,8 @@
 // The code login page and the service agreement it opens, as the start-up shows them, in both
 // skins: pictures into <build>/screenshots/{black,white}_login.png, _login_code_failed.png (the
-// link after a failed code request), _login_countdown.png and _agreement.png. A picture fails the
-// test when it is blank or the page's text did not reach it.
+// link after a failed code request), _login_countdown.png, _agreement.png and _login_focus.png (the
+// ring around the control with the keys). A picture fails the test when it is blank or the page's
+// text did not reach it.
 #include "qv_build_paths.h"
 #include "account_test_support.h"
 
@@ -13,6 +14,8 @@
 #include "look/images/skin_image_mgr.h"
 #include "look/skin/skins.h"
 #include "look/text/utf8.h"
+
+#include <functional>
 
 namespace {
 
@@ -97,6 +100,33 @@ protected:
 
     juce::File output;
 };
+
+// The ring that marks the control with the keys, around the login button, in both skins:
+// <build>/screenshots/{black,white}_login_focus.png.
+TEST_F(LoginScreensTest, TheFocusRingInBothSkins) {
+    const std::pair<const char*, std::function<std::unique_ptr<LookAndFeelBase>()>> skins[] = {
+        {"black", [] { return std::make_unique<LookAndFeel_S1>(); }},
+        {"white", [] { return std::make_unique<LookAndFeel_S2>(); }},
+    };
+    for (const auto& [name, make] : skins) {
+        SCOPED_TRACE(name);
+        useSkin(make());
+        std::shared_ptr<login> page;
+        std::shared_ptr<CNonModalDialog> window;
+        showStartupLoginWindow(page, window, true);
+        // The phone box takes the keys as the card opens; then they go to the button.
+        ASSERT_TRUE(runUntil([&] { return page->getFocusMark().getMarked() == &page->getUserBox(); }));
+        page->getLoginButton().grabKeyboardFocus();
+        ASSERT_TRUE(runUntil([&] { return page->getFocusMark().getMarked() == &page->getLoginButton(); }));
+        runMessages(100);
+        const auto ring = page->getFocusMark().ringAround(page->getLoginButton());
+        const auto shot = picture(*page);
+        const auto top = shot.getPixelAt(ring.getCentreX(), ring.getY());
+        EXPECT_GT(top.getBlue(), 200) << "no ring over the button's top: " << top.toDisplayString(true);
+        EXPECT_LT(top.getRed(), 120) << "no ring over the button's top: " << top.toDisplayString(true);
+        ASSERT_TRUE(writeScreenshot(*window, output.getChildFile(juce::String(name) + "_login_focus.png")));
+    }
+}
 
 TEST_F(LoginScreensTest, TheCodeLoginPageAndItsAgreementInBothSkins) {
     useSkin(std::make_unique<LookAndFeel_S1>());

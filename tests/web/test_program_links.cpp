@@ -1,7 +1,12 @@
 // The browser host's account of which frame a program link comes from: a click the page cancelled
 // leaves nothing that a later navigation to the same link, from another frame, could pass for; a
 // frame's click is taken by a navigation to its link only, and in the order the clicks came; the
-// origin that requested a link goes with that link.
+// origin that requested a link goes with that link; a navigation nobody clicked is the main frame's
+// only when the main frame moves at the word of the page's own origin, and no frame of an opaque
+// origin could have spoken in that origin's name.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "program_links.h"
@@ -51,6 +56,52 @@ TEST(ProgramLinks, TheRequesterGoesWithItsLinkAndANewPageForgetsAll) {
     EXPECT_FALSE(links.takeClick(kLink));
     EXPECT_EQ(links.takeRequester(kLink), "");
     EXPECT_FALSE(links.navigationPending());
+}
+
+TEST(ProgramLinks, ANavigationNobodyClickedIsTheMainFramesOnlyAtItsOwnWord) {
+    const std::string page = "http://maker.example";
+    struct Case {
+        const char* name;
+        std::vector<LinkFrame> framesStarted;
+        std::string requester;
+        bool mainFrameNavigates;
+        bool carriedOut;
+        std::string refusedAs;
+    };
+    const Case cases[] = {
+        {"the page's own script", {kMain}, page, true, true, ""},
+        {"a frame of the page's origin", {kMain, {false, page}}, page, true, true, ""},
+        {"another site moving the main frame", {kMain, kOther}, "http://ads.example", true, false, "http://ads.example"},
+        {"a document that named no origin", {kMain}, "", true, false, ""},
+        {"the page's origin moving a frame", {kMain}, page, false, false, page},
+        {"a sandboxed frame served by the page's host", {kMain, {false, "null"}}, page, true, false, "null"},
+        {"a sandboxed frame of another site", {kMain, {false, "null"}}, "http://ads.example", true, false,
+         "http://ads.example"},
+        {"a sandboxed main document", {{true, "null"}}, page, true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramLinks links;
+        for (const auto& frame : c.framesStarted)
+            links.frameStarted(frame);
+        links.requested(kLink, c.requester);
+        const auto decided = links.takeNavigation(kLink, c.mainFrameNavigates, page);
+        EXPECT_EQ(decided.mainFrame, c.carriedOut);
+        if (!c.carriedOut) {
+            EXPECT_EQ(decided.origin, c.refusedAs);
+        }
+        EXPECT_EQ(links.takeRequester(kLink), "") << "the requester goes with the decision";
+    }
+}
+
+TEST(ProgramLinks, ANewPageForgetsTheOpaqueFramesOfTheLastOne) {
+    const std::string page = "http://maker.example";
+    ProgramLinks links;
+    links.frameStarted({false, "null"});
+    links.clear();
+    links.frameStarted(kMain);
+    links.requested(kLink, page);
+    EXPECT_TRUE(links.takeNavigation(kLink, true, page).mainFrame);
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ void showStartupLoginWindow(std::shared_ptr<login>& pageHolder, std::shared_ptr<
                                                      juce::DocumentWindow::closeButton, true, true);
     setUpFrame(*dialogHolder, pageSize);
     dialogHolder->setVisible(true);
+    // The keys come to the window, and with them to the phone box.
+    dialogHolder->toFront(true);
+    pageHolder->openUserBoxSoon();
 }
 
 int runLoginDialog(bool showGuestLogin, bool loadMarketData) {
@@ -43,6 +46,7 @@ int runLoginDialog(bool showGuestLogin, bool loadMarketData) {
     const auto pageSize = page->getLocalBounds();
     CQvCommonDialog frame(AppConstants::productDisplayName(), page.get(), juce::DocumentWindow::closeButton, true, true);
     setUpFrame(frame, pageSize);
+    page->openUserBoxSoon();
     return frame.runModal();
 }
 

@@ -10,7 +10,8 @@
 
 // Creates the login page of this build (CLoginQva) into pageHolder and a non-modal frame around
 // it into dialogHolder (title "Quillfen", no title bar, dragged by the page, not taking the
-// focus) and shows it. The caller gives the frame its close action and the page its listener.
+// focus itself: the keys go to the phone box, its editor open) and shows it. The caller gives the frame its close
+// action and the page its listener.
 void showStartupLoginWindow(std::shared_ptr<login>& pageHolder, std::shared_ptr<CNonModalDialog>& dialogHolder,
                             bool showGuestLogin);
 

@@ -230,6 +230,13 @@ void login::loadSelectedUser() {
     record = user != nullptr ? *user : UserRecord();
 }
 
+void login::openUserBoxSoon() {
+    juce::MessageManager::callAsync([page = SafePointer<login>(this)] {
+        if (page != nullptr && page->userBox.isShowing() && page->userBox.isEnabled())
+            page->userBox.showEditor();
+    });
+}
+
 void login::comboBoxChanged(juce::ComboBox* box) {
     if (box != &userBox)
         return;
@@ -377,11 +384,7 @@ void login::buttonClicked(juce::Button* button) {
         if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
             window->setMinimised(true);
     } else if (button == &closeButton) {
-        if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
-            window->exitModalState(0);
-        // The listener may delete the page.
-        if (listener != nullptr)
-            listener->loginCancelled();
+        close();
     } else if (button == &showPasswordButton) {
         togglePasswordVisible();
     } else if (button == &forgotLink) {
@@ -391,6 +394,20 @@ void login::buttonClicked(juce::Button* button) {
     } else if (button == &registerLink) {
         showRegistration();
     }
+}
+
+void login::close() {
+    auto* window = findParentComponentOfClass<juce::DocumentWindow>();
+    // A window of its own closes as its own close button (or Escape) closes it.
+    if (window != nullptr && !window->isCurrentlyModal(false)) {
+        window->closeButtonPressed();
+        return;
+    }
+    if (window != nullptr)
+        window->exitModalState(0);
+    // The listener may delete the page.
+    if (listener != nullptr)
+        listener->loginCancelled();
 }
 
 void login::togglePasswordVisible() {

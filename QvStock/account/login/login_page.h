@@ -7,9 +7,12 @@
 //
 // States: idle -> busy (a request under way, controls disabled) -> idle again after a failure,
 // or loading (the pre-market loading's progress) -> done (10012: account saved, the dialog
-// around the page ends with 1, loginSucceeded). The close button ends the dialog with 0 and
-// gives loginCancelled. The listener may delete the page; the page touches nothing after
-// calling it. A stored password never enters a control: the editors show a fixed placeholder.
+// around the page ends with 1, loginSucceeded). The close button ends a modal dialog with 0 and
+// gives loginCancelled; in a window of its own (the start-up login) it is the window's close
+// button, whose owner decides what closing means. The listener may delete the page; the page
+// touches nothing after calling it. A stored password never enters a control: the editors show a
+// fixed placeholder. Tab walks the controls in the order the concrete page gives them, and a
+// ring marks the one that has the keys.
 //
 // Message thread only, apart from onHttpReply and onProgress, which only hand over.
 #pragma once
@@ -24,6 +27,7 @@
 #include "account/account_services.h"
 #include "account/service/http_interface.h"
 #include "account/users/user_record.h"
+#include "account/widgets/focus_mark.h"
 #include "account/widgets/login_look_and_feels.h"
 #include "account/widgets/login_widgets.h"
 #include "look/widgets/tip_component.h"
@@ -68,6 +72,9 @@ public:
     void showFailure(const juce::String& message, bool show);
     // The remembered account named in the user box, or an empty record.
     void loadSelectedUser();
+    // Opens the user box's editor from the message loop, once the window around the page shows
+    // (and its modal loop, if it has one, runs): what is typed first goes into the box.
+    void openUserBoxSoon();
 
     // Whether an accepted login starts the pre-market loading (the account switch does not).
     void setLoadMarketData(bool load) noexcept { loadMarketData = load; }
@@ -84,6 +91,7 @@ public:
     juce::ProgressBar& getProgressBar() noexcept { return progressBar; }
     LoginingTipComponent& getLoginingTip() noexcept { return loginingTip; }
     TipComponent& getInputTip() noexcept { return inputTip; }
+    const FocusMark& getFocusMark() const noexcept { return focusMark; }
     juce::ToggleButton& getRememberBox() noexcept { return *rememberBox; }
     juce::ToggleButton& getAutoLoginBox() noexcept { return autoLoginBox; }
     double getProgress() const noexcept { return progress; }
@@ -155,6 +163,7 @@ protected:
     juce::ToggleButton autoLoginBox;
     TipComponent inputTip;
     juce::HyperlinkButton registerLink;
+    FocusMark focusMark{*this};
 
     std::shared_ptr<LoginData> loginData;
     std::shared_ptr<CHttpInterface> http;
@@ -185,6 +194,7 @@ private:
     void showRegistration();
     void showPasswordRecovery();
     void showAgreement();
+    void close();
     void completeLogin();
     void progressArrived(int what, const juce::String& text);
     void loadingFailedOnMessageThread();

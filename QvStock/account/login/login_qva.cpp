@@ -42,6 +42,15 @@ CLoginQva::CLoginQva() : codeLink(utf8("发送验证码"), juce::URL()) {
     codeLink.addListener(this);
     addAndMakeVisible(codeLink);
 
+    // Tab walks the card from the top down, the window's own buttons last.
+    int order = 0;
+    for (juce::Component* control :
+         {static_cast<juce::Component*>(&userBox), static_cast<juce::Component*>(&codeEditor),
+          static_cast<juce::Component*>(&codeLink), static_cast<juce::Component*>(&loginButton),
+          static_cast<juce::Component*>(&agreementLink), static_cast<juce::Component*>(&guestLink),
+          static_cast<juce::Component*>(&minimiseButton), static_cast<juce::Component*>(&closeButton)})
+        control->setExplicitFocusOrder(++order);
+
     if (const auto* first = CUserMgr::getInstance()->firstUser()) {
         userBox.setText(first->name, juce::sendNotification);
         if (first->auto_login)

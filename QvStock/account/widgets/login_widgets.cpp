@@ -95,3 +95,18 @@ juce::TextEditor* UserLabel::createEditorComponent() {
     editor->setIndents(4, 9);
     return editor;
 }
+
+void UserLabel::focusGained(FocusChangeType cause) {
+    juce::Label::focusGained(cause);
+    // The window gives the keys back to the label while its editor is open: they belong in the
+    // editor.
+    if (auto* editor = getCurrentTextEditor())
+        editor->grabKeyboardFocus();
+}
+
+void UserLabel::textWasChanged() {
+    juce::Label::textWasChanged();
+    // A text put into the box while it edits shows in the editor, and stays when the editor closes.
+    if (auto* editor = getCurrentTextEditor(); editor != nullptr && editor->getText() != getText())
+        editor->setText(getText(), false);
+}

@@ -61,10 +61,14 @@ private:
     float cornerSize = 3.0f;
 };
 
-// The label inside the login page's user box: its editor keeps the text off the box's edges.
+// The label inside the login page's user box: its editor keeps the text off the box's edges, has
+// the keys whenever the label is given them while it edits, and shows a text put into the box
+// while it edits (which its closing would otherwise take back).
 class UserLabel : public juce::Label {
 public:
     UserLabel(const juce::String& name, const juce::String& text);
 
     juce::TextEditor* createEditorComponent() override;
+    void focusGained(FocusChangeType cause) override;
+    void textWasChanged() override;
 };

@@ -45,7 +45,7 @@ CFormulaMainComponent::CFormulaMainComponent(bool isPicker, bool withCommonButto
     scrollLookAndFeel = makeSkinScrollBarLookAndFeel();
 
     for (size_t i = 0; i < trees.size(); ++i) {
-        trees[i] = std::make_unique<juce::TreeView>();
+        trees[i] = std::make_unique<FormulaTreeView>();
         setUpTree(*trees[i]);
         addChildComponent(*trees[i]);
     }

@@ -156,7 +156,9 @@ void CTreeViewItemMain::itemClicked(const juce::MouseEvent& event) {
         listener->itemRightClicked(getLevel());
 }
 
-void CTreeViewItemMain::itemDoubleClicked(const juce::MouseEvent&) {
+void CTreeViewItemMain::itemDoubleClicked(const juce::MouseEvent&) { activate(); }
+
+void CTreeViewItemMain::activate() {
     if (listener != nullptr)
         listener->itemDoubleClicked(getLevel(), this);
 }
@@ -190,6 +192,16 @@ void CTreeViewItemMain::valueTreeChildOrderChanged(juce::ValueTree& parent, int,
             refreshSubItems();
         treeHasChanged();
     }
+}
+
+bool FormulaTreeView::keyPressed(const juce::KeyPress& key) {
+    if (key == juce::KeyPress(juce::KeyPress::returnKey)) {
+        if (auto* item = dynamic_cast<CTreeViewItemMain*>(getSelectedItem(0))) {
+            item->activate();
+            return true;
+        }
+    }
+    return juce::TreeView::keyPressed(key);
 }
 
 bool CTreeViewItemMainDrop::isInterestedInDragSource(const juce::DragAndDropTarget::SourceDetails& details) {

@@ -82,6 +82,9 @@ public:
                               bool isMouseOver) override;
     void itemClicked(const juce::MouseEvent&) override;
     void itemDoubleClicked(const juce::MouseEvent&) override;
+    // What a double-click on the item does (Return on the selected item does it too): the
+    // listener hears of it.
+    void activate();
     void itemSelectionChanged(bool isNowSelected) override;
 
     // The colour the item's text is drawn in (dark grey, orange for what the user may change,
@@ -108,6 +111,13 @@ private:
     CListener* listener = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CTreeViewItemMain)
+};
+
+// The manager's trees: the keys of a tree view (the arrows, Home, End, the pages), and Return as a
+// double-click on the selected item.
+class FormulaTreeView : public juce::TreeView {
+public:
+    bool keyPressed(const juce::KeyPress& key) override;
 };
 
 class CTreeViewItemMainDrop : public CTreeViewItemMain {

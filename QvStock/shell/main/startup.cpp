@@ -23,18 +23,13 @@
 #include "formula/formula_store.h"
 #include "formula/run_stop.h"
 #include "platform/file_save.h"
+#include "platform/run_folder_lock.h"
 #include "platform/settings.h"
 #include "platform/termination_signals.h"
 #include "platform/upgrade_launcher.h"
 #include "web/web_services.h"
 
 namespace {
-
-// One copy of the program per run folder: the lock's name stands for the current directory.
-juce::String runFolderLockName() {
-    const auto folder = juce::File::getCurrentWorkingDirectory().getFullPathName();
-    return "QvStock_" + juce::String::toHexString(folder.hashCode64());
-}
 
 // The temporary files of saves that a kill cut short, in the folders the program saves its
 // files in: the per-user settings and drawings below "UserCustom", the formulas, the
@@ -62,12 +57,20 @@ StartupSequence::~StartupSequence() { upgradeLauncher.reset(); }
 
 void StartupSequence::initialise(const juce::String& appName) {
     windowName = appName;
-    runFolderLock = std::make_unique<juce::InterProcessLock>(runFolderLockName());
-    if (!runFolderLock->enter(0)) {
+    const auto runFolder = juce::File::getCurrentWorkingDirectory();
+    runFolderLock = std::make_unique<platform::RunFolderLock>(runFolder.getFullPathName().toStdString());
+    if (runFolderLock->state() == platform::RunFolderLock::State::heldElsewhere) {
         QV_PROGRAM_LOG(Warn, "another copy of the program runs in this folder; this one ends");
+        // Told in the stored skin; nothing else of the program starts.
+        CLookAndFeelMgr::getInstance();
+        startup_notices::tellAnotherCopyRuns(runFolder);
+        CLookAndFeelMgr::deleteInstance();
         quit();
         return;
     }
+    if (runFolderLock->state() == platform::RunFolderLock::State::failed)
+        QV_PROGRAM_LOG(Error, "the run folder cannot be locked, a second copy would not be stopped: "
+                                  << runFolderLock->error());
     started = true;
     QV_PROGRAM_LOG(Info, "start: " << appName.toStdString());
     // Before any store is read or written.

@@ -22,8 +22,9 @@
 //    loader early, the pop-up web window before the browser pool, the user store late, which
 //    writes set.xml), then Qvdata_fini and the web pages' quote feed; the upgrade
 //    launcher last.
-// Closing the login page quits without a main window. One copy of the program runs per run folder
-// (the current directory): a second start there ends at once.
+// Closing the login page (once the user confirmed "确定要退出系统？") quits without a main window.
+// One copy of the program runs per run folder (the current directory), held by a lock file in the
+// folder itself: a second start there says so in a notice and ends.
 //
 // With the environment variable QV_GUEST_LOGIN set to 1 the login page's guest link is clicked
 // once the page shows (the start-up benchmark launches the program so). Message thread only.
@@ -39,6 +40,7 @@
 #include "look/desktop/queued_x_events.h"
 
 namespace platform {
+class RunFolderLock;
 class TerminationSignals;
 class UpgradeLauncher;
 }
@@ -66,8 +68,8 @@ public:
     };
     void setHooks(Hooks newHooks) { hooks = std::move(newHooks); }
 
-    // Start-up up to the login page (or, with another copy running in this folder, quit at
-    // once). appName names the main window.
+    // Start-up up to the login page (or, with another copy running in this folder, the notice
+    // that says so, then quit). appName names the main window.
     void initialise(const juce::String& appName);
     void shutdown();
 
@@ -96,7 +98,7 @@ private:
     std::function<void()> quit;
     Hooks hooks;
     juce::String windowName;
-    std::unique_ptr<juce::InterProcessLock> runFolderLock;
+    std::unique_ptr<platform::RunFolderLock> runFolderLock;
     bool started = false;
     bool loggedInBefore = false;
     std::unique_ptr<MainWindow> mainWindow;

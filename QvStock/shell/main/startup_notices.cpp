@@ -33,6 +33,14 @@ void collectSetAsideCache() {
 
 }  // namespace
 
+void tellAnotherCopyRuns(const juce::File& runFolder) {
+    juce::String text;
+    text << utf8("程序已在这个目录中运行：") << "\n"
+         << runFolder.getFullPathName() << "\n\n"
+         << utf8("同一目录中只能运行一个程序，以免两个程序互相覆盖对方保存的自选股和设置。这次启动的程序将退出。");
+    showNoticeDialog(utf8("程序已在运行"), text, noticeWidth, 260);
+}
+
 juce::String settingsProblem(const platform::Settings& settings) {
     if (settings.loaded())
         return {};

@@ -1,4 +1,5 @@
-// What the start-up has to tell the user: a settings file that could not be read (before the
+// What the start-up has to tell the user: another copy of the program running in the same run
+// folder, a settings file that could not be read (before the
 // login page, since the program then has no server to connect to), and the stored files that
 // were set aside as damaged during the start-up (one notice once the main window shows, then
 // one for each file set aside later), and the changes that could not be saved. Message thread
@@ -20,6 +21,9 @@ class Settings;
 }
 
 namespace startup_notices {
+
+// Shows modally that another copy of the program runs in the run folder, so this one ends.
+void tellAnotherCopyRuns(const juce::File& runFolder);
 
 // The notice for settings that did not load (which file, and why); empty when they loaded.
 juce::String settingsProblem(const platform::Settings& settings);

@@ -7,6 +7,7 @@
 #include "frame/components/token_address.h"
 #include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"
+#include "web/browser/host_keys.h"
 #include "web/browser/host_texts.h"
 #include "look/text/utf8.h"
 
@@ -61,11 +62,17 @@ bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
 
 void CCefBrowser::deliverHostText(const juce::String& commandText) {
     pendingTexts.taken(commandText.getNumBytesAsUTF8());
+    const auto frame = platform::readCopyDataCommandText(commandText.toStdString());
     // The shown page's address is the view's own business: no window acts on it.
-    if (const auto frame = platform::readCopyDataCommandText(commandText.toStdString());
-        frame && frame->payload.rfind(host_texts::pageAddress, 0) == 0) {
+    if (frame && frame->payload.rfind(host_texts::pageAddress, 0) == 0) {
         if (frame->id == static_cast<std::int64_t>(browserId))
             shownAddress = utf8(frame->payload.c_str() + std::strlen(host_texts::pageAddress));
+        return;
+    }
+    // A key the page left to the program: the program acts on it as on its own keys.
+    if (frame && frame->payload.rfind(host_texts::keyForProgram, 0) == 0) {
+        if (frame->id == static_cast<std::int64_t>(browserId) && !parked)
+            host_keys::pass(*this, host_keys::read(frame->payload.substr(std::strlen(host_texts::keyForProgram))));
         return;
     }
     auto* window = getParentComponent() != nullptr ? getTopLevelComponent() : launchWindow.getComponent();

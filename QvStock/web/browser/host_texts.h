@@ -15,6 +15,9 @@ inline constexpr const char* pageAddress = "OnPageAddress=";  // the address of 
 // A frame within the page shown (not its main frame) sent a text: the host refused it; the frame's
 // origin follows.
 inline constexpr const char* frameRefused = "OnFrameRefused=";
+// A key of the program's own that the page left alone follows: "[ctrl+][shift+][alt+]NAME", NAME
+// "Escape" or "F1" to "F12".
+inline constexpr const char* keyForProgram = "OnKey=";
 
 // To the host.
 inline constexpr const char* newBrowserId = "qvBrowserId=";

@@ -49,6 +49,8 @@ function followLinks(params) {
   }
   const go = params.get("go");
   if (go) location.href = go;
+  const goTop = params.get("top");
+  if (goTop) window.top.location.href = goTop;
 }
 )";
 
@@ -221,6 +223,7 @@ frame.addEventListener("load", () => {
   const text = params.get("send");
   if (text && typeof window.qvSend === "function") window.qvSend(text);
 });
+if (params.has("sandbox")) frame.setAttribute("sandbox", params.get("sandbox"));
 frame.src = params.get("frame") || "about:blank";
 // Its own links when it is told to ("follow" for the route "/framed" at "/drive").
 setInterval(async () => {

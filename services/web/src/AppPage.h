@@ -7,13 +7,13 @@ namespace qvweb {
 const char* appPage();
 // The news page that shows another address ("/soft_news/info2.html?url=...").
 const char* wrapPage();
-// A page that embeds another in a frame and, once the frame has loaded, sends a text to the
-// program; told "follow" (route "/framed"), it clicks an anchor to each link and goes to a link
-// ("/framed?frame=ADDRESS&send=TEXT&click=LINK...&go=LINK").
+// A page that embeds another in a frame (sandboxed as asked) and, once the frame has loaded, sends
+// a text to the program; told "follow" (route "/framed"), it clicks an anchor to each link and goes
+// to a link ("/framed?frame=ADDRESS&sandbox=FLAGS&send=TEXT&click=LINK...&go=LINK").
 const char* framedPage();
 // A page that sends each of its texts to the program as soon as it runs, and once it has loaded
-// clicks an anchor to each link and goes to a link
-// ("/frame-sender?send=TEXT...&click=LINK...&go=LINK"), as a frame of another site would.
+// clicks an anchor to each link, goes to a link and sends the top window to one
+// ("/frame-sender?send=TEXT...&click=LINK...&go=LINK&top=LINK"), as a frame of another site would.
 const char* frameSenderPage();
 // The chat service's contact page ("/msgrd?...&uin=...").
 const char* chatPage();

@@ -5,8 +5,9 @@
 // program loaded; the view knows the address of the page the host shows; the host's window stands
 // on the background it was given, before any page, and on the one it is told later; a load within
 // the page shown is reported as a load; only the main frame of a maker page reaches the bridge, by a
-// text or by going to a program link; what the engine keeps on disk is the user's alone and holds no
-// login token.
+// text, by going to a program link or by sending the top window to one; Escape and the function
+// keys come back to the program from a page that has the keys; what the engine keeps on disk is
+// the user's alone and holds no login token.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "test_support/pixels.h"
 #include "web/quote_feed/quotation_text.h"
 #include "web_test_support.h"
+#include "look/desktop/queued_x_events.h"
+#include "test_support/real_input.h"
 
 namespace {
 
@@ -350,6 +353,96 @@ TEST_F(LiveHostFramed, AFrameOfAnotherSiteInsideAMakerPageDoesNotReachTheBridge)
     EXPECT_EQ(loggedRefusals(), frameTries);
     const auto texts = hostTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("OnLoadStart")), 1) << "the page stayed where it was";
+}
+
+// A frame whose sandbox lets it move the top window sends it to a program link, with no click: a
+// frame of another site, and a frame served by the maker's own host, whose sandbox gives its
+// document an opaque origin (its requests still name the maker's address). Neither link is carried
+// out: the host refuses each, named by the origin that asked ("null" for the opaque one), and the
+// watch list stays as it was.
+TEST_F(LiveHostFramed, AFrameMovingTheTopWindowToAProgramLinkIsRefused) {
+    auto& defaultGroup = watchLists.groups[WatchListStore::defaultGroupKey()];
+    defaultGroup = {"SH000001"};
+    auto* view = launchedView();
+    ASSERT_NE(view, nullptr) << "the host did not report";
+    ViewPage page(*view);
+    struct Case {
+        const char* name;
+        bool makersHost;
+        const char* sandbox;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"another site's frame", false, "allow-scripts allow-same-origin allow-top-navigation",
+         "software://addMyStockGroup/SH600000"},
+        {"a sandboxed frame of the maker's host", true, "allow-scripts allow-top-navigation",
+         "software://addMyStockGroup/SH600962"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.texts.clear();
+        const auto frameOrigin = origin(c.makersHost ? *app : *elsewhere);
+        const std::string refusal = "OnFrameRefused=" + (c.makersHost ? std::string("null") : frameOrigin);
+        view->loadUrl(origin(*app) + "/framed?sandbox=" + escaped(c.sandbox) +
+                          "&frame=" + escaped(frameOrigin + "/frame-sender?top=" + escaped(c.link)),
+                      true);
+        ASSERT_TRUE(runUntil([&] { return hostSaid(refusal) || hostSaid(c.link); }, kHostWait))
+            << "the frame's link was neither refused nor carried out";
+        handleHostTexts(page);
+        EXPECT_FALSE(hostSaid(c.link)) << "the frame's link reached the program";
+        EXPECT_TRUE(hostSaid(refusal));
+    }
+    EXPECT_EQ(defaultGroup, (std::vector<juce::String>{"SH000001"}));
+    EXPECT_TRUE(page.outside.empty()) << "a frame started " << page.outside.front();
+}
+
+// Keys the window that holds a view hears, from wherever they come.
+struct HeardKeys : juce::KeyListener {
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override {
+        keys.push_back(key);
+        return true;
+    }
+    bool heard(const juce::KeyPress& key) const { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+    std::vector<juce::KeyPress> keys;
+};
+
+// The page has the keys once the user clicked into it; Escape and the function keys, which the page
+// leaves alone, come back to the program (as keys of the window that holds the page), with their
+// modifiers. A key the page takes stays with the page.
+TEST_F(LiveHost, EscapeAndTheFunctionKeysComeBackFromAPageWithTheKeys) {
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    // As in the program: an X event read ahead into Xlib's queue is handled without another.
+    const QueuedXEventsWatch queuedEvents;
+    HeardKeys heard;
+    window.addKeyListener(&heard);
+    auto* view = launchedView();
+    ASSERT_NE(view, nullptr) << "the host did not report";
+    window.texts.clear();
+    view->loadUrl(address(*app, "/news/latest?token=0&style=black"), false);
+    ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait));
+
+    const auto page = view->getScreenBounds();
+    real_input::clickAt(page.getCentreX(), page.getCentreY());
+    ASSERT_TRUE(runUntil([&] { return view->hasKeyboardFocus(true); }, kHostWait)) << "the page did not take the keys";
+    const struct {
+        const char* name;
+        juce::KeyPress key;
+    } keys[] = {
+        {"Escape", juce::KeyPress(juce::KeyPress::escapeKey)},
+        {"F5", juce::KeyPress(juce::KeyPress::F5Key)},
+        {"F10", juce::KeyPress(juce::KeyPress::F10Key)},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        real_input::pressKey(k.name);
+        EXPECT_TRUE(runUntil([&] { return heard.heard(k.key); }, kHostWait)) << "the program did not hear it";
+    }
+    real_input::type("q");
+    real_input::pressKey("F3");
+    ASSERT_TRUE(runUntil([&] { return heard.heard(juce::KeyPress(juce::KeyPress::F3Key)); }, kHostWait));
+    EXPECT_FALSE(heard.heard(juce::KeyPress('q'))) << "a key the page takes came to the program";
+    EXPECT_FALSE(hostSaid("OnKey=q"));
+    window.removeKeyListener(&heard);
 }
 
 TEST_F(LiveHost, TheWindowStandsOnTheGivenBackgroundBeforeAnyPage) {
