@@ -293,6 +293,18 @@ std::shared_ptr<const BarSet> BarSet::fromRecords(const std::deque<_KLINEDATA>& 
     return alone(std::move(storage), bars.size(), nullptr, 0);
 }
 
+std::shared_ptr<const BarSet> BarSet::fromRecordsForPushes(const std::deque<_KLINEDATA>& bars) {
+    std::shared_ptr<const BarSet> set = fromRecords(bars);
+    const std::size_t count = bars.size();
+    StorageHold spare(new Storage(set->storage_->capacity, count));
+    spare->copyFrom(*set->storage_.get(), 0, count);
+    spare->used.store(count, std::memory_order_relaxed);
+    Lane& lane = *set->lane_;
+    const std::lock_guard<std::mutex> guard(lane.lock);
+    lane.storages.older.front() = {std::move(spare), count};
+    return set;
+}
+
 std::shared_ptr<const BarSet> BarSet::empty() {
     static const std::shared_ptr<const BarSet> none = fromRecords(nullptr, 0);
     return none;

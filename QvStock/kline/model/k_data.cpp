@@ -366,7 +366,7 @@ void CK_Data::showNewest() {
 formula::BarSetPtr CK_Data::getBarSet() const {
     const int size = static_cast<int>(bars.size());
     if (barSet == nullptr || barSetUnchanged < barSet->size() - 1 || size < barSet->size()) {
-        barSet = formula::BarSet::fromRecords(bars);
+        barSet = formula::BarSet::fromRecordsForPushes(bars);
     } else {
         // A push that changed the newest bar of the set, and perhaps added bars after it.
         if (barSetUnchanged < barSet->size())

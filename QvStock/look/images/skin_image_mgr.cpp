@@ -21,20 +21,20 @@ void CSkinImageMgr::addImages(const juce::String& folder, int id, const juce::St
     if (table_.count(id) != 0) return;
 
     const juce::File dir = juce::File::getCurrentWorkingDirectory().getChildFile(folder);
-    const juce::File files[] = {dir.getChildFile(name0), dir.getChildFile(name1), dir.getChildFile(name2)};
+    std::vector<juce::File> files = {dir.getChildFile(name0), dir.getChildFile(name1), dir.getChildFile(name2)};
     for (const auto& file : files)
         if (!file.existsAsFile()) return;
-
-    std::vector<juce::Image> images;
-    for (const auto& file : files) images.push_back(juce::ImageFileFormat::loadFrom(file));
-    table_.emplace(id, std::move(images));
+    table_.emplace(id, Entry{std::move(files), {}});
 }
 
-bool CSkinImageMgr::getImages(int id, std::vector<juce::Image>& out) const {
+bool CSkinImageMgr::getImages(int id, std::vector<juce::Image>& out) {
     out.clear();
     const auto it = table_.find(id);
     if (it == table_.end()) return false;
-    out = it->second;
+    Entry& entry = it->second;
+    if (entry.images.empty())
+        for (const auto& file : entry.files) entry.images.push_back(juce::ImageFileFormat::loadFrom(file));
+    out = entry.images;
     return true;
 }
 

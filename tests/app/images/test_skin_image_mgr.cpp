@@ -60,6 +60,25 @@ TEST_F(SkinFolderTest, EveryRowLoadsItsThreePicturesInOrder) {
     EXPECT_EQ(colourOf(dataSetting[0]), colourOf(dataSetting[2]));
 }
 
+// Loading a skin decodes none of its pictures: the program's start reads only those its login
+// window shows. An id's pictures are the files as they are when it is first asked for, and stay
+// those pictures after.
+TEST_F(SkinFolderTest, PicturesAreReadWhenTheirIdIsFirstAskedFor) {
+    const auto colours = fillFolder(dir.getChildFile("res"), 4);
+    table_.loadSkin(dir.getChildFile("res").getFullPathName());
+    const juce::File close = dir.getChildFile("res/system_menu_close_normal.png");
+    writePicture(close, juce::Colours::orange);
+
+    std::vector<juce::Image> images;
+    ASSERT_TRUE(table_.getImages(20, images));
+    EXPECT_EQ(colourOf(images[0]), juce::Colours::orange);
+    EXPECT_EQ(colourOf(images[1]), colours.at("system_menu_close.png"));
+
+    writePicture(close, juce::Colours::teal);
+    ASSERT_TRUE(table_.getImages(20, images));
+    EXPECT_EQ(colourOf(images[0]), juce::Colours::orange);
+}
+
 TEST_F(SkinFolderTest, AnIdWithAMissingFileHasNoEntryWhileTheOthersLoad) {
     struct Case {
         const char* missing;

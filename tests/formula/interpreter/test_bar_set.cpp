@@ -133,6 +133,25 @@ TEST(BarSet, ReplacementsTakeTurnsInTwoStoragesOnceOlderSetsAreLetGo) {
     }
 }
 
+// A set made for pushes keeps a second storage for its first replacement of the newest bar: the
+// set that replacement makes holds the bars appended before it as well as those it was made with,
+// and the set held before keeps its own.
+TEST(BarSet, ASetMadeForPushesKeepsTheBarsAppendedBeforeItsFirstReplacement) {
+    Bars bars;
+    for (int day = 0; day < 100; ++day) bars.push_back(barAt(day, 10 + day % 7));
+    BarSetPtr set = BarSet::fromRecordsForPushes(std::deque<_KLINEDATA>(bars.begin(), bars.end()));
+    for (int day = 100; day < 103; ++day) {
+        bars.push_back(barAt(day, 20 + day % 5));
+        set = set->append(bars.back());
+    }
+    const BarSetPtr held = set;
+    const Bars heldBars = bars;
+    bars.back() = barAt(102, 99);
+    set = set->replaceNewest(bars.back());
+    EXPECT_EQ(mismatch(*set, bars), "");
+    EXPECT_EQ(mismatch(*held, heldBars), "");
+}
+
 TEST(BarSet, ReadersLaggingBehindThePushesKeepTheirBars) {
     // Readers that let go of a set only some pushes after it was made (a runner on another
     // thread still running over it): the storages they read must not be written, and the ones
@@ -160,30 +179,36 @@ TEST(BarSet, ReadersLaggingBehindThePushesKeepTheirBars) {
 TEST(BarSet, AnySequenceOfChangesLeavesEveryHeldSetIntact) {
     // Appends and replacements from the newest set and from older ones, with holders letting
     // go at random; every set still held must show the bars it was made with. A small set, so
-    // that storages fill up and grow as well.
-    std::mt19937 random(20261214);
-    const Bars start = barsOf({1, 2, 3, 4, 5});
-    std::vector<std::pair<BarSetPtr, Bars>> held{{BarSet::fromRecords(start.data(), start.size()), start}};
-    for (int op = 0; op < 3000; ++op) {
-        const int kind = static_cast<int>(random() % 10);
-        if (kind == 0 && held.size() > 1) {
-            held.erase(held.begin() + static_cast<std::ptrdiff_t>(random() % held.size()));
-            continue;
+    // that storages fill up and grow as well; made to be read, and made for pushes (its first
+    // replacement taken by the storage made with it).
+    for (const bool forPushes : {false, true}) {
+        SCOPED_TRACE(forPushes ? "made for pushes" : "made to be read");
+        std::mt19937 random(20261214);
+        const Bars start = barsOf({1, 2, 3, 4, 5});
+        const BarSetPtr first = forPushes ? BarSet::fromRecordsForPushes(std::deque<_KLINEDATA>(start.begin(), start.end()))
+                                          : BarSet::fromRecords(start.data(), start.size());
+        std::vector<std::pair<BarSetPtr, Bars>> held{{first, start}};
+        for (int op = 0; op < 3000; ++op) {
+            const int kind = static_cast<int>(random() % 10);
+            if (kind == 0 && held.size() > 1) {
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(random() % held.size()));
+                continue;
+            }
+            // Mostly the newest set, as a chart does; sometimes an older one.
+            const std::size_t from = kind == 1 ? random() % held.size() : held.size() - 1;
+            const BarSetPtr source = held[from].first;
+            Bars bars = held[from].second;
+            const double close = 100 + op;
+            if (kind < 6) {
+                bars.back() = barAt(static_cast<int>(bars.size()) - 1, close);
+                held.emplace_back(source->replaceNewest(bars.back()), bars);
+            } else {
+                bars.push_back(barAt(static_cast<int>(bars.size()), close));
+                held.emplace_back(source->append(bars.back()), bars);
+            }
+            if (held.size() > 8) held.erase(held.begin());
+            for (const auto& h : held) ASSERT_EQ(mismatch(*h.first, h.second), "") << "after operation " << op;
         }
-        // Mostly the newest set, as a chart does; sometimes an older one.
-        const std::size_t from = kind == 1 ? random() % held.size() : held.size() - 1;
-        const BarSetPtr source = held[from].first;
-        Bars bars = held[from].second;
-        const double close = 100 + op;
-        if (kind < 6) {
-            bars.back() = barAt(static_cast<int>(bars.size()) - 1, close);
-            held.emplace_back(source->replaceNewest(bars.back()), bars);
-        } else {
-            bars.push_back(barAt(static_cast<int>(bars.size()), close));
-            held.emplace_back(source->append(bars.back()), bars);
-        }
-        if (held.size() > 8) held.erase(held.begin());
-        for (const auto& h : held) ASSERT_EQ(mismatch(*h.first, h.second), "") << "after operation " << op;
     }
 }
 

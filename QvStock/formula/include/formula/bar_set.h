@@ -19,7 +19,8 @@
 //    sets of a line of pushes alternate between two storages. It costs O(1) amortised as long as
 //    the holders of older sets (runners hold the set of their last run) leave one of those
 //    storages unread when the next replacement comes; otherwise that one replacement copies the
-//    bars into fresh storage, which joins them in place of the one agreeing least with it.
+//    bars into fresh storage, which joins them in place of the one agreeing least with it. The
+//    first replacement makes the second storage so, unless the set was made for pushes.
 // Appends and replacements may come from any thread; the same set from one thread at a time.
 // A set knows the last few sets it was derived from (firstChangedSince), so that a reader that
 // copied an earlier set's columns need copy only the bars that changed since.
@@ -62,6 +63,11 @@ public:
     // A set of the records' columns, oldest first.
     static std::shared_ptr<const BarSet> fromRecords(const std::deque<_KLINEDATA>& bars);
     static std::shared_ptr<const BarSet> fromRecords(const _KLINEDATA* bars, std::size_t count);
+    // The same for a line of pushes to come (a live chart's bars): a second storage holding the
+    // same bars waits for the first replacement of the newest bar, which then copies none of
+    // the others. Twice the memory of a set that is only read, as the line of pushes would take
+    // at its first replacement.
+    static std::shared_ptr<const BarSet> fromRecordsForPushes(const std::deque<_KLINEDATA>& bars);
     // The empty set.
     static std::shared_ptr<const BarSet> empty();
 
