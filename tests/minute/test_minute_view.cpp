@@ -290,27 +290,13 @@ bool runUntil(const std::function<bool()>& condition) {
 }
 
 // The context menu under the user's own right button, through the X server and the window: it
-// opens with its top left corner at the pointer, wherever in the chart the button went up.
+// opens with its top left corner at the pointer, wherever in the chart the button went up. A
+// picture of the chart with the menu where it opened goes to <build>/screenshots/minute, in
+// both skins.
 TEST_F(MinuteViewTest, ARealRightClickOpensTheMenuAtThePointer) {
     ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
-    auto view = makeView(false);
-    show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2, 10.3}}});
-    const juce::Point<int> windowAt{240, 160};
-    view->setTopLeftPosition(windowAt);
-    view->addToDesktop(0);
-    view->setVisible(true);
-    auto* peer = view->getPeer();
-    ASSERT_NE(peer, nullptr);
-    const auto window = reinterpret_cast<unsigned long>(peer->getNativeHandle());
-    ASSERT_TRUE(runUntil([&] { return real_input::settledAt(window, windowAt.x, windowAt.y); }));
-
-    auto& desktop = juce::Desktop::getInstance();
-    const auto shownMenu = [&desktop, &view]() -> juce::Component* {
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* shown = desktop.getComponent(i); shown != view.get() && shown->isShowing())
-                return shown;
-        return nullptr;
-    };
+    const juce::File folder(QV_BUILD_DIR "/screenshots/minute");
+    ASSERT_TRUE(folder.createDirectory());
     const struct {
         const char* where;
         juce::Point<int> local;
@@ -319,18 +305,54 @@ TEST_F(MinuteViewTest, ARealRightClickOpensTheMenuAtThePointer) {
         {"price pane, near the left edge", {90, 120}},
         {"lower pane", {420, 520}},
     };
-    for (const auto& c : cases) {
-        const auto at = view->localPointToGlobal(c.local);
-        real_input::rightClickAt(at.x, at.y);
-        juce::Component* menu = nullptr;
-        ASSERT_TRUE(runUntil([&] { return (menu = shownMenu()) != nullptr; })) << c.where << ": no menu opened";
-        const auto top = menu->getScreenBounds().getTopLeft();
-        EXPECT_LE(std::abs(top.x - at.x), 2) << c.where << ": menu at " << top.toString() << ", pointer at " << at.toString();
-        EXPECT_LE(std::abs(top.y - at.y), 2) << c.where << ": menu at " << top.toString() << ", pointer at " << at.toString();
-        juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE(runUntil([&] {
-            return desktop.getNumComponents() == 1 && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
-        })) << c.where << ": the menu stayed";
+    auto& desktop = juce::Desktop::getInstance();
+    for (const int style : {0, 1}) {
+        useSkin(style);
+        const juce::String skinName = style == 0 ? "black" : "white";
+        auto view = makeView(false);
+        show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2, 10.3, 10.25, 10.15, 10.2, 10.35}}});
+        const juce::Point<int> windowAt{240, 160};
+        view->setTopLeftPosition(windowAt);
+        view->addToDesktop(0);
+        view->setVisible(true);
+        auto* peer = view->getPeer();
+        ASSERT_NE(peer, nullptr);
+        const auto window = reinterpret_cast<unsigned long>(peer->getNativeHandle());
+        ASSERT_TRUE(runUntil([&] { return real_input::settledAt(window, windowAt.x, windowAt.y); })) << skinName;
+
+        const auto shownMenu = [&desktop, &view]() -> juce::Component* {
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* shown = desktop.getComponent(i); shown != view.get() && shown->isShowing())
+                    return shown;
+            return nullptr;
+        };
+        for (const auto& c : cases) {
+            const auto at = view->localPointToGlobal(c.local);
+            real_input::rightClickAt(at.x, at.y);
+            juce::Component* menu = nullptr;
+            ASSERT_TRUE(runUntil([&] { return (menu = shownMenu()) != nullptr; })) << skinName << ", " << c.where << ": no menu opened";
+            const auto top = menu->getScreenBounds().getTopLeft();
+            const auto placed = c.where + juce::String(": menu at ") + top.toString() + ", pointer at " + at.toString();
+            EXPECT_LE(std::abs(top.x - at.x), 2) << skinName << ", " << placed;
+            EXPECT_LE(std::abs(top.y - at.y), 2) << skinName << ", " << placed;
+            if (&c == cases) {
+                juce::Image picture = view->createComponentSnapshot(view->getLocalBounds());
+                {
+                    juce::Graphics g(picture);
+                    g.drawImageAt(menu->createComponentSnapshot(menu->getLocalBounds()), top.x - windowAt.x, top.y - windowAt.y);
+                }
+                const auto file = folder.getChildFile(skinName + "_context_menu.png");
+                file.deleteFile();
+                juce::FileOutputStream out(file);
+                ASSERT_TRUE(out.openedOk());
+                EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, out));
+            }
+            juce::PopupMenu::dismissAllActiveMenus();
+            ASSERT_TRUE(runUntil([&] {
+                return desktop.getNumComponents() == 1 && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+            })) << skinName << ", " << c.where << ": the menu stayed";
+        }
+        view->removeFromDesktop();
     }
 }
 
