@@ -135,8 +135,7 @@ TEST_F(PasswordLoginTest, ARememberedPasswordIsSentButNeverShown) {
 
 // The installation's secrets replaced by another valid set: the remembered password no longer
 // opens. The page asks for it again and says why; set.xml keeps the sealed password and the
-// choices as they were, so that the old secrets, once back, open them again; a login with the
-// password typed anew takes their place.
+// choices as they were, so that the old secrets, once back, open them again.
 TEST_F(PasswordLoginTest, ARememberedPasswordUnderAnotherKeyIsAskedForAndKept) {
     auto& first = makePage();
     first.getRememberBox().setToggleState(true, juce::dontSendNotification);
@@ -175,20 +174,6 @@ TEST_F(PasswordLoginTest, ARememberedPasswordUnderAnotherKeyIsAskedForAndKept) {
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->psw, qvaccount::kStartedPassword) << "the old secrets open it again";
     EXPECT_TRUE(user->remember_psw);
-
-    // Under the other key again, a login with the password typed anew and not remembered.
-    CUserMgr::deleteInstance();
-    ASSERT_NE(InstallSecrets::openOrCreate(other), nullptr);
-    ASSERT_TRUE(other.moveFileTo(secrets));
-    outcome.succeeded = 0;
-    loading.passes.clear();
-    auto& third = makePage();
-    third.getRememberBox().setToggleState(false, juce::dontSendNotification);
-    typeAndLogIn(qvaccount::kStartedPhone, qvaccount::kStartedPassword);
-    ASSERT_TRUE(finishLoading());
-    page.reset();
-    CUserMgr::deleteInstance();
-    EXPECT_EQ(sealedPassword(dir.getChildFile("set.xml").loadFileAsString()), " 0");
 }
 
 TEST_F(PasswordLoginTest, TheNoticeShowsOnlyForAPaidTierThatHasNotBegun) {

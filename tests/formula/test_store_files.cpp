@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <clocale>
+#include <filesystem>
+#include <fstream>
 #include <locale>
 
 using namespace formula;
@@ -220,6 +224,36 @@ TEST(StoreFiles, FailedSaveKeepsTheOldFile) {
     std::filesystem::remove_all(folder.path());
     EXPECT_FALSE(store.saveFormula());  // the folder is gone: nothing to write into
     EXPECT_FALSE(store.lastError().empty());
+}
+
+// A FIFO in place of a formula file is refused, not waited on; a file far larger than any
+// formula file is refused before it is read (a 100 MB one took that much memory).
+TEST(StoreFiles, OnlyARegularFileOfBoundedSizeIsRead) {
+    TempFolder folder;
+    const auto fifo = folder.path() / "fifo.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = folder.path() / "huge.dat";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, 100u << 20);
+    const auto small = folder.path() / "small.dat";
+    std::ofstream(small) << "bytes";
+    const struct {
+        std::filesystem::path file;
+        FileStatus status;
+        const char* errorHas;
+    } cases[] = {
+        {small, FileStatus::ok, ""},
+        {fifo, FileStatus::failed, "not a regular file but a FIFO"},
+        {huge, FileStatus::failed, "more than the 16777216 bytes allowed"},
+        {folder.path() / "missing.dat", FileStatus::missing, "the file is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        std::string bytes, error;
+        EXPECT_EQ(readWholeFile(c.file, bytes, error), c.status);
+        EXPECT_NE(error.find(c.errorHas), std::string::npos) << error;
+        EXPECT_EQ(bytes, c.status == FileStatus::ok ? "bytes" : "");
+    }
 }
 
 TEST(StoreFiles, FilesAreReadAndWrittenWithoutTouchingTheLocale) {

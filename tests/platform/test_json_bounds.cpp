@@ -89,7 +89,7 @@ TEST(JsonTree, ReadsFilesAndTextsWithinTheBoundsAndNamesWhatItRefuses) {
     std::string error;
     boost::property_tree::ptree tree;
     EXPECT_FALSE(platform::json::readTreeFile(good, tree, &error, tiny));
-    EXPECT_NE(error.find("larger than the 16 bytes allowed"), std::string::npos) << error;
+    EXPECT_NE(error.find("more than the 16 bytes allowed"), std::string::npos) << error;
     EXPECT_TRUE(platform::json::readTreeText(R"({"a": [1, 2]})", tree));
     EXPECT_EQ(tree.get_child("a").size(), 2u);
 }

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
+
 #include <cstring>
 #include <fstream>
 
@@ -120,6 +125,25 @@ TEST(CacheOpen, DamagedFileIsMovedAsideAndReplaced) {
     ObjInfo out[2];
     int count = 0;
     EXPECT_EQ(cache.myStock().getMyStockInfoWithName("u", "g", out, &count, 2), 1) << "the fresh file works";
+}
+
+// A FIFO in place of the cache file is set aside at once (SQLite would wait on it for a writer),
+// and a fresh file takes its place.
+TEST(CacheOpen, AFifoInPlaceOfTheFileIsSetAsideWithoutWaiting) {
+    qvtest::TempDir dir;
+    const auto file = dir.path() / ".static.dat";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    DataCache cache;
+    auto opening = std::async(std::launch::async, [&] { return cache.open(dir.path().string()); });
+    if (opening.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the open waits on the FIFO";
+        std::ofstream(file, std::ios::binary) << std::string(4096, 'G');
+    }
+    EXPECT_TRUE(opening.get());
+    ASSERT_TRUE(cache.setAside().has_value());
+    EXPECT_NE(cache.setAside()->reason.find("not a regular file but a FIFO"), std::string::npos) << cache.setAside()->reason;
+    EXPECT_TRUE(fs::is_fifo(cache.setAside()->path));
+    EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 // A database file whose fixed tables another program laid out: the module could keep no

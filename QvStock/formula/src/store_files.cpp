@@ -7,7 +7,6 @@
 #include "platform/file_save.h"
 #include "platform/stored_file.h"
 
-#include <cstdint>
 
 namespace formula {
 namespace {
@@ -17,6 +16,9 @@ constexpr std::uint32_t kMaxCategories = 65536;
 constexpr std::uint32_t kMaxGroups = 65536;
 constexpr std::uint32_t kMaxCommonNames = 1000000;
 constexpr std::size_t kMaxNameBytes = kMaxKeyTextBytes;
+// Far above any formula file (the system's holds some 30 KB): a larger one is refused before it
+// is read, not held in memory whole.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 // Category, group and formula names: the writer refuses what the reader would.
 void writeName(ArchiveWriter& out, const std::string& name) {
@@ -27,8 +29,7 @@ void writeName(ArchiveWriter& out, const std::string& name) {
 }  // namespace
 
 FileStatus readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
-    // The records carry their own bounded counts: the file's size is not bounded here.
-    const auto read = platform::readStoredFile(path, SIZE_MAX, bytes);
+    const auto read = platform::readStoredFile(path, kMaxFileBytes, bytes);
     if (read.ok()) return FileStatus::ok;
     error = path.string() + ": " + read.reason;
     return read.status == platform::StoredRead::Status::missing ? FileStatus::missing : FileStatus::failed;

@@ -47,7 +47,8 @@ private:
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& error,
                  int* systemError = nullptr);
 
-// The whole file, or missing / failed with error set.
+// The whole file, or missing / failed with error set (a file that is not a regular file, or
+// holds more than 16 MiB, fails).
 FileStatus readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
 
 }  // namespace formula

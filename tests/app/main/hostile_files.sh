@@ -6,8 +6,9 @@
 # folder of its own: once with the settings file in that form (the settings notice shows before
 # the login page), once with every other stored file in it and good settings, logged in as the
 # guest (the main window reads the home page's layout and tells the files set aside). Each
-# start says how long it took to end after SIGTERM and its peak memory; a start that does not
-# end (a signal not honoured inside a notice, say) or passes 300 MB fails.
+# start says how long it took to end after SIGTERM (and which took more than 2 s) and its peak
+# memory; a start that does not end (a signal not honoured inside a notice, say) or passes
+# 300 MB fails.
 # usage: hostile_files.sh BUILD_DIR [FORM...]
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
@@ -77,6 +78,7 @@ await_log() {
 }
 
 failures=()
+slow_starts=()
 
 # One start: NAME, then the log lines that show the program got where it reads the files.
 start_and_end() {
@@ -111,7 +113,12 @@ start_and_end() {
     kill -KILL "$pid" 2>/dev/null || true
   fi
   wait "$pid" 2>/dev/null || true
-  echo "$name: ended $ms ms after SIGTERM, peak memory $(( ${peak:-0} / 1024 )) MB"
+  local slow=""
+  if [ "$ms" -gt 2000 ]; then
+    slow=" (more than 2 s)"
+    slow_starts+=("$name: $ms ms")
+  fi
+  echo "$name: ended $ms ms after SIGTERM$slow, peak memory $(( ${peak:-0} / 1024 )) MB"
   if [ "${peak:-0}" -gt "$memory_limit_kb" ]; then
     failures+=("$name: peak memory $(( peak / 1024 )) MB, over 300 MB")
   fi
@@ -155,6 +162,10 @@ for form in "${forms[@]}"; do
   QV_GUEST_LOGIN=1 start_and_end "stored files $form" "main window opens" "cannot read $(realpath "$run")/Page/home.json"
 done
 
+# Told, not failed: how soon a start ends depends on the machine's load as well.
+if [ ${#slow_starts[@]} -gt 0 ]; then
+  printf 'ended more than 2 s after SIGTERM: %s\n' "${slow_starts[@]}"
+fi
 if [ ${#failures[@]} -gt 0 ]; then
   printf 'FAILED %s\n' "${failures[@]}" >&2
   exit 1
