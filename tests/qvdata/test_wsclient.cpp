@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include <atomic>
@@ -154,6 +155,41 @@ std::uint16_t closedPort() {
     asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
     return acceptor.local_endpoint().port();
 }
+
+// A listener on 127.0.0.1 that accepts every connection and never answers on it: an opening
+// handshake sent to it stays in flight until the client gives up.
+class SilentServer {
+public:
+    SilentServer() : m_acceptor(m_io, {asio::ip::make_address("127.0.0.1"), 0}) {
+        acceptNext();
+        m_thread = std::thread([this] { m_io.run(); });
+    }
+    ~SilentServer() {
+        m_io.stop();
+        m_thread.join();
+    }
+
+    std::string uri() const {
+        return "ws://127.0.0.1:" + std::to_string(m_acceptor.local_endpoint().port()) + "/ws";
+    }
+
+    std::atomic<int> accepted{0};
+
+private:
+    void acceptNext() {
+        m_acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+            if (ec) return;
+            m_held.push_back(std::move(socket));
+            ++accepted;
+            acceptNext();
+        });
+    }
+
+    asio::io_context m_io;
+    asio::ip::tcp::acceptor m_acceptor;
+    std::vector<asio::ip::tcp::socket> m_held;  // on the server's thread only
+    std::thread m_thread;
+};
 
 TEST(WebSocketLogText, TokenValuesAreRemoved) {
     const struct {
@@ -427,6 +463,35 @@ TEST_F(WebSocketClientTest, DestructionDuringHandshakeReturns) {
     destroyer.join();
     EXPECT_TRUE(returned);
     EXPECT_TRUE(eventually([&] { return server.closeCodes().size() == 2; }));
+}
+
+// Quitting right after the login leaves connections in their opening handshake; the close
+// must not wait for servers that are slow to answer. The library gives up on an unanswered
+// handshake by itself after 5 s: a destruction that returns only then waited for it.
+TEST_F(WebSocketClientTest, DestructionDropsAHandshakeThePeerNeverAnswers) {
+    SilentServer silent;
+    events.connect(*endpoint, server.uri());
+    Events pending;
+    const int id = pending.connect(*endpoint, silent.uri());
+    ASSERT_TRUE(eventually([&] { return silent.accepted == 1; }));
+    EXPECT_EQ(endpoint->get_status(id), ws_status::connecting);
+
+    std::atomic<bool> destroyed{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread destroyer([&] {
+        endpoint.reset();
+        destroyed = true;
+    });
+    const bool returned = eventually([&] { return destroyed.load(); }, 4s);
+    destroyer.join();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    RecordProperty("destruction_ms", static_cast<int>(took.count()));
+    std::cout << "destruction took " << took.count() << " ms\n";
+    EXPECT_TRUE(returned) << "took " << took.count() << " ms";
+    EXPECT_EQ(pending.fails, 1);
+    EXPECT_EQ(pending.opens, 0);
+    EXPECT_TRUE(eventually([&] { return server.closeCodes().size() == 1; }));
 }
 
 }  // namespace
