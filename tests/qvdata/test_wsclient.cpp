@@ -44,6 +44,7 @@ public:
         m_server.clear_error_channels(websocketpp::log::elevel::all);
         m_server.init_asio();
         m_server.set_validate_handler([this](websocketpp::connection_hdl) {
+            ++handshakesStarted;
             std::this_thread::sleep_for(std::chrono::milliseconds(handshakeDelayMs.load()));
             return true;
         });
@@ -108,7 +109,9 @@ public:
     std::atomic<int> pings{0};
     // False: pings get no pong, as from a server that hangs.
     std::atomic<bool> answerPings{true};
+    // The server's only thread sleeps this long in each opening handshake, answering nothing.
     std::atomic<int> handshakeDelayMs{0};
+    std::atomic<int> handshakesStarted{0};
 
 private:
     websocketpp::connection_hdl latest() {
@@ -465,17 +468,10 @@ TEST_F(WebSocketClientTest, DestructionDuringHandshakeReturns) {
     EXPECT_TRUE(eventually([&] { return server.closeCodes().size() == 2; }));
 }
 
-// Quitting right after the login leaves connections in their opening handshake; the close
-// must not wait for servers that are slow to answer. The library gives up on an unanswered
-// handshake by itself after 5 s: a destruction that returns only then waited for it.
-TEST_F(WebSocketClientTest, DestructionDropsAHandshakeThePeerNeverAnswers) {
-    SilentServer silent;
-    events.connect(*endpoint, server.uri());
-    Events pending;
-    const int id = pending.connect(*endpoint, silent.uri());
-    ASSERT_TRUE(eventually([&] { return silent.accepted == 1; }));
-    EXPECT_EQ(endpoint->get_status(id), ws_status::connecting);
-
+// Destroys the endpoint on a thread of its own and waits for that to return. The library gives
+// up on an unanswered opening or closing handshake by itself after 5 s: a destruction that
+// returns only then waited for it, so the wait is capped below that. The time taken is reported.
+bool destroyedPromptly(std::unique_ptr<websocket_endpoint>& endpoint) {
     std::atomic<bool> destroyed{false};
     const auto start = std::chrono::steady_clock::now();
     std::thread destroyer([&] {
@@ -486,12 +482,39 @@ TEST_F(WebSocketClientTest, DestructionDropsAHandshakeThePeerNeverAnswers) {
     destroyer.join();
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    RecordProperty("destruction_ms", static_cast<int>(took.count()));
+    ::testing::Test::RecordProperty("destruction_ms", static_cast<int>(took.count()));
     std::cout << "destruction took " << took.count() << " ms\n";
-    EXPECT_TRUE(returned) << "took " << took.count() << " ms";
+    return returned;
+}
+
+// Quitting right after the login leaves connections in their opening handshake; the close
+// must not wait for servers that are slow to answer.
+TEST_F(WebSocketClientTest, DestructionDropsAHandshakeThePeerNeverAnswers) {
+    SilentServer silent;
+    events.connect(*endpoint, server.uri());
+    Events pending;
+    const int id = pending.connect(*endpoint, silent.uri());
+    ASSERT_TRUE(eventually([&] { return silent.accepted == 1; }));
+    EXPECT_EQ(endpoint->get_status(id), ws_status::connecting);
+
+    EXPECT_TRUE(destroyedPromptly(endpoint));
     EXPECT_EQ(pending.fails, 1);
     EXPECT_EQ(pending.opens, 0);
     EXPECT_TRUE(eventually([&] { return server.closeCodes().size() == 1; }));
+}
+
+// A server busy elsewhere (here: held in another client's handshake) answers no closing
+// handshake; the close does not wait for it beyond a short grace.
+TEST_F(WebSocketClientTest, DestructionDoesNotWaitForAPeerThatNeverAnswersClose) {
+    events.connect(*endpoint, server.uri());
+    server.handshakeDelayMs = 5000;
+    websocket_endpoint other;
+    Events held;
+    std::thread holder([&] { held.connect(other, server.uri()); });
+    const bool serverHeld = eventually([&] { return server.handshakesStarted == 2; });
+    if (serverHeld) EXPECT_TRUE(destroyedPromptly(endpoint));
+    holder.join();
+    EXPECT_TRUE(serverHeld);
 }
 
 }  // namespace
