@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include <atomic>
@@ -43,6 +44,7 @@ public:
         m_server.clear_error_channels(websocketpp::log::elevel::all);
         m_server.init_asio();
         m_server.set_validate_handler([this](websocketpp::connection_hdl) {
+            ++handshakesStarted;
             std::this_thread::sleep_for(std::chrono::milliseconds(handshakeDelayMs.load()));
             return true;
         });
@@ -107,7 +109,9 @@ public:
     std::atomic<int> pings{0};
     // False: pings get no pong, as from a server that hangs.
     std::atomic<bool> answerPings{true};
+    // The server's only thread sleeps this long in each opening handshake, answering nothing.
     std::atomic<int> handshakeDelayMs{0};
+    std::atomic<int> handshakesStarted{0};
 
 private:
     websocketpp::connection_hdl latest() {
@@ -154,6 +158,41 @@ std::uint16_t closedPort() {
     asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
     return acceptor.local_endpoint().port();
 }
+
+// A listener on 127.0.0.1 that accepts every connection and never answers on it: an opening
+// handshake sent to it stays in flight until the client gives up.
+class SilentServer {
+public:
+    SilentServer() : m_acceptor(m_io, {asio::ip::make_address("127.0.0.1"), 0}) {
+        acceptNext();
+        m_thread = std::thread([this] { m_io.run(); });
+    }
+    ~SilentServer() {
+        m_io.stop();
+        m_thread.join();
+    }
+
+    std::string uri() const {
+        return "ws://127.0.0.1:" + std::to_string(m_acceptor.local_endpoint().port()) + "/ws";
+    }
+
+    std::atomic<int> accepted{0};
+
+private:
+    void acceptNext() {
+        m_acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+            if (ec) return;
+            m_held.push_back(std::move(socket));
+            ++accepted;
+            acceptNext();
+        });
+    }
+
+    asio::io_context m_io;
+    asio::ip::tcp::acceptor m_acceptor;
+    std::vector<asio::ip::tcp::socket> m_held;  // on the server's thread only
+    std::thread m_thread;
+};
 
 TEST(WebSocketLogText, TokenValuesAreRemoved) {
     const struct {
@@ -427,6 +466,55 @@ TEST_F(WebSocketClientTest, DestructionDuringHandshakeReturns) {
     destroyer.join();
     EXPECT_TRUE(returned);
     EXPECT_TRUE(eventually([&] { return server.closeCodes().size() == 2; }));
+}
+
+// Destroys the endpoint on a thread of its own and waits for that to return. The library gives
+// up on an unanswered opening or closing handshake by itself after 5 s: a destruction that
+// returns only then waited for it, so the wait is capped below that. The time taken is reported.
+bool destroyedPromptly(std::unique_ptr<websocket_endpoint>& endpoint) {
+    std::atomic<bool> destroyed{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread destroyer([&] {
+        endpoint.reset();
+        destroyed = true;
+    });
+    const bool returned = eventually([&] { return destroyed.load(); }, 4s);
+    destroyer.join();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    ::testing::Test::RecordProperty("destruction_ms", static_cast<int>(took.count()));
+    std::cout << "destruction took " << took.count() << " ms\n";
+    return returned;
+}
+
+// Quitting right after the login leaves connections in their opening handshake; the close
+// must not wait for servers that are slow to answer.
+TEST_F(WebSocketClientTest, DestructionDropsAHandshakeThePeerNeverAnswers) {
+    SilentServer silent;
+    events.connect(*endpoint, server.uri());
+    Events pending;
+    const int id = pending.connect(*endpoint, silent.uri());
+    ASSERT_TRUE(eventually([&] { return silent.accepted == 1; }));
+    EXPECT_EQ(endpoint->get_status(id), ws_status::connecting);
+
+    EXPECT_TRUE(destroyedPromptly(endpoint));
+    EXPECT_EQ(pending.fails, 1);
+    EXPECT_EQ(pending.opens, 0);
+    EXPECT_TRUE(eventually([&] { return server.closeCodes().size() == 1; }));
+}
+
+// A server busy elsewhere (here: held in another client's handshake) answers no closing
+// handshake; the close does not wait for it beyond a short grace.
+TEST_F(WebSocketClientTest, DestructionDoesNotWaitForAPeerThatNeverAnswersClose) {
+    events.connect(*endpoint, server.uri());
+    server.handshakeDelayMs = 5000;
+    websocket_endpoint other;
+    Events held;
+    std::thread holder([&] { held.connect(other, server.uri()); });
+    const bool serverHeld = eventually([&] { return server.handshakesStarted == 2; });
+    if (serverHeld) EXPECT_TRUE(destroyedPromptly(endpoint));
+    holder.join();
+    EXPECT_TRUE(serverHeld);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ std::shared_ptr<asio::ssl::context> make_tls_context(const std::string& ca_file)
 }
 
 constexpr std::chrono::milliseconds kLaterConnectWait{200};
+// How long the endpoint's destruction lets closing handshakes and socket shutdowns run.
+constexpr std::chrono::milliseconds kClosingGrace{300};
 
 // Runs a caller's callback; nothing it throws may reach the I/O thread's run loop.
 template <typename Callback, typename... Args>
@@ -175,18 +177,25 @@ websocket_endpoint::websocket_endpoint(ws_endpoint_options options)
         std::lock_guard<std::mutex> lock(m_list_mutex);
         schedule_ping();
     }
-    m_thread = std::make_shared<std::thread>([this] { m_library->io.run(); });
+    std::promise<void> loopEnded;
+    m_loop_ended = loopEnded.get_future();
+    m_thread = std::make_shared<std::thread>([this, loopEnded = std::move(loopEnded)]() mutable {
+        m_library->io.run();
+        loopEnded.set_value();
+    });
 }
 
 websocket_endpoint::~websocket_endpoint() {
     // The library's connections are not safe to close from this thread while the I/O thread
-    // handles their frames: the shutdown runs there, and the loop ends once it is done and
-    // the closing handshakes have finished or timed out.
+    // handles their frames: the shutdown runs there. Open connections get their closing
+    // handshake; those still in their opening handshake are dropped, since waiting for a
+    // server that is slow to answer would hold the program's end for seconds.
     on_io_thread([this] {
         try {
             m_library->plain.stop_perpetual();
             m_library->tls.stop_perpetual();
             std::vector<std::shared_ptr<connection_metadata>> open;
+            std::vector<std::shared_ptr<connection_metadata>> connecting;
             {
                 std::lock_guard<std::mutex> lock(m_list_mutex);
                 m_stopping = true;
@@ -195,14 +204,23 @@ websocket_endpoint::~websocket_endpoint() {
                     // Set before the status is read, so a handshake finishing meanwhile still
                     // closes.
                     entry.second->forget(websocketpp::close::status::going_away);
-                    if (entry.second->get_status() == ws_status::open) open.push_back(entry.second);
+                    const auto status = entry.second->get_status();
+                    if (status == ws_status::open) open.push_back(entry.second);
+                    if (status == ws_status::connecting) connecting.push_back(entry.second);
                 }
             }
             for (const auto& meta : open) close_connection(*meta, websocketpp::close::status::going_away, "");
+            for (const auto& meta : connecting) drop_connection(*meta);
         } catch (...) {
             QVLOG_ERROR("> Unknow Error.");
         }
     });
+    // A peer that answers neither the closing handshake nor the socket's shutdown is not
+    // waited for beyond the grace: the loop is stopped with its work unfinished.
+    if (m_loop_ended.wait_for(kClosingGrace) != std::future_status::ready) {
+        QVLOG_WARN("> Connections still closing after " << kClosingGrace.count() << " ms: left unfinished");
+        m_library->io.stop();
+    }
     if (m_thread && m_thread->joinable()) m_thread->join();
 }
 
@@ -223,7 +241,7 @@ void websocket_endpoint::close_connection(const connection_metadata& meta, int c
     });
 }
 
-void websocket_endpoint::end_silent_connection(const connection_metadata& meta) {
+void websocket_endpoint::drop_connection(const connection_metadata& meta) {
     with_client(meta, [&](auto& client) {
         websocketpp::lib::error_code ec;
         const auto con = client.get_con_from_hdl(meta.get_hdl(), ec);
@@ -308,7 +326,7 @@ void websocket_endpoint::on_ping_timer(const std::error_code& ec) {
         const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(meta->silence(std::chrono::steady_clock::now()));
         QVLOG_WARN("> Connection[" << meta->get_id() << "] nothing heard for " << quiet.count()
                                    << " ms: the connection is lost");
-        end_silent_connection(*meta);
+        drop_connection(*meta);
     }
 }
 

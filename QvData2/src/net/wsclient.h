@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -111,8 +112,9 @@ public:
     // Starts the I/O thread and the heartbeat, which pings every open connection once per
     // ping interval and ends the silent ones.
     explicit websocket_endpoint(ws_endpoint_options options = {});
-    // Closes every open connection (code 1001) and returns once their closing handshakes
-    // have finished or timed out.
+    // Closes every open connection (code 1001) and drops those still in their opening
+    // handshake (their callers see them fail); returns once the closing handshakes have
+    // finished, or after a short grace (300 ms) at the latest.
     ~websocket_endpoint();
     websocket_endpoint(const websocket_endpoint&) = delete;
     websocket_endpoint& operator=(const websocket_endpoint&) = delete;
@@ -158,15 +160,17 @@ private:
     void on_io_thread(Work&& work);
     // Starts the closing handshake; on the I/O thread only.
     void close_connection(const connection_metadata& meta, int code, const std::string& reason);
-    // Drops the connection without a closing handshake (its peer is not answering); the close
-    // handler runs as for any other close. On the I/O thread only.
-    void end_silent_connection(const connection_metadata& meta);
+    // Drops the connection without a closing handshake (its peer is not answering, or it has
+    // not opened yet); the close or fail handler runs as for any other end. On the I/O
+    // thread only.
+    void drop_connection(const connection_metadata& meta);
     void schedule_ping();
     void on_ping_timer(const std::error_code& ec);
 
     const ws_endpoint_options m_options;
     const std::unique_ptr<library> m_library;
     std::shared_ptr<std::thread> m_thread;
+    std::future<void> m_loop_ended;  // ready once the I/O thread's loop has returned
     std::map<int, std::shared_ptr<connection_metadata>> m_connection_list;
     std::mutex m_list_mutex;  // guards the list, the next id and the heartbeat timer
     int m_next_id = 1;

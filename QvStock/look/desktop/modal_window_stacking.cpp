@@ -49,7 +49,7 @@ void restack() {
     if (display == nullptr)
         return;
     auto windows = modalWindowsTopFirst();
-    if (windows.size() < 2)
+    if (windows.empty())
         return;
     auto* x11 = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;

@@ -3,8 +3,10 @@
 // that order whenever a window under a modal one is clicked or gets the keyboard focus, but on
 // X11 its request to put one window behind another places the other window behind instead, and
 // its request to raise a window only asks the window manager (without one nothing rises): a
-// notice opened from a dialog so ends behind that dialog. Message thread only; nothing happens
-// without an X display or with fewer than two such windows.
+// notice opened from a dialog so ends behind that dialog. A window shown while a modal state
+// holds (the landing pop-up over a notice) comes above every window before it: the modal windows
+// are put back above it. Message thread only; nothing happens without an X display or without
+// such a window.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

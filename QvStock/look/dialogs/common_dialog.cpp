@@ -104,10 +104,17 @@ void CQvCommonDialog::focusFirstField() {
 void CQvCommonDialog::broughtToFront() {
     // JUCE brings the modal windows forward itself when a window under them is clicked or gets
     // the keys, and this is how the topmost one hears of it; the windows below it are then put
-    // in their order once JUCE has done. A dialog blocked by a modal component of its own (a
-    // text field's editor) is where it should be already.
+    // in their order once JUCE has done. A dialog brought forward over a modal state that blocks
+    // it (a pop-up that shows itself while a notice waits) goes back below the modal windows.
     auto* modal = getCurrentlyModalComponent();
-    if (modal != nullptr && modal->getTopLevelComponent() == this)
+    if (modal != nullptr && (modal->getTopLevelComponent() == this || isCurrentlyBlockedByAnotherModalComponent()))
+        modal_window_stacking::restackSoon();
+}
+
+void CQvCommonDialog::visibilityChanged() {
+    juce::DocumentWindow::visibilityChanged();
+    // A window the server maps stands above every other: over a modal state it goes below.
+    if (isShowing() && isCurrentlyBlockedByAnotherModalComponent())
         modal_window_stacking::restackSoon();
 }
 

@@ -41,9 +41,11 @@ public:
     juce::BorderSize<int> getBorderThickness() override;
     // Ends a modal run with 0.
     void closeButtonPressed() override;
-    // The topmost modal dialog keeps the dialogs it was opened from below it, in their order
-    // (look/desktop/modal_window_stacking.h).
+    // The topmost modal dialog keeps the dialogs it was opened from below it, in their order; a
+    // dialog shown or brought to the front while a modal state elsewhere blocks it goes below the
+    // modal windows, which stay visible until answered (look/desktop/modal_window_stacking.h).
     void broughtToFront() override;
+    void visibilityChanged() override;
 
 private:
     void focusFirstField();

@@ -1,7 +1,8 @@
 // The notices the formula manager opens over itself, on an X server without a window manager
 // (the test program runs on a display of its own) and, run again by app_notice_over_dialog_openbox,
 // with openbox managing it, under the user's own pointer and keys: each notice stands above the
-// manager and has the keyboard, and a click on its button closes it.
+// manager and has the keyboard, and a click on its button closes it; a notice stays above a window
+// the program shows while it waits (the landing pop-up over a notice told after the login).
 #include <iostream>
 
 #include "formula_editor/formula_editor_services.h"
@@ -9,6 +10,8 @@
 #include "formula_editor/text/gbk_bridge.h"
 #include "look/desktop/queued_x_events.h"
 #include "look/dialogs/common_dialog.h"
+#include "look/dialogs/message_components.h"
+#include "look/dialogs/message_dialogs.h"
 #include "look/text/utf8.h"
 #include "test_support/juce_session.h"
 #include "test_support/pointer_script.h"
@@ -221,6 +224,45 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
             std::cout << c.name << ": " << pressesMadeAgain << " presses on a notice made again\n";
         EXPECT_EQ(noticeAbove, std::vector<bool>(c.answers.size(), true)) << "each notice above the manager";
     }
+}
+
+TEST_F(NoticeOverDialogTest, ANoticeStaysAboveAWindowShownWhileItWaits) {
+    const auto title = utf8(u8"文件已损坏");
+    int result = -100;
+    juce::MessageManager::callAsync([&] {
+        result = showMessageDialog(title, utf8(u8"设置文件已损坏"), {}, CMessageComponent::warningIcon,
+                                   CBaseMessageComponent::okOnly, juce::DocumentWindow::closeButton);
+    });
+    // A window of the program's frame that is not modal, shown and brought forward as the landing
+    // pop-up shows itself.
+    juce::Label popUpContent({}, "pop-up");
+    popUpContent.setSize(720, 470);
+    std::unique_ptr<CQvCommonDialog> popUp;
+    const auto notice = [&] { return dialogTitled(title); };
+    PointerScript script;
+    script.then("the notice shows with the keys",
+                [&] {
+                    return notice() != nullptr && notice()->isCurrentlyModal(false) && settled(*notice()) &&
+                           real_input::hasInputFocus(nativeWindowOf(*notice()));
+                },
+                [&] {
+                    if (queuedEvents == nullptr)
+                        queuedEvents = std::make_unique<QueuedXEventsWatch>();
+                    popUp = std::make_unique<CQvCommonDialog>(utf8(u8"弹窗"), &popUpContent,
+                                                              juce::DocumentWindow::closeButton, true, false);
+                    popUp->setBounds(notice()->getBounds().withSizeKeepingCentre(popUp->getWidth(), popUp->getHeight()));
+                    popUp->setVisible(true);
+                    popUp->toFront(true);
+                });
+    script.then("the notice comes back above the pop-up",
+                [&] {
+                    return popUp->isShowing() && settled(*popUp) && notice() != nullptr && settled(*notice()) &&
+                           real_input::stackedAbove(nativeWindowOf(*notice()), nativeWindowOf(*popUp));
+                },
+                [&] { clickReally(*buttonTitled(*notice(), utf8(u8"确 定"))); });
+    script.waitFor("the click closed the notice", [&] { return result != -100; });
+    EXPECT_TRUE(script.run(60000)) << "stuck at: " << script.stuckAt();
+    EXPECT_EQ(result, 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 //             the pointer left where it was, first moved outside the windows, or first moved over
 //             the button.
 //   menu-clicks
-//             the same login; the account menu opened by a click on the photo, "退出系统" chosen
+//             the guest (in a run folder that remembers no account); the account menu opened by a click on the photo, "退出系统" chosen
 //             in it by keys (Up, Return) and its 确定 clicked, all through the X server as a
 //             user's are, and nothing after that.
 //   sigterm-dialog
@@ -730,6 +730,9 @@ bool quitByMenuClicks() {
     Program program;
     if (!logInAsBefore(program))
         return false;
+    // The guest's account menu ends with "退出系统" (an account's with "退出登录").
+    if (!CUserMgr::getInstance()->isGuest())
+        return fail("the run folder remembers an account: quitting through the menu needs the guest");
     PointerScript script;
     script.then("the photo is clicked",
                 [&] { return program.window().isShowing(); },
