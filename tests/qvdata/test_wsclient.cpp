@@ -512,7 +512,9 @@ TEST_F(WebSocketClientTest, DestructionDoesNotWaitForAPeerThatNeverAnswersClose)
     Events held;
     std::thread holder([&] { held.connect(other, server.uri()); });
     const bool serverHeld = eventually([&] { return server.handshakesStarted == 2; });
-    if (serverHeld) EXPECT_TRUE(destroyedPromptly(endpoint));
+    if (serverHeld) {
+        EXPECT_TRUE(destroyedPromptly(endpoint));
+    }
     holder.join();
     EXPECT_TRUE(serverHeld);
 }

@@ -1,6 +1,5 @@
 #include "frame/security/price_decimals.h"
 
-#include <algorithm>
 #include <map>
 
 #include "frame/security/security_lookup.h"
@@ -14,8 +13,6 @@ std::map<juce::String, int>& decimalsOfCodes() {
 }
 
 }  // namespace
-
-int of(const ObjInfo& record) { return std::clamp(record.getDecimal(), 0, most); }
 
 int ofCode(const juce::String& code) {
     auto& found = decimalsOfCodes();

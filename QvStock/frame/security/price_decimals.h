@@ -5,6 +5,8 @@
 // Message thread only.
 #pragma once
 
+#include <algorithm>
+
 #include <juce_core/juce_core.h>
 
 #include "QvData2/records.h"
@@ -17,7 +19,7 @@ constexpr int usual = 2;
 constexpr int most = 6;
 
 // The record's decimals, clamped to 0 ... most.
-int of(const ObjInfo& record);
+inline int of(const ObjInfo& record) { return std::clamp(record.getDecimal(), 0, most); }
 // The decimals of the code table's record of exactly this code; usual when the tables lack it.
 // A code's decimals never change: each found is read from the tables once.
 int ofCode(const juce::String& code);
