@@ -61,6 +61,22 @@ void restack() {
     x11->xFlush(display);
 }
 
+void setOwner(juce::Component& window, juce::Component& owner) {
+    auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowing != nullptr ? windowing->getDisplay() : nullptr;
+    auto* windowPeer = window.getPeer();
+    auto* ownerPeer = owner.getTopLevelComponent()->getPeer();
+    if (display == nullptr || windowPeer == nullptr || ownerPeer == nullptr || windowPeer == ownerPeer ||
+        !owner.isShowing())
+        return;
+    const auto ownerWindow = reinterpret_cast<::Window>(ownerPeer->getNativeHandle());
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    x11->xChangeProperty(display, reinterpret_cast<::Window>(windowPeer->getNativeHandle()), XA_WM_TRANSIENT_FOR,
+                         XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&ownerWindow), 1);
+    x11->xFlush(display);
+}
+
 void restackSoon() {
     static bool pending = false;
     if (pending)

@@ -18,5 +18,10 @@ void restack();
 // The same once the message loop gets to it: after JUCE's own stacking of the event being
 // handled. Several asks before then restack once.
 void restackSoon();
+// Tells the window manager that the window belongs to its owner's (a dialog to the window it was
+// opened over), so that the manager itself keeps it above the owner, raises both together and
+// gives it the keys when the owner is clicked, instead of raising the owner over it. Nothing
+// happens for an owner that is not showing.
+void setOwner(juce::Component& window, juce::Component& owner);
 
 }  // namespace modal_window_stacking

@@ -71,6 +71,8 @@ int CQvCommonDialog::runModal() {
     const SafePointer<juce::Component> focused(juce::Component::getCurrentlyFocusedComponent());
     setBounds(centredOn(owner, getWidth(), getHeight()));
     QV_PROGRAM_LOG(Info, "dialog: " << getName().toStdString());
+    if (owner != nullptr)
+        modal_window_stacking::setOwner(*this, *owner);
 
     enterModalState(true, nullptr, false);
     // Raised and made the active window (a window manager may not give a new window the keys).

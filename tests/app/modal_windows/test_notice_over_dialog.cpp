@@ -3,8 +3,6 @@
 // with openbox managing it, under the user's own pointer and keys: each notice stands above the
 // manager and has the keyboard, and a click on its button closes it; a notice stays above a window
 // the program shows while it waits (the landing pop-up over a notice told after the login).
-#include <iostream>
-
 #include "formula_editor/formula_editor_services.h"
 #include "formula_editor/manager/formula_manager.h"
 #include "formula_editor/text/gbk_bridge.h"
@@ -155,6 +153,8 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
                    real_input::hasInputFocus(nativeWindowOf(*shown)) && shown->hasKeyboardFocus(true);
         };
         std::vector<bool> noticeAbove;
+        // Told to a window manager, which otherwise raises the clicked manager over the notice.
+        std::vector<bool> noticeOwned;
         PointerScript script;
         script.then("the manager shows", [&] { return manager() != nullptr && manager()->isCurrentlyModal(false); },
                     [&] {
@@ -175,11 +175,10 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
                     [&] { clickReally(*buttonTitled(*manager(), utf8(c.button))); });
         juce::Component::SafePointer<juce::Component> clicked;
         int clicksBefore = 0;
-        int roundsWithoutThePress = 0;
-        int pressesMadeAgain = 0;
         for (const char* answer : c.answers) {
             script.then("a notice shows with the keys", noticeReady, [&] {
                 noticeAbove.push_back(real_input::stackedAbove(nativeWindowOf(*notice()), nativeWindowOf(*manager())));
+                noticeOwned.push_back(real_input::ownerOf(nativeWindowOf(*notice())) == nativeWindowOf(*manager()));
                 // A click on the manager beside the notice, which the notice's modal state refuses.
                 clicksBefore = clicks.count;
                 const auto beside = manager()->getScreenPosition() + juce::Point<int>(60, 60);
@@ -194,35 +193,17 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
                             clicked = notice();
                             auto* button = buttonTitled(*notice(), utf8(answer));
                             ASSERT_NE(button, nullptr) << answer;
-                            clicksBefore = clicks.count;
-                            roundsWithoutThePress = 0;
                             clickReally(*button);
                         });
-            // A press that never reached the program (under openbox, one made while the manager
-            // still takes the notice back into its frame) is made again once the message loop
-            // has come round 200 times without it; one the program saw must close the notice.
-            script.waitFor("the click closed the notice", [&, answer] {
-                if (clicked == nullptr || !clicked->isShowing())
-                    return true;
-                if (clicks.count == clicksBefore && ++roundsWithoutThePress >= 200) {
-                    roundsWithoutThePress = 0;
-                    ++pressesMadeAgain;
-                    if (auto* button = buttonTitled(*clicked, utf8(answer)))
-                        clickReally(*button);
-                }
-                return false;
-            });
+            script.waitFor("the click closed the notice", [&] { return clicked == nullptr || !clicked->isShowing(); });
         }
         script.then("the manager has the modal state again",
                     [&] { return juce::Component::getCurrentlyModalComponent() == manager(); },
                     [&] { manager()->exitModalState(0); });
         script.waitFor("the manager closed", [&] { return result != -100; });
-        const bool finished = script.run(60000);
-        EXPECT_TRUE(finished) << "stuck at: " << script.stuckAt() << " (" << pressesMadeAgain
-                              << " presses made again)";
-        if (pressesMadeAgain > 0)
-            std::cout << c.name << ": " << pressesMadeAgain << " presses on a notice made again\n";
+        EXPECT_TRUE(script.run(60000)) << "stuck at: " << script.stuckAt();
         EXPECT_EQ(noticeAbove, std::vector<bool>(c.answers.size(), true)) << "each notice above the manager";
+        EXPECT_EQ(noticeOwned, std::vector<bool>(c.answers.size(), true)) << "each notice owned by the manager";
     }
 }
 

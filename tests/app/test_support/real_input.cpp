@@ -100,6 +100,14 @@ bool hasInputFocus(unsigned long window) {
     return false;
 }
 
+unsigned long ownerOf(unsigned long window) {
+    Connection connection;
+    Window owner = 0;
+    if (connection.display == nullptr || XGetTransientForHint(connection.display, window, &owner) == 0)
+        return 0;
+    return owner;
+}
+
 bool settledAt(unsigned long window, int screenX, int screenY) {
     Connection connection;
     Display* const display = connection.display;

@@ -24,6 +24,8 @@ void pressKey(const char* keyName);
 bool stackedAbove(unsigned long upper, unsigned long lower);
 // Whether the native window (or one inside it) has the server's input focus.
 bool hasInputFocus(unsigned long window);
+// The window the native window tells a window manager it belongs to (0 for none).
+unsigned long ownerOf(unsigned long window);
 // Whether the native window has come to rest with its top left corner at the screen position: the
 // server shows it there and, when a window manager runs, the manager has taken the window in (it
 // moves a new window into its frame after the program has shown it, and the program learns of
