@@ -27,6 +27,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -88,14 +89,25 @@ void reference(benchmark::State& state, Chain chain) {
     state.SetItemsProcessed(state.iterations() * terms);
 }
 
-void compile(benchmark::State& state, Chain chain) {
-    static std::map<std::pair<Chain, std::int64_t>, benchsupport::FailureLatch> failures;
-    benchsupport::FailureLatch& failure = failures[{chain, state.range(0)}];
-    if (failure.failedBefore(state)) return;
-    const int terms = static_cast<int>(state.range(0));
+// The latch of one timing of one chain and size: a chain that failed its check once is not timed
+// again.
+benchsupport::FailureLatch& failureOf(const benchmark::State& state, const std::string& timing, Chain chain) {
+    static std::map<std::tuple<std::string, Chain, std::int64_t>, benchsupport::FailureLatch> failures;
+    return failures[{timing, chain, state.range(0)}];
+}
+
+std::shared_ptr<CFormula> chainFormula(Chain chain, int terms) {
     const std::shared_ptr<CFormula> formula = makeFormula(kIndicatorType);
     formula->setName("CHAIN");
     formula->setSource(chainText(chain, terms));
+    return formula;
+}
+
+void compile(benchmark::State& state, Chain chain) {
+    benchsupport::FailureLatch& failure = failureOf(state, "compile", chain);
+    if (failure.failedBefore(state)) return;
+    const int terms = static_cast<int>(state.range(0));
+    const std::shared_ptr<CFormula> formula = chainFormula(chain, terms);
     int column = 0, reserved = 0, line = 0;
     const int error = formula->compile(column, reserved, line);
     if (error != expectedError(terms)) return failure.fail(state, "the chain compiles with error " + std::to_string(error));
@@ -142,13 +154,10 @@ void referenceRun(benchmark::State& state, Chain chain) {
 }
 
 void run(benchmark::State& state, Chain chain) {
-    static std::map<std::pair<Chain, std::int64_t>, benchsupport::FailureLatch> failures;
-    benchsupport::FailureLatch& failure = failures[{chain, state.range(0)}];
+    benchsupport::FailureLatch& failure = failureOf(state, "run", chain);
     if (failure.failedBefore(state)) return;
     const int terms = static_cast<int>(state.range(0));
-    const std::shared_ptr<CFormula> formula = makeFormula(kIndicatorType);
-    formula->setName("CHAIN");
-    formula->setSource(chainText(chain, terms));
+    const std::shared_ptr<CFormula> formula = chainFormula(chain, terms);
     int column = 0, reserved = 0, line = 0;
     if (formula->compile(column, reserved, line) != 0) return failure.fail(state, "the chain does not compile");
     CFormulaRunner runner;
