@@ -1,6 +1,7 @@
 // The ranking board: its first subscriptions, the market applied from the layout, the period
-// choice of the fast-move panes, its 3 x 3 grid, the rows of a push, the first pane's row that
-// stays where the user put it, and the row actions acting on the pane's own rows.
+// choice of the fast-move panes, its 3 x 3 grid, the rows of a push and their colours at a skin
+// change, the first pane's row that stays where the user put it, and the row actions acting on
+// the pane's own rows.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -252,6 +253,44 @@ TEST_F(RankBoard, APushShowsItsRowsUpToTheFirstEmptyCodeWithTheRankedValue) {
     feed.push(pane.getRankModel().getRequestId(), 11, std::vector<Dyna>());
     deliverPostedMessages();
     EXPECT_EQ(pane.getTable().getNumRows(), 3);
+}
+
+// A skin changed on a board left open: the home page's boxes kept the former skin's colours
+// (codes and names white on white) until their rows were pushed again.
+TEST_F(RankBoard, ASkinChangeRecoloursTheRowsShownAtOnce) {
+    LookAndFeel_S1 black;
+    LookAndFeel_S2 white;
+    struct Restore {
+        ~Restore() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+    } restore;
+    const auto colours = [this](int pane) {
+        std::vector<juce::uint32> argb;
+        const int cells = board->getPane(pane).getTable().getNumRows() * 4;
+        for (int i = 0; i < cells; ++i) {
+            TableCell found;
+            board->getPane(pane).getTable().getTableModel()->getCell(i, found);
+            argb.push_back(found.colour.getARGB());
+        }
+        return argb;
+    };
+    const std::vector<std::string> rows = {"SH600000", "SZ000001", "SH600002"};
+    juce::LookAndFeel::setDefaultLookAndFeel(&black);
+    board->sendLookAndFeelChange();
+    for (const int pane : {0, 5})
+        push(pane, rows);
+    for (const int pane : {0, 5}) {
+        const auto underBlack = colours(pane);
+        ASSERT_EQ(underBlack.size(), 12u) << pane;
+        juce::LookAndFeel::setDefaultLookAndFeel(&white);
+        board->sendLookAndFeelChange();
+        deliverPostedMessages();
+        const auto shown = colours(pane);
+        push(pane, rows);
+        EXPECT_EQ(shown, colours(pane)) << pane << ": the colours a push under the new skin gives";
+        EXPECT_NE(shown, underBlack) << pane << ": the skins colour the rows apart";
+        juce::LookAndFeel::setDefaultLookAndFeel(&black);
+        board->sendLookAndFeelChange();
+    }
 }
 
 TEST_F(RankBoard, TheFirstPaneKeepsTheRowTheUserChoseThroughLaterPushes) {

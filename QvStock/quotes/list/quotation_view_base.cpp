@@ -212,21 +212,30 @@ void CQuotationViewBase::fillRows(int firstRow, int rowCount) {
 
 void CQuotationViewBase::fillCells(const Dyna& quote, int rowNumber, juce::String* texts, juce::Colour* colours,
                                    int speedKind) {
+    const auto context = cellContextOf(quote, rowNumber, speedKind);
     for (int i = 0; i < columnCount; ++i)
-        makeCell(columnTitles[static_cast<size_t>(i)], quote, rowNumber, texts[i], colours[i], speedKind);
+        makeCellIn(columnTitles[static_cast<size_t>(i)], quote, context, texts[i], colours[i]);
 }
 
 void CQuotationViewBase::makeCell(const juce::String& title, const Dyna& quote, int rowNumber, juce::String& text,
                                   juce::Colour& colour, int speedKind) {
-    if (title.isEmpty())
-        return;
+    makeCellIn(title, quote, cellContextOf(quote, rowNumber, speedKind), text, colour);
+}
+
+quote_cells::CellContext CQuotationViewBase::cellContextOf(const Dyna& quote, int rowNumber, int speedKind) {
     quote_cells::CellContext context;
     context.serialNumber = serialNumber(rowNumber - 1, static_cast<int>(rowCopy.size()));
     context.speedKind = speedKind;
     const auto code = utf8Field(quote.Obj, sizeof quote.Obj);
     context.priceDecimals = price_decimals::ofCode(code);
-    if (title == utf8("代码") || title == utf8("名称"))
-        context.watchListColour = !isBatchAllowed() && MyStockLocalData::getInstance()->isMyStock(code);
+    context.watchListColour = !isBatchAllowed() && MyStockLocalData::getInstance()->isMyStock(code);
+    return context;
+}
+
+void CQuotationViewBase::makeCellIn(const juce::String& title, const Dyna& quote,
+                                    const quote_cells::CellContext& context, juce::String& text, juce::Colour& colour) {
+    if (title.isEmpty())
+        return;
     quote_cells::CellColour cellColour{colour_ids::tableHeaderTitle, {}};
     if (!quote_cells::makeCell(title, quote, context, text, cellColour)) {
         text = {};

@@ -20,6 +20,7 @@
 #include "frame/components/base_component.h"
 #include "frame/components/component_messages.h"
 #include "look/changes/model_change.h"
+#include "quotes/list/quote_cells.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/panels/choose_block_panel.h"
 #include "quotes/table/table_controller.h"
@@ -77,6 +78,8 @@ public:
     juce::String selectedCode();
     void fillRows(int firstRow, int rowCount);
     void fillCells(const Dyna& quote, int rowNumber, juce::String* texts, juce::Colour* colours, int speedKind);
+    // One cell alone; fillCells reads the row's code, decimals and watch-list mark once for all
+    // its cells.
     void makeCell(const juce::String& title, const Dyna& quote, int rowNumber, juce::String& text,
                   juce::Colour& colour, int speedKind);
     // Rebuilds the table as placeholder rows, one per record of the ordered snapshot.
@@ -158,6 +161,9 @@ protected:
 private:
     void show(const ModelChange<Change>& change);
     int firstSelectedRow() const;
+    quote_cells::CellContext cellContextOf(const Dyna& quote, int rowNumber, int speedKind);
+    void makeCellIn(const juce::String& title, const Dyna& quote, const quote_cells::CellContext& context,
+                    juce::String& text, juce::Colour& colour);
 
     JUCE_DECLARE_NON_COPYABLE(CQuotationViewBase)
 };

@@ -103,6 +103,8 @@ void CRankComponent::lookAndFeelChanged() {
     periodBox.setColour(juce::ComboBox::textColourId, findColour(colour_ids::rankText));
     periodBox.setColour(juce::ComboBox::arrowColourId, findColour(colour_ids::rankText));
     periodBox.setColour(juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
+    // The rows' colours are the skin's: they are made again, not left to the next push.
+    CQuotationViewBase::lookAndFeelChanged();
 }
 
 void CRankComponent::paint(juce::Graphics& g) {
