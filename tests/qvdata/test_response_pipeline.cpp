@@ -1,5 +1,6 @@
-// The response pipeline: who receives which reply, how one-shot requests end, replays to
-// late joiners, push texts; with a test router in place of the converters.
+// The response pipeline: who receives which reply, how one-shot requests end (a reply that came
+// in time counts however late the worker reads it), replays to late joiners, push texts; with a
+// test router in place of the converters.
 #include <gtest/gtest.h>
 
 #include "msg.pb.h"
@@ -178,6 +179,43 @@ TEST_F(PipelineTest, OneShotRequestsAnswerOnceThenAreForgotten) {
     // Time-outs go on ending requests over a long day: none stays registered.
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(journal.size(), std::size(cases));
+}
+
+// A reply that came in before its request timed out is delivered, however long it then waits
+// for the worker: a worker behind a flood of pushes let such replies go as never answered.
+// A request that gets no reply still times out once the worker has caught up.
+TEST(OneShotTimeOut, AReplyThatCameInTimeIsDeliveredWhenTheWorkerIsBehind) {
+    std::atomic<bool> hold{true};
+    std::atomic<bool> holding{false};
+    const auto router = [&](const dzhyun::MSG& msg, ReplyContext& ctx) {
+        if (msg.obj() == "hold") {
+            holding = true;
+            while (hold) std::this_thread::sleep_for(1ms);
+            return;
+        }
+        testRouter(msg, ctx);
+    };
+    constexpr auto timeOut = 1000ms;
+    CallJournal journal;
+    auto a = std::make_shared<Receiver>(journal, "a");
+    DZHYUNResponse response{router, timeOut};
+    response.addCallback(2, key(RequestKind::DynaQuote), a);
+    response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "hold"));
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+
+    const auto asked = std::chrono::steady_clock::now();
+    response.addCallback(1, key(RequestKind::Finance), a);
+    response.pushFrame(frame(1, dzhyun::MSG::IDStkData, "rows"));
+    while (std::chrono::steady_clock::now() < asked + timeOut + 200ms) std::this_thread::sleep_for(10ms);
+    hold = false;
+    ASSERT_TRUE(eventually([&] { return journal.size() == 1; }));
+    EXPECT_EQ(journal.calls()[0].data, "rows");
+    EXPECT_TRUE(eventually([&] { return !response.awaitsReply(1); }));
+
+    response.addCallback(3, key(RequestKind::Finance), a);
+    ASSERT_TRUE(eventually([&] { return journal.size() == 2; }));
+    EXPECT_EQ(journal.calls()[1].qid, 3);
+    EXPECT_EQ(journal.calls()[1].data, "<null>");
 }
 
 TEST_F(PipelineTest, GatewayErrorOnASubscriptionGivesAnEmptyReplyAndKeepsIt) {

@@ -162,9 +162,14 @@ void DZHYUNResponse::workerLoop() {
             }
         }
         if (Clock::now() >= nextSweep) {
-            endExpiredOneShots();
-            const auto oldest = receivers_.oldestOneShot();
-            nextSweep = oldest ? *oldest + oneShotTimeout_ : Clock::time_point::max();
+            // A worker behind its input must not let go a request whose reply came in time and
+            // waits in the queue: requests time out against the oldest input not yet handled.
+            const auto heard = queue_.oldestInputArrival().value_or(Clock::now());
+            if (heard >= nextSweep) {
+                endExpiredOneShots(heard);
+                const auto oldest = receivers_.oldestOneShot();
+                nextSweep = oldest ? *oldest + oneShotTimeout_ : Clock::time_point::max();
+            }
         }
     }
 }
@@ -237,8 +242,8 @@ void DZHYUNResponse::replay(int qid, const std::weak_ptr<Quote_recv_callback>& w
                      static_cast<int>(part.bytes.size()));
 }
 
-void DZHYUNResponse::endExpiredOneShots() {
-    for (const int qid : receivers_.oneShotsRegisteredBefore(ReceiverTable::Clock::now() - oneShotTimeout_)) {
+void DZHYUNResponse::endExpiredOneShots(std::chrono::steady_clock::time_point heard) {
+    for (const int qid : receivers_.oneShotsRegisteredBefore(heard - oneShotTimeout_)) {
         if (const auto key = receivers_.key(qid)) {
             QVLOG_WARN("request " << qid << " got no reply in time");
             endOneShot(qid, key, false);

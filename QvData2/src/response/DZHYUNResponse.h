@@ -2,7 +2,8 @@
 // routes each to its converter and hands the records to the request's receivers, and
 // passes pushed texts to the push receiver. Every one-shot request ends with exactly one
 // answer: its records, or one empty reply (null, 0) when the gateway failed it, it
-// converted to nothing, or no reply came within the time-out; its id is then forgotten.
+// converted to nothing, or no reply came within the time-out (a reply that came in time counts,
+// however long it then waits for the worker); its id is then forgotten.
 // A pushed text that no JSON parser could read safely (too large or too deeply nested) is
 // dropped with a warning. The worker sleeps until work arrives or the oldest one-shot
 // request times out.
@@ -61,7 +62,9 @@ private:
     void handleFrame(const std::string& frame);
     void handlePush(const std::string& text);
     void replay(int qid, const std::weak_ptr<Quote_recv_callback>& receiver);
-    void endExpiredOneShots();
+    // Ends the one-shot requests that timed out before heard, the time up to which every
+    // input has been handled.
+    void endExpiredOneShots(std::chrono::steady_clock::time_point heard);
     // The one empty reply of a failed one-shot request, unless something was delivered.
     void endOneShot(int qid, const RequestKeyPtr& key, bool delivered);
 

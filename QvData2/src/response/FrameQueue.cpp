@@ -14,6 +14,7 @@ void FrameQueue::push(ResponseJob job) {
 }
 
 bool FrameQueue::pushInput(ResponseJob job) {
+    job.arrived = std::chrono::steady_clock::now();
     {
         std::unique_lock<std::mutex> lock(mutex_);
         space_.wait(lock, [this] { return closed_ || queuedBytes_ <= maxQueuedBytes_; });
@@ -52,6 +53,13 @@ std::optional<ResponseJob> FrameQueue::pop(std::chrono::steady_clock::time_point
 std::size_t FrameQueue::size() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return jobs_.size();
+}
+
+std::optional<std::chrono::steady_clock::time_point> FrameQueue::oldestInputArrival() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const ResponseJob& job : jobs_)
+        if (job.type == ResponseJob::Type::GatewayFrame || job.type == ResponseJob::Type::PushText) return job.arrived;
+    return std::nullopt;
 }
 
 }  // namespace qvdata

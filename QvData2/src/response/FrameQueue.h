@@ -22,6 +22,7 @@ struct ResponseJob {
     int qid = 0;                                  // replay, expiry
     std::weak_ptr<Quote_recv_callback> receiver;  // replay
     std::chrono::steady_clock::time_point due{};  // expiry: when the request times out
+    std::chrono::steady_clock::time_point arrived{};  // frame or pushed text: when it came in
 };
 
 class FrameQueue {
@@ -33,9 +34,9 @@ public:
 
     // Adds a job at once (replays and the stop job, which callers' threads add).
     void push(ResponseJob job);
-    // Adds a frame or pushed text from the network. While the queued jobs hold more than
-    // the bound it waits, so a flood slows the socket down instead of growing memory.
-    // Returns false, dropping the job, once the queue is closed.
+    // Adds a frame or pushed text from the network, stamped with the time it came in. While
+    // the queued jobs hold more than the bound it waits, so a flood slows the socket down
+    // instead of growing memory. Returns false, dropping the job, once the queue is closed.
     bool pushInput(ResponseJob job);
     // Releases every waiting pushInput; later input is dropped.
     void close();
@@ -43,6 +44,8 @@ public:
     // point); nothing when none came.
     std::optional<ResponseJob> pop(std::chrono::steady_clock::time_point deadline);
     std::size_t size() const;
+    // When the oldest frame or pushed text still waiting came in; nothing when none waits.
+    std::optional<std::chrono::steady_clock::time_point> oldestInputArrival() const;
 
 private:
     const std::size_t maxQueuedBytes_;
