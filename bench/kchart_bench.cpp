@@ -544,7 +544,8 @@ BENCHMARK(BM_BarePostAlone)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The other part a figure owes to the machine: the first touch of a fresh page, which a push
 // pays whenever its arrays grow into new memory. Each iteration maps 64 pages, writes a byte
-// into each and gives them back; the time is per page.
+// into each and gives them back: the time is that of the 64, the items are the pages (a page's
+// time is the inverse of items_per_second).
 void BM_FirstTouchOfAFreshPage(benchmark::State& state) {
     constexpr std::size_t kPages = 64;
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <juce_events/juce_events.h>
 
+#include "frame/security/security_lookup.h"
 #include "quotes/model/block_feed.h"
 #include "quotes/model/quote_feed.h"
 
@@ -33,6 +35,25 @@ public:
     int relationBlocks(const std::string&, std::weak_ptr<Quote_recv_callback>) override { return 0; }
     std::vector<BlockInfo> blocksOfType(int) override { return {}; }
     int id = 0;
+};
+
+// Every security the program lists is in its code table, where a row's price decimals are read
+// once and kept: while one lives, the benchmarks' codes are answered as shares of two decimals,
+// as the local cache would answer them.
+class ListedCodesInTheCodeTable {
+public:
+    ListedCodesInTheCodeTable() {
+        security_lookup::setCodeTableReader([](ObjInfo& out, const std::string& code, int step) {
+            if (step != 0 || code.size() >= sizeof out.Code)
+                return 0;
+            std::memcpy(out.Code, code.c_str(), code.size() + 1);
+            out.Decimal = 2;
+            return 1;
+        });
+    }
+    ~ListedCodesInTheCodeTable() { security_lookup::setCodeTableReader(nullptr); }
+    ListedCodesInTheCodeTable(const ListedCodesInTheCodeTable&) = delete;
+    ListedCodesInTheCodeTable& operator=(const ListedCodesInTheCodeTable&) = delete;
 };
 
 inline void drainMessages() {

@@ -87,6 +87,7 @@ public:
         CLookAndFeelMgr::deleteInstance();
     }
 
+    quote_bench::ListedCodesInTheCodeTable codeTable;
     juce::ScopedJuceInitialiser_GUI gui;
     SilentFeed feed;
     std::unique_ptr<CQuotationViewBase> page;
