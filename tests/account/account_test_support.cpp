@@ -113,16 +113,6 @@ bool serviceAcceptsLogin(const std::string& phone, const std::string& password) 
            reply.find("\"code\":10000") != std::string::npos;
 }
 
-bool runUntil(const std::function<bool()>& condition, int limitMs) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
-
 void runMessages(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
 
 void whenReady(std::function<bool()> condition, std::function<void()> action) {

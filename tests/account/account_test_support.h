@@ -17,6 +17,7 @@
 #include "fake_data_module.h"
 #include "account/login/login_page.h"
 #include "account/premarket/premarket_data.h"
+#include "test_support/run_until.h"
 #include "test_support/scratch_folder.h"
 
 class CQvCommonDialog;
@@ -41,8 +42,7 @@ void registerAtService(const std::string& phone, const std::string& password);
 // Whether the service lets the account log in with the password.
 bool serviceAcceptsLogin(const std::string& phone, const std::string& password);
 
-// Runs the message loop until the condition holds, for at most limitMs.
-bool runUntil(const std::function<bool()>& condition, int limitMs = 5000);
+using run_until::runUntil;
 void runMessages(int milliseconds);
 // Runs the action on the message thread once the condition holds (checked every 20 ms): a
 // step of a dialog's script that waits for an answer.

@@ -7,18 +7,14 @@
 #include "look/desktop/queued_x_events.h"
 #include "look/dialogs/common_dialog.h"
 #include "test_support/real_input.h"
+#include "test_support/run_until.h"
 
 namespace {
 
-bool runUntil(const std::function<bool()>& condition, int limitMs = 10000) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
+// The longest wait for the manager's window and what the pointer and keys do in it.
+constexpr int waitMs = 10000;
+
+bool runUntil(const std::function<bool()>& condition) { return run_until::runUntil(condition, waitMs); }
 
 class ManagerKeysTest : public ManagerTest {
 protected:
