@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds what the program needs (the target qv_run_deps: the program, the
 # data module, the stand-ins, the generated files; no tests or benchmarks), lays out the
-# run-time folder, starts the local stand-ins and opens the program. Quitting the program stops
-# the stand-ins.
+# run-time folder, starts the local stand-ins and, once each listens, opens the program (a stand-in
+# that cannot start is named with its reason, and nothing opens). Quitting the program stops the
+# stand-ins.
 #
 # usage: tools/run.sh [--free-ports]
 #   --free-ports  the stand-ins take ports free now, written into the run folder's settings
