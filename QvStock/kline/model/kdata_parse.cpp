@@ -1,6 +1,6 @@
 #include "kline/model/kdata_parse.h"
 
-#include "look/changes/sound_bars.h"
+#include "look/changes/bar_checks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +21,7 @@ void KData_Parse::recv(int requestId, unsigned short kind, int param, const char
     if (count > 0)
         std::memcpy(run.data(), data, count * sizeof(_KLINEDATA));
     // A bar a damaged reply made is left out, as if the reply had not held it.
-    run.erase(std::remove_if(run.begin(), run.end(), [](const _KLINEDATA& bar) { return !sound_bars::isSound(bar); }),
+    run.erase(std::remove_if(run.begin(), run.end(), [](const _KLINEDATA& bar) { return !bar_checks::isPossibleBar(bar); }),
               run.end());
     for (std::size_t i = 0; i < run.size(); ++i)
         run[i].ZuoShouPanJia = i == 0 ? run[i].KaiPanJia : run[i - 1].ShouPanJia;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include "look/changes/sound_bars.h"
+#include "look/changes/bar_checks.h"
 #include "look/text/utf8.h"
 
 namespace shown {
@@ -48,7 +48,7 @@ double roundHalfAway(double value, int decimals) {
     return std::copysign(rounded / scale, value);
 }
 
-bool isPrice(double value) { return sound_bars::isPossiblePrice(value); }
+bool isPrice(double value) { return bar_checks::isPossiblePrice(value); }
 
 juce::String priceText(double value, int decimals) { return isPrice(value) ? fixedText(value, decimals) : noValueText(); }
 

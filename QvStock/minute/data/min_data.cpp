@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "look/changes/sound_bars.h"
+#include "look/changes/bar_checks.h"
 
 using minute::kMissing;
 using minute::kUnsetLow;
@@ -244,7 +244,7 @@ void Min_Data::storeBars(const _KLINEDATA* bars, std::size_t count) {
     // A minute a damaged reply made is left out, as if the reply had not held it.
     std::vector<_KLINEDATA> sound;
     sound.reserve(count);
-    std::copy_if(bars, bars + count, std::back_inserter(sound), sound_bars::isSound<_KLINEDATA>);
+    std::copy_if(bars, bars + count, std::back_inserter(sound), bar_checks::isPossibleBar<_KLINEDATA>);
     if (sound.empty()) return;
     {
         const juce::ScopedLock guard(lock);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
-namespace sound_bars {
+namespace bar_checks {
 
 // Above every price of a share, a fund or an index.
 constexpr double priceBound = 1e8;
@@ -21,11 +21,11 @@ inline bool isPossibleCount(double value) { return value >= 0 && std::isfinite(v
 // True when the bar's prices (trade, open, high, low, close) can be prices and its volume and
 // amount can be counts. Bar is the data module's bar record (_KLINEDATA).
 template <class Bar>
-bool isSound(const Bar& bar) {
+bool isPossibleBar(const Bar& bar) {
     for (const double price : {bar.ChengJiaoJia, bar.KaiPanJia, bar.ZuiGaoJia, bar.ZuiDiJia, bar.ShouPanJia})
         if (!isPossiblePrice(price))
             return false;
     return isPossibleCount(static_cast<double>(bar.ChengJiaoLiang)) && isPossibleCount(bar.ChengJiaoE);
 }
 
-}  // namespace sound_bars
+}  // namespace bar_checks
