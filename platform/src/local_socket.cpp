@@ -45,22 +45,6 @@ log::LoggerId logger() {
     return id;
 }
 
-Fd& Fd::operator=(Fd&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-}
-
-int Fd::release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
-void Fd::reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-}
-
 std::unique_ptr<LocalListener> LocalListener::open(const std::filesystem::path& path, int type, std::string* error) {
     sockaddr_un address;
     if (!toAddress(path, address, error)) return nullptr;

@@ -3,6 +3,7 @@
 // waker for threads that wait in poll. Internal to the platform library.
 #pragma once
 
+#include "owned_fd.h"
 #include "platform/log.h"
 
 #include <sys/types.h>
@@ -16,26 +17,6 @@ namespace platform::detail {
 
 // The platform layers' logger.
 log::LoggerId logger();
-
-// An owned file descriptor.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept;
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release();
-    void reset(int fd = -1);
-
-private:
-    int fd_ = -1;
-};
 
 class LocalListener {
 public:

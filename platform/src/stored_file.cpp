@@ -1,5 +1,7 @@
 #include "platform/stored_file.h"
 
+#include "owned_fd.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,20 +39,6 @@ std::string tooLarge(std::uintmax_t size, std::size_t maxBytes) {
            " bytes allowed";
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 std::string notAStoredFile(const std::filesystem::path& file) {
@@ -66,7 +54,7 @@ StoredRead readStoredFile(const std::filesystem::path& file, std::size_t maxByte
     if (auto why = notRegular(info.st_mode); !why.empty()) return refused(std::move(why));
     // Asked again of what was opened, since the path may have been replaced in between; a FIFO
     // opened without O_NONBLOCK would wait for a writer.
-    const Descriptor in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const detail::Fd in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (in.get() < 0) return systemFailure("the file cannot be opened");
     if (::fstat(in.get(), &info) != 0) return systemFailure("the file cannot be examined");
     if (auto why = notRegular(info.st_mode); !why.empty()) return refused(std::move(why));
