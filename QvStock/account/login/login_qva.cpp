@@ -1,6 +1,6 @@
 #include "account/login/login_qva.h"
 
-#include "account/service/account_json.h"
+#include "account/service/reply_fields.h"
 #include "account/users/input_checks.h"
 #include "account/users/user_mgr.h"
 #include "look/text/utf8.h"
@@ -97,17 +97,21 @@ void CLoginQva::startCountdown() {
 void CLoginQva::handleCommand(int requestId, const juce::String& reply) {
     if (requestId != CHttpInterface::phoneCodeRequest)
         return;
-    const auto parsed = account_json::parse(reply);
-    if (parsed.getDynamicObject() == nullptr) {
+    const auto fields = account_reply::Fields::read(requestId, reply);
+    const int code = fields.number("code");
+    const auto message = fields.text("msg");
+    const auto phoneCode = fields.text("phone_code");
+    const auto password = fields.text("password");
+    if (!fields.isReadable()) {
         showFailure(utf8("数据解析失败！"), true);
         return;
     }
-    if (static_cast<int>(parsed.getProperty("code", 0)) != 10000) {
-        showFailure(parsed.getProperty("msg", {}).toString(), true);
+    if (code != 10000) {
+        showFailure(message, true);
         return;
     }
-    serviceCode = parsed.getProperty("phone_code", {}).toString().toStdString();
-    servicePassword = parsed.getProperty("password", {}).toString().toStdString();
+    serviceCode = phoneCode.toStdString();
+    servicePassword = password.toStdString();
     startCountdown();
 }
 
