@@ -13,12 +13,17 @@ const juce::String& codePlaceholder() {
     return placeholder;
 }
 
+juce::String codeHint() { return utf8("请输入验证码"); }
+const juce::Colour codeHintColour{0xff808080};
+
 }  // namespace
 
 bool& CLoginQva::autoLoginAvailable() {
     static bool available = true;
     return available;
 }
+
+juce::String CLoginQva::autoLoginUnavailableHint() { return utf8("自动登录已失效，请获取验证码"); }
 
 CLoginQva::CLoginQva() : codeLink(utf8("发送验证码"), juce::URL()) {
     userBox.setTextWhenNothingSelected(utf8("请输入手机号"));
@@ -31,7 +36,7 @@ CLoginQva::CLoginQva() : codeLink(utf8("发送验证码"), juce::URL()) {
                                     static_cast<juce::Component*>(&registerLink)})
         unused->setVisible(false);
 
-    setUpSecretEditor(codeEditor, utf8("请输入验证码"), juce::Colour(0xff808080));
+    setUpSecretEditor(codeEditor, codeHint(), codeHintColour);
     codeEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentWhite);
     codeEditor.setColour(juce::TextEditor::highlightColourId, juce::Colour(0xff3399ff).withAlpha(0.6f));
     codeEditor.setColour(juce::CaretComponent::caretColourId, juce::Colour(0xffff0000));
@@ -55,6 +60,7 @@ CLoginQva::CLoginQva() : codeLink(utf8("发送验证码"), juce::URL()) {
         userBox.setText(first->name, juce::sendNotification);
         if (first->auto_login)
             codeEditor.setText(codePlaceholder(), false);
+        showCodeHint(first->name);
     }
     setSize(600, 430);
 }
@@ -63,6 +69,21 @@ CLoginQva::~CLoginQva() {
     stopTimer(countdownTimer);
     codeEditor.removeKeyListener(this);
     codeEditor.setLookAndFeel(nullptr);
+}
+
+void CLoginQva::showCodeHint(const juce::String& name) {
+    auto* users = CUserMgr::getInstance();
+    const auto* user = users->findUser(name);
+    const bool unavailable = user != nullptr && !user->unopenedPsw.empty() && user->unopenedAutoLogin &&
+                             users->getCurrentUserType() != CUserMgr::guest;
+    codeEditor.setTextToShowWhenEmpty(unavailable ? autoLoginUnavailableHint() : codeHint(),
+                                      codeHintColour.withAlpha(0.4f));
+}
+
+void CLoginQva::comboBoxChanged(juce::ComboBox* box) {
+    login::comboBoxChanged(box);
+    if (box == &userBox)
+        showCodeHint(userBox.getText());
 }
 
 // ---- code request -----------------------------------------------------------------------------
