@@ -11,6 +11,7 @@
 #include "account/register/register_page.h"
 #include "account/premarket/premarket_data.h"
 #include "account/users/user_mgr.h"
+#include "look/desktop/program_log.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/images/skin_image_mgr.h"
 #include "look/skin/menu_property.h"
@@ -244,6 +245,7 @@ void AccountTest::SetUp() {
     if (HasFatalFailure())
         return;
     CUserMgr::useFiles({dir.getChildFile("set.xml"), dir.getChildFile("private").getChildFile("install")});
+    platform::log::setLoggerPath(programLog(), dir.getChildFile("log").getFullPathName().toStdString());
     ASSERT_TRUE(juce::File(QV_BUILD_DIR "/res").createSymbolicLink(dir.getChildFile("res"), true));
     skin = std::make_unique<LookAndFeel_S1>();
     juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
@@ -265,6 +267,16 @@ void AccountTest::TearDown() {
 
 void AccountTest::writeFile(const char* name, const juce::String& text) {
     ASSERT_TRUE(dir.getChildFile(name).replaceWithText(text));
+}
+
+juce::StringArray AccountTest::loggedLines(const juce::String& text) const {
+    platform::log::flush();
+    juce::StringArray lines, holding;
+    dir.getChildFile("log").getChildFile("QvStock.log").readLines(lines);
+    for (const auto& line : lines)
+        if (line.contains(text))
+            holding.add(line);
+    return holding;
 }
 
 void LoadingTest::SetUp() {

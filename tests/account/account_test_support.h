@@ -144,6 +144,9 @@ protected:
 
     // Writes a file in the test's folder.
     void writeFile(const char* name, const juce::String& text);
+    // The lines of the program's log that hold the text; the log is written into the test's
+    // folder from SetUp on.
+    juce::StringArray loggedLines(const juce::String& text) const;
 
     std::unique_ptr<juce::LookAndFeel> skin;
 };

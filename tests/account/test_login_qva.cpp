@@ -1,11 +1,14 @@
 // The text-message code login page, live against the local account service, with the pre-market
 // loading answered by the test.
+#include "qv_build_paths.h"
 #include "account_test_support.h"
 
 #include "account/account_services.h"
 #include "account/login/login_dialogs.h"
 #include "account/login/login_qva.h"
+#include "account/users/install_secrets.h"
 #include "account/users/user_mgr.h"
+#include "look/desktop/plain_program.h"
 #include "look/skin/menu_property.h"
 #include "AccountApi.h"
 #include "look/text/utf8.h"
@@ -180,6 +183,33 @@ TEST_F(LoginQvaTest, ARememberedAccountLogsInByItselfOncePerRun) {
     EXPECT_TRUE(posts().empty());
 }
 
+// The installation's secrets replaced: the remembered login of the account that chose the
+// automatic login no longer opens. The start card does not log in, and says so in the code box
+// of that account (and of no other): <build>/screenshots/account/login_auto_login_unavailable.png.
+TEST_F(LoginQvaTest, AnAutomaticLoginThatCannotOpenItsLoginIsTold) {
+    rememberDemoAccount(true);
+    const auto secrets = dir.getChildFile("private").getChildFile("install");
+    const auto other = dir.getChildFile("private").getChildFile("other");
+    ASSERT_NE(InstallSecrets::openOrCreate(other), nullptr);
+    ASSERT_TRUE(other.moveFileTo(secrets));
+
+    auto& page = makePage();
+    EXPECT_EQ(page.getUserBox().getText(), juce::String(qvaccount::kDemoPhone));
+    EXPECT_EQ(page.getCodeEditor().getText(), juce::String());
+    EXPECT_EQ(page.getCodeEditor().getTextToShowWhenEmpty(), CLoginQva::autoLoginUnavailableHint());
+    EXPECT_FALSE(page.isTimerRunning(login::autoLoginTimer)) << "no automatic login is under way";
+    EXPECT_FALSE(page.isBusy());
+    const juce::File pictures(QV_BUILD_DIR "/screenshots/account");
+    ASSERT_TRUE(pictures.createDirectory());
+    EXPECT_TRUE(writeScreenshot(page, pictures.getChildFile("login_auto_login_unavailable.png")));
+
+    page.getUserBox().setText("13900000000", juce::sendNotificationSync);
+    EXPECT_EQ(page.getCodeEditor().getTextToShowWhenEmpty(), utf8("请输入验证码"));
+    page.getUserBox().setText(qvaccount::kDemoPhone, juce::sendNotificationSync);
+    EXPECT_EQ(page.getCodeEditor().getTextToShowWhenEmpty(), CLoginQva::autoLoginUnavailableHint());
+    EXPECT_TRUE(posts().empty());
+}
+
 TEST_F(LoginQvaTest, AfterALogoutTheStoredAccountLogsInOnlyByHand) {
     struct Case {
         const char* name;
@@ -284,6 +314,31 @@ TEST_F(LoginQvaTest, ARefusedCodeRequestShowsTheServicesMessage) {
     ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }));
     EXPECT_EQ(dialogs.seen[0].message, utf8("发送过于频繁"));
     EXPECT_FALSE(login.hasServiceCode());
+}
+
+// The code reply is read by the rule of every reply: a number also as its digits, a text also
+// as a number; what cannot be read so is told as a reply that cannot be read.
+TEST_F(LoginQvaTest, CodeRepliesAreReadAsEveryReplyIs) {
+    struct Case {
+        const char* reply;
+        const char* message;  // null: nothing shown, the code kept
+    };
+    const Case cases[] = {
+        {R"({"code":"10000","phone_code":246810,"password":"p1"})", nullptr},
+        {R"({"code":"40001","msg":"发送过于频繁"})", "发送过于频繁"},
+        {R"({"code":"10000.5","phone_code":"246810"})", "数据解析失败！"},
+        {R"({"code":10000,"phone_code":{"value":"246810"}})", "数据解析失败！"},
+        {R"({"code":10000,"phone_code":"246810","password":["p1"]})", "数据解析失败！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        auto& login = makePage();
+        DialogRecorder dialogs;
+        login.handleCommand(CHttpInterface::phoneCodeRequest, utf8(c.reply));
+        EXPECT_EQ(dialogs.messages(),
+                  c.message != nullptr ? std::vector<juce::String>{utf8(c.message)} : std::vector<juce::String>{});
+        EXPECT_EQ(login.hasServiceCode(), c.message == nullptr);
+    }
 }
 
 TEST_F(LoginQvaTest, AGuestKeepsTheTokensOfItsLoginAndIsNotWrittenToDisk) {

@@ -85,39 +85,108 @@ TEST_F(LoginReplyTest, RepliesThatCannotBeReadOrAreRefused) {
     }
 }
 
-// A reply whose fields have other types than the service gives them is no login, whatever its
-// code: refused as a reply that cannot be read, the records as they were.
-TEST_F(LoginReplyTest, AReplyWithAFieldOfTheWrongTypeIsRefused) {
-    const char* const replies[] = {
-        R"({"code":"10000","token":12345,"s_token":{"a":1},"data":"oops","menu":[]})",
-        R"({"code":"10000","token":"GT","s_token":"GS","menu":[]})",
-        R"({"code":10000.5,"token":"GT","s_token":"GS","menu":[]})",
-        R"({"code":true,"token":"GT","s_token":"GS","menu":[]})",
-        R"({"code":10000,"token":12345,"s_token":"GS","menu":[]})",
-        R"({"code":10000,"token":"GT","s_token":["GS"],"menu":[]})",
-        R"({"code":10000,"token":"GT","s_token":"GS","data":"oops","menu":[]})",
-        R"({"code":10000,"token":"GT","s_token":"GS","data":[],"menu":[]})",
-        R"({"code":10000,"token":"GT","s_token":"GS","menu":"oops"})",
-        R"({"code":10000,"msg":{"text":"ok"},"token":"GT","s_token":"GS","menu":[]})",
-        R"({"code":10000,"token":"GT","s_token":"GS","menu":[],"data":{"userid":"12a"}})",
-        R"({"code":10000,"token":"GT","s_token":"GS","menu":[],"data":{"nickname":7}})",
-        R"({"code":10000,"token":"GT","s_token":"GS","menu":[],"data":{"is_login":"1"}})",
-        R"({"code":10000,"token":"GT","s_token":"GS","menu":[],"data":{"token":{}}})",
+// The service sends numbers now as JSON numbers, now as their digits: a reply is read whichever
+// form its fields came in, and texts given as numbers are those numbers' texts.
+TEST_F(LoginReplyTest, NumbersGivenAsTheirDigitsAndTextsGivenAsNumbersAreRead) {
+    struct Case {
+        const char* reply;
+        const char* id;
+        bool inUse;
+        bool charged;
+        const char* loginTime;
     };
-    for (const auto* reply : replies) {
-        SCOPED_TRACE(reply);
+    const Case cases[] = {
+        {R"({"code":"10000","msg":"ok","menu":[],"data":{"userid":"123456","is_login":"1","is_charge":"0"}})",
+         "123456", true, false, ""},
+        {R"({"code":10000.0,"menu":[],"data":{"userid":77,"is_login":0,"is_charge":true,"login_time":20240520}})",
+         "77", false, true, "20240520"},
+        {R"({"code":10000,"menu":[],"data":{"userid":"-1","is_login":"","is_charge":"2"}})", "-1", false, true, ""},
+        {R"({"code":"10000","menu":{"menu_id":1,"menu_name":"文件"},"data":{"userid":"2147483647","is_login":2}})",
+         "2147483647", true, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        record = UserRecord();
+        const auto reading = read(c.reply);
+        EXPECT_TRUE(reading.accepted);
+        EXPECT_EQ(record.id, c.id);
+        EXPECT_EQ(record.inUse, c.inUse);
+        EXPECT_EQ(record.is_charge, c.charged);
+        EXPECT_EQ(record.login_time, c.loginTime);
+        EXPECT_FALSE(reading.menu.isVoid());
+    }
+    EXPECT_TRUE(loggedLines("refused").isEmpty());
+}
+
+// What cannot be read as the field is read is no login, whatever its code: refused as a reply
+// that cannot be read, the records as they were, and the field that could not be read logged.
+TEST_F(LoginReplyTest, AFieldThatCannotBeReadRefusesTheReplyAndIsLogged) {
+    struct Case {
+        const char* reply;
+        const char* field;  // as the log names it
+    };
+    const Case cases[] = {
+        {R"({"code":"10000","token":12345,"s_token":{"a":1},"data":"oops","menu":[]})", "data"},
+        {R"({"code":10000,"data":[],"menu":[]})", "data"},
+        {R"({"code":"10000abc","menu":[]})", "code"},
+        {R"({"code":"1e4","menu":[]})", "code"},
+        {R"({"code":10000.5,"menu":[]})", "code"},
+        {R"({"code":{},"menu":[]})", "code"},
+        {R"({"code":10000,"msg":{"text":"ok"},"menu":[]})", "msg"},
+        {R"({"code":10000,"token":{"a":1},"menu":[]})", "token"},
+        {R"({"code":10000,"s_token":["GS"],"menu":[]})", "s_token"},
+        {R"({"code":10000,"menu":"oops"})", "menu"},
+        {R"({"code":10000,"menu":7})", "menu"},
+        {R"({"code":10000,"menu":[],"data":{"userid":"12a"}})", "data.userid"},
+        {R"({"code":10000,"menu":[],"data":{"userid":"99999999999"}})", "data.userid"},
+        {R"({"code":10000,"menu":[],"data":{"userid":2147483648}})", "data.userid"},
+        {R"({"code":10000,"menu":[],"data":{"is_login":[1]}})", "data.is_login"},
+        {R"({"code":10000,"menu":[],"data":{"is_charge":" 1"}})", "data.is_charge"},
+        {R"({"code":10000,"menu":[],"data":{"nickname":{}}})", "data.nickname"},
+        {R"({"code":10000,"menu":[],"data":{"token":{}}})", "data.token"},
+        {R"([{"code":10000}])", "the reply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
         record = UserRecord();
         record.nickName = "kept";
         guest = UserRecord();
-        const auto reading = read(reply, CHttpInterface::guestLogin);
+        const auto before = loggedLines("refused").size();
+        const auto reading = read(c.reply, CHttpInterface::guestLogin);
         EXPECT_FALSE(reading.accepted);
         EXPECT_EQ(reading.message, utf8("数据解析失败！"));
         EXPECT_EQ(record.token, "");
         EXPECT_EQ(record.nickName, "kept");
         EXPECT_EQ(guest.token, "");
+        const auto logged = loggedLines("refused");
+        ASSERT_EQ(logged.size(), before + 1) << "one line for the reply";
+        EXPECT_TRUE(logged[before].contains("account reply 10004 refused: " + juce::String(c.field) + " is "))
+            << logged[before];
     }
     // Null stands for a field left out.
     EXPECT_TRUE(read(R"({"code":10000,"token":"GT","s_token":null,"data":null,"menu":[]})", 10004).accepted);
+}
+
+// A text that is no JSON, or too large to be read, is refused with the reason in the log.
+TEST_F(LoginReplyTest, AReplyThatIsNoJsonOrTooLargeIsLoggedWithTheReason) {
+    const juce::String large = "{\"code\":10000,\"msg\":\"" + juce::String::repeatedString("x", 4 << 20) + "\"}";
+    struct Case {
+        juce::String reply;
+        juce::String reason;
+    };
+    const Case cases[] = {
+        {"not json", "refused: not valid JSON"},
+        {large, "refused: JSON text of " + juce::String(large.getNumBytesAsUTF8()) +
+                    " bytes is larger than the 1048576 bytes allowed"},
+        {juce::String::repeatedString("[", 100), "refused: JSON nested deeper than 64 levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const auto reading = login_reply::read(10003, c.reply, record, guest, dir.getChildFile("test.json"));
+        EXPECT_FALSE(reading.accepted);
+        EXPECT_EQ(reading.message, utf8("数据解析失败！"));
+        EXPECT_EQ(loggedLines("account reply 10003 " + c.reason).size(), 1);
+    }
 }
 
 TEST_F(LoginReplyTest, AGuestsTokensGoToTheGuestAndStayWithTheRecord) {

@@ -217,6 +217,14 @@ TEST_F(PasswordLoginTest, TheNoticeShowsOnlyForAPaidTierThatHasNotBegun) {
     DialogRecorder none;
     EXPECT_FALSE(login.checkServicePeriod("not json"));
     EXPECT_TRUE(none.seen.empty());
+    // A tier or period that cannot be read is no login: refused as a reply that cannot be read.
+    for (const char* data : {R"("power_data":"oops")", R"("power_data":{"pid":{"tier":120}})",
+                             R"("appsso":[1],"power_data":{"pid":"120"})"}) {
+        SCOPED_TRACE(data);
+        DialogRecorder refused;
+        EXPECT_TRUE(login.checkServicePeriod(R"({"code":10000,"data":{)" + juce::String(data) + "}}"));
+        EXPECT_EQ(refused.messages(), std::vector<juce::String>{utf8("数据解析失败！")});
+    }
 }
 
 TEST_F(PasswordLoginTest, AServiceNotBegunOffersTheGuestLoginInstead) {

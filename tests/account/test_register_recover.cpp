@@ -236,8 +236,15 @@ TEST_F(PhoneCodeTest, RepliesThatCannotBeReadAreToldAndOthersIgnored) {
         {CHttpInterface::mobileCodeRequest, "[1, 2]", nullptr, false},
         {CHttpInterface::mobileCodeRequest, R"({"code":"","msg":"号码无效"})", "号码无效", false},
         {CHttpInterface::mobileCodeRequest, R"({"code":"975310","msg":"ok"})", nullptr, true},
+        // Every reply is read by one rule: a text as a number, a number as its digits.
+        {CHttpInterface::mobileCodeRequest, R"({"code":975310,"msg":"ok"})", nullptr, true},
+        {CHttpInterface::mobileCodeRequest, R"({"code":{"sent":"975310"},"msg":"ok"})", "数据解析失败！", false},
+        {CHttpInterface::mobileCodeRequest, R"({"code":"975310","msg":["ok"]})", "数据解析失败！", false},
         {CHttpInterface::registerRequest, "oops", "数据解析失败！", false},
+        {CHttpInterface::registerRequest, R"({"code":"40001","msg":"已注册"})", "已注册", false},
+        {CHttpInterface::registerRequest, R"({"code":[10000],"msg":"ok"})", "数据解析失败！", false},
         {CHttpInterface::editPasswordRequest, "oops", "数据解析失败！", false},
+        {CHttpInterface::editPasswordRequest, R"({"code":"10000x","msg":"ok"})", "数据解析失败！", false},
         {CHttpInterface::mobileCodeRequest, "", nullptr, false},
         {CHttpInterface::logoutRequest, "oops", nullptr, false},
     };

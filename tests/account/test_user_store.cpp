@@ -7,9 +7,11 @@
 #include "qv_build_paths.h"
 #include "account_test_support.h"
 
+#include "account/login/login_reply.h"
 #include "account/users/install_secrets.h"
 #include "account/users/user_mgr.h"
 #include "look/settings/damaged_files.h"
+#include "look/text/utf8.h"
 
 namespace {
 
@@ -303,6 +305,21 @@ TEST_F(UserStoreTest, TwelveUsersKeepTenAndARepeatedNameKeepsItsLaterValues) {
     EXPECT_EQ(repeated.userAt(0)->nickName, "later");
     EXPECT_EQ(repeated.userAt(0)->unRead_message, 0);
     EXPECT_EQ(repeated.userAt(1)->name, "b");
+}
+
+// A nick name of any length, from the file or from a login reply, is kept at the length a nick
+// name is kept.
+TEST_F(UserStoreTest, AHugeNickNameIsKeptCutToTheLengthKept) {
+    const auto huge = juce::String::repeatedString(utf8("长"), 200000);
+    writeFile("set.xml", setXml("20180502", "<user name=\"a\" nick_name=\"" + huge + "\"/>"));
+    ASSERT_EQ(CUserMgr::getInstance()->userCount(), 1);
+    EXPECT_EQ(CUserMgr::getInstance()->userAt(0)->nickName, huge.substring(0, AccountRecord::maxNickNameLength));
+
+    UserRecord record, guest;
+    const auto reading = login_reply::read(10003, R"({"code":10000,"menu":[],"data":{"nickname":")" + huge + "\"}}",
+                                           record, guest, {});
+    EXPECT_TRUE(reading.accepted);
+    EXPECT_EQ(record.nickName, huge.substring(0, AccountRecord::maxNickNameLength));
 }
 
 TEST_F(UserStoreTest, AddingKeepsTenMostRecentFirst) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <string>
@@ -584,6 +585,18 @@ TEST(MarketNews, NewestFirstAndNothingFromTheFuture) {
     const auto second = market().news(kMidSession, 5, 2);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[0].id, first[4].id);
+
+    // Titles read as printed: a share after its number, never "%%".
+    int shares = 0;
+    for (const NewsItem& item : market().news(kMidSession, 1, 400)) {
+        EXPECT_EQ(item.title.find("%%"), std::string::npos) << item.title;
+        const auto percent = item.title.find('%');
+        if (percent != std::string::npos) {
+            ++shares;
+            EXPECT_TRUE(percent > 0 && std::isdigit(static_cast<unsigned char>(item.title[percent - 1]))) << item.title;
+        }
+    }
+    EXPECT_GT(shares, 0) << "some titles give a share";
 
     const auto own = market().stockNews("SH600000", kMidSession, 1, 5);
     ASSERT_EQ(own.size(), 5u);

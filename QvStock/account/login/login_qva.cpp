@@ -1,6 +1,6 @@
 #include "account/login/login_qva.h"
 
-#include "account/service/account_json.h"
+#include "account/service/reply_fields.h"
 #include "account/users/input_checks.h"
 #include "account/users/user_mgr.h"
 #include "look/text/utf8.h"
@@ -13,12 +13,17 @@ const juce::String& codePlaceholder() {
     return placeholder;
 }
 
+juce::String codeHint() { return utf8("请输入验证码"); }
+const juce::Colour codeHintColour{0xff808080};
+
 }  // namespace
 
 bool& CLoginQva::autoLoginAvailable() {
     static bool available = true;
     return available;
 }
+
+juce::String CLoginQva::autoLoginUnavailableHint() { return utf8("自动登录已失效，请获取验证码"); }
 
 CLoginQva::CLoginQva() : codeLink(utf8("发送验证码"), juce::URL()) {
     userBox.setTextWhenNothingSelected(utf8("请输入手机号"));
@@ -31,7 +36,7 @@ CLoginQva::CLoginQva() : codeLink(utf8("发送验证码"), juce::URL()) {
                                     static_cast<juce::Component*>(&registerLink)})
         unused->setVisible(false);
 
-    setUpSecretEditor(codeEditor, utf8("请输入验证码"), juce::Colour(0xff808080));
+    setUpSecretEditor(codeEditor, codeHint(), codeHintColour);
     codeEditor.setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentWhite);
     codeEditor.setColour(juce::TextEditor::highlightColourId, juce::Colour(0xff3399ff).withAlpha(0.6f));
     codeEditor.setColour(juce::CaretComponent::caretColourId, juce::Colour(0xffff0000));
@@ -55,6 +60,7 @@ CLoginQva::CLoginQva() : codeLink(utf8("发送验证码"), juce::URL()) {
         userBox.setText(first->name, juce::sendNotification);
         if (first->auto_login)
             codeEditor.setText(codePlaceholder(), false);
+        showCodeHint(first->name);
     }
     setSize(600, 430);
 }
@@ -63,6 +69,21 @@ CLoginQva::~CLoginQva() {
     stopTimer(countdownTimer);
     codeEditor.removeKeyListener(this);
     codeEditor.setLookAndFeel(nullptr);
+}
+
+void CLoginQva::showCodeHint(const juce::String& name) {
+    auto* users = CUserMgr::getInstance();
+    const auto* user = users->findUser(name);
+    const bool unavailable = user != nullptr && !user->unopenedPsw.empty() && user->unopenedAutoLogin &&
+                             users->getCurrentUserType() != CUserMgr::guest;
+    codeEditor.setTextToShowWhenEmpty(unavailable ? autoLoginUnavailableHint() : codeHint(),
+                                      codeHintColour.withAlpha(0.4f));
+}
+
+void CLoginQva::comboBoxChanged(juce::ComboBox* box) {
+    login::comboBoxChanged(box);
+    if (box == &userBox)
+        showCodeHint(userBox.getText());
 }
 
 // ---- code request -----------------------------------------------------------------------------
@@ -97,17 +118,21 @@ void CLoginQva::startCountdown() {
 void CLoginQva::handleCommand(int requestId, const juce::String& reply) {
     if (requestId != CHttpInterface::phoneCodeRequest)
         return;
-    const auto parsed = account_json::parse(reply);
-    if (parsed.getDynamicObject() == nullptr) {
+    const auto fields = account_reply::Fields::read(requestId, reply);
+    const int code = fields.number("code");
+    const auto message = fields.text("msg");
+    const auto phoneCode = fields.text("phone_code");
+    const auto password = fields.text("password");
+    if (!fields.isReadable()) {
         showFailure(utf8("数据解析失败！"), true);
         return;
     }
-    if (static_cast<int>(parsed.getProperty("code", 0)) != 10000) {
-        showFailure(parsed.getProperty("msg", {}).toString(), true);
+    if (code != 10000) {
+        showFailure(message, true);
         return;
     }
-    serviceCode = parsed.getProperty("phone_code", {}).toString().toStdString();
-    servicePassword = parsed.getProperty("password", {}).toString().toStdString();
+    serviceCode = phoneCode.toStdString();
+    servicePassword = password.toStdString();
     startCountdown();
 }
 

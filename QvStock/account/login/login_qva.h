@@ -18,6 +18,10 @@ public:
 
     // Whether the stored account may still log in by itself in this run (once per run).
     static bool& autoLoginAvailable();
+    // What the empty code box shows for an account that chose the automatic login but whose
+    // remembered login does not open under the installation's key: the login cannot run by
+    // itself, and a code is needed.
+    static juce::String autoLoginUnavailableHint();
 
     CLoginQva();
     ~CLoginQva() override;
@@ -39,6 +43,8 @@ public:
     void userChosenFromList(const juce::String& name) override;
 
     void buttonClicked(juce::Button*) override;
+    // The code box's hint follows the account named in the user box.
+    void comboBoxChanged(juce::ComboBox*) override;
     void timerCallback(int timerId) override;
     void paint(juce::Graphics&) override;
     void resized() override;
@@ -54,6 +60,9 @@ private:
     // The code was sent: the code box takes the keys and the link waits out its countdown.
     void startCountdown();
     bool sendLogin();
+    // "请输入验证码", or autoLoginUnavailableHint() for the remembered account of that name
+    // whose automatic login cannot run.
+    void showCodeHint(const juce::String& name);
 
     juce::TextEditor codeEditor;
     CHyperlinkButton codeLink;

@@ -13,7 +13,7 @@ namespace login_reply {
 struct Reading {
     bool accepted = false;
     // The service's "msg", or "数据解析失败！" for a text that is not a JSON object or holds a
-    // field of the wrong type.
+    // field that cannot be read.
     juce::String message;
     // The menu tree to load: the reply's, else the fallback file's; void when neither has one.
     juce::var menu;
@@ -21,11 +21,12 @@ struct Reading {
 
 // Fills record from the reply's "data" (a nick name or picture only when not empty); for a
 // guest login (10004, 10002) the top-level tokens go into the record and into guest. A reply
-// without "menu" is accepted only when fallbackMenu holds a JSON menu file. A reply with a
-// field of another type than the service gives it ("code" a whole number, "data" an object,
-// "menu" a list, "msg", the tokens, "nickname", "avatar" and "login_time" texts, "userid" a
-// whole number or its digits, "is_login" and "is_charge" numbers) is not read at all: it is
-// refused with "数据解析失败！", the field logged, the records untouched.
+// without "menu" is accepted only when fallbackMenu holds a JSON menu file. The fields are read
+// as account_reply reads them ("code", "userid", "is_login" and "is_charge" numbers, also as
+// their digits; "msg", the tokens, "nickname", "avatar" and "login_time" texts; "data" an
+// object; "menu" a list or an object); a reply with a field that cannot be read so is refused
+// with "数据解析失败！", the field logged, the records untouched. A nick name longer than a
+// nick name is kept is cut (AccountRecord::boundedNickName).
 Reading read(int requestId, const juce::String& reply, UserRecord& record, UserRecord& guest,
              const juce::File& fallbackMenu);
 

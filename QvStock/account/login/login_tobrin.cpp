@@ -1,6 +1,6 @@
 #include "account/login/login_tobrin.h"
 
-#include "account/service/account_json.h"
+#include "account/service/reply_fields.h"
 #include "account/service_notice/tip_service_component.h"
 #include "account/users/input_checks.h"
 #include "account/users/user_mgr.h"
@@ -74,18 +74,25 @@ void CLoginTobrin::handleLoginReply(int requestId, const juce::String& reply) {
 }
 
 bool CLoginTobrin::checkServicePeriod(const juce::String& reply) {
-    const auto parsed = account_json::parse(reply);
-    if (parsed.isVoid())
+    const bool guest = record.loginType == CUserMgr::guest;
+    const auto fields = account_reply::Fields::read(
+        guest ? CHttpInterface::productLineGuestLogin : CHttpInterface::productLineLogin, reply);
+    if (!fields.isJson())
         return false;
-    const auto data = parsed.getProperty("data", {});
-    const auto appsso = data.getProperty("appsso", {}).toString().getIntValue();
-    const auto power = data.getProperty("power_data", {});
-    const int tier = power.getProperty("pid", {}).toString().getIntValue();
-    const bool paidTier = tier == 120 || tier == 121 || (tier == 122 && record.loginType != CUserMgr::guest);
+    const auto data = fields.object("data");
+    const auto power = data.object("power_data");
+    // The service's now, tier and period come as texts holding numbers.
+    const auto appsso = data.text("appsso").getIntValue();
+    const int tier = power.text("pid").getIntValue();
+    const auto start = power.text("start_time");
+    const auto end = power.text("end_time");
+    if (!fields.isReadable()) {
+        showFailure(utf8("数据解析失败！"), true);
+        return true;
+    }
+    const bool paidTier = tier == 120 || tier == 121 || (tier == 122 && !guest);
     if (!paidTier)
         return false;
-    const auto start = power.getProperty("start_time", {}).toString();
-    const auto end = power.getProperty("end_time", {}).toString();
     if (start.getLargeIntValue() <= static_cast<juce::int64>(appsso))
         return false;
     if (showServiceNotice(CTipServiceComponent::guestButton, true, tier, start, end) == 0)

@@ -20,8 +20,9 @@ public:
 
     // For an accepted login reply: when its tier is 120 or 121, or 122 for an account login,
     // and its service starts after the reply's "appsso" (the service's now), shows the notice;
-    // true when the user chose the guest login there (which is then under way). False for
-    // every other reply: the login goes on as it is.
+    // true when the user chose the guest login there (which is then under way), and when the
+    // tier or the period cannot be read (account_reply): then the reply is refused as one that
+    // cannot be read. False for every other reply: the login goes on as it is.
     bool checkServicePeriod(const juce::String& reply);
 
     void paint(juce::Graphics&) override;

@@ -1,7 +1,7 @@
 #include "account/panels/phone_code_form.h"
 
 #include "account/panels/msg_component.h"
-#include "account/service/account_json.h"
+#include "account/service/reply_fields.h"
 #include "account/users/input_checks.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/skin/colour_ids.h"
@@ -171,24 +171,24 @@ void PhoneCodeForm::handleCommandMessage(int commandId, const juce::String& repl
     }
     if (commandId != CHttpInterface::mobileCodeRequest && commandId != submitRequest)
         return;
-    const auto parsed = account_json::parse(reply);
-    if (parsed.isVoid()) {
+    const auto fields = account_reply::Fields::read(commandId, reply);
+    // JSON that is no object is no answer to either request.
+    if (fields.isJson() && !fields.isObject())
+        return;
+    const auto message = fields.text("msg");
+    // The code request's "code" is the code sent to the phone, the submission's the outcome.
+    const auto sentCode = commandId == CHttpInterface::mobileCodeRequest ? fields.text("code") : juce::String();
+    const int outcome = commandId == submitRequest ? fields.number("code") : 0;
+    if (!fields.isReadable())
         showFailure(utf8("数据解析失败！"));
-        return;
-    }
-    if (parsed.getDynamicObject() == nullptr)
-        return;
-    if (commandId == CHttpInterface::mobileCodeRequest) {
-        const auto code = parsed.getProperty("code", {}).toString();
-        if (code.isEmpty())
-            showFailure(parsed.getProperty("msg", {}).toString());
-        else
-            serviceCode = code.toStdString();
-    } else if (static_cast<int>(parsed.getProperty("code", 0)) == 10000) {
+    else if (commandId == CHttpInterface::mobileCodeRequest && sentCode.isEmpty())
+        showFailure(message);
+    else if (commandId == CHttpInterface::mobileCodeRequest)
+        serviceCode = sentCode.toStdString();
+    else if (outcome == 10000)
         onSubmitted();
-    } else {
-        showFailure(parsed.getProperty("msg", {}).toString());
-    }
+    else
+        showFailure(message);
 }
 
 void PhoneCodeForm::showWarning(const juce::String& message) {

@@ -1,7 +1,7 @@
 #include "account/password/modify_password_component.h"
 
 #include "account/panels/msg_component.h"
-#include "account/service/account_json.h"
+#include "account/service/reply_fields.h"
 #include "account/users/input_checks.h"
 #include "account/users/user_mgr.h"
 #include "look/dialogs/common_dialog.h"
@@ -151,15 +151,15 @@ void ModifyPasswordComponent::handleCommandMessage(int commandId, const juce::St
     }
     if (commandId != CHttpInterface::editPasswordRequest)
         return;
-    const auto parsed = account_json::parse(reply);
-    if (parsed.getDynamicObject() == nullptr) {
+    const auto fields = account_reply::Fields::read(commandId, reply);
+    const int code = fields.number("code");
+    const auto message = fields.text("msg");
+    if (!fields.isReadable())
         showError(utf8("数据解析失败！"));
-        return;
-    }
-    if (static_cast<int>(parsed.getProperty("code", 0)) == 10000)
+    else if (code == 10000)
         showSuccess();
     else
-        showError(parsed.getProperty("msg", {}).toString());
+        showError(message);
 }
 
 void ModifyPasswordComponent::showError(const juce::String& message) {

@@ -4,10 +4,14 @@
 
 namespace account_json {
 
-juce::var parse(const juce::String& text) {
+juce::var parse(const juce::String& text, juce::String* reason) {
     juce::var parsed;
-    if (json_reader::parse(text, parsed).failed())
+    const auto outcome = json_reader::parse(text, parsed);
+    if (outcome.failed()) {
+        if (reason != nullptr)
+            *reason = outcome.getErrorMessage();
         return {};
+    }
     return parsed;
 }
 

@@ -6,7 +6,8 @@
 
 namespace account_json {
 
-// The parsed value; void when the text is not JSON.
-juce::var parse(const juce::String& text);
+// The parsed value; void when the text is not JSON or is refused before it is parsed (larger
+// than a reply may be, nested too deep), and then reason, when given, says why.
+juce::var parse(const juce::String& text, juce::String* reason = nullptr);
 
 }  // namespace account_json

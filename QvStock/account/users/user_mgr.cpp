@@ -133,7 +133,7 @@ void CUserMgr::load() {
             continue;
         UserRecord record;
         record.name = child->getStringAttribute("name");
-        record.nickName = child->getStringAttribute("nick_name");
+        record.nickName = AccountRecord::boundedNickName(child->getStringAttribute("nick_name"));
         record.headPortrait = child->getStringAttribute("head_portraits");
         record.id = child->getStringAttribute("id");
         record.pendingServiceMessages = child->getStringAttribute("message_service");

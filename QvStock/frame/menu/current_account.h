@@ -17,6 +17,13 @@ struct AccountRecord {
     // Service messages not yet read; not empty while one is pending.
     juce::String pendingServiceMessages;
     bool hasUnread = false;
+
+    // The longest nick name kept, in characters: a longer one, whoever sends it (the account
+    // service, a page, the remembered-users file), is cut to it.
+    static constexpr int maxNickNameLength = 32;
+    static juce::String boundedNickName(const juce::String& nickName) {
+        return nickName.substring(0, maxNickNameLength);
+    }
 };
 
 class CurrentAccount {

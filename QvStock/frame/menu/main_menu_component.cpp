@@ -30,6 +30,8 @@ constexpr int anchorInset = 5;
 constexpr int menuButtonGap = 10;
 constexpr int userNameHeight = 30;
 constexpr int userNamePadding = 18;
+// The widest the user's name is shown; a longer name is cut short with an ellipsis.
+constexpr int userNameMaxWidth = 180;
 
 std::vector<juce::Image> skinList(int id) {
     std::vector<juce::Image> images;
@@ -146,7 +148,7 @@ void MainMenuComponent::setUserName(const juce::String& nickName) {
     if (account.isGuest()) {
         text = record != nullptr ? record->nickName : juce::String();
     } else {
-        text = nickName;
+        text = AccountRecord::boundedNickName(nickName);
         if (text.isEmpty() && record != nullptr)
             text = record->nickName.isNotEmpty() ? record->nickName : record->name;
     }
@@ -290,7 +292,8 @@ void MainMenuComponent::resized() {
     int anchor = band.getRight() - anchorInset;
     placeAt(*styleButton, anchor);
     if (userNameButton->isVisible()) {
-        const int width = userNameButton->getFont().getStringWidth(userNameButton->getButtonText()) + userNamePadding;
+        const int width = std::min(
+            userNameButton->getFont().getStringWidth(userNameButton->getButtonText()) + userNamePadding, userNameMaxWidth);
         userNameButton->setBounds(styleButton->getX() - anchorInset - width, 0, width, userNameHeight);
         placeAt(*photoButton, userNameButton->getX());
         anchor = photoButton->getX() - menuButtonGap;

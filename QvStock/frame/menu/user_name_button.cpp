@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int arrowWidth = 10;
+
 bool isMobileNumber(const juce::String& text) {
     return text.length() == 11 && text[0] == '1' && text.containsOnly("0123456789");
 }
@@ -36,10 +38,12 @@ void CUserNameBtn::paintButton(juce::Graphics& g, bool isMouseOver, bool isButto
     } else {
         g.setColour(text);
         g.setFont(getFont());
-        g.drawText(getButtonText(), getLocalBounds().reduced(5, 0), juce::Justification::centredLeft, true);
+        // Left of the arrow; a name too long for the button ends in an ellipsis.
+        g.drawText(getButtonText(), getLocalBounds().withTrimmedLeft(5).withTrimmedRight(arrowWidth),
+                   juce::Justification::centredLeft, true);
     }
 
-    // The down arrow, 10 wide and 7 high, at the right edge.
+    // The down arrow, arrowWidth wide and 7 high, at the right edge.
     const float w = static_cast<float>(getWidth());
     const float tip = static_cast<float>(static_cast<int>((getHeight() - 8) / 2.0 + 9));
     juce::Path arrow;

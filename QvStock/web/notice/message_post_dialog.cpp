@@ -6,6 +6,7 @@
 #include "frame/components/component_messages.h"
 #include "look/changes/model_change.h"
 #include "look/constants/app_constants.h"
+#include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"
 #include "platform/file_save.h"
 #include "platform/log.h"
@@ -152,6 +153,9 @@ void MessagePostDialog::showNoticeFile(const juce::File& file) {
         browser->loadUrl(address, false);
     } else {
         browser = own_view::makeView(viewId);
+        // A notice's page is written for a white page, as a letter is: it stands on the pop-up's
+        // own white in either skin, where its text in the page's default black reads.
+        browser->setColour(colour_ids::componentBackground, getBackgroundColour());
         setContentNonOwned(browser.get(), false);
     }
     if (!isOnDesktop())

@@ -1,5 +1,6 @@
 // The notice pop-up: a 270 x 180 window that slides up into the bottom-right corner of the screen
-// with a pushed notice's HTML page in a browser view of its own, stays for 8 seconds (restarted
+// with a pushed notice's HTML page in a browser view of its own (the page on white in either
+// skin), stays for 8 seconds (restarted
 // while the mouse comes over it, and by a new notice) and slides away again, deleting the view.
 //
 // The notice's HTML is written alternately to "message0.html" and "message1.html" in the

@@ -14,8 +14,10 @@ constexpr int kLookBackDays = 400;
 constexpr int kFirstMinute = 7 * 60;
 constexpr int kLastMinute = 22 * 60;
 
-const char* const kSources[] = {"华讯财经", "证券快报", "市场观察", "本站综合", "财经日讯"};
+// Invented names, none of them a real publisher's.
+const char* const kSources[] = {"栖桐财讯", "证券快报", "市场观察", "本站综合", "财经日讯"};
 
+// The pattern with its "%s" replaced by the texts in turn and each "%%" by "%", as printf has it.
 std::string format(const char* pattern, const std::string& a, const std::string& b = {},
                    const std::string& c = {}) {
     std::string out;
@@ -24,6 +26,9 @@ std::string format(const char* pattern, const std::string& a, const std::string&
         if (*p == '%' && p[1] == 's') {
             out += slot == 0 ? a : slot == 1 ? b : c;
             ++slot;
+            ++p;
+        } else if (*p == '%' && p[1] == '%') {
+            out += '%';
             ++p;
         } else {
             out += *p;

@@ -208,6 +208,26 @@ TEST_F(MainMenuTest, UserNamesShowMobileNumbersPartlyHiddenAndKeepTheWholeName) 
     EXPECT_EQ(menu->getShownUserName(), utf8("游客")) << "a guest is always named by the guest record";
 }
 
+// A nick name of any length is kept at the length a nick name is kept, and shown in the name's
+// own space between the entries and the buttons, over none of them, on a strip as crowded as
+// the smallest window's is with the skins' own pictures.
+TEST_F(MainMenuTest, AHugeNickNameIsCutAndShownInItsOwnSpace) {
+    const auto huge = juce::String::repeatedString(utf8("长"), 200000);
+    menu->setBounds(0, 0, 640, MainMenuComponent::preferredHeight);
+    menu->setUserName(huge);
+    EXPECT_EQ(account.record.nickName, huge.substring(0, AccountRecord::maxNickNameLength));
+
+    const auto name = menu->getFixedButton(userNameCode)->getBounds();
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_GE(name.getX(), menu->getItemButton(menu->getNumItemButtons() - 1)->getRight());
+    for (int code : {logoCode, backCode, serviceCode, noticeCode, photoCode, styleCode, minimiseCode, maximiseCode,
+                     closeCode}) {
+        const auto other = menu->getFixedButton(code)->getBounds();
+        EXPECT_FALSE(other.intersects(name)) << code << ": " << other.toString() << " under " << name.toString();
+    }
+    EXPECT_GE(menu->getFixedButton(serviceCode)->getX(), menu->getItemButton(menu->getNumItemButtons() - 1)->getRight());
+}
+
 TEST_F(MainMenuTest, PhotosFallBackInTurnAndAMissingPictureChangesNothing) {
     menu->setUserPhoto("boy");
     EXPECT_EQ(account.record.headPortrait, "boy");

@@ -51,9 +51,6 @@ constexpr int kPageWait = 30000;
 // The log's clock reads milliseconds.
 constexpr int kClockStepMs = 2;
 
-// The notice's page: a background of its own, so that the screen shows when the page is there.
-// Like a pushed page it names no encoding of its own.
-const juce::Colour kNoticeBackground(0xfffdf1dc);
 
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
@@ -150,26 +147,28 @@ juce::String noticeText() {
     auto* notice = new juce::DynamicObject();
     notice->setProperty("type", 2);
     notice->setProperty("title", utf8("系统公告"));
-    notice->setProperty("page_html",
-                        utf8("<html><body style=\"margin:0;padding:14px;background:#fdf1dc;font-family:sans-serif\">"
-                             "<h3 style=\"margin:0 0 8px;color:#c0392b\">收盘提醒</h3>"
-                             "<p style=\"margin:0;color:#333\">今日沪深两市已收盘，请留意明日开盘前的公告。</p>"
-                             "</body></html>"));
+    // Like the push stand-in's demo notices, the page names no colours (nor encoding) of its own.
+    notice->setProperty("page_html", utf8("<html><body><h3>收盘提醒</h3>"
+                                          "<p>今日沪深两市已收盘，请留意明日开盘前的公告。</p></body></html>"));
     return juce::JSON::toString(juce::var(notice), true);
 }
 
-// Whether most of the pop-up below its title bar shows the notice page's background.
+// Whether the pop-up below its title bar shows the notice's text, readable: most of it light,
+// as a page that names no colours stands, and dark text on it.
 bool noticePageShows(const MessagePostDialog& popup) {
     const auto screen = takeWholeScreenPicture();
     const auto page = popup.getScreenBounds().withTrimmedTop(CQvCommonDialog::titleBarHeight).reduced(4);
     if (!screen.isValid() || page.isEmpty())
         return false;
-    int matching = 0;
+    int light = 0, dark = 0;
     for (int y = page.getY(); y < page.getBottom(); ++y)
-        for (int x = page.getX(); x < page.getRight(); ++x)
-            if (near(screen.getPixelAt(x, y), kNoticeBackground))
-                ++matching;
-    return matching * 2 > page.getWidth() * page.getHeight();
+        for (int x = page.getX(); x < page.getRight(); ++x) {
+            const float brightness = screen.getPixelAt(x, y).getPerceivedBrightness();
+            light += brightness > 0.9f ? 1 : 0;
+            dark += brightness < 0.4f ? 1 : 0;
+        }
+    // Two lines of text leave far more than a hundred dark pixels.
+    return light * 2 > page.getWidth() * page.getHeight() && dark > 100;
 }
 
 // The pointer comes over the window from outside it, or leaves it.
