@@ -17,7 +17,7 @@
 #include "fake_data_module.h"
 #include "account/login/login_page.h"
 #include "account/premarket/premarket_data.h"
-#include "test_support/run_until.h"
+#include "run_until.h"
 #include "test_support/scratch_folder.h"
 
 class CQvCommonDialog;

@@ -7,7 +7,7 @@
 #include "look/desktop/queued_x_events.h"
 #include "look/dialogs/common_dialog.h"
 #include "test_support/real_input.h"
-#include "test_support/run_until.h"
+#include "run_until.h"
 
 namespace {
 

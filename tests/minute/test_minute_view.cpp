@@ -2,6 +2,7 @@
 // price-pane formulas, pane titles and the tip box, the crosshair, the watch-list actions and
 // the messages it sends and takes.
 #include "qv_build_paths.h"
+#include "run_until.h"
 #include "chart_test_support.h"
 #include "../app/test_support/content_doubles.h"
 #include "../app/test_support/scripted_watch_list.h"
@@ -279,15 +280,7 @@ TEST_F(MinuteViewTest, MouseThroughTheWindowShowsLinesAndBoxAfterADoubleClick) {
 }
 
 // Runs the message loop until the condition holds; false when a minute went by without it.
-bool runUntil(const std::function<bool()>& condition) {
-    const auto end = juce::Time::getMillisecondCounter() + 60000;
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
+bool runUntil(const std::function<bool()>& condition) { return run_until::runUntil(condition, 60000); }
 
 // The context menu under the user's own right button, through the X server and the window: it
 // opens with its top left corner at the pointer, wherever in the chart the button went up. A

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "qv_build_paths.h"
+#include "run_until.h"
 #include "fake_data_module.h"
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
@@ -44,17 +46,8 @@ inline ::testing::Environment* const juceSession =
     ::testing::AddGlobalTestEnvironment(new ContentSession(registerWebContentTypes));
 
 // Runs the message loop until the condition holds, for at most ten seconds.
-template <typename Condition>
-bool runUntil(Condition condition, int milliseconds = 10000) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    // The answer is the look that met the condition: a condition that samples the screen may
-    // read a repaint in progress if asked once more.
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
+inline bool runUntil(const std::function<bool()>& condition, int milliseconds = 10000) {
+    return run_until::runUntil(condition, milliseconds);
 }
 
 inline void runMessages(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }

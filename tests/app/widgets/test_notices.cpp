@@ -3,18 +3,11 @@
 
 #include "look/widgets/qv_bubble.h"
 #include "look/widgets/tip_component.h"
+#include "run_until.h"
 #include "test_support/default_skin.h"
 #include "widget_test_support.h"
 
 namespace {
-
-// Runs the message loop until done() holds or the time is up.
-template <class Done>
-void runDispatchLoopUntil(Done done, int timeoutMs) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-}
 
 TEST(Notices, TheBubbleShowsCentredOnItsTargetAndGivesBackItsAlwaysOnTop) {
     juce::Component window;
@@ -52,11 +45,11 @@ TEST(Notices, TheBubbleHidesTwoSecondsAfterTheLastTextAndLeavesNoMark) {
     QvBubble::showOn(&target, "first");
     auto& bubble = QvBubble::get();
     const auto start = juce::Time::getMillisecondCounter();
-    runDispatchLoopUntil([&] { return juce::Time::getMillisecondCounter() - start >= 1500; }, 3000);
+    run_until::runUntil([&] { return juce::Time::getMillisecondCounter() - start >= 1500; }, 3000);
     ASSERT_TRUE(bubble.isVisible());
     QvBubble::showOn(&target, "second");
     const auto second = juce::Time::getMillisecondCounter();
-    runDispatchLoopUntil([&] { return !bubble.isVisible(); }, 5000);
+    run_until::runUntil([&] { return !bubble.isVisible(); }, 5000);
     const auto shownFor = juce::Time::getMillisecondCounter() - second;
     EXPECT_FALSE(bubble.isVisible());
     EXPECT_GE(shownFor, 1900u) << "the second text restarts the full two seconds";
@@ -98,7 +91,7 @@ TEST(Notices, TheTipIsAWindowOfItsOwnUnderItsAnchor) {
     EXPECT_EQ(tip.getScreenPosition(), juce::Point<int>(200 + 10 + 5, 150 + 10 + 30 - 8));
 
     // Hidden once, one interval after the second call (the first call's minute never comes).
-    runDispatchLoopUntil([&] { return !tip.isVisible(); }, 10000);
+    run_until::runUntil([&] { return !tip.isVisible(); }, 10000);
     EXPECT_FALSE(tip.isVisible()) << "waited 10 s for the tip to hide";
     EXPECT_TRUE(tip.isOnDesktop()) << "kept for the next tip";
     anchor.setTopLeftPosition(80, 80);

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include <juce_events/juce_events.h>
+#include "run_until.h"
 
 namespace kline_test {
 
@@ -13,13 +13,7 @@ constexpr int kArrivalLimitMs = 180000;
 
 // Runs the message loop until the condition holds; false after the time limit.
 inline bool runMessagesUntil(const std::function<bool()>& condition, int limitMs = kArrivalLimitMs) {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
-    while (!condition()) {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
+    return run_until::runUntil(condition, limitMs);
 }
 
 }  // namespace kline_test

@@ -1,0 +1,24 @@
+// Runs JUCE's message loop until a condition holds: how a test waits for what the message thread
+// has yet to do. Every test program waits this one way (the K-line and web tests through their
+// own limits). Message thread only.
+#pragma once
+
+#include <functional>
+
+#include <juce_events/juce_events.h>
+
+namespace run_until {
+
+// Runs the loop until the condition holds, for at most limitMs; false when it never held. The
+// condition is asked last of all: a condition that samples the screen reads the look that met it.
+inline bool runUntil(const std::function<bool()>& condition, int limitMs = 5000) {
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(limitMs);
+    while (!condition()) {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+}  // namespace run_until
