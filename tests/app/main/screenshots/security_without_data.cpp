@@ -8,10 +8,12 @@
 //   2. That gateway stops; the status bar marks the connection as down.
 //   3. The keyboard search's choice of a security that has had no data from the gateway nor the
 //      cache (SZ000002 to SH600000, SH600000 to SZ000001, SZ000001 to the code after SZ000002):
-//      every view of the page follows it and shows nothing of the security before: an intraday chart no minutes, line, axis labels or lower-pane values and a title whose figures
-//      read "--"; a K-line chart no bar and, under the pointer over its panes, no value label; a
-//      tick list no trades, a volume-by-price table no price levels. Pictures
-//      switched_without_data_{min,kline,ticks}, both skins.
+//      every view of the page follows it and shows nothing of the security before: an intraday
+//      chart no minutes, line, axis labels or lower-pane values, and a title whose figures read
+//      "--"; a K-line chart no bar, under the pointer over its panes no value label, and a
+//      crosshair left up with a box whose figures read "--"; a tick list no trades, a
+//      volume-by-price table no price levels. Pictures switched_without_data_{min,kline,ticks},
+//      both skins.
 //
 // Fails, saying which view still shows what. Run under an X server:
 //
@@ -23,11 +25,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
 #include "frame/security/security_lookup.h"
 #include "shell/main/main_content.h"
 
 #include "kline/chart/k_chart.h"
 #include "kline/indicator/formula_block.h"
+#include "kline/reticle/reticle_view.h"
 #include "minute/chart/minute_view.h"
 #include "minute/chart/title_strip.h"
 #include "minute/pane/main_block.h"
@@ -129,6 +133,11 @@ juce::StringArray whatIsShown(juce::Component& page, const juce::String& code, j
             for (int i = 0; i < chart->getSubPaneCount(); ++i)
                 if (auto* axis = chart->getSubPane(i)->getValueAxis(); axis != nullptr && axis->getVernier().isVisible())
                     add("a sub-pane's pointer label " + axis->getVernier().getText());
+            const auto& box = chart->getInfoBox();
+            for (int row = 0; box.isVisible() && row < CQv_ReticleView::rowCount; ++row)
+                if (const auto& value = box.getValueLabel(static_cast<CQv_ReticleView::Row>(row)); value.getText() != "--")
+                    add("the crosshair's box reads " + box.getCaptionLabel(static_cast<CQv_ReticleView::Row>(row)).getText() +
+                        " " + value.getText());
         } else if (auto* full = dynamic_cast<CFenBiDetail*>(&view)) {
             kind = "the tick list";
             if (!full->getDetailView().getRows().empty())
@@ -213,6 +222,10 @@ bool run(LiveShooter& shooter, StatusComponent& statusBar) {
                 return eachKindIn(whatIsShown(shooter.content(), c.before, checked), c.kinds);
             }))
             return false;
+        // A K-line chart's crosshair stays up over the switch, with its box.
+        if (auto* chart = dynamic_cast<Qv_KChart*>(CComponentMgr::getInstance()->findComponent(component_names::klineChart));
+            chart != nullptr && chart->isShowing() && !chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)))
+            return fail(juce::String(c.page) + ": the K-line chart took no Left key");
         if (first && !run_gateway::stop())
             return false;
         if (!first)
