@@ -1130,3 +1130,50 @@ TEST_F(MinuteViewTest, APastDayWithoutDataShowsTheNoticeUntilDataArrives) {
 }
 
 }  // namespace
+
+// The gateway is down: a chart switched to a security that has had no data shows nothing of the
+// one before, neither its line, its lower pane, its axes nor a figure in the title, whose values
+// read "--" until the new security's minutes come.
+TEST_F(MinuteViewTest, ASecurityWithoutDataShowsNothingOfThePreviousOne) {
+    source.addSecurity("SZ000002", u8"万科A");
+    const struct {
+        const char* what;
+        std::string before;
+        double prevClose;
+        std::vector<double> prices;
+        std::string after;
+    } cases[] = {
+        {"an index, then a share", "SH000001", 2280.65, {2281.0, 2294.38, 2253.78, 2268.38}, "SZ000002"},
+        {"a share, then another", "SZ000002", 13.70, {13.72, 13.75, 13.71, 13.73}, "SH600000"},
+    };
+    for (const bool liteView : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (liteView ? ", lite" : ", full"));
+            auto view = makeView(liteView);
+            show(*view, c.before, c.prevClose, {{kTradingDay, c.prices}});
+            view->getMainBlock().relayoutLines();
+            ASSERT_FALSE(view->getMainBlock().getMainView().getPoints().empty());
+
+            view->setCode(c.after);
+            deliverPostedMessages();
+            view->getMainBlock().relayoutLines();
+            ASSERT_EQ(view->getCode(), juce::String(c.after));
+            auto& block = view->getMainBlock();
+            EXPECT_TRUE(block.getMainView().getPoints().empty());
+            EXPECT_TRUE(block.getPriceAxis().getTicks().empty());
+            EXPECT_TRUE(block.getPercentAxis().getTicks().empty());
+            for (int i = 0; i < block.getFormulaBlockCount(); ++i)
+                EXPECT_TRUE(block.getFormulaBlock(i).getFormulaData().getResults().empty()) << i;
+            EXPECT_TRUE(view->getLowerPaneBlock().getFormulaData().getResults().empty());
+
+            const auto& items = view->getLegend().getItems();
+            ASSERT_EQ(items.size(), 4u);
+            EXPECT_EQ(items[0].text.trim(), utf8("现价:"));
+            EXPECT_EQ(items[2].text.trim(), utf8("均价:"));
+            for (std::size_t i = 1; i < items.size(); i += 2)
+                EXPECT_EQ(items[i].text.trim(), "--") << items[i - 1].text;
+            for (const auto& part : view->getLowerPaneBlock().getTitle().parts())
+                EXPECT_FALSE(part.text.containsAnyOf("123456789")) << part.text;
+        }
+    }
+}

@@ -85,10 +85,13 @@ TEST_F(PricePaneTest, KeyboardSteppingStopsAtTheEnds) {
     EXPECT_EQ(pane.getMainView().getDataManager().getCurrentTime(), points[0].time);
 }
 
-TEST_F(PricePaneTest, AnEmptyLineHasNoLegendAndNoStep) {
+// The legend's price reads "--" where there is no minute.
+TEST_F(PricePaneTest, AnEmptyLineHasNoPriceAndNoStep) {
     show(10.0, {});
     EXPECT_TRUE(pane.getMainView().getPoints().empty());
-    EXPECT_TRUE(pane.getMainView().legendItems(-1).empty());
+    const auto items = pane.getMainView().legendItems(-1);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].text, "--");
     EXPECT_EQ(pane.stepCrosshair(true), juce::Point<double>(-1, -1));
     EXPECT_EQ(pane.getMainView().getDataManager().getCurrentTime(), -1);
 }

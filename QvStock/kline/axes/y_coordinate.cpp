@@ -77,27 +77,35 @@ void CY_BasicCoordinate::recalc() {
         builtFor = rebuildLabels() ? now : LabelBasis();
     }
     // A value shown before the range changed is read again at its row; a value given stays.
-    if (vernier->isVisible())
-        vernier->setText(vernierValue ? vernierTextOf(*vernierValue) : vernierText(vernierPoint.y));
+    showVernierWhereValued();
 }
 
 void CY_BasicCoordinate::setVernierVisible(bool visible) {
-    if (vernier->isVisible() != visible)
-        vernier->setVisible(visible);
+    vernierWanted = visible;
+    showVernierWhereValued();
+}
+
+void CY_BasicCoordinate::showVernierWhereValued() {
+    const bool valued = vernierValue.has_value() || hasValueAt(vernierPoint.y);
+    if (valued)
+        vernier->setText(vernierValue ? vernierTextOf(*vernierValue) : vernierText(vernierPoint.y));
+    const bool shown = vernierWanted && valued;
+    if (vernier->isVisible() != shown)
+        vernier->setVisible(shown);
 }
 
 void CY_BasicCoordinate::showCrosshairValue(juce::Point<int> point) {
     vernierPoint = point;
     vernierValue.reset();
-    vernier->setText(vernierText(point.y));
     vernier->setPosition(point.x, point.y);
+    showVernierWhereValued();
 }
 
 void CY_BasicCoordinate::showCrosshairValue(juce::Point<int> point, double value) {
     vernierPoint = point;
     vernierValue = value;
-    vernier->setText(vernierTextOf(value));
     vernier->setPosition(point.x, point.y);
+    showVernierWhereValued();
 }
 
 int CY_BasicCoordinate::usableHeight() const {
@@ -142,6 +150,12 @@ double CY_BasicCoordinate::percentageBase() const {
     return base > 0 ? base : 0;
 }
 
+bool CY_BasicCoordinate::hasValueAt(int row) const {
+    double value = 0;
+    valuesAt(&row, 1, &value);
+    return value != -DBL_MAX;
+}
+
 juce::String CY_BasicCoordinate::vernierText(int row) const {
     double value = 0;
     valuesAt(&row, 1, &value);
@@ -176,9 +190,8 @@ void CY_BasicCoordinate::addLabel(float row, double value, int colourId, bool no
 void CY_BasicCoordinate::mouseMove(const juce::MouseEvent& e) {
     vernierPoint = e.getPosition();
     vernierValue.reset();
-    vernier->setText(vernierText(e.y));
-    setVernierVisible(true);
     vernier->setPosition(e.x, e.y);
+    setVernierVisible(true);
 }
 
 void CY_BasicCoordinate::paint(juce::Graphics& g) {

@@ -49,6 +49,9 @@ public:
     // pushed bar that leaves them as they were makes no text again. A shown vernier reads its
     // value again.
     void recalc();
+    // Whether the vernier is wanted (the pointer or the crosshair is over the pane). It shows
+    // only where it has a value: at a row without one (no range: no bar is shown) it waits hidden
+    // until the range comes.
     void setVernierVisible(bool visible);
     // The vernier shows the value at point.y, at that row.
     void showCrosshairValue(juce::Point<int> point);
@@ -67,6 +70,7 @@ public:
     // percentage and logarithmic labels have two decimals; percentage labels end in "%".
     virtual void addLabel(float row, double value, int colourId, bool noGridLine, int decimalsMode);
 
+    // Wants the vernier with the value at the pointer's row.
     void mouseMove(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -95,6 +99,10 @@ protected:
     int decimals() const;
     // The first visible close, the base of percentages; 0 when there is none.
     double percentageBase() const;
+    // Whether the row maps to a value: the axis has a range and a height.
+    bool hasValueAt(int row) const;
+    // Writes the vernier's value where it has one and shows it there if wanted; hides it elsewhere.
+    void showVernierWhereValued();
     virtual juce::String vernierText(int row) const;
     // The vernier's text of a value (of -DBL_MAX as of 0).
     juce::String vernierTextOf(double value) const;
@@ -115,6 +123,7 @@ protected:
     // shows the value of its row).
     juce::Point<int> vernierPoint;
     std::optional<double> vernierValue;
+    bool vernierWanted = false;
     CGraphBasicData* const data;
     std::unique_ptr<CY_CoordinateView> view;
     std::unique_ptr<CVernier> vernier;

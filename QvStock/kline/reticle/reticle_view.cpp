@@ -100,6 +100,14 @@ void CQv_ReticleView::showPrice(juce::Label& label, double value, int decimals, 
 void CQv_ReticleView::refresh() {
     if (model == nullptr)
         return;
+    if (model->getVisibleCount() <= 0) {
+        // No bar is shown (the series was emptied, as for a security that has had none yet): the
+        // box keeps no figure of the bars before.
+        timeLabel.setText(shown::noValueText(), juce::dontSendNotification);
+        for (auto& value : values)
+            showValue(value, shown::noValueText(), colour_ids::klineUnchanged);
+        return;
+    }
     const int offset = model->getCrosshairOffset();
     if (offset < 0 || offset >= model->getVisibleCount())
         return;

@@ -26,7 +26,7 @@ public:
     ~CQv_ReticleView() override;
 
     // Rewrites every value from the model's selected bar; nothing changes while no visible bar is
-    // selected.
+    // selected, and every value and the time read "--" while no bar is shown at all.
     void refresh();
     // The width and height the chart gives the box; the width holds the captions and the widest
     // value.

@@ -188,6 +188,9 @@ void MinuteView::setCode(const juce::String& code) {
     hidePointerLabels();
     legend->setSecurityName(getSecurityName());
     mainBlock->onSecurityChanged();
+    // The model holds nothing of the new security yet: the panes drop the previous one's minutes
+    // now, not when the first reply comes (none may, while the gateway is down).
+    onDataChanged();
 
     auto& pane = *lowerPanes[0];
     const bool index = data->getInfo().isIndex();
@@ -230,6 +233,7 @@ void MinuteView::handleMessage(const juce::Message& message) {
         hidePointerLabels();
         legend->setSecurityName(getSecurityName());
         mainBlock->onSecurityChanged();
+        onDataChanged();
     }
 }
 

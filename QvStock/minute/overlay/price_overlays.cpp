@@ -95,11 +95,26 @@ void MainFormulaBlock::paint(juce::Graphics& g) {
     }
 }
 
+namespace {
+
+// The legend's caption of a price-pane line; null for a line the legend leaves out.
+const char* legendCaptionOf(const juce::String& line) {
+    return line == "AVERAGE" ? "均价:" : line == "LINGXIAN" ? "领先指标:" : nullptr;
+}
+
+}  // namespace
+
 std::vector<LegendItem> MainFormulaBlock::legendItems(std::int64_t time) const {
     const int decimals = price_decimals::of(data.getInfo());
     std::vector<LegendItem> items;
+    // Before any minute of the security the caption stands with no value.
+    if (formulaData.getResults().empty()) {
+        if (const char* caption = legendCaptionOf(getFormulaName()))
+            items = {{utf8(caption), colour_ids::minuteLegendCaption}, {shown::noValueText(), colour_ids::minuteFormulaLine}};
+        return items;
+    }
     for (const auto& item : formulaData.valuesAt(time).items) {
-        const char* caption = item.name == "AVERAGE" ? "均价:" : item.name == "LINGXIAN" ? "领先指标:" : nullptr;
+        const char* caption = legendCaptionOf(item.name);
         if (caption == nullptr)
             continue;
         items.push_back({utf8(caption), colour_ids::minuteLegendCaption});

@@ -32,6 +32,8 @@ public:
     // Recomputes the lines and registers their range (DKX, drawn about the middle row, has none).
     void registerRange();
     void placePoints();
+    // "均价:" or "领先指标:" and the line's value at the minute; the caption with "--" while the
+    // line has no value at all.
     std::vector<LegendItem> legendItems(std::int64_t time) const;
     const MinFormulaData& getFormulaData() const { return formulaData; }
 

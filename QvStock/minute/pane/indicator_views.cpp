@@ -155,7 +155,8 @@ void MinuteIndicatorMainView::drawContent(juce::Graphics& g) {
 }
 
 std::vector<LegendItem> MinuteIndicatorMainView::legendItems(std::int64_t time) {
-    if (points.empty()) return {};
+    // Before any minute of the security the caption stands with no value.
+    if (points.empty()) return {{utf8("现价:"), colour_ids::minuteLegendCaption}, {shown::noValueText(), colour_ids::minuteMiddleTick}};
     const PricePoint point = dataManager.lookup(time);
     const int valueColour = point.price > previousClose ? colour_ids::minuteRise : colour_ids::minuteFall;
     return {{utf8("现价:"), colour_ids::minuteLegendCaption},

@@ -61,7 +61,7 @@ public:
     void drawContent(juce::Graphics& g) override;
 
     // "现价:" and the price at the minute (-1: the latest), rising colour above the previous
-    // close and falling colour otherwise; nothing without points.
+    // close and falling colour otherwise; "--" in the unchanged colour without points.
     std::vector<LegendItem> legendItems(std::int64_t time);
     // Keyboard stepping; positions in the parent's coordinates.
     juce::Point<double> stepPoint(bool left);

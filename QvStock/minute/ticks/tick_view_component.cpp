@@ -32,14 +32,22 @@ void TickViewComponent::takeRowCount(int rows) {
     repaint();
 }
 
-void TickViewComponent::refresh() { model->setCode(getCode()); }
+void TickViewComponent::refresh() { show(getCode()); }
 
 void TickViewComponent::resubscribe() { refresh(); }
 
 void TickViewComponent::setCode(const juce::String& code) {
     if (code.isEmpty() || code == getCode())
         return;
+    show(code);
+}
+
+void TickViewComponent::show(const juce::String& code) {
     model->setCode(code);
+    // The model holds none of the code's trades yet: the rows drop what they showed now, not when
+    // the first reply comes (none may, while the gateway is down).
+    refreshRows();
+    repaint();
 }
 
 juce::String TickViewComponent::getCode() { return model->getCode(); }

@@ -23,10 +23,11 @@ class TickViewComponent : public BaseComponent, private CTick_Data::Listener {
 public:
     ~TickViewComponent() override;
 
-    // Subscribes the current security again.
+    // Subscribes the current security again; the rows are empty until its trades come.
     void refresh() override;
     void resubscribe() override;
-    // An empty code, or the current one, does nothing.
+    // An empty code, or the current one, does nothing; else the rows are empty until the code's
+    // trades come.
     void setCode(const juce::String& code) override;
     juce::String getCode() override;
     juce::String getSecurityName() override;
@@ -67,6 +68,8 @@ private:
     enum class Change { ticks };
 
     void onTicksChanged() override;
+    // Subscribes the code afresh and shows the rows the model then holds.
+    void show(const juce::String& code);
     void openDetailPage();
 
     DetailSource& source;

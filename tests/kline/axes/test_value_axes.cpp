@@ -321,7 +321,7 @@ TEST_F(ValueAxisTest, IndexLabelsAreIntegersWhileTheVernierKeepsTheDecimals) {
     EXPECT_EQ(axis->getVernier().getText(), "3100.70");
 }
 
-TEST_F(ValueAxisTest, TheVernierExtrapolatesAndShowsZeroWithoutARange) {
+TEST_F(ValueAxisTest, TheVernierExtrapolatesAndShowsNothingWithoutARange) {
     RangeModel model(20, 10);
     auto axis = axisOf<CY_Coordinate>(model, 300);
     // Usable rows 20 to 297: 27.7 rows per unit. Above them the value goes on rising.
@@ -333,10 +333,40 @@ TEST_F(ValueAxisTest, TheVernierExtrapolatesAndShowsZeroWithoutARange) {
     EXPECT_EQ(values[0], -DBL_MAX);
     EXPECT_NEAR(values[1], 20.0, 1e-9);
 
+    // No bar shown (a security that has had none, while the gateway is down): the pointer, the
+    // crosshair and a range gone under a shown vernier leave no label, never a "0"; the label
+    // comes where the pointer rests once the range does.
+    const auto moveTo = [](CY_BasicCoordinate& axis, int y) {
+        const juce::Point<float> at(10.0f, static_cast<float>(y));
+        const auto now = juce::Time::getCurrentTime();
+        axis.mouseMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0, 0, 0, 0, 0, &axis,
+                                        &axis, now, at, now, 0, false));
+    };
     RangeModel unset(-DBL_MAX, -DBL_MAX);
+    RangeModel indicator(-DBL_MAX, -DBL_MAX);
     auto empty = axisOf<CY_Coordinate>(unset, 300);
-    empty->showCrosshairValue({10, 100});
-    EXPECT_EQ(empty->getVernier().getText(), "0.00");
+    auto own = axisOf<CY_SelfCoordinate>(indicator, 300);
+    for (CY_BasicCoordinate* axis : {static_cast<CY_BasicCoordinate*>(empty.get()), static_cast<CY_BasicCoordinate*>(own.get())}) {
+        moveTo(*axis, 100);
+        EXPECT_FALSE(axis->getVernier().isVisible()) << axis->getVernier().getText();
+        axis->setVernierVisible(true);
+        axis->showCrosshairValue({10, 100});
+        EXPECT_FALSE(axis->getVernier().isVisible()) << axis->getVernier().getText();
+    }
+    unset.max = 20;
+    unset.min = 10;
+    empty->recalc();
+    moveTo(*empty, 100);
+    ASSERT_TRUE(empty->getVernier().isVisible());
+    EXPECT_EQ(empty->getVernier().getText(), "17.11");
+    unset.max = unset.min = -DBL_MAX;
+    empty->recalc();
+    EXPECT_FALSE(empty->getVernier().isVisible()) << empty->getVernier().getText();
+    unset.max = 20;
+    unset.min = 10;
+    empty->recalc();
+    EXPECT_TRUE(empty->getVernier().isVisible());
+    EXPECT_EQ(empty->getVernier().getText(), "17.11");
 }
 
 // The vernier writes a value in fixed notation with its pane's decimals, as the pane's legend

@@ -1062,5 +1062,33 @@ TEST_F(ChartTest, ANewPriceForTheNewestBarRepaintsOnlyItsColumnsOfThePricePane) 
     EXPECT_EQ(differing, 0) << "pixels of the price pane differ from a whole repaint";
 }
 
+// The crosshair left on a chart switched to a security that has had no bar yet (the gateway down):
+// its information box and the price axis keep no figure of the security before.
+TEST_F(ChartTest, ACrosshairOnASecurityWithoutBarsShowsNoFigureOfTheOneBefore) {
+    auto chart = makeChart(layout(fullLayout));
+    chart->setCode("SH600000");
+    service->answer(service->last("subscribe").id, bars("SH600000", 1, 150), chart->getPeriodIndex());
+    deliverPostedMessages();
+    chart->setVisible(true);
+    ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)));
+    deliverPostedMessages();
+    auto& box = chart->getInfoBox();
+    ASSERT_TRUE(box.isVisible());
+    ASSERT_NE(box.getValueLabel(CQv_ReticleView::close).getText(), "--");
+
+    chart->setCode("SH600004");
+    deliverPostedMessages();
+    ASSERT_EQ(chart->getData().getSize(), 0);
+    EXPECT_EQ(box.getTimeLabel().getText(), "--");
+    for (int row = 0; row < CQv_ReticleView::rowCount; ++row)
+        EXPECT_EQ(box.getValueLabel(static_cast<CQv_ReticleView::Row>(row)).getText(), "--") << row;
+    EXPECT_FALSE(chart->getPricePane().getPriceAxis().getVernier().isVisible())
+        << chart->getPricePane().getPriceAxis().getVernier().getText();
+
+    service->answer(service->last("subscribe").id, bars("SH600004", 1, 80), chart->getPeriodIndex());
+    deliverPostedMessages();
+    EXPECT_NE(box.getValueLabel(CQv_ReticleView::close).getText(), "--") << "the new bars fill the box";
+}
+
 }  // namespace
 }  // namespace kline_test

@@ -1,6 +1,7 @@
 // The tick lists: their rows' texts and lines, the full list's columns, the rows they ask the
 // model for, following linkage, paging, and the page requests they make.
 #include <cstring>
+#include <functional>
 #include <map>
 #include <typeinfo>
 
@@ -307,3 +308,39 @@ TEST_F(TickLists, PricesAreColouredByThePreviousCloseOfTheDaysQuote) {
 }
 
 }  // namespace
+
+// The gateway is down: a list or table switched to a security whose trades do not come shows none
+// of the previous security's trades or price levels, until the new security's come.
+TEST_F(TickLists, ASecurityWithoutTradesShowsNoneOfThePreviousOnes) {
+    CFenBi compact("TimeDetailLite", source);
+    CFenBiDetail full("TimeDetail", source);
+    CFenJia levels("PriceDetailLite", source);
+    CFenJiaDetail fullLevels("PriceDetail", source);
+    const struct {
+        TickViewComponent* list;
+        std::function<std::size_t()> shown;
+    } lists[] = {
+        {&compact, [&] { return compact.getView().getRows().size(); }},
+        {&full, [&] { return full.getDetailView().getRows().size(); }},
+        {&levels, [&] { return levels.getView().getLevels().size(); }},
+        {&fullLevels, [&] { return fullLevels.getView().getLevels().size(); }},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list->getComponentName());
+        l.list->setSize(700, 400);
+        l.list->setVisible(true);
+        send(*l.list, linkage("SH600000"));
+        reply(source.last("ticks"), RequestKind::Ticks, ticks("SH600000", kMorningOpen, 5, 13.72));
+        deliverPostedMessages();
+        ASSERT_GT(l.shown(), 0u);
+
+        send(*l.list, linkage("SZ000001"));
+        deliverPostedMessages();
+        EXPECT_EQ(l.list->getCode(), "SZ000001");
+        EXPECT_EQ(l.shown(), 0u);
+
+        reply(source.last("ticks"), RequestKind::Ticks, ticks("SZ000001", kMorningOpen, 3, 11.05));
+        deliverPostedMessages();
+        EXPECT_GT(l.shown(), 0u) << "the new security's trades show when they come";
+    }
+}

@@ -19,7 +19,6 @@
 // standard output. Fails, saying which, when a step does not come. Run under an X server:
 //
 //     qv_gateway_return <output folder>
-#include <csignal>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -31,8 +30,6 @@
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
 #include "shell/main/main_content.h"
-#include "shell/main/main_window.h"
-#include "shell/main/program_hooks.h"
 
 #include "kline/chart/k_chart.h"
 #include "kline/indicator/formula_block.h"
@@ -45,9 +42,10 @@
 #include "quotes/status/status_component.h"
 #include "quotes/table/table_model.h"
 
-#include "qv_build_paths.h"
 #include "test_support/component_tree.h"
 #include "test_support/live_shooter.h"
+#include "test_support/status_bar_program.h"
+#include "test_support/run_gateway.h"
 
 namespace {
 
@@ -93,36 +91,10 @@ bool showsOnlyUpTo(MinuteView& view, int date, int hhmm) {
            std::abs(view.getData().getPrevClose() - quote.ZuoShou) < 1e-6;
 }
 
-// The gateway's port as the run's settings give it to the program.
-int gatewayPort() {
-    const auto settings = juce::JSON::parse(juce::File::getCurrentWorkingDirectory().getChildFile("settings.json"));
-    return static_cast<int>(settings.getProperty("gateway", {}).getProperty("port", 0));
-}
-
-bool stopFirstGateway() {
-    const auto pidText = juce::File::getCurrentWorkingDirectory().getChildFile("qv_gateway_service.pid").loadFileAsString();
-    const int pid = pidText.trim().getIntValue();
-    return (pid > 0 && ::kill(pid, SIGTERM) == 0) || fail("the first gateway could not be stopped");
-}
-
-// A gateway started again, replaying a day from its start at the real pace; ended with the program
-// or when stopped.
-class LaterGateway {
+// A gateway started again, replaying a day from its start at the real pace.
+class LaterGateway : public run_gateway::Started {
 public:
-    ~LaterGateway() { stop(); }
-    bool start(int port, const char* day) {
-        const juce::StringArray arguments{QV_GATEWAY_SERVICE, "--settings", "settings.json", "--port", juce::String(port),
-                                          "--replay", day, "--speed", "1"};
-        return process.start(arguments, 0) || fail(juce::String("the gateway replaying ") + day + " did not start");
-    }
-    void stop() {
-        if (process.isRunning())
-            process.kill();
-        process.waitForProcessToFinish(10000);
-    }
-
-private:
-    juce::ChildProcess process;
+    bool start(int port, const char* day) { return Started::start(port, day, 1); }
 };
 
 juce::uint32 since(juce::uint32 startMs) { return juce::Time::getMillisecondCounter() - startMs; }
@@ -266,12 +238,12 @@ bool run(LiveShooter& shooter, StatusComponent& statusBar) {
             return view != nullptr && shownPast(*view, 1030) && detailPrice() > 0;
         }))
         return false;
-    const int port = gatewayPort();
+    const int port = run_gateway::port();
     if (port <= 0)
         return fail("no gateway port in settings.json");
 
     auto startMs = juce::Time::getMillisecondCounter();
-    if (!stopFirstGateway() || !shooter.await("the mark of a lost connection", [&] {
+    if (!run_gateway::stop() || !shooter.await("the mark of a lost connection", [&] {
             return statusBar.getConnectionMark().isVisible();
         }))
         return false;
@@ -298,18 +270,4 @@ bool run(LiveShooter& shooter, StatusComponent& statusBar) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-    return runScreenshotProgram(argc, argv, "qv_gateway_return", [](const juce::File& output) {
-        return runAsGuest(
-            [&output](MainWindow& window) {
-                window.setSize(1600, 1000);
-                auto& content = window.getContent();
-                auto* statusBar = dynamic_cast<StatusComponent*>(content.getStatusBar());
-                if (statusBar == nullptr)
-                    return fail("the status bar is not the quote lists'");
-                LiveShooter shooter(content, output);
-                return run(shooter, *statusBar);
-            },
-            programHooks());
-    });
-}
+int main(int argc, char* argv[]) { return runWithStatusBar(argc, argv, "qv_gateway_return", run); }
