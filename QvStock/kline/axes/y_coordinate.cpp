@@ -133,7 +133,7 @@ void CY_BasicCoordinate::valuesAt(const int* rows, int count, double* out) const
     }
 }
 
-int CY_BasicCoordinate::decimals() const { return data != nullptr ? std::clamp(data->getDecimals(), 0, 5) : 0; }
+int CY_BasicCoordinate::decimals() const { return data != nullptr ? std::max(data->getDecimals(), 0) : 0; }
 
 double CY_BasicCoordinate::percentageBase() const {
     if (data == nullptr || data->getVisibleCount() <= 0)

@@ -374,7 +374,7 @@ TEST_F(ValueAxisTest, DecimalCountsOutsideTheTableAreClamped) {
         int decimals;
         juce::String first;
     };
-    for (const Case& c : {Case{9, "12.37000"}, Case{-3, "12"}}) {
+    for (const Case& c : {Case{6, "12.370000"}, Case{9, "12.370000"}, Case{-3, "12"}}) {
         RangeModel model(12.37, 10.05, c.decimals);
         auto axis = axisOf<CY_Coordinate>(model, 300);
         ASSERT_FALSE(axis->getLabels().empty()) << c.decimals;
