@@ -157,10 +157,10 @@ juce::String CY_BasicCoordinate::vernierTextOf(double value) const {
         if (base == 0)
             return "---";
         const double percent = (value - base) / base * 100;
-        return (percent >= 0 ? "+" : "") + shown::fixedText(percent, places) + "%";
+        return (percent >= 0 ? "+" : "") + shown::changeText(percent, places) + "%";
     }
     // Fixed notation with the pane's decimals, none included, as its legend writes the value.
-    return shown::fixedText(value / kline::magnitudeMultiplier(value), places);
+    return shown::changeText(value / kline::magnitudeMultiplier(value), places);
 }
 
 void CY_BasicCoordinate::addLabel(float row, double value, int colourId, bool noGridLine, int decimalsMode) {

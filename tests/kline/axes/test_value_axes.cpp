@@ -350,6 +350,7 @@ TEST_F(ValueAxisTest, TheVernierWritesTheValueWithThePanesDecimals) {
     };
     const Case cases[] = {
         {0, 63.7703, "64"}, {0, 62.4, "62"}, {0, 99.5, "100"}, {2, 63.7703, "63.77"}, {3, 0.12345, "0.123"},
+        {2, -0.004, "0.00"}, {2, -0.25, "-0.25"},  // a MACD pane's: zero has no sign there either
     };
     for (const Case& c : cases) {
         RangeModel model(100, -1, c.decimals);
