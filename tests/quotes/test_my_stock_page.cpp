@@ -112,6 +112,64 @@ TEST_F(MyStockPage, ADragInASortedGroupDropsTheSortMark) {
     }
 }
 
+// Sorted by 涨幅% downwards (the server orders) or by 代码 (the page orders), the page left for
+// another and built again comes back with the arrow and the rows in that order; a page opened
+// anew, or one whose rows the user dragged, comes back unsorted.
+TEST_F(MyStockPage, AReturnToThePageBringsBackItsSort) {
+    const auto& titles = page.getColumnTitles();
+    const auto columnOf = [&titles](const char* title) {
+        const auto found = std::find(titles.begin(), titles.end(), utf8(title));
+        return found != titles.end() ? static_cast<int>(found - titles.begin()) + 1 : 0;
+    };
+    const auto properties = parse(R"({"SourceLinkage": "长线"})");
+    struct Case {
+        const char* title;
+        bool server;
+    };
+    for (const Case& c : {Case{"涨幅%", true}, Case{"代码", false}}) {
+        SCOPED_TRACE(utf8(c.title));
+        fillGroup(utf8("长线"), {"SH600000", "SH600001", "SH600002"});
+        const int column = columnOf(c.title);
+        ASSERT_GT(column, 0);
+        juce::var state;
+        {
+            MyStockComponent left{"MyStockList", feed};
+            left.applyProperties(properties);
+            EXPECT_TRUE(left.viewState().isVoid()) << "not sorted yet";
+            left.getTable().getHeader()->setSortColumnId(column, false);
+            left.sortChanged(left.getTable().getTableView(), column, false);
+            state = left.viewState();
+        }
+        MyStockComponent back{"MyStockList", feed};
+        back.setBounds(0, 0, 1000, 400);
+        back.applyProperties(properties);
+        back.restoreViewState(state);
+        deliverPostedMessages();
+        EXPECT_EQ(back.getSortColumn(), column);
+        EXPECT_FALSE(back.getSortForwards());
+        EXPECT_EQ(back.getTable().getHeader()->getSortColumnId(), column) << "the arrow";
+        EXPECT_FALSE(back.getTable().getHeader()->isSortedForwards());
+        if (c.server) {
+            ASSERT_FALSE(feed.subscriptions().empty());
+            EXPECT_EQ(feed.subscriptions().back().orderField, "ZhangFu");
+            EXPECT_TRUE(feed.subscriptions().back().descending);
+        } else {
+            std::vector<ObjInfo> rows;
+            back.getModel().getRows(rows);
+            ASSERT_EQ(rows.size(), 3u);
+            EXPECT_EQ(codeOf(rows[0]), "SH600002");
+            EXPECT_EQ(codeOf(rows[2]), "SH600000");
+        }
+        back.rowsDropped(nullptr, dropped({"SH600001", "SH600002", "SH600000"}));
+        EXPECT_TRUE(back.viewState().isVoid()) << "the user's own order has no sort to bring back";
+    }
+    MyStockComponent anew{"MyStockList", feed};
+    anew.applyProperties(properties);
+    anew.restoreViewState({});
+    EXPECT_EQ(anew.getSortColumn(), 0);
+    EXPECT_EQ(anew.getTable().getHeader()->getSortColumnId(), 0);
+}
+
 TEST_F(MyStockPage, OpeningARowRemembersTheListInItsShownOrder) {
     // Sorted by 代码 downwards the group shows 600002, 600001, 600000 while it stores them the
     // other way round: the chart opened from it pages through what the user saw.
