@@ -279,21 +279,19 @@ void CTableView::itemDragMove(const SourceDetails& details) {
     if (draggedRows.isEmpty())
         return;
     const auto position = listBox->getLocalPoint(this, details.localPosition);
-    const int row = listBox->getRowContainingPosition(position.x, position.y);
-    bool changed = false;
-    if (position.y < headerHeight) {
-        changed = !dropAbove;
-        dropAbove = true;
-    } else if (row >= 0 && row != dropRow) {
-        dropRow = row;
-        dropAbove = false;
-        changed = true;
-    } else if (row == 0 && dropRow == 0 && dropAbove) {
-        dropAbove = false;
-        changed = true;
-    }
-    if (changed)
-        listBox->repaint();
+    // The gap between rows nearest the pointer: the upper half of a row drops above it, the
+    // lower half below it, the header above the first row in view.
+    const int gap = listBox->getInsertionIndexForPosition(position.x, position.y);
+    const int rows = getNumRows();
+    if (gap < 0 || rows <= 0)
+        return;
+    const int row = std::min(gap, rows - 1);
+    const bool above = gap < rows;
+    if (row == dropRow && above == dropAbove)
+        return;
+    dropRow = row;
+    dropAbove = above;
+    listBox->repaint();
 }
 
 void CTableView::itemDragExit(const SourceDetails&) { listBox->repaint(); }
