@@ -139,6 +139,40 @@ TEST_F(QuoteTable, PageDownAndPageUpBringTheNextAndThePreviousPage) {
     }
 }
 
+// In a list whose height holds ten rows and a part of one, each page starts with a whole row
+// under the header (the first PageDown once left row 10 cut in half there); only the last page,
+// which ends with the last row, may start with a part of one.
+TEST_F(QuoteTable, APageStartsWithAWholeRowUnderTheHeader) {
+    table.setColumns(columns({"代码", "最新"}));
+    for (const int part : {CTableView::rowHeight / 2, CTableView::rowHeight / 4}) {
+        SCOPED_TRACE(part);
+        table.clear(false);
+        table.setBounds(0, 0, 400, CTableView::headerHeight + 2 + 13 + CTableView::rowHeight * 10 + part);
+        fill(35);
+        auto* view = table.getTableView();
+        auto& viewport = *table.getTableListBox()->getViewport();
+        viewport.setViewPosition(0, 0);
+        const int lastTop = 35 * CTableView::rowHeight - viewport.getMaximumVisibleHeight();
+        const struct {
+            int key;
+            int top;  // of the view, in pixels
+        } steps[] = {
+            {juce::KeyPress::pageDownKey, 10 * CTableView::rowHeight},
+            {juce::KeyPress::pageDownKey, 20 * CTableView::rowHeight},
+            {juce::KeyPress::pageDownKey, lastTop},
+            {juce::KeyPress::pageUpKey, (lastTop / CTableView::rowHeight - 10) * CTableView::rowHeight},
+            {juce::KeyPress::pageUpKey, (lastTop / CTableView::rowHeight - 20) * CTableView::rowHeight},
+            {juce::KeyPress::pageUpKey, 0},
+        };
+        for (const auto& step : steps) {
+            const bool down = step.key == juce::KeyPress::pageDownKey;
+            EXPECT_TRUE(view->keyPressed(juce::KeyPress(step.key)));
+            deliverPostedMessages();
+            EXPECT_EQ(viewport.getViewPositionY(), step.top) << (down ? "PageDown" : "PageUp");
+        }
+    }
+}
+
 // A refresh in a window on the desktop, with the keyboard focus in the list or elsewhere: the
 // list shows after it with its rows placed, and the focus stays where it was.
 TEST_F(QuoteTable, ARefreshOnScreenKeepsTheListShownAndTheFocusInPlace) {

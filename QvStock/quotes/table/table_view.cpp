@@ -48,8 +48,14 @@ bool CTableListBox::keyPressed(const juce::KeyPress& key) {
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
         return juce::TableListBox::keyPressed(key);
     if (code == juce::KeyPress::pageDownKey || code == juce::KeyPress::pageUpKey) {
-        auto& bar = viewport.getVerticalScrollBar();
-        bar.moveScrollbarInPages(code == juce::KeyPress::pageDownKey ? 1 : -1, juce::sendNotification);
+        // A page of the rows shown whole, so that the row under the header after it is whole too
+        // (the viewport's own page, its height, left the top row cut in half when the height was
+        // no multiple of a row's). The last page ends with the last row.
+        const int height = getRowHeight();
+        const int page = juce::jmax(1, viewport.getMaximumVisibleHeight() / height);
+        const int top = viewport.getViewPositionY() / height;
+        const int next = juce::jmax(0, top + (code == juce::KeyPress::pageDownKey ? page : -page));
+        viewport.setViewPosition(viewport.getViewPositionX(), next * height);
         return true;
     }
     return false;
