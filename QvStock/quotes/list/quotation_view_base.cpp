@@ -500,9 +500,15 @@ void CQuotationViewBase::restoreViewState(const juce::var& state) {
     const int column = state.getProperty(sortColumnKey, 0);
     if (column <= 0 || column > columnCount)
         return;
-    // The header's first sort, which sortChanged lets pass, was before this.
-    skipFirstSort = false;
-    sortChanged(table->getTableView(), column, static_cast<bool>(state.getProperty(sortForwardsKey, false)));
+    const bool forwards = state.getProperty(sortForwardsKey, false);
+    // A sort by the first column reverses the rows given, and the rows come fresh: forwards they
+    // stand as they are (the first forwards sort, which sortChanged lets pass), backwards they are
+    // reversed once; the page left had passed that first sort.
+    if (column == 1)
+        skipFirstSort = forwards;
+    sortChanged(table->getTableView(), column, forwards);
+    if (column == 1)
+        skipFirstSort = false;
     showSortInHeader();
 }
 
