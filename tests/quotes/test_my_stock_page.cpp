@@ -25,9 +25,10 @@ protected:
         page.setBounds(0, 0, 1000, 400);
         page.setVisible(true);
     }
-    juce::String rowCodes() {
+    juce::String rowCodes() { return rowCodesOf(page); }
+    static juce::String rowCodesOf(MyStockComponent& shown) {
         std::vector<ObjInfo> rows;
-        page.getModel().getRows(rows);
+        shown.getModel().getRows(rows);
         juce::StringArray codes;
         for (const auto& row : rows)
             codes.add(codeOf(row));
@@ -121,14 +122,6 @@ TEST_F(MyStockPage, AReturnToThePageBringsBackItsSort) {
         const auto found = std::find(titles.begin(), titles.end(), utf8(title));
         return found != titles.end() ? static_cast<int>(found - titles.begin()) + 1 : 0;
     };
-    const auto rowsOf = [](MyStockComponent& shown) {
-        std::vector<ObjInfo> rows;
-        shown.getModel().getRows(rows);
-        juce::StringArray codes;
-        for (const auto& row : rows)
-            codes.add(codeOf(row));
-        return codes.joinIntoString(" ");
-    };
     struct Case {
         const char* title;
         std::vector<bool> clicks;  // the header's directions, click by click
@@ -160,7 +153,7 @@ TEST_F(MyStockPage, AReturnToThePageBringsBackItsSort) {
                 left.sortChanged(left.getTable().getTableView(), column, click);
             }
             if (*c.rows != '\0')
-                EXPECT_EQ(rowsOf(left), juce::String(c.rows)) << "the page left";
+                EXPECT_EQ(rowCodesOf(left), juce::String(c.rows)) << "the page left";
             state = left.viewState();
         }
         MyStockComponent back{"MyStockList", feed};
@@ -177,7 +170,7 @@ TEST_F(MyStockPage, AReturnToThePageBringsBackItsSort) {
             EXPECT_EQ(feed.subscriptions().back().orderField, "ZhangFu");
             EXPECT_TRUE(feed.subscriptions().back().descending);
         } else {
-            EXPECT_EQ(rowsOf(back), juce::String(c.rows)) << "the page come back";
+            EXPECT_EQ(rowCodesOf(back), juce::String(c.rows)) << "the page come back";
         }
         back.rowsDropped(nullptr, dropped({"SH600001", "SH600002", "SH600000"}));
         EXPECT_TRUE(back.viewState().isVoid()) << "the user's own order has no sort to bring back";
