@@ -216,6 +216,23 @@ TEST_F(ChartTest, AClosedPreviewGivesEachPaneBackTheIndicatorItShowed) {
     }
 }
 
+// The editor opened on a pane and cancelled without a preview leaves the pane as it is, its
+// formula not run again (a long one held the cancel for a whole run).
+TEST_F(ChartTest, AnEditorCancelledWithoutAPreviewRunsNothing) {
+    StoredFormula sub("JOINSUB", 0, false, 5);
+    auto chart = makeChart(layout(R"({"ArchiveName": "join_cancel", "SubChart": ["JOINSUB"]})"));
+    showBars(*chart, "SH600000");
+    auto& pane = *chart->getSubPane(0);
+    pane.setSelected(true);
+    ScriptedFormulaWindows windows;
+    windows.editorAction = [](FormulaEditorListener& listener, formula::CFormula&) { listener.editCancelled(); };
+    const auto runs = pane.getData()->getRunNumber();
+    chart->getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editSource, 0);
+    ASSERT_EQ(windows.editors.size(), 1u);
+    EXPECT_EQ(pane.getData()->getRunNumber(), runs);
+    EXPECT_EQ(lastValue(pane), 5.0);
+}
+
 // A preview and its cancel each run the formula once: the pane's formula put in place and then
 // started ran twice over the same bars, so that the cancel of a long formula's preview waited for
 // two whole runs of the stored one (seconds, and more on a loaded machine). On each road: the
