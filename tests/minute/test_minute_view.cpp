@@ -842,6 +842,24 @@ TEST_F(MinuteViewTest, PaneTitlesNameTheIndicatorAndScaleLargeValues) {
     EXPECT_EQ(pane.getTitle().parts()[2].colour, view->findColour(colour_ids::minuteLowerLine2));
 }
 
+// Minutes that fall by a hair after a flat start put the MACD lines a hair below zero: the title
+// reads them as zero, without a sign.
+TEST_F(MinuteViewTest, PaneTitleValuesReadingAsZeroHaveNoSign) {
+    auto view = makeView(false);
+    view->getData().setDays(1);
+    view->setCode("SH600000");
+    answer("SH600000", 10.0, {}, minuteBars("SH600000", kTradingDay, 930, {10.0, 10.0, 10.0, 9.9999, 9.9998}));
+    view->setLowerPane(MinuteView::macdPane);
+    auto& title = view->getLowerPaneBlock().getTitle();
+    title.update(-1);
+    const auto parts = title.parts();
+    ASSERT_EQ(parts.size(), 4u);
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        EXPECT_TRUE(parts[i].text.endsWith(":0.000")) << parts[i].text;
+        EXPECT_FALSE(parts[i].text.contains("-")) << parts[i].text;
+    }
+}
+
 TEST_F(MinuteViewTest, TheTipShowsTheMinuteUnderTheCrosshair) {
     auto view = makeView(false);
     std::vector<_KLINEDATA> bars = minuteBars("SH600000", kTradingDay, 930, {10.0, 10.5});

@@ -25,9 +25,10 @@ protected:
         page.setBounds(0, 0, 1000, 400);
         page.setVisible(true);
     }
-    juce::String rowCodes() {
+    juce::String rowCodes() { return rowCodesOf(page); }
+    static juce::String rowCodesOf(MyStockComponent& shown) {
         std::vector<ObjInfo> rows;
-        page.getModel().getRows(rows);
+        shown.getModel().getRows(rows);
         juce::StringArray codes;
         for (const auto& row : rows)
             codes.add(codeOf(row));
@@ -110,6 +111,75 @@ TEST_F(MyStockPage, ADragInASortedGroupDropsTheSortMark) {
         deliverPostedMessages();
         EXPECT_EQ(rowCodes(), "SH600001 SH600002 SH600000");
     }
+}
+
+// Sorted by 涨幅% downwards (the server orders) or by 代码 (the page orders), the page left for
+// another and built again comes back with the arrow and the rows in that order; a page opened
+// anew, or one whose rows the user dragged, comes back unsorted.
+TEST_F(MyStockPage, AReturnToThePageBringsBackItsSort) {
+    const auto& titles = page.getColumnTitles();
+    const auto columnOf = [&titles](const char* title) {
+        const auto found = std::find(titles.begin(), titles.end(), utf8(title));
+        return found != titles.end() ? static_cast<int>(found - titles.begin()) + 1 : 0;
+    };
+    struct Case {
+        const char* title;
+        std::vector<bool> clicks;  // the header's directions, click by click
+        const char* rows;          // as the page orders them; empty where the server orders
+    };
+    const Case cases[] = {
+        {"涨幅%", {false}, ""},
+        {"代码", {false}, "SH600002 SH600001 SH600000"},
+        // 序号 reverses the rows at each sort but the first forwards one, which keeps them.
+        {"序号", {true, false}, "SH600002 SH600001 SH600000"},
+        {"序号", {true, false, true}, "SH600000 SH600001 SH600002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.title) + " " + juce::String(static_cast<int>(c.clicks.size())));
+        // A group of its own: the drag below leaves its order in the store.
+        const juce::String group = "G" + juce::String(static_cast<int>(&c - cases));
+        fillGroup(group, {"SH600000", "SH600001", "SH600002"});
+        const auto properties = parse(("{\"SourceLinkage\": \"" + group + "\"}").toRawUTF8());
+        const int column = columnOf(c.title);
+        ASSERT_GT(column, 0);
+        const bool forwards = c.clicks.back();
+        juce::var state;
+        {
+            MyStockComponent left{"MyStockList", feed};
+            left.applyProperties(properties);
+            EXPECT_TRUE(left.viewState().isVoid()) << "not sorted yet";
+            for (const bool click : c.clicks) {
+                left.getTable().getHeader()->setSortColumnId(column, click);
+                left.sortChanged(left.getTable().getTableView(), column, click);
+            }
+            if (*c.rows != '\0')
+                EXPECT_EQ(rowCodesOf(left), juce::String(c.rows)) << "the page left";
+            state = left.viewState();
+        }
+        MyStockComponent back{"MyStockList", feed};
+        back.setBounds(0, 0, 1000, 400);
+        back.applyProperties(properties);
+        back.restoreViewState(state);
+        deliverPostedMessages();
+        EXPECT_EQ(back.getSortColumn(), column);
+        EXPECT_EQ(back.getSortForwards(), forwards);
+        EXPECT_EQ(back.getTable().getHeader()->getSortColumnId(), column) << "the arrow";
+        EXPECT_EQ(back.getTable().getHeader()->isSortedForwards(), forwards);
+        if (*c.rows == '\0') {
+            ASSERT_FALSE(feed.subscriptions().empty());
+            EXPECT_EQ(feed.subscriptions().back().orderField, "ZhangFu");
+            EXPECT_TRUE(feed.subscriptions().back().descending);
+        } else {
+            EXPECT_EQ(rowCodesOf(back), juce::String(c.rows)) << "the page come back";
+        }
+        back.rowsDropped(nullptr, dropped({"SH600001", "SH600002", "SH600000"}));
+        EXPECT_TRUE(back.viewState().isVoid()) << "the user's own order has no sort to bring back";
+    }
+    MyStockComponent anew{"MyStockList", feed};
+    anew.applyProperties(parse(R"({"SourceLinkage": "G0"})"));
+    anew.restoreViewState({});
+    EXPECT_EQ(anew.getSortColumn(), 0);
+    EXPECT_EQ(anew.getTable().getHeader()->getSortColumnId(), 0);
 }
 
 TEST_F(MyStockPage, OpeningARowRemembersTheListInItsShownOrder) {

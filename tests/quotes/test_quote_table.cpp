@@ -139,6 +139,40 @@ TEST_F(QuoteTable, PageDownAndPageUpBringTheNextAndThePreviousPage) {
     }
 }
 
+// In a list whose height holds ten rows and a part of one, each page starts with a whole row
+// under the header (the first PageDown once left row 10 cut in half there); only the last page,
+// which ends with the last row, may start with a part of one.
+TEST_F(QuoteTable, APageStartsWithAWholeRowUnderTheHeader) {
+    table.setColumns(columns({"代码", "最新"}));
+    for (const int part : {CTableView::rowHeight / 2, CTableView::rowHeight / 4}) {
+        SCOPED_TRACE(part);
+        table.clear(false);
+        table.setBounds(0, 0, 400, CTableView::headerHeight + 2 + 13 + CTableView::rowHeight * 10 + part);
+        fill(35);
+        auto* view = table.getTableView();
+        auto& viewport = *table.getTableListBox()->getViewport();
+        viewport.setViewPosition(0, 0);
+        const int lastTop = 35 * CTableView::rowHeight - viewport.getMaximumVisibleHeight();
+        const struct {
+            int key;
+            int top;  // of the view, in pixels
+        } steps[] = {
+            {juce::KeyPress::pageDownKey, 10 * CTableView::rowHeight},
+            {juce::KeyPress::pageDownKey, 20 * CTableView::rowHeight},
+            {juce::KeyPress::pageDownKey, lastTop},
+            {juce::KeyPress::pageUpKey, (lastTop / CTableView::rowHeight - 10) * CTableView::rowHeight},
+            {juce::KeyPress::pageUpKey, (lastTop / CTableView::rowHeight - 20) * CTableView::rowHeight},
+            {juce::KeyPress::pageUpKey, 0},
+        };
+        for (const auto& step : steps) {
+            const bool down = step.key == juce::KeyPress::pageDownKey;
+            EXPECT_TRUE(view->keyPressed(juce::KeyPress(step.key)));
+            deliverPostedMessages();
+            EXPECT_EQ(viewport.getViewPositionY(), step.top) << (down ? "PageDown" : "PageUp");
+        }
+    }
+}
+
 // A refresh in a window on the desktop, with the keyboard focus in the list or elsewhere: the
 // list shows after it with its rows placed, and the focus stays where it was.
 TEST_F(QuoteTable, ARefreshOnScreenKeepsTheListShownAndTheFocusInPlace) {
@@ -195,6 +229,54 @@ TEST_F(QuoteTable, DraggedRowsMoveAfterTheDropRow) {
     const auto selected = table.getSelectedRows();
     EXPECT_EQ(selected.size(), 2);
     EXPECT_TRUE(selected.contains(3) && selected.contains(4));
+}
+
+// A dragged row lands in the gap nearest the pointer: the upper half of a row puts it above that
+// row, the lower half below it, the header above the first; so the third row dropped on the
+// upper half of the first becomes the first, and so does the second of a group of two.
+TEST_F(QuoteTable, ADroppedRowLandsInTheGapNearestThePointer) {
+    table.setColumns(columns({"代码", "最新"}));
+    table.setBounds(0, 0, 400, 300);
+    table.setRowDragEnabled(true);
+    auto* view = table.getTableView();
+    auto* list = table.getTableListBox();
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    enum class Where { upperHalf, lowerHalf, header };
+    struct Case {
+        const char* what;
+        int rows;
+        int dragged;
+        int target;
+        Where where;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"third on the upper half of the first", 5, 2, 0, Where::upperHalf, "2 0 1 3 4"},
+        {"third on the lower half of the first", 5, 2, 0, Where::lowerHalf, "0 2 1 3 4"},
+        {"third on the header", 5, 2, 0, Where::header, "2 0 1 3 4"},
+        {"first on the upper half of the fourth", 5, 0, 3, Where::upperHalf, "1 2 0 3 4"},
+        {"first on the lower half of the last", 5, 0, 4, Where::lowerHalf, "1 2 3 4 0"},
+        {"second of two on the upper half of the first", 2, 1, 0, Where::upperHalf, "1 0"},
+    };
+    for (const Case& c : cases) {
+        table.clear(false);
+        fill(c.rows);
+        juce::SparseSet<int> rows;
+        rows.addRange({c.dragged, c.dragged + 1});
+        const auto description = view->getDragSourceDescription(rows);
+        ASSERT_TRUE(view->isInterestedInDragSource(Details(description, list, {}))) << c.what;
+        const auto target = list->getRowPosition(c.target, true);
+        const juce::Point<int> point =
+            c.where == Where::header      ? juce::Point<int>(target.getCentreX(), CTableView::headerHeight / 2)
+            : c.where == Where::upperHalf ? juce::Point<int>(target.getCentreX(), target.getY() + target.getHeight() / 4)
+                                          : juce::Point<int>(target.getCentreX(), target.getBottom() - target.getHeight() / 4);
+        view->itemDragMove(Details(description, list, view->getLocalPoint(list, point)));
+        view->itemDropped(Details(description, list, {}));
+        juce::StringArray order;
+        for (const auto& text : recorder.dropped)
+            order.add(text.upToFirstOccurrenceOf(",", false, false));
+        EXPECT_EQ(order.joinIntoString(" "), juce::String(c.order)) << c.what;
+    }
 }
 
 TEST_F(QuoteTable, DragsFromElsewhereOrOfMissingRowsAreRefused) {

@@ -36,6 +36,13 @@ std::string CBackQueue::back() {
     }
 }
 
+juce::var CBackQueue::lastViewStateOf(const std::string& page) const {
+    for (auto entry = history.rbegin(); entry != history.rend(); ++entry)
+        if (entry->page == page)
+            return entry->viewState;
+    return {};
+}
+
 BackEntry CBackQueue::current() const {
     if (!currentEntry.page.empty())
         return currentEntry;

@@ -51,6 +51,9 @@ public:
     // now) and makes it current; returns its page. With nothing left (or no listener) the result
     // is empty; an empty history also clears the current page.
     std::string back();
+    // What the user had chosen on the page when another replaced it last (the newest earlier
+    // entry of that page); void when the history holds none.
+    juce::var lastViewStateOf(const std::string& page) const;
     // The current page; "home.json" with "SH000001" when there is none.
     BackEntry current() const;
     // Whether there is no current page.

@@ -53,8 +53,8 @@ public:
 
 namespace kline {
 
-// The axis number format of a decimal count, clamped to 0-5: 0 decimals write the value cut to
-// an integer.
+// The axis number format of a decimal count, clamped to the formats there are (0-6): 0 decimals
+// write the value cut to an integer.
 juce::String formatAxisNumber(double value, int decimals);
 
 // The text of a magnitude unit label: "X10" … "X10000", "X10万" … "X1000万", "X1亿" ….

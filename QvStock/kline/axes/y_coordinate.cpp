@@ -141,7 +141,7 @@ void CY_BasicCoordinate::valuesAt(const int* rows, int count, double* out) const
     }
 }
 
-int CY_BasicCoordinate::decimals() const { return data != nullptr ? std::clamp(data->getDecimals(), 0, 5) : 0; }
+int CY_BasicCoordinate::decimals() const { return data != nullptr ? std::max(data->getDecimals(), 0) : 0; }
 
 double CY_BasicCoordinate::percentageBase() const {
     if (data == nullptr || data->getVisibleCount() <= 0)
@@ -171,10 +171,10 @@ juce::String CY_BasicCoordinate::vernierTextOf(double value) const {
         if (base == 0)
             return "---";
         const double percent = (value - base) / base * 100;
-        return (percent >= 0 ? "+" : "") + shown::fixedText(percent, places) + "%";
+        return (percent >= 0 ? "+" : "") + shown::changeText(percent, places) + "%";
     }
     // Fixed notation with the pane's decimals, none included, as its legend writes the value.
-    return shown::fixedText(value / kline::magnitudeMultiplier(value), places);
+    return shown::changeText(value / kline::magnitudeMultiplier(value), places);
 }
 
 void CY_BasicCoordinate::addLabel(float row, double value, int colourId, bool noGridLine, int decimalsMode) {

@@ -295,6 +295,12 @@ void ChartMenuActions::formulasChanged() {
         showInLegend(*block);
 }
 
+void ChartMenuActions::editCancelled() {
+    const auto* block = chart.findSelectedBlock();
+    if (block != nullptr && !block->showsStoredFormula())
+        formulasChanged();
+}
+
 void ChartMenuActions::formulaChosen(const juce::String& name) {
     if (name.isNotEmpty())
         chart.placeIndicator(name);

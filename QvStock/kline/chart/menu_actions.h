@@ -71,7 +71,9 @@ public:
     void formulaModified(const juce::String& name) override;
     void previewFormula(formula::CFormula* formula) override;
     juce::String currentName() override;
-    void editCancelled() override { formulasChanged(); }
+    // The pane takes its stored formula back when a preview showed another; without one it
+    // shows what it showed, not run again.
+    void editCancelled() override;
 
 private:
     // ChartMenuHost

@@ -170,18 +170,15 @@ void CFormulaBlock::afterRun() {
 
 void CFormulaBlock::setFormula(formula::FormulaPtr formula) {
     data->setFormula(std::move(formula));
-    data->run();
     updateLearnButton();
-    afterRun();
 }
 
 void CFormulaBlock::loadFormula(const std::string& name) {
     const bool found = data->setFormulaByName(name, formulaStore);
     formulaName = juce::String(name);
-    if (found)
-        data->run();
     updateLearnButton();
-    afterRun();
+    if (!found)
+        afterRun();  // no such formula: the pane empties
 }
 
 bool CFormulaBlock::reload() {
@@ -190,8 +187,6 @@ bool CFormulaBlock::reload() {
             afterRun();  // the formula is gone: the pane empties
         return false;
     }
-    data->run();
-    afterRun();
     return true;
 }
 

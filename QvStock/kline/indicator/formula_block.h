@@ -57,12 +57,15 @@ public:
     void initWithFormula(CK_Data* bars, formula::FormulaPtr formula, CCalc_MaxMinValue* rangeLink);
     bool initWithName(CK_Data* bars, const std::string& name, CCalc_MaxMinValue* rangeLink);
 
-    // The first run.
+    // Runs the formula in place and shows what it gives: after the initialisation and after each
+    // setFormula, loadFormula or reload, which only put a formula in place (a run of a long
+    // formula takes long: one run a change).
     void start();
     void setFormula(formula::FormulaPtr formula);
-    // An unknown name leaves the pane empty and its legend clear.
+    // An unknown name leaves the pane empty and its legend clear at once.
     void loadFormula(const std::string& name);
-    // Loads the formula of the name the block was loaded by again; false when there is none.
+    // Loads the formula of the name the block was loaded by again; false when there is none (the
+    // pane empties at once).
     bool reload();
     // The name the block was loaded by (initWithName, loadFormula), which reload reads again;
     // empty for a block made with a formula.

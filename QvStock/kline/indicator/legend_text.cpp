@@ -1,7 +1,6 @@
 #include "kline/indicator/legend_text.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,10 +49,7 @@ juce::String outputValueText(const juce::String& name, double value, int decimal
     } else if (!missing && form == ValueForm::large) {
         number = shown::amountText(value, decimals, false);
     } else if (!missing) {
-        // Room for the longest number: DBL_MAX's 309 digits, a sign, a point and 10 decimals.
-        char buffer[400];
-        writeFixedValueText({}, value, decimals, buffer, sizeof buffer);
-        number = buffer;
+        number = shown::changeText(value, decimals);
     }
     if (name.isEmpty())
         return number;
@@ -68,12 +64,7 @@ bool writeFixedValueText(const juce::String& name, double value, int decimals, c
     std::size_t at = length;
     if (length > 0)
         out[at++] = ':';
-    // The text "%.*f" writes in the C locale, which the program keeps, at a quarter of the cost.
-    const auto written = std::to_chars(out + at, out + size - 1, value, std::chars_format::fixed, juce::jlimit(0, 10, decimals));
-    if (written.ec != std::errc())
-        return false;
-    *written.ptr = 0;
-    return true;
+    return shown::writeChangeText(value, decimals, out + at, out + size);
 }
 
 const juce::String& outputColourField() {

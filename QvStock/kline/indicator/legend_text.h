@@ -15,7 +15,7 @@ namespace kline {
 juce::String parameterText(const formula::CFormula& formula);
 // How an output's values are written.
 enum class ValueForm {
-    fixed,   // fixed notation with the decimals
+    fixed,   // fixed notation with the decimals, no sign on a value that reads as zero (shown::changeText)
     large,   // with 万, 亿 and 万亿 (shown::amountText, no decimals below 10,000)
     volume   // a volume in shares, shown in lots (shown::volumeText) as every view shows volumes
 };

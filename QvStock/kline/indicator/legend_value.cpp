@@ -14,9 +14,7 @@ LegendValue::LegendValue(const juce::Font& textFont, juce::BorderSize<int> textM
 }
 
 bool LegendValue::ShownValue::operator==(const ShownValue& o) const {
-    // -0 is written with its sign: it is not the 0 shown.
-    return value == o.value && std::signbit(value) == std::signbit(o.value) && decimals == o.decimals && form == o.form &&
-           name == o.name;
+    return value == o.value && decimals == o.decimals && form == o.form && name == o.name;
 }
 
 bool LegendValue::setText(const juce::String& newText) {

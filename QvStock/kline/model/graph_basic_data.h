@@ -17,6 +17,7 @@
 
 #include "QvData2/records.h"
 #include "kline/model/kline_service.h"
+#include "look/changes/record_decimals.h"
 
 // What the news markers compare with the visible count.
 struct GraphViewInfo {
@@ -53,7 +54,7 @@ public:
     CGraphBasicData& operator=(const CGraphBasicData&) = delete;
 
     // Stores the code and looks its security up; an empty code is ignored. A code the code table
-    // does not hold exactly leaves a zeroed record (decimals 0), which is no error.
+    // does not hold exactly leaves a zeroed record, which is no error.
     virtual void setCode(const juce::String& code);
     // Stores the period; an index outside 0-8 is refused and changes nothing.
     virtual void setPeriod(int period);
@@ -72,8 +73,9 @@ public:
     virtual int getSize() const { return getEndIndex() + 1; }
     // The value range to draw, max then min; -DBL_MAX for both when there is none.
     virtual void getRange(double& maxOut, double& minOut) const;
-    // The security's price decimals (0 for an unknown security).
-    virtual int getDecimals() const { return security.Decimal; }
+    // The security's price decimals, by the rule every view shows prices with
+    // (price_decimals::of: the usual two for an unknown security).
+    virtual int getDecimals() const { return price_decimals::of(security); }
     // A named field of bar i; -DBL_MAX when there is none.
     virtual double getValue(int index, const juce::String& field) const { return -DBL_MAX; }
     virtual bool unsubscribe() { return true; }

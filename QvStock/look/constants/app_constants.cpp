@@ -184,7 +184,7 @@ const std::vector<juce::String>& fontNames() {
 }
 
 const std::vector<juce::String>& axisNumberFormats() {
-    static const auto formats = texts({"%d", "%.1f", "%.2f", "%.3f", "%.4f", "%.5f"});
+    static const auto formats = texts({"%d", "%.1f", "%.2f", "%.3f", "%.4f", "%.5f", "%.6f"});
     return formats;
 }
 

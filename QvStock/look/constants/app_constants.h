@@ -67,7 +67,8 @@ const std::vector<juce::String>& lineStyleNames();
 const std::vector<juce::String>& fontSizeNames();
 const std::vector<juce::String>& fontNames();
 
-// Chart axis number formats indexed by the number of decimals 0 to 5 ("%d", "%.1f" …).
+// Chart axis number formats indexed by the number of decimals 0 to 6 ("%d", "%.1f" …), as many as
+// a price is shown with.
 const std::vector<juce::String>& axisNumberFormats();
 
 // The minute chart's lower-pane indicators, and its built-in indicators' default parameters

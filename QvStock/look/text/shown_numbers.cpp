@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include "look/changes/bar_checks.h"
 #include "look/text/utf8.h"
@@ -53,7 +55,25 @@ bool isPrice(double value) { return bar_checks::isPossiblePrice(value); }
 juce::String priceText(double value, int decimals) { return isPrice(value) ? fixedText(value, decimals) : noValueText(); }
 
 juce::String changeText(double value, int decimals) {
-    return isNoValue(value) ? noValueText() : signedText(value, fixedText(std::abs(value), decimals));
+    if (isNoValue(value))
+        return noValueText();
+    // A value below mostShownMagnitude: at most 15 digits before the point.
+    char buffer[32];
+    writeChangeText(value, decimals, buffer, buffer + sizeof buffer);
+    return buffer;
+}
+
+bool writeChangeText(double value, int decimals, char* out, char* end) {
+    if (end - out < 2)
+        return false;
+    // The text "%.*f" writes in the C locale, which the program keeps, at a quarter of the cost.
+    const auto written = std::to_chars(out, end - 1, value, std::chars_format::fixed, std::clamp(decimals, 0, mostDecimals));
+    if (written.ec != std::errc())
+        return false;
+    *written.ptr = 0;
+    if (*out == '-' && std::none_of(out + 1, written.ptr, [](char c) { return c >= '1' && c <= '9'; }))
+        std::memmove(out, out + 1, static_cast<std::size_t>(written.ptr - out));
+    return true;
 }
 
 juce::String percentNumber(double percent) {

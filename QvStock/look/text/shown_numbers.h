@@ -40,9 +40,14 @@ bool isPrice(double value);
 // A price: fixedText; "--" for a value that cannot be a price.
 juce::String priceText(double value, int decimals);
 
-// A change of price (涨跌): fixed notation with the decimals, the sign kept unless the text
-// rounds to zero ("-0.0004" with 3 decimals is "0.000"); "--" for no value.
+// A signed value (a change of price 涨跌, an indicator's value in a legend): fixed notation with
+// the decimals (0-6), the sign kept unless the text rounds to zero ("-0.0004" with 3 decimals is
+// "0.000", and -0 is "0"); "--" for no value.
 juce::String changeText(double value, int decimals);
+// changeText of a value that is not missing, written into [out, end) as UTF-8 ended by a 0 with
+// no string made (a legend that rewrites its values on every pushed bar); false, with nothing
+// promised of out, when it does not fit.
+bool writeChangeText(double value, int decimals, char* out, char* end);
 
 // A percentage (2.269 for 2.269 %) with 2 decimals rounded half away from zero: "2.27%"; a
 // value that rounds to zero carries no sign; "--" for no value.

@@ -21,6 +21,9 @@ namespace {
 constexpr int quotationRowHeight = 26;
 constexpr int quotationLabelHeight = 30;
 constexpr int quotationGap = 2;
+// The keys of the sort a return to the page brings back.
+constexpr const char* sortColumnKey = "sortColumn";
+constexpr const char* sortForwardsKey = "sortForwards";
 
 bool shownRecord(const ObjInfo& row) { return row.Code[0] != '\0' && row.CNName[0] != '\0'; }
 
@@ -482,6 +485,31 @@ void CQuotationViewBase::applyProperties(const juce::var& properties) {
     defaultRowSelection = static_cast<bool>(properties.getProperty("defaultRowSelection", true));
     stockLabel->setVisible(showStockLabel);
     resized();
+}
+
+juce::var CQuotationViewBase::viewState() const {
+    if (sortMode == sortNone || sortColumn <= 0 || sortColumn > columnCount)
+        return {};
+    auto sort = std::make_unique<juce::DynamicObject>();
+    sort->setProperty(sortColumnKey, sortColumn);
+    sort->setProperty(sortForwardsKey, sortForwards);
+    return sort.release();
+}
+
+void CQuotationViewBase::restoreViewState(const juce::var& state) {
+    const int column = state.getProperty(sortColumnKey, 0);
+    if (column <= 0 || column > columnCount)
+        return;
+    const bool forwards = state.getProperty(sortForwardsKey, false);
+    // A sort by the first column reverses the rows given, and the rows come fresh: forwards they
+    // stand as they are (the first forwards sort, which sortChanged lets pass), backwards they are
+    // reversed once; the page left had passed that first sort.
+    if (column == 1)
+        skipFirstSort = forwards;
+    sortChanged(table->getTableView(), column, forwards);
+    if (column == 1)
+        skipFirstSort = false;
+    showSortInHeader();
 }
 
 void CQuotationViewBase::lookAndFeelChanged() { refresh(); }

@@ -107,6 +107,12 @@ public:
     juce::String getCode() override;
     void resubscribe() override;
     void handleMessage(const juce::Message&) override;
+    // The sort the user chose (its column and direction), for a return to the page; void while
+    // the rows stand in the order they were given.
+    juce::var viewState() const override;
+    // Sorts the rows again as viewState said, arrow included; a column the page does not have
+    // changes nothing.
+    void restoreViewState(const juce::var& state) override;
     void lookAndFeelChanged() override;
     bool keyPressed(const juce::KeyPress&) override;
     void resized() override;

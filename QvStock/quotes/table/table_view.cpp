@@ -48,8 +48,14 @@ bool CTableListBox::keyPressed(const juce::KeyPress& key) {
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
         return juce::TableListBox::keyPressed(key);
     if (code == juce::KeyPress::pageDownKey || code == juce::KeyPress::pageUpKey) {
-        auto& bar = viewport.getVerticalScrollBar();
-        bar.moveScrollbarInPages(code == juce::KeyPress::pageDownKey ? 1 : -1, juce::sendNotification);
+        // A page of the rows shown whole, so that the row under the header after it is whole too
+        // (the viewport's own page, its height, left the top row cut in half when the height was
+        // no multiple of a row's). The last page ends with the last row.
+        const int height = getRowHeight();
+        const int page = juce::jmax(1, viewport.getMaximumVisibleHeight() / height);
+        const int top = viewport.getViewPositionY() / height;
+        const int next = juce::jmax(0, top + (code == juce::KeyPress::pageDownKey ? page : -page));
+        viewport.setViewPosition(viewport.getViewPositionX(), next * height);
         return true;
     }
     return false;
@@ -279,21 +285,19 @@ void CTableView::itemDragMove(const SourceDetails& details) {
     if (draggedRows.isEmpty())
         return;
     const auto position = listBox->getLocalPoint(this, details.localPosition);
-    const int row = listBox->getRowContainingPosition(position.x, position.y);
-    bool changed = false;
-    if (position.y < headerHeight) {
-        changed = !dropAbove;
-        dropAbove = true;
-    } else if (row >= 0 && row != dropRow) {
-        dropRow = row;
-        dropAbove = false;
-        changed = true;
-    } else if (row == 0 && dropRow == 0 && dropAbove) {
-        dropAbove = false;
-        changed = true;
-    }
-    if (changed)
-        listBox->repaint();
+    // The gap between rows nearest the pointer: the upper half of a row drops above it, the
+    // lower half below it, the header above the first row in view.
+    const int gap = listBox->getInsertionIndexForPosition(position.x, position.y);
+    const int rows = getNumRows();
+    if (gap < 0 || rows <= 0)
+        return;
+    const int row = std::min(gap, rows - 1);
+    const bool above = gap < rows;
+    if (row == dropRow && above == dropAbove)
+        return;
+    dropRow = row;
+    dropAbove = above;
+    listBox->repaint();
 }
 
 void CTableView::itemDragExit(const SourceDetails&) { listBox->repaint(); }

@@ -262,9 +262,13 @@ bool MainContentComponent::onBack(CBackQueue*, const std::string& pageName, cons
 }
 
 void MainContentComponent::pageTabSelected(LabelPageComponent*, const juce::String& pageName) {
-    const auto entry = CPageMgr::getInstance()->getPage(pageName.toStdString());
-    showPage(PageRequest{pageName.toStdString(), entry.code, entry.blockPath, entry.typeLinkage, entry.sourceLinkage},
-             false);
+    const auto name = pageName.toStdString();
+    const auto entry = CPageMgr::getInstance()->getPage(name);
+    // A page chosen again by its tab comes back with what the user chose on it, as by going back.
+    const juce::var chosen = backQueue.lastViewStateOf(name);
+    showPage(PageRequest{name, entry.code, entry.blockPath, entry.typeLinkage, entry.sourceLinkage}, false);
+    if (page != nullptr)
+        page->restoreViewStates(chosen);
 }
 
 void MainContentComponent::pageTabClosed(LabelPageComponent*, const juce::String&) {

@@ -83,8 +83,8 @@ TEST(IndexedNames, StartWhereTheirIndexStarts) {
 
 TEST(AxisNumberFormats, GiveAsManyDecimalsAsTheirIndex) {
     const auto& formats = AppConstants::axisNumberFormats();
-    ASSERT_EQ(formats.size(), 6u);
-    const char* const expected[] = {"3", "3.1", "3.14", "3.142", "3.1416", "3.14159"};
+    ASSERT_EQ(formats.size(), 7u);
+    const char* const expected[] = {"3", "3.1", "3.14", "3.142", "3.1416", "3.14159", "3.141593"};
     for (size_t n = 0; n < formats.size(); ++n) {
         char text[32];
         if (n == 0)

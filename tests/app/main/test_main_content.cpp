@@ -597,6 +597,31 @@ TEST_F(PageChoicesTest, ABackToAPageBringsBackWhatTheUserChoseOnIt) {
     EXPECT_EQ(shownProbe()->chosen, "") << "a page opened anew";
 }
 
+// The user chose on the list, opened another page and chose the list's page tab: the list comes
+// back with that choice, the one of the last time it was left; a page the history no longer holds
+// comes back with none.
+TEST_F(PageChoicesTest, ThePageTabBringsBackWhatTheUserChoseOnThePage) {
+    open("blocks.json");
+    shownProbe()->chosen = utf8("医药生物");
+    open("min.json");
+    content->pageTabSelected(nullptr, "blocks.json");
+    ASSERT_NE(shownProbe(), nullptr);
+    EXPECT_EQ(shownProbe()->chosen, utf8("医药生物"));
+
+    shownProbe()->chosen = utf8("银行");
+    open("min.json");
+    open("news.json");
+    content->pageTabSelected(nullptr, "blocks.json");
+    ASSERT_NE(shownProbe(), nullptr);
+    EXPECT_EQ(shownProbe()->chosen, utf8("银行")) << "the choice of the last visit";
+
+    for (int i = 0; i < static_cast<int>(CBackQueue::historyLimit) + 1; ++i)
+        open(i % 2 == 0 ? "min.json" : "news.json");
+    content->pageTabSelected(nullptr, "blocks.json");
+    ASSERT_NE(shownProbe(), nullptr);
+    EXPECT_EQ(shownProbe()->chosen, "") << "fallen out of the history";
+}
+
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {
     using namespace pushed_messages;
     struct UnreadCase {

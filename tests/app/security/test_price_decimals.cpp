@@ -10,9 +10,10 @@
 
 namespace {
 
-ObjInfo recordWith(int decimals) {
+ObjInfo recordWith(const char* code, int decimals) {
     ObjInfo record;
     std::memset(&record, 0, sizeof(record));
+    std::strncpy(record.Code, code, sizeof(record.Code) - 1);
     record.Decimal = decimals;
     return record;
 }
@@ -23,7 +24,13 @@ TEST(PriceDecimals, TheRecordsDecimalsClampedToWhatIsShown) {
         int shown;
     } cases[] = {{2, 2}, {3, 3}, {0, 0}, {-4, 0}, {7, 6}, {INT_MAX, 6}, {INT_MIN, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(price_decimals::of(recordWith(c.decimals)), c.shown) << c.decimals;
+        EXPECT_EQ(price_decimals::of(recordWith("SH900901", c.decimals)), c.shown) << c.decimals;
+}
+
+// The empty record a lookup leaves for a code the tables lack reads as ofCode reads that code.
+TEST(PriceDecimals, ARecordOfNoSecurityTakesTheUsual) {
+    EXPECT_EQ(price_decimals::of(recordWith("", 0)), price_decimals::usual);
+    EXPECT_EQ(price_decimals::of(ObjInfo{}), price_decimals::usual);
 }
 
 class PriceDecimalsOfCodes : public ::testing::Test {

@@ -169,7 +169,8 @@ TEST(ShownPricesAndRatios, APriceThatCannotBeReadsAsNoValue) {
     }
 }
 
-// A change keeps its sign unless it reads as zero in the decimals.
+// A change keeps its sign unless it reads as zero in the decimals; written into a buffer it
+// reads the same.
 TEST(ShownPricesAndRatios, AChangeReadingAsZeroHasNoSign) {
     const struct {
         double change;
@@ -177,10 +178,22 @@ TEST(ShownPricesAndRatios, AChangeReadingAsZeroHasNoSign) {
         const char* text;
     } cases[] = {
         {-0.008, 3, "-0.008"}, {-0.004, 2, "0.00"}, {-0.0004, 3, "0.000"}, {0.006, 2, "0.01"},
-        {-2.5, 2, "-2.50"},    {0, 3, "0.000"},     {-DBL_MAX, 2, "--"},   {std::nan(""), 3, "--"},
+        {-2.5, 2, "-2.50"},    {0, 3, "0.000"},     {-0.0, 2, "0.00"},     {-0.4, 0, "0"},
+        {-0.6, 0, "-1"},       {-1e-7, 9, "0.000000"}, {-123456789012345.0, 2, "-123456789012345.00"},
+        {-DBL_MAX, 2, "--"},   {std::nan(""), 3, "--"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(shown::changeText(c.change, c.decimals), c.text) << c.change << " " << c.decimals;
+        if (shown::isNoValue(c.change))
+            continue;
+        char buffer[32];
+        ASSERT_TRUE(shown::writeChangeText(c.change, c.decimals, buffer, buffer + sizeof buffer)) << c.change;
+        EXPECT_STREQ(buffer, c.text) << c.change << " " << c.decimals;
+    }
+    char small[6];
+    EXPECT_FALSE(shown::writeChangeText(-12.5, 2, small, small + sizeof small)) << "-12.50 and its end need 7 bytes";
+    EXPECT_TRUE(shown::writeChangeText(-0.001, 2, small, small + sizeof small));
+    EXPECT_STREQ(small, "0.00");
 }
 
 // Values of a damaged reply: not finite, or larger than any quantity shown (2^55, the largest

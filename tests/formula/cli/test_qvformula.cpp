@@ -125,6 +125,17 @@ TEST_F(QvFormulaTool, DeepNestingIsACompileErrorNotACrash) {
     EXPECT_NE(err_.find("嵌套层数过多"), std::string::npos) << err_;
 }
 
+TEST_F(QvFormulaTool, LibraryCallGivesAnEmptyLineAndTheOthersDraw) {
+    ASSERT_EQ(run("A:\"MYLIB@FUNC\"(1,2);\nB:CLOSE;\n"), 0) << err_;
+    EXPECT_EQ(out_,
+              "bar,A,B\n"
+              "0,,1.000000\n"
+              "1,,2.000000\n"
+              "2,,3.000000\n"
+              "3,,4.000000\n"
+              "4,,5.000000\n");
+}
+
 TEST_F(QvFormulaTool, KindRulesApply) {
     EXPECT_EQ(run("BUY:CROSS(C,MA(C,2));", "--kind trader"), 1);
     EXPECT_NE(err_.find("error 38"), std::string::npos) << err_;

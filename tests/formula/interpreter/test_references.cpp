@@ -309,29 +309,60 @@ std::shared_ptr<CFormula> referencing(const std::string& name, std::uint8_t kind
     return f;
 }
 
-TEST_F(ReferenceTest, FailuresEndTheRunWithTheirCode) {
+// The failures of a reference, row by row: the first three end the run with their code and
+// leave no line; the rest give the reference a series without valid values, and the run goes
+// on to draw its other lines.
+TEST_F(ReferenceTest, FailuresEndTheRunOrLeaveTheReferenceEmpty) {
     serve(kCode, kDayPeriod, barsOn({0, 1}, {1, 2}));
     add("GONE", "X:CLOSE;");
-    const auto user = add("USER", "A:\"GONE.X\";");
+    const auto deleted = add("USER", "A:\"GONE.X\";B:CLOSE;");
     store().deleteFormula("GONE");
     add("WEEKLESS", "X:CLOSE;");
     add("BAD", "VARIABLE:ARR[2]:=0;X:ARR[3];");
+    add("K", "X:CLOSE;");
+    add("DRAW", "X:DRAWTEXT(CLOSE>0,CLOSE,'x');");
 
     struct Case {
-        const char* what;
+        const char* row;
         std::shared_ptr<CFormula> formula;
         int error;
     };
-    const Case cases[] = {
-        {"deleted after compiling", user, kErrFormulaDeleted},
+    const Case ending[] = {
+        {"referenced formula deleted after compiling", deleted, kErrFormulaDeleted},
         {"the running formula itself", referencing("SELF", kRefIndicator, {"SELF", ""}), kErrFormulaDeleted},
-        {"no bars of the period", add("U2", "A:\"WEEKLESS.X#WEEK\";"), kErrSecurityDataField},
-        {"the nested run fails", add("U3", "A:\"BAD.X\";"), kErrIndexRange},
-        {"library call, with its arguments", referencing("LIBUSER", kRefLibrary, {"LIB", "FUNC"}, 2), kErrRun},
+        {"no bars for the referenced period", add("U2", "A:\"WEEKLESS.X#WEEK\";B:CLOSE;"), kErrSecurityDataField},
+        {"the nested run fails", add("U3", "A:\"BAD.X\";B:CLOSE;"), kErrIndexRange},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(run(c.formula), c.error) << c.what;
-        EXPECT_EQ(runner.resultCount(), 0) << c.what;
+    for (const Case& c : ending) {
+        EXPECT_EQ(run(c.formula), c.error) << c.row;
+        EXPECT_EQ(runner.resultCount(), 0) << c.row;
+    }
+    struct GoingOn {
+        const char* row;
+        std::shared_ptr<CFormula> formula;
+        bool hosted;
+    };
+    const GoingOn goingOn[] = {
+        {"no listener", add("U4", "A:\"K.X\";B:CLOSE;"), false},
+        {"line not found", add("U5", "A:\"K.NOSUCH\";B:CLOSE;"), true},
+        {"drawing line", add("U6", "A:\"DRAW.X\";B:CLOSE;"), true},
+        {"no bars of another security", add("U7", "A:\"SZ000009$CLOSE\";B:CLOSE;"), true},
+        {"library call", add("U8", "A:\"MYLIB@FUNC\"(1,2);B:CLOSE;"), true},
+    };
+    for (const GoingOn& c : goingOn) {
+        // Without a listener the bars are handed over directly.
+        CFormulaRunner alone;
+        alone.setData(barsOn({0, 1}, {1, 2}));
+        CFormulaRunner& r = c.hosted ? runner : alone;
+        if (c.hosted) {
+            ASSERT_EQ(run(c.formula), 0) << c.row;
+        } else {
+            ASSERT_EQ(alone.run(c.formula), 0) << c.row;
+        }
+        ASSERT_EQ(r.resultCount(), 2) << c.row;
+        EXPECT_EQ(lineData(r, 0).firstValid(), -1) << c.row;
+        EXPECT_EQ(lineData(r, 1).valueAt(0), 1.0) << c.row;
+        EXPECT_EQ(lineData(r, 1).valueAt(1), 2.0) << c.row;
     }
     // A selector named like the running indicator is another formula.
     add("SELF", "CLOSE;", {}, kSelectorType);
@@ -339,10 +370,14 @@ TEST_F(ReferenceTest, FailuresEndTheRunWithTheirCode) {
     EXPECT_EQ(line(0), (std::vector<double>{1, 2}));
 }
 
-TEST_F(ReferenceTest, LibraryCallIsRefusedFromSource) {
+// A library call takes its arguments off the stack: the IF around it sees its own three.
+TEST_F(ReferenceTest, LibraryCallLeavesNoArgumentBehind) {
     serve(kCode, kDayPeriod, barsOn({0, 1}, {1, 2}));
-    const auto user = add("USER", "A:\"MYLIB@FUNC\"(1,CLOSE);");
-    EXPECT_EQ(run(user), kErrRun);
+    ASSERT_EQ(run(add("USER", "A:IF(1,CLOSE,\"MYLIB@FUNC\"(7,8));")), 0);
+    EXPECT_EQ(line(0), (std::vector<double>{1, 2}));
+    ASSERT_EQ(run(referencing("LIBUSER", kRefLibrary, {"LIB", "FUNC"}, 2)), 0);
+    EXPECT_EQ(lineData(runner, 0).firstValid(), -1);
+    EXPECT_EQ(line(1), (std::vector<double>{1, 1}));
 }
 
 }  // namespace

@@ -380,6 +380,7 @@ TEST_F(ValueAxisTest, TheVernierWritesTheValueWithThePanesDecimals) {
     };
     const Case cases[] = {
         {0, 63.7703, "64"}, {0, 62.4, "62"}, {0, 99.5, "100"}, {2, 63.7703, "63.77"}, {3, 0.12345, "0.123"},
+        {2, -0.004, "0.00"}, {2, -0.25, "-0.25"},  // a MACD pane's: zero has no sign there either
     };
     for (const Case& c : cases) {
         RangeModel model(100, -1, c.decimals);
@@ -404,7 +405,7 @@ TEST_F(ValueAxisTest, DecimalCountsOutsideTheTableAreClamped) {
         int decimals;
         juce::String first;
     };
-    for (const Case& c : {Case{9, "12.37000"}, Case{-3, "12"}}) {
+    for (const Case& c : {Case{6, "12.370000"}, Case{9, "12.370000"}, Case{-3, "12"}}) {
         RangeModel model(12.37, 10.05, c.decimals);
         auto axis = axisOf<CY_Coordinate>(model, 300);
         ASSERT_FALSE(axis->getLabels().empty()) << c.decimals;

@@ -216,6 +216,95 @@ TEST_F(ChartTest, AClosedPreviewGivesEachPaneBackTheIndicatorItShowed) {
     }
 }
 
+// The editor opened on a pane and cancelled without a preview leaves the pane as it is, its
+// formula not run again (a long one held the cancel for a whole run).
+TEST_F(ChartTest, AnEditorCancelledWithoutAPreviewRunsNothing) {
+    StoredFormula sub("JOINSUB", 0, false, 5);
+    auto chart = makeChart(layout(R"({"ArchiveName": "join_cancel", "SubChart": ["JOINSUB"]})"));
+    showBars(*chart, "SH600000");
+    auto& pane = *chart->getSubPane(0);
+    pane.setSelected(true);
+    ScriptedFormulaWindows windows;
+    windows.editorAction = [](FormulaEditorListener& listener, formula::CFormula&) { listener.editCancelled(); };
+    const auto runs = pane.getData()->getRunNumber();
+    chart->getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editSource, 0);
+    ASSERT_EQ(windows.editors.size(), 1u);
+    EXPECT_EQ(pane.getData()->getRunNumber(), runs);
+    EXPECT_EQ(lastValue(pane), 5.0);
+}
+
+// A preview and its cancel each run the formula once: the pane's formula put in place and then
+// started ran twice over the same bars, so that the cancel of a long formula's preview waited for
+// two whole runs of the stored one (seconds, and more on a loaded machine). On each road: the
+// editor opened on the pane, the main window's manager on a sub-pane and on the price pane.
+TEST_F(ChartTest, APreviewAndItsCancelRunTheFormulaOnce) {
+    StoredFormula sub("JOINSUB", 0, false, 5);
+    StoredFormula main("JOINMAIN", 0, true, 5);
+    const auto copyOf = [](const StoredFormula& stored) {
+        formula::FormulaPtr copy(stored.formula->clone());
+        copy->params()[0].defaultValue = 13;
+        return copy;
+    };
+    struct Runs {
+        std::uint64_t preview = 0;
+        std::uint64_t cancel = 0;
+    };
+    const auto runsOf = [](const CFormulaBlock& block) { return block.getData()->getRunNumber(); };
+    // The manager previews a changed copy of the stored formula, then closes without a save.
+    const auto mainWindowRoad = [&](const StoredFormula& stored) {
+        return [&, copy = copyOf(stored)](Qv_KChart& chart, CFormulaBlock& pane) {
+            Runs runs;
+            const auto before = runsOf(pane);
+            chart.previewFormula(copy);
+            runs.preview = runsOf(pane) - before;
+            EXPECT_EQ(lastValue(pane), 13.0);
+            chart.handleMessage(CallsMessage(component_messages::formulaEventText(FunctionNo::formulaManagerClosed)));
+            runs.cancel = runsOf(pane) - before - runs.preview;
+            return runs;
+        };
+    };
+    struct Case {
+        const char* road;
+        bool onPricePane;
+        std::function<Runs(Qv_KChart&, CFormulaBlock&)> previewAndCancel;
+    };
+    const Case cases[] = {
+        {"the editor opened on the pane", false,
+         [&](Qv_KChart& chart, CFormulaBlock& pane) {
+             Runs runs;
+             ScriptedFormulaWindows windows;
+             windows.editorAction = [&](FormulaEditorListener& listener, formula::CFormula& stored) {
+                 auto copy = stored.clone();
+                 copy->params()[0].defaultValue = 13;
+                 const auto before = runsOf(pane);
+                 listener.previewFormula(copy.get());
+                 runs.preview = runsOf(pane) - before;
+                 EXPECT_EQ(lastValue(pane), 13.0);
+                 listener.editCancelled();
+                 runs.cancel = runsOf(pane) - before - runs.preview;
+             };
+             chart.getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editSource, 0);
+             return runs;
+         }},
+        {"the main window, a sub-pane", false, mainWindowRoad(sub)},
+        {"the main window, the price pane", true, mainWindowRoad(main)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        const auto archive = juce::String("join_runs_") + juce::String(static_cast<int>(&c - cases));
+        auto chart = makeChart(juce::JSON::parse(R"({"mainModule": true, "ArchiveName": ")" + archive +
+                                                 R"(", "SubChart": ["JOINSUB"], "MainChart": ["JOINMAIN"]})"));
+        showBars(*chart, "SH600000");
+        chart->getPricePane().setSelected(c.onPricePane);
+        chart->getSubPane(0)->setSelected(!c.onPricePane);
+        auto& pane = c.onPricePane ? *chart->getPricePane().getFormulaBlocks().front() : *chart->getSubPane(0);
+        const Runs runs = c.previewAndCancel(*chart, pane);
+        EXPECT_EQ(runs.preview, 1u);
+        EXPECT_EQ(runs.cancel, 1u);
+        EXPECT_EQ(lastValue(pane), 5.0) << "the stored formula shown again";
+    }
+}
+
 // A preview, from the main window or from the editor opened on the pane, is the chart's own copy
 // kept as a stored formula is kept, not under the editor's modified mark, under which the engine
 // read it anew and ran it whole at every push (seconds a push for a long formula on a live chart).

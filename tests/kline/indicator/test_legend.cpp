@@ -135,9 +135,9 @@ TEST_F(LegendTest, VolumeIndicatorsShowLotsOthersTheirUnits) {
     }
 }
 
-// A value in fixed form reads as printf's "%.*f" writes it (decimals kept within 0..10), ties and
-// signs included, and as "--" when no view can show it; a new value that reads the same leaves the
-// text as it is.
+// A value in fixed form reads as printf's "%.*f" writes it (decimals kept within 0..6, as every
+// shown number's), ties and signs included, but for a value that reads as zero, which has no sign;
+// "--" when no view can show it; a new value that reads the same leaves the text as it is.
 TEST_F(LegendTest, FixedValuesReadAsPrintfWritesThemEvenWhenUnchanged) {
     struct Case {
         const char* name;
@@ -147,8 +147,9 @@ TEST_F(LegendTest, FixedValuesReadAsPrintfWritesThemEvenWhenUnchanged) {
     };
     const Case cases[] = {
         {"MA5", 2.675, 2, "MA5:2.67"},   {"MA5", 0.125, 2, "MA5:0.12"},   {"MA5", 0.375, 2, "MA5:0.38"},
-        {"DIF", -0.0, 2, "DIF:-0.00"},   {"DIF", -2.5, 0, "DIF:-2"},      {"K", 1e14, 0, "K:100000000000000"},
-        {"K", 1.0 / 3, 12, "K:0.3333333333"}, {"K", 7.0, -1, "K:7"},     {"", 12.5, 1, "12.5"},
+        {"DIF", -0.0, 2, "DIF:0.00"},    {"DIF", -2.5, 0, "DIF:-2"},      {"K", 1e14, 0, "K:100000000000000"},
+        {"DEA", -0.004, 2, "DEA:0.00"},  {"MACD", -0.0004, 3, "MACD:0.000"}, {"MACD", -0.006, 2, "MACD:-0.01"},
+        {"K", 1.0 / 3, 12, "K:0.333333"}, {"K", 7.0, -1, "K:7"},        {"", 12.5, 1, "12.5"},
         // Values of damaged bars: not finite, or larger than any price.
         {"MA5", std::nan(""), 2, "MA5:--"}, {"MA5", HUGE_VAL, 2, "MA5:--"}, {"MA5", -36028797018989432.0, 2, "MA5:--"},
         {"K", 1e22, 0, "K:--"},
@@ -165,6 +166,24 @@ TEST_F(LegendTest, FixedValuesReadAsPrintfWritesThemEvenWhenUnchanged) {
     EXPECT_EQ(label.getText(), "MA5:10.00");
     label.showValue("MA5", 10.006, 2, kline::ValueForm::fixed);
     EXPECT_EQ(label.getText(), "MA5:10.01");
+    label.showValue("DIF", 0.0, 2, kline::ValueForm::fixed);
+    EXPECT_FALSE(label.showValue("DIF", -0.0, 2, kline::ValueForm::fixed)) << "-0 reads as the 0 shown";
+    EXPECT_EQ(label.getText(), "DIF:0.00");
+}
+
+// An indicator whose lines sit a hair below zero (a flat close's MACD) reads zero without a sign
+// at the crosshair bar as at the newest.
+TEST_F(LegendTest, ValuesReadingAsZeroHaveNoSign) {
+    Indicator chart(bars("SH600000", 1, 20), 10);
+    chart.show(compiled(0, "T", "DIF:-0.0001;DEA:-0.004;MACD:(DIF-DEA)*2-0.01;"));
+    CLegend legend;
+    legend.setBounds(0, 0, 600, 20);
+    legend.setFormulaAndRefresh(&chart.data);
+    const std::vector<juce::String> zeros{"DIF:0.00", "DEA:0.00", "MACD:0.00"};
+    EXPECT_EQ(shownValues(legend), zeros);
+    chart.loaded.model.setCrosshairOffset(2);
+    legend.refreshValues();
+    EXPECT_EQ(shownValues(legend), zeros);
 }
 
 TEST_F(LegendTest, SignalFormulasShowTheirNameAlone) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "live_support.h"
+#include "look/changes/record_decimals.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(LivePaging, AnUnknownCodeNextToAKnownOneIsNoSecurity) {
     CK_Data model;
     model.setCode("SH600001");  // the code table answers with the next code, SH600004
     EXPECT_STREQ(model.getSecurity().Code, "");
-    EXPECT_EQ(model.getDecimals(), 0);
+    EXPECT_EQ(model.getDecimals(), price_decimals::usual) << "as every view shows a code the tables lack";
 }
 
 // A stock with an ex-date among its last 460 bars, before the replayed day.

@@ -49,23 +49,30 @@ TEST(GraphBasicData, CountSetsTheWantedBarsAndClearForgetsTheWindow) {
     EXPECT_EQ(model.getViewInfo().changed, 1);
 }
 
+// The price decimals follow the rule of every view: the table's, at most 6, and the usual 2 for a
+// code the table lacks (the intraday chart and the lists show that code with 2).
 TEST(GraphBasicData, LooksASecurityUpByItsExactCode) {
-    PlainModel model(codeTable({"SH600000", "SH600004", "SZ000001"}));
+    const auto service = codeTable({"SH600000", "SH600004", "SH900901", "SZ000001"});
+    PlainModel model(service);
     struct Case {
         const char* code;
+        int tableDecimals;
         const char* recordCode;
         int decimals;
     };
     const Case cases[] = {
-        {"SH600000", "SH600000", 2},
+        {"SH600000", 2, "SH600000", 2},
+        {"SH900901", 3, "SH900901", 3},  // a B share
+        {"SH600004", 9, "SH600004", 6},  // more than any price is shown with
         // The code table answers with the next code, which is another security.
-        {"SH600001", "", 0},
+        {"SH600001", 3, "", 2},
         // Beyond the last code of its market.
-        {"SH699999", "", 0},
-        {"SZ000001", "SZ000001", 2},
+        {"SH699999", 0, "", 2},
+        {"SZ000001", 2, "SZ000001", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
+        service->decimals = c.tableDecimals;
         model.setCode(c.code);
         EXPECT_EQ(model.getCode(), c.code);
         EXPECT_STREQ(model.getSecurity().Code, c.recordCode);

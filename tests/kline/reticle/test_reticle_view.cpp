@@ -2,6 +2,7 @@
 // close, volume in lots with units, change, change rate rounded half away from zero and
 // amplitude; "--" where a value or the previous close is missing.
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "look/skin/colour_ids.h"
@@ -18,6 +19,7 @@ class BarsModel : public CGraphBasicData {
 public:
     BarsModel(std::vector<_KLINEDATA> bars, int decimals, int barPeriod = kline::kDayPeriod)
         : CGraphBasicData(nullptr), bars(std::move(bars)) {
+        std::strncpy(security.Code, "SH600000", sizeof security.Code - 1);
         security.Decimal = decimals;
         period = static_cast<std::uint16_t>(barPeriod);
         setWindow(0, static_cast<int>(this->bars.size()) - 1);

@@ -323,6 +323,42 @@ TEST(FiveLevelHeader, TheImbalanceKeepsItsFormWhateverThePriceDecimals) {
     EXPECT_EQ(awaiting.difference, "  --");
 }
 
+// The levels' prices follow the decimals of the security the panel shows, from its code to the
+// rows: a B share's in three, a share's in two, and a code the tables lack in the usual two.
+TEST_F(QuotePanels, FiveLevelPricesTakeTheDecimalsOfTheSecurityShown) {
+    source.addSecurity("SH900901", u8"龙信矿B", false, 3, 100, 0.441);
+    FiveOrder book{};
+    book.ZuoShou = 0.441;
+    book.WeiTuoMaiChuJia[0] = 0.443;
+    book.WeiTuoMaiChuLiang[0] = 1200;
+    book.WeiTuoMaiRuJia[0] = 0.441;
+    book.WeiTuoMaiRuLiang[0] = 3400;
+    book.WeiTuoMaiRuJia[4] = 0.437;
+    book.WeiTuoMaiRuLiang[4] = 100;
+    CStockInfoFiveData holder(source);
+    CStockInfoFivePainter painter(holder);
+    struct Case {
+        const char* code;
+        const char* ask1;
+        const char* bid1;
+        const char* bid5;
+    };
+    const Case cases[] = {
+        {"SH900901", "0.443", "0.441", "0.437"},
+        {"SH600000", "0.44", "0.44", "0.44"},
+        {"SH999999", "0.44", "0.44", "0.44"},
+    };
+    for (const Case& c : cases) {
+        holder.setCode(c.code);
+        replyOne(source.last("book"), 10, book);
+        FiveOrder shown{};
+        ASSERT_TRUE(holder.copyFiveOrder(&shown)) << c.code;
+        EXPECT_EQ(painter.rowOf(4, shown, holder.getInfo()).price, juce::String(c.ask1)) << c.code;
+        EXPECT_EQ(painter.rowOf(5, shown, holder.getInfo()).price, juce::String(c.bid1)) << c.code;
+        EXPECT_EQ(painter.rowOf(9, shown, holder.getInfo()).price, juce::String(c.bid5)) << c.code;
+    }
+}
+
 TEST(FiveLevelHeight, RowsShrinkToFitAndNoneWhenNotEvenOneFits) {
     const std::pair<float, float> cases[] = {
         {252, 22.2f},          // ten rows of 22.2

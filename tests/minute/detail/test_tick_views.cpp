@@ -54,6 +54,7 @@ TEST(TickRows, DirectionColoursVolumeUnitsAndTime) {
     EXPECT_EQ(CFenBi::CView::directionColour(tick("SH600000", kMorningOpen, 10, 100, 0)), colour_ids::fall);
     EXPECT_EQ(CFenBi::CView::directionColour(tick("SH600000", kMorningOpen, 10, 100, 7)), colour_ids::fall);
     ObjInfo info{};
+    copyText(info.Code, "SH600000");
     info.SecuUnit = 100;
     info.ZuoShou = 10.0;
     info.Decimal = 2;

@@ -1,6 +1,6 @@
 // Instruction 70 and STKINDI: the line of another formula of the store, on the running or
 // another security, in the running or another period; a bar field of another security; a
-// call into an outside library, which is refused: no code is ever loaded by name.
+// call into an outside library, which yields no value: no code is ever loaded by name.
 #include "formula/errors.h"
 #include "formula/formula_lookup.h"
 #include "library/bar_alignment.h"
@@ -58,7 +58,7 @@ int CFormulaRunner::Machine::reference(const Instruction& ins) {
     top_ -= argumentCount;
 
     const std::uint8_t kind = ins.refKind();
-    if (kind & kRefLibrary) return kErrRun;
+    if (kind & kRefLibrary) return pushWork(-1);
     const std::vector<FormulaReference>& list = runner_.symbols_->formula()->references();
     if (ins.refIndex() >= list.size()) return kErrRun;
     const FormulaReference& entry = list[ins.refIndex()];
