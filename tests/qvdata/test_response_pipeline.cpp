@@ -362,5 +362,34 @@ TEST(FrameQueueBound, InputWaitsWhileTheQueueIsFullAndCloseReleasesIt) {
     EXPECT_FALSE(queue.pushInput(inputOf(1)));
 }
 
+// A flood of frames that hold no bytes (empty frames) or few is held back by the number of jobs
+// waiting: a producer stops at the bound until the worker takes one, and closing drops the rest.
+TEST(FrameQueueBound, InputWaitsWhileTheQueueHoldsItsNumberOfJobs) {
+    struct Case {
+        const char* what;
+        std::size_t frameBytes;
+    };
+    const Case cases[] = {{"empty frames", 0}, {"one-byte frames", 1}};
+    constexpr std::size_t kJobs = 3;
+    constexpr int kSent = 50;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameQueue queue(1000, kJobs);
+        std::atomic<int> admitted{0};
+        std::thread network([&] {
+            for (int i = 0; i < kSent && queue.pushInput(inputOf(c.frameBytes)); ++i) ++admitted;
+        });
+        // The network thread is not left running whatever fails: expectations only until it ended.
+        EXPECT_TRUE(eventually([&] { return admitted.load() >= static_cast<int>(kJobs); }));
+        // The worker takes one: exactly one more gets in.
+        EXPECT_TRUE(queue.pop(std::chrono::steady_clock::now() + 1s));
+        EXPECT_TRUE(eventually([&] { return queue.size() == kJobs || admitted.load() == kSent; }));
+        queue.close();
+        network.join();
+        EXPECT_EQ(admitted.load(), static_cast<int>(kJobs) + 1) << "input past the bound was queued";
+        EXPECT_EQ(queue.size(), kJobs);
+    }
+}
+
 }  // namespace
 }  // namespace qvdata
