@@ -6,10 +6,11 @@
 # the program's memory (RSS) is sampled, the gateway's flood notes the longest time the program
 # sent nothing (its pings come every 2 s, its requests between), and at the end SIGTERM is sent
 # while the flood still runs. A start fails when its memory passes 400 MB or still grows in the
-# flood's second half (more than 48 MB over the first half's peak), it is still running
-# 10 s after SIGTERM, it went more than 4 s without sending to the gateway, or the data module's
-# log lost what it wrote before the flood. Each prints its figures (with FLOOD_FIGURES=FILE they
-# are also appended to FILE) and leaves the run's logs in BUILD_DIR/floods/FLOOD/.
+# flood's second half (more than 24 MB over the first half's peak), it is still running 10 s after
+# SIGTERM, it went more than 4 s without sending to the gateway, or the data module's log grew more
+# than 1 MB during the flood or lost what it wrote before it. Each prints its figures (with
+# FLOOD_FIGURES=FILE they are also appended to FILE) and leaves the run's logs in
+# BUILD_DIR/floods/FLOOD/.
 # usage: floods.sh BUILD_DIR [SECONDS [FLOOD...]]   FLOOD: push_notices push_unread push_empty
 #        push_tiny push_huge gateway_empty gateway_tiny gateway_huge gateway_replayed
 set -euo pipefail
@@ -22,7 +23,7 @@ source "$repo/tests/support/run_folder.sh"
 floods=("$@")
 [ ${#floods[@]} -eq 0 ] && floods=(push_notices push_unread push_empty push_tiny push_huge
                                    gateway_empty gateway_tiny gateway_huge gateway_replayed)
-readonly memory_limit_kb=$((400 * 1024)) growth_limit_kb=$((48 * 1024)) end_limit_ms=10000 gap_limit_ms=4000
+readonly memory_limit_kb=$((400 * 1024)) growth_limit_kb=$((24 * 1024)) end_limit_ms=10000 gap_limit_ms=4000
 readonly wait_rounds=1200
 
 rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$1/status" 2>/dev/null || true; }
@@ -71,9 +72,11 @@ run_flood() {
     wait "$pid" 2>/dev/null || true
     return
   fi
-  # A line the data module wrote before the flood that must still be in its log after it.
-  local before
+  # A line the data module wrote before the flood that must still be in its log after it, and the
+  # log's size then: a flood's one complaint is counted, not written again and again.
+  local before log_before
   before="$(grep -m1 -F "Opened" "$run/log/Qvdata.log" 2>/dev/null || true)"
+  log_before="$(cat "$run"/log/Qvdata*.log 2>/dev/null | wc -c)"
 
   # The flood starts when the program connects and reports SECONDS later; the program is sampled
   # for as long from now, then the report is awaited.
@@ -103,6 +106,7 @@ run_flood() {
   fi
 
   for _ in $(seq 100); do grep -qs '^flood:' "$out" && break; sleep 0.1; done
+  local log_grown=$(( $(cat "$run"/log/Qvdata*.log 2>/dev/null | wc -c) - log_before ))
 
   # SIGTERM while the flood still runs (it goes on 30 s past its report).
   local term_start ended=0
@@ -130,12 +134,11 @@ run_flood() {
   local gap="" flood_line
   flood_line="$(grep -m1 '^flood:' "$out" || true)"
   gap="$(sed -n 's/.*longest gap between client frames \([0-9]*\) ms.*/\1/p' <<<"$flood_line")"
-  local repeated log_bytes
-  repeated="$(grep -c "last line repeated" "$run/log/Qvdata.log" 2>/dev/null || true)"
-  log_bytes="$(cat "$run"/log/Qvdata*.log 2>/dev/null | wc -c)"
+  local repeated
+  repeated="$(cat "$run"/log/Qvdata*.log 2>/dev/null | grep -c "last line repeated" || true)"
   local figures="$name: peak RSS $(( peak / 1024 )) MB over ${seconds} s (first half $(( first_half / 1024 )) MB; each second:$curve), ended $end_ms ms after SIGTERM"
   [ "$role" = gateway ] && figures+=", longest time without sending ${gap:-?} ms"
-  figures+=", data module log $(( log_bytes / 1024 )) KB (${repeated:-0} repeat counts); ${flood_line:-the flood did not report}"
+  figures+=", data module log grew $(( log_grown / 1024 )) KB (${repeated:-0} repeat counts); ${flood_line:-the flood did not report}"
   echo "$figures"
   [ -n "${FLOOD_FIGURES:-}" ] && echo "$figures" >> "$FLOOD_FIGURES"
 
@@ -145,6 +148,8 @@ run_flood() {
   if [ "$role" = gateway ] && { [ -z "$gap" ] || [ "$gap" -gt "$gap_limit_ms" ]; }; then
     failures+=("$name: the program sent nothing to the gateway for ${gap:-?} ms during the flood")
   fi
+  [ "$log_grown" -gt $((1024 * 1024)) ] &&
+    failures+=("$name: the data module's log grew $(( log_grown / 1024 )) KB during the flood")
   if [ -n "$before" ] && ! grep -qsF -- "$before" "$run"/log/Qvdata*.log; then
     failures+=("$name: the data module's log lost what it wrote before the flood")
   fi
