@@ -461,8 +461,10 @@ void MainContentComponent::handleConnectionOpened() {
 void MainContentComponent::handlePushedTexts() {
     using namespace pushed_messages;
     const auto batch = pushedTexts.take();
+    // The same words each time, so that the log counts a flood's drops instead of writing a line
+    // for each batch.
     if (batch.noticesDropped > 0)
-        QV_PROGRAM_LOG(Warn, batch.noticesDropped << " pushed notices dropped: newer ones came before they could be shown");
+        QV_PROGRAM_LOG(Warn, "pushed notices dropped: newer ones came before they could be shown");
     auto* user = account_services::account().currentUser();
     if (const auto& unread = batch.unreadCounts) {
         if (user != nullptr)

@@ -5,12 +5,11 @@
 # full speed on loopback for SECONDS (default 5) once the guest's main window is open; meanwhile
 # the program's memory (RSS) is sampled, the gateway's flood notes the longest time the program
 # sent nothing (its pings come every 2 s, its requests between), and at the end SIGTERM is sent
-# while the flood still runs. A start fails when its memory passes 400 MB or still grows in the
-# flood's second half (more than 24 MB over the first half's peak), it is still running 10 s after
-# SIGTERM, it went more than 4 s without sending to the gateway, or the data module's log grew more
-# than 1 MB during the flood or lost what it wrote before it. Each prints its figures (with
-# FLOOD_FIGURES=FILE they are also appended to FILE) and leaves the run's logs in
-# BUILD_DIR/floods/FLOOD/.
+# while the flood still runs. A start fails when its memory passes 400 MB or grows more than 160 MB
+# over what it held when the flood began, it is still running 10 s after SIGTERM, it went more than
+# 4 s without sending to the gateway, or the data module's log grew more than 1 MB during the flood
+# or lost what it wrote before it. Each prints its figures (with FLOOD_FIGURES=FILE they are also
+# appended to FILE) and leaves the run's logs in BUILD_DIR/floods/FLOOD/.
 # usage: floods.sh BUILD_DIR [SECONDS [FLOOD...]]   FLOOD: push_notices push_unread push_empty
 #        push_tiny push_huge gateway_empty gateway_tiny gateway_huge gateway_replayed
 set -euo pipefail
@@ -23,7 +22,7 @@ source "$repo/tests/support/run_folder.sh"
 floods=("$@")
 [ ${#floods[@]} -eq 0 ] && floods=(push_notices push_unread push_empty push_tiny push_huge
                                    gateway_empty gateway_tiny gateway_huge gateway_replayed)
-readonly memory_limit_kb=$((400 * 1024)) growth_limit_kb=$((24 * 1024)) end_limit_ms=10000 gap_limit_ms=4000
+readonly memory_limit_kb=$((400 * 1024)) growth_limit_kb=$((160 * 1024)) end_limit_ms=10000 gap_limit_ms=4000
 readonly wait_rounds=1200
 
 rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$1/status" 2>/dev/null || true; }
@@ -80,10 +79,12 @@ run_flood() {
 
   # The flood starts when the program connects and reports SECONDS later; the program is sampled
   # for as long from now, then the report is awaited.
-  # Memory is bounded when it stops growing: the peak of the flood's second half may pass that of
-  # its first half by growth_limit at most (a flood that grows memory without bound grows it all
-  # along), and no peak passes memory_limit.
-  local start now elapsed_ms peak=0 first_half=0 rss samples=0 curve=""
+  # Memory is bounded when the peak stays within growth_limit of what the program held when the
+  # flood began (the network input queue alone may take 64 MB at any moment of it), and within
+  # memory_limit.
+  local start now elapsed_ms peak=0 rss samples=0 curve="" at_start
+  at_start="$(rss_kb "$pid")"
+  at_start="${at_start:-0}"
   start="$(date +%s%N)"
   while :; do
     now="$(date +%s%N)"
@@ -93,7 +94,6 @@ run_flood() {
     rss="$(rss_kb "$pid")"
     if [ -n "$rss" ]; then
       [ "$rss" -gt "$peak" ] && peak="$rss"
-      [ "$elapsed_ms" -lt $(( seconds * 500 )) ] && [ "$rss" -gt "$first_half" ] && first_half="$rss"
       [ $(( samples % 5 )) -eq 0 ] && curve+=" $(( rss / 1024 ))"
     fi
     samples=$((samples + 1))
@@ -136,15 +136,15 @@ run_flood() {
   gap="$(sed -n 's/.*longest gap between client frames \([0-9]*\) ms.*/\1/p' <<<"$flood_line")"
   local repeated
   repeated="$(cat "$run"/log/Qvdata*.log 2>/dev/null | grep -c "last line repeated" || true)"
-  local figures="$name: peak RSS $(( peak / 1024 )) MB over ${seconds} s (first half $(( first_half / 1024 )) MB; each second:$curve), ended $end_ms ms after SIGTERM"
+  local figures="$name: peak RSS $(( peak / 1024 )) MB over ${seconds} s (at its start $(( at_start / 1024 )) MB; about every second:$curve), ended $end_ms ms after SIGTERM"
   [ "$role" = gateway ] && figures+=", longest time without sending ${gap:-?} ms"
   figures+=", data module log grew $(( log_grown / 1024 )) KB (${repeated:-0} repeat counts); ${flood_line:-the flood did not report}"
   echo "$figures"
   [ -n "${FLOOD_FIGURES:-}" ] && echo "$figures" >> "$FLOOD_FIGURES"
 
   [ "$peak" -gt "$memory_limit_kb" ] && failures+=("$name: peak memory $(( peak / 1024 )) MB, over 400 MB")
-  [ $(( peak - first_half )) -gt "$growth_limit_kb" ] &&
-    failures+=("$name: memory still growing: $(( first_half / 1024 )) MB in the flood's first half, $(( peak / 1024 )) MB later")
+  [ $(( peak - at_start )) -gt "$growth_limit_kb" ] &&
+    failures+=("$name: memory grew from $(( at_start / 1024 )) MB to $(( peak / 1024 )) MB, more than 160 MB")
   if [ "$role" = gateway ] && { [ -z "$gap" ] || [ "$gap" -gt "$gap_limit_ms" ]; }; then
     failures+=("$name: the program sent nothing to the gateway for ${gap:-?} ms during the flood")
   fi
