@@ -11,6 +11,10 @@
       the longest gap between two of them in the first SECONDS is reported (the client pings every 2 s and
       sends its requests between), so a client whose sending is held shows.
 
+  flood_servers.py http KIND SECONDS
+      An HTTP service (the marketing interface): answers every request with status 200 and a body
+      that never ends, sent as fast as the client's socket takes it for SECONDS and 30 s more.
+
 KIND: notices (60 KB notice texts), unread (small unread counts), empty (empty frames), tiny (one
 byte), huge (2 MB), replayed (gateway: its own latest real reply again and again).
 
@@ -209,10 +213,27 @@ def serve_gateway(client, kind, seconds, upstream_port):
     flood.run()
 
 
+def serve_http(client, kind, seconds):
+    read_head(client)
+    client.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n")
+    chunk = b"[" * 65536 if kind == "huge" else b" "
+    start = time.monotonic()
+    sent = 0
+    while time.monotonic() - start < seconds + OVERRUN:
+        try:
+            client.sendall(chunk)
+        except OSError:
+            break
+        sent += len(chunk)
+    print("flood: %d MB of one reply in %.1f s" % (sent >> 20, time.monotonic() - start), flush=True)
+    client.close()
+
+
 def main():
     role, kind, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
     upstream_port = int(sys.argv[4]) if role == "gateway" else 0
-    flood_frames(kind)
+    if role != "http":
+        flood_frames(kind)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
@@ -225,6 +246,8 @@ def main():
         try:
             if role == "push":
                 serve_push(client, kind, seconds)
+            elif role == "http":
+                serve_http(client, kind, seconds)
             else:
                 serve_gateway(client, kind, seconds, upstream_port)
         except (OSError, ConnectionError):

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole program against servers that flood it: the push server with 60 KB notices, with small
 # unread counts, with empty, one-byte and 2 MB frames; the gateway (in front of the real stand-in)
-# with empty, one-byte, 2 MB and its own well-formed replies again and again. Each flood runs at
+# with empty, one-byte, 2 MB and its own well-formed replies again and again; the marketing
+# interface with a reply that never ends. Each flood runs at
 # full speed on loopback for SECONDS (default 5) once the guest's main window is open; meanwhile
 # the program's memory (RSS) is sampled, the gateway's flood notes the longest time the program
 # sent nothing (its pings come every 2 s, its requests between), and at the end SIGTERM is sent
@@ -12,6 +13,7 @@
 # appended to FILE) and leaves the run's logs in BUILD_DIR/floods/FLOOD/.
 # usage: floods.sh BUILD_DIR [SECONDS [FLOOD...]]   FLOOD: push_notices push_unread push_empty
 #        push_tiny push_huge gateway_empty gateway_tiny gateway_huge gateway_replayed
+#        marketing_endless
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 build="$1"
@@ -21,7 +23,8 @@ source "$repo/tests/support/run_folder.sh"
 
 floods=("$@")
 [ ${#floods[@]} -eq 0 ] && floods=(push_notices push_unread push_empty push_tiny push_huge
-                                   gateway_empty gateway_tiny gateway_huge gateway_replayed)
+                                   gateway_empty gateway_tiny gateway_huge gateway_replayed
+                                   marketing_endless)
 readonly memory_limit_kb=$((400 * 1024)) growth_limit_kb=$((160 * 1024)) end_limit_ms=10000 gap_limit_ms=4000
 readonly wait_rounds=1200
 
@@ -51,7 +54,9 @@ run_flood() {
   upstream="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["gateway"]["port"])' "$run/settings.json")"
   local out="$run/flood.out"
   : > "$out"
-  python3 "$repo/tests/app/main/flood_servers.py" "$role" "$kind" "$seconds" "$upstream" > "$out" 2>> "$run/services.log" &
+  local server_role="$role"
+  [ "$role" = marketing ] && server_role=http
+  python3 "$repo/tests/app/main/flood_servers.py" "$server_role" "$kind" "$seconds" "$upstream" > "$out" 2>> "$run/services.log" &
   service_pids+=($!)
   local flood_port=""
   for _ in $(seq 600); do
@@ -166,6 +171,7 @@ for flood in "${floods[@]}"; do
     gateway_tiny) run_flood "$flood" gateway tiny ;;
     gateway_huge) run_flood "$flood" gateway huge ;;
     gateway_replayed) run_flood "$flood" gateway replayed ;;
+    marketing_endless) run_flood "$flood" marketing huge ;;
     *) failures+=("$flood: no such flood") ;;
   esac
 done
