@@ -314,6 +314,31 @@ TEST_F(PipelineTest, HostilePushTextsAreDropped) {
     EXPECT_EQ(receiver->texts, (std::vector<std::string>{"{\"n\":1}", "{\"n\":2}"}));
 }
 
+// A server may send frames that lack a required field by the million: each is dropped with a log
+// line (counted when it repeats), and the protocol library writes nothing of its own to standard
+// error, which nothing would ever bound.
+TEST_F(PipelineTest, FramesLackingRequiredFieldsAreDroppedWithoutTheLibrarysComplaint) {
+    response.addCallback(5, key(RequestKind::DynaQuote), a);
+    dzhyun::UAResponse noCounter;
+    noCounter.set_qid("5");
+    noCounter.set_err(0);
+    dzhyun::UAResponse emptyMessage;
+    emptyMessage.set_qid("5");
+    emptyMessage.set_err(0);
+    emptyMessage.set_counter(1);
+    emptyMessage.set_data(dzhyun::MSG().SerializePartialAsString());
+    testing::internal::CaptureStderr();
+    for (const std::string& bad : {std::string(), noCounter.SerializePartialAsString(), emptyMessage.SerializeAsString()})
+        response.pushFrame(bad);
+    ASSERT_TRUE(eventually([&] { return journal.size() >= 1; }));
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written.find("libprotobuf"), std::string::npos) << written;
+    // The envelope without its message was the request's answer: it converted to nothing.
+    const auto calls = journal.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].data, "<null>");
+}
+
 TEST(ReplyId, ReadsDecimalIdsOfThirtyTwoBits) {
     EXPECT_EQ(replyId("42"), 42);
     EXPECT_EQ(replyId("-3"), -3);
