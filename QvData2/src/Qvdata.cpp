@@ -80,6 +80,8 @@ void Qvdata_fini() {
         DZHYUNRequest::instance().stop();
         qvdata::DZHYUNResponseInf::instance().stop();
         DataCache::instance().close();
+        // The counts of repeated log records not yet written.
+        platform::log::flush();
     });
 }
 

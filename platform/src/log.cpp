@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,16 +17,6 @@ namespace {
 
 constexpr std::size_t kFilesKept = 10;
 constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S.%e %L [%s:%#] %v";
-
-struct LoggerConfig {
-    std::string key;
-    std::string folder = "log";
-    unsigned limitMegabytes = 100;
-    bool display = true;
-    bool outFile = true;
-    Level minimum = Level::Debug;
-    std::shared_ptr<spdlog::logger> sink;  // built from the fields above
-};
 
 spdlog::level::level_enum toSpd(Level level) {
     switch (level) {
@@ -39,6 +30,69 @@ spdlog::level::level_enum toSpd(Level level) {
     }
     return spdlog::level::info;
 }
+
+// While one record keeps coming again, its count is written at least this often.
+constexpr std::chrono::seconds kRepeatReport{10};
+
+// The last record a logger wrote and how often it came again since, unwritten: a record that
+// repeats (same level, source and text) is counted, and the count written as "last line
+// repeated N times" before the next other record, at a flush, and every kRepeatReport.
+class RepeatCounter {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Writes the record, or counts it when it repeats the last one.
+    void write(spdlog::logger& sink, Level level, const char* file, int line, const std::string& message) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto now = Clock::now();
+        if (repeats_ >= 0 && level == level_ && line == line_ && message == message_ && file_ == file) {
+            ++repeats_;
+            if (now - reported_ >= kRepeatReport) writeCount(sink, now);
+            return;
+        }
+        if (repeats_ > 0) writeCount(sink, now);
+        sink.log(spdlog::source_loc{file, line, ""}, toSpd(level), message);
+        level_ = level;
+        file_ = file;
+        line_ = line;
+        message_ = message;
+        repeats_ = 0;
+        reported_ = now;
+    }
+
+    // Writes the count of repeats not yet written.
+    void flush(spdlog::logger& sink) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (repeats_ > 0) writeCount(sink, Clock::now());
+    }
+
+private:
+    void writeCount(spdlog::logger& sink, Clock::time_point now) {
+        sink.log(spdlog::source_loc{file_.c_str(), line_, ""}, toSpd(level_),
+                 "last line repeated " + std::to_string(repeats_) + " times");
+        repeats_ = 0;
+        reported_ = now;
+    }
+
+    std::mutex mutex_;
+    Level level_ = Level::Info;
+    std::string file_;
+    int line_ = 0;
+    std::string message_;
+    long long repeats_ = -1;  // -1: nothing written yet
+    Clock::time_point reported_{};
+};
+
+struct LoggerConfig {
+    std::string key;
+    std::string folder = "log";
+    unsigned limitMegabytes = 100;
+    bool display = true;
+    bool outFile = true;
+    Level minimum = Level::Debug;
+    std::shared_ptr<spdlog::logger> sink;  // built from the fields above
+    std::shared_ptr<RepeatCounter> repeats = std::make_shared<RepeatCounter>();
+};
 
 class Kit {
 public:
@@ -77,17 +131,21 @@ public:
     }
 
     void flush() {
-        std::vector<std::shared_ptr<spdlog::logger>> sinks;
+        std::vector<std::pair<std::shared_ptr<spdlog::logger>, std::shared_ptr<RepeatCounter>>> sinks;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (auto& config : loggers_)
-                if (config.sink) sinks.push_back(config.sink);
+                if (config.sink) sinks.emplace_back(config.sink, config.repeats);
         }
-        for (auto& sink : sinks) sink->flush();
+        for (auto& [sink, repeats] : sinks) {
+            repeats->flush(*sink);
+            sink->flush();
+        }
     }
 
     void push(LoggerId id, Level level, const char* file, int line, const std::string& text) {
         std::shared_ptr<spdlog::logger> sink;
+        std::shared_ptr<RepeatCounter> repeats;
         bool echo = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -95,11 +153,12 @@ public:
             const auto& config = loggers_[id];
             if (level < config.minimum) return;
             sink = config.sink;
+            repeats = config.repeats;
             echo = !started_ && config.display;
         }
         const auto message = redactSecrets(text);
         if (sink) {
-            sink->log(spdlog::source_loc{file, line, ""}, toSpd(level), message);
+            repeats->write(*sink, level, file, line, message);
         } else if (echo) {
             std::fprintf(stderr, "%s\n", message.c_str());
         }
@@ -127,7 +186,10 @@ private:
             }
         }
         if (config.display) sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
-        if (config.sink) config.sink->flush();
+        if (config.sink) {
+            config.repeats->flush(*config.sink);
+            config.sink->flush();
+        }
         if (sinks.empty()) {
             config.sink.reset();
             return;

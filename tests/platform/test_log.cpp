@@ -9,7 +9,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,57 @@ TEST(Logger, WritesRecordsWithSourceAndLineAtOrAboveItsLevel) {
     EXPECT_NE(text.find("test_log.cpp:" + std::to_string(line)), std::string::npos) << text;
     EXPECT_EQ(text.find("hidden"), std::string::npos);
     EXPECT_FALSE(setLoggerLevel(999, Level::Info));
+}
+
+// A record that comes again and again (a flood's one complaint) is counted, not written again:
+// the log keeps what came before it.
+TEST(Logger, ARepeatedRecordIsCountedInsteadOfWrittenAgain) {
+    using namespace platform::log;
+    struct Record {
+        Level level;
+        int line;
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Record> records;
+        const char* expected;  // the messages written, one a line
+    };
+    const Record a{Level::Warn, 10, "frame dropped"};
+    const Record b{Level::Info, 20, "connected"};
+    const std::vector<Record> aHundredTimes(100, a);
+    std::vector<Record> floodThenOther = aHundredTimes;
+    floodThenOther.push_back(b);
+    const Case cases[] = {
+        {"a flood, then another record", floodThenOther, "frame dropped\nlast line repeated 99 times\nconnected\n"},
+        {"a flood still going at the flush", aHundredTimes, "frame dropped\nlast line repeated 99 times\n"},
+        {"no repeat", {a, b, a}, "frame dropped\nconnected\nframe dropped\n"},
+        {"the same text from another line", {a, {Level::Warn, 11, "frame dropped"}},
+         "frame dropped\nframe dropped\n"},
+        {"the same text at another level", {a, {Level::Error, 10, "frame dropped"}},
+         "frame dropped\nframe dropped\n"},
+        {"repeats on both sides of another record", {a, a, b, b, b, a},
+         "frame dropped\nlast line repeated 1 times\nconnected\nlast line repeated 2 times\nframe dropped\n"},
+    };
+    int logger = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir dir;
+        const std::string key = "RepeatTest" + std::to_string(logger++);
+        const auto id = createLogger(key);
+        ASSERT_TRUE(setLoggerPath(id, dir.path().string()));
+        setLoggerDisplay(id, false);
+        ASSERT_TRUE(start());
+        for (const auto& record : c.records) pushLog(id, record.level, "source.cpp", record.line, record.text);
+        flush();
+        std::istringstream written(qvtest::readFile(dir.path() / (key + ".log")));
+        std::string messages;
+        for (std::string line; std::getline(written, line);) {
+            const auto end = line.find("] ");
+            messages += (end == std::string::npos ? line : line.substr(end + 2)) + "\n";
+        }
+        EXPECT_EQ(messages, c.expected);
+    }
 }
 
 // A record is in its file the moment it is logged, whatever way the program ends next.

@@ -314,6 +314,31 @@ TEST_F(PipelineTest, HostilePushTextsAreDropped) {
     EXPECT_EQ(receiver->texts, (std::vector<std::string>{"{\"n\":1}", "{\"n\":2}"}));
 }
 
+// A server may send frames that lack a required field by the million: each is dropped with a log
+// line (counted when it repeats), and the protocol library writes nothing of its own to standard
+// error, which nothing would ever bound.
+TEST_F(PipelineTest, FramesLackingRequiredFieldsAreDroppedWithoutTheLibrarysComplaint) {
+    response.addCallback(5, key(RequestKind::DynaQuote), a);
+    dzhyun::UAResponse noCounter;
+    noCounter.set_qid("5");
+    noCounter.set_err(0);
+    dzhyun::UAResponse emptyMessage;
+    emptyMessage.set_qid("5");
+    emptyMessage.set_err(0);
+    emptyMessage.set_counter(1);
+    emptyMessage.set_data(dzhyun::MSG().SerializePartialAsString());
+    testing::internal::CaptureStderr();
+    for (const std::string& bad : {std::string(), noCounter.SerializePartialAsString(), emptyMessage.SerializeAsString()})
+        response.pushFrame(bad);
+    ASSERT_TRUE(eventually([&] { return journal.size() >= 1; }));
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written.find("libprotobuf"), std::string::npos) << written;
+    // The envelope without its message was the request's answer: it converted to nothing.
+    const auto calls = journal.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].data, "<null>");
+}
+
 TEST(ReplyId, ReadsDecimalIdsOfThirtyTwoBits) {
     EXPECT_EQ(replyId("42"), 42);
     EXPECT_EQ(replyId("-3"), -3);
@@ -360,6 +385,35 @@ TEST(FrameQueueBound, InputWaitsWhileTheQueueIsFullAndCloseReleasesIt) {
     queue.close();
     blocked.join();
     EXPECT_FALSE(queue.pushInput(inputOf(1)));
+}
+
+// A flood of frames that hold no bytes (empty frames) or few is held back by the number of jobs
+// waiting: a producer stops at the bound until the worker takes one, and closing drops the rest.
+TEST(FrameQueueBound, InputWaitsWhileTheQueueHoldsItsNumberOfJobs) {
+    struct Case {
+        const char* what;
+        std::size_t frameBytes;
+    };
+    const Case cases[] = {{"empty frames", 0}, {"one-byte frames", 1}};
+    constexpr std::size_t kJobs = 3;
+    constexpr int kSent = 50;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameQueue queue(1000, kJobs);
+        std::atomic<int> admitted{0};
+        std::thread network([&] {
+            for (int i = 0; i < kSent && queue.pushInput(inputOf(c.frameBytes)); ++i) ++admitted;
+        });
+        // The network thread is not left running whatever fails: expectations only until it ended.
+        EXPECT_TRUE(eventually([&] { return admitted.load() >= static_cast<int>(kJobs); }));
+        // The worker takes one: exactly one more gets in.
+        EXPECT_TRUE(queue.pop(std::chrono::steady_clock::now() + 1s));
+        EXPECT_TRUE(eventually([&] { return queue.size() == kJobs || admitted.load() == kSent; }));
+        queue.close();
+        network.join();
+        EXPECT_EQ(admitted.load(), static_cast<int>(kJobs) + 1) << "input past the bound was queued";
+        EXPECT_EQ(queue.size(), kJobs);
+    }
 }
 
 }  // namespace

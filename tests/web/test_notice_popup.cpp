@@ -71,6 +71,20 @@ TEST_F(NoticePopupTest, ANoticeFromAnotherThreadIsWrittenPrivatelyAndShown) {
     EXPECT_EQ(noticeFile(0).loadFileAsString(), "<p>third</p>");
 }
 
+// Notices pushed faster than the message thread runs: the newest alone waits and is written and
+// shown, instead of each being queued, written and replaced at once.
+TEST_F(NoticePopupTest, OfAFloodOfNoticesTheNewestIsShown) {
+    std::thread pusher([] {
+        for (int n = 0; n < 1000; ++n)
+            MessagePostDialog::postPageInfo(R"({"type":2,"page_html":"<p>)" + juce::String(n) + R"(</p>"})");
+    });
+    pusher.join();
+    deliverPostedMessages();
+    ASSERT_TRUE(popup->isShown());
+    EXPECT_EQ(noticeFile(0).loadFileAsString(), "<p>999</p>");
+    EXPECT_FALSE(noticeFile(1).exists()) << "notices that were replaced before they showed were written";
+}
+
 TEST_F(NoticePopupTest, NoticesWithoutAPageAreDropped) {
     for (const char* text : {R"({"type":2,"title":"t","page_html":""})", R"({"type":2,"title":"t"})",
                              R"(["page_html","x"])", "not json", ""}) {

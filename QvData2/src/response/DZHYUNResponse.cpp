@@ -175,8 +175,10 @@ void DZHYUNResponse::workerLoop() {
 }
 
 void DZHYUNResponse::handleFrame(const std::string& frame) {
+    // Read without the library's own complaint on standard error for each frame that lacks a
+    // required field: a server sending such frames by the million would fill it without bound.
     dzhyun::UAResponse envelope;
-    if (!envelope.ParseFromString(frame)) {
+    if (!envelope.ParsePartialFromString(frame) || !envelope.IsInitialized()) {
         QVLOG_WARN("ParseFromArray failed " << frame.size());
         return;
     }
@@ -198,7 +200,7 @@ void DZHYUNResponse::handleFrame(const std::string& frame) {
     if (!key) return;  // forgotten or never made: nobody waits for it
 
     dzhyun::MSG msg;
-    const bool parsed = msg.ParseFromString(envelope.data());
+    const bool parsed = msg.ParsePartialFromString(envelope.data()) && msg.IsInitialized();
     if (!parsed) QVLOG_WARN("parse MSG failed");
     Delivery delivery(receivers_, *qid, key);
     if (parsed) router_(msg, delivery);

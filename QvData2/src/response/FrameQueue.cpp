@@ -17,7 +17,9 @@ bool FrameQueue::pushInput(ResponseJob job) {
     job.arrived = std::chrono::steady_clock::now();
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        space_.wait(lock, [this] { return closed_ || queuedBytes_ <= maxQueuedBytes_; });
+        space_.wait(lock, [this] {
+            return closed_ || (queuedBytes_ <= maxQueuedBytes_ && jobs_.size() < maxQueuedJobs_);
+        });
         if (closed_) return false;
         queuedBytes_ += job.bytes.size();
         jobs_.push_back(std::move(job));

@@ -27,16 +27,20 @@ struct ResponseJob {
 
 class FrameQueue {
 public:
-    // How many bytes of network input may wait for the worker.
+    // How many bytes of network input may wait for the worker, and how many jobs: a flood of
+    // empty frames holds no bytes, but every job takes memory of its own.
     static constexpr std::size_t kDefaultMaxQueuedBytes = 64u << 20;
+    static constexpr std::size_t kDefaultMaxQueuedJobs = 10000;
 
-    explicit FrameQueue(std::size_t maxQueuedBytes = kDefaultMaxQueuedBytes) : maxQueuedBytes_(maxQueuedBytes) {}
+    explicit FrameQueue(std::size_t maxQueuedBytes = kDefaultMaxQueuedBytes,
+                        std::size_t maxQueuedJobs = kDefaultMaxQueuedJobs)
+        : maxQueuedBytes_(maxQueuedBytes), maxQueuedJobs_(maxQueuedJobs) {}
 
     // Adds a job at once (replays and the stop job, which callers' threads add).
     void push(ResponseJob job);
     // Adds a frame or pushed text from the network, stamped with the time it came in. While
-    // the queued jobs hold more than the bound it waits, so a flood slows the socket down
-    // instead of growing memory. Returns false, dropping the job, once the queue is closed.
+    // the queued jobs hold more than the bound in bytes, or number the bound in jobs, it waits,
+    // so a flood slows the socket down instead of growing memory. Returns false, dropping the job, once the queue is closed.
     bool pushInput(ResponseJob job);
     // Releases every waiting pushInput; later input is dropped.
     void close();
@@ -49,6 +53,7 @@ public:
 
 private:
     const std::size_t maxQueuedBytes_;
+    const std::size_t maxQueuedJobs_;
     mutable std::mutex mutex_;
     std::condition_variable available_;
     std::condition_variable space_;

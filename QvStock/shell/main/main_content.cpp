@@ -438,11 +438,8 @@ void MainContentComponent::connectionStatusChanged(unsigned short status) {
 }
 
 void MainContentComponent::messageReceived(const std::string& text) {
-    {
-        const std::lock_guard<std::mutex> guard(pushedLock);
-        pushedTexts.push_back(utf8(text));
-    }
-    model_change::post(*this, Change::pushedText);
+    if (pushedTexts.add(utf8(text)))
+        model_change::post(*this, Change::pushedText);
 }
 
 void MainContentComponent::handleChange(Change what) {
@@ -455,13 +452,7 @@ void MainContentComponent::handleChange(Change what) {
             statusBar->connectionLost();
         return;
     }
-    juce::String text;
-    {
-        const std::lock_guard<std::mutex> guard(pushedLock);
-        text = std::move(pushedTexts.front());
-        pushedTexts.pop_front();
-    }
-    handlePushedText(text);
+    handlePushedTexts();
 }
 
 void MainContentComponent::handleConnectionOpened() {
@@ -471,23 +462,31 @@ void MainContentComponent::handleConnectionOpened() {
         statusBar->connectionOpened();
 }
 
-void MainContentComponent::handlePushedText(const juce::String& text) {
+void MainContentComponent::handlePushedTexts() {
     using namespace pushed_messages;
-    const auto message = parsePushedMessage(text);
+    const auto batch = pushedTexts.take();
+    // The same words each time, so that the log counts a flood's drops instead of writing a line
+    // for each batch.
+    if (batch.noticesDropped > 0)
+        QV_PROGRAM_LOG(Warn, "pushed notices dropped: newer ones came before they could be shown");
     auto* user = account_services::account().currentUser();
-    if (message.type == kUnreadCounts) {
+    if (const auto& unread = batch.unreadCounts) {
         if (user != nullptr)
-            user->pendingServiceMessages = message.noRead;
-        postCommandMessage(kUnreadCountsCommand, message.noRead + "|" + message.noticesRead);
-    } else if (message.type >= kFirstNoticeType) {
-        // Such a notice waits while the user is asking a question in the pop-up web window.
-        if (message.type == kQuestionNotice && web_services::isQuestionPageShowing())
-            return;
-        if (user != nullptr)
-            user->hasUnread = true;
-        postCommandMessage(kNoticeCommand, "1");
-        web_services::showNotice(text);
+            user->pendingServiceMessages = unread->noRead;
+        postCommandMessage(kUnreadCountsCommand, unread->noRead + "|" + unread->noticesRead);
     }
+    for (const auto& notice : batch.notices)
+        handleNotice(notice);
+}
+
+void MainContentComponent::handleNotice(const pushed_messages::PushedInbox::Notice& notice) {
+    // Such a notice waits while the user is asking a question in the pop-up web window.
+    if (notice.type == pushed_messages::kQuestionNotice && web_services::isQuestionPageShowing())
+        return;
+    if (auto* user = account_services::account().currentUser())
+        user->hasUnread = true;
+    postCommandMessage(pushed_messages::kNoticeCommand, "1");
+    web_services::showNotice(notice.text);
 }
 
 // ---- keys and layout ----------------------------------------------------------------------------

@@ -15,10 +15,8 @@
 // Message thread only, apart from the data module's callbacks, which hand over to it.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,6 +28,7 @@
 #include "frame/components/text_command.h"
 #include "shell/host/shell_host.h"
 #include "shell/main/data_callbacks.h"
+#include "shell/main/pushed_messages.h"
 #include "frame/tabs/back_queue.h"
 #include "frame/tabs/label_page_component.h"
 #include "look/widgets/resting_tooltip.h"
@@ -205,7 +204,8 @@ private:
     enum class Change { connectionOpened, connectionLost, pushedText };
 
     void handleChange(Change what);
-    void handlePushedText(const juce::String& text);
+    void handlePushedTexts();
+    void handleNotice(const pushed_messages::PushedInbox::Notice& notice);
     void handleConnectionOpened();
     void handleLinkage(const juce::var& message);
     // True when the shown page shows a code chosen in the keyboard search itself: a security's
@@ -236,9 +236,9 @@ private:
     PageRequest current;
     bool serviceMarked = false;
     bool noticeMarked = false;
-    // The pushed texts not handled yet, oldest first: one pushedText change each.
-    std::mutex pushedLock;
-    std::deque<juce::String> pushedTexts;
+    // The pushed texts not handled yet: one pushedText change for all that came until they are
+    // taken.
+    pushed_messages::PushedInbox pushedTexts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainContentComponent)
 };

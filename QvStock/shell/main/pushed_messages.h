@@ -2,7 +2,11 @@
 // browser host's command texts, read into plain values.
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -27,6 +31,40 @@ struct PushedMessage {
 };
 
 PushedMessage parsePushedMessage(const juce::String& utf8Text);
+
+// The pushed texts that wait for the message thread, bounded however fast the push server sends.
+// Unread counts are only their newest value (with the notices' count of an earlier text kept
+// while the newer one says none are pending, as handling each in turn would leave the mark).
+// Notices wait in arrival order, at most kMaxNotices of them and kMaxNoticeBytes in all; the
+// oldest give way and are counted. Texts that are neither are dropped at once.
+// Any thread adds; the message thread takes all that waits at once.
+class PushedInbox {
+public:
+    static constexpr std::size_t kMaxNotices = 16;
+    static constexpr std::size_t kMaxNoticeBytes = 4u << 20;
+
+    struct Notice {
+        int type = 0;
+        juce::String text;
+    };
+    struct Batch {
+        std::optional<PushedMessage> unreadCounts;
+        std::vector<Notice> notices;  // oldest first
+        // Notices that gave way to newer ones before the message thread got to them.
+        std::size_t noticesDropped = 0;
+    };
+
+    // True when nothing waited before: the caller then wakes the message thread, once for all
+    // that comes until it takes them.
+    bool add(const juce::String& text);
+    Batch take();
+
+private:
+    std::mutex lock;
+    Batch waiting;
+    std::size_t noticeBytes = 0;
+    bool empty = true;
+};
 
 // The marks of an unread-counts command text (no_read + "|" + gonggao_read).
 struct UnreadMarks {

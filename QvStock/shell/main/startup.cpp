@@ -221,6 +221,7 @@ void StartupSequence::shutdown() {
     // Every store has written its files: what failed now no notice can tell any more.
     unsaved_at_quit::keep(unsaved_at_quit::noteFor(std::filesystem::current_path()), unsaved_changes::takeUnshown());
     QV_PROGRAM_LOG(Info, "shut down");
+    platform::log::flush();
     queuedXEvents.reset();
     signalWatch.reset();
     loopEndWake.reset();

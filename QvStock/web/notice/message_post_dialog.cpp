@@ -1,7 +1,7 @@
 #include "web/notice/message_post_dialog.h"
 
-#include <deque>
 #include <mutex>
+#include <optional>
 
 #include "frame/components/component_messages.h"
 #include "look/changes/model_change.h"
@@ -20,11 +20,12 @@ namespace {
 
 constexpr int stepMs = 15;
 
-// The pop-up that postPageInfo hands notices to, and the notices (JSON texts) that wait for it to
-// show them, guarded for the other threads.
+// The pop-up that postPageInfo hands notices to, and the notice (a JSON text) that waits for it to
+// show it, guarded for the other threads. Only the newest waits: each notice shown replaces the
+// one before, so those that came meanwhile would only be written and replaced at once.
 std::mutex liveLock;
 MessagePostDialog* live = nullptr;
-std::deque<juce::String> waitingNotices;
+std::optional<juce::String> waitingNotice;
 
 // Notices alternate between two files.
 int noticeCounter = 0;
@@ -61,7 +62,7 @@ MessagePostDialog::~MessagePostDialog() {
     {
         const std::lock_guard<std::mutex> guard(liveLock);
         live = nullptr;
-        waitingNotices.clear();
+        waitingNotice.reset();
     }
     stopTimer();
     clearContentComponent();
@@ -92,8 +93,10 @@ void MessagePostDialog::postPageInfo(const juce::String& noticeText) {
     const std::lock_guard<std::mutex> guard(liveLock);
     if (live == nullptr)
         return;
-    waitingNotices.push_back(json);
-    model_change::post(*live, Change::noticeWaits);
+    const bool wake = !waitingNotice.has_value();
+    waitingNotice = json;
+    if (wake)
+        model_change::post(*live, Change::noticeWaits);
 }
 
 void MessagePostDialog::handleMessage(const juce::Message& message) {
@@ -102,10 +105,10 @@ void MessagePostDialog::handleMessage(const juce::Message& message) {
     juce::String notice;
     {
         const std::lock_guard<std::mutex> guard(liveLock);
-        if (waitingNotices.empty())
+        if (!waitingNotice)
             return;
-        notice = waitingNotices.front();
-        waitingNotices.pop_front();
+        notice = std::move(*waitingNotice);
+        waitingNotice.reset();
     }
     const auto parsed = web_json::read(notice);
     if (parsed.getDynamicObject() == nullptr)

@@ -39,7 +39,8 @@ public:
     ~MessagePostDialog() override;
 
     // Any thread. A JSON object's "title" and "page_html" are handed to the pop-up on the message
-    // thread; any other text is dropped. Nothing happens while no pop-up exists.
+    // thread; any other text is dropped. Nothing happens while no pop-up exists. Of the notices
+    // posted before the message thread gets to them, the newest alone is shown.
     static void postPageInfo(const juce::String& noticeText);
 
     // Where the notice files go; by default "notices" in the user's private folder, which is
@@ -66,7 +67,7 @@ public:
 private:
     enum class Change { noticeWaits };
 
-    // The first notice that postPageInfo left waiting is shown.
+    // The notice that postPageInfo left waiting is shown.
     void handleMessage(const juce::Message&) override;
     void timerCallback() override { step(); }
     void showNotice(const juce::String& title, const juce::String& html);

@@ -1,6 +1,10 @@
 // Logging kit used by the data module: named loggers, each writing its own rotating
 // files. A record is written and flushed to its file by the thread that logs it, before
-// pushLog returns, so a crash, a kill or SIGTERM loses nothing logged before it. Every
+// pushLog returns, so a crash, a kill or SIGTERM loses nothing logged before it. A record
+// that repeats the one before it (same level, source and text) is counted instead of written
+// again: "last line repeated N times" follows in its place before the next other record, at
+// a flush, and every 10 s while the repeats go on (a count not yet written is what an abrupt
+// end may lose). Every
 // record carries the source file and line that wrote it. Secrets never reach a file: any
 // "token=" value in a record is masked.
 #pragma once
@@ -33,8 +37,8 @@ bool setLoggerLevel(LoggerId id, Level minimum);
 // (when the logger echoes there).
 bool start();
 
-// Writes anything the file writers still hold (records are flushed as they are written;
-// this is for callers that want to be sure).
+// Writes the counts of repeated records not yet written and anything the file writers still
+// hold (records are flushed as they are written; this is for callers that want to be sure).
 void flush();
 
 // Writes one record. Records below the logger's minimum level are dropped.

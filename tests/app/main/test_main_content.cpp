@@ -193,10 +193,26 @@ TEST_F(MainContentTest, TextsPushedBeforeTheMessageLoopRunsAreHandledInOrder) {
         callback->recv(R"({"type":1,"no_read":"","gonggao_read":"2"})");
     });
     worker.join();
-    EXPECT_TRUE(runUntil([this] { return sounds == 2; })) << "waited for both texts to be handled";
+    EXPECT_TRUE(runUntil([this] { return sounds == 1; })) << "waited for the texts to be handled";
     EXPECT_FALSE(content->isServiceMarked()) << "the later text's counts hold";
     EXPECT_TRUE(content->isNoticeMarked());
     EXPECT_EQ(CUserMgr::getInstance()->currentUser()->pendingServiceMessages, "");
+}
+
+// A push server that floods unread counts faster than the message thread runs: what waits is
+// their newest value, handled once, not one posted message (and one sound) for each text.
+TEST_F(MainContentTest, AFloodOfUnreadCountsIsHandledOnceAsItsNewestValue) {
+    auto callback = data.push.lock();
+    ASSERT_NE(callback, nullptr);
+    std::thread worker([&callback] {
+        for (int i = 1; i <= 5000; ++i)
+            callback->recv(R"({"type":1,"no_read":")" + std::to_string(i) + R"(","gonggao_read":"0"})");
+    });
+    worker.join();
+    EXPECT_TRUE(runUntil([this] { return sounds >= 1; }));
+    runMessages(100);
+    EXPECT_EQ(sounds, 1);
+    EXPECT_TRUE(content->isServiceMarked());
 }
 
 TEST_F(MainContentTest, NoPushReachesTheContentOnceItIsGone) {
@@ -620,6 +636,67 @@ TEST_F(PageChoicesTest, ThePageTabBringsBackWhatTheUserChoseOnThePage) {
     content->pageTabSelected(nullptr, "blocks.json");
     ASSERT_NE(shownProbe(), nullptr);
     EXPECT_EQ(shownProbe()->chosen, "") << "fallen out of the history";
+}
+
+// What waits for the message thread stays bounded whatever a push server sends, and handling the
+// batch leaves the marks as handling each text in turn would.
+TEST(PushedInbox, KeepsTheNewestCountsAndABoundedListOfNotices) {
+    using namespace pushed_messages;
+    const auto unread = [](const char* noRead, const char* notices) {
+        return juce::String(R"({"type":1,"no_read":")") + noRead + R"(","gonggao_read":")" + notices + R"("})";
+    };
+    const auto notice = [](int n, int type = 2) {
+        return R"({"type":)" + juce::String(type) + R"(,"title":"t","page_html":"<p>)" + juce::String(n) + R"(</p>"})";
+    };
+    struct Case {
+        const char* what;
+        std::vector<juce::String> texts;
+        bool hasUnread;
+        const char* noRead;
+        const char* noticesRead;
+        std::vector<juce::String> notices;
+        std::size_t dropped;
+    };
+    std::vector<juce::String> flood;
+    for (int n = 0; n < 1000; ++n)
+        flood.push_back(notice(n));
+    std::vector<juce::String> newest(flood.end() - static_cast<std::ptrdiff_t>(PushedInbox::kMaxNotices), flood.end());
+    const juce::String big = R"({"type":2,"page_html":")" + juce::String::repeatedString("x", 1000 * 1000) + R"("})";
+    const Case cases[] = {
+        {"counts: the newest", {unread("1", "0"), unread("2", "0"), unread("", "0")}, true, "", "0", {}, 0},
+        {"counts: pending notices stay pending", {unread("1", "4"), unread("2", "0")}, true, "2", "4", {}, 0},
+        {"counts: newer pending notices win", {unread("1", "4"), unread("2", "5")}, true, "2", "5", {}, 0},
+        {"notices in order, with the counts apart", {notice(1), unread("3", "0"), notice(2, 13)}, true, "3", "0",
+         {notice(1), notice(2, 13)}, 0},
+        {"a flood of notices: the newest, the rest counted", flood, false, "", "", newest, flood.size() - newest.size()},
+        {"notices bounded by bytes", {big, big, big, big, big}, false, "", "", {big, big, big, big}, 1},
+        {"neither counts nor notices", {"not json", R"({"type":0})", R"(["type",1])", ""}, false, "", "", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PushedInbox inbox;
+        int wakes = 0;
+        for (const auto& text : c.texts)
+            wakes += inbox.add(text) ? 1 : 0;
+        const auto batch = inbox.take();
+        EXPECT_EQ(wakes, c.hasUnread || !c.notices.empty() ? 1 : 0) << "one wake for all that waits";
+        ASSERT_EQ(batch.unreadCounts.has_value(), c.hasUnread);
+        if (c.hasUnread) {
+            EXPECT_EQ(batch.unreadCounts->noRead, c.noRead);
+            EXPECT_EQ(batch.unreadCounts->noticesRead, c.noticesRead);
+        }
+        // Compared by length and start: a failure prints no megabytes.
+        const auto summary = [](const juce::String& text) { return juce::String(text.length()) + text.substring(0, 48); };
+        std::vector<juce::String> notices, expected;
+        for (const auto& n : batch.notices)
+            notices.push_back(summary(n.text));
+        for (const auto& n : c.notices)
+            expected.push_back(summary(n));
+        EXPECT_EQ(notices, expected);
+        EXPECT_EQ(batch.noticesDropped, c.dropped);
+        EXPECT_FALSE(inbox.take().unreadCounts) << "taken once";
+        EXPECT_TRUE(inbox.add(notice(0))) << "the next text wakes the message thread again";
+    }
 }
 
 TEST(PushedMessageTexts, ReadAsTheirSendersWriteThem) {
