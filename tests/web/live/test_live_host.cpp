@@ -297,9 +297,18 @@ protected:
         platform::log::flush();
         juce::StringArray lines;
         logFolder().getChildFile("QvStock.log").readLines(lines);
+        // The log counts a record that repeats the one before it instead of writing it again.
         int refused = 0;
-        for (const auto& line : lines)
-            refused += line.contains("refused") && line.contains(origin(*elsewhere)) ? 1 : 0;
+        bool lastWasRefusal = false;
+        for (const auto& line : lines) {
+            if (line.contains("last line repeated ")) {
+                if (lastWasRefusal)
+                    refused += line.fromFirstOccurrenceOf("last line repeated ", false, false).getIntValue();
+                continue;
+            }
+            lastWasRefusal = line.contains("refused") && line.contains(origin(*elsewhere));
+            refused += lastWasRefusal ? 1 : 0;
+        }
         return refused;
     }
     juce::File logFolder() const { return dir.getChildFile("log"); }
