@@ -3,6 +3,7 @@
 #include "account/service/account_json.h"
 #include "account/service/http_interface.h"
 #include "look/desktop/program_log.h"
+#include "look/settings/json_reader.h"
 #include "look/text/utf8.h"
 
 namespace login_reply {
@@ -98,9 +99,14 @@ Reading read(int requestId, const juce::String& reply, UserRecord& record, UserR
 
     reading.menu = parsed.getProperty("menu", {});
     if (reading.menu.isVoid()) {
-        const auto file = fallbackMenu.existsAsFile() ? account_json::parse(fallbackMenu.loadFileAsString()) : juce::var();
-        if (file.isVoid())
+        juce::var file;
+        if (!fallbackMenu.exists())
             return reading;
+        if (const auto read = json_reader::parseFile(fallbackMenu, file); read.failed()) {
+            QV_PROGRAM_LOG(Warn, "the menu " << fallbackMenu.getFullPathName()
+                                             << " is not read: " << read.getErrorMessage());
+            return reading;
+        }
         reading.menu = file.getProperty("menu", {});
     }
     reading.accepted = code == 10000;

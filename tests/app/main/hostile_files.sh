@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every stored file in a hostile form: the program starts, tells what it could not read, and
-# ends on SIGTERM, its memory bounded. The forms: nested deep, huge (sparse, past every bound),
+# Every stored file (and the agreement, the fallback menu, the pinyin table and a skin picture)
+# in a hostile form: the program starts, tells what it could not read, and ends on SIGTERM, its
+# memory bounded. The forms: nested deep, huge (sparse, past every bound),
 # a link to a device, a FIFO, valid text of the wrong types, NUL bytes, and a page layout of
 # 32,768 charts within the reader's size bounds. Each form is started twice, each in a run
 # folder of its own: once with the settings file in that form (the settings notice shows before
@@ -148,8 +149,13 @@ for form in "${forms[@]}"; do
     many_leaves_layout "$run/Page/home.json"
   else
     for file in Page/home.json UserCustom/systemStyle.json UserCustom/customArchive.json \
-                UserCustom/DrawLine/LineOption.json FormulaColorSet.json; do
+                UserCustom/DrawLine/LineOption.json FormulaColorSet.json test.json; do
       make_hostile "$run/$file" "$form" json
+    done
+    # The texts and pictures read beside the stored files: the agreement, the pinyin table, a
+    # skin picture of the login card.
+    for file in protocol.txt PinYin.txt res/system_menu_close.png; do
+      make_hostile "$run/$file" "$form" binary
     done
     make_hostile "$run/set.xml" "$form" xml
     make_hostile "$run/CommodityProperty/StockInfoDetailLayout.xml" "$form" xml
