@@ -1,4 +1,7 @@
 #include "look/images/stored_image.h"
+
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "look/desktop/program_log.h"
@@ -10,6 +13,16 @@ namespace {
 
 // Larger than any picture of a skin, far below what would strain memory.
 constexpr std::size_t kMaxPictureBytes = 16u << 20;
+// The pictures refused so far are logged once each, however often they are asked for; past this
+// many the rest are not logged.
+constexpr std::size_t kMaxRefusalsLogged = 256;
+
+bool firstRefusal(const juce::File& file) {
+    static std::mutex mutex;
+    static std::set<juce::String> logged;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return logged.size() < kMaxRefusalsLogged && logged.insert(file.getFullPathName()).second;
+}
 
 }  // namespace
 
@@ -21,7 +34,7 @@ juce::Image load(const juce::File& file) {
         return cached;
     std::string bytes;
     const auto read = platform::readStoredFile(file.getFullPathName().toStdString(), kMaxPictureBytes, bytes);
-    if (read.status == platform::StoredRead::Status::refused)
+    if (read.status == platform::StoredRead::Status::refused && firstRefusal(file))
         QV_PROGRAM_LOG(Warn, "picture not read: " << file.getFullPathName() << ": " << read.reason);
     if (!read.ok())
         return {};

@@ -9,7 +9,8 @@
 namespace stored_image {
 
 // The picture in the file; an invalid image when there is none, when the file cannot be read (a
-// file that is there but refused, not a regular file or too large, is logged) or does not decode.
+// file that is there but refused, not a regular file or too large, is logged once) or does not
+// decode.
 juce::Image load(const juce::File& file);
 
 }  // namespace stored_image
