@@ -17,6 +17,7 @@
 #include "gallery/gallery.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/images/skin_image_mgr.h"
+#include "look/images/stored_image.h"
 #include "look/images/skin_image_table.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/skins.h"
@@ -60,6 +61,7 @@ void Gallery::write(const juce::File& file, const juce::Image& image) {
         fail("cannot write " + file.getFullPathName());
         return;
     }
+    // Read back as JUCE reads any picture, apart from the program's cache: the gallery checks what it wrote.
     if (file.getSize() == 0 || !juce::ImageFileFormat::loadFrom(file).isValid())
         fail("cannot read back " + file.getFullPathName());
 }
@@ -77,7 +79,7 @@ std::vector<Tile> Gallery::skinFolderPictures(const LookAndFeelBase& skin, const
     auto files = source.findChildFiles(juce::File::findFiles, false, "*.png");
     files.sort();
     for (const auto& file : files) {
-        const auto image = juce::ImageFileFormat::loadFrom(file);
+        const auto image = stored_image::load(file);
         write(folder.getChildFile(file.getFileName()), image);
         tiles.push_back({file.getFileNameWithoutExtension(), image});
     }

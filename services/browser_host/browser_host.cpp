@@ -354,6 +354,10 @@ void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
     if (event == WEBKIT_LOAD_COMMITTED) {
         const char* committed = webkit_web_view_get_uri(host->view);
         host->documentAddress = committed != nullptr ? committed : "";
+        // Another document: what was learnt of the last one's frames goes with it. A load that does
+        // not get this far (no content, a response the engine does not show, one given up for
+        // another) leaves the document and its frames as they were.
+        host->links.clear();
         host->arrived();
     } else if (event == WEBKIT_LOAD_FINISHED) {
         // A load that came to its end (not one given up for the load within the page) replaced
@@ -367,7 +371,6 @@ void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
 
 void BrowserHost::loadStarted() {
     loadCancelled = false;
-    links.clear();
     // What the program pushed for the last page is not this page's: it pushes again now.
     reportAddress();
     leaving = true;

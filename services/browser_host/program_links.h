@@ -62,7 +62,7 @@ public:
     void decided() { pendingNavigations -= pendingNavigations > 0 ? 1 : 0; }
     bool navigationPending() const { return pendingNavigations > 0; }
 
-    // A new page: what was learnt of the last one is forgotten.
+    // Another document committed in the main frame: what was learnt of the last one is forgotten.
     void clear();
 
 private:

@@ -1,6 +1,7 @@
 // Reading the account service's login replies.
 #include "qv_build_paths.h"
 #include "account_test_support.h"
+#include "fifo_in_place.h"
 
 #include "account/login/login_reply.h"
 #include "account/service/account_json.h"
@@ -59,6 +60,14 @@ TEST_F(LoginReplyTest, AReplyWithoutMenuNeedsTheMenuFile) {
 
     writeFile("test.json", "not json");
     EXPECT_FALSE(read(reply).accepted);
+
+    // A FIFO in its place is refused without waiting for a writer.
+    const auto menuFile = dir.getChildFile("test.json");
+    ASSERT_TRUE(menuFile.deleteFile());
+    const auto menuPath = menuFile.getFullPathName().toStdString();
+    ASSERT_TRUE(fifo_in_place::make(menuPath));
+    EXPECT_FALSE(fifo_in_place::readWithoutWaiting(menuPath, [&] { return read(reply); }).accepted);
+    ASSERT_TRUE(menuFile.deleteFile());
 
     writeFile("test.json", R"({"menu": [{"menu_id": 9, "menu_name": "文件"}]})");
     reading = read(reply);

@@ -2,6 +2,7 @@
 // the code checks in their order, the password rule, the countdowns, the service's answers and
 // the success dialogs. Both pages share their form; a case that holds for both runs on both.
 #include "account_test_support.h"
+#include "fifo_in_place.h"
 
 #include "account/panels/protocol_component.h"
 #include "account/recovery/retrive_password.h"
@@ -81,6 +82,21 @@ protected:
         return paths;
     }
 };
+
+// The agreement is the text of protocol.txt; none shows when the file is missing, or when a FIFO is
+// in its place, which is refused without waiting for a writer.
+TEST_F(AccountTest, TheAgreementIsTheFilesTextAndAFifoInItsPlaceIsNotWaitedFor) {
+    const auto file = dir.getChildFile("protocol.txt");
+    file.deleteFile();
+    EXPECT_EQ(ProtocolComponent::agreementText(), "");
+    ASSERT_TRUE(file.replaceWithText(utf8("用户许可协议\n第一条"), false, false, "\n"));
+    EXPECT_EQ(ProtocolComponent::agreementText(), utf8("用户许可协议\n第一条"));
+    ASSERT_TRUE(file.deleteFile());
+    const auto fifo = file.getFullPathName().toStdString();
+    ASSERT_TRUE(fifo_in_place::make(fifo));
+    EXPECT_EQ(fifo_in_place::readWithoutWaiting(fifo, [] { return ProtocolComponent::agreementText(); }), "");
+    file.deleteFile();
+}
 
 TEST_F(PhoneCodeTest, ACodeIsAskedForOnlyForAPhoneNumber) {
     struct Case {

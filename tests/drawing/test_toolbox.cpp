@@ -226,13 +226,15 @@ TEST_F(LineOptionTest, AFileThatCannotBeReadIsSetAsideAndToldNotOverwritten) {
         {cutOff, "not valid JSON"},
         {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/empty.json"), "the file is empty"},
         {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/lines_without_lines.json"), "not a JSON array"},
-        // A lead byte without its continuation bytes right after a minus sign: the file's text
-        // ends there, and JUCE's parser would read on past its end to a number of 101 digits.
+        // A lead byte without its continuation bytes right after a minus sign (JUCE's parser would
+        // read on past the text's end to a number of 101 digits): no parser sees bytes that are
+        // not UTF-8.
         {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/line_option_lone_lead_byte.json"),
-         "a \"-\" without a digit after it at byte 22"},
-        // A minus sign before a NUL byte: the parser reads on past the NUL to a long number.
+         "not UTF-8 text at byte 23"},
+        // A minus sign before a NUL byte and a byte that is not UTF-8: the parser would read on
+        // past the NUL to a long number.
         {juce::File(QV_SOURCE_DIR "/tests/fixtures/damaged/line_option_minus_at_nul.json"),
-         "a \"-\" without a digit after it at byte 1"},
+         "not UTF-8 text at byte 3"},
         {deep, "nested deeper than 64"},
         {huge, "more than the 16777216 bytes allowed"},
     };

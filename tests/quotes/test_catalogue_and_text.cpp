@@ -4,6 +4,7 @@
 #include "qv_build_paths.h"
 #include "quotes/model/quotation_title_mgr.h"
 #include "quotes/text/pinyin_table.h"
+#include "fifo_in_place.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -72,6 +73,13 @@ TEST_F(PinyinFile, InitialsOfMixedTexts) {
     EXPECT_EQ(table.toInitials(utf8("行")), "") << "two spaces leave an empty pinyin";
     EXPECT_EQ(table.toInitials(utf8("*Ａ9银，")), utf8("*Ａ9y")) << "punctuation and unlisted characters vanish";
     EXPECT_EQ(PinyinTable(juce::File()).toInitials(utf8("中国A1")), "A1") << "without a file only ASCII letters and digits";
+    // A FIFO in the file's place is refused without waiting for a writer: no table.
+    const auto fifo = file.getFile().getSiblingFile(file.getFile().getFileNameWithoutExtension() + "_fifo.txt");
+    const auto fifoPath = fifo.getFullPathName().toStdString();
+    ASSERT_TRUE(fifo_in_place::make(fifoPath));
+    const auto initials = [&] { return PinyinTable(fifo).toInitials(utf8("中国A1")); };
+    EXPECT_EQ(fifo_in_place::readWithoutWaiting(fifoPath, initials), "A1");
+    fifo.deleteFile();
 }
 
 TEST(PinyinTextFile, TheBuiltFileHasOneCharacterAndItsPinyinPerLine) {

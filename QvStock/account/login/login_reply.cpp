@@ -1,9 +1,9 @@
 #include "account/login/login_reply.h"
 
-#include "account/service/account_json.h"
 #include "account/service/http_interface.h"
 #include "account/service/reply_fields.h"
 #include "look/desktop/program_log.h"
+#include "look/settings/json_reader.h"
 #include "look/text/utf8.h"
 
 namespace login_reply {
@@ -69,13 +69,14 @@ Reading read(int requestId, const juce::String& reply, UserRecord& record, UserR
 
     reading.menu = menu;
     if (reading.menu.isVoid()) {
-        juce::String reason;
-        const auto file = fallbackMenu.existsAsFile() ? account_json::parse(fallbackMenu.loadFileAsString(), &reason)
-                                                      : juce::var();
-        if (reason.isNotEmpty())
-            QV_PROGRAM_LOG(Error, "menu file " << fallbackMenu.getFullPathName() << " not read: " << reason);
-        if (file.isVoid())
+        juce::var file;
+        if (!fallbackMenu.exists())
             return reading;
+        if (const auto read = json_reader::parseFile(fallbackMenu, file); read.failed()) {
+            QV_PROGRAM_LOG(Warn, "the menu " << fallbackMenu.getFullPathName()
+                                             << " is not read: " << read.getErrorMessage());
+            return reading;
+        }
         reading.menu = file.getProperty("menu", {});
     }
     reading.accepted = code == 10000;

@@ -1,5 +1,6 @@
 #include "account/panels/msg_component.h"
 
+#include "look/images/stored_image.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/skin/colour_ids.h"
 
@@ -9,7 +10,7 @@ const char* const kIconFiles[] = {"popup_icon_ok.png", "popup_icon_warning_red.p
 
 juce::Image resourcePicture(const char* fileName) {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("res").getChildFile(fileName);
-    return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image();
+    return stored_image::load(file);
 }
 
 }  // namespace

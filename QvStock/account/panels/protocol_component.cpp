@@ -1,5 +1,26 @@
 #include "account/panels/protocol_component.h"
+
+#include "look/desktop/program_log.h"
+#include "look/settings/stored_text.h"
 #include "look/text/utf8.h"
+
+namespace {
+
+// Far more than any agreement's text.
+constexpr std::size_t kMaxAgreementBytes = 4u << 20;
+
+}  // namespace
+
+juce::String ProtocolComponent::agreementText() {
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("protocol.txt");
+    juce::String text;
+    if (!file.exists())
+        return text;
+    if (const auto read = stored_text::read(file, kMaxAgreementBytes, text); read.failed())
+        QV_PROGRAM_LOG(Warn, "the service agreement is not shown: " << file.getFullPathName() << ": "
+                                                                    << read.getErrorMessage());
+    return text;
+}
 
 ProtocolComponent::ProtocolComponent(bool* ownerFlag, bool agreed, bool enabled)
     : ownerAgreed(ownerFlag), agreeBox(utf8("同意")) {
@@ -14,8 +35,7 @@ ProtocolComponent::ProtocolComponent(bool* ownerFlag, bool agreed, bool enabled)
     text.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     text.setColour(juce::ScrollBar::thumbColourId, juce::Colour(0xff9c9fa9));
     text.setFont(juce::Font(18.0f));
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("protocol.txt");
-    text.setText(file.existsAsFile() ? file.loadFileAsString() : juce::String(), false);
+    text.setText(agreementText(), false);
     addAndMakeVisible(text);
 
     agreeBox.addListener(this);

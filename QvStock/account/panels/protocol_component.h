@@ -13,6 +13,11 @@ public:
     ProtocolComponent(bool* ownerAgreed, bool agreed, bool enabled);
     ~ProtocolComponent() override;
 
+    // The text of "protocol.txt" in the current directory, read as a stored file
+    // (look/settings/stored_text.h); empty when there is none, and, logged, when it cannot be read
+    // (not a regular file, too large, not UTF-8). Any thread.
+    static juce::String agreementText();
+
     juce::ToggleButton& getAgreeBox() noexcept { return agreeBox; }
     juce::TextEditor& getText() noexcept { return text; }
 

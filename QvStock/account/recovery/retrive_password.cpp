@@ -1,5 +1,6 @@
 #include "account/recovery/retrive_password.h"
 
+#include "look/images/stored_image.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/text/utf8.h"
 
@@ -10,7 +11,7 @@ const juce::juce_wchar kMask = 0x2022;
 
 juce::Image showPasswordPicture() {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("res").getChildFile("show_psw.png");
-    return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image();
+    return stored_image::load(file);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ Options parseOptions(int argc, char** argv) {
 }
 
 std::ifstream openInput(const std::string& path) {
+    // Not the stored-file read: a tool reads what its command line names, a pipe included.
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + path);
     return in;

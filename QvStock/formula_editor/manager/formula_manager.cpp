@@ -1,5 +1,6 @@
 #include "formula_editor/manager/formula_manager.h"
 
+#include "look/images/stored_image.h"
 #include "formula_editor/text/gbk_bridge.h"
 #include "formula_editor/widgets/skin_scroll_bars.h"
 #include "formula_editor/widgets/tip_dialog.h"
@@ -27,7 +28,7 @@ enum MenuResult {
 
 juce::Image loadPicture(const char* name) {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("res").getChildFile(name);
-    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
+    return stored_image::load(file);
 }
 
 }  // namespace

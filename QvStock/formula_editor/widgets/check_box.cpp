@@ -1,9 +1,11 @@
 #include "formula_editor/widgets/check_box.h"
 
+#include "look/images/stored_image.h"
+
 namespace {
 
 juce::Image loadIfPresent(const juce::File& file) {
-    return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image();
+    return stored_image::load(file);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "formula_editor/widgets/tip_dialog.h"
 
+#include "look/images/stored_image.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/text/utf8.h"
 
@@ -7,7 +8,7 @@ namespace {
 
 juce::Image loadIcon(const char* relativePath) {
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(relativePath);
-    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
+    return stored_image::load(file);
 }
 
 constexpr int kDetailHeight = 20;

@@ -1,5 +1,6 @@
 #include "frame/layout/base_content.h"
 
+#include "look/images/stored_image.h"
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
 #include "frame/components/content_factory.h"
@@ -419,7 +420,7 @@ void BaseContent::updateCollapseButtonImages() {
     const char* const normal = pointsLeft ? "extend_btn_left.png" : "extend_btn_right.png";
     const char* const over = pointsLeft ? "extend_btn_left_hover.png" : "extend_btn_right_hover.png";
     const auto load = [&folder](const char* name) {
-        return folder == juce::File() ? juce::Image() : juce::ImageCache::getFromFile(folder.getChildFile(name));
+        return folder == juce::File() ? juce::Image() : stored_image::load(folder.getChildFile(name));
     };
     extendButton->setImages(false, true, true, load(normal), 1.0f, {}, load(over), 1.0f, {}, {}, 1.0f, {});
 }

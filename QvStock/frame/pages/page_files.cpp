@@ -32,7 +32,9 @@ juce::var readLayout(const juce::String& pageName) {
     const auto file = layoutFile(pageName);
     if (file == juce::File())
         return {};
-    if (!file.existsAsFile())
+    // Anything else in the file's place (a folder, a FIFO, a device) is refused by the read and
+    // set aside with the reason, as a damaged file is.
+    if (!file.exists())
         return builtInLayout(pageName);
     juce::String text;
     juce::var layout;

@@ -1,5 +1,6 @@
 #include "look/dialogs/message_components.h"
 
+#include "look/images/stored_image.h"
 #include "look/dialogs/dialog_buttons.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/dialog_colour_ids.h"
@@ -18,7 +19,7 @@ void endEnclosingDialog(juce::Component& component, int result) {
 
 juce::Image iconFromResourceFolder(const char* fileName) {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("res").getChildFile(fileName);
-    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
+    return stored_image::load(file);
 }
 
 }  // namespace

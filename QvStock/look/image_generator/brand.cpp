@@ -9,6 +9,7 @@ juce::MemoryBlock fontData;
 juce::Typeface::Ptr face;
 
 juce::Typeface::Ptr cjkTypeface() {
+    // A build-time tool reading the distribution's font, not the program: JUCE's own read will do.
     if (face == nullptr && fontData.isEmpty() && juce::File(kFontFile).loadFileAsData(fontData))
         face = juce::Typeface::createSystemTypefaceFor(fontData.getData(), fontData.getSize());
     return face;

@@ -32,6 +32,7 @@ juce::MemoryBlock pngBytes(const juce::Image& image) {
 // Writes only when the content changed, so unchanged pictures keep their time stamps.
 bool writeIfChanged(const juce::File& file, const juce::MemoryBlock& data) {
     juce::MemoryBlock old;
+    // A build-time tool reading back its own output in the build folder, not the program.
     if (file.existsAsFile() && file.loadFileAsData(old) && old == data) return true;
     return file.getParentDirectory().createDirectory() && file.replaceWithData(data.getData(), data.getSize());
 }

@@ -1,5 +1,6 @@
 #include "look/images/skin_image_mgr.h"
 
+#include "look/images/stored_image.h"
 #include "look/images/skin_image_table.h"
 #include "look/settings/safe_file_name.h"
 #include "look/text/utf8.h"
@@ -33,7 +34,7 @@ bool CSkinImageMgr::getImages(int id, std::vector<juce::Image>& out) {
     if (it == table_.end()) return false;
     Entry& entry = it->second;
     if (entry.images.empty())
-        for (const auto& file : entry.files) entry.images.push_back(juce::ImageFileFormat::loadFrom(file));
+        for (const auto& file : entry.files) entry.images.push_back(stored_image::load(file));
     out = entry.images;
     return true;
 }
@@ -41,5 +42,5 @@ bool CSkinImageMgr::getImages(int id, std::vector<juce::Image>& out) {
 juce::Image CSkinImageMgr::loadHeadPortrait(const juce::String& name) const {
     if (!isPlainFileName(name)) return {};
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(kHeadPortraitFolder).getChildFile(name + ".png");
-    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
+    return stored_image::load(file);
 }

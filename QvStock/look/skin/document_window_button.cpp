@@ -1,5 +1,7 @@
 #include "look/skin/document_window_button.h"
 
+#include "look/images/stored_image.h"
+
 LookAndFeelBase_DocumentWindowButton::LookAndFeelBase_DocumentWindowButton(const juce::String& name,
                                                                            const juce::String& folder_,
                                                                            int buttonType_)
@@ -18,10 +20,10 @@ void LookAndFeelBase_DocumentWindowButton::loadImages() {
     const juce::File dir(folder);
     // A missing picture leaves the one already held.
     const auto load = [&dir](const char* fileName, juce::Image& into) {
-        const auto file = dir.getChildFile(fileName);
-        if (!file.existsAsFile())
+        const auto image = stored_image::load(dir.getChildFile(fileName));
+        if (!image.isValid())
             return false;
-        into = juce::ImageCache::getFromFile(file);
+        into = image;
         return true;
     };
 

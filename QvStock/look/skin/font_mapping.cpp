@@ -1,9 +1,11 @@
 #include "look/skin/font_mapping.h"
 
 #include <cstring>
+#include <string>
 
 #include <juce_events/juce_events.h>
 #include "look/text/utf8.h"
+#include "platform/stored_file.h"
 
 namespace fonts {
 
@@ -12,6 +14,8 @@ const char* const defaultFaceName = "Microsoft YaHei";
 namespace {
 
 const char* const cjkFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// The file is about 5 MB.
+constexpr std::size_t kMaxFontBytes = 64u << 20;
 // The file's second face, "WenQuanYi Micro Hei Mono": Latin letters of one width.
 constexpr int monospacedFaceIndex = 1;
 
@@ -85,9 +89,11 @@ public:
             monospacedTypeface = listedFace(monospacedCjkFamily);
             return;
         }
-        juce::MemoryBlock data;
-        if (!juce::File(cjkFontFile).loadFileAsData(data) || data.getSize() == 0)
+        std::string bytes;
+        if (!platform::readStoredFile(cjkFontFile, kMaxFontBytes, bytes).ok() || bytes.empty())
             return;
+        juce::MemoryBlock data(bytes.data(), bytes.size());
+        bytes = {};
         typeface = juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
         if (moveFaceToFront(data, monospacedFaceIndex))
             monospacedTypeface = juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());

@@ -1,5 +1,6 @@
 #include "look/widgets/tab_bar.h"
 
+#include "look/images/stored_image.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/look_and_feel_base.h"
 
@@ -29,7 +30,7 @@ juce::Image skinPicture(juce::Component& component, const char* fileName) {
     if (skin == nullptr || !juce::File::isAbsolutePath(skin->getResourceFolder()))
         return {};
     const auto file = juce::File(skin->getResourceFolder()).getChildFile(fileName);
-    return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
+    return stored_image::load(file);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "look/widgets/toggle_button.h"
 
+#include "look/images/stored_image.h"
+
 namespace {
 
 juce::Image pictureOf(const juce::File& file) {
-    return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image();
+    return stored_image::load(file);
 }
 
 }  // namespace

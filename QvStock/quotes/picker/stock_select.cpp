@@ -1,5 +1,6 @@
 #include "quotes/picker/stock_select.h"
 
+#include "look/images/stored_image.h"
 #include <cstring>
 
 #include "look/changes/model_change.h"
@@ -19,7 +20,7 @@ const juce::Colour thumbColour(0xFF9C9FA9);
 
 juce::Image pictureFromCurrentFolder(const char* relativePath) {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(relativePath);
-    return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image();
+    return stored_image::load(file);
 }
 
 juce::ValueTree node(const juce::String& text, const juce::var& path = {}) {

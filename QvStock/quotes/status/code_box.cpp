@@ -1,5 +1,6 @@
 #include "quotes/status/code_box.h"
 
+#include "look/images/stored_image.h"
 #include "look/skin/look_and_feel_base.h"
 #include "quotes/search/keyboard_spirit.h"
 
@@ -137,7 +138,7 @@ void MyEditor::lookAndFeelChanged() {
     const auto* skin = dynamic_cast<const LookAndFeelBase*>(&getLookAndFeel());
     if (skin == nullptr || !juce::File::isAbsolutePath(skin->getResourceFolder()))
         return;
-    icon.setImage(juce::ImageCache::getFromFile(juce::File(skin->getResourceFolder()).getChildFile("keyspirit_search.png")));
+    icon.setImage(stored_image::load(juce::File(skin->getResourceFolder()).getChildFile("keyspirit_search.png")));
 }
 
 void MyEditor::colourChanged() {

@@ -1,6 +1,12 @@
 #include "quotes/text/pinyin_table.h"
 
+#include "look/desktop/program_log.h"
+#include "look/settings/stored_text.h"
+
 namespace {
+
+// The table of some 20,000 characters takes a few hundred kilobytes.
+constexpr std::size_t kMaxTableBytes = 16u << 20;
 
 bool keptAsItIs(juce::juce_wchar c) {
     return c == '*' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
@@ -17,8 +23,13 @@ const PinyinTable& PinyinTable::instance() {
 
 PinyinTable::PinyinTable(const juce::File& file) {
     juce::StringArray lines;
-    if (file.existsAsFile())
-        file.readLines(lines);
+    juce::String text;
+    if (file.exists()) {
+        if (const auto read = stored_text::read(file, kMaxTableBytes, text); read.failed())
+            QV_PROGRAM_LOG(Warn, "the pinyin table " << file.getFullPathName()
+                                                     << " is not read: " << read.getErrorMessage());
+    }
+    lines.addLines(text);
     for (const auto& line : lines) {
         const int firstSpace = line.indexOfChar(' ');
         if (firstSpace < 0)

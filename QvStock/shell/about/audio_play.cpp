@@ -3,8 +3,16 @@
 #include "shell/about/notification_sound.h"
 #include "look/settings/custom_mgr.h"
 #include "look/text/utf8.h"
+#include "platform/stored_file.h"
 
 JUCE_IMPLEMENT_SINGLETON(CAudioPlay)
+
+namespace {
+
+// A short notice sound takes a few hundred kilobytes.
+constexpr std::size_t kMaxSoundBytes = 16u << 20;
+
+}  // namespace
 
 CAudioPlay::CAudioPlay() {
     formatManager.registerBasicFormats();
@@ -32,7 +40,12 @@ void CAudioPlay::openOutput() {
 
 void CAudioPlay::play(const std::string& path) {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(utf8(path.c_str()));
-    if (auto* reader = formatManager.createReaderFor(file)) {
+    // Read whole as a stored file first: a FIFO in the sound's place is refused, not waited on.
+    std::string bytes;
+    if (!platform::readStoredFile(file.getFullPathName().toStdString(), kMaxSoundBytes, bytes).ok())
+        bytes.clear();
+    auto stream = std::make_unique<juce::MemoryInputStream>(bytes.data(), bytes.size(), true);
+    if (auto* reader = bytes.empty() ? nullptr : formatManager.createReaderFor(std::move(stream))) {
         const auto sampleRate = reader->sampleRate;
         auto source = std::make_unique<juce::AudioFormatReaderSource>(reader, true);
         transportSource.setSource(source.get(), 0, nullptr, sampleRate, 2);

@@ -20,7 +20,9 @@ std::filesystem::path noteFor(const std::filesystem::path& runFolder);
 void keep(const std::filesystem::path& note, const std::vector<unsaved_changes::Entry>& entries);
 
 // The entries the last run kept, and the note removed; none when there is no note or it cannot
-// be read.
+// be read. A note is read only from a folder of this user's alone (platform::ensurePrivateFolder,
+// as it is written), else left as it is; an entry that would show blank or garbled is left out
+// and logged.
 std::vector<unsaved_changes::Entry> take(const std::filesystem::path& note);
 
 }  // namespace unsaved_at_quit

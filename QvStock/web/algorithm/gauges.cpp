@@ -1,5 +1,6 @@
 #include "web/algorithm/gauges.h"
 
+#include "look/images/stored_image.h"
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +11,7 @@ namespace {
 
 juce::Image picture(const char* name) {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("res/AlgorithmData").getChildFile(name);
-    return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image();
+    return stored_image::load(file);
 }
 
 juce::String twoPlaces(double value) { return juce::String::formatted("%0.2f", value); }

@@ -225,11 +225,18 @@ frame.addEventListener("load", () => {
 });
 if (params.has("sandbox")) frame.setAttribute("sandbox", params.get("sandbox"));
 frame.src = params.get("frame") || "about:blank";
-// Its own links when it is told to ("follow" for the route "/framed" at "/drive").
+// Its own links when it is told to ("follow" for the route "/framed" at "/drive"); with "here" in
+// its address, it tells the program it is still there as often as it asks.
 setInterval(async () => {
+  if (params.has("here") && typeof window.qvSend === "function") window.qvSend("here");
   try {
     const answer = await fetch("/drive?route=/framed");
-    if (answer.status === 200 && (await answer.text()).trim() === "follow") followLinks(params);
+    if (answer.status !== 200) return;
+    const command = (await answer.text()).trim();
+    if (command === "follow") followLinks(params);
+    // "next": the frame takes its next step.
+    if (command === "next" && frame.contentWindow)
+      frame.contentWindow.postMessage({ next: true, address: location.href }, "*");
   } catch (e) {}
 }, 250);
 </script></body></html>
@@ -254,6 +261,16 @@ for (const text of new URLSearchParams(location.search).getAll("send")) {
 }
 // The links once the page has loaded: a navigation asked for while it loads would hold its load.
 window.addEventListener("load", () => followLinks(new URLSearchParams(location.search)));
+// The top window sent to each "then" in turn, one each time the page around it says "next" (with
+// its own address, against which a "then" such as "#place" is read); a "then" of several addresses
+// apart by blanks sends it to each at once, the later ones replacing the earlier.
+const thenTops = new URLSearchParams(location.search).getAll("then");
+window.addEventListener("message", (event) => {
+  if (event.source !== window.parent || typeof event.data !== "object" || event.data.next !== true) return;
+  if (thenTops.length === 0) return;
+  for (const address of thenTops.shift().split(" "))
+    window.top.location.href = new URL(address, event.data.address).href;
+});
 </script></body></html>
 )";
     return page.c_str();

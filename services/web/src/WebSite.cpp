@@ -53,6 +53,9 @@ Response WebSite::answer(const Request& request) {
     if (request.path == "/seen" && post) return record(request.body);
     if (request.path == "/seen" && get) return records();
     if (request.path == "/favicon.ico") return plain(204, "");
+    // Addresses a page can go to and stay where it is: no content, and bytes the engine does not show.
+    if (get && request.path == "/no-content") return plain(204, "");
+    if (get && request.path == "/bytes") return {200, "application/octet-stream", std::string(64, '\x01')};
     return plain(404, "not found");
 }
 

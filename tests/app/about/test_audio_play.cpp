@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "about_test_support.h"
+#include "fifo_in_place.h"
 
 namespace {
 
@@ -138,6 +139,16 @@ TEST_F(SoundPlayer, UnreadableFilesPlayNothing) {
         auto& player = freshPlayer();
         player.play(dir.getChildFile(name).getFullPathName().toStdString());
         EXPECT_EQ(peakOf(nextBlock(player)), 0.0f);
+    }
+    // A FIFO in a sound's place is refused without waiting for a writer.
+    {
+        const auto fifo = dir.getChildFile("fifo.wav");
+        const auto fifoPath = fifo.getFullPathName().toStdString();
+        ASSERT_TRUE(fifo_in_place::make(fifoPath));
+        auto& player = freshPlayer();
+        fifo_in_place::readWithoutWaiting(fifoPath, [&] { player.play(fifoPath); });
+        EXPECT_EQ(peakOf(nextBlock(player)), 0.0f);
+        fifo.deleteFile();
     }
     // Once a sound has played to its end, a file that cannot be read brings nothing back.
     auto& player = freshPlayer();

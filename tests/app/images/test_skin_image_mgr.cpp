@@ -11,6 +11,7 @@
 #include "look/skin/colour_ids.h"
 #include "look/skin/skins.h"
 #include "test_support/pictures.h"
+#include "fifo_in_place.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -127,15 +128,25 @@ TEST_F(SkinFolderTest, ASkinSwitchReplacesTheWholeTable) {
     EXPECT_EQ(colourOf(images[1]), black.at("system_menu_close.png"));
 }
 
+// A FIFO in a picture's place is refused without waiting for a writer.
 TEST_F(SkinFolderTest, FoldersLieBelowTheCurrentDirectoryUnreadableFilesStayNull) {
     fillFolder(dir.getChildFile("res"), 3);
     ASSERT_TRUE(dir.getChildFile("res/trumpet.png").replaceWithText("not a picture"));
+    const auto fifo = dir.getChildFile("res/data_setting.png");
+    ASSERT_TRUE(fifo.deleteFile());
+    const auto fifoPath = fifo.getFullPathName().toStdString();
+    ASSERT_TRUE(fifo_in_place::make(fifoPath));
     table_.loadSkin("res");
 
     std::vector<juce::Image> images;
     ASSERT_TRUE(table_.getImages(37, images));
     ASSERT_EQ(images.size(), 3u);
     EXPECT_TRUE(images[0].isNull());
+    const auto fromFifo = fifo_in_place::readWithoutWaiting(fifoPath, [&] {
+        std::vector<juce::Image> read;
+        return table_.getImages(25, read) && !read.empty() && read[0].isNull();
+    });
+    EXPECT_TRUE(fromFifo) << "the picture in a FIFO's place is null";
     ASSERT_TRUE(table_.getImages(0, images));
     EXPECT_TRUE(images[0].isValid());
 }

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <set>
 
 #include "qv_build_paths.h"
+#include "fifo_in_place.h"
 #include "look/constants/app_constants.h"
 #include "frame/pages/layout_text.h"
 #include "frame/pages/page_files.h"
@@ -139,24 +141,33 @@ TEST_F(LayoutTest, ALayoutOfMorePanesThanTheBoundIsSetAside) {
 }
 
 // A FIFO in place of a layout is refused at once, not opened to wait for a writer, and set
-// aside like any other file that cannot be read.
-TEST_F(LayoutTest, AFifoInPlaceOfALayoutIsSetAsideWithoutWaiting) {
+// aside like any other file that cannot be read; so is a folder in its place.
+TEST_F(LayoutTest, AFifoOrAFolderInPlaceOfALayoutIsSetAsideWithoutWaiting) {
     const auto pages = dir.getChildFile("Page");
     ASSERT_TRUE(pages.createDirectory().wasOk());
-    const auto fifo = pages.getChildFile("home.json");
-    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    damaged_files::takeUnshown();
-    auto reading = std::async(std::launch::async, [] { return page_files::readLayout("home.json"); });
-    if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-        ADD_FAILURE() << "the read waits for a writer";
-        ::close(::open(fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK));
+    const auto layout = pages.getChildFile("home.json");
+    const auto layoutPath = layout.getFullPathName().toStdString();
+    const struct {
+        const char* reason;
+        std::function<bool()> make;
+    } cases[] = {
+        {"not a regular file but a FIFO", [&] { return fifo_in_place::make(layoutPath); }},
+        {"not a regular file but a folder", [&] { return layout.createDirectory().wasOk(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        pages.getChildFile("home.json.damaged").deleteRecursively();
+        ASSERT_TRUE(c.make());
+        damaged_files::takeUnshown();
+        const auto read =
+            fifo_in_place::readWithoutWaiting(layoutPath, [] { return page_files::readLayout("home.json"); });
+        EXPECT_TRUE(read.isObject()) << "the home page as shipped";
+        const auto told = damaged_files::takeUnshown();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].original, layout);
+        EXPECT_EQ(told[0].reason, c.reason);
+        EXPECT_FALSE(layout.exists());
     }
-    EXPECT_TRUE(reading.get().isObject()) << "the home page as shipped";
-    const auto told = damaged_files::takeUnshown();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].original, fifo);
-    EXPECT_EQ(told[0].reason, "not a regular file but a FIFO");
-    EXPECT_FALSE(fifo.exists());
 }
 
 TEST_F(LayoutTest, EveryShippedLayoutParsesAndBuilds) {

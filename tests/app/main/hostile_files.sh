@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Every stored file in a hostile form: the program starts, tells what it could not read, and
-# ends on SIGTERM, its memory bounded. The forms: nested deep, huge (sparse, past every bound),
-# a link to a device, a FIFO, valid text of the wrong types, NUL bytes, and a page layout of
-# 32,768 charts within the reader's size bounds. Each form is started twice, each in a run
+# Every stored file (and the agreement, the fallback menu, the pinyin table and a skin picture)
+# in a hostile form: the program starts, tells what it could not read, and ends on SIGTERM, its
+# memory bounded. The forms: nested deep, huge (sparse, past every bound), a link to a device, a
+# FIFO, a folder, valid text of the wrong types, NUL bytes, and a page layout of 32,768 charts
+# within the reader's size bounds. Each form is started twice, each in a run
 # folder of its own: once with the settings file in that form (the settings notice shows before
 # the login page), once with every other stored file in it and good settings, logged in as the
 # guest (the main window reads the home page's layout and tells the files set aside). Each
@@ -17,7 +18,7 @@ shift
 source "$repo/tests/support/run_folder.sh"
 
 forms=("$@")
-[ ${#forms[@]} -eq 0 ] && forms=(deep huge linked fifo wrong_types nul_bytes many_leaves)
+[ ${#forms[@]} -eq 0 ] && forms=(deep huge linked fifo folder wrong_types nul_bytes many_leaves)
 # Generous for a loaded machine: the limits that matter are reported, not timed here.
 readonly wait_rounds=1200 memory_limit_kb=$((300 * 1024))
 
@@ -36,6 +37,7 @@ make_hostile() {
     huge) truncate -s 100M "$file" ;;
     linked) ln -s /dev/zero "$file" ;;
     fifo) mkfifo "$file" ;;
+    folder) mkdir -p "$file" ;;
     wrong_types)
       case "$kind" in
         xml) printf '<property><version><a/></version><user name="" remember_psw="{}"/></property>' >"$file" ;;
@@ -148,8 +150,13 @@ for form in "${forms[@]}"; do
     many_leaves_layout "$run/Page/home.json"
   else
     for file in Page/home.json UserCustom/systemStyle.json UserCustom/customArchive.json \
-                UserCustom/DrawLine/LineOption.json FormulaColorSet.json; do
+                UserCustom/DrawLine/LineOption.json FormulaColorSet.json test.json; do
       make_hostile "$run/$file" "$form" json
+    done
+    # The texts and pictures read beside the stored files: the agreement, the pinyin table, a
+    # skin picture of the login card.
+    for file in protocol.txt PinYin.txt res/system_menu_close.png; do
+      make_hostile "$run/$file" "$form" binary
     done
     make_hostile "$run/set.xml" "$form" xml
     make_hostile "$run/CommodityProperty/StockInfoDetailLayout.xml" "$form" xml

@@ -2,6 +2,11 @@
 // aside as damaged; and texts from outside that no reader may choke on.
 #include "main_test_support.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include "account/service/account_json.h"
 #include "look/dialogs/message_components.h"
 #include "shell/main/pushed_messages.h"
@@ -9,6 +14,7 @@
 #include "shell/main/unsaved_at_quit.h"
 #include "look/settings/damaged_files.h"
 #include "formula/formula_store.h"
+#include "platform/private_folder.h"
 #include "platform/settings.h"
 #include "test_support/modal_dialogs.h"
 
@@ -112,6 +118,75 @@ TEST_F(StartupNotices, SavesThatFailedAtQuitAreToldAtTheNextStartOnce) {
     EXPECT_TRUE(unsaved_at_quit::take(note).empty()) << "told once";
     // A note that cannot be read tells nothing and is gone.
     ASSERT_TRUE(juce::File(note.string()).replaceWithText("[{\"what\": 1"));
+    EXPECT_TRUE(unsaved_at_quit::take(note).empty());
+    EXPECT_FALSE(std::filesystem::exists(note));
+}
+
+// The note is read only from a folder of this user's alone, as it is written: in a folder another
+// user made first (in /tmp, where anyone may), or one open to others, it was not written by this
+// program and is neither read nor removed.
+TEST_F(StartupNotices, TheNoteIsReadOnlyFromAFolderOfThisUserAlone) {
+    const auto entry = std::string(R"([{"what": "自选股", "reason": "请访问 http://example.invalid"}])");
+    const auto ours = dir.getChildFile("ours");
+    ASSERT_TRUE(ours.createDirectory().wasOk());
+    ASSERT_EQ(::chmod(ours.getFullPathName().toRawUTF8(), 0700), 0);
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        bool read;
+    } cases[] = {
+        {"a folder of this user's alone", [](const std::filesystem::path& folder) { std::filesystem::create_directory(folder); ::chmod(folder.c_str(), 0700); }, true},
+        {"a folder anyone may write in", [](const std::filesystem::path& folder) { std::filesystem::create_directory(folder); ::chmod(folder.c_str(), 0777); }, false},
+        {"a folder others may read", [](const std::filesystem::path& folder) { std::filesystem::create_directory(folder); ::chmod(folder.c_str(), 0755); }, false},
+        {"a link to a folder of this user's", [&](const std::filesystem::path& folder) { std::filesystem::create_directory_symlink(ours.getFullPathName().toStdString(), folder); }, false},
+        {"a folder another user made", [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory(folder);
+             ::chmod(folder.c_str(), 0700);
+             if (::geteuid() == 0)
+                 EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+         }, ::geteuid() != 0},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = std::filesystem::path(dir.getFullPathName().toStdString()) / ("meeting" + std::to_string(++made));
+        c.make(folder);
+        const auto note = folder / "unsaved-at-quit-1.json";
+        ASSERT_TRUE(juce::File(note.string()).replaceWithText(juce::String::fromUTF8(entry.c_str())));
+        const auto taken = unsaved_at_quit::take(note);
+        EXPECT_EQ(taken.size(), c.read ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::exists(note), !c.read) << "a note in a folder not ours alone is left where it is";
+    }
+}
+
+// Entries that would show as a blank or garbled line are left out of the notice (and logged); the
+// others of the same note are still told.
+TEST_F(StartupNotices, ANoteEntryThatCannotShowCleanlyIsLeftOut) {
+    const auto good = std::string(R"({"what": "自选股", "reason": "磁盘已满"})");
+    const struct {
+        const char* name;
+        std::string entry;
+    } cases[] = {
+        {"an empty store", R"({"what": "", "reason": "磁盘已满"})"},
+        {"a blank reason", R"({"what": "自选股", "reason": " \n "})"},
+        {"half a surrogate pair", R"({"what": "自选股\ud800", "reason": "磁盘已满"})"},
+        {"a control character", R"({"what": "自选股", "reason": "a\u0007b"})"},
+        {"a replacement character", R"({"what": "自选股", "reason": "\ufffd\ufffd"})"},
+    };
+    const auto note = std::filesystem::path(unsaved_at_quit::noteFor(dir.getFullPathName().toStdString()));
+    ASSERT_TRUE(platform::ensurePrivateFolder(note.parent_path()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(juce::File(note.string()).replaceWithText(juce::String::fromUTF8(("[" + c.entry + ", " + good + "]").c_str())));
+        const auto taken = unsaved_at_quit::take(note);
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].what, juce::String::fromUTF8("自选股"));
+        EXPECT_EQ(taken[0].reason, juce::String::fromUTF8("磁盘已满"));
+        EXPECT_FALSE(std::filesystem::exists(note));
+    }
+    // Bytes that are not UTF-8 (which would read as Latin-1): nothing of the note is told.
+    const std::string notUtf8 = "[{\"what\": \"\xff\xfe\", \"reason\": \"x\"}]";
+    ASSERT_TRUE(juce::File(note.string()).replaceWithData(notUtf8.data(), notUtf8.size()));
     EXPECT_TRUE(unsaved_at_quit::take(note).empty());
     EXPECT_FALSE(std::filesystem::exists(note));
 }

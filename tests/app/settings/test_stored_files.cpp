@@ -118,13 +118,15 @@ TEST_F(StoredFiles, AFileLargerThanTheBoundsIsRefusedBeforeItIsRead) {
     EXPECT_TRUE(json_reader::parseFile(dir.getChildFile("missing.json"), result).failed());
 }
 
-// Empty files, and files far over the bounds (sparse: a 100 MB file takes no room), fail
-// before a parser sees them.
+// Empty files, files far over the bounds (sparse: a 100 MB file takes no room) and files whose
+// bytes are not UTF-8 (which JUCE would read as Latin-1) fail before a parser sees them.
 TEST_F(StoredFiles, EmptyAndHugeFilesFailBeforeTheyAreParsed) {
     const juce::File fixtures(QV_SOURCE_DIR "/tests/fixtures/damaged");
     const auto huge = dir.getChildFile("huge");
     ASSERT_TRUE(huge.create().wasOk());
     std::filesystem::resize_file(huge.getFullPathName().toStdString(), 100u << 20);
+    const auto latin1 = dir.getChildFile("latin1");
+    ASSERT_TRUE(latin1.replaceWithData("<a v=\"\xe9\"/>", 10));
     const struct {
         juce::File file;
         const char* reasonHas;
@@ -134,6 +136,7 @@ TEST_F(StoredFiles, EmptyAndHugeFilesFailBeforeTheyAreParsed) {
         {fixtures.getChildFile("set_empty.xml"), "the file is empty"},
         {huge, "the file holds 104857600 bytes, more than the"},
         {dir.getChildFile("missing"), "the file is missing"},
+        {latin1, "not UTF-8 text at byte 6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.getFileName());

@@ -285,7 +285,7 @@ protected:
     // What the page component does with each text of its host.
     void handleHostTexts(page_bridge::Page& page) const {
         for (const auto& text : hostTexts())
-            if (text != "OnLoadStart" && text != "OnLoadEnd" && text.rfind("OnPageAddress=", 0) != 0)
+            if (text != "OnLoadStart" && text != "OnLoadEnd" && text != "here" && text.rfind("OnPageAddress=", 0) != 0)
                 page_bridge::handleLink(juce::String::fromUTF8(text.c_str()), page);
     }
     long refusalsOfTheFrame() const {
@@ -392,7 +392,7 @@ TEST_F(LiveHostFramed, AFrameMovingTheTopWindowToAProgramLinkIsRefused) {
         window.texts.clear();
         const auto frameOrigin = origin(c.makersHost ? *app : *elsewhere);
         const std::string refusal = "OnFrameRefused=" + (c.makersHost ? std::string("null") : frameOrigin);
-        view->loadUrl(origin(*app) + "/framed?sandbox=" + escaped(c.sandbox) +
+        view->loadUrl(origin(*app) + "/framed?here=1&sandbox=" + escaped(c.sandbox) +
                           "&frame=" + escaped(frameOrigin + "/frame-sender?top=" + escaped(c.link)),
                       true);
         ASSERT_TRUE(runUntil([&] { return hostSaid(refusal) || hostSaid(c.link); }, kHostWait))
@@ -400,6 +400,69 @@ TEST_F(LiveHostFramed, AFrameMovingTheTopWindowToAProgramLinkIsRefused) {
         handleHostTexts(page);
         EXPECT_FALSE(hostSaid(c.link)) << "the frame's link reached the program";
         EXPECT_TRUE(hostSaid(refusal));
+    }
+    EXPECT_EQ(defaultGroup, (std::vector<juce::String>{"SH000001"}));
+    EXPECT_TRUE(page.outside.empty()) << "a frame started " << page.outside.front();
+}
+
+// A sandboxed frame of the maker's host (an opaque origin) first sends the top window somewhere the
+// page does not leave for: an address that answers with no content, bytes the engine does not show,
+// one that never answers replaced at once by one with no content, a place within the page. The page
+// stays, and so does its frame: its program link afterwards is refused as the opaque frame's, as it
+// would have been at once.
+TEST_F(LiveHostFramed, AnOpaqueFrameStaysKnownThroughNavigationsThatDoNotCommit) {
+    auto& defaultGroup = watchLists.groups[WatchListStore::defaultGroupKey()];
+    defaultGroup = {"SH000001"};
+    auto* view = launchedView();
+    ASSERT_NE(view, nullptr) << "the host did not report";
+    ViewPage page(*view);
+    // Takes the connection into its backlog and never answers: a navigation there stays pending.
+    juce::StreamingSocket silent;
+    ASSERT_TRUE(silent.createListener(0, "127.0.0.1"));
+    const auto silentAddress = "http://127.0.0.1:" + std::to_string(silent.getBoundPort()) + "/";
+    const std::string link = "software://addMyStockGroup/SH600962";
+    // How the top window's navigation settles: back on the page (it ended without committing: the
+    // page, which keeps saying "here" and is not heard while it is being left, is heard again), or
+    // moved within the page.
+    enum class Settles { back, within };
+    struct Case {
+        const char* name;
+        std::string address;  // where the frame sends the top window first (blanks apart: at once)
+        Settles settles;
+    };
+    const auto own = origin(*app);
+    const Case cases[] = {
+        {"no content (204)", own + "/no-content", Settles::back},
+        {"bytes the engine does not show", own + "/bytes", Settles::back},
+        {"a pending navigation replaced", silentAddress + " " + own + "/no-content", Settles::back},
+        {"a place within the page", "#within", Settles::within},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.texts.clear();
+        view->loadUrl(origin(*app) + "/framed?here=1&sandbox=" + escaped("allow-scripts allow-top-navigation") +
+                          "&frame=" + escaped(own + "/frame-sender?then=" + escaped(c.address) + "&then=" + escaped(link)),
+                      true);
+        ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadEnd"); }, kHostWait)) << "the page did not load";
+        const auto pageAddress = view->getShownAddress().toStdString();
+        const auto before = hostTexts().size();
+        // Back: a load started after the page's own and the page heard since.
+        const auto settled = [&] {
+            const auto texts = hostTexts();
+            const auto lastStart = std::find(texts.rbegin(), texts.rend(), "OnLoadStart").base();
+            if (c.settles == Settles::within)
+                return view->getShownAddress().toStdString() == pageAddress + c.address;
+            return lastStart - texts.begin() > static_cast<long>(before) &&
+                   std::find(lastStart, texts.end(), "here") != texts.end();
+        };
+        drive(*site, "/framed", "next");
+        ASSERT_TRUE(runUntil(settled, kHostWait))
+            << "the top window's navigation did not settle; the page shown is " << view->getShownAddress();
+        drive(*site, "/framed", "next");
+        ASSERT_TRUE(runUntil([&] { return hostSaid("OnFrameRefused=null") || hostSaid(link); }, kHostWait))
+            << "the frame's link was neither refused nor carried out";
+        handleHostTexts(page);
+        EXPECT_FALSE(hostSaid(link)) << "the opaque frame's link reached the program";
     }
     EXPECT_EQ(defaultGroup, (std::vector<juce::String>{"SH000001"}));
     EXPECT_TRUE(page.outside.empty()) << "a frame started " << page.outside.front();
