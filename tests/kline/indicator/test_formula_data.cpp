@@ -261,8 +261,9 @@ TEST_F(FormulaDataTest, ARerunTellsWhatAPushChanged) {
 
 // A formula a preview set aside comes back with the lines its run gave and without a run when
 // nothing it reads changed meanwhile; after a push, or its parameters changed where it is stored,
-// one run gives it the lines of a fresh run. Another formula asked for, or one put in place since
-// the preview, takes nothing back and leaves the preview on show.
+// one run gives it the lines of a fresh run. A push's run, then and after, computes only the bars
+// pushes changed: the formula's runner came back with it. Another formula asked for, or one put in
+// place since the preview, takes nothing back and leaves the preview on show.
 TEST_F(FormulaDataTest, AFormulaAPreviewSetAsideComesBackWithItsLines) {
     struct Case {
         const char* what;
@@ -271,35 +272,45 @@ TEST_F(FormulaDataTest, AFormulaAPreviewSetAsideComesBackWithItsLines) {
         bool otherAsked;
         bool takenBack;
         std::uint64_t runs;
+        bool pushed;
     };
     // Bars at times 1..40, all shown.
     const std::vector<Case> cases = {
-        {"nothing changed", [](Indicator&, formula::CFormula&) {}, false, true, 0},
+        {"nothing changed", [](Indicator&, formula::CFormula&) {}, false, true, 0, false},
         {"a new price for the newest bar", [](Indicator& chart, formula::CFormula&) { chart.push(bar("SH600000", 40, 40, 52)); },
-         false, true, 1},
-        {"a new bar", [](Indicator& chart, formula::CFormula&) { chart.push(bar("SH600000", 41, 41, 30)); }, false, true, 1},
+         false, true, 1, true},
+        {"a new bar", [](Indicator& chart, formula::CFormula&) { chart.push(bar("SH600000", 41, 41, 30)); }, false, true, 1,
+         true},
         {"its parameter changed",
          [](Indicator&, formula::CFormula& stored) {
+             if (stored.params()[0].currentValue == 8)
+                 return;  // the fresh run's turn: changed once
              stored.params()[0].currentValue = 8;
              stored.noteParamsChanged();
          },
-         false, true, 1},
-        {"another formula asked for", [](Indicator&, formula::CFormula&) {}, true, false, 0},
+         false, true, 1, false},
+        {"another formula asked for", [](Indicator&, formula::CFormula&) {}, true, false, 0, false},
         {"a formula put in place since",
          [](Indicator& chart, formula::CFormula&) {
              chart.data.setFormula(compiled(0, "MINE", "A:C;"));
              chart.data.run();
          },
-         false, false, 0},
+         false, false, 0, false},
+    };
+    // As the store keeps its formulas and the chart its previews: not under the editor's mark,
+    // under which every run reads the formula anew.
+    const auto kept = [](formula::FormulaPtr f) {
+        f->clearModified();
+        return f;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto stored = compiled(0, "MINE", "A:MA(C,N);B:C;", {{"N", 5}});
+        const auto stored = kept(compiled(0, "MINE", "A:MA(C,N);B:C;", {{"N", 5}}));
         Indicator chart(bars("SH600000", 1, 40), 40);
         chart.show(stored);
         const auto shownBefore = lineValues(chart.data);
         const auto outputsBefore = chart.data.getOutputsRunNumber();
-        chart.data.preview(compiled(0, "MINE", "A:MA(C,N);B:C;", {{"N", 13}}));
+        chart.data.preview(kept(compiled(0, "MINE", "A:MA(C,N);B:C;", {{"N", 13}})));
         chart.data.run();
         c.during(chart, *stored);
         const auto onShow = lineValues(chart.data);
@@ -308,6 +319,8 @@ TEST_F(FormulaDataTest, AFormulaAPreviewSetAsideComesBackWithItsLines) {
         const bool back = chart.data.takeBack(c.otherAsked ? compiled(0, "MINE", "A:C;") : stored);
         EXPECT_EQ(back, c.takenBack);
         EXPECT_EQ(chart.data.getRunNumber() - runs, c.runs);
+        if (c.pushed)
+            EXPECT_TRUE(chart.data.lastRunResumed());
         if (!back) {
             EXPECT_NE(chart.data.getFormula(), stored);
             EXPECT_EQ(lineValues(chart.data), onShow) << "the preview stays on show";
@@ -331,6 +344,10 @@ TEST_F(FormulaDataTest, AFormulaAPreviewSetAsideComesBackWithItsLines) {
         EXPECT_TRUE(chart.data.isResultsChanged());
         EXPECT_EQ(chart.data.getRunChange(), CFormula_Data::RunChange::everything);
         EXPECT_NE(chart.data.getOutputsRunNumber(), outputsBefore);
+        chart.push(bar("SH600000", 50, 50, 49));
+        fresh.push(bar("SH600000", 50, 50, 49));
+        EXPECT_TRUE(chart.data.lastRunResumed()) << "the next push";
+        EXPECT_EQ(lineValues(chart.data), lineValues(fresh.data)) << "the next push";
     }
 }
 
