@@ -133,8 +133,9 @@ void CFormulaBlock::start() {
         valueAxis->setVolumeValues(data->showsVolume());
         valueAxis->recalc();
     }
+    // The formula may be another than the legend names.
     if (legend != nullptr)
-        legend->refreshValues();
+        legend->setFormulaAndRefresh(data.get());
     repaint();
 }
 

@@ -348,6 +348,8 @@ TEST_F(ChartTest, APreviewRunsOnceAndItsCancelShowsThePaneAsItWasWithoutARun) {
             const auto shownBefore = lineValues(*pane.getData());
             const Runs runs = road.previewAndCancel(*chart, pane, [&](CFormulaBlock& previewing) {
                 EXPECT_NE(lineValues(*previewing.getData()), shownBefore) << "the preview shows its own lines";
+                if (const auto* legend = previewing.getLegend())
+                    EXPECT_EQ(legend->getIndicatorLabel().getText(), "JOINSUB(13)") << "the preview's parameter named";
                 pushTo(*chart);
             });
             deliverPostedMessages();  // the price pane's notice of its range
@@ -362,6 +364,21 @@ TEST_F(ChartTest, APreviewRunsOnceAndItsCancelShowsThePaneAsItWasWithoutARun) {
             EXPECT_EQ(at, juce::Point<int>(-1, -1)) << "pixel " << at.toString();
         }
     }
+}
+
+// An indicator chosen for a sub-pane is named in the pane's legend as soon as it shows: the
+// legend named the indicator shown before, over the new one's lines.
+TEST_F(ChartTest, AnIndicatorChosenForASubPaneIsNamedInItsLegend) {
+    StoredFormula sub("JOINSUB", 0, false, 5);
+    StoredFormula other("JOINOTHER", 0, false, 7);
+    auto chart = makeChart(layout(R"({"ArchiveName": "join_chosen", "SubChart": ["JOINSUB"]})"));
+    showBars(*chart, "SH600000");
+    auto& pane = *chart->getSubPane(0);
+    pane.setSelected(true);
+    ASSERT_EQ(pane.getLegend()->getIndicatorLabel().getText(), "JOINSUB(5)");
+    chart->placeIndicator("JOINOTHER");
+    ASSERT_EQ(pane.getFormulaName(), "JOINOTHER");
+    EXPECT_EQ(pane.getLegend()->getIndicatorLabel().getText(), "JOINOTHER(7)");
 }
 
 // A preview, from the main window or from the editor opened on the pane, is the chart's own copy
