@@ -253,7 +253,7 @@ TEST_F(ChartTest, APreviewRunsOnceAndItsCancelShowsThePaneAsItWasWithoutARun) {
         std::uint64_t preview = 0;
         std::uint64_t cancel = 0;
     };
-    // What the preview does: shows the copy, then lets the pushes come.
+    // What comes while the preview shows (a push, or none).
     using DuringPreview = std::function<void(CFormulaBlock&)>;
     // The manager previews a changed copy of the stored formula, then closes without a save.
     const auto mainWindowRoad = [&](const StoredFormula& stored) {
