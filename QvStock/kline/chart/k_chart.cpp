@@ -358,7 +358,7 @@ bool Qv_KChart::previewFormula(const formula::FormulaPtr& formula) {
         target = &subPanes->back();
         target->setSelected(true);
     }
-    target->setFormula(formula);
+    target->preview(formula);
     target->start();
     return true;
 }

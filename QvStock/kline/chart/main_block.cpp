@@ -344,7 +344,7 @@ void CK_MainBlock::applyFormula(const formula::FormulaPtr& formula) {
         return;
     for (auto& block : formulaBlocks) {
         if (block->getFormulaType() == formula->getType()) {
-            block->setFormula(formula);
+            block->preview(formula);
             block->start();
             if (listener != nullptr)
                 listener->formulaSet(block->getData());
@@ -438,13 +438,8 @@ void CK_MainBlock::syncFormulaNames() {
                 listener->formulaRemoved(type);
             continue;
         }
-        if (!block.showsStoredFormula()) {
-            if (block.reload()) {
-                block.start();
-                if (listener != nullptr)
-                    listener->formulaSet(block.getData());
-            }
-        }
+        if (!block.showsStoredFormula() && block.endPreview() && listener != nullptr)
+            listener->formulaSet(block.getData());
         ++i;
     }
     repaint();

@@ -114,7 +114,8 @@ public:
     void removeFormulaOfType(int formulaType);
     void reloadFormulaBlocks();
     // A formula was renamed or deleted, or a preview ended: a block made for a preview alone
-    // goes; one showing another formula than the store's of its name takes that again.
+    // goes; one showing another formula than the store's of its name takes that again
+    // (CFormulaBlock::endPreview).
     void syncFormulaNames();
     const Blocks& getFormulaBlocks() const { return formulaBlocks; }
     // Whether one of the blocks owns the series data.

@@ -290,15 +290,19 @@ void ChartMenuActions::formulasChanged() {
     if (block == nullptr || !block->reload())
         return;
     block->start();
-    const auto& shown = block->getData()->getFormula();
-    if (block->isOverlay() && shown != nullptr && shown->isMainChart())
-        showInLegend(*block);
+    showMainChartOverlayInLegend(*block);
 }
 
 void ChartMenuActions::editCancelled() {
-    const auto* block = chart.findSelectedBlock();
-    if (block != nullptr && !block->showsStoredFormula())
-        formulasChanged();
+    auto* block = chart.findSelectedBlock();
+    if (block != nullptr && !block->showsStoredFormula() && block->endPreview())
+        showMainChartOverlayInLegend(*block);
+}
+
+void ChartMenuActions::showMainChartOverlayInLegend(CFormulaBlock& block) {
+    const auto& shown = block.getData()->getFormula();
+    if (block.isOverlay() && shown != nullptr && shown->isMainChart())
+        showInLegend(block);
 }
 
 void ChartMenuActions::formulaChosen(const juce::String& name) {
@@ -324,7 +328,7 @@ void ChartMenuActions::previewFormula(formula::CFormula* formula) {
     formula::FormulaPtr copy(formula->clone());
     // The copy is the chart's and stays as it is: a push runs only the bars it changed.
     copy->clearModified();
-    block->setFormula(std::move(copy));
+    block->preview(std::move(copy));
     block->start();
     if (block->isOverlay() && formula->isMainChart())
         showInLegend(*block);

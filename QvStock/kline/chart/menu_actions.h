@@ -71,8 +71,8 @@ public:
     void formulaModified(const juce::String& name) override;
     void previewFormula(formula::CFormula* formula) override;
     juce::String currentName() override;
-    // The pane takes its stored formula back when a preview showed another; without one it
-    // shows what it showed, not run again.
+    // The pane shows its stored formula again as it showed before a preview (CFormulaBlock::endPreview);
+    // without a preview it shows what it showed, not run again.
     void editCancelled() override;
 
 private:
@@ -96,6 +96,8 @@ private:
 
     // The legend takes a price-pane block's data again (its name and parameters) and its values.
     void showInLegend(CFormulaBlock& block);
+    // An overlay of a price-pane formula is named in the chart's legend.
+    void showMainChartOverlayInLegend(CFormulaBlock& block);
 
     Qv_KChart& chart;
     const ChartEnvironment& environment;

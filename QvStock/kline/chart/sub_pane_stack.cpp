@@ -103,14 +103,19 @@ bool SubPaneStack::reloadFormulas(bool allSaved) {
         auto& pane = at(i);
         // A pane that shows another formula than the store's of its name (a preview's, one
         // renamed or deleted) takes that again; one made for a preview alone goes.
-        const bool reload = allSaved || !pane.showsStoredFormula();
-        if (reload && !pane.reload()) {
+        bool shown = true;
+        if (allSaved) {
+            shown = pane.reload();
+            if (shown)
+                pane.start();
+        } else if (!pane.showsStoredFormula()) {
+            shown = pane.endPreview();
+        }
+        if (!shown) {
             removeAt(i);
             removed = true;
             continue;
         }
-        if (reload)
-            pane.start();
         ++i;
     }
     return removed;

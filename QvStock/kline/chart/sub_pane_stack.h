@@ -47,9 +47,10 @@ public:
     void removeAt(int index);
     void removeAll();
     // The store's formulas changed, or a preview ended: with allSaved every pane takes its
-    // formula again, else only those showing another formula than the store's of their name (a
-    // preview's, one renamed or deleted); a pane that can no longer load it goes, as does one
-    // made for a preview alone. True when one went (the caller lays the panes out again).
+    // formula again and runs it, else only those showing another formula than the store's of
+    // their name (a preview's, one renamed or deleted) take it (CFormulaBlock::endPreview); a pane
+    // that can no longer load it goes, as does one made for a preview alone. True when one went
+    // (the caller lays the panes out again).
     bool reloadFormulas(bool allSaved);
 
     // Sets the panes to their slots (top to bottom); no pane stays maximised.

@@ -133,8 +133,9 @@ void CFormulaBlock::start() {
         valueAxis->setVolumeValues(data->showsVolume());
         valueAxis->recalc();
     }
+    // The formula may be another than the legend names.
     if (legend != nullptr)
-        legend->refreshValues();
+        legend->setFormulaAndRefresh(data.get());
     repaint();
 }
 
@@ -168,9 +169,22 @@ void CFormulaBlock::afterRun() {
     repaint();
 }
 
-void CFormulaBlock::setFormula(formula::FormulaPtr formula) {
-    data->setFormula(std::move(formula));
+void CFormulaBlock::preview(formula::FormulaPtr formula) {
+    data->preview(std::move(formula));
     updateLearnButton();
+}
+
+bool CFormulaBlock::endPreview() {
+    if (data->takeBack(storedFormula())) {
+        updateLearnButton();
+        afterRun();
+        return true;
+    }
+    if (!reload())
+        return false;
+    updateLearnButton();
+    start();
+    return true;
 }
 
 void CFormulaBlock::loadFormula(const std::string& name) {
@@ -190,11 +204,15 @@ bool CFormulaBlock::reload() {
     return true;
 }
 
-bool CFormulaBlock::showsStoredFormula() const {
-    if (formulaName.isEmpty() || data->getFormula() == nullptr)
-        return false;
+formula::FormulaPtr CFormulaBlock::storedFormula() const {
+    if (formulaName.isEmpty())
+        return nullptr;
     const auto* store = formulaStore != nullptr ? formulaStore : formula::CFormulaMgr::getInstance();
-    return store->findFormula(formulaName.toStdString()) == data->getFormula();
+    return store->findFormula(formulaName.toStdString());
+}
+
+bool CFormulaBlock::showsStoredFormula() const {
+    return data->getFormula() != nullptr && storedFormula() == data->getFormula();
 }
 
 bool CFormulaBlock::reloadAndShowLearn() {

@@ -58,10 +58,17 @@ public:
     bool initWithName(CK_Data* bars, const std::string& name, CCalc_MaxMinValue* rangeLink);
 
     // Runs the formula in place and shows what it gives: after the initialisation and after each
-    // setFormula, loadFormula or reload, which only put a formula in place (a run of a long
+    // preview, loadFormula or reload, which only put a formula in place (a run of a long
     // formula takes long: one run a change).
     void start();
-    void setFormula(formula::FormulaPtr formula);
+    // Puts a formula handed over (a preview's copy) in place of the one shown, which stays aside
+    // with what its run gave until the preview ends (endPreview) or another formula is loaded.
+    void preview(formula::FormulaPtr formula);
+    // The preview ends: the store's formula of the block's name shows again, and true. The one
+    // the preview set aside, when it is that still, comes back as it showed, run again only over
+    // bars changed meanwhile; any other is loaded and run (reload, start). False when the store
+    // has none (the pane empties at once).
+    bool endPreview();
     // An unknown name leaves the pane empty and its legend clear at once.
     void loadFormula(const std::string& name);
     // Loads the formula of the name the block was loaded by again; false when there is none (the
@@ -109,6 +116,8 @@ public:
 
 private:
     void init(CK_Data* bars, CCalc_MaxMinValue* rangeLink);
+    // The store's formula of the block's stored name; null when there is none.
+    formula::FormulaPtr storedFormula() const;
     void buildChildren();
     void afterRun();
     void updateLearnButton();

@@ -81,6 +81,11 @@ CFormula_Data::CFormula_Data(CK_Data* source, CK_HistoryDataMgr* historyData)
 CFormula_Data::~CFormula_Data() = default;
 
 void CFormula_Data::setFormula(formula::FormulaPtr newFormula) {
+    aside.reset();
+    placeFormula(std::move(newFormula));
+}
+
+void CFormula_Data::placeFormula(formula::FormulaPtr newFormula) {
     if (rangeLink != nullptr && !formulaName.empty())
         rangeLink->removeRange(formulaName);
     formula = std::move(newFormula);
@@ -98,6 +103,7 @@ void CFormula_Data::nameFormula(const std::string& name) {
 }
 
 bool CFormula_Data::setFormulaByName(const std::string& name, const formula::CFormulaMgr* store) {
+    aside.reset();
     if (rangeLink != nullptr && !formulaName.empty())
         rangeLink->removeRange(formulaName);
     const formula::CFormulaMgr* from = store != nullptr ? store : formula::CFormulaMgr::getInstance();
@@ -112,6 +118,51 @@ bool CFormula_Data::setFormulaByName(const std::string& name, const formula::CFo
         CGraphBasicData::clear();
         return false;
     }
+    return true;
+}
+
+void CFormula_Data::preview(formula::FormulaPtr shown) {
+    if (aside == nullptr && formula != nullptr) {
+        aside = std::make_unique<SetAside>();
+        aside->formula = formula;
+        aside->name = formulaName;
+        aside->codeVersion = formula->codeVersion();
+        aside->paramVersion = formula->paramVersion();
+        aside->results.swap(results);
+        aside->runError = runError;
+        aside->barsVersion = runner().data().barSet->version();
+        // The preview runs on a runner of its own; this one keeps what resumes the next push.
+        exchangeRunner(aside->runner);
+    }
+    placeFormula(std::move(shown));
+}
+
+bool CFormula_Data::takeBack(const formula::FormulaPtr& stored) {
+    auto back = std::move(aside);
+    if (back == nullptr || stored == nullptr || back->formula != stored)
+        return false;
+    if (rangeLink != nullptr && !formulaName.empty())
+        rangeLink->removeRange(formulaName);
+    formula = back->formula;
+    nameFormula(back->name);
+    results.swap(back->results);
+    runError = back->runError;
+    outputNamesMade = false;
+    exchangeRunner(back->runner);
+    const formula::BarSetPtr bars = sourceData->getBarSet();
+    const bool changed = bars == nullptr || bars->version() != back->barsVersion ||
+                         formula->codeVersion() != back->codeVersion || formula->paramVersion() != back->paramVersion;
+    back.reset();  // the preview's outputs and runner
+    if (changed) {
+        run();
+    } else {
+        CGraphBasicData::clear();
+        refreshRange();
+    }
+    // Other outputs than those shown last, whatever the run found.
+    resultsChanged = true;
+    runChange = RunChange::everything;
+    outputsRunNumber = ++outputsRunsOfAllIndicators;
     return true;
 }
 

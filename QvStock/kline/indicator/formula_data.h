@@ -46,6 +46,15 @@ public:
     // Looks the name up in the store (or in `store` when given). False when there is no such
     // formula: the name is kept, the formula and the outputs are dropped.
     bool setFormulaByName(const std::string& name, const formula::CFormulaMgr* store = nullptr);
+    // Takes `shown` as setFormula does, for a while (a preview): the formula it replaces stays
+    // aside with the outputs and the runner of its last run, until takeBack or the next
+    // setFormula or setFormulaByName. A preview after a preview keeps the first one's aside.
+    void preview(formula::FormulaPtr shown);
+    // The formula a preview set aside comes back when it is `stored`, with the outputs of its last
+    // run, and true. They run again only when the bars changed since that run (a run that computes
+    // only the bars pushes changed, when the engine can) or the formula's code or parameters did.
+    // False, nothing aside any more and nothing changed, when nothing was aside or it is not `stored`.
+    bool takeBack(const formula::FormulaPtr& stored);
     // The price pane's range calculator for an indicator drawn over the candles; null for a
     // sub-pane.
     void setRangeLink(CCalc_MaxMinValue* link) { rangeLink = link; }
@@ -118,6 +127,21 @@ public:
     void outputRange(int begin, int end, double& maxOut, double& minOut) const;
 
 private:
+    // A formula a preview set aside, with what its last run left.
+    struct SetAside {
+        formula::FormulaPtr formula;
+        std::string name;
+        std::uint64_t codeVersion = 0;
+        std::uint64_t paramVersion = 0;
+        formula::CResults results;
+        int runError = 0;
+        std::shared_ptr<formula::CFormulaRunner> runner;
+        // The version of the bars the run read.
+        std::uint64_t barsVersion = 0;
+    };
+
+    // setFormula's work, without dropping what a preview set aside.
+    void placeFormula(formula::FormulaPtr formula);
     // Takes the formula's name, and what the name alone tells of its values.
     void nameFormula(const std::string& name);
     void makeOutputNames(std::vector<std::string>& out) const;
@@ -161,4 +185,5 @@ private:
     ObjInfo factsSource{};
     bool securityFactsMade = false;
     std::uint64_t outputsRunNumber = 0;
+    std::unique_ptr<SetAside> aside;
 };

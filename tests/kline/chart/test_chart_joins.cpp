@@ -11,6 +11,7 @@
 #include "kline/dialogs/formula_set_component.h"
 #include "kline/dialogs/parameter_editor.h"
 #include "support/compiled_formula.h"
+#include "support/fresh_comparison.h"
 #include "support/modal_recorder.h"
 
 namespace kline_test {
@@ -233,44 +234,49 @@ TEST_F(ChartTest, AnEditorCancelledWithoutAPreviewRunsNothing) {
     EXPECT_EQ(lastValue(pane), 5.0);
 }
 
-// A preview and its cancel each run the formula once: the pane's formula put in place and then
-// started ran twice over the same bars, so that the cancel of a long formula's preview waited for
-// two whole runs of the stored one (seconds, and more on a loaded machine). On each road: the
-// editor opened on the pane, the main window's manager on a sub-pane and on the price pane.
-TEST_F(ChartTest, APreviewAndItsCancelRunTheFormulaOnce) {
-    StoredFormula sub("JOINSUB", 0, false, 5);
-    StoredFormula main("JOINMAIN", 0, true, 5);
+// A preview runs its formula once, and its cancel shows the pane as it was before without running
+// the stored formula again: it put the formula in place and ran it whole over the same bars (a
+// second or more for a long formula, tens on a loaded machine). A new price or bar that came
+// during the preview is taken in by one run. On each road (the editor opened on the pane, the
+// main window's manager on a sub-pane and on the price pane), the pane after the cancel shows the
+// lines and the picture of the same chart never previewed that took the same bars.
+TEST_F(ChartTest, APreviewRunsOnceAndItsCancelShowsThePaneAsItWasWithoutARun) {
+    StoredFormula sub("JOINSUB", 0, false, 5, "A:MA(C,N);");
+    StoredFormula main("JOINMAIN", 0, true, 5, "A:MA(C,N);");
     const auto copyOf = [](const StoredFormula& stored) {
         formula::FormulaPtr copy(stored.formula->clone());
         copy->params()[0].defaultValue = 13;
         return copy;
     };
+    const auto runsOf = [](const CFormulaBlock& block) { return block.getData()->getRunNumber(); };
     struct Runs {
         std::uint64_t preview = 0;
         std::uint64_t cancel = 0;
     };
-    const auto runsOf = [](const CFormulaBlock& block) { return block.getData()->getRunNumber(); };
+    // What comes while the preview shows (a push, or none).
+    using DuringPreview = std::function<void(CFormulaBlock&)>;
     // The manager previews a changed copy of the stored formula, then closes without a save.
     const auto mainWindowRoad = [&](const StoredFormula& stored) {
-        return [&, copy = copyOf(stored)](Qv_KChart& chart, CFormulaBlock& pane) {
+        return [&, copy = copyOf(stored)](Qv_KChart& chart, CFormulaBlock& pane, const DuringPreview& during) {
             Runs runs;
             const auto before = runsOf(pane);
             chart.previewFormula(copy);
             runs.preview = runsOf(pane) - before;
-            EXPECT_EQ(lastValue(pane), 13.0);
+            during(pane);
+            const auto cancelFrom = runsOf(pane);
             chart.handleMessage(CallsMessage(component_messages::formulaEventText(FunctionNo::formulaManagerClosed)));
-            runs.cancel = runsOf(pane) - before - runs.preview;
+            runs.cancel = runsOf(pane) - cancelFrom;
             return runs;
         };
     };
-    struct Case {
-        const char* road;
+    struct Road {
+        const char* name;
         bool onPricePane;
-        std::function<Runs(Qv_KChart&, CFormulaBlock&)> previewAndCancel;
+        std::function<Runs(Qv_KChart&, CFormulaBlock&, const DuringPreview&)> previewAndCancel;
     };
-    const Case cases[] = {
+    const Road roads[] = {
         {"the editor opened on the pane", false,
-         [&](Qv_KChart& chart, CFormulaBlock& pane) {
+         [&](Qv_KChart& chart, CFormulaBlock& pane, const DuringPreview& during) {
              Runs runs;
              ScriptedFormulaWindows windows;
              windows.editorAction = [&](FormulaEditorListener& listener, formula::CFormula& stored) {
@@ -279,9 +285,10 @@ TEST_F(ChartTest, APreviewAndItsCancelRunTheFormulaOnce) {
                  const auto before = runsOf(pane);
                  listener.previewFormula(copy.get());
                  runs.preview = runsOf(pane) - before;
-                 EXPECT_EQ(lastValue(pane), 13.0);
+                 during(pane);
+                 const auto cancelFrom = runsOf(pane);
                  listener.editCancelled();
-                 runs.cancel = runsOf(pane) - before - runs.preview;
+                 runs.cancel = runsOf(pane) - cancelFrom;
              };
              chart.getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editSource, 0);
              return runs;
@@ -289,20 +296,89 @@ TEST_F(ChartTest, APreviewAndItsCancelRunTheFormulaOnce) {
         {"the main window, a sub-pane", false, mainWindowRoad(sub)},
         {"the main window, the price pane", true, mainWindowRoad(main)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.road);
-        const auto archive = juce::String("join_runs_") + juce::String(static_cast<int>(&c - cases));
-        auto chart = makeChart(juce::JSON::parse(R"({"mainModule": true, "ArchiveName": ")" + archive +
-                                                 R"(", "SubChart": ["JOINSUB"], "MainChart": ["JOINMAIN"]})"));
-        showBars(*chart, "SH600000");
-        chart->getPricePane().setSelected(c.onPricePane);
-        chart->getSubPane(0)->setSelected(!c.onPricePane);
-        auto& pane = c.onPricePane ? *chart->getPricePane().getFormulaBlocks().front() : *chart->getSubPane(0);
-        const Runs runs = c.previewAndCancel(*chart, pane);
-        EXPECT_EQ(runs.preview, 1u);
-        EXPECT_EQ(runs.cancel, 1u);
-        EXPECT_EQ(lastValue(pane), 5.0) << "the stored formula shown again";
+    // The bars a push brings after the newest one, none for a preview without pushes.
+    struct Push {
+        const char* name;
+        std::function<BarRun(const _KLINEDATA& newest)> bars;
+    };
+    const Push pushes[] = {
+        {"no push", nullptr},
+        {"a new price for the newest bar",
+         [](_KLINEDATA bar) {
+             bar.ShouPanJia += 3;
+             bar.ZuiGaoJia = std::max(bar.ZuiGaoJia, bar.ShouPanJia);
+             return BarRun{bar};
+         }},
+        {"a new bar",
+         [](_KLINEDATA bar) {
+             bar.ShiJian += 86400;
+             bar.ShouPanJia += 2;
+             bar.ZuiGaoJia = std::max(bar.ZuiGaoJia, bar.ShouPanJia);
+             return BarRun{bar};
+         }},
+    };
+    int archives = 0;
+    for (const auto& road : roads) {
+        for (const auto& push : pushes) {
+            SCOPED_TRACE(std::string(road.name) + ", " + push.name);
+            const auto open = [&](const juce::String& name) {
+                const auto archive = juce::String("join_runs_") + juce::String(archives++);
+                auto chart = makeChart(juce::JSON::parse(R"({"mainModule": true, "ArchiveName": ")" + archive +
+                                                         R"(", "SubChart": ["JOINSUB"], "MainChart": ["JOINMAIN"]})"),
+                                       name);
+                showBars(*chart, "SH600000");
+                chart->getPricePane().setSelected(road.onPricePane);
+                chart->getSubPane(0)->setSelected(!road.onPricePane);
+                return chart;
+            };
+            const auto paneOf = [&](Qv_KChart& chart) -> CFormulaBlock& {
+                return road.onPricePane ? *chart.getPricePane().getFormulaBlocks().front() : *chart.getSubPane(0);
+            };
+            const auto pushTo = [&](Qv_KChart& chart) {
+                if (!push.bars)
+                    return;
+                service->answer(chart.getData().getSubscriptionId(), push.bars(chart.getData().getBars().back()),
+                                chart.getPeriodIndex());
+                deliverPostedMessages();
+            };
+            auto plain = open("KChart_plain");
+            pushTo(*plain);
+            auto chart = open("KChart");
+            auto& pane = paneOf(*chart);
+            const auto shownBefore = lineValues(*pane.getData());
+            const Runs runs = road.previewAndCancel(*chart, pane, [&](CFormulaBlock& previewing) {
+                EXPECT_NE(lineValues(*previewing.getData()), shownBefore) << "the preview shows its own lines";
+                if (const auto* legend = previewing.getLegend())
+                    EXPECT_EQ(legend->getIndicatorLabel().getText(), "JOINSUB(13)") << "the preview's parameter named";
+                pushTo(*chart);
+            });
+            deliverPostedMessages();  // the price pane's notice of its range
+            EXPECT_EQ(runs.preview, 1u);
+            EXPECT_EQ(runs.cancel, push.bars ? 1u : 0u);
+            EXPECT_TRUE(pane.showsStoredFormula());
+            EXPECT_EQ(lineValues(*pane.getData()), lineValues(*paneOf(*plain).getData()));
+            if (!push.bars)
+                EXPECT_EQ(lineValues(*pane.getData()), shownBefore);
+            const auto at = firstDifference(chart->createComponentSnapshot(chart->getLocalBounds(), false),
+                                            plain->createComponentSnapshot(plain->getLocalBounds(), false));
+            EXPECT_EQ(at, juce::Point<int>(-1, -1)) << "pixel " << at.toString();
+        }
     }
+}
+
+// An indicator chosen for a sub-pane is named in the pane's legend as soon as it shows: the
+// legend named the indicator shown before, over the new one's lines.
+TEST_F(ChartTest, AnIndicatorChosenForASubPaneIsNamedInItsLegend) {
+    StoredFormula sub("JOINSUB", 0, false, 5);
+    StoredFormula other("JOINOTHER", 0, false, 7);
+    auto chart = makeChart(layout(R"({"ArchiveName": "join_chosen", "SubChart": ["JOINSUB"]})"));
+    showBars(*chart, "SH600000");
+    auto& pane = *chart->getSubPane(0);
+    pane.setSelected(true);
+    ASSERT_EQ(pane.getLegend()->getIndicatorLabel().getText(), "JOINSUB(5)");
+    chart->placeIndicator("JOINOTHER");
+    ASSERT_EQ(pane.getFormulaName(), "JOINOTHER");
+    EXPECT_EQ(pane.getLegend()->getIndicatorLabel().getText(), "JOINOTHER(7)");
 }
 
 // A preview, from the main window or from the editor opened on the pane, is the chart's own copy

@@ -26,6 +26,12 @@ protected:
     IndicatorTest() : SkinnedFolderTest("qv_kline_indicator") {}
 };
 
+// An indicator's data that tells whether its last run computed only the bars a push changed.
+struct WatchedFormulaData : CFormula_Data {
+    using CFormula_Data::CFormula_Data;
+    bool lastRunResumed() { return runner().lastRunResumed(); }
+};
+
 // The chart's bars with one indicator over them; other series come from a cache of the test's own.
 struct Indicator {
     Indicator(const BarRun& run, int count) : loaded(run, count) {}
@@ -42,7 +48,7 @@ struct Indicator {
 
     LoadedModel loaded;
     CK_HistoryDataMgr history{loaded.service};
-    CFormula_Data data{&loaded.model, &history};
+    WatchedFormulaData data{&loaded.model, &history};
 };
 
 // n bars of SH600000 with all four prices at `price`, volume 1000 shares.

@@ -3,12 +3,14 @@
 // bars of other series), unknown formulas, and what a rerun changed; after pushes, the range and
 // the change told are those of a fresh reading of the visible bars.
 #include <cfloat>
+#include <functional>
 #include <cstring>
 #include <random>
 
 #include "look/skin/colour_ids.h"
 #include "formula/gbk_text.h"
 #include "indicator/indicator_fixture.h"
+#include "support/fresh_comparison.h"
 
 namespace {
 
@@ -254,6 +256,98 @@ TEST_F(FormulaDataTest, ARerunTellsWhatAPushChanged) {
         chart.push(bar("SH600000", c.time, 40, c.close));
         EXPECT_EQ(chart.data.getRunChange(), c.change) << c.what;
         EXPECT_EQ(chart.data.getRunNumber(), runs + 1) << c.what;
+    }
+}
+
+// A formula a preview set aside comes back with the lines its run gave and without a run when
+// nothing it reads changed meanwhile; after a push, or its parameters changed where it is stored,
+// one run gives it the lines of a fresh run. A push's run, then and after, computes only the bars
+// pushes changed: the formula's runner came back with it. Another formula asked for, or one put in
+// place since the preview, takes nothing back and leaves the preview on show.
+TEST_F(FormulaDataTest, AFormulaAPreviewSetAsideComesBackWithItsLines) {
+    struct Case {
+        const char* what;
+        // What comes while the preview shows (done again to the fresh run the lines are compared with).
+        std::function<void(Indicator&, formula::CFormula& stored)> during;
+        bool otherAsked;
+        bool takenBack;
+        std::uint64_t runs;
+        bool pushed;
+    };
+    // Bars at times 1..40, all shown.
+    const std::vector<Case> cases = {
+        {"nothing changed", [](Indicator&, formula::CFormula&) {}, false, true, 0, false},
+        {"a new price for the newest bar", [](Indicator& chart, formula::CFormula&) { chart.push(bar("SH600000", 40, 40, 52)); },
+         false, true, 1, true},
+        {"a new bar", [](Indicator& chart, formula::CFormula&) { chart.push(bar("SH600000", 41, 41, 30)); }, false, true, 1,
+         true},
+        {"its parameter changed",
+         [](Indicator&, formula::CFormula& stored) {
+             if (stored.params()[0].currentValue == 8)
+                 return;  // the fresh run's turn: changed once
+             stored.params()[0].currentValue = 8;
+             stored.noteParamsChanged();
+         },
+         false, true, 1, false},
+        {"another formula asked for", [](Indicator&, formula::CFormula&) {}, true, false, 0, false},
+        {"a formula put in place since",
+         [](Indicator& chart, formula::CFormula&) {
+             chart.data.setFormula(compiled(0, "MINE", "A:C;"));
+             chart.data.run();
+         },
+         false, false, 0, false},
+    };
+    // As the store keeps its formulas and the chart its previews: not under the editor's mark,
+    // under which every run reads the formula anew.
+    const auto kept = [](formula::FormulaPtr f) {
+        f->clearModified();
+        return f;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto stored = kept(compiled(0, "MINE", "A:MA(C,N);B:C;", {{"N", 5}}));
+        Indicator chart(bars("SH600000", 1, 40), 40);
+        chart.show(stored);
+        const auto shownBefore = lineValues(chart.data);
+        const auto outputsBefore = chart.data.getOutputsRunNumber();
+        chart.data.preview(kept(compiled(0, "MINE", "A:MA(C,N);B:C;", {{"N", 13}})));
+        chart.data.run();
+        c.during(chart, *stored);
+        const auto onShow = lineValues(chart.data);
+        const auto runs = chart.data.getRunNumber();
+
+        const bool back = chart.data.takeBack(c.otherAsked ? compiled(0, "MINE", "A:C;") : stored);
+        EXPECT_EQ(back, c.takenBack);
+        EXPECT_EQ(chart.data.getRunNumber() - runs, c.runs);
+        if (c.pushed)
+            EXPECT_TRUE(chart.data.lastRunResumed());
+        if (!back) {
+            EXPECT_NE(chart.data.getFormula(), stored);
+            EXPECT_EQ(lineValues(chart.data), onShow) << "the preview stays on show";
+            EXPECT_FALSE(chart.data.takeBack(stored)) << "nothing is aside any more";
+            continue;
+        }
+        EXPECT_EQ(chart.data.getFormula(), stored);
+        Indicator fresh(bars("SH600000", 1, 40), 40);
+        fresh.show(stored);
+        c.during(fresh, *stored);
+        fresh.data.run();
+        EXPECT_EQ(lineValues(chart.data), lineValues(fresh.data));
+        if (c.runs == 0)
+            EXPECT_EQ(lineValues(chart.data), shownBefore);
+        double max = 0, min = 0, freshMax = 1, freshMin = 1;
+        chart.data.getRange(max, min);
+        fresh.data.getRange(freshMax, freshMin);
+        EXPECT_EQ(max, freshMax);
+        EXPECT_EQ(min, freshMin);
+        // The painters and legends take the lines anew.
+        EXPECT_TRUE(chart.data.isResultsChanged());
+        EXPECT_EQ(chart.data.getRunChange(), CFormula_Data::RunChange::everything);
+        EXPECT_NE(chart.data.getOutputsRunNumber(), outputsBefore);
+        chart.push(bar("SH600000", 50, 50, 49));
+        fresh.push(bar("SH600000", 50, 50, 49));
+        EXPECT_TRUE(chart.data.lastRunResumed()) << "the next push";
+        EXPECT_EQ(lineValues(chart.data), lineValues(fresh.data)) << "the next push";
     }
 }
 

@@ -1,18 +1,30 @@
 // What the tests compare when a part that took changes one by one must hold and draw what one made
-// anew over the same data holds and draws: the candle records, and where two pictures differ.
+// anew over the same data holds and draws: the candle records, an indicator's lines, and where two
+// pictures differ.
 #pragma once
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "kline/indicator/formula_data.h"
 #include "kline/view/k_view.h"
 
 namespace kline_test {
+
+// Every output's line value at every bar of an indicator's data.
+inline std::vector<std::vector<double>> lineValues(const CFormula_Data& data) {
+    std::vector<std::vector<double>> lines(data.getResults().size());
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        for (int i = 0; i < data.getBarCount(); ++i)
+            lines[k].push_back(data.getLineValue(static_cast<int>(k), i));
+    return lines;
+}
 
 // The first pixel (row by row) at which a channel of the images differs by more than
 // `tolerance`; (-1, -1) when none does.

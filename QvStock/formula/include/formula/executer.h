@@ -29,6 +29,11 @@ public:
 
 protected:
     CFormulaRunner& runner() { return *runner_; }
+    // Puts the runner held in `other` in place of this one's and leaves this one's there; an
+    // empty `other` is a new runner that awaits pushes as this one did. An owner that shows
+    // another formula for a while keeps its own formula's runner aside, with what that runner
+    // knows for resuming pushes, and takes it back after.
+    void exchangeRunner(std::shared_ptr<CFormulaRunner>& other);
 
 private:
     std::shared_ptr<CFormulaRunner> runner_;

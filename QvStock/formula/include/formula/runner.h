@@ -69,6 +69,7 @@ public:
     // the later ones cost instead of the whole history's. Off by default: runs over one security
     // after another (selection, jobs) would pay for it in time and memory without use.
     void setAwaitingPushes(bool on) { awaitingPushes_ = on; }
+    bool awaitingPushes() const { return awaitingPushes_; }
 
     // Outputs of the last successful run, in order.
     const CResults& results() const { return results_; }

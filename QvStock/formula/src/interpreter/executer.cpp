@@ -12,6 +12,16 @@ CFormulaExecuter::CFormulaExecuter() : runner_(std::make_shared<CFormulaRunner>(
 
 CFormulaExecuter::~CFormulaExecuter() { runner_->setListener(nullptr); }
 
+void CFormulaExecuter::exchangeRunner(std::shared_ptr<CFormulaRunner>& other) {
+    if (!other) {
+        other = std::make_shared<CFormulaRunner>();
+        other->setAwaitingPushes(runner_->awaitingPushes());
+    }
+    runner_->setListener(nullptr);
+    runner_.swap(other);
+    runner_->setListener(this);
+}
+
 int CFormulaExecuter::execute(const std::shared_ptr<CFormula>& formula, const std::string& code, int period,
                               int option) {
     if (!formula || code.empty()) {
