@@ -1,6 +1,7 @@
 #include "look/dialogs/common_dialog.h"
 
 #include "look/constants/app_constants.h"
+#include "look/dialogs/dialog_buttons.h"
 #include "look/desktop/modal_window_stacking.h"
 #include "look/desktop/program_log.h"
 #include "look/desktop/window_placement.h"
@@ -36,6 +37,17 @@ juce::Component* firstFieldOf(juce::Component* content) {
     return traverser != nullptr ? traverser->getDefaultComponent(content) : nullptr;
 }
 
+// A text box that ends its line with Return rather than starting a new one.
+bool isOneLineTextBox(const juce::Component& component) {
+    const auto* box = dynamic_cast<const juce::TextEditor*>(&component);
+    return box != nullptr && !box->isReadOnly() && !(box->isMultiLine() && box->getReturnKeyStartsNewLine());
+}
+
+// The editor a label opens over itself to change its text: its Escape and Return end the edit.
+bool editsALabel(const juce::Component& component) {
+    return component.findParentComponentOfClass<juce::Label>() != nullptr;
+}
+
 }  // namespace
 
 CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* content, int titleBarButtons,
@@ -57,12 +69,18 @@ CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* con
     // still become the active one, whose title-bar buttons work.
     setWantsKeyboardFocus(firstFieldOf(content) == nullptr);
     addMouseListener(this, true);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
     centreWithSize(getWidth(), getHeight());
     if (addToDesktop)
         juce::DocumentWindow::addToDesktop();
 }
 
-CQvCommonDialog::~CQvCommonDialog() { removeMouseListener(this); }
+CQvCommonDialog::~CQvCommonDialog() {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    if (keysAt != nullptr)
+        keysAt->removeKeyListener(this);
+    removeMouseListener(this);
+}
 
 void CQvCommonDialog::setModalLoopHook(ModalLoopHook hook) { modalLoopHook() = std::move(hook); }
 
@@ -103,6 +121,52 @@ void CQvCommonDialog::focusFirstField() {
         first->grabKeyboardFocus();
 }
 
+void CQvCommonDialog::globalFocusChanged(juce::Component* focused) {
+    const bool inside = focused != nullptr && (focused == this || isParentOf(focused));
+    if (inside && focused != this)
+        focused->setHasFocusOutline(true);
+    juce::Component* const listened = inside ? focused : nullptr;
+    if (listened == keysAt.getComponent())
+        return;
+    if (keysAt != nullptr)
+        keysAt->removeKeyListener(this);
+    keysAt = listened;
+    // Heard before the control's own handling: a text box keeps Escape and Return to itself.
+    if (keysAt != nullptr)
+        keysAt->addKeyListener(this);
+}
+
+bool CQvCommonDialog::keyPressed(const juce::KeyPress& key, juce::Component* origin) {
+    if (origin == nullptr || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+    if (key.isKeyCode(juce::KeyPress::escapeKey) && !editsALabel(*origin)) {
+        if (auto* close = getCloseButton())
+            close->triggerClick();
+        else
+            closeButtonPressed();
+        return true;
+    }
+    if (key.isKeyCode(juce::KeyPress::returnKey) && isOneLineTextBox(*origin) && !editsALabel(*origin)) {
+        auto* button = contentComponent != nullptr ? dialog_buttons::defaultButtonIn(*contentComponent) : nullptr;
+        if (button == nullptr)
+            return false;
+        button->triggerClick();
+        return true;
+    }
+    if (key.isKeyCode(juce::KeyPress::spaceKey)) {
+        if (auto* button = dynamic_cast<juce::Button*>(origin); button != nullptr && button->isEnabled()) {
+            button->triggerClick();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CQvCommonDialog::keyPressed(const juce::KeyPress& key) {
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return keyPressed(key, focused != nullptr && (focused == this || isParentOf(focused)) ? focused : this);
+}
+
 void CQvCommonDialog::broughtToFront() {
     // JUCE brings the modal windows forward itself when a window under them is clicked or gets
     // the keys, and this is how the topmost one hears of it; the windows below it are then put
@@ -134,16 +198,6 @@ void CQvCommonDialog::mouseDrag(const juce::MouseEvent& e) {
         contentComponent->mouseDrag(e.getEventRelativeTo(contentComponent));
     if (source == this || dragFromContent)
         dragger.dragComponent(this, e, nullptr);
-}
-
-void CQvCommonDialog::resized() {
-    juce::DocumentWindow::resized();
-    // The close button is made anew whenever the skin changes.
-    if (auto* close = getCloseButton()) {
-        const juce::KeyPress escape(juce::KeyPress::escapeKey);
-        if (!close->isRegisteredForShortcut(escape))
-            close->addShortcut(escape);
-    }
 }
 
 juce::BorderSize<int> CQvCommonDialog::getBorderThickness() {

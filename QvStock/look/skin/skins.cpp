@@ -54,6 +54,8 @@ const SkinColour skinColours[] = {
     {colour_ids::rise, 0xffff2d4b, 0xffff2242},
     {colour_ids::fall, 0xff01d56a, 0xff379637},
     {colour_ids::unchanged, 0xffffffff, 0xff333333},
+    // 3:1 or more on the dialog panels, the pages and the windows' title bars of its skin.
+    {colour_ids::focusMark, 0xff66b3ff, 0xff0063cc},
     {colour_ids::loginShade, 0x00000000, 0x00000000},
     {colour_ids::loginProgress, 0xffff4500, 0xffff4500},
     {colour_ids::loginVeil, 0x66ffffff, 0x66ffffff},
