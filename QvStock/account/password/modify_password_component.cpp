@@ -5,6 +5,7 @@
 #include "account/users/input_checks.h"
 #include "account/users/user_mgr.h"
 #include "look/dialogs/common_dialog.h"
+#include "look/dialogs/dialog_buttons.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"
 
@@ -59,6 +60,7 @@ ModifyPasswordComponent::ModifyPasswordComponent()
         button->addListener(this);
         addAndMakeVisible(*button);
     }
+    dialog_buttons::makeDefault(okButton);
     // Nothing typed yet: nothing to confirm.
     okButton.setEnabled(false);
 

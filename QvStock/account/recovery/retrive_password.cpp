@@ -1,6 +1,7 @@
 #include "account/recovery/retrive_password.h"
 
 #include "look/dialogs/common_dialog.h"
+#include "look/dialogs/dialog_buttons.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -20,6 +21,7 @@ RetrivePswFir::RetrivePswFir()
       nextButton(utf8("下一步")),
       loginLink(utf8("直接登录"), juce::URL()) {
     nextButton.addListener(this);
+    dialog_buttons::makeDefault(nextButton);
     addAndMakeVisible(nextButton);
 
     loginLink.setFont(juce::Font(18.0f), false, juce::Justification::centred);
