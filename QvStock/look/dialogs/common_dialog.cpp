@@ -148,7 +148,7 @@ bool CQvCommonDialog::keyPressed(const juce::KeyPress& key, juce::Component* ori
     }
     if (key.isKeyCode(juce::KeyPress::returnKey) && isOneLineTextBox(*origin) && !editsALabel(*origin)) {
         auto* button = contentComponent != nullptr ? dialog_buttons::defaultButtonIn(*contentComponent) : nullptr;
-        if (button == nullptr)
+        if (button == nullptr || !button->isEnabled())
             return false;
         button->triggerClick();
         return true;

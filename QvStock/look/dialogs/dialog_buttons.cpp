@@ -43,7 +43,7 @@ juce::Button* defaultButtonIn(juce::Component& root) {
         if (!child->isVisible())
             continue;
         if (auto* button = dynamic_cast<juce::Button*>(child);
-            button != nullptr && button->getProperties()[defaultMark] && button->isShowing() && button->isEnabled())
+            button != nullptr && button->getProperties()[defaultMark] && button->isShowing())
             return button;
         if (auto* found = defaultButtonIn(*child))
             return found;

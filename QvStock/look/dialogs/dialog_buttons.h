@@ -30,7 +30,7 @@ void makeSecondary(CHvButton& button);
 // Makes the button its dialog's default: the one Return in a one-line text box of the dialog
 // presses (look/dialogs/common_dialog.h).
 void makeDefault(juce::Button& button);
-// The default button among the component's descendants that shows and is enabled; null when none.
+// The default button among the component's descendants that shows; null when none.
 juce::Button* defaultButtonIn(juce::Component& root);
 
 // The footer band of a panel of that size.
