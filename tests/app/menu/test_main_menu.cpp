@@ -1,11 +1,13 @@
 #include <memory>
 #include <vector>
 
+#include "test_support/run_until.h"
 #include "test_support/shell_test.h"
 
 namespace {
 
 using namespace shell_test;
+using run_until::runUntil;
 
 // Menu ids as the account service numbers them: not the entries' places in the menu.
 const char* const menuJson = R"([
@@ -142,6 +144,66 @@ TEST_F(MainMenuTest, ThePanelReportsEntriesWithoutChildrenAndClosesFirst) {
     EXPECT_EQ(listener.chosen[0].page_name, "increase_ranks.json");
     EXPECT_EQ(listener.chosen[0].page_block, utf8("市场/沪深市场/上证A股"));
     EXPECT_EQ(menu->getPopup(), nullptr);
+}
+
+// An open panel takes the keys from the page: the arrows walk the entries that can be chosen,
+// Right and Left go to the neighbouring panels, Return chooses and Escape closes, the keys going
+// back to the page.
+TEST_F(MainMenuTest, AnOpenPanelWorksByKeys) {
+    juce::Component window, page;
+    window.setSize(1280, 400);
+    page.setWantsKeyboardFocus(true);
+    page.setBounds(0, 40, 1280, 300);
+    window.addAndMakeVisible(*menu);
+    window.addAndMakeVisible(page);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    page.grabKeyboardFocus();
+    ASSERT_TRUE(runUntil([&] { return page.hasKeyboardFocus(false); }));
+
+    const auto press = [&](int keyCode) {
+        if (auto* panel = menu->getPopup())
+            panel->getPeer()->handleKeyPress(juce::KeyPress(keyCode));
+        deliverPostedMessages();
+    };
+    const auto keysAt = [&]() -> juce::String {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == &page)
+            return "page";
+        auto* button = dynamic_cast<juce::Button*>(focused);
+        return button != nullptr && button->hasFocusOutline() ? button->getButtonText() : juce::String("elsewhere");
+    };
+    menu->pointerMoved(centreOf(*menu->getItemButton(1)));
+    ASSERT_NE(menu->getPopup(), nullptr);
+    EXPECT_TRUE(menu->getPopup()->hasKeyboardFocus(false)) << "the page behind no longer hears the arrows";
+    const struct {
+        int key;
+        const char* keysAt;
+    } steps[] = {
+        {juce::KeyPress::downKey, "上证A股"},  // the row's heading is passed over
+        {juce::KeyPress::upKey, "深证B股"},    // and the walk wraps
+        {juce::KeyPress::downKey, "上证A股"},
+        {juce::KeyPress::rightKey, "公式管理器"},
+        {juce::KeyPress::downKey, "系统设置"},
+        {juce::KeyPress::leftKey, "上证A股"},
+        {juce::KeyPress::escapeKey, "page"},
+    };
+    for (const auto& step : steps) {
+        press(step.key);
+        EXPECT_EQ(keysAt(), utf8(step.keysAt)) << juce::KeyPress(step.key).getTextDescription();
+    }
+    EXPECT_EQ(menu->getPopup(), nullptr);
+
+    menu->pointerMoved(centreOf(*menu->getItemButton(2)));
+    press(juce::KeyPress::downKey);
+    press(juce::KeyPress::downKey);
+    press(juce::KeyPress::returnKey);
+    deliverPostedMessages();
+    ASSERT_EQ(listener.chosen.size(), 1u);
+    EXPECT_EQ(listener.chosen[0].menu_name, utf8("系统设置"));
+    EXPECT_EQ(menu->getPopup(), nullptr);
+    EXPECT_EQ(keysAt(), "page");
+    window.removeChildComponent(menu.get());
 }
 
 TEST_F(MainMenuTest, RegisteringIsOfferedToTheGuestOnly) {
