@@ -123,7 +123,14 @@ void CQvCommonDialog::focusFirstField() {
 
 void CQvCommonDialog::globalFocusChanged(juce::Component* focused) {
     const bool inside = focused != nullptr && (focused == this || isParentOf(focused));
-    if (inside && focused != this)
+    // A combo box's own text box is marked by the box around it, which the look-and-feel draws
+    // (a ring around the text box would lie inside the box, under its edges).
+    if (editedBox != nullptr)
+        editedBox->repaint();
+    editedBox = inside ? focused->findParentComponentOfClass<juce::ComboBox>() : nullptr;
+    if (editedBox != nullptr)
+        editedBox->repaint();
+    else if (inside && focused != this)
         focused->setHasFocusOutline(true);
     juce::Component* const listened = inside ? focused : nullptr;
     if (listened == keysAt.getComponent())

@@ -66,6 +66,7 @@ private:
     bool dragFromContent = false;
     juce::ComponentDragger dragger;
     SafePointer<juce::Component> keysAt;
+    SafePointer<juce::ComboBox> editedBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CQvCommonDialog)
 };

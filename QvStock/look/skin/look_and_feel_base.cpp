@@ -342,12 +342,21 @@ std::unique_ptr<juce::FocusOutline> LookAndFeelBase::createFocusOutlineForCompon
     return std::make_unique<juce::FocusOutline>(std::make_unique<FocusRing>(control.findColour(colour_ids::focusMark)));
 }
 
+bool LookAndFeelBase::editsWithin(const juce::ComboBox& box) {
+    return box.isEnabled() && box.hasKeyboardFocus(true) && !box.hasKeyboardFocus(false);
+}
+
 void LookAndFeelBase::drawComboBox(juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
                                    int buttonW, int buttonH, juce::ComboBox& box) {
     g.fillAll(box.findColour(juce::ComboBox::backgroundColourId));
 
-    g.setColour(box.findColour(juce::ComboBox::outlineColourId));
-    g.drawRect(0, 0, width, height, 1);
+    if (editsWithin(box)) {
+        g.setColour(box.findColour(colour_ids::focusMark));
+        g.drawRect(0, 0, width, height, 2);
+    } else {
+        g.setColour(box.findColour(juce::ComboBox::outlineColourId));
+        g.drawRect(0, 0, width, height, 1);
+    }
 
     const auto bx = static_cast<float>(buttonX), by = static_cast<float>(buttonY);
     const auto bw = static_cast<float>(buttonW), bh = static_cast<float>(buttonH);
