@@ -2,6 +2,7 @@
 
 #include "look/constants/app_constants.h"
 #include "look/dialogs/dialog_buttons.h"
+#include "look/desktop/keys_return.h"
 #include "look/desktop/modal_window_stacking.h"
 #include "look/desktop/program_log.h"
 #include "look/desktop/window_placement.h"
@@ -86,7 +87,7 @@ void CQvCommonDialog::setModalLoopHook(ModalLoopHook hook) { modalLoopHook() = s
 
 int CQvCommonDialog::runModal() {
     const SafePointer<juce::Component> owner(ownerWindowOf(*this));
-    const SafePointer<juce::Component> focused(juce::Component::getCurrentlyFocusedComponent());
+    const KeysReturn keysBefore(owner);
     setBounds(centredOn(owner, getWidth(), getHeight()));
     QV_PROGRAM_LOG(Info, "dialog: " << getName().toStdString());
     if (owner != nullptr)
@@ -106,10 +107,7 @@ int CQvCommonDialog::runModal() {
 
     // The keys go back where they went before the dialog.
     setVisible(false);
-    if (owner != nullptr && owner->isShowing())
-        owner->toFront(true);
-    if (focused != nullptr && focused->isShowing())
-        focused->grabKeyboardFocus();
+    keysBefore.giveBack();
     QV_PROGRAM_LOG(Info, "dialog closed: " << getName().toStdString() << " -> " << result);
     return result;
 }
