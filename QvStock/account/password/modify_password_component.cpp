@@ -81,7 +81,7 @@ void ModifyPasswordComponent::resized() {
     newLabel.setBounds(55, 120, 60, 30);
     oldEditor.setBounds(115, 80, 260, 30);
     newEditor.setBounds(115, 120, 260, 30);
-    ruleTip.setBounds(115, newEditor.getBottom() - 8, 260, 30);
+    ruleTip.setBounds(115, newEditor.getBottom() - 8, ruleTip.getTextWidth(), 30);
     okButton.setBounds(getWidth() - 81, getHeight() - 37, 71, 27);
     cancelButton.setBounds(okButton.getX() - 81, okButton.getY(), 71, 27);
 }

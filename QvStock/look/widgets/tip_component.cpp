@@ -7,6 +7,9 @@ namespace {
 constexpr float arrowHeight = 6.0f;
 constexpr float arrowLeft = 10.0f;
 constexpr float widestArrowBase = 8.0f;
+// The text's margins in the body.
+constexpr int textLeft = 8;
+constexpr int textRight = 6;
 }  // namespace
 
 TipComponent::TipComponent(const juce::String& initialText) : text(initialText) {
@@ -66,8 +69,12 @@ void TipComponent::paint(juce::Graphics& g) {
     g.setFont(textFontHeight);
     auto area = getLocalBounds();
     area.removeFromTop(static_cast<int>(arrowHeight));
-    area.removeFromLeft(8);
+    area.removeFromLeft(textLeft);
     g.drawText(text, area, juce::Justification::centredLeft, true);
+}
+
+int TipComponent::getTextWidth() const {
+    return textLeft + juce::Font(textFontHeight).getStringWidth(text) + textRight;
 }
 
 void TipComponent::timerCallback() {

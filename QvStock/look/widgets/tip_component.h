@@ -28,6 +28,9 @@ public:
     void followAnchor();
 
     const juce::String& getText() const noexcept { return text; }
+    // The width that holds the text as the tip draws it, margins included: what an owner that
+    // places the tip itself gives it.
+    int getTextWidth() const;
     const juce::Path& getOutline() const noexcept { return outline; }
 
     void paint(juce::Graphics&) override;
