@@ -145,10 +145,13 @@ bool CQvCommonDialog::keyPressed(const juce::KeyPress& key, juce::Component* ori
     if (origin == nullptr || key.getModifiers().isAnyModifierKeyDown())
         return false;
     if (key.isKeyCode(juce::KeyPress::escapeKey) && !editsALabel(*origin)) {
-        if (auto* close = getCloseButton())
-            close->triggerClick();
-        else
-            closeButtonPressed();
+        // What the close button does, once the key is handled; not through the button, which
+        // JUCE disables while the window is not yet the active one (a window manager may take a
+        // while to say it is).
+        juce::MessageManager::callAsync([dialog = SafePointer<CQvCommonDialog>(this)] {
+            if (dialog != nullptr)
+                dialog->closeButtonPressed();
+        });
         return true;
     }
     if (key.isKeyCode(juce::KeyPress::returnKey) && isOneLineTextBox(*origin) && !editsALabel(*origin)) {

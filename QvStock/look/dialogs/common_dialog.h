@@ -4,8 +4,8 @@
 // modally. Modal results: 0 the close button or Escape, 1 OK, 2 Cancel; a content may end the
 // dialog with a code of its own by calling exitModalState on its enclosing window.
 //
-// The keys, wherever in the frame they are: Escape presses the close button (a text box's cell
-// editor of a label takes it first, to end its edit); Return in a one-line text box presses the
+// The keys, wherever in the frame they are: Escape does what the close button does (a label's
+// editor takes it first, to end its edit); Return in a one-line text box presses the
 // content's default button (dialog_buttons::makeDefault), when it has one showing and enabled;
 // Space presses the button that has the keys, as Return does. The control that has the keys
 // shows the skin's focus mark (the look-and-feel's focus outline).

@@ -28,7 +28,7 @@ void TipComponent::showTip(juce::Component* newAnchor, const juce::String& newTe
         return;
     anchor = newAnchor;
     setText(newText);
-    if (!isOnDesktop())
+    if (getParentComponent() == nullptr && !isOnDesktop())
         addToDesktop(juce::ComponentPeer::windowIsTemporary);
     setBounds(juce::Rectangle<int>(juce::Font(measureFontHeight).getStringWidth(text) + 6, shownHeight)
                   .withPosition(cornerUnderAnchor()));
@@ -43,7 +43,9 @@ void TipComponent::followAnchor() {
 }
 
 juce::Point<int> TipComponent::cornerUnderAnchor() const {
-    return {anchor->getScreenX() + 5, anchor->getScreenY() + anchor->getHeight() - 8};
+    const juce::Point<int> onScreen(anchor->getScreenX() + 5, anchor->getScreenY() + anchor->getHeight() - 8);
+    auto* parent = getParentComponent();
+    return parent != nullptr ? parent->getLocalPoint(nullptr, onScreen) : onScreen;
 }
 
 void TipComponent::resized() {

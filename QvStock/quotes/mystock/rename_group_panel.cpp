@@ -33,6 +33,8 @@ CRenameMyStockBlock::CRenameMyStockBlock(const juce::String& currentName)
     editor.setText(currentName, true);
     editor.selectAll();
     addAndMakeVisible(editor);
+    // Within the panel, over the editor's lower edge.
+    addChildComponent(tip);
     setSize(width, height);
 }
 

@@ -33,7 +33,6 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
-    void mouseDrag(const juce::MouseEvent&) override { tip.followAnchor(); }
     void buttonClicked(juce::Button*) override;
 
 private:

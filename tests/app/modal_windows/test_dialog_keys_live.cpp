@@ -48,6 +48,8 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(dir.getChildFile("protocol.txt").replaceWithText("agreement"));
+        // Before the first dialog: no event the first one is sent waits unseen.
+        watchQueuedEvents();
     }
 };
 
@@ -138,7 +140,6 @@ TEST_F(DialogKeysLive, EscapeEndsEachDialogAndReturnPressesItsDefault) {
                                focused->hasFocusOutline();
                     },
                     [&] {
-                        watchQueuedEvents();
                         defaultButton = dialog_buttons::defaultButtonIn(*dialog()->getContentComponent());
                         if (defaultButton != nullptr)
                             defaultButton->addListener(&defaultClicks);
@@ -230,7 +231,6 @@ TEST_F(DialogKeysLive, AButtonWithTheKeysWearsTheSkinsRingInEachDialogAndSkin) {
             PointerScript script;
             script.then("the dialog shows with the keys", [&] { return dialog() != nullptr && readyForKeys(*dialog()); },
                         [&] {
-                            watchQueuedEvents();
                             auto& content = *dialog()->getContentComponent();
                             // A dialog without buttons of its own has the keys on its agreement box.
                             marked = shot.button != nullptr ? static_cast<juce::Component*>(findButton(content, utf8(shot.button)))
