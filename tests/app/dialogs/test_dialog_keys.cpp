@@ -139,6 +139,20 @@ TEST_F(DialogKeys, EscapeReturnAndSpaceEndTheDialogFromWhereTheKeysAre) {
     }
 }
 
+// JUCE disables the title-bar buttons of a window that is not the active one, as a dialog is until
+// a window manager says so: Escape ends it all the same.
+TEST_F(DialogKeys, EscapeEndsADialogNotYetTheActiveWindow) {
+    KeysPanel panel(true);
+    WhileModal hook(checked([&](CQvCommonDialog& dialog) {
+        ASSERT_TRUE(focusOn(panel.line));
+        dialog.getCloseButton()->setEnabled(false);
+        press(dialog, juce::KeyPress(juce::KeyPress::escapeKey));
+        EXPECT_TRUE(runUntil([&] { return !dialog.isCurrentlyModal(false); })) << "Escape left it open";
+    }));
+    CQvCommonDialog frame("T", &panel, juce::DocumentWindow::closeButton, true, false);
+    EXPECT_EQ(frame.runModal(), 0);
+}
+
 // A label's editor keeps Escape to itself: it ends the edit, and a second Escape the dialog.
 TEST_F(DialogKeys, EscapeInALabelsEditorEndsTheEditFirst) {
     KeysPanel panel(true);
