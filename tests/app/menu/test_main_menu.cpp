@@ -1,6 +1,8 @@
 #include <memory>
 #include <vector>
 
+#include "look/desktop/queued_x_events.h"
+#include "test_support/real_input.h"
 #include "test_support/run_until.h"
 #include "test_support/shell_test.h"
 
@@ -8,6 +10,11 @@ namespace {
 
 using namespace shell_test;
 using run_until::runUntil;
+
+unsigned long nativeWindowOf(juce::Component& component) {
+    auto* peer = component.getPeer();
+    return peer != nullptr ? reinterpret_cast<unsigned long>(peer->getNativeHandle()) : 0;
+}
 
 // Menu ids as the account service numbers them: not the entries' places in the menu.
 const char* const menuJson = R"([
@@ -33,6 +40,31 @@ public:
     std::vector<MenuPropery::Item> chosen;
     std::vector<int> codes;
     bool backQueueEmpty = true;
+};
+
+// A main window of the strip over a page that takes keys, made the active window with the keys on
+// the page.
+struct MenuWindow {
+    explicit MenuWindow(MainMenuComponent& strip) : menu(strip) {
+        window.setBounds(20, 20, 1280, 400);
+        page.setWantsKeyboardFocus(true);
+        page.setBounds(0, 40, 1280, 300);
+        window.addAndMakeVisible(menu);
+        window.addAndMakeVisible(page);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        window.toFront(true);
+    }
+    ~MenuWindow() { window.removeChildComponent(&menu); }
+    bool pageHasTheKeys() {
+        if (!runUntil([&] { return real_input::hasInputFocus(nativeWindowOf(window)); }))
+            return false;
+        page.grabKeyboardFocus();
+        return runUntil([&] { return page.hasKeyboardFocus(false); });
+    }
+
+    MainMenuComponent& menu;
+    juce::Component window, page;
 };
 
 class MainMenuTest : public ShellTest {
@@ -150,16 +182,9 @@ TEST_F(MainMenuTest, ThePanelReportsEntriesWithoutChildrenAndClosesFirst) {
 // Right and Left go to the neighbouring panels, Return chooses and Escape closes, the keys going
 // back to the page.
 TEST_F(MainMenuTest, AnOpenPanelWorksByKeys) {
-    juce::Component window, page;
-    window.setSize(1280, 400);
-    page.setWantsKeyboardFocus(true);
-    page.setBounds(0, 40, 1280, 300);
-    window.addAndMakeVisible(*menu);
-    window.addAndMakeVisible(page);
-    window.addToDesktop(0);
-    window.setVisible(true);
-    page.grabKeyboardFocus();
-    ASSERT_TRUE(runUntil([&] { return page.hasKeyboardFocus(false); }));
+    MenuWindow main(*menu);
+    auto& page = main.page;
+    ASSERT_TRUE(main.pageHasTheKeys());
 
     const auto press = [&](int keyCode) {
         if (auto* panel = menu->getPopup())
@@ -203,7 +228,31 @@ TEST_F(MainMenuTest, AnOpenPanelWorksByKeys) {
     EXPECT_EQ(listener.chosen[0].menu_name, utf8("系统设置"));
     EXPECT_EQ(menu->getPopup(), nullptr);
     EXPECT_EQ(keysAt(), "page");
-    window.removeChildComponent(menu.get());
+}
+
+// The same with the user's own keys through the X server: the panel's window takes them.
+TEST_F(MainMenuTest, AnOpenPanelTakesTheUsersOwnKeys) {
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    const QueuedXEventsWatch queuedEvents;
+    MenuWindow main(*menu);
+    auto& page = main.page;
+    ASSERT_TRUE(main.pageHasTheKeys());
+
+    menu->pointerMoved(centreOf(*menu->getItemButton(2)));
+    ASSERT_NE(menu->getPopup(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return real_input::hasInputFocus(nativeWindowOf(*menu->getPopup())); }))
+        << "the panel's window has not the keys";
+    real_input::pressKey("Down");
+    real_input::pressKey("Down");
+    ASSERT_TRUE(runUntil([&] {
+        auto* button = dynamic_cast<juce::Button*>(juce::Component::getCurrentlyFocusedComponent());
+        return button != nullptr && button->getButtonText() == utf8("系统设置");
+    }));
+    real_input::pressKey("Return");
+    ASSERT_TRUE(runUntil([&] { return !listener.chosen.empty(); }));
+    EXPECT_EQ(listener.chosen[0].menu_name, utf8("系统设置"));
+    EXPECT_TRUE(runUntil([&] { return menu->getPopup() == nullptr && page.hasKeyboardFocus(false); }))
+        << "the keys went back to the page";
 }
 
 TEST_F(MainMenuTest, RegisteringIsOfferedToTheGuestOnly) {
