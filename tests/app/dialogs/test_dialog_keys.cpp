@@ -4,6 +4,7 @@
 // keys; and the control that has the keys shows the skin's focus mark.
 #include "look/dialogs/dialog_buttons.h"
 #include "look/skin/colour_ids.h"
+#include "look/skin/dialog_colour_ids.h"
 #include "look/skin/look_and_feel_base.h"
 #include "dialog_test_support.h"
 #include "test_support/run_until.h"
@@ -184,6 +185,9 @@ TEST_F(DialogKeys, TheControlWithTheKeysShowsTheSkinsRing) {
         frame.setVisible(true);
         const auto colour = skinUsed->findColour(colour_ids::focusMark);
         SCOPED_TRACE(colour.toDisplayString(true).toStdString());
+        // Seen on the skin's dialog panel and on the white panels dialogs of both skins keep.
+        EXPECT_GE(contrastRatio(colour, skinUsed->findColour(colour_ids::dialogBackground)), 3.0);
+        EXPECT_GE(contrastRatio(colour, juce::Colours::white), 3.0);
         for (juce::Component* control : {static_cast<juce::Component*>(&panel.ok), static_cast<juce::Component*>(&panel.check),
                                          static_cast<juce::Component*>(&panel.line)}) {
             SCOPED_TRACE(control->getName().toStdString());
