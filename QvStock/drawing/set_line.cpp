@@ -1,5 +1,6 @@
 #include "drawing/set_line.h"
 
+#include "look/dialogs/dialog_buttons.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/skins.h"
 #include "drawing/line_option.h"
@@ -51,6 +52,7 @@ CSet_Line::CSet_Line(const std::vector<std::shared_ptr<CLine>>& lines) : heldLin
     setLookAndFeel(lookAndFeel.get());
 
     okButton = std::make_unique<CHvButton>(utf8("确 定"), 0);
+    dialog_buttons::makeDefault(*okButton);
     cancelButton = std::make_unique<CHvButton>(utf8("取 消"), 0);
     for (auto* button : {okButton.get(), cancelButton.get()}) {
         addAndMakeVisible(*button);

@@ -1,5 +1,8 @@
 #include "account_test_support.h"
 
+#include "look/skin/colour_ids.h"
+#include "look/skin/look_and_feel_base.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -287,6 +290,43 @@ void LoadingTest::SetUp() {
 void LoadingTest::TearDown() {
     AccountTest::TearDown();
     PreMarket_Data::useRequests(PreMarket_Data::Requests::dataModule(), [] { return std::int64_t(std::time(nullptr)); });
+}
+
+juce::Component* controlWithKeys(juce::Component& page) {
+    auto* control = juce::Component::getCurrentlyFocusedComponent();
+    if (control == nullptr || control == &page || !page.isParentOf(control))
+        return nullptr;
+    while (control->getParentComponent() != &page)
+        control = control->getParentComponent();
+    return control;
+}
+
+bool focusMarkShown(juce::Component& page, juce::Component& control) {
+    const auto picture = page.createComponentSnapshot(page.getLocalBounds());
+    const auto mark = control.findColour(colour_ids::focusMark);
+    const auto near = [&](int x, int y) {
+        const auto pixel = picture.getPixelAt(x, y);
+        return std::abs(pixel.getRed() - mark.getRed()) + std::abs(pixel.getGreen() - mark.getGreen()) +
+                   std::abs(pixel.getBlue() - mark.getBlue()) <
+               40;
+    };
+    auto* box = dynamic_cast<juce::ComboBox*>(&control);
+    const auto edge = box != nullptr && LookAndFeelBase::editsWithin(*box)
+                          ? control.getBounds().reduced(1)
+                          : control.getBounds().expanded(LookAndFeelBase::focusMarkGap - 1);
+    // Each side of the mark that lies on the page (a control at its edge loses the sides beyond).
+    const juce::Point<int> sides[] = {{edge.getCentreX(), edge.getY()},
+                                      {edge.getCentreX(), edge.getBottom() - 1},
+                                      {edge.getX(), edge.getCentreY()},
+                                      {edge.getRight() - 1, edge.getCentreY()}};
+    int shown = 0, onPage = 0;
+    for (const auto& at : sides) {
+        if (!page.getLocalBounds().contains(at))
+            continue;
+        ++onPage;
+        shown += near(at.x, at.y) ? 1 : 0;
+    }
+    return onPage >= 2 && shown == onPage;
 }
 
 }  // namespace account_test

@@ -59,6 +59,13 @@ void fillPhoneCodeForm(PhoneCodeForm& page, const std::string& phone, const char
 // How many distinct colours the picture holds, counted up to limit.
 int distinctColours(const juce::Image& image, int limit);
 
+// The control of the page that has the keys (the page's child holding the focused component);
+// null when none has them.
+juce::Component* controlWithKeys(juce::Component& page);
+// Whether the page, as it draws itself, shows the skin's focus mark on the control: the ring
+// around it (its sides on the page), or the edge of a combo box whose text box has the keys.
+bool focusMarkShown(juce::Component& page, juce::Component& control);
+
 // What the application hears of a login page.
 struct LoginOutcome : login::Listener {
     void loginSucceeded() override { ++succeeded; }

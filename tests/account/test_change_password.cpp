@@ -3,6 +3,7 @@
 #include "account_test_support.h"
 
 #include "account/password/modify_password_component.h"
+#include "account/register/register_page.h"
 #include "account/users/user_mgr.h"
 #include "look/dialogs/common_dialog.h"
 #include "look/text/utf8.h"
@@ -98,6 +99,22 @@ TEST_F(ChangePasswordTest, ConfirmNeedsATextAndTheRuleShowsWhileTyping) {
     CpEditor alone;
     alone.focusGained(juce::Component::focusChangedDirectly);
     alone.focusLost(juce::Component::focusChangedDirectly);
+}
+
+// The password rule's tip holds its whole text ("…（区分大小写）" was cut short) inside its page, on
+// the change and the registration pages alike.
+TEST_F(ChangePasswordTest, ThePasswordRuleShowsWhole) {
+    ModifyPasswordComponent change;
+    register_ registration;
+    const std::pair<juce::Component*, TipComponent*> pages[] = {{&change, &change.getRuleTip()},
+                                                                {&registration, &registration.getRuleTip()}};
+    for (const auto& [page, tip] : pages) {
+        SCOPED_TRACE(page->getName().toStdString());
+        EXPECT_TRUE(tip->getText().endsWith(utf8("（区分大小写）")));
+        const int textWidth = juce::Font(TipComponent::textFontHeight).getStringWidth(tip->getText());
+        EXPECT_GE(tip->getWidth(), textWidth + 8) << "the text is cut";
+        EXPECT_TRUE(page->getLocalBounds().contains(tip->getBounds())) << "the page's edge cuts the tip";
+    }
 }
 
 // The dialog stays open, its buttons disabled, until the service answered; only a change ends

@@ -334,7 +334,8 @@ TEST_F(LoginRealClicksTest, TheKeysAloneWalkTheCardAndClosingItAsksFirst) {
     ASSERT_TRUE(runUntil([&] { return phoneBoxEditing(); })) << "the phone box has the keys as the card opens";
     real_input::type(kPhone);
     ASSERT_TRUE(runUntil([&] { return phoneText() == kPhone; })) << "typed: " << phoneText();
-    EXPECT_EQ(page->getFocusMark().getMarked(), &page->getUserBox());
+    EXPECT_EQ(controlWithKeys(*page), &page->getUserBox());
+    EXPECT_TRUE(runUntil([&] { return focusMarkShown(*page, page->getUserBox()); })) << "no mark on the phone box";
 
     struct Step {
         const char* name;
@@ -346,26 +347,13 @@ TEST_F(LoginRealClicksTest, TheKeysAloneWalkTheCardAndClosingItAsksFirst) {
         {"游客登录", &page->getGuestLink()},          {"the minimise button", &page->getMinimiseButton()},
         {"the close button", &page->getCloseButton()}, {"the phone box again", &page->getUserBox()},
     };
-    const auto ringShown = [&](juce::Component& control) {
-        const auto picture = page->createComponentSnapshot(page->getLocalBounds());
-        const auto ring = page->getFocusMark().ringAround(control);
-        const juce::Point<int> edges[] = {{ring.getCentreX(), ring.getY()}, {ring.getCentreX(), ring.getBottom() - 1},
-                                          {ring.getX(), ring.getCentreY()}, {ring.getRight() - 1, ring.getCentreY()}};
-        for (const auto& at : edges) {
-            const auto pixel = picture.getPixelAt(at.x, at.y);
-            if (pixel.getBlue() < 200 || pixel.getRed() > 120)
-                return false;
-        }
-        return true;
-    };
     for (const auto& step : walk) {
         SCOPED_TRACE(step.name);
         real_input::pressKey("Tab");
-        ASSERT_TRUE(runUntil([&] { return page->getFocusMark().getMarked() == step.control; }))
-            << "the keys are at " << (page->getFocusMark().getMarked() != nullptr
-                                          ? page->getFocusMark().getMarked()->getName()
-                                          : juce::String("nothing"));
-        EXPECT_TRUE(ringShown(*step.control)) << "no ring around it";
+        ASSERT_TRUE(runUntil([&] { return controlWithKeys(*page) == step.control; }))
+            << "the keys are at " << (controlWithKeys(*page) != nullptr ? controlWithKeys(*page)->getName()
+                                                                         : juce::String("nothing"));
+        EXPECT_TRUE(runUntil([&] { return focusMarkShown(*page, *step.control); })) << "no mark on it";
     }
     ASSERT_TRUE(runUntil([&] { return phoneBoxEditing(); })) << "the phone box's editor opens again by Tab";
     EXPECT_EQ(phoneText(), juce::String(kPhone));

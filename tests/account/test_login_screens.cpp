@@ -115,15 +115,12 @@ TEST_F(LoginScreensTest, TheFocusRingInBothSkins) {
         std::shared_ptr<CNonModalDialog> window;
         showStartupLoginWindow(page, window, true);
         // The phone box takes the keys as the card opens; then they go to the button.
-        ASSERT_TRUE(runUntil([&] { return page->getFocusMark().getMarked() == &page->getUserBox(); }));
+        ASSERT_TRUE(runUntil([&] { return controlWithKeys(*page) == &page->getUserBox(); }));
+        EXPECT_TRUE(runUntil([&] { return focusMarkShown(*page, page->getUserBox()); })) << "no mark on the phone box";
         page->getLoginButton().grabKeyboardFocus();
-        ASSERT_TRUE(runUntil([&] { return page->getFocusMark().getMarked() == &page->getLoginButton(); }));
+        ASSERT_TRUE(runUntil([&] { return controlWithKeys(*page) == &page->getLoginButton(); }));
+        EXPECT_TRUE(runUntil([&] { return focusMarkShown(*page, page->getLoginButton()); })) << "no ring around 登 录";
         runMessages(100);
-        const auto ring = page->getFocusMark().ringAround(page->getLoginButton());
-        const auto shot = picture(*page);
-        const auto top = shot.getPixelAt(ring.getCentreX(), ring.getY());
-        EXPECT_GT(top.getBlue(), 200) << "no ring over the button's top: " << top.toDisplayString(true);
-        EXPECT_LT(top.getRed(), 120) << "no ring over the button's top: " << top.toDisplayString(true);
         ASSERT_TRUE(writeScreenshot(*window, output.getChildFile(juce::String(name) + "_login_focus.png")));
     }
 }

@@ -8,7 +8,9 @@
 #include "drawing/set_line.h"
 #include "drawing/two_point_lines.h"
 #include "drawing_test_support.h"
+#include "picture_support.h"
 #include "test_support/modal_dialogs.h"
+#include "test_support/run_until.h"
 #include "look/text/utf8.h"
 
 using namespace drawing_test;
@@ -346,6 +348,47 @@ TEST_F(LineManagerTest, DeleteAllAsksAndAnOpenQuestionCancelsOnASecurityChange) 
     EXPECT_EQ(manager->getLines().size(), 1u);
     manager->setSecurity("SZ000001");
     EXPECT_EQ(manager->getLines().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// 画线设置 by keys, in each skin: the button with the keys wears the focus ring
+// (<build>/screenshots/drawing/{black,white}_settings_focus.png), and Escape there ends the dialog
+// as 取 消 does, every line as it was.
+TEST_F(LineManagerTest, TheSettingsWearTheFocusRingAndEscapeCancels) {
+    auto red = segment(20, juce::Colours::red);
+    LookAndFeel_S2 white;
+    for (auto* skinUsed : {static_cast<juce::LookAndFeel*>(skin.get()), static_cast<juce::LookAndFeel*>(&white)}) {
+        juce::LookAndFeel::setDefaultLookAndFeel(skinUsed);
+        const juce::String skinName = skinUsed == skin.get() ? "black" : "white";
+        SCOPED_TRACE(skinName.toStdString());
+        bool ringShown = false, ended = false;
+        WhileModal edit([&](CQvCommonDialog& dialog) {
+            auto* settings = dynamic_cast<CSet_Line*>(dialog.getContentComponent());
+            ASSERT_NE(settings, nullptr);
+            settings->getEditor()->getThicknessButtons()[2]->triggerClick();
+            auto& ok = settings->getOkButton();
+            ok.grabKeyboardFocus();
+            const auto ring = ok.findColour(colour_ids::focusMark);
+            ringShown = run_until::runUntil([&] {
+                const auto picture = dialog.createComponentSnapshot(dialog.getLocalBounds());
+                const auto top = dialog.getLocalArea(ok.getParentComponent(), ok.getBounds()).expanded(2);
+                return ok.hasFocusOutline() && picture.getPixelAt(top.getCentreX(), top.getY()) == ring;
+            });
+            drawing_test::savePicture(dialog.createComponentSnapshot(dialog.getLocalBounds()), skinName + "_settings_focus");
+            dialog.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+            ended = run_until::runUntil([&] { return !dialog.isCurrentlyModal(false); });
+            if (!ended)
+                dialog.exitModalState(0);
+        });
+        manager->onCommand(50);
+        EXPECT_TRUE(ringShown) << "no ring around 确 定";
+        EXPECT_TRUE(ended) << "Escape left it open";
+        EXPECT_EQ(red->getLineData().Thick, 1.0f) << "Escape keeps every line as it was";
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(skin.get());
 }
 
 }  // namespace

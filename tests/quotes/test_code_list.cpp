@@ -86,3 +86,31 @@ TEST_F(AddStockList, TheActionCellAndADoubleClickToggleTheHitInTheGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog's window passes every key but Escape on to the list: Escape closes the dialog, also
+// while the window itself has the keys (as it has them when the window manager gives it focus).
+TEST_F(AddStockList, EscapeOnTheDialogsWindowClosesIt) {
+    const auto addStock = [] {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* window = dynamic_cast<juce::DialogWindow*>(juce::TopLevelWindow::getTopLevelWindow(i)))
+                if (window->isShowing())
+                    return window;
+        return static_cast<juce::DialogWindow*>(nullptr);
+    };
+    setAddStockDialogOpener({});  // the program's own window, not the fixture's record
+    openAddStockDialog(utf8("长线"));
+    auto* window = addStock();
+    ASSERT_NE(window, nullptr);
+    window->grabKeyboardFocus();
+    window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    deliverPostedMessages();
+    EXPECT_EQ(addStock(), nullptr) << "Escape left 添加股票 open";
+    // A dialog left open by the failure goes with the test.
+    if (auto* left = addStock())
+        left->exitModalState(0);
+    deliverPostedMessages();
+}
+
+}  // namespace

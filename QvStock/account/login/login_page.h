@@ -11,8 +11,8 @@
 // gives loginCancelled; in a window of its own (the start-up login) it is the window's close
 // button, whose owner decides what closing means. The listener may delete the page; the page
 // touches nothing after calling it. A stored password never enters a control: the editors show a
-// fixed placeholder. Tab walks the controls in the order the concrete page gives them, and a
-// ring marks the one that has the keys.
+// fixed placeholder. Tab walks the controls in the order the concrete page gives them, and the
+// skin's focus mark of the dialog frame shows on the one that has the keys.
 //
 // Message thread only, apart from onHttpReply and onProgress, which only hand over.
 #pragma once
@@ -27,7 +27,6 @@
 #include "account/account_services.h"
 #include "account/service/http_interface.h"
 #include "account/users/user_record.h"
-#include "account/widgets/focus_mark.h"
 #include "account/widgets/login_look_and_feels.h"
 #include "account/widgets/login_widgets.h"
 #include "look/widgets/tip_component.h"
@@ -91,7 +90,6 @@ public:
     juce::ProgressBar& getProgressBar() noexcept { return progressBar; }
     LoginingTipComponent& getLoginingTip() noexcept { return loginingTip; }
     TipComponent& getInputTip() noexcept { return inputTip; }
-    const FocusMark& getFocusMark() const noexcept { return focusMark; }
     juce::ToggleButton& getRememberBox() noexcept { return *rememberBox; }
     juce::ToggleButton& getAutoLoginBox() noexcept { return autoLoginBox; }
     double getProgress() const noexcept { return progress; }
@@ -163,7 +161,6 @@ protected:
     juce::ToggleButton autoLoginBox;
     TipComponent inputTip;
     juce::HyperlinkButton registerLink;
-    FocusMark focusMark{*this};
 
     std::shared_ptr<LoginData> loginData;
     std::shared_ptr<CHttpInterface> http;

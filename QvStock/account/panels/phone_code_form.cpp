@@ -83,7 +83,7 @@ void PhoneCodeForm::resized() {
     codeEditor.setBounds(138, phoneEditor.getBottom() + 10, 135, 30);
     codeButton.setBounds(codeEditor.getRight() + 5, codeEditor.getY(), 120, 30);
     passwordEditor.setBounds(138, codeEditor.getBottom() + 10, 260, 30);
-    ruleTip.setBounds(138, passwordEditor.getBottom() - 8, 260, 30);
+    ruleTip.setBounds(138, passwordEditor.getBottom() - 8, ruleTip.getTextWidth(), 30);
 }
 
 void PhoneCodeForm::buttonClicked(juce::Button* button) {

@@ -5,6 +5,7 @@
 #include "account/users/input_checks.h"
 #include "account/users/user_mgr.h"
 #include "look/dialogs/common_dialog.h"
+#include "look/dialogs/dialog_buttons.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"
 
@@ -59,6 +60,7 @@ ModifyPasswordComponent::ModifyPasswordComponent()
         button->addListener(this);
         addAndMakeVisible(*button);
     }
+    dialog_buttons::makeDefault(okButton);
     // Nothing typed yet: nothing to confirm.
     okButton.setEnabled(false);
 
@@ -79,7 +81,7 @@ void ModifyPasswordComponent::resized() {
     newLabel.setBounds(55, 120, 60, 30);
     oldEditor.setBounds(115, 80, 260, 30);
     newEditor.setBounds(115, 120, 260, 30);
-    ruleTip.setBounds(115, newEditor.getBottom() - 8, 260, 30);
+    ruleTip.setBounds(115, newEditor.getBottom() - 8, ruleTip.getTextWidth(), 30);
     okButton.setBounds(getWidth() - 81, getHeight() - 37, 71, 27);
     cancelButton.setBounds(okButton.getX() - 81, okButton.getY(), 71, 27);
 }

@@ -2,6 +2,7 @@
 
 #include "look/images/stored_image.h"
 #include "look/dialogs/common_dialog.h"
+#include "look/dialogs/dialog_buttons.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -21,6 +22,7 @@ RetrivePswFir::RetrivePswFir()
       nextButton(utf8("下一步")),
       loginLink(utf8("直接登录"), juce::URL()) {
     nextButton.addListener(this);
+    dialog_buttons::makeDefault(nextButton);
     addAndMakeVisible(nextButton);
 
     loginLink.setFont(juce::Font(18.0f), false, juce::Justification::centred);

@@ -2,6 +2,7 @@
 
 #include "account/panels/protocol_component.h"
 #include "look/dialogs/common_dialog.h"
+#include "look/dialogs/dialog_buttons.h"
 #include "look/text/utf8.h"
 
 namespace {
@@ -30,6 +31,7 @@ register_::register_()
 
     registerButton.setFont(juce::Font(18.0f));
     registerButton.addListener(this);
+    dialog_buttons::makeDefault(registerButton);
     addAndMakeVisible(registerButton);
 
     loginLink.setFont(juce::Font(18.0f), false, juce::Justification::centred);

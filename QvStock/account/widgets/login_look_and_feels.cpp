@@ -23,9 +23,13 @@ void LoginLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bo
     const juce::Rectangle<float> bounds(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
     g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
     g.fillRoundedRectangle(bounds, cornerSize);
-    const bool focused = box.isEnabled() && box.hasKeyboardFocus(true);
-    g.setColour(box.findColour(focused ? juce::ComboBox::buttonColourId : juce::ComboBox::outlineColourId));
-    g.drawRoundedRectangle(bounds.reduced(0.5f), cornerSize, 1.0f);
+    if (editsWithin(box)) {
+        g.setColour(box.findColour(colour_ids::focusMark));
+        g.drawRoundedRectangle(bounds.reduced(1.0f), cornerSize, 2.0f);
+    } else {
+        g.setColour(box.findColour(juce::ComboBox::outlineColourId));
+        g.drawRoundedRectangle(bounds.reduced(0.5f), cornerSize, 1.0f);
+    }
 
     const auto x = static_cast<float>(buttonX), y = static_cast<float>(buttonY);
     const auto w = static_cast<float>(buttonW), h = static_cast<float>(buttonH);

@@ -11,7 +11,7 @@ CCodeEditorCtrl::CCodeEditorCtrl(juce::CodeDocument& document, CCodeEditorTokeni
     hint.setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00ffffff));
     hint.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(0x00ffffff));
     hint.setColour(juce::TextEditor::textColourId, juce::Colour(0xffcccccc));
-    hint.setText(utf8("请在此输入公式算法"), juce::dontSendNotification);
+    hint.setText(utf8("请在此输入公式算法（Tab 缩进，Ctrl+Tab 离开编辑区）"), juce::dontSendNotification);
     hint.setReadOnly(true);
     hint.setCaretVisible(false);
     // A click on the hint leaves the keyboard focus to the editor below it.

@@ -36,7 +36,7 @@ public:
     // Selects line (0-based) from its start to the end of its text; nothing for a line that
     // does not exist.
     void selectLine(int line);
-    // The hint "请在此输入公式算法" over the first line.
+    // The hint "请在此输入公式算法" over the first line, with how the keys leave the code.
     void setHintVisible(bool visible);
     bool isHintVisible() const { return hint.isVisible(); }
     // Adds the completion list, hidden, to the parent.

@@ -474,6 +474,11 @@ bool CodeEditorView::keyPressed(const juce::KeyPress& key) {
         return shift ? pasteFromClipboard() : copyToClipboard();
     if (code == KeyPress::escapeKey)
         return false;
+    // Tab indents; Ctrl+Tab leaves the code for the next control (with Shift, the one before).
+    if (code == KeyPress::tabKey && ctrl) {
+        moveKeyboardFocusToSibling(!shift);
+        return true;
+    }
     if (code == KeyPress::returnKey || (code == KeyPress::tabKey && !mods.isAnyModifierKeyDown())) {
         if (readOnly)
             return false;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "look/dialogs/dialog_buttons.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/skins.h"
 #include "formula_editor/code_editor/compile_messages.h"
@@ -200,6 +201,7 @@ void CFormulaEditorComponent::makeButtons() {
     make(importButton, u8"引入公式", CFormulaDrawButton::plain, 115);
     make(restoreButton, u8"恢复默认", CFormulaDrawButton::plain, 115);
     make(testButton, u8"测试公式", CFormulaDrawButton::plain, 115);
+    dialog_buttons::makeDefault(*okButton);
     // Importing needs the formula manager's picker window.
     importButton->setButtonEnabled(mode != modifyMode && hasFormulaPickerWindow());
     restoreButton->setButtonEnabled(mode != newMode);

@@ -338,9 +338,47 @@ void MainMenuComponent::openPopup(int itemIndex) {
     popup->addToDesktop(juce::ComponentPeer::windowIsTemporary);
     popup->setBounds(popupBounds);
     popup->setVisible(true);
+    popupIndex = itemIndex;
+    // The open panel takes the keys, so that they no longer reach the page behind it.
+    if (keysBeforePopup == nullptr)
+        keysBeforePopup = juce::Component::getCurrentlyFocusedComponent();
+    popup->grabKeyboardFocus();
 }
 
-void MainMenuComponent::releasePopup() { popup.reset(); }
+void MainMenuComponent::releasePopup() {
+    if (popup == nullptr)
+        return;
+    // A chosen entry's panel is hidden first, which took the keys from it.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool hadKeys = focused == nullptr || focused == popup.get() || popup->isParentOf(focused);
+    popup.reset();
+    popupIndex = -1;
+    if (hadKeys && keysBeforePopup != nullptr && keysBeforePopup->isShowing())
+        keysBeforePopup->grabKeyboardFocus();
+    keysBeforePopup = nullptr;
+}
+
+void MainMenuComponent::panelLeftByKey(int direction) {
+    const int from = popupIndex;
+    if (direction == 0 || from < 0) {
+        releasePopup();
+        popupShown = false;
+        hoveredButton = nullptr;
+        return;
+    }
+    auto* menu = MenuPropery::getInstance();
+    for (int i = from + direction; i >= 0 && i < itemButtons.size(); i += direction) {
+        if (menu->getItem(i).child.empty())
+            continue;
+        // The keys stay with the page the first panel took them from.
+        popup.reset();
+        openPopup(i);
+        hoveredButton = itemButtons[i];
+        highlightItemAt(itemButtons[i]->getScreenBounds().getCentre());
+        popup->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+        return;
+    }
+}
 
 int MainMenuComponent::highlightItemAt(juce::Point<int> position) {
     int hit = -1;

@@ -96,6 +96,9 @@ public:
     void buttonClicked(juce::Button*) override;
     // The panel hides at once; the entry is carried out when the click is over.
     void menuItemChosen(const MenuPropery::Item& entry) override;
+    // Escape closes the panel; Left and Right open the panel of the nearest top-level entry with
+    // children on that side, with the keys on its first entry.
+    void panelLeftByKey(int direction) override;
     // The pointer over the strip, its buttons and its panel.
     void mouseMove(const juce::MouseEvent&) override;
     void mouseEnter(const juce::MouseEvent&) override;
@@ -121,6 +124,9 @@ private:
     std::unique_ptr<CUserNameBtn> userNameButton;
     std::unique_ptr<juce::ImageButton> minimiseButton, maximiseButton, closeButton, styleButton;
     std::shared_ptr<CMenuItemComponent> popup;
+    int popupIndex = -1;
+    // Where the keys were before the open panel took them; they go back there when it closes.
+    SafePointer<juce::Component> keysBeforePopup;
     Listener* listener = nullptr;
     bool popupShown = false;
     juce::Rectangle<int> popupBounds;

@@ -1,5 +1,7 @@
 #include "frame/menu/menu_item_component.h"
 
+#include <algorithm>
+
 #include "look/skin/colour_ids.h"
 
 namespace {
@@ -26,6 +28,7 @@ CMenuItemComponent::CMenuItemComponent(const MenuPropery::Item& entry_, Listener
         for (const auto& third : second.child)
             addEntryButton(third, 3, 17.0f);
     }
+    setWantsKeyboardFocus(true);
     setSize(100, 100);
     lookAndFeelChanged();
 }
@@ -42,6 +45,10 @@ void CMenuItemComponent::addEntryButton(const MenuPropery::Item& item, int level
     button->setColour(colour_ids::buttonBackground, juce::Colours::transparentBlack);
     button->setColour(colour_ids::buttonBackgroundOver, juce::Colours::transparentBlack);
     button->setFont(juce::Font(fontHeight, juce::Font::plain));
+    // An entry with children only heads its row; the others take the keys.
+    const bool choosable = item.child.empty();
+    button->setWantsKeyboardFocus(choosable);
+    button->setHasFocusOutline(choosable);
     entries.push_back({button, level, 0, item.menu_shortcut.isNotEmpty()});
 }
 
@@ -112,6 +119,40 @@ void CMenuItemComponent::lookAndFeelChanged() {
         button.setColour(colour_ids::buttonSecondaryTextOver, findColour(colour_ids::menuPanelShortcutTextOver));
     }
     repaint();
+}
+
+bool CMenuItemComponent::keyPressed(const juce::KeyPress& key) {
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::downKey || code == juce::KeyPress::upKey) {
+        std::vector<CHvButton*> choosable;
+        for (const auto& row : entries)
+            if (row.button->getWantsKeyboardFocus())
+                choosable.push_back(row.button);
+        if (choosable.empty())
+            return true;
+        const auto at = std::find_if(choosable.begin(), choosable.end(),
+                                     [](CHvButton* button) { return button->hasKeyboardFocus(false); });
+        const int count = static_cast<int>(choosable.size());
+        const int step = code == juce::KeyPress::downKey ? 1 : count - 1;
+        const int next = at == choosable.end() ? (code == juce::KeyPress::downKey ? 0 : count - 1)
+                                               : (static_cast<int>(at - choosable.begin()) + step) % count;
+        choosable[static_cast<size_t>(next)]->grabKeyboardFocus();
+        return true;
+    }
+    int direction = 2;
+    if (code == juce::KeyPress::escapeKey)
+        direction = 0;
+    else if (code == juce::KeyPress::leftKey)
+        direction = -1;
+    else if (code == juce::KeyPress::rightKey)
+        direction = 1;
+    if (direction == 2)
+        return false;
+    juce::MessageManager::callAsync([panel = SafePointer<CMenuItemComponent>(this), direction] {
+        if (panel != nullptr && panel->listener != nullptr)
+            panel->listener->panelLeftByKey(direction);
+    });
+    return true;
 }
 
 void CMenuItemComponent::buttonClicked(juce::Button* button) {

@@ -1,6 +1,10 @@
 // The panel that drops below a top-level entry of the main menu: one row per second-level
 // entry, its third-level entries under it three to a row. Choosing an entry without children
 // reports it to the listener (the main menu strip). Message thread only.
+//
+// The keys, once the panel has them: Down and Up walk the entries that can be chosen (wrapping),
+// Return chooses the one that has the keys (it wears the skin's focus mark), Escape closes the
+// panel and Left and Right ask for the panel of the neighbouring top-level entry.
 #pragma once
 
 #include <memory>
@@ -17,6 +21,9 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void menuItemChosen(const MenuPropery::Item& entry) = 0;
+        // The user left the panel by a key: 0 Escape, -1 Left, +1 Right. Heard after the key's
+        // handling, on the message loop, so that the panel may go.
+        virtual void panelLeftByKey(int direction) = 0;
     };
 
     // The panel of the top-level entry (copied, children included).
@@ -34,6 +41,7 @@ public:
     void resized() override;
     void lookAndFeelChanged() override;
     void buttonClicked(juce::Button*) override;
+    bool keyPressed(const juce::KeyPress&) override;
 
 private:
     struct PopupEntry {

@@ -1,5 +1,6 @@
 #include "kline/dialogs/formula_set_component.h"
 
+#include "look/dialogs/dialog_buttons.h"
 #include "look/skin/colour_ids.h"
 #include "kline/dialogs/parameter_archive.h"
 #include "kline/indicator/formula_block.h"
@@ -38,6 +39,7 @@ FormulaSetComponent::FormulaSetComponent(std::vector<CFormulaBlock*>* blockList,
       hint(std::make_unique<juce::Label>()), blocks(blockList) {
     addAndMakeVisible(*okButton);
     okButton->addListener(this);
+    dialog_buttons::makeDefault(*okButton);
     okButton->setCornerSize(3);
     okButton->setFont(juce::Font(16.0f, juce::Font::plain));
 

@@ -18,10 +18,3 @@ void KStatisticsWindow::closeButtonPressed() {
     });
 }
 
-
-bool KStatisticsWindow::keyPressed(const juce::KeyPress& key) {
-    if (key != juce::KeyPress::escapeKey)
-        return CQvCommonDialog::keyPressed(key);
-    closeButtonPressed();
-    return true;
-}

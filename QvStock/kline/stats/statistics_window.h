@@ -27,7 +27,6 @@ public:
     // The close button and Escape: hide the window; `closed` follows once, on the message loop,
     // while the window still exists.
     void closeButtonPressed() override;
-    bool keyPressed(const juce::KeyPress& key) override;
 
     std::function<void()> closed;
 

@@ -1,6 +1,8 @@
 #include "look/dialogs/common_dialog.h"
 
 #include "look/constants/app_constants.h"
+#include "look/dialogs/dialog_buttons.h"
+#include "look/desktop/keys_return.h"
 #include "look/desktop/modal_window_stacking.h"
 #include "look/desktop/program_log.h"
 #include "look/desktop/window_placement.h"
@@ -36,6 +38,17 @@ juce::Component* firstFieldOf(juce::Component* content) {
     return traverser != nullptr ? traverser->getDefaultComponent(content) : nullptr;
 }
 
+// A text box that ends its line with Return rather than starting a new one.
+bool isOneLineTextBox(const juce::Component& component) {
+    const auto* box = dynamic_cast<const juce::TextEditor*>(&component);
+    return box != nullptr && !box->isReadOnly() && !(box->isMultiLine() && box->getReturnKeyStartsNewLine());
+}
+
+// The editor a label opens over itself to change its text: its Escape and Return end the edit.
+bool editsALabel(const juce::Component& component) {
+    return component.findParentComponentOfClass<juce::Label>() != nullptr;
+}
+
 }  // namespace
 
 CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* content, int titleBarButtons,
@@ -57,18 +70,24 @@ CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* con
     // still become the active one, whose title-bar buttons work.
     setWantsKeyboardFocus(firstFieldOf(content) == nullptr);
     addMouseListener(this, true);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
     centreWithSize(getWidth(), getHeight());
     if (addToDesktop)
         juce::DocumentWindow::addToDesktop();
 }
 
-CQvCommonDialog::~CQvCommonDialog() { removeMouseListener(this); }
+CQvCommonDialog::~CQvCommonDialog() {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    if (keysAt != nullptr)
+        keysAt->removeKeyListener(this);
+    removeMouseListener(this);
+}
 
 void CQvCommonDialog::setModalLoopHook(ModalLoopHook hook) { modalLoopHook() = std::move(hook); }
 
 int CQvCommonDialog::runModal() {
     const SafePointer<juce::Component> owner(ownerWindowOf(*this));
-    const SafePointer<juce::Component> focused(juce::Component::getCurrentlyFocusedComponent());
+    const KeysReturn keysBefore(owner);
     setBounds(centredOn(owner, getWidth(), getHeight()));
     QV_PROGRAM_LOG(Info, "dialog: " << getName().toStdString());
     if (owner != nullptr)
@@ -88,10 +107,7 @@ int CQvCommonDialog::runModal() {
 
     // The keys go back where they went before the dialog.
     setVisible(false);
-    if (owner != nullptr && owner->isShowing())
-        owner->toFront(true);
-    if (focused != nullptr && focused->isShowing())
-        focused->grabKeyboardFocus();
+    keysBefore.giveBack();
     QV_PROGRAM_LOG(Info, "dialog closed: " << getName().toStdString() << " -> " << result);
     return result;
 }
@@ -101,6 +117,62 @@ void CQvCommonDialog::focusFirstField() {
         return;
     if (auto* first = firstFieldOf(contentComponent))
         first->grabKeyboardFocus();
+}
+
+void CQvCommonDialog::globalFocusChanged(juce::Component* focused) {
+    const bool inside = focused != nullptr && (focused == this || isParentOf(focused));
+    // A combo box's own text box is marked by the box around it, which the look-and-feel draws
+    // (a ring around the text box would lie inside the box, under its edges).
+    if (editedBox != nullptr)
+        editedBox->repaint();
+    editedBox = inside ? focused->findParentComponentOfClass<juce::ComboBox>() : nullptr;
+    if (editedBox != nullptr)
+        editedBox->repaint();
+    else if (inside && focused != this)
+        focused->setHasFocusOutline(true);
+    juce::Component* const listened = inside ? focused : nullptr;
+    if (listened == keysAt.getComponent())
+        return;
+    if (keysAt != nullptr)
+        keysAt->removeKeyListener(this);
+    keysAt = listened;
+    // Heard before the control's own handling: a text box keeps Escape and Return to itself.
+    if (keysAt != nullptr)
+        keysAt->addKeyListener(this);
+}
+
+bool CQvCommonDialog::keyPressed(const juce::KeyPress& key, juce::Component* origin) {
+    if (origin == nullptr || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+    if (key.isKeyCode(juce::KeyPress::escapeKey) && !editsALabel(*origin)) {
+        // What the close button does, once the key is handled; not through the button, which
+        // JUCE disables while the window is not yet the active one (a window manager may take a
+        // while to say it is).
+        juce::MessageManager::callAsync([dialog = SafePointer<CQvCommonDialog>(this)] {
+            if (dialog != nullptr)
+                dialog->closeButtonPressed();
+        });
+        return true;
+    }
+    if (key.isKeyCode(juce::KeyPress::returnKey) && isOneLineTextBox(*origin) && !editsALabel(*origin)) {
+        auto* button = contentComponent != nullptr ? dialog_buttons::defaultButtonIn(*contentComponent) : nullptr;
+        if (button == nullptr || !button->isEnabled())
+            return false;
+        button->triggerClick();
+        return true;
+    }
+    if (key.isKeyCode(juce::KeyPress::spaceKey)) {
+        if (auto* button = dynamic_cast<juce::Button*>(origin); button != nullptr && button->isEnabled()) {
+            button->triggerClick();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CQvCommonDialog::keyPressed(const juce::KeyPress& key) {
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return keyPressed(key, focused != nullptr && (focused == this || isParentOf(focused)) ? focused : this);
 }
 
 void CQvCommonDialog::broughtToFront() {
@@ -134,16 +206,6 @@ void CQvCommonDialog::mouseDrag(const juce::MouseEvent& e) {
         contentComponent->mouseDrag(e.getEventRelativeTo(contentComponent));
     if (source == this || dragFromContent)
         dragger.dragComponent(this, e, nullptr);
-}
-
-void CQvCommonDialog::resized() {
-    juce::DocumentWindow::resized();
-    // The close button is made anew whenever the skin changes.
-    if (auto* close = getCloseButton()) {
-        const juce::KeyPress escape(juce::KeyPress::escapeKey);
-        if (!close->isRegisteredForShortcut(escape))
-            close->addShortcut(escape);
-    }
 }
 
 juce::BorderSize<int> CQvCommonDialog::getBorderThickness() {

@@ -3,13 +3,19 @@
 // caller owns (the frame never deletes it), can be dragged by its title bar and is normally run
 // modally. Modal results: 0 the close button or Escape, 1 OK, 2 Cancel; a content may end the
 // dialog with a code of its own by calling exitModalState on its enclosing window.
+//
+// The keys, wherever in the frame they are: Escape does what the close button does (a label's
+// editor takes it first, to end its edit); Return in a one-line text box presses the
+// content's default button (dialog_buttons::makeDefault), when it has one showing and enabled;
+// Space presses the button that has the keys, as Return does. The control that has the keys
+// shows the skin's focus mark (the look-and-feel's focus outline).
 #pragma once
 
 #include <functional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class CQvCommonDialog : public juce::DocumentWindow {
+class CQvCommonDialog : public juce::DocumentWindow, private juce::FocusChangeListener, private juce::KeyListener {
 public:
     static constexpr int titleBarHeight = 30;
 
@@ -34,10 +40,11 @@ public:
     using ModalLoopHook = std::function<void(CQvCommonDialog&)>;
     static void setModalLoopHook(ModalLoopHook hook);
 
+    // The same keys when they reach the frame itself (from a control the frame has not yet
+    // heard of as having the keys, or from the frame).
+    bool keyPressed(const juce::KeyPress& key) override;
     void mouseDown(const juce::MouseEvent&) override;
     void mouseDrag(const juce::MouseEvent&) override;
-    // Lays out the title bar and makes Escape a shortcut of the close button.
-    void resized() override;
     juce::BorderSize<int> getBorderThickness() override;
     // Ends a modal run with 0.
     void closeButtonPressed() override;
@@ -49,11 +56,17 @@ public:
 
 private:
     void focusFirstField();
+    // Follows the keys while they are in the frame: the control that has them hears its keys
+    // through the frame first and shows the focus mark.
+    void globalFocusChanged(juce::Component* focused) override;
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
 
     juce::Component* const contentComponent;
     const bool borderless;
     bool dragFromContent = false;
     juce::ComponentDragger dragger;
+    SafePointer<juce::Component> keysAt;
+    SafePointer<juce::ComboBox> editedBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CQvCommonDialog)
 };

@@ -11,6 +11,8 @@ namespace {
 const juce::Colour grey(0xff767676);
 const juce::Colour greyOver(0xff5e5e5e);
 
+const juce::Identifier defaultMark("dialogDefault");
+
 bool isChinese(juce::juce_wchar c) { return c >= 0x4e00 && c <= 0x9fff; }
 
 }  // namespace
@@ -32,6 +34,21 @@ void makeSecondary(CHvButton& button) {
     button.setColour(colour_ids::buttonText, juce::Colours::white);
     button.setColour(colour_ids::buttonTextOver, juce::Colours::white);
     button.setColour(colour_ids::buttonTextOn, juce::Colours::white);
+}
+
+void makeDefault(juce::Button& button) { button.getProperties().set(defaultMark, true); }
+
+juce::Button* defaultButtonIn(juce::Component& root) {
+    for (auto* child : root.getChildren()) {
+        if (!child->isVisible())
+            continue;
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getProperties()[defaultMark] && button->isShowing())
+            return button;
+        if (auto* found = defaultButtonIn(*child))
+            return found;
+    }
+    return nullptr;
 }
 
 juce::Rectangle<int> footerOf(juce::Rectangle<int> panel) { return panel.removeFromBottom(footerHeight); }

@@ -27,6 +27,11 @@ juce::String label(const juce::String& text);
 void makeButton(CHvButton& button, const juce::String& text, float fontHeight);
 // The grey look of a secondary button (Cancel).
 void makeSecondary(CHvButton& button);
+// Makes the button its dialog's default: the one Return in a one-line text box of the dialog
+// presses (look/dialogs/common_dialog.h).
+void makeDefault(juce::Button& button);
+// The default button among the component's descendants that shows; null when none.
+juce::Button* defaultButtonIn(juce::Component& root);
 
 // The footer band of a panel of that size.
 juce::Rectangle<int> footerOf(juce::Rectangle<int> panel);

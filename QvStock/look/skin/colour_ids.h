@@ -36,6 +36,8 @@ constexpr int windowBorder = static_cast<int>(0xa000000cu);
 constexpr int rise = static_cast<int>(0xa000000du);
 constexpr int fall = static_cast<int>(0xa000000eu);
 constexpr int unchanged = static_cast<int>(0xa000000fu);
+// The ring around the control that has the keys (every control, in every window).
+constexpr int focusMark = static_cast<int>(0xa0000010u);
 
 // Login page and progress bars.
 constexpr int loginShade = static_cast<int>(0xa1000100u);

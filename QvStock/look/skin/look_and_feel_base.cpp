@@ -317,12 +317,41 @@ void LookAndFeelBase::drawPopupMenuItemText(juce::Graphics& g, juce::Rectangle<i
 
 int LookAndFeelBase::getMenuWindowFlags() { return 0; }
 
+namespace {
+
+class FocusRing : public juce::FocusOutline::OutlineWindowProperties {
+public:
+    explicit FocusRing(juce::Colour colour) : colour(colour) {}
+
+    juce::Rectangle<int> getOutlineBounds(juce::Component& control) override {
+        return control.getScreenBounds().expanded(LookAndFeelBase::focusMarkGap);
+    }
+    void drawOutline(juce::Graphics& g, int width, int height) override {
+        g.setColour(colour);
+        g.drawRoundedRectangle(juce::Rectangle<float>(static_cast<float>(width), static_cast<float>(height)).reduced(1.0f),
+                               3.0f, 2.0f);
+    }
+
+private:
+    const juce::Colour colour;
+};
+
+}  // namespace
+
+std::unique_ptr<juce::FocusOutline> LookAndFeelBase::createFocusOutlineForComponent(juce::Component& control) {
+    return std::make_unique<juce::FocusOutline>(std::make_unique<FocusRing>(control.findColour(colour_ids::focusMark)));
+}
+
+bool LookAndFeelBase::editsWithin(const juce::ComboBox& box) {
+    return box.isEnabled() && box.hasKeyboardFocus(true) && !box.hasKeyboardFocus(false);
+}
+
 void LookAndFeelBase::drawComboBox(juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
                                    int buttonW, int buttonH, juce::ComboBox& box) {
     g.fillAll(box.findColour(juce::ComboBox::backgroundColourId));
 
-    if (box.isEnabled() && box.hasKeyboardFocus(false)) {
-        g.setColour(box.findColour(juce::ComboBox::buttonColourId));
+    if (editsWithin(box)) {
+        g.setColour(box.findColour(colour_ids::focusMark));
         g.drawRect(0, 0, width, height, 2);
     } else {
         g.setColour(box.findColour(juce::ComboBox::outlineColourId));

@@ -74,6 +74,14 @@ public:
     void drawProgressBar(juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
                          const juce::String& text) override;
 
+    // The focus mark: a ring in the skin's focus colour a little outside the control that has the
+    // keys, on every control that asks for one (juce::Component::setHasFocusOutline).
+    static constexpr int focusMarkGap = 3;
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent(juce::Component&) override;
+    // Whether the keys are in the combo box's own text box: the box then draws its edge in the
+    // focus colour, two pixels wide, as the mark.
+    static bool editsWithin(const juce::ComboBox& box);
+
     // Fonts: the Windows face names the program asks for and the default face draw with the CJK face.
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font&) override;
 

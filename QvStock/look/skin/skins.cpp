@@ -54,6 +54,9 @@ const SkinColour skinColours[] = {
     {colour_ids::rise, 0xffff2d4b, 0xffff2242},
     {colour_ids::fall, 0xff01d56a, 0xff379637},
     {colour_ids::unchanged, 0xffffffff, 0xff333333},
+    // 3:1 or more on the dialog panels and pages of its skin, and in the black skin also on the
+    // white panels some of its dialogs keep (修改密码, the login card).
+    {colour_ids::focusMark, 0xff3d8bff, 0xff0063cc},
     {colour_ids::loginShade, 0x00000000, 0x00000000},
     {colour_ids::loginProgress, 0xffff4500, 0xffff4500},
     {colour_ids::loginVeil, 0x66ffffff, 0x66ffffff},

@@ -7,6 +7,9 @@ namespace {
 constexpr float arrowHeight = 6.0f;
 constexpr float arrowLeft = 10.0f;
 constexpr float widestArrowBase = 8.0f;
+// The text's margins in the body.
+constexpr int textLeft = 8;
+constexpr int textRight = 6;
 }  // namespace
 
 TipComponent::TipComponent(const juce::String& initialText) : text(initialText) {
@@ -25,7 +28,7 @@ void TipComponent::showTip(juce::Component* newAnchor, const juce::String& newTe
         return;
     anchor = newAnchor;
     setText(newText);
-    if (!isOnDesktop())
+    if (getParentComponent() == nullptr && !isOnDesktop())
         addToDesktop(juce::ComponentPeer::windowIsTemporary);
     setBounds(juce::Rectangle<int>(juce::Font(measureFontHeight).getStringWidth(text) + 6, shownHeight)
                   .withPosition(cornerUnderAnchor()));
@@ -40,7 +43,9 @@ void TipComponent::followAnchor() {
 }
 
 juce::Point<int> TipComponent::cornerUnderAnchor() const {
-    return {anchor->getScreenX() + 5, anchor->getScreenY() + anchor->getHeight() - 8};
+    const juce::Point<int> onScreen(anchor->getScreenX() + 5, anchor->getScreenY() + anchor->getHeight() - 8);
+    auto* parent = getParentComponent();
+    return parent != nullptr ? parent->getLocalPoint(nullptr, onScreen) : onScreen;
 }
 
 void TipComponent::resized() {
@@ -66,8 +71,12 @@ void TipComponent::paint(juce::Graphics& g) {
     g.setFont(textFontHeight);
     auto area = getLocalBounds();
     area.removeFromTop(static_cast<int>(arrowHeight));
-    area.removeFromLeft(8);
+    area.removeFromLeft(textLeft);
     g.drawText(text, area, juce::Justification::centredLeft, true);
+}
+
+int TipComponent::getTextWidth() const {
+    return textLeft + juce::Font(textFontHeight).getStringWidth(text) + textRight;
 }
 
 void TipComponent::timerCallback() {

@@ -1,5 +1,6 @@
 #include "quotes/mystock/rename_group_panel.h"
 
+#include "look/dialogs/dialog_buttons.h"
 #include "look/skin/colour_ids.h"
 #include "quotes/panels/group_name_input.h"
 #include "quotes/panels/panel_dialogs.h"
@@ -18,6 +19,7 @@ CRenameMyStockBlock::CRenameMyStockBlock(const juce::String& currentName)
         button->addListener(this);
         addAndMakeVisible(*button);
     }
+    dialog_buttons::makeDefault(okButton);
     const juce::Colour grey(0xff999999);
     cancelButton.setColour(colour_ids::buttonBackground, grey);
     cancelButton.setColour(colour_ids::buttonBackgroundOver, grey.withAlpha(0.4f));
@@ -30,12 +32,11 @@ CRenameMyStockBlock::CRenameMyStockBlock(const juce::String& currentName)
     editor.setInputFilter(new CInputMyStockBlockFilter(), true);
     editor.setText(currentName, true);
     editor.selectAll();
-    editor.addKeyListener(this);
     addAndMakeVisible(editor);
+    // Within the panel, over the editor's lower edge.
+    addChildComponent(tip);
     setSize(width, height);
 }
-
-CRenameMyStockBlock::~CRenameMyStockBlock() { editor.removeKeyListener(this); }
 
 void CRenameMyStockBlock::paint(juce::Graphics& g) {
     g.fillAll(juce::Colours::white);
@@ -63,11 +64,4 @@ void CRenameMyStockBlock::buttonClicked(juce::Button* button) {
         tip.showTip(&editor, utf8("板块名称为空！"), tipMs);
     else
         panel_dialogs::closeDialogOf(*this, 1);
-}
-
-bool CRenameMyStockBlock::keyPressed(const juce::KeyPress& key, juce::Component*) {
-    if (key.getKeyCode() != juce::KeyPress::returnKey)
-        return false;
-    okButton.triggerClick();
-    return true;
 }

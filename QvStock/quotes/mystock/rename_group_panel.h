@@ -1,5 +1,5 @@
 // The panel "板块改名" of the watch-list group bar: an editor holding the group's name and
-// "确 定" / "取 消". OK ends the enclosing dialog with 1 unless the name is taken or empty, which
+// "确 定" (the default, pressed by Return in the editor) / "取 消". OK ends the enclosing dialog with 1 unless the name is taken or empty, which
 // a tip under the editor tells instead; Cancel ends it with 2.
 // Message thread only.
 #pragma once
@@ -9,7 +9,7 @@
 #include "look/widgets/hv_button.h"
 #include "look/widgets/tip_component.h"
 
-class CRenameMyStockBlock : public juce::Component, public juce::Button::Listener, public juce::KeyListener {
+class CRenameMyStockBlock : public juce::Component, public juce::Button::Listener {
 public:
     static constexpr int width = 360, height = 175;
     static constexpr int tipMs = 1500;
@@ -21,7 +21,6 @@ public:
     };
 
     explicit CRenameMyStockBlock(const juce::String& currentName);
-    ~CRenameMyStockBlock() override;
 
     void setListener(CListener* newListener) { listener = newListener; }
     void focusEditor() { editor.grabKeyboardFocus(); }
@@ -34,9 +33,7 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
-    void mouseDrag(const juce::MouseEvent&) override { tip.followAnchor(); }
     void buttonClicked(juce::Button*) override;
-    bool keyPressed(const juce::KeyPress&, juce::Component*) override;
 
 private:
     CHvButton okButton, cancelButton;

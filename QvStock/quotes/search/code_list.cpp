@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "look/desktop/keys_return.h"
 #include "look/images/embedded_skin_images.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/search/spirit_search.h"
@@ -220,6 +221,9 @@ void CodeList::buttonClicked(juce::Button* button) {
 
 bool CodeList::keyPressed(const juce::KeyPress& key, juce::Component*) {
     const int code = key.getKeyCode();
+    // Escape is the dialog's: it closes it wherever the keys are.
+    if (code == juce::KeyPress::escapeKey)
+        return false;
     const bool toList = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey || code == juce::KeyPress::returnKey;
     juce::Component& target = toList ? static_cast<juce::Component&>(listBox) : static_cast<juce::Component&>(searchBox);
     if (!target.hasKeyboardFocus(true) && target.isShowing())
@@ -265,6 +269,8 @@ void openAddStockDialog(const juce::String& groupKey) {
         dialogOpener()(groupKey);
         return;
     }
+    // Closed, it gives the keys back to the window it was opened from.
+    const KeysReturn keysBefore(juce::TopLevelWindow::getActiveTopLevelWindow());
     auto* content = new CodeList(groupKey);
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned(content);
@@ -277,6 +283,8 @@ void openAddStockDialog(const juce::String& groupKey) {
         window->setTitleBarHeight(30);
         window->setTitleBarTextCentred(false);
         window->addKeyListener(content);
+        juce::ModalComponentManager::getInstance()->attachCallback(
+            window, juce::ModalCallbackFunction::create([keysBefore](int) { keysBefore.giveBack(); }));
     }
 }
 

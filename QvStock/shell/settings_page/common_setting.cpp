@@ -38,6 +38,7 @@ CCommonSetting::CCommonSetting() : okButton(utf8("确定")), cancelButton(utf8("
     dialog_buttons::makeButton(okButton, utf8("确定"), 16.0f);
     okButton.setWantsKeyboardFocus(true);
     okButton.addListener(this);
+    dialog_buttons::makeDefault(okButton);
     addAndMakeVisible(okButton);
 
     dialog_buttons::makeButton(cancelButton, utf8("取消"), 16.0f);

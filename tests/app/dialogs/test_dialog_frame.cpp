@@ -1,6 +1,7 @@
 // The dialog frame: its size around the content, its window on the desktop, the Escape key, and
 // which drags move it.
 #include "dialog_test_support.h"
+#include "test_support/run_until.h"
 
 namespace {
 
@@ -45,20 +46,33 @@ TEST_F(DialogFrame, AFrameOnTheDesktopMakesItsWindowOnceWithoutAShadow) {
     EXPECT_EQ(frame.getLocalBounds(), juce::Rectangle<int>(202, 132));
 }
 
+// A content with nothing that takes keys leaves them with the frame; Escape there presses the
+// close button, also the one a skin switch made anew.
 TEST_F(DialogFrame, EscapePressesTheCloseButtonInEverySkin) {
-    juce::Component content;
-    content.setSize(200, 100);
-    CQvCommonDialog frame("T", &content, juce::DocumentWindow::closeButton, false, false);
-    const juce::KeyPress escape(juce::KeyPress::escapeKey);
-    ASSERT_NE(frame.getCloseButton(), nullptr);
-    EXPECT_TRUE(frame.getCloseButton()->isRegisteredForShortcut(escape));
-
-    // A skin switch makes a new close button.
+    struct Frame : CQvCommonDialog {
+        using CQvCommonDialog::CQvCommonDialog;
+        void closeButtonPressed() override {
+            ++presses;
+            CQvCommonDialog::closeButtonPressed();
+        }
+        int presses = 0;
+    };
     LookAndFeel_S2 white;
-    frame.setLookAndFeel(&white);
-    ASSERT_NE(frame.getCloseButton(), nullptr);
-    EXPECT_TRUE(frame.getCloseButton()->isRegisteredForShortcut(escape));
-    frame.setLookAndFeel(nullptr);
+    for (auto* skinUsed : {static_cast<juce::LookAndFeel*>(skin.get()), static_cast<juce::LookAndFeel*>(&white)}) {
+        juce::Component content;
+        content.setSize(200, 100);
+        Frame frame("T", &content, juce::DocumentWindow::closeButton, true, false);
+        frame.setLookAndFeel(skinUsed);
+        WhileModal hook([](CQvCommonDialog& dialog) {
+            if (run_until::runUntil([&] { return dialog.hasKeyboardFocus(false); }))
+                dialog.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+            if (!run_until::runUntil([&] { return !dialog.isCurrentlyModal(false); }))
+                dialog.exitModalState(-1);
+        });
+        EXPECT_EQ(frame.runModal(), 0);
+        EXPECT_EQ(frame.presses, 1);
+        frame.setLookAndFeel(nullptr);
+    }
 }
 
 class DialogDragging : public DialogTest {

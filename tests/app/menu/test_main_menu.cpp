@@ -1,11 +1,20 @@
 #include <memory>
 #include <vector>
 
+#include "look/desktop/queued_x_events.h"
+#include "test_support/real_input.h"
+#include "test_support/run_until.h"
 #include "test_support/shell_test.h"
 
 namespace {
 
 using namespace shell_test;
+using run_until::runUntil;
+
+unsigned long nativeWindowOf(juce::Component& component) {
+    auto* peer = component.getPeer();
+    return peer != nullptr ? reinterpret_cast<unsigned long>(peer->getNativeHandle()) : 0;
+}
 
 // Menu ids as the account service numbers them: not the entries' places in the menu.
 const char* const menuJson = R"([
@@ -31,6 +40,31 @@ public:
     std::vector<MenuPropery::Item> chosen;
     std::vector<int> codes;
     bool backQueueEmpty = true;
+};
+
+// A main window of the strip over a page that takes keys, made the active window with the keys on
+// the page.
+struct MenuWindow {
+    explicit MenuWindow(MainMenuComponent& strip) : menu(strip) {
+        window.setBounds(20, 20, 1280, 400);
+        page.setWantsKeyboardFocus(true);
+        page.setBounds(0, 40, 1280, 300);
+        window.addAndMakeVisible(menu);
+        window.addAndMakeVisible(page);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        window.toFront(true);
+    }
+    ~MenuWindow() { window.removeChildComponent(&menu); }
+    bool pageHasTheKeys() {
+        if (!runUntil([&] { return real_input::hasInputFocus(nativeWindowOf(window)); }))
+            return false;
+        page.grabKeyboardFocus();
+        return runUntil([&] { return page.hasKeyboardFocus(false); });
+    }
+
+    MainMenuComponent& menu;
+    juce::Component window, page;
 };
 
 class MainMenuTest : public ShellTest {
@@ -142,6 +176,83 @@ TEST_F(MainMenuTest, ThePanelReportsEntriesWithoutChildrenAndClosesFirst) {
     EXPECT_EQ(listener.chosen[0].page_name, "increase_ranks.json");
     EXPECT_EQ(listener.chosen[0].page_block, utf8("市场/沪深市场/上证A股"));
     EXPECT_EQ(menu->getPopup(), nullptr);
+}
+
+// An open panel takes the keys from the page: the arrows walk the entries that can be chosen,
+// Right and Left go to the neighbouring panels, Return chooses and Escape closes, the keys going
+// back to the page.
+TEST_F(MainMenuTest, AnOpenPanelWorksByKeys) {
+    MenuWindow main(*menu);
+    auto& page = main.page;
+    ASSERT_TRUE(main.pageHasTheKeys());
+
+    const auto press = [&](int keyCode) {
+        if (auto* panel = menu->getPopup())
+            panel->getPeer()->handleKeyPress(juce::KeyPress(keyCode));
+        deliverPostedMessages();
+    };
+    const auto keysAt = [&]() -> juce::String {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == &page)
+            return "page";
+        auto* button = dynamic_cast<juce::Button*>(focused);
+        return button != nullptr && button->hasFocusOutline() ? button->getButtonText() : juce::String("elsewhere");
+    };
+    menu->pointerMoved(centreOf(*menu->getItemButton(1)));
+    ASSERT_NE(menu->getPopup(), nullptr);
+    EXPECT_TRUE(menu->getPopup()->hasKeyboardFocus(false)) << "the page behind no longer hears the arrows";
+    const struct {
+        int key;
+        const char* keysAt;
+    } steps[] = {
+        {juce::KeyPress::downKey, "上证A股"},  // the row's heading is passed over
+        {juce::KeyPress::upKey, "深证B股"},    // and the walk wraps
+        {juce::KeyPress::downKey, "上证A股"},
+        {juce::KeyPress::rightKey, "公式管理器"},
+        {juce::KeyPress::downKey, "系统设置"},
+        {juce::KeyPress::leftKey, "上证A股"},
+        {juce::KeyPress::escapeKey, "page"},
+    };
+    for (const auto& step : steps) {
+        press(step.key);
+        EXPECT_EQ(keysAt(), utf8(step.keysAt)) << juce::KeyPress(step.key).getTextDescription();
+    }
+    EXPECT_EQ(menu->getPopup(), nullptr);
+
+    menu->pointerMoved(centreOf(*menu->getItemButton(2)));
+    press(juce::KeyPress::downKey);
+    press(juce::KeyPress::downKey);
+    press(juce::KeyPress::returnKey);
+    deliverPostedMessages();
+    ASSERT_EQ(listener.chosen.size(), 1u);
+    EXPECT_EQ(listener.chosen[0].menu_name, utf8("系统设置"));
+    EXPECT_EQ(menu->getPopup(), nullptr);
+    EXPECT_EQ(keysAt(), "page");
+}
+
+// The same with the user's own keys through the X server: the panel's window takes them.
+TEST_F(MainMenuTest, AnOpenPanelTakesTheUsersOwnKeys) {
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    const QueuedXEventsWatch queuedEvents;
+    MenuWindow main(*menu);
+    auto& page = main.page;
+    ASSERT_TRUE(main.pageHasTheKeys());
+
+    menu->pointerMoved(centreOf(*menu->getItemButton(2)));
+    ASSERT_NE(menu->getPopup(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return real_input::hasInputFocus(nativeWindowOf(*menu->getPopup())); }))
+        << "the panel's window has not the keys";
+    real_input::pressKey("Down");
+    real_input::pressKey("Down");
+    ASSERT_TRUE(runUntil([&] {
+        auto* button = dynamic_cast<juce::Button*>(juce::Component::getCurrentlyFocusedComponent());
+        return button != nullptr && button->getButtonText() == utf8("系统设置");
+    }));
+    real_input::pressKey("Return");
+    ASSERT_TRUE(runUntil([&] { return !listener.chosen.empty(); }));
+    EXPECT_EQ(listener.chosen[0].menu_name, utf8("系统设置"));
+    EXPECT_TRUE(runUntil([&] { return menu->getPopup() == nullptr && page.hasKeyboardFocus(false); }))
+        << "the keys went back to the page";
 }
 
 TEST_F(MainMenuTest, RegisteringIsOfferedToTheGuestOnly) {

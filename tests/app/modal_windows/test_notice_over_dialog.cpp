@@ -11,6 +11,8 @@
 #include "look/dialogs/message_components.h"
 #include "look/dialogs/message_dialogs.h"
 #include "look/text/utf8.h"
+#include "formula_store_test.h"
+#include "real_windows.h"
 #include "test_support/juce_session.h"
 #include "test_support/pointer_script.h"
 #include "test_support/real_input.h"
@@ -19,24 +21,6 @@
 namespace {
 
 const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
-
-constexpr std::uint32_t kFileConstant = 523124044;
-
-// The native window of a component's window.
-unsigned long nativeWindowOf(juce::Component& component) {
-    auto* peer = component.getPeer();
-    return peer != nullptr ? reinterpret_cast<unsigned long>(peer->getNativeHandle()) : 0;
-}
-
-// The showing dialog frame of that title.
-CQvCommonDialog* dialogTitled(const juce::String& title) {
-    CQvCommonDialog* found = nullptr;
-    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-        if (auto* dialog = dynamic_cast<CQvCommonDialog*>(juce::TopLevelWindow::getTopLevelWindow(i)))
-            if (dialog->getName() == title && dialog->isShowing())
-                found = dialog;
-    return found;
-}
 
 // The first showing button with that text below the component.
 juce::Button* buttonTitled(juce::Component& within, const juce::String& text) {
@@ -73,53 +57,15 @@ struct HandledClicks : juce::MouseListener {
     int count = 0;
 };
 
-// Whether the component's window rests where the program shows it, so that a click reaches it.
-bool settled(juce::Component& component) {
-    auto& window = *component.getTopLevelComponent();
-    const auto at = window.getScreenPosition();
-    return real_input::settledAt(nativeWindowOf(window), at.x, at.y);
-}
-
 void clickReally(juce::Component& target) {
     const auto at = target.getScreenBounds().getCentre();
     real_input::clickAt(at.x, at.y);
 }
 
-class NoticeOverDialogTest : public SkinnedFolderTest {
+class NoticeOverDialogTest : public FormulaStoreTest {
 protected:
-    NoticeOverDialogTest() : SkinnedFolderTest("qv_notice_over_dialog") {}
+    NoticeOverDialogTest() : FormulaStoreTest("qv_notice_over_dialog") {}
 
-    void SetUp() override {
-        SkinnedFolderTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
-        const auto folder = dir.getChildFile("Formula");
-        ASSERT_TRUE(folder.createDirectory().wasOk());
-        store = std::make_unique<formula::CFormulaMgr>(folder.getFullPathName().toStdString(), kFileConstant);
-        store->addGroup(formula_text::toGbkDroppingOthers(utf8(u8"均线型")), 0);
-        add("EXPMA", true);
-        add(u8"我的均线", false);
-        ASSERT_TRUE(store->saveFormula()) << store->lastError();
-    }
-    void TearDown() override {
-        store.reset();
-        SkinnedFolderTest::TearDown();
-    }
-
-    void add(const char* name, bool system) {
-        auto f = formula::makeFormula(0);
-        f->setName(formula_text::toGbkDroppingOthers(utf8(name)));
-        f->setSource("M:MA(CLOSE,5);");
-        f->setGroupName(formula_text::toGbkDroppingOthers(utf8(u8"均线型")));
-        f->setSystem(system);
-        store->addFormula(std::move(f));
-    }
-
-    std::unique_ptr<formula::CFormulaMgr> store;
-    FormulaManagerListener owner;
-    // As the program has it: X events read ahead by a call that waited for the server are handled.
-    std::unique_ptr<QueuedXEventsWatch> queuedEvents;
     HandledClicks clicks;
 };
 
@@ -158,9 +104,7 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveTheManagerAndTakesKeysAndClicks) {
         PointerScript script;
         script.then("the manager shows", [&] { return manager() != nullptr && manager()->isCurrentlyModal(false); },
                     [&] {
-                        // Once the program's display is open.
-                        if (queuedEvents == nullptr)
-                            queuedEvents = std::make_unique<QueuedXEventsWatch>();
+                        watchQueuedEvents();
                         auto* content = dynamic_cast<CFormulaMainComponent*>(manager()->getContentComponent());
                         ASSERT_NE(content, nullptr);
                         auto* item = itemTitled(content->getRoot(CFormulaMainComponent::allTab), utf8(c.formula));
@@ -227,8 +171,7 @@ TEST_F(NoticeOverDialogTest, ANoticeStaysAboveAWindowShownWhileItWaits) {
                            real_input::hasInputFocus(nativeWindowOf(*notice()));
                 },
                 [&] {
-                    if (queuedEvents == nullptr)
-                        queuedEvents = std::make_unique<QueuedXEventsWatch>();
+                    watchQueuedEvents();
                     popUp = std::make_unique<CQvCommonDialog>(utf8(u8"弹窗"), &popUpContent,
                                                               juce::DocumentWindow::closeButton, true, false);
                     popUp->setBounds(notice()->getBounds().withSizeKeepingCentre(popUp->getWidth(), popUp->getHeight()));

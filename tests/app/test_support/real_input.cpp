@@ -179,4 +179,17 @@ void pressKey(const char* keyName) {
         strokeKeysym(connection.display, symbol);
 }
 
+void pressKeyWith(const char* heldKeyName, const char* keyName) {
+    Connection connection;
+    if (connection.display == nullptr)
+        return;
+    const KeySym held = XStringToKeysym(heldKeyName), symbol = XStringToKeysym(keyName);
+    const KeyCode heldCode = held != NoSymbol ? XKeysymToKeycode(connection.display, held) : 0;
+    if (heldCode == 0 || symbol == NoSymbol)
+        return;
+    XTestFakeKeyEvent(connection.display, heldCode, True, CurrentTime);
+    strokeKeysym(connection.display, symbol);
+    XTestFakeKeyEvent(connection.display, heldCode, False, CurrentTime);
+}
+
 }  // namespace real_input

@@ -19,6 +19,8 @@ void rightClickAt(int screenX, int screenY);
 void type(const std::string& text);
 // Presses and releases one key, named as X names it ("Return", "Escape", "Tab").
 void pressKey(const char* keyName);
+// The same while another key is held down ("Alt_L" and "F4").
+void pressKeyWith(const char* heldKeyName, const char* keyName);
 // Whether the server stacks the first native window above the second (each window as the screen
 // stacks it: itself, or the frame a window manager put around it).
 bool stackedAbove(unsigned long upper, unsigned long lower);

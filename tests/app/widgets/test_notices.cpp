@@ -102,6 +102,31 @@ TEST(Notices, TheTipIsAWindowOfItsOwnUnderItsAnchor) {
     EXPECT_EQ(tip.getText(), "other");
 }
 
+// A tip its owner holds as a child shows within that parent, under the anchor, and the parent shows
+// through beside its arrow: the anchor stays drawn there (a tip window of its own painted that
+// strip black without a compositing manager).
+TEST(Notices, AChildTipShowsInItsParentWithTheAnchorsEdgeBesideItsArrow) {
+    struct Editor : juce::Component {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::white); }
+    };
+    juce::Component panel;
+    Editor anchor;
+    panel.setBounds(200, 150, 360, 175);
+    anchor.setBounds(40, 65, 280, 30);
+    panel.addAndMakeVisible(anchor);
+    panel.addToDesktop(0);
+    TipComponent tip({});
+    panel.addChildComponent(tip);
+
+    tip.showTip(&anchor, juce::String::fromUTF8("存在同名板块！"), 60000);
+    EXPECT_FALSE(tip.isOnDesktop());
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.getPosition(), juce::Point<int>(40 + 5, 65 + 30 - 8));
+    const auto picture = panel.createComponentSnapshot(panel.getLocalBounds());
+    EXPECT_EQ(picture.getPixelAt(tip.getX() + 2, tip.getY() + 2), juce::Colours::white) << "the anchor, left of the arrow";
+    EXPECT_NE(picture.getPixelAt(tip.getRight() - 3, tip.getBottom() - 3), juce::Colours::white) << "the tip's body";
+}
+
 // The body in each skin's tip colour, the text in white.
 TEST(Notices, TheTipIsFilledInTheSkinsTipColour) {
     struct Case {

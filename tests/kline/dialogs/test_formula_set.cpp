@@ -9,6 +9,7 @@
 #include "support/compiled_formula.h"
 #include "support/loaded_model.h"
 #include "support/system_store.h"
+#include "test_support/run_until.h"
 
 namespace {
 
@@ -231,6 +232,37 @@ TEST_F(FormulaSetTest, OkEndsTheDialogWithOneAndAnEmptyListShowsNoEditor) {
     dialog.setSize(400, 460);
     ModalRecorder modal([&](CQvCommonDialog&) { content.getOkButton().triggerClick(); });
     EXPECT_EQ(dialog.runModal(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// In its frame, the dialog takes the keys as the user gives them: Return in a parameter's box
+// applies the value and closes the dialog with 确 定; Escape there closes it too.
+TEST_F(FormulaSetTest, ReturnInAParametersBoxAppliesAndClosesEscapeCloses) {
+    for (const auto& [key, expected] : {std::make_pair(juce::KeyPress::returnKey, 1), std::make_pair(juce::KeyPress::escapeKey, 0)}) {
+        SCOPED_TRACE(juce::KeyPress(key).getTextDescription().toStdString());
+        BlockChart chart({systemStore().findFormula("BOLL")});
+        Reruns reruns;
+        FormulaSetComponent content(&chart.offered, &chart.maRows);
+        content.setListener(&reruns);
+        CQvCommonDialog dialog(juce::String::fromUTF8("指标参数设置"), &content, juce::DocumentWindow::closeButton, true,
+                               false);
+        CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& shown) {
+            auto& box = content.getEditor()->getRows()[0].spin->getEditor();
+            box.grabKeyboardFocus();
+            if (run_until::runUntil([&] { return box.hasKeyboardFocus(false) && box.hasFocusOutline(); })) {
+                box.setText("25", true);
+                shown.getPeer()->handleKeyPress(juce::KeyPress(key));
+            }
+            if (!run_until::runUntil([&] { return !shown.isCurrentlyModal(false); }))
+                shown.exitModalState(-1);
+        });
+        EXPECT_EQ(dialog.runModal(), expected);
+        CQvCommonDialog::setModalLoopHook(nullptr);
+        EXPECT_EQ(chart.formulaOf(0).params()[0].currentValue, 25.0f) << "the typed value took effect";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// The program's windows as the X server shows them, for the tests that drive them with the user's
+// own pointer and keys (test_support/real_input.h).
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "look/dialogs/common_dialog.h"
+
+// The native window of a component's window (0 while it has none).
+unsigned long nativeWindowOf(juce::Component& component);
+// The showing dialog frame of that title, the last opened when there are several; null when none.
+CQvCommonDialog* dialogTitled(const juce::String& title);
+// Whether the component's window rests where the program shows it, so that a click reaches it.
+bool settled(juce::Component& component);
+// Whether the window holds the modal state, rests where it is shown and has the server's keys.
+bool readyForKeys(CQvCommonDialog& dialog);
