@@ -10,7 +10,7 @@
 #include "drawing_test_support.h"
 #include "picture_support.h"
 #include "test_support/modal_dialogs.h"
-#include "test_support/run_until.h"
+#include "run_until.h"
 #include "look/text/utf8.h"
 
 using namespace drawing_test;

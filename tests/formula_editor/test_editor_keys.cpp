@@ -2,7 +2,7 @@
 // buttons under it (Ctrl+Shift+Tab for the controls above it), and Tab from there reaches
 // 测试公式, 确 定 and 取 消.
 #include "editor_fixture.h"
-#include "test_support/run_until.h"
+#include "run_until.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The dialog frame: its size around the content, its window on the desktop, the Escape key, and
 // which drags move it.
 #include "dialog_test_support.h"
-#include "test_support/run_until.h"
+#include "run_until.h"
 
 namespace {
 

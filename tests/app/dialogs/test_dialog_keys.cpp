@@ -7,7 +7,7 @@
 #include "look/skin/dialog_colour_ids.h"
 #include "look/skin/look_and_feel_base.h"
 #include "dialog_test_support.h"
-#include "test_support/run_until.h"
+#include "run_until.h"
 
 namespace {
 

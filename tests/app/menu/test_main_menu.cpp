@@ -3,7 +3,7 @@
 
 #include "look/desktop/queued_x_events.h"
 #include "test_support/real_input.h"
-#include "test_support/run_until.h"
+#include "run_until.h"
 #include "test_support/shell_test.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "test_support/juce_session.h"
 #include "test_support/pointer_script.h"
 #include "test_support/real_input.h"
-#include "test_support/run_until.h"
+#include "run_until.h"
 #include "test_support/scratch_folder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "support/compiled_formula.h"
 #include "support/loaded_model.h"
 #include "support/system_store.h"
-#include "test_support/run_until.h"
+#include "run_until.h"
 
 namespace {
 
