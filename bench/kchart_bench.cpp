@@ -10,13 +10,15 @@
 //    without it (the arithmetic only), and recomputed whole; the post alone, with no work in
 //    the message, so that each side's own work reads apart from the post, which costs what the
 //    machine's message queue costs, and the first touch of a fresh page;
-//  - the first 300 new bars pushed onto a chart just made over 1,000, 10,000 and 100,000 bars,
-//    beside the 300 pushed after them: a push costs the bars it changes from the first on.
+//  - the first 300 pushes (new bars, new prices of the newest bar) onto a chart just made over
+//    1,000, 10,000 and 100,000 bars, beside the 300 pushed after them, with the slowest push over
+//    the median one: a push costs the bars it changes from the first on.
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -438,11 +440,55 @@ BENCHMARK(BM_BareJuceDrawingTheSameChart)->Unit(benchmark::kMicrosecond);
 
 // ---- one pushed bar --------------------------------------------------------------------------
 
+// The processor time of the calling thread, in microseconds.
+double threadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The processor time of each push of a run, in push order.
+class PushTimes {
+public:
+    explicit PushTimes(std::size_t pushes) { times_.reserve(pushes); }
+
+    template <typename Push>
+    void time(Push&& push) {
+        const double start = threadMicroseconds();
+        push();
+        times_.push_back(threadMicroseconds() - start);
+    }
+    // The slowest push over the median one, which push it was (from 1) and the median, as
+    // counters: a push that copies what the chart holds stands far above the others.
+    void report(benchmark::State& state) const {
+        std::vector<double> sorted = times_;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        const auto slowest = std::max_element(times_.begin(), times_.end());
+        state.counters["median_push_us"] = median;
+        state.counters["slowest_push_us"] = *slowest;
+        state.counters["slowest_over_median"] = *slowest / median;
+        state.counters["slowest_push"] = static_cast<double>(slowest - times_.begin() + 1);
+    }
+    // The sum of pushes from..to (push numbers from 0).
+    double sum(std::size_t from, std::size_t to) const {
+        double total = 0;
+        for (std::size_t i = from; i < to; ++i)
+            total += times_[i];
+        return total;
+    }
+
+private:
+    std::vector<double> times_;
+};
+
 // A new bar (newBar), or a new price for the newest bar (the usual push, many a minute). Every
 // run starts from a chart just made with the held bars, as the references start from those bars:
 // a chart grown by earlier runs would be measured against columns that did not grow. `settled`
-// pushes go before the timed ones, untimed.
-void pushedBar(benchmark::State& state, bool newBar, int barCount = kBars, int settled = 0) {
+// pushes go before the timed ones, untimed; `after` pushes follow them, outside the figure but
+// timed one by one as the others: the counters give the slowest push of all over the median one,
+// and with `after`, the timed pushes over those after them (`first_over_next`).
+void pushedBar(benchmark::State& state, bool newBar, int barCount = kBars, int settled = 0, int after = 0) {
     holder().reset();
     ChartUnderTest& c = chart(barCount);
     _KLINEDATA bar = c.chart->getData().getBars().back();
@@ -454,8 +500,18 @@ void pushedBar(benchmark::State& state, bool newBar, int barCount = kBars, int s
     };
     for (int i = 0; i < settled; ++i)
         push();
+    PushTimes times(static_cast<std::size_t>(state.max_iterations + after));
     for (auto _ : state)
-        push();
+        times.time(push);
+    for (int i = 0; i < after; ++i)
+        times.time(push);
+    times.report(state);
+    if (after > 0) {
+        const auto timed = static_cast<std::size_t>(state.iterations());
+        state.counters["first_over_next"] =
+            (times.sum(0, timed) / static_cast<double>(timed)) /
+            (times.sum(timed, timed + static_cast<std::size_t>(after)) / after);
+    }
     const auto& volume = *c.chart->getSubPane(0)->getData();
     if (volume.getOutputValue(0, c.chart->getData().getSize() - 1, "FormulaData") !=
         static_cast<double>(c.chart->getData().getBars().back().ChengJiaoLiang))
@@ -468,13 +524,16 @@ BENCHMARK(BM_PushedBarToReadyToRepaint)->Iterations(300)->Unit(benchmark::kMicro
 void BM_PushedNewestBarToReadyToRepaint(benchmark::State& state) { pushedBar(state, false); }
 BENCHMARK(BM_PushedNewestBarToReadyToRepaint)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-// The first 300 new bars pushed onto a chart just made, and 300 more after those (the steady
-// cost), over 1,000, 10,000 and 100,000 bars: a push that pays for the history it lands on shows
-// as a first run dearer than the settled one, and growing with the bars.
+// The first 300 pushes onto a chart just made, and 300 more after those (the steady cost), over
+// 1,000, 10,000 and 100,000 bars, for new bars and for new prices of the newest bar: a push that
+// pays for the history it lands on shows as a first run dearer than the settled one, growing
+// with the bars, and as a single push far above the median. The first runs also time the 300
+// pushes after them on the same chart (`first_over_next`), so that a program run once per size
+// and kind (a fresh process, its heap as the program's) reads the ratio from one chart.
 constexpr int kPushRun = 300;
 
 void BM_FirstPushedBarsOnChartJustMade(benchmark::State& state) {
-    pushedBar(state, true, static_cast<int>(state.range(0)));
+    pushedBar(state, true, static_cast<int>(state.range(0)), 0, kPushRun);
 }
 BENCHMARK(BM_FirstPushedBarsOnChartJustMade)->ArgName("bars")->Arg(1000)->Arg(10000)->Arg(100000)
     ->Iterations(kPushRun)->Unit(benchmark::kMicrosecond);
@@ -483,6 +542,18 @@ void BM_PushedBarsAfterTheFirst300(benchmark::State& state) {
     pushedBar(state, true, static_cast<int>(state.range(0)), kPushRun);
 }
 BENCHMARK(BM_PushedBarsAfterTheFirst300)->ArgName("bars")->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Iterations(kPushRun)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstNewPricesOnChartJustMade(benchmark::State& state) {
+    pushedBar(state, false, static_cast<int>(state.range(0)), 0, kPushRun);
+}
+BENCHMARK(BM_FirstNewPricesOnChartJustMade)->ArgName("bars")->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Iterations(kPushRun)->Unit(benchmark::kMicrosecond);
+
+void BM_NewPricesAfterTheFirst300(benchmark::State& state) {
+    pushedBar(state, false, static_cast<int>(state.range(0)), kPushRun);
+}
+BENCHMARK(BM_NewPricesAfterTheFirst300)->ArgName("bars")->Arg(1000)->Arg(10000)->Arg(100000)
     ->Iterations(kPushRun)->Unit(benchmark::kMicrosecond);
 
 // The references, over the same bars in plain columns, for a new bar and for a new price of the

@@ -79,10 +79,16 @@ struct Chart {
     CX_Coordinate timeAxis{&model};
 };
 
+std::unique_ptr<Chart>& holder() {
+    static std::unique_ptr<Chart> made;
+    return made;
+}
+
+// Made at first use, inside main's JUCE session, and let go before the session ends.
 Chart& chart() {
-    static juce::ScopedJuceInitialiser_GUI session;
-    static Chart instance;
-    return instance;
+    if (holder() == nullptr)
+        holder() = std::make_unique<Chart>();
+    return *holder();
 }
 
 // What the chart draws, as plain arrays of primitives for bare JUCE calls.
@@ -244,4 +250,12 @@ BENCHMARK(BM_BareHandOverOfOneBar);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
+// JUCE runs from the start of main to its end, and the chart goes before it: left to the
+// destructors of statics after main, the chart and the session would be taken down in the
+// reverse order of their first use, among the process's other statics.
+int main(int argc, char** argv) {
+    const juce::ScopedJuceInitialiser_GUI session;
+    const int status = runBenchmarksWithSteadyAllocator(argc, argv);
+    holder().reset();
+    return status;
+}

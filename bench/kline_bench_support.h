@@ -14,18 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "formula/series.h"
 #include "kline/model/k_data.h"
 
 namespace kline_bench {
 
 // Room for n elements and the pushes after them, as the chart keeps it: reserved and written
 // once (the size kept), so that the pushes that follow write mapped memory and move nothing.
-inline void reserveForPushes(std::vector<double>& items, std::size_t n) {
-    const std::size_t size = items.size();
-    items.reserve(n + n / 8 + 64);
-    items.resize(items.capacity());
-    items.resize(size);
-}
+using formula::reserveForPushes;
 
 // Daily bars of a random walk from 2020 on, oldest first.
 inline BarRun randomWalk(int count) {
