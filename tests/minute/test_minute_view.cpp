@@ -10,6 +10,7 @@
 #include "../app/test_support/pointer_script.h"
 #include "../app/test_support/real_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -196,6 +197,57 @@ TEST_F(MinuteViewTest, LeftAndRightShowTheCrosshairAtTheEndsAndEscapeHidesIt) {
         EXPECT_TRUE(press(*view, juce::KeyPress::escapeKey));
         EXPECT_FALSE(view->isCrosshairShown());
         EXPECT_FALSE(view->getTips().isVisible());
+    }
+}
+
+// A crosshair the arrow keys put on a minute stays on that minute's price as the line moves under
+// it: a pushed high or low widens the range, a taller chart stretches it. The horizontal line and
+// the price axis' label go with the minute's new height.
+TEST_F(MinuteViewTest, TheCrosshairOfTheKeysFollowsItsMinuteAsTheLineMoves) {
+    const struct {
+        const char* what;
+        std::function<void(MinuteView&)> change;
+    } cases[] = {
+        {"a new high", [this](MinuteView&) {
+             reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SH600000", kTradingDay, 934, {10.9}));
+             deliverPostedMessages();
+         }},
+        {"a new low", [this](MinuteView&) {
+             reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SH600000", kTradingDay, 934, {9.05}));
+             deliverPostedMessages();
+         }},
+        {"a taller chart", [](MinuteView& view) {
+             view.setSize(1000, 800);
+             deliverPostedMessages();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = makeView(false);
+        show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2, 10.3}}});
+        view->resized();
+        view->getMainBlock().relayoutLines();
+        ASSERT_TRUE(press(*view, juce::KeyPress::leftKey));
+        ASSERT_TRUE(press(*view, juce::KeyPress::leftKey));
+        const std::int64_t minute = view->getTimeAxis().getCrosshairTime();
+        ASSERT_EQ(view->getMainBlock().getMainView().getPoints().back().time - minute, 60) << "the last minute but one";
+        const float before = view->getCrossStar().getPosition().y;
+
+        c.change(*view);
+
+        auto& pane = view->getMainBlock();
+        const auto& points = pane.getMainView().getPoints();
+        const auto at = std::find_if(points.begin(), points.end(), [&](const PricePoint& p) { return p.time == minute; });
+        ASSERT_NE(at, points.end());
+        const auto expected = view->getCrossStar().getLocalPoint(&pane.getMainView(), juce::Point<double>(at->x, at->y).toFloat());
+        ASSERT_GT(std::abs(expected.y - before), 2.0f) << "the minute's height moved";
+        EXPECT_NEAR(view->getCrossStar().getPosition().y, expected.y, 0.5) << "the horizontal line";
+        EXPECT_NEAR(view->getCrossStar().getPosition().x, expected.x, 0.5) << "the vertical line";
+        EXPECT_EQ(view->getTimeAxis().getCrosshairTime(), minute);
+        const auto& label = pane.getPriceAxis().getValueLabel();
+        EXPECT_EQ(label.getText(), juce::String(at->price, 2));
+        const double labelY = pane.getPriceAxis().getLocalPoint(&pane.getMainView(), juce::Point<double>(at->x, at->y).toFloat()).y;
+        EXPECT_NEAR(label.getBounds().getCentreY(), labelY, 1.5) << "the price axis' label";
     }
 }
 
