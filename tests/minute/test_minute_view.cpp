@@ -932,6 +932,38 @@ TEST_F(MinuteViewTest, TheTipShowsTheMinuteUnderTheCrosshair) {
     EXPECT_EQ(lines[12].text, utf8("34.57亿")) << "the amount as the 成交额 pane shows it";
 }
 
+// The tip box is as wide as its widest line, so that no caption or value is cut: an index's
+// "领先指标" and four-digit prices, an amount in 亿 or with four digits before 万 (once
+// "领先..." and "152.5...").
+TEST_F(MinuteViewTest, EveryLineOfTheTipFitsInItsBox) {
+    const struct {
+        const char* code;
+        double price;
+        double amount;
+    } cases[] = {
+        {"SH000001", 2275.67, 685000000.0},
+        {"SH600000", 2.132, 1525100.0},
+        {"SH600000", 10.5, 3456789012.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto view = makeView(false);
+        std::vector<_KLINEDATA> bars = minuteBars(c.code, kTradingDay, 930, {c.price, c.price});
+        bars[1].ChengJiaoLiang = 66830000;
+        bars[1].ChengJiaoE = c.amount;
+        bars[1].JunJia = c.price;
+        bars[1].LingXianZhiBiao = c.price;
+        view->getData().setDays(1);
+        view->setCode(c.code);
+        answer(c.code, c.price, {}, bars);
+        auto& tips = view->getTips();
+        tips.update();
+        const juce::Font font(MinuteTips::fontHeight);
+        for (const auto& line : tips.lines())
+            EXPECT_LE(font.getStringWidthFloat(line.text), tips.getWidth() - 2.0f) << line.text;
+    }
+}
+
 // The axes' floating labels show the value at the pointer over a minute, and nothing where no
 // minute was traded (past the last one) or before any data: never "0.00", "0.00%" or
 // "00-00 00:00".
