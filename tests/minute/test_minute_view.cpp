@@ -10,6 +10,7 @@
 #include "../app/test_support/pointer_script.h"
 #include "../app/test_support/real_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -196,6 +197,57 @@ TEST_F(MinuteViewTest, LeftAndRightShowTheCrosshairAtTheEndsAndEscapeHidesIt) {
         EXPECT_TRUE(press(*view, juce::KeyPress::escapeKey));
         EXPECT_FALSE(view->isCrosshairShown());
         EXPECT_FALSE(view->getTips().isVisible());
+    }
+}
+
+// A crosshair the arrow keys put on a minute stays on that minute's price as the line moves under
+// it: a pushed high or low widens the range, a taller chart stretches it. The horizontal line and
+// the price axis' label go with the minute's new height.
+TEST_F(MinuteViewTest, TheCrosshairOfTheKeysFollowsItsMinuteAsTheLineMoves) {
+    const struct {
+        const char* what;
+        std::function<void(MinuteView&)> change;
+    } cases[] = {
+        {"a new high", [this](MinuteView&) {
+             reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SH600000", kTradingDay, 934, {10.9}));
+             deliverPostedMessages();
+         }},
+        {"a new low", [this](MinuteView&) {
+             reply(source.last("min"), RequestKind::MinuteBars, minuteBars("SH600000", kTradingDay, 934, {9.05}));
+             deliverPostedMessages();
+         }},
+        {"a taller chart", [](MinuteView& view) {
+             view.setSize(1000, 800);
+             deliverPostedMessages();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = makeView(false);
+        show(*view, "SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2, 10.3}}});
+        view->resized();
+        view->getMainBlock().relayoutLines();
+        ASSERT_TRUE(press(*view, juce::KeyPress::leftKey));
+        ASSERT_TRUE(press(*view, juce::KeyPress::leftKey));
+        const std::int64_t minute = view->getTimeAxis().getCrosshairTime();
+        ASSERT_EQ(view->getMainBlock().getMainView().getPoints().back().time - minute, 60) << "the last minute but one";
+        const float before = view->getCrossStar().getPosition().y;
+
+        c.change(*view);
+
+        auto& pane = view->getMainBlock();
+        const auto& points = pane.getMainView().getPoints();
+        const auto at = std::find_if(points.begin(), points.end(), [&](const PricePoint& p) { return p.time == minute; });
+        ASSERT_NE(at, points.end());
+        const auto expected = view->getCrossStar().getLocalPoint(&pane.getMainView(), juce::Point<double>(at->x, at->y).toFloat());
+        ASSERT_GT(std::abs(expected.y - before), 2.0f) << "the minute's height moved";
+        EXPECT_NEAR(view->getCrossStar().getPosition().y, expected.y, 0.5) << "the horizontal line";
+        EXPECT_NEAR(view->getCrossStar().getPosition().x, expected.x, 0.5) << "the vertical line";
+        EXPECT_EQ(view->getTimeAxis().getCrosshairTime(), minute);
+        const auto& label = pane.getPriceAxis().getValueLabel();
+        EXPECT_EQ(label.getText(), juce::String(at->price, 2));
+        const double labelY = pane.getPriceAxis().getLocalPoint(&pane.getMainView(), juce::Point<double>(at->x, at->y).toFloat()).y;
+        EXPECT_NEAR(label.getBounds().getCentreY(), labelY, 1.5) << "the price axis' label";
     }
 }
 
@@ -878,6 +930,38 @@ TEST_F(MinuteViewTest, TheTipShowsTheMinuteUnderTheCrosshair) {
     EXPECT_EQ(lines[8].text, "5.00%");
     EXPECT_EQ(lines[10].text, utf8("1.25万"));
     EXPECT_EQ(lines[12].text, utf8("34.57亿")) << "the amount as the 成交额 pane shows it";
+}
+
+// The tip box is as wide as its widest line, so that no caption or value is cut: an index's
+// "领先指标" and four-digit prices, an amount in 亿 or with four digits before 万 (once
+// "领先..." and "152.5...").
+TEST_F(MinuteViewTest, EveryLineOfTheTipFitsInItsBox) {
+    const struct {
+        const char* code;
+        double price;
+        double amount;
+    } cases[] = {
+        {"SH000001", 2275.67, 685000000.0},
+        {"SH600000", 2.132, 1525100.0},
+        {"SH600000", 10.5, 3456789012.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto view = makeView(false);
+        std::vector<_KLINEDATA> bars = minuteBars(c.code, kTradingDay, 930, {c.price, c.price});
+        bars[1].ChengJiaoLiang = 66830000;
+        bars[1].ChengJiaoE = c.amount;
+        bars[1].JunJia = c.price;
+        bars[1].LingXianZhiBiao = c.price;
+        view->getData().setDays(1);
+        view->setCode(c.code);
+        answer(c.code, c.price, {}, bars);
+        auto& tips = view->getTips();
+        tips.update();
+        const juce::Font font(MinuteTips::fontHeight);
+        for (const auto& line : tips.lines())
+            EXPECT_LE(font.getStringWidthFloat(line.text), tips.getWidth() - 2.0f) << line.text;
+    }
 }
 
 // The axes' floating labels show the value at the pointer over a minute, and nothing where no

@@ -1,6 +1,8 @@
 // The quote model: its window of subscribed rows, its page size, the replies it takes (code and
 // name rows, security rows, quotes, the first reply of a server-sorted subscription) and its
 // local orders.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "quote_doubles.h"
@@ -174,6 +176,23 @@ TEST_F(QuoteModel, AReplyOfManyQuotesIsToldOnceWithAllItsCodes) {
     EXPECT_DOUBLE_EQ(quotes[0].second.ZuiXinJia, 10.6);
     EXPECT_EQ(quotes[1].first, "SH600019");
     EXPECT_DOUBLE_EQ(quotes[1].second.ZuiXinJia, 10.5);
+}
+
+// A watch list come back to shows its stored rows and sorts them at once: the view asks for the
+// window of the rows it was given after the sort was subscribed. The sorted order still comes
+// (the window's subscription once took the ordered one's place, and the rows stayed unsorted).
+TEST_F(QuoteModel, AWindowAskedForBeforeTheFirstOrderedReplyLeavesTheOrderToCome) {
+    model.setRows(rows(3));
+    model.subscribeCodesOrdered({"SH600000", "SH600001", "SH600002"}, "ZhangFu", false);
+    const int ordered = feed.subscriptions().back().id;
+    model.setVisibleRange(0, 3);
+    const auto cancelled = feed.cancelled();
+    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), ordered), 0) << "the ordered subscription stays";
+
+    deliver(model, ordered, RequestKind::DynaQuote,
+            std::vector<Dyna>{quote("SH600002", "c", 1), quote("SH600000", "a", 2), quote("SH600001", "b", 3)});
+    EXPECT_EQ(model.indexOfCode("SH600002"), 0) << "the rows in the reply's order";
+    EXPECT_EQ(model.indexOfCode("SH600001"), 2);
 }
 
 TEST_F(QuoteModel, AnOrderedReplyBeforeTheSubscriptionReturnsIsStillTheFirst) {

@@ -249,6 +249,28 @@ void CombineComponent::refresh() {
         current->refresh();
 }
 
+namespace {
+constexpr const char* viewContentKey = "content";
+constexpr const char* viewStateKey = "state";
+}  // namespace
+
+juce::var CombineComponent::viewState() const {
+    if (current == nullptr)
+        return {};
+    const auto state = current->viewState();
+    if (state.isVoid())
+        return {};
+    juce::DynamicObject::Ptr chosen = new juce::DynamicObject();
+    chosen->setProperty(viewContentKey, current->getComponentName());
+    chosen->setProperty(viewStateKey, state);
+    return juce::var(chosen.get());
+}
+
+void CombineComponent::restoreViewState(const juce::var& state) {
+    if (current != nullptr && state.getProperty(viewContentKey, {}).toString() == current->getComponentName())
+        current->restoreViewState(state.getProperty(viewStateKey, {}));
+}
+
 void CombineComponent::resubscribe() {
     JUCE_ASSERT_MESSAGE_THREAD
     if (current != nullptr)

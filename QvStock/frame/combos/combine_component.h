@@ -59,6 +59,10 @@ public:
     void refresh() override;
     void resubscribe() override;
     void onDataReloaded() override;
+    // What the user chose on the shown content (a watch list's sort), under that content's name:
+    // it comes back to the same content only.
+    juce::var viewState() const override;
+    void restoreViewState(const juce::var& state) override;
     void applyProperties(const juce::var& properties) override;
     juce::String getCode() override;
     int getDisplayState() const override;

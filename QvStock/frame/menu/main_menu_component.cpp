@@ -375,7 +375,7 @@ void MainMenuComponent::panelLeftByKey(int direction) {
         openPopup(i);
         hoveredButton = itemButtons[i];
         highlightItemAt(itemButtons[i]->getScreenBounds().getCentre());
-        popup->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+        popup->keysToFirstEntry();
         return;
     }
 }
@@ -403,6 +403,9 @@ void MainMenuComponent::mouseExit(const juce::MouseEvent& e) { pointerMoved(e.ge
 void MainMenuComponent::mouseDown(const juce::MouseEvent& e) { pointerPressed(e.getScreenPosition()); }
 
 void MainMenuComponent::pointerMoved(juce::Point<int> position) {
+    if (pointerAt == position)
+        return;
+    pointerAt = position;
     if (!getScreenBounds().contains(position))
         hoveredButton = nullptr;
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -130,6 +131,9 @@ private:
     Listener* listener = nullptr;
     bool popupShown = false;
     juce::Rectangle<int> popupBounds;
+    // Where the pointer was last seen. A move to the same place (JUCE sends one as windows come
+    // and go under a resting pointer) is none: the panel the keys chose stays.
+    std::optional<juce::Point<int>> pointerAt;
     CurrentAccount& account;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainMenuComponent)

@@ -33,7 +33,8 @@ CMenuItemComponent::CMenuItemComponent(const MenuPropery::Item& entry_, Listener
     lookAndFeelChanged();
 }
 
-CMenuItemComponent::~CMenuItemComponent() = default;
+// The entry that has the keys hands them to the panel as it goes: nothing is to be done then.
+CMenuItemComponent::~CMenuItemComponent() { firstEntryOnFocus = false; }
 
 void CMenuItemComponent::addEntryButton(const MenuPropery::Item& item, int level, float fontHeight) {
     auto* button = buttons.add(new CHvButton(item.menu_name, 0));
@@ -153,6 +154,18 @@ bool CMenuItemComponent::keyPressed(const juce::KeyPress& key) {
             panel->listener->panelLeftByKey(direction);
     });
     return true;
+}
+
+void CMenuItemComponent::keysToFirstEntry() {
+    keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    firstEntryOnFocus = true;
+}
+
+void CMenuItemComponent::focusGained(FocusChangeType) {
+    if (!firstEntryOnFocus)
+        return;
+    firstEntryOnFocus = false;
+    keyPressed(juce::KeyPress(juce::KeyPress::downKey));
 }
 
 void CMenuItemComponent::buttonClicked(juce::Button* button) {

@@ -37,11 +37,16 @@ public:
     int getNumButtons() const noexcept { return buttons.size(); }
     CHvButton* getButton(int index) const noexcept { return buttons[index]; }
 
+    // The keys go to the first entry that can be chosen, and there again when the panel's window
+    // takes them later (it then gives them to the panel itself).
+    void keysToFirstEntry();
+
     void paint(juce::Graphics&) override;
     void resized() override;
     void lookAndFeelChanged() override;
     void buttonClicked(juce::Button*) override;
     bool keyPressed(const juce::KeyPress&) override;
+    void focusGained(FocusChangeType cause) override;
 
 private:
     struct PopupEntry {
@@ -60,6 +65,7 @@ private:
     int idealHeight = 100;
     const MenuPropery::Item entry;
     std::vector<PopupEntry> entries;
+    bool firstEntryOnFocus = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CMenuItemComponent)
 };

@@ -1,5 +1,8 @@
 #include "minute/chart/minute_tips.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "frame/security/price_decimals.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/shown_numbers.h"
@@ -10,6 +13,9 @@
 #include "look/text/utf8.h"
 
 namespace {
+
+// Room between a line and the box's sides.
+constexpr int textMargin = 2;
 
 int directionColour(bool rising) { return rising ? colour_ids::minuteRise : colour_ids::minuteFall; }
 
@@ -28,6 +34,11 @@ MinuteTips::~MinuteTips() = default;
 void MinuteTips::update() {
     prevClose = data.getPrevClose();
     bar = data.getBar(timeAxis.getCrosshairTime());
+    const juce::Font font(fontHeight);
+    float widest = 0;
+    for (const auto& line : lines())
+        widest = std::max(widest, font.getStringWidthFloat(line.text));
+    setSize(std::max(boxWidth, static_cast<int>(std::ceil(widest)) + 2 * textMargin), boxHeight);
     repaint();
 }
 
@@ -77,7 +88,7 @@ void MinuteTips::mouseDrag(const juce::MouseEvent& event) { dragger.dragComponen
 
 void MinuteTips::paint(juce::Graphics& g) {
     g.fillAll(findColour(colour_ids::minuteTipBackground));
-    g.setFont(16.0f);
+    g.setFont(fontHeight);
     int y = 0;
     for (const auto& line : lines()) {
         g.setColour(findColour(line.colourId));

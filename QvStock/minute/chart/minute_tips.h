@@ -16,8 +16,11 @@ class XCoordinate;
 
 class MinuteTips : public juce::Component {
 public:
+    // The narrowest the box gets: it widens to its widest line (an index's "领先指标", an
+    // amount of "152.51万") so that no value is cut.
     static constexpr int boxWidth = 49;
     static constexpr int boxHeight = 240;
+    static constexpr float fontHeight = 16.0f;
 
     struct Line {
         juce::String text;
@@ -28,7 +31,8 @@ public:
     MinuteTips(Min_Data& data, XCoordinate& timeAxis);
     ~MinuteTips() override;
 
-    // Takes the bar of the crosshair's minute (the newest bar without one) and repaints.
+    // Takes the bar of the crosshair's minute (the newest bar without one), takes the width of its
+    // widest line and repaints.
     void update();
     // The thirteen lines as painted, top to bottom.
     std::vector<Line> lines() const;

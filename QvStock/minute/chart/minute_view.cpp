@@ -251,6 +251,13 @@ void MinuteView::tabSelected(CTabBarComponent*, int index, juce::String) {
 
 void MinuteView::legendItemsChanged(const std::vector<LegendItem>& items) { legend->setItems(items); }
 
+void MinuteView::linePlaced() {
+    if (!crossFromKeys || !crossStar->isVisible())
+        return;
+    if (const auto point = mainBlock->crosshairAtCurrent())
+        placeCrosshair(*point);
+}
+
 void MinuteView::crossMoved() {
     mainBlock->updateLegendAtCrosshair();
     for (auto* pane : lowerPanes)
@@ -348,6 +355,7 @@ void MinuteView::mouseMove(const juce::MouseEvent& event) {
     if (event.getPosition() == lastMousePosition)
         return;
     lastMousePosition = event.getPosition();
+    crossFromKeys = false;
     timeAxis->mouseMove(event.getEventRelativeTo(timeAxis.get()));
     // Where no minute was traded (past the last one, or before any data) the axes show nothing.
     const std::int64_t time = timeAxis->getCrosshairTime();
@@ -394,6 +402,7 @@ void MinuteView::mouseUp(const juce::MouseEvent& event) {
 }
 
 void MinuteView::showCross(bool show) {
+    crossFromKeys = false;
     crossStar->setVisible(show);
     if (!show)
         hidePointerLabels();
@@ -417,6 +426,11 @@ void MinuteView::moveCrosshair(bool left) {
     } else {
         point = mainBlock->stepCrosshair(left);
     }
+    placeCrosshair(point);
+    crossFromKeys = true;
+}
+
+void MinuteView::placeCrosshair(juce::Point<double> point) {
     const auto inAxis = timeAxis->getLocalPoint(mainBlock.get(), point.toFloat());
     timeAxis->showTimeAt(inAxis.x);
     const auto inCross = crossStar->getLocalPoint(mainBlock.get(), point.toFloat());

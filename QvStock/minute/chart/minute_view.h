@@ -115,6 +115,8 @@ private:
     // The title buttons beside the legend, which comes first (M_Title_Button::giveWay).
     void layoutTitleRow();
     void moveCrosshair(bool left);
+    // The crosshair and the time axis' label at a point of the price pane.
+    void placeCrosshair(juce::Point<double> point);
     // The axes' floating labels tell the price, change and time at a point of the minutes shown
     // when they were placed: they go with the crosshair, the security, the day and the minutes
     // forgotten on a new connection, until the pointer or the crosshair places them again.
@@ -131,6 +133,8 @@ private:
 
     // MainBlock::Listener
     void legendItemsChanged(const std::vector<LegendItem>& items) override;
+    // A crosshair the keys placed stays on its minute as the line moves.
+    void linePlaced() override;
     // CrossStar::Listener
     void crossMoved() override;
     // Min_Data::Listener
@@ -164,6 +168,8 @@ private:
     bool lite = true;
     bool onlyIndexStock = false;
     bool inWatchList = false;
+    // The crosshair stands where the keys put it (on a minute), not at the pointer.
+    bool crossFromKeys = false;
     std::map<int, juce::String> groupByMenuId;
     juce::Point<int> lastMousePosition;
     std::unique_ptr<juce::Label> noDataLabel;

@@ -38,9 +38,17 @@ PricePoint DataManager::endPoint(bool last) {
     return time == -1 ? PricePoint() : lookup(time);
 }
 
+std::vector<PricePoint>::const_iterator DataManager::find(std::int64_t time) const {
+    return std::find_if(points.begin(), points.end(), [time](const PricePoint& p) { return p.time == time && onShownDay(p); });
+}
+
+PricePoint DataManager::current() const {
+    const auto found = find(currentTime);
+    return found == points.end() ? PricePoint() : *found;
+}
+
 PricePoint DataManager::step(bool left) {
-    const auto current = std::find_if(points.begin(), points.end(),
-                                      [this](const PricePoint& p) { return p.time == currentTime && onShownDay(p); });
+    const auto current = find(currentTime);
     if (current == points.end()) {
         currentTime = -1;
         return PricePoint();

@@ -25,10 +25,16 @@ public:
     // The point on a shown day before (left) or after the current one, staying at the ends; a
     // default point (current minute -1) when the current minute is not on the line.
     PricePoint step(bool left);
+    // The point of the current minute as the line is placed now; a default point when that
+    // minute is not on a shown day of the line.
+    PricePoint current() const;
 
     std::int64_t getCurrentTime() const { return currentTime; }
 
 private:
+    // The point of the minute on a shown day; end() without one.
+    std::vector<PricePoint>::const_iterator find(std::int64_t time) const;
+
     std::int64_t currentTime = -1;
     const std::vector<PricePoint>& points;
 };

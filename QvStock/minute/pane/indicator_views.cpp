@@ -172,6 +172,12 @@ juce::Point<double> MinuteIndicatorMainView::stepPoint(bool left) { return inPar
 
 juce::Point<double> MinuteIndicatorMainView::endPoint(bool last) { return inParent(dataManager.endPoint(last)); }
 
+std::optional<juce::Point<double>> MinuteIndicatorMainView::currentPoint() const {
+    const PricePoint point = dataManager.current();
+    if (point.time == -1) return std::nullopt;
+    return inParent(point);
+}
+
 MinuteIndicatorSecondView::MinuteIndicatorSecondView(MinFormulaData& formulaData, XCoordinate& timeAxis,
                                                      BasicYCoodinate& valueAxis)
     : MinuteIndicatorBaseView(timeAxis, valueAxis), formulaData(formulaData) {}

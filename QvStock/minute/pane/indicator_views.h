@@ -66,6 +66,9 @@ public:
     // Keyboard stepping; positions in the parent's coordinates.
     juce::Point<double> stepPoint(bool left);
     juce::Point<double> endPoint(bool last);
+    // Where the minute the keys stand on lies now, in the parent's coordinates; none when that
+    // minute is not on a shown day of the line.
+    std::optional<juce::Point<double>> currentPoint() const;
 
     const std::vector<PricePoint>& getPoints() const { return points; }
     DataManager& getDataManager() { return dataManager; }

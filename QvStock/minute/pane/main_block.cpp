@@ -149,6 +149,7 @@ void MainBlock::onDataChanged() {
     }
     if (!crosshairActive) triggerAsyncUpdate();
     repaint();
+    if (listener != nullptr) listener->linePlaced();
 }
 
 void MainBlock::onRangeChanged() {
@@ -157,12 +158,14 @@ void MainBlock::onRangeChanged() {
     placeLayers();
     repaint();
     if (!crosshairActive) triggerAsyncUpdate();
+    if (listener != nullptr) listener->linePlaced();
 }
 
 void MainBlock::relayoutLines() {
     percentAxis->updateRange();
     mainView->placePoints();
     placeLayers();
+    if (listener != nullptr) listener->linePlaced();
 }
 
 void MainBlock::updateLegend(std::int64_t time) {
@@ -194,6 +197,12 @@ juce::Point<double> MainBlock::showOnAxes(juce::Point<double> position) {
 juce::Point<double> MainBlock::stepCrosshair(bool left) { return showOnAxes(mainView->stepPoint(left)); }
 
 juce::Point<double> MainBlock::crosshairToEnd(bool last) { return showOnAxes(mainView->endPoint(last)); }
+
+std::optional<juce::Point<double>> MainBlock::crosshairAtCurrent() {
+    const auto point = mainView->currentPoint();
+    if (!point) return std::nullopt;
+    return showOnAxes(*point);
+}
 
 void MainBlock::resized() {
     auto area = getLocalBounds();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +27,9 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void legendItemsChanged(const std::vector<LegendItem>& items) = 0;
+        // The price line was placed again (new minutes, another range or height): a point taken
+        // from it before may lie elsewhere now.
+        virtual void linePlaced() {}
     };
 
     // data and timeAxis outlive the pane.
@@ -72,6 +76,9 @@ public:
     // axes showing its value.
     juce::Point<double> stepCrosshair(bool left);
     juce::Point<double> crosshairToEnd(bool last);
+    // The minute the keys stand on, where the line holds it now, with both value axes showing it;
+    // none (the axes untouched) when that minute is not on the line.
+    std::optional<juce::Point<double>> crosshairAtCurrent();
 
     MainPercentY& getPercentAxis() { return *percentAxis; }
     MainNumberY& getPriceAxis() { return *priceAxis; }

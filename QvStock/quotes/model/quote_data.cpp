@@ -142,6 +142,13 @@ void CQuotationData::setVisibleRange(int first, int last) {
     // A held order waits for the quotes of the window as it now stands.
     if (held && quoteHeldOrder())
         return;
+    // An ordered subscription waiting for its first reply quotes these rows too, and that reply
+    // replaces them: the window is asked for once it has come (replaced now, the order never came).
+    {
+        std::lock_guard<std::mutex> guard(orderLock);
+        if (pendingOrderedId != 0)
+            return;
+    }
     const bool justAsked = codeSubscription && joinCodes(codes, ",") == heldWindowCodes;
     heldWindowCodes.clear();
     if (!justAsked)

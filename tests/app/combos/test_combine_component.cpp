@@ -219,6 +219,32 @@ TEST_F(CombineTest, EveryMessageIsPassedOnToTheShownContent) {
     EXPECT_EQ(summary(next->received), (std::vector<juce::String>{"200:SH600004", "200:SH600004"}));
 }
 
+// A page left and come back to brings back what the user chose on the content its combination
+// showed (a watch list's sort by 涨幅% was lost behind the combination): to that content only.
+TEST_F(CombineTest, WhatTheUserChoseComesBackToTheContentShown) {
+    juce::var state;
+    {
+        auto left = makeCombination();
+        ASSERT_NE(currentStub(*left), nullptr);
+        EXPECT_TRUE(left->viewState().isVoid()) << "nothing chosen yet";
+        currentStub(*left)->chosen = "ZhangFu upwards";
+        state = left->viewState();
+        ASSERT_FALSE(state.isVoid());
+    }
+    auto back = makeCombination();
+    back->restoreViewState(state);
+    ASSERT_NE(currentStub(*back), nullptr);
+    ASSERT_EQ(currentStub(*back)->restored.size(), 1u);
+    EXPECT_EQ(currentStub(*back)->restored[0].toString(), "ZhangFu upwards");
+
+    auto other = makeCombination();
+    other->tabSelected(&other->getTabBar(), 1, utf8("最近浏览"));
+    deliverPostedMessages();
+    ASSERT_NE(currentStub(*other), nullptr);
+    other->restoreViewState(state);
+    EXPECT_TRUE(currentStub(*other)->restored.empty()) << "another tab's content takes nothing of it";
+}
+
 TEST_F(CombineTest, AnIndexOutsideTheTabsOrAnUnknownTypeKeepsTheContent) {
     auto combo = makeCombination(R"({"CombineName": ["自选股", "走势", "其它", "空", "多"],
         "CombineContent": [{"ContentName": "MyStockList"}, {"ContentName": "CommodityTitle"}, "text",

@@ -255,6 +255,36 @@ TEST_F(MainMenuTest, AnOpenPanelTakesTheUsersOwnKeys) {
         << "the keys went back to the page";
 }
 
+// The pointer opens a panel and rests on its entry's button; Left and Right then go to the panel
+// beside it and it stays, with the keys on its entries, until the pointer moves (the panel of the
+// button under the resting pointer once came back at once, the keys on no entry).
+TEST_F(MainMenuTest, AnOpenPanelLeftByKeysStaysWhileThePointerRests) {
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    const QueuedXEventsWatch queuedEvents;
+    MenuWindow main(*menu);
+    ASSERT_TRUE(main.pageHasTheKeys());
+    const auto keysOn = [](const char* entry) {
+        return runUntil([entry] {
+            auto* button = dynamic_cast<juce::Button*>(juce::Component::getCurrentlyFocusedComponent());
+            return button != nullptr && button->getButtonText() == utf8(entry);
+        });
+    };
+
+    const auto resting = centreOf(*menu->getItemButton(1));
+    real_input::moveTo(resting.x, resting.y);
+    ASSERT_TRUE(runUntil([&] {
+        return menu->getPopup() != nullptr && real_input::hasInputFocus(nativeWindowOf(*menu->getPopup()));
+    })) << "the panel of 行情 under the pointer";
+    real_input::pressKey("Down");
+    ASSERT_TRUE(keysOn("上证A股"));
+    real_input::pressKey("Right");
+    ASSERT_TRUE(keysOn("公式管理器"));
+    real_input::pressKey("Down");
+    EXPECT_TRUE(keysOn("系统设置")) << "the panel of 工具 stays while the pointer rests on 行情";
+    real_input::pressKey("Left");
+    EXPECT_TRUE(keysOn("上证A股"));
+}
+
 TEST_F(MainMenuTest, RegisteringIsOfferedToTheGuestOnly) {
     MenuPropery::getInstance()->loadMenu(juce::JSON::parse(utf8(R"([
         {"menu_id": 1, "menu_name": "系统", "pic_name": "quotation", "child": [

@@ -37,6 +37,8 @@ public:
     int getPreferredHeight(bool twoPanels) const override;
     int getMinimizedHeight() const override { return minimizedHeight; }
     void setPeriod(int periodIndex) override { period = periodIndex; }
+    juce::var viewState() const override { return chosen; }
+    void restoreViewState(const juce::var& state) override { restored.push_back(state); }
 
     const ContentRequest request;
     juce::var properties;
@@ -53,6 +55,9 @@ public:
     bool takesKeys = true;
     int minimizedHeight = 0;
     int period = -1;
+    // What the user chose on it, as viewState answers; what restoreViewState was handed.
+    juce::var chosen;
+    std::vector<juce::var> restored;
     using BaseComponent::displayState;
 };
 

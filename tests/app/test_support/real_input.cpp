@@ -158,6 +158,12 @@ void clickButtonAt(unsigned int button, int screenX, int screenY) {
 
 }  // namespace
 
+void moveTo(int screenX, int screenY) {
+    Connection connection;
+    if (connection.display != nullptr)
+        XTestFakeMotionEvent(connection.display, -1, screenX, screenY, CurrentTime);
+}
+
 void clickAt(int screenX, int screenY) { clickButtonAt(Button1, screenX, screenY); }
 
 void rightClickAt(int screenX, int screenY) { clickButtonAt(Button3, screenX, screenY); }

@@ -11,6 +11,8 @@ namespace real_input {
 
 // Whether the server has the test extension (false without an X server).
 bool available();
+// Moves the pointer to the screen position, where it rests.
+void moveTo(int screenX, int screenY);
 // Moves the pointer to the screen position and clicks the left button there.
 void clickAt(int screenX, int screenY);
 // The same with the right button.
