@@ -63,7 +63,8 @@ private:
 
     std::unique_ptr<Chips> all_;
     std::unique_ptr<Chips> past_;
-    // The turnover of each bar, kept for the next call.
+    // The turnover of each bar, worked out again from the bars at every call; only the array is
+    // kept, so that a call over no more bars than the one before allocates nothing.
     std::vector<double> turnover_;
 };
 
