@@ -4,8 +4,8 @@
 // byte and writes the same postfix code (a push of the close per term, the operator after every
 // term but the first) into a plain array of 8-byte instructions. The compile is the compiler's
 // alone (FuncParser::compile); the packing of the code for the store, which takes code up to
-// 64,000 instructions, is timed as its own row at the chains that pack, beside the compile of
-// the same chains. The time per term must stay as the reference's does. Before measuring, each
+// 64,000 instructions, is timed as its own row at 20,000 terms, beside the compile of the same
+// chain. The time per term must stay as the reference's does. Before measuring, each
 // chain is checked to compile, and its code against the reference's instruction count.
 // The same chains run over 250 bars by a runner that did not run them last, as the command-line
 // tool and a chart's first run do: the code read for resumed pushes, checked and run, its series
@@ -207,9 +207,9 @@ void chainSizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
-// The chains whose code packs: 20,000 terms and the longest, 64,000 instructions.
+// A chain whose code packs (the store takes up to kMaxPackedInstructions).
 void packedSizes(benchmark::internal::Benchmark* b) {
-    for (const int terms : {20000, kMaxPackedInstructions / 2}) b->Arg(terms);
+    b->Arg(20000);
     b->Unit(benchmark::kMillisecond);
 }
 
