@@ -16,8 +16,9 @@ namespace {
 
 constexpr std::size_t kColumns = 8;
 
-// Room for count bars and the pushes that follow them.
-std::size_t capacityFor(std::size_t count) { return roomForPushes(count); }
+// Room for count bars and a few appended after them, for a set that is mostly read; a set made
+// for pushes has roomForPushes.
+std::size_t capacityFor(std::size_t count) { return count + count / 8 + 64; }
 
 std::atomic<std::uint64_t> lastVersion{0};
 
@@ -288,14 +289,18 @@ std::shared_ptr<const BarSet> BarSet::fromRecords(const _KLINEDATA* bars, std::s
 }
 
 std::shared_ptr<const BarSet> BarSet::fromRecords(const std::deque<_KLINEDATA>& bars) {
-    StorageHold storage(new Storage(capacityFor(bars.size()), bars.size()));
+    return fromRecords(bars, capacityFor(bars.size()));
+}
+
+std::shared_ptr<const BarSet> BarSet::fromRecords(const std::deque<_KLINEDATA>& bars, std::size_t capacity) {
+    StorageHold storage(new Storage(capacity, bars.size()));
     storage->fill(bars.begin(), bars.size());
     return alone(std::move(storage), bars.size(), nullptr, 0);
 }
 
 std::shared_ptr<const BarSet> BarSet::fromRecordsForPushes(const std::deque<_KLINEDATA>& bars) {
-    std::shared_ptr<const BarSet> set = fromRecords(bars);
     const std::size_t count = bars.size();
+    std::shared_ptr<const BarSet> set = fromRecords(bars, roomForPushes(count));
     StorageHold spare(new Storage(set->storage_->capacity, count));
     spare->copyFrom(*set->storage_.get(), 0, count);
     spare->used.store(count, std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #include "kline/model/bar_store.h"
 
+#include "formula/series.h"
 #include "kline/model/bar_periods.h"
 
 #include <algorithm>
@@ -16,6 +17,16 @@ template <typename Bars, typename Out>
 void overwrite(Bars begin, Bars end, Out out) {
     for (; begin != end; ++begin)
         *out++ = *begin;
+}
+
+// Room at the back of the deque's map for the pushes to come. A deque filled by one insert keeps
+// only a few free map slots past its newest bar (a slot for every two bars), and the push that
+// finds none copies the whole map into one twice its size; growing the deque once over the room
+// and back leaves the map that room, the bars where they are.
+void makeRoomForPushes(BarSequence& bars) {
+    const std::size_t size = bars.size();
+    bars.resize(formula::roomForPushes(size));
+    bars.resize(size);
 }
 
 }  // namespace
@@ -52,8 +63,12 @@ void BarStore::merge(const BarRun& run, int period) {
     if (to - from == run.size()) {
         overwrite(run.begin(), run.end(), at);
     } else {
+        // A run that is the whole series now (a subscription's first reply) is followed by pushes.
+        const bool whole = from == 0 && to == bars.size();
         bars.erase(at, bars.begin() + static_cast<std::ptrdiff_t>(to));
         bars.insert(bars.begin() + static_cast<std::ptrdiff_t>(from), run.begin(), run.end());
+        if (whole)
+            makeRoomForPushes(bars);
     }
     bars[from].ZuoShouPanJia = previousClose;
     const std::size_t end = std::min(bars.size(), from + run.size() + 1);
@@ -95,6 +110,8 @@ std::size_t BarStore::handOver(BarSequence& copy) {
     } else {
         copy.erase(copy.begin() + head, copy.end() - tail);
         copy.insert(copy.begin() + head, changedBegin, changedEnd);
+        if (head == 0 && tail == 0)
+            makeRoomForPushes(copy);
     }
     return unchangedHead;
 }

@@ -152,6 +152,31 @@ TEST(BarSet, ASetMadeForPushesKeepsTheBarsAppendedBeforeItsFirstReplacement) {
     EXPECT_EQ(mismatch(*held, heldBars), "");
 }
 
+// A live chart's set takes a week of one-minute bars (1,200) and an eighth of its history in
+// pushes without moving its columns, however short the history: every set of the line of pushes
+// reads the columns of one of the two storages made when the chart opened.
+TEST(BarSet, ASetMadeForPushesTakesThemWithoutMovingItsColumns) {
+    for (const int history : {1, 1000, 100000}) {
+        SCOPED_TRACE(history);
+        Bars bars;
+        for (int day = 0; day < history; ++day) bars.push_back(barAt(day, 10 + day % 7));
+        BarSetPtr set = BarSet::fromRecordsForPushes(std::deque<_KLINEDATA>(bars.begin(), bars.end()));
+        const double* first = set->close();
+        bars.back() = barAt(history - 1, 8);
+        set = set->replaceNewest(bars.back());
+        const double* second = set->close();
+        const int pushes = 1200 + history / 8;
+        for (int day = history; day < history + pushes; ++day) {
+            bars.push_back(barAt(day, 20 + day % 5));
+            set = set->append(bars.back());
+            bars.back() = barAt(day, 30 + day % 3);
+            set = set->replaceNewest(bars.back());
+            ASSERT_TRUE(set->close() == first || set->close() == second) << "moved at push " << day - history + 1;
+        }
+        EXPECT_EQ(mismatch(*set, bars), "");
+    }
+}
+
 TEST(BarSet, ReadersLaggingBehindThePushesKeepTheirBars) {
     // Readers that let go of a set only some pushes after it was made (a runner on another
     // thread still running over it): the storages they read must not be written, and the ones

@@ -2,8 +2,32 @@
 // hand-over of only what changed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "kline/model/bar_store.h"
 #include "support/kline_test_support.h"
+
+namespace {
+
+// The largest block this thread took from operator new while `watching`.
+thread_local bool watching = false;
+thread_local std::size_t largestTaken = 0;
+
+}  // namespace
+
+// Every allocation of this program passes here, so that a test can see the largest block a step
+// takes (a container that grows by copying what it holds takes one the size of its contents).
+void* operator new(std::size_t size) {
+    if (watching)
+        largestTaken = std::max(largestTaken, size);
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+// Not inlined: the compiler would see free() meet a block of operator new at every call.
+__attribute__((noinline)) void operator delete(void* block) noexcept { std::free(block); }
+__attribute__((noinline)) void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -151,6 +175,30 @@ TEST(BarStoreHandOver, AClearedStoreHandsOverToAnEmptyCopy) {
     store.merge(at({7, 8}));
     EXPECT_EQ(store.handOver(copy), 0u);
     EXPECT_EQ(timesOf(copy), (std::vector<std::int64_t>{7, 8}));
+}
+
+// A live series takes its pushes (new bars, each merged and handed over on its own) without
+// moving what it holds: the store and the copy keep room for them from the first reply on, so
+// no push allocates more than a few bars' worth, however long the history.
+TEST(BarStoreHandOver, PushesAfterTheFirstReplyTakeNoBlockOfTheHistorysSize) {
+    for (const int history : {1000, 10000, 100000}) {
+        SCOPED_TRACE(history);
+        BarStore store;
+        store.merge(kline_test::bars("SH600000", 1000000, history));
+        BarSequence copy;
+        store.handOver(copy);
+        largestTaken = 0;
+        watching = true;
+        // A week of one-minute bars.
+        for (std::int64_t t = 1000000 + history; t < 1000000 + history + 1200; ++t) {
+            store.merge(at({t}));
+            store.handOver(copy);
+        }
+        watching = false;
+        EXPECT_LT(largestTaken, 4096u);
+        EXPECT_EQ(copy.size(), static_cast<std::size_t>(history + 1200));
+        EXPECT_EQ(copy.back().ShiJian, store.contents().back().ShiJian);
+    }
 }
 
 TEST(BarStoreFind, FindsOnlyExactTimes) {

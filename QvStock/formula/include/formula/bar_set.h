@@ -63,10 +63,10 @@ public:
     // A set of the records' columns, oldest first.
     static std::shared_ptr<const BarSet> fromRecords(const std::deque<_KLINEDATA>& bars);
     static std::shared_ptr<const BarSet> fromRecords(const _KLINEDATA* bars, std::size_t count);
-    // The same for a line of pushes to come (a live chart's bars): a second storage holding the
-    // same bars waits for the first replacement of the newest bar, which then copies none of
-    // the others. Twice the memory of a set that is only read, as the line of pushes would take
-    // at its first replacement.
+    // The same for a line of pushes to come (a live chart's bars): room for the bars the pushes
+    // append (roomForPushes), and a second storage holding the same bars waits for the first
+    // replacement of the newest bar, which then copies none of the others. Twice the memory of a
+    // set that is only read, as the line of pushes would take at its first replacement.
     static std::shared_ptr<const BarSet> fromRecordsForPushes(const std::deque<_KLINEDATA>& bars);
     // The empty set.
     static std::shared_ptr<const BarSet> empty();
@@ -141,6 +141,8 @@ private:
     // A set of its own storage and lane.
     static std::shared_ptr<const BarSet> alone(StorageHold storage, std::size_t count, const BarSet* parent,
                                                std::size_t firstChanged);
+    // A set of the records' columns in a storage of that capacity.
+    static std::shared_ptr<const BarSet> fromRecords(const std::deque<_KLINEDATA>& bars, std::size_t capacity);
 
     StorageHold storage_;
     std::shared_ptr<Lane> lane_;

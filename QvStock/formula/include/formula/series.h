@@ -14,8 +14,10 @@ constexpr double kMissing = -DBL_MAX;
 constexpr double kDrawNothing = DBL_MAX;
 
 // Room for n bars and the bars a line of pushes appends after them: arrays made with it take
-// pushes for a while without moving their contents.
-inline std::size_t roomForPushes(std::size_t n) { return n + n / 8 + 64; }
+// pushes without moving their contents for an eighth of the bars, and at least for a week of
+// one-minute bars (five sessions of 240), so that a short history is not copied within its
+// first days either.
+inline std::size_t roomForPushes(std::size_t n) { return n + n / 8 + 1200; }
 
 // Makes sure items has room for n elements. When it has not, it gets room for roomForPushes(n)
 // and that room is written once now (with default elements, its size kept): the pushes to come
