@@ -47,6 +47,8 @@ draws() {
   return 1
 }
 
+# The programs write their scratch files into the folder they run in: the output folder.
+cd "$out"
 pinned=(taskset -c "$cpu")
 xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24 -noreset")
 
