@@ -1,10 +1,7 @@
-// The main of the benchmark programs whose work allocates large blocks, and how their
-// benchmarks end a run that failed.
+// The benchmarks' run and exit status, and how a benchmark ends a run that failed.
 #pragma once
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <atomic>
 #include <string>
@@ -46,13 +43,9 @@ private:
 
 }  // namespace benchsupport
 
-// glibc serves blocks above 128 KiB with mmap at first and raises that threshold each time
-// such a block is freed, and it trims the heap when a backlog is freed: early iterations would
-// pay for system calls that later ones do not. Fixed thresholds keep the allocator's behaviour
-// the same across the whole run. Returns 1 when a benchmark failed.
+// Runs the benchmarks under the allocator as the program runs with it (glibc's defaults).
+// Returns 1 when a benchmark failed.
 inline int runBenchmarksWithSteadyAllocator(int argc, char** argv) {
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

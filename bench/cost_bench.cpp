@@ -1,13 +1,15 @@
 // The cost distribution over 10,000 and 100,000 daily bars: COST(50) and WINNER(CLOSE), each
-// beside a reference measured in the same run: plain loops over the bars' columns doing the whole
-// job (the grid of buckets and the turnovers from the columns, the decay of the chips held, the
-// spread of each bar's turnover, the reading) by the fastest exact algorithm for these data,
-// written plainly: the decay kept as one factor, the sums from the lowest bucket read at a cursor
-// that walks from one bar's reading to the next. Beside them the same job by two other
-// algorithms: the buckets' sums kept by a Fenwick tree, and the plain loops that decay every
-// bucket and sum the buckets one by one, the algorithm the figures are checked against. Before
-// measuring, the outputs of all of them are compared with the product's; how far they part is
-// reported (max_rel_diff: the largest difference relative to the value, over all bars).
+// beside a reference measured in the same run: one plain loop over the bars' columns doing the
+// whole job (the grid of buckets and the turnovers from the columns, the decay of the chips held,
+// the spread of each bar's turnover, the reading) by the fastest exact algorithm for these data:
+// the decay kept as one factor, the sums from the lowest bucket read at a cursor that walks from
+// one bar's reading to the next, the chips' state in locals. Beside them the reference as it was
+// (the same algorithm with that state in the members of a struct, written through references in
+// the loop), and the same job by two other algorithms: the buckets' sums kept by a Fenwick tree,
+// and the plain loops that decay every bucket and sum the buckets one by one, the algorithm the
+// figures are checked against. Before measuring, the outputs of all of them are compared with
+// the product's; how far they part is reported (max_rel_diff: the largest difference relative to
+// the value, over all bars).
 #include "bench_main.h"
 #include "formula_bench_support.h"
 
@@ -194,6 +196,78 @@ void walkingWinnerClose(const Market& m, Grid& g, WalkingChips& chips, double* o
         while (chips.at > bucket + 1) chips.below -= a[--chips.at];
         return std::min(kMaxWinner, chips.below * chips.scale / chips.total);
     });
+}
+
+// The same algorithm as one loop with the chips' state in locals (the decay, the total, the
+// highest bucket filled, the cursor and the sum below it), where the compiler keeps it in
+// registers across the bucket stores; read(i, amounts, scale, total, to, at, below) answers bar
+// i and may move the cursor. The reference for the product's COST and WINNER.
+template <class Read>
+void walkInLocals(const Market& m, Grid& g, std::vector<double>& amounts, double* out, Read read) {
+    g.build(m);
+    const int count = g.count;
+    const double lowest = g.lowest;
+    const double width = g.width;
+    amounts.assign(static_cast<std::size_t>(count), 0.0);
+    double* a = amounts.data();
+    const double* low = m.low.data();
+    const double* high = m.high.data();
+    const double* turnover = g.turnover.data();
+    double scale = 1, total = 0, below = 0;
+    int to = 0, at = 0;
+    for (int i = 0; i < m.size(); ++i) {
+        const double t = turnover[i];
+        if (i > 0) {
+            scale *= 1 - t;
+            total *= 1 - t;
+            if (scale < kSmallestScale) {
+                below = 0;
+                for (int j = 0; j < count; ++j) {
+                    a[j] *= scale;
+                    if (j < at) below += a[j];
+                }
+                scale = 1;
+            }
+        }
+        const int k = std::clamp(static_cast<int>((low[i] - lowest) / width + 0.5), 0, count - 1);
+        const int n = std::clamp(static_cast<int>((high[i] - low[i]) / width), 1, count - k);
+        to = std::max(to, k + n - 1);
+        total += t;
+        const double add = t / n / scale;
+        for (int j = k; j < k + n; ++j) a[j] += add;
+        if (at > k) below += add * std::min(n, at - k);
+        out[i] = read(i, a, scale, total, to, at, below);
+    }
+}
+
+// What the walk in locals keeps between calls: the amounts' array alone, as the other algorithms
+// keep theirs.
+struct LocalChips {
+    std::vector<double> amounts;
+};
+
+void localCost50(const Market& m, Grid& g, LocalChips& chips, double* out) {
+    walkInLocals(m, g, chips.amounts, out,
+                 [&g](int, const double* a, double scale, double total, int to, int& at, double& below) {
+                     const double target = total / 2;
+                     const double kept = target / scale;
+                     while (at > 0 && below > kept) below -= a[--at];
+                     while (at < g.count && below + a[at] <= kept) below += a[at++];
+                     if (at > to) return g.priceOf(to + 1);
+                     return costIn(g, at, a[at] * scale, (below + a[at]) * scale, target);
+                 });
+}
+
+void localWinnerClose(const Market& m, Grid& g, LocalChips& chips, double* out) {
+    const double* close = m.close.data();
+    walkInLocals(m, g, chips.amounts, out,
+                 [&g, close](int i, const double* a, double scale, double total, int to, int& at, double& below) {
+                     const int bucket = g.bucketOf(close[i]);
+                     if (bucket >= to) return 1.0;
+                     while (at <= bucket) below += a[at++];
+                     while (at > bucket + 1) below -= a[--at];
+                     return std::min(kMaxWinner, below * scale / total);
+                 });
 }
 
 // The chips with the decay kept apart and the buckets' running sums by a Fenwick tree (node j
@@ -390,7 +464,10 @@ void product(benchmark::State& state, Reading reading) {
     state.SetItemsProcessed(state.iterations() * m.size());
 }
 
-void walking(benchmark::State& state, Reading reading) {
+void walkingInLocals(benchmark::State& state, Reading reading) {
+    plainReading<LocalChips>(state, reading, localCost50, localWinnerClose);
+}
+void walkingInMembers(benchmark::State& state, Reading reading) {
     plainReading<WalkingChips>(state, reading, walkingCost50, walkingWinnerClose);
 }
 void fenwick(benchmark::State& state, Reading reading) {
@@ -400,14 +477,25 @@ void bucketByBucket(benchmark::State& state, Reading reading) {
     plainReading<BucketChips>(state, reading, bucketCost50, bucketWinnerClose);
 }
 
-BENCHMARK_CAPTURE(walking, Reference_COST_50, Reading::cost50)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(walkingInLocals, Reference_COST_50, Reading::cost50)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(walkingInMembers, Reference_as_it_was_COST_50, Reading::cost50)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(product, COST_50, Reading::cost50)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(fenwick, Fenwick_COST_50, Reading::cost50)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bucketByBucket, Bucket_by_bucket_COST_50, Reading::cost50)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(walking, Reference_WINNER_CLOSE, Reading::winnerClose)
+BENCHMARK_CAPTURE(walkingInLocals, Reference_WINNER_CLOSE, Reading::winnerClose)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(walkingInMembers, Reference_as_it_was_WINNER_CLOSE, Reading::winnerClose)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);

@@ -1,23 +1,23 @@
-// Compiling a flat chain of operators: S:C+C+...+C; and S:C AND C AND ... AND C; of 20,000 to
-// 150,000 terms, each beside a reference measured in the same run: a tight loop that reads the
-// same text byte by byte and writes the same postfix code (a push of the close per term, the
-// operator after every term but the first) into a plain array of 8-byte instructions. The time
-// must grow with the number of terms, as the reference's does. The compiler holds at most
-// 256,000 instructions: a chain of 150,000 terms (300,000 instructions) is refused as too long
-// once the code is full, after 128,000 terms; its figure is the time to that refusal. Before
-// measuring, each compile is checked to give its error (none, or too long), and the code of a
-// chain that compiles is checked against the reference's instruction count.
-// Also the chains that compile (up to 125,000 terms) run over 250 bars by a runner that did not
-// run them last, as the command-line tool and a chart's first run do: the code read for resumed
-// pushes, checked and run, its series kept in a few arrays that are let go as the run goes on.
-// Beside each, the tight loop computing the same chain at every bar over the plain close
-// column; before measuring, the run's last value is checked against the loop's.
+// Compiling a flat chain of operators: S:C+C+...+C; and S:C AND C AND ... AND C; of 20,000
+// terms up to the longest chain the compiler holds (128,000 terms: 256,000 instructions), each
+// beside a reference measured in the same run: a tight loop that reads the same text byte by
+// byte and writes the same postfix code (a push of the close per term, the operator after every
+// term but the first) into a plain array of 8-byte instructions. The compile is the compiler's
+// alone (FuncParser::compile); the packing of the code for the store, which takes code up to
+// 64,000 instructions, is timed as its own row at 20,000 terms, beside the compile of the same
+// chain. The time per term must stay as the reference's does. Before measuring, each
+// chain is checked to compile, and its code against the reference's instruction count.
+// The same chains run over 250 bars by a runner that did not run them last, as the command-line
+// tool and a chart's first run do: the code read for resumed pushes, checked and run, its series
+// kept in a few arrays that are let go as the run goes on. Beside each, the tight loop computing
+// the same chain at every bar over the plain close column; before measuring, the run's last
+// value is checked against the loop's.
 #include "bench_main.h"
 #include "formula_bench_support.h"
 
-#include "formula/errors.h"
 #include "formula/formula.h"
 #include "formula/bar_set.h"
+#include "formula/compiler.h"
 #include "formula/runner.h"
 
 #include <benchmark/benchmark.h>
@@ -47,9 +47,6 @@ std::string chainText(Chain chain, int terms) {
     text += ";";
     return text;
 }
-
-// The chain's instructions and the store of S: the code holds them up to the limit.
-int expectedError(int terms) { return 2 * terms > kCodeLimit ? kErrCodeTooLong : 0; }
 
 // The reference: the chain's text read once, byte by byte, into postfix code; C pushes the
 // close, + or AND joins the term that follows to the terms before. Returns the instructions
@@ -103,22 +100,51 @@ std::shared_ptr<CFormula> chainFormula(Chain chain, int terms) {
     return formula;
 }
 
-void compile(benchmark::State& state, Chain chain) {
-    benchsupport::FailureLatch& failure = failureOf(state, "compile", chain);
-    if (failure.failedBefore(state)) return;
+// A chain compiled once, checked to give the reference's code; null, with the run failed, when
+// it does not.
+std::shared_ptr<CFormula> compiledChain(benchmark::State& state, benchsupport::FailureLatch& failure, Chain chain) {
     const int terms = static_cast<int>(state.range(0));
     const std::shared_ptr<CFormula> formula = chainFormula(chain, terms);
     int column = 0, reserved = 0, line = 0;
     const int error = formula->compile(column, reserved, line);
-    if (error != expectedError(terms)) return failure.fail(state, "the chain compiles with error " + std::to_string(error));
+    if (error != 0) {
+        failure.fail(state, "the chain compiles with error " + std::to_string(error));
+        return nullptr;
+    }
     std::vector<std::uint64_t> code(kCodeLimit);
-    if (error == 0 && formula->getInstructionCount() != plainChainCode(formula->getSource(), code) + 1)
-        return failure.fail(state, "the chain's code is not one push per term and one operator per join");
+    if (formula->getInstructionCount() != plainChainCode(formula->getSource(), code) + 1) {
+        failure.fail(state, "the chain's code is not one push per term and one operator per join");
+        return nullptr;
+    }
+    return formula;
+}
+
+void compile(benchmark::State& state, Chain chain) {
+    benchsupport::FailureLatch& failure = failureOf(state, "compile", chain);
+    if (failure.failedBefore(state)) return;
+    const std::shared_ptr<CFormula> formula = compiledChain(state, failure, chain);
+    if (!formula) return;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(formula->compile(column, reserved, line));
+        FuncParser parser;
+        parser.attach(formula.get());
+        benchmark::DoNotOptimize(parser.compile());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * terms);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The compiled code packed for the store, as CFormula::compile does after the compile.
+void pack(benchmark::State& state, Chain chain) {
+    benchsupport::FailureLatch& failure = failureOf(state, "pack", chain);
+    if (failure.failedBefore(state)) return;
+    const std::shared_ptr<CFormula> formula = compiledChain(state, failure, chain);
+    if (!formula) return;
+    if (!formula->hasPackedCode()) return failure.fail(state, "the chain's code does not pack");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formula->packCode());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 constexpr int kRunBars = 250;
@@ -157,9 +183,8 @@ void run(benchmark::State& state, Chain chain) {
     benchsupport::FailureLatch& failure = failureOf(state, "run", chain);
     if (failure.failedBefore(state)) return;
     const int terms = static_cast<int>(state.range(0));
-    const std::shared_ptr<CFormula> formula = chainFormula(chain, terms);
-    int column = 0, reserved = 0, line = 0;
-    if (formula->compile(column, reserved, line) != 0) return failure.fail(state, "the chain does not compile");
+    const std::shared_ptr<CFormula> formula = compiledChain(state, failure, chain);
+    if (!formula) return;
     CFormulaRunner runner;
     runner.setTimeBudget(std::chrono::hours(1));
     runner.setBars(runBars());
@@ -176,13 +201,15 @@ void run(benchmark::State& state, Chain chain) {
     state.SetItemsProcessed(state.iterations() * terms);
 }
 
-void runSizes(benchmark::internal::Benchmark* b) {
-    for (const int terms : {20000, 40000, 80000, 125000}) b->Arg(terms);
+// From 20,000 terms to the longest chain the code holds.
+void chainSizes(benchmark::internal::Benchmark* b) {
+    for (const int terms : {20000, 40000, 80000, kCodeLimit / 2}) b->Arg(terms);
     b->Unit(benchmark::kMillisecond);
 }
 
-void chainSizes(benchmark::internal::Benchmark* b) {
-    for (const int terms : {20000, 40000, 80000, 125000, 150000}) b->Arg(terms);
+// A chain whose code packs (the store takes up to kMaxPackedInstructions).
+void packedSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(20000);
     b->Unit(benchmark::kMillisecond);
 }
 
@@ -190,10 +217,11 @@ BENCHMARK_CAPTURE(reference, Reference_flat_sum, Chain::sum)->Apply(chainSizes);
 BENCHMARK_CAPTURE(compile, Compile_flat_sum, Chain::sum)->Apply(chainSizes);
 BENCHMARK_CAPTURE(reference, Reference_AND_chain, Chain::conjunction)->Apply(chainSizes);
 BENCHMARK_CAPTURE(compile, Compile_AND_chain, Chain::conjunction)->Apply(chainSizes);
-BENCHMARK_CAPTURE(referenceRun, Reference_run_flat_sum, Chain::sum)->Apply(runSizes);
-BENCHMARK_CAPTURE(run, Run_flat_sum, Chain::sum)->Apply(runSizes);
-BENCHMARK_CAPTURE(referenceRun, Reference_run_AND_chain, Chain::conjunction)->Apply(runSizes);
-BENCHMARK_CAPTURE(run, Run_AND_chain, Chain::conjunction)->Apply(runSizes);
+BENCHMARK_CAPTURE(pack, Pack_flat_sum, Chain::sum)->Apply(packedSizes);
+BENCHMARK_CAPTURE(referenceRun, Reference_run_flat_sum, Chain::sum)->Apply(chainSizes);
+BENCHMARK_CAPTURE(run, Run_flat_sum, Chain::sum)->Apply(chainSizes);
+BENCHMARK_CAPTURE(referenceRun, Reference_run_AND_chain, Chain::conjunction)->Apply(chainSizes);
+BENCHMARK_CAPTURE(run, Run_AND_chain, Chain::conjunction)->Apply(chainSizes);
 
 }  // namespace
 

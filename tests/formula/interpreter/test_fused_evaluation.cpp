@@ -161,6 +161,17 @@ TEST_F(FusedTest, ManyRecurrencesAndDeepChains) {
     const Series smooth = sma(sma(sma(closes, 3, 1), 4, 1, 1), 5, 2, 2);
     expectLines("X:EMA(EMA(EMA(EMA(EMA(C,2),3),4),5),6);Y:SMA(SMA(SMA(C,3,1),4,1),5,2);",
                 {{deep, 0}, {smooth, 3}});
+
+    // Maps and averages over one another at two levels, each series read once: the blocks of
+    // a series read out are written over by a later one of its level, never before its readers
+    // at that level or the next have read them.
+    const auto times = [](double k) { return [k](double v) { return v * k; }; };
+    const auto add = [](double k) { return [k](double v) { return v + k; }; };
+    const Series inner = ema(map(map(ema(closes, 2), times(2)), add(1)), 3);
+    const Series left = map(map(map(inner, times(2)), map(closes, times(4)), plus),
+                            ema(map(map(closes, times(3)), add(-1)), 4), plus);
+    const Series right = map(ema(map(ema(closes, 5), closes, plus), 6), times(0.5));
+    expectLines("X:EMA(EMA(C,2)*2+1,3)*2+C*4+EMA(C*3-1,4)-EMA(EMA(C,5)+C,6)*0.5;", {{map(left, right, minus), 0}});
 }
 
 // A series still waiting to be computed, read in every way a formula can.

@@ -118,6 +118,7 @@ void DeferredSeries::restoreScratch() {
         level_[i] = 0;
         whole_[i] = 0;
         ring_[i] = -1;
+        readers_[i] = 0;
         state_[i] = 0.0;
     }
     touched_.clear();
@@ -126,6 +127,7 @@ void DeferredSeries::restoreScratch() {
     level_.resize(count, 0);
     whole_.resize(count, 0);
     ring_.resize(count, -1);
+    readers_.resize(count, 0);
     state_.resize(count, 0.0);
 }
 
@@ -199,12 +201,49 @@ void DeferredSeries::plan(const std::vector<int>& wanted, bool wantedWhole, bool
     }
     set_.resize(kept);
 
+    // The series read only by maps of their own level: their readers, which run after them at
+    // every step, are counted; a series read by anything else keeps its ring to itself (-1).
+    const auto inRing = [this](const Operand& o) {
+        return o.node >= 0 && inSet_[static_cast<std::size_t>(o.node)] && !whole_[static_cast<std::size_t>(o.node)];
+    };
+    for (const int i : set_) {
+        const Node& n = nodes_[static_cast<std::size_t>(i)];
+        for (const Operand* o : {&n.a, &n.b}) {
+            if (!inRing(*o)) continue;
+            int& readers = readers_[static_cast<std::size_t>(o->node)];
+            const bool sameLevelMap =
+                n.kind == Kind::Map && level_[static_cast<std::size_t>(i)] == level_[static_cast<std::size_t>(o->node)];
+            readers = readers >= 0 && sameLevelMap ? readers + 1 : -1;
+        }
+    }
+
+    // A ring of levels + 1 blocks for every series that lives in blocks. Once the last reader of
+    // such a series has been laid out, a later map, shift or window of the same level takes its
+    // ring over: at each step it writes there after those readers have read. A long chain of
+    // maps then runs in two rings that stay in the first-level cache. A recurrence always gets
+    // a ring of its own, since the recurrences of a step run before its maps.
     const std::ptrdiff_t ringLength = static_cast<std::ptrdiff_t>(levels_ + 1) * kBlock;
+    freeRings_.resize(static_cast<std::size_t>(levels_) + 1);
+    for (std::vector<std::ptrdiff_t>& rings : freeRings_) rings.clear();
     std::ptrdiff_t used = 0;
     for (const int i : set_) {
-        if (whole_[static_cast<std::size_t>(i)]) continue;
-        ring_[static_cast<std::size_t>(i)] = used;
-        used += ringLength;
+        const Node& n = nodes_[static_cast<std::size_t>(i)];
+        if (!whole_[static_cast<std::size_t>(i)]) {
+            std::vector<std::ptrdiff_t>& rings = freeRings_[static_cast<std::size_t>(level_[static_cast<std::size_t>(i)])];
+            if (n.kind == Kind::Recurrence || rings.empty()) {
+                ring_[static_cast<std::size_t>(i)] = used;
+                used += ringLength;
+            } else {
+                ring_[static_cast<std::size_t>(i)] = rings.back();
+                rings.pop_back();
+            }
+        }
+        for (const Operand* o : {&n.a, &n.b}) {
+            if (!inRing(*o)) continue;
+            const std::size_t read = static_cast<std::size_t>(o->node);
+            if (readers_[read] > 0 && --readers_[read] == 0)
+                freeRings_[static_cast<std::size_t>(level_[read])].push_back(ring_[read]);
+        }
     }
     if (scratch_.size() < static_cast<std::size_t>(used)) scratch_.resize(static_cast<std::size_t>(used));
 }

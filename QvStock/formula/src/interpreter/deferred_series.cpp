@@ -20,6 +20,7 @@ void DeferredSeries::reset(int bars) {
     level_.clear();
     whole_.clear();
     ring_.clear();
+    readers_.clear();
     state_.clear();
 }
 

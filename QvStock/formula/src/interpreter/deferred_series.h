@@ -155,8 +155,10 @@ private:
     std::vector<int> level_;       // by node: blocks behind the first
     std::vector<char> whole_;      // by node: computed into its whole array
     std::vector<std::ptrdiff_t> ring_;  // by node: offset of its blocks in scratch_, -1 when whole
+    std::vector<int> readers_;     // by node: same-level maps still to read its ring, -1: others read it
     std::vector<double> state_;    // by node: a recurrence's last value
     std::vector<double> scratch_;
+    std::vector<std::vector<std::ptrdiff_t>> freeRings_;  // by level: rings whose series is read out
     std::vector<const CDataArray*> heldArrays_;
     int levels_ = 0;
 };

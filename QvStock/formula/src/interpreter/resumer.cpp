@@ -61,16 +61,21 @@ std::size_t SeriesResumer::hashOf(const Node& node) {
     return h;
 }
 
-SeriesResumer::SeriesResumer() : known_(0, NodeHash{&nodes_}, NodeSame{&nodes_}) {}
+SeriesResumer::SeriesResumer() = default;
 
 int SeriesResumer::add(Node node) {
     // A series the code computes twice (LLV(LOW,9) in both terms of KDJ's RSV) is computed once.
-    nodes_.push_back(std::move(node));
-    const int index = static_cast<int>(nodes_.size()) - 1;
-    const auto [at, added] = known_.insert(index);
-    if (added) return index;
-    nodes_.pop_back();
-    return *at;
+    const auto hash = static_cast<std::uint32_t>(hashOf(node));
+    const std::size_t mask = known_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        KnownSlot& slot = known_[at];
+        if (slot.node < 0) {
+            slot = {hash, static_cast<int>(nodes_.size())};
+            nodes_.push_back(std::move(node));
+            return slot.node;
+        }
+        if (slot.hash == hash && sameSeries(nodes_[static_cast<std::size_t>(slot.node)], node)) return slot.node;
+    }
 }
 
 bool SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& symbols,
@@ -78,11 +83,8 @@ bool SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& sym
     planned_ = false;
     nodes_.clear();
     outputs_.clear();
-    known_.clear();
     forget();
     const Reading reading = code && count > 0 ? readCode(code, count, symbols, deadline) : Reading::runsWhole;
-    // The index serves the reading alone: its room goes with it.
-    known_ = decltype(known_)(0, NodeHash{&nodes_}, NodeSame{&nodes_});
     planned_ = reading == Reading::resumable && !outputs_.empty();
     if (!planned_) {
         nodes_.clear();
@@ -94,8 +96,10 @@ bool SeriesResumer::plan(const std::uint8_t* code, int count, const CParser& sym
 SeriesResumer::Reading SeriesResumer::readCode(const std::uint8_t* code, int count, const CParser& symbols,
                                                std::chrono::steady_clock::time_point deadline) {
     constexpr int kInstructionsPerCheck = 256;
-    // At most a node per instruction: the index is never hashed again as it grows.
-    known_.reserve(static_cast<std::size_t>(count));
+    // At most a node per instruction: the table stays at most half full.
+    std::size_t slots = 16;
+    while (slots < 2 * static_cast<std::size_t>(count)) slots *= 2;
+    known_.assign(slots, KnownSlot{});
 
     const int parameters = symbols.parameterCount();
     struct Stored {

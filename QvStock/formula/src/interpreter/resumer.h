@@ -35,7 +35,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace formula {
@@ -97,16 +96,10 @@ private:
     // Whether two planned nodes compute the same series, and a hash that agrees with it.
     static bool sameSeries(const Node& x, const Node& y);
     static std::size_t hashOf(const Node& node);
-    // The planned nodes by their index in nodes_, found by the series they compute.
-    struct NodeHash {
-        const std::vector<Node>* nodes;
-        std::size_t operator()(int i) const { return hashOf((*nodes)[static_cast<std::size_t>(i)]); }
-    };
-    struct NodeSame {
-        const std::vector<Node>* nodes;
-        bool operator()(int i, int j) const {
-            return sameSeries((*nodes)[static_cast<std::size_t>(i)], (*nodes)[static_cast<std::size_t>(j)]);
-        }
+    // A place of the table of planned nodes: a node's index in nodes_ (-1: empty) and its hash.
+    struct KnownSlot {
+        std::uint32_t hash = 0;
+        int node = -1;
     };
     // What reading the code came to.
     enum class Reading { resumable, runsWhole, late };
@@ -138,8 +131,11 @@ private:
     bool planned_ = false;
     bool built_ = false;
     std::vector<Node> nodes_;
-    // While planning: every node of nodes_, once per series.
-    std::unordered_set<int, NodeHash, NodeSame> known_;
+    // While planning: every node of nodes_, once per series, found by its hash in a table open
+    // to the next free place, with room for twice the nodes the code can make; nodes are
+    // compared only where their hashes agree. Its room is kept from reading to reading (8 bytes
+    // for every 4 of code), so that reading a long formula again touches no fresh memory.
+    std::vector<KnownSlot> known_;
     std::vector<int> outputs_;  // the node of each output line, in order
     std::vector<OutputLines> lines_;
     std::array<const double*, 6> columns_{};  // by BarColumn

@@ -69,25 +69,19 @@ struct CostDistribution::Grid {
 // kept amounts below one bucket, which walks bucket by bucket to each reading. A bar spreads over
 // a few buckets and the readings of one bar lie near those of the bar before, so a walk is
 // short; the buckets a bar fills below the cursor add to its sum at once.
+// One calculation's chips live in its locals over amounts kept by the CostDistribution, so that
+// their state stays in registers while a bar's loop writes the amounts.
 class CostDistribution::Chips {
 public:
-    Chips() : amounts_(kMaxBuckets) {}
-
-    void clear(int count) {
-        std::fill(amounts_.begin(), amounts_.begin() + count, 0.0);
-        lowest_ = count - 1;
-        highest_ = 0;
-        total_ = 0;
-        scale_ = 1;
-        count_ = count;
-        keptAll_ = 0;
-        cursor_ = 0;
-        keptBelow_ = 0;
+    // No chips over count buckets, whose amounts (at least count) it clears.
+    Chips(double* amounts, int count) : amounts_(amounts), lowest_(count - 1), count_(count) {
+        std::fill(amounts, amounts + count, 0.0);
     }
 
     // Takes one bar: the chips held so far decay by its turnover (from the second bar on),
-    // then the turnover is spread over the buckets from the bar's low to its high.
-    void take(double low, double high, double turnover, bool decay, const Grid& grid) {
+    // then the turnover is spread over the buckets from the bar's low to its high. Always in
+    // the bar loop, which keeps the chips' state in registers only so.
+    [[gnu::always_inline]] void take(double low, double high, double turnover, bool decay, const Grid& grid) {
         if (decay) {
             const double keep = 1 - turnover;
             scale_ *= keep;
@@ -99,14 +93,14 @@ public:
         lowest_ = std::min(lowest_, k);
         highest_ = std::max(highest_, k + n - 1);
         const double kept = turnover / n / scale_;
-        double* amount = amounts_.data() + k;
+        double* amount = amounts_ + k;
         for (int i = 0; i < n; ++i) amount[i] += kept;
         if (cursor_ > k) keptBelow_ += kept * std::min(n, cursor_ - k);
         keptAll_ += kept * n;
         total_ += turnover;
     }
 
-    double operator[](int i) const { return amounts_[static_cast<std::size_t>(i)] * scale_; }
+    double operator[](int i) const { return amounts_[i] * scale_; }
     // The chips in buckets 0 .. i; 0 for i below 0.
     double upTo(int i) const {
         moveTo(std::clamp(i + 1, 0, count_));
@@ -131,7 +125,7 @@ public:
 
 private:
     void moveTo(int bucket) const {
-        const double* amount = amounts_.data();
+        const double* amount = amounts_;
         int at = cursor_;
         double below = keptBelow_;
         while (at < bucket) below += amount[at++];
@@ -144,7 +138,7 @@ private:
     // sought (the sums grow with the bucket); the bucket count when none.
     template <class Before>
     int seek(Before before) const {
-        const double* amount = amounts_.data();
+        const double* amount = amounts_;
         int at = cursor_;
         double below = keptBelow_;
         while (at > 0 && !before(below)) below -= amount[--at];
@@ -160,7 +154,7 @@ private:
         keptAll_ = 0;
         keptBelow_ = 0;
         for (int i = 0; i < count_; ++i) {
-            double& amount = amounts_[static_cast<std::size_t>(i)];
+            double& amount = amounts_[i];
             amount *= scale_;
             keptAll_ += amount;
             if (i < cursor_) keptBelow_ += amount;
@@ -168,7 +162,7 @@ private:
         scale_ = 1;
     }
 
-    std::vector<double> amounts_;
+    double* amounts_;
     int lowest_ = 0;
     int highest_ = 0;
     double total_ = 0;
@@ -221,7 +215,7 @@ int firstOf(const CDataArray& argument, int bars) {
 
 }  // namespace
 
-CostDistribution::CostDistribution() : all_(std::make_unique<Chips>()), past_(std::make_unique<Chips>()) {}
+CostDistribution::CostDistribution() : allAmounts_(kMaxBuckets), pastAmounts_(kMaxBuckets) {}
 
 CostDistribution::~CostDistribution() = default;
 
@@ -252,28 +246,27 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
     // Decay of the chips by bar i, as a logarithm; bar 0 meets no chips.
     const auto decayLog = [&](int i) { return i > 0 ? std::log(1 - turnover[i]) : 0.0; };
 
-    all_->clear(grid.count);
-    if (age > 0) past_->clear(grid.count);
+    Chips all(allAmounts_.data(), grid.count);
+    Chips past(pastAmounts_.data(), age > 0 ? grid.count : 0);
     double pastDecayLog = 0;  // decay of the bars after the one the older chips end at
     for (int i = 0; i < c; ++i) {
-        all_->take(low[i], high[i], turnover[i], i > 0, grid);
+        all.take(low[i], high[i], turnover[i], i > 0, grid);
         if (age > 0) {
             pastDecayLog += decayLog(i);
             if (i >= age) {
                 pastDecayLog -= decayLog(i - age);
-                past_->take(low[i - age], high[i - age], turnover[i - age], i - age > 0, grid);
+                past.take(low[i - age], high[i - age], turnover[i - age], i - age > 0, grid);
             }
         }
-        if (i >= first) out[i] = read(grid, i, age > 0 ? std::exp(pastDecayLog) : 1.0);
+        if (i >= first) out[i] = read(all, past, grid, i, age > 0 ? std::exp(pastDecayLog) : 1.0);
     }
     return first;
 }
 
 int CostDistribution::cost(const Bars& bars, double capital, const CDataArray& percent, double* out) {
     const double* p = percent.values().data();
-    const Chips& chips = *all_;
     return accumulate(bars, capital, 0, firstOf(percent, bars.size()), out,
-                      [&](const Grid& grid, int i, double) {
+                      [p](const Chips& chips, const Chips&, const Grid& grid, int i, double) {
                           const double share = std::clamp(p[i], kMinPercent, kMaxPercent);
                           if (share <= 50) {
                               // From the lowest bucket up, the first whose chips pass the share.
@@ -297,16 +290,17 @@ int CostDistribution::cost(const Bars& bars, double capital, const CDataArray& p
 int CostDistribution::winner(const Bars& bars, double capital, const CDataArray& price, double* out) {
     const double* p = price.values().data();
     return accumulate(bars, capital, 0, firstOf(price, bars.size()), out,
-                      [&](const Grid& grid, int i, double) {
-                          return winnerAt(*all_, p[i], grid.base, grid.bucketOf(p[i]));
+                      [p](const Chips& all, const Chips&, const Grid& grid, int i, double) {
+                          return winnerAt(all, p[i], grid.base, grid.bucketOf(p[i]));
                       });
 }
 
 int CostDistribution::pastPart(const Bars& bars, double capital, int age, double* out) {
     if (age < 1) return -1;
-    return accumulate(bars, capital, age, age, out, [&](const Grid&, int, double pastScale) {
-        return all_->total() < FLT_MIN ? 0 : past_->total() * pastScale / all_->total();
-    });
+    return accumulate(bars, capital, age, age, out,
+                      [](const Chips& all, const Chips& past, const Grid&, int, double pastScale) {
+                          return all.total() < FLT_MIN ? 0 : past.total() * pastScale / all.total();
+                      });
 }
 
 int CostDistribution::pastWinner(const Bars& bars, double capital, int age, const CDataArray& price, double* out) {
@@ -314,9 +308,10 @@ int CostDistribution::pastWinner(const Bars& bars, double capital, int age, cons
     if (age < 1 || first < 0) return -1;
     const double* p = price.values().data();
     // The decay scales every bucket and the total alike, so the share needs no scaling.
-    return accumulate(bars, capital, age, std::max(first, age), out, [&](const Grid& grid, int i, double) {
-        return winnerAt(*past_, p[i], grid.base, grid.bucketOf(p[i]));
-    });
+    return accumulate(bars, capital, age, std::max(first, age), out,
+                      [p](const Chips&, const Chips& past, const Grid& grid, int i, double) {
+                          return winnerAt(past, p[i], grid.base, grid.bucketOf(p[i]));
+                      });
 }
 
 int CostDistribution::recentWinner(const Bars& bars, double capital, int age, const CDataArray& price,
@@ -324,8 +319,8 @@ int CostDistribution::recentWinner(const Bars& bars, double capital, int age, co
     if (age < 1) return -1;
     const double* p = price.values().data();
     return accumulate(bars, capital, age, firstOf(price, bars.size()), out,
-                      [&](const Grid& grid, int i, double pastScale) {
-                          const RecentChips<Chips> recent(*all_, *past_, pastScale);
+                      [p](const Chips& all, const Chips& past, const Grid& grid, int i, double pastScale) {
+                          const RecentChips<Chips> recent(all, past, pastScale);
                           return winnerAt(recent, p[i], grid.base, grid.bucketOf(p[i]));
                       });
 }

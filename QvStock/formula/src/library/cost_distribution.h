@@ -56,14 +56,17 @@ private:
     class Chips;
     struct Grid;
 
-    // Runs the accumulation and writes read(bar) at each bar from first on; the chips older
-    // than age bars are kept when age is positive.
+    // Runs the accumulation and writes read(all, past, grid, bar, pastScale) at each bar from
+    // first on: all the chips, and the chips older than age bars when age is positive (pastScale:
+    // their decay since).
     template <class Reading>
     int accumulate(const Bars& bars, double capital, int age, int first, double* out, Reading read);
 
-    std::unique_ptr<Chips> all_;
-    std::unique_ptr<Chips> past_;
-    // The turnover of each bar, kept for the next call.
+    // The chips' amounts by bucket, of all chips and of the older ones, kept between calls.
+    std::vector<double> allAmounts_;
+    std::vector<double> pastAmounts_;
+    // The turnover of each bar, worked out again from the bars at every call; only the array is
+    // kept, so that a call over no more bars than the one before allocates nothing.
     std::vector<double> turnover_;
 };
 

@@ -5,13 +5,6 @@
 
 namespace formula::library {
 
-int truncToInt(double v) {
-    if (std::isnan(v)) return 0;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    return static_cast<int>(v);
-}
-
 std::int64_t truncToInt64(double v) {
     constexpr double kLimit = 9.2e18;  // inside the int64 range, well above any time or date
     if (std::isnan(v)) return 0;

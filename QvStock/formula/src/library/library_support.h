@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,13 @@
 namespace formula::library {
 
 // The integer part of v (toward zero), saturated to the int range; not-a-number gives 0.
-int truncToInt(double v);
+// Inline: the bar loops call it once a bar.
+inline int truncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(v);
+}
 // The same for 64-bit integers.
 std::int64_t truncToInt64(double v);
 // A constant period argument N as the window functions take it: trunc(N + 0.1f).
