@@ -366,6 +366,23 @@ void MainMenuComponent::panelLeftByKey(int direction) {
         hoveredButton = nullptr;
         return;
     }
+    openPanelByKey(from, direction);
+}
+
+void MainMenuComponent::windowModifiersChanged(const juce::ModifierKeys& modifiers) {
+    const auto keys = modifiers.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
+    const bool mouse = modifiers.isAnyMouseButtonDown();
+    if (keys == juce::ModifierKeys::altModifier && !mouse) {
+        altAlone = true;
+        return;
+    }
+    const bool released = altAlone && keys == 0 && !mouse;
+    altAlone = false;
+    if (released && popup == nullptr && isShowing())
+        openPanelByKey(-1, 1);
+}
+
+void MainMenuComponent::openPanelByKey(int from, int direction) {
     auto* menu = MenuPropery::getInstance();
     for (int i = from + direction; i >= 0 && i < itemButtons.size(); i += direction) {
         if (menu->getItem(i).child.empty())

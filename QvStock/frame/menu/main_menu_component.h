@@ -100,6 +100,11 @@ public:
     // Escape closes the panel; Left and Right open the panel of the nearest top-level entry with
     // children on that side, with the keys on its first entry.
     void panelLeftByKey(int direction) override;
+    // The modifier keys of the window changed (its content hands them on). Alt pressed and
+    // released alone, as on a desktop's menu bar, opens the first panel with the keys on its first
+    // entry; any other key (windowKeyPressed) or modifier between the two leaves it.
+    void windowModifiersChanged(const juce::ModifierKeys& modifiers);
+    void windowKeyPressed() noexcept { altAlone = false; }
     // The pointer over the strip, its buttons and its panel.
     void mouseMove(const juce::MouseEvent&) override;
     void mouseEnter(const juce::MouseEvent&) override;
@@ -109,6 +114,9 @@ public:
 private:
     void applySkin();
     void openPopup(int itemIndex);
+    // Opens the panel of the nearest top-level entry with children after from in the direction
+    // (1 or -1), with the keys on its first entry; nothing when there is none.
+    void openPanelByKey(int from, int direction);
     // The entry's panel as this account is offered it: without "注册" once logged in with an
     // account.
     MenuPropery::Item offeredEntries(MenuPropery::Item entry) const;
@@ -134,6 +142,8 @@ private:
     // Where the pointer was last seen. A move to the same place (JUCE sends one as windows come
     // and go under a resting pointer) is none: the panel the keys chose stays.
     std::optional<juce::Point<int>> pointerAt;
+    // Alt is down with no other key or modifier since it went down.
+    bool altAlone = false;
     CurrentAccount& account;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainMenuComponent)

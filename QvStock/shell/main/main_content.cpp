@@ -491,7 +491,16 @@ void MainContentComponent::handleNotice(const pushed_messages::PushedInbox::Noti
 
 // ---- keys and layout ----------------------------------------------------------------------------
 
-bool MainContentComponent::keyPressed(const juce::KeyPress& key, juce::Component*) { return keys->keyPressed(key); }
+bool MainContentComponent::keyPressed(const juce::KeyPress& key, juce::Component*) {
+    if (mainMenu != nullptr)
+        mainMenu->windowKeyPressed();
+    return keys->keyPressed(key);
+}
+
+void MainContentComponent::modifierKeysChanged(const juce::ModifierKeys& modifiers) {
+    if (mainMenu != nullptr)
+        mainMenu->windowModifiersChanged(modifiers);
+}
 
 void MainContentComponent::resized() {
     auto area = getLocalBounds();

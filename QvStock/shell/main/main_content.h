@@ -195,6 +195,8 @@ public:
     void messageReceived(const std::string& text) override;
 
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+    // Alt alone opens the main menu's first panel (MainMenuComponent::windowModifiersChanged).
+    void modifierKeysChanged(const juce::ModifierKeys& modifiers) override;
     void resized() override;
     void paint(juce::Graphics&) override;
     void minimisationStateChanged(bool isNowMinimised) override;

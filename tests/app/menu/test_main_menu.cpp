@@ -426,3 +426,42 @@ TEST_F(MainMenuTest, MarksAndTheBackButtonTakeTheirPictures) {
 }
 
 }  // namespace
+
+// Alt pressed and released alone opens the first panel with the keys on its first entry, as a
+// desktop's menu bar does; Alt with another modifier, a key or a mouse button between does not.
+TEST_F(MainMenuTest, AltAloneOpensTheFirstPanel) {
+    using Mods = juce::ModifierKeys;
+    const struct {
+        const char* name;
+        std::vector<int> modifiers;
+        bool keyBetween;
+        bool opens;
+    } cases[] = {
+        {"Alt alone", {Mods::altModifier, 0}, false, true},
+        {"Alt with a key between", {Mods::altModifier, 0}, true, false},
+        {"Ctrl+Alt", {Mods::altModifier, Mods::altModifier | Mods::ctrlModifier, 0}, false, false},
+        {"Shift alone", {Mods::shiftModifier, 0}, false, false},
+        {"Alt with a click", {Mods::altModifier, Mods::altModifier | Mods::leftButtonModifier, 0}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuWindow main(*menu);
+        ASSERT_TRUE(main.pageHasTheKeys());
+        for (std::size_t i = 0; i < c.modifiers.size(); ++i) {
+            if (c.keyBetween && i + 1 == c.modifiers.size())
+                menu->windowKeyPressed();
+            menu->windowModifiersChanged(Mods(c.modifiers[i]));
+        }
+        deliverPostedMessages();
+        if (!c.opens) {
+            EXPECT_EQ(menu->getPopup(), nullptr);
+            continue;
+        }
+        ASSERT_NE(menu->getPopup(), nullptr);
+        auto* button = dynamic_cast<juce::Button*>(juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getButtonText(), utf8("上证A股")) << "the keys on the first entry of the first panel";
+        menu->panelLeftByKey(0);
+        EXPECT_TRUE(main.page.hasKeyboardFocus(false)) << "Escape gives the keys back";
+    }
+}
