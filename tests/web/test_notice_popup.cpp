@@ -186,3 +186,22 @@ TEST_F(NoticePopupTest, TheVideoWindowAndThePopUpHaveHostsOfTheirOwn) {
 }
 
 }  // namespace
+
+// A notice slides in beside the user's work and leaves the keys where they were: without a window
+// manager, keys it took went to no window once it slid away.
+TEST_F(NoticePopupTest, ANoticeLeavesTheKeysWhereTheyWere) {
+    juce::Component window;
+    juce::TextEditor editor;
+    window.setBounds(100, 100, 300, 200);
+    window.addAndMakeVisible(editor);
+    editor.setBounds(10, 10, 200, 24);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    editor.grabKeyboardFocus();
+    ASSERT_TRUE(editor.hasKeyboardFocus(false));
+
+    noticeFromAnotherThread(R"({"type":2,"title":"t","page_html":"<p>x</p>"})");
+    ASSERT_TRUE(popup->isOnDesktop());
+    EXPECT_TRUE(editor.hasKeyboardFocus(false)) << "the notice took the keys";
+    window.removeFromDesktop();
+}

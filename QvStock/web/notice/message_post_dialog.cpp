@@ -166,9 +166,13 @@ void MessagePostDialog::showNoticeFile(const juce::File& file) {
     slideIn();
 }
 
+int MessagePostDialog::getDesktopWindowStyleFlags() const {
+    return WithTextCommands<CQvCommonDialog>::getDesktopWindowStyleFlags() | juce::ComponentPeer::windowIgnoresKeyPresses;
+}
+
 void MessagePostDialog::slideIn() {
     setVisible(true);
-    toFront(true);
+    toFront(false);
     if (!shown) {
         moveTo(getShownBounds());
         shown = true;

@@ -63,6 +63,9 @@ public:
     void closeButtonPressed() override;
     void paint(juce::Graphics&) override;
     void handleCommandMessage(int commandId, const juce::String& text) override;
+    // The pop-up takes no keys: it slides in beside the user's work and away again, and keys it
+    // took would reach no window once it has gone (without a window manager nothing gives them back).
+    int getDesktopWindowStyleFlags() const override;
 
 private:
     enum class Change { noticeWaits };
