@@ -8,14 +8,14 @@
 #include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"
 #include "web/browser/host_keys.h"
-#include "web/browser/host_texts.h"
+#include "platform/browser_host_texts.h"
 #include "look/text/utf8.h"
 
 CCefBrowser::CCefBrowser(std::uint32_t id, HostPlace placeToUse) : BaseBrowser(id), place(std::move(placeToUse)) {}
 
 CCefBrowser::~CCefBrowser() {
     if (browserId != 0 && hostBrowserWindow != 0)
-        sendHostMessage(host_texts::closeBrowser, {});
+        sendHostMessage(platform::host_texts::closeBrowser, {});
     browserId = 0;
     hostBrowserWindow = 0;
     if (link != nullptr)
@@ -64,15 +64,16 @@ void CCefBrowser::deliverHostText(const juce::String& commandText) {
     pendingTexts.taken(commandText.getNumBytesAsUTF8());
     const auto frame = platform::readCopyDataCommandText(commandText.toStdString());
     // The shown page's address is the view's own business: no window acts on it.
-    if (frame && frame->payload.rfind(host_texts::pageAddress, 0) == 0) {
+    if (frame && frame->payload.rfind(platform::host_texts::pageAddress, 0) == 0) {
         if (frame->id == static_cast<std::int64_t>(browserId))
-            shownAddress = utf8(frame->payload.c_str() + std::strlen(host_texts::pageAddress));
+            shownAddress = utf8(frame->payload.c_str() + std::strlen(platform::host_texts::pageAddress));
         return;
     }
     // A key the page left to the program: the program acts on it as on its own keys.
-    if (frame && frame->payload.rfind(host_texts::keyForProgram, 0) == 0) {
+    if (frame && frame->payload.rfind(platform::host_texts::keyForProgram, 0) == 0) {
         if (frame->id == static_cast<std::int64_t>(browserId) && !parked)
-            host_keys::pass(*this, host_keys::read(frame->payload.substr(std::strlen(host_texts::keyForProgram))));
+            host_keys::pass(*this,
+                            host_keys::read(frame->payload.substr(std::strlen(platform::host_texts::keyForProgram))));
         return;
     }
     auto* window = getParentComponent() != nullptr ? getTopLevelComponent() : launchWindow.getComponent();
@@ -90,7 +91,7 @@ void CCefBrowser::tellBackground() {
     const auto colour = backgroundText();
     if (!hostLaunched || colour == toldBackground)
         return;
-    if (sendHostMessage(host_texts::background, colour))
+    if (sendHostMessage(platform::host_texts::background, colour))
         toldBackground = colour;
 }
 
@@ -100,7 +101,7 @@ bool CCefBrowser::sendHostMessage(const char* key, const juce::String& value) {
 
 void CCefBrowser::sendUserInfo(const juce::String& text) {
     if (hostBrowserWindow != 0 && text.isNotEmpty())
-        sendHostMessage(host_texts::userInfo, text);
+        sendHostMessage(platform::host_texts::userInfo, text);
 }
 
 void CCefBrowser::sendLoggedInUser() {
@@ -110,7 +111,7 @@ void CCefBrowser::sendLoggedInUser() {
 
 void CCefBrowser::sendClientData(const juce::String& text) {
     if (hostBrowserWindow != 0 && text.isNotEmpty())
-        sendHostMessage(host_texts::clientData, text);
+        sendHostMessage(platform::host_texts::clientData, text);
 }
 
 void CCefBrowser::loadUrl(const juce::String& newAddress, bool force) {
@@ -127,7 +128,7 @@ void CCefBrowser::renewId() {
     link->setIdentity(static_cast<std::int32_t>(browserId),
                       surface != nullptr ? static_cast<std::int64_t>(surface->getHostWindowID()) : 0);
     if (findHostWindow())
-        sendHostMessage(host_texts::newBrowserId, juce::String(browserId));
+        sendHostMessage(platform::host_texts::newBrowserId, juce::String(browserId));
 }
 
 bool CCefBrowser::findHostWindow() const { return link != nullptr && link->isRunning(); }
@@ -135,7 +136,7 @@ bool CCefBrowser::findHostWindow() const { return link != nullptr && link->isRun
 void CCefBrowser::setParked(bool shouldBeParked) {
     parked = shouldBeParked;
     if (parked && hostBrowserWindow != 0) {
-        loadUrl(host_texts::blankPage, false);
+        loadUrl(platform::host_texts::blankPage, false);
         hostWindowShown = false;
         showHostWindow(false);
     }
@@ -143,7 +144,7 @@ void CCefBrowser::setParked(bool shouldBeParked) {
 
 void CCefBrowser::goBack() {
     if (hostBrowserWindow != 0)
-        sendHostMessage(host_texts::goBack, {});
+        sendHostMessage(platform::host_texts::goBack, {});
 }
 
 void CCefBrowser::setVisible(bool shouldBeVisible) {
