@@ -142,11 +142,6 @@ void CCefBrowser::setParked(bool shouldBeParked) {
     }
 }
 
-void CCefBrowser::goBack() {
-    if (hostBrowserWindow != 0)
-        sendHostMessage(platform::host_texts::goBack, {});
-}
-
 void CCefBrowser::setVisible(bool shouldBeVisible) {
     BaseBrowser::setVisible(shouldBeVisible);
     if (!parked)

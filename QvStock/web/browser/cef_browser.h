@@ -63,7 +63,6 @@ public:
     // Parking blanks the page and hides the host's window.
     void setParked(bool shouldBeParked) override;
     HostWindow nativeHandle() const override { return hostBrowserWindow; }
-    void goBack() override;
 
     // The host's window follows the view's visibility while the view is not parked.
     void setVisible(bool shouldBeVisible) override;

@@ -84,13 +84,6 @@ void Web_Component::load(const juce::String& address, bool force) {
         browser->loadUrl(address, force);
 }
 
-bool Web_Component::goBack() {
-    if (browser == nullptr || !pageLoaded)
-        return false;
-    browser->goBack();
-    return true;
-}
-
 void Web_Component::sendUserInfo() {
     auto* view = hostView();
     if (view != nullptr)
