@@ -65,6 +65,14 @@ constexpr const char* kReceiveCall = "if (typeof window.qvReceive === 'function'
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// Whether a page's text would pass for one of the host's own reports: the page's address, a
+// frame's refused text, a key or a character for the program.
+bool passesForHostReport(const std::string& text) {
+    for (const char* report : {texts::pageAddress, texts::frameRefused, texts::keyForProgram, texts::characterForProgram})
+        if (startsWith(text, report)) return true;
+    return false;
+}
+
 // "scheme://host" of an http or https address, with ":port" for a port other than the scheme's own
 // (as a page's location.origin reads); empty for any other address.
 std::string originOf(const char* address) {
@@ -139,6 +147,15 @@ std::string programKeyOf(const GdkEventKey& event) {
     if ((event.state & GDK_SHIFT_MASK) != 0) text += "shift+";
     if ((event.state & GDK_MOD1_MASK) != 0) text += "alt+";
     return text + gdk_keyval_name(event.keyval);
+}
+
+// The letter or digit a key typed without ctrl or alt (a code or its pinyin, for the program's
+// keyboard search); empty for any other key.
+std::string searchCharacterOf(const GdkEventKey& event) {
+    if ((event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return {};
+    const gunichar typed = gdk_keyval_to_unicode(event.keyval);
+    if (typed > 0x7f || !g_ascii_isalnum(static_cast<gchar>(typed))) return {};
+    return std::string(1, static_cast<char>(typed));
 }
 
 bool isProgramLink(const std::string& address) { return g_ascii_strncasecmp(address.c_str(), kLinkScheme, 11) == 0; }
@@ -483,8 +500,7 @@ void BrowserHost::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptRes
     } else if (message->kind == "text") {
         if (!message->frame.mainFrame)
             host->report(texts::frameRefused + message->frame.origin);
-        else if (!host->leaving && !startsWith(message->value, texts::pageAddress) &&
-                 !startsWith(message->value, texts::frameRefused) && !startsWith(message->value, texts::keyForProgram))
+        else if (!host->leaving && !passesForHostReport(message->value))
             host->report(message->value);
     }
 }
@@ -508,10 +524,17 @@ void BrowserHost::reportAddress() {
 }
 
 gboolean BrowserHost::onKeyLeftByPage(GtkWidget*, GdkEventKey* event, gpointer self) {
-    const auto key = programKeyOf(*event);
-    if (key.empty()) return FALSE;
-    static_cast<BrowserHost*>(self)->report(texts::keyForProgram + key);
-    return TRUE;
+    auto* host = static_cast<BrowserHost*>(self);
+    if (const auto key = programKeyOf(*event); !key.empty()) {
+        host->report(texts::keyForProgram + key);
+        return TRUE;
+    }
+    // A character the page's focused element did not take (it takes no text): the program's.
+    if (const auto typed = searchCharacterOf(*event); !typed.empty()) {
+        host->report(texts::characterForProgram + typed);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void BrowserHost::onWindowGone(GtkWidget*, gpointer self) {

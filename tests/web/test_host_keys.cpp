@@ -1,5 +1,5 @@
 // The keys a browser host hands back to the program: the program's own keys with their modifiers
-// are read, every other text is no key.
+// and the characters of the keyboard search are read, every other text is no key.
 #include "web/browser/host_keys.h"
 #include "web_test_support.h"
 
@@ -42,6 +42,20 @@ TEST(HostKeys, AnyOtherTextIsNoKey) {
     for (const auto* text : cases) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
         EXPECT_FALSE(host_keys::read(text).isValid());
+    }
+}
+
+TEST(HostKeys, ACharacterIsReadAsTheKeyThatTypesItOnlyForOneLetterOrDigit) {
+    for (const char* text : {"6", "0", "q", "Z"}) {
+        SCOPED_TRACE(text);
+        const auto key = host_keys::readCharacter(text);
+        EXPECT_EQ(key.getTextCharacter(), static_cast<juce::juce_wchar>(text[0]));
+        EXPECT_EQ(key.getKeyCode(), text[0]);
+        EXPECT_EQ(key.getModifiers().getRawFlags(), 0);
+    }
+    for (const char* text : {"", "66", "q6", " ", "+", "#", "\n", "\xc3\xa9", "\xe9", "Escape", "F5"}) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        EXPECT_FALSE(host_keys::readCharacter(text).isValid());
     }
 }
 

@@ -69,12 +69,14 @@ void CCefBrowser::deliverHostText(const juce::String& commandText) {
             shownAddress = utf8(frame->payload.c_str() + std::strlen(platform::host_texts::pageAddress));
         return;
     }
-    // A key the page left to the program: the program acts on it as on its own keys.
-    if (frame && frame->payload.rfind(platform::host_texts::keyForProgram, 0) == 0) {
-        if (frame->id == static_cast<std::int64_t>(browserId) && !parked)
-            host_keys::pass(*this,
-                            host_keys::read(frame->payload.substr(std::strlen(platform::host_texts::keyForProgram))));
-        return;
+    // A key or a character the page left to the program: the program acts on it as on its own keys.
+    for (const auto& [word, readKey] : {std::pair{platform::host_texts::keyForProgram, &host_keys::read},
+                                        std::pair{platform::host_texts::characterForProgram, &host_keys::readCharacter}}) {
+        if (frame && frame->payload.rfind(word, 0) == 0) {
+            if (frame->id == static_cast<std::int64_t>(browserId) && !parked)
+                host_keys::pass(*this, readKey(frame->payload.substr(std::strlen(word))));
+            return;
+        }
     }
     auto* window = getParentComponent() != nullptr ? getTopLevelComponent() : launchWindow.getComponent();
     if (auto* target = dynamic_cast<TextCommandTarget*>(window))

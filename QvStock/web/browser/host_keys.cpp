@@ -29,6 +29,14 @@ juce::KeyPress read(const std::string& text) {
     return key;
 }
 
+juce::KeyPress readCharacter(const std::string& text) {
+    if (text.size() != 1 || static_cast<unsigned char>(text[0]) > 0x7f ||
+        !juce::CharacterFunctions::isLetterOrDigit(text[0]))
+        return {};
+    const auto typed = static_cast<juce::juce_wchar>(text[0]);
+    return juce::KeyPress(static_cast<int>(typed), 0, typed);
+}
+
 void pass(juce::Component& view, const juce::KeyPress& key) {
     if (auto* peer = view.getPeer(); peer != nullptr && key.isValid())
         peer->handleKeyPress(key);

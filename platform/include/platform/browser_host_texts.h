@@ -20,6 +20,9 @@ inline constexpr char frameRefused[] = "OnFrameRefused=";
 // A key of the program's own that the page left alone follows: "[ctrl+][shift+][alt+]NAME", NAME
 // "Escape" or "F1" to "F12".
 inline constexpr char keyForProgram[] = "OnKey=";
+// A letter or digit typed without ctrl or alt that the page left alone (its focused element takes
+// no text) follows: the program's keyboard search takes it.
+inline constexpr char characterForProgram[] = "OnChar=";
 
 // To the host.
 inline constexpr char newBrowserId[] = "qvBrowserId=";

@@ -509,11 +509,27 @@ TEST_F(LiveHost, EscapeAndTheFunctionKeysComeBackFromAPageWithTheKeys) {
         real_input::pressKey(k.name);
         EXPECT_TRUE(runUntil([&] { return heard.heard(k.key); }, kHostWait)) << "the program did not hear it";
     }
+    // A key the page takes (its input box has the focus) stays with the page.
+    const auto sawEntry = [&](const std::string& entry) {
+        const auto entries = seen(*site);
+        return std::find(entries.begin(), entries.end(), entry) != entries.end();
+    };
+    drive(*site, "/news/latest", "focus:pageInput");
+    ASSERT_TRUE(runUntil([&] { return sawEntry("/news/latest|taken|focus:pageInput"); }, kHostWait));
     real_input::type("q");
     real_input::pressKey("F3");
     ASSERT_TRUE(runUntil([&] { return heard.heard(juce::KeyPress(juce::KeyPress::F3Key)); }, kHostWait));
+    EXPECT_TRUE(runUntil([&] { return sawEntry("/news/latest|typed|q"); }, kHostWait)) << "the page's box did not get it";
     EXPECT_FALSE(heard.heard(juce::KeyPress('q'))) << "a key the page takes came to the program";
     EXPECT_FALSE(hostSaid("OnKey=q"));
+    EXPECT_FALSE(hostSaid("OnChar=q"));
+
+    // Where the page's focus is on nothing that takes text, a letter or digit is the program's
+    // (its keyboard search's), with the character it types.
+    real_input::clickAt(page.getRight() - 30, page.getBottom() - 30);
+    real_input::type("7");
+    EXPECT_TRUE(runUntil([&] { return heard.heard(juce::KeyPress('7', 0, '7')); }, kHostWait))
+        << "a digit the page did not take did not come to the program";
     window.removeKeyListener(&heard);
 }
 
