@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "failure_page.h"
 #include "platform/browser_host_texts.h"
 
 namespace browser_host {
@@ -283,6 +284,7 @@ void BrowserHost::obey(const std::string& text) {
 void BrowserHost::setBackground(const std::string& colour) {
     GdkRGBA rgba;
     if (!gdk_rgba_parse(&rgba, colour.c_str())) return;
+    background = colour;
     webkit_web_view_set_background_color(view, &rgba);
     const std::string look = "* { background-color: " + colour + "; background-image: none; }";
     gtk_css_provider_load_from_data(windowLook, look.c_str(), -1, nullptr);
@@ -408,8 +410,15 @@ gboolean BrowserHost::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*
     // A load given up for another one is no failure.
     host->loadCancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
                           g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
-    if (!host->loadCancelled) host->report(texts::loadFailed);
-    return FALSE;
+    if (host->loadCancelled) return FALSE;
+    host->report(texts::loadFailed);
+    // Our own page in place of the engine's English one: the reason in Chinese, and a retry that
+    // goes to the failed address. The page is a blank page's, not the failed address's: a page at
+    // that address would take a retry to an address differing only after "#" for a move within
+    // itself, and a reload would show the page itself again.
+    const auto page = failurePage(error, uri != nullptr ? uri : "", host->background);
+    webkit_web_view_load_alternate_html(host->view, page.c_str(), texts::blankPage, nullptr);
+    return TRUE;
 }
 
 gboolean BrowserHost::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -73,6 +73,8 @@ private:
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     GtkCssProvider* windowLook = nullptr;
+    // The colour the page stands on ("#rrggbb"); the failure page takes it too.
+    std::string background;
     std::string programOrigin;
     std::string userInfo;
     std::string clientData;
