@@ -7,13 +7,25 @@
 #include "frame/components/token_address.h"
 #include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"
+#include "platform/log.h"
 #include "web/browser/host_keys.h"
 #include "platform/browser_host_texts.h"
 #include "look/text/utf8.h"
 
-CCefBrowser::CCefBrowser(std::uint32_t id, HostPlace placeToUse) : BaseBrowser(id), place(std::move(placeToUse)) {}
+namespace {
+
+constexpr int kHostLookInterval = 250;
+
+}  // namespace
+
+CCefBrowser::CCefBrowser(std::uint32_t id, HostPlace placeToUse) : BaseBrowser(id), place(std::move(placeToUse)) {
+    retry.setButtonText(utf8("重试"));
+    retry.onClick = [this] { startNewHost(); };
+    addChildComponent(retry);
+}
 
 CCefBrowser::~CCefBrowser() {
+    stopTimer();
     if (browserId != 0 && hostBrowserWindow != 0)
         sendHostMessage(platform::host_texts::closeBrowser, {});
     browserId = 0;
@@ -24,10 +36,11 @@ CCefBrowser::~CCefBrowser() {
         removeChildComponent(surface.get());
 }
 
-bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
+bool CCefBrowser::launchHost(const juce::String& style) {
     if (hostLaunched)
         return false;
     hostLaunched = true;
+    startPageStyle = style;
 
     surface = std::make_unique<juce::XEmbedComponent>(true, false);
     surface->setBounds(getLocalBounds());
@@ -55,9 +68,53 @@ bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
                                if (pending->take(commandText.getNumBytesAsUTF8()))
                                    texts->post(platform::kCopyDataCommand, commandText);
                            });
-    if (link != nullptr)
+    if (link != nullptr) {
         link->setIdentity(static_cast<std::int32_t>(browserId), static_cast<std::int64_t>(parent));
+        startTimer(kHostLookInterval);
+    }
     return true;
+}
+
+void CCefBrowser::timerCallback() {
+    if (link == nullptr || link->isRunning())
+        return;
+    stopTimer();
+    QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Error,
+              "browser host " << link->pid() << " of view " << browserId << " ended by itself");
+    if (!parked)
+        hostEnded();
+}
+
+void CCefBrowser::hostEnded() {
+    link->close();
+    link.reset();
+    if (surface != nullptr)
+        removeChildComponent(surface.get());
+    surface.reset();
+    // Still counted as launched: only "重试" starts another.
+    hostBrowserWindow = 0;
+    address.clear();
+    shownAddress.clear();
+    retry.setVisible(true);
+    resized();
+    repaint();
+}
+
+void CCefBrowser::startNewHost() {
+    retry.setVisible(false);
+    hostLaunched = false;
+    launchHost(startPageStyle);
+    repaint();
+}
+
+void CCefBrowser::paint(juce::Graphics& g) {
+    if (!retry.isVisible())
+        return;
+    g.fillAll(backgroundColour());
+    g.setColour(findColour(colour_ids::shellPanelText));
+    g.setFont(15.0f);
+    g.drawText(utf8("网页服务意外停止，页面无法显示"), getLocalBounds().withBottom(retry.getY() - 12),
+               juce::Justification::centredBottom);
 }
 
 void CCefBrowser::deliverHostText(const juce::String& commandText) {
@@ -167,6 +224,7 @@ void CCefBrowser::showHostWindow(bool show) {
 }
 
 void CCefBrowser::resized() {
+    retry.setBounds(getLocalBounds().withSizeKeepingCentre(96, 28));
     if (surface != nullptr) {
         surface->setBounds(getLocalBounds());
         surface->updateEmbeddedBounds();

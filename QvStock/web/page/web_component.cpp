@@ -154,6 +154,12 @@ void Web_Component::handleHostText(const component_messages::BrowserHostText& ho
         return;
     if (text == platform::host_texts::windowReady) {
         if (view->isParked() || view->nativeHandle() == 0) {
+            // A new host in place of one that stopped: the page asks for its quotes again, and they
+            // go to the new one.
+            if (quotes != nullptr) {
+                Global_QuoteDataMgr::getInstance()->removeListener(quotes);
+                quotes.reset();
+            }
             view->setHostBrowserWindow(hostNumber(hostText.window));
             load(buildAddress(urlTemplate, code), false);
             view->resized();
