@@ -168,8 +168,9 @@ function showRoute() {
   document.getElementById("watchList").textContent = "自选股: 未收到";
   report("route", route);
 }
-// What the user types into the page's own box.
+// What the user types into the page's own box, and the box losing the focus.
 document.getElementById("pageInput").addEventListener("input", (event) => report("typed", event.target.value));
+document.getElementById("pageInput").addEventListener("blur", () => report("left", ""));
 window.addEventListener("hashchange", showRoute);
 showRoute();
 // A page on its way out takes no more buttons, and gives back one it took meanwhile: it would go

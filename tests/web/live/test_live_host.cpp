@@ -528,6 +528,7 @@ TEST_F(LiveHost, EscapeAndTheFunctionKeysComeBackFromAPageWithTheKeys) {
     // Where the page's focus is on nothing that takes text, a letter or digit is the program's
     // (its keyboard search's), with the character it types.
     real_input::clickAt(page.getRight() - 30, page.getBottom() - 30);
+    ASSERT_TRUE(runUntil([&] { return sawEntry("/news/latest|left|"); }, kHostWait)) << "the box kept the focus";
     real_input::type("7");
     EXPECT_TRUE(runUntil([&] { return heard.heard(juce::KeyPress('7', 0, '7')); }, kHostWait))
         << "a digit the page did not take did not come to the program";

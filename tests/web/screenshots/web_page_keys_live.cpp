@@ -131,7 +131,10 @@ bool typingOnThePage(MainContentComponent& content, const WebStandIn& standIn) {
         return fail("a digit typed into the page's input box opened the keyboard search");
 
     // The focus on no box of the page: the keyboard search takes the digit.
+    const auto left = standIn.count(kRoute, "left");
     clickIntoPage(*page);
+    if (!waitFor([&] { return standIn.count(kRoute, "left") > left; }, kPageWait))
+        return fail("a click beside the page's input box did not take the focus from it");
     real_input::type("6");
     if (!waitFor([] { return searchShows("6"); }, kPageWait))
         return fail("a digit typed on the page (no input box focused) did not open the keyboard search with it");
