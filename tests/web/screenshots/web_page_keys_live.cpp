@@ -103,10 +103,22 @@ Web_Component* openF10(MainContentComponent& content, const WebStandIn& standIn)
     return page;
 }
 
-// A click into the page where it shows nothing (its lower right corner): the page has the keys.
+// A click into the page where it shows nothing (its lower right corner).
 void clickIntoPage(Web_Component& page) {
     const auto area = page.getScreenBounds();
     real_input::clickAt(area.getRight() - 30, area.getBottom() - 30);
+}
+
+// A click into the page, and the browser host's window has the keyboard focus. The host's window is
+// handed the focus after the click, at its own pace; a key typed before it has it reaches the
+// program's window instead.
+bool givePageTheKeys(Web_Component& page) {
+    auto* view = dynamic_cast<CCefBrowser*>(page.getBrowser());
+    if (view == nullptr || view->nativeHandle() == 0)
+        return fail("the page has no browser host's window");
+    clickIntoPage(page);
+    return waitFor([&] { return real_input::hasInputFocus((unsigned long)view->nativeHandle()); }, kPageWait) ||
+           fail("a click into the page did not give the browser host's window the keys");
 }
 
 bool shownPageIs(MainContentComponent& content, const char* name) {
@@ -115,9 +127,8 @@ bool shownPageIs(MainContentComponent& content, const char* name) {
 
 bool typingOnThePage(MainContentComponent& content, const WebStandIn& standIn) {
     auto* page = openF10(content, standIn);
-    if (page == nullptr)
+    if (page == nullptr || !givePageTheKeys(*page))
         return false;
-    clickIntoPage(*page);
     const auto taken = standIn.count(kRoute, "taken");
     if (!standIn.press(kRoute, "focus:pageInput") ||
         !waitFor([&] { return standIn.count(kRoute, "taken") > taken; }, kPageWait))
@@ -145,9 +156,8 @@ bool typingOnThePage(MainContentComponent& content, const WebStandIn& standIn) {
 bool escapeLeavesThePage(MainWindow& window, MainContentComponent& content, const WebStandIn& standIn) {
     // The page has the keys.
     auto* page = openF10(content, standIn);
-    if (page == nullptr)
+    if (page == nullptr || !givePageTheKeys(*page))
         return false;
-    clickIntoPage(*page);
     real_input::pressKey("Escape");
     if (!waitFor([&] { return shownPageIs(content, "min.json"); }, kPageWait))
         return fail("Escape on the F10 page with the page's focus did not go back to the page before");
