@@ -3,7 +3,7 @@
 #include "frame/components/indicator_usage.h"
 #include "frame/components/web_popup.h"
 #include "web/algorithm/algorithm_data.h"
-#include "web/browser/host_texts.h"
+#include "platform/browser_host_texts.h"
 #include "web/browser/web_component_mgr.h"
 #include "web/dialog/web_dialog.h"
 #include "web/landing/sell_page.h"
@@ -50,7 +50,7 @@ bool isQuestionPageShowing() {
 void showNotice(const juce::String& pushedText) { MessagePostDialog::postPageInfo(pushedText); }
 
 void browserHostReport(const juce::String& text, std::int64_t id, std::int64_t window) {
-    if (text == host_texts::windowReady)
+    if (text == platform::host_texts::windowReady)
         CWebComponentMgr::getInstance()->adoptBrowserWindow(id, window);
 }
 

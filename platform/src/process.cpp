@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -133,6 +136,28 @@ bool ChildProcess::end(std::chrono::milliseconds grace) {
     if (wait(grace)) return true;
     if (::kill(pid_, SIGKILL) != 0) return false;
     return reap(true);
+}
+
+int reapLeftChildren(const std::string& name) {
+    int reaped = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        // "pid (name) state parent ...": the name may hold blanks and parentheses, the last ")"
+        // ends it.
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open || close + 4 > line.size())
+            continue;
+        const char state = line[close + 2];
+        const long parent = std::strtol(line.c_str() + close + 4, nullptr, 10);
+        if (state != 'Z' || parent != ::getpid() || line.compare(open + 1, close - open - 1, name) != 0) continue;
+        const auto pid = static_cast<pid_t>(std::strtol(line.c_str(), nullptr, 10));
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == pid) ++reaped;
+    }
+    return reaped;
 }
 
 std::string currentExecutablePath() {

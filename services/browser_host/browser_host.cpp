@@ -7,16 +7,15 @@
 #include <cstring>
 #include <optional>
 
+#include "failure_page.h"
+#include "platform/browser_host_texts.h"
+
 namespace browser_host {
 namespace {
 
+namespace texts = platform::host_texts;
+
 constexpr const char* kLinkScheme = "software://";
-// The reports of the shown page's address, of a frame's refused text and of a key for the program;
-// no text of a page may pass for any of them.
-constexpr const char* kPageAddress = "OnPageAddress=";
-constexpr const char* kFrameRefused = "OnFrameRefused=";
-// A key of the program's own (Escape, F1 to F12) that the page left alone: the program acts on it.
-constexpr const char* kKeyForProgram = "OnKey=";
 // The message handler lives only in a script world of the host's own, which the pages' scripts
 // cannot reach. In every frame, the page's world hands its texts there by an event on its document;
 // the host's world adds what only it can tell for certain: whether the frame is the main one, and
@@ -66,6 +65,14 @@ constexpr const char* kForwardScript =
 constexpr const char* kReceiveCall = "if (typeof window.qvReceive === 'function') window.qvReceive(key, value);";
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Whether a page's text would pass for one of the host's own reports: the page's address, a
+// frame's refused text, a key or a character for the program.
+bool passesForHostReport(const std::string& text) {
+    for (const char* report : {texts::pageAddress, texts::frameRefused, texts::keyForProgram, texts::characterForProgram})
+        if (startsWith(text, report)) return true;
+    return false;
+}
 
 // "scheme://host" of an http or https address, with ":port" for a port other than the scheme's own
 // (as a page's location.origin reads); empty for any other address.
@@ -143,6 +150,15 @@ std::string programKeyOf(const GdkEventKey& event) {
     return text + gdk_keyval_name(event.keyval);
 }
 
+// The letter or digit a key typed without ctrl or alt (a code or its pinyin, for the program's
+// keyboard search); empty for any other key.
+std::string searchCharacterOf(const GdkEventKey& event) {
+    if ((event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) return {};
+    const gunichar typed = gdk_keyval_to_unicode(event.keyval);
+    if (typed > 0x7f || !g_ascii_isalnum(static_cast<gchar>(typed))) return {};
+    return std::string(1, static_cast<char>(typed));
+}
+
 bool isProgramLink(const std::string& address) { return g_ascii_strncasecmp(address.c_str(), kLinkScheme, 11) == 0; }
 
 }  // namespace
@@ -211,7 +227,7 @@ int BrowserHost::run() {
     const auto handle = arguments.parentWindow != 0 ? gtk_plug_get_id(GTK_PLUG(window))
                                                     : GDK_WINDOW_XID(gtk_widget_get_window(window));
     // The window first, before any other event.
-    channel->send(viewId, static_cast<std::int64_t>(handle), "HWND");
+    channel->send(viewId, static_cast<std::int64_t>(handle), texts::windowReady);
     channelWatch = g_unix_fd_add(channel->fd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onChannel, this);
     if (!arguments.startAddress.empty()) webkit_web_view_load_uri(view, arguments.startAddress.c_str());
     gtk_main();
@@ -242,23 +258,23 @@ gboolean BrowserHost::onChannel(gint, GIOCondition, gpointer self) {
 }
 
 void BrowserHost::obey(const std::string& text) {
-    if (startsWith(text, "qvBrowserId=")) {
-        viewId = static_cast<std::int32_t>(std::strtol(text.c_str() + 12, nullptr, 10));
-    } else if (text == "qvGoBack") {
+    if (startsWith(text, texts::newBrowserId)) {
+        viewId = static_cast<std::int32_t>(std::strtol(text.c_str() + std::strlen(texts::newBrowserId), nullptr, 10));
+    } else if (text == texts::goBack) {
         webkit_web_view_go_back(view);
-    } else if (text == "qvCloseBrowser") {
-        webkit_web_view_load_uri(view, "about:blank");
+    } else if (text == texts::closeBrowser) {
+        webkit_web_view_load_uri(view, texts::blankPage);
         gtk_main_quit();
-    } else if (startsWith(text, "qvBackground=")) {
-        const std::string colour = text.substr(13);
+    } else if (startsWith(text, texts::background)) {
+        const std::string colour = text.substr(std::strlen(texts::background));
         if (isBackgroundColour(colour)) setBackground(colour);
-    } else if (startsWith(text, "qvQuotation=")) {
-        push("qvQuotation", text.substr(12));
-    } else if (startsWith(text, "qvUserInfo=")) {
-        userInfo = text.substr(11);
+    } else if (startsWith(text, texts::quotation)) {
+        push("qvQuotation", text.substr(std::strlen(texts::quotation)));
+    } else if (startsWith(text, texts::userInfo)) {
+        userInfo = text.substr(std::strlen(texts::userInfo));
         push("qvUserInfo", userInfo);
-    } else if (startsWith(text, "qvClientData=")) {
-        clientData = text.substr(13);
+    } else if (startsWith(text, texts::clientData)) {
+        clientData = text.substr(std::strlen(texts::clientData));
         push("qvClientData", clientData);
     } else if (!text.empty()) {
         load(text);
@@ -268,6 +284,7 @@ void BrowserHost::obey(const std::string& text) {
 void BrowserHost::setBackground(const std::string& colour) {
     GdkRGBA rgba;
     if (!gdk_rgba_parse(&rgba, colour.c_str())) return;
+    background = colour;
     webkit_web_view_set_background_color(view, &rgba);
     const std::string look = "* { background-color: " + colour + "; background-image: none; }";
     gtk_css_provider_load_from_data(windowLook, look.c_str(), -1, nullptr);
@@ -305,9 +322,9 @@ void BrowserHost::loadedWithinPage() {
     // As for any load: what was pushed for the page before is forgotten, the program pushes again.
     userInfo.clear();
     clientData.clear();
-    report("OnLoadStart");
+    report(texts::loadStarted);
     pageLoaded = true;
-    report("OnLoadEnd");
+    report(texts::loadEnded);
 }
 
 bool BrowserHost::onProgramsOrigin() const {
@@ -365,7 +382,7 @@ void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
         if (!host->loadCancelled) host->loadWithinPage = false;
         host->pageLoaded = true;
         host->pushKept();
-        host->report("OnLoadEnd");
+        host->report(texts::loadEnded);
     }
 }
 
@@ -377,7 +394,7 @@ void BrowserHost::loadStarted() {
     pageLoaded = false;
     userInfo.clear();
     clientData.clear();
-    report("OnLoadStart");
+    report(texts::loadStarted);
 }
 
 gboolean BrowserHost::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self) {
@@ -393,8 +410,15 @@ gboolean BrowserHost::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*
     // A load given up for another one is no failure.
     host->loadCancelled = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
                           g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
-    if (!host->loadCancelled) host->report("OnLoadError");
-    return FALSE;
+    if (host->loadCancelled) return FALSE;
+    host->report(texts::loadFailed);
+    // Our own page in place of the engine's English one: the reason in Chinese, and a retry that
+    // goes to the failed address. The page is a blank page's, not the failed address's: a page at
+    // that address would take a retry to an address differing only after "#" for a move within
+    // itself, and a reload would show the page itself again.
+    const auto page = failurePage(error, uri != nullptr ? uri : "", host->background);
+    webkit_web_view_load_alternate_html(host->view, page.c_str(), texts::blankPage, nullptr);
+    return TRUE;
 }
 
 gboolean BrowserHost::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -467,7 +491,7 @@ void BrowserHost::onLinkRequest(WebKitURISchemeRequest* request, gpointer self) 
 
 void BrowserHost::carryOut(const std::string& link, const LinkFrame& frame) {
     if (!frame.mainFrame)
-        report(kFrameRefused + frame.origin);
+        report(texts::frameRefused + frame.origin);
     else if (!leaving)
         report(link);
 }
@@ -484,9 +508,8 @@ void BrowserHost::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptRes
         host->links.clickOver(message->value, message->frame);
     } else if (message->kind == "text") {
         if (!message->frame.mainFrame)
-            host->report(kFrameRefused + message->frame.origin);
-        else if (!host->leaving && !startsWith(message->value, kPageAddress) &&
-                 !startsWith(message->value, kFrameRefused) && !startsWith(message->value, kKeyForProgram))
+            host->report(texts::frameRefused + message->frame.origin);
+        else if (!host->leaving && !passesForHostReport(message->value))
             host->report(message->value);
     }
 }
@@ -506,14 +529,21 @@ void BrowserHost::arrived() {
 
 void BrowserHost::reportAddress() {
     const char* address = webkit_web_view_get_uri(view);
-    report(std::string(kPageAddress) + (address != nullptr ? address : ""));
+    report(std::string(texts::pageAddress) + (address != nullptr ? address : ""));
 }
 
 gboolean BrowserHost::onKeyLeftByPage(GtkWidget*, GdkEventKey* event, gpointer self) {
-    const auto key = programKeyOf(*event);
-    if (key.empty()) return FALSE;
-    static_cast<BrowserHost*>(self)->report(kKeyForProgram + key);
-    return TRUE;
+    auto* host = static_cast<BrowserHost*>(self);
+    if (const auto key = programKeyOf(*event); !key.empty()) {
+        host->report(texts::keyForProgram + key);
+        return TRUE;
+    }
+    // A character the page's focused element did not take (it takes no text): the program's.
+    if (const auto typed = searchCharacterOf(*event); !typed.empty()) {
+        host->report(texts::characterForProgram + typed);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void BrowserHost::onWindowGone(GtkWidget*, gpointer self) {

@@ -36,7 +36,8 @@ private:
     static void onWindowGone(GtkWidget* widget, gpointer self);
     static void onAddressChanged(GObject* object, GParamSpec* property, gpointer self);
     static void onLoadingChanged(GObject* object, GParamSpec* property, gpointer self);
-    // A key the page left alone (the engine hands it on once the page had it).
+    // A key the page left alone (the engine hands it on once the page had it): the program's own
+    // keys, and the letters and digits the page's focused element did not take as text.
     static gboolean onKeyLeftByPage(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static gboolean checkLoadWithinPage(gpointer self);
 
@@ -72,6 +73,8 @@ private:
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     GtkCssProvider* windowLook = nullptr;
+    // The colour the page stands on ("#rrggbb"); the failure page takes it too.
+    std::string background;
     std::string programOrigin;
     std::string userInfo;
     std::string clientData;

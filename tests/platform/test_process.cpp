@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -125,6 +129,32 @@ TEST(ChildProcess, StartFailsWithoutAProgram) {
         EXPECT_FALSE(ChildProcess::start(c.args, {}, &error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The state letter of the process ('Z' for one ended and not reaped); 0 when it is gone.
+char stateOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return 0;
+    return line[line.rfind(')') + 2];
+}
+
+// A child that a library started and left unreaped: only a sweep for its own name reaps it.
+TEST(LeftChildren, OnlyEndedChildrenOfTheNameAreReaped) {
+    pid_t pid = 0;
+    char program[] = "true";
+    char* const argv[] = {program, nullptr};
+    ASSERT_EQ(posix_spawnp(&pid, "true", nullptr, nullptr, argv, environ), 0);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (stateOf(pid) != 'Z' && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(stateOf(pid), 'Z');
+
+    EXPECT_EQ(platform::reapLeftChildren("gsettings"), 0);
+    EXPECT_EQ(platform::reapLeftChildren("tru"), 0);
+    EXPECT_EQ(stateOf(pid), 'Z') << "a child of another name was reaped";
+    EXPECT_EQ(platform::reapLeftChildren("true"), 1);
+    EXPECT_EQ(stateOf(pid), 0);
+    EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1) << "it was reaped already";
 }
 
 }  // namespace

@@ -111,13 +111,12 @@ TEST_F(BrowserViews, LoadUrlSendsOnlyOnceTheWindowIsKnownAndOnlyWhatChanged) {
     view->loadUrl("http://127.0.0.1:18083/a", false);
     view->loadUrl("", true);
     view->loadUrl("http://127.0.0.1:18083/a", true);
-    view->goBack();
     view->sendUserInfo("");
     view->sendUserInfo("T");
     view->sendClientData("SH600000");
-    ASSERT_TRUE(runUntil([&] { return window.hostGot().size() == 5; }));
+    ASSERT_TRUE(runUntil([&] { return window.hostGot().size() == 4; }));
     EXPECT_EQ(window.hostGot(), (std::vector<std::string>{"http://127.0.0.1:18083/a", "http://127.0.0.1:18083/a",
-                                                           "qvGoBack", "qvUserInfo=T", "qvClientData=SH600000"}));
+                                                           "qvUserInfo=T", "qvClientData=SH600000"}));
     EXPECT_EQ(view->getAddress(), "http://127.0.0.1:18083/a");
 }
 

@@ -2,7 +2,7 @@
 // and opening again with a new view and host, its host's texts read by their frame, and its page
 // requests.
 #include "web_test_support.h"
-#include "web/browser/host_texts.h"
+#include "platform/browser_host_texts.h"
 #include "web/page_style.h"
 #include "web/video/video_window.h"
 
@@ -60,7 +60,7 @@ TEST_F(VideoWindowTest, ShowsTheIndicatorPageWithTheUsersTokenAndInfoOnce) {
     EXPECT_EQ(video->getBrowser()->getBrowserId(), CVideoWindow::viewId);
     ASSERT_TRUE(runUntil([&] { return hostKnown() && !hostGot().empty(); })) << "the page loads after HWND";
     EXPECT_EQ(hostGot(), (std::vector<std::string>{page12.toStdString()}));
-    hostSays(host_texts::loadEnded);
+    hostSays(platform::host_texts::loadEnded);
     ASSERT_TRUE(runUntil([&] { return hostGot().size() >= 2; }));
     EXPECT_EQ(hostGot().back(), "qvUserInfo=TOKEN") << "the loaded page learns who is logged in";
 

@@ -133,13 +133,8 @@ TEST_F(WebComponentTest, TakesOnlyItsOwnHostsEventsAndHandsPageTextsToTheBridge)
     EXPECT_FALSE(component->isPageLoaded());
     EXPECT_EQ(panel.wentHome, 0);
 
-    EXPECT_FALSE(component->goBackInBrowser()) << "not loaded: the page history steps back instead";
     hostSays("OnLoadEnd");
     EXPECT_TRUE(component->isPageLoaded());
-    EXPECT_TRUE(component->goBackInBrowser());
-    EXPECT_TRUE(hostGotInOrder({"qvGoBack"})) << "going back once the page has loaded";
-    const auto got = window.hostGot();
-    EXPECT_EQ(std::count(got.begin(), got.end(), std::string("qvGoBack")), 1) << "not before the page had loaded";
 
     hostSays("juceBack");
     EXPECT_EQ(panel.wentHome, 1);

@@ -111,7 +111,7 @@ void MenuCommands::menuButtonClicked(int code) {
             openMainSite();
             break;
         case backCode:
-            escapeBack(host);
+            goBackInHistory(host);
             break;
         case serviceCode:
             openOnlineService();

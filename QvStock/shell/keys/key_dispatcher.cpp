@@ -78,7 +78,7 @@ bool KeyDispatcher::keyPressed(const juce::KeyPress& key) {
 
     const int code = key.getKeyCode();
     if (code == juce::KeyPress::escapeKey)
-        return escapeBack(host);
+        return goBackInHistory(host);
     if (key == juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 0))
         host.openFormulaManager();
     else if (code == juce::KeyPress::F1Key)

@@ -2,7 +2,7 @@
 // goes first to the keyboard search (without ctrl or alt; with shift only when it types a
 // character), then to the page's active pane, then to this table:
 //
-//   Escape         back one page (a web page goes back in its own history)
+//   Escape         back one page (a web page is left as any other)
 //   Ctrl+F         the formula manager
 //   F1, F2         the ticks page, the price table page
 //   F3, F4         the intraday chart of the Shanghai, the Shenzhen composite index

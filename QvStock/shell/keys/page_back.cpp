@@ -1,9 +1,6 @@
 #include "shell/keys/page_back.h"
 
-#include "frame/components/browser_history.h"
-#include "frame/components/content_factory.h"
 #include "shell/host/shell_host.h"
-#include "frame/layout/base_content.h"
 #include "frame/menu/main_menu_component.h"
 #include "frame/pages/page_mgr.h"
 #include "frame/tabs/back_queue.h"
@@ -20,15 +17,6 @@ bool goBackInHistory(ShellHost& host) {
     }
     host.showPage("home.json", "SH000001", {}, 0, {}, true);
     return true;
-}
-
-bool escapeBack(ShellHost& host) {
-    const auto* page = host.getPage();
-    auto* mainModule = page != nullptr ? page->findMainModule() : nullptr;
-    if (mainModule != nullptr && ContentFactory::getInstance().isWebPageName(mainModule->getComponentName()))
-        if (auto* browser = dynamic_cast<BrowserHistory*>(mainModule); browser != nullptr && browser->goBackInBrowser())
-            return true;
-    return goBackInHistory(host);
 }
 
 bool canGoBackInHistory(ShellHost& host) {

@@ -23,6 +23,7 @@
 #include "formula/formula_store.h"
 #include "formula/run_stop.h"
 #include "platform/file_save.h"
+#include "platform/process.h"
 #include "platform/run_folder_lock.h"
 #include "platform/settings.h"
 #include "platform/termination_signals.h"
@@ -51,6 +52,18 @@ void removeSaveLeftovers() {
 
 }  // namespace
 
+// JUCE asks "gsettings" for the desktop's scale and theme (where no settings manager of the desktop
+// tells them) and, when the answer takes more than 200 ms, gives up without ever reaping it: the
+// child would stay defunct for the whole run.
+class LeftChildrenSweep : private juce::Timer {
+public:
+    LeftChildrenSweep() { startTimer(2000); }
+    ~LeftChildrenSweep() override { stopTimer(); }
+
+private:
+    void timerCallback() override { platform::reapLeftChildren("gsettings"); }
+};
+
 StartupSequence::StartupSequence(std::function<void()> quitLoop) : quit(std::move(quitLoop)) {}
 
 StartupSequence::~StartupSequence() { upgradeLauncher.reset(); }
@@ -76,6 +89,7 @@ void StartupSequence::initialise(const juce::String& appName) {
     // Before any store is read or written.
     removeSaveLeftovers();
     loopEndWake = std::make_unique<LoopEndWake>();
+    leftChildren = std::make_unique<LeftChildrenSweep>();
     // Told with the changes that cannot be saved in this run, once the main window shows.
     for (const auto& entry : unsaved_at_quit::take(unsaved_at_quit::noteFor(std::filesystem::current_path())))
         unsaved_changes::failed(entry.what, utf8("上次退出时：") + entry.reason);
@@ -199,6 +213,7 @@ void StartupSequence::shutdown() {
     if (!started)
         return;
     QV_PROGRAM_LOG(Info, "shutdown");
+    leftChildren.reset();
     damaged_files::setListener(nullptr);
     unsaved_changes::setListener(nullptr);
     mainWindow.reset();

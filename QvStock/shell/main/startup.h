@@ -1,5 +1,6 @@
 // The program's road from start to the main window and back:
-//  initialise: the program log, the watch of termination signals (SIGTERM, SIGINT and SIGHUP end
+//  initialise: the program log, the sweep of children a library left unreaped (every 2 s), the
+//    watch of termination signals (SIGTERM, SIGINT and SIGHUP end
 //    the message loop, so the shutdown below runs), the wake that keeps the message loop awake
 //    once it is asked to end (every way of quitting ends it at once, from inside a message or a
 //    modal loop too), the watch of X events left in Xlib's queue
@@ -45,6 +46,7 @@ class TerminationSignals;
 class UpgradeLauncher;
 }
 class MainWindow;
+class LeftChildrenSweep;
 
 class StartupSequence : public LoginListener {
 public:
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<platform::TerminationSignals> signalWatch;
     std::unique_ptr<LoopEndWake> loopEndWake;
     std::unique_ptr<QueuedXEventsWatch> queuedXEvents;
+    std::unique_ptr<LeftChildrenSweep> leftChildren;
     std::shared_ptr<login> loginPage;
     std::shared_ptr<CNonModalDialog> loginWindow;
 };

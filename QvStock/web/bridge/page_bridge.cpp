@@ -12,7 +12,7 @@
 #include "platform/percent_encoding.h"
 #include "platform/settings.h"
 #include "web/bridge/outside_starts.h"
-#include "web/browser/host_texts.h"
+#include "platform/browser_host_texts.h"
 #include "web/dialog/web_dialog.h"
 #include "web/page/page_address.h"
 #include "web/url_text.h"
@@ -111,9 +111,9 @@ bool bridgeOpenTo(const Page& page, const char* what) {
 // The host's word that a frame within the page sent a text, which it refused: logged with the
 // frame's origin.
 bool isFrameRefusal(const juce::String& text) {
-    if (!text.startsWith(host_texts::frameRefused))
+    if (!text.startsWith(platform::host_texts::frameRefused))
         return false;
-    const auto origin = text.substring(static_cast<int>(std::strlen(host_texts::frameRefused)));
+    const auto origin = text.substring(static_cast<int>(std::strlen(platform::host_texts::frameRefused)));
     QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Warn,
               "a frame of " << (origin.isEmpty() ? juce::String("unknown origin") : origin).toStdString()
                             << " within the page asked for the program; refused");

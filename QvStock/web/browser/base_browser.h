@@ -48,8 +48,6 @@ public:
     virtual void setParked(bool shouldBeParked) {}
     // The window that shows the page; here, the window that holds the view (0 when none does).
     virtual HostWindow nativeHandle() const;
-    // The previous page of the page's own history.
-    virtual void goBack() {}
 
 protected:
     std::uint32_t browserId;

@@ -7,15 +7,27 @@
 #include "frame/components/token_address.h"
 #include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"
+#include "platform/log.h"
 #include "web/browser/host_keys.h"
-#include "web/browser/host_texts.h"
+#include "platform/browser_host_texts.h"
 #include "look/text/utf8.h"
 
-CCefBrowser::CCefBrowser(std::uint32_t id, HostPlace placeToUse) : BaseBrowser(id), place(std::move(placeToUse)) {}
+namespace {
+
+constexpr int kHostLookInterval = 250;
+
+}  // namespace
+
+CCefBrowser::CCefBrowser(std::uint32_t id, HostPlace placeToUse) : BaseBrowser(id), place(std::move(placeToUse)) {
+    retry.setButtonText(utf8("重试"));
+    retry.onClick = [this] { startNewHost(); };
+    addChildComponent(retry);
+}
 
 CCefBrowser::~CCefBrowser() {
+    stopTimer();
     if (browserId != 0 && hostBrowserWindow != 0)
-        sendHostMessage(host_texts::closeBrowser, {});
+        sendHostMessage(platform::host_texts::closeBrowser, {});
     browserId = 0;
     hostBrowserWindow = 0;
     if (link != nullptr)
@@ -24,10 +36,11 @@ CCefBrowser::~CCefBrowser() {
         removeChildComponent(surface.get());
 }
 
-bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
+bool CCefBrowser::launchHost(const juce::String& style) {
     if (hostLaunched)
         return false;
     hostLaunched = true;
+    startPageStyle = style;
 
     surface = std::make_unique<juce::XEmbedComponent>(true, false);
     surface->setBounds(getLocalBounds());
@@ -55,25 +68,72 @@ bool CCefBrowser::launchHost(const juce::String& startPageStyle) {
                                if (pending->take(commandText.getNumBytesAsUTF8()))
                                    texts->post(platform::kCopyDataCommand, commandText);
                            });
-    if (link != nullptr)
+    if (link != nullptr) {
         link->setIdentity(static_cast<std::int32_t>(browserId), static_cast<std::int64_t>(parent));
+        startTimer(kHostLookInterval);
+    }
     return true;
+}
+
+void CCefBrowser::timerCallback() {
+    if (link == nullptr || link->isRunning())
+        return;
+    stopTimer();
+    QV_LOG_AT(platform::log::createLogger("QvStock"), platform::log::Level::Error,
+              "browser host " << link->pid() << " of view " << browserId << " ended by itself");
+    if (!parked)
+        hostEnded();
+}
+
+void CCefBrowser::hostEnded() {
+    link->close();
+    link.reset();
+    if (surface != nullptr)
+        removeChildComponent(surface.get());
+    surface.reset();
+    // Still counted as launched: only "重试" starts another.
+    hostBrowserWindow = 0;
+    address.clear();
+    shownAddress.clear();
+    retry.setVisible(true);
+    resized();
+    repaint();
+}
+
+void CCefBrowser::startNewHost() {
+    retry.setVisible(false);
+    hostLaunched = false;
+    launchHost(startPageStyle);
+    repaint();
+}
+
+void CCefBrowser::paint(juce::Graphics& g) {
+    if (!retry.isVisible())
+        return;
+    g.fillAll(backgroundColour());
+    g.setColour(findColour(colour_ids::shellPanelText));
+    g.setFont(15.0f);
+    g.drawText(utf8("网页服务意外停止，页面无法显示"), getLocalBounds().withBottom(retry.getY() - 12),
+               juce::Justification::centredBottom);
 }
 
 void CCefBrowser::deliverHostText(const juce::String& commandText) {
     pendingTexts.taken(commandText.getNumBytesAsUTF8());
     const auto frame = platform::readCopyDataCommandText(commandText.toStdString());
     // The shown page's address is the view's own business: no window acts on it.
-    if (frame && frame->payload.rfind(host_texts::pageAddress, 0) == 0) {
+    if (frame && frame->payload.rfind(platform::host_texts::pageAddress, 0) == 0) {
         if (frame->id == static_cast<std::int64_t>(browserId))
-            shownAddress = utf8(frame->payload.c_str() + std::strlen(host_texts::pageAddress));
+            shownAddress = utf8(frame->payload.c_str() + std::strlen(platform::host_texts::pageAddress));
         return;
     }
-    // A key the page left to the program: the program acts on it as on its own keys.
-    if (frame && frame->payload.rfind(host_texts::keyForProgram, 0) == 0) {
-        if (frame->id == static_cast<std::int64_t>(browserId) && !parked)
-            host_keys::pass(*this, host_keys::read(frame->payload.substr(std::strlen(host_texts::keyForProgram))));
-        return;
+    // A key or a character the page left to the program: the program acts on it as on its own keys.
+    for (const auto& [word, readKey] : {std::pair{platform::host_texts::keyForProgram, &host_keys::read},
+                                        std::pair{platform::host_texts::characterForProgram, &host_keys::readCharacter}}) {
+        if (frame && frame->payload.rfind(word, 0) == 0) {
+            if (frame->id == static_cast<std::int64_t>(browserId) && !parked)
+                host_keys::pass(*this, readKey(frame->payload.substr(std::strlen(word))));
+            return;
+        }
     }
     auto* window = getParentComponent() != nullptr ? getTopLevelComponent() : launchWindow.getComponent();
     if (auto* target = dynamic_cast<TextCommandTarget*>(window))
@@ -90,7 +150,7 @@ void CCefBrowser::tellBackground() {
     const auto colour = backgroundText();
     if (!hostLaunched || colour == toldBackground)
         return;
-    if (sendHostMessage(host_texts::background, colour))
+    if (sendHostMessage(platform::host_texts::background, colour))
         toldBackground = colour;
 }
 
@@ -100,7 +160,7 @@ bool CCefBrowser::sendHostMessage(const char* key, const juce::String& value) {
 
 void CCefBrowser::sendUserInfo(const juce::String& text) {
     if (hostBrowserWindow != 0 && text.isNotEmpty())
-        sendHostMessage(host_texts::userInfo, text);
+        sendHostMessage(platform::host_texts::userInfo, text);
 }
 
 void CCefBrowser::sendLoggedInUser() {
@@ -110,7 +170,7 @@ void CCefBrowser::sendLoggedInUser() {
 
 void CCefBrowser::sendClientData(const juce::String& text) {
     if (hostBrowserWindow != 0 && text.isNotEmpty())
-        sendHostMessage(host_texts::clientData, text);
+        sendHostMessage(platform::host_texts::clientData, text);
 }
 
 void CCefBrowser::loadUrl(const juce::String& newAddress, bool force) {
@@ -127,7 +187,7 @@ void CCefBrowser::renewId() {
     link->setIdentity(static_cast<std::int32_t>(browserId),
                       surface != nullptr ? static_cast<std::int64_t>(surface->getHostWindowID()) : 0);
     if (findHostWindow())
-        sendHostMessage(host_texts::newBrowserId, juce::String(browserId));
+        sendHostMessage(platform::host_texts::newBrowserId, juce::String(browserId));
 }
 
 bool CCefBrowser::findHostWindow() const { return link != nullptr && link->isRunning(); }
@@ -135,15 +195,10 @@ bool CCefBrowser::findHostWindow() const { return link != nullptr && link->isRun
 void CCefBrowser::setParked(bool shouldBeParked) {
     parked = shouldBeParked;
     if (parked && hostBrowserWindow != 0) {
-        loadUrl(host_texts::blankPage, false);
+        loadUrl(platform::host_texts::blankPage, false);
         hostWindowShown = false;
         showHostWindow(false);
     }
-}
-
-void CCefBrowser::goBack() {
-    if (hostBrowserWindow != 0)
-        sendHostMessage(host_texts::goBack, {});
 }
 
 void CCefBrowser::setVisible(bool shouldBeVisible) {
@@ -169,6 +224,7 @@ void CCefBrowser::showHostWindow(bool show) {
 }
 
 void CCefBrowser::resized() {
+    retry.setBounds(getLocalBounds().withSizeKeepingCentre(96, 28));
     if (surface != nullptr) {
         surface->setBounds(getLocalBounds());
         surface->updateEmbeddedBounds();

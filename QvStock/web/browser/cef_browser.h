@@ -7,6 +7,11 @@
 // that holds the view (the one it was launched in while it is in none) as text command 74, the
 // way every top-level window of the program takes them (TextCommandTarget). What waits for the
 // message thread is bounded (PendingHostTexts): past it the host's texts are dropped and logged.
+//
+// A host that ends by itself (killed, crashed) is reaped as soon as the view looks (four times a
+// second). A parked view leaves it at that (the pool replaces it); a view in use shows, in the
+// page's place, that the page's service stopped and "重试", which starts a new host: its "HWND"
+// reaches the owner as the first host's did, and the owner loads its page again.
 // Message thread only.
 #pragma once
 
@@ -19,13 +24,13 @@
 #include "web/browser/host_link.h"
 #include "web/browser/pending_host_texts.h"
 
-class CCefBrowser : public BaseBrowser {
+class CCefBrowser : public BaseBrowser, private juce::Timer {
 public:
     CCefBrowser(std::uint32_t id, HostPlace place);
     // Closes the page in the host ("qvCloseBrowser") and ends the host.
     ~CCefBrowser() override;
 
-    // Starts the host once, with the start page of the skin style ("black", "white"; empty: none)
+    // Starts the host once (again only by "重试" once it stopped), with the start page of the skin style ("black", "white"; empty: none)
     // on the skin's background (backgroundColour()). False when it had been started before.
     bool launchHost(const juce::String& startPageStyle);
     // What the page stands on in its host until it has painted, and wherever it paints nothing:
@@ -33,6 +38,8 @@ public:
     // skin or the view's place changes it.
     juce::Colour backgroundColour() const;
     bool isHostLaunched() const noexcept { return hostLaunched; }
+    // Whether the view shows, in the page's place, that its host stopped (and "重试").
+    bool isHostGone() const noexcept { return retry.isVisible(); }
 
     HostWindow getHostBrowserWindow() const noexcept { return hostBrowserWindow; }
     void setHostBrowserWindow(HostWindow window) noexcept { hostBrowserWindow = window; }
@@ -63,11 +70,12 @@ public:
     // Parking blanks the page and hides the host's window.
     void setParked(bool shouldBeParked) override;
     HostWindow nativeHandle() const override { return hostBrowserWindow; }
-    void goBack() override;
 
     // The host's window follows the view's visibility while the view is not parked.
     void setVisible(bool shouldBeVisible) override;
     void resized() override;
+    // The stopped host's notice, on the skin's background.
+    void paint(juce::Graphics& g) override;
     void lookAndFeelChanged() override { tellBackground(); }
     void parentHierarchyChanged() override { tellBackground(); }
 
@@ -77,9 +85,15 @@ private:
     void tellBackground();
     void showHostWindow(bool show);
     void deliverHostText(const juce::String& commandText);
+    // Looks whether the host still runs (reaping it when it has ended).
+    void timerCallback() override;
+    void hostEnded();
+    void startNewHost();
 
     const HostPlace place;
     bool hostLaunched = false;
+    juce::String startPageStyle;
+    juce::TextButton retry;
     HostWindow hostBrowserWindow = 0;
     juce::String shownAddress;
     bool hostWindowShown = true;

@@ -1,7 +1,7 @@
 #include "web/browser/own_view.h"
 
 #include "platform/copy_data.h"
-#include "web/browser/host_texts.h"
+#include "platform/browser_host_texts.h"
 #include "web/browser/web_component_mgr.h"
 #include "look/text/utf8.h"
 
@@ -20,16 +20,16 @@ void handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce:
     if (!frame || view == nullptr || static_cast<std::int64_t>(view->getBrowserId()) != frame->id)
         return;
     const auto event = utf8(frame->payload);
-    if (event == host_texts::loadEnded) {
+    if (event == platform::host_texts::loadEnded) {
         // The page learns who is logged in, as the pages in the main window do.
         view->sendLoggedInUser();
         window.repaint();
-    } else if (event == host_texts::windowReady) {
+    } else if (event == platform::host_texts::windowReady) {
         view->setHostBrowserWindow(frame->senderHandle);
         view->loadUrl(address, false);
         window.setContentNonOwned(view, false);
         view->resized();
-    } else if (event != host_texts::loadStarted && event != host_texts::loadFailed) {
+    } else if (event != platform::host_texts::loadStarted && event != platform::host_texts::loadFailed) {
         page_bridge::handlePageRequest(event, page, requests);
     }
 }

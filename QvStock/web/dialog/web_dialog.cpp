@@ -6,7 +6,7 @@
 #include "platform/copy_data.h"
 #include "platform/settings.h"
 #include "web/browser/cef_browser.h"
-#include "web/browser/host_texts.h"
+#include "platform/browser_host_texts.h"
 #include "web/browser/web_component_mgr.h"
 #include "web/page_style.h"
 #include "web/url_text.h"
@@ -102,7 +102,7 @@ void WebDialog::closeButtonPressed() {
     setVisible(false);
     setFullScreen(false);
     if (browser != nullptr)
-        browser->loadUrl(host_texts::blankPage, false);
+        browser->loadUrl(platform::host_texts::blankPage, false);
     questionPage = false;
 }
 
@@ -121,11 +121,12 @@ void WebDialog::handleCommandMessage(int commandId, const juce::String& text) {
     if (!frame || view == nullptr || static_cast<std::int64_t>(view->getBrowserId()) != frame->id)
         return;
     const auto event = utf8(frame->payload.c_str());
-    if (event == host_texts::windowReady) {
+    if (event == platform::host_texts::windowReady) {
         view->setHostBrowserWindow(frame->senderHandle);
         view->resized();
         view->loadUrl(address, false);
-    } else if (event != host_texts::loadStarted && event != host_texts::loadEnded && event != host_texts::loadFailed) {
+    } else if (event != platform::host_texts::loadStarted && event != platform::host_texts::loadEnded &&
+               event != platform::host_texts::loadFailed) {
         page_bridge::handlePageRequest(event, *this, page_bridge::popupWindowRequests());
     }
 }

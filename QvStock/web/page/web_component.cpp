@@ -5,7 +5,7 @@
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
 #include "web/browser/cef_browser.h"
-#include "web/browser/host_texts.h"
+#include "platform/browser_host_texts.h"
 #include "web/browser/web_component_mgr.h"
 #include "web/page_style.h"
 #include "web/page/page_address.h"
@@ -84,13 +84,6 @@ void Web_Component::load(const juce::String& address, bool force) {
         browser->loadUrl(address, force);
 }
 
-bool Web_Component::goBack() {
-    if (browser == nullptr || !pageLoaded)
-        return false;
-    browser->goBack();
-    return true;
-}
-
 void Web_Component::sendUserInfo() {
     auto* view = hostView();
     if (view != nullptr)
@@ -159,19 +152,25 @@ void Web_Component::handleHostText(const component_messages::BrowserHostText& ho
     // here: it lives inside its own view.)
     if (hostNumber(hostText.id) != static_cast<juce::int64>(view->getBrowserId()))
         return;
-    if (text == host_texts::windowReady) {
+    if (text == platform::host_texts::windowReady) {
         if (view->isParked() || view->nativeHandle() == 0) {
+            // A new host in place of one that stopped: the page asks for its quotes again, and they
+            // go to the new one.
+            if (quotes != nullptr) {
+                Global_QuoteDataMgr::getInstance()->removeListener(quotes);
+                quotes.reset();
+            }
             view->setHostBrowserWindow(hostNumber(hostText.window));
             load(buildAddress(urlTemplate, code), false);
             view->resized();
         }
-    } else if (text == host_texts::pageAsksBack) {
+    } else if (text == platform::host_texts::pageAsksBack) {
         if (auto* host = PageHost::findFor(*this))
             host->goHome();
-    } else if (text == host_texts::loadStarted) {
+    } else if (text == platform::host_texts::loadStarted) {
         sendClientData();
         sendUserInfo();
-    } else if (text == host_texts::loadEnded) {
+    } else if (text == platform::host_texts::loadEnded) {
         // Again once the page is there: a reused view's load may have started before this
         // component took the view, and its start then reached no one.
         sendClientData();
@@ -180,7 +179,7 @@ void Web_Component::handleHostText(const component_messages::BrowserHostText& ho
         view->setVisible(true);
         if (isShowing())
             grabKeyboardFocus();
-    } else if (text == host_texts::loadFailed) {
+    } else if (text == platform::host_texts::loadFailed) {
         onLoadFailed();
     } else {
         page_bridge::handleLink(text, *this);

@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "frame/components/base_component.h"
-#include "frame/components/browser_history.h"
 #include "frame/components/watch_list_store.h"
 #include "frame/components/web_page_title.h"
 #include "web/bridge/page_bridge.h"
@@ -32,7 +31,6 @@ struct BrowserHostText;
 class Web_Component : public BaseComponent,
                       public BrowserListener,
                       public WatchListStore::Listener,
-                      public BrowserHistory,
                       public WebPageTitle,
                       private page_bridge::Page {
 public:
@@ -47,9 +45,6 @@ public:
 
     // The template filled in for the code (see page_address.h).
     juce::String buildAddress(const juce::String& urlTemplate, const juce::String& code) const;
-    // The previous page of the page's own history, once the page has loaded; false (nothing
-    // done) before that. The browser host does not say whether its history has an earlier page.
-    bool goBack();
     // "qvUserInfo=" with the login token, to a maker page only.
     void sendUserInfo();
     // "qvClientData=" with the default watch list's codes, to a page of the maker's hosts only.
@@ -78,9 +73,6 @@ public:
     bool mayOpen(const juce::String& address) override;
     // Kind 3 on the default group: the page gets the watch list again.
     void onMyStockChanged(const juce::String& group, int kind, const juce::String& text) override;
-    // Escape: a loaded page steps back in its own history; before it loaded, the page history
-    // steps back instead.
-    bool goBackInBrowser() override { return goBack(); }
     juce::String getWebPageTitle() const override { return pageTitle; }
 
 private:

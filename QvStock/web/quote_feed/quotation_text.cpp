@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/json_text.h"
-#include "web/browser/host_texts.h"
+#include "platform/browser_host_texts.h"
 
 namespace quotation_text {
 namespace {
@@ -36,7 +36,7 @@ void appendField(std::string& out, std::string_view keyWithBreak, Value value) {
 }  // namespace
 
 void writePush(std::string& out, const std::string& code, const Dyna& quote) {
-    out.assign(host_texts::quotation);
+    out.assign(platform::host_texts::quotation);
     out += "{\r\n  \"StockCode\": ";
     platform::appendJsonString(out, code);
     appendField(out, ",\r\n  \"ZuiXinJia\": ", quote.ZuiXinJia);

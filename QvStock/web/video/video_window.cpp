@@ -4,7 +4,7 @@
 #include "platform/copy_data.h"
 #include "platform/settings.h"
 #include "web/browser/cef_browser.h"
-#include "web/browser/host_texts.h"
+#include "platform/browser_host_texts.h"
 #include "web/browser/own_view.h"
 #include "web/page/page_address.h"
 #include "web/page_style.h"
@@ -75,7 +75,7 @@ void CVideoWindow::userTriedToCloseWindow() {
     removeFromDesktop();
     if (browser == nullptr)
         return;
-    browser->loadUrl(host_texts::blankPage, false);
+    browser->loadUrl(platform::host_texts::blankPage, false);
     clearContentComponent();
     browser.reset();
 }

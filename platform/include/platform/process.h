@@ -59,6 +59,12 @@ private:
     std::optional<ExitStatus> status_;
 };
 
+// Reaps the children of this process that have ended under the name (as the system names a
+// process, at most 15 characters) and that nobody waits for: what a library started and left
+// behind (JUCE asks "gsettings" for the desktop's settings, gives up after 200 ms and never reaps
+// it then). A ChildProcess is never of such a name. The number reaped.
+int reapLeftChildren(const std::string& name);
+
 // The full path of the running program's executable; empty when it cannot be read.
 std::string currentExecutablePath();
 

@@ -67,6 +67,7 @@ const char* appPage() {
 <tbody id="quotes"><tr><td class="muted" colspan="5">尚无行情</td></tr></tbody></table>
 <h2>页面请求 (qvSend)</h2><div class="grid" id="requests"></div>
 <h2>链接 (software://)</h2><div class="grid" id="links"></div>
+<h2>输入</h2><input id="pageInput" placeholder="页面自己的输入框">
 <script>
 "use strict";
 function hashParts() {
@@ -167,6 +168,9 @@ function showRoute() {
   document.getElementById("watchList").textContent = "自选股: 未收到";
   report("route", route);
 }
+// What the user types into the page's own box, and the box losing the focus.
+document.getElementById("pageInput").addEventListener("input", (event) => report("typed", event.target.value));
+document.getElementById("pageInput").addEventListener("blur", () => report("left", ""));
 window.addEventListener("hashchange", showRoute);
 showRoute();
 // A page on its way out takes no more buttons, and gives back one it took meanwhile: it would go
@@ -183,6 +187,7 @@ setInterval(async () => {
     if (leaving) { fetch("/drive", { method: "POST", body: route + "\n" + command }).catch(() => {}); return; }
     report("taken", command);
     if (command.startsWith("go:")) { location.href = command.slice(3); return; }
+    if (command.startsWith("focus:")) { const box = document.getElementById(command.slice(6)); if (box) box.focus(); return; }
     const target = document.getElementById(command);
     if (target) target.click();
   } catch (e) {}

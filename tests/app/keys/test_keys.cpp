@@ -198,29 +198,15 @@ TEST_F(KeysTest, F10OpensTheSecuritysPageButNotAnIndexs) {
     EXPECT_TRUE(shell.shown.empty());
 }
 
-TEST_F(KeysTest, EscapeGoesBackAWebPageInItselfAndOtherPagesInTheHistory) {
+// A web page (F10, 资讯) used to step back in its browser's history, which also holds the pages
+// shown before it in the same view: Escape and the back button leave it as any other page.
+TEST_F(KeysTest, EscapeAndTheBackButtonLeaveAWebPageAsAnyOtherPage) {
     showing("news.json");
     showing("web_blank.json", "http://127.0.0.1/");
-    EXPECT_TRUE(press(juce::KeyPress::escapeKey));
-    EXPECT_EQ(shell.mainModule()->browserBacks, 1);
-    EXPECT_TRUE(shell.shown.empty()) << "the page history is left alone";
-
-    showing("kline.json", "SH600000");
-    EXPECT_TRUE(press(juce::KeyPress::escapeKey));
-    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"web_blank.json|http://127.0.0.1/||3|source|noHistory"}));
-}
-
-// A web page on its first page (F10, 资讯) used to keep Escape and the back button to itself,
-// and nothing happened.
-TEST_F(KeysTest, EscapeOnAWebPageThatCannotGoBackGoesBackInTheHistory) {
-    showing("news.json");
-    showing("web_blank.json", "http://127.0.0.1/");
-    shell.mainModule()->browserCanGoBack = false;
     EXPECT_TRUE(press(juce::KeyPress::escapeKey));
     EXPECT_EQ(shell.shown, (std::vector<juce::String>{"news.json|||3|source|noHistory"}));
 
     showing("web_blank.json", "http://127.0.0.1/");
-    shell.mainModule()->browserCanGoBack = false;
     commands->menuButtonClicked(backCode);
     EXPECT_EQ(shell.shown, (std::vector<juce::String>{"news.json|||3|source|noHistory"})) << "the back button alike";
 }

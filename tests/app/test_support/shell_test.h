@@ -18,7 +18,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "frame/components/base_component.h"
-#include "frame/components/browser_history.h"
 #include "frame/components/component_mgr.h"
 #include "frame/components/content_factory.h"
 #include "look/dialogs/common_dialog.h"
@@ -48,9 +47,8 @@ namespace shell_test {
 inline ::testing::Environment* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
 
 // The content of page layouts in these tests: a security view whose code the test sets, or a
-// web page that counts the times it was asked to go back in its own history (and can, unless
-// the test says otherwise).
-class StandInContent : public BaseComponent, public BrowserHistory {
+// web page.
+class StandInContent : public BaseComponent {
 public:
     explicit StandInContent(const juce::String& name) : BaseComponent(name) {}
 
@@ -60,17 +58,11 @@ public:
         return takesKeys;
     }
     void refresh() override { ++refreshed; }
-    bool goBackInBrowser() override {
-        ++browserBacks;
-        return browserCanGoBack;
-    }
 
     juce::String code;
     bool takesKeys = false;
     int keys = 0;
     int refreshed = 0;
-    int browserBacks = 0;
-    bool browserCanGoBack = true;
 };
 
 // The program's content types, with StandInContent for the ones these tests lay out.

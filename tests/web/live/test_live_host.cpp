@@ -6,8 +6,9 @@
 // on the background it was given, before any page, and on the one it is told later; a load within
 // the page shown is reported as a load; only the main frame of a maker page reaches the bridge, by a
 // text, by going to a program link or by sending the top window to one; Escape and the function
-// keys come back to the program from a page that has the keys; what the engine keeps on disk is
-// the user's alone and holds no login token.
+// keys come back to the program from a page that has the keys, and so do the letters and digits
+// where the page's focus is on nothing that takes text; a page that fails to load shows our message
+// with a retry; what the engine keeps on disk is the user's alone and holds no login token.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -509,12 +510,82 @@ TEST_F(LiveHost, EscapeAndTheFunctionKeysComeBackFromAPageWithTheKeys) {
         real_input::pressKey(k.name);
         EXPECT_TRUE(runUntil([&] { return heard.heard(k.key); }, kHostWait)) << "the program did not hear it";
     }
+    // A key the page takes (its input box has the focus) stays with the page.
+    const auto sawEntry = [&](const std::string& entry) {
+        const auto entries = seen(*site);
+        return std::find(entries.begin(), entries.end(), entry) != entries.end();
+    };
+    drive(*site, "/news/latest", "focus:pageInput");
+    ASSERT_TRUE(runUntil([&] { return sawEntry("/news/latest|taken|focus:pageInput"); }, kHostWait));
     real_input::type("q");
     real_input::pressKey("F3");
     ASSERT_TRUE(runUntil([&] { return heard.heard(juce::KeyPress(juce::KeyPress::F3Key)); }, kHostWait));
+    EXPECT_TRUE(runUntil([&] { return sawEntry("/news/latest|typed|q"); }, kHostWait)) << "the page's box did not get it";
     EXPECT_FALSE(heard.heard(juce::KeyPress('q'))) << "a key the page takes came to the program";
     EXPECT_FALSE(hostSaid("OnKey=q"));
+    EXPECT_FALSE(hostSaid("OnChar=q"));
+
+    // Where the page's focus is on nothing that takes text, a letter or digit is the program's
+    // (its keyboard search's), with the character it types.
+    real_input::clickAt(page.getRight() - 30, page.getBottom() - 30);
+    ASSERT_TRUE(runUntil([&] { return sawEntry("/news/latest|left|"); }, kHostWait)) << "the box kept the focus";
+    real_input::type("7");
+    EXPECT_TRUE(runUntil([&] { return heard.heard(juce::KeyPress('7', 0, '7')); }, kHostWait))
+        << "a digit the page did not take did not come to the program";
     window.removeKeyListener(&heard);
+}
+
+// A page that fails to load (its port refuses the connection) shows our message in Chinese in place
+// of the engine's English one, on the skin's background, with 重试: once the address answers, a
+// click on 重试 loads it again. Pictures of the message in both skins into
+// <build>/screenshots/web/{black,white}_load_failed.png.
+TEST_F(LiveHost, AFailedLoadShowsOurMessageAndRetryLoadsTheAddressAgain) {
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    const QueuedXEventsWatch queuedEvents;
+    const auto pictures = juce::File(QV_BROWSER_HOST).getParentDirectory().getParentDirectory().getChildFile(
+        "screenshots/web");
+    ASSERT_TRUE(pictures.createDirectory());
+    const struct {
+        const char* style;
+        juce::Colour background;
+    } skins[] = {{"black", juce::Colours::black}, {"white", juce::Colours::white}};
+    for (const auto& skin : skins) {
+        SCOPED_TRACE(skin.style);
+        // A port nothing listens on: taken, then given up.
+        auto revived = std::make_unique<qvweb::WebServer>(std::vector<qvweb::Endpoint>{{"127.0.0.1", 0}}, site);
+        const auto port = revived->endpoints()[0].port;
+        revived.reset();
+        auto* view = launchedView(skin.background);
+        ASSERT_NE(view, nullptr) << "the host did not report";
+        window.texts.clear();
+        const auto route = std::string("/news/failed/") + skin.style;
+        const auto failing = "http://127.0.0.1:" + std::to_string(port) + "/#" + route + "?style=" + skin.style;
+        view->loadUrl(failing, false);
+        ASSERT_TRUE(runUntil([&] { return hostSaid("OnLoadError"); }, kHostWait));
+        // The message stands on the skin's background, its text in another colour.
+        const auto area = window.getLocalArea(view, view->getLocalBounds());
+        const auto textShows = [&] {
+            const auto picture = takeScreenPicture(window);
+            const auto background = shareOfPixels(picture, area, [&](juce::Colour pixel) {
+                return near(pixel, skin.background, 2);
+            });
+            return background > 0.9 && background < 1.0;
+        };
+        ASSERT_TRUE(runUntil(textShows, kHostWait)) << "no message on the skin's background";
+        EXPECT_TRUE(writeScreenPicture(window, pictures.getChildFile(juce::String(skin.style) + "_load_failed.png")));
+
+        revived = std::make_unique<qvweb::WebServer>(std::vector<qvweb::Endpoint>{{"127.0.0.1", port}}, site);
+        const auto page = view->getScreenBounds();
+        // 重试 stands centred 30 pixels below the page's middle.
+        real_input::clickAt(page.getCentreX(), page.getCentreY() + 30);
+        EXPECT_TRUE(runUntil(
+            [&] {
+                const auto entries = seen(*site);
+                return std::find(entries.begin(), entries.end(), route + "|route|" + route) != entries.end();
+            },
+            kHostWait))
+            << "重试 did not load the address again";
+    }
 }
 
 TEST_F(LiveHost, TheWindowStandsOnTheGivenBackgroundBeforeAnyPage) {
