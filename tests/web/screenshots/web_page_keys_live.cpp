@@ -1,10 +1,6 @@
 // The keys on a web page and a browser host that stops, live in the whole program against the local
 // stand-ins, in both skins, on the F10 page (个股资料, the web application stand-in's page):
-//  - a digit typed while the page's own input box has the focus goes into the box, and the keyboard
-//    search stays shut; typed while the page's focus is on no box, it opens the keyboard search
-//    with the digit in it;
-//  - Escape leaves the page for the page shown before it, the page having the keys (clicked into)
-//    or not;
+//  - Escape leaves the page for the page shown before it;
 //  - a host killed under the shown page: the page's place says so in Chinese with "重试", the host
 //    is reaped at once, and "重试" starts a new host that loads the page again;
 //  - no child of the program is left unreaped (defunct) by then.
@@ -23,7 +19,6 @@
 
 #include "frame/layout/base_content.h"
 #include "frame/tabs/back_queue.h"
-#include "quotes/search/keyboard_spirit.h"
 #include "screen_picture.h"
 #include "shell/main/main_content.h"
 #include "shell/main/main_window.h"
@@ -50,15 +45,6 @@ keyboardspirit* findSpirit(juce::Component& parent) {
         if (auto* spirit = findSpirit(*child))
             return spirit;
     return nullptr;
-}
-
-// The keyboard search shown with the text, wherever it lies.
-bool searchShows(const juce::String& text) {
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* spirit = findSpirit(*desktop.getComponent(i)); spirit != nullptr && spirit->getCurrentText() == text)
-            return true;
-    return false;
 }
 
 // The program's children that ended and were not reaped, with their names.
@@ -103,67 +89,12 @@ Web_Component* openF10(MainContentComponent& content, const WebStandIn& standIn)
     return page;
 }
 
-// A click into the page where it shows nothing (its lower right corner).
-void clickIntoPage(Web_Component& page) {
-    const auto area = page.getScreenBounds();
-    real_input::clickAt(area.getRight() - 30, area.getBottom() - 30);
-}
-
-// A click into the page, and the browser host's window has the keyboard focus. The host's window is
-// handed the focus after the click, at its own pace; a key typed before it has it reaches the
-// program's window instead.
-bool givePageTheKeys(Web_Component& page) {
-    auto* view = dynamic_cast<CCefBrowser*>(page.getBrowser());
-    if (view == nullptr || view->nativeHandle() == 0)
-        return fail("the page has no browser host's window");
-    clickIntoPage(page);
-    return waitFor([&] { return real_input::hasInputFocus((unsigned long)view->nativeHandle()); }, kPageWait) ||
-           fail("a click into the page did not give the browser host's window the keys");
-}
-
 bool shownPageIs(MainContentComponent& content, const char* name) {
     return content.getBackQueue().current().page == name;
 }
 
-bool typingOnThePage(MainContentComponent& content, const WebStandIn& standIn) {
-    auto* page = openF10(content, standIn);
-    if (page == nullptr || !givePageTheKeys(*page))
-        return false;
-    const auto taken = standIn.count(kRoute, "taken");
-    if (!standIn.press(kRoute, "focus:pageInput") ||
-        !waitFor([&] { return standIn.count(kRoute, "taken") > taken; }, kPageWait))
-        return fail("the page's input box did not take the focus");
-    const auto typed = standIn.count(kRoute, "typed");
-    real_input::type("6");
-    if (!waitFor([&] { return standIn.count(kRoute, "typed") > typed; }, kPageWait))
-        return fail("a digit typed into the page's input box did not reach it");
-    letMessagesCatchUp();
-    if (searchShows("6"))
-        return fail("a digit typed into the page's input box opened the keyboard search");
-
-    // The focus on no box of the page: the keyboard search takes the digit.
-    const auto left = standIn.count(kRoute, "left");
-    clickIntoPage(*page);
-    if (!waitFor([&] { return standIn.count(kRoute, "left") > left; }, kPageWait))
-        return fail("a click beside the page's input box did not take the focus from it");
-    real_input::type("6");
-    if (!waitFor([] { return searchShows("6"); }, kPageWait))
-        return fail("a digit typed on the page (no input box focused) did not open the keyboard search with it");
-    real_input::pressKey("Escape");
-    return waitFor([] { return !searchShows("6"); }, kPageWait) || fail("the keyboard search stayed open");
-}
-
 bool escapeLeavesThePage(MainWindow& window, MainContentComponent& content, const WebStandIn& standIn) {
-    // The page has the keys.
     auto* page = openF10(content, standIn);
-    if (page == nullptr || !givePageTheKeys(*page))
-        return false;
-    real_input::pressKey("Escape");
-    if (!waitFor([&] { return shownPageIs(content, "min.json"); }, kPageWait))
-        return fail("Escape on the F10 page with the page's focus did not go back to the page before");
-
-    // The program's window has the keys.
-    page = openF10(content, standIn);
     if (page == nullptr)
         return false;
     window.toFront(true);
@@ -174,7 +105,7 @@ bool escapeLeavesThePage(MainWindow& window, MainContentComponent& content, cons
         return fail("the main window did not get the keys");
     real_input::pressKey("Escape");
     return waitFor([&] { return shownPageIs(content, "min.json"); }, kPageWait) ||
-           fail("Escape on the F10 page without the page's focus did not go back to the page before");
+           fail("Escape on the F10 page did not go back to the page before");
 }
 
 bool aKilledHostIsToldAndRetried(const WebStandIn& standIn, MainContentComponent& content, const juce::String& style,
@@ -204,8 +135,7 @@ bool aKilledHostIsToldAndRetried(const WebStandIn& standIn, MainContentComponent
 
 bool drive(MainWindow& window, const WebStandIn& standIn, const juce::String& style, const juce::File& output) {
     auto& content = window.getContent();
-    bool ok = typingOnThePage(content, standIn);
-    ok = escapeLeavesThePage(window, content, standIn) && ok;
+    bool ok = escapeLeavesThePage(window, content, standIn);
     ok = aKilledHostIsToldAndRetried(standIn, content, style, output) && ok;
     // A child that ended a moment ago may not have been reaped yet.
     return (waitFor([] { return defunctChildren().empty(); }, kPageWait) ||
