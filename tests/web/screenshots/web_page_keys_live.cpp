@@ -38,15 +38,6 @@ Web_Component* shownWebPage(MainContentComponent& content) {
     return page != nullptr ? dynamic_cast<Web_Component*>(page->findMainModule()) : nullptr;
 }
 
-keyboardspirit* findSpirit(juce::Component& parent) {
-    if (auto* spirit = dynamic_cast<keyboardspirit*>(&parent); spirit != nullptr && spirit->isShowing())
-        return spirit;
-    for (auto* child : parent.getChildren())
-        if (auto* spirit = findSpirit(*child))
-            return spirit;
-    return nullptr;
-}
-
 // The program's children that ended and were not reaped, with their names.
 std::string defunctChildren() {
     std::string found;
