@@ -4,12 +4,51 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <optional>
 #include <utility>
 
 namespace platform {
+
+// An exchange's I/O context listed with its cancel for as long as the exchange runs.
+class HttpCancelScope {
+public:
+    HttpCancelScope(HttpCancel* cancel, asio::io_context& io) : cancel_(cancel), io_(io) {
+        if (cancel_ == nullptr) return;
+        std::lock_guard<std::mutex> lock(cancel_->mutex_);
+        cancelledBefore_ = cancel_->cancelled_;
+        if (!cancelledBefore_) cancel_->running_.push_back(&io_);
+    }
+    ~HttpCancelScope() {
+        if (cancel_ == nullptr || cancelledBefore_) return;
+        std::lock_guard<std::mutex> lock(cancel_->mutex_);
+        auto& running = cancel_->running_;
+        running.erase(std::find(running.begin(), running.end(), &io_));
+    }
+    HttpCancelScope(const HttpCancelScope&) = delete;
+    HttpCancelScope& operator=(const HttpCancelScope&) = delete;
+
+    bool cancelledBefore() const { return cancelledBefore_; }
+
+private:
+    HttpCancel* const cancel_;
+    asio::io_context& io_;
+    bool cancelledBefore_ = false;
+};
+
+void HttpCancel::cancel() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancelled_ = true;
+    // A stopped context returns from run() at once, and so does one that starts running later.
+    for (asio::io_context* io : running_) io->stop();
+}
+
+bool HttpCancel::cancelled() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cancelled_;
+}
 
 namespace {
 
@@ -20,6 +59,7 @@ const char kInvalidRequest[] = "invalid request";
 const char kInvalidResponse[] = "Invalid response";
 const char kStatusNot200[] = "Response returned with status code != 200 ";
 const char kTimedOut[] = "Request timed out";
+const char kCancelled[] = "Request cancelled";
 
 bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -73,13 +113,23 @@ public:
 
     // Runs the exchange to its end. Returns the post's result; reply is replaced only when
     // the exchange produced a text for it.
-    int run(std::string& reply) {
+    int run(std::string& reply, HttpCancel* cancel) {
+        const HttpCancelScope scope(cancel, io_);
+        if (scope.cancelledBefore()) {
+            reply = kCancelled;
+            return -4;
+        }
         deadline_.expires_after(timeout_);
         deadline_.async_wait([this](const asio::error_code& ec) { onDeadline(ec); });
         resolver_.async_resolve(host_, port_, [this](const asio::error_code& ec, tcp::resolver::results_type found) {
             onResolved(ec, found);
         });
         io_.run();
+        if (!finished_) {
+            // Stopped by the cancel before any step ended the exchange.
+            reply = kCancelled;
+            return -4;
+        }
         if (replyText_) {
             reply = std::move(*replyText_);
         }
@@ -214,14 +264,15 @@ std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& f
 }
 
 int httpFormPost(const std::string& host, const std::string& port, const std::string& path,
-                 const std::string& body, std::string& reply, std::chrono::milliseconds timeout) {
+                 const std::string& body, std::string& reply, std::chrono::milliseconds timeout,
+                 HttpCancel* cancel) {
     if (hasLineBreak(host) || hasLineBreak(port) || hasLineBreak(path)) {
         reply = kInvalidRequest;
         return -4;
     }
     try {
         FormPostExchange exchange(host, port, buildRequest(host, port, path, body), timeout);
-        return exchange.run(reply);
+        return exchange.run(reply, cancel);
     } catch (const std::exception& e) {
         reply = e.what();
         return -4;
