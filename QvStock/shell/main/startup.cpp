@@ -199,6 +199,8 @@ void StartupSequence::shutdown() {
     if (!started)
         return;
     QV_PROGRAM_LOG(Info, "shutdown");
+    // Nothing below waits on the account service's answers.
+    account_services::cancelRequests();
     damaged_files::setListener(nullptr);
     unsaved_changes::setListener(nullptr);
     mainWindow.reset();
