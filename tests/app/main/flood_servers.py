@@ -22,7 +22,9 @@ with the longest gap between any two client frames.
 
 KIND, WebSocket: notices (60 KB notice texts), unread (small unread counts), empty (empty
 frames), tiny (one byte), huge (2 MB), replayed (gateway: its own latest real reply again and
-again), none (gateway: nothing added). HTTP: huge (status 200 and a body that never ends, 64 KB
+again), none (gateway: nothing added); push only, a notice every few seconds whose page the
+program shows through the browser host: page_posing (a page whose script floods the host with
+texts posing as the host's own), huge_page (a 10 MB page). HTTP: huge (status 200 and a body that never ends, 64 KB
 a write), tiny (the same one byte a write), head (a head whose lines never end), silent (the
 request taken, never a byte of answer).
 
@@ -40,6 +42,7 @@ import threading
 import time
 import base64
 import hashlib
+import json
 
 GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
 MAX_CONNECTIONS = 20
@@ -59,8 +62,35 @@ def frame(opcode, payload):
     return head + payload
 
 
+# A notice page that floods the browser host with texts posing as the host's own (its window, its
+# page loads and addresses, a key, a program link) and 60 KB texts, as fast as its script runs.
+POSING_PAGE = """<html><body><script>
+var texts = ["HWND", "OnLoadStart", "OnLoadEnd", "OnLoadError", "OnPageAddress=http://127.0.0.1/",
+             "OnFrameRefused=null", "OnKey=F5", "software://flood", new Array(60001).join("x")];
+var i = 0;
+function burst() {
+  for (var n = 0; n < 2000; ++n) qvSend(texts[i++ % texts.length]);
+  setTimeout(burst, 0);
+}
+burst();
+</script></body></html>"""
+
+# The kinds sent once every few seconds rather than back to back: each makes the program show a
+# page, which floods on its own (posing) or is large (huge_page).
+PAUSED_KINDS = {"page_posing": 5.0, "huge_page": 2.0}
+
+
+def notice_frame(page):
+    text = json.dumps({"type": 2, "title": "flood", "page_html": page}, ensure_ascii=False)
+    return frame(0x1, text.encode())
+
+
 def flood_frames(kind):
     """The frame to send again and again, or None for the gateway's replayed frames."""
+    if kind == "page_posing":
+        return notice_frame(POSING_PAGE)
+    if kind == "huge_page":
+        return notice_frame("<html><body>" + "<p>通知</p>" * 1000000 + "</body></html>")
     if kind == "notices":
         page = "<p>" + "通知" * 10000 + "</p>"
         text = '{"type":2,"title":"flood","page_html":"%s"}' % page
@@ -161,6 +191,8 @@ class Flood:
                 break
             self.sent += 1
             self.bytes += len(raw)
+            if self.kind in PAUSED_KINDS:
+                time.sleep(PAUSED_KINDS[self.kind])
         if not reported:
             self.report(start)
 

@@ -3,7 +3,9 @@
 # server with 60 KB notices, with small unread counts, with empty, one-byte and 2 MB frames; the
 # gateway (in front of the real stand-in) with empty, one-byte, 2 MB and its own well-formed
 # replies again and again; the marketing interface and the account service with a reply that
-# never ends (64 KB a write, or one byte a write), a head that never ends, or no answer at all.
+# never ends (64 KB a write, or one byte a write), a head that never ends, or no answer at all;
+# web pages shown through the browser host (pushed notices): a page whose script floods the host
+# with texts posing as the host's own, a 10 MB page every 2 s.
 # Each flood runs at full speed on loopback for SECONDS (default 5) once the guest's main window
 # is open (the account floods: once the guest's login request is with the flood, the account's
 # time-out raised so that it still waits there when SIGTERM comes; the marketing floods run for
@@ -24,7 +26,7 @@
 # usage: floods.sh BUILD_DIR [SECONDS [during|after [FLOOD...]]]
 #        FLOOD: push_notices push_unread push_empty push_tiny push_huge gateway_empty gateway_tiny
 #        gateway_huge gateway_replayed marketing_endless marketing_trickle account_endless
-#        account_trickle account_head account_silent
+#        account_trickle account_head account_silent web_posing web_huge_page
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 build="$1"
@@ -43,7 +45,8 @@ floods=("$@")
 [ ${#floods[@]} -eq 0 ] && floods=(push_notices push_unread push_empty push_tiny push_huge
                                    gateway_empty gateway_tiny gateway_huge gateway_replayed
                                    marketing_endless marketing_trickle account_endless
-                                   account_trickle account_head account_silent)
+                                   account_trickle account_head account_silent web_posing
+                                   web_huge_page)
 readonly memory_limit_kb=$((400 * 1024)) growth_limit_kb=$((160 * 1024))
 readonly end_limit_ms=2000 delay_limit_ms=1000 log_limit=$((1024 * 1024))
 # How long a program that missed the end is watched, for its figure.
@@ -252,6 +255,8 @@ for flood in "${floods[@]}"; do
     account_trickle) run_flood "$flood" account tiny ;;
     account_head) run_flood "$flood" account head ;;
     account_silent) run_flood "$flood" account silent ;;
+    web_posing) run_flood "$flood" push page_posing ;;
+    web_huge_page) run_flood "$flood" push huge_page ;;
     *) failures+=("$flood: no such flood") ;;
   esac
 done
