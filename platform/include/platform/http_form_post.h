@@ -2,33 +2,15 @@
 // service client.
 #pragma once
 
+#include "platform/http_cancel.h"
+
 #include <chrono>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace asio {
-class io_context;
-}
-
 namespace platform {
-
-// Ends the posts given it at once, those under way and every later one: for an owner that stops
-// (the program's end), so that a stalled or endless answer does not hold it until the time-out.
-// A cancelled post returns -4 with "Request cancelled". Thread-safe; outlives the posts given it.
-class HttpCancel {
-public:
-    void cancel();
-    bool cancelled() const;
-
-private:
-    friend class HttpCancelScope;
-    mutable std::mutex mutex_;
-    bool cancelled_ = false;
-    std::vector<asio::io_context*> running_;
-};
 
 // application/x-www-form-urlencoded body: "key=value" pairs joined with "&". Keys and values keep
 // A-Z a-z 0-9 - . _ ~, turn a space into "+" and every other byte into %XX (upper-case hex), so a
@@ -48,7 +30,8 @@ constexpr std::size_t kMaxReplyBodyBytes = 8 * 1024 * 1024;
 // resolving, connecting, sending or reading the response head (the time-out, a head longer than
 // kMaxReplyHeadBytes: "Response head longer than N bytes", and a host, port or path holding CR or
 // LF, included), or the HTTP status when it is not 200. On failure reply holds the failure's
-// text. Never throws; shares nothing between calls but cancel, which may end it sooner (-4).
+// text. Never throws; shares nothing between calls but cancel, which may end it sooner: -4 with
+// "Request cancelled".
 int httpFormPost(const std::string& host, const std::string& port, const std::string& path,
                  const std::string& body, std::string& reply,
                  std::chrono::milliseconds timeout = std::chrono::seconds(15), HttpCancel* cancel = nullptr);
