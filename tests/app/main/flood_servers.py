@@ -26,7 +26,8 @@ again), none (gateway: nothing added); push only, a notice every few seconds who
 program shows through the browser host: page_posing (a page whose script floods the host with
 texts posing as the host's own), huge_page (a 10 MB page). HTTP: huge (status 200 and a body that never ends, 64 KB
 a write), tiny (the same one byte a write), head (a head whose lines never end), silent (the
-request taken, never a byte of answer).
+request taken, never a byte of answer), picture_silent (a landing page whose picture, on this
+server, is never answered).
 
 Prints "listening on 127.0.0.1:PORT" first, then one line a connection SECONDS after it began
 (or when it ended sooner): "flood: N frames, M MB in S s; longest gap between client frames G ms;
@@ -271,8 +272,17 @@ def serve_gateway(client, kind, seconds, overrun, upstream_port):
 
 def serve_http(client, kind, seconds, overrun):
     head = read_head(client)
-    print("request %s" % head.split(b" ")[1].decode(errors="replace") if b" " in head else "request ?",
-          flush=True)
+    path = head.split(b" ")[1].decode(errors="replace") if b" " in head else "?"
+    print("request %s" % path, flush=True)
+    if kind == "picture_silent" and path != "/picture.jpg":
+        # A landing page whose one picture is on this server, where it is never answered.
+        port = client.getsockname()[1]
+        body = json.dumps({"code": 10000, "data": [{"id": "1", "picurl": "http://127.0.0.1:%d/picture.jpg" % port,
+                                                     "tourl": ""}]}).encode()
+        client.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n"
+                       % len(body) + body)
+        client.close()
+        return
     start = time.monotonic()
     sent = 0
     reported = False
@@ -287,13 +297,14 @@ def serve_http(client, kind, seconds, overrun):
         chunk = b"[" * 65536 if kind == "huge" else b" "
         opening = b"HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n"
     try:
-        if kind != "silent":
+        silent = kind in ("silent", "picture_silent")
+        if not silent:
             client.sendall(opening)
         while time.monotonic() - start < seconds + overrun:
             if not reported and time.monotonic() - start >= seconds:
                 report()
                 reported = True
-            if kind == "silent":
+            if silent:
                 time.sleep(0.1)
                 continue
             client.sendall(chunk)
@@ -310,7 +321,7 @@ def main():
     upstream_port = int(sys.argv[5]) if role == "gateway" else 0
     if role != "http":
         flood_frames(kind)
-    elif kind not in ("huge", "tiny", "head", "silent"):
+    elif kind not in ("huge", "tiny", "head", "silent", "picture_silent"):
         raise SystemExit("unknown kind " + kind)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)

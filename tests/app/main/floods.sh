@@ -3,7 +3,8 @@
 # server with 60 KB notices, with small unread counts, with empty, one-byte and 2 MB frames; the
 # gateway (in front of the real stand-in) with empty, one-byte, 2 MB and its own well-formed
 # replies again and again; the marketing interface and the account service with a reply that
-# never ends (64 KB a write, or one byte a write), a head that never ends, or no answer at all;
+# never ends (64 KB a write, or one byte a write), a head that never ends, or no answer at all
+# (the marketing interface also with a landing page whose picture is never answered);
 # web pages shown through the browser host (pushed notices): a page whose script floods the host
 # with texts posing as the host's own, a 10 MB page every 2 s.
 # Each flood runs at full speed on loopback for SECONDS (default 5) once the guest's main window
@@ -15,7 +16,8 @@
 #
 # A start fails when
 #   - its memory passes 400 MB or grows more than 160 MB over what it held when the flood began
-#     (the bound: the network input queue alone may hold 64 MB at any moment of it);
+#     (the bound: the network input queue alone may hold 64 MB at any moment of it); the program's
+#     own process, not the browser host's;
 #   - a ping reached the gateway more than 1 s later than its 2 s turn (the program's requests go
 #     out on the same thread and socket, so a request held by the flood shows there);
 #   - it is still running 2 s after SIGTERM;
@@ -25,7 +27,8 @@
 # run's logs in BUILD_DIR/floods/FLOOD[_after]/.
 # usage: floods.sh BUILD_DIR [SECONDS [during|after [FLOOD...]]]
 #        FLOOD: push_notices push_unread push_empty push_tiny push_huge gateway_empty gateway_tiny
-#        gateway_huge gateway_replayed marketing_endless marketing_trickle account_endless
+#        gateway_huge gateway_replayed marketing_endless marketing_trickle marketing_picture_stall
+#        account_endless
 #        account_trickle account_head account_silent web_posing web_huge_page
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
@@ -44,7 +47,8 @@ esac
 floods=("$@")
 [ ${#floods[@]} -eq 0 ] && floods=(push_notices push_unread push_empty push_tiny push_huge
                                    gateway_empty gateway_tiny gateway_huge gateway_replayed
-                                   marketing_endless marketing_trickle account_endless
+                                   marketing_endless marketing_trickle marketing_picture_stall
+                                   account_endless
                                    account_trickle account_head account_silent web_posing
                                    web_huge_page)
 readonly memory_limit_kb=$((400 * 1024)) growth_limit_kb=$((160 * 1024))
@@ -251,6 +255,7 @@ for flood in "${floods[@]}"; do
     gateway_replayed) run_flood "$flood" gateway replayed ;;
     marketing_endless) run_flood "$flood" marketing huge ;;
     marketing_trickle) run_flood "$flood" marketing tiny ;;
+    marketing_picture_stall) run_flood "$flood" marketing picture_silent ;;
     account_endless) run_flood "$flood" account huge ;;
     account_trickle) run_flood "$flood" account tiny ;;
     account_head) run_flood "$flood" account head ;;
