@@ -3,6 +3,7 @@
 #include "account/login/login_dialogs.h"
 #include "account/login/login_qva.h"
 #include "account/premarket/premarket_data.h"
+#include "account/service/http_interface.h"
 #include "account/users/user_mgr.h"
 
 namespace account_services {
@@ -64,5 +65,7 @@ void logOut() {
 void endPreMarketData() { PreMarket_Data::deleteInstance(); }
 
 void endAccounts() { CUserMgr::deleteInstance(); }
+
+void cancelRequests() { CHttpInterface::cancelAll(); }
 
 }  // namespace account_services

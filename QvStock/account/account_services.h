@@ -88,5 +88,8 @@ void logOut();
 // (which writes the remembered users) later.
 void endPreMarketData();
 void endAccounts();
+// At the program's end, before anything waits for them: the account service's requests under way
+// end at once.
+void cancelRequests();
 
 }  // namespace account_services

@@ -1,5 +1,6 @@
 #include "platform/http_form_post.h"
 
+#include "http_cancel_scope.h"
 #include "platform/percent_encoding.h"
 
 #include <asio.hpp>
@@ -20,6 +21,7 @@ const char kInvalidRequest[] = "invalid request";
 const char kInvalidResponse[] = "Invalid response";
 const char kStatusNot200[] = "Response returned with status code != 200 ";
 const char kTimedOut[] = "Request timed out";
+const char kCancelled[] = "Request cancelled";
 
 bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -73,13 +75,23 @@ public:
 
     // Runs the exchange to its end. Returns the post's result; reply is replaced only when
     // the exchange produced a text for it.
-    int run(std::string& reply) {
+    int run(std::string& reply, HttpCancel* cancel) {
+        const HttpCancelScope scope(cancel, io_);
+        if (scope.cancelledBefore()) {
+            reply = kCancelled;
+            return -4;
+        }
         deadline_.expires_after(timeout_);
         deadline_.async_wait([this](const asio::error_code& ec) { onDeadline(ec); });
         resolver_.async_resolve(host_, port_, [this](const asio::error_code& ec, tcp::resolver::results_type found) {
             onResolved(ec, found);
         });
         io_.run();
+        if (!finished_) {
+            // Stopped by the cancel before any step ended the exchange.
+            reply = kCancelled;
+            return -4;
+        }
         if (replyText_) {
             reply = std::move(*replyText_);
         }
@@ -214,14 +226,15 @@ std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& f
 }
 
 int httpFormPost(const std::string& host, const std::string& port, const std::string& path,
-                 const std::string& body, std::string& reply, std::chrono::milliseconds timeout) {
+                 const std::string& body, std::string& reply, std::chrono::milliseconds timeout,
+                 HttpCancel* cancel) {
     if (hasLineBreak(host) || hasLineBreak(port) || hasLineBreak(path)) {
         reply = kInvalidRequest;
         return -4;
     }
     try {
         FormPostExchange exchange(host, port, buildRequest(host, port, path, body), timeout);
-        return exchange.run(reply);
+        return exchange.run(reply, cancel);
     } catch (const std::exception& e) {
         reply = e.what();
         return -4;

@@ -1,5 +1,7 @@
 #include "platform/http_get.h"
 
+#include "http_cancel_scope.h"
+
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
@@ -102,10 +104,24 @@ bool readHead(const std::string& head, Answer& answer) {
     return true;
 }
 
+// Runs the exchange's handlers until done, the deadline or the cancel; false with the error when
+// not done.
+bool runUntilDone(asio::io_context& io, Clock::time_point deadline, const bool& done, const HttpCancel* cancel,
+                  std::string& error) {
+    io.restart();
+    // A cancel after this look stops the context, so that run_until returns at once.
+    if (cancel == nullptr || !cancel->cancelled())
+        io.run_until(deadline);
+    if (done)
+        return true;
+    error = cancel != nullptr && cancel->cancelled() ? "cancelled" : "timed out";
+    return false;
+}
+
 // One request and its answer over a connected stream, all before the deadline.
 template <typename Stream>
 bool exchange(asio::io_context& io, Stream& stream, const Address& address, Clock::time_point deadline,
-              std::size_t maxBody, Answer& answer, std::string& error) {
+              std::size_t maxBody, const HttpCancel* cancel, Answer& answer, std::string& error) {
     std::string request = "GET " + address.target + " HTTP/1.0\r\nHost: " + address.host + ":" + address.port +
                           "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
     std::string received;
@@ -151,12 +167,8 @@ bool exchange(asio::io_context& io, Stream& stream, const Address& address, Cloc
                                    readBody();
                                });
     });
-    io.restart();
-    io.run_until(deadline);
-    if (!done) {
-        error = "timed out";
+    if (!runUntilDone(io, deadline, done, cancel, error))
         return false;
-    }
     if (!error.empty())
         return false;
     if (tooLarge) {
@@ -176,7 +188,7 @@ bool exchange(asio::io_context& io, Stream& stream, const Address& address, Cloc
 }
 
 bool connect(asio::io_context& io, tcp::socket& socket, const Address& address, Clock::time_point deadline,
-             std::string& error) {
+             const HttpCancel* cancel, std::string& error) {
     tcp::resolver resolver(io);
     bool done = false;
     asio::error_code failure;
@@ -191,12 +203,8 @@ bool connect(asio::io_context& io, tcp::socket& socket, const Address& address, 
             done = true;
         });
     });
-    io.restart();
-    io.run_until(deadline);
-    if (!done) {
-        error = "timed out";
+    if (!runUntilDone(io, deadline, done, cancel, error))
         return false;
-    }
     if (failure) {
         error = failure.message();
         return false;
@@ -204,14 +212,15 @@ bool connect(asio::io_context& io, tcp::socket& socket, const Address& address, 
     return true;
 }
 
-bool fetchOnce(const Address& address, Clock::time_point deadline, std::size_t maxBody, Answer& answer,
-               std::string& error) {
+bool fetchOnce(const Address& address, Clock::time_point deadline, std::size_t maxBody, HttpCancel* cancel,
+               Answer& answer, std::string& error) {
     asio::io_context io;
+    const HttpCancelScope scope(cancel, io);
     tcp::socket socket(io);
-    if (!connect(io, socket, address, deadline, error))
+    if (!connect(io, socket, address, deadline, cancel, error))
         return false;
     if (!address.tls)
-        return exchange(io, socket, address, deadline, maxBody, answer, error);
+        return exchange(io, socket, address, deadline, maxBody, cancel, answer, error);
 
     asio::ssl::context context(asio::ssl::context::tls_client);
     context.set_default_verify_paths();
@@ -225,13 +234,13 @@ bool fetchOnce(const Address& address, Clock::time_point deadline, std::size_t m
         failure = ec;
         done = true;
     });
-    io.restart();
-    io.run_until(deadline);
-    if (!done || failure) {
-        error = done ? failure.message() : "timed out";
+    if (!runUntilDone(io, deadline, done, cancel, error))
+        return false;
+    if (failure) {
+        error = failure.message();
         return false;
     }
-    return exchange(io, tls, address, deadline, maxBody, answer, error);
+    return exchange(io, tls, address, deadline, maxBody, cancel, answer, error);
 }
 
 // The address a redirect leads to: absolute, or a path on the same host.
@@ -255,7 +264,7 @@ HttpGetResult httpGet(const std::string& address, const HttpGetOptions& options)
             return result;
         }
         Answer answer;
-        if (!fetchOnce(*current, deadline, options.maxBodyBytes, answer, result.error)) {
+        if (!fetchOnce(*current, deadline, options.maxBodyBytes, options.cancel, answer, result.error)) {
             result.status = answer.status;
             return result;
         }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "account_test_support.h"
 
@@ -212,6 +213,45 @@ TEST_F(HttpInterfaceTest, RepliesOfAnAbandonedClientReachNobody) {
     ASSERT_TRUE(client.sendPhoneCode("13800138000"));
     client.setListener(nullptr);
     EXPECT_TRUE(replies.waitFor(1, 600ms).empty());
+}
+
+// The program's end cancels the requests under way: a stalled service (which holds the connection
+// for a minute) neither holds the clients' destruction until the time-out (an hour here) nor
+// keeps its answer from counting as a network failure; requests after it go out as usual.
+TEST_F(HttpInterfaceTest, CancelAllEndsTheRequestsUnderWayOnly) {
+    control("stall=1");
+    auto endpoint = CHttpInterface::Endpoint::fromSettings();
+    endpoint.timeout = 1h;
+    ReplyRecorder replies;
+    {
+        CHttpInterface login(endpoint);
+        CHttpInterface logout(endpoint);
+        login.setListener(&replies);
+        ASSERT_TRUE(login.login(10003, account("13800138000", "p")));
+        logout.logout(account("13800138000", "p"));
+        // Both are with the service, which holds them.
+        const auto giveUp = std::chrono::steady_clock::now() + 60s;
+        while (posts().size() < 2 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(posts().size(), 2u);
+        CHttpInterface::cancelAll();
+        const auto got = replies.waitFor(1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].first, 10011);
+    }
+    const auto lines = failureLogLines();
+    ASSERT_EQ(lines.size(), 2);
+    for (const auto& line : lines)
+        EXPECT_TRUE(line.endsWith("-4:Request cancelled")) << line;
+
+    control("reset=1");
+    CHttpInterface client(endpoint);
+    ReplyRecorder later;
+    client.setListener(&later);
+    ASSERT_TRUE(client.login(10004, guest()));
+    const auto got = later.waitFor(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, 10004);
 }
 
 TEST_F(HttpInterfaceTest, TwoRequestsInARowBothDeliver) {

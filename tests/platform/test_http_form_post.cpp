@@ -205,6 +205,47 @@ TEST(HttpFormPost, SilentServerEndsWithTheTimeOut) {
     EXPECT_EQ("Request timed out", p.reply);
 }
 
+// A cancel ends a post at once wherever it waits: before it connects (nothing is sent), on a
+// service that never answers, and in a body that goes on; each far inside the post's time-out,
+// which the server's guard (5 s) would otherwise end with an end of file instead.
+TEST(HttpFormPost, CancelEndsThePostWhereverItWaits) {
+    struct Case {
+        const char* name;
+        bool cancelFirst;
+        std::string answer;
+        ScriptedServer::Ending ending;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled before the post", true, "HTTP/1.0 200 OK\r\n\r\nok", ScriptedServer::Ending::Close},
+        {"a service that never answers", false, "", ScriptedServer::Ending::Silent},
+        {"a body that goes on", false, "HTTP/1.0 200 OK\r\n\r\nthe start of a body", ScriptedServer::Ending::Hold},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(c.answer, c.ending);
+        platform::HttpCancel cancel;
+        if (c.cancelFirst) {
+            cancel.cancel();
+        }
+        Post p{0, kUntouched};
+        std::thread poster([&] {
+            p.result = platform::httpFormPost("127.0.0.1", server.port(), "/api/test", "a=1", p.reply, 1h, &cancel);
+        });
+        if (!c.cancelFirst) {
+            // Cancelled once the whole request is with the server (it then answers or holds).
+            while (server.request().find("a=1") == std::string::npos) {
+                std::this_thread::sleep_for(1ms);
+            }
+            cancel.cancel();
+        }
+        poster.join();
+        EXPECT_EQ(-4, p.result);
+        EXPECT_EQ("Request cancelled", p.reply);
+        EXPECT_EQ(c.cancelFirst, server.request().empty());
+        EXPECT_TRUE(cancel.cancelled());
+    }
+}
+
 // A service that streams (516 MB of body, 299 MB of head once) is cut off at the bound, long
 // before the time-out, with a failure that says why; a reply just within the bound still passes.
 TEST(HttpFormPost, HeadAndBodyAreBoundedAndAnythingLongerFails) {

@@ -4,6 +4,7 @@
 
 #include "cache_fixture.h"
 #include "module_state.h"
+#include "net/gateway_link.h"
 #include "request/DZHYUNRequest.h"
 #include "request/DZHYUNRequestImpl.h"
 #include "request/query_builders.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -624,6 +626,47 @@ TEST(DailyRefresh, SendsTheCodeTableWithoutGrowingTheInitialRequestList) {
     ASSERT_EQ(ids.size(), 5u);
     for (int id : ids) EXPECT_EQ(id % 2, 1) << "one-shot requests";
     EXPECT_EQ(ModuleState::instance().initialRequests(), before);
+}
+
+// A reconnection whose handshake the gateway never answers: the end stops the wait for it
+// instead of waiting until the handshake fails. The library fails an unanswered handshake by
+// itself after 5 s, so an open() that returns only then did not stop; the wait is capped below.
+TEST(GatewayLinkEnd, StoppingEndsAnOpenWaitingForItsHandshakeAndEveryLaterOne) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    std::vector<asio::ip::tcp::socket> held;
+    std::atomic<int> accepted{0};
+    std::function<void()> acceptNext = [&] {
+        acceptor.async_accept([&](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+            if (ec) return;
+            held.push_back(std::move(socket));
+            ++accepted;
+            acceptNext();
+        });
+    };
+    acceptNext();
+    std::thread server([&] { io.run(); });
+
+    websocket_endpoint endpoint{ws_endpoint_options{}};
+    // A connection once open: later handshakes are waited for by the link, not the endpoint.
+    qvtest::LocalGateway gateway;
+    GatewayLink first(endpoint, gateway.settings(), [](const std::string&) {}, [](std::uint16_t) {});
+    ASSERT_TRUE(first.open());
+
+    GatewaySettings silent = gateway.settings();
+    silent.port = acceptor.local_endpoint().port();
+    GatewayLink link(endpoint, silent, [](const std::string&) {}, [](std::uint16_t) {});
+    auto opening = std::async(std::launch::async, [&] { return link.open(); });
+    ASSERT_TRUE(eventually([&] { return accepted.load() == 1; }));
+    link.stopOpening();
+    const bool returned = eventually([&] { return opening.wait_for(0s) == std::future_status::ready; }, 4s);
+    EXPECT_TRUE(returned) << "open() waited for the handshake to fail";
+    EXPECT_FALSE(opening.get());
+    EXPECT_FALSE(link.open());
+    EXPECT_EQ(accepted.load(), 1) << "an open() after the stop connects nowhere";
+
+    io.stop();
+    server.join();
 }
 
 TEST(DispatcherUnreachable, CallsReturnWhileTheWorkerWaitsForTheGateway) {

@@ -10,6 +10,7 @@
 
 #include <asio.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -51,6 +52,8 @@ public:
         thread_.join();
     }
     std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+    // Connections whose request head came and that it holds without a word.
+    int held() const { return heldCount_.load(); }
 
 private:
     void accept() {
@@ -60,7 +63,11 @@ private:
             auto buffer = std::make_shared<std::string>();
             asio::async_read_until(*peer, asio::dynamic_buffer(*buffer), "\r\n\r\n",
                                    [this, peer, buffer](const asio::error_code& e, std::size_t) {
-                                       if (e || answer_.empty()) return held_.push_back(peer);
+                                       if (e || answer_.empty()) {
+                                           held_.push_back(peer);
+                                           heldCount_.store(static_cast<int>(held_.size()));
+                                           return;
+                                       }
                                        asio::async_write(*peer, asio::buffer(answer_),
                                                          [peer](const asio::error_code&, std::size_t) {
                                                              asio::error_code ignored;
@@ -75,6 +82,7 @@ private:
     asio::io_context io_;
     asio::ip::tcp::acceptor acceptor_{io_};
     std::vector<std::shared_ptr<asio::ip::tcp::socket>> held_;
+    std::atomic<int> heldCount_{0};
     std::thread thread_;
 };
 
@@ -153,10 +161,26 @@ TEST(MarketingPostFailures, CloseWaitsForAPostToASilentServerThenCallsNobody) {
         MarketingPosts posts(targetsOn(silent.port()), 400ms);
         posts.requestLandingPage("dev1", "68", receiver);
         std::this_thread::sleep_for(50ms);
-        // Returns once the post has given up (400 ms); a close that hung on the silent server
-        // would end the test by its timeout.
+        // Returns once the post has ended (cancelled, or given up after 400 ms); a close that
+        // hung on the silent server would end the test by its timeout.
         posts.close();
         posts.requestLandingPage("dev1", "68", receiver);  // refused once closed
+    }
+    EXPECT_FALSE(receiver->waitForCount(1, 300ms));
+}
+
+// The program's end closes the posts: a service that holds its answer must not keep it waiting
+// for the post's time-out (an hour here, so that a close that waited would end the test by its
+// timeout), and the receiver hears nothing.
+TEST(MarketingPostFailures, CloseCancelsPostsThatWaitForAnAnswer) {
+    FixedAnswerServer silent("");
+    auto receiver = std::make_shared<ReplySink>();
+    {
+        MarketingPosts posts(targetsOn(silent.port()), 1h);
+        posts.requestLandingPage("dev1", "68", receiver);
+        posts.setRead("3", "u1");
+        ASSERT_TRUE(eventually([&] { return silent.held() == 2; }));
+        posts.close();
     }
     EXPECT_FALSE(receiver->waitForCount(1, 300ms));
 }

@@ -137,18 +137,22 @@ TEST(LandingDownloadTest, TakesJpegWithALengthOverHttpOnly) {
     server.answer("/elsewhere", "HTTP/1.0 302 Found\r\nLocation: file:///etc/passwd\r\n\r\n");
     server.answer("/big.jpg", RawServer::withLength("image/jpeg", std::string(CSellPage::maxPictureBytes + 1, 'x')));
 
-    const auto result = CSellPage::downloadPicture(server.base() + "/ok.jpg");
+    platform::HttpCancel cancel;
+    const auto downloadPicture = [&cancel](const std::string& address) {
+        return CSellPage::downloadPicture(address, cancel);
+    };
+    const auto result = downloadPicture(server.base() + "/ok.jpg");
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.body, jpeg);
     EXPECT_EQ(result.contentLength, jpeg.size());
-    EXPECT_TRUE(CSellPage::downloadPicture(server.base() + "/moved").ok) << "a redirect is followed";
-    const auto loop = CSellPage::downloadPicture(server.base() + "/loop");
+    EXPECT_TRUE(downloadPicture(server.base() + "/moved").ok) << "a redirect is followed";
+    const auto loop = downloadPicture(server.base() + "/loop");
     EXPECT_FALSE(loop.ok);
     EXPECT_EQ(loop.error, "too many redirects");
-    EXPECT_FALSE(CSellPage::downloadPicture(server.base() + "/elsewhere").ok) << "a redirect out of the web";
-    EXPECT_FALSE(CSellPage::downloadPicture(server.base() + "/big.jpg").ok) << "larger than the limit";
-    EXPECT_FALSE(CSellPage::downloadPicture("file:///etc/hostname").ok);
-    EXPECT_FALSE(CSellPage::downloadPicture(server.base() + "/missing.jpg").ok);
+    EXPECT_FALSE(downloadPicture(server.base() + "/elsewhere").ok) << "a redirect out of the web";
+    EXPECT_FALSE(downloadPicture(server.base() + "/big.jpg").ok) << "larger than the limit";
+    EXPECT_FALSE(downloadPicture("file:///etc/hostname").ok);
+    EXPECT_FALSE(downloadPicture(server.base() + "/missing.jpg").ok);
 
     // The page shows only JPEG that came with its length.
     struct Marketing : CSellPage::Marketing {
@@ -187,7 +191,7 @@ protected:
     std::shared_ptr<CSellPage> shownPage(const std::string& reply) {
         auto page = std::make_shared<CSellPage>(
             marketing,
-            [this](const std::string&) {
+            [this](const std::string&, platform::HttpCancel&) {
                 ++downloads;
                 platform::HttpGetResult result;
                 result.ok = true;
@@ -222,7 +226,7 @@ protected:
 
 TEST_F(LandingPageTest, TwoRepliesDownloadOnce) {
     auto page = std::make_shared<CSellPage>(marketing,
-                                            [this](const std::string&) {
+                                            [this](const std::string&, platform::HttpCancel&) {
                                                 ++downloads;
                                                 return platform::HttpGetResult{};
                                             },
@@ -243,6 +247,40 @@ TEST_F(LandingPageTest, TwoRepliesDownloadOnce) {
     page.reset();
     receiver->recv(reply({"5"}));
     EXPECT_EQ(downloads, 2) << "a reply after the page is gone is dropped";
+}
+
+// The page's end (the program's) cancels a picture's download under way: a server that takes the
+// connection and never answers does not hold it for the download's 8 s.
+TEST_F(LandingPageTest, TheEndCancelsADownloadUnderWay) {
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    socklen_t size = sizeof(address);
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size);
+    ASSERT_EQ(::listen(silent, 4), 0);  // connections wait in the backlog, never answered
+
+    std::atomic<bool> started{false};
+    std::string error;
+    auto page = std::make_shared<CSellPage>(
+        marketing,
+        [&](const std::string& picture, platform::HttpCancel& cancel) {
+            started = true;
+            auto result = CSellPage::downloadPicture(picture, cancel);
+            error = result.error;
+            return result;
+        },
+        0);
+    page->requestLandingPage();
+    auto receiver = marketing->receiver.lock();
+    ASSERT_NE(receiver, nullptr);
+    receiver->recv(R"({"code":10000,"data":[{"id":"1","picurl":"http://127.0.0.1:)" +
+                   std::to_string(ntohs(address.sin_port)) + R"(/a.jpg","tourl":""}]})");
+    ASSERT_TRUE(runUntil([&] { return started.load(); }));
+    page.reset();
+    EXPECT_EQ(error, "cancelled");
+    ::close(silent);
 }
 
 TEST_F(LandingPageTest, MarkersAdvanceInTurnAndStandStillUnderTheMouse) {

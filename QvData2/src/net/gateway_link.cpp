@@ -59,6 +59,8 @@ void GatewayLink::close() {
     id_ = -1;
 }
 
+void GatewayLink::stopOpening() { stopped_.store(true); }
+
 std::string GatewayLink::token() { return token_.current(static_cast<std::uint64_t>(secondsSinceEpoch())); }
 
 std::string GatewayLink::address(const std::string& token) const {
@@ -77,6 +79,7 @@ bool GatewayLink::fitsFrame(const std::string& query) {
 
 bool GatewayLink::open() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (stopped_.load()) return false;
     if (const std::string problem = settings_.problem(); !problem.empty()) {
         if (!problemLogged_) QVLOG_ERROR("gateway: no connection is made: " << problem);
         problemLogged_ = true;
@@ -111,7 +114,7 @@ bool GatewayLink::open() {
 
     const auto deadline = std::chrono::steady_clock::now() + kOpenTimeout;
     std::uint16_t status = endpoint_.get_status(id_);
-    while (status == ws_status::connecting && std::chrono::steady_clock::now() < deadline) {
+    while (status == ws_status::connecting && std::chrono::steady_clock::now() < deadline && !stopped_.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         status = endpoint_.get_status(id_);
     }

@@ -57,8 +57,13 @@ public:
 
     // Closes any earlier connection and opens a new one with a fresh token; waits for the
     // handshake. True when the connection is open. With settings that have a problem() it
-    // connects nowhere: it logs the problem (once) and returns false.
+    // connects nowhere: it logs the problem (once) and returns false. Once stopOpening() was
+    // called it returns false.
     bool open();
+    // Any thread: an open() waiting for its handshake gives up at once (within one check of the
+    // status, 10 ms), and every later open() returns false without connecting; for the end, so
+    // that it does not wait for a gateway slow to answer the handshake.
+    void stopOpening();
     bool isOpen();
     // Sends query with the request id and the token valid now. True when sent.
     bool send(const std::string& query, int qid);
@@ -90,6 +95,7 @@ private:
     std::mutex mutex_;  // guards id_ and serialises open()
     int id_ = -1;
     std::atomic<int> generation_{0};
+    std::atomic<bool> stopped_{false};
     bool problemLogged_ = false;  // guarded by mutex_
 };
 

@@ -26,7 +26,10 @@ MarketingPosts::MarketingPosts(MarketingTargets targets, std::chrono::millisecon
 
 MarketingPosts::~MarketingPosts() { close(); }
 
-void MarketingPosts::close() { threads_.close(); }
+void MarketingPosts::close() {
+    cancel_.cancel();
+    threads_.close();
+}
 
 void MarketingPosts::requestLandingPage(const std::string& deviceId, const std::string& catId,
                                         const std::weak_ptr<Halvor_recv_callback>& receiver) {
@@ -47,9 +50,10 @@ void MarketingPosts::post(const std::string& host, const std::string& port, cons
                           std::string body, std::weak_ptr<Halvor_recv_callback> receiver) {
     const std::chrono::milliseconds timeout = timeout_;
     const PostThreads& threads = threads_;
-    threads_.run([host, port, path, body = std::move(body), receiver = std::move(receiver), timeout, &threads] {
+    platform::HttpCancel* cancel = &cancel_;
+    threads_.run([host, port, path, body = std::move(body), receiver = std::move(receiver), timeout, &threads, cancel] {
         std::string reply;
-        const int result = platform::httpFormPost(host, port, path, body, reply, timeout);
+        const int result = platform::httpFormPost(host, port, path, body, reply, timeout, cancel);
         std::string refusal;
         if (result != 0) {
             QVLOG_WARN("Failed Push. " << path << " on " << host << ":" << port << " gave " << result);

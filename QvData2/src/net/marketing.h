@@ -4,6 +4,7 @@
 #pragma once
 
 #include "net/post_threads.h"
+#include "platform/http_form_post.h"
 #include "QvData2/callbacks.h"
 
 #include <chrono>
@@ -34,7 +35,7 @@ public:
     static constexpr const char* kReadPath = "/api/qvsvim/set_read";
     static constexpr std::chrono::milliseconds kDefaultTimeout{5000};
 
-    // timeout bounds each post, and so how long close() may wait.
+    // timeout bounds each post; close() cancels those under way.
     MarketingPosts(MarketingTargets targets, std::chrono::milliseconds timeout = kDefaultTimeout);
     ~MarketingPosts();
     MarketingPosts(const MarketingPosts&) = delete;
@@ -50,7 +51,8 @@ public:
     // Posts no_read and userid.
     void setRead(const std::string& noRead, const std::string& userId);
 
-    // Waits for the posts under way and sends no more; no receiver is called after it returns.
+    // Cancels the posts under way, waits for their threads and sends no more; no receiver is
+    // called after it returns (a cancelled landing-page request is not answered).
     void close();
 
 private:
@@ -59,6 +61,7 @@ private:
 
     const MarketingTargets targets_;
     const std::chrono::milliseconds timeout_;
+    platform::HttpCancel cancel_;  // declared before the threads that use it
     PostThreads threads_;
 };
 

@@ -45,6 +45,8 @@ DZHYUNRequestImpl::~DZHYUNRequestImpl() {
         std::lock_guard<std::mutex> lock(statusMutex_);
     }
     statusSignal_.notify_all();
+    // A worker waiting for a reconnection's handshake would hold the end until it fails.
+    link_.stopOpening();
     if (worker_.joinable()) worker_.join();
     if (reporter_.joinable()) reporter_.join();
     if (refresh_.joinable()) refresh_.join();

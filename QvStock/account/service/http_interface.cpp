@@ -7,6 +7,10 @@
 #include "platform/http_form_post.h"
 #include "platform/settings.h"
 
+#include <memory>
+#include <mutex>
+#include <utility>
+
 namespace {
 
 constexpr int kDefaultTimeoutMs = 10000;
@@ -17,9 +21,37 @@ std::string categoryId() { return AppConstants::accountCategoryId().toStdString(
 
 std::string deviceId() { return CUserMgr::getInstance()->getDeviceId(); }
 
+// The cancel of the requests under way, shared by every client; cancelAll() ends them and puts a
+// new one in its place for the requests after it.
+struct RequestCancel {
+    std::mutex mutex;
+    std::shared_ptr<platform::HttpCancel> current = std::make_shared<platform::HttpCancel>();
+};
+
+RequestCancel& requestCancel() {
+    static RequestCancel cancel;
+    return cancel;
+}
+
+std::shared_ptr<platform::HttpCancel> currentCancel() {
+    auto& shared = requestCancel();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.current;
+}
+
 }  // namespace
 
 const char* CHttpInterface::networkFailureText() { return "网络请求失败！"; }
+
+void CHttpInterface::cancelAll() {
+    auto& shared = requestCancel();
+    std::shared_ptr<platform::HttpCancel> underWay;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        underWay = std::exchange(shared.current, std::make_shared<platform::HttpCancel>());
+    }
+    underWay->cancel();
+}
 
 CHttpInterface::Endpoint CHttpInterface::Endpoint::fromSettings() {
     const auto& settings = platform::Settings::current();
@@ -137,7 +169,9 @@ void CHttpInterface::runRequest(const std::shared_ptr<ListenerSlot>& slot, const
 
 int CHttpInterface::postForm(const Endpoint& endpoint, const std::string& path, const std::string& body,
                              std::string& reply) {
-    const int result = platform::httpFormPost(endpoint.host, endpoint.port, path, body, reply, endpoint.timeout);
+    const auto cancel = currentCancel();
+    const int result =
+        platform::httpFormPost(endpoint.host, endpoint.port, path, body, reply, endpoint.timeout, cancel.get());
     if (result == 0)
         return 0;
     // The reply holds a failure text here, never a body.

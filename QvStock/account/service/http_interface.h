@@ -7,8 +7,8 @@
 // Form values are percent-encoded, so no value can add or change a field. The listener is
 // called on the worker thread; once setListener(nullptr) or the destructor has returned, it is
 // never called again, whatever requests are still under way. The destructor waits for every
-// request of this client to end (each ends within the time-out). Message thread use, apart from
-// the listener's calls.
+// request of this client to end (each ends within the time-out, or at once after cancelAll()).
+// Message thread use, apart from the listener's calls and cancelAll().
 #pragma once
 
 #include <atomic>
@@ -86,8 +86,13 @@ public:
     // Starts the post on a worker thread; false when the port, path or body is empty.
     bool startRequest(int requestId, const std::string& path, const std::string& body);
 
+    // Ends every request of every client under way at once (each a network failure): for the
+    // program's end, so that a stalled or endless answer holds no client's destruction. Requests
+    // started after it run as usual. Any thread.
+    static void cancelAll();
+
     // One blocking exchange: 0 with the body in reply, else the failure (the HTTP status, or
-    // -2 invalid answer, -3 broken body, -4 no exchange or time-out), logged.
+    // -2 invalid answer, -3 broken body, -4 no exchange, time-out or cancelled), logged.
     static int postForm(const Endpoint& endpoint, const std::string& path, const std::string& body,
                         std::string& reply);
 

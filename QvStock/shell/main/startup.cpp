@@ -214,6 +214,8 @@ void StartupSequence::shutdown() {
         return;
     QV_PROGRAM_LOG(Info, "shutdown");
     leftChildren.reset();
+    // Nothing below waits on the account service's answers.
+    account_services::cancelRequests();
     damaged_files::setListener(nullptr);
     unsaved_changes::setListener(nullptr);
     mainWindow.reset();

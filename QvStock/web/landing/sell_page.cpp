@@ -57,8 +57,9 @@ std::shared_ptr<CSellPage::Marketing> CSellPage::dataModuleMarketing(std::string
     return std::make_shared<DataModuleMarketing>(std::move(deviceId));
 }
 
-platform::HttpGetResult CSellPage::downloadPicture(const std::string& address) {
+platform::HttpGetResult CSellPage::downloadPicture(const std::string& address, platform::HttpCancel& cancel) {
     platform::HttpGetOptions options;
+    options.cancel = &cancel;
     options.timeout = std::chrono::milliseconds(8000);
     options.maxRedirects = 5;
     options.maxBodyBytes = maxPictureBytes;
@@ -79,6 +80,7 @@ CSellPage::~CSellPage() {
     if (dontRemind)
         postPreference();
     signalThreadShouldExit();
+    downloadCancel.cancel();
     notify();
     stopThread(kStopWaitMs);
     receiver.reset();
@@ -124,7 +126,7 @@ bool CSellPage::loadReply(const std::string& text) {
     for (const auto& entry : *entries) {
         if (threadShouldExit())
             return false;
-        auto picture = jpegPicture(download(entry.pictureAddress));
+        auto picture = jpegPicture(download(entry.pictureAddress, downloadCancel));
         if (picture == nullptr)
             continue;
         items.push_back({std::move(picture), entry.link});

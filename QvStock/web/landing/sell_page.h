@@ -68,13 +68,14 @@ public:
     // The data module's marketing calls with the user's device id.
     static std::shared_ptr<Marketing> dataModuleMarketing(std::string deviceId);
 
-    using Download = std::function<platform::HttpGetResult(const std::string& address)>;
+    // Downloads one picture; the page's end cancels it.
+    using Download = std::function<platform::HttpGetResult(const std::string& address, platform::HttpCancel& cancel)>;
     // The download of one picture (8 s, 5 redirects, maxPictureBytes).
-    static platform::HttpGetResult downloadPicture(const std::string& address);
+    static platform::HttpGetResult downloadPicture(const std::string& address, platform::HttpCancel& cancel);
 
     explicit CSellPage(std::shared_ptr<Marketing> marketing, Download download = downloadPicture,
                        int delayMs = showDelayMs);
-    // Posts a pending preference, stops the download and closes the window.
+    // Posts a pending preference, cancels the download and closes the window.
     ~CSellPage() override;
 
     void setListener(CListener* newListener) noexcept { listener = newListener; }
@@ -117,6 +118,7 @@ private:
     std::vector<std::string> ids;
     const std::shared_ptr<Marketing> marketing;
     const Download download;
+    platform::HttpCancel downloadCancel;
     const int delayMs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CSellPage)

@@ -2,6 +2,8 @@
 // service client.
 #pragma once
 
+#include "platform/http_cancel.h"
+
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -28,9 +30,10 @@ constexpr std::size_t kMaxReplyBodyBytes = 8 * 1024 * 1024;
 // resolving, connecting, sending or reading the response head (the time-out, a head longer than
 // kMaxReplyHeadBytes: "Response head longer than N bytes", and a host, port or path holding CR or
 // LF, included), or the HTTP status when it is not 200. On failure reply holds the failure's
-// text. Never throws; shares nothing between calls.
+// text. Never throws; shares nothing between calls but cancel, which may end it sooner: -4 with
+// "Request cancelled".
 int httpFormPost(const std::string& host, const std::string& port, const std::string& path,
                  const std::string& body, std::string& reply,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(15));
+                 std::chrono::milliseconds timeout = std::chrono::seconds(15), HttpCancel* cancel = nullptr);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // Blocking; for worker threads. Shares nothing between calls.
 #pragma once
 
+#include "platform/http_cancel.h"
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -16,6 +18,8 @@ struct HttpGetOptions {
     int maxRedirects = 5;
     // A body larger than this fails the download (also when the server announces it).
     std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    // When given, ends the download at once when cancelled (error "cancelled").
+    HttpCancel* cancel = nullptr;
 };
 
 struct HttpGetResult {
@@ -33,8 +37,8 @@ struct HttpGetResult {
 bool isHttpAddress(const std::string& address);
 
 // GETs the address. ok only for a final status 200 with the whole body. Addresses of other
-// schemes, redirects to them, more redirects than allowed, a body above the limit and the
-// time-out fail.
+// schemes, redirects to them, more redirects than allowed, a body above the limit, the time-out
+// and the cancel fail.
 HttpGetResult httpGet(const std::string& address, const HttpGetOptions& options = {});
 
 }  // namespace platform

@@ -1,27 +1,39 @@
 #!/usr/bin/env python3
-"""Hostile WebSocket servers on loopback for the flood script.
+"""Hostile servers on loopback for the flood script.
 
-  flood_servers.py push KIND SECONDS
+  flood_servers.py push KIND SECONDS OVERRUN
       A push server: answers any WebSocket handshake, then sends KIND frames to the client as fast
-      as its socket takes them for SECONDS and 30 s more, then stays quiet until the client leaves.
-  flood_servers.py gateway KIND SECONDS UPSTREAM_PORT
+      as its socket takes them for SECONDS and OVERRUN more, then stays quiet until the client
+      leaves.
+  flood_servers.py gateway KIND SECONDS OVERRUN UPSTREAM_PORT
       A gateway in front of the real one (on UPSTREAM_PORT): the client's bytes pass to it
       unchanged and its frames back whole, with KIND frames added between them as fast as the
-      client's socket takes them for SECONDS and 30 s more. Every frame the client sends is noted:
-      the longest gap between two of them in the first SECONDS is reported (the client pings every 2 s and
-      sends its requests between), so a client whose sending is held shows.
+      client's socket takes them for SECONDS and OVERRUN more (KIND "none" adds nothing: the
+      relay only notes the client's frames, beside a flood from another service).
+  flood_servers.py http KIND SECONDS OVERRUN
+      An HTTP service (the account service, the marketing interface): answers every request with
+      KIND for SECONDS and OVERRUN more, as fast as the client's socket takes it; prints
+      "request PATH" as each request's head arrives.
 
-  flood_servers.py http KIND SECONDS
-      An HTTP service (the marketing interface): answers every request with status 200 and a body
-      that never ends, sent as fast as the client's socket takes it for SECONDS and 30 s more.
+On every WebSocket connection the client's frames are noted: its pings come every 2 s, so how
+much later than 2 s after the one before (or after the flood's start) each ping arrived is how
+long a request of the client was held on its way out during the flood; the longest is reported,
+with the longest gap between any two client frames.
 
-KIND: notices (60 KB notice texts), unread (small unread counts), empty (empty frames), tiny (one
-byte), huge (2 MB), replayed (gateway: its own latest real reply again and again).
+KIND, WebSocket: notices (60 KB notice texts), unread (small unread counts), empty (empty
+frames), tiny (one byte), huge (2 MB), replayed (gateway: its own latest real reply again and
+again), none (gateway: nothing added); push only, a notice every few seconds whose page the
+program shows through the browser host: page_posing (a page whose script floods the host with
+texts posing as the host's own), huge_page (a 10 MB page). HTTP: huge (status 200 and a body that never ends, 64 KB
+a write), tiny (the same one byte a write), head (a head whose lines never end), silent (the
+request taken, never a byte of answer), picture_silent (a landing page whose picture, on this
+server, is never answered).
 
 Prints "listening on 127.0.0.1:PORT" first, then one line a connection SECONDS after it began
-(or when it ended sooner): "flood: N frames, M MB in S s; longest gap between client frames G ms".
-Listens on 127.0.0.1 only, serves at most 20 connections and ends by itself SECONDS + 120 s after
-it started.
+(or when it ended sooner): "flood: N frames, M MB in S s; longest gap between client frames G ms;
+longest ping delay D ms" (WebSocket), "flood: M MB of one reply in S s" (HTTP). Listens on
+127.0.0.1 only, serves at most 20 connections and ends by itself SECONDS + OVERRUN + 90 s after it
+started.
 """
 import os
 import socket
@@ -31,11 +43,12 @@ import threading
 import time
 import base64
 import hashlib
+import json
 
 GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
 MAX_CONNECTIONS = 20
-# The flood goes on this long after its report, so that the program ends while it runs.
-OVERRUN = 30
+# The client's ping interval.
+PING_INTERVAL = 2.0
 
 
 def frame(opcode, payload):
@@ -50,8 +63,35 @@ def frame(opcode, payload):
     return head + payload
 
 
+# A notice page that floods the browser host with texts posing as the host's own (its window, its
+# page loads and addresses, a key, a program link) and 60 KB texts, as fast as its script runs.
+POSING_PAGE = """<html><body><script>
+var texts = ["HWND", "OnLoadStart", "OnLoadEnd", "OnLoadError", "OnPageAddress=http://127.0.0.1/",
+             "OnFrameRefused=null", "OnKey=F5", "software://flood", new Array(60001).join("x")];
+var i = 0;
+function burst() {
+  for (var n = 0; n < 2000; ++n) qvSend(texts[i++ % texts.length]);
+  setTimeout(burst, 0);
+}
+burst();
+</script></body></html>"""
+
+# The kinds sent once every few seconds rather than back to back: each makes the program show a
+# page, which floods on its own (posing) or is large (huge_page).
+PAUSED_KINDS = {"page_posing": 5.0, "huge_page": 2.0}
+
+
+def notice_frame(page):
+    text = json.dumps({"type": 2, "title": "flood", "page_html": page}, ensure_ascii=False)
+    return frame(0x1, text.encode())
+
+
 def flood_frames(kind):
     """The frame to send again and again, or None for the gateway's replayed frames."""
+    if kind == "page_posing":
+        return notice_frame(POSING_PAGE)
+    if kind == "huge_page":
+        return notice_frame("<html><body>" + "<p>通知</p>" * 1000000 + "</body></html>")
     if kind == "notices":
         page = "<p>" + "通知" * 10000 + "</p>"
         text = '{"type":2,"title":"flood","page_html":"%s"}' % page
@@ -64,7 +104,7 @@ def flood_frames(kind):
         return frame(0x2, b"\x00")
     if kind == "huge":
         return frame(0x2, b"\x08" * (2 << 20))
-    if kind == "replayed":
+    if kind in ("replayed", "none"):
         return None
     raise SystemExit("unknown kind " + kind)
 
@@ -109,26 +149,35 @@ def read_head(sock):
 class Flood:
     """Sends the flood frames to the client for the given time, beside the frames passed on."""
 
-    def __init__(self, client, kind, seconds):
+    def __init__(self, client, kind, seconds, overrun):
         self.client = client
+        self.kind = kind
         self.frame = flood_frames(kind)
         self.seconds = seconds
+        self.overrun = overrun
         self.lock = threading.Lock()
         self.latest = None  # the gateway's latest real frame, for "replayed"
         self.sent = 0
         self.bytes = 0
         self.client_frames = []
+        self.client_pings = []
+
+    def note(self, opcode):
+        now = time.monotonic()
+        self.client_frames.append(now)
+        if opcode == 0x9:
+            self.client_pings.append(now)
 
     def pass_on(self, raw):
         with self.lock:
             self.client.sendall(raw)
-            if self.frame is None and raw[0] & 0x0F == 0x2:
+            if self.kind == "replayed" and raw[0] & 0x0F == 0x2:
                 self.latest = raw
 
     def run(self):
         start = time.monotonic()
         reported = False
-        while time.monotonic() - start < self.seconds + OVERRUN:
+        while time.monotonic() - start < self.seconds + self.overrun:
             if not reported and time.monotonic() - start >= self.seconds:
                 self.report(start)
                 reported = True
@@ -143,32 +192,40 @@ class Flood:
                 break
             self.sent += 1
             self.bytes += len(raw)
+            if self.kind in PAUSED_KINDS:
+                time.sleep(PAUSED_KINDS[self.kind])
         if not reported:
             self.report(start)
 
     def report(self, start):
         elapsed = time.monotonic() - start
-        times = [t for t in self.client_frames if start <= t <= start + elapsed]
-        edges = [start] + times + [start + elapsed]
-        gap = max(b - a for a, b in zip(edges, edges[1:]))
-        print("flood: %d frames, %d MB in %.1f s; longest gap between client frames %d ms"
-              % (self.sent, self.bytes >> 20, elapsed, gap * 1000), flush=True)
+
+        def longest_gap(noted):
+            times = [t for t in noted if start <= t <= start + elapsed]
+            edges = [start] + times + [start + elapsed]
+            return max(b - a for a, b in zip(edges, edges[1:]))
+
+        gap = longest_gap(self.client_frames)
+        delay = max(0.0, longest_gap(self.client_pings) - PING_INTERVAL)
+        print("flood: %d frames, %d MB in %.1f s; longest gap between client frames %d ms; "
+              "longest ping delay %d ms" % (self.sent, self.bytes >> 20, elapsed, gap * 1000, delay * 1000),
+              flush=True)
 
 
-def serve_push(client, kind, seconds):
+def serve_push(client, kind, seconds, overrun):
     head = read_head(client)
     key = next(line.split(b":", 1)[1].strip() for line in head.split(b"\r\n")
                if line.lower().startswith(b"sec-websocket-key:"))
     accept = base64.b64encode(hashlib.sha1(key + GUID).digest())
     client.sendall(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                    b"Sec-WebSocket-Accept: " + accept + b"\r\n\r\n")
-    flood = Flood(client, kind, seconds)
+    flood = Flood(client, kind, seconds, overrun)
 
     def answer():
         try:
             while True:
                 raw, opcode = read_frame(client)
-                flood.client_frames.append(time.monotonic())
+                flood.note(opcode)
                 if opcode == 0x9:  # ping: the pong carries its payload back
                     n = raw[1] & 0x7F
                     masked = raw[-n - 4:] if n else raw[-4:]
@@ -184,16 +241,16 @@ def serve_push(client, kind, seconds):
     flood.run()
 
 
-def serve_gateway(client, kind, seconds, upstream_port):
+def serve_gateway(client, kind, seconds, overrun, upstream_port):
     upstream = socket.create_connection(("127.0.0.1", upstream_port))
-    flood = Flood(client, kind, seconds)
+    flood = Flood(client, kind, seconds, overrun)
 
     def client_to_upstream():
         try:
             upstream.sendall(read_head(client))
             while True:
-                raw, _ = read_frame(client)
-                flood.client_frames.append(time.monotonic())
+                raw, opcode = read_frame(client)
+                flood.note(opcode)
                 upstream.sendall(raw)
         except (OSError, ConnectionError):
             upstream.close()
@@ -213,43 +270,75 @@ def serve_gateway(client, kind, seconds, upstream_port):
     flood.run()
 
 
-def serve_http(client, kind, seconds):
-    read_head(client)
-    client.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n")
-    chunk = b"[" * 65536 if kind == "huge" else b" "
+def serve_http(client, kind, seconds, overrun):
+    head = read_head(client)
+    path = head.split(b" ")[1].decode(errors="replace") if b" " in head else "?"
+    print("request %s" % path, flush=True)
+    if kind == "picture_silent" and path != "/picture.jpg":
+        # A landing page whose one picture is on this server, where it is never answered.
+        port = client.getsockname()[1]
+        body = json.dumps({"code": 10000, "data": [{"id": "1", "picurl": "http://127.0.0.1:%d/picture.jpg" % port,
+                                                     "tourl": ""}]}).encode()
+        client.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n"
+                       % len(body) + body)
+        client.close()
+        return
     start = time.monotonic()
     sent = 0
-    while time.monotonic() - start < seconds + OVERRUN:
-        try:
+    reported = False
+
+    def report():
+        print("flood: %d MB of one reply in %.1f s" % (sent >> 20, time.monotonic() - start), flush=True)
+
+    if kind == "head":
+        chunk = b"X-Flood: " + b"h" * 1000 + b"\r\n"
+        opening = b"HTTP/1.0 200 OK\r\n"
+    else:
+        chunk = b"[" * 65536 if kind == "huge" else b" "
+        opening = b"HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n"
+    try:
+        silent = kind in ("silent", "picture_silent")
+        if not silent:
+            client.sendall(opening)
+        while time.monotonic() - start < seconds + overrun:
+            if not reported and time.monotonic() - start >= seconds:
+                report()
+                reported = True
+            if silent:
+                time.sleep(0.1)
+                continue
             client.sendall(chunk)
-        except OSError:
-            break
-        sent += len(chunk)
-    print("flood: %d MB of one reply in %.1f s" % (sent >> 20, time.monotonic() - start), flush=True)
+            sent += len(chunk)
+    except OSError:
+        pass
+    if not reported:
+        report()
     client.close()
 
 
 def main():
-    role, kind, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
-    upstream_port = int(sys.argv[4]) if role == "gateway" else 0
+    role, kind, seconds, overrun = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
+    upstream_port = int(sys.argv[5]) if role == "gateway" else 0
     if role != "http":
         flood_frames(kind)
+    elif kind not in ("huge", "tiny", "head", "silent", "picture_silent"):
+        raise SystemExit("unknown kind " + kind)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
     listener.listen(8)
     print("listening on 127.0.0.1:%d" % listener.getsockname()[1], flush=True)
-    deadline = time.monotonic() + seconds + 120
+    deadline = time.monotonic() + seconds + overrun + 90
     listener.settimeout(1)
 
     def serve(client):
         try:
             if role == "push":
-                serve_push(client, kind, seconds)
+                serve_push(client, kind, seconds, overrun)
             elif role == "http":
-                serve_http(client, kind, seconds)
+                serve_http(client, kind, seconds, overrun)
             else:
-                serve_gateway(client, kind, seconds, upstream_port)
+                serve_gateway(client, kind, seconds, overrun, upstream_port)
         except (OSError, ConnectionError):
             pass
 

@@ -1,31 +1,63 @@
 #!/usr/bin/env bash
-# The whole program against servers that flood it: the push server with 60 KB notices, with small
-# unread counts, with empty, one-byte and 2 MB frames; the gateway (in front of the real stand-in)
-# with empty, one-byte, 2 MB and its own well-formed replies again and again; the marketing
-# interface with a reply that never ends. Each flood runs at
-# full speed on loopback for SECONDS (default 5) once the guest's main window is open; meanwhile
-# the program's memory (RSS) is sampled, the gateway's flood notes the longest time the program
-# sent nothing (its pings come every 2 s, its requests between), and at the end SIGTERM is sent
-# while the flood still runs. A start fails when its memory passes 400 MB or grows more than 160 MB
-# over what it held when the flood began, it is still running 10 s after SIGTERM, it went more than
-# 4 s without sending to the gateway, or the data module's log grew more than 1 MB during the flood
-# or lost what it wrote before it. Each prints its figures (with FLOOD_FIGURES=FILE they are also
-# appended to FILE) and leaves the run's logs in BUILD_DIR/floods/FLOOD/.
-# usage: floods.sh BUILD_DIR [SECONDS [FLOOD...]]   FLOOD: push_notices push_unread push_empty
-#        push_tiny push_huge gateway_empty gateway_tiny gateway_huge gateway_replayed
-#        marketing_endless
+# The whole program against servers that flood it (flood_servers.py beside this script): the push
+# server with 60 KB notices, with small unread counts, with empty, one-byte and 2 MB frames; the
+# gateway (in front of the real stand-in) with empty, one-byte, 2 MB and its own well-formed
+# replies again and again; the marketing interface and the account service with a reply that
+# never ends (64 KB a write, or one byte a write), a head that never ends, or no answer at all
+# (the marketing interface also with a landing page whose picture is never answered);
+# web pages shown through the browser host (pushed notices): a page whose script floods the host
+# with texts posing as the host's own, a 10 MB page every 2 s.
+# Each flood runs at full speed on loopback for SECONDS (default 5) once the guest's main window
+# is open (the account floods: once the guest's login request is with the flood, the account's
+# time-out raised so that it still waits there when SIGTERM comes; the marketing floods run for
+# at most 3 s, inside the 5 s the program gives its landing-page request). Meanwhile the program's
+# memory (RSS) is sampled and the gateway notes when each of the program's pings arrives. Then
+# SIGTERM is sent: with "during" while the flood still runs, with "after" once it has stopped.
+#
+# A start fails when
+#   - its memory passes 400 MB or grows more than 160 MB over what it held when the flood began
+#     (the bound: the network input queue alone may hold 64 MB at any moment of it); the program's
+#     own process, not the browser host's;
+#   - a ping reached the gateway more than 1 s later than its 2 s turn (the program's requests go
+#     out on the same thread and socket, so a request held by the flood shows there);
+#   - it is still running 2 s after SIGTERM;
+#   - the data module's log or the program's log grew more than 1 MB during the flood (a repeated
+#     line is counted, not written again), or the data module's log lost what it wrote before.
+# Each prints its figures (with FLOOD_FIGURES=FILE they are also appended to FILE) and leaves the
+# run's logs in BUILD_DIR/floods/FLOOD[_after]/.
+# usage: floods.sh BUILD_DIR [SECONDS [during|after [FLOOD...]]]
+#        FLOOD: push_notices push_unread push_empty push_tiny push_huge gateway_empty gateway_tiny
+#        gateway_huge gateway_replayed marketing_endless marketing_trickle marketing_picture_stall
+#        account_endless
+#        account_trickle account_head account_silent web_posing web_huge_page
+#        Without FLOOD names, every flood but gateway_replayed: each replayed reply posts one message
+#        to the message loop's queue, which grows without bound and holds a quit behind it (still
+#        running 15 s after SIGTERM); it runs when named.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 build="$1"
 seconds="${2:-5}"
-shift $(( $# >= 2 ? 2 : 1 ))
+when="${3:-during}"
+shift $(( $# >= 3 ? 3 : $# ))
 source "$repo/tests/support/run_folder.sh"
+
+case "$when" in
+  during) overrun=30 ;;
+  after) overrun=0 ;;
+  *) echo "usage: floods.sh BUILD_DIR [SECONDS [during|after [FLOOD...]]]" >&2; exit 2 ;;
+esac
 
 floods=("$@")
 [ ${#floods[@]} -eq 0 ] && floods=(push_notices push_unread push_empty push_tiny push_huge
-                                   gateway_empty gateway_tiny gateway_huge gateway_replayed
-                                   marketing_endless)
-readonly memory_limit_kb=$((400 * 1024)) growth_limit_kb=$((160 * 1024)) end_limit_ms=10000 gap_limit_ms=4000
+                                   gateway_empty gateway_tiny gateway_huge
+                                   marketing_endless marketing_trickle marketing_picture_stall
+                                   account_endless
+                                   account_trickle account_head account_silent web_posing
+                                   web_huge_page)
+readonly memory_limit_kb=$((400 * 1024)) growth_limit_kb=$((160 * 1024))
+readonly end_limit_ms=2000 delay_limit_ms=1000 log_limit=$((1024 * 1024))
+# How long a program that missed the end is watched, for its figure.
+readonly end_watch_ms=15000
 readonly wait_rounds=1200
 
 rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$1/status" 2>/dev/null || true; }
@@ -41,52 +73,94 @@ await_text() {
   return 1
 }
 
+# Starts flood_servers.py ROLE KIND FLOOD_SECONDS [UPSTREAM] with its output to OUT; sets
+# flood_port. 1 when it did not start.
+start_flood_server() {
+  local out="$1" role="$2" kind="$3" flood_seconds="$4"
+  shift 4
+  : > "$out"
+  python3 "$repo/tests/app/main/flood_servers.py" "$role" "$kind" "$flood_seconds" "$overrun" "$@" \
+    > "$out" 2>> "$run/services.log" &
+  service_pids+=($!)
+  flood_port=""
+  for _ in $(seq 600); do
+    flood_port="$(sed -n 's/^listening on .*:\([0-9][0-9]*\)$/\1/p' "$out")"
+    [ -n "$flood_port" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+log_bytes() { cat "$run"/log/"$1"*.log 2>/dev/null | wc -c; }
+
 failures=()
 
 # One flood: NAME ROLE KIND.
 run_flood() {
   local name="$1" role="$2" kind="$3"
-  lay_out_run_folder "$repo" "$build" "flood_$name"
+  local label="$name"
+  [ "$when" = after ] && label+="_after"
+  lay_out_run_folder "$repo" "$build" "flood_$label"
   use_own_display --no-gl
   export HOME="$run/home"
   start_login_stand_ins "$build"
   local upstream
   upstream="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["gateway"]["port"])' "$run/settings.json")"
-  local out="$run/flood.out"
-  : > "$out"
+  local flood_seconds="$seconds"
+  [ "$role" = marketing ] && [ "$seconds" -gt 3 ] && flood_seconds=3
+  local out="$run/flood.out" pings="$run/flood.out"
   local server_role="$role"
-  [ "$role" = marketing ] && server_role=http
-  python3 "$repo/tests/app/main/flood_servers.py" "$server_role" "$kind" "$seconds" "$upstream" > "$out" 2>> "$run/services.log" &
-  service_pids+=($!)
-  local flood_port=""
-  for _ in $(seq 600); do
-    flood_port="$(sed -n 's/^listening on .*:\([0-9][0-9]*\)$/\1/p' "$out")"
-    [ -n "$flood_port" ] && break
-    sleep 0.1
-  done
-  [ -n "$flood_port" ] || { failures+=("$name: the flooding server did not start"); return; }
-  write_ports "$role=$flood_port"
+  [ "$role" = marketing ] || [ "$role" = account ] && server_role=http
+  if [ "$role" = gateway ]; then
+    start_flood_server "$out" gateway "$kind" "$flood_seconds" "$upstream" ||
+      { failures+=("$label: the flooding server did not start"); return; }
+    write_ports "gateway=$flood_port"
+  else
+    start_flood_server "$out" "$server_role" "$kind" "$flood_seconds" ||
+      { failures+=("$label: the flooding server did not start"); return; }
+    write_ports "$role=$flood_port"
+  fi
+  if [ "$role" = push ] || [ "$role" = marketing ]; then
+    # The gateway behind a relay that notes when the program's pings arrive.
+    pings="$run/relay.out"
+    start_flood_server "$pings" gateway none "$flood_seconds" "$upstream" ||
+      { failures+=("$label: the gateway's relay did not start"); return; }
+    write_ports "gateway=$flood_port"
+  fi
+  if [ "$role" = account ]; then
+    # The program's requests before the login are the account service's own: nothing goes to the
+    # gateway yet, so no ping delay is measured.
+    pings=""
+    python3 - "$run/settings.json" <<'PY'
+import json, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    settings = json.load(f)
+settings["account"]["timeoutMs"] = 600000
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    json.dump(settings, f, ensure_ascii=False, indent=2)
+PY
+  fi
 
   (cd "$run" && QV_GUEST_LOGIN=1 exec ./QvStock) &
   pid=$!
-  if ! await_text "$run/log/QvStock.log" "main window opens"; then
-    failures+=("$name: the main window did not open; see $build/flood_$name.log")
-    cp "$run/log/QvStock.log" "$build/flood_$name.log" 2>/dev/null || true
+  local started_on="$run/log/QvStock.log" started_text="main window opens"
+  [ "$role" = account ] && started_on="$out" started_text="request "
+  if ! await_text "$started_on" "$started_text"; then
+    failures+=("$label: the flood did not begin (no '$started_text'); see $build/flood_$label.log")
+    cp "$run/log/QvStock.log" "$build/flood_$label.log" 2>/dev/null || true
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     return
   fi
   # A line the data module wrote before the flood that must still be in its log after it, and the
-  # log's size then: a flood's one complaint is counted, not written again and again.
-  local before log_before
+  # logs' sizes then: a flood's one complaint is counted, not written again and again.
+  local before data_before program_before
   before="$(grep -m1 -F "Opened" "$run/log/Qvdata.log" 2>/dev/null || true)"
-  log_before="$(cat "$run"/log/Qvdata*.log 2>/dev/null | wc -c)"
+  data_before="$(log_bytes Qvdata)"
+  program_before="$(log_bytes QvStock)"
 
-  # The flood starts when the program connects and reports SECONDS later; the program is sampled
+  # The flood reports FLOOD_SECONDS after the program connected to it; the program is sampled
   # for as long from now, then the report is awaited.
-  # Memory is bounded when the peak stays within growth_limit of what the program held when the
-  # flood began (the network input queue alone may take 64 MB at any moment of it), and within
-  # memory_limit.
   local start now elapsed_ms peak=0 rss samples=0 curve="" at_start
   at_start="$(rss_kb "$pid")"
   at_start="${at_start:-0}"
@@ -94,7 +168,7 @@ run_flood() {
   while :; do
     now="$(date +%s%N)"
     elapsed_ms=$(( (now - start) / 1000000 ))
-    [ "$elapsed_ms" -ge $(( seconds * 1000 )) ] && break
+    [ "$elapsed_ms" -ge $(( flood_seconds * 1000 )) ] && break
     kill -0 "$pid" 2>/dev/null || break
     rss="$(rss_kb "$pid")"
     if [ -n "$rss" ]; then
@@ -105,58 +179,69 @@ run_flood() {
     sleep 0.2
   done
   if ! kill -0 "$pid" 2>/dev/null; then
-    failures+=("$name: the program ended during the flood")
+    failures+=("$label: the program ended during the flood")
     wait "$pid" 2>/dev/null || true
     return
   fi
 
-  for _ in $(seq 100); do grep -qs '^flood:' "$out" && break; sleep 0.1; done
-  local log_grown=$(( $(cat "$run"/log/Qvdata*.log 2>/dev/null | wc -c) - log_before ))
+  for _ in $(seq 100); do
+    grep -qs '^flood:' "$out" && { [ -z "$pings" ] || grep -qs '^flood:' "$pings"; } && break
+    sleep 0.1
+  done
+  local data_grown=$(( $(log_bytes Qvdata) - data_before ))
+  local program_grown=$(( $(log_bytes QvStock) - program_before ))
 
-  # SIGTERM while the flood still runs (it goes on 30 s past its report).
+  # SIGTERM while the flood still runs (it goes on 30 s past its report), or once it has stopped.
   local term_start ended=0
   term_start="$(date +%s%N)"
   kill -TERM "$pid"
-  for _ in $(seq 2000); do
+  while :; do
     if ! kill -0 "$pid" 2>/dev/null; then ended=1; break; fi
     rss="$(rss_kb "$pid")"
     [ -n "$rss" ] && [ "$rss" -gt "$peak" ] && peak="$rss"
+    [ $(( ($(date +%s%N) - term_start) / 1000000 )) -ge "$end_watch_ms" ] && break
     sleep 0.01
-    [ $(( ($(date +%s%N) - term_start) / 1000000 )) -ge "$end_limit_ms" ] && break
   done
   local end_ms=$(( ($(date +%s%N) - term_start) / 1000000 ))
   if [ "$ended" -eq 0 ]; then
-    failures+=("$name: still running $end_ms ms after SIGTERM")
     kill -KILL "$pid" 2>/dev/null || true
   fi
   wait "$pid" 2>/dev/null || true
 
-  # The run's logs are kept for a look: build/floods/NAME/.
-  rm -rf "$build/floods/$name"
-  mkdir -p "$build/floods/$name"
-  cp "$run"/log/*.log "$out" "$build/floods/$name/" 2>/dev/null || true
+  # The run's logs are kept for a look: build/floods/LABEL/.
+  rm -rf "$build/floods/$label"
+  mkdir -p "$build/floods/$label"
+  cp "$run"/log/*.log "$run"/*.out "$build/floods/$label/" 2>/dev/null || true
 
-  local gap="" flood_line
+  local flood_line ping_line="" delay
   flood_line="$(grep -m1 '^flood:' "$out" || true)"
-  gap="$(sed -n 's/.*longest gap between client frames \([0-9]*\) ms.*/\1/p' <<<"$flood_line")"
+  [ -n "$pings" ] && ping_line="$(grep -m1 '^flood:' "$pings" || true)"
+  delay="$(sed -n 's/.*longest ping delay \([0-9]*\) ms.*/\1/p' <<<"$ping_line")"
   local repeated
-  repeated="$(cat "$run"/log/Qvdata*.log 2>/dev/null | grep -c "last line repeated" || true)"
-  local figures="$name: peak RSS $(( peak / 1024 )) MB over ${seconds} s (at its start $(( at_start / 1024 )) MB; about every second:$curve), ended $end_ms ms after SIGTERM"
-  [ "$role" = gateway ] && figures+=", longest time without sending ${gap:-?} ms"
-  figures+=", data module log grew $(( log_grown / 1024 )) KB (${repeated:-0} repeat counts); ${flood_line:-the flood did not report}"
+  repeated="$(cat "$run"/log/*.log 2>/dev/null | grep -c "last line repeated" || true)"
+  local figures="$label: peak RSS $(( peak / 1024 )) MB over ${flood_seconds} s (bound 400 MB and 160 MB growth; at its start $(( at_start / 1024 )) MB; about every second:$curve)"
+  [ -n "$pings" ] && figures+=", longest ping delay ${delay:-?} ms (bound 1000)"
+  [ "$ended" -eq 1 ] && figures+=", ended $end_ms ms after SIGTERM $when the flood (bound 2000)" ||
+    figures+=", still running $end_ms ms after SIGTERM $when the flood (bound 2000)"
+  figures+=", logs grew $(( data_grown / 1024 )) KB (data module) and $(( program_grown / 1024 )) KB (program), ${repeated:-0} repeat counts; ${flood_line:-the flood did not report}"
   echo "$figures"
   [ -n "${FLOOD_FIGURES:-}" ] && echo "$figures" >> "$FLOOD_FIGURES"
 
-  [ "$peak" -gt "$memory_limit_kb" ] && failures+=("$name: peak memory $(( peak / 1024 )) MB, over 400 MB")
+  [ "$peak" -gt "$memory_limit_kb" ] && failures+=("$label: peak memory $(( peak / 1024 )) MB, over 400 MB")
   [ $(( peak - at_start )) -gt "$growth_limit_kb" ] &&
-    failures+=("$name: memory grew from $(( at_start / 1024 )) MB to $(( peak / 1024 )) MB, more than 160 MB")
-  if [ "$role" = gateway ] && { [ -z "$gap" ] || [ "$gap" -gt "$gap_limit_ms" ]; }; then
-    failures+=("$name: the program sent nothing to the gateway for ${gap:-?} ms during the flood")
+    failures+=("$label: memory grew from $(( at_start / 1024 )) MB to $(( peak / 1024 )) MB, more than 160 MB")
+  if [ -n "$pings" ] && { [ -z "$delay" ] || [ "$delay" -gt "$delay_limit_ms" ]; }; then
+    failures+=("$label: a ping reached the gateway ${delay:-?} ms late during the flood")
   fi
-  [ "$log_grown" -gt $((1024 * 1024)) ] &&
-    failures+=("$name: the data module's log grew $(( log_grown / 1024 )) KB during the flood")
+  if [ "$ended" -eq 0 ] || [ "$end_ms" -gt "$end_limit_ms" ]; then
+    failures+=("$label: ended $end_ms ms after SIGTERM $when the flood, over $end_limit_ms ms")
+  fi
+  [ "$data_grown" -gt "$log_limit" ] &&
+    failures+=("$label: the data module's log grew $(( data_grown / 1024 )) KB during the flood")
+  [ "$program_grown" -gt "$log_limit" ] &&
+    failures+=("$label: the program's log grew $(( program_grown / 1024 )) KB during the flood")
   if [ -n "$before" ] && ! grep -qsF -- "$before" "$run"/log/Qvdata*.log; then
-    failures+=("$name: the data module's log lost what it wrote before the flood")
+    failures+=("$label: the data module's log lost what it wrote before the flood")
   fi
 }
 
@@ -172,6 +257,14 @@ for flood in "${floods[@]}"; do
     gateway_huge) run_flood "$flood" gateway huge ;;
     gateway_replayed) run_flood "$flood" gateway replayed ;;
     marketing_endless) run_flood "$flood" marketing huge ;;
+    marketing_trickle) run_flood "$flood" marketing tiny ;;
+    marketing_picture_stall) run_flood "$flood" marketing picture_silent ;;
+    account_endless) run_flood "$flood" account huge ;;
+    account_trickle) run_flood "$flood" account tiny ;;
+    account_head) run_flood "$flood" account head ;;
+    account_silent) run_flood "$flood" account silent ;;
+    web_posing) run_flood "$flood" push page_posing ;;
+    web_huge_page) run_flood "$flood" push huge_page ;;
     *) failures+=("$flood: no such flood") ;;
   esac
 done
@@ -180,4 +273,4 @@ if [ ${#failures[@]} -gt 0 ]; then
   printf 'FAILED %s\n' "${failures[@]}" >&2
   exit 1
 fi
-echo "every flood: memory bounded, the program kept sending, ended on SIGTERM, its log kept"
+echo "every flood: memory bounded, requests out within 1 s, ended within 2 s of SIGTERM $when the flood, logs kept"

@@ -2,6 +2,7 @@
 # The program asked to end by a signal (a desktop logout sends SIGTERM, a terminal Ctrl+C
 # SIGINT) ends as if closed: it runs its shutdown, which saves the skin in force and logs its
 # last line, and exits with 0. Each signal in a run folder of its own, once the login page is up.
+# With the run folder on a full disk, SIGTERM during the guest's session still ends it within 2 s.
 # usage: signal_shutdown.sh BUILD_DIR
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
@@ -33,3 +34,65 @@ for signal in TERM INT; do
   fi
   echo "SIG$signal: orderly shutdown"
 done
+
+# SIGTERM with the disk full: the guest's session in a run folder on a small file system of its
+# own, filled to the last byte once the main window is open. The program still ends within 2 s:
+# its saves and its log meet ENOSPC and give up at once. The file system is mounted in a mount
+# namespace of the session's own (root, as the test command runs).
+if ! unshare --mount --propagation private true 2>/dev/null; then
+  echo "SIGTERM with the disk full: skipped, no mount namespace to be had"
+  exit 0
+fi
+lay_out_run_folder "$repo" "$build" "signal_full_disk"
+use_own_display --no-gl
+export HOME="$run/home"
+start_login_stand_ins "$build"
+status=0
+unshare --mount --propagation private bash -s "$run" <<'FULL' || status=$?
+set -euo pipefail
+run="$1"
+disk="$run/disk"
+mkdir "$disk"
+mount -t tmpfs -o "size=$(( $(du -sk "$run" | cut -f1) + 16384 ))k" qv_full_disk "$disk"
+find "$run" -mindepth 1 -maxdepth 1 ! -name disk -exec cp -a {} "$disk/" \;
+(cd "$disk" && QV_GUEST_LOGIN=1 exec ./QvStock) &
+pid=$!
+for _ in $(seq 1200); do
+  grep -qs "main window opens" "$disk/log/QvStock.log" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -qs "main window opens" "$disk/log/QvStock.log"; then
+  echo "SIGTERM with the disk full: the main window did not open" >&2
+  kill -KILL "$pid" 2>/dev/null || true
+  exit 1
+fi
+# Every byte taken, and every small write after it refused.
+dd if=/dev/zero of="$disk/filler" bs=1M status=none 2>/dev/null || true
+for n in $(seq 64); do head -c 512 /dev/zero > "$disk/filler_$n" 2>/dev/null || break; done
+if head -c 1 /dev/zero > "$disk/one_more" 2>/dev/null; then
+  echo "SIGTERM with the disk full: the disk did not fill up" >&2
+  kill -KILL "$pid" 2>/dev/null || true
+  exit 1
+fi
+start="$(date +%s%N)"
+kill -TERM "$pid"
+ended=0
+for _ in $(seq 2000); do
+  if ! kill -0 "$pid" 2>/dev/null; then ended=1; break; fi
+  sleep 0.01
+done
+ms=$(( ($(date +%s%N) - start) / 1000000 ))
+if [ "$ended" -eq 0 ]; then
+  kill -KILL "$pid" 2>/dev/null || true
+  echo "SIGTERM with the disk full: still running $ms ms after it" >&2
+  exit 1
+fi
+wait "$pid" 2>/dev/null || true
+if [ "$ms" -gt 2000 ]; then
+  echo "SIGTERM with the disk full: ended $ms ms after it, over 2000 ms" >&2
+  exit 1
+fi
+echo "SIGTERM with the disk full: ended $ms ms after it"
+FULL
+[ "$status" -eq 0 ] || exit 1
