@@ -45,7 +45,7 @@ private:
 
 // Runs the benchmarks under the allocator as the program runs with it (glibc's defaults).
 // Returns 1 when a benchmark failed.
-inline int runBenchmarksWithSteadyAllocator(int argc, char** argv) {
+inline int runBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -511,4 +511,4 @@ BENCHMARK_CAPTURE(bucketByBucket, Bucket_by_bucket_WINNER_CLOSE, Reading::winner
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

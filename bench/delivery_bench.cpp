@@ -993,4 +993,4 @@ BENCHMARK(BM_SustainedDelivery_Gateway)->UseManualTime()->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -145,4 +145,4 @@ BENCHMARK(BM_SaveRawBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRawBytes)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

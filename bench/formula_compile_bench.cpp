@@ -225,4 +225,4 @@ BENCHMARK_CAPTURE(run, Run_AND_chain, Chain::conjunction)->Apply(chainSizes);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

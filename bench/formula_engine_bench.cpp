@@ -635,4 +635,4 @@ BENCHMARK_CAPTURE(pushFormula, BOLL_20_2_newest_bar, kBoll)->Iterations(10000)->
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -675,7 +675,7 @@ int main(int argc, char** argv) {
     const juce::ScopedJuceInitialiser_GUI session;
     if (const char* folder = std::getenv("QV_KCHART_BENCH_PICTURES"))
         writePictures(juce::File::getCurrentWorkingDirectory().getChildFile(folder));
-    const int status = runBenchmarksWithSteadyAllocator(argc, argv);
+    const int status = runBenchmarks(argc, argv);
     holder().reset();
     return status;
 }

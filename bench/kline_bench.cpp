@@ -255,7 +255,7 @@ BENCHMARK(BM_BareHandOverOfOneBar);
 // reverse order of their first use, among the process's other statics.
 int main(int argc, char** argv) {
     const juce::ScopedJuceInitialiser_GUI session;
-    const int status = runBenchmarksWithSteadyAllocator(argc, argv);
+    const int status = runBenchmarks(argc, argv);
     holder().reset();
     return status;
 }

@@ -389,7 +389,7 @@ BENCHMARK(BM_BareJuceDrawingOfTheColumn)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     const juce::ScopedJuceInitialiser_GUI session;
-    const int status = runBenchmarksWithSteadyAllocator(argc, argv);
+    const int status = runBenchmarks(argc, argv);
     chartHolder().clear();
     return status;
 }

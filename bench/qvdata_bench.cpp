@@ -368,4 +368,4 @@ BENCHMARK(BM_Lookup_BareSqlite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -295,5 +295,5 @@ BENCHMARK(BM_PushTextsKept)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], kDrainArgument) == 0)
         return drainChannel();
-    return runBenchmarksWithSteadyAllocator(argc, argv);
+    return runBenchmarks(argc, argv);
 }

@@ -191,4 +191,4 @@ BENCHMARK(BM_QuoteRows_ParseAndConvert)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarksWithSteadyAllocator(argc, argv); }
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }
