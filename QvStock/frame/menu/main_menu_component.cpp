@@ -384,7 +384,10 @@ void MainMenuComponent::windowModifiersChanged(const juce::ModifierKeys& modifie
 
 void MainMenuComponent::openPanelByKey(int from, int direction) {
     auto* menu = MenuPropery::getInstance();
-    for (int i = from + direction; i >= 0 && i < itemButtons.size(); i += direction) {
+    const int count = itemButtons.size();
+    // As a desktop's menu bar: past the last panel comes the first again, before the first the last.
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((from + direction * step) % count + count) % count;
         if (menu->getItem(i).child.empty())
             continue;
         // The keys stay with the page the first panel took them from.

@@ -115,7 +115,8 @@ private:
     void applySkin();
     void openPopup(int itemIndex);
     // Opens the panel of the nearest top-level entry with children after from in the direction
-    // (1 or -1), with the keys on its first entry; nothing when there is none.
+    // (1 or -1), going on from the other end past either end, with the keys on its first entry;
+    // nothing when there is none. from -1 with 1: the first panel.
     void openPanelByKey(int from, int direction);
     // The entry's panel as this account is offered it: without "注册" once logged in with an
     // account.

@@ -179,8 +179,8 @@ TEST_F(MainMenuTest, ThePanelReportsEntriesWithoutChildrenAndClosesFirst) {
 }
 
 // An open panel takes the keys from the page: the arrows walk the entries that can be chosen,
-// Right and Left go to the neighbouring panels, Return chooses and Escape closes, the keys going
-// back to the page.
+// Right and Left go to the neighbouring panels (past either end, the other end's), Return
+// chooses and Escape closes, the keys going back to the page.
 TEST_F(MainMenuTest, AnOpenPanelWorksByKeys) {
     MenuWindow main(*menu);
     auto& page = main.page;
@@ -211,6 +211,8 @@ TEST_F(MainMenuTest, AnOpenPanelWorksByKeys) {
         {juce::KeyPress::rightKey, "公式管理器"},
         {juce::KeyPress::downKey, "系统设置"},
         {juce::KeyPress::leftKey, "上证A股"},
+        {juce::KeyPress::leftKey, "公式管理器"},  // the strip wraps both ways
+        {juce::KeyPress::rightKey, "上证A股"},
         {juce::KeyPress::escapeKey, "page"},
     };
     for (const auto& step : steps) {
