@@ -101,8 +101,10 @@ public:
     }
 
     double operator[](int i) const { return amounts_[i] * scale_; }
-    // The chips in buckets 0 .. i; 0 for i below 0.
+    // The chips in buckets 0 .. i; 0 for i below 0. A reading of the bucket a seek stopped at
+    // (the cursor's) leaves the cursor there, where the next bar's seek most likely starts.
     double upTo(int i) const {
+        if (i == cursor_ && i < count_) return (keptBelow_ + amounts_[i]) * scale_;
         moveTo(std::clamp(i + 1, 0, count_));
         return keptBelow_ * scale_;
     }
