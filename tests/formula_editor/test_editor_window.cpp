@@ -143,10 +143,10 @@ TEST_F(EditorWindowTest, ANewIndicatorIsTypedTestedPreviewedAndSavedInBothSkins)
         pageOpener.created.clear();
 
         DialogRecorder dialogs([&](CQvCommonDialog& window) {
-            const juce::String title = window.getName();
-            if (title == utf8(u8"公式编辑器-新建"))
+            auto* content = window.getContentComponent();
+            if (dynamic_cast<CFormulaEditorComponent*>(content) != nullptr)
                 driveEditor(window, s.name);
-            else if (title == utf8(u8"插入函数"))
+            else if (dynamic_cast<CInsertFunctionComponent*>(content) != nullptr)
                 driveCatalogue(window, s.name);
             else
                 answerQuestion(window, s.name);
@@ -155,7 +155,8 @@ TEST_F(EditorWindowTest, ANewIndicatorIsTypedTestedPreviewedAndSavedInBothSkins)
                                 &pageOpener, *store);
 
         EXPECT_EQ(dialogs.titles, (std::vector<juce::String>{utf8(u8"公式编辑器-新建"), utf8(u8"插入函数"),
-                                                             utf8(u8"修改指标")}));
+                                                             utf8(u8"公式编辑器-新建")}))
+            << "the question on closing a new formula bears the editor's own title";
         EXPECT_EQ(dialogs.tips, std::vector<juce::String>{utf8(u8"|当前未保存，是否保存？")});
 
         // The chart got a compiled copy of its own.

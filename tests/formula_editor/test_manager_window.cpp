@@ -4,6 +4,7 @@
 // each are kept.
 #include "manager_fixture.h"
 
+#include "look/skin/colour_ids.h"
 #include "window_test_support.h"
 
 namespace {
@@ -125,6 +126,52 @@ TEST_F(ManagerWindowTest, WritesAnIndicatorInAGroupAndPreviewsItInBothSkins) {
         EXPECT_EQ(pageOwner.changed, 1) << "the owner heard of the new formula";
         pageOwner.changed = 0;
     }
+}
+
+// The number of pixels of the colour in the image.
+int pixelsOf(const juce::Image& image, juce::Colour colour) {
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+// Every stop of Tab in the manager wears the skin's focus mark, a ring round the control that has
+// the keys, whole enough to see (at least one long and one short side of it). The ring of the
+// search field and of "查找" was cut off by the search box round them, and the tree's viewport was
+// a second stop of the tree that showed nothing.
+TEST_F(ManagerWindowTest, EveryTabStopWearsTheFocusMark) {
+    juce::StringArray stops;
+    int treeStops = 0;
+    DialogRecorder dialogs([&](CQvCommonDialog& window) {
+        auto* manager = dynamic_cast<CFormulaMainComponent*>(window.getContentComponent());
+        if (manager == nullptr) {
+            window.exitModalState(0);
+            return;
+        }
+        select(*manager, u8"均线型");
+        const auto mark = window.findColour(colour_ids::focusMark);
+        for (int i = 0; i < 20; ++i) {
+            deliverPostedMessages();
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            ASSERT_NE(focused, nullptr);
+            const juce::String stop = focused->getName().isNotEmpty() ? focused->getName()
+                                                                      : juce::String(typeid(*focused).name());
+            if (stops.contains(stop))
+                break;
+            stops.add(stop);
+            auto& tree = manager->getTree(CFormulaMainComponent::allTab);
+            treeStops += focused == &tree || tree.isParentOf(focused) ? 1 : 0;
+            const int ring = pixelsOf(render(window), mark);
+            EXPECT_GE(ring, focused->getWidth() + focused->getHeight()) << stop.toStdString() << " shows " << ring;
+            window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey));
+        }
+        window.exitModalState(0);
+    });
+    showFormulaManagerDialog(&pageOwner, false, false, *store);
+    EXPECT_TRUE(stops.contains(utf8(u8"查找")) && stops.contains(utf8(u8"删除"))) << stops.joinIntoString(", ");
+    EXPECT_EQ(treeStops, 1) << "the tree is one stop, its viewport none of its own: " << stops.joinIntoString(", ");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The stock picker: the paths of its tree, the candidates of a block or a watch-list group, the
 // newest list winning over a late reply, a reload forgetting the chosen cell, and what OK, the
 // search and the grid hand back.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "quote_fixture.h"
@@ -87,6 +89,16 @@ TEST_F(StockPicker, TheKeysGoToTheCodeBoxFirst) {
     for (const char key : {'6', '0', '0'})
         picker->getCodeBox().keyPressed(juce::KeyPress(key, {}, key));
     EXPECT_EQ(picker->getCodeBox().getText(), "600");
+}
+
+// The block tree is one stop of Tab: its viewport was a second one that showed no focus mark.
+TEST_F(StockPicker, TheBlockTreeIsOneTabStop) {
+    picker->setBounds(0, 0, 600, 400);
+    const auto stops = picker->createKeyboardFocusTraverser()->getAllComponents(picker.get());
+    auto& tree = picker->getTree();
+    const auto inTree = std::count_if(stops.begin(), stops.end(),
+                                      [&](juce::Component* c) { return c == &tree || tree.isParentOf(c); });
+    EXPECT_EQ(inTree, 1);
 }
 
 TEST_F(StockPicker, ABlockListsItsMembersAndOnlyTheNewestLoadCounts) {

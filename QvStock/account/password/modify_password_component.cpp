@@ -82,8 +82,9 @@ void ModifyPasswordComponent::resized() {
     oldEditor.setBounds(115, 80, 260, 30);
     newEditor.setBounds(115, 120, 260, 30);
     ruleTip.setBounds(115, newEditor.getBottom() - 8, ruleTip.getTextWidth(), 30);
-    okButton.setBounds(getWidth() - 81, getHeight() - 37, 71, 27);
-    cancelButton.setBounds(okButton.getX() - 81, okButton.getY(), 71, 27);
+    // Cancel at the right end and OK beside it, as in every dialog of the program.
+    cancelButton.setBounds(getWidth() - 81, getHeight() - 37, 71, 27);
+    okButton.setBounds(cancelButton.getX() - 81, cancelButton.getY(), 71, 27);
 }
 
 void ModifyPasswordComponent::textEditorTextChanged(juce::TextEditor&) {

@@ -689,9 +689,10 @@ void showFormulaEditorDialog(int mode, int type, FormulaPtr formula, const juce:
     CFormulaEditorComponent editor(mode, std::move(formula), type, groupName, store);
     editor.setListener(listener);
     editor.setSize(800, 680);
-    const juce::String title =
-        utf8(mode == CFormulaEditorComponent::newMode ? u8"公式编辑器-新建" : u8"公式编辑器-修改");
-    CModifiableTipDlg frame(utf8(u8"修改指标"), title, &editor,
+    const bool isNew = mode == CFormulaEditorComponent::newMode;
+    const juce::String title = utf8(isNew ? u8"公式编辑器-新建" : u8"公式编辑器-修改");
+    // The question on closing with unsaved input: a new formula's under the editor's own title.
+    CModifiableTipDlg frame(isNew ? title : utf8(u8"修改指标"), title, &editor,
                             juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton);
     frame.setListener(&editor);
     editor.setSize(800, 650);

@@ -163,7 +163,8 @@ private:
 };
 
 // Opens the editor ("公式编辑器-新建" or "公式编辑器-修改", 800 x 650 content) modally on the given
-// store, or on the program's store; the opener learns the outcome through the listener.
+// store, or on the program's store; the opener learns the outcome through the listener. Closing it
+// with unsaved input asks under the editor's title for a new formula, under "修改指标" otherwise.
 void showFormulaEditorDialog(int mode, int type, formula::FormulaPtr formula, const juce::String& groupName,
                              CFormulaEditorComponent::Listener* listener, formula::CFormulaMgr& store);
 void showFormulaEditorDialog(int mode, int type, formula::FormulaPtr formula, const juce::String& groupName,

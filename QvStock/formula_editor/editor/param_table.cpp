@@ -41,6 +41,12 @@ void CParamTextEditor::focusLost(FocusChangeType cause) {
         listener->focusChanged(false, cellIndex);
 }
 
+bool CParamTextEditor::keyPressed(const juce::KeyPress& key) {
+    if (listener != nullptr && listener->cellKeyPressed(key, cellIndex))
+        return true;
+    return CCustomTextEditor::keyPressed(key);
+}
+
 juce::String CParamNameInputFilter::filterNewText(juce::TextEditor& editor, const juce::String& newInput) {
     if (newInput.isEmpty())
         return newInput;
@@ -93,6 +99,10 @@ CParamComponent::CParamComponent(int formulaType_)
             cell->moveCaretToTop(false);
         }
     }
+    // One stop of Tab: the cells are walked inside the table only.
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    setWantsKeyboardFocus(!cells.isEmpty());
+    setMouseClickGrabsKeyboardFocus(false);
 }
 
 CParamTextEditor* CParamComponent::getCell(int row, int cellColumn) const {
@@ -225,4 +235,44 @@ void CParamComponent::focusChanged(bool focused, int cellIndex) {
         if (auto* cell = getCell(row, column))
             cell->setColour(juce::TextEditor::backgroundColourId, focused ? kFocusedRow : juce::Colours::white);
     rowFocused = focused;
+    if (focused)
+        lastFocusedCell = cellIndex;
+}
+
+void CParamComponent::focusGained(FocusChangeType) {
+    if (auto* cell = cells[lastFocusedCell])
+        cell->grabKeyboardFocus();
+}
+
+bool CParamComponent::cellKeyPressed(const juce::KeyPress& key, int cellIndex) {
+    const int code = key.getKeyCode();
+    const auto modifiers = key.getModifiers();
+    if (code == juce::KeyPress::tabKey) {
+        moveKeyboardFocusToSibling(!modifiers.isShiftDown());
+        return true;
+    }
+    // With a modifier the arrows select text or move by words, as in any text box.
+    if (modifiers.isAnyModifierKeyDown())
+        return false;
+    const auto* cell = cells[cellIndex];
+    const bool nothingSelected = cell->getHighlightedRegion().isEmpty();
+    int target;
+    if (code == juce::KeyPress::upKey)
+        target = cellIndex - cellsPerRow();
+    else if (code == juce::KeyPress::downKey)
+        target = cellIndex + cellsPerRow();
+    else if (code == juce::KeyPress::leftKey && nothingSelected && cell->getCaretPosition() == 0)
+        target = cellIndex - 1;
+    else if (code == juce::KeyPress::rightKey && nothingSelected && cell->getCaretPosition() == cell->getTotalNumChars())
+        target = cellIndex + 1;
+    else
+        return false;
+    if (auto* next = cells[target]) {
+        next->grabKeyboardFocus();
+        if (code == juce::KeyPress::leftKey)
+            next->moveCaretToEnd();
+        else if (code == juce::KeyPress::rightKey)
+            next->moveCaretToTop(false);
+    }
+    return true;
 }

@@ -1,7 +1,13 @@
 // The parameter table of the formula editor: 16 numbered rows of a name, a default, a maximum, a
 // minimum and, for trading systems, a test step. Names are kept upper-case and at most 21
 // characters; values to 15 characters of digits, "." and "-" with at most six decimals. The row
-// that has the keyboard focus is greyed. Message thread only.
+// that has the keyboard focus is greyed.
+//
+// The keys: the table is one stop of Tab (Tab and Shift+Tab leave it from any cell; coming back,
+// the keys go to the cell that had them last, the first one at the start). Inside it the arrows
+// walk the cells: Up and Down to the same cell of the row above or below, Left and Right to the
+// cell before or after once the caret stands at the start or the end of the text (with nothing
+// selected); at the table's edge they stay where they are. Message thread only.
 #pragma once
 
 #include <vector>
@@ -25,6 +31,8 @@ public:
     public:
         virtual ~ParamTextEditorListener() = default;
         virtual void focusChanged(bool focused, int cellIndex) = 0;
+        // A key pressed in the cell, before the cell handles it; true when it was used.
+        virtual bool cellKeyPressed(const juce::KeyPress& key, int cellIndex) = 0;
     };
 
     // Font height 16.
@@ -35,6 +43,7 @@ public:
 
     void focusGained(FocusChangeType) override;
     void focusLost(FocusChangeType) override;
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     const int cellIndex;
@@ -88,6 +97,10 @@ public:
     void resized() override;
     // Greys the focused row's cells and marks the table focused, or turns them white again.
     void focusChanged(bool focused, int cellIndex) override;
+    // Tab leaves the table; the arrows walk its cells (see the top).
+    bool cellKeyPressed(const juce::KeyPress& key, int cellIndex) override;
+    // The keys given to the table go on to the cell that had them last.
+    void focusGained(FocusChangeType cause) override;
 
 private:
     int cellsPerRow() const { return columnCount - 1; }
@@ -100,6 +113,7 @@ private:
     int columnCount;
     int headerWeight;
     bool rowFocused = false;
+    int lastFocusedCell = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CParamComponent)
 };

@@ -20,6 +20,8 @@ juce::String categoryText(int category) { return formula_text::fromGbk(formula::
 void CFormulaMainComponent::setUpTree(juce::TreeView& tree) {
     tree.setColour(juce::TreeView::selectedItemBackgroundColourId, juce::Colour(229, 229, 229));
     tree.getViewport()->setScrollBarThickness(13);
+    // The tree is one stop of Tab: its viewport takes no keys of its own.
+    tree.getViewport()->setWantsKeyboardFocus(false);
     tree.setLookAndFeel(scrollLookAndFeel.get());
     tree.setMultiSelectEnabled(false);
     tree.setColour(juce::TreeView::backgroundColourId, juce::Colours::white);

@@ -15,6 +15,19 @@ constexpr int childColumns = 3;
 constexpr int childStride = 100;
 constexpr int childWidth = 90;
 constexpr int childStep = 24;
+// A button's text keeps this far inside its edges (CHvButton).
+constexpr int textInset = 5;
+// An entry's key stands this far after its name at the least, and this far from the panel's right
+// edge.
+constexpr int shortcutGap = 20;
+constexpr int shortcutMargin = 16;
+
+// The panel width that holds the entry's name, the gap and its key with the key's margin.
+int keyedEntryWidth(const CHvButton& button, const juce::String& key) {
+    const auto& font = button.getFont();
+    return left + textInset + font.getStringWidth(button.getButtonText()) + shortcutGap + font.getStringWidth(key) +
+           shortcutMargin;
+}
 
 }  // namespace
 
@@ -50,7 +63,7 @@ void CMenuItemComponent::addEntryButton(const MenuPropery::Item& item, int level
     const bool choosable = item.child.empty();
     button->setWantsKeyboardFocus(choosable);
     button->setHasFocusOutline(choosable);
-    entries.push_back({button, level, 0, item.menu_shortcut.isNotEmpty()});
+    entries.push_back({button, level, 0, item.menu_shortcut});
 }
 
 void CMenuItemComponent::getIdealSize(int& width, int& height) {
@@ -59,15 +72,28 @@ void CMenuItemComponent::getIdealSize(int& width, int& height) {
 }
 
 void CMenuItemComponent::resized() {
-    int y = margin;
     int maxColumns = 0;
-    bool anyShortcut = false;
+    int keyedWidth = 0;
+    for (const auto& row : entries) {
+        if (row.level != 2)
+            continue;
+        maxColumns = juce::jmax(maxColumns, juce::jmin(row.childCount, childColumns));
+        if (row.shortcut.isNotEmpty())
+            keyedWidth = juce::jmax(keyedWidth, keyedEntryWidth(*row.button, row.shortcut));
+    }
+    if (maxColumns > 0)
+        idealWidth = maxColumns * childStride + left;
+    else
+        idealWidth = keyedWidth > 0 ? juce::jmax(140, keyedWidth) : 110;
+    // A keyed entry reaches to its key's margin from the right edge.
+    const int keyedRowWidth = idealWidth - left - (shortcutMargin - textInset);
+
+    int y = margin;
     for (size_t i = 0; i < entries.size(); ++i) {
         const auto& row = entries[i];
         if (row.level != 2)
             continue;
-        anyShortcut = anyShortcut || row.hasShortcut;
-        row.button->setBounds(left, y, entryWidth, rowHeight);
+        row.button->setBounds(left, y, row.shortcut.isNotEmpty() ? keyedRowWidth : entryWidth, rowHeight);
         y += entryStep;
 
         // Its children follow it, three to a row.
@@ -75,7 +101,6 @@ void CMenuItemComponent::resized() {
         size_t next = i + 1;
         for (; next < entries.size() && entries[next].level == 3; ++next) {
             entries[next].button->setBounds(column * childStride + left, y, childWidth, rowHeight);
-            maxColumns = juce::jmax(maxColumns, column + 1);
             if (++column == childColumns) {
                 column = 0;
                 y += childStep;
@@ -90,14 +115,7 @@ void CMenuItemComponent::resized() {
                 y += 19;
         }
     }
-
     idealHeight = y + margin;
-    if (maxColumns == childColumns)
-        idealWidth = childColumns * childStride + left;
-    else if (maxColumns > 0)
-        idealWidth = maxColumns * childStride + left;
-    else
-        idealWidth = anyShortcut ? 140 : 110;
 }
 
 void CMenuItemComponent::paint(juce::Graphics& g) {

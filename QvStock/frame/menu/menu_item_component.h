@@ -30,7 +30,8 @@ public:
     CMenuItemComponent(const MenuPropery::Item& entry, Listener* listener);
     ~CMenuItemComponent() override;
 
-    // The size that holds every row.
+    // The size that holds every row: an entry's key stands at least 20 pixels after its name and
+    // 16 from the panel's right edge.
     void getIdealSize(int& idealWidth, int& idealHeight) override;
 
     // The entry buttons, second-level entries each followed by their children.
@@ -54,7 +55,7 @@ private:
         // 2 for a second-level entry, 3 for a third-level one.
         int level = 2;
         int childCount = 0;
-        bool hasShortcut = false;
+        juce::String shortcut;
     };
 
     void addEntryButton(const MenuPropery::Item& item, int level, float fontHeight);

@@ -557,6 +557,14 @@ void Qv_KChart::paint(juce::Graphics& g) {
 
 void Qv_KChart::paintOverChildren(juce::Graphics& g) { rangeSelection->getSelection().paint(g); }
 
+void Qv_KChart::focusOfChildComponentChanged(FocusChangeType) {
+    if (pricePane->isSelected())
+        pricePane->repaint(pricePane->getPriceAxis().getBounds());
+    for (const auto& pane : subPanes->all())
+        if (pane->isSelected() && pane->getValueAxis() != nullptr)
+            pane->repaint(pane->getValueAxis()->getBounds());
+}
+
 void Qv_KChart::onDataChanged(int changeKind) {
     pricePane->dataChanged(changeKind);
     auto& selection = rangeSelection->getSelection();

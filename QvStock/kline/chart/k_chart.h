@@ -176,6 +176,8 @@ public:
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
+    // The keys came to the chart or left it: the selected panes' frames follow them.
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void resized() override;
     void handleCommandMessage(int commandId) override;
 

@@ -537,7 +537,7 @@ void CK_MainBlock::mouseDown(const juce::MouseEvent& e) {
 void CK_MainBlock::paintOverChildren(juce::Graphics& g) {
     g.setColour(kline::skinColour(colour_ids::klineGrid));
     g.drawRect(getLocalBounds().toFloat(), 1.0f);
-    if (selected) {
+    if (selected && kline::chartHasKeys(*this)) {
         g.setColour(kline::skinColour(colour_ids::klinePriceAxisSelectedFrame));
         g.drawRect(priceAxis->getBounds().toFloat(), 1.0f);
     }

@@ -95,6 +95,7 @@ public:
     void showAxisValueAt(juce::Point<float> point);
     // The price axis's vernier shows value at the point's height.
     void showAxisValue(juce::Point<float> point, double value);
+    // A selected price pane frames its price axis while its chart has the keys (kline::chartHasKeys).
     void setSelected(bool on);
     bool isSelected() const { return selected; }
 

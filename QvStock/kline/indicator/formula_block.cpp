@@ -317,10 +317,15 @@ void CFormulaBlock::paintOverChildren(juce::Graphics& g) {
         return;
     g.setColour(kline::skinColour(colour_ids::klineGrid));
     g.drawRect(getLocalBounds(), 1);
-    if (selected && valueAxis != nullptr) {
+    if (selected && valueAxis != nullptr && kline::chartHasKeys(*this)) {
         g.setColour(kline::skinColour(colour_ids::klinePriceAxisSelectedFrame));
         g.drawRect(valueAxis->getBounds(), 1);
     }
 }
 
 void CFormulaBlock::lookAndFeelChanged() { applyButtonLooks(); }
+
+bool kline::chartHasKeys(const juce::Component& pane) {
+    const auto* chart = pane.getParentComponent();
+    return chart != nullptr && chart->hasKeyboardFocus(true);
+}

@@ -89,6 +89,7 @@ public:
     bool isOutputSelected() const { return view->isSelected(); }
     int getFormulaType() const;
     std::string getFormulaName() const { return data->getFormulaName(); }
+    // A selected sub-pane frames its value axis while its chart has the keys (kline::chartHasKeys).
     void setSelected(bool on);
     bool isSelected() const { return selected; }
     void showAxisCursor(bool show);
@@ -138,3 +139,12 @@ private:
     juce::String formulaName;
     bool selected = false;
 };
+
+namespace kline {
+
+// Whether the chart a pane stands in (the pane's parent) has the keys. A selected pane frames its
+// value axis only then: the frame tells where the keys act (Delete closes the selected pane) and
+// does not stay behind, like a second focus mark, once the keys went elsewhere.
+bool chartHasKeys(const juce::Component& pane);
+
+}  // namespace kline

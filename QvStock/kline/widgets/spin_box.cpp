@@ -77,69 +77,85 @@ void downButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonD
 }
 
 combinButton::combinButton(formula::FormulaParam* parameter)
-    : param(parameter), editor(std::make_unique<juce::TextEditor>(juce::String(parameter->name))),
-      up(std::make_unique<upButton>()), down(std::make_unique<downButton>()) {
-    editor->setFont(juce::Font(18.0f, juce::Font::plain));
-    editor->setColour(juce::TextEditor::textColourId, juce::Colour(0xFF333333));
-    editor->setColour(juce::TextEditor::outlineColourId, juce::Colour(0xFFE1E1E1));
-    editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(0xFFA0A0A0));
-    editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
-    editor->addListener(this);
-    editor->setText(kline::numberText(param->getValue()), true);
-    up->addListener(this);
-    down->addListener(this);
-    addAndMakeVisible(*editor);
-    addAndMakeVisible(*up);
-    addAndMakeVisible(*down);
+    : juce::TextEditor(juce::String(parameter->name)), param(parameter), up(std::make_unique<upButton>()),
+      down(std::make_unique<downButton>()) {
+    setFont(juce::Font(18.0f, juce::Font::plain));
+    setColour(juce::TextEditor::textColourId, juce::Colour(0xFF333333));
+    setColour(juce::TextEditor::outlineColourId, juce::Colour(0xFFE1E1E1));
+    setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(0xFFA0A0A0));
+    setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
+    addListener(this);
+    setText(kline::numberText(param->getValue()), true);
+    for (auto* arrow : {static_cast<juce::Button*>(up.get()), static_cast<juce::Button*>(down.get())}) {
+        arrow->setWantsKeyboardFocus(false);
+        arrow->addListener(this);
+        addAndMakeVisible(*arrow);
+    }
 }
 
 combinButton::~combinButton() {
-    editor->removeListener(this);
+    removeListener(this);
     up->removeListener(this);
     down->removeListener(this);
 }
 
-float combinButton::getValue() const { return editor->getText().getFloatValue(); }
+float combinButton::getValue() const { return getText().getFloatValue(); }
 
 void combinButton::resetToDefault() {
     param->currentValue = param->defaultValue;
-    editor->setText(kline::numberText(param->defaultValue), true);
+    setText(kline::numberText(param->defaultValue), true);
 }
 
-void combinButton::paint(juce::Graphics& g) { g.fillAll(juce::Colours::white); }
-
 void combinButton::resized() {
-    auto r = getLocalBounds();
-    editor->setBounds(r.removeFromLeft(static_cast<int>(getWidth() * 0.78)));
-    up->setBounds(r.removeFromTop(15).withTrimmedBottom(1));
-    down->setBounds(r);
+    // The arrows take the right fifth inside the outline; the text keeps clear of them.
+    auto inside = getLocalBounds().reduced(1);
+    auto arrows = inside.removeFromRight(inside.getRight() - static_cast<int>(getWidth() * 0.78));
+    const juce::BorderSize<int> border(1, 1, 1, getWidth() - arrows.getX());
+    if (getBorder() != border) {
+        setBorder(border);  // lays the box out again
+        return;
+    }
+    juce::TextEditor::resized();
+    up->setBounds(arrows.removeFromTop(arrows.getHeight() / 2 + 1).withTrimmedBottom(1));
+    down->setBounds(arrows);
+}
+
+bool combinButton::keyPressed(const juce::KeyPress& key) {
+    if (key == juce::KeyPress(juce::KeyPress::upKey) || key == juce::KeyPress(juce::KeyPress::downKey)) {
+        if (key.getKeyCode() == juce::KeyPress::upKey)
+            buttonClicked(up.get());
+        else
+            buttonClicked(down.get());
+        return true;
+    }
+    return juce::TextEditor::keyPressed(key);
 }
 
 void combinButton::buttonClicked(juce::Button* button) {
     if (button == up.get()) {
         const float v = getValue() + 1.0f;
         if (v <= param->maxValue)
-            editor->setText(kline::numberText(v), true);
+            setText(kline::numberText(v), true);
         else
             kline::showInputPrompt(aboveMaximumText(param->maxValue));
     } else if (button == down.get()) {
         const float v = getValue() - 1.0f;
         if (v >= param->minValue)
-            editor->setText(kline::numberText(v), true);
+            setText(kline::numberText(v), true);
         else
             kline::showInputPrompt(belowMinimumText(param->minValue));
     }
 }
 
 void combinButton::textEditorTextChanged(juce::TextEditor& changed) {
-    if (&changed != editor.get())
+    if (&changed != this)
         return;
-    const auto text = editor->getText();
+    const auto text = getText();
     const auto last = text.getLastCharacter();
     const bool acceptable = text.isEmpty() || juce::CharacterFunctions::isDigit(last) || (last == '.' && text.length() >= 2);
     if (!acceptable) {
         kline::showInputPrompt(utf8("非法输入，请重新输入数字"));
-        editor->setText({}, false);
+        setText({}, false);
         return;
     }
     const float v = text.getFloatValue();
@@ -148,10 +164,10 @@ void combinButton::textEditorTextChanged(juce::TextEditor& changed) {
     const bool zeroBelowMinimum = text == "0" && v < param->minValue;
     if (v > param->maxValue) {
         kline::showInputPrompt(aboveMaximumText(param->maxValue));
-        editor->setText(kline::numberText(param->defaultValue), true);
+        setText(kline::numberText(param->defaultValue), true);
     } else if (zeroBelowMinimum) {
         kline::showInputPrompt(belowMinimumText(param->minValue));
-        editor->setText(kline::numberText(param->defaultValue), true);
+        setText(kline::numberText(param->defaultValue), true);
     } else if (v >= param->minValue && listener != nullptr) {
         listener->valueChanged(this, v);
     }

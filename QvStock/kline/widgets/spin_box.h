@@ -1,8 +1,12 @@
 // The spin box of the indicator parameter dialog: a text field holding the value of one formula
-// parameter, with an up and a down arrow that step it by 1 inside the parameter's minimum and
-// maximum. Text is checked at every change (changes reach the box through the editor's posted
-// change message, so the text set at construction is reported once, later); refused input gets a
-// modal prompt and never reaches the listener.
+// parameter, with an up and a down arrow inside its right end that step it by 1 inside the
+// parameter's minimum and maximum. Text is checked at every change (changes reach the box through
+// the editor's posted change message, so the text set at construction is reported once, later);
+// refused input gets a modal prompt and never reaches the listener.
+//
+// The keys: the field is the box's one stop of Tab, so the focus mark goes round the whole box;
+// the arrows take no keys (a click on one leaves the keys in the field), Up and Down in the field
+// step the value as they do.
 //
 // The box reads its parameter's bounds and default; it writes into the parameter only in
 // resetToDefault. The parameter must outlive the box. Message thread only.
@@ -44,7 +48,7 @@ private:
     juce::Path arrow;
 };
 
-class combinButton : public juce::Component, private juce::Button::Listener, private juce::TextEditor::Listener {
+class combinButton : public juce::TextEditor, private juce::Button::Listener, private juce::TextEditor::Listener {
 public:
     class Listener {
     public:
@@ -65,12 +69,13 @@ public:
     // The parameter's value becomes its default, and so does the text.
     void resetToDefault();
 
-    juce::TextEditor& getEditor() { return *editor; }
+    // The field: the box itself.
+    juce::TextEditor& getEditor() { return *this; }
     juce::Button& getUpButton() { return *up; }
     juce::Button& getDownButton() { return *down; }
 
-    void paint(juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     void buttonClicked(juce::Button* button) override;
@@ -78,7 +83,6 @@ private:
 
     Listener* listener = nullptr;
     formula::FormulaParam* const param;
-    std::unique_ptr<juce::TextEditor> editor;
     std::unique_ptr<upButton> up;
     std::unique_ptr<downButton> down;
 

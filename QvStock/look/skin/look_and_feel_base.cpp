@@ -323,8 +323,12 @@ class FocusRing : public juce::FocusOutline::OutlineWindowProperties {
 public:
     explicit FocusRing(juce::Colour colour) : colour(colour) {}
 
+    // The ring is drawn in the control's parent: where the parent leaves no room round the control
+    // it runs over the control's own edge rather than being cut off.
     juce::Rectangle<int> getOutlineBounds(juce::Component& control) override {
-        return control.getScreenBounds().expanded(LookAndFeelBase::focusMarkGap);
+        const auto ring = control.getScreenBounds().expanded(LookAndFeelBase::focusMarkGap);
+        const auto* parent = control.getParentComponent();
+        return parent != nullptr ? ring.getIntersection(parent->getScreenBounds()) : ring;
     }
     void drawOutline(juce::Graphics& g, int width, int height) override {
         g.setColour(colour);

@@ -75,7 +75,8 @@ public:
                          const juce::String& text) override;
 
     // The focus mark: a ring in the skin's focus colour a little outside the control that has the
-    // keys, on every control that asks for one (juce::Component::setHasFocusOutline).
+    // keys (over the control's edge where its parent ends there), on every control that asks for
+    // one (juce::Component::setHasFocusOutline).
     static constexpr int focusMarkGap = 3;
     std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent(juce::Component&) override;
     // Whether the keys are in the combo box's own text box: the box then draws its edge in the

@@ -22,8 +22,6 @@ int toneOf(double value, double reference) {
     return value > reference ? colour_ids::rise : value < reference ? colour_ids::fall : colour_ids::unchanged;
 }
 
-juce::String emptyLevel() { return utf8("一"); }
-
 // "  ", a "+" before a positive value, then the value with 2 decimals, whatever the decimals of
 // the security's prices: the imbalance is a percentage and the difference a count of units.
 juce::String imbalanceText(double value) {
@@ -60,7 +58,7 @@ CStockInfoFivePainter::Row CStockInfoFivePainter::rowOf(int i, const FiveOrder& 
     std::int64_t quantity = 0;
     rowValues(row.label, record, detail_record::unitOf(info), price, quantity);
     if (price == 0) {
-        row.price = row.quantity = emptyLevel();
+        row.price = row.quantity = shown::noValueText();
         row.priceColour = row.quantityColour = colour_ids::detailLabel;
         return row;
     }

@@ -48,7 +48,8 @@ public:
     // unchanged for a label of no row.
     void rowValues(const juce::String& label, const FiveOrder& record, std::int64_t unit, double& price,
                    std::int64_t& quantity) const;
-    // Row i as drawn: an empty level (price 0) shows "一" in both places in the label colour.
+    // Row i as drawn: an empty level (price 0) shows the program's "--" for no figure in both places,
+    // in the label colour.
     Row rowOf(int i, const FiveOrder& record, const ObjInfo& info) const;
     static Header headerOf(const FiveOrder& record, const ObjInfo& info);
     // The header while no book has come: "--" for both values, in the label colour.

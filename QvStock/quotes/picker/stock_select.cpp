@@ -334,6 +334,8 @@ CStockSelect::CStockSelect(BlockFeed& blocks, QuoteFeed& quotes) {
     tree.setRootItemVisible(false);
     tree.getViewport()->getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, thumbColour);
     tree.getViewport()->setScrollBarThickness(pickerScrollBarThickness);
+    // The tree is one stop of Tab: its viewport takes no keys of its own.
+    tree.getViewport()->setWantsKeyboardFocus(false);
 
     listBox.setModel(listContents.get());
     listBox.setRowHeight(pickerRowHeight);

@@ -1,5 +1,6 @@
 // The standard message contents: where their buttons go, where icon, message and detail are
 // painted, and the prompt's layout.
+#include "account/password/modify_password_component.h"
 #include "look/dialogs/dialog_buttons.h"
 #include "look/dialogs/message_components.h"
 #include "shell/about/about_component.h"
@@ -73,6 +74,31 @@ TEST_F(MessageContents, EveryMessageContentHasTheOneFooter) {
         if (c.cancel != nullptr)
             c.cancel->triggerClick();
         deliverPostedMessages();
+    }
+}
+
+// 系统设置 put OK left of Cancel, 修改密码 right of it: one order in every dialog, Cancel at the
+// right end and OK beside it on its left, so that Tab reaches OK first.
+TEST_F(MessageContents, OkStandsLeftOfCancelInEveryDialog) {
+    CBaseMessageComponent message(CBaseMessageComponent::okAndCancel);
+    message.setSize(width, height);
+    CCommonSetting settings;
+    ModifyPasswordComponent password;
+    const struct {
+        const char* name;
+        juce::Component& panel;
+        juce::Button& ok;
+        juce::Button& cancel;
+    } cases[] = {
+        {"message", message, message.getOkButton(), message.getCancelButton()},
+        {"系统设置", settings, settings.getOkButton(), settings.getCancelButton()},
+        {"修改密码", password, password.getOkButton(), password.getCancelButton()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.ok.getY(), c.cancel.getY());
+        EXPECT_LT(c.ok.getRight(), c.cancel.getX());
+        EXPECT_GT(c.cancel.getRight(), c.panel.getWidth() - 20) << "Cancel stands at the right end";
     }
 }
 

@@ -44,6 +44,9 @@ TEST_F(ServiceMenuTest, TheMenuShowsTheKeysOfItsEntries) {
     };
     collect(MenuPropery::getInstance()->getItems());
     EXPECT_EQ(shortcuts[utf8("个股资料")], "F10");
+    // F5 switches the security between its intraday and its K-line chart: both entries show it.
+    EXPECT_EQ(shortcuts[utf8("分时走势图")], "F5");
+    EXPECT_EQ(shortcuts[utf8("K线图")], "F5");
     EXPECT_EQ(shortcuts[utf8("涨幅排名")], "60");
     EXPECT_EQ(shortcuts[utf8("公式管理器")], "Ctrl+F");
 

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "look/desktop/queued_x_events.h"
+#include "look/skin/colour_ids.h"
 #include "test_support/real_input.h"
 #include "run_until.h"
 #include "test_support/shell_test.h"
@@ -285,6 +287,52 @@ TEST_F(MainMenuTest, AnOpenPanelLeftByKeysStaysWhileThePointerRests) {
     EXPECT_TRUE(keysOn("系统设置")) << "the panel of 工具 stays while the pointer rests on 行情";
     real_input::pressKey("Left");
     EXPECT_TRUE(keysOn("上证A股"));
+}
+
+// "公式管理器 Ctrl+F" filled the 工具 panel: its key stood 4 pixels after the name and 9 from the
+// panel's right edge. A key keeps clear of its name and keeps its margin from the edge.
+TEST_F(MainMenuTest, AnEntrysKeyKeepsClearOfItsNameAndOfThePanelsEdge) {
+    const std::vector<std::vector<std::pair<const char*, const char*>>> panels = {
+        {{"公式管理器", "Ctrl+F"}},
+        {{"分时走势图", "F5"}, {"K线图", "F5"}, {"个股资料", "F10"}, {"四股同列", ""}},
+    };
+    for (const auto& entries : panels) {
+        MenuPropery::Item top;
+        top.menu_name = utf8("菜单");
+        for (const auto& [name, key] : entries) {
+            MenuPropery::Item item;
+            item.menu_name = utf8(name);
+            item.menu_shortcut = key;
+            top.child.push_back(item);
+        }
+        CMenuItemComponent panel(top, nullptr);
+        int width = 0, height = 0;
+        panel.getIdealSize(width, height);
+        panel.setSize(width, height);
+        const auto image = panel.createComponentSnapshot(panel.getLocalBounds());
+        const auto background = panel.findColour(colour_ids::menuPanelBackground);
+        for (int i = 0; i < panel.getNumButtons(); ++i) {
+            const auto* button = panel.getButton(i);
+            SCOPED_TRACE(button->getButtonText());
+            // The columns of the entry's row that hold ink, inside the panel's border.
+            std::vector<int> inked;
+            for (int x = 1; x < width - 1; ++x)
+                for (int y = button->getY() + 2; y < button->getBottom() - 2; ++y)
+                    if (image.getPixelAt(x, y) != background) {
+                        inked.push_back(x);
+                        break;
+                    }
+            ASSERT_FALSE(inked.empty());
+            int widestGap = 0;
+            for (size_t c = 1; c < inked.size(); ++c)
+                widestGap = std::max(widestGap, inked[c] - inked[c - 1] - 1);
+            const int rightMargin = width - 1 - inked.back();
+            if (juce::String(entries[static_cast<size_t>(i)].second).isEmpty())
+                continue;
+            EXPECT_GE(widestGap, 16) << "between the name and its key";
+            EXPECT_GE(rightMargin, 14) << "from the key to the panel's edge";
+        }
+    }
 }
 
 TEST_F(MainMenuTest, RegisteringIsOfferedToTheGuestOnly) {

@@ -15,6 +15,8 @@
 #include "kline/chart/pane_layout.h"
 #include "kline/dialogs/formula_set_component.h"
 #include "kline/dialogs/k_style_set.h"
+#include "kline/indicator/skin_access.h"
+#include "look/skin/colour_ids.h"
 #include "support/candle_style_answer.h"
 #include "chart/chart_fixture.h"
 #include "support/compiled_formula.h"
@@ -601,6 +603,49 @@ TEST_F(ChartTest, TheStyleAndParameterDialogsOpenOverThePanes) {
         pane->setSelected(pane == chart->getSubPane(1));
     chart->getMenus().menuCallback(ChartMenus::indicatorCommandBase + ChartMenus::editParameters, 1);
     EXPECT_EQ(tabsShown, (std::vector<juce::String>{"MA", "MACD"})) << "the price pane's indicators, then the selected sub-pane's";
+}
+
+// The selected pane's frame round its value axis, blue in the white skin, read as a focus mark and
+// stayed there when the keys had gone to another control: it shows only while the chart has them.
+TEST_F(ChartTest, TheSelectedPanesFrameShowsOnlyWhileTheChartHasTheKeys) {
+    auto chart = makeChart(layout(indicatorLayout));
+    showBars(*chart, "SH600000");
+    juce::Component window, elsewhere;
+    window.setBounds(0, 0, 1000, 740);
+    elsewhere.setWantsKeyboardFocus(true);
+    elsewhere.setBounds(0, 700, 100, 40);
+    window.addAndMakeVisible(*chart);
+    window.addAndMakeVisible(elsewhere);
+    window.addToDesktop(0);
+    window.setVisible(true);
+
+    const auto frame = kline::skinColour(colour_ids::klinePriceAxisSelectedFrame);
+    auto& pricePane = chart->getPricePane();
+    auto* subPane = chart->getSubPane(0);
+    ASSERT_NE(subPane, nullptr);
+    ASSERT_NE(subPane->getValueAxis(), nullptr);
+    pricePane.setSelected(true);
+    subPane->setSelected(true);
+    // Whether the left edge of each pane's value axis is drawn in the frame's colour.
+    const auto framed = [&] {
+        const auto image = chart->createComponentSnapshot(chart->getLocalBounds());
+        std::vector<bool> edges;
+        for (juce::Component* axis : {static_cast<juce::Component*>(&pricePane.getPriceAxis()),
+                                      static_cast<juce::Component*>(subPane->getValueAxis())}) {
+            const auto at = chart->getLocalArea(axis->getParentComponent(), axis->getBounds());
+            edges.push_back(image.getPixelAt(at.getX(), at.getCentreY()) == frame);
+        }
+        return edges;
+    };
+    const std::vector<bool> none{false, false}, both{true, true};
+    elsewhere.grabKeyboardFocus();
+    EXPECT_EQ(framed(), none) << "the keys are elsewhere";
+    chart->grabKeyboardFocus();
+    ASSERT_TRUE(chart->hasKeyboardFocus(true));
+    EXPECT_EQ(framed(), both) << "the chart has the keys";
+    elsewhere.grabKeyboardFocus();
+    EXPECT_EQ(framed(), none) << "the keys went elsewhere again";
+    window.removeFromDesktop();
 }
 
 TEST_F(ChartTest, ADragOverThePricePaneSelectsBarsForStatisticsOrZoom) {

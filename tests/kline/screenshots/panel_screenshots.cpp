@@ -146,6 +146,10 @@ bool shootParameters(LiveBars& live, const juce::File& output, const char* skinN
     FormulaSetComponent content(&offered, &maRows);
     CQvCommonDialog dialog(juce::String::fromUTF8("指标参数设置"), &content, juce::DocumentWindow::closeButton, true, false);
     dialog.setSize(400, 460);
+    // The first value has the keys: the focus mark goes round its whole spin box, arrows included.
+    dialog.setVisible(true);
+    if (auto* editor = content.getEditor(); editor != nullptr && !editor->getRows().empty())
+        editor->getRows().front().spin->grabKeyboardFocus();
     letMessagesRun(100);
     return write(dialog, output, skinName, "params");
 }

@@ -138,11 +138,32 @@ TEST_F(SpinBoxTest, ResetWritesTheDefaultIntoTheParameterAndTheText) {
     EXPECT_EQ(b.reports.values, std::vector<float>{20});
 }
 
-TEST_F(SpinBoxTest, ArrowsAndFieldShareTheWidth) {
+// The arrows took the keys each by itself, and the dialog's focus mark, drawn around whatever has
+// the keys, showed as a fragment beside them: now the arrows stand inside the field, which is the
+// box's one stop of Tab, and Up and Down in the field do what they do.
+TEST_F(SpinBoxTest, TheFieldIsTheWholeBoxAndItsKeysStepTheValue) {
     Box b(param(5));
-    EXPECT_EQ(b.box.getEditor().getBounds(), juce::Rectangle<int>(0, 0, 70, 29));
-    EXPECT_EQ(b.box.getUpButton().getBounds(), juce::Rectangle<int>(70, 0, 20, 14));
-    EXPECT_EQ(b.box.getDownButton().getBounds(), juce::Rectangle<int>(70, 15, 20, 14));
+    auto& field = b.box.getEditor();
+    EXPECT_EQ(field.getBounds(), b.box.getBounds()) << "the field is the whole box";
+    EXPECT_EQ(b.box.getUpButton().getBounds(), juce::Rectangle<int>(70, 1, 19, 13));
+    EXPECT_EQ(b.box.getDownButton().getBounds(), juce::Rectangle<int>(70, 15, 19, 13));
+    EXPECT_LE(field.getWidth() - field.getBorder().getRight(), 70) << "the text runs under the arrows";
+    for (auto* arrow : {&b.box.getUpButton(), &b.box.getDownButton()})
+        EXPECT_FALSE(arrow->getWantsKeyboardFocus()) << arrow->getName();
+
+    for (int key : {juce::KeyPress::upKey, juce::KeyPress::upKey, juce::KeyPress::downKey}) {
+        EXPECT_TRUE(field.keyPressed(juce::KeyPress(key)));
+        deliverPostedMessages();
+    }
+    EXPECT_EQ(field.getText(), "6");
+    EXPECT_EQ(b.reports.values, (std::vector<float>{6, 7, 6}));
+
+    ModalRecorder modal;
+    Box bottom(param(1));
+    bottom.box.getEditor().keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    deliverPostedMessages();
+    EXPECT_EQ(bottom.box.getEditor().getText(), "1");
+    EXPECT_EQ(modal.prompts(), std::vector<juce::String>{utf8("超出了允许输入的最小值1,请重新输入")});
 }
 
 TEST_F(SpinBoxTest, CheckBoxTogglesOnEveryPressAndTellsItsListener) {

@@ -8,6 +8,7 @@
 #include "minute/detail/stock_info_title.h"
 
 #include "look/skin/colour_ids.h"
+#include "look/text/shown_numbers.h"
 #include "look/text/utf8.h"
 
 using namespace detail_test;
@@ -279,8 +280,9 @@ TEST_F(QuotePanels, FiveLevelRowsShowUnitsAndEmptyLevels) {
 
     const auto ask5 = painter.rowOf(0, book, info);
     EXPECT_EQ(ask5.label, utf8(u8"卖五"));
-    EXPECT_EQ(ask5.price, utf8(u8"一"));
-    EXPECT_EQ(ask5.quantity, utf8(u8"一"));
+    // No figure reads as everywhere else in the program.
+    EXPECT_EQ(ask5.price, shown::noValueText());
+    EXPECT_EQ(ask5.quantity, shown::noValueText());
     EXPECT_EQ(ask5.priceColour, colour_ids::detailLabel);
     EXPECT_EQ(ask5.quantityColour, colour_ids::detailLabel);
 

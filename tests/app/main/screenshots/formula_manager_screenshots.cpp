@@ -3,7 +3,8 @@
 // "公式管理器" from the "工具" entry of the main menu strip opens it; "新建" on the group "均线型"
 // opens the editor, where a new indicator is typed, tested and saved; it shows in its group;
 // "预览图效" hands it to the chart of the "kline.json" page. Writes
-// <output>/{black,white}_formula_manager_live.png: the main window with the manager over it.
+// <output>/{black,white}_formula_manager_live.png: the main window with the manager over it, and
+// <output>/{black,white}_tools_panel.png: the 工具 panel as it drops.
 // Fails when a step does not come. Run under an X server:
 //
 //     qv_formula_manager_screenshots <output folder>
@@ -198,6 +199,9 @@ private:
         if (!waitFor([menu] { return menu->getPopup() != nullptr && menu->getPopup()->isShowing(); }, timeoutMs))
             return fail("the 工具 panel did not drop");
         auto* panel = menu->getPopup();
+        if (!writeImage(panel->createComponentSnapshot(panel->getLocalBounds(), true, 1.0f),
+                        output.getChildFile(skin + "_tools_panel.png")))
+            return fail("the 工具 panel's picture was not written");
         for (int i = 0; i < panel->getNumButtons(); ++i) {
             auto* button = panel->getButton(i);
             if (button->getButtonText() != utf8(entry))
