@@ -54,9 +54,11 @@ void browserHostReport(const juce::String& text, std::int64_t id, std::int64_t w
         CWebComponentMgr::getInstance()->adoptBrowserWindow(id, window);
 }
 
-std::shared_ptr<CSellPage> requestLandingPage(const std::string& deviceId, LandingPageListener& listener) {
+std::shared_ptr<CSellPage> requestLandingPage(const std::string& deviceId, LandingPageListener& listener,
+                                              juce::Component& owner) {
     auto page = std::make_shared<CSellPage>(CSellPage::dataModuleMarketing(deviceId));
     page->setListener(&listener);
+    page->setOwner(&owner);
     page->requestLandingPage();
     return page;
 }

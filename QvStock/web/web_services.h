@@ -47,8 +47,10 @@ void showNotice(const juce::String& pushedText);
 // waiting for it.
 void browserHostReport(const juce::String& text, std::int64_t id, std::int64_t window);
 
-// Asks the marketing interface for the landing pages of this device; the pop-up reports to the
-// listener, which must outlive the returned page (dropping the page closes it).
-std::shared_ptr<CSellPage> requestLandingPage(const std::string& deviceId, LandingPageListener& listener);
+// Asks the marketing interface for the landing pages of this device; the pop-up belongs to the
+// owner window and reports to the listener, which must outlive the returned page (dropping the
+// page closes it).
+std::shared_ptr<CSellPage> requestLandingPage(const std::string& deviceId, LandingPageListener& listener,
+                                              juce::Component& owner);
 
 }  // namespace web_services

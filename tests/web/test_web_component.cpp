@@ -123,6 +123,35 @@ TEST_F(WebComponentTest, APageWhoseStartReachedNoOneGetsTheUserOnceLoaded) {
     EXPECT_TRUE(component->isPageLoaded());
 }
 
+// The page's load end took the keys from its own view: a user who had clicked into the page before
+// a late end (a reused view's) typed into the program's keyboard search instead.
+TEST_F(WebComponentTest, ItsLoadsEndBringsTheKeysToThePageAndLeavesThemInIt) {
+    show(kMakerPage);
+    juce::Component* surface = nullptr;
+    for (auto* child : view()->getChildren())
+        if (dynamic_cast<juce::XEmbedComponent*>(child) != nullptr)
+            surface = child;
+    ASSERT_NE(surface, nullptr) << "the view has no window of its host's";
+    juce::TextEditor elsewhere;
+    elsewhere.setBounds(0, 0, 40, 20);
+    panel.addAndMakeVisible(elsewhere);
+    const struct {
+        const char* name;
+        juce::Component* before;  // where the keys are when the load ends
+        juce::Component* after;
+    } cases[] = {
+        {"the keys elsewhere in the window", &elsewhere, component.get()},
+        {"the page clicked into", surface, surface},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before->grabKeyboardFocus();
+        ASSERT_TRUE(c.before->hasKeyboardFocus(false));
+        hostSays("OnLoadEnd");
+        EXPECT_TRUE(c.after->hasKeyboardFocus(false));
+    }
+}
+
 TEST_F(WebComponentTest, TakesOnlyItsOwnHostsEventsAndHandsPageTextsToTheBridge) {
     show(kMakerPage);
     RecordingComponent mainWindow("MAINCOMPONENT");

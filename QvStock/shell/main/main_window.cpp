@@ -56,7 +56,7 @@ MainWindow::MainWindow(const juce::String& name, MainContentComponent::DataModul
     addMouseListener(this, true);
     web_services::showPopupWindowIn(*content);
     if (offerLandingPage)
-        landingPage = web_services::requestLandingPage(account_services::deviceId(), *this);
+        landingPage = web_services::requestLandingPage(account_services::deviceId(), *this, *this);
 }
 
 MainWindow::~MainWindow() {

@@ -2,6 +2,7 @@
 
 #include "QvData2/Qvdata.h"
 #include "look/constants/app_constants.h"
+#include "look/desktop/modal_window_stacking.h"
 #include "web/landing/landing_reply.h"
 
 namespace {
@@ -159,6 +160,9 @@ void CSellPage::show() {
                                                    juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
                                                    true, false);
     window->setListener(this);
+    keysBefore.emplace(owner.getComponent());
+    if (owner != nullptr)
+        modal_window_stacking::setOwner(*window, *owner);
     window->setVisible(true);
     window->toFront(true);
 }
@@ -170,6 +174,8 @@ void CSellPage::windowClosed() {
     }
     if (carousel != nullptr)
         carousel->setVisible(false);
+    if (keysBefore)
+        keysBefore->giveBack();
     if (dontRemind)
         postPreference();
     dontRemind = false;

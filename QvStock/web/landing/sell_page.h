@@ -4,6 +4,8 @@
 // says the user has begun working by then. A click on a picture
 // closes the window and hands its link to the listener (the main window opens it as a web page);
 // closing with "不再提示" ticked tells the marketing interface which pictures were seen.
+// The window belongs to its owner (the main window): a window manager keeps it above the owner,
+// the owner's own notices aside, and the keys go back where they were in the owner when it closes.
 //
 // Pictures come only from http or https addresses, as JPEG with a Content-Length, at most
 // maxPictureBytes each; the download gives up after 8 s and follows at most 5 redirects.
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 
 #include "QvData2/callbacks.h"
 #include "look/changes/model_change.h"
+#include "look/desktop/keys_return.h"
 #include "look/desktop/next_frame_call.h"
 #include "platform/http_get.h"
 #include "web/landing/modeless_dialog.h"
@@ -79,6 +83,8 @@ public:
     ~CSellPage() override;
 
     void setListener(CListener* newListener) noexcept { listener = newListener; }
+    // The window the pop-up belongs to, told before it shows; without one it stands alone.
+    void setOwner(juce::Component* window) noexcept { owner = window; }
     // Asks the marketing interface for the landing pages (category "68").
     void requestLandingPage();
 
@@ -113,6 +119,9 @@ private:
     bool dontRemind = false;
     std::vector<LandingItem> items;
     CListener* listener = nullptr;
+    juce::Component::SafePointer<juce::Component> owner;
+    // Where the keys were when the window showed.
+    std::optional<KeysReturn> keysBefore;
     std::mutex replyLock;
     std::string reply;
     std::vector<std::string> ids;

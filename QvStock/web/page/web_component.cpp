@@ -177,7 +177,9 @@ void Web_Component::handleHostText(const component_messages::BrowserHostText& ho
         sendUserInfo();
         pageLoaded = true;
         view->setVisible(true);
-        if (isShowing())
+        // A user who clicked into the page before its load ended (the end of a reused view's load
+        // comes late) goes on typing there.
+        if (isShowing() && !hasKeyboardFocus(true))
             grabKeyboardFocus();
     } else if (text == platform::host_texts::loadFailed) {
         onLoadFailed();

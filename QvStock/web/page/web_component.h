@@ -4,7 +4,8 @@
 // watch list, the login token), the page's loading (the host's events arrive as component
 // message 207), the watch list and the login token pushed to the page as it starts loading, and
 // live quotes for the codes the page asks for. Every other text of the page goes to the page
-// bridge (requests and links).
+// bridge (requests and links). Once its page has loaded the component takes the keys, unless they
+// are in the page already (the user clicked into it before the load ended).
 //
 // The login token goes only to the maker's pages: "#token#" is filled only in a maker address,
 // and "qvUserInfo=" is sent only while the view shows one. The watch list ("qvClientData=") goes

@@ -168,9 +168,11 @@ function showRoute() {
   document.getElementById("watchList").textContent = "自选股: 未收到";
   report("route", route);
 }
-// What the user types into the page's own box, and the box losing the focus.
+// What the user types into the page's own box, the box losing the focus, and a press of the
+// pointer anywhere on the page (the page has then handled the click that gave it the focus).
 document.getElementById("pageInput").addEventListener("input", (event) => report("typed", event.target.value));
 document.getElementById("pageInput").addEventListener("blur", () => report("left", ""));
+document.addEventListener("mousedown", () => report("pressed", ""));
 window.addEventListener("hashchange", showRoute);
 showRoute();
 // A page on its way out takes no more buttons, and gives back one it took meanwhile: it would go

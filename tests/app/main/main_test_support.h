@@ -37,6 +37,9 @@ juce::String windowProperties(juce::Component& window);
 // buffer again): the size hints then hold the bounds alone.
 void setSameBoundsAsJuceDoes(juce::Component& window);
 
+// A page layout whose main module is an intraday chart (min.json is the page F3 opens).
+inline const char* const intradayPage = R"({"CONTENTNAME": "MinuteView", "Archive": {"mainModule": true}})";
+
 class ScratchDirectoryTest : public SkinnedFolderTest {
 protected:
     ScratchDirectoryTest() : SkinnedFolderTest("qv_main_test") {}

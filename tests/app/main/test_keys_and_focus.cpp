@@ -12,13 +12,11 @@
 
 namespace {
 
-const char* const indexPage = R"({"CONTENTNAME": "MinuteView", "Archive": {"mainModule": true}})";
-
 class KeysAndFocusTest : public ScratchDirectoryTest {
 protected:
     void SetUp() override {
         ScratchDirectoryTest::SetUp();
-        writePage("min.json", indexPage);
+        writePage("min.json", intradayPage);
         window = std::make_unique<MainWindow>("Quillfen", data);
         runMessages();
     }

@@ -3,7 +3,7 @@
 #include "look/desktop/queued_x_events.h"
 #include "look/text/utf8.h"
 #include "quotes/search/code_list.h"
-#include "real_windows.h"
+#include "test_support/real_windows.h"
 #include "test_support/juce_session.h"
 #include "test_support/pointer_script.h"
 #include "test_support/real_input.h"

@@ -21,7 +21,7 @@
 #include "test_support/modal_dialogs.h"
 #include "quotes/mystock/rename_group_panel.h"
 #include "formula_store_test.h"
-#include "real_windows.h"
+#include "test_support/real_windows.h"
 #include "shell/settings_page/common_setting.h"
 #include "test_support/juce_session.h"
 #include "test_support/pointer_script.h"

@@ -12,7 +12,7 @@
 #include "look/dialogs/message_dialogs.h"
 #include "look/text/utf8.h"
 #include "formula_store_test.h"
-#include "real_windows.h"
+#include "test_support/real_windows.h"
 #include "test_support/juce_session.h"
 #include "test_support/pointer_script.h"
 #include "test_support/real_input.h"
@@ -21,18 +21,6 @@
 namespace {
 
 const auto* const juceSession = ::testing::AddGlobalTestEnvironment(new JuceSession());
-
-// The first showing button with that text below the component.
-juce::Button* buttonTitled(juce::Component& within, const juce::String& text) {
-    for (auto* child : within.getChildren()) {
-        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->isShowing() &&
-                                                              button->getButtonText().trim() == text.trim())
-            return button;
-        if (auto* found = buttonTitled(*child, text))
-            return found;
-    }
-    return nullptr;
-}
 
 // The item of that text in the manager's tree of every formula, its branches opened on the way.
 CTreeViewItemMain* itemTitled(juce::TreeViewItem& parent, const juce::String& text) {
@@ -56,11 +44,6 @@ struct HandledClicks : juce::MouseListener {
     void mouseDown(const juce::MouseEvent&) override { ++count; }
     int count = 0;
 };
-
-void clickReally(juce::Component& target) {
-    const auto at = target.getScreenBounds().getCentre();
-    real_input::clickAt(at.x, at.y);
-}
 
 class NoticeOverDialogTest : public FormulaStoreTest {
 protected:

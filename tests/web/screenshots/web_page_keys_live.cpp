@@ -1,6 +1,10 @@
 // The keys on a web page and a browser host that stops, live in the whole program against the local
 // stand-ins, in both skins, on the F10 page (个股资料, the web application stand-in's page):
-//  - Escape leaves the page for the page shown before it;
+//  - a digit typed while the page's own input box has the focus goes into the box, and the keyboard
+//    search stays shut; typed while the page's focus is on no box, it opens the keyboard search
+//    with the digit in it;
+//  - Escape leaves the page for the page shown before it, the page having the keys (clicked into)
+//    or not;
 //  - a host killed under the shown page: the page's place says so in Chinese with "重试", the host
 //    is reaped at once, and "重试" starts a new host that loads the page again;
 //  - no child of the program is left unreaped (defunct) by then.
@@ -19,9 +23,11 @@
 
 #include "frame/layout/base_content.h"
 #include "frame/tabs/back_queue.h"
+#include "quotes/search/keyboard_spirit.h"
 #include "screen_picture.h"
 #include "shell/main/main_content.h"
 #include "shell/main/main_window.h"
+#include "test_support/component_tree.h"
 #include "test_support/real_input.h"
 #include "test_support/screenshot_program.h"
 #include "web/browser/cef_browser.h"
@@ -36,6 +42,18 @@ const juce::String kRoute("/f10/SH600000");
 Web_Component* shownWebPage(MainContentComponent& content) {
     auto* page = content.getPage();
     return page != nullptr ? dynamic_cast<Web_Component*>(page->findMainModule()) : nullptr;
+}
+
+// The keyboard search shown with the text, wherever it lies.
+bool searchShows(const juce::String& text) {
+    bool shows = false;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        visitShowing(*desktop.getComponent(i), [&](juce::Component& component) {
+            auto* spirit = dynamic_cast<keyboardspirit*>(&component);
+            shows = shows || (spirit != nullptr && spirit->getCurrentText() == text);
+        });
+    return shows;
 }
 
 // The program's children that ended and were not reaped, with their names.
@@ -80,12 +98,71 @@ Web_Component* openF10(MainContentComponent& content, const WebStandIn& standIn)
     return page;
 }
 
+// A click into the page where it shows nothing (its lower right corner), after which the page has
+// the keys: the browser host's window has the server's keyboard focus, the program's focus is in
+// the page's view, and the page has handled the press. Each comes in its own time: the host's window
+// takes the focus as soon as the host has the press, but the page's engine handles the press later,
+// under load after a focus the stand-in gave one of the page's boxes meanwhile (which the press then
+// takes away again, and a digit typed for the box opens the keyboard search instead).
+bool givePageTheKeys(Web_Component& page, const WebStandIn& standIn) {
+    auto* view = dynamic_cast<CCefBrowser*>(page.getBrowser());
+    if (view == nullptr || view->nativeHandle() == 0)
+        return fail("the page has no browser host's window");
+    const auto pressed = standIn.count(kRoute, "pressed");
+    const auto area = page.getScreenBounds();
+    real_input::clickAt(area.getRight() - 30, area.getBottom() - 30);
+    return waitFor(
+               [&] {
+                   return view->hasKeyboardFocus(true) &&
+                          real_input::hasInputFocus(static_cast<unsigned long>(view->nativeHandle())) &&
+                          standIn.count(kRoute, "pressed") > pressed;
+               },
+               kPageWait) ||
+           fail("a click into the page did not give it the keys");
+}
+
+bool typingOnThePage(MainContentComponent& content, const WebStandIn& standIn) {
+    auto* page = openF10(content, standIn);
+    if (page == nullptr || !givePageTheKeys(*page, standIn))
+        return false;
+    const auto taken = standIn.count(kRoute, "taken");
+    if (!standIn.press(kRoute, "focus:pageInput") ||
+        !waitFor([&] { return standIn.count(kRoute, "taken") > taken; }, kPageWait))
+        return fail("the page's input box did not take the focus");
+    const auto typed = standIn.count(kRoute, "typed");
+    real_input::type("6");
+    if (!waitFor([&] { return standIn.count(kRoute, "typed") > typed; }, kPageWait))
+        return fail("a digit typed into the page's input box did not reach it");
+    letMessagesCatchUp();
+    if (searchShows("6"))
+        return fail("a digit typed into the page's input box opened the keyboard search");
+
+    // The focus on no box of the page: the keyboard search takes the digit.
+    const auto left = standIn.count(kRoute, "left");
+    if (!givePageTheKeys(*page, standIn) || !waitFor([&] { return standIn.count(kRoute, "left") > left; }, kPageWait))
+        return fail("a click beside the page's input box did not take the focus from it");
+    real_input::type("6");
+    if (!waitFor([] { return searchShows("6"); }, kPageWait))
+        return fail("a digit typed on the page (no input box focused) did not open the keyboard search with it");
+    real_input::pressKey("Escape");
+    return waitFor([] { return !searchShows("6"); }, kPageWait) || fail("the keyboard search stayed open");
+}
+
 bool shownPageIs(MainContentComponent& content, const char* name) {
     return content.getBackQueue().current().page == name;
 }
 
 bool escapeLeavesThePage(MainWindow& window, MainContentComponent& content, const WebStandIn& standIn) {
+    // The page has the keys.
     auto* page = openF10(content, standIn);
+    if (page == nullptr || !givePageTheKeys(*page, standIn))
+        return false;
+    real_input::pressKey("Escape");
+    if (!waitFor([&] { return shownPageIs(content, "min.json"); }, kPageWait))
+        return fail("Escape on the F10 page with the page's focus did not go back to the page before");
+
+    // The program's window has the keys.
+    page = openF10(content, standIn);
     if (page == nullptr)
         return false;
     window.toFront(true);
@@ -96,7 +173,7 @@ bool escapeLeavesThePage(MainWindow& window, MainContentComponent& content, cons
         return fail("the main window did not get the keys");
     real_input::pressKey("Escape");
     return waitFor([&] { return shownPageIs(content, "min.json"); }, kPageWait) ||
-           fail("Escape on the F10 page did not go back to the page before");
+           fail("Escape on the F10 page without the page's focus did not go back to the page before");
 }
 
 bool aKilledHostIsToldAndRetried(const WebStandIn& standIn, MainContentComponent& content, const juce::String& style,
@@ -126,7 +203,8 @@ bool aKilledHostIsToldAndRetried(const WebStandIn& standIn, MainContentComponent
 
 bool drive(MainWindow& window, const WebStandIn& standIn, const juce::String& style, const juce::File& output) {
     auto& content = window.getContent();
-    bool ok = escapeLeavesThePage(window, content, standIn);
+    bool ok = typingOnThePage(content, standIn);
+    ok = escapeLeavesThePage(window, content, standIn) && ok;
     ok = aKilledHostIsToldAndRetried(standIn, content, style, output) && ok;
     // A child that ended a moment ago may not have been reaped yet.
     return (waitFor([] { return defunctChildren().empty(); }, kPageWait) ||

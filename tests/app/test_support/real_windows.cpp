@@ -1,4 +1,4 @@
-#include "real_windows.h"
+#include "test_support/real_windows.h"
 
 #include "test_support/real_input.h"
 
@@ -14,6 +14,22 @@ CQvCommonDialog* dialogTitled(const juce::String& title) {
             if (dialog->getName() == title && dialog->isShowing())
                 found = dialog;
     return found;
+}
+
+juce::Button* buttonTitled(juce::Component& within, const juce::String& text) {
+    for (auto* child : within.getChildren()) {
+        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->isShowing() &&
+                                                              button->getButtonText().trim() == text.trim())
+            return button;
+        if (auto* found = buttonTitled(*child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+void clickReally(juce::Component& target) {
+    const auto at = target.getScreenBounds().getCentre();
+    real_input::clickAt(at.x, at.y);
 }
 
 bool settled(juce::Component& component) {

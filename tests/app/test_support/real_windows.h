@@ -10,6 +10,10 @@
 unsigned long nativeWindowOf(juce::Component& component);
 // The showing dialog frame of that title, the last opened when there are several; null when none.
 CQvCommonDialog* dialogTitled(const juce::String& title);
+// The first showing button of that text (spaces around it aside) below the component; null when none.
+juce::Button* buttonTitled(juce::Component& within, const juce::String& text);
+// A click of the user's own pointer at the component's centre.
+void clickReally(juce::Component& target);
 // Whether the component's window rests where the program shows it, so that a click reaches it.
 bool settled(juce::Component& component);
 // Whether the window holds the modal state, rests where it is shown and has the server's keys.

@@ -1,0 +1,181 @@
+// The landing pop-up over the main window under the user's own pointer and keys, on an X server
+// without a window manager and, run again by app_landing_popup_openbox, with openbox managing it:
+// the pop-up stays above the main window (also when it opened while the damaged-files notice was
+// up), the first click on either window lands, and closing the pop-up gives the keys back to the
+// main window.
+#include "main_test_support.h"
+
+#include "run_until.h"
+
+#include "frame/menu/main_menu_component.h"
+#include "look/desktop/queued_x_events.h"
+#include "look/desktop/window_placement.h"
+#include "look/settings/damaged_files.h"
+#include "look/text/utf8.h"
+#include "look/widgets/toggle_button.h"
+#include "shell/main/main_window.h"
+#include "shell/main/startup_notices.h"
+#include "test_support/pointer_script.h"
+#include "test_support/real_input.h"
+#include "test_support/real_windows.h"
+#include "web/landing/sell_page.h"
+
+namespace {
+
+constexpr int kWait = 60000;
+const char* const landingReply = R"({"code":10000,"data":[{"id":"1","picurl":"http://h/1.jpg","tourl":""}]})";
+
+platform::HttpGetResult landingPicture(const std::string&, platform::HttpCancel&) {
+    juce::Image image(juce::Image::RGB, CSellComponent::width, CSellComponent::pictureHeight, true);
+    juce::MemoryOutputStream out;
+    juce::JPEGImageFormat().writeImageToStream(image, out);
+    platform::HttpGetResult result;
+    result.ok = true;
+    result.status = 200;
+    result.body.assign(static_cast<const char*>(out.getData()), out.getDataSize());
+    result.contentLength = result.body.size();
+    return result;
+}
+
+struct Marketing : CSellPage::Marketing {
+    void requestLandingPage(const std::string&, std::weak_ptr<Halvor_recv_callback> replyTo) override {
+        receiver = std::move(replyTo);
+    }
+    void postPreference(const std::vector<std::string>&) override {}
+    std::weak_ptr<Halvor_recv_callback> receiver;
+};
+
+struct NoLinks : LandingPageListener {
+    void openLink(const juce::String&) override {}
+};
+
+class LandingPopUpLive : public ScratchDirectoryTest {
+protected:
+    void SetUp() override {
+        ScratchDirectoryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+        writePage("min.json", intradayPage);
+        window = std::make_unique<MainWindow>("Quillfen", data, false);
+        queuedEvents = std::make_unique<QueuedXEventsWatch>();
+        ASSERT_TRUE(run_until::runUntil(
+            [&] { return settled(*window) && real_input::hasInputFocus(nativeWindowOf(*window)); }, kWait))
+            << "the main window did not get the keys";
+    }
+    void TearDown() override {
+        page.reset();
+        window.reset();
+        queuedEvents.reset();
+        ScratchDirectoryTest::TearDown();
+    }
+
+    // A landing page of the main window whose marketing reply comes now: the pop-up shows as soon
+    // as its picture is in.
+    void openPopUp() {
+        auto marketing = std::make_shared<Marketing>();
+        page = std::make_shared<CSellPage>(marketing, landingPicture, 0);
+        page->setListener(&noLinks);
+        page->setOwner(window.get());
+        page->requestLandingPage();
+        if (auto receiver = marketing->receiver.lock())
+            receiver->recv(landingReply);
+    }
+    CModelessDialog* popUp() const {
+        auto* shown = page != nullptr ? page->getWindow() : nullptr;
+        return shown != nullptr && shown->isShowing() ? shown : nullptr;
+    }
+    bool popUpAboveTheMainWindow() const {
+        return popUp() != nullptr && settled(*popUp()) &&
+               real_input::stackedAbove(nativeWindowOf(*popUp()), nativeWindowOf(*window));
+    }
+    juce::Button& accountButton() const { return *window->getContent().getMainMenu()->getFixedButton(photoCode); }
+    // A menu of the main window that holds the modal state.
+    bool menuOpen() const {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        return modal != nullptr && modal->isShowing() && dynamic_cast<CQvCommonDialog*>(modal) == nullptr;
+    }
+
+    RecordingDataModule data;
+    std::unique_ptr<MainWindow> window;
+    NoLinks noLinks;
+    std::shared_ptr<CSellPage> page;
+
+private:
+    std::unique_ptr<QueuedXEventsWatch> queuedEvents;
+};
+
+// Under openbox a click on the main window raised it over the pop-up and was lost (the account
+// menu opened on the second click only), and a pop-up that opened while the damaged-files notice
+// was up stayed hidden under the main window once the notice was answered.
+TEST_F(LandingPopUpLive, StaysAboveTheMainWindowAndTheFirstClickOnEitherLands) {
+    const struct {
+        const char* name;
+        bool underNotice;
+    } cases[] = {{"opened over the main window", false}, {"opened while 文件已损坏 is up", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        juce::Button* checkBox = nullptr;
+        PointerScript script;
+        if (c.underNotice) {
+            damaged_files::record({dir.getChildFile("set.xml"), dir.getChildFile("set.xml.damaged"), "test"});
+            juce::MessageManager::callAsync(startup_notices::tellDamagedFiles);
+            const auto notice = [] { return dialogTitled(utf8(u8"文件已损坏")); };
+            script.then("the notice shows with the keys",
+                        [&] { return notice() != nullptr && readyForKeys(*notice()); }, [&] { openPopUp(); });
+            script.then("the pop-up shows below the notice",
+                        [&] {
+                            return popUp() != nullptr && settled(*popUp()) && notice() != nullptr &&
+                                   real_input::stackedAbove(nativeWindowOf(*notice()), nativeWindowOf(*popUp()));
+                        },
+                        [&] { clickReally(*buttonTitled(*notice(), utf8(u8"确 定"))); });
+            script.waitFor("the notice closed", [&] { return notice() == nullptr; });
+        } else {
+            script.then("the pop-up opens", [&] { openPopUp(); });
+        }
+        script.then("the pop-up shows above the main window", [&] { return popUpAboveTheMainWindow(); },
+                    [&] {
+                        EXPECT_EQ(real_input::ownerOf(nativeWindowOf(*popUp())), nativeWindowOf(*window));
+                        ASSERT_TRUE(accountButton().isShowing());
+                        clickReally(accountButton());
+                    });
+        script.then("the first click opened the account menu, the pop-up still above",
+                    [&] { return menuOpen() && popUpAboveTheMainWindow(); },
+                    [&] { juce::PopupMenu::dismissAllActiveMenus(); });
+        script.then("the menu closed", [&] { return !menuOpen() && popUpAboveTheMainWindow(); },
+                    [&] {
+                        checkBox = page->getCarousel()->getCheckBox();
+                        clickReally(*checkBox);
+                    });
+        script.waitFor("the first click on the pop-up ticked 不再提示", [&] { return checkBox->getToggleState(); });
+        EXPECT_TRUE(script.run(kWait)) << "stuck at: " << script.stuckAt();
+        page.reset();
+    }
+}
+
+// Without a window manager the keys went nowhere once the pop-up closed (the server's focus fell
+// back to the screen, and a key reached the window under the pointer only): F3 did nothing.
+TEST_F(LandingPopUpLive, ClosingItGivesTheKeysBackToTheMainWindow) {
+    toggleMaximised(*window);
+    window->setBounds(100, 60, 1100, 700);
+    auto& content = window->getContent();
+    content.grabKeyboardFocus();
+    ASSERT_TRUE(run_until::runUntil([&] { return content.hasKeyboardFocus(false); }, kWait));
+    ASSERT_NE(content.getBackQueue().current().page, "min.json");
+    openPopUp();
+    ASSERT_TRUE(run_until::runUntil(
+        [&] { return popUp() != nullptr && settled(*popUp()) && real_input::hasInputFocus(nativeWindowOf(*popUp())); },
+        kWait))
+        << "the pop-up did not take the keys";
+    auto* shown = popUp();
+    clickReally(*shown->getCloseButton());
+    ASSERT_TRUE(run_until::runUntil([&] { return !shown->isVisible(); }, kWait))
+        << "the close button did not close the pop-up";
+    const auto beside = window->getScreenBounds().getBottomRight() + juce::Point<int>(100, 100);
+    real_input::moveTo(beside.x, beside.y);
+    real_input::pressKey("F3");
+    EXPECT_TRUE(run_until::runUntil([&] { return content.getBackQueue().current().page == "min.json"; }, kWait))
+        << "F3 reached no window";
+}
+
+}  // namespace
