@@ -105,8 +105,9 @@ TEST_F(EditorKeysTest, TheParameterTableIsOneTabStopWhoseCellsTheArrowsWalk) {
         press(*editor, step.key);
         const auto at = cellWithKeys(table);
         EXPECT_EQ(at, step.cell) << "after key " << step.key;
-        if (at == step.cell)
+        if (at == step.cell) {
             EXPECT_EQ(table.getCell(at.first, at.second)->getCaretPosition(), step.caret) << "after key " << step.key;
+        }
     }
 
     // Tab leaves the table from any cell; Shift+Tab comes back to the cell the keys left.
