@@ -274,15 +274,22 @@ TEST_F(MainMenuTest, AnOpenPanelLeftByKeysStaysWhileThePointerRests) {
         });
     };
 
+    // A panel opened by a key is a new window: the user's next key reaches it once the X server
+    // has given it the keys, as the user sees it drop.
+    const auto panelHasTheKeys = [&] {
+        return runUntil([&] {
+            return menu->getPopup() != nullptr && real_input::hasInputFocus(nativeWindowOf(*menu->getPopup()));
+        });
+    };
+
     const auto resting = centreOf(*menu->getItemButton(1));
     real_input::moveTo(resting.x, resting.y);
-    ASSERT_TRUE(runUntil([&] {
-        return menu->getPopup() != nullptr && real_input::hasInputFocus(nativeWindowOf(*menu->getPopup()));
-    })) << "the panel of 行情 under the pointer";
+    ASSERT_TRUE(panelHasTheKeys()) << "the panel of 行情 under the pointer";
     real_input::pressKey("Down");
     ASSERT_TRUE(keysOn("上证A股"));
     real_input::pressKey("Right");
     ASSERT_TRUE(keysOn("公式管理器"));
+    ASSERT_TRUE(panelHasTheKeys()) << "the panel of 工具";
     real_input::pressKey("Down");
     EXPECT_TRUE(keysOn("系统设置")) << "the panel of 工具 stays while the pointer rests on 行情";
     real_input::pressKey("Left");
