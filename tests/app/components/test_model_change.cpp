@@ -173,7 +173,7 @@ TEST(ModelChange, AComponentMadeWhereAGoneOneStoodGetsItsOwnChangesOnly) {
         << "a change of the new component is not merged into the one left waiting for the gone one";
 }
 
-TEST(ModelChange, AFloodPostedOnAnotherThreadWaitsAsOneChangeReadOnTheMessageThread) {
+TEST(ModelChange, AFloodFromAnotherThreadWaitsAsOneChangeForTheMessageThread) {
     auto seen = std::make_shared<std::vector<std::string>>();
     ChangeRecorder list(seen);
     const auto few = numberedCodes(3);
