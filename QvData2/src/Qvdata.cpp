@@ -76,6 +76,8 @@ void Qvdata_init(int pushHostFlag) {
 
 void Qvdata_fini() {
     guardedVoid([] {
+        // First of all: a connection's thread held back by a full input queue lets go at once.
+        qvdata::DZHYUNResponseInf::instance().closeInput();
         qvdata::MakerServices::instance().close();
         DZHYUNRequest::instance().stop();
         qvdata::DZHYUNResponseInf::instance().stop();
