@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 namespace {
 
@@ -78,8 +79,11 @@ void Qvdata_fini() {
     guardedVoid([] {
         // First of all: a connection's thread held back by a full input queue lets go at once.
         qvdata::DZHYUNResponseInf::instance().closeInput();
-        qvdata::MakerServices::instance().close();
+        // The push channel and the gateway's dispatcher end side by side: each gives its
+        // connection's closing handshake a short grace, and the end waits for the longer alone.
+        auto servicesClosed = std::async(std::launch::async, [] { qvdata::MakerServices::instance().close(); });
         DZHYUNRequest::instance().stop();
+        servicesClosed.get();
         qvdata::DZHYUNResponseInf::instance().stop();
         DataCache::instance().close();
         // The counts of repeated log records not yet written.

@@ -451,34 +451,11 @@ TEST(FrameQueueBound, ASourceAtItsBoundHoldsBackNoInputOfTheOther) {
     }
 }
 
-// A pushed-text receiver that holds the worker until released.
-class StuckPushReceiver : public Halvor_recv_callback {
-public:
-    void recv(const std::string&) override {
-        entered = true;
-        std::unique_lock<std::mutex> lock(mutex_);
-        released_.wait(lock, [this] { return free_; });
-    }
-    void release() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            free_ = true;
-        }
-        released_.notify_all();
-    }
-    std::atomic<bool> entered{false};
-
-private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool free_ = false;
-};
-
 // The module's end closes the input first: a connection's thread waiting for room in the full
 // queue (its worker stuck in a slow receiver) lets go at once, its input dropped.
 TEST(ResponseInput, ClosingItLetsAThreadWaitingForRoomGoAtOnce) {
     DZHYUNResponse response{testRouter, 300ms};
-    const auto receiver = std::make_shared<StuckPushReceiver>();
+    const auto receiver = std::make_shared<qvtest::StuckPushReceiver>();
     response.setPushCallback(receiver);
     response.pushText("held");
     ASSERT_TRUE(eventually([&] { return receiver->entered.load(); }));
