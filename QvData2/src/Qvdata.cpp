@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 namespace {
 
@@ -76,8 +77,13 @@ void Qvdata_init(int pushHostFlag) {
 
 void Qvdata_fini() {
     guardedVoid([] {
-        qvdata::MakerServices::instance().close();
+        // First of all: a connection's thread held back by a full input queue lets go at once.
+        qvdata::DZHYUNResponseInf::instance().closeInput();
+        // The push channel and the gateway's dispatcher end side by side: each gives its
+        // connection's closing handshake a short grace, and the end waits for the longer alone.
+        auto servicesClosed = std::async(std::launch::async, [] { qvdata::MakerServices::instance().close(); });
         DZHYUNRequest::instance().stop();
+        servicesClosed.get();
         qvdata::DZHYUNResponseInf::instance().stop();
         DataCache::instance().close();
         // The counts of repeated log records not yet written.

@@ -2,10 +2,15 @@
 
 #include "cache/DataCache.h"
 #include "cache_fixture.h"
+#include "response/DZHYUNResponseInf.h"
+#include "response/FrameQueue.h"
+#include "text_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -167,6 +172,40 @@ TEST(SetAsideCache, InitTellsWhichFileItSetAsideAndWhy) {
     EXPECT_EQ(std::string(cut), "table t") << "cut to fit and terminated";
     EXPECT_FALSE(secondRun) << "the fresh file is used as it is";
     EXPECT_EQ(untouched[0], 'Z');
+}
+
+// The module's end lets go at once a connection's thread that waits for room in the full input
+// queue (its worker stuck in a slow receiver): the end never waits for the worker to get through
+// a flood, and the connections close without waiting for it either.
+TEST(ModuleEnd, AThreadWaitingForRoomInTheInputGoesFirstOfAll) {
+    qvtest::TempDir dir("qv-module-end");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    Qvdata_init(0);
+    auto& responses = qvdata::DZHYUNResponseInf::instance();
+    const auto receiver = std::make_shared<qvtest::StuckPushReceiver>();
+    responses.setPushCallback(receiver);
+    responses.onPushMessage("held");
+    ASSERT_TRUE(qvtest::eventually([&] { return receiver->entered.load(); }));
+    for (std::size_t i = 0; i < qvdata::FrameQueue::kDefaultMaxQueuedJobs; ++i)
+        responses.onPushMessage("queued");
+    std::atomic<bool> returned{false};
+    std::thread network([&] {
+        responses.onPushMessage("waits for room");
+        returned = true;
+    });
+    // The worker is released once the waiting thread has gone, or the wait ran out.
+    bool wentFirst = false;
+    std::thread watcher([&] {
+        wentFirst = qvtest::eventually([&] { return returned.load(); });
+        receiver->release();
+    });
+    Qvdata_fini();
+    watcher.join();
+    network.join();
+    std::filesystem::current_path(previous);
+
+    EXPECT_TRUE(wentFirst) << "the waiting thread was held until the worker was released";
 }
 
 }  // namespace

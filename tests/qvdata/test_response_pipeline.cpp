@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -352,9 +353,9 @@ TEST(ReplyId, ReadsDecimalIdsOfThirtyTwoBits) {
 namespace qvdata {
 namespace {
 
-ResponseJob inputOf(std::size_t bytes) {
+ResponseJob inputOf(std::size_t bytes, ResponseJob::Type type = ResponseJob::Type::GatewayFrame) {
     ResponseJob job;
-    job.type = ResponseJob::Type::GatewayFrame;
+    job.type = type;
     job.bytes.assign(bytes, 'x');
     return job;
 }
@@ -414,6 +415,61 @@ TEST(FrameQueueBound, InputWaitsWhileTheQueueHoldsItsNumberOfJobs) {
         EXPECT_EQ(admitted.load(), static_cast<int>(kJobs) + 1) << "input past the bound was queued";
         EXPECT_EQ(queue.size(), kJobs);
     }
+}
+
+// A flood from the push server fills the pushed texts' share of the queue alone, and one from
+// the gateway the gateway's: the other source's input still gets in at once, so that the thread
+// reading it never waits behind the flood.
+TEST(FrameQueueBound, ASourceAtItsBoundHoldsBackNoInputOfTheOther) {
+    using Type = ResponseJob::Type;
+    struct Case {
+        const char* what;
+        Type flooding;
+        Type other;
+        std::size_t floodJobs;
+        std::size_t floodJobBytes;
+    };
+    constexpr std::size_t kBytes = 1000;
+    constexpr std::size_t kJobs = 3;
+    const Case cases[] = {
+        {"pushed texts, by number", Type::PushText, Type::GatewayFrame, kJobs, 1},
+        {"pushed texts, by bytes", Type::PushText, Type::GatewayFrame, 1, kBytes + 1},
+        {"gateway frames, by number", Type::GatewayFrame, Type::PushText, kJobs, 1},
+        {"gateway frames, by bytes", Type::GatewayFrame, Type::PushText, 1, kBytes + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameQueue queue(kBytes, kJobs);
+        for (std::size_t i = 0; i < c.floodJobs; ++i)
+            ASSERT_TRUE(queue.pushInput(inputOf(c.floodJobBytes, c.flooding)));
+        std::atomic<bool> admitted{false};
+        std::thread reader([&] { admitted = queue.pushInput(inputOf(10, c.other)); });
+        EXPECT_TRUE(eventually([&] { return admitted.load(); })) << "the other source waited behind the flood";
+        // Released whatever happened above.
+        queue.close();
+        reader.join();
+    }
+}
+
+// The module's end closes the input first: a connection's thread waiting for room in the full
+// queue (its worker stuck in a slow receiver) lets go at once, its input dropped.
+TEST(ResponseInput, ClosingItLetsAThreadWaitingForRoomGoAtOnce) {
+    DZHYUNResponse response{testRouter, 300ms};
+    const auto receiver = std::make_shared<qvtest::StuckPushReceiver>();
+    response.setPushCallback(receiver);
+    response.pushText("held");
+    ASSERT_TRUE(eventually([&] { return receiver->entered.load(); }));
+    for (std::size_t i = 0; i < FrameQueue::kDefaultMaxQueuedJobs; ++i)
+        response.pushText("queued");
+    std::atomic<bool> returned{false};
+    std::thread network([&] {
+        response.pushText("waits for room");
+        returned = true;
+    });
+    response.closeInput();
+    EXPECT_TRUE(eventually([&] { return returned.load(); })) << "the thread still waits for the worker";
+    receiver->release();
+    network.join();
 }
 
 }  // namespace

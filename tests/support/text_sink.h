@@ -1,8 +1,9 @@
-// Waiting helpers of the tests: a bounded wait for a condition, and a receiver of pushed texts.
+// Waiting helpers of the tests: a bounded wait for a condition, and receivers of pushed texts.
 #pragma once
 
 #include "QvData2/callbacks.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -48,6 +49,29 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::vector<std::string> texts_;
+};
+
+// Holds the thread that hands it a text (the response worker) until released.
+class StuckPushReceiver : public Halvor_recv_callback {
+public:
+    void recv(const std::string&) override {
+        entered = true;
+        std::unique_lock<std::mutex> lock(mutex_);
+        released_.wait(lock, [this] { return free_; });
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            free_ = true;
+        }
+        released_.notify_all();
+    }
+    std::atomic<bool> entered{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool free_ = false;
 };
 
 }  // namespace qvtest

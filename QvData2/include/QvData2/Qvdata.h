@@ -23,7 +23,8 @@ extern "C" {
 // other users may read is warned about.
 QVDATA_API void Qvdata_init(int pushHostFlag);
 
-// Stops the module's threads and closes the cache.
+// Stops the module's threads and closes the cache. Network input still waiting is dropped:
+// the end never waits for the worker to get through a flood.
 QVDATA_API void Qvdata_fini();
 
 // After Qvdata_init: when the local cache file was damaged or held tables laid out by

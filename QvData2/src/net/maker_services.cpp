@@ -3,7 +3,6 @@
 #include "module_log.h"
 #include "module_state.h"
 #include "platform/settings.h"
-#include "request/DZHYUNRequest.h"
 #include "response/DZHYUNResponseInf.h"
 
 #include <utility>
@@ -14,10 +13,7 @@ namespace {
 
 MakerServices::Wiring moduleWiring() {
     MakerServices::Wiring wiring;
-    wiring.endpoint = [] {
-        const std::shared_ptr<DZHYUNRequestImpl> dispatcher = DZHYUNRequest::instance().impl();
-        return std::shared_ptr<websocket_endpoint>(dispatcher, &dispatcher->endpoint());
-    };
+    wiring.endpoint = [] { return std::make_shared<websocket_endpoint>(); };
     wiring.pushServer = [] {
         return PushServerAddress::fromSettings(platform::Settings::current(), ModuleState::instance().pushHostFlag());
     };

@@ -21,7 +21,9 @@ public:
     // Where the services are and how pushed texts reach the response side; each is asked
     // on first use after opening.
     struct Wiring {
-        // The WebSocket client to share; the pointer keeps its owner alive while held.
+        // The push channel's WebSocket client, not the gateway's: its I/O thread, held back while
+        // a flood of pushed texts waits for the response worker, holds back no read or ping of
+        // the gateway. The pointer keeps its owner alive while held.
         std::function<std::shared_ptr<websocket_endpoint>()> endpoint;
         std::function<PushServerAddress()> pushServer;
         std::function<MarketingTargets()> marketing;

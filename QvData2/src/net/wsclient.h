@@ -1,6 +1,7 @@
-// WebSocket client layer of the data module: one endpoint with its own I/O thread, on which
-// every connection (the gateway's and the push server's) is opened, plain ("ws://") or over
-// TLS with the server's certificate verified ("wss://"). Each connection gets a small integer
+// WebSocket client layer of the data module: an endpoint with its own I/O thread, on which
+// its connections are opened, plain ("ws://") or over TLS with the server's certificate
+// verified ("wss://"). The gateway and the push server have an endpoint each, so that a
+// flood on one never holds back the other's reads and pings. Each connection gets a small integer
 // id and a status that any thread may poll; the caller's callbacks run on the I/O thread.
 // Every open connection is pinged periodically; one from which nothing (no frame, no pong) has
 // come for too long is ended as closed, like one the peer dropped.

@@ -82,9 +82,6 @@ public:
     // daily code-table refresh. Later calls only replace the receiver.
     void startConnectionThreads(const std::weak_ptr<Quote_conn_callback>& receiver);
 
-    // The module's one WebSocket client, shared with the push channel.
-    websocket_endpoint& endpoint() { return endpoint_; }
-
 private:
     void workerLoop();
     // Sends what is due; false when the connection refused a frame.

@@ -139,6 +139,8 @@ void DZHYUNResponse::pushText(const std::string& text) {
     queue_.pushInput(std::move(job));
 }
 
+void DZHYUNResponse::closeInput() { queue_.close(); }
+
 void DZHYUNResponse::setPushCallback(const std::weak_ptr<Halvor_recv_callback>& receiver) {
     std::lock_guard<std::mutex> lock(pushMutex_);
     pushReceiver_ = receiver;

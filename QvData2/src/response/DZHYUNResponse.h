@@ -48,8 +48,12 @@ public:
     // Whether the one-shot request qid is registered and not yet answered.
     bool awaitsReply(int qid) const;
 
+    // Network input, from the connections' threads: waits while the input of its source fills
+    // the queue (see FrameQueue); dropped once the input is closed.
     void pushFrame(const std::string& frame);
     void pushText(const std::string& text);
+    // Drops network input from now on and releases the input waiting for room.
+    void closeInput();
     void setPushCallback(const std::weak_ptr<Halvor_recv_callback>& receiver);
 
     // Number of request ids with registrations.

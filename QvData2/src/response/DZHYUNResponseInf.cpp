@@ -54,6 +54,10 @@ bool DZHYUNResponseInf::awaitsReply(int qid) {
     return response && response->awaitsReply(qid);
 }
 
+void DZHYUNResponseInf::closeInput() {
+    if (const auto response = running()) response->closeInput();
+}
+
 void DZHYUNResponseInf::stop() {
     std::shared_ptr<DZHYUNResponse> stopping;
     {

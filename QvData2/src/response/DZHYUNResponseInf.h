@@ -36,6 +36,10 @@ public:
     void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) override;
     bool awaitsReply(int qid) override;
 
+    // Drops network input from now on, and lets a connection's thread that waits for room in
+    // the full input queue go at once (the first step of the module's tear-down, so that its
+    // connections close without waiting for the worker). Until stop, the worker goes on.
+    void closeInput();
     // Stops the worker and forgets every registration (module tear-down). The next
     // registration starts a new worker.
     void stop();

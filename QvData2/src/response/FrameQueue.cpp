@@ -4,11 +4,21 @@
 
 namespace qvdata {
 
+FrameQueue::Share& FrameQueue::shareOf(const ResponseJob& job) {
+    return job.type == ResponseJob::Type::PushText ? pushed_ : gateway_;
+}
+
+void FrameQueue::add(ResponseJob job) {
+    Share& share = shareOf(job);
+    share.bytes += job.bytes.size();
+    ++share.jobs;
+    jobs_.push_back(std::move(job));
+}
+
 void FrameQueue::push(ResponseJob job) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queuedBytes_ += job.bytes.size();
-        jobs_.push_back(std::move(job));
+        add(std::move(job));
     }
     available_.notify_one();
 }
@@ -17,12 +27,12 @@ bool FrameQueue::pushInput(ResponseJob job) {
     job.arrived = std::chrono::steady_clock::now();
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        space_.wait(lock, [this] {
-            return closed_ || (queuedBytes_ <= maxQueuedBytes_ && jobs_.size() < maxQueuedJobs_);
+        const Share& share = shareOf(job);
+        space_.wait(lock, [this, &share] {
+            return closed_ || (share.bytes <= maxQueuedBytes_ && share.jobs < maxQueuedJobs_);
         });
         if (closed_) return false;
-        queuedBytes_ += job.bytes.size();
-        jobs_.push_back(std::move(job));
+        add(std::move(job));
     }
     available_.notify_one();
     return true;
@@ -46,7 +56,9 @@ std::optional<ResponseJob> FrameQueue::pop(std::chrono::steady_clock::time_point
     }
     ResponseJob job = std::move(jobs_.front());
     jobs_.pop_front();
-    queuedBytes_ -= job.bytes.size();
+    Share& share = shareOf(job);
+    share.bytes -= job.bytes.size();
+    --share.jobs;
     lock.unlock();
     space_.notify_all();
     return job;

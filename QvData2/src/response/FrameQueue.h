@@ -28,7 +28,9 @@ struct ResponseJob {
 class FrameQueue {
 public:
     // How many bytes of network input may wait for the worker, and how many jobs: a flood of
-    // empty frames holds no bytes, but every job takes memory of its own.
+    // empty frames holds no bytes, but every job takes memory of its own. Pushed texts and the
+    // gateway's jobs (its frames, replays, expiries) are bounded each on their own, so that a
+    // flood from the push server never holds a gateway frame back, nor the other way round.
     static constexpr std::size_t kDefaultMaxQueuedBytes = 64u << 20;
     static constexpr std::size_t kDefaultMaxQueuedJobs = 10000;
 
@@ -39,8 +41,9 @@ public:
     // Adds a job at once (replays and the stop job, which callers' threads add).
     void push(ResponseJob job);
     // Adds a frame or pushed text from the network, stamped with the time it came in. While
-    // the queued jobs hold more than the bound in bytes, or number the bound in jobs, it waits,
-    // so a flood slows the socket down instead of growing memory. Returns false, dropping the job, once the queue is closed.
+    // the queued jobs of its source (pushed texts, or the gateway's) hold more than the bound in
+    // bytes, or number the bound in jobs, it waits, so a flood slows its own socket down
+    // instead of growing memory. Returns false, dropping the job, once the queue is closed.
     bool pushInput(ResponseJob job);
     // Releases every waiting pushInput; later input is dropped.
     void close();
@@ -52,13 +55,23 @@ public:
     std::optional<std::chrono::steady_clock::time_point> oldestInputArrival() const;
 
 private:
+    // What the queued jobs of one source hold.
+    struct Share {
+        std::size_t bytes = 0;
+        std::size_t jobs = 0;
+    };
+
+    Share& shareOf(const ResponseJob& job);
+    void add(ResponseJob job);
+
     const std::size_t maxQueuedBytes_;
     const std::size_t maxQueuedJobs_;
     mutable std::mutex mutex_;
     std::condition_variable available_;
     std::condition_variable space_;
     std::deque<ResponseJob> jobs_;
-    std::size_t queuedBytes_ = 0;
+    Share gateway_;
+    Share pushed_;
     bool closed_ = false;
 };
 

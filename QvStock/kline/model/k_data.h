@@ -33,10 +33,12 @@ class CK_Data : public CGraphBasicData, public KData_Parse::Listener, public juc
 public:
     // What a reply posts from the data module's thread to the message thread: the action it
     // stands for, and the model's generation when posted; a reply of an earlier one (before
-    // clear) is dropped.
+    // clear) is dropped. Replies of the same action and generation are read as one.
     struct Reply {
         int action;
         int generation;
+
+        bool operator==(const Reply& other) const { return action == other.action && generation == other.generation; }
     };
 
     // What to do when the awaited page of older bars has arrived.

@@ -133,7 +133,7 @@ void CQuotationViewBase::show(const ModelChange<Change>& change) {
     }
     if (change.what == Change::rows)
         showFreshRows();
-    else if (change.what == Change::quote)
+    else if (change.what == Change::quote && !change.codes.isEmpty())
         updateRowsOfCodes(change.codes);
     else
         fillTable();

@@ -115,12 +115,17 @@ void CRelationBlockComponent::show(const ModelChange<Change>& change) {
         fillStocksTable();
         break;
     case Change::blockQuote:
-        for (const auto& code : change.codes)
+        for (const auto& code : change.codes.isEmpty() ? blockCodes() : change.codes)
             updateBlockRow(code);
         break;
     case Change::memberQuote:
-        for (const auto& code : change.codes)
-            updateStockRow(code);
+        if (change.codes.isEmpty()) {
+            for (size_t j = 0; j < memberRows.size(); ++j)
+                updateStockRowAt(static_cast<int>(j));
+        } else {
+            for (const auto& code : change.codes)
+                updateStockRow(code);
+        }
         break;
     }
 }
@@ -230,13 +235,26 @@ void CRelationBlockComponent::updateBlockRow(const juce::String& code) {
     blocksTable->setRow(index, texts.data(), colours.data());
 }
 
+juce::StringArray CRelationBlockComponent::blockCodes() {
+    std::vector<BlockInfo> blocks;
+    blockModel->copyBlocks(blocks);
+    juce::StringArray codes;
+    for (const auto& block : blocks)
+        codes.add(utf8Field(block.Code, sizeof block.Code));
+    return codes;
+}
+
 void CRelationBlockComponent::updateStockRow(const juce::String& code) {
-    int index = -1;
-    for (size_t j = 0; j < memberRows.size(); ++j)
-        if (codeOf(memberRows[j]) == code)
-            index = static_cast<int>(j);
+    for (size_t j = memberRows.size(); j-- > 0;)
+        if (codeOf(memberRows[j]) == code) {
+            updateStockRowAt(static_cast<int>(j));
+            return;
+        }
+}
+
+void CRelationBlockComponent::updateStockRowAt(int index) {
     Dyna quote;
-    if (index < 0 || !memberModel->getQuote(code, quote))
+    if (!memberModel->getQuote(codeOf(memberRows[static_cast<size_t>(index)]), quote))
         return;
     const int rowCount = membersTable->getNumRows();
     std::vector<juce::String> texts(static_cast<size_t>(memberColumnCount), CTableModel::placeholder());

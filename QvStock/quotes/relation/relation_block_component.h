@@ -63,8 +63,12 @@ private:
     void show(const ModelChange<Change>& change);
     void fillBlocksTable();
     void fillStocksTable();
+    // The codes of the blocks the model holds.
+    juce::StringArray blockCodes();
     void updateBlockRow(const juce::String& code);
     void updateStockRow(const juce::String& code);
+    // The member shown on that row (an index into memberRows).
+    void updateStockRowAt(int index);
     void makeCells(const std::vector<juce::String>& titles, const Dyna& quote, int serialNumber, juce::String* texts,
                    juce::Colour* colours);
     void resubscribeStocksOrdered(const juce::String& field, bool forwards);

@@ -19,6 +19,13 @@ constexpr int helpImageId = 29;
 // Room on either side of the connection mark's text.
 constexpr int markPadding = 8;
 
+juce::StringArray everyIndexCode() {
+    juce::StringArray codes;
+    for (const auto& code : RQuote_Data::indexCodes())
+        codes.add(juce::String(code));
+    return codes;
+}
+
 }  // namespace
 
 StatusComponent::StatusComponent(QuoteFeed& quotes, NewsFeed& news) {
@@ -217,7 +224,7 @@ void StatusComponent::handleMessage(const juce::Message& message) {
         feed = Feed::flowing;
         showConnectionMark(false);
     }
-    for (const auto& code : change->codes) {
+    for (const auto& code : change->codes.isEmpty() ? everyIndexCode() : change->codes) {
         TickerQuote quote;
         quoteData->getQuote(code, quote);
         for (auto* ticker : tickers)

@@ -30,9 +30,7 @@
 #        gateway_huge gateway_replayed marketing_endless marketing_trickle marketing_picture_stall
 #        account_endless
 #        account_trickle account_head account_silent web_posing web_huge_page
-#        Without FLOOD names, every flood but gateway_replayed: each replayed reply posts one message
-#        to the message loop's queue, which grows without bound and holds a quit behind it (still
-#        running 15 s after SIGTERM); it runs when named.
+#        Without FLOOD names, every flood.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 build="$1"
@@ -49,7 +47,7 @@ esac
 
 floods=("$@")
 [ ${#floods[@]} -eq 0 ] && floods=(push_notices push_unread push_empty push_tiny push_huge
-                                   gateway_empty gateway_tiny gateway_huge
+                                   gateway_empty gateway_tiny gateway_huge gateway_replayed
                                    marketing_endless marketing_trickle marketing_picture_stall
                                    account_endless
                                    account_trickle account_head account_silent web_posing

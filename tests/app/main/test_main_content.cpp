@@ -264,13 +264,23 @@ TEST_F(MainContentTest, TheStatusBarHearsKeysTheConnectionAndMinimising) {
     // that failed or closed and of one that opened, in that order, on the message thread.
     auto connection = data.connection.lock();
     ASSERT_NE(connection, nullptr);
-    for (unsigned short status : {Quote_conn_callback::Failed, Quote_conn_callback::Open, Quote_conn_callback::Closed}) {
+    const auto report = [&connection](unsigned short status) {
         std::thread keeper([&connection, status] { connection->onStatus(status); });
         keeper.join();
+    };
+    for (unsigned short status : {Quote_conn_callback::Failed, Quote_conn_callback::Open, Quote_conn_callback::Closed}) {
+        report(status);
+        const auto heard = bar->connection.size();
+        EXPECT_TRUE(runUntil([bar, heard] { return bar->connection.size() > heard; }));
     }
-    EXPECT_TRUE(runUntil([bar] { return bar->connection.size() == 3; }));
-    runMessages(50);
     EXPECT_EQ(bar->connection, (std::vector<std::string>{"lost", "opened", "lost"}));
+    // Reports faster than the message thread reads them: the newest state is the one it is left in.
+    bar->connection.clear();
+    for (unsigned short status : {Quote_conn_callback::Open, Quote_conn_callback::Failed, Quote_conn_callback::Open})
+        report(status);
+    EXPECT_TRUE(runUntil([bar] { return bar->connection.size() == 2; }));
+    runMessages(50);
+    EXPECT_EQ(bar->connection, (std::vector<std::string>{"lost", "opened"}));
     EXPECT_TRUE(bar->allOnMessageThread);
 
     content->minimisationStateChanged(true);
