@@ -1,8 +1,10 @@
 // The notice pop-up: notices handed over from another thread, the two files they alternate
 // between in the private folder, sliding in, staying and sliding out on an injected clock, a
-// notice replacing the one shown, its host's texts and its page requests.
+// notice replacing the one shown, its host's texts and its page requests; the pop-up and the
+// video window closing with their hosts.
 #include <sys/stat.h>
 
+#include <functional>
 #include <thread>
 
 #include "web/notice/message_post_dialog.h"
@@ -24,6 +26,7 @@ protected:
         popup->setClock([this] { return clock; });
     }
     void TearDown() override {
+        ::unsetenv("QV_FAKE_HOST_WINDOW");
         MessagePostDialog::deleteInstance();
         CVideoWindow::deleteInstance();
         WebTest::TearDown();
@@ -183,6 +186,48 @@ TEST_F(NoticePopupTest, TheVideoWindowAndThePopUpHaveHostsOfTheirOwn) {
         return popup->getBrowser() != nullptr && popup->getBrowser()->getHostBrowserWindow() != 0 &&
                video->getBrowser()->getHostBrowserWindow() != 0;
     })) << "each window's host reported to its own window";
+}
+
+// A window with a view of its own closes: its host is told to close while the host's window is
+// still there. Taken off the desktop first, the program's window would take the host's window
+// with it, and the real host dies of the X error that follows.
+TEST_F(NoticePopupTest, AClosingWindowLetsItsHostCloseBeforeTakingItsWindowAway) {
+    const auto hostWindow = dir.getChildFile("host window");
+    ::setenv("QV_FAKE_HOST_WINDOW", hostWindow.getFullPathName().toRawUTF8(), 1);
+    auto* video = CVideoWindow::getInstance();
+    struct Case {
+        const char* window;
+        std::function<CCefBrowser*()> open;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"the notice pop-up",
+         [&] {
+             noticeFromAnotherThread(R"({"type":2,"page_html":"<p>x</p>"})");
+             at(2000);
+             return popup->getBrowser();
+         },
+         [&] {
+             at(9000);
+             at(10000);
+         }},
+        {"the video window",
+         [&] {
+             video->showIndicatorUsage("MACD", "12");
+             return video->getBrowser();
+         },
+         [&] { video->closeButtonPressed(); }},
+    };
+    for (const auto& window : cases) {
+        SCOPED_TRACE(window.window);
+        hostWindow.deleteFile();
+        auto* view = window.open();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(runUntil([&] { return view->getHostBrowserWindow() != 0; })) << "the host did not report";
+        window.close();
+        ASSERT_TRUE(runUntil([&] { return hostWindow.existsAsFile(); })) << "the host was not told to close";
+        EXPECT_EQ(hostWindow.loadFileAsString(), "kept");
+    }
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 // second). A parked view leaves it at that (the pool replaces it); a view in use shows, in the
 // page's place, that the page's service stopped and "重试", which starts a new host: its "HWND"
 // reaches the owner as the first host's did, and the owner loads its page again.
+// The host's window lives inside the X window of the window that holds the view: the view leaves
+// that window (or is deleted) before the window leaves the desktop, which destroys its X window
+// with whatever is still inside (the host dies of the X error that follows).
 // Message thread only.
 #pragma once
 

@@ -13,6 +13,14 @@ std::unique_ptr<CCefBrowser> makeView(std::uint32_t id) {
     return view;
 }
 
+void closeWindow(juce::ResizableWindow& window, std::unique_ptr<CCefBrowser>& view) {
+    window.setVisible(false);
+    // The view leaves the window first: its host's window goes out of the window's X window with it.
+    window.clearContentComponent();
+    view.reset();
+    window.removeFromDesktop();
+}
+
 void handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce::String& commandText,
                     const juce::String& address, page_bridge::Page& page,
                     const std::vector<page_bridge::Request>& requests) {

@@ -16,6 +16,11 @@ namespace own_view {
 // A new, un-parked view with the id, its host started from where the pool starts its hosts.
 std::unique_ptr<CCefBrowser> makeView(std::uint32_t id);
 
+// Hides the window, deletes its view (its host closes its page and ends) and takes the window off
+// the desktop, in that order: the window's X window holds the host's window, and a host whose
+// window is destroyed under it dies of the X error that follows.
+void closeWindow(juce::ResizableWindow& window, std::unique_ptr<CCefBrowser>& view);
+
 // A host text (command 74) for the window that owns the view, read by its frame; texts of other
 // views and texts without the frame are dropped. "OnLoadEnd" gives the page the login token as
 // its user info (a maker page only) and repaints the window; "HWND" gives the view its host

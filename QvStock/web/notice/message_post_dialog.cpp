@@ -226,10 +226,7 @@ void MessagePostDialog::step() {
 
 void MessagePostDialog::hidden() {
     stopTimer();
-    setVisible(false);
-    removeFromDesktop();
-    clearContentComponent();
-    browser.reset();
+    own_view::closeWindow(*this, browser);
 }
 
 void MessagePostDialog::mouseEnter(const juce::MouseEvent&) {

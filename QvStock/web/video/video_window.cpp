@@ -4,7 +4,6 @@
 #include "platform/copy_data.h"
 #include "platform/settings.h"
 #include "web/browser/cef_browser.h"
-#include "platform/browser_host_texts.h"
 #include "web/browser/own_view.h"
 #include "web/page/page_address.h"
 #include "web/page_style.h"
@@ -70,15 +69,7 @@ void CVideoWindow::paint(juce::Graphics& g) {
         browser->launchHost(currentStyleName());
 }
 
-void CVideoWindow::userTriedToCloseWindow() {
-    setVisible(false);
-    removeFromDesktop();
-    if (browser == nullptr)
-        return;
-    browser->loadUrl(platform::host_texts::blankPage, false);
-    clearContentComponent();
-    browser.reset();
-}
+void CVideoWindow::userTriedToCloseWindow() { own_view::closeWindow(*this, browser); }
 
 void CVideoWindow::handleCommandMessage(int commandId, const juce::String& text) {
     if (commandId == platform::kCopyDataCommand)

@@ -44,7 +44,8 @@ public:
 
     // The first paint starts the view's host.
     void paint(juce::Graphics&) override;
-    // Hides the window, blanks the page and deletes the view.
+    // Hides the window and deletes the view (its host closes the page and ends) before the window
+    // leaves the desktop (own_view::closeWindow).
     void userTriedToCloseWindow() override;
     void closeButtonPressed() override { userTriedToCloseWindow(); }
     // Command 74, a text of the view's host, read by its frame.

@@ -8,6 +8,11 @@
 //   mute            never reads (and needs no channel); ends when it is ended
 // With QV_FAKE_HOST_ARGS set it first writes its arguments to that file, each ended by a zero byte;
 // with QV_FAKE_HOST_LOG set it adds each text it receives to that file, each ended by a line break.
+// With QV_FAKE_HOST_WINDOW set and a parent window given, it holds a window of its own in the parent,
+// as the real host's page sits in the program's window, and at "qvCloseBrowser" writes to that file
+// whether the window was still there ("kept"), had been destroyed under it ("lost"), or could not be
+// made ("none").
+#include <X11/Xlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/copy_data.h"
@@ -39,6 +45,44 @@ void send(int fd, std::int32_t id, const std::string& text) {
     ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
 }
 
+bool xFailed = false;
+
+// Xlib's own handler ends the program at the first error; a window taken from us is what is
+// looked for here.
+int noteXError(Display*, XErrorEvent*) {
+    xFailed = true;
+    return 0;
+}
+
+// A window of ours in the parent, as long as the host runs.
+class WindowInParent {
+public:
+    explicit WindowInParent(unsigned long parent) {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr) return;
+        XSetErrorHandler(noteXError);
+        window = XCreateSimpleWindow(display, parent, 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+        if (xFailed) window = 0;
+    }
+    ~WindowInParent() {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+    WindowInParent(const WindowInParent&) = delete;
+    WindowInParent& operator=(const WindowInParent&) = delete;
+
+    const char* state() {
+        if (window == 0) return "none";
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(display, window, &attributes) != 0 ? "kept" : "lost";
+    }
+
+private:
+    Display* display = nullptr;
+    Window window = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,8 +91,14 @@ int main(int argc, char** argv) {
         for (int i = 0; i < argc; ++i) out << argv[i] << '\0';
     }
     std::int32_t id = 0;
-    for (int i = 1; i < argc; ++i)
+    unsigned long parent = 0;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--msgWindowID=", 14) == 0) id = static_cast<std::int32_t>(std::atol(argv[i] + 14));
+        if (std::strncmp(argv[i], "--parent-win=", 13) == 0) parent = std::strtoul(argv[i] + 13, nullptr, 10);
+    }
+    const char* windowFile = std::getenv("QV_FAKE_HOST_WINDOW");
+    std::unique_ptr<WindowInParent> window;
+    if (windowFile != nullptr && parent != 0) window = std::make_unique<WindowInParent>(parent);
     const int fd = connectToChannel();
     if (fd >= 0) send(fd, id, "HWND");
     const char* mode = std::getenv("QV_FAKE_HOST_MODE");
@@ -71,7 +121,10 @@ int main(int argc, char** argv) {
             if (text.rfind("qv", 0) != 0) send(fd, id, "OnPageAddress=" + text);
             send(fd, id, "got:" + text);
         }
-        if (text == "qvCloseBrowser") break;
+        if (text == "qvCloseBrowser") {
+            if (window != nullptr) std::ofstream(windowFile) << window->state();
+            break;
+        }
     }
     ::close(fd);
     return 0;
