@@ -164,7 +164,9 @@ void CSellPage::show() {
     if (owner != nullptr)
         modal_window_stacking::setOwner(*window, *owner);
     window->setVisible(true);
-    window->toFront(true);
+    // Over a notice that waits for an answer the keys stay in the notice: given to the pop-up,
+    // which the notice blocks, the notice's keys went nowhere.
+    window->toFront(!window->isCurrentlyBlockedByAnotherModalComponent());
 }
 
 void CSellPage::windowClosed() {
