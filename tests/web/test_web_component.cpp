@@ -132,6 +132,11 @@ TEST_F(WebComponentTest, ItsLoadsEndBringsTheKeysToThePageAndLeavesThemInIt) {
         if (dynamic_cast<juce::XEmbedComponent*>(child) != nullptr)
             surface = child;
     ASSERT_NE(surface, nullptr) << "the view has no window of its host's";
+    // The window first has the X server's keys: a focus the server gives it later would move
+    // JUCE's focus under the cases.
+    window.toFront(true);
+    ASSERT_TRUE(runUntil([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }))
+        << "the window did not get the keys";
     juce::TextEditor elsewhere;
     elsewhere.setBounds(0, 0, 40, 20);
     panel.addAndMakeVisible(elsewhere);
