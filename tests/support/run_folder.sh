@@ -13,9 +13,9 @@
 #                                         may stop the service)
 #   write_ports SERVICE=PORT...           the ports into the run's settings ("gateway=PORT" sets
 #                                         gateway.port)
-#   start_login_stand_ins BUILD [ARG...]  the account service, the gateway (further arguments go
-#                                         to it) and the push server, their ports written into
-#                                         the run's settings
+#   start_login_stand_ins BUILD [ARG...]  the account service (taking test controls), the gateway
+#                                         (further arguments go to it) and the push server, their
+#                                         ports written into the run's settings
 #   start_web_stand_in BUILD              the web application stand-in, the web addresses of the
 #                                         run's settings and page layouts pointed at it; sets
 #                                         web_port
@@ -132,7 +132,7 @@ PY
 start_login_stand_ins() {
   local build="$1"
   shift
-  start_service "$build" qv_account_service
+  start_service "$build" qv_account_service --test-controls
   local account_port="$port"
   start_service "$build" qv_gateway_service "$@"
   local gateway_port="$port"

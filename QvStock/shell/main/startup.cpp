@@ -186,10 +186,12 @@ void StartupSequence::releaseLoginPage() {
 void StartupSequence::startSignalWatch() {
     // A desktop logout or a kill sends SIGTERM: the program ends as if the user had closed it,
     // through the message loop and the shutdown that saves the user's state.
-    // A formula run under way on the message thread ends at once, so that the loop gets to it.
+    // A formula run under way on the message thread ends at once, and so does an account request
+    // the message thread waits for (a logout's), so that the loop gets to it.
     signalWatch = std::make_unique<platform::TerminationSignals>([this](int signal) {
         QV_PROGRAM_LOG(Info, "signal " << signal << " received, shutting down");
         formula::stopAllRuns();
+        account_services::cancelRequests();
         juce::MessageManager::callAsync([this] { endLoop(); });
     });
     if (!signalWatch->active())

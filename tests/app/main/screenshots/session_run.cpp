@@ -23,6 +23,11 @@
 //             user's are, and nothing after that.
 //   sigterm-dialog
 //             the same login; "退出系统" chosen and SIGTERM sent while its question is open.
+//   sigterm-logout
+//             the remembered account logs in by itself; the account service stops answering
+//             (its test control "stall"), "退出登录" is confirmed and SIGTERM comes while the
+//             logout's request waits for its answer: the request ends as cancelled, not timed
+//             out, and the program quits.
 //   formula   the same login; on SH600000's K-line page a user indicator that never ends
 //             (WHILE 1 DO) is placed: its run is stopped, its pane says "公式运行超时" (pictures
 //             session_formula_timeout in both skins), and so does the title row for such an
@@ -43,16 +48,18 @@
 // Run under an X server (Xvfb does):
 //
 //     qv_session_run <output folder> accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog|
-//                    menu-clicks|sigterm-dialog
+//                    menu-clicks|sigterm-dialog|sigterm-logout
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -98,6 +105,8 @@
 #include "../../test_support/real_input.h"
 #include "../../test_support/screenshot_program.h"
 #include "look/text/utf8.h"
+#include "platform/http_form_post.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -764,6 +773,72 @@ bool quitBySignalInDialog() {
                   [&program] { quitThroughMenu(program, [](CQvCommonDialog&) { std::raise(SIGTERM); }); });
 }
 
+// Connections of this process's network namespace that are open to port: the program's requests
+// under way to a local service (the service's own ends have the port as their local one).
+int connectionsOpenTo(int port) {
+    int open = 0;
+    for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        std::ifstream lines(table);
+        std::string line;
+        std::getline(lines, line);  // the head
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            const auto colon = remote.rfind(':');
+            constexpr const char* established = "01";
+            if (colon != std::string::npos && state == established &&
+                std::stoi(remote.substr(colon + 1), nullptr, 16) == port)
+                ++open;
+        }
+    }
+    return open;
+}
+
+// The request lines of the run's account failure log.
+juce::String requestLog() {
+    juce::String text;
+    for (const auto& file : juce::File::getCurrentWorkingDirectory().getChildFile("log").findChildFiles(
+             juce::File::findFiles, false, "*.txt"))
+        if (file.getFileNameWithoutExtension().containsOnly("0123456789-"))
+            text << file.loadFileAsString();
+    return text;
+}
+
+// SIGTERM while the account's logout waits for an account service that does not answer: the
+// signal ends the request under way instead of leaving the message loop to its time-out.
+bool quitBySignalInLogout() {
+    Program program;
+    if (!logInAsBefore(program))
+        return false;
+    if (CUserMgr::getInstance()->isGuest())
+        return fail("the remembered account did not log in by itself");
+    const auto& settings = platform::Settings::current();
+    const auto host = settings.getString("account.host");
+    const int port = settings.getInt("account.port", 0);
+    std::string reply;
+    if (platform::httpFormPost(host, std::to_string(port), "/test/controls", "stall=1", reply) != 0)
+        return fail("the account service took no test control: " + juce::String(reply));
+    const int openBefore = connectionsOpenTo(port);
+    std::atomic<bool> logoutAsked{false};
+    std::thread signaller([&] {
+        while (!logoutAsked || connectionsOpenTo(port) <= openBefore)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::cout << "the logout's request waits for its answer: SIGTERM\n";
+        std::raise(SIGTERM);
+    });
+    const bool quit = quitBy(program, "SIGTERM during the logout", [&] {
+        juce::MessageManager::callAsync([&] {
+            logoutAsked = true;
+            confirm([&] { program.content().getMenuCommands().confirmExit(true); });
+        });
+    });
+    signaller.join();
+    const auto log = requestLog();
+    return quit && check(log.contains("Request cancelled"), "the logout's request ended as cancelled") &&
+           check(!log.contains("Request timed out"), "no request ran to its time-out");
+}
+
 bool quitAfterLogin(const juce::File& output, bool altF4) {
     Program program;
     if (!logInAsBefore(program))
@@ -785,12 +860,13 @@ int main(int argc, char* argv[]) {
     const std::map<juce::String, Pointer> clicks{
         {"click-still", Pointer::still}, {"click-outside", Pointer::outside}, {"click-dialog", Pointer::overButton}};
     const std::map<juce::String, std::function<bool()>> quits{{"menu-clicks", quitByMenuClicks},
-                                                               {"sigterm-dialog", quitBySignalInDialog}};
+                                                               {"sigterm-dialog", quitBySignalInDialog},
+                                                               {"sigterm-logout", quitBySignalInLogout}};
     if (mode != "accounts" && mode != "altf4" && mode != "sigterm" && mode != "formula" && mode != "damaged" &&
         clicks.count(mode) == 0 && quits.count(mode) == 0) {
         std::cerr << "usage: qv_session_run <output folder> "
                      "accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog|menu-clicks|"
-                     "sigterm-dialog\n";
+                     "sigterm-dialog|sigterm-logout\n";
         return 2;
     }
     return runScreenshotProgram(2, argv, "qv_session_run", [mode, &clicks, &quits](const juce::File& output) {
