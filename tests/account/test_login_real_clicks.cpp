@@ -392,4 +392,94 @@ TEST_F(LoginRealClicksTest, TheKeysAloneWalkTheCardAndClosingItAsksFirst) {
     EXPECT_EQ(closed, 1) << "not closed again once the user said 取消";
 }
 
+// 发送验证码 pressed by keys disables itself until its countdown ends: the keys go on to the code
+// box, where the code is typed next. Return logs in from the code box and from the phone box;
+// a login refused leaves the keys where they were.
+TEST_F(LoginRealClicksTest, ByKeysTheCodeIsAskedForTypedAndSentWithReturn) {
+    const QueuedXEventsWatch queuedEvents;
+    LoginOutcome outcome;
+    std::shared_ptr<login> shown;
+    account_services::showLoginWindow(shown, window, true, outcome, [] {});
+    page = std::dynamic_pointer_cast<CLoginQva>(shown);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([&] { return phoneBoxEditing(); }));
+    real_input::type(kPhone);
+    ASSERT_TRUE(runUntil([&] { return phoneText() == kPhone; })) << "typed: " << phoneText();
+    for (const char* key : {"Tab", "Tab"})
+        real_input::pressKey(key);
+    ASSERT_TRUE(runUntil([&] { return controlWithKeys(*page) == &page->getCodeLink(); }));
+    const auto keysAt = [&] {
+        return controlWithKeys(*page) != nullptr ? controlWithKeys(*page)->getName() : juce::String("nothing");
+    };
+
+    for (const char* key : {"Return", "space"}) {
+        SCOPED_TRACE(key);
+        control("reset=1");
+        page->getCodeLink().setEnabled(true);
+        page->getCodeLink().grabKeyboardFocus();
+        real_input::pressKey(key);
+        ASSERT_TRUE(runUntil([&] { return page->hasServiceCode() && !page->getCodeLink().isEnabled(); }));
+        EXPECT_TRUE(runUntil([&] { return page->getCodeEditor().hasKeyboardFocus(false); })) << "the keys are at " << keysAt();
+        EXPECT_TRUE(runUntil([&] { return focusMarkShown(*page, page->getCodeEditor()); })) << "no mark on the code box";
+    }
+
+    struct Attempt {
+        const char* name;
+        const char* code;
+        bool fromPhoneBox;  // Return pressed in the phone box (reached by Shift+Tab) instead of the code box
+        const char* service;  // the account service's test control for the login
+        const char* refusal;
+    };
+    const Attempt attempts[] = {
+        {"a wrong code, Return in the code box", "000000", false, "reset=1", "验证码错误"},
+        {"a wrong code, Return in the phone box", "000000", true, "reset=1", "验证码错误"},
+        {"refused by the service, Return in the code box", qvaccount::kDemoCode, false, "refuse=offline", "offline"},
+        {"refused by the service, Return in the phone box", qvaccount::kDemoCode, true, "refuse=offline", "offline"},
+        {"the code, Return in the phone box", qvaccount::kDemoCode, true, "reset=1", nullptr},
+    };
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        control(attempt.service);
+        // The refusal is closed by the user's Return once it has the keys and the page has heard
+        // of their loss (the message of the loss came before the one that presses Return).
+        DialogRecorder dialogs;
+        juce::Component::SafePointer<CQvCommonDialog> refusal;
+        std::function<void()> answerOnceItHasTheKeys = [&] {
+            juce::MessageManager::callAsync([&] {
+                if (refusal == nullptr)
+                    return;
+                if (!refusal->hasKeyboardFocus(true))
+                    return answerOnceItHasTheKeys();
+                juce::MessageManager::callAsync([] { real_input::pressKey("Return"); });
+            });
+        };
+        dialogs.onShown = [&](CQvCommonDialog& dialog) {
+            dialogs.keepRunning = true;
+            refusal = &dialog;
+            answerOnceItHasTheKeys();
+        };
+        page->getCodeEditor().clear();
+        page->getCodeEditor().grabKeyboardFocus();
+        real_input::type(attempt.code);
+        ASSERT_TRUE(runUntil([&] { return page->getCodeEditor().getText() == attempt.code; }));
+        if (attempt.fromPhoneBox) {
+            real_input::pressKeyWith("Shift_L", "Tab");
+            ASSERT_TRUE(runUntil([&] { return phoneBoxEditing(); })) << "the keys are at " << keysAt();
+        }
+        real_input::pressKey("Return");
+        if (attempt.refusal == nullptr) {
+            EXPECT_TRUE(runUntil([&] { return page->isBusy() || outcome.succeeded > 0; }))
+                << "Return did not log in; the keys are at " << keysAt();
+            continue;
+        }
+        ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty() && refusal == nullptr; }))
+            << "no refusal came, or Return did not close it";
+        EXPECT_EQ(dialogs.seen[0].message, utf8(attempt.refusal));
+        EXPECT_TRUE(runUntil([&] { return attempt.fromPhoneBox ? phoneBoxEditing()
+                                                               : page->getCodeEditor().hasKeyboardFocus(false); }))
+            << "after the refusal the keys are at " << keysAt();
+        EXPECT_EQ(phoneText(), juce::String(kPhone));
+    }
+}
+
 }  // namespace

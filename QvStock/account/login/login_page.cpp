@@ -476,13 +476,30 @@ void login::paintCard(juce::Graphics& g) {
 }
 
 void login::enableControls(bool enabled, std::initializer_list<juce::Component*> controls) {
+    if (!enabled && !busy) {
+        // The user box's editing may have ended before the login started from its Return.
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        const bool inUserBox = userBox.hasKeyboardFocus(true) || (focused == nullptr && returnInUserBox);
+        keysBeforeBusy = inUserBox ? &userBox : isParentOf(focused) ? focused : nullptr;
+    }
+    returnInUserBox = false;
     busy = !enabled;
     for (auto* control : controls)
         control->setEnabled(enabled);
     loginButton.setVisible(enabled);
     loginingTip.setActive(!enabled);
-    if (enabled)
-        progressBar.setVisible(false);
+    if (!enabled)
+        return;
+    progressBar.setVisible(false);
+    auto* control = keysBeforeBusy.getComponent();
+    keysBeforeBusy = nullptr;
+    // The window gave the keys to a control of its choice meanwhile (the notice of a refusal closing).
+    if (control == nullptr || !control->isShowing() || !control->isEnabled())
+        return;
+    if (control == &userBox)
+        userBox.showEditor();
+    else
+        control->grabKeyboardFocus();
 }
 
 void login::placeAroundLoginButton() {

@@ -133,7 +133,9 @@ protected:
     // What the login pages draw: a white card with a grey outline and the product logo.
     void paintCard(juce::Graphics&);
     // Busy follows the state; the controls are enabled with it, the login button shows only
-    // when enabled and the badge only when not; an enabled page shows no progress.
+    // when enabled and the badge only when not; an enabled page shows no progress. The control
+    // that had the keys when the page became busy (the user box after its Return) has them again
+    // once it is idle.
     void enableControls(bool enabled, std::initializer_list<juce::Component*> controls);
     // The login button's badge and progress bar on its place, the agreement under it.
     void placeAroundLoginButton();
@@ -141,7 +143,10 @@ protected:
     // when empty, the rounded outline that turns blue with the focus; the page hears its keys.
     void setUpSecretEditor(juce::TextEditor& editor, const juce::String& hint, juce::Colour hintColour);
 
-    LoginLookAndFeel loginLookAndFeel;
+    LoginLookAndFeel loginLookAndFeel{[this] {
+        returnInUserBox = true;
+        loginButton.triggerClick();
+    }};
     PasswordLookAndFeel passwordLookAndFeel;
 
     juce::ImageButton minimiseButton;
@@ -166,6 +171,8 @@ protected:
     std::shared_ptr<CHttpInterface> http;
 
     bool busy = false;
+    juce::Component::SafePointer<juce::Component> keysBeforeBusy;
+    bool returnInUserBox = false;
     bool retrying = false;
     bool loadMarketData = true;
     UserRecord record;

@@ -11,7 +11,7 @@ juce::Font listFont() { return juce::Font("SimSun", 15.0f, juce::Font::bold); }
 
 }  // namespace
 
-LoginLookAndFeel::LoginLookAndFeel() {
+LoginLookAndFeel::LoginLookAndFeel(std::function<void()> returnAction) : userBoxReturn(std::move(returnAction)) {
     setColour(colour_ids::popupMenuText, juce::Colour(0xff333333));
     setColour(colour_ids::popupMenuHighlight, kListHighlight);
     setColour(colour_ids::popupMenuHighlightedText, juce::Colours::white);
@@ -41,7 +41,7 @@ void LoginLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bo
 
 juce::Font LoginLookAndFeel::getComboBoxFont(juce::ComboBox&) { return listFont(); }
 
-juce::Label* LoginLookAndFeel::createComboBoxTextBox(juce::ComboBox&) { return new UserLabel({}, {}); }
+juce::Label* LoginLookAndFeel::createComboBoxTextBox(juce::ComboBox&) { return new UserLabel({}, {}, userBoxReturn); }
 
 void LoginLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label) {
     label.setBounds(5, 1, box.getWidth() - box.getHeight() - 2, box.getHeight() - 2);

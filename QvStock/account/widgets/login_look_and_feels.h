@@ -3,12 +3,15 @@
 // Owned by the login page and taken off its controls before they go. Message thread only.
 #pragma once
 
+#include <functional>
+
 #include "look/skin/skins.h"
 
 class LoginLookAndFeel : public LookAndFeel_S1 {
 public:
-    // The user list: white, items dark grey, the highlighted one on blue.
-    LoginLookAndFeel();
+    // The user list: white, items dark grey, the highlighted one on blue. Return in the user
+    // box runs userBoxReturn.
+    explicit LoginLookAndFeel(std::function<void()> userBoxReturn);
 
     void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                       int buttonW, int buttonH, juce::ComboBox&) override;
@@ -22,6 +25,7 @@ public:
     void drawTextEditorOutline(juce::Graphics&, int width, int height, juce::TextEditor&) override {}
 
 private:
+    std::function<void()> userBoxReturn;
     float cornerSize = 3.0f;
 };
 

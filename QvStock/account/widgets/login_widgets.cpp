@@ -1,5 +1,7 @@
 #include "account/widgets/login_widgets.h"
 
+#include <utility>
+
 #include "look/skin/colour_ids.h"
 
 // ---- UserInputFilter ------------------------------------------------------------------------
@@ -88,20 +90,34 @@ void LoginingTipComponent::paint(juce::Graphics& g) {
 
 // ---- UserLabel ------------------------------------------------------------------------------
 
-UserLabel::UserLabel(const juce::String& name, const juce::String& text) : juce::Label(name, text) {}
+UserLabel::UserLabel(const juce::String& name, const juce::String& text, std::function<void()> action)
+    : juce::Label(name, text), returnAction(std::move(action)) {}
 
 juce::TextEditor* UserLabel::createEditorComponent() {
     auto* editor = juce::Label::createEditorComponent();
     editor->setIndents(4, 9);
+    editor->addKeyListener(this);
     return editor;
 }
 
 void UserLabel::focusGained(FocusChangeType cause) {
     juce::Label::focusGained(cause);
-    // The window gives the keys back to the label while its editor is open: they belong in the
-    // editor.
+    // The window gives the keys back to the label while its editor is open, or once the notice of
+    // a login started by Return has closed it: they belong in the editor.
     if (auto* editor = getCurrentTextEditor())
         editor->grabKeyboardFocus();
+    else if (std::exchange(editingBeforeReturn, false) && isEnabled())
+        showEditor();
+}
+
+bool UserLabel::keyPressed(const juce::KeyPress& key, juce::Component*) {
+    auto* editor = getCurrentTextEditor();
+    if (key.getKeyCode() != juce::KeyPress::returnKey || editor == nullptr || !returnAction)
+        return false;
+    setText(editor->getText(), juce::sendNotificationSync);
+    editingBeforeReturn = true;
+    returnAction();
+    return true;
 }
 
 void UserLabel::textWasChanged() {

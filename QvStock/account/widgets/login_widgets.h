@@ -3,6 +3,8 @@
 // Message thread only.
 #pragma once
 
+#include <functional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Takes input into an editor while it holds fewer than 20 characters, judging only the first
@@ -62,13 +64,22 @@ private:
 };
 
 // The label inside the login page's user box: its editor keeps the text off the box's edges, has
-// the keys whenever the label is given them while it edits, and shows a text put into the box
-// while it edits (which its closing would otherwise take back).
-class UserLabel : public juce::Label {
+// the keys whenever the label is given them (opening when it was closed), and shows a text put into the box
+// while it edits (which its closing would otherwise take back). Return in the editor makes the
+// typed text the box's and runs returnAction (the page's login), as Return does in the page's
+// other boxes; the editing goes on when the keys come back after it (a refusal answered).
+class UserLabel : public juce::Label, private juce::KeyListener {
 public:
-    UserLabel(const juce::String& name, const juce::String& text);
+    UserLabel(const juce::String& name, const juce::String& text, std::function<void()> returnAction);
 
     juce::TextEditor* createEditorComponent() override;
     void focusGained(FocusChangeType cause) override;
     void textWasChanged() override;
+
+private:
+    // Hears the editor's keys before the editor does.
+    bool keyPressed(const juce::KeyPress&, juce::Component*) override;
+
+    std::function<void()> returnAction;
+    bool editingBeforeReturn = false;
 };
