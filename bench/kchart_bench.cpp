@@ -74,6 +74,7 @@ struct ChartUnderTest {
             chart->getSubPane(i)->setBufferedToImage(false);
         image = juce::Image(juce::Image::ARGB, kWidth, kHeight, true);
         paint();
+        settle();
     }
     ~ChartUnderTest() {
         chart.reset();
@@ -91,6 +92,18 @@ struct ChartUnderTest {
                                        reinterpret_cast<const char*>(run.data()),
                                        static_cast<int>(run.size() * sizeof(_KLINEDATA)));
         while (model.getSize() == size && (size == 0 || model.getBars().back().ShouPanJia == before))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+    }
+    // Runs the message loop until what the chart posted as it opened (its indicator group's
+    // button clicked) has been handled, as the program's loop handles it before a push comes:
+    // until a message posted after it has come through.
+    void settle() {
+        struct Probe : juce::MessageListener {
+            bool seen = false;
+            void handleMessage(const juce::Message&) override { seen = true; }
+        } probe;
+        probe.postMessage(new juce::Message());
+        while (!probe.seen)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
     }
     void paint() {
