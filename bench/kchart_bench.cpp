@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -73,6 +74,7 @@ struct ChartUnderTest {
             chart->getSubPane(i)->setBufferedToImage(false);
         image = juce::Image(juce::Image::ARGB, kWidth, kHeight, true);
         paint();
+        settle();
     }
     ~ChartUnderTest() {
         chart.reset();
@@ -90,6 +92,18 @@ struct ChartUnderTest {
                                        reinterpret_cast<const char*>(run.data()),
                                        static_cast<int>(run.size() * sizeof(_KLINEDATA)));
         while (model.getSize() == size && (size == 0 || model.getBars().back().ShouPanJia == before))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+    }
+    // Runs the message loop until what the chart posted as it opened (its indicator group's
+    // button clicked) has been handled, as the program's loop handles it before a push comes:
+    // until a message posted after it has come through.
+    void settle() {
+        struct Probe : juce::MessageListener {
+            bool seen = false;
+            void handleMessage(const juce::Message&) override { seen = true; }
+        } probe;
+        probe.postMessage(new juce::Message());
+        while (!probe.seen)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
     }
     void paint() {
@@ -447,39 +461,75 @@ double threadMicroseconds() {
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-// The processor time of each push of a run, in push order.
+// The wall time, in microseconds.
+double wallMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The processor time of each push of a run, in push order, and what else each push took: its
+// wall time, the page faults the calling thread took during it and the times it left the
+// processor (waiting, or taken off by the scheduler). A push slow by its own work shows faults
+// or time on the processor; one slowed by the machine shows wall time far above processor time.
 class PushTimes {
 public:
-    explicit PushTimes(std::size_t pushes) { times_.reserve(pushes); }
+    explicit PushTimes(std::size_t pushes) { pushes_.reserve(pushes); }
 
     template <typename Push>
     void time(Push&& push) {
+        rusage before{};
+        getrusage(RUSAGE_THREAD, &before);
+        const double wall = wallMicroseconds();
         const double start = threadMicroseconds();
         push();
-        times_.push_back(threadMicroseconds() - start);
+        const double cpu = threadMicroseconds() - start;
+        const double wallTaken = wallMicroseconds() - wall;
+        rusage after{};
+        getrusage(RUSAGE_THREAD, &after);
+        pushes_.push_back({cpu, wallTaken, after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt,
+                           after.ru_nvcsw - before.ru_nvcsw + after.ru_nivcsw - before.ru_nivcsw});
     }
-    // The slowest push over the median one, which push it was (from 1) and the median, as
-    // counters: a push that copies what the chart holds stands far above the others.
+    // The slowest push over the median one, which push it was (from 1), the median, and the
+    // slowest push's wall time, faults and switches, as counters: a push that copies what the
+    // chart holds stands far above the others; one that maps new memory shows its faults.
     void report(benchmark::State& state) const {
-        std::vector<double> sorted = times_;
+        std::vector<double> sorted;
+        sorted.reserve(pushes_.size());
+        for (const auto& p : pushes_)
+            sorted.push_back(p.cpu);
         std::sort(sorted.begin(), sorted.end());
         const double median = sorted[sorted.size() / 2];
-        const auto slowest = std::max_element(times_.begin(), times_.end());
+        const auto slowest = std::max_element(pushes_.begin(), pushes_.end(),
+                                              [](const Push& a, const Push& b) { return a.cpu < b.cpu; });
+        long faults = 0;
+        for (const auto& p : pushes_)
+            faults += p.faults;
         state.counters["median_push_us"] = median;
-        state.counters["slowest_push_us"] = *slowest;
-        state.counters["slowest_over_median"] = *slowest / median;
-        state.counters["slowest_push"] = static_cast<double>(slowest - times_.begin() + 1);
+        state.counters["slowest_push_us"] = slowest->cpu;
+        state.counters["slowest_over_median"] = slowest->cpu / median;
+        state.counters["slowest_push"] = static_cast<double>(slowest - pushes_.begin() + 1);
+        state.counters["slowest_push_wall_us"] = slowest->wall;
+        state.counters["slowest_push_faults"] = static_cast<double>(slowest->faults);
+        state.counters["slowest_push_switches"] = static_cast<double>(slowest->switches);
+        state.counters["page_faults"] = static_cast<double>(faults);
     }
     // The sum of pushes from..to (push numbers from 0).
     double sum(std::size_t from, std::size_t to) const {
         double total = 0;
         for (std::size_t i = from; i < to; ++i)
-            total += times_[i];
+            total += pushes_[i].cpu;
         return total;
     }
 
 private:
-    std::vector<double> times_;
+    struct Push {
+        double cpu;
+        double wall;
+        long faults;
+        long switches;
+    };
+    std::vector<Push> pushes_;
 };
 
 // A new bar (newBar), or a new price for the newest bar (the usual push, many a minute). Every

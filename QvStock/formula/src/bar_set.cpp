@@ -39,10 +39,13 @@ std::uint64_t newVersion() {
 // pushes lets go of the set it replaced as it makes the next one, so the usual push takes its
 // set's memory from here. A block freed on another thread than the one that took it is kept by
 // the freeing thread; past kKept blocks, and from the thread's end on, blocks go back to the heap.
+// The release at the thread's end is arranged by the thread's first block taken (the set a chart
+// makes as it opens), so that the first push, which lets the first set go, does not pay for it.
 template <std::size_t Size>
 class KeptBlocks {
 public:
     static void* take() {
+        releaseAtThreadEnd();
         Kept& kept = ofThisThread();
         return kept.count > 0 ? kept.blocks[--kept.count] : ::operator new(Size);
     }

@@ -100,14 +100,27 @@ void LineRanges::Candidates::push(int bar, double value) {
     // An equal value stays behind the older one: the first read of equal ones is the extreme.
     while (size_ > 0 && (largest_ ? at(size_ - 1).value < value : at(size_ - 1).value > value))
         --size_;
-    if (size_ == ring_.size()) {
-        std::vector<Entry> grown(std::max<std::size_t>(16, 2 * ring_.size()));
-        for (std::size_t k = 0; k < size_; ++k)
-            grown[k] = at(k);
-        ring_.swap(grown);
-        first_ = 0;
-    }
+    if (size_ == ring_.size())
+        reserve(size_ + 1);
     at(size_++) = {bar, value};
+}
+
+void LineRanges::Candidates::reserve(std::size_t bars) {
+    if (bars <= ring_.size())
+        return;
+    std::size_t room = std::max<std::size_t>(16, 2 * ring_.size());
+    while (room < bars)
+        room *= 2;
+    std::vector<Entry> grown(room);
+    for (std::size_t k = 0; k < size_; ++k)
+        grown[k] = at(k);
+    ring_.swap(grown);
+    first_ = 0;
+}
+
+void LineRanges::Sliding::reserve(std::size_t bars) {
+    smallest.reserve(bars);
+    largest.reserve(bars);
 }
 
 void LineRanges::Sliding::add(const std::vector<double>& values, int from, int to) {
@@ -164,6 +177,7 @@ LineRanges::Range LineRanges::read(Reading& reading, const formula::CDataArray& 
     Extremes head;
     if (!kept) {
         reading.sliding.on = false;
+        reading.sliding.reserve(static_cast<std::size_t>(to - from + 1));
         head.read(values, from, headTo);
     } else if (reading.sliding.on) {
         reading.sliding.slide(values, from, reading.headTo, headTo);

@@ -61,6 +61,8 @@ private:
         void dropBefore(int bar);
         // Bar, newer than every candidate, joins; the candidates it outdoes leave.
         void push(int bar, double value);
+        // Room for candidates of `bars` bars, the candidates kept.
+        void reserve(std::size_t bars);
 
     private:
         struct Entry {
@@ -87,6 +89,9 @@ private:
         void slide(const std::vector<double>& values, int from, int last, int to);
         void add(const std::vector<double>& values, int from, int to);
         Extremes extremes(int from) const;
+        // Room for a part of `bars` bars, made when the part is read afresh: the pushes after
+        // it, which may start following it, then take no memory for its candidates.
+        void reserve(std::size_t bars);
     };
     // What a line's last reading kept: the array it read (held, so that a new array is never
     // taken for it), its first valid bar, and the extremes of the bars it read before the newest

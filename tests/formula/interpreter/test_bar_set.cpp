@@ -7,12 +7,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+#include <dlfcn.h>
+
 #include <deque>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace {
+
+// The objects this thread registered for its end (thread_local objects met for the first time)
+// while `watchingThreadEnd`.
+thread_local bool watchingThreadEnd = false;
+thread_local int threadEndRegistrations = 0;
+
+}  // namespace
+
+// Every thread_local object of this program with a destructor is registered here on its thread's
+// first use of it, and then by the C++ runtime.
+extern "C" int __cxa_thread_atexit(void (*destructor)(void*), void* object, void* dso) noexcept {
+    using Register = int (*)(void (*)(void*), void*, void*);
+    static const auto runtime = reinterpret_cast<Register>(dlsym(RTLD_NEXT, "__cxa_thread_atexit"));
+    if (watchingThreadEnd)
+        ++threadEndRegistrations;
+    return runtime(destructor, object, dso);
+}
 
 using namespace formula;
 using namespace interp;
@@ -131,6 +154,27 @@ TEST(BarSet, ReplacementsTakeTurnsInTwoStoragesOnceOlderSetsAreLetGo) {
         EXPECT_EQ(storages[k], storages[k - 2]) << "replacement " << k << " wrote the storage not in use";
         EXPECT_NE(storages[k], storages[k - 1]) << "replacement " << k;
     }
+}
+
+// A thread makes a set (a chart opening), then takes pushes: each replacement of the newest bar or
+// new bar lets the set before it go back to the blocks the thread keeps. Whatever the thread
+// sets up for its end it sets up as the first set is made, not at the first push, which would
+// pay for it (the runtime's registration, looked up and bound at its first call).
+TEST(BarSet, PushesOnAThreadRegisterNothingForTheThreadsEnd) {
+    Bars bars;
+    for (int day = 0; day < 1000; ++day) bars.push_back(barAt(day, 10 + day % 7));
+    int registered = -1;
+    std::thread opened([&] {
+        BarSetPtr set = BarSet::fromRecords(bars.data(), bars.size());
+        watchingThreadEnd = true;
+        set = set->replaceNewest(barAt(999, 50.0));
+        set = set->append(barAt(1000, 51.0));
+        set = set->replaceNewest(barAt(1000, 52.0));
+        watchingThreadEnd = false;
+        registered = threadEndRegistrations;
+    });
+    opened.join();
+    EXPECT_EQ(registered, 0);
 }
 
 // A set made for pushes keeps a second storage for its first replacement of the newest bar: the

@@ -14,8 +14,12 @@
 
 #include "formula/draw.h"
 #include "kline/indicator/line_ranges.h"
+#include "support/watched_allocations.h"
 
 namespace {
+
+using watched_allocations::blocksTaken;
+using watched_allocations::watching;
 
 using formula::CDataArray;
 
@@ -164,6 +168,38 @@ TEST(LineRanges, AWindowSlidingAlongALineKeepsAFreshRange) {
                 << c.what << ", " << count << " bars: " << range.lo << " to " << range.hi << " against " << want.lo
                 << " to " << want.hi;
         }
+    }
+}
+
+// A window of 300 bars at the newest bar of a chart just opened, sliding on with each new bar
+// over a line whose smallest value leaves it at every push (rising) or whose largest does
+// (falling): the bars it follows for its extremes come to fill the window, and the room for them
+// was made when the window was first read, so that no push takes memory for them.
+TEST(LineRanges, PushesSlidingTheWindowTakeNoMemory) {
+    constexpr int kOpened = 1000, kWindow = 300, kPushes = 600;
+    for (const double step : {1.0, -1.0}) {
+        SCOPED_TRACE(step);
+        std::vector<double> line;
+        for (int i = 0; i < kOpened + kPushes; ++i)
+            line.push_back(step * i);
+        // Each push's results made beforehand, as a run hands them out: only the take is watched.
+        std::vector<formula::CResults> pushed;
+        for (int count = kOpened; count <= kOpened + kPushes; ++count)
+            pushed.push_back(linesOf({std::vector<double>(line.begin(), line.begin() + count)}, 0));
+        LineRanges ranges;
+        ASSERT_NE(ranges.take(pushed.front(), kOpened - kWindow, kOpened - 1, 0), nullptr);
+        blocksTaken = 0;
+        watching = true;
+        for (int push = 1; push <= kPushes; ++push) {
+            const int count = kOpened + push;
+            ranges.take(pushed[static_cast<std::size_t>(push)], count - kWindow, count - 1, count - 1);
+        }
+        watching = false;
+        EXPECT_EQ(blocksTaken, 0);
+        const auto* got = ranges.take(pushed.back(), kOpened + kPushes - kWindow, kOpened + kPushes - 1, kOpened + kPushes - 1);
+        ASSERT_NE(got, nullptr);
+        const LineRanges::Range want = LineRanges::of(*pushed.back().at(0).line->data, kOpened + kPushes - kWindow, kOpened + kPushes - 1);
+        EXPECT_TRUE(sameBits(got->front().lo, want.lo) && sameBits(got->front().hi, want.hi));
     }
 }
 

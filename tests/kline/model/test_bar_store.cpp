@@ -2,37 +2,16 @@
 // hand-over of only what changed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "kline/model/bar_store.h"
 #include "support/kline_test_support.h"
-
-namespace {
-
-// The largest block this thread took from operator new while `watching`.
-thread_local bool watching = false;
-thread_local std::size_t largestTaken = 0;
-
-}  // namespace
-
-// Every allocation of this program passes here, so that a test can see the largest block a step
-// takes (a container that grows by copying what it holds takes one the size of its contents).
-void* operator new(std::size_t size) {
-    if (watching)
-        largestTaken = std::max(largestTaken, size);
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-// Not inlined: the compiler would see free() meet a block of operator new at every call.
-__attribute__((noinline)) void operator delete(void* block) noexcept { std::free(block); }
-__attribute__((noinline)) void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#include "support/watched_allocations.h"
 
 namespace {
 
 using kline_test::bar;
 using kline_test::timesOf;
+using watched_allocations::largestTaken;
+using watched_allocations::watching;
 
 // Bars at the given times; the open is the time, the close the time plus a half.
 BarRun at(std::initializer_list<std::int64_t> times) {
