@@ -43,6 +43,12 @@ int truncClamped(double v, int lo, int hi) {
 // could overflow.
 constexpr double kSmallestScale = 0x1p-500;
 
+// A bar's share is added to its buckets in blocks of this many, the lanes past its last bucket
+// adding 0: most bars fill no more buckets than one block holds, so the loop over blocks ends
+// where the processor foresaw, where a loop over a bar's buckets would end at a count it
+// cannot foresee. The amounts are kept with kBlock - 1 buckets more than the grid's.
+constexpr int kBlock = 8;
+
 }  // namespace
 
 // The price buckets over the range of all bars.
@@ -73,9 +79,11 @@ struct CostDistribution::Grid {
 // their state stays in registers while a bar's loop writes the amounts.
 class CostDistribution::Chips {
 public:
-    // No chips over count buckets, whose amounts (at least count) it clears.
+    // No chips over count buckets, whose amounts it clears: count + kBlock - 1 of them, as the
+    // last block of a bar may reach past the grid, and a seek's step without a branch reads
+    // the amount at the cursor when it stands past the last bucket.
     Chips(double* amounts, int count) : amounts_(amounts), lowest_(count - 1), count_(count) {
-        std::fill(amounts, amounts + count, 0.0);
+        std::fill(amounts, amounts + count + kBlock - 1, 0.0);
     }
 
     // Takes one bar: the chips held so far decay by its turnover (from the second bar on),
@@ -93,9 +101,14 @@ public:
         lowest_ = std::min(lowest_, k);
         highest_ = std::max(highest_, k + n - 1);
         const double kept = turnover / n / scale_;
-        double* amount = amounts_ + k;
-        for (int i = 0; i < n; ++i) amount[i] += kept;
-        if (cursor_ > k) keptBelow_ += kept * std::min(n, cursor_ - k);
+        for (int from = 0; from < n; from += kBlock) {
+            double* amount = amounts_ + k + from;
+            const int left = n - from;
+#pragma omp simd
+            for (int i = 0; i < kBlock; ++i) amount[i] += i < left ? kept : 0.0;
+        }
+        // The buckets filled below the cursor add to its sum; none adds 0, without a branch.
+        keptBelow_ += kept * std::clamp(cursor_ - k, 0, n);
         keptAll_ += kept * n;
         total_ += turnover;
     }
@@ -143,8 +156,16 @@ private:
         const double* amount = amounts_;
         int at = cursor_;
         double below = keptBelow_;
+        // The first step each way is taken without a branch (a step of 0 adds 0): most seeks
+        // end within one bucket of the last, in a direction the processor cannot foresee.
+        const bool down = (at > 0) & !before(below);
+        at -= down;
+        below -= down * amount[at];
         while (at > 0 && !before(below)) below -= amount[--at];
         if (at == 0) below = 0;
+        const bool up = (at < count_) & before(below + amount[at]);
+        below += up * amount[at];
+        at += up;
         while (at < count_ && before(below + amount[at])) below += amount[at++];
         cursor_ = at;
         keptBelow_ = below;
@@ -217,7 +238,7 @@ int firstOf(const CDataArray& argument, int bars) {
 
 }  // namespace
 
-CostDistribution::CostDistribution() : allAmounts_(kMaxBuckets), pastAmounts_(kMaxBuckets) {}
+CostDistribution::CostDistribution() : allAmounts_(kMaxBuckets + kBlock - 1), pastAmounts_(kMaxBuckets + kBlock - 1) {}
 
 CostDistribution::~CostDistribution() = default;
 
@@ -268,11 +289,18 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
 int CostDistribution::cost(const Bars& bars, double capital, const CDataArray& percent, double* out) {
     const double* p = percent.values().data();
     return accumulate(bars, capital, 0, firstOf(percent, bars.size()), out,
-                      [p](const Chips& chips, const Chips&, const Grid& grid, int i, double) {
-                          const double share = std::clamp(p[i], kMinPercent, kMaxPercent);
+                      [p, percent = std::nan(""), share = 0.0, part = 0.0](const Chips& chips, const Chips&,
+                                                                          const Grid& grid, int i, double) mutable {
+                          // A percent as at the bar before (as a constant's at every bar) keeps
+                          // its share and part.
+                          if (!(p[i] == percent)) {
+                              percent = p[i];
+                              share = std::clamp(percent, kMinPercent, kMaxPercent);
+                              part = (share <= 50 ? share : 100 - share) / 100;
+                          }
                           if (share <= 50) {
                               // From the lowest bucket up, the first whose chips pass the share.
-                              const double target = share / 100 * chips.total();
+                              const double target = part * chips.total();
                               const int b = chips.firstAbove(target);
                               if (b > chips.highest()) return grid.priceOf(chips.highest() + 1);
                               const double e = chips[b] < FLT_MIN ? 0 : (chips.upTo(b) - target) / chips[b];
@@ -280,7 +308,7 @@ int CostDistribution::cost(const Bars& bars, double capital, const CDataArray& p
                           }
                           // From the highest bucket down, the first whose chips pass the rest:
                           // the first bucket b up to which the chips come to all but that rest.
-                          const double target = (100 - share) / 100 * chips.total();
+                          const double target = part * chips.total();
                           const double all = chips.all();
                           if (!(all - target > 0)) return grid.priceOf(chips.lowest() - 1);
                           const int b = std::min(chips.firstReaching(all - target), chips.highest());
