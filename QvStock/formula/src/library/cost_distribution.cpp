@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace formula {
@@ -48,6 +50,25 @@ constexpr double kSmallestScale = 0x1p-500;
 // where the processor foresaw, where a loop over a bar's buckets would end at a count it
 // cannot foresee. The amounts are kept with kBlock - 1 buckets more than the grid's.
 constexpr int kBlock = 8;
+
+// Two amounts, loaded, added and stored as one (the compiler's vector extension), and the
+// result of comparing two: all bits set in a lane that holds.
+using Pair = double __attribute__((vector_size(16)));
+using PairMask = decltype(Pair{} < Pair{});
+
+// Adds share to the first left of the kBlock amounts from amount on, 0 to the others.
+[[gnu::always_inline]] inline void addToBlock(double* amount, double left, double share) {
+    const Pair lanesLeft = {left, left};
+    const Pair shares = {share, share};
+#pragma GCC unroll 4
+    for (int i = 0; i < kBlock; i += 2) {
+        const Pair lane = {static_cast<double>(i), static_cast<double>(i + 1)};
+        Pair pair;
+        std::memcpy(&pair, amount + i, sizeof pair);
+        pair += reinterpret_cast<Pair>((lane < lanesLeft) & reinterpret_cast<PairMask>(shares));
+        std::memcpy(amount + i, &pair, sizeof pair);
+    }
+}
 
 }  // namespace
 
@@ -101,12 +122,7 @@ public:
         lowest_ = std::min(lowest_, k);
         highest_ = std::max(highest_, k + n - 1);
         const double kept = turnover / n / scale_;
-        for (int from = 0; from < n; from += kBlock) {
-            double* amount = amounts_ + k + from;
-            const int left = n - from;
-#pragma omp simd
-            for (int i = 0; i < kBlock; ++i) amount[i] += i < left ? kept : 0.0;
-        }
+        for (int from = 0; from < n; from += kBlock) addToBlock(amounts_ + k + from, n - from, kept);
         // The buckets filled below the cursor add to its sum; none adds 0, without a branch.
         keptBelow_ += kept * std::clamp(cursor_ - k, 0, n);
         keptAll_ += kept * n;
@@ -230,6 +246,32 @@ private:
     double scale_;
 };
 
+// COST's percent at one bar: the share of the chips it reads below the price, from below up to
+// 50 and from above beyond. A percent with the bits of the one before (a constant's at every
+// bar) keeps its share, so that a bar does not divide again.
+class PercentShare {
+public:
+    void read(double percent) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &percent, sizeof bits);
+        if (bits == bits_) return;
+        bits_ = bits;
+        const double clamped = std::clamp(percent, kMinPercent, kMaxPercent);
+        upward_ = clamped <= 50;
+        part_ = (upward_ ? clamped : 100 - clamped) / 100;
+    }
+    // Whether the share is read from the lowest bucket up.
+    bool upward() const { return upward_; }
+    // The share of all chips.
+    double part() const { return part_; }
+
+private:
+    // As read from the percent of all bits set, a NaN.
+    std::uint64_t bits_ = ~std::uint64_t{0};
+    bool upward_ = false;
+    double part_ = std::nan("");
+};
+
 // The first valid bar of an argument read over bars bars, -1 when it has none there.
 int firstOf(const CDataArray& argument, int bars) {
     const int first = argument.firstValid();
@@ -289,18 +331,12 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
 int CostDistribution::cost(const Bars& bars, double capital, const CDataArray& percent, double* out) {
     const double* p = percent.values().data();
     return accumulate(bars, capital, 0, firstOf(percent, bars.size()), out,
-                      [p, percent = std::nan(""), share = 0.0, part = 0.0](const Chips& chips, const Chips&,
-                                                                          const Grid& grid, int i, double) mutable {
-                          // A percent as at the bar before (as a constant's at every bar) keeps
-                          // its share and part.
-                          if (!(p[i] == percent)) {
-                              percent = p[i];
-                              share = std::clamp(percent, kMinPercent, kMaxPercent);
-                              part = (share <= 50 ? share : 100 - share) / 100;
-                          }
-                          if (share <= 50) {
+                      [p, share = PercentShare()](const Chips& chips, const Chips&, const Grid& grid, int i,
+                                                   double) mutable {
+                          share.read(p[i]);
+                          if (share.upward()) {
                               // From the lowest bucket up, the first whose chips pass the share.
-                              const double target = part * chips.total();
+                              const double target = share.part() * chips.total();
                               const int b = chips.firstAbove(target);
                               if (b > chips.highest()) return grid.priceOf(chips.highest() + 1);
                               const double e = chips[b] < FLT_MIN ? 0 : (chips.upTo(b) - target) / chips[b];
@@ -308,7 +344,7 @@ int CostDistribution::cost(const Bars& bars, double capital, const CDataArray& p
                           }
                           // From the highest bucket down, the first whose chips pass the rest:
                           // the first bucket b up to which the chips come to all but that rest.
-                          const double target = part * chips.total();
+                          const double target = share.part() * chips.total();
                           const double all = chips.all();
                           if (!(all - target > 0)) return grid.priceOf(chips.lowest() - 1);
                           const int b = std::min(chips.firstReaching(all - target), chips.highest());
