@@ -35,10 +35,11 @@ double turnoverCapital(const BarSet& bars, double capital) {
     return sum / 100;
 }
 
-// truncToInt(v) clamped to [lo, hi] (lo for NaN), written out so that it stays in a bar's loop.
+// truncToInt(v) clamped to [lo, hi] (lo for NaN; lo at most hi), as selects, which a loop over
+// the bars runs in SIMD lanes.
 int truncClamped(double v, int lo, int hi) {
-    if (!(v >= lo)) return lo;
-    return v >= hi ? hi : static_cast<int>(v);
+    const double above = v >= lo ? v : lo;
+    return static_cast<int>(above >= hi ? hi : above);
 }
 
 // Below this the decay kept apart is folded into the amounts, long before their quotients
@@ -88,6 +89,21 @@ struct CostDistribution::Grid {
     // The bucket holding price, not clamped to the grid.
     int bucketOf(double price) const { return truncToInt((price - base) / width); }
     double priceOf(double bucket) const { return bucket * width + base; }
+
+    // Where each of the bars spreads its turnover: the first of its buckets (the one nearest
+    // its low), how many (at least 1, up to its high), and the turnover's share of one. One
+    // pass in SIMD lanes, so that the bar loop does not divide for them.
+    void spread(const double* low, const double* high, const double* turnover, int bars, int* from, int* buckets,
+                double* share) const {
+#pragma omp simd
+        for (int i = 0; i < bars; ++i) {
+            const int k = truncClamped((low[i] - base) / width + 0.5, 0, count - 1);
+            const int n = truncClamped((high[i] - low[i]) / width, 1, count - k);
+            from[i] = k;
+            buckets[i] = n;
+            share[i] = turnover[i] / n;
+        }
+    }
 };
 
 // Chip amounts per bucket, with the range of buckets holding chips and their total. Every
@@ -108,20 +124,18 @@ public:
     }
 
     // Takes one bar: the chips held so far decay by its turnover (from the second bar on),
-    // then the turnover is spread over the buckets from the bar's low to its high. Always in
+    // then share is added to each of the n buckets from bucket k on (Grid::spread). Always in
     // the bar loop, which keeps the chips' state in registers only so.
-    [[gnu::always_inline]] void take(double low, double high, double turnover, bool decay, const Grid& grid) {
+    [[gnu::always_inline]] void take(int k, int n, double share, double turnover, bool decay) {
         if (decay) {
             const double keep = 1 - turnover;
             scale_ *= keep;
             total_ *= keep;
             if (scale_ < kSmallestScale) rescale();
         }
-        const int k = truncClamped((low - grid.base) / grid.width + 0.5, 0, count_ - 1);
-        const int n = truncClamped((high - low) / grid.width, 1, count_ - k);
         lowest_ = std::min(lowest_, k);
         highest_ = std::max(highest_, k + n - 1);
-        const double kept = turnover / n / scale_;
+        const double kept = share / scale_;
         for (int from = 0; from < n; from += kBlock) addToBlock(amounts_ + k + from, n - from, kept);
         // The buckets filled below the cursor add to its sum; none adds 0, without a branch.
         keptBelow_ += kept * std::clamp(cursor_ - k, 0, n);
@@ -308,6 +322,13 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
         turnover[i] = std::min(kMaxTurnover, volume[i] / capital);
     }
     const Grid grid(lowest, highest);
+    firstBucket_.resize(static_cast<std::size_t>(c));
+    buckets_.resize(static_cast<std::size_t>(c));
+    share_.resize(static_cast<std::size_t>(c));
+    int* from = firstBucket_.data();
+    int* buckets = buckets_.data();
+    double* share = share_.data();
+    grid.spread(low, high, turnover, c, from, buckets, share);
     // Decay of the chips by bar i, as a logarithm; bar 0 meets no chips.
     const auto decayLog = [&](int i) { return i > 0 ? std::log(1 - turnover[i]) : 0.0; };
 
@@ -315,12 +336,12 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
     Chips past(pastAmounts_.data(), age > 0 ? grid.count : 0);
     double pastDecayLog = 0;  // decay of the bars after the one the older chips end at
     for (int i = 0; i < c; ++i) {
-        all.take(low[i], high[i], turnover[i], i > 0, grid);
+        all.take(from[i], buckets[i], share[i], turnover[i], i > 0);
         if (age > 0) {
             pastDecayLog += decayLog(i);
             if (i >= age) {
                 pastDecayLog -= decayLog(i - age);
-                past.take(low[i - age], high[i - age], turnover[i - age], i - age > 0, grid);
+                past.take(from[i - age], buckets[i - age], share[i - age], turnover[i - age], i - age > 0);
             }
         }
         if (i >= first) out[i] = read(all, past, grid, i, age > 0 ? std::exp(pastDecayLog) : 1.0);
