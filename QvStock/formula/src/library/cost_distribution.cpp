@@ -117,8 +117,7 @@ struct CostDistribution::Grid {
 class CostDistribution::Chips {
 public:
     // No chips over count buckets, whose amounts it clears: count + kBlock - 1 of them, as the
-    // last block of a bar may reach past the grid, and a seek's step without a branch reads
-    // the amount at the cursor when it stands past the last bucket.
+    // last block of a bar may reach past the grid.
     Chips(double* amounts, int count) : amounts_(amounts), lowest_(count - 1), count_(count) {
         std::fill(amounts, amounts + count + kBlock - 1, 0.0);
     }
@@ -186,16 +185,8 @@ private:
         const double* amount = amounts_;
         int at = cursor_;
         double below = keptBelow_;
-        // The first step each way is taken without a branch (a step of 0 adds 0): most seeks
-        // end within one bucket of the last, in a direction the processor cannot foresee.
-        const bool down = (at > 0) & !before(below);
-        at -= down;
-        below -= down * amount[at];
         while (at > 0 && !before(below)) below -= amount[--at];
         if (at == 0) below = 0;
-        const bool up = (at < count_) & before(below + amount[at]);
-        below += up * amount[at];
-        at += up;
         while (at < count_ && before(below + amount[at])) below += amount[at++];
         cursor_ = at;
         keptBelow_ = below;
