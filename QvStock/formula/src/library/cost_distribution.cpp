@@ -346,11 +346,14 @@ int CostDistribution::cost(const Bars& bars, double capital, const CDataArray& p
                       [p, share = PercentShare()](const Chips& chips, const Chips&, const Grid& grid, int i,
                                                    double) mutable {
                           share.read(p[i]);
-                          if (share.upward()) {
+                          // Laid out for the common reading, from below (COST(50) and less)
+                          // inside the chips.
+                          if (__builtin_expect(share.upward(), 1)) {
                               // From the lowest bucket up, the first whose chips pass the share.
                               const double target = share.part() * chips.total();
                               const int b = chips.firstAbove(target);
-                              if (b > chips.highest()) return grid.priceOf(chips.highest() + 1);
+                              if (__builtin_expect(b > chips.highest(), 0))
+                                  return grid.priceOf(chips.highest() + 1);
                               const double e = chips[b] < FLT_MIN ? 0 : (chips.upTo(b) - target) / chips[b];
                               return grid.priceOf(b - e);
                           }
