@@ -63,8 +63,8 @@ const Market& market(int count) {
 }
 
 // What every algorithm works out from the columns at each call: the grid of buckets over the
-// range of all bars and each bar's turnover (kept between calls). Each bar spreads its
-// turnover evenly over the buckets from its low to its high.
+// range of all bars and each bar's turnover (only its array is kept between calls). Each bar
+// spreads its turnover evenly over the buckets from its low to its high.
 struct Grid {
     void build(const Market& m) {
         const int n = m.size();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace formula {
@@ -33,15 +35,41 @@ double turnoverCapital(const BarSet& bars, double capital) {
     return sum / 100;
 }
 
-// truncToInt(v) clamped to [lo, hi] (lo for NaN), written out so that it stays in a bar's loop.
+// truncToInt(v) clamped to [lo, hi] (lo for NaN; lo at most hi), as selects, which a loop over
+// the bars runs in SIMD lanes.
 int truncClamped(double v, int lo, int hi) {
-    if (!(v >= lo)) return lo;
-    return v >= hi ? hi : static_cast<int>(v);
+    const double above = v >= lo ? v : lo;
+    return static_cast<int>(above >= hi ? hi : above);
 }
 
 // Below this the decay kept apart is folded into the amounts, long before their quotients
 // could overflow.
 constexpr double kSmallestScale = 0x1p-500;
+
+// A bar's share is added to its buckets in blocks of this many, the lanes past its last bucket
+// adding 0: most bars fill no more buckets than one block holds, so the loop over blocks ends
+// where the processor foresaw, where a loop over a bar's buckets would end at a count it
+// cannot foresee. The amounts are kept with kBlock - 1 buckets more than the grid's.
+constexpr int kBlock = 8;
+
+// Two amounts, loaded, added and stored as one (the compiler's vector extension), and the
+// result of comparing two: all bits set in a lane that holds.
+using Pair = double __attribute__((vector_size(16)));
+using PairMask = decltype(Pair{} < Pair{});
+
+// Adds share to the first left of the kBlock amounts from amount on, 0 to the others.
+[[gnu::always_inline]] inline void addToBlock(double* amount, double left, double share) {
+    const Pair lanesLeft = {left, left};
+    const Pair shares = {share, share};
+#pragma GCC unroll 4
+    for (int i = 0; i < kBlock; i += 2) {
+        const Pair lane = {static_cast<double>(i), static_cast<double>(i + 1)};
+        Pair pair;
+        std::memcpy(&pair, amount + i, sizeof pair);
+        pair += reinterpret_cast<Pair>((lane < lanesLeft) & reinterpret_cast<PairMask>(shares));
+        std::memcpy(amount + i, &pair, sizeof pair);
+    }
+}
 
 }  // namespace
 
@@ -61,6 +89,21 @@ struct CostDistribution::Grid {
     // The bucket holding price, not clamped to the grid.
     int bucketOf(double price) const { return truncToInt((price - base) / width); }
     double priceOf(double bucket) const { return bucket * width + base; }
+
+    // Where each of the bars spreads its turnover: the first of its buckets (the one nearest
+    // its low), how many (at least 1, up to its high), and the turnover's share of one. One
+    // pass in SIMD lanes, so that the bar loop does not divide for them.
+    void spread(const double* low, const double* high, const double* turnover, int bars, int* from, int* buckets,
+                double* share) const {
+#pragma omp simd
+        for (int i = 0; i < bars; ++i) {
+            const int k = truncClamped((low[i] - base) / width + 0.5, 0, count - 1);
+            const int n = truncClamped((high[i] - low[i]) / width, 1, count - k);
+            from[i] = k;
+            buckets[i] = n;
+            share[i] = turnover[i] / n;
+        }
+    }
 };
 
 // Chip amounts per bucket, with the range of buckets holding chips and their total. Every
@@ -73,29 +116,28 @@ struct CostDistribution::Grid {
 // their state stays in registers while a bar's loop writes the amounts.
 class CostDistribution::Chips {
 public:
-    // No chips over count buckets, whose amounts (at least count) it clears.
+    // No chips over count buckets, whose amounts it clears: count + kBlock - 1 of them, as the
+    // last block of a bar may reach past the grid.
     Chips(double* amounts, int count) : amounts_(amounts), lowest_(count - 1), count_(count) {
-        std::fill(amounts, amounts + count, 0.0);
+        std::fill(amounts, amounts + count + kBlock - 1, 0.0);
     }
 
     // Takes one bar: the chips held so far decay by its turnover (from the second bar on),
-    // then the turnover is spread over the buckets from the bar's low to its high. Always in
+    // then share is added to each of the n buckets from bucket k on (Grid::spread). Always in
     // the bar loop, which keeps the chips' state in registers only so.
-    [[gnu::always_inline]] void take(double low, double high, double turnover, bool decay, const Grid& grid) {
+    [[gnu::always_inline]] void take(int k, int n, double share, double turnover, bool decay) {
         if (decay) {
             const double keep = 1 - turnover;
             scale_ *= keep;
             total_ *= keep;
             if (scale_ < kSmallestScale) rescale();
         }
-        const int k = truncClamped((low - grid.base) / grid.width + 0.5, 0, count_ - 1);
-        const int n = truncClamped((high - low) / grid.width, 1, count_ - k);
         lowest_ = std::min(lowest_, k);
         highest_ = std::max(highest_, k + n - 1);
-        const double kept = turnover / n / scale_;
-        double* amount = amounts_ + k;
-        for (int i = 0; i < n; ++i) amount[i] += kept;
-        if (cursor_ > k) keptBelow_ += kept * std::min(n, cursor_ - k);
+        const double kept = share / scale_;
+        for (int from = 0; from < n; from += kBlock) addToBlock(amounts_ + k + from, n - from, kept);
+        // The buckets filled below the cursor add to its sum; none adds 0, without a branch.
+        keptBelow_ += kept * std::clamp(cursor_ - k, 0, n);
         keptAll_ += kept * n;
         total_ += turnover;
     }
@@ -209,6 +251,32 @@ private:
     double scale_;
 };
 
+// COST's percent at one bar: the share of the chips it reads below the price, from below up to
+// 50 and from above beyond. A percent with the bits of the one before (a constant's at every
+// bar) keeps its share, so that a bar does not divide again.
+class PercentShare {
+public:
+    void read(double percent) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &percent, sizeof bits);
+        if (bits == bits_) return;
+        bits_ = bits;
+        const double clamped = std::clamp(percent, kMinPercent, kMaxPercent);
+        upward_ = clamped <= 50;
+        part_ = (upward_ ? clamped : 100 - clamped) / 100;
+    }
+    // Whether the share is read from the lowest bucket up.
+    bool upward() const { return upward_; }
+    // The share of all chips.
+    double part() const { return part_; }
+
+private:
+    // As read from the percent of all bits set, a NaN.
+    std::uint64_t bits_ = ~std::uint64_t{0};
+    bool upward_ = false;
+    double part_ = std::nan("");
+};
+
 // The first valid bar of an argument read over bars bars, -1 when it has none there.
 int firstOf(const CDataArray& argument, int bars) {
     const int first = argument.firstValid();
@@ -217,7 +285,7 @@ int firstOf(const CDataArray& argument, int bars) {
 
 }  // namespace
 
-CostDistribution::CostDistribution() : allAmounts_(kMaxBuckets), pastAmounts_(kMaxBuckets) {}
+CostDistribution::CostDistribution() : allAmounts_(kMaxBuckets + kBlock - 1), pastAmounts_(kMaxBuckets + kBlock - 1) {}
 
 CostDistribution::~CostDistribution() = default;
 
@@ -245,6 +313,13 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
         turnover[i] = std::min(kMaxTurnover, volume[i] / capital);
     }
     const Grid grid(lowest, highest);
+    firstBucket_.resize(static_cast<std::size_t>(c));
+    buckets_.resize(static_cast<std::size_t>(c));
+    share_.resize(static_cast<std::size_t>(c));
+    int* from = firstBucket_.data();
+    int* buckets = buckets_.data();
+    double* share = share_.data();
+    grid.spread(low, high, turnover, c, from, buckets, share);
     // Decay of the chips by bar i, as a logarithm; bar 0 meets no chips.
     const auto decayLog = [&](int i) { return i > 0 ? std::log(1 - turnover[i]) : 0.0; };
 
@@ -252,12 +327,12 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
     Chips past(pastAmounts_.data(), age > 0 ? grid.count : 0);
     double pastDecayLog = 0;  // decay of the bars after the one the older chips end at
     for (int i = 0; i < c; ++i) {
-        all.take(low[i], high[i], turnover[i], i > 0, grid);
+        all.take(from[i], buckets[i], share[i], turnover[i], i > 0);
         if (age > 0) {
             pastDecayLog += decayLog(i);
             if (i >= age) {
                 pastDecayLog -= decayLog(i - age);
-                past.take(low[i - age], high[i - age], turnover[i - age], i - age > 0, grid);
+                past.take(from[i - age], buckets[i - age], share[i - age], turnover[i - age], i - age > 0);
             }
         }
         if (i >= first) out[i] = read(all, past, grid, i, age > 0 ? std::exp(pastDecayLog) : 1.0);
@@ -268,19 +343,23 @@ int CostDistribution::accumulate(const Bars& bars, double capital, int age, int 
 int CostDistribution::cost(const Bars& bars, double capital, const CDataArray& percent, double* out) {
     const double* p = percent.values().data();
     return accumulate(bars, capital, 0, firstOf(percent, bars.size()), out,
-                      [p](const Chips& chips, const Chips&, const Grid& grid, int i, double) {
-                          const double share = std::clamp(p[i], kMinPercent, kMaxPercent);
-                          if (share <= 50) {
+                      [p, share = PercentShare()](const Chips& chips, const Chips&, const Grid& grid, int i,
+                                                   double) mutable {
+                          share.read(p[i]);
+                          // Laid out for the common reading, from below (COST(50) and less)
+                          // inside the chips.
+                          if (__builtin_expect(share.upward(), 1)) {
                               // From the lowest bucket up, the first whose chips pass the share.
-                              const double target = share / 100 * chips.total();
+                              const double target = share.part() * chips.total();
                               const int b = chips.firstAbove(target);
-                              if (b > chips.highest()) return grid.priceOf(chips.highest() + 1);
+                              if (__builtin_expect(b > chips.highest(), 0))
+                                  return grid.priceOf(chips.highest() + 1);
                               const double e = chips[b] < FLT_MIN ? 0 : (chips.upTo(b) - target) / chips[b];
                               return grid.priceOf(b - e);
                           }
                           // From the highest bucket down, the first whose chips pass the rest:
                           // the first bucket b up to which the chips come to all but that rest.
-                          const double target = (100 - share) / 100 * chips.total();
+                          const double target = share.part() * chips.total();
                           const double all = chips.all();
                           if (!(all - target > 0)) return grid.priceOf(chips.lowest() - 1);
                           const int b = std::min(chips.firstReaching(all - target), chips.highest());

@@ -65,9 +65,13 @@ private:
     // The chips' amounts by bucket, of all chips and of the older ones, kept between calls.
     std::vector<double> allAmounts_;
     std::vector<double> pastAmounts_;
-    // The turnover of each bar, worked out again from the bars at every call; only the array is
-    // kept, so that a call over no more bars than the one before allocates nothing.
+    // Of each bar its turnover, the first of its buckets, how many and the turnover's share of
+    // one, worked out again from the bars at every call; only the arrays are kept, so that a
+    // call over no more bars than the one before allocates nothing.
     std::vector<double> turnover_;
+    std::vector<int> firstBucket_;
+    std::vector<int> buckets_;
+    std::vector<double> share_;
 };
 
 }  // namespace formula
