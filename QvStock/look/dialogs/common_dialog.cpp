@@ -186,10 +186,16 @@ void CQvCommonDialog::broughtToFront() {
 }
 
 void CQvCommonDialog::visibilityChanged() {
-    juce::DocumentWindow::visibilityChanged();
-    // A window the server maps stands above every other: over a modal state it goes below.
-    if (isShowing() && isCurrentlyBlockedByAnotherModalComponent())
+    // A window the server maps stands above every other: over a modal state it goes below. It
+    // does not ask to come forward with the keys either, as JUCE's windows do as they show: a
+    // busy window manager carried that request out after the modal window came forward again,
+    // raised the blocked window over it, and the user's click on the modal window landed on
+    // the blocked one.
+    if (isShowing() && isCurrentlyBlockedByAnotherModalComponent()) {
         modal_window_stacking::restackSoon();
+        return;
+    }
+    juce::DocumentWindow::visibilityChanged();
 }
 
 void CQvCommonDialog::mouseDown(const juce::MouseEvent& e) { dragger.startDraggingComponent(this, e); }

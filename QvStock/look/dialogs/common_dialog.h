@@ -50,7 +50,8 @@ public:
     void closeButtonPressed() override;
     // The topmost modal dialog keeps the dialogs it was opened from below it, in their order; a
     // dialog shown or brought to the front while a modal state elsewhere blocks it goes below the
-    // modal windows, which stay visible until answered (look/desktop/modal_window_stacking.h).
+    // modal windows, which stay visible until answered (look/desktop/modal_window_stacking.h);
+    // shown so, it neither asks the window manager to raise it nor takes the keys.
     void broughtToFront() override;
     void visibilityChanged() override;
 

@@ -164,9 +164,12 @@ void CSellPage::show() {
     if (owner != nullptr)
         modal_window_stacking::setOwner(*window, *owner);
     window->setVisible(true);
-    // Over a notice that waits for an answer the keys stay in the notice: given to the pop-up,
-    // which the notice blocks, the notice's keys went nowhere.
-    window->toFront(!window->isCurrentlyBlockedByAnotherModalComponent());
+    // Over a notice that waits for an answer the pop-up stays below it and the keys stay in the
+    // notice: brought forward, the pop-up covered the notice the user was answering (the window
+    // manager raises it whenever it gets to the request) and the notice's keys went to the
+    // blocked pop-up.
+    if (!window->isCurrentlyBlockedByAnotherModalComponent())
+        window->toFront(true);
 }
 
 void CSellPage::windowClosed() {

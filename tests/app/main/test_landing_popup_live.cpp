@@ -15,6 +15,7 @@
 #include "look/widgets/toggle_button.h"
 #include "shell/main/main_window.h"
 #include "shell/main/startup_notices.h"
+#include "test_support/activation_requests.h"
 #include "test_support/pointer_script.h"
 #include "test_support/real_input.h"
 #include "test_support/real_windows.h"
@@ -107,7 +108,10 @@ private:
 
 // Under openbox a click on the main window raised it over the pop-up and was lost (the account
 // menu opened on the second click only), and a pop-up that opened while the damaged-files notice
-// was up stayed hidden under the main window once the notice was answered.
+// was up stayed hidden under the main window once the notice was answered. Such a pop-up also
+// asked the window manager, as it showed, to make it the active window: on a busy machine the
+// manager got to that after the notice had come forward again, raised the pop-up over it, and the
+// user's click on the notice's button landed on the pop-up.
 TEST_F(LandingPopUpLive, StaysAboveTheMainWindowAndTheFirstClickOnEitherLands) {
     const struct {
         const char* name;
@@ -116,6 +120,7 @@ TEST_F(LandingPopUpLive, StaysAboveTheMainWindowAndTheFirstClickOnEitherLands) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         juce::Button* checkBox = nullptr;
+        ActivationRequests activations;
         PointerScript script;
         if (c.underNotice) {
             damaged_files::record({dir.getChildFile("set.xml"), dir.getChildFile("set.xml.damaged"), "test"});
@@ -128,7 +133,11 @@ TEST_F(LandingPopUpLive, StaysAboveTheMainWindowAndTheFirstClickOnEitherLands) {
                             return popUp() != nullptr && settled(*popUp()) && notice() != nullptr &&
                                    real_input::stackedAbove(nativeWindowOf(*notice()), nativeWindowOf(*popUp()));
                         },
-                        [&] { clickReally(*buttonTitled(*notice(), utf8(u8"确 定"))); });
+                        [&] {
+                            EXPECT_FALSE(activations.named(nativeWindowOf(*popUp())))
+                                << "the pop-up asked the window manager to bring it over the notice";
+                            clickReally(*buttonTitled(*notice(), utf8(u8"确 定")));
+                        });
             script.waitFor("the notice closed", [&] { return notice() == nullptr; });
         } else {
             script.then("the pop-up opens", [&] { openPopUp(); });
