@@ -460,6 +460,13 @@ TEST_F(LoginRealClicksTest, ByKeysTheCodeIsAskedForTypedAndSentWithReturn) {
         };
         page->getCodeEditor().clear();
         page->getCodeEditor().grabKeyboardFocus();
+        // The refusal's window has gone: the keys typed next go to the card's window once the X
+        // server gives it the keys again.
+        ASSERT_TRUE(runUntil([&] {
+            auto* peer = page->getPeer();
+            return page->getCodeEditor().hasKeyboardFocus(false) && peer != nullptr &&
+                   real_input::hasInputFocus(reinterpret_cast<unsigned long>(peer->getNativeHandle()));
+        })) << "the card's window did not get the keys back";
         real_input::type(attempt.code);
         ASSERT_TRUE(runUntil([&] { return page->getCodeEditor().getText() == attempt.code; }));
         if (attempt.fromPhoneBox) {
