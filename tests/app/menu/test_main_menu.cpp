@@ -13,6 +13,10 @@ namespace {
 using namespace shell_test;
 using run_until::runUntil;
 
+// A window manager beside a loaded machine's other work may take seconds to give a new window the
+// X server's keys; the waits for them end as soon as it has.
+constexpr int windowManagerMs = 20000;
+
 unsigned long nativeWindowOf(juce::Component& component) {
     auto* peer = component.getPeer();
     return peer != nullptr ? reinterpret_cast<unsigned long>(peer->getNativeHandle()) : 0;
@@ -59,7 +63,7 @@ struct MenuWindow {
     }
     ~MenuWindow() { window.removeChildComponent(&menu); }
     bool pageHasTheKeys() {
-        if (!runUntil([&] { return real_input::hasInputFocus(nativeWindowOf(window)); }))
+        if (!runUntil([&] { return real_input::hasInputFocus(nativeWindowOf(window)); }, windowManagerMs))
             return false;
         page.grabKeyboardFocus();
         return runUntil([&] { return page.hasKeyboardFocus(false); });
@@ -244,7 +248,7 @@ TEST_F(MainMenuTest, AnOpenPanelTakesTheUsersOwnKeys) {
 
     menu->pointerMoved(centreOf(*menu->getItemButton(2)));
     ASSERT_NE(menu->getPopup(), nullptr);
-    ASSERT_TRUE(runUntil([&] { return real_input::hasInputFocus(nativeWindowOf(*menu->getPopup())); }))
+    ASSERT_TRUE(runUntil([&] { return real_input::hasInputFocus(nativeWindowOf(*menu->getPopup())); }, windowManagerMs))
         << "the panel's window has not the keys";
     real_input::pressKey("Down");
     real_input::pressKey("Down");
@@ -277,9 +281,9 @@ TEST_F(MainMenuTest, AnOpenPanelLeftByKeysStaysWhileThePointerRests) {
     // A panel opened by a key is a new window: the user's next key reaches it once the X server
     // has given it the keys, as the user sees it drop.
     const auto panelHasTheKeys = [&] {
-        return runUntil([&] {
-            return menu->getPopup() != nullptr && real_input::hasInputFocus(nativeWindowOf(*menu->getPopup()));
-        });
+        return runUntil(
+            [&] { return menu->getPopup() != nullptr && real_input::hasInputFocus(nativeWindowOf(*menu->getPopup())); },
+            windowManagerMs);
     };
 
     const auto resting = centreOf(*menu->getItemButton(1));
