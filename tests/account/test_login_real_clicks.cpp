@@ -119,6 +119,11 @@ protected:
         auto* editor = phoneBoxEditor();
         return editor != nullptr && editor->hasKeyboardFocus(false);
     }
+    // The name of the control with the keys, for a failure's message.
+    juce::String keysAt() {
+        auto* control = controlWithKeys(*page);
+        return control != nullptr ? control->getName() : juce::String("nothing");
+    }
     juce::TextEditor* phoneBoxEditor() {
         for (auto* child : page->getUserBox().getChildren())
             if (auto* label = dynamic_cast<juce::Label*>(child))
@@ -350,9 +355,7 @@ TEST_F(LoginRealClicksTest, TheKeysAloneWalkTheCardAndClosingItAsksFirst) {
     for (const auto& step : walk) {
         SCOPED_TRACE(step.name);
         real_input::pressKey("Tab");
-        ASSERT_TRUE(runUntil([&] { return controlWithKeys(*page) == step.control; }))
-            << "the keys are at " << (controlWithKeys(*page) != nullptr ? controlWithKeys(*page)->getName()
-                                                                         : juce::String("nothing"));
+        ASSERT_TRUE(runUntil([&] { return controlWithKeys(*page) == step.control; })) << "the keys are at " << keysAt();
         EXPECT_TRUE(runUntil([&] { return focusMarkShown(*page, *step.control); })) << "no mark on it";
     }
     ASSERT_TRUE(runUntil([&] { return phoneBoxEditing(); })) << "the phone box's editor opens again by Tab";
@@ -408,9 +411,6 @@ TEST_F(LoginRealClicksTest, ByKeysTheCodeIsAskedForTypedAndSentWithReturn) {
     for (const char* key : {"Tab", "Tab"})
         real_input::pressKey(key);
     ASSERT_TRUE(runUntil([&] { return controlWithKeys(*page) == &page->getCodeLink(); }));
-    const auto keysAt = [&] {
-        return controlWithKeys(*page) != nullptr ? controlWithKeys(*page)->getName() : juce::String("nothing");
-    };
 
     for (const char* key : {"Return", "space"}) {
         SCOPED_TRACE(key);

@@ -121,14 +121,15 @@ void combinButton::resized() {
 }
 
 bool combinButton::keyPressed(const juce::KeyPress& key) {
-    if (key == juce::KeyPress(juce::KeyPress::upKey) || key == juce::KeyPress(juce::KeyPress::downKey)) {
-        if (key.getKeyCode() == juce::KeyPress::upKey)
-            buttonClicked(up.get());
-        else
-            buttonClicked(down.get());
-        return true;
-    }
-    return juce::TextEditor::keyPressed(key);
+    juce::Button* arrow = nullptr;
+    if (key == juce::KeyPress(juce::KeyPress::upKey))
+        arrow = up.get();
+    else if (key == juce::KeyPress(juce::KeyPress::downKey))
+        arrow = down.get();
+    if (arrow == nullptr)
+        return juce::TextEditor::keyPressed(key);
+    buttonClicked(arrow);
+    return true;
 }
 
 void combinButton::buttonClicked(juce::Button* button) {
