@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -36,8 +35,8 @@ constexpr const char* kChart[] = {"MA", "VOL", "MACD", "KDJ", "RSI", "BOLL"};
 
 using Series = std::vector<double>;
 
-const std::deque<_KLINEDATA>& bars() {
-    static const std::deque<_KLINEDATA> data = formula_bench::randomWalkBars(kBars, 20240101);
+const BarSequence& bars() {
+    static const BarSequence data = formula_bench::randomWalkBars(kBars, 20240101);
     return data;
 }
 

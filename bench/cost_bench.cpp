@@ -21,7 +21,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <utility>
 #include <vector>
@@ -52,7 +51,7 @@ struct Market {
     }
     int size() const { return static_cast<int>(records.size()); }
 
-    std::deque<_KLINEDATA> records;
+    BarSequence records;
     BarSetPtr set;
     std::vector<double> low, high, close, volume;
 };

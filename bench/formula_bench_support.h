@@ -3,12 +3,12 @@
 #pragma once
 
 #include "QvData2/records.h"
+#include "formula/bar_sequence.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <random>
 #include <vector>
 
@@ -17,10 +17,9 @@ namespace formula_bench {
 // Daily bars from 2000-01-01 whose close walks from 10 in random steps of 2 %, kept within
 // [lowest, highest]; the high is 1 % above and the low 1 % below the larger and the smaller of
 // open and close, the volume is drawn from [minVolume, minVolume + volumeSpread).
-inline std::deque<_KLINEDATA> randomWalkBars(int count, std::uint32_t seed, double lowest = 0.5,
-                                             double highest = HUGE_VAL, std::int64_t minVolume = 100000,
-                                             std::int64_t volumeSpread = 900000) {
-    std::deque<_KLINEDATA> out;
+inline BarSequence randomWalkBars(int count, std::uint32_t seed, double lowest = 0.5, double highest = HUGE_VAL,
+                                  std::int64_t minVolume = 100000, std::int64_t volumeSpread = 900000) {
+    BarSequence out;
     std::mt19937 rng(seed);
     std::normal_distribution<double> step(0.0, 0.02);
     double close = 10.0;

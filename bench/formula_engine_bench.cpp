@@ -38,8 +38,8 @@ constexpr int kBars = 1000000;
 using Series = std::vector<double>;
 using Outputs = std::vector<Series>;
 
-const std::deque<_KLINEDATA>& records() {
-    static const std::deque<_KLINEDATA> data = formula_bench::randomWalkBars(kBars, 20261213, 0.5, 500);
+const BarSequence& records() {
+    static const BarSequence data = formula_bench::randomWalkBars(kBars, 20261213, 0.5, 500);
     return data;
 }
 
@@ -549,8 +549,8 @@ void pushPlain(benchmark::State& state, const Indicator& ind, void (*update)(Pla
 constexpr int kLongSumTerms = 100000;
 constexpr int kLongSumBars = 250;
 
-const std::deque<_KLINEDATA>& longSumRecords() {
-    static const std::deque<_KLINEDATA> few(records().begin(), records().begin() + kLongSumBars);
+const BarSequence& longSumRecords() {
+    static const BarSequence few(records().begin(), records().begin() + kLongSumBars);
     return few;
 }
 

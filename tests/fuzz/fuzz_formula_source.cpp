@@ -7,14 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 
 namespace {
 
-std::deque<_KLINEDATA> someBars() {
-    std::deque<_KLINEDATA> bars;
+BarSequence someBars() {
+    BarSequence bars;
     for (int i = 0; i < 40; ++i) {
         _KLINEDATA b;
         std::memset(&b, 0, sizeof b);

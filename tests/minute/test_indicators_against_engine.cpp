@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <string>
 
 using namespace minute_test;
@@ -40,7 +39,7 @@ const Case cases[] = {
 
 TEST(MinuteIndicatorsAgainstEngine, EqualTheEngineWhereItHasValues) {
     const auto bars = barsWithPrices(walkingPrices(241));
-    formula::FormulaJob job(std::deque<_KLINEDATA>(bars.begin(), bars.end()), 0);
+    formula::FormulaJob job(BarSequence(bars.begin(), bars.end()), 0);
     for (const auto& c : cases) {
         formula::CompileFailure failure;
         const auto compiled = formula::compileFormulaText(c.source, formula::kIndicatorType, c.params, failure);

@@ -52,8 +52,8 @@ std::int64_t chinaTime(long date, long hhmm, int lineNo) {
 
 }  // namespace
 
-std::deque<_KLINEDATA> readBarsCsv(std::istream& in) {
-    std::deque<_KLINEDATA> bars;
+BarSequence readBarsCsv(std::istream& in) {
+    BarSequence bars;
     std::string line;
     int lineNo = 0;
     bool headerSeen = false;
@@ -89,7 +89,7 @@ std::deque<_KLINEDATA> readBarsCsv(std::istream& in) {
     return bars;
 }
 
-int periodOfBars(const std::deque<_KLINEDATA>& bars) {
+int periodOfBars(const BarSequence& bars) {
     static const int kMinutes[] = {1, 5, 15, 30, 60};
     bool intraday = false;
     for (const _KLINEDATA& b : bars) {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "QvData2/records.h"
+#include "formula/bar_sequence.h"
 
-#include <deque>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -18,10 +18,10 @@ public:
 };
 
 // Reads every bar; throws BarsFormatError naming the line of the first fault.
-std::deque<_KLINEDATA> readBarsCsv(std::istream& in);
+BarSequence readBarsCsv(std::istream& in);
 
 // The period code the bars imply: the day period when every time is 0, else the intraday
 // period of the spacing of the first two bars of one day (1, 5, 15, 30 or 60 minutes).
-int periodOfBars(const std::deque<_KLINEDATA>& bars);
+int periodOfBars(const BarSequence& bars);
 
 }  // namespace formula

@@ -42,7 +42,7 @@ std::shared_ptr<CFormula> compileFormulaText(const std::string& sourceUtf8, std:
     return formula;
 }
 
-FormulaJob::FormulaJob(std::deque<_KLINEDATA> bars, int period) : bars_(std::move(bars)), period_(period) {}
+FormulaJob::FormulaJob(BarSequence bars, int period) : bars_(std::move(bars)), period_(period) {}
 
 bool FormulaJob::run(const std::shared_ptr<CFormula>& formula, std::vector<JobOutput>& outputs, int& errorCode) {
     outputs.clear();
@@ -53,7 +53,7 @@ bool FormulaJob::run(const std::shared_ptr<CFormula>& formula, std::vector<JobOu
     return errorCode == 0;
 }
 
-int FormulaJob::getKData(const std::string&, int, int, std::deque<_KLINEDATA>& out) {
+int FormulaJob::getKData(const std::string&, int, int, BarSequence& out) {
     out = bars_;
     return static_cast<int>(out.size());
 }

@@ -2,10 +2,10 @@
 // bars held in memory. Serves the command-line tool and the benchmarks.
 #pragma once
 
+#include "formula/bar_sequence.h"
 #include "formula/executer.h"
 #include "formula/formula.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,16 +34,16 @@ std::shared_ptr<CFormula> compileFormulaText(const std::string& sourceUtf8, std:
 // Runs formulas over a fixed set of bars.
 class FormulaJob : private CFormulaExecuter {
 public:
-    FormulaJob(std::deque<_KLINEDATA> bars, int period);
+    FormulaJob(BarSequence bars, int period);
 
     // The line outputs of a run; false with the run's error code when it failed.
     bool run(const std::shared_ptr<CFormula>& formula, std::vector<JobOutput>& outputs, int& errorCode);
 
 private:
-    int getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) override;
+    int getKData(const std::string& code, int period, int option, BarSequence& out) override;
     void onResults(const std::shared_ptr<CFormula>& formula, const std::string& code, CResults& results) override;
 
-    std::deque<_KLINEDATA> bars_;
+    BarSequence bars_;
     int period_;
     std::vector<JobOutput>* sink_ = nullptr;
 };

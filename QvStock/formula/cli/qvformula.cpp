@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     try {
         const Options options = parseOptions(argc, argv);
         std::ifstream barsFile = openInput(options.barsPath);
-        std::deque<_KLINEDATA> bars = formula::readBarsCsv(barsFile);
+        BarSequence bars = formula::readBarsCsv(barsFile);
         std::ifstream sourceFile = openInput(options.sourcePath);
         std::stringstream source;
         source << sourceFile.rdbuf();

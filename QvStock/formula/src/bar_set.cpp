@@ -1,6 +1,7 @@
 #include "formula/bar_set.h"
 
 #include "formula/series.h"
+#include "kept_blocks.h"
 #include "kept_buffers.h"
 
 #include <algorithm>
@@ -15,6 +16,9 @@ namespace formula {
 namespace {
 
 constexpr std::size_t kColumns = 8;
+// The freed sets a thread keeps for the next sets it makes: a line of pushes lets go of the set
+// it replaced as it makes the next one, so the usual push takes its set's memory from there.
+constexpr std::size_t kKeptSets = 8;
 
 // Room for count bars and a few appended after them, for a set that is mostly read; a set made
 // for pushes has roomForPushes.
@@ -34,62 +38,6 @@ std::uint64_t newVersion() {
     }
     return next++;
 }
-
-// Blocks of one size that a thread freed, kept for its next allocations of that size. A line of
-// pushes lets go of the set it replaced as it makes the next one, so the usual push takes its
-// set's memory from here. A block freed on another thread than the one that took it is kept by
-// the freeing thread; past kKept blocks, and from the thread's end on, blocks go back to the heap.
-// The release at the thread's end is arranged by the thread's first block taken (the set a chart
-// makes as it opens), so that the first push, which lets the first set go, does not pay for it.
-template <std::size_t Size>
-class KeptBlocks {
-public:
-    static void* take() {
-        releaseAtThreadEnd();
-        Kept& kept = ofThisThread();
-        return kept.count > 0 ? kept.blocks[--kept.count] : ::operator new(Size);
-    }
-
-    static void give(void* block) {
-        Kept& kept = ofThisThread();
-        if (kept.closed || kept.count == kKept) {
-            ::operator delete(block);
-            return;
-        }
-        releaseAtThreadEnd();
-        kept.blocks[kept.count++] = block;
-    }
-
-private:
-    static constexpr std::size_t kKept = 8;
-
-    // Trivially destructible, so that sets freed by the thread's other thread-local and static
-    // objects after the release may still reach it.
-    struct Kept {
-        std::array<void*, kKept> blocks;
-        std::size_t count;
-        bool closed;
-    };
-
-    struct Release {
-        Release() = default;
-        Release(const Release&) = delete;
-        Release& operator=(const Release&) = delete;
-        ~Release() {
-            Kept& kept = ofThisThread();
-            for (std::size_t i = 0; i < kept.count; ++i) ::operator delete(kept.blocks[i]);
-            kept.count = 0;
-            kept.closed = true;
-        }
-    };
-
-    static Kept& ofThisThread() {
-        thread_local Kept kept{};
-        return kept;
-    }
-
-    static void releaseAtThreadEnd() { thread_local Release release; }
-};
 
 double columnValue(const _KLINEDATA& bar, std::size_t c) {
     switch (static_cast<BarColumn>(c)) {
@@ -230,13 +178,13 @@ struct BarSet::Allocator {
 
     T* allocate(std::size_t n) {
         if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
-        return static_cast<T*>(KeptBlocks<sizeof(T)>::take());
+        return static_cast<T*>(KeptBlocks<T, kKeptSets>::take(sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) {
         if (n != 1)
             ::operator delete(p);
         else
-            KeptBlocks<sizeof(T)>::give(p);
+            KeptBlocks<T, kKeptSets>::give(p, sizeof(T));
     }
 
     template <class U, class... Args>
@@ -291,17 +239,17 @@ std::shared_ptr<const BarSet> BarSet::fromRecords(const _KLINEDATA* bars, std::s
     return alone(std::move(storage), count, nullptr, 0);
 }
 
-std::shared_ptr<const BarSet> BarSet::fromRecords(const std::deque<_KLINEDATA>& bars) {
+std::shared_ptr<const BarSet> BarSet::fromRecords(const BarSequence& bars) {
     return fromRecords(bars, capacityFor(bars.size()));
 }
 
-std::shared_ptr<const BarSet> BarSet::fromRecords(const std::deque<_KLINEDATA>& bars, std::size_t capacity) {
+std::shared_ptr<const BarSet> BarSet::fromRecords(const BarSequence& bars, std::size_t capacity) {
     StorageHold storage(new Storage(capacity, bars.size()));
     storage->fill(bars.begin(), bars.size());
     return alone(std::move(storage), bars.size(), nullptr, 0);
 }
 
-std::shared_ptr<const BarSet> BarSet::fromRecordsForPushes(const std::deque<_KLINEDATA>& bars) {
+std::shared_ptr<const BarSet> BarSet::fromRecordsForPushes(const BarSequence& bars) {
     const std::size_t count = bars.size();
     std::shared_ptr<const BarSet> set = fromRecords(bars, roomForPushes(count));
     StorageHold spare(new Storage(set->storage_->capacity, count));

@@ -426,7 +426,7 @@ formula::BarSetPtr CFormula_Data::getBarSet(const std::string& askedCode, int as
     return nullptr;
 }
 
-int CFormula_Data::getKData(const std::string& askedCode, int askedPeriod, int option, std::deque<_KLINEDATA>& out) {
+int CFormula_Data::getKData(const std::string& askedCode, int askedPeriod, int option, BarSequence& out) {
     const bool ownSecurity = askedCode == sourceData->getCode().toStdString();
     if (ownSecurity && askedPeriod == sourceData->getPeriod())
         return sourceData->copyBars(out);

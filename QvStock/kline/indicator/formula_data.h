@@ -115,7 +115,7 @@ public:
 
     // ---- the formula engine's questions (inside run) -------------------------------------------
     formula::BarSetPtr getBarSet(const std::string& code, int period, int option) override;
-    int getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) override;
+    int getKData(const std::string& code, int period, int option, BarSequence& out) override;
     void getSecurityInfo(const std::string& code, formula::FormulaSecurityInfo& info) override;
     // 1 first and 2 last visible bar, 3 highest high and 4 lowest low of the visible bars; 0 else.
     double getSysParam(int index) override;

@@ -19,10 +19,11 @@ void overwrite(Bars begin, Bars end, Out out) {
         *out++ = *begin;
 }
 
-// Room at the back of the deque's map for the pushes to come. A deque filled by one insert keeps
-// only a few free map slots past its newest bar (a slot for every two bars), and the push that
-// finds none copies the whole map into one twice its size; growing the deque once over the room
-// and back leaves the map that room, the bars where they are.
+// Room for the pushes to come. A deque filled by one insert keeps only a few free map slots past
+// its newest bar (a slot for every two bars), and the push that finds none copies the whole map
+// into one twice its size; growing the deque once over the room and back leaves the map that
+// room, the bars where they are, and the blocks of the room written and kept by this thread for
+// the pushes (BarSequence).
 void makeRoomForPushes(BarSequence& bars) {
     const std::size_t size = bars.size();
     bars.resize(formula::roomForPushes(size));

@@ -7,12 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "QvData2/records.h"
+#include "formula/bar_sequence.h"
 
-using BarSequence = std::deque<_KLINEDATA>;
 using BarRun = std::vector<_KLINEDATA>;
 
 class BarStore {

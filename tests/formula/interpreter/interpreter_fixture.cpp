@@ -8,8 +8,8 @@ namespace interp {
 
 using namespace formula;
 
-std::deque<_KLINEDATA> makeBars(const std::vector<double>& closes, const std::vector<double>& opens) {
-    std::deque<_KLINEDATA> bars;
+BarSequence makeBars(const std::vector<double>& closes, const std::vector<double>& opens) {
+    BarSequence bars;
     for (std::size_t i = 0; i < closes.size(); ++i) {
         _KLINEDATA bar;
         std::memset(&bar, 0, sizeof bar);
@@ -25,7 +25,7 @@ std::deque<_KLINEDATA> makeBars(const std::vector<double>& closes, const std::ve
     return bars;
 }
 
-int BarHost::getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) {
+int BarHost::getKData(const std::string& code, int period, int option, BarSequence& out) {
     calls.push_back("kdata " + code + " " + std::to_string(period) + " " + std::to_string(option));
     out = bars;
     return static_cast<int>(bars.size());

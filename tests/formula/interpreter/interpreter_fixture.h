@@ -8,7 +8,6 @@
 #include "formula/series.h"
 #include "library/function_ids.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,16 +28,16 @@ constexpr double M = formula::kMissing;
 
 // Bars whose close is closes[i] and whose open is opens[i] (the close when opens is
 // shorter); high and low 1 above and below, volume 100 * (i + 1), time one day apart.
-std::deque<_KLINEDATA> makeBars(const std::vector<double>& closes, const std::vector<double>& opens = {});
+BarSequence makeBars(const std::vector<double>& closes, const std::vector<double>& opens = {});
 
 // Serves bars and facts; counts what it was asked.
 class BarHost : public formula::FormulaRunnerListener {
 public:
-    std::deque<_KLINEDATA> bars;
+    BarSequence bars;
     std::string name = "NAME";
     std::vector<std::string> calls;  // "info CODE" and "kdata CODE PERIOD OPTION", in order
 
-    int getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) override;
+    int getKData(const std::string& code, int period, int option, BarSequence& out) override;
     void getSecurityInfo(const std::string& code, formula::FormulaSecurityInfo& info) override;
 };
 

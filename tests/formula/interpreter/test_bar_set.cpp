@@ -45,7 +45,7 @@ namespace {
 using Bars = std::vector<_KLINEDATA>;
 
 Bars barsOf(const std::vector<double>& closes) {
-    const std::deque<_KLINEDATA> made = makeBars(closes);
+    const BarSequence made = makeBars(closes);
     return Bars(made.begin(), made.end());
 }
 
@@ -78,7 +78,7 @@ std::string mismatch(const BarSet& set, const Bars& bars) {
 }
 
 TEST(BarSet, ColumnsAndVersions) {
-    std::deque<_KLINEDATA> bars;
+    BarSequence bars;
     for (int day = 0; day < 3; ++day) bars.push_back(barAt(day, 10 + day));
     const BarSetPtr set = BarSet::fromRecords(bars);
     EXPECT_EQ(mismatch(*set, Bars(bars.begin(), bars.end())), "");
@@ -166,10 +166,11 @@ TEST(BarSet, PushesOnAThreadRegisterNothingForTheThreadsEnd) {
     int registered = -1;
     std::thread opened([&] {
         BarSetPtr set = BarSet::fromRecords(bars.data(), bars.size());
+        const _KLINEDATA pushes[] = {barAt(999, 50.0), barAt(1000, 51.0), barAt(1000, 52.0)};
         watchingThreadEnd = true;
-        set = set->replaceNewest(barAt(999, 50.0));
-        set = set->append(barAt(1000, 51.0));
-        set = set->replaceNewest(barAt(1000, 52.0));
+        set = set->replaceNewest(pushes[0]);
+        set = set->append(pushes[1]);
+        set = set->replaceNewest(pushes[2]);
         watchingThreadEnd = false;
         registered = threadEndRegistrations;
     });
@@ -183,7 +184,7 @@ TEST(BarSet, PushesOnAThreadRegisterNothingForTheThreadsEnd) {
 TEST(BarSet, ASetMadeForPushesKeepsTheBarsAppendedBeforeItsFirstReplacement) {
     Bars bars;
     for (int day = 0; day < 100; ++day) bars.push_back(barAt(day, 10 + day % 7));
-    BarSetPtr set = BarSet::fromRecordsForPushes(std::deque<_KLINEDATA>(bars.begin(), bars.end()));
+    BarSetPtr set = BarSet::fromRecordsForPushes(BarSequence(bars.begin(), bars.end()));
     for (int day = 100; day < 103; ++day) {
         bars.push_back(barAt(day, 20 + day % 5));
         set = set->append(bars.back());
@@ -204,7 +205,7 @@ TEST(BarSet, ASetMadeForPushesTakesThemWithoutMovingItsColumns) {
         SCOPED_TRACE(history);
         Bars bars;
         for (int day = 0; day < history; ++day) bars.push_back(barAt(day, 10 + day % 7));
-        BarSetPtr set = BarSet::fromRecordsForPushes(std::deque<_KLINEDATA>(bars.begin(), bars.end()));
+        BarSetPtr set = BarSet::fromRecordsForPushes(BarSequence(bars.begin(), bars.end()));
         const double* first = set->close();
         bars.back() = barAt(history - 1, 8);
         set = set->replaceNewest(bars.back());
@@ -254,7 +255,7 @@ TEST(BarSet, AnySequenceOfChangesLeavesEveryHeldSetIntact) {
         SCOPED_TRACE(forPushes ? "made for pushes" : "made to be read");
         std::mt19937 random(20261214);
         const Bars start = barsOf({1, 2, 3, 4, 5});
-        const BarSetPtr first = forPushes ? BarSet::fromRecordsForPushes(std::deque<_KLINEDATA>(start.begin(), start.end()))
+        const BarSetPtr first = forPushes ? BarSet::fromRecordsForPushes(BarSequence(start.begin(), start.end()))
                                           : BarSet::fromRecords(start.data(), start.size());
         std::vector<std::pair<BarSetPtr, Bars>> held{{first, start}};
         for (int op = 0; op < 3000; ++op) {

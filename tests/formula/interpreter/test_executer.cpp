@@ -14,11 +14,11 @@ namespace {
 // A host that implements only what it must: the bars and the hand-over.
 class Host : public CFormulaExecuter {
 public:
-    std::deque<_KLINEDATA> bars = makeBars({10, 11, 12});
+    BarSequence bars = makeBars({10, 11, 12});
     std::vector<std::vector<FormulaResult>> deliveries;
     std::vector<std::string> codes;
 
-    int getKData(const std::string&, int, int, std::deque<_KLINEDATA>& out) override {
+    int getKData(const std::string&, int, int, BarSequence& out) override {
         out = bars;
         return static_cast<int>(bars.size());
     }

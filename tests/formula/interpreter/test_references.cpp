@@ -38,8 +38,8 @@ _KLINEDATA barAt(std::int64_t time, double close) {
 }
 
 // Bars on the given day offsets from kMonday, closing at the given prices.
-std::deque<_KLINEDATA> barsOn(const std::vector<int>& days, const std::vector<double>& closes) {
-    std::deque<_KLINEDATA> bars;
+BarSequence barsOn(const std::vector<int>& days, const std::vector<double>& closes) {
+    BarSequence bars;
     for (std::size_t i = 0; i < days.size(); ++i) bars.push_back(barAt(kMonday + days[i] * kDay, closes[i]));
     return bars;
 }
@@ -47,11 +47,11 @@ std::deque<_KLINEDATA> barsOn(const std::vector<int>& days, const std::vector<do
 // Serves bars by code and period and one real-time value per code; records the requests.
 class MarketHost : public FormulaRunnerListener {
 public:
-    std::map<std::pair<std::string, int>, std::deque<_KLINEDATA>> bars;
+    std::map<std::pair<std::string, int>, BarSequence> bars;
     std::map<std::string, double> capital;
     std::vector<std::string> requests;
 
-    int getKData(const std::string& code, int period, int, std::deque<_KLINEDATA>& out) override {
+    int getKData(const std::string& code, int period, int, BarSequence& out) override {
         requests.push_back(code + " " + std::to_string(period));
         const auto it = bars.find({code, period});
         if (it == bars.end()) return 0;
@@ -93,7 +93,7 @@ protected:
         return f;
     }
 
-    void serve(const std::string& code, int period, std::deque<_KLINEDATA> bars) { host.bars[{code, period}] = std::move(bars); }
+    void serve(const std::string& code, int period, BarSequence bars) { host.bars[{code, period}] = std::move(bars); }
 
     // Runs f on kCode in period; the error code.
     int run(const std::shared_ptr<CFormula>& f, int period = kDayPeriod) {
@@ -115,7 +115,7 @@ private:
     std::vector<std::string> added_;
 };
 
-std::deque<_KLINEDATA> risingDays(int n) {
+BarSequence risingDays(int n) {
     std::vector<int> days;
     std::vector<double> closes;
     for (int i = 0; i < n; ++i) {

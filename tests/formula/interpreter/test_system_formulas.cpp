@@ -83,15 +83,15 @@ std::string yearOfBarsCsv() {
 
 class YearHost : public FormulaRunnerListener {
 public:
-    explicit YearHost(std::deque<_KLINEDATA> bars) : bars_(std::move(bars)) {}
-    int getKData(const std::string&, int, int, std::deque<_KLINEDATA>& out) override {
+    explicit YearHost(BarSequence bars) : bars_(std::move(bars)) {}
+    int getKData(const std::string&, int, int, BarSequence& out) override {
         out = bars_;
         return static_cast<int>(out.size());
     }
     void getSecurityInfo(const std::string&, FormulaSecurityInfo& info) override { info.shareCapital = 2e7; }
 
 private:
-    std::deque<_KLINEDATA> bars_;
+    BarSequence bars_;
 };
 
 class SystemFormulasTest : public ::testing::Test {
@@ -120,7 +120,7 @@ protected:
         store_->getAllFormulas(list);
         return list;
     }
-    static std::deque<_KLINEDATA> bars() {
+    static BarSequence bars() {
         std::istringstream in(*csv_);
         return readBarsCsv(in);
     }

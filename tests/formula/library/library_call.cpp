@@ -113,7 +113,7 @@ double parseNumber(const std::string& token) {
     return std::stod(token);
 }
 
-std::deque<_KLINEDATA> dailyBars() {
+BarSequence dailyBars() {
     constexpr std::int64_t day = 86400;
     constexpr std::int64_t monday = 1709535600;  // 2024-03-04 15:00 China time
     return {
@@ -125,26 +125,26 @@ std::deque<_KLINEDATA> dailyBars() {
     };
 }
 
-std::deque<_KLINEDATA> minuteBars(const std::vector<double>& closes) {
+BarSequence minuteBars(const std::vector<double>& closes) {
     constexpr std::int64_t start = 1709516120;  // 2024-03-04 09:35:20 China time
-    std::deque<_KLINEDATA> bars;
+    BarSequence bars;
     for (std::size_t i = 0; i < closes.size(); ++i)
         bars.push_back(bar(start + 60 * static_cast<std::int64_t>(i), closes[i], closes[i], closes[i], closes[i], 100,
                            closes[i] * 100));
     return bars;
 }
 
-std::deque<_KLINEDATA> makeBars(const std::vector<BarRow>& rows) {
+BarSequence makeBars(const std::vector<BarRow>& rows) {
     constexpr std::int64_t day = 86400;
     constexpr std::int64_t monday = 1709535600;  // 2024-03-04 15:00 China time
-    std::deque<_KLINEDATA> bars;
+    BarSequence bars;
     for (const BarRow& row : rows)
         bars.push_back(bar(monday + day * static_cast<std::int64_t>(bars.size()), row.open, row.high, row.low,
                            row.close, row.volume, row.close * static_cast<double>(row.volume)));
     return bars;
 }
 
-std::deque<_KLINEDATA> flatBars(const std::vector<double>& closes, std::int64_t volume) {
+BarSequence flatBars(const std::vector<double>& closes, std::int64_t volume) {
     std::vector<BarRow> rows;
     for (const double c : closes) rows.push_back({c, c, c, c, volume});
     return makeBars(rows);
@@ -157,14 +157,14 @@ std::uint32_t Builtin::id() const {
     return def ? static_cast<std::uint32_t>(def->id) : 0;
 }
 
-int BarsHost::getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) {
+int BarsHost::getKData(const std::string& code, int period, int option, BarSequence& out) {
     requests.push_back({code, period, option});
     if (code != code_) return 0;
     out = bars_;
     return static_cast<int>(out.size());
 }
 
-LibraryCall::LibraryCall(Builtin function, std::vector<TestArg> args, std::deque<_KLINEDATA> bars, int period)
+LibraryCall::LibraryCall(Builtin function, std::vector<TestArg> args, BarSequence bars, int period)
     : id_(function.id()), args_(std::move(args)) {
     data_.barSet = formula::BarSet::fromRecords(bars);
     data_.period = period;
@@ -304,7 +304,7 @@ void expectResult(const LibraryCall& call, const Expected& expected, Tolerance t
     }
 }
 
-void runCases(const std::vector<Case>& cases, Tolerance tolerance, const std::deque<_KLINEDATA>& bars, double capital) {
+void runCases(const std::vector<Case>& cases, Tolerance tolerance, const BarSequence& bars, double capital) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LibraryCall call(c.function, c.args, bars);

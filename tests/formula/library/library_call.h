@@ -6,12 +6,12 @@
 // expectations as short texts.
 #pragma once
 
+#include "formula/bar_sequence.h"
 #include "formula/draw.h"
 #include "library/builtins.h"
 #include "library/cost_distribution.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,9 +76,9 @@ constexpr Tolerance kFullPrecision{1e-9, 1e-6};
 
 // Five daily bars (2024-03-04 to 03-08, 15:00 China time): an up bar, a down bar, one whose
 // close is 0.00005 above its open (up, and equal within 0.0001), an up bar and a down bar.
-std::deque<_KLINEDATA> dailyBars();
+BarSequence dailyBars();
 // Bars with the given closes (open = close) at one-minute steps from 2024-03-04 09:35:20.
-std::deque<_KLINEDATA> minuteBars(const std::vector<double>& closes);
+BarSequence minuteBars(const std::vector<double>& closes);
 
 // One daily bar as tests write it.
 struct BarRow {
@@ -89,9 +89,9 @@ struct BarRow {
     std::int64_t volume;
 };
 // Daily bars from 2024-03-04, the amount being close × volume.
-std::deque<_KLINEDATA> makeBars(const std::vector<BarRow>& rows);
+BarSequence makeBars(const std::vector<BarRow>& rows);
 // Flat bars (open = high = low = close) with one volume.
-std::deque<_KLINEDATA> flatBars(const std::vector<double>& closes, std::int64_t volume = 1000);
+BarSequence flatBars(const std::vector<double>& closes, std::int64_t volume = 1000);
 
 // A library function as a test names it: by its id, or by its name as formulas write it.
 class Builtin {
@@ -110,9 +110,9 @@ private:
 // A host that has bars for one code and notes what was asked of it.
 class BarsHost final : public formula::FormulaRunnerListener {
 public:
-    BarsHost(std::string code, std::deque<_KLINEDATA> bars) : code_(std::move(code)), bars_(std::move(bars)) {}
+    BarsHost(std::string code, BarSequence bars) : code_(std::move(code)), bars_(std::move(bars)) {}
 
-    int getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) override;
+    int getKData(const std::string& code, int period, int option, BarSequence& out) override;
 
     struct Request {
         std::string code;
@@ -123,13 +123,13 @@ public:
 
 private:
     std::string code_;
-    std::deque<_KLINEDATA> bars_;
+    BarSequence bars_;
 };
 
 class LibraryCall final : public formula::FunctionCall {
 public:
     // The bar count is the length of the series arguments, or the number of bars without any.
-    LibraryCall(Builtin function, std::vector<TestArg> args, std::deque<_KLINEDATA> bars = dailyBars(),
+    LibraryCall(Builtin function, std::vector<TestArg> args, BarSequence bars = dailyBars(),
                 int period = formula::kDayPeriod);
 
     // Calls the function registered under the id; false when none is registered.
@@ -212,6 +212,6 @@ struct Case {
 // Runs every case of the table over the bars (or the series arguments' length), for a security
 // with the given share capital.
 void runCases(const std::vector<Case>& cases, Tolerance tolerance = kFourDecimals,
-              const std::deque<_KLINEDATA>& bars = dailyBars(), double capital = 0);
+              const BarSequence& bars = dailyBars(), double capital = 0);
 
 }  // namespace library_test

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kCapital = 1000;
 
-std::deque<_KLINEDATA> chipBars() {
+BarSequence chipBars() {
     return makeBars({{10, 10, 10, 10, 500}, {10.5, 10.5, 10.5, 10.5, 200}, {10.2, 10.3, 10.1, 10.2, 2000}});
 }
 
@@ -123,7 +123,7 @@ TEST(CostDistribution, EachCallStartsFromTheOldestBar) {
 // buckets one by one.
 class BucketByBucket {
 public:
-    explicit BucketByBucket(const std::deque<_KLINEDATA>& bars, double capital) {
+    explicit BucketByBucket(const BarSequence& bars, double capital) {
         lowest_ = bars.front().ZuiDiJia;
         double highest = bars.front().ZuiGaoJia;
         for (const _KLINEDATA& b : bars) {
@@ -193,7 +193,7 @@ private:
 
 // A walk of 3,000 bars whose turnovers (10 % to 90 %) decay the oldest chips far below the
 // smallest double, over prices from 5 to 40, with now and then a bar of no range.
-std::deque<_KLINEDATA> decayingWalk() {
+BarSequence decayingWalk() {
     std::mt19937 random(20261215);
     std::uniform_real_distribution<double> move(-0.04, 0.04);
     std::vector<BarRow> rows;
@@ -214,7 +214,7 @@ std::deque<_KLINEDATA> decayingWalk() {
 // leaps from one end of the chips to the other at every bar, so that the cursor walks far both
 // ways while bars add chips below and above it.
 TEST(CostDistribution, ReadingsAgreeWithBucketByBucketSumsOverALongWalk) {
-    const std::deque<_KLINEDATA> bars = decayingWalk();
+    const BarSequence bars = decayingWalk();
     const formula::BarSetPtr set = formula::BarSet::fromRecords(bars);
     const int n = set->size();
     struct Reading {

@@ -246,7 +246,7 @@ TEST(ElementFunctions, CurrentDateAndTimeAreNow) {
 
 class Parameters : public formula::FormulaRunnerListener {
 public:
-    int getKData(const std::string&, int, int, std::deque<_KLINEDATA>&) override { return 0; }
+    int getKData(const std::string&, int, int, BarSequence&) override { return 0; }
     double getSysParam(int index) override { return index * 10.0; }
 };
 

@@ -24,8 +24,8 @@ _KLINEDATA barAt(std::int64_t time, double close = 0) {
 }
 
 // Daily bars at 15:00 of the given days after Monday.
-std::deque<_KLINEDATA> days(std::initializer_list<int> offsets) {
-    std::deque<_KLINEDATA> bars;
+BarSequence days(std::initializer_list<int> offsets) {
+    BarSequence bars;
     for (const int d : offsets) bars.push_back(barAt(kMonday + d * kDay));
     return bars;
 }
@@ -69,8 +69,8 @@ TEST(MarketBarAlignment, ComparesTimesByPeriod) {
 
 struct AlignRow {
     const char* name;
-    std::deque<_KLINEDATA> run;
-    std::deque<_KLINEDATA> other;
+    BarSequence run;
+    BarSequence other;
     int period;
     std::vector<int> expected;
 };
@@ -97,8 +97,8 @@ TEST(MarketBarAlignment, MatchesEveryRunBar) {
 }
 
 // Index bars on Monday, Wednesday and Friday; every field distinct.
-std::deque<_KLINEDATA> indexBars() {
-    std::deque<_KLINEDATA> bars;
+BarSequence indexBars() {
+    BarSequence bars;
     for (const int d : {0, 2, 4}) {
         _KLINEDATA b = barAt(kMonday + d * kDay);
         b.KaiPanJia = 3000 + d;
@@ -155,7 +155,7 @@ TEST(MarketFunctions, IndexWithoutDataHasNoValue) {
 }
 
 TEST(MarketFunctions, BreadthOfTheRunBars) {
-    std::deque<_KLINEDATA> bars = indexBars();
+    BarSequence bars = indexBars();
     LibraryCall advance("ADVANCE", {}, bars);
     ASSERT_TRUE(advance.run());
     expectResult(advance, series("400,402,404", 0));

@@ -33,7 +33,7 @@ std::vector<const formula::InnerFuncDef*> familyFunctions() {
     return out;
 }
 
-void expectNoValidValue(std::uint32_t id, std::vector<TestArg> args, std::deque<_KLINEDATA> bars = dailyBars()) {
+void expectNoValidValue(std::uint32_t id, std::vector<TestArg> args, BarSequence bars = dailyBars()) {
     LibraryCall call(id, std::move(args), std::move(bars));
     ASSERT_TRUE(call.run());
     if (kAlwaysSingleValue.count(id)) {

@@ -8,7 +8,7 @@
 namespace library_test {
 namespace {
 
-std::deque<_KLINEDATA> fourBars() { return flatBars({1, 2, 3, 4}); }
+BarSequence fourBars() { return flatBars({1, 2, 3, 4}); }
 
 // The seven arguments as constants.
 std::vector<TestArg> args(double o, double t, double p, double x, double i, double v, double d) {

@@ -99,7 +99,7 @@ TEST(TurningPeaksAndTroughs, LatestTurningPoints) {
 
 // Highs and lows for SAR(2,...): the sum of bar 0 is below that of bar 1, so the first trend is
 // down; the trend turns up at bar 4 and down again at bar 6, and bar 7 makes a new low.
-std::deque<_KLINEDATA> sarBars(std::size_t count = 8) {
+BarSequence sarBars(std::size_t count = 8) {
     const std::vector<BarRow> rows = {{9.5, 10, 9, 9.5, 100},      {10, 10.5, 9.5, 10, 100},
                                       {10.5, 11, 10, 10.5, 100},   {11, 11.5, 10.5, 11, 100},
                                       {11.5, 12, 11, 11.5, 100},   {10.5, 11, 10, 10.5, 100},

@@ -166,7 +166,7 @@ TEST_F(FormulaDataTest, TheSecurityFactsFollowTheChartToAnotherSecurity) {
 TEST_F(FormulaDataTest, OtherSeriesComeFromTheCacheAdjustedAsTheChart) {
     Indicator chart(bars("SH600000", 1, 10), 10);
     ASSERT_EQ(chart.loaded.model.getRight(), 1);
-    std::deque<_KLINEDATA> out;
+    BarSequence out;
     EXPECT_EQ(chart.data.getKData("SH600000", kline::kDayPeriod, 0, out), 10) << "the chart's own bars";
     EXPECT_TRUE(chart.loaded.service->requestsOf("subscribe").size() == 1);
 

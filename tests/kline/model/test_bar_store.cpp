@@ -2,6 +2,11 @@
 // hand-over of only what changed.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 #include "kline/model/bar_store.h"
 #include "support/kline_test_support.h"
 #include "support/watched_allocations.h"
@@ -10,7 +15,7 @@ namespace {
 
 using kline_test::bar;
 using kline_test::timesOf;
-using watched_allocations::largestTaken;
+using watched_allocations::blocksTaken;
 using watched_allocations::watching;
 
 // Bars at the given times; the open is the time, the close the time plus a half.
@@ -156,25 +161,76 @@ TEST(BarStoreHandOver, AClearedStoreHandsOverToAnEmptyCopy) {
     EXPECT_EQ(timesOf(copy), (std::vector<std::int64_t>{7, 8}));
 }
 
-// A live series takes its pushes (new bars, each merged and handed over on its own) without
-// moving what it holds: the store and the copy keep room for them from the first reply on, so
-// no push allocates more than a few bars' worth, however long the history.
-TEST(BarStoreHandOver, PushesAfterTheFirstReplyTakeNoBlockOfTheHistorysSize) {
+// A thread that runs the caller's jobs one at a time while the caller waits, as the data
+// module's thread merges the replies while the message thread waits for its lock.
+class DataThread {
+public:
+    DataThread() : worker([this] { serve(); }) {}
+    ~DataThread() {
+        run(nullptr);
+        worker.join();
+    }
+    // Runs job on the thread and returns when it has run; nullptr ends the thread.
+    void run(std::function<void()> job) {
+        std::unique_lock<std::mutex> lock(mutex);
+        pending = std::move(job);
+        hasJob = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return !hasJob; });
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return hasJob; });
+            const bool end = !pending;
+            if (pending)
+                pending();
+            hasJob = false;
+            changed.notify_all();
+            if (end)
+                return;
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::function<void()> pending;
+    bool hasJob = false;
+    std::thread worker;
+};
+
+// A live series takes its pushes (new bars, each merged on the data thread and handed over on
+// its own) without taking memory: the store and the copy keep room for them from the first reply
+// on, the deques' maps and their blocks, however long the history.
+TEST(BarStoreHandOver, PushesAfterTheFirstReplyTakeNoMemory) {
     for (const int history : {1000, 10000, 100000}) {
         SCOPED_TRACE(history);
+        DataThread data;
         BarStore store;
-        store.merge(kline_test::bars("SH600000", 1000000, history));
+        data.run([&] { store.merge(kline_test::bars("SH600000", 1000000, history)); });
         BarSequence copy;
         store.handOver(copy);
-        largestTaken = 0;
-        watching = true;
+        std::size_t mergesTook = 0, handOversTook = 0;
         // A week of one-minute bars.
         for (std::int64_t t = 1000000 + history; t < 1000000 + history + 1200; ++t) {
-            store.merge(at({t}));
+            const BarRun push = at({t});
+            data.run([&] {
+                blocksTaken = 0;
+                watching = true;
+                store.merge(push);
+                watching = false;
+                mergesTook += blocksTaken;
+            });
+            blocksTaken = 0;
+            watching = true;
             store.handOver(copy);
+            watching = false;
+            handOversTook += blocksTaken;
         }
-        watching = false;
-        EXPECT_LT(largestTaken, 4096u);
+        EXPECT_EQ(mergesTook, 0u);
+        EXPECT_EQ(handOversTook, 0u);
         EXPECT_EQ(copy.size(), static_cast<std::size_t>(history + 1200));
         EXPECT_EQ(copy.back().ShiJian, store.contents().back().ShiJian);
     }

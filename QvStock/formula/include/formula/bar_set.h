@@ -27,11 +27,11 @@
 #pragma once
 
 #include "QvData2/records.h"
+#include "formula/bar_sequence.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <array>
-#include <deque>
 #include <memory>
 
 namespace formula {
@@ -61,13 +61,13 @@ enum class BarColumn { Open, High, Low, Close, Volume, Amount, Advances, Decline
 class BarSet {
 public:
     // A set of the records' columns, oldest first.
-    static std::shared_ptr<const BarSet> fromRecords(const std::deque<_KLINEDATA>& bars);
+    static std::shared_ptr<const BarSet> fromRecords(const BarSequence& bars);
     static std::shared_ptr<const BarSet> fromRecords(const _KLINEDATA* bars, std::size_t count);
     // The same for a line of pushes to come (a live chart's bars): room for the bars the pushes
     // append (roomForPushes), and a second storage holding the same bars waits for the first
     // replacement of the newest bar, which then copies none of the others. Twice the memory of a
     // set that is only read, as the line of pushes would take at its first replacement.
-    static std::shared_ptr<const BarSet> fromRecordsForPushes(const std::deque<_KLINEDATA>& bars);
+    static std::shared_ptr<const BarSet> fromRecordsForPushes(const BarSequence& bars);
     // The empty set.
     static std::shared_ptr<const BarSet> empty();
 
@@ -142,7 +142,7 @@ private:
     static std::shared_ptr<const BarSet> alone(StorageHold storage, std::size_t count, const BarSet* parent,
                                                std::size_t firstChanged);
     // A set of the records' columns in a storage of that capacity.
-    static std::shared_ptr<const BarSet> fromRecords(const std::deque<_KLINEDATA>& bars, std::size_t capacity);
+    static std::shared_ptr<const BarSet> fromRecords(const BarSequence& bars, std::size_t capacity);
 
     StorageHold storage_;
     std::shared_ptr<Lane> lane_;

@@ -3,6 +3,7 @@
 // It asks its listener for bars, security facts and system parameters. One thread at a time.
 #pragma once
 
+#include "formula/bar_sequence.h"
 #include "formula/formula.h"
 #include "formula/formula_data.h"
 #include "formula/results.h"
@@ -10,7 +11,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +54,7 @@ public:
     // Runs over bars from now on, read in place (no copy); ignored when null or empty.
     void setBars(BarSetPtr bars);
     // Replaces the bars by a set made from the list when the list is not empty.
-    void setData(const std::deque<_KLINEDATA>& bars);
+    void setData(const BarSequence& bars);
 
     // Runs the formula over the current bars; 0 on success, else the error code (and no
     // results). The formula must outlive the runner's use of it. After a push (bars that

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "QvData2/records.h"
+#include "formula/bar_sequence.h"
 #include "formula/bar_set.h"
 
-#include <deque>
 #include <string>
 
 namespace formula {
@@ -27,7 +27,7 @@ public:
     // Fills out (empty, provided by the caller) with the bars of code in period, oldest
     // first. Returns their number; below 1 means no data. option is passed on from the run
     // request (0 when the interpreter asks for another security or the market index).
-    virtual int getKData(const std::string& code, int period, int option, std::deque<_KLINEDATA>& out) = 0;
+    virtual int getKData(const std::string& code, int period, int option, BarSequence& out) = 0;
 
     // The bar set of code in period when the host keeps one (a chart does): the run then
     // reads it in place. Null, the default, makes the run ask getKData instead.

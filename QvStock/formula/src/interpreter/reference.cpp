@@ -125,7 +125,7 @@ int CFormulaRunner::Machine::formulaReference(ReferencedLine reference, int& val
     const bool sameBars = reference.period == runner_.period_ && reference.code == runner_.data_->code;
     BarSetPtr bars = runner_.data_->barSet;
     if (!sameBars) {
-        std::deque<_KLINEDATA> records;
+        BarSequence records;
         if (listener->getKData(reference.code, reference.period, 0, records) < 1 || records.empty())
             return kErrNoReferenceData;
         bars = BarSet::fromRecords(records);
@@ -164,7 +164,7 @@ int CFormulaRunner::Machine::securityReference(const std::string& code, int fiel
         return 0;
     }
     if (!listener) return 0;
-    std::deque<_KLINEDATA> other;
+    BarSequence other;
     if (listener->getKData(code, runner_.period_, 0, other) < 1 || other.empty()) return 0;
     const BarSetPtr otherSet = BarSet::fromRecords(other);
     const std::vector<int> partners = alignBars(runner_.data_->barSet->times(), otherSet->times(), runner_.period_);

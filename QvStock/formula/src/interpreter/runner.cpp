@@ -74,7 +74,7 @@ void CFormulaRunner::setSecurity(const std::string& code, int period, int option
     describeSecurity(code, period, option);
     if (!listener_) return;
     if (BarSetPtr set = listener_->getBarSet(code, period, option)) return setBars(std::move(set));
-    std::deque<_KLINEDATA> bars;
+    BarSequence bars;
     if (listener_->getKData(code, period, option, bars) >= 1) setData(bars);
 }
 
@@ -84,7 +84,7 @@ void CFormulaRunner::setBars(BarSetPtr bars) {
     data_->barSet = std::move(bars);
 }
 
-void CFormulaRunner::setData(const std::deque<_KLINEDATA>& bars) {
+void CFormulaRunner::setData(const BarSequence& bars) {
     if (!bars.empty()) setBars(BarSet::fromRecords(bars));
 }
 

@@ -56,7 +56,7 @@ void indexField(FunctionCall& fc) {
     FormulaRunnerListener* listener = fc.listener();
     const std::string indexCode = fixedText(fc.securityInfo().indexCode, sizeof fc.securityInfo().indexCode);
     if (!listener || indexCode.empty()) return returnNoValue(fc);
-    std::deque<_KLINEDATA> indexBars;
+    BarSequence indexBars;
     if (listener->getKData(indexCode, fc.period(), 0, indexBars) < 1) return returnNoValue(fc);
     const SeriesCall call(fc);
     const BarSetPtr index = BarSet::fromRecords(indexBars);
