@@ -685,6 +685,28 @@ void BM_FirstTouchOfAFreshPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstTouchOfAFreshPage)->Unit(benchmark::kMicrosecond);
 
+// The machine's part of a single slow push: a plain loop cut into as many pieces as a run of first
+// pushes and the pushes after them, each about a settled push's length and timed as a push is. The
+// pieces do the same work, so a piece far above the median one was held back by the machine (an
+// interrupt, or the host taking the processor from this virtual one, which the thread's
+// processor time counts as its own).
+void BM_PlainLoopInPushSizedPieces(benchmark::State& state) {
+    const auto piece = [] {
+        constexpr int kSteps = 15000;  // about 13 µs here
+        double sum = 0;
+        for (int k = 0; k < kSteps; ++k)
+            sum += k * 0.5;
+        benchmark::DoNotOptimize(sum);
+    };
+    PushTimes times(2 * kPushRun);
+    for (auto _ : state)
+        times.time(piece);
+    for (int i = 0; i < kPushRun; ++i)
+        times.time(piece);
+    times.report(state);
+}
+BENCHMARK(BM_PlainLoopInPushSizedPieces)->Iterations(kPushRun)->Unit(benchmark::kMicrosecond);
+
 void BM_BareNewestBarOfMaVolMacdArithmeticOnly(benchmark::State& state) { bareMaVolMacd(state, true, false); }
 BENCHMARK(BM_BareNewestBarOfMaVolMacdArithmeticOnly)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
