@@ -7,14 +7,6 @@ namespace {
 
 bool usable(double v) { return v > -DBL_MAX && v < DBL_MAX; }
 
-// Whether one of bars from..to holds a value equal to v.
-bool holds(const std::vector<double>& values, int from, int to, double v) {
-    for (int i = from; i <= to; ++i)
-        if (values[static_cast<std::size_t>(i)] == v)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 void LineRanges::Extremes::read(const std::vector<double>& values, int from, int to) {
@@ -136,7 +128,6 @@ void LineRanges::Sliding::add(const std::vector<double>& values, int from, int t
 }
 
 void LineRanges::Sliding::start(const std::vector<double>& values, int from, int to) {
-    on = true;
     smallest.clear();
     largest.clear();
     lastNaN = -1;
@@ -171,36 +162,18 @@ LineRanges::Range LineRanges::read(Reading& reading, const formula::CDataArray& 
                       reading.headTo < unchanged && reading.headTo <= headTo;
     if (first < 0 || to < from || static_cast<std::size_t>(to) >= values.size()) {
         reading.firstValid = -1;
-        reading.sliding.on = false;
         return Range();
     }
-    Extremes head;
-    if (!kept) {
-        reading.sliding.on = false;
-        reading.sliding.reserve(static_cast<std::size_t>(to - from + 1));
-        head.read(values, from, headTo);
-    } else if (reading.sliding.on) {
+    if (kept) {
         reading.sliding.slide(values, from, reading.headTo, headTo);
-        head = reading.sliding.extremes(from);
     } else {
-        // The last head's extremes still hold when none of them was on a bar that left the view.
-        const int leftTo = std::min(from - 1, reading.headTo);
-        const bool extremesStay = from == reading.headFrom ||
-                                  (reading.head.any() && !holds(values, reading.headFrom, leftTo, reading.head.smallest) &&
-                                   !holds(values, reading.headFrom, leftTo, reading.head.largest));
-        if (extremesStay) {
-            head = reading.head;
-            head.read(values, std::max(reading.headTo + 1, from), headTo);
-        } else {
-            reading.sliding.start(values, from, headTo);
-            head = reading.sliding.extremes(from);
-        }
+        reading.sliding.reserve(static_cast<std::size_t>(to - from + 1));
+        reading.sliding.start(values, from, headTo);
     }
     reading.firstValid = first;
     reading.headFrom = from;
     reading.headTo = headTo;
-    reading.head = head;
-    Extremes all = head;
+    Extremes all = reading.sliding.extremes(from);
     all.read(values, to, to);
     return rangeOf(all);
 }

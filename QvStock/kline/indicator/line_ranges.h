@@ -1,12 +1,12 @@
 // The value ranges of an indicator's output lines over the visible bars, kept from run to run.
-// Each line keeps the range of the bars it reads before the newest one: after a push that
-// changed only the newest bars, that part is brought up to date from the bars that came into
-// view or left it, and the newest bar is read alone, instead of every visible bar. Once a bar
-// that left the view held one of the part's extremes, the part is followed bar by bar from then
-// on (the bars that hold or may come to hold its extremes are kept), so that a view sliding
-// along a rising or falling line does not read every visible bar at each push. The part is read
-// afresh when a bar inside it changed or the view moved back. Either way the range holds the
-// bits a fresh reading gives.
+// Each line follows the bars it reads before the newest one bar by bar (the bars that hold or may
+// come to hold that part's extremes are kept): after a push that changed only the newest bars,
+// the part is brought up to date from the bars that came into view or left it, and the newest bar
+// is read alone, instead of every visible bar, so that a view sliding along a rising or falling
+// line does not read every visible bar at each push. The part is read afresh, and its following
+// made ready for the pushes, when the lines are first taken (a chart opening), a bar inside it
+// changed or the view moved back: no push pays for starting to follow it. Either way the range
+// holds the bits a fresh reading gives.
 //
 // Message thread only (the indicator's data model).
 #pragma once
@@ -78,7 +78,6 @@ private:
     };
     // A part followed bar by bar: the candidates for its extremes and its newest NaN bar.
     struct Sliding {
-        bool on = false;
         Candidates smallest{false};
         Candidates largest{true};
         int lastNaN = -1;
@@ -90,18 +89,17 @@ private:
         void add(const std::vector<double>& values, int from, int to);
         Extremes extremes(int from) const;
         // Room for a part of `bars` bars, made when the part is read afresh: the pushes after
-        // it, which may start following it, then take no memory for its candidates.
+        // it then take no memory for its candidates.
         void reserve(std::size_t bars);
     };
     // What a line's last reading kept: the array it read (held, so that a new array is never
-    // taken for it), its first valid bar, and the extremes of the bars it read before the newest
-    // one, headFrom..headTo, with what follows them bar by bar once that is needed.
+    // taken for it), its first valid bar, and the bars it read before the newest one,
+    // headFrom..headTo, followed bar by bar.
     struct Reading {
         std::shared_ptr<const formula::CDataArray> series;
         int firstValid = -1;
         int headFrom = 0;
         int headTo = -1;
-        Extremes head;
         Sliding sliding;
     };
 

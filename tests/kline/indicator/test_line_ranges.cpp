@@ -203,6 +203,31 @@ TEST(LineRanges, PushesSlidingTheWindowTakeNoMemory) {
     }
 }
 
+// A push reads only the bars it changed or brought into view, also the first push whose window
+// loses a bar holding an extreme (rising: the smallest; falling: the largest): the window was made
+// ready for following bar by bar as it was first read, as a chart opens. The probe: the pushed
+// array differs inside the window from what the first take read, which the push does not say; a
+// push that read the window again would show that bar's value.
+TEST(LineRanges, NoPushReadsTheWindowAgainWhenAnExtremeLeavesIt) {
+    constexpr int kWindow = 300;
+    for (const double step : {1.0, -1.0}) {
+        SCOPED_TRACE(step);
+        std::vector<double> line;
+        for (int i = 0; i < kWindow; ++i)
+            line.push_back(step * i);
+        LineRanges ranges;
+        ASSERT_NE(ranges.take(linesOf({line}, 0), 0, kWindow - 1, 0), nullptr);
+        std::vector<double> pushed = line;
+        pushed.push_back(step * kWindow);
+        pushed[kWindow / 2] = step * -1e6;  // unsaid: a fresh reading of the window would find it
+        const auto* got = ranges.take(linesOf({pushed}, 0), 1, kWindow, kWindow);
+        ASSERT_NE(got, nullptr);
+        const double oldest = step, newest = step * kWindow;
+        EXPECT_EQ(got->front().lo, std::min(oldest, newest));
+        EXPECT_EQ(got->front().hi, std::max(oldest, newest));
+    }
+}
+
 // Results with a drawing keep no ranges; the ranges tell the lines they were taken over.
 TEST(LineRanges, DrawingsKeepNoRangesAndTheLinesTakenOverAreKnown) {
     const formula::CResults lines = linesOf({{1, 2, 3}}, 0);
