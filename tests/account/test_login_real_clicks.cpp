@@ -13,6 +13,7 @@
 #include "look/desktop/queued_x_events.h"
 #include "look/dialogs/message_components.h"
 #include "look/text/utf8.h"
+#include "test_support/outside_x_events.h"
 #include "test_support/real_input.h"
 
 namespace {
@@ -458,15 +459,18 @@ TEST_F(LoginRealClicksTest, ByKeysTheCodeIsAskedForTypedAndSentWithReturn) {
             refusal = &dialog;
             answerOnceItHasTheKeys();
         };
-        page->getCodeEditor().clear();
-        page->getCodeEditor().grabKeyboardFocus();
         // The refusal's window has gone: the keys typed next go to the card's window once the X
-        // server gives it the keys again.
+        // server gives it the keys again, and once the program has heard so (its window's gain of
+        // the keys puts them back where they were when it lost them).
         ASSERT_TRUE(runUntil([&] {
             auto* peer = page->getPeer();
-            return page->getCodeEditor().hasKeyboardFocus(false) && peer != nullptr &&
-                   real_input::hasInputFocus(reinterpret_cast<unsigned long>(peer->getNativeHandle()));
+            return peer != nullptr &&
+                   real_input::hasInputFocus(reinterpret_cast<unsigned long>(peer->getNativeHandle())) &&
+                   programHandledTheServersEvents();
         })) << "the card's window did not get the keys back";
+        page->getCodeEditor().clear();
+        page->getCodeEditor().grabKeyboardFocus();
+        ASSERT_TRUE(runUntil([&] { return page->getCodeEditor().hasKeyboardFocus(false); })) << "the keys are at " << keysAt();
         real_input::type(attempt.code);
         ASSERT_TRUE(runUntil([&] { return page->getCodeEditor().getText() == attempt.code; }));
         if (attempt.fromPhoneBox) {

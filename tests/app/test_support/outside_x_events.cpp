@@ -62,6 +62,14 @@ int readAheadOnProgramDisplay(ReadAhead how) {
     return count;
 }
 
+bool programHandledTheServersEvents() {
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    x11->xSync(display, False);
+    return x11->xEventsQueued(display, QueuedAlready) == 0;
+}
+
 void movePointerTo(juce::Point<int> screenPosition) {
     auto* x11 = juce::X11Symbols::getInstance();
     auto* other = x11->xOpenDisplay(nullptr);

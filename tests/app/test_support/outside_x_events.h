@@ -24,3 +24,9 @@ enum class ReadAhead { byReply, byEventSearch };
 // Reads what the X server has sent the program so far into Xlib's queue, the given way: the number
 // of events waiting there (0 when none came within 10 s).
 int readAheadOnProgramDisplay(ReadAhead how = ReadAhead::byReply);
+// Whether the program has handled every event the X server sent it before this call: a round trip
+// on the program's connection reads them, and none of them waits in Xlib's queue. With a
+// QueuedXEventsWatch alive the round trip hands what it read to the message loop, so that a wait
+// on this (runUntil) ends once the loop has handled them: a window's gain of the keys, say, which
+// would otherwise move the keys after the caller put them elsewhere.
+bool programHandledTheServersEvents();
