@@ -38,37 +38,38 @@ void sendFromAnotherClient(juce::Component& window, OutsideEvent what, juce::Poi
     x11->xCloseDisplay(other);
 }
 
-int readAheadOnProgramDisplay(ReadAhead how) {
+namespace {
+
+// Reads what the X server has sent the program so far into Xlib's queue, the given way, without
+// waiting for more: the number of events waiting there.
+int queuedOnProgramDisplay(ReadAhead how) {
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     auto* x11 = juce::X11Symbols::getInstance();
-    const auto queued = [&] {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        if (how == ReadAhead::byReply) {
-            x11->xSync(display, False);
-        } else {
-            // No event is addressed to no window: the search reads what has come and takes none.
-            XEvent none;
-            x11->xCheckTypedWindowEvent(display, None, ClientMessage, &none);
-        }
-        return x11->xEventsQueued(display, QueuedAlready);
-    };
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    if (how == ReadAhead::byReply) {
+        x11->xSync(display, False);
+    } else {
+        // No event is addressed to no window: the search reads what has come and takes none.
+        XEvent none;
+        x11->xCheckTypedWindowEvent(display, None, ClientMessage, &none);
+    }
+    return x11->xEventsQueued(display, QueuedAlready);
+}
+
+}  // namespace
+
+int readAheadOnProgramDisplay(ReadAhead how) {
     // Without a reply to wait for, the events are read once the server's bytes have arrived.
     const auto end = juce::Time::getMillisecondCounter() + 10000;
-    int count = queued();
+    int count = queuedOnProgramDisplay(how);
     while (count == 0 && juce::Time::getMillisecondCounter() < end) {
         juce::Thread::sleep(1);
-        count = queued();
+        count = queuedOnProgramDisplay(how);
     }
     return count;
 }
 
-bool programHandledTheServersEvents() {
-    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    auto* x11 = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    x11->xSync(display, False);
-    return x11->xEventsQueued(display, QueuedAlready) == 0;
-}
+bool programHandledTheServersEvents() { return queuedOnProgramDisplay(ReadAhead::byReply) == 0; }
 
 void movePointerTo(juce::Point<int> screenPosition) {
     auto* x11 = juce::X11Symbols::getInstance();
