@@ -17,7 +17,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "look/skin/colour_ids.h"
 #include "look/skin/skins.h"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads every source file of the program and fails on a way to the message thread beside the one
 the program has: a model or component that has new data posts a typed change to its listener
-(look/changes/model_change.h) and reads it back in handleMessage.
+(data_rules/model_change.h) and reads it back in handleMessage.
 
 What it refuses, in a class's list of bases (with or without "juce::"):
   - Message: a message class of its own. Allowed only in the files of MESSAGE_CLASSES.
@@ -22,7 +22,7 @@ from include_scan import run, source_files  # noqa: E402
 
 # The message classes there may be, by file below QvStock/, and why each is one.
 MESSAGE_CLASSES = {
-    "look/changes/model_change.h": "the typed change itself",
+    "data_rules/model_change.h": "the typed change itself",
     "frame/components/calls_message.h":
         "component messages: the router's JSON texts from one component to another, not data",
 }
@@ -66,7 +66,7 @@ def faults_of(relative, text):
     for line, base in bases_of(text):
         if base == "Message" and relative not in MESSAGE_CLASSES:
             faults.append(f"{relative}:{line}: a message class of its own; post a typed change "
-                          "(look/changes/model_change.h)")
+                          "(data_rules/model_change.h)")
         if base == "AsyncUpdater" and relative not in ALLOWED_UPDATERS:
             faults.append(f"{relative}:{line}: an AsyncUpdater nobody has read and found to hand over no "
                           "data; post a typed change, or read it and add it with its reason")

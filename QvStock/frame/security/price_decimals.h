@@ -1,10 +1,10 @@
 // The price decimals of a security known by its code alone (a quote list's row), by the one rule
-// of look/changes/record_decimals.h. Message thread only.
+// of data_rules/price_decimals.h. Message thread only.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
-#include "look/changes/record_decimals.h"
+#include "data_rules/price_decimals.h"
 
 namespace price_decimals {
 

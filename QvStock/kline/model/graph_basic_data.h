@@ -17,7 +17,7 @@
 
 #include "QvData2/records.h"
 #include "kline/model/kline_service.h"
-#include "look/changes/record_decimals.h"
+#include "data_rules/price_decimals.h"
 
 // What the news markers compare with the visible count.
 struct GraphViewInfo {

@@ -4,7 +4,7 @@
 //
 // Threads. Everything here runs on the message thread except onKLineData and onKLineEmpty,
 // which the parser calls on the data module's response thread. Those merge into the received
-// store under `storeLock` and post the model a Reply (look/changes/model_change.h); the message
+// store under `storeLock` and post the model a Reply (data_rules/model_change.h); the message
 // thread then takes over only the bars that changed into `bars`, which every reader and window
 // operation uses. Which request a reply answers is decided under `requestLock`, which the
 // message thread holds while it sends or cancels requests: a reply counts only for the current
@@ -25,7 +25,7 @@
 #include "kline/model/calc_k_rang.h"
 #include "kline/model/graph_basic_data.h"
 #include "kline/model/kdata_parse.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 
 class CCalc_MaxMinValue;
 

@@ -1,6 +1,6 @@
 #include "kline/model/kdata_parse.h"
 
-#include "look/changes/bar_checks.h"
+#include "data_rules/bar_checks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "kline/news/info_land_mine.h"
 
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "frame/components/web_popup.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"

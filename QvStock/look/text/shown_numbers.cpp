@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include "look/changes/bar_checks.h"
+#include "data_rules/bar_checks.h"
 #include "look/text/utf8.h"
 
 namespace shown {

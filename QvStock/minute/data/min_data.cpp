@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "look/changes/bar_checks.h"
+#include "data_rules/bar_checks.h"
 
 using minute::kMissing;
 using minute::kUnsetLow;

@@ -4,7 +4,7 @@
 //
 // Threads: every operation runs on the message thread except QuoteData::recv and onData, which
 // the data module calls on its response thread. The receive side only stores under the model's
-// lock and posts the model a Command (look/changes/model_change.h); the message thread rebuilds
+// lock and posts the model a Command (data_rules/model_change.h); the message thread rebuilds
 // the shown days from that and tells the listener. Drawing reads the shown days, which only the
 // message thread changes.
 //
@@ -29,7 +29,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 
 #include "minute/data/day_store.h"
 #include "minute/data/minute_source.h"

@@ -4,7 +4,7 @@
 
 #include "minute/detail/number_formats.h"
 #include "frame/components/component_messages.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"

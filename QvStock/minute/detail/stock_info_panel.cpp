@@ -1,7 +1,7 @@
 #include "minute/detail/stock_info_panel.h"
 
 #include "frame/components/component_messages.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 
 StockInfoFrame::StockInfoFrame(const juce::String& name, std::unique_ptr<CStockInfoDataBase> holder)
     : BaseComponent(name), data(std::move(holder)) {

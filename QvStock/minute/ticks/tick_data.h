@@ -6,7 +6,7 @@
 // user pages; a paged window stays where it is until paging down reaches the end again.
 //
 // Threads: onTicks runs on the data module's response thread and merges under the model's lock;
-// a push of the subscription posts the model a typed change (look/changes/model_change.h), which
+// a push of the subscription posts the model a typed change (data_rules/model_change.h), which
 // it reads on the message thread to follow the newest trades; replies to history requests notify
 // the listener directly on the data module's thread (the listener only hands over). Everything
 // else runs on the message thread. The window positions are atomics; the
@@ -32,7 +32,7 @@
 #include <juce_events/juce_events.h>
 
 #include "QvData2/detachable_receiver.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 
 #include "minute/detail/detail_source.h"
 

@@ -1,7 +1,7 @@
 #include "minute/ticks/tick_view_component.h"
 
 #include "frame/components/component_messages.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "minute/detail/security_record.h"
 
 #include "look/text/utf8.h"

@@ -19,7 +19,7 @@
 
 #include "frame/components/base_component.h"
 #include "frame/components/component_messages.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "quotes/list/quote_cells.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/panels/choose_block_panel.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "frame/components/base_component.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "look/widgets/popup_menu_tab_bar.h"
 #include "quotes/lite/lite_source_item.h"
 #include "quotes/widgets/common_component.h"

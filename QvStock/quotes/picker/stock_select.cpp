@@ -3,7 +3,7 @@
 #include "look/images/stored_image.h"
 #include <cstring>
 
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "frame/security/security_lookup.h"
 #include "look/skin/colour_ids.h"
 #include "quotes/model/record_receiver.h"

@@ -14,7 +14,7 @@
 
 #include "frame/components/base_component.h"
 #include "frame/components/component_messages.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "quotes/block/block_top_data.h"
 #include "quotes/relation/relation_block_data.h"
 #include "quotes/table/table_controller.h"

@@ -5,7 +5,7 @@
 // A hint covers the list until the user types.
 //
 // The hits reach the receiver during the search call; the list posts itself a typed change
-// (look/changes/model_change.h) for them, so it is rebuilt on the message thread after the
+// (data_rules/model_change.h) for them, so it is rebuilt on the message thread after the
 // keystroke.
 // Message thread only, apart from the receiver.
 #pragma once
@@ -19,7 +19,7 @@
 
 #include "QvData2/detachable_receiver.h"
 #include "QvData2/records.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 
 class CodeList;
 

@@ -5,7 +5,7 @@
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
 #include "frame/components/web_popup.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"

@@ -22,7 +22,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "frame/components/base_component.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "frame/components/status_bar.h"
 #include "frame/components/page_host.h"
 #include "frame/components/text_command.h"

@@ -1,6 +1,6 @@
 #include "web/algorithm/algorithm_window.h"
 
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 
 namespace Algorithm {
 

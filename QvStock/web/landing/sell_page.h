@@ -24,7 +24,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "QvData2/callbacks.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "look/desktop/keys_return.h"
 #include "look/desktop/next_frame_call.h"
 #include "platform/http_get.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "frame/components/component_messages.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "look/constants/app_constants.h"
 #include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"

@@ -11,7 +11,7 @@
 
 #include "frame/components/base_component.h"
 #include "frame/components/calls_message.h"
-#include "look/changes/model_change.h"
+#include "data_rules/model_change.h"
 #include "component_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "live_support.h"
-#include "look/changes/record_decimals.h"
+#include "data_rules/price_decimals.h"
 
 namespace {
 
