@@ -3,8 +3,8 @@
 // waker for threads that wait in poll. Internal to the platform library.
 #pragma once
 
-#include "owned_fd.h"
 #include "platform/log.h"
+#include "platform/owned_fd.h"
 
 #include <sys/types.h>
 

@@ -16,20 +16,20 @@ RunFolderLock::RunFolderLock(const std::filesystem::path& folder) {
         current = State::failed;
     };
     // No link followed, and a FIFO or a device in its place does not hold the open.
-    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    fd.reset(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!fd.valid()) {
         failed(errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
         return;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         failed("it is not a regular file");
         return;
     }
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
+    if (::fcntl(fd.get(), F_OFD_SETLK, &whole) == 0) {
         current = State::held;
         return;
     }
@@ -37,11 +37,6 @@ RunFolderLock::RunFolderLock(const std::filesystem::path& folder) {
         current = State::heldElsewhere;
     else
         failed(std::strerror(errno));
-}
-
-RunFolderLock::~RunFolderLock() {
-    if (fd >= 0)
-        ::close(fd);
 }
 
 }  // namespace platform

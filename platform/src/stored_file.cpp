@@ -1,6 +1,6 @@
 #include "platform/stored_file.h"
 
-#include "owned_fd.h"
+#include "platform/owned_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

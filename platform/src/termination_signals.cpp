@@ -37,11 +37,11 @@ TerminationSignals::TerminationSignals(Handler onSignal, const std::vector<int>&
         error_ = std::string("no pipe for the signals: ") + std::strerror(errno);
         return;
     }
-    readFd_ = fds[0];
-    writeFd_ = fds[1];
-    ::fcntl(writeFd_, F_SETFL, ::fcntl(writeFd_, F_GETFL) | O_NONBLOCK);
+    readFd_.reset(fds[0]);
+    writeFd_.reset(fds[1]);
+    ::fcntl(writeFd_.get(), F_SETFL, ::fcntl(writeFd_.get(), F_GETFL) | O_NONBLOCK);
     int expected = -1;
-    if (!gWriteFd.compare_exchange_strong(expected, writeFd_)) {
+    if (!gWriteFd.compare_exchange_strong(expected, writeFd_.get())) {
         error_ = "another watcher of the termination signals is active";
         return;
     }
@@ -68,12 +68,10 @@ TerminationSignals::~TerminationSignals() {
         restoreHandlers();
         gWriteFd.store(-1);
         // Blocking write: the stop byte must reach the watcher even behind a backlog.
-        ::fcntl(writeFd_, F_SETFL, ::fcntl(writeFd_, F_GETFL) & ~O_NONBLOCK);
-        [[maybe_unused]] const ssize_t written = ::write(writeFd_, &kStop, 1);
+        ::fcntl(writeFd_.get(), F_SETFL, ::fcntl(writeFd_.get(), F_GETFL) & ~O_NONBLOCK);
+        [[maybe_unused]] const ssize_t written = ::write(writeFd_.get(), &kStop, 1);
         watcher_.join();
     }
-    if (readFd_ >= 0) ::close(readFd_);
-    if (writeFd_ >= 0) ::close(writeFd_);
 }
 
 void TerminationSignals::restoreHandlers() {
@@ -84,7 +82,7 @@ void TerminationSignals::restoreHandlers() {
 void TerminationSignals::watch() {
     while (true) {
         unsigned char number = kStop;
-        const ssize_t got = ::read(readFd_, &number, 1);
+        const ssize_t got = ::read(readFd_.get(), &number, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got != 1 || number == kStop) return;
         if (onSignal_) onSignal_(number);

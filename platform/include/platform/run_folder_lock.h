@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/owned_fd.h"
+
 namespace platform {
 
 class RunFolderLock {
@@ -23,7 +25,6 @@ public:
 
     // Takes the folder's lock at once, or finds out that it cannot.
     explicit RunFolderLock(const std::filesystem::path& folder);
-    ~RunFolderLock();
     RunFolderLock(const RunFolderLock&) = delete;
     RunFolderLock& operator=(const RunFolderLock&) = delete;
 
@@ -32,7 +33,7 @@ public:
     const std::string& error() const noexcept { return reason; }
 
 private:
-    int fd = -1;
+    detail::Fd fd;
     State current = State::failed;
     std::string reason;
 };

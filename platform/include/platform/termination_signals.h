@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/owned_fd.h"
+
 namespace platform {
 
 class TerminationSignals {
@@ -36,8 +38,8 @@ private:
 
     const Handler onSignal_;
     std::vector<std::pair<int, struct sigaction>> previous_;
-    int readFd_ = -1;
-    int writeFd_ = -1;
+    detail::Fd readFd_;
+    detail::Fd writeFd_;
     bool active_ = false;
     std::string error_;
     std::thread watcher_;

@@ -1,4 +1,5 @@
-// An owned file descriptor: closed when its owner goes. Internal to the platform library.
+// An owned file descriptor: closed when its owner goes. The platform's one owner of descriptors;
+// in its public headers only as a member of its classes, never for their users.
 #pragma once
 
 #include <unistd.h>
