@@ -1,6 +1,7 @@
 // qv_account_service: local stand-in for the maker's account service.
 #include "AccountServer.h"
 #include "AccountSettings.h"
+#include "ListeningLine.h"
 #include "ServiceArguments.h"
 #include "StopSignals.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
         options.api.menuJson = settings.menuJson;
         options.api.testControls = args.flags.count("--test-controls") != 0;
         qvaccount::AccountServer server(options);
-        std::cout << "qv_account_service listening on " << settings.host << ":" << server.port() << std::endl;
+        qvservice::printListening("qv_account_service", settings.host, server.port());
         stop.wait();
         server.stop();
     } catch (const std::exception& e) {

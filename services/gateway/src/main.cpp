@@ -9,6 +9,7 @@
 
 
 #include "GatewayServer.h"
+#include "ListeningLine.h"
 #include "Settings.h"
 #include "TlsRelay.h"
 
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
         } else {
             server.listen(settings.host, port);
         }
-        std::cout << "qv_gateway_service listening on " << settings.scheme << "://" << settings.host << ":"
-                  << (tlsFront ? tlsFront->port() : server.port()) << std::endl;
+        qvservice::printListening("qv_gateway_service", settings.scheme + "://" + settings.host,
+                                  tlsFront ? tlsFront->port() : server.port());
 
         // Stop on SIGINT or SIGTERM.
         sigset_t signals;

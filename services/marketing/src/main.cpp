@@ -1,4 +1,5 @@
 // qv_marketing_service: local stand-in for the maker's marketing HTTP interface.
+#include "ListeningLine.h"
 #include "MarketingServer.h"
 #include "MarketingSettings.h"
 #include "ServiceArguments.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
         options.picturesFolder =
             (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "marketing_pictures").string();
         qvmarketing::MarketingServer server(options);
-        std::cout << "qv_marketing_service listening on " << settings.host << ":" << server.port() << std::endl;
+        qvservice::printListening("qv_marketing_service", settings.host, server.port());
         stop.wait();
         server.stop();
     } catch (const std::exception& e) {

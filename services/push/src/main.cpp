@@ -1,4 +1,5 @@
 // qv_push_service: local stand-in for the maker's push-message server.
+#include "ListeningLine.h"
 #include "PushServer.h"
 #include "PushSettings.h"
 #include "ServiceArguments.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
         options.port = static_cast<std::uint16_t>(args.port.value_or(settings.port));
         if (args.flags.count("--demo")) options.demoInterval = kDemoInterval;
         qvpush::PushServer server(options);
-        std::cout << "qv_push_service listening on " << settings.host << ":" << server.port() << std::endl;
+        qvservice::printListening("qv_push_service", settings.host, server.port());
         stop.wait();
         server.stop();
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 // qv_web_service: local stand-in for the maker's web application. See README.md.
+#include "ListeningLine.h"
 #include "ServiceArguments.h"
 #include "StopSignals.h"
 #include "WebServer.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
         if (args.port) endpoints = {{endpoints.front().host, static_cast<std::uint16_t>(*args.port)}};
         qvweb::WebServer server(endpoints, std::make_shared<qvweb::WebSite>());
         for (const auto& endpoint : server.endpoints())
-            std::cout << "qv_web_service listening on " << endpoint.host << ":" << endpoint.port << std::endl;
+            qvservice::printListening("qv_web_service", endpoint.host, endpoint.port);
         stop.wait();
         server.stop();
     } catch (const std::exception& e) {
