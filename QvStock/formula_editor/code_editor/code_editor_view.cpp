@@ -1,6 +1,5 @@
 #include "formula_editor/code_editor/code_editor_view.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "look/text/utf8.h"
@@ -23,9 +22,10 @@ int digitsOf(int number) {
 
 }  // namespace
 
-CodeEditorView::CodeEditorView(juce::CodeDocument& doc, juce::CodeTokeniser* tokeniser_)
+CodeEditorView::CodeEditorView(juce::CodeDocument& doc, juce::CodeTokeniser* tokeniser)
     : document(doc),
-      tokeniser(tokeniser_),
+      codeLines(doc),
+      colouring(doc, codeLines, tokeniser),
       caretPos(doc, 0, 0),
       selectionStart(doc, 0, 0),
       selectionEnd(doc, 0, 0) {
@@ -46,9 +46,6 @@ CodeEditorView::CodeEditorView(juce::CodeDocument& doc, juce::CodeTokeniser* tok
         addChildComponent(bar);
     }
     document.addListener(this);
-    for (int line = 0; line < document.getNumLines(); ++line)
-        lineColumns.push_back(measureLine(line));
-    longestLineColumns = lineColumns.empty() ? 0 : *std::max_element(lineColumns.begin(), lineColumns.end());
     lookAndFeelChanged();
     setFont(juce::Font("SimSun", 14.0f, juce::Font::plain));
 }
@@ -63,7 +60,7 @@ void CodeEditorView::setFont(const juce::Font& newFont) {
     if (charWidth <= 0.0f)
         charWidth = font.getHeight() / 2.0f;
     lineHeight = juce::roundToInt(font.getHeight()) + 2;
-    colouredLines.clear();
+    colouring.forgetColours();
     resized();
     repaint();
 }
@@ -86,58 +83,16 @@ void CodeEditorView::lookAndFeelChanged() {
     updateCaretPosition();
 }
 
-// ---- columns ------------------------------------------------------------------------------------
+// ---- lines --------------------------------------------------------------------------------------
 
-juce::String CodeEditorView::getLineText(int line) const {
-    return document.getLine(line).trimCharactersAtEnd("\r\n");
-}
+juce::String CodeEditorView::getLineText(int line) const { return codeLines.textOf(line); }
 
-int CodeEditorView::indexToColumn(int line, int index) const {
-    const juce::String text = getLineText(line);
-    int column = 0;
-    auto p = text.getCharPointer();
-    for (int i = 0; i < index && !p.isEmpty(); ++i) {
-        const juce::juce_wchar c = p.getAndAdvance();
-        column += c == '\t' ? tabSize - column % tabSize : cellsOf(c);
-    }
-    return column;
-}
+int CodeEditorView::indexToColumn(int line, int index) const { return codeLines.indexToColumn(line, index); }
 
-int CodeEditorView::columnToIndex(int line, int column) const {
-    const juce::String text = getLineText(line);
-    int at = 0;
-    int index = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++index) {
-        const juce::juce_wchar c = p.getAndAdvance();
-        const int width = c == '\t' ? tabSize - at % tabSize : cellsOf(c);
-        if (at + width > column)
-            return index;
-        at += width;
-    }
-    return index;
-}
+int CodeEditorView::columnToIndex(int line, int column) const { return codeLines.columnToIndex(line, column); }
 
-int CodeEditorView::measureLine(int line) const {
-    int columns = 0;
-    const juce::String text = getLineText(line);
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-        columns += cellsOf(p.getAndAdvance());
-    return columns;
-}
-
-void CodeEditorView::measureEditedLines(int editIndex) {
-    const int lines = document.getNumLines();
-    const int line = Position(document, editIndex).getLineNumber();
-    const int added = lines - static_cast<int>(lineColumns.size());
-    const auto after = lineColumns.begin() + juce::jmin(line + 1, static_cast<int>(lineColumns.size()));
-    if (added > 0)
-        lineColumns.insert(after, static_cast<size_t>(added), 0);
-    else if (added < 0)
-        lineColumns.erase(after, after + juce::jmin(-added, static_cast<int>(lineColumns.end() - after)));
-    // The line before is measured too: an edit at a line's start may have joined it to the one above.
-    for (int l = juce::jmax(0, line - 1); l <= juce::jmin(lines - 1, line + juce::jmax(added, 0)); ++l)
-        lineColumns[static_cast<size_t>(l)] = measureLine(l);
-    longestLineColumns = lineColumns.empty() ? 0 : *std::max_element(lineColumns.begin(), lineColumns.end());
+const std::vector<CodeEditorView::LineToken>& CodeEditorView::getLineTokens(int line) {
+    return colouring.tokensOf(line, firstLineOnScreen, linesOnScreen);
 }
 
 // ---- geometry -----------------------------------------------------------------------------------
@@ -149,14 +104,6 @@ juce::Rectangle<int> CodeEditorView::getTextArea() const {
             juce::jmax(0, getHeight() - scrollbarThickness)};
 }
 
-int CodeEditorView::lineStart(int line) const {
-    if (line >= document.getNumLines())
-        return document.getNumCharacters();
-    return Position(document, line, 0).getPosition();
-}
-
-int CodeEditorView::lineEnd(int line) const { return lineStart(line + 1); }
-
 juce::Rectangle<int> CodeEditorView::getCharacterBounds(const Position& pos) const {
     const int line = pos.getLineNumber();
     const int column = indexToColumn(line, pos.getIndexInLine());
@@ -166,19 +113,9 @@ juce::Rectangle<int> CodeEditorView::getCharacterBounds(const Position& pos) con
 
 Position CodeEditorView::getPositionAt(int x, int y) const {
     const int row = static_cast<int>(std::floor(static_cast<float>(y) / static_cast<float>(lineHeight)));
-    const int line = juce::jlimit(0, lastLine(), firstLineOnScreen + row);
+    const int line = juce::jlimit(0, codeLines.lastLine(), firstLineOnScreen + row);
     const float cell = (static_cast<float>(x) - textLeft()) / charWidth + static_cast<float>(firstColumnOnScreen);
-    const juce::String text = getLineText(line);
-    int column = 0;
-    int index = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++index) {
-        const juce::juce_wchar c = p.getAndAdvance();
-        const int width = c == '\t' ? tabSize - column % tabSize : cellsOf(c);
-        if (cell < static_cast<float>(column) + static_cast<float>(width) * 0.5f)
-            return Position(document, line, index);
-        column += width;
-    }
-    return Position(document, line, index);
+    return Position(document, line, codeLines.indexAtCell(line, cell));
 }
 
 void CodeEditorView::resized() {
@@ -191,7 +128,7 @@ void CodeEditorView::resized() {
     const auto area = getTextArea();
     linesOnScreen = juce::jmax(1, area.getHeight() / lineHeight);
     columnsOnScreen = juce::jmax(1, static_cast<int>((static_cast<float>(area.getWidth() - kTextMargin)) / charWidth));
-    colouredLines.clear();
+    colouring.forgetColours();
     updateScrollBars();
     updateCaretPosition();
 }
@@ -199,11 +136,11 @@ void CodeEditorView::resized() {
 // ---- scrolling ----------------------------------------------------------------------------------
 
 void CodeEditorView::scrollToLine(int newFirstLine) {
-    newFirstLine = juce::jlimit(0, lastLine(), newFirstLine);
+    newFirstLine = juce::jlimit(0, codeLines.lastLine(), newFirstLine);
     if (newFirstLine == firstLineOnScreen)
         return;
     firstLineOnScreen = newFirstLine;
-    colouredLines.clear();
+    colouring.forgetColours();
     updateScrollBars();
     updateCaretPosition();
     repaint();
@@ -368,149 +305,6 @@ void CodeEditorView::selectAll() {
     moveCaretTo(Position(document, document.getNumCharacters()), true);
 }
 
-bool CodeEditorView::moveCaretLeftOrRight(bool left, bool byWord, bool selecting) {
-    const auto region = getHighlightedRegion();
-    if (!selecting && !byWord && !region.isEmpty()) {
-        moveCaretTo(Position(document, left ? region.getStart() : region.getEnd()), false);
-        return true;
-    }
-    const int line = caretPos.getLineNumber();
-    const int index = caretPos.getIndexInLine();
-    Position target(caretPos);
-    if (byWord)
-        target = left ? document.findWordBreakBefore(caretPos) : document.findWordBreakAfter(caretPos);
-    else if (left)
-        target = index > 0 ? Position(document, line, index - 1)
-                           : Position(document, juce::jmax(0, line - 1), line > 0 ? getLineText(line - 1).length() : 0);
-    else
-        target = index < getLineText(line).length() ? Position(document, line, index + 1)
-                 : line < lastLine()                 ? Position(document, line + 1, 0)
-                                                     : caretPos;
-    moveCaretTo(target, selecting);
-    return true;
-}
-
-bool CodeEditorView::moveCaretUpOrDown(int lines, bool selecting) {
-    const int line = caretPos.getLineNumber();
-    const int target = juce::jlimit(0, lastLine(), line + lines);
-    if (std::abs(lines) > 1)
-        scrollToLine(firstLineOnScreen + lines);
-    if (target == line) {
-        moveCaretTo(lines < 0 ? Position(document, line, 0) : Position(document, line, getLineText(line).length()),
-                    selecting);
-        return true;
-    }
-    const int column = indexToColumn(line, caretPos.getIndexInLine());
-    moveCaretTo(Position(document, target, columnToIndex(target, column)), selecting);
-    return true;
-}
-
-bool CodeEditorView::moveCaretToLineEdge(bool home, bool selecting, bool wholeDocument) {
-    if (wholeDocument) {
-        moveCaretTo(Position(document, home ? 0 : document.getNumCharacters()), selecting);
-        return true;
-    }
-    const int line = caretPos.getLineNumber();
-    const juce::String text = getLineText(line);
-    if (!home) {
-        moveCaretTo(Position(document, line, text.length()), selecting);
-        return true;
-    }
-    // Home goes to the first character that is not white space, and from there to the start.
-    int firstVisible = 0;
-    while (firstVisible < text.length() && juce::CharacterFunctions::isWhitespace(text[firstVisible]))
-        ++firstVisible;
-    moveCaretTo(Position(document, line, caretPos.getIndexInLine() == firstVisible ? 0 : firstVisible), selecting);
-    return true;
-}
-
-bool CodeEditorView::deleteBackwardsOrForwards(bool backwards, bool byWord) {
-    if (readOnly)
-        return false;
-    if (deleteSelection())
-        return true;
-    const int here = caretPos.getPosition();
-    int other = here;
-    const int line = caretPos.getLineNumber();
-    const int index = caretPos.getIndexInLine();
-    if (byWord)
-        other = (backwards ? document.findWordBreakBefore(caretPos) : document.findWordBreakAfter(caretPos)).getPosition();
-    else if (backwards)
-        other = index > 0 ? here - 1 : line > 0 ? Position(document, line - 1, getLineText(line - 1).length()).getPosition() : here;
-    else
-        other = index < getLineText(line).length() ? here + 1 : line < lastLine() ? lineStart(line + 1) : here;
-    if (other == here)
-        return true;
-    startTransaction(false);
-    removeRange(juce::jmin(here, other), juce::jmax(here, other));
-    return true;
-}
-
-bool CodeEditorView::keyPressed(const juce::KeyPress& key) {
-    using juce::KeyPress;
-    const auto mods = key.getModifiers();
-    const bool shift = mods.isShiftDown();
-    const bool ctrl = mods.isCtrlDown() || mods.isCommandDown();
-    const int code = key.getKeyCode();
-
-    if (code == KeyPress::leftKey || code == KeyPress::rightKey)
-        return moveCaretLeftOrRight(code == KeyPress::leftKey, ctrl, shift);
-    if (code == KeyPress::upKey || code == KeyPress::downKey) {
-        const int step = code == KeyPress::upKey ? -1 : 1;
-        if (!ctrl)
-            return moveCaretUpOrDown(step, shift);
-        scrollToLine(firstLineOnScreen + step);
-        return true;
-    }
-    if (code == KeyPress::pageUpKey || code == KeyPress::pageDownKey)
-        return moveCaretUpOrDown(code == KeyPress::pageUpKey ? -linesOnScreen : linesOnScreen, shift);
-    if (code == KeyPress::homeKey || code == KeyPress::endKey)
-        return moveCaretToLineEdge(code == KeyPress::homeKey, shift, ctrl);
-    if (code == KeyPress::backspaceKey)
-        return deleteBackwardsOrForwards(true, ctrl);
-    if (code == KeyPress::deleteKey)
-        return shift ? cutToClipboard() : deleteBackwardsOrForwards(false, ctrl);
-    if (code == KeyPress::insertKey && (shift || ctrl))
-        return shift ? pasteFromClipboard() : copyToClipboard();
-    if (code == KeyPress::escapeKey)
-        return false;
-    // Tab indents; Ctrl+Tab leaves the code for the next control (with Shift, the one before).
-    if (code == KeyPress::tabKey && ctrl) {
-        moveKeyboardFocusToSibling(!shift);
-        return true;
-    }
-    if (code == KeyPress::returnKey || (code == KeyPress::tabKey && !mods.isAnyModifierKeyDown())) {
-        if (readOnly)
-            return false;
-        insertTextAtCaret(code == KeyPress::returnKey ? document.getNewLineCharacters() : juce::String("\t"));
-        return true;
-    }
-    if (ctrl) {
-        if (key == KeyPress('a', juce::ModifierKeys::commandModifier, 0)) {
-            selectAll();
-            return true;
-        }
-        if (key == KeyPress('c', juce::ModifierKeys::commandModifier, 0))
-            return copyToClipboard() || true;
-        if (key == KeyPress('x', juce::ModifierKeys::commandModifier, 0))
-            return cutToClipboard() || true;
-        if (key == KeyPress('v', juce::ModifierKeys::commandModifier, 0))
-            return pasteFromClipboard() || true;
-        if (key == KeyPress('z', juce::ModifierKeys::commandModifier, 0))
-            return undo() || true;
-        if (key == KeyPress('y', juce::ModifierKeys::commandModifier, 0) ||
-            key == KeyPress('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0))
-            return redo() || true;
-        return false;
-    }
-    const juce::juce_wchar typed = key.getTextCharacter();
-    if (typed < ' ' || typed == 127 || mods.isAltDown() || readOnly)
-        return false;
-    // Characters typed one after another are undone together.
-    replaceSelection(juce::String::charToString(typed), true);
-    return true;
-}
-
 // ---- menu ---------------------------------------------------------------------------------------
 
 void CodeEditorView::addPopupMenuItems(juce::PopupMenu& menu, const juce::MouseEvent*) {
@@ -546,15 +340,24 @@ void CodeEditorView::mouseDown(const juce::MouseEvent& e) {
         const int clicked = getPositionAt(e.x, e.y).getPosition();
         if (!getHighlightedRegion().contains(clicked))
             moveCaretTo(Position(document, clicked), false);
-        juce::PopupMenu menu;
-        addPopupMenuItems(menu, &e);
-        menu.showMenuAsync(juce::PopupMenu::Options(), [editor = SafePointer<CodeEditorView>(this)](int result) {
-            if (editor != nullptr && result != 0)
-                editor->performPopupMenuAction(result);
-        });
+        showPopupMenu(&e, juce::PopupMenu::Options());
         return;
     }
     moveCaretTo(getPositionAt(e.x, e.y), e.mods.isShiftDown());
+}
+
+bool CodeEditorView::openMenuByKeys() {
+    showPopupMenu(nullptr, menu_keys::beside(*this, caret != nullptr ? caret->getBounds() : juce::Rectangle<int>()));
+    return true;
+}
+
+void CodeEditorView::showPopupMenu(const juce::MouseEvent* event, const juce::PopupMenu::Options& where) {
+    juce::PopupMenu menu;
+    addPopupMenuItems(menu, event);
+    menu.showMenuAsync(where, [editor = SafePointer<CodeEditorView>(this)](int result) {
+        if (editor != nullptr && result != 0)
+            editor->performPopupMenuAction(result);
+    });
 }
 
 void CodeEditorView::mouseDrag(const juce::MouseEvent& e) {
@@ -605,92 +408,16 @@ void CodeEditorView::codeDocumentTextInserted(const juce::String&, int insertInd
 void CodeEditorView::codeDocumentTextDeleted(int startIndex, int) { documentChanged(startIndex); }
 
 void CodeEditorView::documentChanged(int editIndex) {
-    invalidateColours(editIndex);
-    measureEditedLines(editIndex);
+    colouring.edited(editIndex);
+    codeLines.measureEdit(editIndex);
     const int digits = juce::jmax(kMinimumGutterDigits, digitsOf(document.getNumLines()));
     if (juce::roundToInt(static_cast<float>(digits) * charWidth) + 8 != gutterWidth)
         resized();
-    if (firstLineOnScreen > lastLine())
-        firstLineOnScreen = lastLine();
+    if (firstLineOnScreen > codeLines.lastLine())
+        firstLineOnScreen = codeLines.lastLine();
     updateScrollBars();
     updateCaretPosition();
     repaint();
-}
-
-void CodeEditorView::invalidateColours(int editIndex) {
-    // A token that starts before the edit was read from text before the edit and still starts
-    // there; the lines up to the edited one keep their numbers.
-    const int editedLine = Position(document, editIndex).getLineNumber();
-    while (resumePoints.size() > 1 &&
-           (resumePoints.back() >= editIndex || static_cast<int>(resumePoints.size()) - 1 > editedLine))
-        resumePoints.pop_back();
-    colouredLines.clear();
-}
-
-void CodeEditorView::extendResumePoints(int line) {
-    line = juce::jmin(line, lastLine());
-    if (tokeniser == nullptr || static_cast<int>(resumePoints.size()) > line)
-        return;
-    juce::CodeDocument::Iterator source(Position(document, resumePoints.back()));
-    int next = static_cast<int>(resumePoints.size());
-    int nextStart = lineStart(next);
-    while (next <= line) {
-        const int start = source.getPosition();
-        tokeniser->readNextToken(source);
-        int end = source.getPosition();
-        if (end <= start)
-            end = document.getNumCharacters() + 1;  // the end of the text holds every line left
-        while (next <= line && nextStart < end) {
-            resumePoints.push_back(start);
-            nextStart = lineStart(++next);
-        }
-    }
-}
-
-void CodeEditorView::colourVisibleLines() {
-    const int first = firstLineOnScreen;
-    const int last = juce::jmin(lastLine(), first + linesOnScreen);
-    colouredFirstLine = first;
-    colouredLines.assign(static_cast<size_t>(last - first + 1), {});
-    if (tokeniser == nullptr || document.getNumCharacters() == 0)
-        return;
-    extendResumePoints(first);
-    juce::CodeDocument::Iterator source(Position(document, resumePoints[static_cast<size_t>(first)]));
-    const int stop = lineEnd(last);
-    int line = first;
-    while (line <= last) {
-        const int start = source.getPosition();
-        if (start >= stop)
-            break;
-        const int type = tokeniser->readNextToken(source);
-        const int end = source.getPosition();
-        if (end <= start)
-            break;
-        for (int l = line; l <= last; ++l) {
-            const int from = lineStart(l);
-            const int to = lineEnd(l);
-            if (to <= start) {
-                line = l + 1;
-                continue;
-            }
-            if (from >= end)
-                break;
-            colouredLines[static_cast<size_t>(l - first)].push_back(
-                {juce::jmax(start, from) - from, juce::jmin(end, to) - from, type});
-            if (end <= to)
-                break;
-        }
-    }
-}
-
-const std::vector<CodeEditorView::LineToken>& CodeEditorView::getLineTokens(int line) {
-    static const std::vector<LineToken> none;
-    if (colouredLines.empty() || colouredFirstLine != firstLineOnScreen)
-        colourVisibleLines();
-    const int row = line - colouredFirstLine;
-    if (row < 0 || row >= static_cast<int>(colouredLines.size()))
-        return none;
-    return colouredLines[static_cast<size_t>(row)];
 }
 
 // ---- painting -----------------------------------------------------------------------------------
@@ -700,7 +427,7 @@ void CodeEditorView::paint(juce::Graphics& g) {
     paintLineNumbers(g);
     const auto area = getTextArea();
     g.reduceClipRegion(area);
-    const int last = juce::jmin(lastLine(), firstLineOnScreen + linesOnScreen);
+    const int last = juce::jmin(codeLines.lastLine(), firstLineOnScreen + linesOnScreen);
     for (int line = firstLineOnScreen; line <= last; ++line) {
         const float y = static_cast<float>((line - firstLineOnScreen) * lineHeight);
         paintSelection(g, line, y);
@@ -713,7 +440,7 @@ void CodeEditorView::paintLineNumbers(juce::Graphics& g) {
     g.fillRect(0, 0, gutterWidth, getHeight());
     g.setColour(findColour(lineNumberTextId));
     g.setFont(font);
-    const int last = juce::jmin(lastLine(), firstLineOnScreen + linesOnScreen);
+    const int last = juce::jmin(codeLines.lastLine(), firstLineOnScreen + linesOnScreen);
     for (int line = firstLineOnScreen; line <= last; ++line)
         g.drawText(juce::String(line + 1), 0, (line - firstLineOnScreen) * lineHeight, gutterWidth - 4, lineHeight,
                    juce::Justification::centredRight, false);
@@ -723,7 +450,7 @@ void CodeEditorView::paintSelection(juce::Graphics& g, int line, float y) {
     const auto region = getHighlightedRegion();
     if (region.isEmpty())
         return;
-    const int from = lineStart(line);
+    const int from = codeLines.startOf(line);
     const int length = getLineText(line).length();
     if (region.getEnd() < from || region.getStart() > from + length)
         return;
@@ -777,10 +504,10 @@ void CodeEditorView::paintLine(juce::Graphics& g, int line, float y) {
             token < tokens.size() && tokens[token].start <= index ? colourOfType(tokens[token].type) : plain;
         if (c == '\t') {
             flush();
-            column += tabSize - column % tabSize;
+            column += codeLines.cellsAt(c, column);
             continue;
         }
-        if (cellsOf(c) == 1) {
+        if (CodeLines::cellsOf(c) == 1) {
             if (run.isNotEmpty() && colour != runColour)
                 flush();
             if (run.isEmpty()) {

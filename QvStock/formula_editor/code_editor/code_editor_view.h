@@ -2,19 +2,12 @@
 // of a juce::CodeTokeniser, with a caret, a selection, scroll bars, keyboard and mouse editing,
 // the clipboard, undo and redo, and a right-click menu in Chinese.
 //
-// Text lies in character cells, as in a terminal: a character of code 128 or above (Chinese
-// characters, full-width punctuation) takes two cells, a tab reaches the next tab stop, any other
-// character takes one; a cell is as wide as "0" in the editor's font. The columns of the caret
-// and of the selection, the mouse position and the horizontal scroll range (the longest line,
-// where a tab counts as one cell) all follow this one rule, so that the caret always stands at
-// the width of the text before it as it is drawn. The default font is "SimSun" at height 14.
+// Text lies in character cells, as in a terminal (code_lines.h); a cell is as wide as "0" in the
+// editor's font. The default font is "SimSun" at height 14.
 //
 // The colours are the tokeniser's colour scheme (one entry per token type) and the colour ids of
-// juce::CodeEditorComponent (background, highlight, default text, line numbers).
-//
-// Colouring: the tokeniser reads the document from a point where a token starts; the editor keeps
-// such a point for the start of every line up to the last one it has coloured, and re-colours
-// only the lines on screen after an edit, starting from the nearest point before them.
+// juce::CodeEditorComponent (background, highlight, default text, line numbers); only the lines on
+// screen are coloured (code_colouring.h). The keyboard's part is in code_editor_keys.cpp.
 // Message thread only.
 #pragma once
 
@@ -23,16 +16,16 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "formula_editor/code_editor/code_colouring.h"
+#include "formula_editor/code_editor/code_lines.h"
+#include "look/desktop/menu_keys.h"
+
 class CodeEditorView : public juce::Component,
+                       public MenuByKeys,
                        private juce::CodeDocument::Listener,
                        private juce::ScrollBar::Listener {
 public:
-    // One token's part of a line: [start, end) indices in the line's text, and the token type.
-    struct LineToken {
-        int start;
-        int end;
-        int type;
-    };
+    using LineToken = CodeColouring::LineToken;
 
     // Neither the document nor the tokeniser is owned; both must outlive the editor. Without a
     // tokeniser everything is drawn in the default text colour.
@@ -52,10 +45,8 @@ public:
     const juce::CodeEditorComponent::ColourScheme& getColourScheme() const noexcept { return colourScheme; }
     void setReadOnly(bool shouldBeReadOnly) noexcept { readOnly = shouldBeReadOnly; }
     bool isReadOnly() const noexcept { return readOnly; }
-    void setTabSize(int cells) noexcept { tabSize = juce::jmax(1, cells); }
+    void setTabSize(int cells) noexcept { codeLines.setTabSize(cells); }
 
-    // Cells of a character that is no tab.
-    static int cellsOf(juce::juce_wchar c) noexcept { return c >= 128 ? 2 : 1; }
     // The column (in cells) at which the character of the index in the line starts, and back:
     // the index of the character whose cells hold the column (the line's length past its end).
     int indexToColumn(int line, int index) const;
@@ -91,7 +82,7 @@ public:
     int getGutterWidth() const noexcept { return gutterWidth; }
 
     // The longest line in cells (a tab as one cell): the horizontal scroll range.
-    int getLongestLineColumns() const noexcept { return longestLineColumns; }
+    int getLongestLineColumns() const noexcept { return codeLines.longestLineColumns(); }
 
     // The tokens of a line on screen, coloured anew after an edit; an empty list for a line off
     // screen or past the end.
@@ -110,6 +101,8 @@ public:
     // "撤销", "重做" with JUCE's standard command ids, enabled as the editor's state allows.
     virtual void addPopupMenuItems(juce::PopupMenu& menu, const juce::MouseEvent* event);
     virtual void performPopupMenuAction(int menuItemId);
+    // The right-click menu beside the caret.
+    bool openMenuByKeys() override;
 
     // Colour ids: those of juce::CodeEditorComponent.
     enum ColourIds {
@@ -139,25 +132,17 @@ protected:
 private:
     enum class Anchor { none, start, end };
 
+    // The right-click menu where the options place it; event is the click, nullptr by keys.
+    void showPopupMenu(const juce::MouseEvent* event, const juce::PopupMenu::Options& where);
+
     void codeDocumentTextInserted(const juce::String& newText, int insertIndex) override;
     void codeDocumentTextDeleted(int startIndex, int endIndex) override;
     void scrollBarMoved(juce::ScrollBar*, double newRangeStart) override;
 
     void documentChanged(int editIndex);
-    // Measures the lines an edit at the index touched, and the lines it added or removed.
-    void measureEditedLines(int editIndex);
-    int measureLine(int line) const;
     void updateScrollBars();
     juce::Rectangle<int> getTextArea() const;
     float textLeft() const;
-    int lastLine() const { return juce::jmax(0, document.getNumLines() - 1); }
-    int lineStart(int line) const;
-    int lineEnd(int line) const;
-
-    // Tokenising.
-    void extendResumePoints(int line);
-    void colourVisibleLines();
-    void invalidateColours(int editIndex);
 
     // Editing helpers.
     void startTransaction(bool typing);
@@ -173,12 +158,12 @@ private:
     void paintLineNumbers(juce::Graphics&);
 
     juce::CodeDocument& document;
-    juce::CodeTokeniser* const tokeniser;
+    CodeLines codeLines;
+    CodeColouring colouring;
     juce::CodeEditorComponent::ColourScheme colourScheme;
     juce::Font font;
     float charWidth = 7.0f;
     int lineHeight = 16;
-    int tabSize = 4;
     bool readOnly = false;
 
     juce::CodeDocument::Position caretPos, selectionStart, selectionEnd;
@@ -194,18 +179,6 @@ private:
     juce::ScrollBar verticalScrollBar{true};
     juce::ScrollBar horizontalScrollBar{false};
     std::unique_ptr<juce::CaretComponent> caret;
-
-    // The cells of each line (a tab as one), kept up to date edit by edit, and the greatest.
-    std::vector<int> lineColumns;
-    int longestLineColumns = 0;
-
-    // resumePoints[l]: the start of the token holding the start of line l (the line's own start
-    // when a token starts there), for the lines 0 .. size() - 1.
-    std::vector<int> resumePoints{0};
-    // The coloured tokens of the lines from colouredFirstLine on; empty once an edit or a scroll
-    // made them stale.
-    std::vector<std::vector<LineToken>> colouredLines;
-    int colouredFirstLine = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CodeEditorView)
 };
