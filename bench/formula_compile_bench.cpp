@@ -7,11 +7,12 @@
 // 64,000 instructions, is timed as its own row at 20,000 terms, beside the compile of the same
 // chain. The time per term must stay as the reference's does. Before measuring, each
 // chain is checked to compile, and its code against the reference's instruction count.
-// The same chains run over 250 bars by a runner that did not run them last, as the command-line
-// tool and a chart's first run do: the code read for resumed pushes, checked and run, its series
-// kept in a few arrays that are let go as the run goes on. Beside each, the tight loop computing
-// the same chain at every bar over the plain close column; before measuring, the run's last
-// value is checked against the loop's.
+// The same chains run over 250 bars by a runner just made for the run, as the command-line tool
+// and a chart's first run do: the code attached and read for resumed pushes, checked and run, its
+// series kept in a few arrays that are let go as the run goes on; and again by the runner that
+// ran them the time before, which keeps the code it attached. Beside each, the tight loop
+// computing the same chain at every bar over the plain close column; before measuring, the run's
+// last value is checked against the loop's.
 #include "bench_main.h"
 #include "formula_bench_support.h"
 
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -149,16 +151,25 @@ void pack(benchmark::State& state, Chain chain) {
 
 constexpr int kRunBars = 250;
 
+// One term joined into the bars' values. The values and the term never overlap, and the
+// loops say so: the compiler then runs the sum in SIMD lanes (the AND keeps its branches).
+void addTerm(double* __restrict y, const double* __restrict x) {
+    for (int i = 0; i < kRunBars; ++i) y[i] += x[i];
+}
+
+void andTerm(double* __restrict y, const double* __restrict x) {
+    for (int i = 0; i < kRunBars; ++i) y[i] = y[i] != 0 && x[i] != 0;
+}
+
 // The chain over plain columns, one per term (all of them the close here), joined term by
 // term across the bars: the sum of the terms, or 1 where every term is nonzero.
 void plainChainRun(Chain chain, const std::vector<const double*>& terms, double* y) {
     for (int i = 0; i < kRunBars; ++i) y[i] = chain == Chain::sum ? terms[0][i] : terms[0][i] != 0;
     for (std::size_t k = 1; k < terms.size(); ++k) {
-        const double* x = terms[k];
         if (chain == Chain::sum)
-            for (int i = 0; i < kRunBars; ++i) y[i] += x[i];
+            addTerm(y, terms[k]);
         else
-            for (int i = 0; i < kRunBars; ++i) y[i] = y[i] != 0 && x[i] != 0;
+            andTerm(y, terms[k]);
     }
 }
 
@@ -179,24 +190,45 @@ void referenceRun(benchmark::State& state, Chain chain) {
     state.SetItemsProcessed(state.iterations() * terms);
 }
 
-void run(benchmark::State& state, Chain chain) {
-    benchsupport::FailureLatch& failure = failureOf(state, "run", chain);
+// A runner over the run's bars, as the command-line tool makes one.
+std::unique_ptr<CFormulaRunner> chainRunner() {
+    auto runner = std::make_unique<CFormulaRunner>();
+    runner->setTimeBudget(std::chrono::hours(1));
+    runner->setBars(runBars());
+    return runner;
+}
+
+// Which runner runs the chain at every iteration: one just made for it (only its run timed),
+// or the one that ran it the iteration before, which keeps the code it read for an unchanged
+// formula.
+enum class Runner { fresh, same };
+
+void run(benchmark::State& state, Chain chain, Runner which) {
+    benchsupport::FailureLatch& failure = failureOf(state, which == Runner::fresh ? "run" : "rerun", chain);
     if (failure.failedBefore(state)) return;
     const int terms = static_cast<int>(state.range(0));
     const std::shared_ptr<CFormula> formula = compiledChain(state, failure, chain);
     if (!formula) return;
-    CFormulaRunner runner;
-    runner.setTimeBudget(std::chrono::hours(1));
-    runner.setBars(runBars());
+    std::unique_ptr<CFormulaRunner> runner = chainRunner();
     std::vector<double> y(kRunBars);
     plainChainRun(chain, std::vector<const double*>(static_cast<std::size_t>(terms), runBars()->column(BarColumn::Close)),
                   y.data());
-    if (runner.run(formula) != 0 || runner.resultCount() != 1 ||
-        runner.results().at(0).line->data->values()[kRunBars - 1] != y[kRunBars - 1])
+    if (runner->run(formula) != 0 || runner->resultCount() != 1 ||
+        runner->results().at(0).line->data->values()[kRunBars - 1] != y[kRunBars - 1])
         return failure.fail(state, "the chain's run differs from the loop's");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(runner.run(formula));
+        if (which == Runner::fresh) {
+            state.PauseTiming();
+            runner = chainRunner();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(runner->run(formula));
         benchmark::ClobberMemory();
+        if (which == Runner::fresh) {
+            state.PauseTiming();
+            runner.reset();
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(state.iterations() * terms);
 }
@@ -219,9 +251,11 @@ BENCHMARK_CAPTURE(reference, Reference_AND_chain, Chain::conjunction)->Apply(cha
 BENCHMARK_CAPTURE(compile, Compile_AND_chain, Chain::conjunction)->Apply(chainSizes);
 BENCHMARK_CAPTURE(pack, Pack_flat_sum, Chain::sum)->Apply(packedSizes);
 BENCHMARK_CAPTURE(referenceRun, Reference_run_flat_sum, Chain::sum)->Apply(chainSizes);
-BENCHMARK_CAPTURE(run, Run_flat_sum, Chain::sum)->Apply(chainSizes);
+BENCHMARK_CAPTURE(run, Run_flat_sum, Chain::sum, Runner::fresh)->Apply(chainSizes);
+BENCHMARK_CAPTURE(run, Rerun_flat_sum, Chain::sum, Runner::same)->Apply(chainSizes);
 BENCHMARK_CAPTURE(referenceRun, Reference_run_AND_chain, Chain::conjunction)->Apply(chainSizes);
-BENCHMARK_CAPTURE(run, Run_AND_chain, Chain::conjunction)->Apply(chainSizes);
+BENCHMARK_CAPTURE(run, Run_AND_chain, Chain::conjunction, Runner::fresh)->Apply(chainSizes);
+BENCHMARK_CAPTURE(run, Rerun_AND_chain, Chain::conjunction, Runner::same)->Apply(chainSizes);
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // Standard indicators written as formulas and run by the interpreter over 1,000,000 bars of a
 // prepared bar set, each beside a tight loop over the set's plain column arrays that computes
 // the same series in the same run. Before measuring, every formula's outputs are checked
-// against its loop. For EMA and MACD also the same loop in the engine's own arithmetic, checked
-// to give the formula's bits: the floor of that arithmetic. Also the bar set's build from
+// against its loop. For EMA and MACD also the same loop in the engine's own arithmetic as one
+// chain, checked to give the formula's bits. Also the bar set's build from
 // records, one appended bar and a new price for the newest bar while a reader holds the set
 // before, each beside the same columns gathered into plain arrays; and RSI, KDJ and BOLL
 // brought up to date after a new price for the newest bar, beside tight loops updating the
@@ -60,9 +60,9 @@ void ema(const double* x, std::size_t n, int period, double* y) {
 }
 
 // The engine's own form of the same recurrence, y = (y·(n - 1) + 2·x) / (n + 1), which it keeps
-// so that its results stay what they are: the division lies on the chain from bar to bar, so no
-// evaluation of this form runs faster. Not a reference: a floor beside it, telling the form's
-// cost from the interpreter's.
+// so that its results stay what they are, as one chain: the division lies on the chain from bar
+// to bar. Not a reference: the form's cost as one chain, beside which the engine runs a long
+// series in stretches side by side.
 void emaDivisionForm(const double* x, std::size_t n, int period, double* y) {
     y[0] = x[0];
     for (std::size_t i = 1; i < n; ++i) y[i] = (y[i - 1] * (period - 1) + x[i] * 2) / (period + 1);
@@ -102,8 +102,7 @@ const Outputs& emaFloor(const BarSet& b) {
     return out;
 }
 
-// MACD(12,26,9) in one pass with the averages in the engine's form: the floor of its
-// arithmetic.
+// MACD(12,26,9) in one pass with the averages in the engine's form, one chain each.
 const Outputs& macdFloor(const BarSet& b) {
     static Outputs out;
     double* dif = outputs(out, 3)[0].data();
@@ -267,7 +266,8 @@ void runPlain(benchmark::State& state, const Indicator& ind) {
     state.SetItemsProcessed(state.iterations() * kBars);
 }
 
-// The floor loop of a formula, after checking that it gives the formula's results to the bit.
+// The loop of a formula in the engine's arithmetic, after checking that it gives the formula's
+// results to the bit.
 void runFloor(benchmark::State& state, const Outputs& (*floor)(const BarSet&), const Indicator& ind) {
     runAndCompare(ind, runnerWithBars(), floor(barSet()), [](double formula, double loop) { return formula == loop; });
     runPlain(state, Indicator{ind.source, floor, ind.firstValid});
@@ -301,8 +301,9 @@ void gatherColumns(Records bars, std::size_t n, std::int64_t* times, double* con
 // The set made from the records (fresh storage, with room for pushes written once), beside a
 // one-pass build of the same columns into fresh arrays with the same room written: the same
 // job. And the same pass into arrays allocated once, which leaves out the allocation and the
-// room. Both sides build once before measuring, so that the heap has the memory they take (the
-// allocator's thresholds are fixed: bench_main.h) and no side pays for its first touch of pages.
+// room. Both sides build once before measuring, so that both start from a heap that has served
+// blocks of this size: glibc's allocator, with the defaults the program runs with, maps such a
+// block afresh until it has freed one, and takes them from its heap after.
 void barSetFromRecords(benchmark::State& state) {
     const auto& r = records();
     BarSet::fromRecords(r);

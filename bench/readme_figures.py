@@ -217,7 +217,8 @@ ROWS = [
          for n in ("MA_C_20", "EMA_C_12", "MACD_12_26_9", "RSI_14", "KDJ_9_3_3", "BOLL_20_2", "HHV_H_20")]),
     Row("formula_engine_bench",
         "EMA and MACD formulas over 1,000,000 bars",
-        "a floor: the same loops with the averages in the engine's own form, checked to give its bits (`runFloor`)",
+        "the same loops with the averages in the engine's own form as one chain each, checked to give its bits "
+        "(`runFloor`)",
         [Ratio(cpu("runFormula/EMA_C_12"), cpu("runFloor/EMA_C_12_division_floor")),
          Ratio(cpu("runFormula/MACD_12_26_9"), cpu("runFloor/MACD_12_26_9_division_floor"))]),
     Row("formula_engine_bench",
@@ -281,34 +282,42 @@ ROWS = [
 ]
 
 CHAIN_SIZES = (20000, 40000, 80000, 128000)
-for chain, title, name in (("S:C+C+...+C;", "flat_sum", "flat_sum"),
-                           ("S:C AND C AND ... AND C;", "AND_chain", "AND_chain")):
-    ROWS += [
-        Row("formula_compile_bench",
-            f"{chain} compiled (the compiler alone), per term: " + "; ".join(f"{n:,}" for n in CHAIN_SIZES) + " terms",
-            "a tight loop reading the same text byte by byte into the same postfix code in a plain array: "
-            "a floor, not the same job",
-            [Ratio(cpu(f"compile/Compile_{name}/{n}", per=n), cpu(f"reference/Reference_{name}/{n}", per=n), unit="ns")
-             for n in CHAIN_SIZES]),
-        Row("formula_compile_bench",
-            f"{chain} compiled: {CHAIN_SIZES[-1]:,} terms over {CHAIN_SIZES[0]:,}",
-            "the loop's own growth",
-            [Growth(cpu(f"compile/Compile_{name}/{CHAIN_SIZES[-1]}"), cpu(f"compile/Compile_{name}/{CHAIN_SIZES[0]}"),
-                    cpu(f"reference/Reference_{name}/{CHAIN_SIZES[-1]}"),
-                    cpu(f"reference/Reference_{name}/{CHAIN_SIZES[0]}"))]),
-        Row("formula_compile_bench",
-            f"{chain} run over 250 bars by a runner that did not run it last, per term: "
-            + "; ".join(f"{n:,}" for n in CHAIN_SIZES) + " terms",
-            "a tight loop joining one plain column per term into the bars' values",
-            [Ratio(cpu(f"run/Run_{name}/{n}", per=n), cpu(f"referenceRun/Reference_run_{name}/{n}", per=n), unit="ns")
-             for n in CHAIN_SIZES]),
-        Row("formula_compile_bench",
-            f"{chain} run: {CHAIN_SIZES[-1]:,} terms over {CHAIN_SIZES[0]:,}",
-            "the loop's own growth",
-            [Growth(cpu(f"run/Run_{name}/{CHAIN_SIZES[-1]}"), cpu(f"run/Run_{name}/{CHAIN_SIZES[0]}"),
-                    cpu(f"referenceRun/Reference_run_{name}/{CHAIN_SIZES[-1]}"),
-                    cpu(f"referenceRun/Reference_run_{name}/{CHAIN_SIZES[0]}"))]),
-    ]
+COMPILE_REFERENCE = ("a tight loop reading the same text byte by byte into the same postfix code in a plain array: "
+                     "a floor, not the same job")
+RUN_REFERENCES = {
+    "flat_sum": "a tight loop adding one plain column per term into the bars' values through pointers marked as "
+                "not aliasing, in SIMD lanes",
+    "AND_chain": "a tight loop joining one plain column per term into the bars' values",
+}
+
+
+def per_term_row(chain, what, reference_text, figure, reference):
+    """A chain's figure per term at every size, beside its reference's."""
+    return Row("formula_compile_bench",
+               f"{chain} {what}, per term: " + "; ".join(f"{n:,}" for n in CHAIN_SIZES) + " terms",
+               reference_text,
+               [Ratio(cpu(f"{figure}/{n}", per=n), cpu(f"{reference}/{n}", per=n), unit="ns") for n in CHAIN_SIZES])
+
+
+def growth_row(chain, what, figure, reference):
+    """How a chain's figure grows from the shortest chain to the longest, beside its reference's growth."""
+    large, small = CHAIN_SIZES[-1], CHAIN_SIZES[0]
+    return Row("formula_compile_bench", f"{chain} {what}: {large:,} terms over {small:,}", "the loop's own growth",
+               [Growth(cpu(f"{figure}/{large}"), cpu(f"{figure}/{small}"), cpu(f"{reference}/{large}"),
+                       cpu(f"{reference}/{small}"))])
+
+
+for chain, name in (("S:C+C+...+C;", "flat_sum"), ("S:C AND C AND ... AND C;", "AND_chain")):
+    ROWS += [per_term_row(chain, "compiled (the compiler alone)", COMPILE_REFERENCE, f"compile/Compile_{name}",
+                          f"reference/Reference_{name}"),
+             growth_row(chain, "compiled", f"compile/Compile_{name}", f"reference/Reference_{name}")]
+    for run, what in (("Run", "run over 250 bars by a runner just made for it (its run alone timed), as the "
+                              "command-line tool and a chart's first run do"),
+                      ("Rerun", "run again over the same bars by the runner that ran it last, which keeps the code "
+                                "it attached for an unchanged formula (`Rerun_...`)")):
+        ROWS += [per_term_row(chain, what, RUN_REFERENCES[name], f"run/{run}_{name}",
+                              f"referenceRun/Reference_run_{name}"),
+                 growth_row(chain, run.lower(), f"run/{run}_{name}", f"referenceRun/Reference_run_{name}")]
 ROWS += [
     Row("formula_compile_bench",
         "S:C+C+...+C; its code packed for the store, as a compile for the store does after the compiler: "

@@ -178,6 +178,24 @@ TEST(BarSet, PushesOnAThreadRegisterNothingForTheThreadsEnd) {
     EXPECT_EQ(registered, 0);
 }
 
+// Blocks of bars let go on a thread wait there for its next ones, the newest first, up to the
+// bound; one let go past it goes back to the heap, so that a thread letting go of a long series
+// holds no more than the bound.
+TEST(BarBlocks, AThreadKeepsNoMoreBlocksThanTheBound) {
+    constexpr std::size_t blockBytes = 2 * sizeof(_KLINEDATA);
+    std::vector<void*> given, taken;
+    std::thread shelf([&] {
+        for (std::size_t i = 0; i <= kKeptBarBlocks; ++i) given.push_back(takeBarBlock(blockBytes));
+        for (void* block : given) giveBarBlock(block, blockBytes);
+        for (std::size_t i = 0; i < kKeptBarBlocks; ++i) taken.push_back(takeBarBlock(blockBytes));
+        for (void* block : taken) giveBarBlock(block, blockBytes);
+    });
+    shelf.join();
+    std::size_t kept = 0;
+    while (kept < taken.size() && taken[kept] == given[kKeptBarBlocks - 1 - kept]) ++kept;
+    EXPECT_EQ(kept, kKeptBarBlocks) << "the blocks taken again are the ones kept, the newest first";
+}
+
 // A set made for pushes keeps a second storage for its first replacement of the newest bar: the
 // set that replacement makes holds the bars appended before it as well as those it was made with,
 // and the set held before keeps its own.

@@ -215,6 +215,25 @@ TEST_F(FusedTest, PendingSeriesReadEveryWay) {
     expectLines("A:=EMA(C,5);N:=SETLBOUND(A,10);X:A;", {{e5, 9}});
 }
 
+// Over a long series an average wanted whole runs in stretches side by side, each from a guess
+// some bars before it: over a walk, where the guesses meet the exact values before their
+// stretches, and over runs of 50 to 400 bars about 1e6 and about 1e-3 in turn, where a guess
+// made among the large values has not met the exact values when the small ones begin, and the
+// stretch is computed again from the exact value before it: the bits of the plain recurrences.
+TEST_F(FusedTest, LongAveragesGiveTheBitsOfThePlainRecurrences) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> runLength(50, 400);
+    std::uniform_real_distribution<double> noise(1, 1.1);
+    Series swings;
+    for (bool large = true; swings.size() < 40000; large = !large)
+        for (int k = runLength(rng); k > 0; --k) swings.push_back((large ? 1e6 : 1e-3) * noise(rng));
+    for (const Series& bars : {walk(40000), swings}) {
+        closes = bars;
+        host.bars = makeBars(closes);
+        expectLines("E:EMA(C,12);S:SMA(C,30,2);", {{ema(closes, 12), 0}, {sma(closes, 30, 2), 1}});
+    }
+}
+
 // A repeated call reads the first one's series until what it read changes.
 TEST_F(FusedTest, RepeatedCallsFollowTheirArguments) {
     const std::unique_ptr<CFormulaRunner> fresh = newRunner();

@@ -34,12 +34,13 @@ protected:
     CFormulaRunner runner;
 };
 
-// 400 bars swinging between 1e-3 and 1e6, then 30 bars of 7.3, then 400 swinging bars again.
-std::vector<double> volatileFlatVolatile() {
+// flatFrom bars swinging between 1e-3 and 1e6, then 30 bars of 7.3, then 400 swinging bars
+// again.
+std::vector<double> volatileFlatVolatile(int flatFrom = 400) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> exponent(-3, 6);
     std::vector<double> closes;
-    for (int i = 0; i < 400; ++i) closes.push_back(std::pow(10.0, exponent(rng)));
+    for (int i = 0; i < flatFrom; ++i) closes.push_back(std::pow(10.0, exponent(rng)));
     for (int i = 0; i < 30; ++i) closes.push_back(7.3);
     for (int i = 0; i < 400; ++i) closes.push_back(std::pow(10.0, exponent(rng)));
     return closes;
@@ -49,18 +50,23 @@ double freshSum(const std::vector<double>& x, int from, int to) {
     return std::accumulate(x.begin() + from, x.begin() + to + 1, 0.0);
 }
 
+// The flat bars start inside a block of the moving sums (bar 400), and at the first bar of one
+// (bar 409: the windows of 5 and of 10 bars move in blocks of their length from bar 4 and 9).
 TEST_F(WindowTest, FlatWindowsAfterVolatileBarsGiveExactValues) {
-    const std::vector<double> closes = volatileFlatVolatile();
-    setBars(closes);
-    const auto out = outputs("M10:MA(C,10);M5:MA(C,5);SM:SUM(C,10)/10;SD:STD(C,10);VR:VAR(C,10);AD:AVEDEV(C,10);");
-    ASSERT_EQ(out.size(), 6u);
-    for (int i = 409; i < 430; ++i) {
-        EXPECT_EQ(out[0][static_cast<std::size_t>(i)], 7.3) << "MA(C,10) at " << i;
-        EXPECT_EQ(out[1][static_cast<std::size_t>(i)], 7.3) << "MA(C,5) at " << i;
-        EXPECT_EQ(out[2][static_cast<std::size_t>(i)], 7.3) << "SUM/10 at " << i;
-        EXPECT_EQ(out[3][static_cast<std::size_t>(i)], 0.0) << "STD at " << i;
-        EXPECT_EQ(out[4][static_cast<std::size_t>(i)], 0.0) << "VAR at " << i;
-        EXPECT_EQ(out[5][static_cast<std::size_t>(i)], 0.0) << "AVEDEV at " << i;
+    for (const int flatFrom : {400, 409}) {
+        SCOPED_TRACE(flatFrom);
+        const std::vector<double> closes = volatileFlatVolatile(flatFrom);
+        setBars(closes);
+        const auto out = outputs("M10:MA(C,10);M5:MA(C,5);SM:SUM(C,10)/10;SD:STD(C,10);VR:VAR(C,10);AD:AVEDEV(C,10);");
+        ASSERT_EQ(out.size(), 6u);
+        for (int i = flatFrom + 9; i < flatFrom + 30; ++i) {
+            EXPECT_EQ(out[0][static_cast<std::size_t>(i)], 7.3) << "MA(C,10) at " << i;
+            EXPECT_EQ(out[1][static_cast<std::size_t>(i)], 7.3) << "MA(C,5) at " << i;
+            EXPECT_EQ(out[2][static_cast<std::size_t>(i)], 7.3) << "SUM/10 at " << i;
+            EXPECT_EQ(out[3][static_cast<std::size_t>(i)], 0.0) << "STD at " << i;
+            EXPECT_EQ(out[4][static_cast<std::size_t>(i)], 0.0) << "VAR at " << i;
+            EXPECT_EQ(out[5][static_cast<std::size_t>(i)], 0.0) << "AVEDEV at " << i;
+        }
     }
 }
 

@@ -16,8 +16,13 @@
 
 namespace formula {
 
-// A block of bars, kept by the calling thread when one of this size was let go on it (at most a
-// shelf of them), else from the heap; and the block given back.
+// The blocks of bars a thread keeps at most; past them a block let go goes back to the heap. With
+// the deque's blocks of two bars, 4,096 bars (about 750 KB a thread): the room for the pushes of
+// a series of up to about 23,000 bars, or a week of one-minute pushes onto three charts.
+constexpr std::size_t kKeptBarBlocks = 2048;
+
+// A block of bars, kept by the calling thread when one of this size was let go on it, else from
+// the heap; and the block given back (kept by the calling thread, up to kKeptBarBlocks).
 void* takeBarBlock(std::size_t bytes);
 void giveBarBlock(void* block, std::size_t bytes) noexcept;
 

@@ -185,19 +185,26 @@ void DeferredSeries::plan(const std::vector<int>& wanted, bool wantedWhole, bool
             if (o->node >= 0) markWhole(o->node);
     }
 
-    // A window whose series is wanted whole reads only series computed already: it runs over
-    // all its bars at once, outside the blocks.
+    // A window whose series is wanted whole reads only series computed already, and so does a
+    // recurrence wanted whole over a series outside this computation: they run over all their
+    // bars at once, outside the blocks (a recurrence in stretches side by side).
     std::size_t kept = 0;
     for (const int i : set_) {
         Node& n = nodes_[static_cast<std::size_t>(i)];
-        if (n.kind == Kind::Window && whole_[static_cast<std::size_t>(i)]) {
-            const CDataArray& x = n.a.node >= 0 ? *nodes_[static_cast<std::size_t>(n.a.node)].out : *n.a.array;
-            double* y = n.out->values().data() + n.first;
-            n.windowKernel(x.values().data(), n.start, bars_, n.length, n.first, bars_, y);
-            n.pending = false;
-        } else {
+        const bool computedOperand = n.a.node < 0 || !inSet_[static_cast<std::size_t>(n.a.node)];
+        const bool atOnce = whole_[static_cast<std::size_t>(i)] &&
+                            (n.kind == Kind::Window || (n.kind == Kind::Recurrence && computedOperand));
+        if (!atOnce) {
             set_[kept++] = i;
+            continue;
         }
+        const CDataArray& x = n.a.node >= 0 ? *nodes_[static_cast<std::size_t>(n.a.node)].out : *n.a.array;
+        double* y = n.out->values().data();
+        if (n.kind == Kind::Window)
+            n.windowKernel(x.values().data(), n.start, bars_, n.length, n.first, bars_, y + n.first);
+        else
+            n.recurrence.run(x.values().data(), n.start, bars_, y);
+        n.pending = false;
     }
     set_.resize(kept);
 

@@ -323,11 +323,7 @@ void SeriesResumer::computeAt(Node& node, int from, int count) {
                 node.recurrence.run(x, node.start, count, y);
                 return;
             }
-            double previous = y[from - 1];
-            for (int i = from; i < count; ++i) {
-                previous = node.recurrence.next(previous, x[i]);
-                y[i] = previous;
-            }
+            node.recurrence.chain(x, from, count, y[from - 1], y);
             return;
         }
         default: return;

@@ -14,14 +14,19 @@ struct LinearRecurrence {
 
     double next(double previous, double x) const { return (previous * keep + x * weight) / divisor; }
 
-    // y[start] = x[start], then the recurrence up to bar count - 1.
-    void run(const double* x, int start, int count, double* y) const {
-        double previous = x[start];
-        y[start] = previous;
-        for (int i = start + 1; i < count; ++i) {
+    // y[start] = x[start], then the recurrence up to bar count - 1: the bits of one chain from
+    // bar start, computed in stretches side by side where the series is long enough
+    // (series_kernels.cpp).
+    void run(const double* x, int start, int count, double* y) const;
+
+    // y[i] = next(y[i - 1], x[i]) for the bars [from, to), y[from - 1] being previous; the last
+    // value.
+    double chain(const double* x, int from, int to, double previous, double* y) const {
+        for (int i = from; i < to; ++i) {
             previous = next(previous, x[i]);
             y[i] = previous;
         }
+        return previous;
     }
 };
 

@@ -5,6 +5,7 @@
 // regression over one bar) is the missing value; a window of equal values has no deviation.
 #include "function_ids.h"
 #include "library_support.h"
+#include "map_kernels.h"
 #include "resumable_kernels.h"
 #include "window_tracking.h"
 
@@ -85,20 +86,37 @@ constexpr bool movesWithWindow(Statistic k) {
            k == Statistic::DevSq;
 }
 
+// The statistic of count windows from the sums of their deviations from a value of the window
+// (sums) and of the squares of those (squares), a window of one value carrying 0 in both. The
+// windows are independent of one another and run in SIMD lanes.
+template <Statistic K>
+QV_KERNEL_CLONES void fromSums(const double* sums, const double* squares, int count, int n, double* y) {
+#pragma omp simd
+    for (int k = 0; k < count; ++k) y[k] = fromDeviations<K>(std::max(0.0, squares[k] - sums[k] * sums[k] / n), n);
+}
+
 // The statistic over the windows of n bars ending at the bars [from, to) (from s + n - 1 on),
 // into y[i - from], in O(1) per bar: sums of the values and of their squares, both taken from
 // a value of the window (the first bar of each block of n from s + n - 1), move with the
 // window and are summed afresh at every block and whenever a leaving value outweighs the rest.
 // Measured from a value inside the window the two sums cancel little, and no rounding outlives
 // two windows. Every bar's value depends on its block alone, so any range of bars gives the
-// same values as the whole.
+// same values as the whole. The sums go bar by bar through a chain; the statistic from them,
+// with its divisions and root, follows for a stretch of bars at a time in SIMD lanes.
 template <Statistic K>
 void slidingDeviations(const double* x, int s, int, int n, int from, int to, double* y) {
     const int first = s + n - 1;
     const int begin = first + (std::max(from, first) - first) / n * n;
-    // Whether a window holds one value depends only on its own n bars.
-    EqualRun run;
-    for (int i = std::max(s, begin - n + 1); i < begin; ++i) run.advance(x, i);
+    constexpr int kStretch = 256;
+    double sums[kStretch];
+    double squareSums[kStretch];
+    int held = 0;
+    int heldFrom = from;
+    const auto finish = [&] {
+        fromSums<K>(sums, squareSums, held, n, y + (heldFrom - from));
+        heldFrom += held;
+        held = 0;
+    };
     for (int block = begin; block < to; block += n) {
         const double origin = x[block];
         double sum = 0;
@@ -114,6 +132,12 @@ void slidingDeviations(const double* x, int s, int, int n, int from, int to, dou
         };
         fresh(block - n + 1, block);
         const int end = std::min(to, block + n);
+        // Every window ending in the block holds its first bar and the bar before or after
+        // it: only a block whose first bar equals one of them can hold a window of one value.
+        const bool mayBeFlat = n == 1 || x[block] == x[block - 1] || (block + 1 < end && x[block] == x[block + 1]);
+        EqualRun run;
+        if (mayBeFlat)
+            for (int i = std::max(s, block - n + 1); i < block; ++i) run.advance(x, i);
         for (int i = block; i < end; ++i) {
             if (i > block) {
                 const double out = x[i - n] - origin;
@@ -125,10 +149,14 @@ void slidingDeviations(const double* x, int s, int, int n, int from, int to, dou
                 // A leaving value larger than what remains would leave its rounding behind.
                 if (out * out > squares) fresh(i - n + 1, i);
             }
-            const bool flat = run.advance(x, i) >= n;
-            if (i >= from) y[i - from] = fromDeviations<K>(flat ? 0.0 : std::max(0.0, squares - sum * sum / n), n);
+            const bool flat = mayBeFlat && run.advance(x, i) >= n;
+            if (i < from) continue;
+            sums[held] = flat ? 0.0 : sum;
+            squareSums[held] = flat ? 0.0 : squares;
+            if (++held == kStretch) finish();
         }
     }
+    finish();
 }
 
 // Constant N: windows of n = trunc(N + 0.1f) bars. Series N: n = trunc(|N[i]|) at each bar; a
