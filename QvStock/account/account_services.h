@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace juce {
+class Component;
+}
 class CNonModalDialog;
 class CurrentAccount;
 class login;
@@ -23,6 +26,8 @@ struct ApplicationExit {
     std::function<void()> quit;
     // Asks for the main window to close and the login page to show again.
     std::function<void()> logOut;
+    // Where a logout's progress shows (the main window's content); empty or null: nowhere.
+    std::function<juce::Component*()> window;
 };
 
 // Who hears how the login page ended.
@@ -78,10 +83,12 @@ bool keepUnreadCount(bool notices, int count);
 void setApplicationExit(ApplicationExit exit);
 // The quit procedure: ends the upgrade program unless it has nothing to do (killUpdater), clears
 // the current account's auto-login (clearAutoLogin), logs an account (not the guest) out, then
-// asks the program to quit.
+// asks the program to quit. The logout is not waited for: the window stays live with its progress
+// shown, and the quit follows its end.
 void quit(bool killUpdater, bool clearAutoLogin);
-// Logs the account out and brings the login page back. A stored auto-login waits for the next
-// start from then on (the guest's logout included).
+// Logs the account out and brings the login page back once the logout ended (as quit waits for
+// it); a logout the service did not answer is told over the login page. A stored auto-login waits
+// for the next start from then on (the guest's logout included).
 void logOut();
 
 // At shut-down: the pre-market loading's data goes with the windows, the store of accounts

@@ -591,11 +591,24 @@ void CLine_Manager::mouseUp(const juce::MouseEvent& e) {
         tools->deselectTool(drawing_tools::deleteLineCommand);
         return;
     }
-    if (!e.mods.isRightButtonDown() || !hasSelectedLine())
-        return;
+    if (e.mods.isRightButtonDown())
+        showLineMenu(juce::PopupMenu::Options());
+}
+
+bool CLine_Manager::showLineMenu(const juce::PopupMenu::Options& where) {
+    if (!hasSelectedLine())
+        return false;
     juce::PopupMenu menu;
     fillLineMenu(menu);
-    menu.showMenuAsync(juce::PopupMenu::Options(), lineMenuCallback());
+    menu.showMenuAsync(where, lineMenuCallback());
+    return true;
+}
+
+bool CLine_Manager::openMenuByKeys() {
+    const auto line = getSelectedLine();
+    if (line == nullptr)
+        return false;
+    return showLineMenu(menu_keys::beside(*this, line->getBounds().withSizeKeepingCentre(1, 1)));
 }
 
 std::function<void(int)> CLine_Manager::lineMenuCallback() {

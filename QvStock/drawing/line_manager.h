@@ -27,12 +27,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "drawing/line.h"
+#include "look/desktop/menu_keys.h"
 
 class CQvCommonDialog;
 class CSet_Line;
 
 // The five relay signals (ChartConversionSignals) are what the chart connects its converters to.
-class CLine_Manager : public juce::Component, public ChartConversionSignals {
+class CLine_Manager : public juce::Component, public ChartConversionSignals, public MenuByKeys {
 public:
     // Connects to the toolbox's signals (making the toolbox when there is none).
     CLine_Manager();
@@ -68,6 +69,10 @@ public:
     void applyToolStyle(int id, Line_Data* record);
     void deleteAllInView();
     void fillLineMenu(juce::PopupMenu& menu) const;
+    // The selected object's menu where the options place it; false without a selected object.
+    bool showLineMenu(const juce::PopupMenu::Options& where);
+    // The selected object's menu at its middle; without one, none (the chart's own opens then).
+    bool openMenuByKeys() override;
     void onMenuResult(int id);
     // The receiver of the line menu's result, shown asynchronously: onMenuResult while the
     // manager exists, nothing after.

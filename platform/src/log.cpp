@@ -1,5 +1,9 @@
 #include "platform/log.h"
 
+#include "platform/file_in_place.h"
+
+#include <stdio.h>
+
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
@@ -171,6 +175,19 @@ private:
         loggers_.push_back(main);
     }
 
+    // Every log file is written in place: a link or a FIFO planted at its name (at the start or at
+    // a rotation) is replaced by a new file before the open, and a file that is not the one
+    // standing at its name once opened is refused.
+    static spdlog::file_event_handlers inPlace() {
+        spdlog::file_event_handlers handlers;
+        handlers.before_open = [](const spdlog::filename_t& name) { clearForFileInPlace(name); };
+        handlers.after_open = [](const spdlog::filename_t& name, std::FILE* stream) {
+            if (!isFileInPlace(::fileno(stream), name))
+                throw spdlog::spdlog_ex("not the file at its name: " + notAFileInPlace(name));
+        };
+        return handlers;
+    }
+
     // Replaces the logger's writer after its configuration changed.
     void rebuild(LoggerConfig& config) {
         std::vector<spdlog::sink_ptr> sinks;
@@ -180,7 +197,7 @@ private:
             const auto path = (std::filesystem::path(config.folder) / (config.key + ".log")).string();
             try {
                 sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-                    path, std::size_t(config.limitMegabytes) * 1024 * 1024, kFilesKept));
+                    path, std::size_t(config.limitMegabytes) * 1024 * 1024, kFilesKept, false, inPlace()));
             } catch (const spdlog::spdlog_ex& e) {
                 std::fprintf(stderr, "log: cannot write %s: %s\n", path.c_str(), e.what());
             }

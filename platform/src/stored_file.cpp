@@ -1,5 +1,6 @@
 #include "platform/stored_file.h"
 
+#include "file_kinds.h"
 #include "platform/owned_fd.h"
 
 #include <fcntl.h>
@@ -22,18 +23,6 @@ StoredRead systemFailure(const char* step) {
     return refused(std::string(step) + ": " + std::strerror(error));
 }
 
-// Why a file of this kind is not read; empty for a regular file.
-std::string notRegular(mode_t mode) {
-    if (S_ISREG(mode)) return {};
-    const char* kind = S_ISFIFO(mode)  ? "a FIFO"
-                       : S_ISDIR(mode) ? "a folder"
-                       : S_ISCHR(mode) ? "a character device"
-                       : S_ISBLK(mode) ? "a block device"
-                       : S_ISSOCK(mode) ? "a socket"
-                                        : "of an unknown kind";
-    return std::string("not a regular file but ") + kind;
-}
-
 std::string tooLarge(std::uintmax_t size, std::size_t maxBytes) {
     return "the file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
            " bytes allowed";
@@ -41,23 +30,18 @@ std::string tooLarge(std::uintmax_t size, std::size_t maxBytes) {
 
 }  // namespace
 
-std::string notAStoredFile(const std::filesystem::path& file) {
-    struct stat info {};
-    return ::stat(file.c_str(), &info) == 0 ? notRegular(info.st_mode) : std::string();
-}
-
 StoredRead readStoredFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes) {
     bytes.clear();
     // Asked first without opening: opening a device may act on it.
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return systemFailure("the file cannot be examined");
-    if (auto why = notRegular(info.st_mode); !why.empty()) return refused(std::move(why));
+    if (auto why = detail::notRegular(info.st_mode); !why.empty()) return refused(std::move(why));
     // Asked again of what was opened, since the path may have been replaced in between; a FIFO
     // opened without O_NONBLOCK would wait for a writer.
     const detail::Fd in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (in.get() < 0) return systemFailure("the file cannot be opened");
     if (::fstat(in.get(), &info) != 0) return systemFailure("the file cannot be examined");
-    if (auto why = notRegular(info.st_mode); !why.empty()) return refused(std::move(why));
+    if (auto why = detail::notRegular(info.st_mode); !why.empty()) return refused(std::move(why));
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         return refused(tooLarge(static_cast<std::uintmax_t>(info.st_size), maxBytes));
     std::string read(static_cast<std::size_t>(info.st_size), '\0');

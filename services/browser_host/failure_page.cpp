@@ -84,6 +84,8 @@ std::string failurePage(const GError* error, const std::string& address, const s
     const std::string quiet = dark ? "#8a93a8" : "#777777";
     const std::string button = dark ? "#1c2230" : "#f2f4f8";
     const std::string edge = dark ? "#3a486d" : "#c8ccd4";
+    // The program's focus mark in the skin of that background.
+    const std::string focus = dark ? "#3d8bff" : "#0063cc";
     return std::string("<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>页面加载失败</title>"
                        "<style>html, body { height: 100%; margin: 0; }"
                        "body { display: flex; flex-direction: column; align-items: center; justify-content: center;"
@@ -96,7 +98,10 @@ std::string failurePage(const GError* error, const std::string& address, const s
            "; }"
            "button { font: inherit; padding: 4px 18px; border-radius: 3px; cursor: pointer; background: " +
            button + "; color: " + text + "; border: 1px solid " + edge +
-           "; }</style></head><body><h1>页面加载失败</h1><p id=\"reason\">" + failureReason(error) +
+           "; }"
+           "button:focus { outline: 2px solid " +
+           focus + "; outline-offset: 3px; }</style></head><body><h1>页面加载失败</h1><p id=\"reason\">" +
+           failureReason(error) +
            "</p><button id=\"retry\" autofocus>重试</button><script>document.getElementById(\"retry\").onclick = "
            "function () { location.href = " +
            scriptString(address) + "; };</script></body></html>";

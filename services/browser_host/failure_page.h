@@ -12,7 +12,8 @@ namespace browser_host {
 const char* failureReason(const GError* error);
 
 // The page's HTML for the address that failed, on the background ("#rrggbb", the skin's), its text
-// in a colour that reads on it; "重试" has the keyboard focus as the page opens.
+// in a colour that reads on it; "重试" has the keyboard focus as the page opens, and wears the
+// program's focus mark while the page has the keys.
 std::string failurePage(const GError* error, const std::string& address, const std::string& background);
 
 }  // namespace browser_host

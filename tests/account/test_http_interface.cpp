@@ -1,6 +1,7 @@
 // The account service client against the local service: what goes over the wire, what comes
 // back to the listener, failures and their log lines, and replies that must not arrive.
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "account/service/http_interface.h"
 #include "account/service/request_log.h"
 #include "account/users/user_mgr.h"
+#include "planted_files.h"
 
 namespace {
 
@@ -173,21 +175,27 @@ TEST_F(HttpInterfaceTest, NoServiceAtAllIsANetworkFailure) {
     EXPECT_TRUE(failureLogLines()[0].contains("-4:")) << failureLogLines()[0];
 }
 
-TEST_F(HttpInterfaceTest, OnlyAFailedLogoutIsDelivered) {
+// The logout's end is delivered either way, so that its owner knows when it may go on.
+TEST_F(HttpInterfaceTest, ALogoutDeliversItsAnswerOrItsFailure) {
     ReplyRecorder replies;
     {
         CHttpInterface client;
         client.setListener(&replies);
-        client.logout(account("13800138000", "p"));
+        ASSERT_TRUE(client.logout(account("13800138000", "p")));
+        const auto got = replies.waitFor(1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].first, 10005);
     }
-    EXPECT_TRUE(replies.waitFor(1, 100ms).empty());
     EXPECT_EQ(posts().size(), 1u);
 
     control("stall=1");
-    CHttpInterface client;
-    client.setListener(&replies);
-    client.logout(account("13800138000", "p"));
-    const auto got = replies.waitFor(1);
+    auto endpoint = CHttpInterface::Endpoint::fromSettings();
+    endpoint.timeout = 300ms;
+    ReplyRecorder failures;
+    CHttpInterface client(endpoint);
+    client.setListener(&failures);
+    ASSERT_TRUE(client.logout(account("13800138000", "p")));
+    const auto got = failures.waitFor(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].first, 10011);
 }
@@ -268,16 +276,21 @@ TEST_F(HttpInterfaceTest, TwoRequestsInARowBothDeliver) {
 
 // ---- the failure log ---------------------------------------------------------------------------
 
-TEST_F(HttpInterfaceTest, TheFailureLogStartsANewFileEachDayAndStopsAFullOne) {
+// 5 January 2024 at the local time given.
+std::time_t onTheFifthOfJanuary(int hour, int minute, int second) {
     std::tm day{};
     day.tm_year = 2024 - 1900;
     day.tm_mon = 0;
     day.tm_mday = 5;
-    day.tm_hour = 23;
-    day.tm_min = 59;
-    day.tm_sec = 58;
+    day.tm_hour = hour;
+    day.tm_min = minute;
+    day.tm_sec = second;
     day.tm_isdst = -1;
-    std::time_t now = std::mktime(&day);
+    return std::mktime(&day);
+}
+
+TEST_F(HttpInterfaceTest, TheFailureLogStartsANewFileEachDayAndStopsAFullOne) {
+    std::time_t now = onTheFifthOfJanuary(23, 59, 58);
     const auto folder = dir.getChildFile("records");
     RequestLog log(folder, [&] { return now; });
     log.write("-4:first");
@@ -303,6 +316,23 @@ TEST_F(HttpInterfaceTest, TheFailureLogStartsANewFileEachDayAndStopsAFullOne) {
     const auto sizeBefore = full.getSize();
     log.write("-4:lost");
     EXPECT_EQ(full.getSize(), sizeBefore);
+}
+
+// A link or FIFO planted at a day's name is replaced by the log's own file: what a link names is
+// left as it was, and a FIFO never holds the writer.
+TEST_F(HttpInterfaceTest, TheFailureLogReplacesALinkOrFifoPlantedAtItsName) {
+    const std::time_t now = onTheFifthOfJanuary(12, 0, 0);
+    int n = 0;
+    for (const auto& c : planted_files::kEveryPlanting) {
+        SCOPED_TRACE(c.what);
+        const auto folder = dir.getChildFile("planted" + juce::String(n++));
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+        const std::filesystem::path path = folder.getFullPathName().toStdString();
+        RequestLog log(folder, [&] { return now; });
+        EXPECT_EQ(planted_files::writeOverPlanted(c.plant, path / "2024-1-5.txt", path / "elsewhere",
+                                                  [&] { log.write("-4:ours"); }),
+                  "01-05 12:00:00 -4:ours\n");
+    }
 }
 
 }  // namespace

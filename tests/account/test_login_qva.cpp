@@ -222,9 +222,10 @@ TEST_F(LoginQvaTest, AfterALogoutTheStoredAccountLogsInOnlyByHand) {
         DialogRecorder dialogs;
         // The program's answer to a logout (its main window closes) is not this test's.
         int loggedOut = 0;
-        account_services::setApplicationExit({nullptr, nullptr, [] {}, [&] { ++loggedOut; }});
+        account_services::setApplicationExit({nullptr, nullptr, [] {}, [&] { ++loggedOut; }, nullptr});
         account_services::logOut();
-        EXPECT_EQ(loggedOut, 1);
+        // An account's logout goes on once the service answered.
+        EXPECT_TRUE(runUntil([&] { return loggedOut == 1; }, 20000));
         account_services::forgetLogin();
         auto& page = makePage();
         page.getUserBox().setText(qvaccount::kDemoPhone, juce::dontSendNotification);
@@ -356,6 +357,35 @@ TEST_F(LoginQvaTest, AGuestKeepsTheTokensOfItsLoginAndIsNotWrittenToDisk) {
     EXPECT_EQ(users->guestRecord().nickName, utf8("游客"));
     CUserMgr::deleteInstance();
     EXPECT_FALSE(dir.getChildFile("set.xml").exists());
+}
+
+// A guest's login the service accepted, its reply without a menu, while the run folder's menu
+// file is missing or cannot be read: the box tells why the login failed, never "登录成功", and
+// the page is ready again with the program's menu as it was.
+TEST_F(LoginQvaTest, AnAcceptedLoginWithoutAnyMenuTellsWhyItFailed) {
+    struct Case {
+        const char* menuFile;  // null: none
+        const char* message;
+    };
+    const Case cases[] = {{nullptr, "登录失败：缺少菜单文件 test.json"}, {"not json", "登录失败：菜单文件 test.json 无法读取"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        dir.getChildFile("test.json").deleteFile();
+        if (c.menuFile != nullptr)
+            writeFile("test.json", c.menuFile);
+        MenuPropery::getInstance()->loadMenu(juce::JSON::parse(utf8(R"([{"menu_id": 5, "menu_name": "原菜单"}])")));
+        auto& login = makePage();
+        DialogRecorder dialogs;
+        login.handleCommandMessage(CHttpInterface::guestLogin,
+                                   utf8(R"({"code": 10000, "msg": "登录成功", "token": "GT", "s_token": "GS", "data": {}})"));
+        ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }, 3000));
+        EXPECT_EQ(dialogs.messages(), std::vector<juce::String>{utf8(c.message)});
+        runMessages(100);
+        EXPECT_EQ(outcome.succeeded, 0);
+        EXPECT_FALSE(login.isBusy());
+        EXPECT_TRUE(login.getLoginButton().isVisible());
+        EXPECT_EQ(MenuPropery::getInstance()->getItems().at(0).menu_name, utf8("原菜单"));
+    }
 }
 
 TEST_F(LoginQvaTest, AFailedLoadingOffersARetryThatLogsInAgain) {

@@ -279,8 +279,9 @@ TEST_F(LoginRealClicksTest, AfterALogoutOnlyChoosingTheAutoLoginAccountLogsItIn)
         remembered.remember_psw = remembered.auto_login = true;
         users->addUser(remembered, true);
         users->setCurrentUserType(c.leaving);
-        account_services::setApplicationExit({nullptr, nullptr, [] {}, [] {}});
+        account_services::setApplicationExit({nullptr, nullptr, [] {}, [] {}, nullptr});
         account_services::logOut();
+        ASSERT_TRUE(runUntil([&] { return users->logoutUnderWay() == nullptr; }, 20000));
         account_services::forgetLogin();
         const bool stillAutomatic = users->firstUser()->auto_login;
         clearPosts();

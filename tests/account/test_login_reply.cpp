@@ -52,26 +52,61 @@ TEST_F(LoginReplyTest, ADataWithoutNicknameOrAvatarKeepsTheRecords) {
     EXPECT_FALSE(record.inUse);
 }
 
-TEST_F(LoginReplyTest, AReplyWithoutMenuNeedsTheMenuFile) {
-    const char* reply = R"({"code": 10000, "msg": "ok", "data": {}})";
-    auto reading = read(reply);
-    EXPECT_FALSE(reading.accepted) << "no test.json";
-    EXPECT_EQ(reading.message, "ok");
-
-    writeFile("test.json", "not json");
-    EXPECT_FALSE(read(reply).accepted);
-
-    // A FIFO in its place is refused without waiting for a writer.
+// A reply the service accepted without a menu goes on with the menu file's; where that file
+// cannot give one, the login is refused with the reason, never with the service's word of
+// success, and the reason is logged with the file.
+TEST_F(LoginReplyTest, AcceptedReplyWithoutMenuIsRefusedWhenTheMenuFileFails) {
+    const char* reply = R"({"code": 10000, "msg": "登录成功", "data": {}})";
     const auto menuFile = dir.getChildFile("test.json");
-    ASSERT_TRUE(menuFile.deleteFile());
     const auto menuPath = menuFile.getFullPathName().toStdString();
-    ASSERT_TRUE(fifo_in_place::make(menuPath));
-    EXPECT_FALSE(fifo_in_place::readWithoutWaiting(menuPath, [&] { return read(reply); }).accepted);
-    ASSERT_TRUE(menuFile.deleteFile());
+    const auto missing = "登录失败：缺少菜单文件 test.json";
+    const auto unreadable = "登录失败：菜单文件 test.json 无法读取";
+    static const char notUtf8[] = "{\"menu\": \"\xff\xfe\"}";
+    // (A line that repeats the one before is counted, not written again: no two cases in a row
+    // log the same.)
+    struct Case {
+        const char* what;
+        std::function<void()> layOut;
+        const char* message;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, missing, "is missing"},
+        {"not JSON", [&] { writeFile("test.json", "not json"); }, unreadable, "is not read: "},
+        {"a link to nothing", [&] { ASSERT_TRUE(juce::File(dir.getChildFile("gone")).createSymbolicLink(menuFile, true)); },
+         missing, "is missing"},
+        {"empty", [&] { writeFile("test.json", ""); }, unreadable, "is not read: "},
+        {"not UTF-8", [&] { ASSERT_TRUE(menuFile.replaceWithData(notUtf8, sizeof notUtf8 - 1)); }, unreadable,
+         "is not read: "},
+        {"a folder", [&] { ASSERT_TRUE(menuFile.createDirectory()); }, unreadable, "is not read: "},
+        {"a FIFO", [&] { ASSERT_TRUE(fifo_in_place::make(menuPath)); }, unreadable, "is not read: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        menuFile.deleteRecursively();
+        c.layOut();
+        const auto before = loggedLines("login refused").size();
+        const auto reading = fifo_in_place::readWithoutWaiting(menuPath, [&] { return read(reply, 10004); });
+        EXPECT_FALSE(reading.accepted);
+        EXPECT_EQ(reading.message, utf8(c.message));
+        EXPECT_TRUE(reading.menu.isVoid());
+        const auto logged = loggedLines("login refused");
+        ASSERT_EQ(logged.size(), before + 1);
+        EXPECT_TRUE(logged[before].contains("the reply carries no menu and the menu file " + menuFile.getFullPathName() +
+                                            " " + c.logged))
+            << logged[before];
+    }
+    menuFile.deleteRecursively();
+
+    // A reply the service refused keeps its own word, whatever the menu file.
+    const auto refused = read(R"({"code": 40003, "msg": "账号或密码错误", "data": {}})");
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.message, utf8("账号或密码错误"));
 
     writeFile("test.json", R"({"menu": [{"menu_id": 9, "menu_name": "文件"}]})");
-    reading = read(reply);
+    const auto reading = read(reply);
     EXPECT_TRUE(reading.accepted);
+    EXPECT_EQ(reading.message, utf8("登录成功"));
     EXPECT_EQ(static_cast<int>(reading.menu[0].getProperty("menu_id", 0)), 9);
 }
 
@@ -149,6 +184,8 @@ TEST_F(LoginReplyTest, AFieldThatCannotBeReadRefusesTheReplyAndIsLogged) {
         {R"({"code":10000,"menu":[],"data":{"userid":"12a"}})", "data.userid"},
         {R"({"code":10000,"menu":[],"data":{"userid":"99999999999"}})", "data.userid"},
         {R"({"code":10000,"menu":[],"data":{"userid":2147483648}})", "data.userid"},
+        {R"({"code":10000,"menu":[],"data":{"userid":"2147483648"}})", "data.userid"},
+        {R"({"code":10000,"menu":[],"data":{"userid":"-2147483649"}})", "data.userid"},
         {R"({"code":10000,"menu":[],"data":{"is_login":[1]}})", "data.is_login"},
         {R"({"code":10000,"menu":[],"data":{"is_charge":" 1"}})", "data.is_charge"},
         {R"({"code":10000,"menu":[],"data":{"nickname":{}}})", "data.nickname"},

@@ -368,12 +368,17 @@ TEST_F(UserStoreTest, TokensOfNobodyAreEmpty) {
 struct ExitRecorder {
     ApplicationExit exit(int upgradeState) {
         return {[upgradeState] { return upgradeState; }, [this] { ++upgraderEnded; }, [this] { ++quits; },
-                [this] { ++logOuts; }};
+                [this] { ++logOuts; }, [this] { return &window; }};
     }
     int upgraderEnded = 0;
     int quits = 0;
     int logOuts = 0;
+    // Where the logout shows its progress.
+    juce::Component window;
 };
+
+// Generous for a loaded machine; the time-out of the tests' client is 0.6 s.
+constexpr int kLogoutEndMs = 20000;
 
 TEST_F(UserStoreTest, QuittingEndsALiveUpgraderAndLogsTheAccountOut) {
     struct Case {
@@ -392,7 +397,8 @@ TEST_F(UserStoreTest, QuittingEndsALiveUpgraderAndLogsTheAccountOut) {
         store.setApplicationExit(recorder.exit(c.upgradeState));
         store.quitApplication(c.killUpdater, c.clearAutoLogin);
         EXPECT_EQ(recorder.upgraderEnded, c.upgraderEnded);
-        EXPECT_EQ(recorder.quits, 1);
+        EXPECT_TRUE(runUntil([&] { return recorder.quits == 1; }, kLogoutEndMs));
+        EXPECT_EQ(store.logoutUnderWay(), nullptr);
         EXPECT_EQ(store.currentUser()->auto_login, !c.clearAutoLogin);
         const auto sent = posts();
         ASSERT_EQ(sent.size(), 1u);
@@ -407,20 +413,24 @@ TEST_F(UserStoreTest, LoggingOutSendsTheLogoutAndAsksForTheLoginPageNotAQuit) {
     store.setCurrentUserType(CUserMgr::account);
     ExitRecorder recorder;
     store.setApplicationExit(recorder.exit(1));
+    DialogRecorder dialogs;
     store.logOut();
-    EXPECT_EQ(recorder.logOuts, 1);
+    EXPECT_TRUE(runUntil([&] { return recorder.logOuts == 1; }, kLogoutEndMs));
+    runMessages(100);
     EXPECT_EQ(recorder.quits, 0);
     EXPECT_EQ(recorder.upgraderEnded, 0);
     EXPECT_FALSE(store.currentUser()->auto_login);
+    // An answered logout tells nothing.
+    EXPECT_TRUE(dialogs.seen.empty());
     const auto sent = posts();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].path, "/api/softqvsv/logout");
 
     // Without a way back from the shell the logout ends the program, as before.
     clearPosts();
-    store.setApplicationExit({nullptr, nullptr, [&recorder] { ++recorder.quits; }, nullptr});
+    store.setApplicationExit({nullptr, nullptr, [&recorder] { ++recorder.quits; }, nullptr, nullptr});
     store.logOut();
-    EXPECT_EQ(recorder.quits, 1);
+    EXPECT_TRUE(runUntil([&] { return recorder.quits == 1; }, kLogoutEndMs));
 }
 
 TEST_F(UserStoreTest, AGuestQuitsWithoutALogout) {
@@ -434,18 +444,51 @@ TEST_F(UserStoreTest, AGuestQuitsWithoutALogout) {
     EXPECT_TRUE(posts().empty());
 }
 
-TEST_F(UserStoreTest, QuittingWaitsForAStalledLogoutNoLongerThanTheTimeOut) {
+// A stalled service holds neither the quit nor the logout on the message thread: the call returns
+// with the request under way and its progress over the window, which goes when the client's
+// time-out ends the request; then the program quits, or the login page comes back with the
+// failure told. A quit asked while the logout waits sends no second request and follows its end.
+TEST_F(UserStoreTest, AStalledLogoutLeavesTheMessageThreadFreeAndIsTold) {
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "logout");
+        auto& store = *CUserMgr::getInstance();
+        store.addUser(remembered("13800000001", "p", true), true);
+        store.setCurrentUserType(CUserMgr::account);
+        ExitRecorder recorder;
+        store.setApplicationExit(recorder.exit(2));
+        control("stall=1");
+        clearPosts();
+        DialogRecorder dialogs;
+        if (quit)
+            store.quitApplication(true, false);
+        else
+            store.logOut();
+        ASSERT_NE(store.logoutUnderWay(), nullptr);
+        EXPECT_EQ(recorder.quits + recorder.logOuts, 0);
+        auto* progress = store.logoutUnderWay()->getProgress();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->getParentComponent(), &recorder.window);
+        EXPECT_TRUE(progress->isVisible());
+        if (!quit)
+            store.quitApplication(false, false);
+        EXPECT_TRUE(runUntil([&] { return recorder.quits == 1; }, kLogoutEndMs));
+        EXPECT_EQ(recorder.logOuts, 0);
+        EXPECT_EQ(store.logoutUnderWay(), nullptr);
+        EXPECT_EQ(recorder.window.getNumChildComponents(), 0);
+        runMessages(100);
+        EXPECT_TRUE(dialogs.seen.empty());
+        control("stall=0");
+    }
+    // The login page back, and the failure told over it.
     auto& store = *CUserMgr::getInstance();
-    store.addUser(remembered("13800000001", "p", true), true);
     ExitRecorder recorder;
     store.setApplicationExit(recorder.exit(2));
     control("stall=1");
-    const auto started = std::chrono::steady_clock::now();
-    store.quitApplication(true, false);
-    // The stalled service holds the connection a minute; the client gives up after its time-out
-    // (0.6 s). The bound is far from both, so that a loaded machine does not decide.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
-    EXPECT_EQ(recorder.quits, 1);
+    DialogRecorder dialogs;
+    store.logOut();
+    EXPECT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }, kLogoutEndMs));
+    EXPECT_EQ(recorder.logOuts, 1);
+    EXPECT_EQ(dialogs.messages(), std::vector<juce::String>{CUserMgr::logoutFailedText()});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "picture_support.h"
 #include "test_support/modal_dialogs.h"
 #include "run_until.h"
+#include "test_support/shown_menus.h"
 #include "look/text/utf8.h"
 
 using namespace drawing_test;
@@ -209,6 +210,22 @@ TEST_F(LineManagerTest, TheDeleteToolDeletesOneLineAndEndsOnRelease) {
     EXPECT_EQ(manager->getLines().size(), 1u);
 }
 
+// The Menu key and Shift+F10 reach the selected drawing's menu through the function a right click
+// on it calls: the same entries. With nothing selected the layer has no menu for them and leaves
+// them to its chart.
+TEST_F(LineManagerTest, TheMenuKeysOpenTheSelectedDrawingsMenuAsARightClickDoes) {
+    auto line = draw(1, {20, 20}, {60, 60});
+    line->setSelected(true);
+    const auto rightUp = mouseAt(*manager, {40, 40}, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+    const auto byMouse = shown_menus::openedBy([&] { manager->mouseUp(rightUp); });
+    ASSERT_FALSE(byMouse.empty()) << "no menu by the right click";
+    bool opened = false;
+    EXPECT_EQ(shown_menus::openedBy([&] { opened = menu_keys::openIn(manager.get()); }), byMouse);
+    EXPECT_TRUE(opened);
+    line->setSelected(false);
+    EXPECT_FALSE(menu_keys::openIn(manager.get()));
+}
+
 TEST_F(LineManagerTest, AMenuResultAfterTheManagerWentDoesNothing) {
     auto line = draw(1, {20, 20}, {60, 60});
     auto callback = manager->lineMenuCallback();
@@ -256,7 +273,7 @@ TEST_F(LineManagerTest, CancelLeavesEveryLineAsItWas) {
                 dialog.exitModalState(0);
         });
         manager->onCommand(50);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        ASSERT_TRUE(run_until::deliverPosted());
         EXPECT_EQ(red->getLineData().Color, juce::Colours::red) << ending;
         EXPECT_EQ(red->getLineData().Thick, 1.0f) << ending;
         EXPECT_EQ(blue->getLineData().Color, juce::Colours::blue) << ending;
@@ -275,7 +292,7 @@ TEST_F(LineManagerTest, OkAppliesWhatChangedAndStoresTheToolsDefault) {
         settings->getOkButton().triggerClick();
     });
     manager->onCommand(50);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    ASSERT_TRUE(run_until::deliverPosted());
     EXPECT_EQ(red->getLineData().LineMode, 2);
     EXPECT_EQ(blue->getLineData().LineMode, 2);
     EXPECT_EQ(blue->getLineData().Color, juce::Colours::blue);
@@ -293,7 +310,7 @@ TEST_F(LineManagerTest, ASecurityChangeEndsAnOpenDialogAsCancelFirst) {
         manager->setSecurity("SZ000001");
     });
     manager->onCommand(50);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    ASSERT_TRUE(run_until::deliverPosted());
     EXPECT_TRUE(manager->getLines().empty());
     manager->setSecurity("SH600000");
     ASSERT_EQ(manager->getLines().size(), 1u);
@@ -307,7 +324,7 @@ TEST_F(LineManagerTest, ClosingTheChartDuringADialogRunsNothingOnTheGoneManager)
             WhileModal closeChart([&](CQvCommonDialog&) { manager.reset(); });
             manager->onCommand(command);
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        ASSERT_TRUE(run_until::deliverPosted());
         EXPECT_EQ(manager, nullptr);
         openManager();
         ASSERT_EQ(manager->getLines().size(), 1u) << command;
@@ -328,7 +345,7 @@ TEST_F(LineManagerTest, DeleteAllAsksAndAnOpenQuestionCancelsOnASecurityChange) 
             button->triggerClick();
         });
         manager->onCommand(48);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        ASSERT_TRUE(run_until::deliverPosted());
         EXPECT_EQ(manager->getLines().size(), c.left) << c.button;
     }
 
@@ -344,7 +361,7 @@ TEST_F(LineManagerTest, DeleteAllAsksAndAnOpenQuestionCancelsOnASecurityChange) 
         });
         manager->onCommand(48);
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    ASSERT_TRUE(run_until::deliverPosted());
     EXPECT_EQ(manager->getLines().size(), 1u);
     manager->setSecurity("SZ000001");
     EXPECT_EQ(manager->getLines().size(), 1u);

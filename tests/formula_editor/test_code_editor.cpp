@@ -5,6 +5,12 @@
 
 #include "formula_editor/code_editor/code_editor_ctrl.h"
 #include "formula_editor/code_editor/code_tokeniser.h"
+#include "formula_editor/widgets/custom_text_editor.h"
+#include "look/dialogs/common_dialog.h"
+#include "run_until.h"
+#include "test_support/real_input.h"
+#include "test_support/real_windows.h"
+#include "test_support/shown_menus.h"
 
 namespace {
 
@@ -325,6 +331,28 @@ TEST_F(CodeEditorTest, RightClickMenuIsChineseAndFollowsTheState) {
     editor.performPopupMenuAction(Ids::selectAll);
     editor.setReadOnly(true);
     EXPECT_EQ(entries(), expected(false, true, false, true, false));
+}
+
+// In a dialog the Menu key and Shift+F10, pressed as a user presses them, open the menu that a
+// right click opens, on the code and on a formula dialog's text box.
+TEST_F(CodeEditorTest, TheMenuKeysOpenTheRightClickMenu) {
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    typeText(editor, "ABC");
+    CCustomTextEditor textBox;
+    textBox.setBounds(40, 380, 300, 24);
+    textBox.setText("MA5");
+    page.addAndMakeVisible(textBox);
+    CQvCommonDialog frame(utf8(u8"公式编辑器"), &page, juce::DocumentWindow::closeButton, true, false);
+    frame.setVisible(true);
+    ASSERT_TRUE(run_until::runUntil([&] { return settled(frame); }, 20000));
+    for (juce::Component* box : {static_cast<juce::Component*>(&editor), static_cast<juce::Component*>(&textBox)}) {
+        SCOPED_TRACE(box == &editor ? "the code" : "a text box");
+        const auto at = box->localPointToGlobal(box->getLocalBounds().getCentre());
+        const auto byMouse = shown_menus::openedBy([&] { real_input::rightClickAt(at.x, at.y); });
+        ASSERT_FALSE(byMouse.empty()) << "no menu by the right click";
+        EXPECT_EQ(shown_menus::openedBy([] { real_input::pressKey("Menu"); }), byMouse) << "the Menu key";
+        EXPECT_EQ(shown_menus::openedBy([] { real_input::pressKeyWith("Shift_L", "F10"); }), byMouse) << "Shift+F10";
+    }
 }
 
 }  // namespace

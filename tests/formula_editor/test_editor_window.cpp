@@ -5,6 +5,8 @@
 #include "editor_fixture.h"
 
 #include "formula/formula.h"
+#include "formula_editor/widgets/field_colours.h"
+#include "run_until.h"
 #include "window_test_support.h"
 
 namespace {
@@ -53,9 +55,7 @@ protected:
         return false;
     }
     static void saveWhenButtonsAreUp(CQvCommonDialog& window, const juce::String& fileName) {
-        for (int round = 0; round < 100 && anyButtonDown(window); ++round)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        EXPECT_FALSE(anyButtonDown(window));
+        EXPECT_TRUE(run_until::runUntil([&] { return !anyButtonDown(window); }));
         saveScreenshot(render(window), fileName);
     }
 
@@ -74,6 +74,20 @@ protected:
         code.grabKeyboardFocus();
         EXPECT_FALSE(code.isHintVisible());
         typeText(code, "MID:MA(CLOSE,N);\nUP:MID+;\nDN:MID*0.9;");
+        // The code box with the keys wears the skin's focus mark (a window of its own round the
+        // box) alone: its frame once turned a fixed blue beside the mark.
+        {
+            deliverPostedMessages();
+            ASSERT_TRUE(code.hasKeyboardFocus(true));
+            const auto picture = render(window);
+            const auto frame = window.getLocalArea(&code, code.getLocalBounds()).expanded(1);
+            int blue = 0;
+            for (int x = frame.getX(); x < frame.getRight(); ++x)
+                for (int y : {frame.getY(), frame.getBottom() - 1})
+                    blue += picture.getPixelAt(x, y) == field_colours::focusFrame ? 1 : 0;
+            EXPECT_EQ(blue, 0) << "a frame of a fixed colour beside the skin's focus mark";
+            EXPECT_TRUE(code.hasFocusOutline());
+        }
         click(window, u8"测试公式");
         EXPECT_EQ(editor->getTestLabel().getMessage(), utf8(u8"错误：行2, 列8, 语法错误"));
         EXPECT_EQ(code.getTextInRange(code.getHighlightedRegion()), "UP:MID+;");

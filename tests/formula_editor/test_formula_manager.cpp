@@ -7,6 +7,10 @@
 #include "formula_editor/editor/formula_import.h"
 #include "formula_editor/formula_editor_content_types.h"
 #include "window_test_support.h"
+#include "run_until.h"
+#include "test_support/real_input.h"
+#include "test_support/real_windows.h"
+#include "test_support/shown_menus.h"
 
 namespace {
 
@@ -134,6 +138,24 @@ TEST_F(FormulaManagerTest, TheContextMenuFollowsTabAndLevel) {
     }
     auto picker = open(true, true);
     EXPECT_EQ(menuEntries(picker->makeContextMenu(select(*picker, "MA")->getLevel())), "") << "no menu in the picker";
+}
+
+// In the manager's window the Menu key and Shift+F10, pressed as a user presses them, open the
+// menu that a right click opens on the item it selects.
+TEST_F(FormulaManagerTest, TheMenuKeysOpenTheSelectedFormulasMenu) {
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    auto manager = open();
+    CQvCommonDialog frame(utf8(u8"公式管理"), manager.get(), juce::DocumentWindow::closeButton, true, false);
+    frame.setVisible(true);
+    auto* item = select(*manager, "MA");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(run_until::runUntil([&] { return settled(frame); }, 20000));
+    auto& tree = manager->getTree(0);
+    const auto at = tree.localPointToGlobal(item->getItemPosition(true).getCentre().withX(60));
+    const auto byMouse = shown_menus::openedBy([&] { real_input::rightClickAt(at.x, at.y); });
+    ASSERT_FALSE(byMouse.empty()) << "no menu by the right click";
+    EXPECT_EQ(shown_menus::openedBy([] { real_input::pressKey("Menu"); }), byMouse) << "the Menu key";
+    EXPECT_EQ(shown_menus::openedBy([] { real_input::pressKeyWith("Shift_L", "F10"); }), byMouse) << "Shift+F10";
 }
 
 TEST_F(FormulaManagerTest, MenuResultsOpenAndCloseWholeBranches) {

@@ -12,13 +12,15 @@ import re
 import sys
 
 SUBSYSTEMS = {"quotes", "minute", "kline", "drawing", "formula_editor", "account", "web"}
-PROGRAM_TOPS = {"look", "frame", "shell"} | SUBSYSTEMS
+PROGRAM_TOPS = {"data_rules", "look", "frame", "shell"} | SUBSYSTEMS
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inc"}
 
 
 def program_floor(top):
-    """The floor of a folder below QvStock/: 0 look, 1 frame, 2 subsystems, 3 shell."""
+    """The floor of a folder below QvStock/: -1 data rules, 0 look, 1 frame, 2 subsystems, 3 shell."""
+    if top == "data_rules":
+        return -1
     if top == "look":
         return 0
     if top == "frame":

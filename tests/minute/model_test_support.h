@@ -4,10 +4,8 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -20,6 +18,7 @@
 #include "fake_data_module.h"
 #include "minute/data/local_time.h"
 #include "minute/data/minute_source.h"
+#include "run_until.h"
 
 namespace minute_test {
 
@@ -194,10 +193,7 @@ inline MinStaticInfo staticRecord(const std::string& code, int date, double prev
 
 // Runs the message loop until everything posted before the call has been delivered.
 inline void deliverPostedMessages() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    juce::MessageManager::callAsync([done] { *done = true; });
-    for (int round = 0; round < 500 && !*done; ++round) juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    ASSERT_TRUE(*done) << "the message loop did not get to the end of the queue";
+    ASSERT_TRUE(run_until::deliverPosted()) << "the message loop did not get to the end of the queue";
 }
 
 }  // namespace minute_test

@@ -6,7 +6,6 @@
 #include "minute/price_base.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 using namespace minute_test;
@@ -18,17 +17,6 @@ public:
     void onDataChanged() override { ++changes; }
     int changes = 0;
 };
-
-// Runs the message loop until the condition holds; false after five seconds.
-template <class Condition>
-bool waitFor(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-    return true;
-}
 
 TEST(MinDataThreads, ALateReplyForThePreviousSecurityIsIgnored) {
     StubSource source;
@@ -126,7 +114,7 @@ TEST(MinDataThreads, AModelDestroyedWhileRepliesAreDeliveredIsNeverReached) {
             targets.push_back(source.last("min"));
         }
         const int before = delivered;
-        ASSERT_TRUE(waitFor([&] { return delivered > before + 2 && model->getShownDayCount() == 1; }));
+        ASSERT_TRUE(run_until::runUntil([&] { return delivered > before + 2 && model->getShownDayCount() == 1; }));
         EXPECT_GT(counter.changes, 0);
         model.reset();
     }

@@ -685,9 +685,10 @@ TEST_F(MinuteViewTest, ThePricePaneHoldsTheDaysHighAndLowOfTheQuote) {
     }
 }
 
-// When the connection opens again the page asks every view for its data again. The gateway
-// may come back at another moment of the day (a restart replays from the morning): the chart,
-// full or lite, and its overlay show the new replies only, never a minute or a price of before.
+// When the connection opens again the data module sends the chart's subscriptions again, telling
+// their receivers first; the chart neither cancels nor asks again. The gateway may come back at
+// another moment of the day (a restart replays from the morning): the chart, full or lite, and
+// its overlay show the new replies only, never a minute or a price of before.
 TEST_F(MinuteViewTest, AReopenedConnectionShowsOnlyWhatTheNewRepliesBring) {
     const auto lastFor = [this](const std::string& what, const std::string& code) {
         const auto made = source.requestsOf(what);
@@ -714,11 +715,14 @@ TEST_F(MinuteViewTest, AReopenedConnectionShowsOnlyWhatTheNewRepliesBring) {
         ASSERT_TRUE(legendText(*view).startsWith(utf8("现价: 7.46"))) << legendText(*view);
         ASSERT_TRUE(legendText(*view).endsWith(utf8("招商银行 30.90"))) << legendText(*view);
 
-        view->resubscribe();
+        for (const auto& old : before)
+            if (const auto receiver = old.receiver.lock())
+                receiver->resent(old.id);
+        deliverPostedMessages();
+        view->connectionReopened();
         for (const auto& old : before) {
-            EXPECT_TRUE(source.isCancelled(old.id)) << old.what << " " << old.key;
-            const Request again = lastFor(old.what, old.key);
-            EXPECT_GT(again.id, old.id) << old.what << " " << old.key << " asked again";
+            EXPECT_FALSE(source.isCancelled(old.id)) << old.what << " " << old.key;
+            EXPECT_EQ(lastFor(old.what, old.key).id, old.id) << old.what << " " << old.key << " not asked again";
         }
         EXPECT_EQ(view->getData().getShownDayCount(), 0) << "nothing of before is shown meanwhile";
         EXPECT_EQ(view->getMainBlock().getOverlay(0).getPoints().size(), 0u);
@@ -1005,8 +1009,8 @@ TEST_F(MinuteViewTest, AxisLabelsShowThePointerOnlyOverATradedMinute) {
 
 // The axes' floating labels tell the price, change and time at a point of what was shown when
 // they were placed. Over the index's chart the pointer and a double click place them; whatever then
-// takes that away (the crosshair, the security, the day, the minutes forgotten when the connection
-// opens again) takes the labels with it, and the next security's axes never read the index's
+// takes that away (the crosshair, the security, the day, the minutes forgotten when their
+// subscription is sent again) takes the labels with it, and the next security's axes never read the index's
 // "2284.76" or its time while the pointer rests.
 TEST_F(MinuteViewTest, FloatingLabelsGoWithWhatTheyWerePlacedOn) {
     const struct {
@@ -1019,7 +1023,12 @@ TEST_F(MinuteViewTest, FloatingLabelsGoWithWhatTheyWerePlacedOn) {
              view.setCode("SH600000");
          }},
         {"another security", [](MinuteView& view) { view.setCode("SH600000"); }},
-        {"the connection opened again", [](MinuteView& view) { view.resubscribe(); }},
+        {"the subscription sent again", [this](MinuteView&) {
+             const Request minutes = source.last("min");
+             if (const auto receiver = minutes.receiver.lock())
+                 receiver->resent(minutes.id);
+             deliverPostedMessages();
+         }},
         {"a past day", [](MinuteView& view) {
              view.postMessage(new CallsMessage(component_messages::PastDayMinutes{"SH000001", 20240517}.text()));
              deliverPostedMessages();
@@ -1057,6 +1066,55 @@ TEST_F(MinuteViewTest, FloatingLabelsGoWithWhatTheyWerePlacedOn) {
         for (const auto* label : labels)
             EXPECT_FALSE(label->isVisible()) << label->getText();
     }
+}
+
+// The keys' crosshair on a chart whose minutes have not come (the gateway down): its tip shows the
+// time and every figure as "--" and the time axis no time, however the keys move it; once the
+// minutes come it stands on the newest, and the keys step from there.
+TEST_F(MinuteViewTest, KeysCrosshairShowsNoFigureWithoutMinutesThenFollowsThem) {
+    source.addSecurity("SZ000002", u8"万科A");
+    auto view = makeView(false);
+    view->getData().setDays(1);
+    view->setCode("SZ000002");
+    deliverPostedMessages();
+    view->resized();
+    auto& pane = view->getMainBlock();
+    const auto expectNoFigure = [&](const char* when) {
+        const auto lines = view->getTips().lines();
+        ASSERT_EQ(lines.size(), 13u) << when;
+        for (std::size_t i = 0; i < lines.size(); i += 2)
+            EXPECT_EQ(lines[i].text, "--") << when << ", line " << i;
+        EXPECT_FALSE(view->getTimeAxis().getTipLabel().isVisible()) << when;
+    };
+    ASSERT_TRUE(press(*view, juce::KeyPress::leftKey));
+    deliverPostedMessages();
+    ASSERT_TRUE(view->isCrosshairShown());
+    ASSERT_TRUE(view->getTips().isVisible());
+    expectNoFigure("Left");
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(press(*view, juce::KeyPress::rightKey));
+    deliverPostedMessages();
+    expectNoFigure("Right 30 times");
+
+    answer("SZ000002", 13.70, {{kTradingDay, {13.72, 13.75, 13.82}}});
+    pane.relayoutLines();
+    deliverPostedMessages();
+    const auto& points = pane.getMainView().getPoints();
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(view->getTimeAxis().getCrosshairTime(), points.back().time) << "on the newest minute";
+    const auto timeOf = [](const PricePoint& point) { return juce::Time(point.time * 1000).formatted("%H:%M"); };
+    auto lines = view->getTips().lines();
+    EXPECT_EQ(lines[0].text, timeOf(points[2]));
+    EXPECT_EQ(lines[2].text, "13.82");
+    EXPECT_EQ(lines[6].text, "0.12");
+    EXPECT_EQ(pane.getPriceAxis().getValueLabel().getText(), "13.82");
+    EXPECT_TRUE(view->getTimeAxis().getTipLabel().isVisible());
+
+    ASSERT_TRUE(press(*view, juce::KeyPress::leftKey));
+    deliverPostedMessages();
+    lines = view->getTips().lines();
+    EXPECT_EQ(lines[0].text, timeOf(points[1]));
+    EXPECT_EQ(lines[2].text, "13.75");
 }
 
 TEST_F(MinuteViewTest, WithoutAPreviousCloseTheTipShowsNoChange) {
@@ -1231,11 +1289,9 @@ TEST_F(MinuteViewTest, APastDayWithoutDataShowsTheNoticeUntilDataArrives) {
     EXPECT_EQ(view.getNoDataLabel(), nullptr) << "a day with data removes the notice";
 }
 
-}  // namespace
-
-// The gateway is down: a chart switched to a security that has had no data shows nothing of the
-// one before, neither its line, its lower pane, its axes nor a figure in the title, whose values
-// read "--" until the new security's minutes come.
+// The gateway is down: a chart switched to a security, or to a past day, that has had no data
+// shows nothing of the chart before, neither its line, its lower pane, its axes nor a figure in
+// the title, whose values read "--" until the new minutes come.
 TEST_F(MinuteViewTest, ASecurityWithoutDataShowsNothingOfThePreviousOne) {
     source.addSecurity("SZ000002", u8"万科A");
     const struct {
@@ -1244,9 +1300,12 @@ TEST_F(MinuteViewTest, ASecurityWithoutDataShowsNothingOfThePreviousOne) {
         double prevClose;
         std::vector<double> prices;
         std::string after;
+        int pastDay;  // the day asked for as a past day; 0: the security's live minutes
     } cases[] = {
-        {"an index, then a share", "SH000001", 2280.65, {2281.0, 2294.38, 2253.78, 2268.38}, "SZ000002"},
-        {"a share, then another", "SZ000002", 13.70, {13.72, 13.75, 13.71, 13.73}, "SH600000"},
+        {"an index, then a share", "SH000001", 2280.65, {2281.0, 2294.38, 2253.78, 2268.38}, "SZ000002", 0},
+        {"a share, then another", "SZ000002", 13.70, {13.72, 13.75, 13.71, 13.73}, "SH600000", 0},
+        {"a share, then a past day of it", "SZ000002", 13.70, {13.72, 13.75, 13.71, 13.73}, "SZ000002", 20240517},
+        {"an index, then a past day of a share", "SH000001", 2280.65, {2281.0, 2294.38}, "SH600000", 20240517},
     };
     for (const bool liteView : {false, true}) {
         for (const auto& c : cases) {
@@ -1256,7 +1315,10 @@ TEST_F(MinuteViewTest, ASecurityWithoutDataShowsNothingOfThePreviousOne) {
             view->getMainBlock().relayoutLines();
             ASSERT_FALSE(view->getMainBlock().getMainView().getPoints().empty());
 
-            view->setCode(c.after);
+            if (c.pastDay == 0)
+                view->setCode(c.after);
+            else
+                view->postMessage(new CallsMessage(component_messages::PastDayMinutes{c.after, c.pastDay}.text()));
             deliverPostedMessages();
             view->getMainBlock().relayoutLines();
             ASSERT_EQ(view->getCode(), juce::String(c.after));
@@ -1279,3 +1341,5 @@ TEST_F(MinuteViewTest, ASecurityWithoutDataShowsNothingOfThePreviousOne) {
         }
     }
 }
+
+}  // namespace

@@ -186,8 +186,11 @@ TEST_F(PreOpenMinuteTest, AMinuteOfADayNotShownIsDrawnNowhere) {
     // The crosshair's last minute is the day's close, not the stray minute.
     auto& pane = view->getMainBlock();
     const auto end = pane.crosshairToEnd(true);
-    EXPECT_DOUBLE_EQ(end.x, points[points.size() - 2].x + pane.getMainView().getX());
-    EXPECT_DOUBLE_EQ(pane.stepCrosshair(false).x, end.x) << "no step onto the stray minute";
+    ASSERT_TRUE(end);
+    EXPECT_DOUBLE_EQ(end->x, points[points.size() - 2].x + pane.getMainView().getX());
+    const auto step = pane.stepCrosshair(false);
+    ASSERT_TRUE(step);
+    EXPECT_DOUBLE_EQ(step->x, end->x) << "no step onto the stray minute";
 }
 
 // The chart across the day change: the previous day, then the next day's call auction; and a chart

@@ -85,15 +85,25 @@ TEST_F(PricePaneTest, KeyboardSteppingStopsAtTheEnds) {
     EXPECT_EQ(pane.getMainView().getDataManager().getCurrentTime(), points[0].time);
 }
 
-// The legend's price reads "--" where there is no minute.
-TEST_F(PricePaneTest, AnEmptyLineHasNoPriceAndNoStep) {
+// The legend's price reads "--" where there is no minute, and the keys find none to stand on;
+// once the minutes come the next key stands on them.
+TEST_F(PricePaneTest, AnEmptyLineHasNoPriceAndNoStepUntilTheMinutesCome) {
     show(10.0, {});
     EXPECT_TRUE(pane.getMainView().getPoints().empty());
     const auto items = pane.getMainView().legendItems(-1);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1].text, "--");
-    EXPECT_EQ(pane.stepCrosshair(true), juce::Point<double>(-1, -1));
-    EXPECT_EQ(pane.getMainView().getDataManager().getCurrentTime(), -1);
+    for (const bool left : {true, false}) {
+        EXPECT_FALSE(pane.stepCrosshair(left));
+        EXPECT_EQ(pane.getMainView().getDataManager().getCurrentTime(), -1);
+    }
+
+    show(10.0, {10.0, 10.1, 10.2});
+    const auto& points = pane.getMainView().getPoints();
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(pane.stepCrosshair(false), juce::Point<double>(points[0].x + 50, points[0].y)) << "Right: the first minute";
+    EXPECT_EQ(pane.getMainView().getDataManager().getCurrentTime(), points[0].time);
+    EXPECT_EQ(pane.getPriceAxis().getValueLabel().getText(), "10.00");
 }
 
 // Bars before any static record: there is no previous close to place them against.

@@ -1,14 +1,19 @@
 #include "platform/log.h"
 
 #include "platform/process.h"
+#include "planted_files.h"
 #include "platform_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -130,6 +135,30 @@ TEST(Logger, ARecordSurvivesTheEndThatFollowsIt) {
         ASSERT_TRUE(status);
         EXPECT_EQ(status->signal, c.signal);
         EXPECT_NE(qvtest::readFile(dir.path() / "Child.log").find(text), std::string::npos);
+    }
+}
+
+// A log is written in place: whatever was planted at its name (a link to another file, to a FIFO
+// or to nothing, a FIFO) is replaced by a file of its own before the first record; what a link
+// names is never written, and no FIFO holds the writer.
+TEST(Logger, ALinkOrFifoPlantedInPlaceOfTheLogIsReplacedNotWrittenThrough) {
+    using namespace platform::log;
+    int n = 0;
+    for (const auto& c : planted_files::kEveryPlanting) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir dir;
+        const std::string key = "Planted" + std::to_string(n++);
+        const auto id = createLogger(key);
+        setLoggerDisplay(id, false);
+        const auto written =
+            planted_files::writeOverPlanted(c.plant, dir.path() / (key + ".log"), dir.path() / "elsewhere", [&] {
+                setLoggerPath(id, dir.path().string());
+                start();
+                QV_LOG_AT(id, Level::Info, "our record");
+                flush();
+            });
+        setLoggerOutFile(id, false);
+        EXPECT_NE(written.find("our record"), std::string::npos);
     }
 }
 

@@ -75,7 +75,6 @@ TEST(StoredFile, ReadsARegularFileOrSaysWhyNot) {
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.reason, c.reason);
         EXPECT_EQ(bytes, c.status == Status::read ? "{\"a\": 1}" : "");
-        EXPECT_EQ(platform::notAStoredFile(c.file).empty(), c.status != Status::refused || c.file == huge);
     }
     ::close(listener);
 }

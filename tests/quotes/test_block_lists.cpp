@@ -57,7 +57,7 @@ TEST(BlockTopList, TabsChooseIndustryOrConceptAndAReconnectionKeepsTheShownOne) 
     EXPECT_EQ(blocks.blockIndexes()[1].what, concept);
     EXPECT_EQ(blocks.cancelled(), std::vector<int>{blocks.blockIndexes()[0].id});
 
-    page.resubscribe();
+    page.connectionReopened();
     EXPECT_EQ(blocks.blockIndexes().back().what, concept) << "a reconnection subscribes the tab shown";
 
     page.getSelector()->selectTab(0);
@@ -235,7 +235,7 @@ TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
     EXPECT_EQ(main.received[0]["TypeLinkage"].toString(), "3");
     EXPECT_EQ(main.received[0]["SourceLinkage"].toString(), utf8("股票/zov自定义/行业板块/银行/浦发银行"));
 
-    page.resubscribe();
+    page.connectionReopened();
     ASSERT_FALSE(quotes.blockRequests().empty());
     EXPECT_EQ(quotes.blockRequests().back().what, "股票/zov自定义/行业板块/银行") << "a reconnection asks for the path shown";
 
@@ -246,7 +246,7 @@ TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
     sendLinkage(page, "SH600000", {});
     EXPECT_EQ(quotes.blockRequests().size(), requests);
     EXPECT_EQ(page.getShownPath(), utf8("股票/zov自定义/行业板块/银行"));
-    page.resubscribe();
+    page.connectionReopened();
     EXPECT_EQ(quotes.blockRequests().back().what, "股票/zov自定义/行业板块/银行");
     page.resubscribeOrdered("ZhangFu", false);
     ASSERT_FALSE(blocks.blockCodes().empty());

@@ -83,6 +83,31 @@ TEST_F(AddStockList, TheActionCellAndADoubleClickToggleTheHitInTheGroup) {
     list->refreshGroupCodes();
     list->returnKeyPressed(0);
     EXPECT_FALSE(list->groupHolds("SH600000")) << "a full group stays as it is";
+    EXPECT_EQ(messages, juce::StringArray(utf8("自选股最多可添加100条数据！"))) << "and says so";
+}
+
+// A single click toggles the hit from x 281 up to the list's right edge, a double click (outside
+// a dialog) up to x 279; the pixel between them does neither.
+TEST_F(AddStockList, ClicksToggleTheHitOnlyOnTheirSideOfTheActionCell) {
+    type("600");
+    const int width = list->getListBox().getWidth();
+    const struct {
+        int x;
+        int clicks;
+        bool toggles;
+    } cases[] = {
+        {281, 1, true}, {width - 1, 1, true}, {280, 1, false}, {240, 1, false}, {width, 1, false},
+        {279, 2, true}, {0, 2, true},         {280, 2, false}, {300, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(juce::String(c.clicks) + " click(s) at x " + juce::String(c.x));
+        const bool held = list->groupHolds("SH600000");
+        if (c.clicks == 1)
+            list->listBoxItemClicked(0, clickAt(c.x, 1));
+        else
+            list->listBoxItemDoubleClicked(0, clickAt(c.x, 2));
+        EXPECT_EQ(list->groupHolds("SH600000"), held != c.toggles);
+    }
 }
 
 }  // namespace

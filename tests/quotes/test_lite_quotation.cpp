@@ -79,7 +79,7 @@ TEST_F(LitePanel, TheLayoutChoosesTheList) {
     EXPECT_EQ(first->getButtonText(), utf8("长线")) << "the watch-list tab shows the group";
 
     auto idle = makePanel(withTabs(""));
-    idle->resubscribe();
+    idle->connectionReopened();
     EXPECT_EQ(rowsOf(*idle), "SH600000 SH600001 SH600002") << "the reopened connection loads the default group";
 }
 
@@ -190,7 +190,7 @@ TEST_F(LitePanel, ArrowKeysStepAndLinkWithoutWrapping) {
 TEST_F(LitePanel, AReopenedConnectionSubscribesTheRowsAgainOnTheMessageThread) {
     auto panel = makePanel(withTabs(R"("typeLinkage": 1, "SourceLinkage": "长线")"));
     const auto before = feed.subscriptions().size();
-    panel->resubscribe();
+    panel->connectionReopened();
     ASSERT_GT(feed.subscriptions().size(), before);
     EXPECT_EQ(feed.subscriptions().back().what, "SZ000001,SZ000002");
 }

@@ -107,7 +107,7 @@ TEST_F(MyStockPage, ADragInASortedGroupDropsTheSortMark) {
         EXPECT_NE(page.getSortMode(), CQuotationViewBase::sortOnServer);
         EXPECT_NE(page.getSortMode(), CQuotationViewBase::sortLocal);
         EXPECT_EQ(page.getTable().getHeader()->getSortColumnId(), 0) << "no sort arrow over the dragged order";
-        page.resubscribe();
+        page.connectionReopened();
         deliverPostedMessages();
         EXPECT_EQ(rowCodes(), "SH600001 SH600002 SH600000");
     }
@@ -152,8 +152,9 @@ TEST_F(MyStockPage, AReturnToThePageBringsBackItsSort) {
                 left.getTable().getHeader()->setSortColumnId(column, click);
                 left.sortChanged(left.getTable().getTableView(), column, click);
             }
-            if (*c.rows != '\0')
+            if (*c.rows != '\0') {
                 EXPECT_EQ(rowCodesOf(left), juce::String(c.rows)) << "the page left";
+            }
             state = left.viewState();
         }
         MyStockComponent back{"MyStockList", feed};
@@ -268,7 +269,7 @@ TEST_F(MyStockPage, AReopenedConnectionShowsTheGroupAgainOnTheMessageThread) {
     page.showGroup(utf8("长线"));
     deliverPostedMessages();
     const auto subscribed = feed.subscriptions().size();
-    page.resubscribe();
+    page.connectionReopened();
     deliverPostedMessages();
     ASSERT_GT(feed.subscriptions().size(), subscribed);
     EXPECT_EQ(feed.subscriptions().back().what, "SH600000,SH600001");

@@ -311,7 +311,7 @@ TEST_F(RankBoard, TheFirstPaneKeepsTheRowTheUserChoseThroughLaterPushes) {
     EXPECT_EQ(first.firstSelectedCode(), "SH600001");
 
     // The same market applied again (reconnection) keeps it; another market starts on its top.
-    board->resubscribe();
+    board->connectionReopened();
     push(0, {"SH600003", "SH600000", "SH600001"});
     EXPECT_EQ(first.getTable().getSelectedRows()[0], 2);
     board->getMarketBar().selectTab(1);

@@ -195,7 +195,7 @@ TEST_F(RecentPage, ShowsTheListNewestFirstAndFollowsIt) {
     EXPECT_EQ(shownCodes(), "SZ000001 SH600000 SH600001 SH600002");
 
     const auto subscriptions = feed.subscriptions().size();
-    page->resubscribe();
+    page->connectionReopened();
     deliverPostedMessages();
     EXPECT_GT(feed.subscriptions().size(), subscriptions) << "the rows in view are subscribed again";
     ASSERT_FALSE(feed.subscriptions().empty());

@@ -54,16 +54,18 @@ protected:
     RecordingComponent kline{"KChart"};
 };
 
-TEST_F(StatusBarTest, SubscribesTheFourIndicesAndAgainWhenTheConnectionOpens) {
+// The data module sends the subscription again itself when the connection opens again.
+TEST_F(StatusBarTest, SubscribesTheFourIndicesOnceNotAgainWhenTheConnectionOpens) {
     ASSERT_EQ(feed.subscriptions().size(), 1u);
     EXPECT_EQ(feed.subscriptions()[0].what, "SH000001,SZ399001,SZ399006,SH000300");
     ASSERT_EQ(bar->getNumTickers(), 4);
     EXPECT_EQ(bar->getTicker(3).getCode(), "SH000300");
 
+    bar->connectionLost();
     bar->connectionOpened();
-    ASSERT_EQ(feed.subscriptions().size(), 2u);
-    EXPECT_EQ(feed.cancelled(), std::vector<int>{2}) << "the old subscription goes first";
-    EXPECT_EQ(bar->getQuoteData().getRequestId(), 4);
+    EXPECT_EQ(feed.subscriptions().size(), 1u);
+    EXPECT_TRUE(feed.cancelled().empty());
+    EXPECT_EQ(bar->getQuoteData().getRequestId(), 2);
 }
 
 TEST_F(StatusBarTest, TickersShowTheirQuotesInTheColourOfTheChange) {

@@ -143,7 +143,7 @@ TEST_F(Store, GroupNamesRenamesAndRemovals) {
     EXPECT_EQ(names, juce::StringArray(utf8("短线")));
 }
 
-TEST_F(Store, ReadsAndMenusFollowKeyOrder) {
+TEST_F(Store, ReadsAndMenusFollowTheStoredOrder) {
     loadWith({{"b", {row("SH600000", "x"), row("SH000001", "y")}}, {"a", {row("SH600000", "x")}}, {"c", {row("SZ000002", "z")}}});
     EXPECT_EQ(store.getGroupCodesText("b"), "SH600000,SH000001");
     EXPECT_EQ(store.getAdjacentCode("SH600000", "b", 1), "SH000001");
@@ -154,7 +154,7 @@ TEST_F(Store, ReadsAndMenusFollowKeyOrder) {
 
     juce::PopupMenu menu;
     const auto texts = store.fillGroupMenu(menu, 100, "SZ000002", false);
-    EXPECT_EQ(texts, juce::StringArray(std::initializer_list<juce::String>{utf8("自选股"), "a", "b"})) << "the default group is there, though not stored";
+    EXPECT_EQ(texts, juce::StringArray(std::initializer_list<juce::String>{utf8("自选股"), "b", "a"})) << "the default group is there, though not stored";
     juce::PopupMenu::MenuItemIterator items(menu);
     std::vector<int> ids;
     while (items.next())
@@ -173,7 +173,8 @@ TEST_F(Store, EveryChangeIsSavedInGroupAndRowOrder) {
     store.addStock(row("SZ000001", "y"), "b");
     store.addStock(row("SH600519", "z"), "a");
     ASSERT_EQ(cache.stored["alice"].size(), 2u);
-    EXPECT_EQ(cache.stored["alice"][0].first, "a");
+    EXPECT_EQ(cache.stored["alice"][0].first, "b");
+    EXPECT_EQ(cache.stored["alice"][1].first, "a") << "a group made later comes later";
     EXPECT_EQ(storedCodes("b"), "SH600000 SZ000001 ");
     store.removeStock("SH600000", "b");
     EXPECT_EQ(storedCodes("b"), "SZ000001 ");
@@ -183,14 +184,21 @@ TEST_F(Store, EveryChangeIsSavedInGroupAndRowOrder) {
     EXPECT_EQ(store.getGroupCodesText("b"), "SZ000001");
 }
 
+// The groups keep the order they were made in (a renamed one its place), here and after a reload.
 TEST_F(Store, EveryGroupOperationSurvivesAReloadEmptyGroupsIncluded) {
     store.load();
     ASSERT_EQ(store.addGroup(utf8("新建分组1")), 1);
     ASSERT_EQ(store.addGroup(utf8("新建分组2")), 1);
+    ASSERT_EQ(store.addGroup(utf8("自选板1")), 1);
     ASSERT_EQ(store.addGroup(utf8("关注")), 1);
+    ASSERT_EQ(store.addGroup("ab"), 1);
     store.addStock(row("SH600519", "茅台"), utf8("关注"));
     ASSERT_EQ(store.renameGroup(utf8("新建分组1"), utf8("波段")), 0);
     ASSERT_EQ(store.removeGroup(utf8("新建分组2")), 0);
+    const juce::StringArray made{"__default", utf8("波段"), utf8("自选板1"), utf8("关注"), "ab"};
+    juce::StringArray now;
+    store.getGroupNames(now);
+    EXPECT_EQ(now, made);
 
     // What a later run (or the next login) reads: a store of its own over the same cache.
     MyStockLocalData later{cache};
@@ -198,7 +206,7 @@ TEST_F(Store, EveryGroupOperationSurvivesAReloadEmptyGroupsIncluded) {
     later.load();
     juce::StringArray names;
     later.getGroupNames(names);
-    EXPECT_EQ(names, juce::StringArray(std::initializer_list<juce::String>{"__default", utf8("关注"), utf8("波段")}));
+    EXPECT_EQ(names, made);
     EXPECT_EQ(later.getGroupCodesText(utf8("波段")), "") << "the empty group stays empty";
     EXPECT_EQ(later.getGroupCodesText(utf8("关注")), "SH600519");
     EXPECT_FALSE(later.isMyStock(""));

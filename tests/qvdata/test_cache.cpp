@@ -1,6 +1,7 @@
 #include "cache/DataCache.h"
 
 #include "cache_fixture.h"
+#include "planted_files.h"
 #include "text_util.h"
 
 #include <soci/sqlite3/soci-sqlite3.h>
@@ -127,23 +128,53 @@ TEST(CacheOpen, DamagedFileIsMovedAsideAndReplaced) {
     EXPECT_EQ(cache.myStock().getMyStockInfoWithName("u", "g", out, &count, 2), 1) << "the fresh file works";
 }
 
-// A FIFO in place of the cache file is set aside at once (SQLite would wait on it for a writer),
-// and a fresh file takes its place.
-TEST(CacheOpen, AFifoInPlaceOfTheFileIsSetAsideWithoutWaiting) {
-    qvtest::TempDir dir;
-    const auto file = dir.path() / ".static.dat";
-    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-    DataCache cache;
-    auto opening = std::async(std::launch::async, [&] { return cache.open(dir.path().string()); });
-    if (opening.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-        ADD_FAILURE() << "the open waits on the FIFO";
-        std::ofstream(file, std::ios::binary) << std::string(4096, 'G');
+// A FIFO or a link in place of the cache file is set aside at once (SQLite would wait on a FIFO
+// for a writer, and write through a link into what it names), and a fresh file takes its place:
+// a new watch-list row goes there, never to what a link names.
+TEST(CacheOpen, AFifoOrALinkInItsPlaceIsSetAsideNeverWrittenThrough) {
+    using planted_files::Plant;
+    const struct {
+        const char* what;
+        Plant plant;
+        const char* reason;
+    } cases[] = {{"a FIFO", Plant::fifo, "not a regular file but a FIFO"},
+                 {"a link to another cache", Plant::linkToFile, "a link, not a regular file"},
+                 {"a link to a FIFO", Plant::linkToFifo, "a link, not a regular file"},
+                 {"a link to nothing", Plant::linkToNothing, "a link, not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir dir;
+        const auto file = dir.path() / ".static.dat";
+        const auto elsewhere = dir.path() / "elsewhere";
+        if (c.plant == Plant::linkToFile) {
+            ASSERT_TRUE(qvtest::execSql(elsewhere, "CREATE TABLE t(x);"));
+        }
+        const auto fifo = planted_files::plant(c.plant, file, elsewhere);
+        using planted_files::bytesOf;
+        const std::string theirBytes = c.plant == Plant::linkToFile ? bytesOf(elsewhere) : "";
+        DataCache cache;
+        auto opening = std::async(std::launch::async, [&] { return cache.open(dir.path().string()); });
+        if (opening.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open waits on a FIFO";
+            std::ofstream(fifo, std::ios::binary) << std::string(4096, 'G');
+        }
+        EXPECT_TRUE(opening.get());
+        ASSERT_TRUE(cache.setAside().has_value());
+        EXPECT_NE(cache.setAside()->reason.find(c.reason), std::string::npos) << cache.setAside()->reason;
+        EXPECT_EQ(fs::is_symlink(cache.setAside()->path), c.plant != Plant::fifo);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_TRUE(cache.myStock().saveMyStockInfo("u", {{"g", {makeObj("SH600000", "浦发银行")}}}));
+        cache.close();
+        if (c.plant == Plant::linkToFile) {
+            EXPECT_EQ(bytesOf(elsewhere), theirBytes) << "what the link names is left as it was";
+        }
+        if (c.plant == Plant::linkToFifo) {
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(elsewhere)));
+        }
+        if (c.plant == Plant::linkToNothing) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+        }
     }
-    EXPECT_TRUE(opening.get());
-    ASSERT_TRUE(cache.setAside().has_value());
-    EXPECT_NE(cache.setAside()->reason.find("not a regular file but a FIFO"), std::string::npos) << cache.setAside()->reason;
-    EXPECT_TRUE(fs::is_fifo(cache.setAside()->path));
-    EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 // A database file whose fixed tables another program laid out: the module could keep no

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cache_fixture.h"
+#include "module_log.h"
 #include "module_state.h"
 #include "net/gateway_link.h"
 #include "request/DZHYUNRequest.h"
@@ -17,6 +18,8 @@
 #include <asio.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -249,6 +252,10 @@ public:
     }
     void onGatewayMessage(const std::string&) override { ++frames_; }
     bool awaitsReply(int) override { return true; }
+    void subscriptionResent(int qid) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back("resent " + std::to_string(qid));
+    }
 
     std::vector<std::string> events() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -300,7 +307,12 @@ TEST_F(DispatcherTest, EqualSubscriptionsShareAFrameAndTheLastLeaverCancels) {
 
     dispatcher->cancel(first, {});
     const std::string cancel = "/cancel?sub=0&qid=" + std::to_string(first) + "&token=<valid>";
-    std::this_thread::sleep_for(200ms);
+    // A request made after the leave goes out after any cancel frame the leave queued.
+    const Request later = query::dyna("SZ000002", "", false);
+    const int laterId = sendRequest(*dispatcher, later);
+    ASSERT_TRUE(eventually([&] {
+        return !framesStarting(gateway, later.query + "&qid=" + std::to_string(laterId) + "&token=<valid>").empty();
+    }));
     EXPECT_TRUE(framesStarting(gateway, cancel).empty());
     dispatcher->cancel(first, {});
     ASSERT_TRUE(eventually([&] { return framesStarting(gateway, cancel).size() == 1; }));
@@ -533,35 +545,117 @@ TEST(LinkDrop, RequestsUnderWayWhenTheLinkDropsGoOutOnTheNextOne) {
 
 // ---- a gateway that hangs ------------------------------------------------------------
 
-// A gateway that stops answering (its pongs too) keeps the socket open; its silence ends the
-// connection as lost: reported, reconnected, the subscription sent again.
-TEST(HungGateway, ASilentGatewayEndsTheConnectionAsLost) {
-    qvtest::LocalGateway gateway;
-    RecordingRegistry registry;
-    DispatcherOptions options;
-    options.pingInterval = 400ms;
-    options.silenceLimit = 1200ms;
-    DZHYUNRequestImpl dispatcher(gateway.settings(), registry, {}, options);
-    auto status = std::make_shared<StatusRecorder>();
-    dispatcher.startConnectionThreads(status);
-    const Request dyna = query::dyna("SH600000", "", false);
-    const int qid = sendRequest(dispatcher, dyna);
-    const std::string frame = dyna.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
-    ASSERT_TRUE(eventually([&] { return !framesStarting(gateway, frame).empty(); }));
-
-    // On a busy machine a pong may come late before the stall too and cost a connection:
-    // what counts is what happens after the stall.
-    const std::size_t reportedBefore = status->statuses().size();
-    const std::size_t sentBefore = framesStarting(gateway, frame).size();
-    gateway.stall();
-    const auto lostThenBack = [&] {
-        const auto statuses = status->statuses();
-        const auto lost = std::find(statuses.begin() + reportedBefore, statuses.end(), Quote_conn_callback::Closed);
-        return lost != statuses.end() && std::find(lost, statuses.end(), Quote_conn_callback::Open) != statuses.end();
+// A gateway stuck with its socket open ends the connection as lost: reported and reconnected
+// within the silence limit and a ping's turn. One that stops answering (its pongs too) is
+// silent; so is one that trickles the bytes of a frame that never completes, its replies and
+// pongs held behind it: bytes that make no whole frame are not heard.
+TEST(HungGateway, AGatewayStuckWithItsSocketOpenEndsTheConnectionAsLost) {
+    const struct {
+        const char* name;
+        std::function<void(qvtest::LocalGateway&)> stick;
+    } cases[] = {
+        {"silent", [](qvtest::LocalGateway& g) { g.stall(); }},
+        // A byte well within the silence limit, 1,000,000 of them to come.
+        {"trickling a frame", [](qvtest::LocalGateway& g) { g.trickle(100); }},
     };
-    EXPECT_TRUE(eventually(lostThenBack)) << "reported: " << ::testing::PrintToString(status->statuses());
-    EXPECT_TRUE(eventually([&] { return framesStarting(gateway, frame).size() > sentBefore; }));
-    gateway.resume();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::LocalGateway gateway;
+        RecordingRegistry registry;
+        DispatcherOptions options;
+        options.pingInterval = 400ms;
+        options.silenceLimit = 1200ms;
+        DZHYUNRequestImpl dispatcher(gateway.settings(), registry, {}, options);
+        auto status = std::make_shared<StatusRecorder>();
+        dispatcher.startConnectionThreads(status);
+        const Request dyna = query::dyna("SH600000", "", false);
+        const int qid = sendRequest(dispatcher, dyna);
+        const std::string frame = dyna.query + "&qid=" + std::to_string(qid) + "&token=<valid>";
+        ASSERT_TRUE(eventually([&] { return !framesStarting(gateway, frame).empty(); }));
+
+        // On a busy machine a pong may come late before the gateway sticks too and cost a
+        // connection: what counts is what happens after.
+        const std::size_t reportedBefore = status->statuses().size();
+        c.stick(gateway);
+        const auto lostThenBack = [&] {
+            const auto statuses = status->statuses();
+            const auto lost = std::find(statuses.begin() + reportedBefore, statuses.end(), Quote_conn_callback::Closed);
+            return lost != statuses.end() && std::find(lost, statuses.end(), Quote_conn_callback::Open) != statuses.end();
+        };
+        // Generous beside the 1.6 s it takes, for a loaded machine.
+        EXPECT_TRUE(eventually(lostThenBack, 20s)) << "reported: " << ::testing::PrintToString(status->statuses());
+        gateway.resume();
+    }
+}
+
+// ---- an outage ---------------------------------------------------------------------------
+
+// The gateway gone for several attempts, then back on its port: the log tells the loss once and
+// the return once, with the failed attempts counted, and nothing for each attempt.
+TEST(GatewayOutage, TheLogTellsTheLossAndTheReturnOnceWithTheAttemptsCounted) {
+    qvtest::TempDir folder;
+    setUpModuleLogger(folder.path().string() + "/");
+    RecordingRegistry registry;
+    auto gateway = std::make_unique<qvtest::LocalGateway>();
+    const GatewaySettings settings = gateway->settings();
+    DZHYUNRequestImpl dispatcher(settings, registry);
+    auto status = std::make_shared<StatusRecorder>();  // one-second attempts
+    dispatcher.startConnectionThreads(status);
+    sendRequest(dispatcher, query::dyna("SH600000", "", false));
+    ASSERT_TRUE(eventually([&] { return registry.frames() >= 1; }));
+
+    // In the gateway's place, a port that takes each attempt and closes it at once.
+    gateway.reset();
+    std::atomic<int> attempts{0};
+    {
+        asio::io_context io;
+        asio::ip::tcp::acceptor acceptor(
+            io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(settings.port)));
+        std::function<void()> acceptNext = [&] {
+            acceptor.async_accept([&](const asio::error_code& ec, asio::ip::tcp::socket) {
+                if (ec) return;
+                ++attempts;
+                acceptNext();
+            });
+        };
+        acceptNext();
+        std::thread server([&] { io.run(); });
+        const bool attempted = eventually([&] { return attempts.load() >= 4; });
+        io.stop();
+        server.join();
+        ASSERT_TRUE(attempted) << "the dispatcher did not try again";
+    }
+    gateway = std::make_unique<qvtest::LocalGateway>(100, static_cast<std::uint16_t>(settings.port));
+    ASSERT_TRUE(eventually([&] {
+        const auto statuses = status->statuses();
+        return std::find(statuses.begin(), statuses.end(), Quote_conn_callback::Open) != statuses.end();
+    })) << "reported: " << ::testing::PrintToString(status->statuses());
+
+    std::vector<std::string> lines;
+    const auto read = [&] {
+        platform::log::flush();
+        lines.clear();
+        for (const auto& file : std::filesystem::recursive_directory_iterator(folder.path())) {
+            std::ifstream in(file.path());
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+        }
+    };
+    const auto having = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    ASSERT_TRUE(eventually([&] {
+        read();
+        return having("gateway: connection back after") != lines.end();
+    }));
+    const auto lost = having("gateway: connection lost");
+    const auto back = having("gateway: connection back after");
+    ASSERT_NE(lost, lines.end());
+    ASSERT_LT(lost, back);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("gateway: connection") != std::string::npos; }), 2);
+    const std::string count = back->substr(back->find("after ") + 6);
+    EXPECT_GE(std::stoi(count), attempts.load()) << *back;
+    // Between the two, at most the new connection's opening: nothing for each attempt.
+    EXPECT_LE(back - lost - 1, 1) << ::testing::PrintToString(std::vector<std::string>(lost, back + 1));
 }
 
 // ---- a gateway over TLS ------------------------------------------------------------------
@@ -674,12 +768,16 @@ TEST(DispatcherUnreachable, CallsReturnWhileTheWorkerWaitsForTheGateway) {
     asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     std::vector<asio::ip::tcp::socket> held;
     std::atomic<bool> accepting{true};
+    std::atomic<int> accepted{0};
     std::thread server([&] {
         while (accepting) {
             asio::error_code ec;
             asio::ip::tcp::socket s(io);
             acceptor.accept(s, ec);
-            if (!ec) held.push_back(std::move(s));
+            if (!ec) {
+                held.push_back(std::move(s));
+                ++accepted;
+            }
         }
     });
 
@@ -691,7 +789,8 @@ TEST(DispatcherUnreachable, CallsReturnWhileTheWorkerWaitsForTheGateway) {
     {
         DZHYUNRequestImpl dispatcher(settings, registry);
         sendRequest(dispatcher, query::finance("SH600000"));
-        std::this_thread::sleep_for(300ms);  // the worker is now inside its connect
+        // Connected and never answered: the worker is now inside its connect.
+        EXPECT_TRUE(eventually([&] { return accepted.load() >= 1; }));
         auto calls = std::async(std::launch::async, [&] {
             auto status = std::make_shared<StatusRecorder>();
             dispatcher.startConnectionThreads(status);

@@ -182,21 +182,51 @@ TEST_F(ModuleEndToEnd, UnsubscribingAfterTheModuleEndedStartsNothing) {
     EXPECT_EQ(threads(), before);
 }
 
+// Records when it was told that a subscription was sent again: the number of deliveries then.
+class ResentRecorder : public RecordingReceiver {
+public:
+    void resent(int qid) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        told_.emplace_back(qid, deliveries().size());
+    }
+    std::vector<std::pair<int, std::size_t>> told() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return told_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<int, std::size_t>> told_;
+};
+
+// The module sends a live subscription again once on the new connection, by itself, and tells
+// its receiver before the frame leaves; the first reply on the new connection, the full picture,
+// comes after that.
 TEST_F(ModuleEndToEnd, DroppedConnectionIsReportedAndSubscriptionsResume) {
     auto status = std::make_shared<StatusRecorder>();
     Qvdata_regConnStatusCallback(status);
-    auto receiver = std::make_shared<RecordingReceiver>();
+    auto receiver = std::make_shared<ResentRecorder>();
     const int qid = Qvdata_subscribeDynaWithOrder(stock(), "", false, receiver);
     ASSERT_TRUE(eventually([&] { return filled(*receiver, 5) > 0; }));
+    EXPECT_TRUE(receiver->told().empty());
+    const auto framesOf = [&] {
+        const std::string mark = "&qid=" + std::to_string(qid) + "&";
+        const auto frames = gateway_.frames();
+        return std::count_if(frames.begin(), frames.end(), [&](const std::string& f) { return f.find(mark) != std::string::npos; });
+    };
+    ASSERT_EQ(framesOf(), 1);
 
     gateway_.drop();
     ASSERT_TRUE(eventually([&] { return status->statuses().size() >= 2; }));
     EXPECT_EQ(status->statuses(), (std::vector<unsigned short>{3, 1}));
-    const std::size_t before = receiver->deliveries().size();
+    ASSERT_TRUE(eventually([&] { return !receiver->told().empty(); }));
+    const auto told = receiver->told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, qid);
     // Sent again under its id on the new connection, whose first reply is the full picture.
-    EXPECT_TRUE(eventually([&] { return receiver->deliveries().size() > before; }));
-    ASSERT_FALSE(receiver->deliveries().empty());
+    EXPECT_TRUE(eventually([&] { return receiver->deliveries().size() > told[0].second; }));
     EXPECT_EQ(receiver->deliveries().back().qid, qid);
+    EXPECT_EQ(framesOf(), 2) << "once on each connection";
 }
 
 // Pre-market loading: the connection drops while the replies of the code-table and

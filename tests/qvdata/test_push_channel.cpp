@@ -91,6 +91,18 @@ protected:
     bool subscribed(PushServer& server, const std::vector<std::string>& categories) {
         return eventually([&] { return server.subscriberCategories() == categories; });
     }
+    bool refusedAtLeast(PushServer& server, std::uint64_t count) {
+        return eventually([&] { return server.handshakes().refused >= count; });
+    }
+    // Lets the channels go on for a number of their own connection attempts: a channel whose
+    // empty tokens every server refuses tries once after the start delay and then once every
+    // reconnect interval; this returns once the server has refused it that many times.
+    bool attemptsPass(PushServer& server, std::uint64_t attempts) {
+        const auto before = server.handshakes().refused;
+        PushChannel refused(endpoint_, address(), [](const std::string&) {}, fastTiming());
+        refused.open(qvdata::pushQuery("0", "", ""));
+        return refusedAtLeast(server, before + attempts);
+    }
 
     std::uint16_t port_ = 0;
     qvdata::websocket_endpoint endpoint_;
@@ -122,13 +134,14 @@ TEST_F(PushChannelTest, OpeningWithNewTokensReplacesTheRefusedConnection) {
     auto channel = makeChannel();
 
     channel->open(qvdata::pushQuery("68", "s1", "t1"));
-    std::this_thread::sleep_for(500ms);  // the refused query is retried meanwhile
+    ASSERT_TRUE(refusedAtLeast(*server, 2)) << "the refused query is retried";
     EXPECT_TRUE(server->subscriberCategories().empty());
 
     channel->open(qvdata::pushQuery("69", "s&2", "t 2=x"));
     ASSERT_TRUE(subscribed(*server, {"69"}));
-    std::this_thread::sleep_for(3 * fastTiming().reconnectInterval);
-    EXPECT_EQ(server->subscriberCategories(), std::vector<std::string>{"69"});  // one connection, kept
+    ASSERT_TRUE(attemptsPass(*server, 4));
+    EXPECT_EQ(server->subscriberCategories(), std::vector<std::string>{"69"});
+    EXPECT_EQ(server->handshakes().opened, 1u) << "one connection, kept";
     server->broadcast("after");
     ASSERT_TRUE(sink_.waitForCount(1));
     EXPECT_EQ(sink_.texts(), std::vector<std::string>{"after"});
@@ -141,7 +154,13 @@ TEST_F(PushChannelTest, ReconnectsWhenTheServerComesBack) {
     ASSERT_TRUE(subscribed(*server, {"68"}));
 
     server.reset();
-    std::this_thread::sleep_for(2 * fastTiming().reconnectInterval);  // some attempts fail
+    {
+        // Some attempts fail: the server is gone, then one in its place refuses the tokens.
+        PushServerOptions refusing;
+        refusing.requiredToken = "another";
+        auto stranger = startServer(refusing);
+        ASSERT_TRUE(refusedAtLeast(*stranger, 2));
+    }
     server = startServer();
     ASSERT_TRUE(subscribed(*server, {"68"}));
     server->broadcast("back");
@@ -153,32 +172,32 @@ TEST_F(PushChannelTest, CloseEndsPromptlyWhateverTheChannelIsWaitingFor) {
     struct Case {
         const char* name;
         PushChannel::Timing timing;
-        bool serverUp;
+        bool refused;  // the server refuses the tokens
     };
     const std::vector<Case> cases = {
-        {"in the start delay", {30s, 30s}, true},
-        {"between reconnects", {10ms, 30s}, false},
-        {"while connected", {10ms, 30s}, true},
+        {"in the start delay", {30s, 30s}, false},
+        {"between reconnects", {10ms, 30s}, true},
+        {"while connected", {10ms, 30s}, false},
     };
     for (const auto& c : cases) {
-        auto server = startServer();
-        if (!c.serverUp) server.reset();
+        PushServerOptions options;
+        if (c.refused) options.requiredToken = "another";
+        auto server = startServer(options);
         auto channel = makeChannel(c.timing);
         channel->open(qvdata::pushQuery("68", "s", "t"));
-        if (c.serverUp && c.timing.startDelay < 1s) {
+        if (c.refused) {
+            ASSERT_TRUE(refusedAtLeast(*server, 1)) << c.name;
+        } else if (c.timing.startDelay < 1s) {
             ASSERT_TRUE(subscribed(*server, {"68"})) << c.name;
         }
-        std::this_thread::sleep_for(300ms);
 
         // Every wait of the channel is 30 s long: a close that waited one out would take that
         // long; the bound is far below it and far above a close on a loaded machine.
         const auto started = std::chrono::steady_clock::now();
         channel->close();
         EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << c.name;
-        if (server) {
-            EXPECT_TRUE(subscribed(*server, {})) << c.name;
-            EXPECT_EQ(server->broadcast("late"), 0) << c.name;
-        }
+        EXPECT_TRUE(subscribed(*server, {})) << c.name;
+        EXPECT_EQ(server->broadcast("late"), 0) << c.name;
     }
     EXPECT_TRUE(sink_.texts().empty());
 }
@@ -189,7 +208,9 @@ protected:
     MakerServicesPushTest() {
         server_ = startServer();
         qvdata::MakerServices::Wiring wiring;
-        wiring.endpoint = [this] { return std::shared_ptr<qvdata::websocket_endpoint>(std::shared_ptr<void>(), &endpoint_); };
+        // A new endpoint each time, as the module's wiring makes them: the close stops the old one's
+        // connecting for good.
+        wiring.endpoint = [] { return std::make_shared<qvdata::websocket_endpoint>(); };
         wiring.pushServer = [this] { return address(); };
         wiring.marketing = [] { return qvdata::MarketingTargets{}; };
         wiring.onPushMessage = [this](const std::string& text) {
@@ -234,8 +255,9 @@ TEST_F(MakerServicesPushTest, AfterCloseASubscriptionDoesNothingUntilOpenedAgain
     services_->close();
     EXPECT_TRUE(subscribed(*server_, {}));
     services_->subscribePush("70", "s", "t", receiver);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(attemptsPass(*server_, 3));
     EXPECT_TRUE(server_->subscriberCategories().empty());
+    EXPECT_EQ(server_->handshakes().opened, 1u) << "no connection tried";
     EXPECT_EQ(server_->broadcast("nobody"), 0);
 
     services_->open();

@@ -36,9 +36,10 @@ inline qvdata::GatewayCredentials testCredentials() {
 class LocalGateway {
 public:
     // pollMs: how often the gateway pushes subscriptions whose data changed; a long one
-    // makes the answer to a subscription its only reply.
-    explicit LocalGateway(int pollMs = 100) : server_(tokens(), market_, clock(), options(pollMs)) {
-        server_.listen("127.0.0.1", 0);
+    // makes the answer to a subscription its only reply. port 0 takes a free one.
+    explicit LocalGateway(int pollMs = 100, std::uint16_t port = 0)
+        : server_(tokens(), market_, clock(), options(pollMs)) {
+        server_.listen("127.0.0.1", port);
         port_ = server_.port();
         thread_ = std::thread([this] { server_.run(); });
     }
@@ -65,6 +66,9 @@ public:
     // Holds every reply and pong back, as a hung gateway would; resume() sends the replies.
     void stall() { control("/_control/stall"); }
     void resume() { control("/_control/resume"); }
+    // On every connection but the control one: no more replies or pongs, the head of a frame
+    // and then one byte of it every intervalMs.
+    void trickle(int intervalMs) { control("/_control/trickle?ms=" + std::to_string(intervalMs)); }
 
 private:
     static qvgateway::AccessToken tokens() {
@@ -158,6 +162,7 @@ public:
     }
     void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& r) override { response_.unregister(qid, r); }
     bool awaitsReply(int qid) override { return response_.awaitsReply(qid); }
+    void subscriptionResent(int qid) override { response_.subscriptionResent(qid); }
     void onGatewayMessage(const std::string& frame) override { response_.pushFrame(frame); }
 
 private:

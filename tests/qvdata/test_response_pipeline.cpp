@@ -340,6 +340,64 @@ TEST_F(PipelineTest, FramesLackingRequiredFieldsAreDroppedWithoutTheLibrarysComp
     EXPECT_EQ(calls[0].data, "<null>");
 }
 
+// count fields unknown to their message: field number `field` (none of the message's), each a
+// one-byte number.
+std::string strangers(int field, int count) {
+    std::string tag;
+    for (std::uint32_t value = static_cast<std::uint32_t>(field) << 3; ; value >>= 7) {
+        tag += static_cast<char>(value < 0x80 ? value : (value & 0x7f) | 0x80);
+        if (value < 0x80) break;
+    }
+    std::string out;
+    for (int i = 0; i < count; ++i) out += tag + '\x01';
+    return out;
+}
+
+std::string frameWithData(int qid, const std::string& data) {
+    dzhyun::UAResponse ua;
+    ua.set_qid(std::to_string(qid));
+    ua.set_err(0);
+    ua.set_counter(1);
+    ua.set_data(data);
+    return ua.SerializeAsString();
+}
+
+// The protocol library keeps every field it does not expect, some sixteen bytes each: a frame of
+// two-byte strangers held hundreds of megabytes and took seconds to read. A frame with more of
+// them than a newer gateway's additions could be, in the envelope or in the message it carries,
+// is dropped unread; one with a few is read.
+TEST_F(PipelineTest, FramesOfMostlyUnexpectedFieldsAreDroppedUnread) {
+    response.addCallback(16, key(RequestKind::DynaQuote), a);
+    dzhyun::MSG msg;
+    msg.set_id(dzhyun::MSG::IDStkData);
+    const auto carrying = [&](const std::string& obj) {
+        msg.set_obj(obj);
+        return msg.SerializeAsString();
+    };
+    const struct {
+        const char* name;
+        std::string frame;
+        const char* delivered;  // null: dropped unread
+    } cases[] = {
+        {"a million bytes of the envelope's first field as a number",
+         frame(16, dzhyun::MSG::IDStkData, "numbers") + std::string(1000000, '\x08'), nullptr},
+        {"strangers in the envelope", frameWithData(16, carrying("envelope")) + strangers(5, 100000), nullptr},
+        {"strangers in the message", frameWithData(16, carrying("message") + strangers(2000, 100000)), nullptr},
+        {"a few strangers in both", frameWithData(16, carrying("few") + strangers(2000, 10)) + strangers(5, 10), "few"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        response.pushFrame(c.frame);
+        if (c.delivered) expected.push_back(c.delivered);
+    }
+    response.pushFrame(frame(16, dzhyun::MSG::IDStkData, "marker"));
+    expected.push_back("marker");
+    ASSERT_TRUE(eventually([&] { return !journal.calls().empty() && journal.calls().back().data == "marker"; }));
+    std::vector<std::string> delivered;
+    for (const auto& call : journal.calls()) delivered.push_back(call.data);
+    EXPECT_EQ(delivered, expected);
+}
+
 TEST(ReplyId, ReadsDecimalIdsOfThirtyTwoBits) {
     EXPECT_EQ(replyId("42"), 42);
     EXPECT_EQ(replyId("-3"), -3);

@@ -120,7 +120,7 @@ TEST_F(BrowserViews, LoadUrlSendsOnlyOnceTheWindowIsKnownAndOnlyWhatChanged) {
     EXPECT_EQ(view->getAddress(), "http://127.0.0.1:18083/a");
 }
 
-TEST_F(BrowserViews, AParkedViewIsReusedUnderItsNextIdAndBlanked) {
+TEST_F(BrowserViews, AParkedViewIsReusedUnderItsNextIdWithItsPage) {
     auto* pool = CWebComponentMgr::getInstance();
     auto* view = startedView();
     view->loadUrl("http://127.0.0.1:18083/a", false);
@@ -131,9 +131,9 @@ TEST_F(BrowserViews, AParkedViewIsReusedUnderItsNextIdAndBlanked) {
     EXPECT_EQ(pool->createBrowser(), view) << "the parked view with a running host";
     EXPECT_FALSE(view->isParked());
     EXPECT_EQ(view->getBrowserId(), 100001u);
-    ASSERT_TRUE(runUntil([&] { return window.hostGot().size() == 3; }));
-    EXPECT_EQ(window.hostGot(), (std::vector<std::string>{"http://127.0.0.1:18083/a", "about:blank",
-                                                           "qvBrowserId=100001"}));
+    ASSERT_TRUE(runUntil([&] { return window.hostGot().size() == 2; }));
+    EXPECT_EQ(window.hostGot(), (std::vector<std::string>{"http://127.0.0.1:18083/a", "qvBrowserId=100001"}));
+    EXPECT_EQ(view->getAddress(), "http://127.0.0.1:18083/a");
     // The host answers under its new id from then on.
     view->sendHostMessage("say:", "OnLoadEnd");
     EXPECT_TRUE(runUntil([&] {
@@ -156,7 +156,7 @@ TEST_F(BrowserViews, AParkedViewWhoseHostIsGoneIsReplaced) {
     EXPECT_FALSE(replacement->isParked());
 }
 
-TEST_F(BrowserViews, AHostsWindowReportGoesToItsParkedViewAndBlanksIt) {
+TEST_F(BrowserViews, AHostsWindowReportGoesToItsParkedView) {
     auto* pool = CWebComponentMgr::getInstance();
     auto* view = dynamic_cast<CCefBrowser*>(pool->createBrowser());
     window.setContentNonOwned(view, false);
@@ -167,7 +167,6 @@ TEST_F(BrowserViews, AHostsWindowReportGoesToItsParkedViewAndBlanksIt) {
     ASSERT_TRUE(runUntil([&] { return view->getHostBrowserWindow() != 0; }));
     EXPECT_EQ(view->getHostBrowserWindow(), fakeHostWindow(100000));
     EXPECT_TRUE(view->isParked());
-    ASSERT_TRUE(runUntil([&] { return window.hostGotText("about:blank"); }));
 
     pool->adoptBrowserWindow(100010, 99);
     pool->adoptBrowserWindow(-5, 99);

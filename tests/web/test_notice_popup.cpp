@@ -1,15 +1,23 @@
 // The notice pop-up: notices handed over from another thread, the two files they alternate
-// between in the private folder, sliding in, staying and sliding out on an injected clock, a
-// notice replacing the one shown, its host's texts and its page requests; the pop-up and the
-// video window closing with their hosts.
+// between in the private folder, waiting below the screen for their page, sliding in, staying and
+// sliding out on an injected clock, a notice replacing the one shown, its host's texts and its page
+// requests; the pop-up and the video window closing with their hosts; the keys, the clicks and
+// the stacking around a notice.
 #include <sys/stat.h>
 
 #include <functional>
 #include <thread>
 
+#include "look/desktop/queued_x_events.h"
+#include "platform/browser_host_texts.h"
 #include "web/notice/message_post_dialog.h"
 #include "web/video/video_window.h"
 #include "web_test_support.h"
+#include "test_support/activation_requests.h"
+#include "test_support/outside_x_events.h"
+#include "test_support/pointer_script.h"
+#include "test_support/real_input.h"
+#include "test_support/real_windows.h"
 
 namespace {
 
@@ -37,6 +45,23 @@ protected:
         pusher.join();
         deliverPostedMessages();
     }
+    bool hostStarted() const {
+        return popup->getBrowser() != nullptr && popup->getBrowser()->getHostBrowserWindow() != 0;
+    }
+    // The fake host says that the notice's page has loaded.
+    void hostSaysPageLoaded() { popup->getBrowser()->sendHostMessage("say:", platform::host_texts::loadEnded); }
+    // The fake host, once started, says that the notice's page has loaded; the pop-up took it.
+    void pageLoads() {
+        ASSERT_TRUE(runUntil([&] { return hostStarted(); })) << "the host did not report";
+        ASSERT_TRUE(popup->isWaitingForPage());
+        hostSaysPageLoaded();
+        ASSERT_TRUE(runUntil([&] { return !popup->isWaitingForPage(); })) << "the page's load end did not arrive";
+    }
+    // A notice from another thread whose page loads.
+    void noticeUp(const char* text) {
+        noticeFromAnotherThread(text);
+        pageLoads();
+    }
     juce::File noticeFile(int n) const {
         return dir.getChildFile("notices").getChildFile("message" + juce::String(n) + ".html");
     }
@@ -50,7 +75,7 @@ protected:
 };
 
 TEST_F(NoticePopupTest, ANoticeFromAnotherThreadIsWrittenPrivatelyAndShown) {
-    noticeFromAnotherThread(R"({"type":2,"title":"通知","page_html":"<p>一</p>\n<p>two</p>"})");
+    noticeUp(R"({"type":2,"title":"通知","page_html":"<p>一</p>\n<p>two</p>"})");
     ASSERT_TRUE(popup->isShown());
     EXPECT_EQ(popup->getName(), utf8("通知"));
     ASSERT_TRUE(noticeFile(0).existsAsFile());
@@ -83,7 +108,7 @@ TEST_F(NoticePopupTest, OfAFloodOfNoticesTheNewestIsShown) {
     });
     pusher.join();
     deliverPostedMessages();
-    ASSERT_TRUE(popup->isShown());
+    ASSERT_TRUE(popup->isWaitingForPage());
     EXPECT_EQ(noticeFile(0).loadFileAsString(), "<p>999</p>");
     EXPECT_FALSE(noticeFile(1).exists()) << "notices that were replaced before they showed were written";
 }
@@ -98,41 +123,69 @@ TEST_F(NoticePopupTest, NoticesWithoutAPageAreDropped) {
     EXPECT_FALSE(noticeFile(0).exists());
 }
 
-TEST_F(NoticePopupTest, SlidesInStaysAndSlidesOutOnTheClock) {
+// A notice waits below the screen until its page has loaded (its host starts meanwhile, which took
+// a second and more for the first notice: it came up blank), or until the wait for a page that
+// does not load is over, and its stay counts from when it comes up.
+TEST_F(NoticePopupTest, WaitsForItsPageThenSlidesInStaysAndSlidesOutOnTheClock) {
     const auto hiddenBounds = popup->getHiddenBounds();
     const auto shownBounds = popup->getShownBounds();
     ASSERT_GT(hiddenBounds.getY(), shownBounds.getY());
-    noticeFromAnotherThread(R"({"type":2,"title":"t","page_html":"<p>x</p>"})");
-    ASSERT_TRUE(popup->isOnDesktop());
-    EXPECT_EQ(popup->getBounds(), hiddenBounds) << "it starts below the screen";
+    struct Case {
+        const char* comesUp;
+        std::function<void()> pageEnds;
+    };
+    const Case cases[] = {
+        {"once its page has loaded", [&] { pageLoads(); }},
+        {"after the wait for its page",
+         [&] {
+             at(clock + MessagePostDialog::pageWaitMs - MessagePostDialog::slideMs - 1);
+             EXPECT_FALSE(popup->isShown()) << "it came up before the wait was over";
+             at(clock + 1);
+         }},
+    };
+    for (const auto& way : cases) {
+        SCOPED_TRACE(way.comesUp);
+        noticeFromAnotherThread(R"({"type":2,"title":"t","page_html":"<p>x</p>"})");
+        ASSERT_TRUE(popup->isOnDesktop());
+        EXPECT_EQ(popup->getBounds(), hiddenBounds) << "it starts below the screen";
+        at(clock + MessagePostDialog::slideMs);
+        EXPECT_EQ(popup->getBounds(), hiddenBounds) << "it came up before its page";
+        EXPECT_FALSE(popup->isShown());
+        way.pageEnds();
+        ASSERT_TRUE(popup->isShown());
+        const double start = clock;
 
-    at(1500);
-    EXPECT_GT(popup->getY(), shownBounds.getY());
-    EXPECT_LT(popup->getY(), hiddenBounds.getY());
-    EXPECT_EQ(popup->getX(), shownBounds.getX());
-    at(2000);
-    EXPECT_EQ(popup->getBounds(), shownBounds);
-    EXPECT_FALSE(popup->isMoving());
-    at(8999);
-    EXPECT_TRUE(popup->isShown()) << "eight seconds from the start of the slide-in";
-    EXPECT_EQ(popup->getBounds(), shownBounds);
-    at(9000);
-    EXPECT_FALSE(popup->isShown());
-    at(9500);
-    EXPECT_TRUE(popup->isOnDesktop());
-    EXPECT_GT(popup->getY(), shownBounds.getY());
-    at(10000);
-    EXPECT_FALSE(popup->isOnDesktop()) << "gone once below the screen";
-    EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(popup->getBrowser(), nullptr) << "its view goes with it";
+        at(start + 500);
+        EXPECT_GT(popup->getY(), shownBounds.getY());
+        EXPECT_LT(popup->getY(), hiddenBounds.getY());
+        EXPECT_EQ(popup->getX(), shownBounds.getX());
+        at(start + 1000);
+        EXPECT_EQ(popup->getBounds(), shownBounds);
+        EXPECT_FALSE(popup->isMoving());
+        at(start + 7999);
+        EXPECT_TRUE(popup->isShown()) << "eight seconds from the start of the slide-in";
+        EXPECT_EQ(popup->getBounds(), shownBounds);
+        at(start + 8000);
+        EXPECT_FALSE(popup->isShown());
+        at(start + 8500);
+        EXPECT_TRUE(popup->isOnDesktop());
+        EXPECT_GT(popup->getY(), shownBounds.getY());
+        at(start + 9000);
+        EXPECT_FALSE(popup->isOnDesktop()) << "gone once below the screen";
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(popup->getBrowser(), nullptr) << "its view goes with it";
+    }
 }
 
 TEST_F(NoticePopupTest, ANewNoticeReplacesTheShownOneAndRestartsTheStay) {
-    noticeFromAnotherThread(R"({"type":2,"page_html":"<p>first</p>"})");
+    noticeUp(R"({"type":2,"page_html":"<p>first</p>"})");
     at(2000);
     at(6000);
     auto* view = popup->getBrowser();
     noticeFromAnotherThread(R"({"type":2,"page_html":"<p>second</p>"})");
+    EXPECT_TRUE(popup->isShown()) << "the notice shown stays up while the new one's page loads";
+    EXPECT_EQ(popup->getBounds(), popup->getShownBounds());
+    pageLoads();
     EXPECT_EQ(popup->getBrowser(), view) << "the view stays and loads the new page";
     EXPECT_EQ(popup->getAddress(), juce::URL(noticeFile(1)).toString(false));
     at(9500);
@@ -141,7 +194,7 @@ TEST_F(NoticePopupTest, ANewNoticeReplacesTheShownOneAndRestartsTheStay) {
     EXPECT_FALSE(popup->isShown());
 
     // The close button slides it out at once; the mouse cannot hold it then.
-    noticeFromAnotherThread(R"({"type":2,"page_html":"<p>third</p>"})");
+    noticeUp(R"({"type":2,"page_html":"<p>third</p>"})");
     at(15000);
     at(16000);
     ASSERT_TRUE(popup->isShown());
@@ -154,10 +207,31 @@ TEST_F(NoticePopupTest, ANewNoticeReplacesTheShownOneAndRestartsTheStay) {
     EXPECT_FALSE(popup->isOnDesktop());
 }
 
+// A notice that arrives as the one shown slides away waits below the screen, its view kept, until
+// its page has loaded, and then comes up.
+TEST_F(NoticePopupTest, ANoticeArrivingAsTheShownOneLeavesComesUpWithItsPage) {
+    noticeUp(R"({"type":2,"page_html":"<p>first</p>"})");
+    at(2000);
+    at(9000);
+    at(9500);
+    ASSERT_FALSE(popup->isShown());
+    ASSERT_TRUE(popup->isMoving()) << "the first notice is not on its way out";
+    noticeFromAnotherThread(R"({"type":2,"page_html":"<p>second</p>"})");
+    at(10000);
+    EXPECT_EQ(popup->getBounds(), popup->getHiddenBounds());
+    ASSERT_TRUE(popup->isOnDesktop()) << "it went away with the notice waiting for its page";
+    ASSERT_NE(popup->getBrowser(), nullptr);
+    pageLoads();
+    EXPECT_TRUE(popup->isShown());
+    at(11000);
+    EXPECT_EQ(popup->getBounds(), popup->getShownBounds());
+    EXPECT_EQ(popup->getAddress(), juce::URL(noticeFile(1)).toString(false));
+}
+
 // A pushed notice's page is written to a file and is none of the maker's pages: it gets no bridge
 // (it once changed the watch list through it). Its requests are refused, whatever they ask.
 TEST_F(NoticePopupTest, ItsPageGetsNoBridge) {
-    noticeFromAnotherThread(R"({"type":2,"page_html":"<p>x</p>"})");
+    noticeUp(R"({"type":2,"page_html":"<p>x</p>"})");
     watchLists.groups[WatchListStore::defaultGroupKey()] = {"SZ000001"};
     RecordingComponent mainWindow("MAINCOMPONENT");
     const auto says = [&](const juce::String& text) {
@@ -203,7 +277,7 @@ TEST_F(NoticePopupTest, AClosingWindowLetsItsHostCloseBeforeTakingItsWindowAway)
     const Case cases[] = {
         {"the notice pop-up",
          [&] {
-             noticeFromAnotherThread(R"({"type":2,"page_html":"<p>x</p>"})");
+             noticeUp(R"({"type":2,"page_html":"<p>x</p>"})");
              at(2000);
              return popup->getBrowser();
          },
@@ -230,8 +304,6 @@ TEST_F(NoticePopupTest, AClosingWindowLetsItsHostCloseBeforeTakingItsWindowAway)
     }
 }
 
-}  // namespace
-
 // A notice slides in beside the user's work and leaves the keys where they were: without a window
 // manager, keys it took went to no window once it slid away.
 TEST_F(NoticePopupTest, ANoticeLeavesTheKeysWhereTheyWere) {
@@ -250,3 +322,107 @@ TEST_F(NoticePopupTest, ANoticeLeavesTheKeysWhereTheyWere) {
     EXPECT_TRUE(editor.hasKeyboardFocus(false)) << "the notice took the keys";
     window.removeFromDesktop();
 }
+
+// The same under the user's own pointer and keys, on an X server without a window manager and, run
+// again by web_notice_popup_openbox, with openbox managing it.
+class NoticePopupLive : public NoticePopupTest {};
+
+// Under openbox a notice took the keys as it showed (typed codes reached nothing), and the first
+// click on the main window went to making that window the active one again, raised it over the
+// notice and opened no menu.
+TEST_F(NoticePopupLive, ANoticeLeavesTheKeysAndFirstClickWhereTheyWereAndStaysUp) {
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    const QueuedXEventsWatch queuedEvents;
+    // The program's main window: a text box with the keys and a button that opens a menu.
+    juce::Component content;
+    juce::TextEditor box;
+    juce::TextButton account("account");
+    account.onClick = [] {
+        juce::PopupMenu menu;
+        menu.addItem(1, "one");
+        menu.showMenuAsync({});
+    };
+    content.setSize(600, 400);
+    for (auto* child : std::initializer_list<juce::Component*>{&box, &account})
+        content.addAndMakeVisible(child);
+    box.setBounds(20, 20, 200, 24);
+    account.setBounds(20, 80, 120, 30);
+    CQvCommonDialog main(utf8("主窗口"), &content, juce::DocumentWindow::closeButton, true, false);
+    main.setVisible(true);
+    main.toFront(true);
+    box.grabKeyboardFocus();
+    const auto menuOpen = [] {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        return modal != nullptr && modal->isShowing();
+    };
+    const auto noticeAbove = [&] {
+        return popup->isShowing() && settled(*popup) &&
+               real_input::stackedAbove(nativeWindowOf(*popup), nativeWindowOf(main));
+    };
+    std::unique_ptr<ActivationRequests> activations;
+    PointerScript script;
+    script.then("the main window has the keys",
+                [&] {
+                    return settled(main) && real_input::hasInputFocus(nativeWindowOf(main)) &&
+                           box.hasKeyboardFocus(false) && programHandledTheServersEvents();
+                },
+                [&] {
+                    activations = std::make_unique<ActivationRequests>();
+                    noticeFromAnotherThread(R"({"type":2,"title":"通知","page_html":"<p>x</p>"})");
+                });
+    script.then("the notice's host started", [&] { return hostStarted(); }, [&] { hostSaysPageLoaded(); });
+    // Its slide-in in one step, once a window manager has taken the window in where it was put.
+    script.then("the notice is shown below the screen", [&] { return popup->isShown() && settled(*popup); },
+                [&] { at(clock + MessagePostDialog::slideMs); });
+    script.then("the notice shows above the main window", [&] { return noticeAbove() && programHandledTheServersEvents(); },
+                [&] {
+                    EXPECT_FALSE(activations->named(nativeWindowOf(*popup)))
+                        << "the notice asked the window manager to make it the active window";
+                    real_input::type("60");
+                });
+    script.then("the typed code reached the main window", [&] { return box.getText() == "60"; },
+                [&] {
+                    EXPECT_TRUE(real_input::hasInputFocus(nativeWindowOf(main)));
+                    clickReally(account);
+                });
+    script.then("the first click opened the menu, the notice still above", [&] { return menuOpen() && noticeAbove(); },
+                [] { juce::PopupMenu::dismissAllActiveMenus(); });
+    script.waitFor("the menu closed", [&] { return !menuOpen(); });
+    EXPECT_TRUE(script.run(60000)) << "stuck at: " << script.stuckAt();
+    EXPECT_TRUE(noticeAbove());
+    main.clearContentComponent();
+}
+
+// The first notice of a burst came up blank for a second and more while its view's host started
+// and loaded its page, and each later one (a new host once the one before had gone) for half a
+// second: each stays off the screen, as the X server shows it, until its page has loaded, and then
+// comes up into the screen's corner.
+TEST_F(NoticePopupLive, EachNoticeOfABurstStaysOffTheScreenUntilItsPageHasLoaded) {
+    const QueuedXEventsWatch queuedEvents;
+    const auto shownBounds = popup->getShownBounds();
+    const auto onScreen = [&] { return real_input::showsOnScreen(nativeWindowOf(*popup)); };
+    for (const char* notice : {"the first notice", "a later notice"}) {
+        SCOPED_TRACE(notice);
+        noticeFromAnotherThread(R"({"type":2,"title":"通知","page_html":"<p>x</p>"})");
+        ASSERT_TRUE(runUntil([&] { return hostStarted(); })) << "the host did not report";
+        // The time a slide-in takes passes while the page loads; the server has what the program asked.
+        at(clock + MessagePostDialog::slideMs);
+        ASSERT_TRUE(runUntil(programHandledTheServersEvents));
+        EXPECT_FALSE(popup->isShown());
+        EXPECT_FALSE(onScreen()) << "it came up before its page had loaded";
+
+        pageLoads();
+        ASSERT_TRUE(popup->isShown());
+        // Its slide-in in one step, once a window manager has taken the window in where it was put.
+        ASSERT_TRUE(runUntil([&] { return settled(*popup); }));
+        at(clock + MessagePostDialog::slideMs);
+        EXPECT_TRUE(runUntil([&] { return popup->getBounds() == shownBounds && settled(*popup) && onScreen(); }))
+            << "it did not come up once its page had loaded";
+
+        at(clock + MessagePostDialog::defaultStayMs);
+        at(clock + MessagePostDialog::slideMs);
+        ASSERT_FALSE(popup->isOnDesktop()) << "it did not go away after its stay";
+    }
+}
+
+}  // namespace

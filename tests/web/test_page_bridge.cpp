@@ -233,3 +233,17 @@ TEST(PageRequests, TheFirstNameThatTheFirstPieceHoldsDecides) {
 }
 
 }  // namespace
+
+// 通知中心 opened from a page was black in the white skin: its address carried no style.
+TEST(PageRequests, MessageCentreCarriesTheTokenInItsRouteAndTheSkinInItsQuery) {
+    const struct {
+        juce::StringArray pieces;
+        const char* ending;
+    } cases[] = {
+        {{"1", "0"}, "/#/messageCenter/1/0/#token#/?style=#style#"},
+        {{"2", "7 7"}, "/#/messageCenter/2/7%207/#token#/?style=#style#"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(page_bridge::messageCenterAddress(c.pieces).endsWith(c.ending))
+            << page_bridge::messageCenterAddress(c.pieces);
+}

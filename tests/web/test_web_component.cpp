@@ -1,7 +1,11 @@
 // The embedded web page: its address and when it loads it, the host's events, what it pushes to
 // its page at the page's start (the login token to the maker's pages only), its page's requests,
 // live quotes, going back, and giving its view back.
+#include <csignal>
+
 #include "frame/components/calls_message.h"
+#include "look/desktop/queued_x_events.h"
+#include "test_support/outside_x_events.h"
 #include "web/page/web_component.h"
 #include "web_test_support.h"
 
@@ -31,12 +35,36 @@ protected:
             << "the page's host did not start at its first paint, or its report did not reach the page";
     }
     CCefBrowser* view() const { return dynamic_cast<CCefBrowser*>(component->getBrowser()); }
-    // The host sends a text of its own (through the fake host).
+    // The host's window in the page's view; null while it does not show there.
+    juce::Component* hostsWindow() const {
+        for (auto* child : view()->getChildren())
+            if (dynamic_cast<juce::XEmbedComponent*>(child) != nullptr)
+                return child;
+        return nullptr;
+    }
+    // The host sends a text of its own (through the fake host). Its answers to earlier texts may
+    // come first.
     void hostSays(const juce::String& text) {
         const auto before = window.texts.size();
         view()->sendHostMessage("say:", text);
-        ASSERT_TRUE(runUntil([&] { return window.texts.size() > before; }));
+        ASSERT_TRUE(runUntil([&] {
+            for (auto at = before; at < window.texts.size(); ++at)
+                if (const auto frame = platform::readCopyDataCommandText(window.texts[at].toStdString());
+                    frame && frame->payload == text.toStdString())
+                    return true;
+            return false;
+        })) << "the host did not say " << text;
         deliverPostedMessages();
+    }
+    // The window has the X server's keys, and the program has handled their coming (under a
+    // QueuedXEventsWatch, as in the program): a gain of the keys handled later would move JUCE's
+    // focus to the window under a test's steps.
+    void giveTheWindowTheKeys() {
+        window.toFront(true);
+        ASSERT_TRUE(runUntil([&] {
+            return window.getPeer() != nullptr && window.getPeer()->isFocused() && window.hasKeyboardFocus(true) &&
+                   programHandledTheServersEvents();
+        })) << "the window did not get the keys";
     }
     void deliver(const juce::String& message) { component->handleMessage(CallsMessage(message)); }
     bool hostGotInOrder(const std::vector<std::string>& texts) {
@@ -127,16 +155,11 @@ TEST_F(WebComponentTest, APageWhoseStartReachedNoOneGetsTheUserOnceLoaded) {
 // a late end (a reused view's) typed into the program's keyboard search instead.
 TEST_F(WebComponentTest, ItsLoadsEndBringsTheKeysToThePageAndLeavesThemInIt) {
     show(kMakerPage);
-    juce::Component* surface = nullptr;
-    for (auto* child : view()->getChildren())
-        if (dynamic_cast<juce::XEmbedComponent*>(child) != nullptr)
-            surface = child;
+    hostSays("OnLoadEnd");
+    auto* surface = hostsWindow();
     ASSERT_NE(surface, nullptr) << "the view has no window of its host's";
-    // The window first has the X server's keys: a focus the server gives it later would move
-    // JUCE's focus under the cases.
-    window.toFront(true);
-    ASSERT_TRUE(runUntil([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }))
-        << "the window did not get the keys";
+    const QueuedXEventsWatch queuedEvents;
+    ASSERT_NO_FATAL_FAILURE(giveTheWindowTheKeys());
     juce::TextEditor elsewhere;
     elsewhere.setBounds(0, 0, 40, 20);
     panel.addAndMakeVisible(elsewhere);
@@ -155,6 +178,44 @@ TEST_F(WebComponentTest, ItsLoadsEndBringsTheKeysToThePageAndLeavesThemInIt) {
         hostSays("OnLoadEnd");
         EXPECT_TRUE(c.after->hasKeyboardFocus(false));
     }
+}
+
+// Tab while the page has the keys takes them into its view, to what shows there: the host's page,
+// or 重试 once the host stopped, which Space then presses as Return does; while the page still
+// loads, nothing there takes them and they stay with the page.
+TEST_F(WebComponentTest, TabFromThePageTakesTheKeysToWhatItsViewShows) {
+    show(kMakerPage);
+    const QueuedXEventsWatch queuedEvents;
+    ASSERT_NO_FATAL_FAILURE(giveTheWindowTheKeys());
+    // A control after the page in the order of the keys.
+    juce::TextEditor elsewhere;
+    elsewhere.setBounds(0, window.getHeight() - 20, 40, 20);
+    panel.addAndMakeVisible(elsewhere);
+    const juce::KeyPress tab(juce::KeyPress::tabKey);
+
+    component->grabKeyboardFocus();
+    ASSERT_TRUE(component->hasKeyboardFocus(false));
+    EXPECT_FALSE(component->keyPressed(tab));
+    EXPECT_TRUE(component->hasKeyboardFocus(false)) << "Tab on a page still loading took the keys out of it";
+
+    hostSays("OnLoadEnd");
+    ASSERT_NE(hostsWindow(), nullptr) << "the view has no window of its host's";
+    EXPECT_TRUE(component->keyPressed(tab));
+    EXPECT_TRUE(hostsWindow()->hasKeyboardFocus(false)) << "Tab did not take the keys to the host's page";
+
+    component->grabKeyboardFocus();
+    const auto host = view()->getHostLink().lock();
+    ASSERT_NE(host, nullptr);
+    ::kill(host->pid(), SIGKILL);
+    ASSERT_TRUE(runUntil([&] { return view()->isHostGone(); })) << "the view did not tell that its host stopped";
+    ASSERT_TRUE(component->hasKeyboardFocus(false));
+    EXPECT_TRUE(component->keyPressed(tab));
+    auto* retry = dynamic_cast<juce::Button*>(juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_TRUE(retry != nullptr && view()->isParentOf(retry)) << "Tab did not take the keys to 重试";
+    EXPECT_EQ(retry->getButtonText(), utf8("重试"));
+    window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::spaceKey));
+    EXPECT_TRUE(runUntil([&] { return !view()->isHostGone() && view()->getHostBrowserWindow() != 0; }))
+        << "Space on 重试 did not start a new host";
 }
 
 TEST_F(WebComponentTest, TakesOnlyItsOwnHostsEventsAndHandsPageTextsToTheBridge) {
@@ -203,7 +264,46 @@ TEST_F(WebComponentTest, LiveQuotesGoToThePageAndEndWithIt) {
     EXPECT_TRUE(feed->getCodes().empty()) << "a page that goes releases its codes";
     EXPECT_TRUE(borrowed->isParked());
     EXPECT_EQ(borrowed->getListener(), nullptr);
-    EXPECT_TRUE(hostGotInOrder({"about:blank"})) << "the parked view's page is blanked";
+    EXPECT_EQ(borrowed->getAddress(), "http://127.0.0.1:18083/#/f10/0?token=TOKEN&style=black")
+        << "the parked view keeps its page";
+}
+
+// While the page loads, its place shows the component's own place-holder, not the host's window.
+// Left and shown again, the page comes back as it was, with no new load, while a page of another
+// kind takes a view of its own (the kept page stays kept).
+TEST_F(WebComponentTest, APageShowsOnlyOnceLoadedAndComesBackAsItWasLeft) {
+    show(kMakerPage);
+    EXPECT_FALSE(component->isPageLoaded());
+    EXPECT_EQ(hostsWindow(), nullptr) << "the host's window covers the place-holder while the page loads";
+    hostSays("OnLoadEnd");
+    EXPECT_NE(hostsWindow(), nullptr) << "the loaded page does not show";
+
+    auto* kept = view();
+    const auto sent = window.hostGot().size();
+    component.reset();
+    show("http://127.0.0.1:18083/#/news/latest?style=#style#");
+    EXPECT_NE(view(), kept) << "a page of another kind took the kept page's view";
+    component.reset();
+
+    show(kMakerPage);
+    EXPECT_EQ(view(), kept);
+    EXPECT_TRUE(component->isPageLoaded()) << "the page shown before did not come back as it was";
+    EXPECT_NE(hostsWindow(), nullptr);
+    EXPECT_TRUE(hostGotInOrder({"qvBrowserId=" + std::to_string(kept->getBrowserId())}));
+    const auto got = window.hostGot();
+    EXPECT_EQ(std::count_if(got.begin() + static_cast<long>(sent), got.end(),
+                            [](const std::string& text) { return text.rfind("http://127.0.0.1:18083/#/f10/", 0) == 0; }),
+              0)
+        << "the kept page was loaded again";
+
+    // Both kept, a page of a third kind takes a kept view over, and loads its own page there.
+    component.reset();
+    ASSERT_EQ(CWebComponentMgr::kKeptPages, 2);
+    show("http://127.0.0.1:18083/#/third/#stock#?style=#style#");
+    EXPECT_EQ(CWebComponentMgr::getInstance()->getNumBrowsers(), 2) << "a view made past the kept pages";
+    EXPECT_FALSE(component->isPageLoaded()) << "a view taken over showed its page as this one's";
+    EXPECT_EQ(hostsWindow(), nullptr);
+    EXPECT_TRUE(hostGotInOrder({"http://127.0.0.1:18083/#/third/0?style=black"}));
 }
 
 }  // namespace

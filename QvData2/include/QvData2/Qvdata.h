@@ -210,8 +210,9 @@ QVDATA_API int Qvdata_getNewsWithObj(const std::string& code, int start, int cou
 // ---- connection status -----------------------------------------------------------------
 
 // cb hears when the gateway connection drops (2 failed, 3 closed) and when it is back (1);
-// subscriptions made before the drop go on after it. Also starts the daily code-table
-// refresh.
+// subscriptions made before the drop go on after it: the module sends them again itself, each
+// receiver told first (Quote_recv_callback::resent), so their users neither cancel nor make
+// them again. Also starts the daily code-table refresh.
 QVDATA_API void Qvdata_regConnStatusCallback(std::weak_ptr<Quote_conn_callback> cb);
 
 }  // extern "C"

@@ -11,6 +11,12 @@ public:
     // bytes is their total size; data is null and bytes 0 for an empty or failed reply.
     // The records are valid only during the call.
     virtual void recv(int qid, unsigned short kind, int param, const char* data, int bytes) = 0;
+    // The subscription qid was sent again on a new gateway connection, the one it was live on
+    // having dropped: its next reply is a whole picture again, as its first was, and what came
+    // before may be of another moment (a gateway that came back may replay another part of the
+    // day). Called on the thread of recv, before any reply to the frame sent again. Nothing by
+    // default.
+    virtual void resent(int /*qid*/) {}
     virtual ~Quote_recv_callback() = default;
 };
 

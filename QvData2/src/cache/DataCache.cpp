@@ -1,5 +1,5 @@
 #include "cache/DataCache.h"
-#include "platform/stored_file.h"
+#include "platform/file_in_place.h"
 
 #include "module_log.h"
 #include "text_util.h"
@@ -110,8 +110,9 @@ bool DataCache::tryOpenFile(const fs::path& path, std::string& error) {
     try {
         {
             std::lock_guard<std::mutex> lock(file_.mutex());
-            // SQLite would wait on a FIFO for a writer that never comes.
-            if (const auto why = platform::notAStoredFile(path); !why.empty()) throw soci::soci_error(why);
+            // SQLite would wait on a FIFO for a writer that never comes, and write through a link
+            // into whatever it names: either is set aside, and a new file takes its place.
+            if (const auto why = platform::notAFileInPlace(path); !why.empty()) throw soci::soci_error(why);
             keepOwnerOnly(path);
             file_.open(path.string());
             // A file that is not a database, or a damaged one, fails here.

@@ -37,7 +37,8 @@ public:
     // Opens both databases and creates the fixed tables; the file lies in dir, or in the
     // current directory when dir is empty. A file that cannot be opened, is damaged or holds
     // one of the fixed tables with other columns is moved aside (renamed, never deleted or
-    // overwritten) and a fresh one is created. Returns true when both databases are open.
+    // overwritten) and a fresh one is created; so is a link or a FIFO in its place (the link
+    // itself is moved: what it names is never opened). Returns true when both databases are open.
     bool open(const std::string& dir);
     // The file the last open() moved aside; nothing when it moved none.
     std::optional<SetAside> setAside() const;

@@ -79,6 +79,8 @@ void MakerServices::setRead(const std::string& noRead, const std::string& userId
 void MakerServices::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
+    // The push channel's thread may wait for a handshake the server never answers.
+    if (endpoint_) endpoint_->stop_connecting();
     channel_.reset();
     endpoint_.reset();
     posts_.reset();

@@ -5,10 +5,6 @@
 #include <websocketpp/client.hpp>
 #include <websocketpp/config/asio_client.hpp>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -123,7 +119,8 @@ void connection_metadata::on_open(const std::function<void(std::uint16_t)>& clos
 
 void connection_metadata::on_fail(const ws_event_callback& onFail) {
     set_status(ws_status::failed);
-    QVLOG_WARN("> Connection[" << m_id << "] Fail: " << loggable_uri());
+    // Every attempt during an outage fails: the owner logs the outage, once.
+    QVLOG_DEBUG("> Connection[" << m_id << "] Fail: " << loggable_uri());
     run_guarded(onFail);
 }
 
@@ -234,6 +231,9 @@ void websocket_endpoint::on_io_thread(Work&& work) {
 }
 
 void websocket_endpoint::close_connection(const connection_metadata& meta, int code, const std::string& reason) {
+    // One that failed or closed has nothing left to close.
+    const auto status = meta.get_status();
+    if (status == ws_status::failed || status == ws_status::closed) return;
     with_client(meta, [&](auto& client) {
         websocketpp::lib::error_code ec;
         client.close(meta.get_hdl(), static_cast<websocketpp::close::status::value>(code), reason, ec);
@@ -258,29 +258,6 @@ void websocket_endpoint::with_client(const connection_metadata& meta, Action&& a
     }
 }
 
-// Called with the list lock held.
-namespace {
-
-// Whether the connection's socket received any bytes within the limit, frames still incomplete
-// included (the kernel's count, Linux's TCP_INFO); false when it cannot be told.
-template <class Client>
-bool received_within(Client& client, const std::weak_ptr<void>& hdl, std::chrono::milliseconds limit) {
-    websocketpp::lib::error_code ec;
-    const auto con = client.get_con_from_hdl(hdl, ec);
-    if (ec || !con) return false;
-    int fd = -1;
-    if constexpr (std::is_same_v<Client, wss_client>)
-        fd = con->get_socket().lowest_layer().native_handle();
-    else
-        fd = con->get_raw_socket().native_handle();
-    tcp_info info{};
-    socklen_t size = sizeof(info);
-    if (fd < 0 || getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return false;
-    return std::chrono::milliseconds(info.tcpi_last_data_recv) <= limit;
-}
-
-}  // namespace
-
 void websocket_endpoint::schedule_ping() {
     m_library->ping_timer = m_library->plain.set_timer(
         static_cast<long>(m_options.ping_interval.count()),
@@ -303,20 +280,17 @@ void websocket_endpoint::on_ping_timer(const std::error_code& ec) {
         const auto now = std::chrono::steady_clock::now();
         for (const auto& entry : m_connection_list) {
             if (entry.second->get_status() != ws_status::open) continue;
-            bool lost = false;
+            // Bytes of a frame that never completes are not heard: a peer that trickles them
+            // is as stuck as one that sends nothing.
+            if (entry.second->silence(now) > m_options.silence_limit) {
+                silent.push_back(entry.second);
+                continue;
+            }
             with_client(*entry.second, [&](auto& client) {
-                // A frame on its way in counts as heard: a pong queued behind a long frame that
-                // takes seconds to arrive is no silence of the peer.
-                if (entry.second->silence(now) > m_options.silence_limit &&
-                    !received_within(client, entry.second->get_hdl(), m_options.silence_limit)) {
-                    lost = true;
-                    return;
-                }
                 websocketpp::lib::error_code pingError;
                 client.ping(entry.second->get_hdl(), "", pingError);
                 if (pingError) QVLOG_ERROR("> Error ping " << entry.first << ": " << pingError.message());
             });
-            if (lost) silent.push_back(entry.second);
         }
         schedule_ping();
     }
@@ -371,6 +345,7 @@ std::shared_ptr<connection_metadata> websocket_endpoint::start_connection(
 int websocket_endpoint::connect(const std::string& uri, const ws_message_callback& onMessage,
                                 const ws_event_callback& onFail, const ws_event_callback& onClose,
                                 const ws_event_callback& onOpen) {
+    if (m_connecting_stopped.load()) return -1;
     const bool tls = uri.rfind("wss://", 0) == 0;
     const auto meta = tls ? start_connection(m_library->tls, true, uri, onMessage, onFail, onClose, onOpen)
                           : start_connection(m_library->plain, false, uri, onMessage, onFail, onClose, onOpen);
@@ -379,7 +354,7 @@ int websocket_endpoint::connect(const std::string& uri, const ws_message_callbac
     // The first connection is awaited until its outcome is known (the library's own time
     // limits bound it); once one has opened, the caller learns the outcome later.
     while (!meta->wait_while_connecting(kLaterConnectWait)) {
-        if (m_opened_once.load()) break;
+        if (m_opened_once.load() || m_connecting_stopped.load()) break;
     }
     if (meta->get_status() == ws_status::open) m_opened_once.store(true);
     return meta->get_id();
@@ -420,6 +395,19 @@ int websocket_endpoint::send(int id, const std::string& message) {
         return -2;
     }
     return 0;
+}
+
+void websocket_endpoint::stop_connecting() {
+    m_connecting_stopped.store(true);
+    std::vector<std::shared_ptr<connection_metadata>> connecting;
+    {
+        std::lock_guard<std::mutex> lock(m_list_mutex);
+        for (const auto& entry : m_connection_list)
+            if (entry.second->get_status() == ws_status::connecting) connecting.push_back(entry.second);
+    }
+    on_io_thread([this, connecting] {
+        for (const auto& meta : connecting) drop_connection(*meta);
+    });
 }
 
 std::uint16_t websocket_endpoint::get_status(int id) {

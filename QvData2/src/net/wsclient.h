@@ -3,8 +3,8 @@
 // verified ("wss://"). The gateway and the push server have an endpoint each, so that a
 // flood on one never holds back the other's reads and pings. Each connection gets a small integer
 // id and a status that any thread may poll; the caller's callbacks run on the I/O thread.
-// Every open connection is pinged periodically; one from which nothing (no frame, no pong) has
-// come for too long is ended as closed, like one the peer dropped.
+// Every open connection is pinged periodically; one from which nothing whole (no frame, no pong)
+// has come for too long is ended as closed, like one the peer dropped.
 #pragma once
 
 #include <atomic>
@@ -41,10 +41,11 @@ std::string without_token_values(const std::string& text);
 
 // How an endpoint looks after its connections.
 struct ws_endpoint_options {
-    // Every open connection is pinged this often. One that has brought nothing (no frame, no
-    // pong) for longer than silence_limit is ended at the next ping's turn: a peer that hangs
-    // with its socket open is noticed within silence_limit + ping_interval, and one busy
-    // sending frames never counts as silent, however late its pongs.
+    // Every open connection is pinged this often. One that has brought nothing whole (no
+    // frame, no pong) for longer than silence_limit is ended at the next ping's turn: a peer
+    // that hangs with its socket open, or trickles the bytes of a frame that never completes,
+    // is noticed within silence_limit + ping_interval, and one busy sending frames never
+    // counts as silent, however late its pongs.
     std::chrono::milliseconds ping_interval{2000};
     std::chrono::milliseconds silence_limit{6000};
     // The certificate authorities TLS connections trust (a PEM file); the system's own
@@ -141,6 +142,12 @@ public:
     // The connection's ws_status, or ws_status::unknown.
     std::uint16_t get_status(int id);
 
+    // Any thread, for the end: drops every connection still in its opening handshake (their
+    // callers see them fail), and every connect() from now on returns at once: -1 when called
+    // after this, the id otherwise (a handshake it started meanwhile is dropped at the
+    // endpoint's destruction). A server slow to answer a handshake never holds the end.
+    void stop_connecting();
+
 private:
     // The library's clients (plain and TLS), their I/O context and the heartbeat timer; kept
     // out of this header so that its users do not compile the library.
@@ -177,6 +184,7 @@ private:
     int m_next_id = 1;
     bool m_stopping = false;
     std::atomic<bool> m_opened_once{false};
+    std::atomic<bool> m_connecting_stopped{false};
 };
 
 }  // namespace qvdata

@@ -45,8 +45,10 @@ DZHYUNRequestImpl::~DZHYUNRequestImpl() {
         std::lock_guard<std::mutex> lock(statusMutex_);
     }
     statusSignal_.notify_all();
-    // A worker waiting for a reconnection's handshake would hold the end until it fails.
+    // A worker waiting for a handshake would hold the end until it fails: the wait stops and
+    // the handshake is dropped.
     link_.stopOpening();
+    endpoint_.stop_connecting();
     if (worker_.joinable()) worker_.join();
     if (reporter_.joinable()) reporter_.join();
     if (refresh_.joinable()) refresh_.join();
@@ -132,8 +134,13 @@ void DZHYUNRequestImpl::keepConnected() {
     if (link_.open()) {
         linkUp_ = true;
         openedAt_ = std::chrono::steady_clock::now();
-        if (down_.exchange(false)) report(Quote_conn_callback::Open);
+        if (down_.exchange(false)) {
+            QVLOG_INFO("gateway: connection back after " << failedAttempts_ << " failed attempts");
+            report(Quote_conn_callback::Open);
+        }
+        failedAttempts_ = 0;
     } else {
+        ++failedAttempts_;
         nextConnectAttempt_ = std::chrono::steady_clock::now() + std::chrono::seconds(reconnectSeconds_.load());
         onLinkDown(Quote_conn_callback::Failed);
     }
@@ -143,6 +150,8 @@ bool DZHYUNRequestImpl::sendReady() {
     const auto now = RequestQueue::Clock::now();
     const auto ready = queue_.takeReady(now - kJoinDelay, now - kOneShotTimeout);
     for (std::size_t i = 0; i < ready.size(); ++i) {
+        // Its receivers hear that it starts again before any reply to the frame can come.
+        if (ready[i]->resent) registry_.subscriptionResent(ready[i]->qid);
         if (link_.send(ready[i]->query, ready[i]->qid)) {
             if (options_.afterFrameSent) options_.afterFrameSent(ready[i]->qid);
             queue_.sent(ready[i]);
@@ -160,7 +169,11 @@ void DZHYUNRequestImpl::onLinkDown(std::uint16_t status) {
     // A drop is reported once until the connection is back. Settings that allow no connection
     // fail every attempt a waiting request makes, and each is reported: nothing else tells the
     // program why no reply comes.
-    if (!down_.exchange(true) || !link_.usable()) report(status);
+    const bool newlyDown = !down_.exchange(true);
+    if (newlyDown)
+        QVLOG_WARN("gateway: connection " << (status == Quote_conn_callback::Failed ? "failed" : "lost")
+                                          << ", reconnecting");
+    if (newlyDown || !link_.usable()) report(status);
 }
 
 void DZHYUNRequestImpl::report(std::uint16_t status) {

@@ -3,7 +3,9 @@
 // worker also opens and re-opens. The worker sleeps until a request is due, a reconnect is
 // due or something changes; it never polls. Subscriptions that were live when the
 // connection dropped, and one-shot requests still awaiting their replies, are sent again
-// once it is back. A reporter thread tells the program's status receiver when the
+// once it is back: this is the only place a subscription is made again after a drop (its
+// users neither cancel nor make it again), and its receivers are told before the frame
+// leaves, so that they take its next reply as a whole picture (Quote_recv_callback::resent). A reporter thread tells the program's status receiver when the
 // connection drops and when it is back; a refresh thread renews the code table every
 // morning before the market opens. No operation called by the exports waits for the
 // network.
@@ -111,7 +113,8 @@ private:
     std::deque<std::uint16_t> statusReports_;
     std::weak_ptr<Quote_conn_callback> statusReceiver_;
     std::atomic<int> reconnectSeconds_{kDefaultReconnectSeconds};
-    // Set when the connection's loss was reported, until it is back.
+    // Set when the connection's loss was reported, until it is back. Its loss and its return
+    // are logged once each, the failed attempts between them counted.
     std::atomic<bool> down_{false};
 
     std::chrono::steady_clock::time_point nextConnectAttempt_{};  // worker only
@@ -119,6 +122,7 @@ private:
     bool linkUp_ = false;                                         // worker only
     std::chrono::steady_clock::time_point openedAt_{};            // worker only
     ReconnectPacing pacing_;                                      // worker only
+    int failedAttempts_ = 0;                                      // worker only
     std::atomic<bool> refreshStarted_{false};
 
     std::thread worker_;

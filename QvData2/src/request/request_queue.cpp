@@ -107,6 +107,7 @@ std::vector<RequestQueue::ItemPtr> RequestQueue::takeReady(Clock::time_point rea
 void RequestQueue::sent(const ItemPtr& item) {
     std::unique_lock<std::mutex> lock(mutex_);
     inFlight_.remove(item);
+    item->resent = false;
     if (item->mode == Mode::OneShot) {
         awaiting_.push_back(item);
     } else if (item->mode == Mode::Subscription) {
@@ -133,6 +134,7 @@ void RequestQueue::connectionLost(const std::function<bool(int qid)>& stillAwait
         waiting_.remove_if([](const ItemPtr& item) { return item->mode == Mode::Cancel; });
         awaiting_.remove_if([&](const ItemPtr& item) { return !stillAwaited || !stillAwaited(item->qid); });
         waiting_.splice(waiting_.begin(), awaiting_);
+        for (const ItemPtr& item : live_) item->resent = true;
         waiting_.splice(waiting_.begin(), live_);
         changed();
     }

@@ -33,6 +33,8 @@ public:
         Mode mode = Mode::OneShot;
         int qid = 0;
         int users = 1;
+        // A subscription that was live on a connection that dropped, until it is sent again.
+        bool resent = false;
     };
     using ItemPtr = std::shared_ptr<Item>;
 
@@ -65,9 +67,9 @@ public:
     void sent(const ItemPtr& item);
     void notSent(const ItemPtr& item);
 
-    // The connection dropped: the live subscriptions, then the one-shot requests whose
-    // replies are still awaited (stillAwaited(qid)), wait to be sent again before anything
-    // else; cancel frames are pointless now and dropped.
+    // The connection dropped: the live subscriptions (marked resent), then the one-shot
+    // requests whose replies are still awaited (stillAwaited(qid)), wait to be sent again
+    // before anything else; cancel frames are pointless now and dropped.
     void connectionLost(const std::function<bool(int qid)>& stillAwaited);
 
     // A count that rises with every change the worker must look at: an item added or put

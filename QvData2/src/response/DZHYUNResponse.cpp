@@ -6,6 +6,9 @@
 #include "uaresponse.pb.h"
 #include "wall_clock.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -18,10 +21,11 @@ namespace qvdata {
 
 namespace {
 
-void callReceiver(const std::shared_ptr<Quote_recv_callback>& receiver, int qid, std::uint16_t kind, int param,
-                  const char* data, int bytes) {
+// One call into a receiver of the request: an exception escaping it is logged, never passed on.
+template <class Call>
+void guardReceiverCall(int qid, Call&& call) {
     try {
-        receiver->recv(qid, kind, param, data, bytes);
+        call();
     } catch (const std::exception& e) {
         QVLOG_ERROR("receiver of request " << qid << " threw: " << e.what());
     } catch (...) {
@@ -29,8 +33,58 @@ void callReceiver(const std::shared_ptr<Quote_recv_callback>& receiver, int qid,
     }
 }
 
+void callReceiver(const std::shared_ptr<Quote_recv_callback>& receiver, int qid, std::uint16_t kind, int param,
+                  const char* data, int bytes) {
+    guardReceiverCall(qid, [&] { receiver->recv(qid, kind, param, data, bytes); });
+}
+
 // The parameter a receiver sees: K-line keys hold period times 10 plus split.
 int receiverParam(std::uint16_t kind, const RequestKey& key) { return kind == RequestKind::KlineBars ? key.param / 10 : key.param; }
+
+// The library keeps every field a message does not expect (one it does not know, or a known one
+// with another wire type) as an unknown one, some sixteen bytes each: a frame of millions of
+// two-byte strangers would take hundreds of megabytes and seconds to read. A few are let pass,
+// as a newer gateway may send fields this reader does not know.
+constexpr int kUnknownFieldBudget = 4096;
+constexpr int kMaxNesting = 64;
+
+// Walks the fields of a message of the given type, and of the messages within it, as the library
+// would read them; false when more of them than the budget are unknown to their types, or the
+// bytes are no message.
+bool fewUnknownFields(const google::protobuf::Descriptor& type, google::protobuf::io::CodedInputStream& in,
+                      int depth, int& budget) {
+    using google::protobuf::FieldDescriptor;
+    using google::protobuf::internal::WireFormat;
+    using google::protobuf::internal::WireFormatLite;
+    while (const std::uint32_t tag = in.ReadTag()) {
+        const FieldDescriptor* field = type.FindFieldByNumber(WireFormatLite::GetTagFieldNumber(tag));
+        const auto wireType = WireFormatLite::GetTagWireType(tag);
+        if (field && field->type() == FieldDescriptor::TYPE_MESSAGE &&
+            wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
+            std::uint32_t length = 0;
+            if (depth >= kMaxNesting || !in.ReadVarint32(&length)) return false;
+            const auto limit = in.PushLimit(static_cast<int>(length));
+            if (!fewUnknownFields(*field->message_type(), in, depth + 1, budget) || !in.ConsumedEntireMessage())
+                return false;
+            in.PopLimit(limit);
+            continue;
+        }
+        const bool expected =
+            field && (wireType == WireFormat::WireTypeForFieldType(field->type()) ||
+                      (field->is_packable() && wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
+        if (!expected && --budget < 0) return false;
+        if (!WireFormatLite::SkipField(&in, tag)) return false;
+    }
+    return true;
+}
+
+// Whether bytes, read as a message of the type, would keep few unknown fields.
+bool fewUnknownFields(const google::protobuf::Descriptor& type, const std::string& bytes) {
+    google::protobuf::io::CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                              static_cast<int>(bytes.size()));
+    int budget = kUnknownFieldBudget;
+    return fewUnknownFields(type, in, 0, budget) && in.ConsumedEntireMessage();
+}
 
 }  // namespace
 
@@ -119,6 +173,13 @@ void DZHYUNResponse::addJoined(int qid, const RequestKeyPtr& key, const std::wea
     queue_.push(std::move(job));
 }
 
+void DZHYUNResponse::subscriptionResent(int qid) {
+    ResponseJob job;
+    job.type = ResponseJob::Type::Resent;
+    job.qid = qid;
+    queue_.push(std::move(job));
+}
+
 void DZHYUNResponse::unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) {
     receivers_.remove(qid, receiver);
 }
@@ -159,6 +220,7 @@ void DZHYUNResponse::workerLoop() {
                 case ResponseJob::Type::GatewayFrame: handleFrame(job->bytes); break;
                 case ResponseJob::Type::PushText: handlePush(job->bytes); break;
                 case ResponseJob::Type::Replay: replay(job->qid, job->receiver); break;
+                case ResponseJob::Type::Resent: tellResent(job->qid); break;
                 case ResponseJob::Type::Expiry: nextSweep = std::min(nextSweep, job->due); break;
                 case ResponseJob::Type::Stop: break;
             }
@@ -180,7 +242,8 @@ void DZHYUNResponse::handleFrame(const std::string& frame) {
     // Read without the library's own complaint on standard error for each frame that lacks a
     // required field: a server sending such frames by the million would fill it without bound.
     dzhyun::UAResponse envelope;
-    if (!envelope.ParsePartialFromString(frame) || !envelope.IsInitialized()) {
+    if (!fewUnknownFields(*dzhyun::UAResponse::descriptor(), frame) || !envelope.ParsePartialFromString(frame) ||
+        !envelope.IsInitialized()) {
         QVLOG_WARN("ParseFromArray failed " << frame.size());
         return;
     }
@@ -202,7 +265,8 @@ void DZHYUNResponse::handleFrame(const std::string& frame) {
     if (!key) return;  // forgotten or never made: nobody waits for it
 
     dzhyun::MSG msg;
-    const bool parsed = msg.ParsePartialFromString(envelope.data()) && msg.IsInitialized();
+    const bool parsed = fewUnknownFields(*dzhyun::MSG::descriptor(), envelope.data()) &&
+                        msg.ParsePartialFromString(envelope.data()) && msg.IsInitialized();
     if (!parsed) QVLOG_WARN("parse MSG failed");
     Delivery delivery(receivers_, *qid, key);
     if (parsed) router_(msg, delivery);
@@ -244,6 +308,16 @@ void DZHYUNResponse::replay(int qid, const std::weak_ptr<Quote_recv_callback>& w
     for (const auto& part : reply->parts)
         callReceiver(receiver, qid, part.kind, receiverParam(part.kind, *key), part.bytes.data(),
                      static_cast<int>(part.bytes.size()));
+}
+
+void DZHYUNResponse::tellResent(int qid) {
+    const auto list = receivers_.receivers(qid);
+    if (!list) return;
+    receivers_.keepReply(qid, nullptr);
+    for (const auto& weak : *list) {
+        const auto receiver = weak.lock();
+        if (receiver) guardReceiverCall(qid, [&] { receiver->resent(qid); });
+    }
 }
 
 void DZHYUNResponse::endExpiredOneShots(std::chrono::steady_clock::time_point heard) {

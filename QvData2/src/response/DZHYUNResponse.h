@@ -47,6 +47,10 @@ public:
     void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver);
     // Whether the one-shot request qid is registered and not yet answered.
     bool awaitsReply(int qid) const;
+    // The subscription qid is about to be sent again on a new connection: in order with the
+    // replies, its kept latest reply is dropped (it may be of another moment) and its receivers
+    // are told (Quote_recv_callback::resent).
+    void subscriptionResent(int qid);
 
     // Network input, from the connections' threads: waits while the input of its source fills
     // the queue (see FrameQueue); dropped once the input is closed.
@@ -66,6 +70,7 @@ private:
     void handleFrame(const std::string& frame);
     void handlePush(const std::string& text);
     void replay(int qid, const std::weak_ptr<Quote_recv_callback>& receiver);
+    void tellResent(int qid);
     // Ends the one-shot requests that timed out before heard, the time up to which every
     // input has been handled.
     void endExpiredOneShots(std::chrono::steady_clock::time_point heard);

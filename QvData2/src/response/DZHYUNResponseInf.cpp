@@ -49,6 +49,10 @@ void DZHYUNResponseInf::unregister(int qid, const std::weak_ptr<Quote_recv_callb
     if (const auto response = running()) response->unregister(qid, receiver);
 }
 
+void DZHYUNResponseInf::subscriptionResent(int qid) {
+    if (const auto response = running()) response->subscriptionResent(qid);
+}
+
 bool DZHYUNResponseInf::awaitsReply(int qid) {
     const auto response = running();
     return response && response->awaitsReply(qid);

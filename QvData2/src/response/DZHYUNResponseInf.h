@@ -35,6 +35,7 @@ public:
                         const std::weak_ptr<Quote_recv_callback>& receiver) override;
     void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) override;
     bool awaitsReply(int qid) override;
+    void subscriptionResent(int qid) override;
 
     // Drops network input from now on, and lets a connection's thread that waits for room in
     // the full input queue go at once (the first step of the module's tear-down, so that its

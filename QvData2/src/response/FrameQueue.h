@@ -1,6 +1,6 @@
 // The work of the response worker, in arrival order: gateway frames, pushed texts, replays
-// of a subscription's latest reply to a receiver that joined it, and the time-outs of new
-// one-shot requests.
+// of a subscription's latest reply to a receiver that joined it, the word that a subscription
+// was sent again on a new connection, and the time-outs of new one-shot requests.
 #pragma once
 
 #include "QvData2/callbacks.h"
@@ -16,10 +16,10 @@
 namespace qvdata {
 
 struct ResponseJob {
-    enum class Type { GatewayFrame, PushText, Replay, Expiry, Stop };
+    enum class Type { GatewayFrame, PushText, Replay, Resent, Expiry, Stop };
     Type type = Type::Stop;
     std::string bytes;                            // frame or pushed text
-    int qid = 0;                                  // replay, expiry
+    int qid = 0;                                  // replay, resent, expiry
     std::weak_ptr<Quote_recv_callback> receiver;  // replay
     std::chrono::steady_clock::time_point due{};  // expiry: when the request times out
     std::chrono::steady_clock::time_point arrived{};  // frame or pushed text: when it came in

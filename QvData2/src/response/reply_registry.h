@@ -20,6 +20,9 @@ public:
                                 const std::weak_ptr<Quote_recv_callback>& receiver) = 0;
     // Removes one registration of the receiver; the id is forgotten with its last receiver.
     virtual void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) = 0;
+    // The live subscription qid is about to be sent again on a new connection: its receivers
+    // hear it (Quote_recv_callback::resent) before any reply to that frame.
+    virtual void subscriptionResent(int qid) = 0;
     // Whether a one-shot request still waits for its reply (it has not been answered,
     // failed or timed out).
     virtual bool awaitsReply(int qid) = 0;

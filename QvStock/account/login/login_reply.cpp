@@ -67,19 +67,26 @@ Reading read(int requestId, const juce::String& reply, UserRecord& record, UserR
         record.s_token = guest.s_token = guestSToken.toStdString();
     }
 
+    if (code != 10000)
+        return reading;
     reading.menu = menu;
     if (reading.menu.isVoid()) {
         juce::var file;
-        if (!fallbackMenu.exists())
+        if (!fallbackMenu.exists()) {
+            QV_PROGRAM_LOG(Error, "login refused: the reply carries no menu and the menu file "
+                                      << fallbackMenu.getFullPathName() << " is missing");
+            reading.message = utf8("登录失败：缺少菜单文件 test.json");
             return reading;
+        }
         if (const auto read = json_reader::parseFile(fallbackMenu, file); read.failed()) {
-            QV_PROGRAM_LOG(Warn, "the menu " << fallbackMenu.getFullPathName()
-                                             << " is not read: " << read.getErrorMessage());
+            QV_PROGRAM_LOG(Error, "login refused: the reply carries no menu and the menu file "
+                                      << fallbackMenu.getFullPathName() << " is not read: " << read.getErrorMessage());
+            reading.message = utf8("登录失败：菜单文件 test.json 无法读取");
             return reading;
         }
         reading.menu = file.getProperty("menu", {});
     }
-    reading.accepted = code == 10000;
+    reading.accepted = true;
     return reading;
 }
 

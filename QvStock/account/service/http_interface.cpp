@@ -125,8 +125,8 @@ bool CHttpInterface::login(int requestId, const UserRecord& record) {
     return false;
 }
 
-void CHttpInterface::logout(const UserRecord&) {
-    startRequest(logoutRequest, kLogout, platform::encodeForm({{"device_id", deviceId()}}));
+bool CHttpInterface::logout(const UserRecord&) {
+    return startRequest(logoutRequest, kLogout, platform::encodeForm({{"device_id", deviceId()}}));
 }
 
 void CHttpInterface::joinFinishedWorkers() {
@@ -160,8 +160,6 @@ void CHttpInterface::runRequest(const std::shared_ptr<ListenerSlot>& slot, const
         requestId = networkFailure;
         reply = networkFailureText();
     }
-    if (requestId == logoutRequest)
-        return;
     std::lock_guard<std::mutex> lock(slot->mutex);
     if (slot->listener != nullptr)
         slot->listener->onHttpReply(requestId, reply);

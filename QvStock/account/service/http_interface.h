@@ -80,8 +80,9 @@ public:
     // the product code and the device id; 2 (guest) sends 10004 or 10002 with the product
     // code. False for any other type, or an id that does not fit the type.
     bool login(int requestId, const UserRecord& record);
-    // 10005 "/api/softqvsv/logout" with the device id. A successful logout is not delivered.
-    void logout(const UserRecord& record);
+    // 10005 "/api/softqvsv/logout" with the device id; its answer comes as 10005 (any body), a
+    // failure as 10011. False without a request when the service has no port.
+    bool logout(const UserRecord& record);
 
     // Starts the post on a worker thread; false when the port, path or body is empty.
     bool startRequest(int requestId, const std::string& path, const std::string& body);

@@ -2,11 +2,12 @@
 // in a folder ("log" under the current directory for the program), named "<year>-<month>-<day>.txt"
 // without leading zeros, each line a time stamp "MM-dd HH:mm:ss", a blank and the text. A day's
 // file stops growing above 10 MB. Lines carry failure texts only, never a request or reply body.
+// A day's file is written in place (platform/file_in_place.h): a link or FIFO planted at its name
+// is replaced by a file of the log's own, never written through.
 // Any thread: lines of concurrent writers do not interleave.
 #pragma once
 
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,9 @@ public:
 
     // A log in folder (made when missing) that reads the time from clock.
     RequestLog(juce::File folder, Clock clock);
+    ~RequestLog();
+    RequestLog(const RequestLog&) = delete;
+    RequestLog& operator=(const RequestLog&) = delete;
 
     // Appends one line; lost silently when the folder or the file cannot be written, or the
     // day's file is full.
@@ -29,9 +33,11 @@ public:
 
 private:
     void openDay(const std::string& day);
+    void closeDay();
 
     const juce::File folder;
     const Clock clock;
-    std::ofstream stream;
+    // The day's file, open for appending; -1 when it could not be opened.
+    int dayFile = -1;
     std::string openDayText;
 };

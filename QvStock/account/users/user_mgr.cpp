@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "account/panels/msg_component.h"
 #include "account/service/http_interface.h"
 #include "look/settings/unsaved_changes.h"
 #include "look/text/utf8.h"
@@ -201,26 +202,48 @@ void CUserMgr::quitApplication(bool killUpdater, bool clearAutoLogin) {
     if (killUpdater && applicationExit.upgradeState && applicationExit.upgradeState() != kUpgradeNothingToDo &&
         applicationExit.endUpgradeProgram)
         applicationExit.endUpgradeProgram();
-    endSession(clearAutoLogin);
-    if (applicationExit.quit)
-        applicationExit.quit();
+    endSession(clearAutoLogin, [this](bool) {
+        if (applicationExit.quit)
+            applicationExit.quit();
+    });
+}
+
+juce::String CUserMgr::logoutFailedText() {
+    return utf8("服务器未确认退出登录（") + utf8(CHttpInterface::networkFailureText()) + utf8("），本机已退出此账户。");
 }
 
 void CUserMgr::logOut() {
-    endSession(true);
-    if (applicationExit.logOut)
-        applicationExit.logOut();
-    else if (applicationExit.quit)
-        applicationExit.quit();
+    endSession(true, [this](bool answered) {
+        if (applicationExit.logOut)
+            applicationExit.logOut();
+        else if (applicationExit.quit)
+            applicationExit.quit();
+        // Over the login page, which the shell shows from the message loop.
+        if (!answered)
+            juce::MessageManager::callAsync([] {
+                showMsgComponentDialog(MsgComponent::warning, utf8("提示"), logoutFailedText(), utf8("确 定"));
+            });
+    });
 }
 
-void CUserMgr::endSession(bool clearAutoLogin) {
+void CUserMgr::endSession(bool clearAutoLogin, std::function<void(bool answered)> then) {
     auto* user = currentUser();
     if (clearAutoLogin && user != nullptr)
         user->auto_login = false;
-    if (user != nullptr && currentUserType != guest) {
-        // The client's destruction waits for the logout, at most its time-out.
-        CHttpInterface client;
-        client.logout(*user);
+    afterLogout = std::move(then);
+    if (logout != nullptr)
+        return;
+    if (user == nullptr || currentUserType == guest) {
+        logoutEnded(true);
+        return;
     }
+    auto* window = applicationExit.window ? applicationExit.window() : nullptr;
+    logout = std::make_unique<LogoutRequest>(*user, window, [this](bool answered) { logoutEnded(answered); });
+}
+
+void CUserMgr::logoutEnded(bool answered) {
+    // The request is inside its own call here: it touches nothing once the call returned.
+    logout.reset();
+    if (auto then = std::exchange(afterLogout, nullptr))
+        then(answered);
 }

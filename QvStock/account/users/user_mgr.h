@@ -13,7 +13,10 @@
 // (InstallSecrets), never in clear; a password that does not open loads the user without one.
 //
 // The quit procedure quitApplication logs an account out before the program quits; logOut logs
-// it out and brings the login page back instead.
+// it out and brings the login page back instead. Neither waits on the message thread: the logout
+// runs as a LogoutRequest with its progress over the shell's window, and what follows it runs once
+// it ended. One logout at a time: a quit or logout asked while one is under way takes its place
+// as what follows, without another request.
 // Message thread only, apart from creating and deleting the singleton.
 #pragma once
 
@@ -28,6 +31,7 @@
 
 #include "account/account_services.h"
 #include "account/users/install_secrets.h"
+#include "account/users/logout_request.h"
 #include "account/users/user_record.h"
 
 // Where the store keeps its files.
@@ -88,17 +92,22 @@ public:
 
     void setApplicationExit(ApplicationExit exit) { applicationExit = std::move(exit); }
     // Ends the upgrade program unless it has nothing to do (killUpdater), clears the current
-    // account's auto-login (clearAutoLogin), logs an account (not the guest) out, waiting at
-    // most the client's time-out, then asks the program to quit.
+    // account's auto-login (clearAutoLogin), logs an account (not the guest) out, then asks the
+    // program to quit once the logout ended (at once for the guest).
     void quitApplication(bool killUpdater, bool clearAutoLogin);
     // Clears the current account's auto-login, logs it out (not the guest) as quitApplication
-    // does, then asks for the login page (the program quits when the shell gave no way back).
+    // does, then asks for the login page (the program quits when the shell gave no way back); a
+    // logout the service did not answer is told ("logoutFailedText") once the login page shows.
     void logOut();
+    static juce::String logoutFailedText();
+    // The logout under way; null when none.
+    LogoutRequest* logoutUnderWay() const noexcept { return logout.get(); }
 
 private:
-    // Clears the auto-login when asked, and logs an account out, waiting at most the client's
-    // time-out.
-    void endSession(bool clearAutoLogin);
+    // Clears the auto-login when asked and logs an account out; then runs once the logout ended
+    // (at once without one), with whether the service answered.
+    void endSession(bool clearAutoLogin, std::function<void(bool answered)> then);
+    void logoutEnded(bool answered);
     void load();
     void save() const;
 
@@ -110,6 +119,8 @@ private:
     UserRecord guest_;
     std::string deviceId;
     ApplicationExit applicationExit;
+    std::unique_ptr<LogoutRequest> logout;
+    std::function<void(bool answered)> afterLogout;
 
     JUCE_DECLARE_NON_COPYABLE(CUserMgr)
 };

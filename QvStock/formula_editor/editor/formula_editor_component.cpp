@@ -677,7 +677,8 @@ void CFormulaEditorComponent::paint(juce::Graphics& g) {
         g.drawRect(area, 1);
     };
     frame(testLabel.getBounds().expanded(1), false);
-    frame(codeEditor.getBounds().expanded(1), codeEditor.hasKeyboardFocus(true));
+    // The code box with the keys wears the skin's focus mark alone.
+    frame(codeEditor.getBounds().expanded(1), false);
     frame(noteFrame, noteEditor.hasKeyboardFocus(true));
     frame(paramTable.getBounds().expanded(1), paramTable.hasFocusedRow());
 }

@@ -307,13 +307,23 @@ juce::PopupMenu CFormulaMainComponent::makeContextMenu(int level) {
     return menu;
 }
 
-void CFormulaMainComponent::itemRightClicked(int level) {
+void CFormulaMainComponent::itemRightClicked(int level) { showContextMenu(level, juce::PopupMenu::Options()); }
+
+bool CFormulaMainComponent::openMenuByKeys() {
+    auto* item = getSelectedItem();
+    if (item == nullptr)
+        return false;
+    return showContextMenu(item->getLevel(), menu_keys::beside(getTree(currentTab), item->getItemPosition(true)));
+}
+
+bool CFormulaMainComponent::showContextMenu(int level, const juce::PopupMenu::Options& where) {
     auto menu = makeContextMenu(level);
     if (menu.getNumItems() == 0)
-        return;
+        return false;
     auto* callback = new CTreeMouseRButtonClickedCallBack();
     callback->setListener(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withMinimumWidth(100), callback);
+    menu.showMenuAsync(where.withMinimumWidth(100), callback);
+    return true;
 }
 
 void CFormulaMainComponent::menuItemChosen(int result) {

@@ -32,6 +32,7 @@
 #include "formula_editor/formula_editor_services.h"
 #include "formula_editor/manager/group_name_dialog.h"
 #include "formula_editor/manager/manager_panels.h"
+#include "look/desktop/menu_keys.h"
 #include "formula_editor/manager/tree_items.h"
 #include "formula_editor/search/search_box.h"
 #include "formula_editor/widgets/draw_button.h"
@@ -40,6 +41,7 @@ class CFormulaMainComponent : public juce::Component,
                               public juce::DragAndDropContainer,
                               public juce::Button::Listener,
                               public CTreeViewItemMain::CListener,
+                              public MenuByKeys,
                               public CHeadLabel::CListener,
                               public CNewFormulaGroupComponent::CListener,
                               public CFormulaEditorComponent::Listener,
@@ -94,6 +96,8 @@ public:
     void itemDoubleClicked(int level, CTreeViewItemMain* item) override;
     void itemClosed() override;
     void itemRightClicked(int level) override;
+    // The context menu of the selected item, beside it.
+    bool openMenuByKeys() override;
     bool markSelectedAsSystem() override;
     void moveSelectedToFeaturedGroup() override;
     void deleteSelected() override { deleteItem(); }
@@ -143,6 +147,9 @@ private:
     juce::ValueTree buildAllFormulasTree() const;
     juce::ValueTree buildCommonTree() const;
     void setUpTree(juce::TreeView& tree);
+    // The context menu of an item of the level where the options place it; false for a level
+    // without one.
+    bool showContextMenu(int level, const juce::PopupMenu::Options& where);
     void attachRoot(int tab, juce::ValueTree rootNode);
     void rebuildAllFormulasTree();
     void rebuildCommonTree();

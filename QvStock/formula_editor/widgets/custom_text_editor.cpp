@@ -8,6 +8,34 @@ void CCustomTextEditor::setMenuEnabled(bool enabled) {
     setPopupMenuEnabled(enabled);
 }
 
+bool CCustomTextEditor::openMenuByKeys() {
+    if (!menuEnabled)
+        return false;
+    showMenu(nullptr, menu_keys::beside(*this, getCaretRectangle()));
+    return true;
+}
+
+void CCustomTextEditor::mouseDown(const juce::MouseEvent& e) {
+    if (menuEnabled && e.mods.isPopupMenu())
+        showMenu(&e, juce::PopupMenu::Options());
+    else
+        juce::TextEditor::mouseDown(e);
+}
+
+bool CCustomTextEditor::keyStateChanged(bool isKeyDown) {
+    return !menu_keys::isMenuKeyDown() && juce::TextEditor::keyStateChanged(isKeyDown);
+}
+
+void CCustomTextEditor::showMenu(const juce::MouseEvent* event, const juce::PopupMenu::Options& where) {
+    newTransaction();
+    juce::PopupMenu menu;
+    addPopupMenuItems(menu, event);
+    menu.showMenuAsync(where, [editor = SafePointer<CCustomTextEditor>(this)](int result) {
+        if (editor != nullptr && result != 0)
+            editor->performPopupMenuAction(result);
+    });
+}
+
 void CCustomTextEditor::addPopupMenuItems(juce::PopupMenu& menu, const juce::MouseEvent*) {
     if (!menuEnabled)
         return;

@@ -5,7 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class CCustomTextEditor : public juce::TextEditor {
+#include "look/desktop/menu_keys.h"
+
+class CCustomTextEditor : public juce::TextEditor, public MenuByKeys {
 public:
     // No name, no password character, the menu enabled.
     CCustomTextEditor();
@@ -17,8 +19,18 @@ public:
     // "剪切" and "复制" (not for a password), "粘贴", "删除", a separator, "全选", a separator;
     // JUCE's standard command ids and actions.
     void addPopupMenuItems(juce::PopupMenu& menu, const juce::MouseEvent* event) override;
+    // The right-click menu beside the caret; false without the menu.
+    bool openMenuByKeys() override;
+
+    // A right click shows the menu through the function the keys use.
+    void mouseDown(const juce::MouseEvent& e) override;
+    // While the Menu key is held its key-state changes go on to the window's MenuKeys.
+    bool keyStateChanged(bool isKeyDown) override;
 
 private:
+    // The menu where the options place it; event is the click, nullptr by keys.
+    void showMenu(const juce::MouseEvent* event, const juce::PopupMenu::Options& where);
+
     bool menuEnabled = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CCustomTextEditor)

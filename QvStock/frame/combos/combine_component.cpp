@@ -188,8 +188,13 @@ void CombineComponent::switchContent(const juce::String& contentName, juce::var 
     auto content = makeTabContent(contentName, element, plainWatchList);
     if (content == nullptr)
         return;
+    if (current != nullptr)
+        chosenByContent[current->getComponentName()] = current->viewState();
     replaceCurrent(std::move(content));
     current->applyProperties(element);
+    const auto chosen = chosenByContent.find(current->getComponentName());
+    if (chosen != chosenByContent.end() && !chosen->second.isVoid())
+        current->restoreViewState(chosen->second);
 }
 
 void CombineComponent::replaceCurrent(std::unique_ptr<BaseComponent> content) {
@@ -271,10 +276,10 @@ void CombineComponent::restoreViewState(const juce::var& state) {
         current->restoreViewState(state.getProperty(viewStateKey, {}));
 }
 
-void CombineComponent::resubscribe() {
+void CombineComponent::connectionReopened() {
     JUCE_ASSERT_MESSAGE_THREAD
     if (current != nullptr)
-        current->resubscribe();
+        current->connectionReopened();
 }
 
 void CombineComponent::onDataReloaded() {
@@ -419,6 +424,8 @@ bool CombineComponent::keyPressed(const juce::KeyPress& key) {
         return tabBar->goBack();
     return false;
 }
+
+bool CombineComponent::openMenuByKeys() { return menu_keys::openIn(current.get()); }
 
 void CombineComponent::resized() {
     auto b = getLocalBounds();

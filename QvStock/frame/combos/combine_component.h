@@ -26,9 +26,10 @@
 
 #include "frame/combos/quote_list_parts.h"
 #include "frame/components/base_component.h"
+#include "look/desktop/menu_keys.h"
 #include "look/widgets/popup_menu_tab_bar.h"
 
-class CombineComponent : public BaseComponent {
+class CombineComponent : public BaseComponent, public MenuByKeys {
 public:
     // Kinds of security a combination may follow.
     enum SecurityKind { indexKind = 0, otherKind = 1, blockKind = 2 };
@@ -39,8 +40,10 @@ public:
     ~CombineComponent() override;
 
     // Shows the content of the tab: a new content made from its "CombineContent" entry, which
-    // is then told the current security. plainWatchList picks the plain watch-list page over the
-    // one shown under the watch-list group bar. An index outside the tabs changes nothing.
+    // is then told the current security and given back what the user chose on the last content
+    // of its name this combination showed (a watch list's sort, through a change of group or
+    // tab and back). plainWatchList picks the plain watch-list page over the one shown under the
+    // watch-list group bar. An index outside the tabs changes nothing.
     void selectContent(int index, bool plainWatchList);
     // Step 4 of the group menu: the group was chosen on the tab.
     void chooseGroup(int index, const juce::String& group);
@@ -57,7 +60,7 @@ public:
     CTabBarButtonWithPopupMenu& getTabBar() const noexcept { return *tabBar; }
 
     void refresh() override;
-    void resubscribe() override;
+    void connectionReopened() override;
     void onDataReloaded() override;
     // What the user chose on the shown content (a watch list's sort), under that content's name:
     // it comes back to the same content only.
@@ -71,6 +74,8 @@ public:
 
     void resized() override;
     bool keyPressed(const juce::KeyPress& key) override;
+    // The right-click menu of the content shown, which the combination's keys go to.
+    bool openMenuByKeys() override;
     void handleMessage(const juce::Message& message) override;
 
     void getTabNames(std::vector<juce::String>& names, juce::String& selectedName) override;
@@ -117,6 +122,8 @@ private:
     std::unique_ptr<BaseComponent> current;
     std::map<int, juce::var> contentsByKind;
     int currentKind = -1;
+    // What the user chose on each content the tabs showed, by content name (void: nothing).
+    std::map<juce::String, juce::var> chosenByContent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CombineComponent)
 };

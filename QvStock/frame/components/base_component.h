@@ -84,8 +84,11 @@ public:
     virtual void loadArchive(const juce::var& defaults) {}
     // Stores the component's settings under the archive name (from its destructor).
     virtual void saveArchive() {}
-    // The data connection opened again: request the data again.
-    virtual void resubscribe() {}
+    // The data connection opened again. The data module has sent every live subscription again
+    // on it itself, and each one's next reply is a whole picture that the models merge into what
+    // they hold: only what no subscription brings (a one-shot answer that may have gone with the
+    // connection) is asked for again here. A subscription is never cancelled and made again.
+    virtual void connectionReopened() {}
     // The watch lists were loaded again (refresh message, new login).
     virtual void onDataReloaded() {}
     // A formula is previewed on the page; true in the base. The content may keep the formula.

@@ -66,15 +66,16 @@ public:
     virtual void copyGroupCodes(const juce::String& group, std::vector<juce::String>& codes) const = 0;
     // The group's codes joined by ","; empty for an unknown group.
     virtual juce::String getGroupCodesText(const juce::String& group) const = 0;
-    // Appends every group name in key order, the default key included.
+    // Appends every group name in the groups' order: the default key first, then the user's
+    // groups in the order they were made (as stored).
     virtual void getGroupNames(juce::StringArray& names) const = 0;
-    // Appends the names of the user's own groups (all but the default group).
+    // Appends the names of the user's own groups (all but the default group), in their order.
     virtual void getUserGroupNames(juce::StringArray& names) const = 0;
     // The code step places from the code within the group, without wrapping; the code itself
     // when there is none or the group lacks the code.
     virtual juce::String getAdjacentCode(const juce::String& code, const juce::String& group, int step) const = 0;
     // Adds an item per group holding (contains) or lacking the code, numbered firstId + the
-    // group's place in key order; returns the item texts (the default group as its title).
+    // group's place in the groups' order; returns the item texts (the default group as its title).
     virtual juce::StringArray fillGroupMenu(juce::PopupMenu& menu, int firstId, const juce::String& code,
                                             bool contains) const = 0;
     virtual void addListener(Listener* listener) = 0;

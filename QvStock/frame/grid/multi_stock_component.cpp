@@ -151,13 +151,33 @@ void MultiStockComponent::switchCells(const juce::String& type, int periodIndex)
 }
 
 void MultiStockComponent::choosePeriod(int itemId) {
-    if (gridType == multiSecurity && itemId >= intradayItem && itemId <= lastKlineItem) {
+    if (itemId < intradayItem || itemId > lastKlineItem)
+        return;
+    if (gridType == multiSecurity) {
         if (cellType == intradayChart && itemId >= firstKlineItem)
             switchCells(klineChart, periodIndexOfItem(itemId));
         else if (cellType == klineChart)
             switchCells(itemId == intradayItem ? intradayChart : klineChart, periodIndexOfItem(itemId));
     }
     period = itemId;
+}
+
+namespace {
+constexpr const char* periodKey = "period";
+}  // namespace
+
+juce::var MultiStockComponent::viewState() const {
+    if (gridType != multiSecurity)
+        return {};
+    juce::DynamicObject::Ptr chosen = new juce::DynamicObject();
+    chosen->setProperty(periodKey, period);
+    return juce::var(chosen.get());
+}
+
+void MultiStockComponent::restoreViewState(const juce::var& state) {
+    const int item = state.getProperty(periodKey, 0);
+    if (item >= intradayItem && item <= lastKlineItem && item != period)
+        choosePeriod(item);
 }
 
 void MultiStockComponent::rebuildGrid(int count) {
@@ -184,9 +204,9 @@ void MultiStockComponent::refresh() {
     forEachCell([](BaseComponent& cell) { cell.refresh(); });
 }
 
-void MultiStockComponent::resubscribe() {
+void MultiStockComponent::connectionReopened() {
     JUCE_ASSERT_MESSAGE_THREAD
-    forEachCell([](BaseComponent& cell) { cell.resubscribe(); });
+    forEachCell([](BaseComponent& cell) { cell.connectionReopened(); });
 }
 
 void MultiStockComponent::onDataReloaded() {
@@ -306,6 +326,12 @@ bool MultiStockComponent::keyPressed(const juce::KeyPress& key) {
         return true;
     }
     return false;
+}
+
+bool MultiStockComponent::openMenuByKeys() {
+    if (selectedCell < 0 || selectedCell >= componentCount)
+        return false;
+    return menu_keys::openIn(cells[static_cast<size_t>(selectedCell)].get());
 }
 
 void MultiStockComponent::mouseDown(const juce::MouseEvent& event) {

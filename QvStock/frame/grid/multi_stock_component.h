@@ -18,9 +18,10 @@
 #include <memory>
 
 #include "frame/components/base_component.h"
+#include "look/desktop/menu_keys.h"
 #include "look/widgets/group_tab_bar.h"
 
-class MultiStockComponent : public BaseComponent {
+class MultiStockComponent : public BaseComponent, public MenuByKeys {
 public:
     static constexpr int maxCells = 16;
     enum GridType { multiSecurity = 0, multiPeriod = 1 };
@@ -30,8 +31,8 @@ public:
     MultiStockComponent(const juce::String& name, const juce::String& group);
     ~MultiStockComponent() override;
 
-    // Applies a choice of the period menu (multi-security mode only) and remembers it; 0 is a
-    // dismissed menu.
+    // Applies a choice of the period menu (multi-security mode only) and remembers it; 0 (a
+    // dismissed menu) and any item outside the menu change nothing.
     void choosePeriod(int itemId);
     // Rebuilds the grid with the number of cells (4 or 9) for the code of the first cell.
     void rebuildGrid(int count);
@@ -48,8 +49,12 @@ public:
     CGroupTabBarComponent* getTabBar() const noexcept { return tabBar.get(); }
 
     void applyProperties(const juce::var& properties) override;
+    // The period chosen in the multi-security mode, for a return to the page (a page built again
+    // shows the period the user left); void in the multi-period mode.
+    juce::var viewState() const override;
+    void restoreViewState(const juce::var& state) override;
     void refresh() override;
-    void resubscribe() override;
+    void connectionReopened() override;
     void onDataReloaded() override;
     juce::String getCode() override;
     juce::String getSecurityName() override;
@@ -57,6 +62,8 @@ public:
     void mouseDown(const juce::MouseEvent&) override;
     void paint(juce::Graphics&) override;
     bool keyPressed(const juce::KeyPress& key) override;
+    // The right-click menu of the selected cell, which the grid's keys act on.
+    bool openMenuByKeys() override;
     void resized() override;
     void handleMessage(const juce::Message& message) override;
 

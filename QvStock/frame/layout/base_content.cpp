@@ -220,9 +220,9 @@ void BaseContent::refreshAll() {
     forEachContent([](BaseComponent& c) { c.refresh(); });
 }
 
-void BaseContent::resubscribeAll() {
+void BaseContent::tellConnectionReopened() {
     JUCE_ASSERT_MESSAGE_THREAD
-    forEachContent([](BaseComponent& c) { c.resubscribe(); });
+    forEachContent([](BaseComponent& c) { c.connectionReopened(); });
 }
 
 void BaseContent::notifyDataReloaded() {
@@ -284,6 +284,8 @@ bool BaseContent::dispatchKey(const juce::KeyPress& key) {
         return content != nullptr && content->keyPressed(key);
     return (first != nullptr && first->dispatchKey(key)) || (second != nullptr && second->dispatchKey(key));
 }
+
+bool BaseContent::openMenuByKeys() { return menu_keys::openIn(content.get()); }
 
 // ---- Layout -------------------------------------------------------------------------------
 

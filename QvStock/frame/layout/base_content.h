@@ -23,8 +23,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "frame/components/base_component.h"
+#include "look/desktop/menu_keys.h"
 
-class BaseContent : public juce::Component, public BaseComponent::Listener, public juce::Button::Listener {
+class BaseContent : public juce::Component,
+                    public BaseComponent::Listener,
+                    public juce::Button::Listener,
+                    public MenuByKeys {
 public:
     // Width of a collapse button beside a side-by-side split, and the height of the strip it
     // lies in between stacked children.
@@ -52,12 +56,14 @@ public:
     static BaseContent* getActivePane() noexcept;
     // Hands the key to the content of the active pane, when it lies in this tree.
     bool dispatchKey(const juce::KeyPress& key);
+    // The right-click menu of the pane's own content, which has the pane's keys.
+    bool openMenuByKeys() override;
 
     // The first content of the tree marked "mainModule", first child before second; null when none.
     BaseComponent* findMainModule() const;
     // Page-wide requests, handed to every content component of the tree.
     void refreshAll();
-    void resubscribeAll();
+    void tellConnectionReopened();
     void notifyDataReloaded();
     bool previewFormula(const formula::FormulaPtr& formula);
     // The view states of the tree's contents (BaseComponent::viewState) by registered name; void

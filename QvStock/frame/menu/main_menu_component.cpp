@@ -86,8 +86,18 @@ MainMenuComponent::MainMenuComponent(CurrentAccount& account_) : account(account
         getFixedButton(code)->addListener(this);
     logoButton->setMouseCursor(juce::MouseCursor::PointingHandCursor);
     backButton->setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    for (int code : {backCode, styleCode, minimiseCode, maximiseCode, closeCode})
+    // Escape goes back, the window manager's keys and 退出系统 stand for the window's buttons, and
+    // the photo opens the menu its name opens: none of them is a stop of Tab.
+    for (int code : {backCode, photoCode, minimiseCode, maximiseCode, closeCode})
         getFixedButton(code)->setWantsKeyboardFocus(false);
+    for (int code : {logoCode, serviceCode, noticeCode, userNameCode, styleCode})
+        buttonKeys.add(*getFixedButton(code), code == userNameCode || code == styleCode);
+    // A click in the strip leaves the keys where they were, so that no focus mark shows on a click:
+    // they come to its buttons by Tab alone.
+    setMouseClickGrabsKeyboardFocus(false);
+    for (int code : {logoCode, backCode, serviceCode, noticeCode, photoCode, userNameCode, styleCode, minimiseCode,
+                     maximiseCode, closeCode})
+        getFixedButton(code)->setMouseClickGrabsKeyboardFocus(false);
 
     userNameButton->setFont(juce::Font(18.0f, juce::Font::plain).withHorizontalScale(0.9f));
 
@@ -105,6 +115,7 @@ MainMenuComponent::MainMenuComponent(CurrentAccount& account_) : account(account
     // The pointer is followed over the strip and, while one is open, over the panel: nothing is
     // polled while it is elsewhere.
     addMouseListener(this, true);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
 
     itemButtons.clear();
     for (const auto& entry : MenuPropery::getInstance()->getItems()) {
@@ -113,6 +124,7 @@ MainMenuComponent::MainMenuComponent(CurrentAccount& account_) : account(account
         addAndMakeVisible(button);
         button->addListener(this);
         button->setWantsKeyboardFocus(false);
+        button->setMouseClickGrabsKeyboardFocus(false);
         button->setTooltip(entry.menu_name);
     }
 
@@ -120,6 +132,7 @@ MainMenuComponent::MainMenuComponent(CurrentAccount& account_) : account(account
 }
 
 MainMenuComponent::~MainMenuComponent() {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     removeMouseListener(this);
     popup.reset();
 }
@@ -329,13 +342,21 @@ MenuPropery::Item MainMenuComponent::offeredEntries(MenuPropery::Item entry) con
 }
 
 void MainMenuComponent::openPopup(int itemIndex) {
-    popup = std::make_shared<CMenuItemComponent>(offeredEntries(MenuPropery::getInstance()->getItem(itemIndex)), this);
+    const auto entry = offeredEntries(MenuPropery::getInstance()->getItem(itemIndex));
+    // An open panel shows the other entry in its own window: a window that goes with the keys
+    // hands them back to the screen, where a window manager gives them to a window of its choice
+    // in its own time, perhaps after the next panel took them; and a key on its way to it is lost.
+    if (popup != nullptr) {
+        popup->showEntry(entry);
+    } else {
+        popup = std::make_shared<CMenuItemComponent>(entry, this);
+        popup->setAlwaysOnTop(true);
+        popup->addMouseListener(this, true);
+        popup->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    }
     int width = 0, height = 0;
     popup->getIdealSize(width, height);
     popupBounds = {itemButtons[itemIndex]->getScreenX(), getScreenY() + getHeight(), width, height};
-    popup->setAlwaysOnTop(true);
-    popup->addMouseListener(this, true);
-    popup->addToDesktop(juce::ComponentPeer::windowIsTemporary);
     popup->setBounds(popupBounds);
     popup->setVisible(true);
     popupIndex = itemIndex;
@@ -345,28 +366,56 @@ void MainMenuComponent::openPopup(int itemIndex) {
     popup->grabKeyboardFocus();
 }
 
-void MainMenuComponent::releasePopup() {
+bool MainMenuComponent::panelHasTheKeys() const {
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return popup != nullptr && focused != nullptr && (focused == popup.get() || popup->isParentOf(focused));
+}
+
+void MainMenuComponent::hidePopup() {
     if (popup == nullptr)
         return;
-    // A chosen entry's panel is hidden first, which took the keys from it.
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    const bool hadKeys = focused == nullptr || focused == popup.get() || popup->isParentOf(focused);
+    if (panelHasTheKeys() && keysBeforePopup != nullptr && keysBeforePopup->isShowing())
+        keysBeforePopup->grabKeyboardFocus();
+    popup->setVisible(false);
+}
+
+void MainMenuComponent::releasePopup() {
+    hidePopup();
     popup.reset();
     popupIndex = -1;
-    if (hadKeys && keysBeforePopup != nullptr && keysBeforePopup->isShowing())
-        keysBeforePopup->grabKeyboardFocus();
     keysBeforePopup = nullptr;
+}
+
+void MainMenuComponent::closePanel() {
+    releasePopup();
+    popupShown = false;
+    hoveredButton = nullptr;
+    for (auto* button : itemButtons)
+        button->setState(juce::Button::buttonNormal);
 }
 
 void MainMenuComponent::panelLeftByKey(int direction) {
     const int from = popupIndex;
-    if (direction == 0 || from < 0) {
-        releasePopup();
-        popupShown = false;
-        hoveredButton = nullptr;
+    if (direction != 0 && from >= 0) {
+        openPanelByKey(from, direction);
         return;
     }
-    openPanelByKey(from, direction);
+    // The panel hides with the key, so that the next key finds the keys back where they were; it
+    // goes once the key's handling is over.
+    hidePopup();
+    juce::MessageManager::callAsync([menu = SafePointer<MainMenuComponent>(this)] {
+        if (menu != nullptr)
+            menu->closePanel();
+    });
+}
+
+void MainMenuComponent::globalFocusChanged(juce::Component* focused) {
+    if (popup == nullptr || !popup->isVisible() || panelHasTheKeys())
+        return;
+    // The keys went to another window of the program, or to another program: no key would reach
+    // the panel. Where they went, they stay.
+    if (focused != nullptr || !juce::Process::isForegroundProcess())
+        closePanel();
 }
 
 void MainMenuComponent::windowModifiersChanged(const juce::ModifierKeys& modifiers) {
@@ -378,7 +427,9 @@ void MainMenuComponent::windowModifiersChanged(const juce::ModifierKeys& modifie
     }
     const bool released = altAlone && keys == 0 && !mouse;
     altAlone = false;
-    if (released && popup == nullptr && isShowing())
+    // Not behind a question: a window manager keeps Alt+F4 to itself and the program hears Alt
+    // alone, released while the quit question that Alt+F4 opened waits for its answer.
+    if (released && popup == nullptr && isShowing() && !isCurrentlyBlockedByAnotherModalComponent())
         openPanelByKey(-1, 1);
 }
 
@@ -391,7 +442,6 @@ void MainMenuComponent::openPanelByKey(int from, int direction) {
         if (menu->getItem(i).child.empty())
             continue;
         // The keys stay with the page the first panel took them from.
-        popup.reset();
         openPopup(i);
         hoveredButton = itemButtons[i];
         highlightItemAt(itemButtons[i]->getScreenBounds().getCentre());
@@ -435,10 +485,11 @@ void MainMenuComponent::pointerMoved(juce::Point<int> position) {
         popupShown = true;
         auto* button = itemButtons[hit];
         if (button != hoveredButton) {
-            releasePopup();
             // Each button stands for the top-level entry at its own place in the menu.
             if (!MenuPropery::getInstance()->getItem(hit).child.empty())
                 openPopup(hit);
+            else
+                releasePopup();
         }
         hoveredButton = button;
         return;
@@ -466,12 +517,14 @@ void MainMenuComponent::pointerPressed(juce::Point<int> position) {
         return;
     }
 
-    releasePopup();
     hoveredButton = itemButtons[hit];
     const auto entry = MenuPropery::getInstance()->getItem(hit);
-    if (!entry.child.empty())
+    if (!entry.child.empty()) {
         openPopup(hit);
-    else if (listener != nullptr)
+        return;
+    }
+    releasePopup();
+    if (listener != nullptr)
         listener->menuItemChosen(entry);
 }
 
@@ -492,12 +545,11 @@ void MainMenuComponent::buttonClicked(juce::Button* button) {
 void MainMenuComponent::menuItemChosen(const MenuPropery::Item& entry) {
     // The panel goes at once; the entry is carried out once the click that chose it is over, so
     // that a dialog it opens finds the window under the panel drawn again.
-    if (popup != nullptr)
-        popup->setVisible(false);
+    hidePopup();
     juce::MessageManager::callAsync([menu = SafePointer<MainMenuComponent>(this), chosen = entry] {
         if (menu == nullptr)
             return;
-        menu->releasePopup();
+        menu->closePanel();
         if (menu->listener != nullptr)
             menu->listener->menuItemChosen(chosen);
     });

@@ -2,8 +2,10 @@
 // a logo, a back button and one picture button per top-level menu entry; at the right the
 // online-service and notice buttons, the user's photo and name, the skin-style button and the
 // minimise, maximise and close buttons. The menu entries come from the login reply
-// (MenuPropery); resting the pointer on an entry with children drops its panel below it. Every
-// choice goes to one listener, the main content, which decides what it does.
+// (MenuPropery); resting the pointer on an entry with children drops its panel below it. Tab and
+// Shift+Tab reach the logo, the online-service and notice buttons, the user's name and the skin
+// button, from left to right (takeKeys, StripButtonKeys); Alt reaches the panels. Every choice goes
+// to one listener, the main content, which decides what it does.
 //
 // Pictures: the fixed buttons take the skin image lists of the current skin; a menu entry's
 // button takes "<pic_name>_normal.png" and "<pic_name>.png" from the skin's folder and is not
@@ -17,6 +19,7 @@
 
 #include "frame/menu/current_account.h"
 #include "frame/menu/menu_item_component.h"
+#include "frame/menu/strip_button_keys.h"
 #include "frame/menu/user_name_button.h"
 #include "look/skin/menu_property.h"
 
@@ -36,7 +39,8 @@ enum MainMenuCode {
 
 class MainMenuComponent : public juce::Component,
                           public juce::Button::Listener,
-                          public CMenuItemComponent::Listener {
+                          public CMenuItemComponent::Listener,
+                          private juce::FocusChangeListener {
 public:
     static constexpr int preferredHeight = 30;
 
@@ -75,6 +79,10 @@ public:
     // Takes every picture, colour and the account's marks again, then lays out.
     void refreshSkin();
 
+    // Tab (backwards false) or Shift+Tab from the page: the keys go to the first (the last) button the
+    // keyboard reaches, and back where they were once Tab passes the last (Shift+Tab the first).
+    void takeKeys(bool backwards) { buttonKeys.takeKeys(backwards); }
+
     // Screen bounds of the photo (photoCode) and style (styleCode) buttons; empty otherwise.
     juce::Rectangle<int> getButtonScreenBounds(int code) const;
 
@@ -97,12 +105,14 @@ public:
     void buttonClicked(juce::Button*) override;
     // The panel hides at once; the entry is carried out when the click is over.
     void menuItemChosen(const MenuPropery::Item& entry) override;
-    // Escape closes the panel; Left and Right open the panel of the nearest top-level entry with
-    // children on that side, with the keys on its first entry.
+    // Escape hides the panel at once, the keys back where they were, and it goes once the key's
+    // handling is over; Left and Right show the panel of the nearest top-level entry with children
+    // on that side, with the keys on its first entry.
     void panelLeftByKey(int direction) override;
     // The modifier keys of the window changed (its content hands them on). Alt pressed and
     // released alone, as on a desktop's menu bar, opens the first panel with the keys on its first
-    // entry; any other key (windowKeyPressed) or modifier between the two leaves it.
+    // entry; any other key (windowKeyPressed) or modifier between the two leaves it, and so does a
+    // modal state that blocks the strip.
     void windowModifiersChanged(const juce::ModifierKeys& modifiers);
     void windowKeyPressed() noexcept { altAlone = false; }
     // The pointer over the strip, its buttons and its panel.
@@ -121,7 +131,18 @@ private:
     // The entry's panel as this account is offered it: without "注册" once logged in with an
     // account.
     MenuPropery::Item offeredEntries(MenuPropery::Item entry) const;
+    // Whether the open panel, or one of its entries, has the keys.
+    bool panelHasTheKeys() const;
+    // The panel hides, the keys going back where they were when it had them: before its window
+    // hides, which would hand them back to the screen.
+    void hidePopup();
     void releasePopup();
+    // The panel goes, the keys back where they were when it had them, and no entry's button stays
+    // marked.
+    void closePanel();
+    // A panel whose keys went to another window of the program, or to another program, closes; the
+    // keys stay where they went.
+    void globalFocusChanged(juce::Component* focused) override;
     // Shows the item button under the screen position as hovered and the others as normal; the
     // index of that button, or -1 when the position is on none.
     int highlightItemAt(juce::Point<int> screenPosition);
@@ -133,6 +154,8 @@ private:
     std::unique_ptr<juce::ImageButton> backButton, serviceButton, noticeButton, photoButton;
     std::unique_ptr<CUserNameBtn> userNameButton;
     std::unique_ptr<juce::ImageButton> minimiseButton, maximiseButton, closeButton, styleButton;
+    StripButtonKeys buttonKeys;
+    // The panel open, in one window however often it shows another entry's entries.
     std::shared_ptr<CMenuItemComponent> popup;
     int popupIndex = -1;
     // Where the keys were before the open panel took them; they go back there when it closes.

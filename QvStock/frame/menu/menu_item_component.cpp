@@ -32,7 +32,21 @@ int keyedEntryWidth(const CHvButton& button, const juce::String& key) {
 }  // namespace
 
 CMenuItemComponent::CMenuItemComponent(const MenuPropery::Item& entry_, Listener* listener_)
-    : juce::PopupMenu::CustomComponent(false), listener(listener_), entry(entry_) {
+    : juce::PopupMenu::CustomComponent(false), listener(listener_) {
+    setWantsKeyboardFocus(true);
+    setSize(100, 100);
+    showEntry(entry_);
+}
+
+// The entry that has the keys hands them to the panel as it goes: nothing is to be done then.
+CMenuItemComponent::~CMenuItemComponent() { entryWithKeys = nullptr; }
+
+void CMenuItemComponent::showEntry(const MenuPropery::Item& shown) {
+    // The button that has the keys hands them to the panel as it goes, with no entry to go back to.
+    entryWithKeys = nullptr;
+    entries.clear();
+    buttons.clear();
+    entry = shown;
     for (const auto& second : entry.child) {
         if (second.menu_name.isEmpty())
             break;
@@ -41,13 +55,9 @@ CMenuItemComponent::CMenuItemComponent(const MenuPropery::Item& entry_, Listener
         for (const auto& third : second.child)
             addEntryButton(third, 3, 17.0f);
     }
-    setWantsKeyboardFocus(true);
-    setSize(100, 100);
     lookAndFeelChanged();
+    resized();
 }
-
-// The entry that has the keys hands them to the panel as it goes: nothing is to be done then.
-CMenuItemComponent::~CMenuItemComponent() { firstEntryOnFocus = false; }
 
 void CMenuItemComponent::addEntryButton(const MenuPropery::Item& item, int level, float fontHeight) {
     auto* button = buttons.add(new CHvButton(item.menu_name, 0));
@@ -149,13 +159,17 @@ bool CMenuItemComponent::keyPressed(const juce::KeyPress& key) {
                 choosable.push_back(row.button);
         if (choosable.empty())
             return true;
-        const auto at = std::find_if(choosable.begin(), choosable.end(),
-                                     [](CHvButton* button) { return button->hasKeyboardFocus(false); });
+        // From the entry that has the keys, else from the one they chose last.
+        auto at = std::find_if(choosable.begin(), choosable.end(),
+                               [](CHvButton* button) { return button->hasKeyboardFocus(false); });
+        if (at == choosable.end())
+            at = std::find(choosable.begin(), choosable.end(), entryWithKeys.getComponent());
         const int count = static_cast<int>(choosable.size());
         const int step = code == juce::KeyPress::downKey ? 1 : count - 1;
         const int next = at == choosable.end() ? (code == juce::KeyPress::downKey ? 0 : count - 1)
                                                : (static_cast<int>(at - choosable.begin()) + step) % count;
-        choosable[static_cast<size_t>(next)]->grabKeyboardFocus();
+        entryWithKeys = choosable[static_cast<size_t>(next)];
+        entryWithKeys->grabKeyboardFocus();
         return true;
     }
     int direction = 2;
@@ -167,23 +181,19 @@ bool CMenuItemComponent::keyPressed(const juce::KeyPress& key) {
         direction = 1;
     if (direction == 2)
         return false;
-    juce::MessageManager::callAsync([panel = SafePointer<CMenuItemComponent>(this), direction] {
-        if (panel != nullptr && panel->listener != nullptr)
-            panel->listener->panelLeftByKey(direction);
-    });
+    if (listener != nullptr)
+        listener->panelLeftByKey(direction);
     return true;
 }
 
 void CMenuItemComponent::keysToFirstEntry() {
+    entryWithKeys = nullptr;
     keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-    firstEntryOnFocus = true;
 }
 
 void CMenuItemComponent::focusGained(FocusChangeType) {
-    if (!firstEntryOnFocus)
-        return;
-    firstEntryOnFocus = false;
-    keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    if (entryWithKeys != nullptr && entryWithKeys->isShowing())
+        entryWithKeys->grabKeyboardFocus();
 }
 
 void CMenuItemComponent::buttonClicked(juce::Button* button) {

@@ -21,14 +21,20 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void menuItemChosen(const MenuPropery::Item& entry) = 0;
-        // The user left the panel by a key: 0 Escape, -1 Left, +1 Right. Heard after the key's
-        // handling, on the message loop, so that the panel may go.
+        // The user left the panel by a key: 0 Escape, -1 Left, +1 Right. Heard as the key is
+        // handled, so that the next key finds what it left for; the panel must not be deleted
+        // before the key's handling is over.
         virtual void panelLeftByKey(int direction) = 0;
     };
 
     // The panel of the top-level entry (copied, children included).
     CMenuItemComponent(const MenuPropery::Item& entry, Listener* listener);
     ~CMenuItemComponent() override;
+
+    // The panel shows the entries of another top-level entry (copied), in the same window: a key
+    // on its way to the window reaches the new entries. The keys, when an entry had them, go to
+    // the panel itself; the ideal size is that of the new entries.
+    void showEntry(const MenuPropery::Item& entry);
 
     // The size that holds every row: an entry's key stands at least 20 pixels after its name and
     // 16 from the panel's right edge.
@@ -38,8 +44,7 @@ public:
     int getNumButtons() const noexcept { return buttons.size(); }
     CHvButton* getButton(int index) const noexcept { return buttons[index]; }
 
-    // The keys go to the first entry that can be chosen, and there again when the panel's window
-    // takes them later (it then gives them to the panel itself).
+    // The keys go to the first entry that can be chosen.
     void keysToFirstEntry();
 
     void paint(juce::Graphics&) override;
@@ -47,6 +52,10 @@ public:
     void lookAndFeelChanged() override;
     void buttonClicked(juce::Button*) override;
     bool keyPressed(const juce::KeyPress&) override;
+    // The panel's window took the keys (it then gives them to the panel itself), or the entry that
+    // had them went: they go back to the entry the keys chose last, when it is still shown. A
+    // window takes the keys some time after it asked for them, perhaps after keys that reached it
+    // meanwhile moved them on.
     void focusGained(FocusChangeType cause) override;
 
 private:
@@ -64,9 +73,10 @@ private:
     Listener* const listener;
     int idealWidth = 100;
     int idealHeight = 100;
-    const MenuPropery::Item entry;
+    MenuPropery::Item entry;
     std::vector<PopupEntry> entries;
-    bool firstEntryOnFocus = false;
+    // The entry the keys chose last (null before the first key, and for another entry's entries).
+    SafePointer<CHvButton> entryWithKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CMenuItemComponent)
 };

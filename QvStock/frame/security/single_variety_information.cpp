@@ -163,9 +163,9 @@ void SingleVarietyInformation::refresh() {
     forEachVisiblePanel([](BaseComponent& panel) { panel.refresh(); });
 }
 
-void SingleVarietyInformation::resubscribe() {
+void SingleVarietyInformation::connectionReopened() {
     JUCE_ASSERT_MESSAGE_THREAD
-    forEachVisiblePanel([](BaseComponent& panel) { panel.resubscribe(); });
+    forEachVisiblePanel([](BaseComponent& panel) { panel.connectionReopened(); });
 }
 
 void SingleVarietyInformation::onDataReloaded() {

@@ -56,7 +56,7 @@ public:
 
     void applyProperties(const juce::var& properties) override;
     void refresh() override;
-    void resubscribe() override;
+    void connectionReopened() override;
     void onDataReloaded() override;
 
     void resized() override;

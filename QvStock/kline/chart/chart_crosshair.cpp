@@ -38,6 +38,7 @@ void ChartCrosshair::move(int step, int count) {
         chart.grabKeyboardFocus();
     auto& data = *pricePane.getData();
     const int shown = data.getVisibleCount();
+    keyWithoutBars = shown > 0 ? 0 : step < 0 ? juce::KeyPress::leftKey : juce::KeyPress::rightKey;
     int target = data.getCrosshairOffset() + step * count;
     bool scrolled = false;
     if (target > shown - 1 || target < 0) {
@@ -54,6 +55,7 @@ void ChartCrosshair::show(int keyCode) {
     auto& data = *pricePane.getData();
     auto at = chart.getMouseXYRelative().toFloat();
     followsMouse = keyCode != juce::KeyPress::leftKey && keyCode != juce::KeyPress::rightKey;
+    keyWithoutBars = !followsMouse && data.getVisibleCount() < 1 ? keyCode : 0;
     if (keyCode == juce::KeyPress::leftKey)
         at = kline::paneToChart(pricePane, pricePane.closePointOf(data.getVisibleCount() - 1));
     else if (keyCode == juce::KeyPress::rightKey)
@@ -70,6 +72,7 @@ void ChartCrosshair::show(int keyCode) {
 }
 
 void ChartCrosshair::hide() {
+    keyWithoutBars = 0;
     lines->setVisible(false);
     pricePane.getData()->setCrosshairOffset(-1);
     legend.refreshValues();
@@ -89,6 +92,7 @@ void ChartCrosshair::placeOnBar(int index) {
 
 void ChartCrosshair::holdOnBar(int index) {
     followsMouse = false;
+    keyWithoutBars = 0;
     pricePane.getData()->setCrosshairOffset(index);
     placeOnBar(index);
 }
@@ -110,8 +114,13 @@ void ChartCrosshair::mouseDragged(const juce::MouseEvent& e) {
 void ChartCrosshair::barsChanged() {
     if (!lines->isVisible())
         return;
+    auto& data = *pricePane.getData();
+    if (!followsMouse && keyWithoutBars != 0 && data.getVisibleCount() > 0) {
+        data.setCrosshairOffset(keyWithoutBars == juce::KeyPress::leftKey ? data.getVisibleCount() - 1 : 0);
+        keyWithoutBars = 0;
+    }
     if (!followsMouse)
-        setPoint(kline::paneToChart(pricePane, pricePane.closePointOf(pricePane.getData()->getCrosshairOffset())));
+        setPoint(kline::paneToChart(pricePane, pricePane.closePointOf(data.getCrosshairOffset())));
     infoBox->refresh();
 }
 

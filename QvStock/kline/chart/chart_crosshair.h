@@ -1,7 +1,8 @@
 // The K-line chart's crosshair: the lines over the panes, the information box of the bar under
 // them, and what follows a move: the legend's and the sub-panes' values, the time axis's and the
-// price axis's verniers. The keys put it on a bar's close (it then stays there as bars come), the
-// mouse takes it along again.
+// price axis's verniers. The keys put it on a bar's close (it then stays there as bars come; on a
+// chart without bars, on the bar the last key would have taken it to once they come), the mouse
+// takes it along again.
 //
 // Its two layers are children of the chart, created in front of the panes; the chart, the price
 // pane, the time axis, the legend and the sub-panes must outlive it. Points are in the chart's
@@ -74,4 +75,7 @@ private:
     std::unique_ptr<CQv_Reticle> lines;
     std::unique_ptr<CQv_ReticleView> infoBox;
     bool followsMouse = true;
+    // The last key that moved the crosshair while no bar was shown (Left: the last bar, Right:
+    // the first), for the bars to come; 0 when the crosshair stands on a bar or follows the mouse.
+    int keyWithoutBars = 0;
 };

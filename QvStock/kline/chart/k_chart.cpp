@@ -156,7 +156,7 @@ void Qv_KChart::saveArchive() {
                                              kline::collectSettings(*pricePane, formulaTabBar.get(), *subPanes).toVar());
 }
 
-void Qv_KChart::resubscribe() { pricePane->resubscribe(); }
+void Qv_KChart::connectionReopened() { pricePane->connectionReopened(); }
 
 juce::String Qv_KChart::getCode() { return getData().getCode(); }
 
@@ -500,6 +500,14 @@ bool Qv_KChart::handleKey(const juce::KeyPress& key) { return keys->handle(key);
 
 juce::PopupMenu Qv_KChart::buildContextMenu(juce::Point<int> point, int& paneOut) {
     return menuActions->buildContextMenu(point, paneOut);
+}
+
+bool Qv_KChart::openMenuByKeys() {
+    // A selected drawing has the menu a right click on it opens.
+    if (menu_keys::openIn(pricePane->getLineLayer()))
+        return true;
+    const auto at = crosshair->isShown() ? crosshair->point().roundToInt() : pricePane->getBounds().getCentre();
+    return menuActions->showContextMenu(at);
 }
 
 ChartMenus& Qv_KChart::getMenus() { return menuActions->getMenus(); }

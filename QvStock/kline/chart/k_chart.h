@@ -33,6 +33,7 @@
 #include "frame/components/component_messages.h"
 #include "frame/components/formula_windows.h"
 #include "frame/grid/period_chart.h"
+#include "look/desktop/menu_keys.h"
 #include "kline/chart/chart_environment.h"
 #include "kline/chart/chart_services.h"
 #include "kline/chart/main_block.h"
@@ -58,6 +59,7 @@ class SubPaneStack;
 class Qv_KChart : public BaseComponent,
                   public PeriodChart,
                   public FormulaUsageHost,
+                  public MenuByKeys,
                   private Title_Legend::Listener,
                   private CK_MainBlock::Listener,
                   private CK_FormulaTools::Listener {
@@ -74,7 +76,7 @@ public:
     void applyProperties(const juce::var& properties) override;
     void loadArchive(const juce::var& defaults) override;
     void saveArchive() override;
-    void resubscribe() override;
+    void connectionReopened() override;
     bool previewFormula(const formula::FormulaPtr& formula) override;
     void setCode(const juce::String& code) override;
     juce::String getCode() override;
@@ -146,6 +148,9 @@ public:
     // The context menu for a right click at the point (chart coordinates); the extra value of
     // the menu (sub-pane index, -1 for the price pane) in paneOut. Empty where none opens.
     juce::PopupMenu buildContextMenu(juce::Point<int> point, int& paneOut);
+    // The selected drawing's menu; without one, the right click's menu at the crosshair, or at the
+    // price pane's centre without it.
+    bool openMenuByKeys() override;
     // The context menus and their dispatcher (ids in ChartMenus::Item).
     ChartMenus& getMenus();
     // The range selection of the price pane; null in the lite form.

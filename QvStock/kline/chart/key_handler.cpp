@@ -98,7 +98,7 @@ bool ChartKeyHandler::handle(const juce::KeyPress& key) {
             openMinutePage(name, chart.getCode(), chart.getTypeLinkage(), chart.getSourceLinkage());
         return true;
     }
-    if (code == juce::KeyPress::F10Key) {
+    if (key == juce::KeyPress(juce::KeyPress::F10Key)) {
         openF10Page(name, chart.getCode(), chart.getTypeLinkage(), chart.getSourceLinkage());
         return true;
     }

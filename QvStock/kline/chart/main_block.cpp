@@ -180,12 +180,7 @@ void CK_MainBlock::setPriceAdjustment(int adjustment) {
     overlays->setRight(adjustment, kData->getCount());
 }
 
-void CK_MainBlock::resubscribe() {
-    kData->unsubscribe();
-    kData->subscribe(std::max(kData->getCount(), kData->getDefaultCount()));
-    overlays->setPeriod(kData->getPeriod(), kData->getCount());
-    loadNews();
-}
+void CK_MainBlock::connectionReopened() { loadNews(); }
 
 void CK_MainBlock::scrollBy(int len, bool byBars) {
     if (len == 0)

@@ -77,8 +77,9 @@ public:
     void changePeriod(int period);
     // 0 none, 1 forward, 2 backward (another is refused); subscribes again.
     void setPriceAdjustment(int adjustment);
-    // The data connection is back: subscribes again.
-    void resubscribe();
+    // The data connection is back: the news markers are asked for again (the bars' and the
+    // overlays' subscriptions the data module has made again itself).
+    void connectionReopened();
     void setDefaultCount(int n) { kData->setDefaultCount(n); }
     // Moves the window by len bars (byBars and fewer bars than the window holds) or by a page.
     void scrollBy(int len, bool byBars);

@@ -73,16 +73,17 @@ juce::PopupMenu ChartMenuActions::buildContextMenu(juce::Point<int> point, int& 
     return withIndicatorMenus(indicator, true);
 }
 
-void ChartMenuActions::showContextMenu(juce::Point<int> point) {
+bool ChartMenuActions::showContextMenu(juce::Point<int> point) {
     int pane = -1;
     auto menu = buildContextMenu(point, pane);
     if (menu.getNumItems() == 0)
-        return;
+        return false;
     // The pointer goes to the menu and may be anywhere once it closes: the price under it leaves
     // the axis, and the next move over the pane shows it again. The crosshair keeps its own.
     if (!crosshair.isShown())
         chart.getPricePane().getPriceAxis().setVernierVisible(false);
     menus->show(std::move(menu), pane, chart.localPointToGlobal(point), pane >= 0 ? subPaneMenuItemHeight : 0);
+    return true;
 }
 
 std::vector<juce::String> ChartMenuActions::buildIndicatorNameList(bool mainChart, unsigned count) const {

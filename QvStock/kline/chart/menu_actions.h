@@ -37,7 +37,8 @@ public:
     // The context menu for a right click at the point (chart coordinates); the extra value of
     // the menu (sub-pane index, -1 for the price pane) in paneOut. Empty where none opens.
     juce::PopupMenu buildContextMenu(juce::Point<int> point, int& paneOut);
-    void showContextMenu(juce::Point<int> point);
+    // Shows that menu at the point; false where none opens.
+    bool showContextMenu(juce::Point<int> point);
     // The names the context menu offers for switching an indicator (mainChart: the price pane's).
     std::vector<juce::String> buildIndicatorNameList(bool mainChart, unsigned count) const;
     void showFormulaManager() override;

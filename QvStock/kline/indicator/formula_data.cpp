@@ -98,7 +98,7 @@ void CFormula_Data::placeFormula(formula::FormulaPtr newFormula) {
 
 void CFormula_Data::nameFormula(const std::string& name) {
     formulaName = name;
-    decimals = name == "VOL" || name == "AMOUNT" || name == "RSI" ? 0 : 2;
+    wholeNumbers = name == "VOL" || name == "AMOUNT" || name == "RSI";
     volumeName = name == "VOL" || name == "OBV";
 }
 
@@ -324,7 +324,7 @@ void CFormula_Data::outputRange(int begin, int end, double& maxOut, double& minO
 
 // ---- what painters and legends read ------------------------------------------------------------
 
-const std::vector<std::string>& CFormula_Data::getOutputNames() const {
+const std::vector<CFormula_Data::OutputName>& CFormula_Data::getOutputNames() const {
     if (!outputNamesMade) {
         makeOutputNames(outputNames);
         outputNamesMade = true;
@@ -332,11 +332,12 @@ const std::vector<std::string>& CFormula_Data::getOutputNames() const {
     return outputNames;
 }
 
-void CFormula_Data::makeOutputNames(std::vector<std::string>& out) const {
+void CFormula_Data::makeOutputNames(std::vector<OutputName>& out) const {
     out.clear();
     const bool movingAverages = formulaName == "MA";
     std::size_t k = 0;
     for (const auto& result : results) {
+        const int output = static_cast<int>(k);
         const bool validLine = result.line != nullptr && result.line->data->firstValid() >= 0;
         if (movingAverages) {
             if (validLine) {
@@ -344,15 +345,15 @@ void CFormula_Data::makeOutputNames(std::vector<std::string>& out) const {
                     // As a stream writes the value by default (six significant digits).
                     char name[48];
                     std::snprintf(name, sizeof name, "MA%g", static_cast<double>(formula->params()[k].getValue()));
-                    out.push_back(name);
+                    out.push_back({name, output});
                 } else {
-                    out.push_back(result.line->name);
+                    out.push_back({result.line->name, output});
                 }
             }
         } else if (validLine) {
-            out.push_back(result.line->name);
+            out.push_back({result.line->name, output});
         } else if (result.draw != nullptr) {
-            out.push_back(result.draw->text);
+            out.push_back({result.draw->text, output});
         }
         ++k;
     }
@@ -414,8 +415,13 @@ void CFormula_Data::getRange(double& maxOut, double& minOut) const {
 }
 
 int CFormula_Data::getDecimals() const {
-    // Lines over the candles are prices: they take the security's price decimals.
-    return rangeLink != nullptr && sourceData != nullptr ? sourceData->getDecimals() : decimals;
+    // Lines over the candles are prices whatever their name and units.
+    if (rangeLink == nullptr && wholeNumbers)
+        return 0;
+    // Amounts and volumes in 万 and 亿 keep their own form.
+    if ((rangeLink == nullptr && showsLargeValues()) || sourceData == nullptr)
+        return price_decimals::usual;
+    return sourceData->getDecimals();
 }
 
 // ---- the formula engine's questions --------------------------------------------------------------

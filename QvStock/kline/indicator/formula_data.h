@@ -72,11 +72,20 @@ public:
     // The visible window moved: the range is recomputed, the formula is not run.
     void refreshRange();
 
-    // Output names: the lines with a valid series by their names (for "MA" by its parameter
-    // values: MA5, MA10 ...), drawings by their texts. Made once per formula and whole run: a
-    // run resumed from the one before keeps its lines' names and first valid bars. Valid until
-    // the next run or formula.
-    const std::vector<std::string>& getOutputNames() const;
+    // A name a legend shows and the output (its index in getResults) whose values and colour go
+    // with it.
+    struct OutputName {
+        std::string name;
+        int output = 0;
+        bool operator==(const OutputName& other) const { return name == other.name && output == other.output; }
+        bool operator!=(const OutputName& other) const { return !(*this == other); }
+    };
+    // Output names, in output order: the lines with a valid series by their names (for "MA" by
+    // its parameter values: MA5, MA10 ...), drawings by their texts; an output of neither kind (a
+    // line without values, such as a library call's) has no name, and the outputs after it keep
+    // their own indices. Made once per formula and whole run: a run resumed from the one before
+    // keeps its lines' names and first valid bars. Valid until the next run or formula.
+    const std::vector<OutputName>& getOutputNames() const;
     // Output k at bar i: field "ShiJian" the bar's time, "Color" the output's colour as a 32-bit
     // ARGB number, any other field the line's value. -DBL_MAX when there is none.
     double getOutputValue(int k, int i, const juce::String& field) const;
@@ -109,8 +118,9 @@ public:
     bool isAtOldest() const override;
     int getCount() const override;
     void getRange(double& maxOut, double& minOut) const override;
-    // Over the candles (with a range link) the security's price decimals; in a sub-pane 0 for
-    // VOL, AMOUNT and RSI, else 2.
+    // In a sub-pane 0 for VOL, AMOUNT and RSI, whose values are whole numbers, and the usual 2 for
+    // values in 万 and 亿 (showsLargeValues); else the decimals the security's prices are shown
+    // with (three for a B share or a fund, whose indicators move in thousandths).
     int getDecimals() const override;
 
     // ---- the formula engine's questions (inside run) -------------------------------------------
@@ -144,7 +154,7 @@ private:
     void placeFormula(formula::FormulaPtr formula);
     // Takes the formula's name, and what the name alone tells of its values.
     void nameFormula(const std::string& name);
-    void makeOutputNames(std::vector<std::string>& out) const;
+    void makeOutputNames(std::vector<OutputName>& out) const;
     // After a push's run whose lines equal those the line ranges were taken over below bar
     // unchanged (0 for any other run), only the bars from there on are read.
     void recomputeRange(int unchanged);
@@ -161,8 +171,8 @@ private:
     CK_HistoryDataMgr* history;
     CCalc_MaxMinValue* rangeLink = nullptr;
     std::string formulaName;
-    // getDecimals' answer, and whether the name is that of a volume indicator, for formulaName.
-    int decimals = 2;
+    // Whether formulaName is that of an indicator of whole numbers, and of a volume indicator.
+    bool wholeNumbers = false;
     bool volumeName = false;
     formula::CResults results;
     LineRanges lineRanges;
@@ -174,7 +184,7 @@ private:
     int runError = 0;
     bool resultsChanged = true;
     // The output names of the results, once made.
-    mutable std::vector<std::string> outputNames;
+    mutable std::vector<OutputName> outputNames;
     mutable bool outputNamesMade = false;
     RunChange runChange = RunChange::everything;
     std::uint64_t runNumber = 0;

@@ -114,14 +114,14 @@ void CLegend::refreshValues() {
         return;
     const int offset = source->getCrosshairOffset();
     const int bar = offset < 0 ? source->getEndIndex() : offset + source->getBeginIndex();
-    const std::vector<std::string>& names = source->getOutputNames();
+    const std::vector<CFormula_Data::OutputName>& names = source->getOutputNames();
     if (names.empty())
         return;
     if (names != outputNames) {
         outputNames = names;
         outputNameTexts.clear();
-        for (const auto& name : outputNames)
-            outputNameTexts.push_back(kline::fromGbk(name));
+        for (const auto& named : outputNames)
+            outputNameTexts.push_back(kline::fromGbk(named.name));
     }
     const int decimals = source->getDecimals();
     const kline::ValueForm form = kline::valueFormOf(*source);
@@ -130,10 +130,11 @@ void CLegend::refreshValues() {
     // The items are placed again only when one of them changed its width.
     bool moved = valueLabels.size() != labelsBefore;
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
-        const double value = source->getLineValue(static_cast<int>(i), bar);
+        const int output = outputNames[i].output;
+        const double value = source->getLineValue(output, bar);
         LegendValue& label = *valueLabels[i];
         moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
-        const double colour = colours.of(*source, static_cast<int>(i));
+        const double colour = colours.of(*source, output);
         if (colour > -DBL_MAX) {
             label.setTextColour(juce::Colour(static_cast<juce::uint32>(colour)));
             label.setVisible(true);

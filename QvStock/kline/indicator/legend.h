@@ -13,10 +13,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "kline/indicator/formula_data.h"
 #include "kline/indicator/legend_value.h"
 #include "kline/indicator/output_colours.h"
 
-class CFormula_Data;
 namespace formula {
 class CFormula;
 }
@@ -64,7 +64,7 @@ private:
     juce::Font legendFont{15.0f, juce::Font::plain};
     // The output names (GBK) of the last refresh and their display texts: converted again only
     // when the names change.
-    std::vector<std::string> outputNames;
+    std::vector<CFormula_Data::OutputName> outputNames;
     std::vector<juce::String> outputNameTexts;
     // The indicator's name (GBK) and parameter values of the last run and its text: made again
     // only when one of them changed.

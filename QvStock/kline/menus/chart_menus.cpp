@@ -93,7 +93,7 @@ void ChartMenus::fillWatchListMenus(juce::PopupMenu& menu) {
     auto* store = WatchListStore::installed();
     if (store == nullptr)
         return;
-    // The store numbers each item by its group's place in key order; the key is found by that
+    // The store numbers each item by its group's place in the groups' order; the key is found by that
     // place, never by the name shown (a user's group may be called "自选股" too).
     juce::StringArray keys;
     store->getGroupNames(keys);

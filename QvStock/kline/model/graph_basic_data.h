@@ -16,8 +16,8 @@
 #include <juce_core/juce_core.h>
 
 #include "QvData2/records.h"
-#include "kline/model/kline_service.h"
 #include "data_rules/price_decimals.h"
+#include "kline/model/kline_service.h"
 
 // What the news markers compare with the visible count.
 struct GraphViewInfo {

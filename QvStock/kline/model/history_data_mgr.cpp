@@ -82,6 +82,13 @@ void CK_HistoryDataMgr::onKLineData(int requestId, const juce::String&, int, Bar
         earlyReplies.push_back({requestId, std::move(run)});
 }
 
+void CK_HistoryDataMgr::onResent(int requestId) {
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& entry : entries)
+        if (entry->subscription.requestId() == requestId)
+            entry->bars.clear();
+}
+
 bool CK_HistoryDataMgr::mergeRun(BarSequence& bars, BarRun run, int period) {
     if (run.empty())
         return false;

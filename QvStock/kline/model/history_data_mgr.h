@@ -10,7 +10,9 @@
 // kept until the id is, so the first reply is never lost. Replies are filed by request id: two
 // adjustments of one security and period stay apart.
 //
-// Series are only added: each stays subscribed, with all its bars, until the manager ends.
+// Series are only added: each stays subscribed, with all its bars, until the manager ends. A
+// series whose subscription is sent again after a lost connection starts afresh: its bars are
+// forgotten, and the next reply, the whole series again, fills them.
 #pragma once
 
 #include <memory>
@@ -57,6 +59,7 @@ public:
     // The data module's thread.
     void onKLineData(int requestId, const juce::String& code, int param, BarRun run) override;
     void onKLineEmpty(int) override {}
+    void onResent(int requestId) override;
 
     // Merges a run into a series' bars: a run that starts at a stored bar's time replaces the
     // bars from there on (as many as it has), one that ends at a stored bar's time goes in front

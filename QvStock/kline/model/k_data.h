@@ -20,12 +20,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include "data_rules/model_change.h"
 #include "formula/bar_set.h"
 #include "kline/model/bar_store.h"
 #include "kline/model/calc_k_rang.h"
 #include "kline/model/graph_basic_data.h"
 #include "kline/model/kdata_parse.h"
-#include "data_rules/model_change.h"
 
 class CCalc_MaxMinValue;
 

@@ -8,6 +8,10 @@
 
 KData_Parse::KData_Parse(Listener* modelListener) : listener(modelListener) {}
 
+void KData_Parse::resent(int requestId) {
+    whileAttached([&] { listener->onResent(requestId); });
+}
+
 void KData_Parse::recv(int requestId, unsigned short kind, int param, const char* data, int bytes) {
     if (data == nullptr || bytes <= 0) {
         whileAttached([&] { listener->onKLineEmpty(requestId); });

@@ -20,6 +20,9 @@ public:
         virtual void onKLineData(int requestId, const juce::String& code, int param, BarRun run) = 0;
         // An empty or failed reply to the request.
         virtual void onKLineEmpty(int requestId) = 0;
+        // The subscription was sent again on a new connection: its next reply is a whole
+        // picture again (Quote_recv_callback::resent). Nothing by default.
+        virtual void onResent(int requestId) {}
     };
 
     explicit KData_Parse(Listener* listener);
@@ -27,6 +30,7 @@ public:
     // A reply: empty or failed replies (null data or size 0) are reported as empty, whatever
     // their kind; replies of other kinds than K-line bars are ignored.
     void recv(int requestId, unsigned short kind, int param, const char* data, int bytes) override;
+    void resent(int requestId) override;
 
 private:
     Listener* const listener;

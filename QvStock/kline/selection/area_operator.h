@@ -1,6 +1,6 @@
 // The range selection of the price pane: a left-button drag spans an interval of bars; on release
 // a small menu offers "放大" (zoom the window to the interval) and "区间统计" (the interval
-// statistics in the window "区间统计", while which the interval stays marked as a band, follows
+// statistics in the window "区域统计", while which the interval stays marked as a band, follows
 // data changes and can be moved bar by bar from the panel's arrows).
 //
 // States: 1 idle, 2 an interval dragged (dashed rectangle), 3 zooming (inside zoomToSelection

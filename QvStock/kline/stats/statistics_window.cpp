@@ -2,7 +2,7 @@
 #include "look/text/utf8.h"
 
 KStatisticsWindow::KStatisticsWindow()
-    : CQvCommonDialog(utf8("区间统计"), panel.get(), juce::DocumentWindow::closeButton, true, false) {
+    : CQvCommonDialog(utf8("区域统计"), panel.get(), juce::DocumentWindow::closeButton, true, false) {
     setAlwaysOnTop(true);
 }
 

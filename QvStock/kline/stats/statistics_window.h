@@ -1,4 +1,4 @@
-// The window "区间统计" that shows the interval statistics panel beside the chart, not modal. It
+// The window "区域统计" that shows the interval statistics panel beside the chart, not modal. It
 // owns its panel. Closing it (its close button or Escape) only hides it and tells the owner
 // afterwards, on the message loop, through `closed`: the owner deletes the window there, never
 // inside the window's own callback. Message thread only.

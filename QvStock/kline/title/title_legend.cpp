@@ -110,7 +110,7 @@ void Title_Legend::refreshValues() {
         resized();
         return;
     }
-    const std::vector<std::string>& names = source->getOutputNames();
+    const std::vector<CFormula_Data::OutputName>& names = source->getOutputNames();
     if (source->getVisibleCount() < 1 || names.empty()) {
         deleteValueLabels();
         resized();
@@ -119,8 +119,8 @@ void Title_Legend::refreshValues() {
     if (names != outputNames) {
         outputNames = names;
         outputNameTexts.clear();
-        for (const auto& name : outputNames)
-            outputNameTexts.push_back(kline::fromGbk(name));
+        for (const auto& named : outputNames)
+            outputNameTexts.push_back(kline::fromGbk(named.name));
     }
     // The items are placed again only when they are new or one of them changed its width.
     bool moved = valueLabels.size() != outputNames.size();
@@ -141,7 +141,7 @@ void Title_Legend::refreshValues() {
     const kline::ValueForm form = kline::valueFormOf(*source);
     for (std::size_t i = 0; i < outputNames.size(); ++i) {
         LegendValue& label = *valueLabels[i];
-        const int output = static_cast<int>(i);
+        const int output = outputNames[i].output;
         const double value = source->getLineValue(output, bar);
         moved = label.showValue(outputNameTexts[i], value, decimals, form) || moved;
         const double colour = colours.of(*source, output);

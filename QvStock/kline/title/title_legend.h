@@ -17,12 +17,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "kline/indicator/formula_data.h"
 #include "kline/indicator/legend_value.h"
 #include "kline/indicator/output_colours.h"
 #include "kline/overlay/overlay_blocks.h"
 #include "kline/title/qv_label.h"
 
-class CFormula_Data;
 
 class Title_Legend : public juce::Component, public QvLabel::Listener, private juce::AsyncUpdater {
 public:
@@ -108,7 +108,7 @@ private:
     std::unique_ptr<QvLabel> selectionLabel;
     // The output names (GBK) of the last refresh and their display texts: converted again only
     // when the names change.
-    std::vector<std::string> outputNames;
+    std::vector<CFormula_Data::OutputName> outputNames;
     std::vector<juce::String> outputNameTexts;
     OutputColours colours;
     std::vector<OverlayEntry> overlayEntries;

@@ -12,6 +12,12 @@
 // The smallest size the window manager may give the window (outside resizes stop there).
 void tellMinimumSize(juce::Component& window, int minimumWidth, int minimumHeight);
 
+// Tells the window manager never to give the window the keys, neither as it shows nor when it is
+// clicked (a pop-up that slides in beside the user's work): the window takes no input and does not
+// ask for the keys. JUCE tells every window it takes input and wants to be told when it gets the
+// keys. Told before the window shows, while it is on the desktop.
+void tellTakesNoKeys(juce::Component& window);
+
 // Keeps the window manager told the window's smallest size: it tells it on each move or resize,
 // and watches the window's size hints through a connection of its own to the X server, telling
 // the minimum again whenever the hints lose it. It wakes only when the hints change. Without a

@@ -70,6 +70,7 @@ CQvCommonDialog::CQvCommonDialog(const juce::String& title, juce::Component* con
     // still become the active one, whose title-bar buttons work.
     setWantsKeyboardFocus(firstFieldOf(content) == nullptr);
     addMouseListener(this, true);
+    addKeyListener(&menuKeys);
     juce::Desktop::getInstance().addFocusChangeListener(this);
     centreWithSize(getWidth(), getHeight());
     if (addToDesktop)
@@ -80,6 +81,7 @@ CQvCommonDialog::~CQvCommonDialog() {
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     if (keysAt != nullptr)
         keysAt->removeKeyListener(this);
+    removeKeyListener(&menuKeys);
     removeMouseListener(this);
 }
 

@@ -8,12 +8,15 @@
 // editor takes it first, to end its edit); Return in a one-line text box presses the
 // content's default button (dialog_buttons::makeDefault), when it has one showing and enabled;
 // Space presses the button that has the keys, as Return does. The control that has the keys
-// shows the skin's focus mark (the look-and-feel's focus outline).
+// shows the skin's focus mark (the look-and-feel's focus outline). The Menu key and Shift+F10
+// open the right-click menu of what has the keys (MenuKeys).
 #pragma once
 
 #include <functional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include "look/desktop/menu_keys.h"
 
 class CQvCommonDialog : public juce::DocumentWindow, private juce::FocusChangeListener, private juce::KeyListener {
 public:
@@ -68,6 +71,7 @@ private:
     juce::ComponentDragger dragger;
     SafePointer<juce::Component> keysAt;
     SafePointer<juce::ComboBox> editedBox;
+    MenuKeys menuKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CQvCommonDialog)
 };

@@ -319,9 +319,11 @@ int LookAndFeelBase::getMenuWindowFlags() { return 0; }
 
 namespace {
 
+// In the focus colour of the control's skin as it is drawn: a skin chosen while the control keeps
+// the keys (the skin button's menu) draws the ring again in its own colour.
 class FocusRing : public juce::FocusOutline::OutlineWindowProperties {
 public:
-    explicit FocusRing(juce::Colour colour) : colour(colour) {}
+    explicit FocusRing(juce::Component& control) : marked(&control) {}
 
     // The ring is drawn in the control's parent: where the parent leaves no room round the control
     // it runs over the control's own edge rather than being cut off.
@@ -331,19 +333,21 @@ public:
         return parent != nullptr ? ring.getIntersection(parent->getScreenBounds()) : ring;
     }
     void drawOutline(juce::Graphics& g, int width, int height) override {
-        g.setColour(colour);
+        if (marked == nullptr)
+            return;
+        g.setColour(marked->findColour(colour_ids::focusMark));
         g.drawRoundedRectangle(juce::Rectangle<float>(static_cast<float>(width), static_cast<float>(height)).reduced(1.0f),
                                3.0f, 2.0f);
     }
 
 private:
-    const juce::Colour colour;
+    const juce::Component::SafePointer<juce::Component> marked;
 };
 
 }  // namespace
 
 std::unique_ptr<juce::FocusOutline> LookAndFeelBase::createFocusOutlineForComponent(juce::Component& control) {
-    return std::make_unique<juce::FocusOutline>(std::make_unique<FocusRing>(control.findColour(colour_ids::focusMark)));
+    return std::make_unique<juce::FocusOutline>(std::make_unique<FocusRing>(control));
 }
 
 bool LookAndFeelBase::editsWithin(const juce::ComboBox& box) {

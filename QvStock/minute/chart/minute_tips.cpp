@@ -51,30 +51,33 @@ std::vector<MinuteTips::Line> MinuteTips::lines() const {
     const double second = majorIndex ? bar.LingXianZhiBiao : bar.JunJia;
 
     const int decimals = price_decimals::of(data.getInfo());
+    // Without a minute under the crosshair (none has come yet) every figure reads "--".
+    const bool minute = bar.ShiJian != 0;
+    const auto figure = [minute](const juce::String& text) { return minute ? text : shown::noValueText(); };
 
     std::vector<Line> out;
-    out.push_back({juce::Time(bar.ShiJian * 1000).formatted("%H:%M"), label});
+    out.push_back({figure(juce::Time(bar.ShiJian * 1000).formatted("%H:%M")), label});
     out.push_back({utf8("价位"), label});
-    out.push_back({shown::priceText(price, decimals), directionColour(hasBase && price > prevClose)});
+    out.push_back({figure(shown::priceText(price, decimals)), directionColour(hasBase && price > prevClose)});
     out.push_back({utf8(majorIndex ? "领先指标" : "均价"), label});
-    out.push_back({shown::priceText(second, decimals), directionColour(hasBase && bar.JunJia > prevClose)});
+    out.push_back({figure(shown::priceText(second, decimals)), directionColour(hasBase && bar.JunJia > prevClose)});
     out.push_back({utf8("涨跌"), label});
-    if (hasBase && shown::isPrice(price)) {
+    if (minute && hasBase && shown::isPrice(price)) {
         out.push_back({shown::changeText(change, decimals), directionColour(change > 0)});
     } else {
         out.push_back({shown::noValueText(), colour_ids::minuteFall});
     }
     out.push_back({utf8("涨幅"), label});
-    if (hasBase && shown::isPrice(price)) {
+    if (minute && hasBase && shown::isPrice(price)) {
         const double rate = change / prevClose;
         out.push_back({shown::percentText(rate * 100), directionColour(rate > 0)});
     } else {
         out.push_back({shown::noValueText(), colour_ids::minuteFall});
     }
     out.push_back({utf8("成交量"), label});
-    out.push_back({shown::volumeText(static_cast<double>(bar.ChengJiaoLiang)), colour_ids::minuteTipVolume});
+    out.push_back({figure(shown::volumeText(static_cast<double>(bar.ChengJiaoLiang))), colour_ids::minuteTipVolume});
     out.push_back({utf8("成交额"), label});
-    out.push_back({amountText(bar.ChengJiaoE), colour_ids::minuteTipVolume});
+    out.push_back({figure(amountText(bar.ChengJiaoE)), colour_ids::minuteTipVolume});
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The tip box beside the intraday chart's crosshair: the minute under the crosshair with its
 // price, average price (the leading indicator for a main index), change, change rate, volume
-// (in trading units) and amount, each coloured by its direction against the previous close.
+// (in trading units) and amount, each coloured by its direction against the previous close; the
+// time and every figure read "--" while no minute stands under the crosshair.
 // The chart shows it with the crosshair; the user may drag it anywhere inside the chart.
 // Message thread only.
 #pragma once

@@ -161,9 +161,12 @@ void MinuteView::applyProperties(const juce::var& properties) {
     resized();
 }
 
-void MinuteView::refresh() { resubscribe(); }
+void MinuteView::connectionReopened() {
+    if (data->showsPastDay())
+        refresh();
+}
 
-void MinuteView::resubscribe() {
+void MinuteView::refresh() {
     data->resubscribe();
     mainBlock->resubscribeOverlays();
     // Until the new minutes come the chart shows none: the old ones may be of another moment.
@@ -255,7 +258,9 @@ void MinuteView::linePlaced() {
     if (!crossFromKeys || !crossStar->isVisible())
         return;
     if (const auto point = mainBlock->crosshairAtCurrent())
-        placeCrosshair(*point);
+        placeCrosshair(point);
+    else if (const auto newest = mainBlock->crosshairToEnd(true))
+        placeCrosshair(newest);
 }
 
 void MinuteView::crossMoved() {
@@ -380,6 +385,8 @@ void MinuteView::mouseMove(const juce::MouseEvent& event) {
     crossStar->mouseMove(event.getEventRelativeTo(crossStar.get()));
 }
 
+void MinuteView::onDataForgotten() { hidePointerLabels(); }
+
 void MinuteView::mouseExit(const juce::MouseEvent&) { hidePointerLabels(); }
 
 void MinuteView::hidePointerLabels() {
@@ -419,7 +426,7 @@ void MinuteView::moveCrosshair(bool left) {
         pane->setValueLabelVisible(false);
     if (!hasKeyboardFocus(true) && isShowing())
         grabKeyboardFocus();
-    juce::Point<double> point;
+    std::optional<juce::Point<double>> point;
     if (!crossStar->isVisible()) {
         showCross(true);
         point = mainBlock->crosshairToEnd(left);
@@ -430,10 +437,15 @@ void MinuteView::moveCrosshair(bool left) {
     crossFromKeys = true;
 }
 
-void MinuteView::placeCrosshair(juce::Point<double> point) {
-    const auto inAxis = timeAxis->getLocalPoint(mainBlock.get(), point.toFloat());
+void MinuteView::placeCrosshair(std::optional<juce::Point<double>> point) {
+    if (!point) {
+        timeAxis->hideTimeLabel();
+        tips->update();
+        return;
+    }
+    const auto inAxis = timeAxis->getLocalPoint(mainBlock.get(), point->toFloat());
     timeAxis->showTimeAt(inAxis.x);
-    const auto inCross = crossStar->getLocalPoint(mainBlock.get(), point.toFloat());
+    const auto inCross = crossStar->getLocalPoint(mainBlock.get(), point->toFloat());
     crossStar->setPosition(inCross.x, inCross.y);
 }
 
@@ -527,6 +539,15 @@ void MinuteView::showContextMenu(juce::Point<int> screenPoint) {
     });
 }
 
+bool MinuteView::openMenuByKeys() {
+    if (lite)
+        return false;
+    const bool atCrosshair = crossStar->isVisible() && crossStar->hasPosition();
+    showContextMenu(atCrosshair ? crossStar->localPointToGlobal(crossStar->getPosition().roundToInt())
+                                : localPointToGlobal(getLocalBounds().getCentre()));
+    return true;
+}
+
 void MinuteView::onMenuResult(int id) {
     if (id >= 1 && id <= 5) {
         changeDays(id);
@@ -594,7 +615,7 @@ bool MinuteView::keyPressed(const juce::KeyPress& key) {
             openKlinePage(getComponentName(), getCode(), getTypeLinkage(), getSourceLinkage());
         return true;
     }
-    if (code == juce::KeyPress::F10Key) {
+    if (key == juce::KeyPress(juce::KeyPress::F10Key)) {
         if (lite)
             return false;
         openF10Page(getComponentName(), getCode(), getTypeLinkage(), getSourceLinkage());

@@ -19,6 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "frame/components/base_component.h"
+#include "look/desktop/menu_keys.h"
 #include "look/widgets/btn_content.h"
 
 #include "minute/chart/cross_star.h"
@@ -32,6 +33,7 @@ class MinuteSource;
 class XCoordinate;
 
 class MinuteView : public BaseComponent,
+                   public MenuByKeys,
                    private juce::AsyncUpdater,
                    private MainBlock::Listener,
                    private CrossStar::Listener,
@@ -63,9 +65,11 @@ public:
     Services& getServices() { return services; }
 
     void applyProperties(const juce::var& properties) override;
-    // Both forget the shown minutes (the overlays' too) and ask for them again.
+    // Forgets the shown minutes (the overlays' too) and asks for them again.
     void refresh() override;
-    void resubscribe() override;
+    // A past day shown is asked for again as refresh does; today's minutes stay, their
+    // subscriptions made again by the data module, whose first replies fill the outage in.
+    void connectionReopened() override;
     void setCode(const juce::String& code) override;
     juce::String getCode() override;
     juce::String getSecurityName() override;
@@ -96,6 +100,8 @@ public:
     juce::PopupMenu buildContextMenu();
     // What a context-menu result does (0, dismissed, nothing).
     void onMenuResult(int id);
+    // The context menu at the crosshair, or at the centre without one; none in the lite form.
+    bool openMenuByKeys() override;
     void showCross(bool show);
     void setLowerPane(int code);
 
@@ -115,8 +121,9 @@ private:
     // The title buttons beside the legend, which comes first (M_Title_Button::giveWay).
     void layoutTitleRow();
     void moveCrosshair(bool left);
-    // The crosshair and the time axis' label at a point of the price pane.
-    void placeCrosshair(juce::Point<double> point);
+    // The crosshair and the time axis' label at a point of the price pane; without a point (no
+    // minute to stand on) the lines stay, no axis shows a value and the tip box reads no figure.
+    void placeCrosshair(std::optional<juce::Point<double>> point);
     // The axes' floating labels tell the price, change and time at a point of the minutes shown
     // when they were placed: they go with the crosshair, the security, the day and the minutes
     // forgotten on a new connection, until the pointer or the crosshair places them again.
@@ -133,7 +140,8 @@ private:
 
     // MainBlock::Listener
     void legendItemsChanged(const std::vector<LegendItem>& items) override;
-    // A crosshair the keys placed stays on its minute as the line moves.
+    // A crosshair the keys placed stays on its minute as the line moves; one the keys moved
+    // while there was no minute goes to the newest minute once minutes come.
     void linePlaced() override;
     // CrossStar::Listener
     void crossMoved() override;
@@ -142,6 +150,7 @@ private:
     bool wantsIndexStock() override { return onlyIndexStock; }
     void requestMinutePage(const juce::String& code) override;
     void onNoData(bool hide) override;
+    void onDataForgotten() override;
     // M_Title_Button::Listener
     void chooseOverlaySecurity() override;
     void removeOverlay(int n) override;

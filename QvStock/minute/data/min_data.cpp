@@ -43,6 +43,10 @@ void QuoteData::recv(int qid, unsigned short kind, int param, const char* data, 
     whileAttached([&] { owner.onData(qid, kind, param, data, bytes); });
 }
 
+void QuoteData::resent(int qid) {
+    whileAttached([&] { owner.onResent(qid); });
+}
+
 Min_Data::Min_Data(MinuteSource& source)
     : source(source), maxPrice(kMissing), minPrice(kUnsetLow), adapter(std::make_shared<QuoteData>(*this)) {
     // The receive side posts to the model.
@@ -119,8 +123,13 @@ void Min_Data::resubscribe() {
         subscribe(code);
 }
 
+bool Min_Data::showsPastDay() const {
+    const juce::ScopedLock guard(lock);
+    return historyDate != -1 && historyDate != source.today();
+}
+
 void Min_Data::subscribe(const std::string& code) {
-    minutes = source.hold(request([&] { return source.subscribeMin(code, days, callback()); }), callback());
+    minutes = source.hold(request([&] { return minutesRequest = source.subscribeMin(code, days, callback()); }), callback());
     quote = source.hold(request([&] { return source.subscribeQuote(code, callback()); }), callback());
 }
 
@@ -240,6 +249,23 @@ void Min_Data::onData(int qid, unsigned short kind, int, const char* data, int b
     }
 }
 
+void Min_Data::onResent(int qid) {
+    {
+        const juce::ScopedLock guard(lock);
+        if (liveRequests.count(qid) == 0) return;
+        if (qid == minutesRequest) {
+            staticInfo.prevClose = kMissing;
+            staticInfo.date = 0;
+            staticInfo.receivedDays.clear();
+            tradingPeriods.clear();
+        } else {  // the quote's
+            staticInfo.dayHigh = kMissing;
+            staticInfo.dayLow = kUnsetLow;
+        }
+    }
+    post(dataForgotten);
+}
+
 void Min_Data::storeBars(const _KLINEDATA* bars, std::size_t count) {
     // A minute a damaged reply made is left out, as if the reply had not held it.
     std::vector<_KLINEDATA> sound;
@@ -300,6 +326,9 @@ void Min_Data::handleMessage(const juce::Message& message) {
     const auto* command = model_change::read<Command>(message);
     if (command == nullptr) return;
     switch (command->what) {
+        case dataForgotten:
+            if (listener != nullptr) listener->onDataForgotten();
+            [[fallthrough]];
         case dataArrived:
             showLatestDays();
             if (listener != nullptr) listener->onDataChanged();

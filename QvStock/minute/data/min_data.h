@@ -15,6 +15,9 @@
 //
 // Replies are accepted only for requests made since the last reset, and bars, static records and
 // quotes only for the security's exact code: a late reply for the previous security is ignored.
+// A live subscription that the data module sends again after a lost connection starts again as
+// if new: what its replies brought is forgotten, since the gateway that came back may be at
+// another moment of the day, and its next reply is taken as a first one.
 // The live subscription runs on across the market's days: when a new trading day opens, its static
 // record (the new previous close and trading periods) replaces the held one and its minutes follow
 // as a day of their own.
@@ -46,6 +49,7 @@ public:
     explicit QuoteData(Min_Data& owner) : owner(owner) {}
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+    void resent(int qid) override;
 
 private:
     Min_Data& owner;
@@ -63,10 +67,13 @@ public:
         virtual void requestMinutePage(const juce::String& code) {}
         // A past day brought no data (hide false: show the notice) or data (hide true).
         virtual void onNoData(bool hide) {}
+        // The minutes held were forgotten, their subscription starting again from a whole
+        // picture; onDataChanged follows.
+        virtual void onDataForgotten() {}
     };
 
     // Commands the receive side posts to the model, as a typed change.
-    enum Command { dataArrived = 2, pastDayEmpty = 3, pastDayFilled = 4, calendarArrived = 5 };
+    enum Command { dataArrived = 2, pastDayEmpty = 3, pastDayFilled = 4, calendarArrived = 5, dataForgotten = 6 };
 
     struct TradingPeriod {
         int startTime;  // HHMM
@@ -107,6 +114,8 @@ public:
     // Forgets all data and asks for it again: the live subscription of the current security, or
     // the past day shown. Nothing without a security.
     void resubscribe();
+    // Whether a past day is shown rather than today's live minutes.
+    bool showsPastDay() const;
     // Cancels the subscriptions and forgets all data.
     void reset();
 
@@ -138,6 +147,8 @@ public:
 
     // A reply of the data module; on its response thread (through QuoteData).
     void onData(int qid, unsigned short kind, int param, const char* data, int bytes);
+    // The live subscription qid is sent again; on the data module's response thread.
+    void onResent(int qid);
 
     void handleMessage(const juce::Message& message) override;
 
@@ -176,7 +187,9 @@ private:
     minute::DayMap shownDays;
     // Ids of the requests made since the last reset; replies of others are ignored.
     std::set<int> liveRequests;
-    // Guards staticInfo, tradingPeriods, liveRequests and the writes of info and historyDate
+    // The id of the live minutes' subscription among them (the other subscription is the quote's).
+    int minutesRequest = 0;
+    // Guards staticInfo, tradingPeriods, liveRequests, minutesRequest and the writes of info and historyDate
     // against the receive side.
     mutable juce::CriticalSection lock;
 };

@@ -1,7 +1,7 @@
 #include "minute/detail/stock_info_panel.h"
 
-#include "frame/components/component_messages.h"
 #include "data_rules/model_change.h"
+#include "frame/components/component_messages.h"
 
 StockInfoFrame::StockInfoFrame(const juce::String& name, std::unique_ptr<CStockInfoDataBase> holder)
     : BaseComponent(name), data(std::move(holder)) {
@@ -31,8 +31,6 @@ void StockInfoFrame::handleMessage(const juce::Message& message) {
 }
 
 void StockInfoFrame::refresh() { data->setCode(data->getCode()); }
-
-void StockInfoFrame::resubscribe() { refresh(); }
 
 juce::String StockInfoFrame::getCode() { return data->getCode(); }
 

@@ -29,7 +29,6 @@ public:
     void handleMessage(const juce::Message& message) override;
     // Subscribes the current security again.
     void refresh() override;
-    void resubscribe() override;
     // The code of the looked-up security; empty before the first code.
     juce::String getCode() override;
 

@@ -51,7 +51,7 @@ PricePoint DataManager::step(bool left) {
     const auto current = find(currentTime);
     if (current == points.end()) {
         currentTime = -1;
-        return PricePoint();
+        return endPoint(left);
     }
     auto next = current;
     if (left) {

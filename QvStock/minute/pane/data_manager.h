@@ -22,8 +22,9 @@ public:
     PricePoint lookup(std::int64_t time);
     // The last (or first) point on a shown day; a default point without one.
     PricePoint endPoint(bool last);
-    // The point on a shown day before (left) or after the current one, staying at the ends; a
-    // default point (current minute -1) when the current minute is not on the line.
+    // The point on a shown day before (left) or after the current one, staying at the ends. When
+    // the current minute is not on the line (none yet, or the minutes came after the keys), the
+    // point endPoint(left) gives: the keys take the crosshair onto the minutes once there are any.
     PricePoint step(bool left);
     // The point of the current minute as the line is placed now; a default point when that
     // minute is not on a shown day of the line.

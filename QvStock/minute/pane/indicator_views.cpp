@@ -163,20 +163,16 @@ std::vector<LegendItem> MinuteIndicatorMainView::legendItems(std::int64_t time) 
             {shown::priceText(point.price, price_decimals::of(data.getInfo())), valueColour}};
 }
 
-juce::Point<double> MinuteIndicatorMainView::inParent(const PricePoint& point) const {
-    if (point.time == -1) return {point.x, point.y};
-    return {point.x + getX(), point.y + getY()};
-}
-
-juce::Point<double> MinuteIndicatorMainView::stepPoint(bool left) { return inParent(dataManager.step(left)); }
-
-juce::Point<double> MinuteIndicatorMainView::endPoint(bool last) { return inParent(dataManager.endPoint(last)); }
-
-std::optional<juce::Point<double>> MinuteIndicatorMainView::currentPoint() const {
-    const PricePoint point = dataManager.current();
+std::optional<juce::Point<double>> MinuteIndicatorMainView::inParent(const PricePoint& point) const {
     if (point.time == -1) return std::nullopt;
-    return inParent(point);
+    return juce::Point<double>(point.x + getX(), point.y + getY());
 }
+
+std::optional<juce::Point<double>> MinuteIndicatorMainView::stepPoint(bool left) { return inParent(dataManager.step(left)); }
+
+std::optional<juce::Point<double>> MinuteIndicatorMainView::endPoint(bool last) { return inParent(dataManager.endPoint(last)); }
+
+std::optional<juce::Point<double>> MinuteIndicatorMainView::currentPoint() const { return inParent(dataManager.current()); }
 
 MinuteIndicatorSecondView::MinuteIndicatorSecondView(MinFormulaData& formulaData, XCoordinate& timeAxis,
                                                      BasicYCoodinate& valueAxis)

@@ -63,9 +63,9 @@ public:
     // "现价:" and the price at the minute (-1: the latest), rising colour above the previous
     // close and falling colour otherwise; "--" in the unchanged colour without points.
     std::vector<LegendItem> legendItems(std::int64_t time);
-    // Keyboard stepping; positions in the parent's coordinates.
-    juce::Point<double> stepPoint(bool left);
-    juce::Point<double> endPoint(bool last);
+    // Keyboard stepping; positions in the parent's coordinates, none without a minute to stand on.
+    std::optional<juce::Point<double>> stepPoint(bool left);
+    std::optional<juce::Point<double>> endPoint(bool last);
     // Where the minute the keys stand on lies now, in the parent's coordinates; none when that
     // minute is not on a shown day of the line.
     std::optional<juce::Point<double>> currentPoint() const;
@@ -74,7 +74,8 @@ public:
     DataManager& getDataManager() { return dataManager; }
 
 private:
-    juce::Point<double> inParent(const PricePoint& point) const;
+    // None for the default point (no minute).
+    std::optional<juce::Point<double>> inParent(const PricePoint& point) const;
 
     Min_Data& data;
     MainPercentY& percentAxis;

@@ -188,20 +188,24 @@ void MainBlock::setCrosshairActive(bool active) {
 
 void MainBlock::handleAsyncUpdate() { updateLegend(-1); }
 
-juce::Point<double> MainBlock::showOnAxes(juce::Point<double> position) {
-    priceAxis->showValueAt(position.y - priceAxis->getY());
-    percentAxis->showValueAt(position.y - percentAxis->getY());
+std::optional<juce::Point<double>> MainBlock::showOnAxes(std::optional<juce::Point<double>> position) {
+    if (!position) {
+        hideValueLabels();
+        return position;
+    }
+    priceAxis->showValueAt(position->y - priceAxis->getY());
+    percentAxis->showValueAt(position->y - percentAxis->getY());
     return position;
 }
 
-juce::Point<double> MainBlock::stepCrosshair(bool left) { return showOnAxes(mainView->stepPoint(left)); }
+std::optional<juce::Point<double>> MainBlock::stepCrosshair(bool left) { return showOnAxes(mainView->stepPoint(left)); }
 
-juce::Point<double> MainBlock::crosshairToEnd(bool last) { return showOnAxes(mainView->endPoint(last)); }
+std::optional<juce::Point<double>> MainBlock::crosshairToEnd(bool last) { return showOnAxes(mainView->endPoint(last)); }
 
 std::optional<juce::Point<double>> MainBlock::crosshairAtCurrent() {
     const auto point = mainView->currentPoint();
     if (!point) return std::nullopt;
-    return showOnAxes(*point);
+    return showOnAxes(point);
 }
 
 void MainBlock::resized() {

@@ -73,9 +73,9 @@ public:
     void updateLegendAtCrosshair();
     void setCrosshairActive(bool active);
     // Keyboard stepping: the new crosshair position in this pane's coordinates, with both value
-    // axes showing its value.
-    juce::Point<double> stepCrosshair(bool left);
-    juce::Point<double> crosshairToEnd(bool last);
+    // axes showing its value; none, and neither axis showing a value, without a minute.
+    std::optional<juce::Point<double>> stepCrosshair(bool left);
+    std::optional<juce::Point<double>> crosshairToEnd(bool last);
     // The minute the keys stand on, where the line holds it now, with both value axes showing it;
     // none (the axes untouched) when that minute is not on the line.
     std::optional<juce::Point<double>> crosshairAtCurrent();
@@ -95,7 +95,7 @@ public:
 private:
     void onRangeChanged();
     void handleAsyncUpdate() override;
-    juce::Point<double> showOnAxes(juce::Point<double> position);
+    std::optional<juce::Point<double>> showOnAxes(std::optional<juce::Point<double>> position);
     void placeLayers();
 
     bool crosshairActive = false;

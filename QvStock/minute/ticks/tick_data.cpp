@@ -25,6 +25,10 @@ void TickData_Recv::recv(int qid, unsigned short kind, int, const char* data, in
         whileAttached([&] { listener->onQuotes(qid, data, size); });
 }
 
+void TickData_Recv::resent(int qid) {
+    whileAttached([&] { listener->onResent(qid); });
+}
+
 // ---- CTick_Data ---------------------------------------------------------------------------
 
 CTick_Data::CTick_Data(DetailSource& source) : source(source), receiver(std::make_shared<TickData_Recv>(this)) {
@@ -107,6 +111,17 @@ void CTick_Data::onTicks(int qid, const void* data, unsigned size) {
         notify();
     else if (!batch.empty())
         postPush();
+}
+
+void CTick_Data::onResent(int qid) {
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (qid == 0 || qid != subscriptionId)
+            return;
+    }
+    // Replies come on this thread only: none is merged between the look and the clearing.
+    clear();
+    notify();
 }
 
 void CTick_Data::onQuotes(int qid, const void* data, unsigned size) {

@@ -14,6 +14,7 @@
 //
 // Replies are taken only for the current subscription and for history requests made since the
 // last clear; a history request whose whole reply holds no trades marks the history exhausted.
+// The subscription sent again after a lost connection clears what is held, as a new one would.
 // Trades of another security are dropped. The trades held are of one trading day: when the market
 // opens its next day while the subscription runs, that day's first trades start the store afresh,
 // and a late reply of the day before is dropped.
@@ -42,6 +43,8 @@ public:
     virtual ~TickReplyListener() = default;
     virtual void onTicks(int qid, const void* data, unsigned size) = 0;
     virtual void onQuotes(int qid, const void* data, unsigned size) = 0;
+    // The subscription qid is sent again on a new connection.
+    virtual void onResent(int qid) = 0;
 };
 
 // The callback object the data module calls; forwards the trade and quote replies to its model
@@ -53,6 +56,7 @@ public:
     explicit TickData_Recv(Listener* listener) : listener(listener) {}
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
+    void resent(int qid) override;
 
 private:
     Listener* const listener;
@@ -82,6 +86,9 @@ public:
     // Replies; on the data module's thread.
     void onTicks(int qid, const void* data, unsigned size) override;
     void onQuotes(int qid, const void* data, unsigned size) override;
+    // The trades' subscription sent again starts afresh, as if new: everything held is cleared
+    // (its next reply brings the day's newest trades again, and may be of another moment).
+    void onResent(int qid) override;
 
     // The rows the view can show; refits the window and, when the store holds too few trades to
     // fill it, asks for older ones.

@@ -1,7 +1,7 @@
 #include "minute/ticks/tick_view_component.h"
 
-#include "frame/components/component_messages.h"
 #include "data_rules/model_change.h"
+#include "frame/components/component_messages.h"
 #include "minute/detail/security_record.h"
 
 #include "look/text/utf8.h"
@@ -33,8 +33,6 @@ void TickViewComponent::takeRowCount(int rows) {
 }
 
 void TickViewComponent::refresh() { show(getCode()); }
-
-void TickViewComponent::resubscribe() { refresh(); }
 
 void TickViewComponent::setCode(const juce::String& code) {
     if (code.isEmpty() || code == getCode())

@@ -25,7 +25,6 @@ public:
 
     // Subscribes the current security again; the rows are empty until its trades come.
     void refresh() override;
-    void resubscribe() override;
     // An empty code, or the current one, does nothing; else the rows are empty until the code's
     // trades come.
     void setCode(const juce::String& code) override;

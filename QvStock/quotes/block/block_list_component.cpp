@@ -123,7 +123,7 @@ void CBlockListComponent::resubscribeOrdered(juce::String field, bool ascending)
     reselectAfterOrdering = true;
 }
 
-void CBlockListComponent::resubscribe() { subscribe(shownPath); }
+void CBlockListComponent::connectionReopened() { subscribe(shownPath); }
 
 void CBlockListComponent::selectionChanged(int, CTableView*) {
     if (selectingItself)

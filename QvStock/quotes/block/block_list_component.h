@@ -5,7 +5,7 @@
 // refills and server-side reorderings, and comes back selected when the user returns to the page
 // (its view state).
 //
-// Message thread only (the page framework calls resubscribe there too).
+// Message thread only (the page framework calls connectionReopened there too).
 #pragma once
 
 #include "quotes/block/block_top_data.h"
@@ -24,7 +24,7 @@ public:
 
     void refresh() override;
     void resubscribeOrdered(juce::String field, bool ascending) override;
-    void resubscribe() override;
+    void connectionReopened() override;
     void applyProperties(const juce::var& properties) override;
     void handleMessage(const juce::Message&) override;
     void cellDoubleClicked(CTableView*) override;

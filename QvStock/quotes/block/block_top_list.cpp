@@ -32,7 +32,7 @@ void BlockTopListComponnet::tabSelected(CTabBarComponent*, int index, juce::Stri
     blockModel->subscribeBlockIndex(shownTab);
 }
 
-void BlockTopListComponnet::resubscribe() { blockModel->subscribeBlockIndex(shownTab); }
+void BlockTopListComponnet::connectionReopened() { blockModel->subscribeBlockIndex(shownTab); }
 
 void BlockTopListComponnet::blockIndexChanged() { rowsChanged(); }
 

@@ -23,7 +23,7 @@ public:
     bool codeAtRow(int row, juce::String& out) override;
     void sortByTitle(juce::String, bool) override {}
     void resubscribeOrdered(juce::String, bool) override {}
-    void resubscribe() override;
+    void connectionReopened() override;
     void resized() override;
     void getTabNames(std::vector<juce::String>& names, juce::String& selectedName) override;
     void tabSelected(CTabBarComponent* bar, int index, juce::String text) override;

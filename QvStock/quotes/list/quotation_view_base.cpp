@@ -329,7 +329,16 @@ void CQuotationViewBase::returnKeyPressed(CTableView*, int row) {
 void CQuotationViewBase::cellRightClicked(CTableView*) {
     const auto code = selectedCode();
     if (code.isNotEmpty())
-        popupCodeMenu(code);
+        popupCodeMenu(code, juce::PopupMenu::Options());
+}
+
+bool CQuotationViewBase::openMenuByKeys() {
+    const auto code = selectedCode();
+    if (code.isEmpty())
+        return showBackgroundMenu(menu_keys::beside(*this, getLocalBounds().withSize(1, 1)));
+    const auto* rows = table->getTableView()->getTableListBox();
+    popupCodeMenu(code, menu_keys::beside(*rows, rows->getRowPosition(firstSelectedRow(), true)));
+    return true;
 }
 
 void CQuotationViewBase::sortChanged(CTableView*, int columnId, bool forwards) {
@@ -373,7 +382,7 @@ void CQuotationViewBase::openCode(juce::String, const juce::String& code) {
     openMinutePage(getComponentName(), code, 0, {});
 }
 
-void CQuotationViewBase::resubscribe() { table->getTableView()->listWasScrolled(); }
+void CQuotationViewBase::connectionReopened() { table->getTableView()->listWasScrolled(); }
 
 // ---- code menu and row actions --------------------------------------------------------------
 
@@ -403,17 +412,19 @@ void CQuotationViewBase::buildCodeMenu(const juce::String& code, juce::PopupMenu
     menu.addItem(menuManageGroups, utf8("管理自选组合"));
 }
 
-int CQuotationViewBase::showCodeMenu(const juce::String& code) {
+int CQuotationViewBase::showCodeMenu(const juce::String& code, const juce::PopupMenu::Options& where) {
     if (code.isEmpty())
         return 0;
     juce::PopupMenu menu;
     buildCodeMenu(code, menu);
-    return menu.show();
+    return menu.showMenu(where);
 }
 
-void CQuotationViewBase::popupCodeMenu(const juce::String& code) {
+bool CQuotationViewBase::showBackgroundMenu(const juce::PopupMenu::Options&) { return false; }
+
+void CQuotationViewBase::popupCodeMenu(const juce::String& code, const juce::PopupMenu::Options& where) {
     if (code.isNotEmpty())
-        handleCodeMenuResult(showCodeMenu(code), code);
+        handleCodeMenuResult(showCodeMenu(code, where), code);
 }
 
 void CQuotationViewBase::handleCodeMenuResult(int id, const juce::String& code) {
@@ -453,7 +464,7 @@ bool CQuotationViewBase::addToGroup(const juce::String& code, const juce::String
         return true;
     }
     if (result == WatchListStore::groupFull)
-        panel_dialogs::showMessage(utf8("自选股最多可添加100条数据！"), panel_dialogs::okButton);
+        panel_dialogs::tellGroupFull();
     return false;
 }
 
@@ -527,7 +538,7 @@ bool CQuotationViewBase::keyPressed(const juce::KeyPress& key) {
             openShownCode(selected);
         return true;
     }
-    if (code == juce::KeyPress::F10Key)
+    if (key == juce::KeyPress(juce::KeyPress::F10Key))
         return openF10OfSelection();
     if (code == juce::KeyPress::insertKey) {
         addToGroup(selectedCode(), WatchListStore::defaultGroupKey());

@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "data_rules/model_change.h"
 #include "frame/components/base_component.h"
 #include "frame/components/component_messages.h"
-#include "data_rules/model_change.h"
+#include "look/desktop/menu_keys.h"
 #include "quotes/list/quote_cells.h"
 #include "quotes/model/quote_data.h"
 #include "quotes/panels/choose_block_panel.h"
@@ -29,7 +30,8 @@
 class CQuotationViewBase : public BaseComponent,
                            public CQuotationData::Listener,
                            public CTableView::Listener,
-                           public ChooseBlockPanel::CListener {
+                           public ChooseBlockPanel::CListener,
+                           public MenuByKeys {
 public:
     // Sort modes.
     static constexpr int sortLocal = 0;
@@ -53,8 +55,11 @@ public:
     void updateRowsOfCodes(const juce::StringArray& codes);
     // The code of a table row; false for a row the table does not show.
     virtual bool codeAtRow(int row, juce::String& out);
-    // Shows the code menu at the mouse; the chosen item id, 0 when dismissed.
-    virtual int showCodeMenu(const juce::String& code);
+    // Shows the code menu where the options place it; the chosen item id, 0 when dismissed.
+    virtual int showCodeMenu(const juce::String& code, const juce::PopupMenu::Options& where);
+    // Shows the menu of the table's empty space where the options place it and acts on the
+    // choice; false for a page without one (here).
+    virtual bool showBackgroundMenu(const juce::PopupMenu::Options& where);
     // The watch-list group the page shows; empty here.
     virtual juce::String currentGroupKey() { return {}; }
     virtual void sortByTitle(juce::String title, bool ascending);
@@ -87,7 +92,7 @@ public:
     // Builds the code menu: submenus of the groups to add to and remove from, F10, then, with
     // the group items, batch operations when allowed and manage groups.
     void buildCodeMenu(const juce::String& code, juce::PopupMenu& menu, bool withGroupItems = true);
-    void popupCodeMenu(const juce::String& code);
+    void popupCodeMenu(const juce::String& code, const juce::PopupMenu::Options& where);
     void handleCodeMenuResult(int id, const juce::String& code);
     bool addToGroup(const juce::String& code, const juce::String& groupKey);
     bool removeFromGroup(const juce::String& code, const juce::String& groupKey);
@@ -105,7 +110,7 @@ public:
     // BaseComponent
     void applyProperties(const juce::var& properties) override;
     juce::String getCode() override;
-    void resubscribe() override;
+    void connectionReopened() override;
     void handleMessage(const juce::Message&) override;
     // The sort the user chose (its column and direction), for a return to the page; void while
     // the rows stand in the order they were given.
@@ -115,6 +120,8 @@ public:
     void restoreViewState(const juce::var& state) override;
     void lookAndFeelChanged() override;
     bool keyPressed(const juce::KeyPress&) override;
+    // The code menu beside the selected row; without one, the menu of the empty space.
+    bool openMenuByKeys() override;
     void resized() override;
     void visibilityChanged() override;
 

@@ -149,7 +149,7 @@ void CLiteQuotationComponent::switchLists(int index) {
     CComponentMgr::getInstance()->postMessage(component_messages::codeText(getComponentName(), linkedCode));
 }
 
-void CLiteQuotationComponent::resubscribe() {
+void CLiteQuotationComponent::connectionReopened() {
     if (isRecentShown())
         sourceItem->showRecentList();
     else
@@ -311,9 +311,10 @@ void CLiteQuotationComponent::stepRow(int step) {
 
 // ---- clicks and menus ---------------------------------------------------------------------------
 
-void CLiteQuotationComponent::showMenuThen(juce::PopupMenu& menu, const std::function<void(int)>& handle) {
+void CLiteQuotationComponent::showMenuThen(juce::PopupMenu& menu, const juce::PopupMenu::Options& where,
+                                           const std::function<void(int)>& handle) {
     juce::Component::SafePointer<CLiteQuotationComponent> self(this);
-    const int item = menu.show();
+    const int item = menu.showMenu(where);
     if (self != nullptr)
         handle(item);
 }
@@ -324,16 +325,25 @@ void CLiteQuotationComponent::rowClicked(int row, const juce::MouseEvent& event,
         sendCodeLinkageMessage(getComponentName(), code, {}, {}, 0);
         return;
     }
+    showRowMenu(code, juce::PopupMenu::Options());
+}
+
+bool CLiteQuotationComponent::openMenuByKeys() {
+    const int row = listBox->getSelectedRow();
+    const auto code = sourceItem->codeAt(row);
+    if (row < 0 || code.isEmpty())
+        return showBackgroundMenu(menu_keys::beside(*listBox, listBox->getLocalBounds().withSize(1, 1)));
+    showRowMenu(code, menu_keys::beside(*listBox, listBox->getRowPosition(row, true)));
+    return true;
+}
+
+void CLiteQuotationComponent::showRowMenu(const juce::String& code, const juce::PopupMenu::Options& where) {
     if (isRecentShown()) {
         const auto selected = sourceItem->codeAt(listBox->getSelectedRow());
         if (selected.isNotEmpty())
-            showCodeMenu(selected);
+            showCodeMenu(selected, where);
         return;
     }
-    showRowMenu(code);
-}
-
-void CLiteQuotationComponent::showRowMenu(const juce::String& code) {
     juce::PopupMenu menu;
     menu.addItem(removeItem, utf8("删除自选股"));
     menu.addItem(profileItem, utf8("个股资料"));
@@ -343,7 +353,7 @@ void CLiteQuotationComponent::showRowMenu(const juce::String& code) {
     if (groups.getNumItems() > 0)
         menu.addSubMenu(utf8("加入自选板块"), groups);
     menu.addItem(manageItem, utf8("管理自选组合"));
-    showMenuThen(menu, [this, code](int item) { handleRowMenuResult(item, code); });
+    showMenuThen(menu, where, [this, code](int item) { handleRowMenuResult(item, code); });
 }
 
 void CLiteQuotationComponent::handleRowMenuResult(int item, const juce::String& code) {
@@ -368,7 +378,7 @@ void CLiteQuotationComponent::handleRowMenuResult(int item, const juce::String& 
     }
 }
 
-void CLiteQuotationComponent::showCodeMenu(const juce::String& code) {
+void CLiteQuotationComponent::showCodeMenu(const juce::String& code, const juce::PopupMenu::Options& where) {
     auto* store = MyStockLocalData::getInstance();
     menuTargets.clear();
     juce::PopupMenu scratch;
@@ -388,7 +398,7 @@ void CLiteQuotationComponent::showCodeMenu(const juce::String& code) {
     if (!holding.isEmpty())
         menu.addSubMenu(utf8("删除自选"), submenu(holding, codeMenuRemoveFirst));
     menu.addItem(codeMenuProfile, utf8("个股资料"));
-    showMenuThen(menu, [this, code](int item) { handleCodeMenuResult(item, code); });
+    showMenuThen(menu, where, [this, code](int item) { handleCodeMenuResult(item, code); });
 }
 
 void CLiteQuotationComponent::handleCodeMenuResult(int item, const juce::String& code) {
@@ -421,15 +431,20 @@ void CLiteQuotationComponent::rowDoubleClicked(int row, const juce::MouseEvent&)
         openMyStockPage(getComponentName(), sourceItem->codeAt(row), 1, groupKey);
 }
 
+bool CLiteQuotationComponent::showBackgroundMenu(const juce::PopupMenu::Options& where) {
+    if (isRecentShown())
+        return false;
+    juce::PopupMenu menu;
+    menu.addItem(backgroundManage, utf8("管理自选组合"));
+    if (sourceItem->getNumRows() > 0)
+        menu.addItem(backgroundBatch, utf8("代码批量操作"));
+    showMenuThen(menu, where, [this](int item) { handleBackgroundMenuResult(item); });
+    return true;
+}
+
 void CLiteQuotationComponent::backgroundClicked(const juce::MouseEvent& event) {
     if (event.mods.isPopupMenu()) {
-        if (isRecentShown())
-            return;
-        juce::PopupMenu menu;
-        menu.addItem(backgroundManage, utf8("管理自选组合"));
-        if (sourceItem->getNumRows() > 0)
-            menu.addItem(backgroundBatch, utf8("代码批量操作"));
-        showMenuThen(menu, [this](int item) { handleBackgroundMenuResult(item); });
+        showBackgroundMenu(juce::PopupMenu::Options());
         return;
     }
     if (event.getNumberOfClicks() < 2)

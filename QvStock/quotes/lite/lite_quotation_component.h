@@ -17,15 +17,17 @@
 #include <memory>
 #include <vector>
 
-#include "frame/components/base_component.h"
 #include "data_rules/model_change.h"
+#include "frame/components/base_component.h"
+#include "look/desktop/menu_keys.h"
 #include "look/widgets/popup_menu_tab_bar.h"
 #include "quotes/lite/lite_source_item.h"
 #include "quotes/widgets/common_component.h"
 
 class CLiteQuotationComponent : public BaseComponent,
                                 public SourceItem::Listener,
-                                public CommonComponent::CAddMyStockComponent::Listener {
+                                public CommonComponent::CAddMyStockComponent::Listener,
+                                public MenuByKeys {
 public:
     static constexpr int rowHeight = 44;
     // Items of the row menu of a watch list; groups to add to from groupItemFirst.
@@ -63,9 +65,11 @@ public:
 
     void applyProperties(const juce::var& properties) override;
     // The connection opened again: the list shown is loaded again.
-    void resubscribe() override;
+    void connectionReopened() override;
     void handleMessage(const juce::Message&) override;
     bool keyPressed(const juce::KeyPress&) override;
+    // The selected row's menu beside it; without one, the menu of the empty area.
+    bool openMenuByKeys() override;
     void paint(juce::Graphics&) override;
     void resized() override;
 
@@ -87,12 +91,17 @@ private:
     void refresh(const juce::StringArray& codes);
     void selectCurrentRow();
     void stepRow(int step);
-    void showRowMenu(const juce::String& code);
-    void showCodeMenu(const juce::String& code);
+    // The menu of a row of the list shown where the options place it: the row menu of a watch
+    // list, the code menu of the recent list's selected row.
+    void showRowMenu(const juce::String& code, const juce::PopupMenu::Options& where);
+    void showCodeMenu(const juce::String& code, const juce::PopupMenu::Options& where);
+    // The empty area's menu; false for the recent list, which has none.
+    bool showBackgroundMenu(const juce::PopupMenu::Options& where);
     void showGroupMenu(int index);
-    // Shows the menu at the mouse and hands the chosen item (0: dismissed) on, unless the panel
-    // went meanwhile.
-    void showMenuThen(juce::PopupMenu& menu, const std::function<void(int)>& handle);
+    // Shows the menu where the options place it and hands the chosen item (0: dismissed) on,
+    // unless the panel went meanwhile.
+    void showMenuThen(juce::PopupMenu& menu, const juce::PopupMenu::Options& where,
+                      const std::function<void(int)>& handle);
     void openBatchPanel();
     void titleFirstTab(const juce::String& group);
     bool isRecentShown() const noexcept { return tabIndex != 0; }

@@ -52,7 +52,7 @@ void MyStockComponent::openCode(juce::String, const juce::String& code) {
     openMinutePage(getComponentName(), code, 1, currentGroup);
 }
 
-void MyStockComponent::resubscribe() { showGroup(currentGroup); }
+void MyStockComponent::connectionReopened() { showGroup(currentGroup); }
 
 // ---- properties and layout ----------------------------------------------------------------------
 
@@ -105,13 +105,18 @@ void MyStockComponent::selectRowOfCode(const juce::String& code) {
 
 void MyStockComponent::backgroundClicked(const juce::MouseEvent& event) {
     if (event.mods.isPopupMenu()) {
-        juce::PopupMenu menu;
-        menu.addItem(menuBatch, utf8("代码批量操作"));
-        menu.addItem(menuManageGroups, utf8("管理自选组合"));
-        handleBackgroundMenuResult(menu.show());
+        showBackgroundMenu(juce::PopupMenu::Options());
     } else if (event.getNumberOfClicks() >= 2 && lite) {
         openMyStockPage(getComponentName(), {}, 1, currentGroup);
     }
+}
+
+bool MyStockComponent::showBackgroundMenu(const juce::PopupMenu::Options& where) {
+    juce::PopupMenu menu;
+    menu.addItem(menuBatch, utf8("代码批量操作"));
+    menu.addItem(menuManageGroups, utf8("管理自选组合"));
+    handleBackgroundMenuResult(menu.showMenu(where));
+    return true;
 }
 
 void MyStockComponent::handleBackgroundMenuResult(int item) {

@@ -46,12 +46,14 @@ public:
     void openCode(juce::String sender, const juce::String& code) override;
     void applyProperties(const juce::var& properties) override;
     // The connection opened again: the group is shown and its quotes subscribed again.
-    void resubscribe() override;
+    void connectionReopened() override;
     void onDataReloaded() override { showGroup(WatchListStore::defaultGroupKey()); }
     void handleMessage(const juce::Message&) override;
     void resized() override;
 
     void backgroundClicked(const juce::MouseEvent&) override;
+    // 代码批量操作 and 管理自选组合.
+    bool showBackgroundMenu(const juce::PopupMenu::Options& where) override;
     void rowsDropped(CTableView*, const juce::StringArray& rowTexts) override;
     void chooseBlockFinished() override;
     void onMyStockChanged(const juce::String& group, int kind, const juce::String& text) override;

@@ -1,7 +1,7 @@
 #include "quotes/news/rolling_news.h"
 
-#include "frame/components/web_popup.h"
 #include "data_rules/model_change.h"
+#include "frame/components/web_popup.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"
 

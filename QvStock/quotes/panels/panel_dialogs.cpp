@@ -24,6 +24,8 @@ int showMessage(const juce::String& text, int buttons) {
     return showQvMessageBox(utf8("提示"), text, buttons);
 }
 
+void tellGroupFull() { showMessage(utf8("自选股最多可添加100条数据！"), okButton); }
+
 int showComponent(juce::Component* content, const juce::String& title) {
     if (componentShower())
         return componentShower()(content, title);

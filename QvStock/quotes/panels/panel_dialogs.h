@@ -18,6 +18,9 @@ using ComponentShower = std::function<int(juce::Component* content, const juce::
 
 int showMessage(const juce::String& text, int buttons);
 int showComponent(juce::Component* content, const juce::String& title);
+// Tells that a watch-list group holds as many securities as it may: "自选股最多可添加100条数据！"
+// in a message box, wherever an add is refused so.
+void tellGroupFull();
 // Closes the dialog that holds the component with the modal result.
 void closeDialogOf(juce::Component& content, int result);
 

@@ -120,7 +120,7 @@ void CRankListComponent::applyProperties(const juce::var& properties) {
 
 void CRankListComponent::lookAndFeelChanged() { selectMarketByPath(blockPath); }
 
-void CRankListComponent::resubscribe() { setMarketBlock(blockPath); }
+void CRankListComponent::connectionReopened() { setMarketBlock(blockPath); }
 
 bool CRankListComponent::keyPressed(const juce::KeyPress& key) {
     if (key.getKeyCode() == juce::KeyPress::escapeKey)

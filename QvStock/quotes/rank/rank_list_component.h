@@ -4,7 +4,7 @@
 // clicked in any pane or, until then, the row selected in the first pane (its top entry, the
 // day's biggest gainer, until the user chooses another row there).
 //
-// Message thread only (the page framework calls resubscribe there too).
+// Message thread only (the page framework calls connectionReopened there too).
 #pragma once
 
 #include <array>
@@ -43,7 +43,7 @@ public:
     void resized() override;
     // BaseComponent
     void applyProperties(const juce::var& properties) override;
-    void resubscribe() override;
+    void connectionReopened() override;
     juce::String getCode() override;
     // TabBarListener
     void tabSelected(CTabBarComponent* bar, int index, juce::String text) override;

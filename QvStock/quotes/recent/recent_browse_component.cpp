@@ -20,19 +20,19 @@ void CRecentBrowseComponent::loadRows() {
     model->setRows(records);
 }
 
-int CRecentBrowseComponent::showCodeMenu(const juce::String& code) {
+int CRecentBrowseComponent::showCodeMenu(const juce::String& code, const juce::PopupMenu::Options& where) {
     if (code.isEmpty())
         return 0;
     juce::PopupMenu menu;
     buildCodeMenu(code, menu, false);
-    return menu.show();
+    return menu.showMenu(where);
 }
 
 void CRecentBrowseComponent::openCode(juce::String, const juce::String& code) {
     openMinutePage(getComponentName(), code, 2, {});
 }
 
-void CRecentBrowseComponent::resubscribe() { rowsChanged(); }
+void CRecentBrowseComponent::connectionReopened() { rowsChanged(); }
 
 void CRecentBrowseComponent::handleMessage(const juce::Message& message) {
     CQuotationViewBase::handleMessage(message);

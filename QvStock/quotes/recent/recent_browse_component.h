@@ -19,10 +19,10 @@ public:
     void loadRows();
 
     // The code menu without the group management items; the chosen id, 0 when dismissed.
-    int showCodeMenu(const juce::String& code) override;
+    int showCodeMenu(const juce::String& code, const juce::PopupMenu::Options& where) override;
     void openCode(juce::String sender, const juce::String& code) override;
     // The connection opened again: the rows are shown and their quotes subscribed again.
-    void resubscribe() override;
+    void connectionReopened() override;
     // 200: selects the row of the code (and, as the page's main module, passes the code on).
     void handleMessage(const juce::Message&) override;
     void onRecentBrowseChanged() override { loadRows(); }

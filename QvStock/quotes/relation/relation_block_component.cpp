@@ -343,7 +343,7 @@ void CRelationBlockComponent::cellDoubleClicked(CTableView* view) {
 
 bool CRelationBlockComponent::keyPressed(const juce::KeyPress& key) {
     const int keyCode = key.getKeyCode();
-    if (keyCode != juce::KeyPress::F5Key && keyCode != juce::KeyPress::F10Key)
+    if (keyCode != juce::KeyPress::F5Key && key != juce::KeyPress(juce::KeyPress::F10Key))
         return juce::Component::keyPressed(key);
     const auto selected = membersTable->getSelectedRows();
     if (selected.isEmpty())
@@ -360,7 +360,7 @@ bool CRelationBlockComponent::keyPressed(const juce::KeyPress& key) {
 
 void CRelationBlockComponent::lookAndFeelChanged() { blockModel->query(currentCode.toStdString()); }
 
-void CRelationBlockComponent::resubscribe() { blockModel->query(currentCode.toStdString()); }
+void CRelationBlockComponent::connectionReopened() { blockModel->query(currentCode.toStdString()); }
 
 void CRelationBlockComponent::resized() {
     auto area = getLocalBounds();

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "data_rules/model_change.h"
 #include "frame/components/base_component.h"
 #include "frame/components/component_messages.h"
-#include "data_rules/model_change.h"
 #include "quotes/block/block_top_data.h"
 #include "quotes/relation/relation_block_data.h"
 #include "quotes/table/table_controller.h"
@@ -41,7 +41,7 @@ public:
     bool keyPressed(const juce::KeyPress&) override;
     void resized() override;
     // BaseComponent
-    void resubscribe() override;
+    void connectionReopened() override;
     void handleMessage(const juce::Message&) override;
     // CTableView::Listener
     void cellDoubleClicked(CTableView*) override;

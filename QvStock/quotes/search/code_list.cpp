@@ -6,6 +6,7 @@
 #include "look/desktop/keys_return.h"
 #include "look/images/embedded_skin_images.h"
 #include "quotes/model/quote_data.h"
+#include "quotes/panels/panel_dialogs.h"
 #include "quotes/search/spirit_search.h"
 #include "quotes/store/my_stock_local_data.h"
 #include "quotes/widgets/common_component.h"
@@ -188,20 +189,20 @@ void CodeList::toggleRow(int row) {
     auto* store = MyStockLocalData::getInstance();
     if (groupHolds(codeOf(record)))
         store->removeStock(codeOf(record), groupKey);
-    else
-        store->addStock(record, groupKey);
+    else if (store->addStock(record, groupKey) == WatchListStore::groupFull)
+        panel_dialogs::tellGroupFull();
     refreshGroupCodes();
     listBox.repaintRow(row);
 }
 
 void CodeList::listBoxItemClicked(int row, const juce::MouseEvent& event) {
     const int x = event.getEventRelativeTo(&listBox).x;
-    if (x >= codeCellWidth + nameCellWidth + categoryCellWidth + 1 && x < listBox.getWidth())
+    if (x >= singleClickFromX && x < listBox.getWidth())
         toggleRow(row);
 }
 
 void CodeList::listBoxItemDoubleClicked(int row, const juce::MouseEvent& event) {
-    if (event.getEventRelativeTo(&listBox).x > codeCellWidth + nameCellWidth + categoryCellWidth - 1)
+    if (event.getEventRelativeTo(&listBox).x > doubleClickUpToX)
         return;
     toggleRow(row);
     if (auto* window = findParentComponentOfClass<juce::DialogWindow>()) {

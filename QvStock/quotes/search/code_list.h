@@ -1,7 +1,8 @@
 // The dialog "添加股票" that fills one watch-list group: a search box over a list of hits
 // (securities and blocks, from the same search index as the keyboard search). Each hit shows
 // whether the group holds it and offers "添加" or "删除"; a click on that cell, a double click on
-// the row (which also closes the dialog) or Return toggles the security in the group at once.
+// the row left of it (which also closes the dialog) or Return toggles the security in the group
+// at once; an add refused because the group is full is told (panel_dialogs::tellGroupFull).
 // A hint covers the list until the user types.
 //
 // The hits reach the receiver during the search call; the list posts itself a typed change
@@ -52,6 +53,10 @@ public:
     static constexpr int rowHeight = 30;
     // Cells of a row from the left; the action cell is the rest.
     static constexpr int codeCellWidth = 120, nameCellWidth = 120, categoryCellWidth = 60;
+    // Where a row's clicks toggle it, in the list's x: a single click from singleClickFromX on
+    // (the action cell and the empty end of the category cell before it), a double click up to
+    // doubleClickUpToX; the pixel between them does neither.
+    static constexpr int singleClickFromX = 281, doubleClickUpToX = 279;
 
     explicit CodeList(const juce::String& groupKey);
     ~CodeList() override;

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "data_rules/model_change.h"
 #include "frame/components/component_messages.h"
 #include "frame/components/component_mgr.h"
 #include "frame/components/web_popup.h"
-#include "data_rules/model_change.h"
 #include "look/images/embedded_skin_images.h"
 #include "look/skin/colour_ids.h"
 #include "look/text/utf8.h"
@@ -120,12 +120,9 @@ void StatusComponent::pauseNewsRolling(bool pause) {
         rollingNews->setPaused(pause);
 }
 
-void StatusComponent::resubscribeIndexQuotes() { quoteData->subscribe(); }
-
 void StatusComponent::connectionOpened() {
     if (feed == Feed::lost)
         feed = Feed::reopened;
-    resubscribeIndexQuotes();
 }
 
 void StatusComponent::connectionLost() {

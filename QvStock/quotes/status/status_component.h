@@ -65,7 +65,6 @@ public:
     using juce::MultiTimer::getTimerInterval;
 
     void pauseNewsRolling(bool pause);
-    void resubscribeIndexQuotes();
 
     // StatusBar
     bool offerKey(const juce::KeyPress& key) override;

@@ -249,7 +249,7 @@ void StockListComponent::handleMessage(const juce::Message& message) {
 
 void StockListComponent::resubscribeOrdered(juce::String field, bool ascending) { askRows(blockPath, field, !ascending); }
 
-void StockListComponent::resubscribe() { askRows(blockPath, orderField(), !sortForwards); }
+void StockListComponent::connectionReopened() { askRows(blockPath, orderField(), !sortForwards); }
 
 // The block menu closes when the user selects or scrolls in the table; the page's own
 // selection of its first row on fresh rows and a push that leaves the rows where they were keep
@@ -293,12 +293,16 @@ void StockListComponent::visibleRowsChanged(CTableView* view, int first, int end
 
 void StockListComponent::backgroundClicked(const juce::MouseEvent& event) {
     hideMenu();
-    if (!event.mods.isPopupMenu())
-        return;
+    if (event.mods.isPopupMenu())
+        showBackgroundMenu(juce::PopupMenu::Options());
+}
+
+bool StockListComponent::showBackgroundMenu(const juce::PopupMenu::Options& where) {
     juce::PopupMenu menu;
     menu.addItem(manageGroupsItem, utf8("管理自选组合"));
-    if (menu.show() == manageGroupsItem)
+    if (menu.showMenu(where) == manageGroupsItem)
         handleCodeMenuResult(menuManageGroups, {});
+    return true;
 }
 
 void StockListComponent::focusLost(FocusChangeType) {

@@ -7,7 +7,7 @@
 // rows stay in order: the service sends the sorted list again whenever quotes change it, and the
 // security the user is on stays selected.
 //
-// Message thread only (the page framework calls resubscribe there too).
+// Message thread only (the page framework calls connectionReopened there too).
 #pragma once
 
 #include <map>
@@ -46,7 +46,7 @@ public:
     void applyProperties(const juce::var& properties) override;
     void refresh() override;
     void handleMessage(const juce::Message&) override;
-    void resubscribe() override;
+    void connectionReopened() override;
     void getTabNames(std::vector<juce::String>& names, juce::String& selectedName) override;
     void tabSelected(CTabBarComponent* bar, int index, juce::String text) override;
     void focusLost(FocusChangeType) override;
@@ -58,6 +58,8 @@ public:
     void selectionChanged(int lastSelectedRow, CTableView*) override;
     void visibleRowsChanged(CTableView*, int first, int end) override;
     void backgroundClicked(const juce::MouseEvent&) override;
+    // CQuotationViewBase: 管理自选组合.
+    bool showBackgroundMenu(const juce::PopupMenu::Options& where) override;
     // MenuWithSeachBar::Listener
     void itemChosen(int index, juce::String name, juce::String path) override;
 

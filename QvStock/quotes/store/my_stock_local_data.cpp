@@ -58,10 +58,15 @@ MyStockLocalData::~MyStockLocalData() {
 void MyStockLocalData::load() {
     recordsByGroup.clear();
     codesByGroup.clear();
+    groupOrder.clear();
     readFailed = false;
     const auto* user = currentAccount != nullptr ? currentAccount->currentUser() : nullptr;
     if (user == nullptr)
         return;
+    // The default group is there whatever was stored (an empty one is not stored), and first.
+    groupOrder.push_back(defaultGroupKey);
+    recordsByGroup[defaultGroupKey];
+    codesByGroup[defaultGroupKey];
     const auto userName = user->name.toStdString();
     const auto names = cache->readGroupNames(userName);
     if (!names.has_value()) {
@@ -85,13 +90,12 @@ void MyStockLocalData::load() {
             }
             // A group without securities is stored as one empty row: it stays, empty.
             const auto key = utf8(name);
+            if (std::find(groupOrder.begin(), groupOrder.end(), key) == groupOrder.end())
+                groupOrder.push_back(key);
             recordsByGroup[key] = std::move(kept);
             codesByGroup[key] = std::move(codes);
         }
     }
-    // The default group is there whatever was stored (an empty one is not stored).
-    recordsByGroup[defaultGroupKey];
-    codesByGroup[defaultGroupKey];
 }
 
 bool MyStockLocalData::save() {
@@ -99,7 +103,8 @@ bool MyStockLocalData::save() {
     if (user == nullptr || readFailed)
         return false;
     std::vector<WatchListCache::Group> groups;
-    for (const auto& [name, records] : recordsByGroup) {
+    for (const auto& name : groupOrder) {
+        const auto& records = recordsByGroup.at(name);
         if (!records.empty())
             groups.emplace_back(name.toStdString(), records);
         else if (name != defaultGroupKey)
@@ -150,6 +155,7 @@ int MyStockLocalData::removeGroup(const juce::String& name) {
         return defaultGroupKept;
     const int result = recordsByGroup.erase(name) > 0 ? done : noSuchGroup;
     codesByGroup.erase(name);
+    groupOrder.erase(std::remove(groupOrder.begin(), groupOrder.end(), name), groupOrder.end());
     changed(name, groupContentsChanged, {});
     return result;
 }
@@ -171,6 +177,7 @@ int MyStockLocalData::renameGroup(const juce::String& oldName, const juce::Strin
     codesByGroup.erase(oldName);
     recordsByGroup[newName] = std::move(records);
     codesByGroup[newName] = std::move(codes);
+    std::replace(groupOrder.begin(), groupOrder.end(), oldName, newName);
     changed(newName, groupRenamed, oldName);
     return done;
 }
@@ -183,6 +190,8 @@ int MyStockLocalData::addStock(const ObjInfo& record, const juce::String& group)
             return code;
         if (recordsByGroup.count(group) == 0 && static_cast<int>(recordsByGroup.size()) >= maxGroups)
             return tooManyGroups;
+        if (recordsByGroup.count(group) == 0)
+            groupOrder.push_back(group);
         recordsByGroup[group];
         codesByGroup[group];
     }
@@ -279,14 +288,14 @@ juce::String MyStockLocalData::getGroupCodesText(const juce::String& group) cons
 }
 
 void MyStockLocalData::getGroupNames(juce::StringArray& names) const {
-    for (const auto& entry : recordsByGroup)
-        names.add(entry.first);
+    for (const auto& name : groupOrder)
+        names.add(name);
 }
 
 void MyStockLocalData::getUserGroupNames(juce::StringArray& names) const {
-    for (const auto& entry : recordsByGroup)
-        if (!entry.first.equalsIgnoreCase(defaultGroupKey))
-            names.add(entry.first);
+    for (const auto& name : groupOrder)
+        if (!name.equalsIgnoreCase(defaultGroupKey))
+            names.add(name);
 }
 
 juce::String MyStockLocalData::getAdjacentCode(const juce::String& code, const juce::String& group, int step) const {
@@ -306,11 +315,11 @@ juce::StringArray MyStockLocalData::fillGroupMenu(juce::PopupMenu& menu, int fir
                                                   bool contains) const {
     juce::StringArray texts;
     int n = 0;
-    for (const auto& entry : recordsByGroup) {
-        const auto* codes = codesOf(entry.first);
+    for (const auto& name : groupOrder) {
+        const auto* codes = codesOf(name);
         const bool holds = codes != nullptr && std::find(codes->begin(), codes->end(), code) != codes->end();
         if (holds == contains) {
-            const auto text = entry.first.equalsIgnoreCase(defaultGroupKey) ? defaultGroupTitle : entry.first;
+            const auto text = name.equalsIgnoreCase(defaultGroupKey) ? defaultGroupTitle : name;
             menu.addItem(firstId + n, text, true, false);
             texts.add(text);
         }

@@ -1,7 +1,8 @@
 // The logged-in user's watch lists: named groups, each an ordered list of securities; the
-// default group's key is "__default", shown as "自选股". Filled from the cache for the current
-// account, changed in memory under the limits below, and written back after every change, in
-// one transaction, in group and row order. A load that could not read the cache blocks every
+// default group's key is "__default", shown as "自选股". The groups keep their order: the default
+// group first, the others in the order they were made (a renamed group keeps its place). Filled
+// from the cache for the current account, changed in memory under the limits below, and written
+// back after every change, in one transaction, in group and row order. A load that could not read the cache blocks every
 // save until a load succeeds, so the stored lists are never overwritten by what was not read.
 //
 // Limits: 11 groups (the default included), 100 securities per group; a group name is not
@@ -84,6 +85,8 @@ private:
     bool readFailed = false;
     std::map<juce::String, std::vector<ObjInfo>> recordsByGroup;
     std::map<juce::String, std::vector<juce::String>> codesByGroup;
+    // The keys of both maps, in the groups' order.
+    std::vector<juce::String> groupOrder;
     std::vector<Listener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE(MyStockLocalData)

@@ -117,8 +117,10 @@ void MenuCommands::menuButtonClicked(int code) {
             openOnlineService();
             break;
         case noticeCode:
+            // The token in its route, the skin in its query as every page of the program has it.
             openBlankWebPage(component_names::mainWindowSender,
-                             AppConstants::webPageAddress(AppConstants::WebPage::messageCentre) + "1/0/#token#/",
+                             AppConstants::webPageAddress(AppConstants::WebPage::messageCentre) +
+                                 "1/0/#token#/?style=#style#",
                              utf8("通知中心"));
             break;
         case photoCode:

@@ -79,6 +79,11 @@ bool KeyDispatcher::keyPressed(const juce::KeyPress& key) {
     const int code = key.getKeyCode();
     if (code == juce::KeyPress::escapeKey)
         return goBackInHistory(host);
+    if (code == juce::KeyPress::tabKey && !modifiers.isCtrlDown() && !modifiers.isAltDown()) {
+        if (auto* strip = host.getMainMenu())
+            strip->takeKeys(modifiers.isShiftDown());
+        return true;
+    }
     if (key == juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 0))
         host.openFormulaManager();
     else if (code == juce::KeyPress::F1Key)
@@ -93,7 +98,7 @@ bool KeyDispatcher::keyPressed(const juce::KeyPress& key) {
         switchMinuteAndKline();
     else if (code == juce::KeyPress::F6Key)
         host.showPage("mystock.json", {}, {}, 1, "__default", false);
-    else if (code == juce::KeyPress::F10Key)
+    else if (key == juce::KeyPress(juce::KeyPress::F10Key))
         showF10Page();
     return true;
 }

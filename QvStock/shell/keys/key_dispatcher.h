@@ -8,10 +8,13 @@
 //   F3, F4         the intraday chart of the Shanghai, the Shenzhen composite index
 //   Return, F5     switch the shown security between its intraday and its K-line chart
 //   F6             the watch list
-//   F10            the security's F10 page (not for an index)
+//   F10            the security's F10 page (not for an index); Shift+F10, like the Menu key,
+//                  opens the right-click menu of what has the keys before it gets here (MenuKeys)
 //
 // A function key with Alt (Alt+F4 closes the window) reaches neither the page nor this table.
-// Every other key is consumed and does nothing. Function keys ("03", "60", "91" ...) open
+// Tab and Shift+Tab that the page leaves take the keys to the menu strip's buttons
+// (MainMenuComponent::takeKeys), which give them back past either end. Every other key is consumed
+// and does nothing. Function keys ("03", "60", "91" ...) open
 // market lists and the same pages, or choose the K-line chart's period (functionKey).
 // Message thread only.
 #pragma once

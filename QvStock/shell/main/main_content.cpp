@@ -76,6 +76,7 @@ MainContentComponent::MainContentComponent(DataModule& dataModuleToUse)
 
     setWantsKeyboardFocus(true);
     addKeyListener(this);
+    addKeyListener(&menuKeys);
 
     // The data module's threads post to this component from the moment it registers.
     model_change::prepare(*this);
@@ -99,6 +100,7 @@ MainContentComponent::~MainContentComponent() {
     pageTabs.reset();
     page.reset();
     statusBar.reset();
+    removeKeyListener(&menuKeys);
     removeKeyListener(this);
     CPageMgr::deleteInstance();
     messageCallback.reset();
@@ -218,7 +220,12 @@ void MainContentComponent::showPage(const PageRequest& request, bool noHistory) 
     QV_PROGRAM_LOG(Info, "page: " << request.name << " " << request.code.toStdString());
     if (!noHistory && page != nullptr)
         backQueue.keepViewState(page->collectViewStates());
+    // A page opened again (by its tab, a key, a menu) comes back with what the user chose on it,
+    // as by going back.
+    const juce::var chosen = noHistory ? juce::var() : backQueue.lastViewStateOf(request.name);
     loadPage(request);
+    if (!chosen.isVoid() && page != nullptr)
+        page->restoreViewStates(chosen);
     current = request;
     const bool listed = CPageMgr::getInstance()->addPage(request.name, request.code, request.blockPath,
                                                          request.typeLinkage, request.sourceLinkage);
@@ -264,11 +271,7 @@ bool MainContentComponent::onBack(CBackQueue*, const std::string& pageName, cons
 void MainContentComponent::pageTabSelected(LabelPageComponent*, const juce::String& pageName) {
     const auto name = pageName.toStdString();
     const auto entry = CPageMgr::getInstance()->getPage(name);
-    // A page chosen again by its tab comes back with what the user chose on it, as by going back.
-    const juce::var chosen = backQueue.lastViewStateOf(name);
     showPage(PageRequest{name, entry.code, entry.blockPath, entry.typeLinkage, entry.sourceLinkage}, false);
-    if (page != nullptr)
-        page->restoreViewStates(chosen);
 }
 
 void MainContentComponent::pageTabClosed(LabelPageComponent*, const juce::String&) {
@@ -457,7 +460,7 @@ void MainContentComponent::handleChange(Change what) {
 
 void MainContentComponent::handleConnectionOpened() {
     if (page != nullptr)
-        page->resubscribeAll();
+        page->tellConnectionReopened();
     if (statusBar != nullptr)
         statusBar->connectionOpened();
 }
@@ -496,6 +499,8 @@ bool MainContentComponent::keyPressed(const juce::KeyPress& key, juce::Component
         mainMenu->windowKeyPressed();
     return keys->keyPressed(key);
 }
+
+bool MainContentComponent::openMenuByKeys() { return menu_keys::openIn(BaseContent::getActivePane()); }
 
 void MainContentComponent::modifierKeysChanged(const juce::ModifierKeys& modifiers) {
     if (mainMenu != nullptr)

@@ -31,6 +31,7 @@
 #include "shell/main/pushed_messages.h"
 #include "frame/tabs/back_queue.h"
 #include "frame/tabs/label_page_component.h"
+#include "look/desktop/menu_keys.h"
 #include "look/widgets/resting_tooltip.h"
 #include "formula_editor/formula_editor_services.h"
 
@@ -62,7 +63,8 @@ class MainContentComponent : public WithTextCommands<BaseComponent>,
                              public LabelPageComponent::Listener,
                              public ConnectionStatus_CallBack::Listener,
                              public CMessageCallBack::Listener,
-                             public FormulaManagerListener {
+                             public FormulaManagerListener,
+                             public MenuByKeys {
 public:
     static constexpr const char* kHomePage = "home.json";
     static constexpr const char* kHomeCode = "SH000001";
@@ -149,7 +151,8 @@ public:
     // or is not JSON (the page area then stays empty).
     bool loadPage(const PageRequest& request);
     // As the ShellHost showPage. A page recorded in the history keeps what the user chose on the
-    // page it replaces, for a return to that page.
+    // page it replaces, for a return to that page, and comes back itself with what the user chose
+    // on it when the history holds it (however it is opened again: its tab, a key, a menu).
     void showPage(const PageRequest& request, bool noHistory);
     // The home page "home.json" with "SH000001", neither listed again nor recorded.
     void openHomePage();
@@ -195,6 +198,9 @@ public:
     void messageReceived(const std::string& text) override;
 
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+    // With the keys on the content itself, the right-click menu of the page's active pane, where
+    // its keys go.
+    bool openMenuByKeys() override;
     // Alt alone opens the main menu's first panel (MainMenuComponent::windowModifiersChanged).
     void modifierKeysChanged(const juce::ModifierKeys& modifiers) override;
     void resized() override;
@@ -233,6 +239,8 @@ private:
     std::shared_ptr<CMessageCallBack> messageCallback;
     std::unique_ptr<MenuCommands> commands;
     std::unique_ptr<KeyDispatcher> keys;
+    // Heard before the keys above: the Menu key and Shift+F10 open the focused part's menu.
+    MenuKeys menuKeys;
     std::function<void()> notificationSound;
     std::function<void()> dataReload;
     PageRequest current;

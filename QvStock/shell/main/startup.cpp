@@ -107,7 +107,8 @@ void StartupSequence::initialise(const juce::String& appName) {
     startup_notices::collectSetAsideStores(*formulas);
 
     // The quit procedure ends the program through the message loop.
-    account_services::setApplicationExit({nullptr, nullptr, [this] { endLoop(); }, [this] { logOut(); }});
+    account_services::setApplicationExit({nullptr, nullptr, [this] { endLoop(); }, [this] { logOut(); },
+                                          [this] { return logoutProgressPlace(); }});
     showLoginPage(true);
     if (juce::SystemStats::getEnvironmentVariable(kGuestLoginVariable, {}) == "1")
         account_services::clickGuestLogin(*loginPage);  // runs from the message loop, once the page shows
@@ -166,6 +167,10 @@ void StartupSequence::logOut() {
     juce::MessageManager::callAsync([this] { closeMainWindowForLogout(); });
 }
 
+juce::Component* StartupSequence::logoutProgressPlace() const {
+    return mainWindow != nullptr ? &mainWindow->getContent() : nullptr;
+}
+
 void StartupSequence::closeMainWindowForLogout() {
     if (mainWindow == nullptr || loginPage != nullptr)
         return;
@@ -187,7 +192,7 @@ void StartupSequence::startSignalWatch() {
     // A desktop logout or a kill sends SIGTERM: the program ends as if the user had closed it,
     // through the message loop and the shutdown that saves the user's state.
     // A formula run under way on the message thread ends at once, and so does an account request
-    // the message thread waits for (a logout's), so that the loop gets to it.
+    // under way (a logout's, which a quit follows), so that the program need not wait for it.
     signalWatch = std::make_unique<platform::TerminationSignals>([this](int signal) {
         QV_PROGRAM_LOG(Info, "signal " << signal << " received, shutting down");
         formula::stopAllRuns();
@@ -208,7 +213,7 @@ void StartupSequence::startUpgradeLauncher() {
     auto* launcher = upgradeLauncher.get();
     account_services::setApplicationExit({[launcher] { return launcher->getUpgradeState(); },
                                           [launcher] { launcher->endUpgradeProgram(); }, [this] { endLoop(); },
-                                          [this] { logOut(); }});
+                                          [this] { logOut(); }, [this] { return logoutProgressPlace(); }});
 }
 
 void StartupSequence::shutdown() {

@@ -93,6 +93,8 @@ private:
     void endLoop();
     void showLoginPage(bool loadMarketData);
     void closeMainWindowForLogout();
+    // Where the account's logout shows its progress: the main window's content, while it is open.
+    juce::Component* logoutProgressPlace() const;
     void releaseLoginPage();
     void startSignalWatch();
     void startUpgradeLauncher();

@@ -2,6 +2,7 @@
 
 #include "look/desktop/program_log.h"
 #include "look/settings/json_reader.h"
+#include "look/settings/run_folder_files.h"
 #include "look/settings/text_bytes.h"
 #include "look/text/utf8.h"
 #include "platform/file_save.h"
@@ -35,8 +36,7 @@ bool showsCleanly(const juce::String& text) {
 }  // namespace
 
 std::filesystem::path noteFor(const std::filesystem::path& runFolder) {
-    const auto name = juce::String::toHexString(utf8(runFolder.string()).hashCode64());
-    return platform::defaultPrivateFolder() / ("unsaved-at-quit-" + name.toStdString() + ".json");
+    return run_folder_files::privatePath("unsaved-at-quit", runFolder) += ".json";
 }
 
 void keep(const std::filesystem::path& note, const std::vector<unsaved_changes::Entry>& entries) {

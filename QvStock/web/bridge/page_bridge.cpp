@@ -209,7 +209,7 @@ juce::String messageCenterAddress(const juce::StringArray& pieces) {
         address << "2/" << url_text::percentEncode(pieces[1]) << "/";
     else
         address << "1/0/";
-    return address + "#token#";
+    return address + "#token#/?style=#style#";
 }
 
 void Page::openPopupWindow(const juce::String& address, const juce::String& title) {

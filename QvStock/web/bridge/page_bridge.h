@@ -115,7 +115,8 @@ std::string chatContactAddress(const juce::String& number);
 
 // The message centre's page for a "toMessageCenter" argument split at its commas: the
 // "web.messageCenterPage" setting (ending in "/#/messageCenter/"), then "2/" + the second piece +
-// "/" when the first piece is "2", else "1/0/", then "#token#". The second piece is percent-encoded.
+// "/" when the first piece is "2", else "1/0/", then "#token#/?style=#style#" (the skin, as every
+// page of the program has it). The second piece is percent-encoded.
 juce::String messageCenterAddress(const juce::StringArray& pieces);
 
 }  // namespace page_bridge

@@ -38,9 +38,14 @@ public:
     void setListener(BrowserListener* newListener) noexcept { listener = newListener; }
     // The last address the view was told to load.
     const juce::String& getAddress() const noexcept { return address; }
+    // The kind of page its owner shows (the pool hands a parked view back to an owner of the same
+    // kind with its page as it was left); empty for none.
+    const juce::String& getKind() const noexcept { return kind; }
+    void setKind(const juce::String& newKind) { kind = newKind; }
 
     // Shows the address; unless forced, an address equal to the last one is not loaded again.
-    virtual void loadUrl(const juce::String& newAddress, bool force) = 0;
+    // True when the load went to the view's page.
+    virtual bool loadUrl(const juce::String& newAddress, bool force) = 0;
     // Moves to the next generation within the group: 0 to 9, then 0 again. An id of 0 stays.
     virtual void renewId();
     // Whether the view's host is there to take messages.
@@ -54,4 +59,5 @@ protected:
     bool parked = false;
     BrowserListener* listener = nullptr;
     juce::String address;
+    juce::String kind;
 };

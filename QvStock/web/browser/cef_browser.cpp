@@ -21,6 +21,7 @@ constexpr int kHostLookInterval = 250;
 CCefBrowser::CCefBrowser(std::uint32_t id, HostPlace placeToUse) : BaseBrowser(id), place(std::move(placeToUse)) {
     retry.setButtonText(utf8("重试"));
     retry.onClick = [this] { startNewHost(); };
+    retry.setHasFocusOutline(true);
     addChildComponent(retry);
 }
 
@@ -44,7 +45,7 @@ bool CCefBrowser::launchHost(const juce::String& style) {
 
     surface = std::make_unique<juce::XEmbedComponent>(true, false);
     surface->setBounds(getLocalBounds());
-    showHostWindow(hostWindowShown);
+    updateHostWindow();
 
     const auto scale = juce::Desktop::getInstance().getGlobalScaleFactor();
     auto* top = getTopLevelComponent();
@@ -107,14 +108,25 @@ void CCefBrowser::startNewHost() {
     repaint();
 }
 
-void CCefBrowser::paint(juce::Graphics& g) {
-    if (!retry.isVisible())
-        return;
-    g.fillAll(backgroundColour());
-    g.setColour(findColour(colour_ids::shellPanelText));
+bool CCefBrowser::keyPressed(const juce::KeyPress& key) {
+    if (key != juce::KeyPress(juce::KeyPress::spaceKey) || !retry.hasKeyboardFocus(false))
+        return false;
+    retry.triggerClick();
+    return true;
+}
+
+void drawPageNotice(juce::Graphics& g, const juce::Component& place, const juce::String& text, juce::Rectangle<int> area,
+                    juce::Justification justification) {
+    g.fillAll(place.findColour(colour_ids::componentBackground));
+    g.setColour(place.findColour(colour_ids::shellPanelText));
     g.setFont(15.0f);
-    g.drawText(utf8("网页服务意外停止，页面无法显示"), getLocalBounds().withBottom(retry.getY() - 12),
-               juce::Justification::centredBottom);
+    g.drawText(text, area, justification);
+}
+
+void CCefBrowser::paint(juce::Graphics& g) {
+    if (retry.isVisible())
+        drawPageNotice(g, *this, utf8("网页服务意外停止，页面无法显示"), getLocalBounds().withBottom(retry.getY() - 12),
+                       juce::Justification::centredBottom);
 }
 
 void CCefBrowser::deliverHostText(const juce::String& commandText) {
@@ -173,11 +185,12 @@ void CCefBrowser::sendClientData(const juce::String& text) {
         sendHostMessage(platform::host_texts::clientData, text);
 }
 
-void CCefBrowser::loadUrl(const juce::String& newAddress, bool force) {
+bool CCefBrowser::loadUrl(const juce::String& newAddress, bool force) {
     if (hostBrowserWindow == 0 || newAddress.isEmpty() || (!force && newAddress == address))
-        return;
+        return false;
     sendHostMessage("", newAddress);
     address = newAddress;
+    return true;
 }
 
 void CCefBrowser::renewId() {
@@ -194,25 +207,24 @@ bool CCefBrowser::findHostWindow() const { return link != nullptr && link->isRun
 
 void CCefBrowser::setParked(bool shouldBeParked) {
     parked = shouldBeParked;
-    if (parked && hostBrowserWindow != 0) {
-        loadUrl(platform::host_texts::blankPage, false);
-        hostWindowShown = false;
-        showHostWindow(false);
-    }
+    updateHostWindow();
+}
+
+void CCefBrowser::setPageShown(bool shown) {
+    pageShown = shown;
+    updateHostWindow();
 }
 
 void CCefBrowser::setVisible(bool shouldBeVisible) {
     BaseBrowser::setVisible(shouldBeVisible);
-    if (!parked)
-        showHostWindow(shouldBeVisible);
+    updateHostWindow();
 }
 
-void CCefBrowser::showHostWindow(bool show) {
-    hostWindowShown = show;
+void CCefBrowser::updateHostWindow() {
     if (surface == nullptr)
         return;
     // The socket's window is mapped while the socket sits in a window of ours, and goes with it.
-    if (show) {
+    if (!parked && isVisible() && pageShown) {
         if (surface->getParentComponent() != this)
             addAndMakeVisible(*surface);
         // The socket's window can be left where it stood while the view was away: it is put in

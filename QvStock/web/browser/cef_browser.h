@@ -1,6 +1,7 @@
 // The browser view whose page a browser host shows: a program of its own, started once per view
-// (launchHost, at the owner's first paint), that embeds its browser window into a window of ours
-// inside the view (an XEmbed socket), so the view's bounds and visibility carry over to the page.
+// (launchHost, by the owner once the view sits in a window on the desktop), that embeds its
+// browser window into a window of ours inside the view (an XEmbed socket), so the view's bounds
+// and visibility carry over to the page.
 //
 // The host reports its window ("HWND") before any other event; until the view knows that window
 // (setHostBrowserWindow) nothing is sent but the view's id. The host's texts reach the window
@@ -27,6 +28,11 @@
 #include "web/browser/host_link.h"
 #include "web/browser/pending_host_texts.h"
 
+// A word where a page of the view's shows nothing (loading, stopped): the whole place filled with the
+// skin's background, the text in the skin's quiet panel colour, within the area.
+void drawPageNotice(juce::Graphics& g, const juce::Component& place, const juce::String& text, juce::Rectangle<int> area,
+                    juce::Justification justification);
+
 class CCefBrowser : public BaseBrowser, private juce::Timer {
 public:
     CCefBrowser(std::uint32_t id, HostPlace place);
@@ -43,6 +49,9 @@ public:
     bool isHostLaunched() const noexcept { return hostLaunched; }
     // Whether the view shows, in the page's place, that its host stopped (and "重试").
     bool isHostGone() const noexcept { return retry.isVisible(); }
+    // Whether the view shows something that takes the keys: "重试" where the host stopped (it wears
+    // the focus mark, and Return or Space presses it), or the host's page.
+    bool showsKeyTaker() const noexcept { return isHostGone() || (surface != nullptr && surface->isShowing()); }
 
     HostWindow getHostBrowserWindow() const noexcept { return hostBrowserWindow; }
     void setHostBrowserWindow(HostWindow window) noexcept { hostBrowserWindow = window; }
@@ -66,17 +75,25 @@ public:
     // The host's texts still waiting for the message thread, and those dropped.
     const PendingHostTexts& getPendingTexts() const noexcept { return pendingTexts; }
 
-    void loadUrl(const juce::String& newAddress, bool force) override;
+    bool loadUrl(const juce::String& newAddress, bool force) override;
     // Also tells the host the new id.
     void renewId() override;
     bool findHostWindow() const override;
-    // Parking blanks the page and hides the host's window.
+    // Parking hides the host's window and leaves its page as it is, for the view's next owner.
     void setParked(bool shouldBeParked) override;
+    // Whether the host's window shows over the view (while the view is visible and not parked).
+    // True from the start; an owner that draws its own place-holder until its page has loaded
+    // turns it off for each of its loads and on again at the load's end. Parking keeps it: a view
+    // handed back with its page shown shows that page again at once.
+    void setPageShown(bool shown);
+    bool isPageShown() const noexcept { return pageShown; }
     HostWindow nativeHandle() const override { return hostBrowserWindow; }
 
-    // The host's window follows the view's visibility while the view is not parked.
+    // The host's window follows the view's visibility while the view is not parked and its page shown.
     void setVisible(bool shouldBeVisible) override;
     void resized() override;
+    // Space presses "重试" while it has the keys, as Return does.
+    bool keyPressed(const juce::KeyPress& key) override;
     // The stopped host's notice, on the skin's background.
     void paint(juce::Graphics& g) override;
     void lookAndFeelChanged() override { tellBackground(); }
@@ -86,7 +103,9 @@ private:
     // backgroundColour() as the host reads it: "#rrggbb".
     juce::String backgroundText() const;
     void tellBackground();
-    void showHostWindow(bool show);
+    // Shows the host's window where the view is, or takes it away, as parked, visible and
+    // page shown say.
+    void updateHostWindow();
     void deliverHostText(const juce::String& commandText);
     // Looks whether the host still runs (reaping it when it has ended).
     void timerCallback() override;
@@ -99,7 +118,7 @@ private:
     juce::TextButton retry;
     HostWindow hostBrowserWindow = 0;
     juce::String shownAddress;
-    bool hostWindowShown = true;
+    bool pageShown = true;
     juce::String toldBackground;
     std::unique_ptr<juce::XEmbedComponent> surface;
     std::shared_ptr<HostLink> link;

@@ -21,18 +21,20 @@ void closeWindow(juce::ResizableWindow& window, std::unique_ptr<CCefBrowser>& vi
     window.removeFromDesktop();
 }
 
-void handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce::String& commandText,
+bool handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce::String& commandText,
                     const juce::String& address, page_bridge::Page& page,
                     const std::vector<page_bridge::Request>& requests) {
     const auto frame = platform::readCopyDataCommandText(commandText.toStdString());
     if (!frame || view == nullptr || static_cast<std::int64_t>(view->getBrowserId()) != frame->id)
-        return;
+        return false;
     const auto event = utf8(frame->payload);
     if (event == platform::host_texts::loadEnded) {
         // The page learns who is logged in, as the pages in the main window do.
         view->sendLoggedInUser();
         window.repaint();
-    } else if (event == platform::host_texts::windowReady) {
+        return true;
+    }
+    if (event == platform::host_texts::windowReady) {
         view->setHostBrowserWindow(frame->senderHandle);
         view->loadUrl(address, false);
         window.setContentNonOwned(view, false);
@@ -40,6 +42,7 @@ void handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce:
     } else if (event != platform::host_texts::loadStarted && event != platform::host_texts::loadFailed) {
         page_bridge::handlePageRequest(event, page, requests);
     }
+    return false;
 }
 
 }  // namespace own_view

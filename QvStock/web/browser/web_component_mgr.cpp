@@ -9,26 +9,43 @@ CWebComponentMgr::~CWebComponentMgr() {
     clearSingletonInstance();
 }
 
-std::unique_ptr<BaseBrowser> CWebComponentMgr::makeBrowser() {
+std::unique_ptr<BaseBrowser> CWebComponentMgr::makeBrowser(const juce::String& kind) {
     const auto id = static_cast<std::uint32_t>(idCounter) * 10;
     ++idCounter;
-    return std::make_unique<CCefBrowser>(id, hostPlace);
+    auto browser = std::make_unique<CCefBrowser>(id, hostPlace);
+    browser->setKind(kind);
+    return browser;
 }
 
-BaseBrowser* CWebComponentMgr::createBrowser() {
+BaseBrowser* CWebComponentMgr::createBrowser(const juce::String& kind) {
+    std::unique_ptr<BaseBrowser>* hostGone = nullptr;
+    BaseBrowser* sameKind = nullptr;
+    BaseBrowser* otherKind = nullptr;
+    int kept = 0;
     for (auto& browser : browsers) {
         if (!browser->isParked() || browser->nativeHandle() == 0)
             continue;
-        if (browser->findHostWindow()) {
-            browser->setParked(false);
-            browser->renewId();
-            return browser.get();
+        if (!browser->findHostWindow()) {
+            if (hostGone == nullptr)
+                hostGone = &browser;
+            continue;
         }
-        // Its host is gone: a new view takes its place.
-        browser = makeBrowser();
-        return browser.get();
+        ++kept;
+        auto*& found = browser->getKind() == kind ? sameKind : otherKind;
+        if (found == nullptr)
+            found = browser.get();
     }
-    browsers.push_back(makeBrowser());
+    if (auto* reused = sameKind != nullptr ? sameKind : (kept >= kKeptPages ? otherKind : nullptr)) {
+        reused->setParked(false);
+        reused->renewId();
+        return reused;
+    }
+    // A view whose host is gone gives its place to a new one.
+    if (hostGone != nullptr) {
+        *hostGone = makeBrowser(kind);
+        return hostGone->get();
+    }
+    browsers.push_back(makeBrowser(kind));
     return browsers.back().get();
 }
 

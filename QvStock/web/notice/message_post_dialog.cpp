@@ -6,6 +6,8 @@
 #include "frame/components/component_messages.h"
 #include "data_rules/model_change.h"
 #include "look/constants/app_constants.h"
+#include "look/desktop/window_manager_hints.h"
+#include "look/settings/run_folder_files.h"
 #include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"
 #include "platform/file_save.h"
@@ -47,10 +49,12 @@ JUCE_IMPLEMENT_SINGLETON(MessagePostDialog)
 
 MessagePostDialog::MessagePostDialog()
     : WithTextCommands<CQvCommonDialog>({}, nullptr, juce::DocumentWindow::closeButton, false, false),
-      noticeFolder(platform::defaultPrivateFolder() / "notices"),
+      noticeFolder(run_folder_files::privatePath("notices", std::filesystem::current_path())),
       now(systemMilliseconds) {
     setName(AppConstants::productDisplayName());
     setBackgroundColour(juce::Colours::white);
+    // Above the program's windows, which a window manager otherwise raises over it when clicked.
+    setAlwaysOnTop(true);
     setBounds(getHiddenBounds());
     // Notices are posted from other threads.
     model_change::prepare(*this);
@@ -161,8 +165,21 @@ void MessagePostDialog::showNoticeFile(const juce::File& file) {
         browser->setColour(colour_ids::componentBackground, getBackgroundColour());
         setContentNonOwned(browser.get(), false);
     }
-    if (!isOnDesktop())
+    if (!isOnDesktop()) {
         addToDesktop();
+        tellTakesNoKeys(*this);
+    }
+    // Its host starts in the window on the desktop; a window not up yet stays hidden until the
+    // page has loaded (a window manager would pull a window shown below the screen up onto it).
+    browser->launchHost({});
+    pageDue = now() + pageWaitMs;
+    startTimer(stepMs);
+}
+
+void MessagePostDialog::pageReady() {
+    if (pageDue == 0)
+        return;
+    pageDue = 0;
     slideIn();
 }
 
@@ -171,8 +188,8 @@ int MessagePostDialog::getDesktopWindowStyleFlags() const {
 }
 
 void MessagePostDialog::slideIn() {
+    // Shown, not brought forward: that asks a window manager to make it the active window.
     setVisible(true);
-    toFront(false);
     if (!shown) {
         moveTo(getShownBounds());
         shown = true;
@@ -204,6 +221,8 @@ void MessagePostDialog::slideOut() {
 
 void MessagePostDialog::step() {
     const double t = now();
+    if (pageDue != 0 && t >= pageDue)
+        pageReady();
     if (moving) {
         const double done = juce::jlimit(0.0, 1.0, (t - moveStart) / slideMs);
         const auto e = ease(done);
@@ -212,7 +231,8 @@ void MessagePostDialog::step() {
                   moveTarget.getHeight());
         if (done >= 1.0) {
             moving = false;
-            if (getBounds() == getHiddenBounds()) {
+            // Gone below the screen, unless a notice waits there for its page.
+            if (getBounds() == getHiddenBounds() && pageDue == 0) {
                 hidden();
                 return;
             }
@@ -220,7 +240,7 @@ void MessagePostDialog::step() {
     }
     if (stayEnd != 0 && t >= stayEnd && shown)
         slideOut();
-    if (!moving && stayEnd == 0)
+    if (!moving && stayEnd == 0 && pageDue == 0)
         stopTimer();
 }
 
@@ -243,15 +263,10 @@ void MessagePostDialog::closeButtonPressed() {
     slideOut();
 }
 
-void MessagePostDialog::paint(juce::Graphics& g) {
-    CQvCommonDialog::paint(g);
-    if (browser != nullptr)
-        browser->launchHost({});
-}
-
 void MessagePostDialog::handleCommandMessage(int commandId, const juce::String& text) {
-    if (commandId == platform::kCopyDataCommand)
-        own_view::handleHostText(*this, browser.get(), text, address, *this, page_bridge::noticePopupRequests());
+    if (commandId == platform::kCopyDataCommand &&
+        own_view::handleHostText(*this, browser.get(), text, address, *this, page_bridge::noticePopupRequests()))
+        pageReady();
 }
 
 juce::String MessagePostDialog::bridgeSenderName() const { return component_names::noticePopup; }

@@ -2,9 +2,15 @@
 // with a pushed notice's HTML page in a browser view of its own (the page on white in either
 // skin), stays for 8 seconds (restarted
 // while the mouse comes over it, and by a new notice) and slides away again, deleting the view.
+// A notice comes up once its page has loaded, so that its text shows as it appears: meanwhile the
+// window waits on the desktop, hidden below the screen, with the view's host started in it (the
+// start takes longest for the first notice); it comes up anyway after pageWaitMs, and its stay
+// counts from then. A notice that replaces the one shown waits for its page the same way while
+// the one shown goes on.
 //
-// The notice's HTML is written alternately to "message0.html" and "message1.html" in the
-// program's private folder (not the working folder). The movement runs on the window's own timer
+// The notice's HTML is written alternately to "message0.html" and "message1.html" in a folder of
+// this copy of the program within the user's private folder (not the working folder), so that the
+// copies the user runs side by side show each its own. The movement runs on the window's own timer
 // against a clock that tests may replace.
 // A JUCE singleton, created by the main content and deleted at shutdown. postPageInfo may be
 // called on any thread; everything else runs on the message thread.
@@ -30,6 +36,8 @@ public:
     static constexpr int width = 270, height = 180;
     static constexpr int slideMs = 1000;
     static constexpr int defaultStayMs = 8000;
+    // The longest a notice waits for its page before it comes up without it.
+    static constexpr int pageWaitMs = 5000;
     // Its own view's id; the video window's view has another.
     static constexpr std::uint32_t viewId = 4010;
 
@@ -43,8 +51,9 @@ public:
     // posted before the message thread gets to them, the newest alone is shown.
     static void postPageInfo(const juce::String& noticeText);
 
-    // Where the notice files go; by default "notices" in the user's private folder, which is
-    // made private (0700) before each write.
+    // Where the notice files go; by default the run folder's (the current directory's) "notices"
+    // in the user's private folder (look/settings/run_folder_files.h), which is made private
+    // (0700) before each write.
     void setNoticeFolder(std::filesystem::path folder) { noticeFolder = std::move(folder); }
     // The clock of the movement and the stay, in milliseconds.
     void setClock(std::function<double()> clock) { now = std::move(clock); }
@@ -52,6 +61,8 @@ public:
     void step();
 
     bool isShown() const noexcept { return shown; }
+    // Whether a notice waits for its page before it comes up.
+    bool isWaitingForPage() const noexcept { return pageDue != 0; }
     bool isMoving() const noexcept { return moving; }
     const juce::String& getAddress() const noexcept { return address; }
     CCefBrowser* getBrowser() const noexcept { return browser.get(); }
@@ -61,9 +72,9 @@ public:
 
     void mouseEnter(const juce::MouseEvent&) override;
     void closeButtonPressed() override;
-    void paint(juce::Graphics&) override;
     void handleCommandMessage(int commandId, const juce::String& text) override;
-    // The pop-up takes no keys: it slides in beside the user's work and away again, and keys it
+    // The pop-up takes no keys, neither as it shows nor when clicked, and a window manager keeps it
+    // above the program's windows: it slides in beside the user's work and away again, and keys it
     // took would reach no window once it has gone (without a window manager nothing gives them back).
     int getDesktopWindowStyleFlags() const override;
 
@@ -75,6 +86,8 @@ private:
     void timerCallback() override { step(); }
     void showNotice(const juce::String& title, const juce::String& html);
     void showNoticeFile(const juce::File& file);
+    // The notice's page has loaded, or the wait for it is over.
+    void pageReady();
     void slideIn();
     void moveTo(juce::Rectangle<int> target);
     void slideOut();
@@ -94,11 +107,13 @@ private:
     int stayMs = defaultStayMs;
     std::filesystem::path noticeFolder;
     std::function<double()> now;
-    // The movement under way, and the end of the stay (0: none).
+    // The movement under way, the end of the stay and the end of the wait for the notice's page
+    // (0: none).
     bool moving = false;
     juce::Rectangle<int> moveFrom, moveTarget;
     double moveStart = 0;
     double stayEnd = 0;
+    double pageDue = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MessagePostDialog)
 };

@@ -11,9 +11,11 @@ constexpr const char* kCodeCharacters = "$";
 
 }  // namespace
 
+bool takesCode(const juce::String& urlTemplate) { return urlTemplate.contains("#stock#"); }
+
 juce::String fillPageAddress(const juce::String& urlTemplate, const PageAddressValues& values) {
     auto address = urlTemplate;
-    if (address.contains("#stock#"))
+    if (takesCode(address))
         address = address.replace("#stock#", values.code.isEmpty() ? juce::String("0")
                                                                     : url_text::percentEncode(values.code, kCodeCharacters));
     if (address.contains("#mystocks#")) {

@@ -21,6 +21,8 @@ struct PageAddressValues {
 };
 
 juce::String fillPageAddress(const juce::String& urlTemplate, const PageAddressValues& values);
+// Whether the template's address holds the security in focus.
+bool takesCode(const juce::String& urlTemplate);
 
 // The values of the user logged in now: the login token, the skin shown and the maker's hosts
 // (no security, no watch list). Message thread only.

@@ -44,11 +44,25 @@ private:
 
 Web_Component::Web_Component(const juce::String& name, const juce::String& templateToUse, const juce::String& title)
     : BaseComponent(name), urlTemplate(templateToUse), pageTitle(title) {
-    browser = CWebComponentMgr::getInstance()->createBrowser();
+    // Pages of the same template share a kind: the last one shown comes back as it was left.
+    browser = CWebComponentMgr::getInstance()->createBrowser(urlTemplate);
     browser->setListener(this);
     addAndMakeVisible(*browser);
-    if (browser->nativeHandle() != 0)
+    const bool keptForUs = browser->getKind() == urlTemplate;
+    browser->setKind(urlTemplate);
+    auto* view = hostView();
+    pageLoaded = keptForUs && view != nullptr && view->getAddress().isNotEmpty() && view->isPageShown();
+    if (view != nullptr && !pageLoaded)
+        view->setPageShown(false);
+    // A page kept for a template with the security is brought up to date by the security's
+    // linkage; any other is, unless the user or the skin changed, the same address (not loaded).
+    if ((!pageLoaded || !takesCode(urlTemplate)) && browser->nativeHandle() != 0)
         load(buildAddress(urlTemplate, {}), false);
+    if (pageLoaded)
+        juce::MessageManager::callAsync([page = SafePointer<Web_Component>(this)] {
+            if (page != nullptr)
+                page->cameBack();
+        });
     watchLists = WatchListStore::installed();
     if (watchLists != nullptr)
         watchLists->addListener(this);
@@ -62,8 +76,6 @@ Web_Component::~Web_Component() {
     if (quotes != nullptr)
         Global_QuoteDataMgr::getInstance()->removeListener(quotes);
     removeChildComponent(browser);
-    if (!pageLoaded && browser->findHostWindow())
-        browser->setVisible(false);
     browser->setParked(true);
     browser->setListener(nullptr);
     pageLoaded = false;
@@ -80,8 +92,13 @@ juce::String Web_Component::buildAddress(const juce::String& templateText, const
 }
 
 void Web_Component::load(const juce::String& address, bool force) {
-    if (browser != nullptr)
-        browser->loadUrl(address, force);
+    if (browser == nullptr || !browser->loadUrl(address, force))
+        return;
+    // The place-holder shows until the page has loaded.
+    pageLoaded = false;
+    if (auto* view = hostView())
+        view->setPageShown(false);
+    repaint();
 }
 
 void Web_Component::sendUserInfo() {
@@ -102,9 +119,7 @@ void Web_Component::sendClientData() {
 void Web_Component::paint(juce::Graphics& g) {
     if (auto* view = hostView(); view != nullptr && getParentComponent() != nullptr)
         view->launchHost(currentStyleName());
-    g.fillAll(findColour(colour_ids::componentBackground));
-    g.setColour(findColour(colour_ids::shellPanelText));
-    g.drawText("Loading...", getLocalBounds(), juce::Justification::centred);
+    drawPageNotice(g, *this, "Loading...", getLocalBounds(), juce::Justification::centred);
 }
 
 void Web_Component::resized() {
@@ -114,12 +129,21 @@ void Web_Component::resized() {
 
 void Web_Component::setVisible(bool shouldBeVisible) {
     BaseComponent::setVisible(shouldBeVisible);
-    // A hidden page's window goes at once; a shown one comes back once its page has loaded.
-    if (browser != nullptr && (pageLoaded || !shouldBeVisible))
+    if (browser != nullptr)
         browser->setVisible(shouldBeVisible);
 }
 
 void Web_Component::lookAndFeelChanged() { load(buildAddress(urlTemplate, code), false); }
+
+bool Web_Component::keyPressed(const juce::KeyPress& key) {
+    const auto* view = hostView();
+    if (key != juce::KeyPress(juce::KeyPress::tabKey) || !hasKeyboardFocus(false) || view == nullptr ||
+        !view->showsKeyTaker())
+        return false;
+    // The view's controls come next after the component in the order of the keys.
+    moveKeyboardFocusToSibling(true);
+    return true;
+}
 
 // ---- messages ---------------------------------------------------------------------------------
 
@@ -176,16 +200,28 @@ void Web_Component::handleHostText(const component_messages::BrowserHostText& ho
         sendClientData();
         sendUserInfo();
         pageLoaded = true;
-        view->setVisible(true);
-        // A user who clicked into the page before its load ended (the end of a reused view's load
-        // comes late) goes on typing there.
-        if (isShowing() && !hasKeyboardFocus(true))
-            grabKeyboardFocus();
+        view->setPageShown(true);
+        takeTheKeys();
     } else if (text == platform::host_texts::loadFailed) {
         onLoadFailed();
     } else {
         page_bridge::handleLink(text, *this);
     }
+}
+
+void Web_Component::cameBack() {
+    if (!pageLoaded)
+        return;
+    if (auto* view = hostView())
+        view->resized();
+    takeTheKeys();
+}
+
+void Web_Component::takeTheKeys() {
+    // A user who clicked into the page before its load ended (the end of a reused view's load
+    // comes late) goes on typing there.
+    if (isShowing() && !hasKeyboardFocus(true))
+        grabKeyboardFocus();
 }
 
 void Web_Component::setCode(const juce::String& newCode) {

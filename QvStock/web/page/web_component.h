@@ -6,6 +6,9 @@
 // live quotes for the codes the page asks for. Every other text of the page goes to the page
 // bridge (requests and links). Once its page has loaded the component takes the keys, unless they
 // are in the page already (the user clicked into it before the load ended).
+// Until its page has loaded, the view's host window stays away and the component's own
+// place-holder shows. The view is borrowed for the component's kind (its template): a page of the
+// kind shown before comes back as it was left, without a new load.
 //
 // The login token goes only to the maker's pages: "#token#" is filled only in a maker address,
 // and "qvUserInfo=" is sent only while the view shows one. The watch list ("qvClientData=") goes
@@ -55,13 +58,16 @@ public:
     bool isPageLoaded() const noexcept { return pageLoaded; }
     BaseBrowser* getBrowser() const noexcept { return browser; }
 
-    // The first paint starts the view's host; "Loading..." shows until its page covers it.
+    // The first paint starts the view's host; "Loading..." shows until its page has loaded.
     void paint(juce::Graphics&) override;
     void resized() override;
     // The view's window follows once the page has loaded.
     void setVisible(bool shouldBeVisible) override;
     // "#style#" follows the skin.
     void lookAndFeelChanged() override;
+    // Tab while the component itself has the keys takes them into its view, to what shows there:
+    // "重试" where the view's host stopped, or the host's page (its first control).
+    bool keyPressed(const juce::KeyPress& key) override;
 
     // 200 linkage, 207 a text of the view's host, 209 refresh.
     void handleMessage(const juce::Message&) override;
@@ -81,6 +87,12 @@ private:
 
     CCefBrowser* hostView() const;
     void handleHostText(const component_messages::BrowserHostText& hostText);
+    // The keys to the page, unless they are in it already; nothing while it does not show.
+    void takeTheKeys();
+    // The page came back as it was left, and the component has its place (a moment after its
+    // construction): the host's window goes where the view is now, and the page takes the keys as a
+    // page that loads does.
+    void cameBack();
     void load(const juce::String& address, bool force);
 
     // page_bridge::Page

@@ -27,9 +27,4 @@ struct StoredRead {
 // is read, and so is one that grew past it while it was read (SIZE_MAX: no bound).
 StoredRead readStoredFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes);
 
-// For a store that opens its file by other means (the data module's SQLite cache): why what is
-// at the path cannot be read as a stored file ("not a regular file but a FIFO"), asked without
-// opening it; empty when it is a regular file or nothing is there.
-std::string notAStoredFile(const std::filesystem::path& file);
-
 }  // namespace platform

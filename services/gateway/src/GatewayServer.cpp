@@ -34,11 +34,14 @@ GatewayServer::GatewayServer(AccessToken tokens, const qvmarket::Market& market,
     server_.set_max_message_size(Query::kMaxLength);
     server_.set_validate_handler([this](Hdl h) { return validate(h); });
     server_.set_open_handler([this](Hdl h) { sessions_[h]; });
-    server_.set_close_handler([this](Hdl h) { sessions_.erase(h); });
+    server_.set_close_handler([this](Hdl h) {
+        sessions_.erase(h);
+        trickling_.erase(h);
+    });
     server_.set_fail_handler([this](Hdl h) { sessions_.erase(h); });
     server_.set_message_handler([this](Hdl h, Server::message_ptr m) { onMessage(h, m); });
     // A stalled gateway answers no ping, like one that hangs.
-    server_.set_ping_handler([this](Hdl, std::string) { return !controls_.stalled(); });
+    server_.set_ping_handler([this](Hdl h, std::string) { return !controls_.stalled() && trickling_.count(h) == 0; });
 }
 
 void GatewayServer::listen(const std::string& host, std::uint16_t port) {
@@ -165,6 +168,15 @@ void GatewayServer::handleControl(Hdl hdl, const Query& query) {
         forOthers(hdl, [this](Hdl other) {
             transmit(other, "\xff\xffnot a reply", websocketpp::frame::opcode::binary);
         });
+    } else if (command == "trickle") {
+        const long long bytes = query.number("bytes", 1000000);
+        const long long ms = query.number("ms", 200);
+        if (bytes <= 0 || static_cast<std::size_t>(bytes) > TestControls::kMaxOversized || ms <= 0 ||
+            ms > TestControls::kMaxDelayMs) {
+            answer = "bytes or ms out of range";
+        } else {
+            forOthers(hdl, [&](Hdl other) { trickle(other, static_cast<std::size_t>(bytes), static_cast<int>(ms)); });
+        }
     } else if (command == "oversized") {
         const long long bytes = query.number("bytes", 0);
         if (bytes <= 0 || static_cast<std::size_t>(bytes) > TestControls::kMaxOversized) {
@@ -235,7 +247,9 @@ void GatewayServer::replyError(Hdl hdl, Session& session, const std::string& qid
 }
 
 void GatewayServer::send(Hdl hdl, std::string bytes) {
-    if (controls_.stalled()) {
+    if (trickling_.count(hdl) != 0) {
+        // Behind the frame that never completes: it would never arrive.
+    } else if (controls_.stalled()) {
         held_.emplace_back(hdl, std::move(bytes));
     } else if (controls_.delayMs() > 0) {
         auto timer = std::make_shared<asio::steady_timer>(server_.get_io_service());
@@ -254,6 +268,35 @@ void GatewayServer::releaseHeld() {
         held_.pop_front();
         send(hdl, std::move(bytes));
     }
+}
+
+void GatewayServer::trickle(Hdl hdl, std::size_t frameBytes, int intervalMs) {
+    trickling_.insert(hdl);
+    std::string head = {static_cast<char>(0x82), static_cast<char>(127)};
+    for (int shift = 56; shift >= 0; shift -= 8) head += static_cast<char>((frameBytes >> shift) & 0xff);
+    trickleNext(hdl, std::make_shared<asio::steady_timer>(server_.get_io_service()), intervalMs, std::move(head),
+                frameBytes);
+}
+
+void GatewayServer::trickleNext(Hdl hdl, std::shared_ptr<asio::steady_timer> timer, int intervalMs, std::string head,
+                                std::size_t left) {
+    websocketpp::lib::error_code ec;
+    const Server::connection_ptr con = server_.get_con_from_hdl(hdl, ec);
+    if (ec || trickling_.count(hdl) == 0 || left == 0) return;
+    // Written beside the library, so only once its own writes are done.
+    const bool started = head.empty();
+    if (started || con->get_buffered_amount() == 0) {
+        const std::string bytes = started ? std::string(1, 'x') : head;
+        asio::error_code writeError;
+        asio::write(con->get_raw_socket(), asio::buffer(bytes), writeError);
+        if (writeError) return;
+        if (started) --left;
+        head.clear();
+    }
+    timer->expires_after(std::chrono::milliseconds(started ? intervalMs : 10));
+    timer->async_wait([this, hdl, timer, intervalMs, head = std::move(head), left](const asio::error_code& waitError) {
+        if (!waitError) trickleNext(hdl, timer, intervalMs, head, left);
+    });
 }
 
 void GatewayServer::transmit(Hdl hdl, const std::string& bytes, websocketpp::frame::opcode::value op) {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <websocketpp/config/asio_no_tls.hpp>
@@ -70,6 +71,12 @@ private:
     void send(Hdl hdl, std::string bytes);
     void transmit(Hdl hdl, const std::string& bytes, websocketpp::frame::opcode::value op);
     void releaseHeld();
+    // Starts the trickle on the connection: no reply or pong goes to it any more; once its
+    // last frame has left, the head of a binary frame of frameBytes goes out, then one byte of
+    // it every intervalMs, until the connection ends.
+    void trickle(Hdl hdl, std::size_t frameBytes, int intervalMs);
+    void trickleNext(Hdl hdl, std::shared_ptr<asio::steady_timer> timer, int intervalMs, std::string head,
+                     std::size_t left);
     template <class F>
     void forOthers(Hdl self, F f);
 
@@ -84,6 +91,7 @@ private:
     std::unique_ptr<asio::steady_timer> pollTimer_;
     TestControls controls_;
     std::deque<std::pair<Hdl, std::string>> held_;
+    std::set<Hdl, std::owner_less<Hdl>> trickling_;
 };
 
 }  // namespace qvgateway

@@ -127,6 +127,11 @@ std::vector<std::string> PushServer::subscriberCategories() const {
     return categories;
 }
 
+PushServer::Handshakes PushServer::handshakes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {refused_, nextOrder_};
+}
+
 bool PushServer::onValidate(websocketpp::connection_hdl hdl) {
     const auto con = server_.get_con_from_hdl(hdl);
     const QueryResult result =
@@ -135,6 +140,8 @@ bool PushServer::onValidate(websocketpp::connection_hdl hdl) {
     const int status = httpStatusOf(result.check);
     con->set_status(static_cast<websocketpp::http::status_code::value>(status));
     std::cout << "push: subscription refused with " << status << std::endl;
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++refused_;
     return false;
 }
 

@@ -48,6 +48,13 @@ public:
     // The category id of each connected subscriber, oldest connection first.
     std::vector<std::string> subscriberCategories() const;
 
+    // The subscriptions refused (their query failed the check) and opened since the start.
+    struct Handshakes {
+        std::uint64_t refused = 0;
+        std::uint64_t opened = 0;
+    };
+    Handshakes handshakes() const;
+
     // Stops listening, closes every connection and ends the server thread.
     void stop();
 
@@ -70,9 +77,10 @@ private:
     ws_server server_;
     std::uint16_t port_ = 0;
     std::thread thread_;
-    mutable std::mutex mutex_;  // guards subscribers_, nextOrder_, demoTimer_, stopped_
+    mutable std::mutex mutex_;  // guards subscribers_, nextOrder_, refused_, demoTimer_, stopped_
     SubscriberMap subscribers_;
-    std::uint64_t nextOrder_ = 0;
+    std::uint64_t nextOrder_ = 0;  // the subscriptions opened so far
+    std::uint64_t refused_ = 0;
     ws_server::timer_ptr demoTimer_;
     int demoCount_ = 0;
     bool stopped_ = false;

@@ -157,6 +157,8 @@ window.qvReceive = function (key, value) {
 function showRoute() {
   const { route, params } = hashParts();
   document.body.className = params.get("style") === "white" ? "white" : "black";
+  // The style the page was asked for, as its own key: "style white", "style black".
+  report("style " + document.body.className, "");
   document.getElementById("route").textContent = route || "/";
   // The message centre takes the token in its route: /messageCenter/<kind>/<id>/<token>/.
   const centre = /^\/messageCenter\/[^/]*\/[^/]*\/([^/]+)/.exec(route);

@@ -4,7 +4,10 @@
 #include "FormFields.h"
 #include "platform/json_text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace qvweb {
 
@@ -43,7 +46,10 @@ std::string queryField(const std::string& query, const std::string& name) {
 Response WebSite::answer(const Request& request) {
     const bool get = request.method == "GET";
     const bool post = request.method == "POST";
-    if (get && (request.path == "/" || request.path == "/index.html")) return page(appPage());
+    const bool appPath = request.path == "/" || request.path == "/index.html";
+    if (get && (appPath || request.path == "/soft_news/info2.html"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(pageDelayMs.load()));
+    if (get && appPath) return page(appPage());
     if (get && request.path == "/soft_news/info2.html") return page(wrapPage());
     if (get && request.path == "/msgrd") return page(chatPage());
     if (get && request.path == "/framed") return page(framedPage());
@@ -52,6 +58,7 @@ Response WebSite::answer(const Request& request) {
     if (request.path == "/drive" && post) return queueCommand(request.body);
     if (request.path == "/seen" && post) return record(request.body);
     if (request.path == "/seen" && get) return records();
+    if (request.path == "/slow" && post) return setDelay(request.body);
     if (request.path == "/favicon.ico") return plain(204, "");
     // Addresses a page can go to and stay where it is: no content, and bytes the engine does not show.
     if (get && request.path == "/no-content") return plain(204, "");
@@ -99,6 +106,14 @@ Response WebSite::records() {
                ", \"value\": " + jsonString(entry.value) + "}";
     }
     return {200, "application/json; charset=utf-8", out + "\n]"};
+}
+
+Response WebSite::setDelay(const std::string& body) {
+    if (body.empty() || body.size() > 5 || !std::all_of(body.begin(), body.end(), ::isdigit) ||
+        std::stoi(body) > kLongestDelayMs)
+        return plain(400, "the body is the delay in milliseconds, at most " + std::to_string(kLongestDelayMs));
+    pageDelayMs = std::stoi(body);
+    return plain(200, "delayed");
 }
 
 }  // namespace qvweb

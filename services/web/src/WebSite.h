@@ -1,10 +1,11 @@
 // What the web application stand-in answers, apart from the sockets: the application's page (one
 // page for every address of the maker's web application, its route after "#"), the news page
 // that wraps another address, the chat service's contact page, and the two mailboxes through
-// which tests drive the pages: commands for a page's buttons, and what the pages have seen.
-// Thread-safe.
+// which tests drive the pages: commands for a page's buttons, and what the pages have seen, and
+// a delay a test sets on the pages' answers (a slow service). Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -32,7 +33,11 @@ class WebSite {
 public:
     static constexpr std::size_t kKeptRecords = 500;
     static constexpr std::size_t kKeptCommands = 100;
+    static constexpr int kLongestDelayMs = 30000;
 
+    // Answers the request; a page (the application's, the news page) only after the delay set by
+    // POST /slow (its body the milliseconds, at most kLongestDelayMs; 0 ends it). The delay holds
+    // only the calling connection's thread.
     Response answer(const Request& request);
 
 private:
@@ -40,6 +45,7 @@ private:
     Response queueCommand(const std::string& body);
     Response record(const std::string& body);
     Response records();
+    Response setDelay(const std::string& body);
 
     struct Command {
         std::string routePrefix;
@@ -53,6 +59,7 @@ private:
     std::mutex mutex;
     std::deque<Command> commands;
     std::deque<Seen> seen;
+    std::atomic<int> pageDelayMs{0};
 };
 
 }  // namespace qvweb

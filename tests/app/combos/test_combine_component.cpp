@@ -53,6 +53,11 @@ const char* const watchListTabs = R"({
                        {"ContentName": "ReportList_hs", "mainModule": true, "sort": 3}],
     "TabbarWithMenuPos": 1})";
 
+// The recent list first, the watch list with its group bar second, linked to no page.
+const char* const recentThenWatchList = R"({"CombineName": ["最近浏览", "自选股"],
+    "CombineContent": [{"ContentName": "RecentBrowseList"}, {"ContentName": "MyStockList"}],
+    "TabbarWithMenuPos": 2, "TabbarWithFirstBtnSelect": false, "typeLinkage": 0})";
+
 class CombineTest : public ContainerTest {
 protected:
     // A combination of the watch-list tabs, made as a page makes it.
@@ -164,9 +169,7 @@ TEST_F(CombineTest, TheFirstTabFollowsThePageLinkageAndTheKindOfTabBar) {
 
 TEST_F(CombineTest, ContentChosenAgainStaysReachableByItsName) {
     installWatchListParts();
-    auto combo = makeCombination(R"({"CombineName": ["最近浏览", "自选股"],
-        "CombineContent": [{"ContentName": "RecentBrowseList"}, {"ContentName": "MyStockList"}],
-        "TabbarWithMenuPos": 2, "TabbarWithFirstBtnSelect": false, "typeLinkage": 0})");
+    auto combo = makeCombination(recentThenWatchList);
     ASSERT_NE(groupBar, nullptr);
 
     struct Way {
@@ -243,6 +246,48 @@ TEST_F(CombineTest, WhatTheUserChoseComesBackToTheContentShown) {
     ASSERT_NE(currentStub(*other), nullptr);
     other->restoreViewState(state);
     EXPECT_TRUE(currentStub(*other)->restored.empty()) << "another tab's content takes nothing of it";
+}
+
+// The watch list sorted, then another group or another tab and back: the watch list comes back
+// with the sort, each way the bar offers (the combination made a new content each time, and the
+// sort was lost); a content never left with a choice is handed none.
+TEST_F(CombineTest, AChoiceComesBackThroughOtherGroupsAndTabs) {
+    installWatchListParts();
+    auto combo = makeCombination(recentThenWatchList);
+    ASSERT_NE(groupBar, nullptr);
+    ASSERT_NE(currentStub(*combo), nullptr);
+    EXPECT_TRUE(currentStub(*combo)->restored.empty()) << "nothing chosen yet";
+    currentStub(*combo)->chosen = "ZhangFu upwards";
+
+    const struct {
+        const char* what;
+        std::function<void()> away;
+        std::function<void()> back;
+    } ways[] = {
+        {"another group tab and back",
+         [&] { combo->groupBarClicked(*groupBar, 3, WatchListGroupBar::groupTabHit, utf8("科技")); },
+         [&] { combo->groupBarClicked(*groupBar, 2, WatchListGroupBar::groupTabHit, utf8("自选股")); }},
+        {"another group from the menu and back", [&] { combo->chooseGroup(1, utf8("消费")); },
+         [&] { combo->chooseGroup(1, utf8("自选股")); }},
+        {"another tab and back", [&] { combo->tabSelected(groupBar, 0, utf8("最近浏览")); },
+         [&] { combo->tabSelected(groupBar, 1, utf8("自选股")); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        way.away();
+        deliverPostedMessages();
+        way.back();
+        deliverPostedMessages();
+        auto* shown = currentStub(*combo);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getComponentName(), "MyStockList");
+        ASSERT_FALSE(shown->restored.empty());
+        EXPECT_EQ(shown->restored.back().toString(), "ZhangFu upwards");
+    }
+    combo->tabSelected(groupBar, 0, utf8("最近浏览"));
+    deliverPostedMessages();
+    ASSERT_NE(currentStub(*combo), nullptr);
+    EXPECT_TRUE(currentStub(*combo)->restored.empty()) << "the other tab's content takes nothing of it";
 }
 
 TEST_F(CombineTest, AnIndexOutsideTheTabsOrAnUnknownTypeKeepsTheContent) {
@@ -455,9 +500,7 @@ TEST_F(CombineTest, TheWatchListGroupBarShowsGroupsInTheWatchListPage) {
 
 TEST_F(CombineTest, TheGroupBarTravelsByHandleNeverByAddress) {
     installWatchListParts();
-    auto combo = makeCombination(R"({"CombineName": ["最近浏览", "自选股"],
-        "CombineContent": [{"ContentName": "RecentBrowseList"}, {"ContentName": "MyStockList"}],
-        "TabbarWithMenuPos": 2, "TabbarWithFirstBtnSelect": false, "typeLinkage": 0})");
+    auto combo = makeCombination(recentThenWatchList);
     ASSERT_NE(groupBar, nullptr);
     auto* shown = currentStub(*combo);
     ASSERT_NE(shown, nullptr);
@@ -520,7 +563,7 @@ TEST_F(CombineTest, PageWideRequestsReachContainedContentOnTheMessageThread) {
     // A worker learns that the connection is back; the page hears of it on the message thread.
     std::thread worker([this] {
         juce::MessageManager::callAsync([this] {
-            root->resubscribeAll();
+            root->tellConnectionReopened();
             root->notifyDataReloaded();
         });
     });

@@ -6,6 +6,7 @@
 #include "look/dialogs/message_components.h"
 #include "look/widgets/popup_menus.h"
 #include "look/widgets/qv_bubble.h"
+#include "run_until.h"
 #include "test_support/shell_test.h"
 #include "web/dialog/web_dialog.h"
 #include "web/web_services.h"
@@ -275,9 +276,7 @@ TEST_F(CommandsTest, TheLogoOpensTheSiteWithTheAddressAsOnlyArgument) {
     commands->setBrowserOpener(opener.getFullPathName().toStdString());
 
     commands->menuButtonClicked(logoCode);
-    for (int i = 0; i < 500 && !record.existsAsFile(); ++i)
-        juce::Thread::sleep(10);
-    ASSERT_TRUE(record.existsAsFile());
+    ASSERT_TRUE(run_until::runUntil([&] { return record.existsAsFile(); }));
     EXPECT_EQ(record.loadFileAsString(),
               juce::String(AppConstants::webPageAddress(AppConstants::WebPage::mainSite)) + "\n");
 
@@ -321,12 +320,11 @@ TEST_F(CommandsTest, TheLogoAnswersAtOnceAndTellsWhenNoBrowserOpensTheSite) {
         const bool bubbleShown = bubble != nullptr && bubble->getTarget() != nullptr && bubble->getText() == opening;
         EXPECT_EQ(bubbleShown, c.starts);
         if (c.starts) {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+            ASSERT_TRUE(run_until::deliverPosted());
             EXPECT_TRUE(notices.empty()) << "nothing more is said while the opener runs";
             ASSERT_TRUE(release.create());
         }
-        for (int i = 0; i < 500 && notices.empty(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        run_until::runUntil([&] { return !notices.empty(); });
         EXPECT_EQ(notices, (std::vector<juce::String>{utf8("未找到可用的浏览器，无法打开官网")}));
     }
     QvBubble::deleteInstance();
@@ -348,7 +346,9 @@ TEST_F(CommandsTest, TheStripsButtonsReachTheirTargets) {
     EXPECT_EQ(static_cast<int>(notice["FunctionNo"]), 202);
     EXPECT_EQ(notice["Page"].toString(), "web_blank.json");
     EXPECT_EQ(notice["URL"].toString(),
-              juce::String(AppConstants::webPageAddress(AppConstants::WebPage::messageCentre)) + "1/0/#token#/");
+              juce::String(AppConstants::webPageAddress(AppConstants::WebPage::messageCentre)) +
+                  "1/0/#token#/?style=#style#")
+        << "the page follows the skin";
     EXPECT_EQ(notice["PageTitle"].toString(), utf8("通知中心"));
 
     {

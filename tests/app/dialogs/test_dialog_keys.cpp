@@ -8,6 +8,7 @@
 #include "look/skin/look_and_feel_base.h"
 #include "dialog_test_support.h"
 #include "run_until.h"
+#include "test_support/component_messages.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST_F(DialogKeys, EscapeReturnAndSpaceEndTheDialogFromWhereTheKeysAre) {
         {"Return in a one-line box presses the default", line, enter, true, 1},
         {"Return in a one-line box without a default", line, enter, false, -1},
         {"Return in a box of several lines starts a line", lines, enter, true, -1},
+        {"Return in a read-only text does nothing", agreement, enter, true, -1},
         {"Return on a button presses it", cancel, enter, true, 2},
         {"Space on a button presses it", cancel, space, true, 2},
         {"Space on the default button", ok, space, false, 1},
@@ -118,9 +120,12 @@ TEST_F(DialogKeys, EscapeReturnAndSpaceEndTheDialogFromWhereTheKeysAre) {
                 panel.line.insertTextAtCaret("abc");
             press(dialog, c.key);
             if (c.expected < 0) {
-                // Nothing ends it: what the key was for happened, and the dialog still runs.
-                stayed = runUntil([&] { return dialog.isCurrentlyModal(false); });
-                dialog.exitModalState(-1);
+                // Nothing ends it, not even a click the key posted (a button's click is handled
+                // after the key): what the key was for happened, and the dialog still runs.
+                deliverPostedMessages();
+                stayed = dialog.isCurrentlyModal(false);
+                if (stayed)
+                    dialog.exitModalState(-1);
             } else {
                 EXPECT_TRUE(runUntil([&] { return !dialog.isCurrentlyModal(false); })) << "the key left it open";
             }
@@ -133,6 +138,7 @@ TEST_F(DialogKeys, EscapeReturnAndSpaceEndTheDialogFromWhereTheKeysAre) {
         if (c.target == lines && c.key == enter) {
             EXPECT_TRUE(panel.lines.getText().contains("\n"));
         }
+        EXPECT_EQ(panel.agreement.getText(), "agreement") << "a read-only text takes no key as an edit";
         // A box with a default hears no Return of its own: the dialog answers it.
         if (c.target == line && c.key == enter) {
             EXPECT_EQ(panel.boxReturns, c.withDefault ? 0 : 1);

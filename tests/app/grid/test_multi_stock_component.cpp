@@ -260,7 +260,7 @@ TEST_F(GridTest, ThePeriodMenuTurnsTheCellsIntoKLineChartsAndBack) {
 
     grid->choosePeriod(0);  // dismissed
     EXPECT_EQ(types(*grid), std::vector<juce::String>(4, "KChart1"));
-    EXPECT_EQ(grid->getPeriodItem(), 0);
+    EXPECT_EQ(grid->getPeriodItem(), 3) << "a dismissed menu forgets nothing";
 
     grid->choosePeriod(1);  // "分时图"
     EXPECT_EQ(types(*grid), std::vector<juce::String>(4, "MinuteView"));
@@ -269,6 +269,24 @@ TEST_F(GridTest, ThePeriodMenuTurnsTheCellsIntoKLineChartsAndBack) {
 
     grid->choosePeriod(1);
     EXPECT_EQ(types(*grid), std::vector<juce::String>(4, "MinuteView")) << "already intraday";
+}
+
+// 1分钟 chosen on 九股同列 and the page left: the grid the page builds again takes the period back
+// from what the page kept for the return (it came back on 分时图).
+TEST_F(GridTest, TheChosenPeriodComesBackToAGridBuiltAgain) {
+    juce::var kept;
+    {
+        auto left = makeGrid(nineIntraday);
+        left->choosePeriod(2);  // "1分钟"
+        kept = left->viewState();
+    }
+    auto again = makeGrid(nineIntraday);
+    post("MultiStockChart_t", 200, "SH600000");
+    const auto linked = codes(*again);
+    again->restoreViewState(kept);
+    EXPECT_EQ(again->getPeriodItem(), 2);
+    EXPECT_EQ(types(*again), std::vector<juce::String>(9, "KChart0"));
+    EXPECT_EQ(codes(*again), linked);
 }
 
 TEST_F(GridTest, TheSizeTabsRebuildTheGridForTheFirstSecurity) {

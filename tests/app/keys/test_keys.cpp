@@ -145,6 +145,15 @@ TEST_F(KeysTest, FunctionKeysOpenTheirPages) {
     }
 }
 
+TEST_F(KeysTest, ShiftF10IsTheRightClickMenusAndOpensNoPage) {
+    showing("kline.json", "sh600000");
+    EXPECT_TRUE(press(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier));
+    EXPECT_TRUE(shell.shown.empty());
+    EXPECT_TRUE(routed().empty());
+    EXPECT_TRUE(press(juce::KeyPress::F10Key));
+    EXPECT_EQ(shell.shown, (std::vector<juce::String>{"f10.json|sh600000||0|"})) << "F10 alone";
+}
+
 TEST_F(KeysTest, AFunctionKeyWithAltOpensNothingAndNeverReachesThePage) {
     // Alt+F4 belongs to the window (it asks to quit): the page shown stays behind the question.
     showing("kline.json", "sh600000");

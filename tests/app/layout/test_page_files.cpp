@@ -129,8 +129,9 @@ TEST_F(LayoutTest, ALayoutOfMorePanesThanTheBoundIsSetAside) {
         ASSERT_TRUE(pages.getChildFile("min.json").replaceWithText(text));
         const auto layout = page_files::readLayout("min.json");
         EXPECT_EQ(layout.isObject(), c.read);
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(layout_text::countLeaves(layout, c.leaves), c.leaves);
+        }
         const auto told = damaged_files::takeUnshown();
         ASSERT_EQ(told.size(), c.read ? 0u : 1u);
         if (!c.read) {

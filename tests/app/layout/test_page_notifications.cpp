@@ -27,7 +27,7 @@ public:
     using WithTextCommands::handleCommandMessage;
     void handleCommandMessage(int commandId, const juce::String&) override {
         if (commandId == reconnected)
-            page.resubscribeAll();
+            page.tellConnectionReopened();
         else if (commandId == dataReloaded)
             page.notifyDataReloaded();
     }
@@ -41,7 +41,7 @@ private:
 TEST_F(LayoutTest, PageWideRequestsReachEveryLeafOnce) {
     build(threeLeaves);
     root->refreshAll();
-    root->resubscribeAll();
+    root->tellConnectionReopened();
     root->notifyDataReloaded();
     EXPECT_TRUE(root->previewFormula(nullptr));
     for (const auto* name : leaves) {

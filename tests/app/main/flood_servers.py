@@ -21,7 +21,8 @@ long a request of the client was held on its way out during the flood; the longe
 with the longest gap between any two client frames.
 
 KIND, WebSocket: notices (60 KB notice texts), unread (small unread counts), empty (empty
-frames), tiny (one byte), huge (2 MB), replayed (gateway: its own latest real reply again and
+frames), tiny (one byte), huge (2 MB), large (8 MB), giant (31,000,000 bytes, just under the
+largest frame the client accepts), replayed (gateway: its own latest real reply again and
 again), none (gateway: nothing added); push only, a notice every few seconds whose page the
 program shows through the browser host: page_posing (a page whose script floods the host with
 texts posing as the host's own), huge_page (a 10 MB page). HTTP: huge (status 200 and a body that never ends, 64 KB
@@ -104,6 +105,10 @@ def flood_frames(kind):
         return frame(0x2, b"\x00")
     if kind == "huge":
         return frame(0x2, b"\x08" * (2 << 20))
+    if kind == "large":
+        return frame(0x2, b"\x08" * (8 << 20))
+    if kind == "giant":
+        return frame(0x2, b"\x08" * 31000000)
     if kind in ("replayed", "none"):
         return None
     raise SystemExit("unknown kind " + kind)

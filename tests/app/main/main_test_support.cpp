@@ -2,13 +2,16 @@
 
 #include "account/users/user_mgr.h"
 #include "frame/components/component_mgr.h"
+#include "look/desktop/queued_x_events.h"
 #include "look/images/skin_image_mgr.h"
 #include "shell/main/shell_content_types.h"
 #include "frame/pages/page_mgr.h"
 #include "look/settings/custom_mgr.h"
 #include "look/skin/look_and_feel_mgr.h"
 #include "look/skin/menu_property.h"
+#include "shell/main/main_window.h"
 #include "test_support/content_doubles.h"
+#include "test_support/real_input.h"
 
 namespace {
 
@@ -52,4 +55,24 @@ juce::String windowProperties(juce::Component& window) {
     if (!xprop.start(juce::StringArray{"xprop", "-id", id, "WM_NORMAL_HINTS", "WM_NAME"}))
         return {};
     return xprop.readAllProcessOutput();
+}
+
+LiveMainWindowTest::LiveMainWindowTest() = default;
+
+LiveMainWindowTest::~LiveMainWindowTest() = default;
+
+void LiveMainWindowTest::SetUp() {
+    ScratchDirectoryTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    writePage("min.json", intradayPage);
+    window = std::make_unique<MainWindow>("Quillfen", data, false);
+    queuedEvents = std::make_unique<QueuedXEventsWatch>();
+}
+
+void LiveMainWindowTest::TearDown() {
+    window.reset();
+    queuedEvents.reset();
+    ScratchDirectoryTest::TearDown();
 }

@@ -2,6 +2,7 @@
 // directory with page layouts and the black skin, and a data module that records what it is asked.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "run_until.h"
 #include "shell/main/main_content.h"
 #include "test_support/scratch_folder.h"
 
@@ -51,11 +53,27 @@ protected:
     void writePage(const char* name, const char* json);
     // Runs the message loop until the condition holds, for at most thirty seconds: a loaded
     // machine's X server can take seconds to hand the keyboard focus over.
-    template <typename Condition>
-    bool runUntil(Condition condition) {
-        for (int i = 0; i < 3000 && !condition(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        return condition();
-    }
+    static bool runUntil(const std::function<bool()>& condition) { return run_until::runUntil(condition, 30000); }
     void runMessages(int milliseconds = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+};
+
+class MainWindow;
+class QueuedXEventsWatch;
+
+// The program's main window over the scratch folder (min.json an intraday page, no landing page),
+// for the tests under the user's own pointer and keys: events that a call read ahead of the
+// message loop are handed to it, as in the program.
+class LiveMainWindowTest : public ScratchDirectoryTest {
+protected:
+    LiveMainWindowTest();
+    ~LiveMainWindowTest() override;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    RecordingDataModule data;
+    std::unique_ptr<MainWindow> window;
+
+private:
+    std::unique_ptr<QueuedXEventsWatch> queuedEvents;
 };

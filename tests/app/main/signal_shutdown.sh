@@ -2,12 +2,52 @@
 # The program asked to end by a signal (a desktop logout sends SIGTERM, a terminal Ctrl+C
 # SIGINT) ends as if closed: it runs its shutdown, which saves the skin in force and logs its
 # last line, and exits with 0. Each signal in a run folder of its own, once the login page is up.
-# With the run folder on a full disk, SIGTERM during the guest's session still ends it within 2 s.
+# SIGTERM while the gateway's opening handshake waits, and with the run folder on a full disk,
+# SIGTERM during the guest's session still ends it within 2 s.
 # usage: signal_shutdown.sh BUILD_DIR
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 build="$1"
 source "$repo/tests/support/run_folder.sh"
+
+# Sends SIGTERM to the program ($pid, a child of the calling shell) and waits until it has ended;
+# 1 (the program killed) when that took over 2 s. LABEL begins the lines it prints.
+term_within_2s() {
+  local label="$1" start ended=0 ms
+  start="$(date +%s%N)"
+  kill -TERM "$pid"
+  for _ in $(seq 2000); do
+    if ! kill -0 "$pid" 2>/dev/null; then ended=1; break; fi
+    sleep 0.01
+  done
+  ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  if [ "$ended" -eq 0 ]; then
+    kill -KILL "$pid" 2>/dev/null || true
+    echo "$label: still running $ms ms after it" >&2
+    return 1
+  fi
+  wait "$pid" 2>/dev/null || true
+  if [ "$ms" -gt 2000 ]; then
+    echo "$label: ended $ms ms after it, over 2000 ms" >&2
+    return 1
+  fi
+  echo "$label: ended $ms ms after it"
+}
+# Waits until FILE holds a line matching PATTERN while the program ($pid) runs; 1 (the program
+# killed) when it ended or 120 s passed first.
+await_program_line() {
+  local file="$1" pattern="$2"
+  for _ in $(seq 1200); do
+    grep -qs -- "$pattern" "$file" && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -qs -- "$pattern" "$file" && return 0
+  kill -KILL "$pid" 2>/dev/null || true
+  return 1
+}
+# The disk-full run's shell below uses both.
+export -f term_within_2s await_program_line
 
 for signal in TERM INT; do
   lay_out_run_folder "$repo" "$build" "signal_$signal"
@@ -35,6 +75,49 @@ for signal in TERM INT; do
   echo "SIG$signal: orderly shutdown"
 done
 
+# SIGTERM while the gateway's opening handshake waits: a gateway that takes the program's
+# connection and never answers its upgrade. The program ends within 2 s all the same, instead of
+# waiting for the handshake to time out.
+lay_out_run_folder "$repo" "$build" "signal_silent_gateway"
+use_own_display --no-gl
+export HOME="$run/home"
+start_login_stand_ins "$build"
+silent_out="$run/silent_gateway.out"
+python3 -u - > "$silent_out" 2>> "$run/services.log" <<'PY' &
+import socket, time
+listener = socket.socket()
+listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+listener.bind(("127.0.0.1", 0))
+listener.listen(8)
+listener.settimeout(1)
+print("listening on 127.0.0.1:%d" % listener.getsockname()[1])
+held = []
+deadline = time.monotonic() + 300
+while time.monotonic() < deadline:
+    try:
+        client, _ = listener.accept()
+    except socket.timeout:
+        continue
+    held.append(client)
+    print("accepted")
+PY
+service_pids+=($!)
+silent_port=""
+for _ in $(seq 600); do
+  silent_port="$(sed -n 's/^listening on .*:\([0-9][0-9]*\)$/\1/p' "$silent_out")"
+  [ -n "$silent_port" ] && break
+  sleep 0.1
+done
+[ -n "$silent_port" ] || { echo "SIGTERM during the gateway's handshake: the silent gateway did not start" >&2; exit 1; }
+write_ports "gateway=$silent_port"
+(cd "$run" && QV_GUEST_LOGIN=1 exec ./QvStock) &
+pid=$!
+if ! await_program_line "$silent_out" "^accepted"; then
+  echo "SIGTERM during the gateway's handshake: the program never connected to the gateway" >&2
+  exit 1
+fi
+term_within_2s "SIGTERM during the gateway's handshake" || exit 1
+
 # SIGTERM with the disk full: the guest's session in a run folder on a small file system of its
 # own, filled to the last byte once the main window is open. The program still ends within 2 s:
 # its saves and its log meet ENOSPC and give up at once. The file system is mounted in a mount
@@ -57,14 +140,8 @@ mount -t tmpfs -o "size=$(( $(du -sk "$run" | cut -f1) + 16384 ))k" qv_full_disk
 find "$run" -mindepth 1 -maxdepth 1 ! -name disk -exec cp -a {} "$disk/" \;
 (cd "$disk" && QV_GUEST_LOGIN=1 exec ./QvStock) &
 pid=$!
-for _ in $(seq 1200); do
-  grep -qs "main window opens" "$disk/log/QvStock.log" && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if ! grep -qs "main window opens" "$disk/log/QvStock.log"; then
+if ! await_program_line "$disk/log/QvStock.log" "main window opens"; then
   echo "SIGTERM with the disk full: the main window did not open" >&2
-  kill -KILL "$pid" 2>/dev/null || true
   exit 1
 fi
 # Every byte taken, and every small write after it refused.
@@ -75,24 +152,6 @@ if head -c 1 /dev/zero > "$disk/one_more" 2>/dev/null; then
   kill -KILL "$pid" 2>/dev/null || true
   exit 1
 fi
-start="$(date +%s%N)"
-kill -TERM "$pid"
-ended=0
-for _ in $(seq 2000); do
-  if ! kill -0 "$pid" 2>/dev/null; then ended=1; break; fi
-  sleep 0.01
-done
-ms=$(( ($(date +%s%N) - start) / 1000000 ))
-if [ "$ended" -eq 0 ]; then
-  kill -KILL "$pid" 2>/dev/null || true
-  echo "SIGTERM with the disk full: still running $ms ms after it" >&2
-  exit 1
-fi
-wait "$pid" 2>/dev/null || true
-if [ "$ms" -gt 2000 ]; then
-  echo "SIGTERM with the disk full: ended $ms ms after it, over 2000 ms" >&2
-  exit 1
-fi
-echo "SIGTERM with the disk full: ended $ms ms after it"
+term_within_2s "SIGTERM with the disk full" || exit 1
 FULL
 [ "$status" -eq 0 ] || exit 1

@@ -8,7 +8,6 @@
 #include "run_until.h"
 
 #include "frame/menu/main_menu_component.h"
-#include "look/desktop/queued_x_events.h"
 #include "look/desktop/window_placement.h"
 #include "look/settings/damaged_files.h"
 #include "look/text/utf8.h"
@@ -50,25 +49,19 @@ struct NoLinks : LandingPageListener {
     void openLink(const juce::String&) override {}
 };
 
-class LandingPopUpLive : public ScratchDirectoryTest {
+class LandingPopUpLive : public LiveMainWindowTest {
 protected:
     void SetUp() override {
-        ScratchDirectoryTest::SetUp();
+        LiveMainWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
-        writePage("min.json", intradayPage);
-        window = std::make_unique<MainWindow>("Quillfen", data, false);
-        queuedEvents = std::make_unique<QueuedXEventsWatch>();
         ASSERT_TRUE(run_until::runUntil(
             [&] { return settled(*window) && real_input::hasInputFocus(nativeWindowOf(*window)); }, kWait))
             << "the main window did not get the keys";
     }
     void TearDown() override {
         page.reset();
-        window.reset();
-        queuedEvents.reset();
-        ScratchDirectoryTest::TearDown();
+        LiveMainWindowTest::TearDown();
     }
 
     // A landing page of the main window whose marketing reply comes now: the pop-up shows as soon
@@ -97,13 +90,8 @@ protected:
         return modal != nullptr && modal->isShowing() && dynamic_cast<CQvCommonDialog*>(modal) == nullptr;
     }
 
-    RecordingDataModule data;
-    std::unique_ptr<MainWindow> window;
     NoLinks noLinks;
     std::shared_ptr<CSellPage> page;
-
-private:
-    std::unique_ptr<QueuedXEventsWatch> queuedEvents;
 };
 
 // Under openbox a click on the main window raised it over the pop-up and was lost (the account

@@ -100,7 +100,7 @@ TEST_F(MainContentTest, AnotherLoginLogsTheUserOutInsteadOfLoggingInOverThePages
         CUserMgr::getInstance()->setCurrentUserType(c.type);
         int logOuts = 0;
         std::vector<juce::String> dialogs;
-        account_services::setApplicationExit({nullptr, nullptr, nullptr, [&logOuts] { ++logOuts; }});
+        account_services::setApplicationExit({nullptr, nullptr, nullptr, [&logOuts] { ++logOuts; }, nullptr});
         CQvCommonDialog::setModalLoopHook([&dialogs](CQvCommonDialog& dialog) {
             dialogs.push_back(dialog.getName());
             dialog.exitModalState(0);
@@ -603,7 +603,7 @@ protected:
 };
 
 // The user chose a block on the list, opened a member's chart and went back: the list comes back
-// at that block, however many pages stood between; a page opened afresh starts with no choice.
+// at that block, however many pages stood between; so it does when it is opened again.
 TEST_F(PageChoicesTest, ABackToAPageBringsBackWhatTheUserChoseOnIt) {
     open("blocks.json");
     ASSERT_NE(shownProbe(), nullptr);
@@ -617,10 +617,11 @@ TEST_F(PageChoicesTest, ABackToAPageBringsBackWhatTheUserChoseOnIt) {
     content->getBackQueue().back();
     EXPECT_EQ(choiceAfterBack(), utf8("银行")) << "back over two pages, the choice changed after a return";
 
+    // Opened again by a key or a menu (F6 opens the watch list so), not by going back.
     open("min.json");
     open("blocks.json");
     ASSERT_NE(shownProbe(), nullptr);
-    EXPECT_EQ(shownProbe()->chosen, "") << "a page opened anew";
+    EXPECT_EQ(shownProbe()->chosen, utf8("银行")) << "a page opened again";
 }
 
 // The user chose on the list, opened another page and chose the list's page tab: the list comes

@@ -142,8 +142,9 @@ TEST_F(StartupNotices, TheNoteIsReadOnlyFromAFolderOfThisUserAlone) {
         {"a folder another user made", [](const std::filesystem::path& folder) {
              std::filesystem::create_directory(folder);
              ::chmod(folder.c_str(), 0700);
-             if (::geteuid() == 0)
+             if (::geteuid() == 0) {
                  EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+             }
          }, ::geteuid() != 0},
     };
     int made = 0;

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "look/desktop/queued_x_events.h"
 #include "look/skin/colour_ids.h"
+#include "test_support/outside_x_events.h"
 #include "test_support/real_input.h"
 #include "run_until.h"
 #include "test_support/shell_test.h"
@@ -298,6 +300,114 @@ TEST_F(MainMenuTest, AnOpenPanelLeftByKeysStaysWhileThePointerRests) {
     EXPECT_TRUE(keysOn("系统设置")) << "the panel of 工具 stays while the pointer rests on 行情";
     real_input::pressKey("Left");
     EXPECT_TRUE(keysOn("上证A股"));
+}
+
+// Under a window manager, Right now and then lost the keys of the panel it opened: the panel before
+// went with the keys, they fell back to the screen, and the manager gave them to the main window
+// after the next panel had taken them; a key already on its way to the panel before went with it.
+// The panel stayed open with no key reaching it and the strip's button stayed marked once it
+// closed. Arrows typed at once and arrows typed each after the last one's panel took the keys.
+TEST_F(MainMenuTest, AnOpenPanelKeepsTheKeysThroughQuickArrows) {
+    ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    const QueuedXEventsWatch queuedEvents;
+    // The pointer rests below the strip's window, away from the panels.
+    real_input::moveTo(700, 800);
+    MenuWindow main(*menu);
+    ASSERT_TRUE(main.pageHasTheKeys());
+    const auto keysAt = [&]() -> juce::String {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        auto* button = dynamic_cast<juce::Button*>(focused);
+        if (focused == &main.page)
+            return "page";
+        if (focused == nullptr)
+            return "none";
+        return button != nullptr ? button->getButtonText() : juce::String("elsewhere");
+    };
+    // The entry has the keys in the program, the panel's window has them in the X server and the
+    // program has handled whatever the server sent it on the way.
+    const auto panelHasTheKeysOn = [&](const char* entry) {
+        const bool settled = runUntil(
+            [&] {
+                auto* panel = menu->getPopup();
+                return panel != nullptr && keysAt() == utf8(entry) &&
+                       real_input::hasInputFocus(nativeWindowOf(*panel)) && programHandledTheServersEvents();
+            },
+            windowManagerMs);
+        return settled ? ::testing::AssertionSuccess()
+                       : ::testing::AssertionFailure()
+                             << "the keys on " << keysAt() << " instead of " << entry << " (the main window has the X "
+                             << "server's keys: " << real_input::hasInputFocus(nativeWindowOf(main.window)) << ")";
+    };
+    for (const bool waitForEach : {false, true}) {
+        SCOPED_TRACE(waitForEach ? "each arrow after the last one's panel" : "arrows at once");
+        menu->windowModifiersChanged(juce::ModifierKeys(juce::ModifierKeys::altModifier));
+        menu->windowModifiersChanged(juce::ModifierKeys());
+        ASSERT_TRUE(panelHasTheKeysOn("上证A股"));
+        const char* const firstEntries[] = {"公式管理器", "上证A股"};
+        for (int right = 0; right < 8; ++right) {
+            real_input::pressKey("Right");
+            if (waitForEach) {
+                ASSERT_TRUE(panelHasTheKeysOn(firstEntries[right % 2])) << "after Right " << right + 1;
+            }
+        }
+        real_input::pressKey("Down");
+        EXPECT_TRUE(panelHasTheKeysOn("上证B股"));
+        real_input::pressKey("Escape");
+        EXPECT_TRUE(runUntil([&] { return menu->getPopup() == nullptr && keysAt() == "page"; }, windowManagerMs))
+            << "the keys on " << keysAt();
+        for (int i = 0; i < menu->getNumItemButtons(); ++i)
+            EXPECT_EQ(menu->getItemButton(i)->getState(), juce::Button::buttonNormal) << "the button of entry " << i;
+    }
+}
+
+// A key that reached the main window before the panel opened by Alt had the keys of the X server
+// moved the keys in the panel; the panel's window then took them and gave them to the panel
+// itself, and the next key started again from the first entry.
+TEST_F(MainMenuTest, AnOpenPanelKeepsAKeyThatReachedTheMainWindowFirst) {
+    const QueuedXEventsWatch queuedEvents;
+    MenuWindow main(*menu);
+    ASSERT_TRUE(main.pageHasTheKeys());
+    menu->windowModifiersChanged(juce::ModifierKeys(juce::ModifierKeys::altModifier));
+    menu->windowModifiersChanged(juce::ModifierKeys());
+    ASSERT_NE(menu->getPopup(), nullptr);
+    main.window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
+    ASSERT_TRUE(runUntil([] { return programHandledTheServersEvents(); }, windowManagerMs));
+    auto* button = dynamic_cast<juce::Button*>(juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE(button, nullptr) << "the keys on no entry";
+    EXPECT_EQ(button->getButtonText(), utf8("上证B股"));
+}
+
+// A panel whose keys another window of the program or another program took stayed open, every key
+// going past it, until the pointer crossed the strip; Alt then opened nothing.
+TEST_F(MainMenuTest, AnOpenPanelClosesWhenItsKeysGoElsewhere) {
+    const QueuedXEventsWatch queuedEvents;
+    const struct {
+        const char* name;
+        std::function<void(MenuWindow&)> takeKeys;
+    } cases[] = {
+        {"the page behind", [](MenuWindow& main) { main.page.grabKeyboardFocus(); }},
+        {"another program", [](MenuWindow&) { real_input::takeKeysAway(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuWindow main(*menu);
+        ASSERT_TRUE(main.pageHasTheKeys());
+        menu->windowModifiersChanged(juce::ModifierKeys(juce::ModifierKeys::altModifier));
+        menu->windowModifiersChanged(juce::ModifierKeys());
+        // The panel's window has the keys of the X server, and the program knows.
+        ASSERT_TRUE(runUntil(
+            [&] {
+                auto* panel = menu->getPopup();
+                return panel != nullptr && panel->hasKeyboardFocus(true) &&
+                       real_input::hasInputFocus(nativeWindowOf(*panel)) && programHandledTheServersEvents();
+            },
+            windowManagerMs));
+        c.takeKeys(main);
+        EXPECT_TRUE(runUntil([&] { return menu->getPopup() == nullptr; }, windowManagerMs))
+            << "the panel stayed without the keys";
+        for (int i = 0; i < menu->getNumItemButtons(); ++i)
+            EXPECT_EQ(menu->getItemButton(i)->getState(), juce::Button::buttonNormal) << "the button of entry " << i;
+    }
 }
 
 // "公式管理器 Ctrl+F" filled the 工具 panel: its key stood 4 pixels after the name and 9 from the

@@ -39,6 +39,12 @@ struct Clicks : juce::Button::Listener {
     int count = 0;
 };
 
+// Counts the pointer releases on one component.
+struct Releases : juce::MouseListener {
+    void mouseUp(const juce::MouseEvent&) override { ++count; }
+    int count = 0;
+};
+
 class DialogKeysLive : public FormulaStoreTest {
 protected:
     DialogKeysLive() : FormulaStoreTest("qv_dialog_keys_live") {}
@@ -94,6 +100,16 @@ struct Dialogs {
     EditorOpener editorOpener;
     bool agreed = false;
 };
+
+// Ends every modal state a failed step left open with the result, until the dialog's run has
+// returned (result no longer -100); false when it did not return.
+bool endDialogsLeftOpen(const int& result, int with) {
+    return run_until::runUntil([&] {
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            modal->exitModalState(with);
+        return result != -100;
+    });
+}
 
 // One dialog opened as the program opens it; the keys the user types in it.
 struct Walk {
@@ -173,34 +189,84 @@ TEST_F(DialogKeysLive, EscapeEndsEachDialogAndReturnPressesItsDefault) {
         if (defaultButton != nullptr)
             defaultButton->removeListener(&defaultClicks);
         // A dialog left open by a step that failed ends here.
-        ASSERT_TRUE(run_until::runUntil([&] {
-            if (auto* modal = juce::Component::getCurrentlyModalComponent())
-                modal->exitModalState(walk.result);
-            return result != -100;
-        }));
+        ASSERT_TRUE(endDialogsLeftOpen(result, walk.result));
         if (ran && !pressesDefault) {
             EXPECT_EQ(result, walk.result);
         }
     }
 }
 
-// Each dialog with the keys on one of its buttons wears the skin's focus ring around it, in each skin.
+// In 用户注册协议 Tab leaves the agreement's text for 同意, and Shift+Tab goes back: the box is
+// reached by keys alone, and Space ticks it.
+TEST_F(DialogKeysLive, TabLeavesTheAgreementsTextForItsBox) {
+    Dialogs dialogs(*store, owner);
+    int result = -100;
+    juce::MessageManager::callAsync([&] { result = dialogs.agreement(); });
+    juce::Component::SafePointer<ProtocolComponent> content;
+    const auto keysOn = [&](const juce::Component& control) {
+        return content != nullptr && juce::Component::getCurrentlyFocusedComponent() == &control;
+    };
+    // The text may hold the keys before the click: a Tab sent before the click has arrived (a
+    // window manager holds a click while it raises the window) would be undone by it.
+    Releases onText;
+    PointerScript script;
+    script.then("the dialog shows with the keys",
+                [&] {
+                    auto* shown = dialogTitled(utf8(u8"用户注册协议"));
+                    if (shown == nullptr || !readyForKeys(*shown))
+                        return false;
+                    content = dynamic_cast<ProtocolComponent*>(shown->getContentComponent());
+                    return content != nullptr;
+                },
+                [&] {
+                    content->getText().addMouseListener(&onText, true);
+                    const auto text = content->getText().getScreenBounds().getCentre();
+                    real_input::clickAt(text.x, text.y);
+                });
+    script.then("a click into the text gave it the keys",
+                [&] { return onText.count > 0 && keysOn(content->getText()); },
+                [] { real_input::pressKey("Tab"); });
+    script.then("Tab gave 同意 the keys", [&] { return keysOn(content->getAgreeBox()); },
+                [] { real_input::pressKeyWith("Shift_L", "Tab"); });
+    script.then("Shift+Tab gave the text the keys back", [&] { return keysOn(content->getText()); },
+                [] { real_input::pressKey("Tab"); });
+    script.then("Tab gave 同意 the keys again", [&] { return keysOn(content->getAgreeBox()); },
+                [] { real_input::pressKey("space"); });
+    script.then("Space ticked it", [&] { return dialogs.agreed; }, [] { real_input::pressKey("Escape"); });
+    script.waitFor("Escape ended it", [&] { return result != -100; });
+    EXPECT_TRUE(script.run(20000)) << "stuck at: " << script.stuckAt();
+    ASSERT_TRUE(endDialogsLeftOpen(result, 0));
+}
+
+// Each dialog with the keys on one of its buttons (or in the formula editor's code box) wears the
+// skin's focus ring around it, in each skin.
 TEST_F(DialogKeysLive, AButtonWithTheKeysWearsTheSkinsRingInEachDialogAndSkin) {
     Dialogs dialogs(*store, owner);
+    using Marked = std::function<juce::Component*(juce::Component& content)>;
+    const auto button = [](const char* text) -> Marked {
+        return [text](juce::Component& content) { return findButton(content, utf8(text)); };
+    };
+    // A dialog without buttons of its own has the keys on its agreement box.
+    const Marked keysAsShown = [](juce::Component&) { return juce::Component::getCurrentlyFocusedComponent(); };
+    const Marked codeBox = [](juce::Component& content) -> juce::Component* {
+        auto* editor = dynamic_cast<CFormulaEditorComponent*>(&content);
+        return editor != nullptr ? &editor->getCodeEditor() : nullptr;
+    };
     const struct {
         const char* file;
         const char* title;
         const std::function<int()>& open;
-        const char* button;
+        Marked marked;
     } shots[] = {
-        {"quit_question", u8"提示", dialogs.quitQuestion, u8"确 定"},
-        {"unsaved_question", u8"修改指标", dialogs.unsavedQuestion, u8"是"},
-        {"system_settings", u8"系统设置", dialogs.settings, u8"确 定"},
-        {"change_password", u8"修改密码", dialogs.password, u8"取 消"},
-        {"agreement", u8"用户注册协议", dialogs.agreement, nullptr},
-        {"formula_manager", u8"公式管理", dialogs.manager, u8"新建"},
-        {"formula_editor", u8"公式编辑器-新建", dialogs.editor, u8"测试公式"},
-        {"rename_group", u8"板块改名", dialogs.rename, u8"确 定"},
+        {"quit_question", u8"提示", dialogs.quitQuestion, button(u8"确 定")},
+        {"unsaved_question", u8"修改指标", dialogs.unsavedQuestion, button(u8"是")},
+        {"system_settings", u8"系统设置", dialogs.settings, button(u8"确 定")},
+        {"change_password", u8"修改密码", dialogs.password, button(u8"取 消")},
+        {"agreement", u8"用户注册协议", dialogs.agreement, keysAsShown},
+        {"formula_manager", u8"公式管理", dialogs.manager, button(u8"新建")},
+        {"formula_editor", u8"公式编辑器-新建", dialogs.editor, button(u8"测试公式")},
+        {"formula_editor_code", u8"公式编辑器-新建", dialogs.editor, codeBox},
+        {"rename_group", u8"板块改名", dialogs.rename, button(u8"确 定")},
     };
     const auto folder = juce::File("/proc/self/exe").getLinkedTarget().getParentDirectory().getSiblingFile(
         "screenshots").getChildFile("dialogs");
@@ -231,10 +297,7 @@ TEST_F(DialogKeysLive, AButtonWithTheKeysWearsTheSkinsRingInEachDialogAndSkin) {
             PointerScript script;
             script.then("the dialog shows with the keys", [&] { return dialog() != nullptr && readyForKeys(*dialog()); },
                         [&] {
-                            auto& content = *dialog()->getContentComponent();
-                            // A dialog without buttons of its own has the keys on its agreement box.
-                            marked = shot.button != nullptr ? static_cast<juce::Component*>(findButton(content, utf8(shot.button)))
-                                                            : static_cast<juce::Component*>(juce::Component::getCurrentlyFocusedComponent());
+                            marked = shot.marked(*dialog()->getContentComponent());
                             ASSERT_NE(marked, nullptr);
                             marked->grabKeyboardFocus();
                         });
@@ -248,11 +311,7 @@ TEST_F(DialogKeysLive, AButtonWithTheKeysWearsTheSkinsRingInEachDialogAndSkin) {
             });
             script.waitFor("Escape ended it", [&] { return result != -100; });
             EXPECT_TRUE(script.run(20000)) << "stuck at: " << script.stuckAt();
-            ASSERT_TRUE(run_until::runUntil([&] {
-                if (auto* modal = juce::Component::getCurrentlyModalComponent())
-                    modal->exitModalState(0);
-                return result != -100;
-            }));
+            ASSERT_TRUE(endDialogsLeftOpen(result, 0));
         }
     }
     juce::LookAndFeel::setDefaultLookAndFeel(skin.get());

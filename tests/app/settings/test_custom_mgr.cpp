@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "qv_build_paths.h"
+#include "run_until.h"
 #include "look/settings/custom_mgr.h"
 #include "look/settings/damaged_files.h"
 #include "look/settings/unsaved_changes.h"
@@ -209,10 +210,12 @@ TEST_F(CustomMgrTest, AFullOrReadOnlyDiskIsToldOnceAndKeepsTheStoredSettings) {
             store.setArchive("audioId", 2);
             store.setArchive("IndicatorParams", object(R"({"MACD": [12, 26, 9]})"));
             std::vector<unsaved_changes::Entry> told;
-            for (int waited = 0; told.empty() && waited < 20000; waited += 50) {
-                juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-                told = unsaved_changes::takeUnshown();
-            }
+            run_until::runUntil(
+                [&] {
+                    told = unsaved_changes::takeUnshown();
+                    return !told.empty();
+                },
+                20000);
             EXPECT_FALSE(store.save()) << faultName(fault);
             EXPECT_TRUE(unsaved_changes::takeUnshown().empty()) << "told once";
             ASSERT_EQ(told.size(), 1u) << faultName(fault);

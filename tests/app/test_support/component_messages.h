@@ -2,22 +2,18 @@
 // form of the messages a content component received, and their texts as peers read them.
 #pragma once
 
-#include <atomic>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 
+#include "run_until.h"
+
 // Runs the message loop until everything posted before the call has been delivered.
 inline void deliverPostedMessages() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    juce::MessageManager::callAsync([done] { *done = true; });
-    for (int round = 0; round < 500 && !*done; ++round)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    ASSERT_TRUE(*done) << "the message loop did not get to the end of the queue";
+    ASSERT_TRUE(run_until::deliverPosted()) << "the message loop did not get to the end of the queue";
 }
 
 // A message text as the router carries it: the lines of JUCE's multi-line JSON, joined with CR LF.

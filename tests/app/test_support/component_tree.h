@@ -23,3 +23,15 @@ inline void visitShowing(juce::Component& root, const std::function<void(juce::C
     for (auto* child : root.getChildren())
         visitShowing(*child, visit);
 }
+
+// The first component of the type in the tree below root, root included, parents before
+// children; null when none.
+template <typename Type>
+Type* firstOfType(juce::Component& root) {
+    if (auto* found = dynamic_cast<Type*>(&root))
+        return found;
+    for (auto* child : root.getChildren())
+        if (auto* found = firstOfType<Type>(*child))
+            return found;
+    return nullptr;
+}

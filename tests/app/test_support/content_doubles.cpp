@@ -37,7 +37,7 @@ void StubContent::applyProperties(const juce::var& given) {
     properties = given;
 }
 
-void StubContent::resubscribe() {
+void StubContent::connectionReopened() {
     calledOffMessageThread = calledOffMessageThread || !onMessageThread();
     ++resubscribed;
 }

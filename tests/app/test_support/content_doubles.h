@@ -24,7 +24,7 @@ public:
     void handleMessage(const juce::Message&) override;
     void applyProperties(const juce::var& given) override;
     void refresh() override { ++refreshed; }
-    void resubscribe() override;
+    void connectionReopened() override;
     void onDataReloaded() override;
     void setCode(const juce::String& code) override { codesSet.push_back(code); }
     juce::String getCode() override { return codesSet.empty() ? juce::String() : codesSet.back(); }
@@ -38,7 +38,11 @@ public:
     int getMinimizedHeight() const override { return minimizedHeight; }
     void setPeriod(int periodIndex) override { period = periodIndex; }
     juce::var viewState() const override { return chosen; }
-    void restoreViewState(const juce::var& state) override { restored.push_back(state); }
+    // As a real content, it then answers with what it was handed.
+    void restoreViewState(const juce::var& state) override {
+        restored.push_back(state);
+        chosen = state;
+    }
 
     const ContentRequest request;
     juce::var properties;

@@ -78,6 +78,12 @@ bool stackedAbove(unsigned long upper, unsigned long lower) {
     return at(a) != bottomFirst.end() && at(b) != bottomFirst.end() && at(a) > at(b);
 }
 
+void takeKeysAway() {
+    Connection connection;
+    if (connection.display != nullptr)
+        XSetInputFocus(connection.display, None, RevertToNone, CurrentTime);
+}
+
 bool hasInputFocus(unsigned long window) {
     Connection connection;
     if (connection.display == nullptr)
@@ -137,6 +143,22 @@ bool settledAt(unsigned long window, int screenX, int screenY) {
            y == screenY;
 }
 
+bool showsOnScreen(unsigned long window) {
+    Connection connection;
+    Display* const display = connection.display;
+    XWindowAttributes attributes{};
+    if (display == nullptr || XGetWindowAttributes(display, window, &attributes) == 0 ||
+        attributes.map_state != IsViewable)
+        return false;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != True)
+        return false;
+    const int screen = DefaultScreen(display);
+    return x < DisplayWidth(display, screen) && y < DisplayHeight(display, screen) && x + attributes.width > 0 &&
+           y + attributes.height > 0;
+}
+
 bool available() {
     Connection connection;
     if (connection.display == nullptr)
@@ -183,6 +205,16 @@ void pressKey(const char* keyName) {
     const KeySym symbol = XStringToKeysym(keyName);
     if (symbol != NoSymbol)
         strokeKeysym(connection.display, symbol);
+}
+
+void holdKey(const char* keyName, bool down) {
+    Connection connection;
+    if (connection.display == nullptr)
+        return;
+    const KeySym symbol = XStringToKeysym(keyName);
+    const KeyCode code = symbol != NoSymbol ? XKeysymToKeycode(connection.display, symbol) : 0;
+    if (code != 0)
+        XTestFakeKeyEvent(connection.display, code, down ? True : False, CurrentTime);
 }
 
 void pressKeyWith(const char* heldKeyName, const char* keyName) {

@@ -21,15 +21,23 @@ void rightClickAt(int screenX, int screenY);
 void type(const std::string& text);
 // Presses and releases one key, named as X names it ("Return", "Escape", "Tab").
 void pressKey(const char* keyName);
+// Puts the key down (down true) and leaves it there, or lets it up again, as a hand holding a
+// modifier while things happen on the screen does.
+void holdKey(const char* keyName, bool down);
 // The same while another key is held down ("Alt_L" and "F4").
 void pressKeyWith(const char* heldKeyName, const char* keyName);
 // Whether the server stacks the first native window above the second (each window as the screen
 // stacks it: itself, or the frame a window manager put around it).
 bool stackedAbove(unsigned long upper, unsigned long lower);
+// Takes the server's input focus from every window, as another program taking the keys does.
+void takeKeysAway();
 // Whether the native window (or one inside it) has the server's input focus.
 bool hasInputFocus(unsigned long window);
 // The window the native window tells a window manager it belongs to (0 for none).
 unsigned long ownerOf(unsigned long window);
+// Whether the server shows some of the native window on the screen: it and every window around it
+// mapped, and its area meeting the screen's.
+bool showsOnScreen(unsigned long window);
 // Whether the native window has come to rest with its top left corner at the screen position: the
 // server shows it there and, when a window manager runs, the manager has taken the window in (it
 // moves a new window into its frame after the program has shown it, and the program learns of

@@ -348,8 +348,9 @@ TEST_F(ChartTest, APreviewRunsOnceAndItsCancelShowsThePaneAsItWasWithoutARun) {
             const auto shownBefore = lineValues(*pane.getData());
             const Runs runs = road.previewAndCancel(*chart, pane, [&](CFormulaBlock& previewing) {
                 EXPECT_NE(lineValues(*previewing.getData()), shownBefore) << "the preview shows its own lines";
-                if (const auto* legend = previewing.getLegend())
+                if (const auto* legend = previewing.getLegend()) {
                     EXPECT_EQ(legend->getIndicatorLabel().getText(), "JOINSUB(13)") << "the preview's parameter named";
+                }
                 pushTo(*chart);
             });
             deliverPostedMessages();  // the price pane's notice of its range
@@ -357,8 +358,9 @@ TEST_F(ChartTest, APreviewRunsOnceAndItsCancelShowsThePaneAsItWasWithoutARun) {
             EXPECT_EQ(runs.cancel, push.bars ? 1u : 0u);
             EXPECT_TRUE(pane.showsStoredFormula());
             EXPECT_EQ(lineValues(*pane.getData()), lineValues(*paneOf(*plain).getData()));
-            if (!push.bars)
+            if (!push.bars) {
                 EXPECT_EQ(lineValues(*pane.getData()), shownBefore);
+            }
             const auto at = firstDifference(chart->createComponentSnapshot(chart->getLocalBounds(), false),
                                             plain->createComponentSnapshot(plain->getLocalBounds(), false));
             EXPECT_EQ(at, juce::Point<int>(-1, -1)) << "pixel " << at.toString();

@@ -20,6 +20,7 @@
 #include "support/candle_style_answer.h"
 #include "chart/chart_fixture.h"
 #include "support/compiled_formula.h"
+#include "support/fresh_comparison.h"
 #include "support/fake_news.h"
 #include "support/modal_recorder.h"
 #include "support/mouse_events.h"
@@ -270,9 +271,9 @@ TEST_F(ChartTest, ATabIndicatorTakesThePanesPlaceAndTheLegendNamesEveryLine) {
             for (const auto& output : block->getData()->getOutputNames()) {
                 bool named = false;
                 for (int i = 0; i < legend.getValueLabelCount(); ++i)
-                    named = named || legend.getValueLabel(i).getText().startsWith(juce::String(output) + ":");
+                    named = named || legend.getValueLabel(i).getText().startsWith(juce::String(output.name) + ":");
                 if (!named)
-                    unnamed.add(output);
+                    unnamed.add(output.name);
             }
         }
         return unnamed;
@@ -1133,6 +1134,86 @@ TEST_F(ChartTest, ACrosshairOnASecurityWithoutBarsShowsNoFigureOfTheOneBefore) {
     service->answer(service->last("subscribe").id, bars("SH600004", 1, 80), chart->getPeriodIndex());
     deliverPostedMessages();
     EXPECT_NE(box.getValueLabel(CQv_ReticleView::close).getText(), "--") << "the new bars fill the box";
+}
+
+// The columns of the chart's axes as drawn: the price axis, the time axis and each sub-pane's value
+// axis, in that order.
+std::vector<juce::Image> axesAsDrawn(Qv_KChart& chart) {
+    const auto image = chart.createComponentSnapshot(chart.getLocalBounds());
+    std::vector<juce::Component*> axes{&chart.getPricePane().getPriceAxis(), &chart.getTimeAxis()};
+    for (int i = 0; i < chart.getSubPaneCount(); ++i)
+        if (auto* axis = chart.getSubPane(i)->getValueAxis())
+            axes.push_back(axis);
+    std::vector<juce::Image> columns;
+    for (auto* axis : axes)
+        columns.push_back(image.getClippedImage(chart.getLocalArea(axis->getParentComponent(), axis->getBounds())));
+    return columns;
+}
+
+// The keys' crosshair on a chart of a security that has had no bar (the gateway down): no figure in
+// its box or on the axes however the keys move it, and nothing drawn over the axes (the selected
+// price pane's frame round its axis was there before the first key); when the bars come it stands on
+// the bar the last key shows it on in a chart with bars, the last for Left and the first for Right,
+// and the price axis draws its close.
+TEST_F(ChartTest, KeysCrosshairWithoutBarsShowsNoFigureThenTakesItsBar) {
+    for (const int key : {juce::KeyPress::leftKey, juce::KeyPress::rightKey}) {
+        SCOPED_TRACE(key == juce::KeyPress::leftKey ? "Left" : "Right");
+        auto chart = makeChart(layout(fullLayout));
+        chart->setSubPaneCount(2);
+        chart->setCode("SH600000");
+        deliverPostedMessages();
+        juce::Component window;
+        window.setBounds(chart->getLocalBounds());
+        window.addAndMakeVisible(*chart);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        // As a click into the price pane leaves the chart: the pane selected, the keys with the chart.
+        chart->getPricePane().setSelected(true);
+        chart->grabKeyboardFocus();
+        ASSERT_TRUE(chart->hasKeyboardFocus(true));
+        const auto axesBefore = axesAsDrawn(*chart);
+        auto& data = chart->getData();
+        ASSERT_EQ(data.getSize(), 0);
+        auto& box = chart->getInfoBox();
+        auto& priceAxis = chart->getPricePane().getPriceAxis();
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(chart->handleKey(juce::KeyPress(key)));
+            deliverPostedMessages();
+            const auto axesNow = axesAsDrawn(*chart);
+            for (std::size_t axis = 0; axis < axesNow.size(); ++axis) {
+                const auto at = firstDifference(axesNow[axis], axesBefore[axis]);
+                EXPECT_EQ(at, juce::Point<int>(-1, -1)) << "axis " << axis << " drawn over at " << at.toString();
+            }
+            ASSERT_TRUE(box.isVisible());
+            EXPECT_EQ(box.getTimeLabel().getText(), "--");
+            for (int row = 0; row < CQv_ReticleView::rowCount; ++row)
+                EXPECT_EQ(box.getValueLabel(static_cast<CQv_ReticleView::Row>(row)).getText(), "--") << row;
+            EXPECT_FALSE(priceAxis.getVernier().isVisible()) << priceAxis.getVernier().getText();
+            EXPECT_FALSE(chart->getTimeAxis().getVernier().isVisible());
+            for (int pane = 0; pane < chart->getSubPaneCount(); ++pane) {
+                if (auto* axis = chart->getSubPane(pane)->getValueAxis()) {
+                    EXPECT_FALSE(axis->getVernier().isVisible()) << pane << ": " << axis->getVernier().getText();
+                }
+            }
+        }
+
+        service->answer(service->last("subscribe").id, bars("SH600000", 1, 150), chart->getPeriodIndex());
+        deliverPostedMessages();
+        ASSERT_GT(data.getVisibleCount(), 1);
+        const int bar = key == juce::KeyPress::leftKey ? data.getVisibleCount() - 1 : 0;
+        EXPECT_EQ(data.getCrosshairOffset(), bar);
+        _KLINEDATA shown{};
+        ASSERT_TRUE(data.getBar(data.getBeginIndex() + bar, shown));
+        EXPECT_EQ(box.getValueLabel(CQv_ReticleView::close).getText(), juce::String(shown.ShouPanJia, 2));
+        EXPECT_TRUE(priceAxis.getVernier().isVisible());
+        EXPECT_EQ(priceAxis.getVernier().getText(), juce::String(shown.ShouPanJia, 2));
+        // The label's box, right of its text.
+        const auto label = chart->getLocalArea(&priceAxis, priceAxis.getVernier().getBounds());
+        const auto drawn = chart->createComponentSnapshot(chart->getLocalBounds()).getPixelAt(label.getRight() - 2, label.getCentreY());
+        EXPECT_EQ(drawn.toString(), kline::skinColour(colour_ids::klineInfoBackground).toString())
+            << "the close's label at " << label.toString();
+        window.removeFromDesktop();
+    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 //   tab_indicator  a main-chart indicator chosen on the default tab in MA's place
 //   overlay    SH000001 overlaid, forward-adjusted again after Ctrl+N and Ctrl+V, three panes
 //   menu       the right-click menu of the price pane
-//   statistics a left drag over the price pane with "区间统计" open
+//   statistics a left drag over the price pane with "区域统计" open
 //   news       the news markers with one day's list dropped
 //   params     the indicator parameter dialog on MA
 //   kstyle     the candle-style dialog

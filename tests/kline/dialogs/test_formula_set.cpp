@@ -120,7 +120,9 @@ TEST_F(FormulaSetTest, UncheckingARowPacksThePeriodsAndKeepsEachRowOnItsLine) {
     EXPECT_EQ(values(chart.formulaOf(0)), (std::vector<float>{5, 20, 30, 60, -FLT_MAX, 4}));
     EXPECT_EQ(chart.maRows, (std::vector<int>{1, 3, 4, 5}));
     ASSERT_EQ(reruns.blocks.size(), 1u);
-    std::vector<std::string> names = chart.blocks[0]->getData()->getOutputNames();
+    std::vector<std::string> names;
+    for (const auto& named : chart.blocks[0]->getData()->getOutputNames())
+        names.push_back(named.name);
     names.resize(4);
     EXPECT_EQ(names, (std::vector<std::string>{"MA5", "MA20", "MA30", "MA60"})) << "the chart reran with the new periods";
 

@@ -32,9 +32,11 @@ struct WatchedFormulaData : CFormula_Data {
     bool lastRunResumed() { return runner().lastRunResumed(); }
 };
 
-// The chart's bars with one indicator over them; other series come from a cache of the test's own.
+// The chart's bars with one indicator over them, of a security whose prices take `decimals`;
+// other series come from a cache of the test's own.
 struct Indicator {
-    Indicator(const BarRun& run, int count) : loaded(run, count) {}
+    Indicator(const BarRun& run, int count, int decimals = price_decimals::usual)
+        : loaded(run, count, kline::kDayPeriod, decimals) {}
 
     void show(const formula::FormulaPtr& f) {
         data.setFormula(f);

@@ -1,5 +1,8 @@
 // The indicator block: its layout as a sub-pane and as an overlay, loading by name and by
 // formula, the learn button, selection by click, the close request and unknown formulas.
+#include <cmath>
+#include <utility>
+
 #include "look/skin/colour_ids.h"
 #include "formula/gbk_text.h"
 #include "indicator/indicator_fixture.h"
@@ -72,6 +75,46 @@ TEST_F(FormulaBlockTest, ASubPaneLegendStopsShortOfItsButtons) {
             EXPECT_FALSE(leftOut) << width << ": an item after one left out is drawn";
             EXPECT_LE(legend.getX() + bounds.getRight(), std::max(limit, 0)) << width;
         }
+    }
+}
+
+// MACD of a B share near 0.48 (three price decimals), and of a share near 10 (two): its legend and
+// its value axis read in the security's decimals, never "0.00" for a figure of thousandths.
+TEST_F(FormulaBlockTest, AnIndicatorReadsInTheDecimalsOfTheSecuritysPrices) {
+    const auto decimalsOf = [](const juce::String& number) {
+        return number.containsChar('.') ? number.fromFirstOccurrenceOf(".", false, false).length() : 0;
+    };
+    for (const auto& [price, decimals] : {std::pair<double, int>{0.48, 3}, {10.0, 2}}) {
+        SCOPED_TRACE(decimals);
+        BarRun run;
+        for (int i = 0; i < 120; ++i) {
+            const double close = price * (1 + 0.06 * std::sin(i / 6.0));
+            run.push_back(priced(i + 1, close, close * 1.005, close * 0.995, close));
+        }
+        LoadedModel loaded(run, 120, kline::kDayPeriod, decimals);
+        CK_HistoryDataMgr history{loaded.service};
+        CFormulaBlock block;
+        block.setHistorySource(&history);
+        block.setFormulaStore(&systemStore());
+        ASSERT_TRUE(block.initWithName(&loaded.model, "MACD", nullptr));
+        block.setBounds(0, 0, 800, 200);
+        block.start();
+
+        const CLegend& legend = *block.getLegend();
+        ASSERT_EQ(legend.getValueLabelCount(), 3);
+        bool nonZero = false;
+        for (int i = 0; i < 3; ++i) {
+            const juce::String number = legend.getValueLabel(i).getText().fromFirstOccurrenceOf(":", false, false);
+            EXPECT_EQ(decimalsOf(number), decimals) << legend.getValueLabel(i).getText();
+            nonZero = nonZero || number.getDoubleValue() != 0;
+        }
+        EXPECT_TRUE(nonZero) << "the values read as more than nothing";
+
+        auto& axis = *block.getValueAxis();
+        axis.recalc();
+        ASSERT_GE(axis.getLabels().size(), 2u);
+        for (const auto& label : axis.getLabels())
+            EXPECT_EQ(decimalsOf(label.text), decimals) << label.text;
     }
 }
 

@@ -18,7 +18,12 @@ using namespace kline_test;
 
 using FormulaDataTest = IndicatorTest;
 
-std::vector<std::string> outputNames(const CFormula_Data& data) { return data.getOutputNames(); }
+std::vector<std::string> outputNames(const CFormula_Data& data) {
+    std::vector<std::string> names;
+    for (const auto& named : data.getOutputNames())
+        names.push_back(named.name);
+    return names;
+}
 
 TEST_F(FormulaDataTest, MovingAveragesAreNamedAfterTheirPeriods) {
     Indicator chart(bars("SH600000", 1, 100), 80);
@@ -82,25 +87,36 @@ TEST_F(FormulaDataTest, SignalFormulasTakeTheBarsRange) {
 }
 
 // One data model taking formula after formula, by name from the store and as formulas of the
-// same names.
-TEST_F(FormulaDataTest, DecimalsAndVolumeFormFollowTheFormulaName) {
-    Indicator chart(bars("SH600000", 1, 10), 10);
+// same names, over a security of two price decimals and one of three (a B share, a fund): whole
+// numbers have none, values in 万 and 亿 two, and every other indicator the security's.
+TEST_F(FormulaDataTest, DecimalsAndVolumeFormFollowTheFormulaNameAndTheSecurity) {
+    constexpr int security = -1;
     struct Case {
         std::string name;
-        int decimals;
+        int stored;    // the decimals of the store's formula
+        int compiled;  // of "A:C;" under that name
         bool volume;
     };
-    const Case cases[] = {{"VOL", 0, true},     {"AMOUNT", 0, false}, {"RSI", 0, false},
-                          {"MACD", 2, false},   {"OBV", 2, true},     {"MA", 2, false}};
-    for (const Case& c : cases) {
-        chart.data.setFormulaByName(c.name, &systemStore());
-        EXPECT_EQ(chart.data.getDecimals(), c.decimals) << c.name;
-        EXPECT_EQ(chart.data.showsVolume(), c.volume) << c.name;
-    }
-    for (const Case& c : cases) {
-        chart.data.setFormula(compiled(0, c.name, "A:C;"));
-        EXPECT_EQ(chart.data.getDecimals(), c.decimals) << c.name << " compiled";
-        EXPECT_EQ(chart.data.showsVolume(), c.volume) << c.name << " compiled";
+    const Case cases[] = {{"VOL", 0, 0, true},
+                          {"AMOUNT", 0, 0, false},
+                          {"RSI", 0, 0, false},
+                          {"MACD", security, security, false},
+                          {"OBV", 2, security, true},
+                          {"MA", security, security, false}};
+    for (const int priceDecimals : {2, 3}) {
+        SCOPED_TRACE(priceDecimals);
+        Indicator chart(bars("SH600000", 1, 10), 10, priceDecimals);
+        const auto expected = [&](int decimals) { return decimals == security ? priceDecimals : decimals; };
+        for (const Case& c : cases) {
+            chart.data.setFormulaByName(c.name, &systemStore());
+            EXPECT_EQ(chart.data.getDecimals(), expected(c.stored)) << c.name;
+            EXPECT_EQ(chart.data.showsVolume(), c.volume) << c.name;
+        }
+        for (const Case& c : cases) {
+            chart.data.setFormula(compiled(0, c.name, "A:C;"));
+            EXPECT_EQ(chart.data.getDecimals(), expected(c.compiled)) << c.name << " compiled";
+            EXPECT_EQ(chart.data.showsVolume(), c.volume) << c.name << " compiled";
+        }
     }
 }
 
@@ -319,8 +335,9 @@ TEST_F(FormulaDataTest, AFormulaAPreviewSetAsideComesBackWithItsLines) {
         const bool back = chart.data.takeBack(c.otherAsked ? compiled(0, "MINE", "A:C;") : stored);
         EXPECT_EQ(back, c.takenBack);
         EXPECT_EQ(chart.data.getRunNumber() - runs, c.runs);
-        if (c.pushed)
+        if (c.pushed) {
             EXPECT_TRUE(chart.data.lastRunResumed());
+        }
         if (!back) {
             EXPECT_NE(chart.data.getFormula(), stored);
             EXPECT_EQ(lineValues(chart.data), onShow) << "the preview stays on show";
@@ -333,8 +350,9 @@ TEST_F(FormulaDataTest, AFormulaAPreviewSetAsideComesBackWithItsLines) {
         c.during(fresh, *stored);
         fresh.data.run();
         EXPECT_EQ(lineValues(chart.data), lineValues(fresh.data));
-        if (c.runs == 0)
+        if (c.runs == 0) {
             EXPECT_EQ(lineValues(chart.data), shownBefore);
+        }
         double max = 0, min = 0, freshMax = 1, freshMin = 1;
         chart.data.getRange(max, min);
         fresh.data.getRange(freshMax, freshMin);

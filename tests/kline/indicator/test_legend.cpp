@@ -212,6 +212,10 @@ TEST_F(LegendTest, FewerOutputsHideTheLabelsLeftOver) {
     EXPECT_EQ(shownValues(legend), (std::vector<juce::String>{"A:4.00", "B:5.00", "C1:6.00"}));
 }
 
+TEST_F(LegendTest, EachNameShowsItsOwnLinesValueAndColourAmidLibraryCalls) {
+    expectEachNameWithItsOwnLine<CLegend>();
+}
+
 TEST_F(LegendTest, ValueColoursFollowTheSkinAndTheRunsOutputs) {
     Indicator chart(bars("SH600000", 1, 20), 20);
     chart.show(compiled(0, "T", "A:C;B:O,COLORRED;"));

@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "live_support.h"
 #include "data_rules/price_decimals.h"
+#include "live_support.h"
 
 namespace {
 

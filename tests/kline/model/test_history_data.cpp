@@ -49,6 +49,28 @@ TEST(HistoryData, TheFirstCallSubscribesAndLeavesTheCallersBarsAlone) {
     EXPECT_EQ(timesOf(out), (std::vector<std::int64_t>{10, 11, 12, 13, 14}));
 }
 
+// The connection dropped and the data module sent the subscription again: its first reply on the
+// new connection, the whole series as the gateway now has it, replaces the bars held, even one
+// that joins them nowhere (it starts before them and ends after them).
+TEST(HistoryData, ASubscriptionSentAgainStartsTheSeriesAfresh) {
+    auto service = std::make_shared<FakeKLineService>();
+    CK_HistoryDataMgr history(service);
+    BarSequence out;
+    history.getKline("SH000001", week, 1, out);
+    const auto sub = service->last("subscribe");
+    service->answer(sub.id, bars("SH000001", 10, 5), week);
+    ASSERT_EQ(history.getKline("SH000001", week, 1, out), 5);
+
+    const auto receiver = sub.receiver.lock();
+    ASSERT_NE(receiver, nullptr);
+    receiver->resent(sub.id);
+    EXPECT_EQ(history.getKline("SH000001", week, 1, out), 0) << "nothing of before while the reply is awaited";
+    service->answer(sub.id, bars("SH000001", 8, 9), week);
+    EXPECT_EQ(history.getKline("SH000001", week, 1, out), 9);
+    EXPECT_EQ(timesOf(out), (std::vector<std::int64_t>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(service->requestsOf("subscribe").size(), 1u) << "nothing asked again";
+}
+
 TEST(HistoryData, AReplyBeforeTheSubscriptionReturnsIsFiledWithoutDeadlock) {
     auto service = std::make_shared<AnsweringService>();
     service->reply = bars("SZ399001", 1, 4);

@@ -115,7 +115,7 @@ TEST_F(AreaOperatorTest, StatisticsFollowTheArrowsAndCloseAfterTheirOwnCallback)
     ASSERT_TRUE(selection.isShowingStatistics());
     auto* window = selection.getWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->getName(), utf8("区间统计"));
+    EXPECT_EQ(window->getName(), utf8("区域统计"));
     EXPECT_EQ(window->getPosition(), juce::Point<int>(195, 200));
     auto& panel = window->getPanel();
     EXPECT_EQ(panel.getValue(Qv_KStatistics::barCount).getText(), utf8("5个"));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -34,9 +33,7 @@ private:
 
 // Runs the message loop until everything posted before the call has been delivered.
 inline void deliverPostedMessages() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    juce::MessageManager::callAsync([done] { *done = true; });
-    ASSERT_TRUE(runMessagesUntil([done] { return done->load(); })) << "the message loop did not get to the end of the queue";
+    ASSERT_TRUE(run_until::deliverPosted(kArrivalLimitMs)) << "the message loop did not get to the end of the queue";
 }
 
 // One bar: open at the time's value, close half a unit above, high and low one unit around.

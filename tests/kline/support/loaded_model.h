@@ -11,9 +11,10 @@ namespace kline_test {
 
 template <typename Model>
 struct LoadedModelOf {
-    // Shows the newest `count` bars of `run`.
-    LoadedModelOf(const BarRun& run, int count, int period = kline::kDayPeriod) {
+    // Shows the newest `count` bars of `run`, of a security whose prices take `decimals`.
+    LoadedModelOf(const BarRun& run, int count, int period = kline::kDayPeriod, int decimals = price_decimals::usual) {
         service->codeTable = {"SH600000"};
+        service->decimals = decimals;
         model.setDefaultCount(count);
         model.setCode("SH600000");
         model.setPeriod(period);

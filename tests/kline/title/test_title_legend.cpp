@@ -64,6 +64,10 @@ TEST_F(TitleLegendTest, ValueColoursFollowTheSkinAndTheRunsOutputs) {
     expectValueColoursOfTheOutputs(over.legend, over.chart, *skin);
 }
 
+TEST_F(TitleLegendTest, EachNameShowsItsOwnLinesValueAndColourAmidLibraryCalls) {
+    expectEachNameWithItsOwnLine<Title_Legend>();
+}
+
 TEST_F(TitleLegendTest, MovingAverageShowsNoNameOfItsOwn) {
     Indicator chart(bars("SH600000", 1, 80), 80);
     ASSERT_TRUE(chart.data.setFormulaByName("MA", &systemStore()));

@@ -162,6 +162,26 @@ TEST_F(PriceLevelsTest, TheNextTradingDayStartsItsOwnLevels) {
     EXPECT_EQ(model.getMaxVolume(), 400);
 }
 
+// The connection dropped and the data module sent the subscription again: its first reply on the
+// new connection brings the day's trades again, which make the levels anew, not on top of those
+// held.
+TEST_F(PriceLevelsTest, ASubscriptionSentAgainMakesTheLevelsAnew) {
+    const std::vector<TickItem> day{tick("SH600000", kMorningOpen, 10.0, 300), tick("SH600000", kMorningOpen + 1, 10.1, 200)};
+    show("SH600000", day);
+    const auto subscription = source.last("ticks");
+    const auto receiver = subscription.receiver.lock();
+    ASSERT_NE(receiver, nullptr);
+    receiver->resent(subscription.id);
+    reply(subscription, RequestKind::Ticks, day);
+    deliverPostedMessages();
+    const auto shown = levels();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.at(1000).total, 300);
+    EXPECT_EQ(shown.at(1010).total, 200);
+    EXPECT_EQ(model.getMaxVolume(), 300);
+    EXPECT_EQ(source.requestsOf("ticks").size(), 1u) << "nothing asked again";
+}
+
 TEST_F(PriceLevelsTest, OnlyTheCurrentSubscriptionCounts) {
     show("SH600000", {tick("SH600000", kMorningOpen, 10.0)});
     const auto old = source.last("ticks");

@@ -308,8 +308,6 @@ TEST_F(TickLists, PricesAreColouredByThePreviousCloseOfTheDaysQuote) {
     }
 }
 
-}  // namespace
-
 // The gateway is down: a list or table switched to a security whose trades do not come shows none
 // of the previous security's trades or price levels, until the new security's come.
 TEST_F(TickLists, ASecurityWithoutTradesShowsNoneOfThePreviousOnes) {
@@ -345,3 +343,5 @@ TEST_F(TickLists, ASecurityWithoutTradesShowsNoneOfThePreviousOnes) {
         EXPECT_GT(l.shown(), 0u) << "the new security's trades show when they come";
     }
 }
+
+}  // namespace

@@ -12,7 +12,6 @@
 // price line, no scale, a line outside its pane or a range without the day's high and low. Runs
 // without a display: the panes are painted into images.
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -39,6 +38,7 @@
 #include "../../app/test_support/default_skin.h"
 
 #include "QvData2/Qvdata.h"
+#include "run_until.h"
 
 namespace {
 
@@ -48,22 +48,9 @@ constexpr int width = 1000;
 constexpr int paneHeight = 450;
 constexpr int axisHeight = 30;
 
-using Clock = std::chrono::steady_clock;
-
 bool fail(const std::string& what) {
     std::cerr << what << "\n";
     return false;
-}
-
-// Runs the message loop until the condition holds or the time is up.
-template <class Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() > end) return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    }
-    return true;
 }
 
 // The chart in miniature: the price pane above the time axis, fed by one minute model.
@@ -118,7 +105,7 @@ bool loadCodeTable() {
     auto receiver = std::make_shared<CodeTableReceiver>();
     int ids[100] = {};
     Qvdata_initCommodityInfo(ids, receiver);
-    const bool loaded = waitFor([&] { return receiver->replies >= codeTableRequests; }, std::chrono::seconds(60));
+    const bool loaded = run_until::runUntil([&] { return receiver->replies >= codeTableRequests; }, 60000);
     Qvdata_freeInitRequest(receiver);
     return loaded || fail("the code table did not come");
 }
@@ -150,12 +137,12 @@ std::string drawnOutside(MainBlock& pane) {
 // the pane, in `outside`.
 template <class Condition>
 bool waitWatching(MainBlock& pane, std::string& outside, Condition condition) {
-    return waitFor(
+    return run_until::runUntil(
         [&] {
             if (outside.empty()) outside = drawnOutside(pane);
             return condition();
         },
-        std::chrono::seconds(60));
+        60000);
 }
 
 // The line lies inside the pane, the previous close on its middle row, and the axes have ticks.
@@ -237,7 +224,7 @@ bool checkDayExtremes(MainBlock& pane, const char* code, const juce::String& nam
         const auto [high, low] = extremes->get();
         return high > 0 && range.getMax() >= high - 1e-9 && range.getMin() <= low + 1e-9;
     };
-    const bool held = waitFor(holds, std::chrono::seconds(30));
+    const bool held = run_until::runUntil(holds, 30000);
     Qvdata_unsubscribe(id, extremes);
     if (held) return true;
     const auto [high, low] = extremes->get();
@@ -284,10 +271,10 @@ bool shootCharts(int style, const juce::File& output) {
         });
         if (!complete) ok = fail(name.toStdString() + ": the minutes or the overlays' minutes did not come");
         if (!outside.empty()) ok = fail(name.toStdString() + " after a push: " + outside);
-        waitFor([] { return false; }, std::chrono::seconds(1));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1000);
         for (int i = 0; i < shot.crosshairSteps; ++i)
             view.keyPressed(juce::KeyPress(juce::KeyPress::leftKey));
-        waitFor([] { return false; }, std::chrono::milliseconds(200));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
         ok = checkView(view, name, shot.overlays) && ok;
         ok = checkDayExtremes(view.getMainBlock(), shot.code, name) && ok;
         ok = writePicture(view, output.getChildFile(name + ".png")) && ok;
@@ -301,7 +288,7 @@ bool shootCharts(int style, const juce::File& output) {
         grid.setSize(1200, 800);
         grid.distributeCode("SH600000");
         std::string outside;
-        const bool filled = waitFor(
+        const bool filled = run_until::runUntil(
             [&] {
                 bool all = grid.getComponentCount() == 4;
                 for (int i = 0; i < grid.getComponentCount(); ++i) {
@@ -311,7 +298,7 @@ bool shootCharts(int style, const juce::File& output) {
                 }
                 return all;
             },
-            std::chrono::seconds(60));
+            60000);
         if (!filled) ok = fail(name.toStdString() + ": the four charts did not fill");
         if (!outside.empty()) ok = fail(name.toStdString() + " after a push: " + outside);
         for (int i = 0; filled && i < grid.getComponentCount(); ++i) {
@@ -320,7 +307,7 @@ bool shootCharts(int style, const juce::File& output) {
             const std::string code(info.Code, strnlen(info.Code, sizeof(info.Code)));
             ok = checkDayExtremes(cell->getMainBlock(), code.c_str(), name + " " + code) && ok;
         }
-        waitFor([] { return false; }, std::chrono::milliseconds(500));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
         ok = writePicture(grid, output.getChildFile(name + ".png")) && ok;
 
         // The last pane selected and SH000001 typed into the keyboard search: that pane shows it,
@@ -333,15 +320,15 @@ bool shootCharts(int style, const juce::File& output) {
                                               .set("FunctionNo", 200)
                                               .set("Code", "SH000001")
                                               .text()));
-        const bool typed = waitFor(
+        const bool typed = run_until::runUntil(
             [&] {
                 auto* cell = dynamic_cast<MinuteView*>(grid.getCell(3));
                 return cell != nullptr && cell->getCode() == "SH000001" && cell->getData().getBar(-1).ShiJian >= close;
             },
-            std::chrono::seconds(60));
+            60000);
         if (!typed || grid.getCell(0)->getCode() != "SH600000")
             ok = fail(name.toStdString() + ": the typed code did not go to the selected pane alone");
-        waitFor([] { return false; }, std::chrono::milliseconds(500));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
         ok = writePicture(grid, output.getChildFile(name + "_typed.png")) && ok;
     }
     for (const auto& [date, shotName] : {std::pair<int, const char*>{replayDate, "pastday"}, {19900101, "pastday_nodata"}}) {
@@ -350,11 +337,11 @@ bool shootCharts(int style, const juce::File& output) {
         content.setSecurityAndDay("SH600000", minute::toEpochSeconds(date, 1030));
         auto& view = content.getMinuteView();
         const bool noData = date != replayDate;
-        const bool arrived = waitFor(
+        const bool arrived = run_until::runUntil(
             [&] { return noData ? view.getNoDataLabel() != nullptr : view.getData().getBar(-1).ShiJian >= close; },
-            std::chrono::seconds(60));
+            60000);
         if (!arrived) ok = fail(name.toStdString() + (noData ? ": no notice" : ": the day did not come"));
-        waitFor([] { return false; }, std::chrono::milliseconds(500));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
         ok = writePicture(content, output.getChildFile(name + ".png")) && ok;
     }
     return ok;
@@ -376,7 +363,7 @@ bool shootSkin(int style, const juce::File& output) {
         });
         if (!complete) ok = fail(name.toStdString() + ": the minutes did not come");
         if (!outside.empty()) ok = fail(name.toStdString() + " after a push: " + outside);
-        waitFor([] { return false; }, std::chrono::seconds(1));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1000);
         ok = checkChart(chart.getPane(), name) && ok;
         ok = writePicture(chart, output.getChildFile(name + ".png")) && ok;
     }

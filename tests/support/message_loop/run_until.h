@@ -3,7 +3,9 @@
 // own limits). Message thread only.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include <juce_events/juce_events.h>
 
@@ -19,6 +21,14 @@ inline bool runUntil(const std::function<bool()>& condition, int limitMs = 5000)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     }
     return true;
+}
+
+// Runs the loop until everything posted before the call has been delivered, for at most limitMs;
+// false when the loop did not get to the end of the queue.
+inline bool deliverPosted(int limitMs = 5000) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync([done] { *done = true; });
+    return runUntil([done] { return done->load(); }, limitMs);
 }
 
 }  // namespace run_until

@@ -5,10 +5,20 @@
 //    with the digit in it;
 //  - Escape leaves the page for the page shown before it, the page having the keys (clicked into)
 //    or not;
+//  - a page gone to an address that refuses the connection: Tab from the page takes the keys to its
+//    host's failure page, whose "重试" the next key (Return or Space) presses, and it goes to the
+//    address again; the program acts on neither key;
 //  - a host killed under the shown page: the page's place says so in Chinese with "重试", the host
-//    is reaped at once, and "重试" starts a new host that loads the page again;
+//    is reaped at once, and "重试" starts a new host that loads the page again, clicked and once
+//    more reached by Tab from the page and pressed by Return or Space;
+//  - a page the web service answers late shows that it is loading in its place (not the browser
+//    host's window) until it comes, and shown again after another page it comes back as it was,
+//    without a new load;
 //  - no child of the program is left unreaped (defunct) by then.
-// Pictures of the stopped host's notice into the output folder ({black,white}_host_gone.png).
+// Pictures of the stopped host's notice, of it and the failure page with 重试 wearing the focus mark,
+// and of the loading page into the output folder ({black,white}_host_gone.png,
+// {black,white}_host_gone_retry_keys.png, {black,white}_load_failed_keys.png,
+// {black,white}_page_loading.png, {black,white}_page_back.png).
 // Fails when a step does not come. Run under an X server (Xvfb does):
 //
 //     qv_web_page_keys_live <output folder> <web stand-in's address, "http://host:port">
@@ -21,13 +31,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "frame/components/component_messages.h"
+#include "frame/components/component_mgr.h"
 #include "frame/layout/base_content.h"
 #include "frame/tabs/back_queue.h"
+#include "look/skin/colour_ids.h"
+#include "platform/browser_host_texts.h"
 #include "quotes/search/keyboard_spirit.h"
 #include "screen_picture.h"
 #include "shell/main/main_content.h"
 #include "shell/main/main_window.h"
 #include "test_support/component_tree.h"
+#include "test_support/pixels.h"
 #include "test_support/real_input.h"
 #include "test_support/screenshot_program.h"
 #include "web/browser/cef_browser.h"
@@ -37,6 +52,8 @@
 namespace {
 
 constexpr int kPageWait = 60000;
+// How late the web service answers a page in the slow page's case.
+constexpr int kSlowService = 4000;
 const juce::String kRoute("/f10/SH600000");
 
 Web_Component* shownWebPage(MainContentComponent& content) {
@@ -77,17 +94,22 @@ std::string defunctChildren() {
     return found;
 }
 
-// Shows the F10 page after the intraday page and waits until its page has loaded anew.
+bool shownPageIs(MainContentComponent& content, const char* name) {
+    return content.getBackQueue().current().page == name;
+}
+
+// Shows the F10 page after the intraday page and waits until its page has loaded (or came back as
+// it was left).
 Web_Component* openF10(MainContentComponent& content, const WebStandIn& standIn) {
     content.showPage("min.json", "SH600000", {}, 0, {}, false);
     letMessagesCatchUp();
-    const auto before = standIn.count(kRoute, "route");
     content.showPage("f10.json", "SH600000", {}, 0, {}, false);
+    letMessagesCatchUp();
     Web_Component* page = nullptr;
     const bool loaded = waitFor(
         [&] {
             page = shownWebPage(content);
-            return page != nullptr && page->isPageLoaded() && standIn.count(kRoute, "route") > before;
+            return page != nullptr && page->isPageLoaded() && standIn.count(kRoute, "route") > 0;
         },
         kPageWait);
     if (!loaded) {
@@ -148,8 +170,15 @@ bool typingOnThePage(MainContentComponent& content, const WebStandIn& standIn) {
     return waitFor([] { return !searchShows("6"); }, kPageWait) || fail("the keyboard search stayed open");
 }
 
-bool shownPageIs(MainContentComponent& content, const char* name) {
-    return content.getBackQueue().current().page == name;
+// The main window has the keys (the program's, not a page's).
+bool giveTheWindowTheKeys(MainWindow& window, MainContentComponent& content) {
+    window.toFront(true);
+    content.grabKeyboardFocus();
+    auto* peer = window.getPeer();
+    const auto windowHasTheKeys = [&] {
+        return peer != nullptr && real_input::hasInputFocus((unsigned long)peer->getNativeHandle());
+    };
+    return waitFor(windowHasTheKeys, kPageWait) || fail("the main window did not get the keys");
 }
 
 bool escapeLeavesThePage(MainWindow& window, MainContentComponent& content, const WebStandIn& standIn) {
@@ -165,46 +194,164 @@ bool escapeLeavesThePage(MainWindow& window, MainContentComponent& content, cons
     page = openF10(content, standIn);
     if (page == nullptr)
         return false;
-    window.toFront(true);
-    content.grabKeyboardFocus();
-    auto* peer = window.getPeer();
-    if (peer == nullptr || !waitFor([&] { return real_input::hasInputFocus((unsigned long)peer->getNativeHandle()); },
-                                    kPageWait))
-        return fail("the main window did not get the keys");
+    if (!giveTheWindowTheKeys(window, content))
+        return false;
     real_input::pressKey("Escape");
     return waitFor([&] { return shownPageIs(content, "min.json"); }, kPageWait) ||
            fail("Escape on the F10 page without the page's focus did not go back to the page before");
 }
 
-bool aKilledHostIsToldAndRetried(const WebStandIn& standIn, MainContentComponent& content, const juce::String& style,
-                                 const juce::File& output) {
+// Whether the skin's focus mark shows on the view (a ring around 重试, the only control there).
+bool focusMarkShowsOn(const CCefBrowser& view) {
+    const auto mark = view.findColour(colour_ids::focusMark);
+    const auto area = view.getScreenBounds();
+    const auto share =
+        shareOfPixels(takeWholeScreenPicture(), area, [&](juce::Colour pixel) { return near(pixel, mark, 24); });
+    // A ring two pixels wide around a button of some 80 by 30.
+    return share * area.getWidth() * area.getHeight() > 200;
+}
+
+// The key that presses 重试 in a case, by the skin: Return in one, Space in the other.
+const char* retryKey(const juce::String& style, bool firstCase) {
+    return (style == "black") == firstCase ? "Return" : "space";
+}
+
+// A page that goes to an address whose port refuses the connection: its host shows the failure
+// page, and the page component has the keys. Tab takes them to the failure page's 重试, whose key
+// (Return or Space) goes to the address again; the program does not act on either key.
+bool aFailedPageIsRetriedByKeys(MainWindow& window, MainContentComponent& content, const WebStandIn& standIn,
+                                const juce::String& style, const juce::File& output) {
     auto* page = openF10(content, standIn);
     auto* view = page != nullptr ? dynamic_cast<CCefBrowser*>(page->getBrowser()) : nullptr;
-    const auto link = view != nullptr ? view->getHostLink().lock() : nullptr;
+    if (view == nullptr || !giveTheWindowTheKeys(window, content))
+        return false;
+    juce::StreamingSocket refusing;
+    if (!refusing.createListener(0, "127.0.0.1"))
+        return fail("no port on loopback");
+    const auto port = refusing.getBoundPort();
+    refusing.close();
+    // The stand-in's page goes there itself (what it says of taking the step may be lost as it goes).
+    if (!waitFor([&] { return view->getShownAddress().startsWith(standIn.address()); }, kPageWait))
+        return fail("the F10 page does not show the stand-in's page");
+    if (!standIn.press(kRoute, "go:http://127.0.0.1:" + juce::String(port) + "/f10"))
+        return false;
+    if (!waitFor([&] { return view->getShownAddress() == platform::host_texts::blankPage && page->isPageLoaded(); }, kPageWait))
+        return fail("the page at a refusing port did not show the failure page");
+    if (!waitFor([&] { return page->hasKeyboardFocus(false); }, kPageWait))
+        return fail("the failed page did not take the keys");
+
+    if (focusMarkShowsOn(*view))
+        return fail("the failed page wears the focus mark while the program has the keys");
+    // The port answers from now on: a connection to it is the retry.
+    juce::StreamingSocket answering;
+    if (!answering.createListener(port, "127.0.0.1"))
+        return fail("the refusing port could not be listened on");
+    real_input::pressKey("Tab");
+    const auto pageHasTheKeys = [&] {
+        return view->hasKeyboardFocus(true) && real_input::hasInputFocus((unsigned long)view->nativeHandle());
+    };
+    if (!waitFor(pageHasTheKeys, kPageWait))
+        return fail("Tab on the failed page did not take the keys into it");
+    // The user sees the mark on 重试 before pressing it.
+    if (!waitFor([&] { return focusMarkShowsOn(*view); }, kPageWait))
+        return fail("重试 on the failed page does not wear the focus mark");
+    bool ok = writeWholeScreenPicture(output.getChildFile(style + "_load_failed_keys.png"));
+    const auto* key = retryKey(style, true);
+    real_input::pressKey(key);
+    if (!waitFor([&] { return answering.waitUntilReady(true, 0) == 1; }, kPageWait))
+        return fail(juce::String(key) + " on the failed page's 重试 did not go to the address again");
+    const std::unique_ptr<juce::StreamingSocket> retried(answering.waitForNextConnection());
+    letMessagesCatchUp();
+    const bool stayed = shownPageIs(content, "f10.json");
+    return (stayed || fail(juce::String(key) + " on the failed page's 重试 reached the program")) && ok;
+}
+
+// Kills the view's browser host; true once its place tells so and the host is reaped.
+bool killTheHost(CCefBrowser& view) {
+    const auto link = view.getHostLink().lock();
     if (link == nullptr)
         return fail("the F10 page has no running browser host");
     const auto pid = link->pid();
     ::kill(pid, SIGKILL);
-    if (!waitFor([&] { return view->isHostGone(); }, kPageWait))
+    if (!waitFor([&] { return view.isHostGone(); }, kPageWait))
         return fail("the page's place did not tell that its host stopped");
     const auto proc = "/proc/" + std::to_string(pid);
-    if (!waitFor([&] { return !std::filesystem::exists(proc); }, kPageWait))
-        return fail("the killed browser host was not reaped: " + defunctChildren());
+    return waitFor([&] { return !std::filesystem::exists(proc); }, kPageWait) ||
+           fail("the killed browser host was not reaped: " + defunctChildren());
+}
+
+// 重试 of a stopped host, clicked, then once more reached by Tab from the page and pressed by its
+// key (Return or Space).
+bool aKilledHostIsToldAndRetried(const WebStandIn& standIn, MainContentComponent& content, const juce::String& style,
+                                 const juce::File& output) {
+    auto* page = openF10(content, standIn);
+    auto* view = page != nullptr ? dynamic_cast<CCefBrowser*>(page->getBrowser()) : nullptr;
+    if (view == nullptr || !killTheHost(*view))
+        return false;
     letMessagesCatchUp();
     bool ok = writeWholeScreenPicture(output.getChildFile(style + "_host_gone.png"));
 
-    const auto before = standIn.count(kRoute, "route");
+    auto before = standIn.count(kRoute, "route");
+    const auto loadedAgain = [&] {
+        return !view->isHostGone() && page->isPageLoaded() && standIn.count(kRoute, "route") > before;
+    };
     real_input::clickAt(view->getScreenBounds().getCentreX(), view->getScreenBounds().getCentreY());
-    const bool back = waitFor(
-        [&] { return !view->isHostGone() && page->isPageLoaded() && standIn.count(kRoute, "route") > before; },
-        kPageWait);
-    return (back || fail("重试 did not start a new host that loads the page again")) && ok;
+    if (!waitFor(loadedAgain, kPageWait))
+        return fail("重试 did not start a new host that loads the page again");
+
+    if (!killTheHost(*view))
+        return false;
+    if (!waitFor([&] { return page->hasKeyboardFocus(false); }, kPageWait))
+        return fail("the page whose host stopped did not keep the keys");
+    real_input::pressKey("Tab");
+    if (!waitFor([&] { return view->hasKeyboardFocus(true); }, kPageWait))
+        return fail("Tab on the page whose host stopped did not take the keys to 重试");
+    if (!waitFor([&] { return focusMarkShowsOn(*view); }, kPageWait))
+        return fail("重试 of the stopped host does not wear the focus mark");
+    ok = writeWholeScreenPicture(output.getChildFile(style + "_host_gone_retry_keys.png")) && ok;
+    before = standIn.count(kRoute, "route");
+    const auto* key = retryKey(style, false);
+    real_input::pressKey(key);
+    return (waitFor(loadedAgain, kPageWait) ||
+            fail(juce::String(key) + " on 重试 did not start a new host that loads the page again")) &&
+           ok;
+}
+
+bool aSlowPageShowsItsLoadingAndComesBackAsItWas(MainContentComponent& content, const WebStandIn& standIn,
+                                                  const juce::String& style, const juce::File& output) {
+    auto* page = openF10(content, standIn);
+    auto* view = page != nullptr ? dynamic_cast<CCefBrowser*>(page->getBrowser()) : nullptr;
+    if (view == nullptr || !standIn.delayPages(kSlowService))
+        return false;
+    // The web pages load again (as after a login), from a service that answers late.
+    const auto before = standIn.count(kRoute, "route");
+    CComponentMgr::getInstance()->broadcastToWebPages(component_messages::refreshText(component_names::webPages));
+    letMessagesCatchUp();
+    const bool loading = !page->isPageLoaded() && !view->isPageShown() && standIn.count(kRoute, "route") == before;
+    bool ok = writeWholeScreenPicture(output.getChildFile(style + "_page_loading.png"));
+    if (!loading)
+        ok = fail("a page loading from a slow service did not show that it is loading");
+    if (!waitFor([&] { return page->isPageLoaded() && view->isPageShown(); }, kPageWait))
+        ok = fail("the slow page did not show once it came");
+
+    // Back on the page after another: it is there at once, the service still slow.
+    content.showPage("min.json", "SH600000", {}, 0, {}, false);
+    letMessagesCatchUp();
+    content.showPage("f10.json", "SH600000", {}, 0, {}, false);
+    letMessagesCatchUp();
+    page = shownWebPage(content);
+    if (page == nullptr || !page->isPageLoaded() || page->getBrowser() != view || !view->isPageShown())
+        ok = fail("the F10 page shown before did not come back as it was");
+    ok = writeWholeScreenPicture(output.getChildFile(style + "_page_back.png")) && ok;
+    return standIn.delayPages(0) && ok;
 }
 
 bool drive(MainWindow& window, const WebStandIn& standIn, const juce::String& style, const juce::File& output) {
     auto& content = window.getContent();
-    bool ok = typingOnThePage(content, standIn);
+    bool ok = aSlowPageShowsItsLoadingAndComesBackAsItWas(content, standIn, style, output);
+    ok = typingOnThePage(content, standIn) && ok;
     ok = escapeLeavesThePage(window, content, standIn) && ok;
+    ok = aFailedPageIsRetriedByKeys(window, content, standIn, style, output) && ok;
     ok = aKilledHostIsToldAndRetried(standIn, content, style, output) && ok;
     // A child that ended a moment ago may not have been reaped yet.
     return (waitFor([] { return defunctChildren().empty(); }, kPageWait) ||

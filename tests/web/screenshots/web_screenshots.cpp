@@ -53,12 +53,18 @@ bool newsPageLoaded(MainContentComponent& content) {
                    kPageWait);
 }
 
-// Shows the news page again and waits until its new document runs: a button queued earlier could
-// be taken by the document the reload replaces, and be lost with it.
+// Shows the news page again and waits until it is there: come back as it was left, or (the skin
+// changed since) loaded anew with its new document running: a button queued earlier could be taken
+// by the document the reload replaces, and be lost with it.
 bool reopenNewsPage(MainContentComponent& content, const WebStandIn& standIn) {
     const auto route = juce::String("/news/latest");
     const auto documentsBefore = standIn.count(route, "route");
-    if (!openNewsFromTheMenu(content) || !newsPageLoaded(content))
+    if (!openNewsFromTheMenu(content))
+        return false;
+    letMessagesCatchUp();
+    if (auto* page = shownWebPage(content); page != nullptr && page->isPageLoaded())
+        return true;
+    if (!newsPageLoaded(content))
         return fail("the news page did not come back");
     if (!waitFor([&] { return standIn.count(route, "route") > documentsBefore; }, kPageWait))
         return standIn.tell(), fail("the news page shown again did not report its new document");

@@ -34,9 +34,17 @@ std::optional<juce::String> post(const juce::String& host, int port, const juce:
 }  // namespace
 
 bool WebStandIn::press(const juce::String& route, const juce::String& button) const {
+    return postOrTell("/drive", route + "\n" + button, "the button " + button);
+}
+
+bool WebStandIn::delayPages(int milliseconds) const {
+    return postOrTell("/slow", juce::String(milliseconds), "the delay");
+}
+
+bool WebStandIn::postOrTell(const juce::String& path, const juce::String& body, const juce::String& what) const {
     const juce::URL address(site);
-    if (!post(address.getDomain(), address.getPort(), "/drive", route + "\n" + button)) {
-        std::cerr << "the web stand-in did not take the button " << button << "\n";
+    if (!post(address.getDomain(), address.getPort(), path, body)) {
+        std::cerr << "the web stand-in did not take " << what << "\n";
         return false;
     }
     return true;

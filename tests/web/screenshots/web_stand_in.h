@@ -14,6 +14,9 @@ public:
     // Queues the button for the next page of the route that asks; true once the stand-in took it.
     // Written on a socket of our own: the request and its body go out as one piece.
     bool press(const juce::String& route, const juce::String& button) const;
+    // Holds every answer of a page (not of the mailboxes) for the milliseconds from now on; 0 ends
+    // it. True once the stand-in took it.
+    bool delayPages(int milliseconds) const;
     // How many times a page of the route, or of a route below it, reported the key (the stand-in
     // keeps every report).
     int count(const juce::String& route, const juce::String& key) const;
@@ -22,6 +25,8 @@ public:
 
 private:
     juce::String seen() const;
+    // Posts the body to the path; false, said on standard error naming what, when not taken.
+    bool postOrTell(const juce::String& path, const juce::String& body, const juce::String& what) const;
 
     const juce::String site;
 };

@@ -109,8 +109,13 @@ bool shootSkin(MainWindow& window, const WebStandIn& standIn, const juce::String
     // 通知中心, a page of its own in the main window: the token in its route.
     const juce::String centreRoute("/messageCenter");
     const Counts centre(standIn, centreRoute);
+    // In the skin's style: it once came black in the white skin.
+    const auto styled = [&, before = standIn.count(centreRoute, "style " + style)] {
+        return standIn.count(centreRoute, "style " + style) > before;
+    };
     content.getMenuCommands().menuButtonClicked(noticeCode);
     ok = pageGotTheUser(window, standIn, centreRoute, centre, "WebBrowser", style, "通知中心") && ok;
+    ok = (waitFor(styled, kPageWait) || fail("通知中心 did not come in the skin's style")) && ok;
     letMessagesRun(800);
     ok = writeScreenPicture(window, file("message_centre")) && ok;
 

@@ -4,14 +4,15 @@
 // its delay after the main window and show the marketing stand-in's two pictures; pictures of it
 // in both skins, then a click on the picture in view, which must open the picture's link as a web
 // page of the main window. In each skin then: a notice pushed through the push stand-in's
-// "POST /push" must slide up into the screen's corner, show its page and slide away by itself
-// after its stay; an indicator's usage page must show in the video window from the web
+// "POST /push" must slide up into the screen's corner with its page's text showing as it comes up
+// and slide away by itself after its stay; an indicator's usage page must show in the video window from the web
 // application stand-in with the user's token and information; and a click on the logo must say
 // at once that the browser is being opened. Pictures of the whole screen as the X server shows
 // it (the browser host's pages included):
 //   <output>/{black,white}_landing_live.png  the landing pop-up over the main window
 //   <output>/white_landing_link.png          the page a landing picture's click opened
-//   <output>/{black,white}_notice.png        the notice pop-up in the screen's corner
+//   <output>/{black,white}_notice_arriving.png  the notice pop-up half way up
+//   <output>/{black,white}_notice.png        the notice pop-up come into the screen's corner
 //   <output>/{black,white}_video_window.png  the video window with an indicator's usage page
 //   <output>/{black,white}_logo_bubble.png   the bubble "正在打开浏览器…" over the main window
 // Fails when a step does not come. Run under an X server (Xvfb does):
@@ -171,17 +172,8 @@ bool noticePageShows(const MessagePostDialog& popup) {
     return light * 2 > page.getWidth() * page.getHeight() && dark > 100;
 }
 
-// The pointer comes over the window from outside it, or leaves it.
-void pointAt(juce::Component& window, bool over) {
-    if (auto* peer = window.getPeer()) {
-        const auto area = window.getScreenBounds();
-        PointerScript::moveTo(*peer, area.getTopLeft() - juce::Point<int>(20, 20));
-        if (over)
-            PointerScript::moveTo(*peer, area.getCentre());
-    }
-}
-
-// A notice pushed through the push stand-in slides in, shows its page and slides away by itself.
+// A notice pushed through the push stand-in slides in with its page's text showing (its first
+// notice came up blank while its host started) and slides away by itself.
 bool runNotice(const juce::String& style, const juce::File& output) {
     auto* popup = MessagePostDialog::getInstanceWithoutCreating();
     if (popup == nullptr)
@@ -203,32 +195,31 @@ bool runNotice(const juce::String& style, const juce::File& output) {
     const auto hidden = popup->getHiddenBounds();
     const auto shown = popup->getShownBounds();
     std::set<int> tops;
+    bool ok = true, halfWay = false;
     const auto inPlace = [&] {
         if (popup->isOnDesktop())
             tops.insert(popup->getY());
+        if (!halfWay && popup->isShown() && popup->getY() <= shown.getY() + MessagePostDialog::height / 2) {
+            halfWay = true;
+            ok = writeWholeScreenPicture(output.getChildFile(style + "_notice_arriving.png"));
+        }
         return popup->isShown() && !popup->isMoving() && popup->getBounds() == shown;
     };
     if (!waitFor(inPlace, kWindowWait))
         return fail("the pushed notice did not come up in the screen's corner");
     if (tops.lower_bound(shown.getY() + 1) == tops.lower_bound(hidden.getY()))
         return fail("the notice pop-up jumped into place instead of sliding in");
-    // A browser host slow to start may bring the page late in the stay: then the pointer comes
-    // over the pop-up as it leaves, which brings it back for another stay.
-    const auto pageShows = [&] {
-        if (!popup->isShown() && popup->isOnDesktop())
-            pointAt(*popup, true);
-        return noticePageShows(*popup);
-    };
-    if (!waitFor(pageShows, kPageWait))
-        return fail("the notice's page did not show in the pop-up");
-    bool ok = writeWholeScreenPicture(output.getChildFile(style + "_notice.png"));
-    pointAt(*popup, false);
+    // Its page had loaded before it came up (NoticePopupLive holds the order of the two); the
+    // host's drawing of it may still lag behind on a busy machine.
+    if (!waitFor([&] { return noticePageShows(*popup); }, kWindowWait))
+        return fail("the notice in place never showed its page's text");
+    ok = writeWholeScreenPicture(output.getChildFile(style + "_notice.png")) && ok;
 
     const auto shownAt = nowMs();
     if (!waitFor([&] { return !popup->isOnDesktop(); },
                  MessagePostDialog::defaultStayMs + 2 * MessagePostDialog::slideMs + 10000))
         return fail("the notice pop-up did not go away after its stay");
-    std::cout << "the notice went away " << (nowMs() - shownAt) / 1000.0 << " s after its page showed\n";
+    std::cout << "the notice went away " << (nowMs() - shownAt) / 1000.0 << " s after it came into place\n";
     return ok;
 }
 

@@ -28,6 +28,11 @@
 //             (its test control "stall"), "退出登录" is confirmed and SIGTERM comes while the
 //             logout's request waits for its answer: the request ends as cancelled, not timed
 //             out, and the program quits.
+//   stalled-logout
+//             the demo account logs in (typed in); the account service stops answering and
+//             "退出登录" is confirmed: the main window shows the logout's progress and answers keys
+//             while the request waits; after the client's time-out the login page comes back
+//             with the failure told; SIGTERM.
 //   formula   the same login; on SH600000's K-line page a user indicator that never ends
 //             (WHILE 1 DO) is placed: its run is stopped, its pane says "公式运行超时" (pictures
 //             session_formula_timeout in both skins), and so does the title row for such an
@@ -48,7 +53,7 @@
 // Run under an X server (Xvfb does):
 //
 //     qv_session_run <output folder> accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog|
-//                    menu-clicks|sigterm-dialog|sigterm-logout
+//                    menu-clicks|sigterm-dialog|sigterm-logout|stalled-logout
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -67,6 +72,7 @@
 #include "QvData2/Qvdata.h"
 
 #include "account/login/login_qva.h"
+#include "account/panels/msg_component.h"
 #include "account/widgets/non_modal_dialog.h"
 #include "account/users/user_mgr.h"
 #include "shell/commands/menu_commands.h"
@@ -773,6 +779,16 @@ bool quitBySignalInDialog() {
                   [&program] { quitThroughMenu(program, [](CQvCommonDialog&) { std::raise(SIGTERM); }); });
 }
 
+// Posts a test control to the run's account service.
+bool controlAccountService(const char* body) {
+    const auto& settings = platform::Settings::current();
+    std::string reply;
+    return platform::httpFormPost(settings.getString("account.host"),
+                                  std::to_string(settings.getInt("account.port", 0)), "/test/controls", body,
+                                  reply) == 0 ||
+           fail("the account service took no test control: " + juce::String(reply));
+}
+
 // Connections of this process's network namespace that are open to port: the program's requests
 // under way to a local service (the service's own ends have the port as their local one).
 int connectionsOpenTo(int port) {
@@ -813,12 +829,9 @@ bool quitBySignalInLogout() {
         return false;
     if (CUserMgr::getInstance()->isGuest())
         return fail("the remembered account did not log in by itself");
-    const auto& settings = platform::Settings::current();
-    const auto host = settings.getString("account.host");
-    const int port = settings.getInt("account.port", 0);
-    std::string reply;
-    if (platform::httpFormPost(host, std::to_string(port), "/test/controls", "stall=1", reply) != 0)
-        return fail("the account service took no test control: " + juce::String(reply));
+    const int port = platform::Settings::current().getInt("account.port", 0);
+    if (!controlAccountService("stall=1"))
+        return false;
     const int openBefore = connectionsOpenTo(port);
     std::atomic<bool> logoutAsked{false};
     std::thread signaller([&] {
@@ -837,6 +850,55 @@ bool quitBySignalInLogout() {
     const auto log = requestLog();
     return quit && check(log.contains("Request cancelled"), "the logout's request ended as cancelled") &&
            check(!log.contains("Request timed out"), "no request ran to its time-out");
+}
+
+// "退出登录" while the account service does not answer: the main window stays with the logout's
+// progress over it (pictures session_logout_waits_<skin>) and answers keys typed through the X
+// server while the request waits; once the client's time-out ended the request, the login page
+// comes back with the failure told; then SIGTERM.
+bool logoutWhileServiceStalls(const juce::File& output) {
+    // The service answers again (a run before may have left it stalled), and the account types
+    // its login: no login of its own is left after a logout.
+    if (!controlAccountService("stall=0"))
+        return false;
+    Program program;
+    if (!logInAccount(program))
+        return false;
+    if (!real_input::available())
+        return fail("the X server has no test extension");
+    if (!controlAccountService("stall=1"))
+        return false;
+    auto& users = *CUserMgr::getInstance();
+    bool ok = confirm([&] { program.content().getMenuCommands().confirmExit(true); });
+    const auto* progress = users.logoutUnderWay() != nullptr ? users.logoutUnderWay()->getProgress() : nullptr;
+    ok = check(progress != nullptr && progress->isShowing(), "the logout's progress shows while its request waits") && ok;
+    // A logout that did not wait (it held the message thread instead) has nothing more to show.
+    if (progress == nullptr) {
+        controlAccountService("stall=0");
+        return quitBy(program, "SIGTERM", [] { std::raise(SIGTERM); }) && false;
+    }
+    for (const int style : {0, 1}) {
+        CLookAndFeelMgr::getInstance()->applyStyle(style);
+        letMessagesRun(200);
+        writeScreenshot(program.window(), output.getChildFile(juce::String("session_logout_waits_") +
+                                                              (style == 0 ? "black" : "white") + ".png"));
+    }
+    CLookAndFeelMgr::getInstance()->applyStyle(0);
+    ok = ok && answersKeys(program, "while the logout waits") &&
+         check(users.logoutUnderWay() != nullptr && program.startup.getMainWindow() != nullptr,
+               "the keys were answered while the logout's request still waited");
+    juce::String told;
+    CQvCommonDialog::setModalLoopHook([&told](CQvCommonDialog& dialog) {
+        auto* message = dynamic_cast<MsgComponent*>(dialog.getContentComponent());
+        told = message != nullptr ? message->getMessage() : dialog.getName();
+        dialog.exitModalState(1);
+    });
+    waitFor([&] { return told.isNotEmpty(); }, loginTimeoutMs);
+    CQvCommonDialog::setModalLoopHook(nullptr);
+    ok = check(loginPageBack(program), "the login page came back after the logout's time-out") &&
+         check(told == CUserMgr::logoutFailedText(), "the failed logout was told, not \"" + told + "\"") && ok;
+    ok = controlAccountService("stall=0") && ok;
+    return quitBy(program, "SIGTERM", [] { std::raise(SIGTERM); }) && ok;
 }
 
 bool quitAfterLogin(const juce::File& output, bool altF4) {
@@ -862,16 +924,20 @@ int main(int argc, char* argv[]) {
     const std::map<juce::String, std::function<bool()>> quits{{"menu-clicks", quitByMenuClicks},
                                                                {"sigterm-dialog", quitBySignalInDialog},
                                                                {"sigterm-logout", quitBySignalInLogout}};
+    const std::map<juce::String, std::function<bool(const juce::File&)>> sessions{
+        {"stalled-logout", logoutWhileServiceStalls}};
     if (mode != "accounts" && mode != "altf4" && mode != "sigterm" && mode != "formula" && mode != "damaged" &&
-        clicks.count(mode) == 0 && quits.count(mode) == 0) {
+        clicks.count(mode) == 0 && quits.count(mode) == 0 && sessions.count(mode) == 0) {
         std::cerr << "usage: qv_session_run <output folder> "
                      "accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog|menu-clicks|"
-                     "sigterm-dialog|sigterm-logout\n";
+                     "sigterm-dialog|sigterm-logout|stalled-logout\n";
         return 2;
     }
-    return runScreenshotProgram(2, argv, "qv_session_run", [mode, &clicks, &quits](const juce::File& output) {
+    return runScreenshotProgram(2, argv, "qv_session_run", [mode, &clicks, &quits, &sessions](const juce::File& output) {
         if (quits.count(mode) != 0)
             return quits.at(mode)();
+        if (sessions.count(mode) != 0)
+            return sessions.at(mode)(output);
         if (mode == "formula")
             return endlessFormulas(output);
         if (mode == "damaged")
