@@ -273,6 +273,7 @@ private:
 
 struct Frame {
     bool binary = false;
+    bool pong = false;
     std::string payload;
     std::chrono::steady_clock::time_point arrived;
 };
@@ -319,8 +320,13 @@ public:
         con->set_close_handler([this](websocketpp::connection_hdl) { setState(State::Closed); });
         con->set_message_handler([this](websocketpp::connection_hdl, Ws::message_ptr m) {
             std::lock_guard<std::mutex> lock(mutex_);
-            frames_.push_back({m->get_opcode() == websocketpp::frame::opcode::binary, m->get_payload(),
+            frames_.push_back({m->get_opcode() == websocketpp::frame::opcode::binary, false, m->get_payload(),
                                std::chrono::steady_clock::now()});
+            cv_.notify_all();
+        });
+        con->set_pong_handler([this](websocketpp::connection_hdl, std::string payload) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            frames_.push_back({false, true, payload, std::chrono::steady_clock::now()});
             cv_.notify_all();
         });
         con_ = con->get_handle();
@@ -341,6 +347,26 @@ public:
         websocketpp::lib::error_code ec;
         ws_.send(con_, text, websocketpp::frame::opcode::text, ec);
         ASSERT_FALSE(ec) << ec.message();
+    }
+    void ping(const std::string& payload) {
+        websocketpp::lib::error_code ec;
+        ws_.ping(con_, payload, ec);
+        ASSERT_FALSE(ec) << ec.message();
+    }
+    // Waits until n frames received are not yet taken.
+    bool holds(std::size_t n) {
+        return waitUntil([&] { return frames_.size() >= n; });
+    }
+    // Frames received and not yet taken: replies' qids (errors too), "pong" for pongs.
+    std::vector<std::string> arrivals() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> out;
+        for (const Frame& f : frames_) {
+            dzhyun::UAResponse probe;
+            if (f.pong) out.push_back("pong");
+            else if (f.binary && probe.ParseFromString(f.payload)) out.push_back(probe.qid());
+        }
+        return out;
     }
     // Sends a request with qid and a valid token.
     void request(const std::string& query, int qid) {
@@ -381,7 +407,7 @@ public:
         return m;
     }
     std::optional<std::string> text() {
-        const auto f = next([](const Frame& f) { return !f.binary; });
+        const auto f = next([](const Frame& f) { return !f.binary && !f.pong; });
         return f ? std::optional<std::string>(f->payload) : std::nullopt;
     }
     // Replies for `qid` already received and not yet taken.
@@ -1170,6 +1196,29 @@ TEST_F(GatewayTest, ForwardAdjustedPagesShareTodaysPriceBasis) {
 }
 
 // ---- test controls ----------------------------------------------------------
+
+// A ping behind a long run of requests is answered while the run is worked through, as a
+// server that does its work away from its sockets answers it; the replies keep their order.
+TEST_F(GatewayTest, AnswersAPingBehindALongRunOfRequests) {
+    const qvmarket::Market& m = gateway.market();
+    std::vector<std::string> codes = m.codes("SH", qvmarket::kTypeStock);
+    ASSERT_GE(codes.size(), 300u);
+    codes.resize(300);
+    Client client;
+    ASSERT_TRUE(client.connect(gateway.port(), "/ws?token=" + goodToken()));
+    int qid = 100;
+    for (const std::string& code : codes)
+        client.request("/quote/kline?obj=" + code + "&period=1min&start=-1200&output=pb", ++qid);
+    client.ping("behind");
+    ASSERT_TRUE(client.holds(codes.size() + 1)) << "not every reply and the pong came";
+    std::vector<std::string> replies = client.arrivals();
+    const auto pong = std::find(replies.begin(), replies.end(), "pong");
+    ASSERT_NE(pong, replies.end());
+    EXPECT_LT(pong - replies.begin(), static_cast<std::ptrdiff_t>(codes.size())) << "the pong came after the last reply";
+    replies.erase(pong);
+    ASSERT_EQ(replies.size(), codes.size());
+    for (std::size_t i = 0; i < replies.size(); ++i) EXPECT_EQ(replies[i], std::to_string(101 + i));
+}
 
 TEST_F(GatewayTest, ControlsRecordFramesWithoutTokens) {
     Client client;

@@ -312,6 +312,31 @@ TEST(MarketPrices, DayBarIsTheAggregateOfItsMinutesAndWeekOfItsDays) {
     }
 }
 
+// Past days' bars are kept once made, unadjusted; adjusted, asked for again, they still match the
+// adjusted minutes of their day.
+TEST(MarketPrices, AdjustedDayBarsAreTheAggregateOfTheirAdjustedMinutes) {
+    const Time friday = kAfterClose;
+    int adjustedSeen = 0;
+    for (const std::string& code : market().codes("SH", kTypeStock)) {
+        const auto plain = market().klines(code, KPeriod::Day, Adjust::None, friday, 5);
+        const auto back = market().klines(code, KPeriod::Day, Adjust::Backward, friday, 5);
+        if (plain.size() != 5u || back.size() != 5u || plain[0].close == back[0].close) continue;
+        SCOPED_TRACE(code);
+        for (const Adjust adjust : {Adjust::Forward, Adjust::Backward}) {
+            const auto minutes = market().klines(code, KPeriod::Min1, adjust, friday, 240 * 5);
+            ASSERT_EQ(minutes.size(), 240u * 5);
+            for (int pass = 0; pass < 2; ++pass) {
+                const auto days = market().klines(code, KPeriod::Day, adjust, friday, 5);
+                ASSERT_EQ(days.size(), 5u);
+                for (std::size_t d = 0; d < 5; ++d)
+                    expectSameBar(aggregate({minutes.begin() + 240 * d, minutes.begin() + 240 * (d + 1)}), days[d]);
+            }
+        }
+        if (++adjustedSeen == 3) break;
+    }
+    EXPECT_EQ(adjustedSeen, 3) << "too few stocks whose adjusted prices differ from the plain ones";
+}
+
 TEST(MarketPrices, ThePresentIsBuiltFromTheTradesSoFar) {
     const auto day = market().minutes("SH600000", 0, kMidSession);
     ASSERT_TRUE(day);

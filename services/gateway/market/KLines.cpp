@@ -57,6 +57,11 @@ long groupOf(KPeriod period, int date) {
 std::vector<KBar> Market::Impl::klines(int id, KPeriod period, Adjust adjust, const Moment& end,
                                        int count, int basisDay) const {
     const double basisFactor = prices.exFactor(id, basisDay);
+    auto multiplierOf = [&](int day) {
+        if (adjust == Adjust::Forward) return basisFactor / prices.exFactor(id, day);
+        if (adjust == Adjust::Backward) return 1 / prices.exFactor(id, day);
+        return 1.0;
+    };
     auto minutesOf = [&](int day) {
         std::vector<MinuteData> minutes;
         if (day == end.day) {
@@ -64,9 +69,7 @@ std::vector<KBar> Market::Impl::klines(int id, KPeriod period, Adjust adjust, co
         } else {
             minutes = prices.path(id, day).minutes;
         }
-        double multiplier = 1;
-        if (adjust == Adjust::Forward) multiplier = basisFactor / prices.exFactor(id, day);
-        if (adjust == Adjust::Backward) multiplier = 1 / prices.exFactor(id, day);
+        const double multiplier = multiplierOf(day);
         if (multiplier != 1) {
             for (MinuteData& m : minutes) {
                 m.open = prices.roundPrice(id, m.open * multiplier);
@@ -78,9 +81,26 @@ std::vector<KBar> Market::Impl::klines(int id, KPeriod period, Adjust adjust, co
         return minutes;
     };
     auto dayBar = [&](int day) {
-        const std::vector<MinuteData> minutes = minutesOf(day);
         const int date = calendar.dateAt(day);
-        KBar bar = barOf(minutes.data(), minutes.data() + minutes.size(), chinaTime(date, 1500));
+        KBar bar;
+        if (day == end.day) {
+            const std::vector<MinuteData> minutes = minutesOf(day);
+            bar = barOf(minutes.data(), minutes.data() + minutes.size(), chinaTime(date, 1500));
+        } else {
+            bar = *closedDayBars.get(id, day, [&] {
+                const std::vector<MinuteData> minutes = prices.path(id, day).minutes;
+                return barOf(minutes.data(), minutes.data() + minutes.size(), chinaTime(date, 1500));
+            });
+            // The minutes' prices adjusted one by one give the same bar: the rounding keeps
+            // their order.
+            const double multiplier = multiplierOf(day);
+            if (multiplier != 1) {
+                bar.open = prices.roundPrice(id, bar.open * multiplier);
+                bar.high = prices.roundPrice(id, bar.high * multiplier);
+                bar.low = prices.roundPrice(id, bar.low * multiplier);
+                bar.close = prices.roundPrice(id, bar.close * multiplier);
+            }
+        }
         if (!universe.at(id).members.empty()) {
             if (day == end.day) {
                 const MemberSummary now = summarize(universe.at(id).members, end);

@@ -10,6 +10,7 @@ namespace qvmarket {
 namespace {
 
 constexpr size_t kCachedPaths = 6000;  // about one day of every security
+constexpr size_t kCachedDayBars = 50000;  // about a hundred long daily K-lines
 
 // Block folders the client asks for under a second name.
 const std::map<std::string, std::string> kFolderAliases = {
@@ -126,7 +127,7 @@ SecurityInfo describe(const Security& s) {
 // ---- Impl basics ------------------------------------------------------------
 
 Market::Impl::Impl(std::uint64_t s)
-    : seed(s), universe(s, calendar), prices(s, universe, calendar), newsDesk(s, universe), cache(kCachedPaths) {}
+    : seed(s), universe(s, calendar), prices(s, universe, calendar), newsDesk(s, universe), cache(kCachedPaths), closedDayBars(kCachedDayBars) {}
 
 std::optional<Moment> Market::Impl::momentAt(Time now) const {
     const int date = chinaDate(now);
@@ -141,7 +142,7 @@ std::optional<Moment> Market::Impl::momentAt(Time now) const {
 
 Moment Market::Impl::closeOf(int day) const { return Moment{day, chinaTime(calendar.dateAt(day), 1500)}; }
 
-PathCache::Path Market::Impl::path(int id, int day) const {
+DayCache<DayPath>::Entry Market::Impl::path(int id, int day) const {
     return cache.get(id, day, [&] { return prices.path(id, day); });
 }
 
@@ -329,7 +330,7 @@ std::optional<MinuteDay> Market::minutes(const std::string& code, int date, Time
         if (day < 1 || day > at->day) return std::nullopt;
         at = impl_->closeOf(day);
     }
-    const PathCache::Path p = impl_->path(id, at->day);
+    const DayCache<DayPath>::Entry p = impl_->path(id, at->day);
     const bool composite = !impl_->universe.at(id).members.empty();
 
     MinuteDay out;
@@ -380,7 +381,7 @@ std::vector<Tick> Market::ticks(const std::string& code, Time now, int count) co
     const int id = impl_->universe.find(code);
     const auto at = impl_->momentAt(now);
     if (id < 0 || !at || count <= 0) return {};
-    const PathCache::Path p = impl_->path(id, at->day);
+    const DayCache<DayPath>::Entry p = impl_->path(id, at->day);
     const int last = std::min(minuteAt(p->basics.date, at->cutoff), kMinutesPerDay - 1);
 
     // Day totals before each minute, to carry the running sums.

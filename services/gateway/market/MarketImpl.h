@@ -6,7 +6,7 @@
 #include "Calendar.h"
 #include "Market.h"
 #include "News.h"
-#include "PathCache.h"
+#include "DayCache.h"
 #include "PriceModel.h"
 #include "Universe.h"
 
@@ -39,12 +39,15 @@ struct Market::Impl {
     Universe universe;
     PriceModel prices;
     NewsDesk newsDesk;
-    mutable PathCache cache;
+    mutable DayCache<DayPath> cache;
+    // The bars of days that have closed, unadjusted: a long daily K-line makes each day's
+    // minutes only once.
+    mutable DayCache<KBar> closedDayBars;
 
     // The day whose data stands at `now`; none outside the simulated calendar.
     std::optional<Moment> momentAt(Time now) const;
     Moment closeOf(int day) const;
-    PathCache::Path path(int id, int day) const;
+    DayCache<DayPath>::Entry path(int id, int day) const;
     // The minutes traded by `cutoff`; the last may be partly traded. `last`
     // receives the last visible trade.
     std::vector<MinuteData> visible(const DayPath& path, Time cutoff, Trade* last) const;

@@ -128,7 +128,7 @@ MemberSummary Market::Impl::summarize(const std::vector<int>& ids, const Moment&
 
 Quote Market::Impl::quote(int id, const Moment& at) const {
     const Security& s = universe.at(id);
-    const PathCache::Path p = path(id, at.day);
+    const DayCache<DayPath>::Entry p = path(id, at.day);
     const DayBasics& day = p->basics;
     Trade lastTrade;
     const std::vector<MinuteData> minutes = visible(*p, at.cutoff, &lastTrade);

@@ -39,7 +39,7 @@ GatewayServer::GatewayServer(AccessToken tokens, const qvmarket::Market& market,
         trickling_.erase(h);
     });
     server_.set_fail_handler([this](Hdl h) { sessions_.erase(h); });
-    server_.set_message_handler([this](Hdl h, Server::message_ptr m) { onMessage(h, m); });
+    server_.set_message_handler([this](Hdl h, Server::message_ptr m) { enqueue(h, std::move(m)); });
     // A stalled gateway answers no ping, like one that hangs.
     server_.set_ping_handler([this](Hdl h, std::string) { return !controls_.stalled() && trickling_.count(h) == 0; });
 }
@@ -89,6 +89,30 @@ bool GatewayServer::validate(Hdl hdl) {
         return false;
     }
     return true;
+}
+
+void GatewayServer::enqueue(Hdl hdl, Server::message_ptr message) {
+    waiting_.emplace_back(hdl, std::move(message));
+    while (waiting_.size() > kMaxWaitingFrames) {
+        auto [oldest, frame] = std::move(waiting_.front());
+        waiting_.pop_front();
+        onMessage(oldest, frame);
+    }
+    if (!handling_) {
+        handling_ = true;
+        asio::post(server_.get_io_service(), [this] { handleWaiting(); });
+    }
+}
+
+void GatewayServer::handleWaiting() {
+    if (waiting_.empty()) {
+        handling_ = false;
+        return;
+    }
+    auto [hdl, frame] = std::move(waiting_.front());
+    waiting_.pop_front();
+    onMessage(hdl, frame);
+    asio::post(server_.get_io_service(), [this] { handleWaiting(); });
 }
 
 void GatewayServer::onMessage(Hdl hdl, Server::message_ptr message) {

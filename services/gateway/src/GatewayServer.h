@@ -29,6 +29,10 @@ namespace qvgateway {
 // answers from that same moment. In each batch the pushes of the feeds that
 // sort their rows go out first, so that a client learns of a new order before
 // the quotes that made it.
+//
+// Request frames are handled one per turn of the thread's loop, in the order they came, so
+// that a ping arriving behind a long run of requests is answered between them, as a server
+// that does its work away from its sockets answers it.
 class GatewayServer {
 public:
     struct Options {
@@ -59,6 +63,11 @@ private:
     };
 
     bool validate(Hdl hdl);
+    // Queues the frame; once more than kMaxWaitingFrames wait, the oldest are handled at once,
+    // which holds the reading of further frames back.
+    void enqueue(Hdl hdl, Server::message_ptr message);
+    // Handles the oldest waiting frame and comes back for the next on the loop's next turn.
+    void handleWaiting();
     void onMessage(Hdl hdl, Server::message_ptr message);
     void handleRequest(Hdl hdl, Session& session, const Query& query, const std::string& qid);
     void handleControl(Hdl hdl, const Query& query);
@@ -92,6 +101,9 @@ private:
     TestControls controls_;
     std::deque<std::pair<Hdl, std::string>> held_;
     std::set<Hdl, std::owner_less<Hdl>> trickling_;
+    static constexpr std::size_t kMaxWaitingFrames = 1000;
+    std::deque<std::pair<Hdl, Server::message_ptr>> waiting_;
+    bool handling_ = false;  // a turn of handleWaiting is posted
 };
 
 }  // namespace qvgateway

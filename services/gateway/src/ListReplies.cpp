@@ -10,7 +10,7 @@ namespace qvgateway {
 namespace {
 
 struct RankedRow {
-    SecurityRow row;
+    SecurityRow* row;
     std::optional<double> key;
 };
 
@@ -21,9 +21,9 @@ std::vector<RankedRow> orderedRows(const qvmarket::Market& market, const std::ve
     std::vector<RankedRow> rows;
     rows.reserve(codes.size());
     for (const std::string& code : codes) {
-        RankedRow r{SecurityRow(market, code, now), std::nullopt};
+        RankedRow r{&rowAt(market, code, now), std::nullopt};
         if (!order.field.empty()) {
-            if (const auto v = SecurityFields::value(r.row, order.field)) r.key = v->number;
+            if (const auto v = SecurityFields::value(*r.row, order.field)) r.key = v->number;
         }
         rows.push_back(std::move(r));
     }
@@ -75,7 +75,7 @@ dzhyun::MSG fieldRows(const qvmarket::Market& market, const std::vector<std::str
     dzhyun::MSG msg;
     msg.set_id(dzhyun::MSG::IDStkData);
     for (RankedRow& r : orderedRows(market, codes, order, now))
-        SecurityFields::write(r.row, fields, *msg.add_repdatastkdata());
+        SecurityFields::write(*r.row, fields, *msg.add_repdatastkdata());
     return msg;
 }
 
@@ -85,8 +85,8 @@ dzhyun::MSG ranking(const qvmarket::Market& market, const std::vector<std::strin
     msg.set_id(dzhyun::MSG::IDPaiXu);
     for (RankedRow& r : orderedRows(market, codes, order, now)) {
         auto* entry = msg.add_repdatapaixu();
-        entry->set_obj(r.row.code());
-        if (const auto v = SecurityFields::value(r.row, order.field)) entry->set_value(packNumber(v->number, v->decimals));
+        entry->set_obj(r.row->code());
+        if (const auto v = SecurityFields::value(*r.row, order.field)) entry->set_value(packNumber(v->number, v->decimals));
     }
     return msg;
 }

@@ -1,5 +1,8 @@
 #include "SecurityRow.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 namespace qvgateway {
 
 SecurityRow::SecurityRow(const qvmarket::Market& market, std::string code, qvmarket::Time now)
@@ -30,6 +33,25 @@ const qvmarket::Financials* SecurityRow::financials() {
 int SecurityRow::decimals() {
     const qvmarket::SecurityInfo* i = info();
     return i ? i->decimals : 2;
+}
+
+SecurityRow& rowAt(const qvmarket::Market& market, const std::string& code, qvmarket::Time now) {
+    struct Moment {
+        const qvmarket::Market* market = nullptr;
+        std::uint64_t seed = 0;
+        qvmarket::Time now{};
+        std::unordered_map<std::string, SecurityRow> rows;
+    };
+    thread_local Moment latest;
+    if (latest.market != &market || latest.seed != market.seed() || latest.now != now) {
+        latest.rows.clear();
+        latest.market = &market;
+        latest.seed = market.seed();
+        latest.now = now;
+    }
+    auto found = latest.rows.find(code);
+    if (found == latest.rows.end()) found = latest.rows.emplace(code, SecurityRow(market, code, now)).first;
+    return found->second;
 }
 
 }  // namespace qvgateway

@@ -33,4 +33,9 @@ private:
     std::optional<std::optional<qvmarket::Financials>> financials_;
 };
 
+// The row of `code` at `now`, made once for that moment: the lists asked for at one moment (a
+// page's first requests, one poll of the subscriptions) share their rows. Each thread keeps the
+// rows of the latest moment and market it asked for; a row stays valid until that changes.
+SecurityRow& rowAt(const qvmarket::Market& market, const std::string& code, qvmarket::Time now);
+
 }  // namespace qvgateway
