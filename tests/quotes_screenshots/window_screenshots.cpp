@@ -184,7 +184,16 @@ private:
             return fail("the index tickers did not move");
         if (bar.getRollingNews().getStripX() == firstNewsX)
             return fail("the news did not roll");
-        return shoot("mystock");
+        if (!shoot("mystock"))
+            return false;
+        // The first group tab with the keys, as Tab from the list leaves them.
+        auto* groups = combo != nullptr ? dynamic_cast<CMyStockTabBarComponent*>(&combo->getTabBar()) : nullptr;
+        if (groups == nullptr || combo->getCurrent() == nullptr || !groups->takeKeys(*combo->getCurrent()))
+            return fail("the watch list's group tabs took no keys");
+        letMessagesRun(100);
+        const bool shot = shoot("mystock_group_tab_keys");
+        combo->getCurrent()->grabKeyboardFocus();
+        return shot;
     }
 
     bool shootRecent() {

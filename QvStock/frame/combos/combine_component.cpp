@@ -446,6 +446,19 @@ CombineComponentEx::CombineComponentEx(const juce::String& name) : CombineCompon
 
 WatchListGroupBar* CombineComponentEx::groupBar() const { return dynamic_cast<WatchListGroupBar*>(tabBar.get()); }
 
+bool CombineComponentEx::keyPressed(const juce::KeyPress& key) {
+    if (key == juce::KeyPress(juce::KeyPress::tabKey)) {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        auto* shown = getCurrent();
+        const bool fromTheList = focused == this || (shown != nullptr && (focused == shown || shown->isParentOf(focused)));
+        // Back to the list itself: a part of it that had the keys (a row) may be gone by then.
+        juce::Component& keysBack = focused == this ? *static_cast<juce::Component*>(this) : *shown;
+        if (auto* bar = groupBar(); fromTheList && bar != nullptr && bar->takeKeys(keysBack))
+            return true;
+    }
+    return CombineComponent::keyPressed(key);
+}
+
 void CombineComponentEx::refresh() {
     CombineComponent::refresh();
     if (auto* bar = groupBar())

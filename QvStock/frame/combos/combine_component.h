@@ -140,6 +140,9 @@ public:
     void onDataReloaded() override;
     void applyProperties(const juce::var& properties) override;
     void groupBarClicked(WatchListGroupBar& bar, int index, int hitCode, const juce::String& text) override;
+    // Tab from the watch list (the combination or its content having the keys) goes to the group
+    // tabs first; from there on to the menu strip as from any page.
+    bool keyPressed(const juce::KeyPress& key) override;
 
 protected:
     void fillTabBar() override;

@@ -39,6 +39,9 @@ public:
     // Removes the group tabs, adds one per user group, selects the last and lays out again.
     virtual void rebuildGroupTabs() = 0;
     virtual void setAddStockButtonVisible(bool visible) = 0;
+    // The keys go to the selected group tab, else to the first; false when the bar shows none.
+    // Shift+Tab on a group tab gives them to keysBack (its first part that takes keys).
+    virtual bool takeKeys(juce::Component& keysBack) = 0;
 };
 
 // The watch-list page tells its owner when the user's groups change.

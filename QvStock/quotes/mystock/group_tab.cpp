@@ -77,7 +77,14 @@ void CMyStockBlockBtn::applyEditorColours() {
 void CMyStockBlockBtn::mouseUp(const juce::MouseEvent& event) {
     CHvButton::mouseUp(event);
     if (event.mods.isPopupMenu() && listener != nullptr)
-        listener->tabMenuRequested(this, event.getScreenPosition(), event);
+        listener->tabMenuRequested(this, juce::PopupMenu::Options());
+}
+
+bool CMyStockBlockBtn::openMenuByKeys() {
+    if (listener == nullptr || isEditing())
+        return false;
+    listener->tabMenuRequested(this, menu_keys::beside(*this, getLocalBounds()));
+    return true;
 }
 
 void CMyStockBlockBtn::resized() {

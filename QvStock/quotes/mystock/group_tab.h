@@ -1,5 +1,6 @@
 // One tab of the watch-list group bar: a text button that can be named in place through a text
-// editor covering it, and that asks its listener for the tab menu on a popup-menu click. The
+// editor covering it, and that asks its listener for the tab menu on a popup-menu click, or by
+// the menu keys while it has the keys (the menu then beside it). The
 // editor is made for the naming and goes when it ends: every JUCE text editor has the desktop ask
 // the X server where the pointer is, ten times a second, for as long as it exists. Also the
 // small painted parts of the bar: the "+" button, the "添加自选股" button and the hint shown over a
@@ -11,16 +12,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "look/desktop/menu_keys.h"
 #include "look/widgets/hv_button.h"
 
-class CMyStockBlockBtn : public CHvButton, public juce::TextEditor::Listener {
+class CMyStockBlockBtn : public CHvButton, public juce::TextEditor::Listener, public MenuByKeys {
 public:
     class CListener {
     public:
         virtual ~CListener() = default;
         // The naming ended (Return or the focus left the editor).
         virtual void nameEditFinished(CMyStockBlockBtn* tab) {}
-        virtual void tabMenuRequested(CMyStockBlockBtn* tab, juce::Point<int> position, const juce::MouseEvent& event) {}
+        // The tab's menu, shown where the options place it.
+        virtual void tabMenuRequested(CMyStockBlockBtn* tab, const juce::PopupMenu::Options& where) {}
         // Whether a typed name cannot become the tab's text.
         virtual bool isNameTaken(const juce::String& text) { return false; }
     };
@@ -44,6 +47,7 @@ public:
     void applyEditorColours();
 
     void mouseUp(const juce::MouseEvent&) override;
+    bool openMenuByKeys() override;
     void resized() override;
     void textEditorReturnKeyPressed(juce::TextEditor&) override { finishEditing(); }
     void textEditorFocusLost(juce::TextEditor&) override { finishEditing(); }

@@ -48,7 +48,10 @@ void CMyStockTabBarComponent::buildGroupTabs() {
 void CMyStockTabBarComponent::joinGroupTab(CMyStockBlockBtn& tab) {
     tab.addListener(this);
     tab.setListener(&newNameCheck);
-    tab.setWantsKeyboardFocus(false);
+    // The keys come by Tab from the watch list, never by a click, which leaves them in the list.
+    tab.setWantsKeyboardFocus(true);
+    tab.setMouseClickGrabsKeyboardFocus(false);
+    tab.setHasFocusOutline(true);
     tab.setRadioGroupId(tabRadioGroup);
 }
 
@@ -223,6 +226,47 @@ void CMyStockTabBarComponent::nameEditFinished(CMyStockBlockBtn* tab) {
         clickLastPlainTab();
 }
 
+// ---- keys -------------------------------------------------------------------------------------
+
+bool CMyStockTabBarComponent::takeKeys(juce::Component& keysBackTo) {
+    auto* target = getSelectedGroupButton();
+    if (target == nullptr && !groupTabs.isEmpty())
+        target = groupTabs.getFirst();
+    if (target == nullptr || !target->isShowing())
+        return false;
+    keysBack = &keysBackTo;
+    target->grabKeyboardFocus();
+    return true;
+}
+
+bool CMyStockTabBarComponent::keyPressed(const juce::KeyPress& key) {
+    const int index = groupTabs.indexOf(dynamic_cast<CMyStockBlockBtn*>(juce::Component::getCurrentlyFocusedComponent()));
+    if (index < 0)
+        return CTabBarButtonWithPopupMenu::keyPressed(key);
+    auto* tab = groupTabs[index];
+    const int code = key.getKeyCode();
+    if (key.getModifiers().isAnyModifierKeyDown()) {
+        if (key != juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0))
+            return false;
+        if (keysBack != nullptr && keysBack->isShowing())
+            keysBack->grabKeyboardFocus();
+        else
+            juce::Component::unfocusAllComponents();
+        return true;
+    }
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey) {
+        const int next = index + (code == juce::KeyPress::leftKey ? -1 : 1);
+        if (next >= 0 && next < groupTabs.size())
+            groupTabs[next]->grabKeyboardFocus();
+        return true;
+    }
+    if (code == juce::KeyPress::spaceKey || code == juce::KeyPress::returnKey) {
+        tab->triggerClick();
+        return true;
+    }
+    return false;
+}
+
 void CMyStockTabBarComponent::mouseDown(const juce::MouseEvent& event) {
     CTabBarButtonWithPopupMenu::mouseDown(event);
     commitEditing();
@@ -230,14 +274,14 @@ void CMyStockTabBarComponent::mouseDown(const juce::MouseEvent& event) {
 
 // ---- tab menu ---------------------------------------------------------------------------------
 
-void CMyStockTabBarComponent::tabMenuRequested(CMyStockBlockBtn* tab, juce::Point<int>, const juce::MouseEvent&) {
+void CMyStockTabBarComponent::tabMenuRequested(CMyStockBlockBtn* tab, const juce::PopupMenu::Options& where) {
     if (tab == nullptr)
         return;
     juce::PopupMenu menu;
     menu.addItem(menuDelete, utf8("删除"));
     menu.addItem(menuRename, utf8("板块改名"));
     juce::Component::SafePointer<CMyStockBlockBtn> chosen(tab);
-    const int item = menu.show();
+    const int item = menu.showMenu(where);
     if (chosen != nullptr)
         handleTabMenuResult(*chosen, item);
 }

@@ -1,7 +1,10 @@
 // The watch-list group bar of a tabbed combination: the combination's plain tabs, then one tab
 // per user watch-list group (100 pixels each), a "+" that makes a new group tab named in place,
 // and "添加自选股" at the right end. A popup-menu click on a group tab offers "删除" and
-// "板块改名". The bar changes the watch-list store itself and reports what the user chose to its
+// "板块改名". Tab from the watch list gives the keys to the selected group tab (else the first):
+// Left and Right go from group tab to group tab, Space and Return choose the tab with the keys,
+// the menu keys open its menu, Shift+Tab gives the keys back where they were and Tab goes on to
+// the menu strip. The bar changes the watch-list store itself and reports what the user chose to its
 // owner (WatchListGroupBar::Listener): a group tab with hit code 101 (index: plain tabs + 1, the
 // group's name), "添加自选股" with 102 and index 101. Plain tabs report as the drop-down bar's do.
 //
@@ -37,6 +40,7 @@ public:
 
     void rebuildGroupTabs() override;
     void setAddStockButtonVisible(bool visible) override;
+    bool takeKeys(juce::Component& keysBack) override;
 
     // The first group tab toggled on; null when none is.
     CMyStockBlockBtn* getSelectedGroupButton() const;
@@ -61,13 +65,15 @@ public:
     juce::Component* getNameTip() const { return nameTip.get(); }
 
     void mouseDown(const juce::MouseEvent&) override;
+    // The keys of the group tab that has them.
+    bool keyPressed(const juce::KeyPress& key) override;
     void lookAndFeelChanged() override;
     void resized() override;
     void buttonClicked(juce::Button*) override;
 
     // CMyStockBlockBtn::CListener
     void nameEditFinished(CMyStockBlockBtn* tab) override;
-    void tabMenuRequested(CMyStockBlockBtn* tab, juce::Point<int> position, const juce::MouseEvent& event) override;
+    void tabMenuRequested(CMyStockBlockBtn* tab, const juce::PopupMenu::Options& where) override;
 
 private:
     // The tab name typed in place cannot be used (another tab shows it or the store refuses it).
@@ -75,8 +81,8 @@ private:
     public:
         explicit NewNameCheck(CMyStockTabBarComponent& bar) : bar(bar) {}
         void nameEditFinished(CMyStockBlockBtn* tab) override { bar.nameEditFinished(tab); }
-        void tabMenuRequested(CMyStockBlockBtn* tab, juce::Point<int> position, const juce::MouseEvent& e) override {
-            bar.tabMenuRequested(tab, position, e);
+        void tabMenuRequested(CMyStockBlockBtn* tab, const juce::PopupMenu::Options& where) override {
+            bar.tabMenuRequested(tab, where);
         }
         bool isNameTaken(const juce::String& text) override;
 
@@ -102,6 +108,8 @@ private:
     juce::OwnedArray<CMyStockBlockBtn> groupTabs;
     std::shared_ptr<CInputMyStockBlockTip> nameTip;
     NewNameCheck newNameCheck{*this};
+    // Where Shift+Tab gives the keys back.
+    juce::Component::SafePointer<juce::Component> keysBack;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CMyStockTabBarComponent)
 };

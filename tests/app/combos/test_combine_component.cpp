@@ -34,6 +34,7 @@ public:
     using WatchListGroupBar::WatchListGroupBar;
     void rebuildGroupTabs() override { ++rebuilt; }
     void setAddStockButtonVisible(bool visible) override { addStockButtonVisible = visible; }
+    bool takeKeys(juce::Component&) override { return false; }
 
     int rebuilt = 0;
     bool addStockButtonVisible = true;

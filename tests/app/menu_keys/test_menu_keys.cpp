@@ -18,6 +18,7 @@
 #include "quotes/list/quotation_view_base.h"
 #include "quotes/lite/lite_quotation_component.h"
 #include "quotes/mystock/my_stock_component.h"
+#include "quotes/mystock/my_stock_tab_bar.h"
 #include "quotes/recent/recent_browse_component.h"
 #include "quotes/stocklist/stock_list_component.h"
 #include "run_until.h"
@@ -192,6 +193,87 @@ TEST_F(MenuKeysTest, TheMenuKeyAndShiftF10OpenTheRightClickMenuOfWhatHasTheKeys)
             EXPECT_EQ(shown_menus::openedBy(key.press), byMouse) << key.name;
         }
     }
+}
+
+// The watch list's group tabs take no click's keys, but Tab from the list gives them the keys:
+// Left and Right go from tab to tab, the menu keys open the tab's menu (the right click's),
+// Shift+Tab gives the keys back to the list and Tab goes on as from any page.
+TEST_F(MenuKeysTest, TabFromTheWatchListReachesItsGroupTabsAndTheirMenu) {
+    fillGroup("__default", {"SH600000", "SH600004"});
+    store->addGroup(utf8("科技"));
+    store->addGroup(utf8("消费"));
+    // The group bar as the program installs it.
+    const auto before = QuoteListParts::installed();
+    auto parts = before;
+    parts.makeGroupBar = [](TabBarListener* listener) -> std::unique_ptr<WatchListGroupBar> {
+        return std::make_unique<CMyStockTabBarComponent>(listener);
+    };
+    QuoteListParts::install(parts);
+    struct Restore {
+        QuoteListParts parts;
+        ~Restore() { QuoteListParts::install(parts); }
+    } restore{before};
+    auto shown = page(R"({"CONTENTNAME": "CombineComponent_mystock", "Archive": {"CombineName": ["最近浏览", "自选股"],
+        "CombineContent": [{"ContentName": "RecentBrowseList"}, {"ContentName": "MyStockList"}],
+        "TabbarWithMenuPos": 2, "TabbarWithFirstBtnSelect": false}})");
+    KeysWindow window(*shown);
+    // Tab and Shift+Tab that come through go on to the menu strip, as in the main window.
+    struct StripTabs : juce::KeyListener {
+        int tabs = 0;
+        bool keyPressed(const juce::KeyPress& key, juce::Component*) override {
+            if (key.getKeyCode() != juce::KeyPress::tabKey)
+                return false;
+            ++tabs;
+            return true;
+        }
+    } toTheStrip;
+    window.addKeyListener(&toTheStrip);
+    struct Unlisten {
+        juce::Component& window;
+        juce::KeyListener& listener;
+        ~Unlisten() { window.removeKeyListener(&listener); }
+    } unlisten{window, toTheStrip};
+    ASSERT_TRUE(run_until::runUntil([&] { return window.settled(); }, waitMs));
+    deliverPostedMessages();
+    auto* bar = firstOfType<CMyStockTabBarComponent>(*shown);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->getNumGroupTabs(), 2);
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+
+    // The right click chooses the second group, as a click does, and opens its menu.
+    const auto tab = bar->getGroupTab(1)->getScreenBounds().getCentre();
+    const auto byMouse = shown_menus::openedBy([&] { real_input::rightClickAt(tab.x, tab.y); });
+    EXPECT_EQ(byMouse, "删除 | 板块改名");
+    deliverPostedMessages();
+    ASSERT_TRUE(bar->getGroupTab(1)->getToggleState());
+
+    // A click on a row gives the group's list the keys; Tab takes them to the chosen group tab.
+    auto* list = firstOfType<CQuotationViewBase>(*shown);
+    ASSERT_NE(list, nullptr);
+    const auto inTheList = [&] { return focused() != nullptr && (focused() == list || list->isParentOf(focused())); };
+    ASSERT_TRUE(run_until::runUntil([] { return programHandledTheServersEvents(); }, waitMs));
+    auto* rows = list->getTable().getTableView()->getTableListBox();
+    const auto row = rows->localPointToGlobal(rows->getRowPosition(0, true).getCentre().withX(200));
+    real_input::clickAt(row.x, row.y);
+    ASSERT_TRUE(run_until::runUntil(inTheList, waitMs));
+    real_input::pressKey("Tab");
+    ASSERT_TRUE(run_until::runUntil([&] { return focused() == bar->getGroupTab(1); }, waitMs)) << "Tab gave the group tab no keys";
+    real_input::pressKey("Left");
+    ASSERT_TRUE(run_until::runUntil([&] { return focused() == bar->getGroupTab(0); }, waitMs)) << "Left moved no keys";
+
+    EXPECT_EQ(shown_menus::openedBy([] { real_input::pressKey("Menu"); }), byMouse);
+    ASSERT_TRUE(run_until::runUntil([] { return programHandledTheServersEvents(); }, waitMs));
+    bar->getGroupTab(0)->grabKeyboardFocus();
+    EXPECT_EQ(shown_menus::openedBy([] { real_input::pressKeyWith("Shift_L", "F10"); }), byMouse);
+
+    ASSERT_TRUE(run_until::runUntil([] { return programHandledTheServersEvents(); }, waitMs));
+    bar->getGroupTab(0)->grabKeyboardFocus();
+    real_input::pressKeyWith("Shift_L", "Tab");
+    EXPECT_TRUE(run_until::runUntil(inTheList, waitMs)) << "Shift+Tab gave the list no keys";
+    EXPECT_EQ(toTheStrip.tabs, 0) << "a Tab went past the list and the group tabs";
+    bar->getGroupTab(0)->grabKeyboardFocus();
+    real_input::pressKey("Tab");
+    EXPECT_TRUE(run_until::runUntil([&] { return toTheStrip.tabs == 1; }, waitMs)) << "Tab on a group tab did not go on";
 }
 
 }  // namespace
