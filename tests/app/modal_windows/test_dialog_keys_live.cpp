@@ -19,6 +19,7 @@
 #include "look/skin/skins.h"
 #include "look/text/utf8.h"
 #include "test_support/modal_dialogs.h"
+#include "test_support/outside_x_events.h"
 #include "quotes/mystock/rename_group_panel.h"
 #include "formula_store_test.h"
 #include "test_support/real_windows.h"
@@ -209,6 +210,12 @@ TEST_F(DialogKeysLive, TabLeavesTheAgreementsTextForItsBox) {
     // The text may hold the keys before the click: a Tab sent before the click has arrived (a
     // window manager holds a click while it raises the window) would be undone by it.
     Releases onText;
+    int clicks = 0;
+    const auto clickTheText = [&] {
+        ++clicks;
+        const auto text = content->getText().getScreenBounds().getCentre();
+        real_input::clickAt(text.x, text.y);
+    };
     PointerScript script;
     script.then("the dialog shows with the keys",
                 [&] {
@@ -220,11 +227,19 @@ TEST_F(DialogKeysLive, TabLeavesTheAgreementsTextForItsBox) {
                 },
                 [&] {
                     content->getText().addMouseListener(&onText, true);
-                    const auto text = content->getText().getScreenBounds().getCentre();
-                    real_input::clickAt(text.x, text.y);
+                    clickTheText();
                 });
     script.then("a click into the text gave it the keys",
-                [&] { return onText.count > 0 && keysOn(content->getText()); },
+                [&] {
+                    if (onText.count > 0)
+                        return keysOn(content->getText());
+                    // The program has read all the server sent and the click is not among it: a
+                    // window manager still placing the dialog took it. It goes again where the
+                    // text is now.
+                    if (clicks < 5 && programHandledTheServersEvents())
+                        clickTheText();
+                    return false;
+                },
                 [] { real_input::pressKey("Tab"); });
     script.then("Tab gave 同意 the keys", [&] { return keysOn(content->getAgreeBox()); },
                 [] { real_input::pressKeyWith("Shift_L", "Tab"); });
