@@ -151,6 +151,9 @@ TEST_F(Store, ReadsAndMenusFollowTheStoredOrder) {
     EXPECT_EQ(store.getAdjacentCode("SH000001", "b", 1), "SH000001");
     EXPECT_EQ(store.getAdjacentCode("SH999999", "b", 1), "SH999999");
     EXPECT_EQ(store.getAdjacentCode("SH600000", "none", 1), "SH600000");
+    juce::StringArray userGroups;
+    store.getUserGroupNames(userGroups);
+    EXPECT_EQ(userGroups, juce::StringArray("b", "a", "c")) << "the group tabs, in the stored order";
 
     juce::PopupMenu menu;
     const auto texts = store.fillGroupMenu(menu, 100, "SZ000002", false);
