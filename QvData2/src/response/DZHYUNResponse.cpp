@@ -145,11 +145,14 @@ DZHYUNResponse::DZHYUNResponse(ReplyRouter router, std::chrono::milliseconds one
     worker_ = std::thread([this] { workerLoop(); });
 }
 
-DZHYUNResponse::~DZHYUNResponse() {
+DZHYUNResponse::~DZHYUNResponse() { stop(); }
+
+void DZHYUNResponse::stop() {
+    if (!worker_.joinable() || worker_.get_id() == std::this_thread::get_id()) return;
     running_ = false;
     queue_.close();
     queue_.push(ResponseJob{});
-    if (worker_.joinable()) worker_.join();
+    worker_.join();
 }
 
 void DZHYUNResponse::addCallback(int qid, const RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& receiver) {

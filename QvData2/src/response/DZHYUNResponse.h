@@ -58,6 +58,11 @@ public:
     void pushText(const std::string& text);
     // Drops network input from now on and releases the input waiting for room.
     void closeInput();
+    // Drops all input and ends the worker, waiting for it, on the calling thread (never the
+    // worker's): the module's end does it, so that a connection's thread that still holds the
+    // response when the end lets it go never waits for the worker. Once is enough; the
+    // destructor does it too.
+    void stop();
     void setPushCallback(const std::weak_ptr<Halvor_recv_callback>& receiver);
 
     // Number of request ids with registrations.

@@ -68,6 +68,8 @@ void DZHYUNResponseInf::stop() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping = std::move(response_);
     }
+    // Here, not wherever the last holder lets it go: a connection's thread may hold it still.
+    if (stopping) stopping->stop();
 }
 
 }  // namespace qvdata
