@@ -107,6 +107,11 @@ void GatewayServer::enqueue(Hdl hdl, Server::message_ptr message) {
 void GatewayServer::handleWaiting() {
     if (waiting_.empty()) {
         handling_ = false;
+        if (pollDue_) {
+            pollDue_ = false;
+            poll();
+            schedulePoll();
+        }
         return;
     }
     auto [hdl, frame] = std::move(waiting_.front());
@@ -228,6 +233,12 @@ void GatewayServer::schedulePoll() {
     pollTimer_->expires_after(std::chrono::milliseconds(options_.pollMs));
     pollTimer_->async_wait([this](const asio::error_code& ec) {
         if (ec) return;
+        // Requests that came in go first, as they did when a read's requests were handled at
+        // once: the look at the subscriptions waits until they are answered.
+        if (handling_) {
+            pollDue_ = true;
+            return;
+        }
         poll();
         schedulePoll();
     });

@@ -32,7 +32,8 @@ namespace qvgateway {
 //
 // Request frames are handled one per turn of the thread's loop, in the order they came, so
 // that a ping arriving behind a long run of requests is answered between them, as a server
-// that does its work away from its sockets answers it.
+// that does its work away from its sockets answers it; a look at the subscriptions that falls due
+// meanwhile waits until they are all answered.
 class GatewayServer {
 public:
     struct Options {
@@ -104,6 +105,7 @@ private:
     static constexpr std::size_t kMaxWaitingFrames = 1000;
     std::deque<std::pair<Hdl, Server::message_ptr>> waiting_;
     bool handling_ = false;  // a turn of handleWaiting is posted
+    bool pollDue_ = false;   // the look at the subscriptions waits for the requests
 };
 
 }  // namespace qvgateway
