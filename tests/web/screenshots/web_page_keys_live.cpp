@@ -323,11 +323,12 @@ bool aSlowPageShowsItsLoadingAndComesBackAsItWas(MainContentComponent& content, 
     auto* view = page != nullptr ? dynamic_cast<CCefBrowser*>(page->getBrowser()) : nullptr;
     if (view == nullptr || !standIn.delayPages(kSlowService))
         return false;
-    // The web pages load again (as after a login), from a service that answers late.
-    const auto before = standIn.count(kRoute, "route");
+    // The web pages load again (as after a login), from a service that answers late. (What the
+    // pages report reaches the stand-in in its own time, a report of the load before may come
+    // in now: the page's own state tells whether it is loading.)
     CComponentMgr::getInstance()->broadcastToWebPages(component_messages::refreshText(component_names::webPages));
     letMessagesCatchUp();
-    const bool loading = !page->isPageLoaded() && !view->isPageShown() && standIn.count(kRoute, "route") == before;
+    const bool loading = !page->isPageLoaded() && !view->isPageShown();
     bool ok = writeWholeScreenPicture(output.getChildFile(style + "_page_loading.png"));
     if (!loading)
         ok = fail("a page loading from a slow service did not show that it is loading");
