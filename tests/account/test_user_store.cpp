@@ -463,6 +463,17 @@ TEST_F(UserStoreTest, AStalledLogoutLeavesTheMessageThreadFreeAndIsTold) {
             store.quitApplication(true, false);
         else
             store.logOut();
+        // The message thread is free while the request waits: what is posted as the call returns
+        // runs before the request's end (a call that waited for the request would have posted
+        // its end first).
+        bool turned = false;
+        bool waitingAsItTurned = false;
+        juce::MessageManager::callAsync([&] {
+            turned = true;
+            waitingAsItTurned = store.logoutUnderWay() != nullptr;
+        });
+        ASSERT_TRUE(runUntil([&] { return turned; }, kLogoutEndMs));
+        EXPECT_TRUE(waitingAsItTurned) << "the call held the message thread until the request ended";
         ASSERT_NE(store.logoutUnderWay(), nullptr);
         EXPECT_EQ(recorder.quits + recorder.logOuts, 0);
         auto* progress = store.logoutUnderWay()->getProgress();
