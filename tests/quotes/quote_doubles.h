@@ -86,6 +86,14 @@ public:
         return module.requestsWhere([](const Request& r) { return !r.members; });
     }
     std::vector<int> cancelled() const { return module.unsubscribed(); }
+    // Where the requests stand now; the subscriptions from a mark on that the module would send.
+    std::size_t mark() const { return module.mark(); }
+    std::vector<Request> subscriptionsSentSince(std::size_t from) const {
+        return module.subscriptionsSentSince(from, [](const Request& a, const Request& b) {
+            return a.what == b.what && a.orderField == b.orderField && a.descending == b.descending &&
+                   a.members == b.members;
+        });
+    }
     // The id of the newest request; 0 before the first.
     int lastId() const {
         const auto made = module.requests();
@@ -275,6 +283,14 @@ public:
     std::vector<Request> blockIndexes() const { return requestsOf(Asked::BlockIndex); }
     std::vector<Request> blockCodes() const { return requestsOf(Asked::BlockCodes); }
     std::vector<int> cancelled() const { return module.unsubscribed(); }
+    // Where the requests stand now; the subscriptions from a mark on that the module would send.
+    std::size_t mark() const { return module.mark(); }
+    std::vector<Request> subscriptionsSentSince(std::size_t from) const {
+        return module.subscriptionsSentSince(from, [](const Request& a, const Request& b) {
+            return a.what == b.what && a.kind == b.kind && a.orderField == b.orderField &&
+                   a.descending == b.descending && a.asked == b.asked;
+        });
+    }
 
     std::vector<std::string> relationQueries;
     std::map<std::string, std::vector<BlockInfo>> blocksOfCode;

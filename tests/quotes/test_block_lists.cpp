@@ -57,8 +57,10 @@ TEST(BlockTopList, TabsChooseIndustryOrConceptAndAReconnectionKeepsTheShownOne) 
     EXPECT_EQ(blocks.blockIndexes()[1].what, concept);
     EXPECT_EQ(blocks.cancelled(), std::vector<int>{blocks.blockIndexes()[0].id});
 
+    const auto reconnected = blocks.mark();
     page.connectionReopened();
-    EXPECT_EQ(blocks.blockIndexes().back().what, concept) << "a reconnection subscribes the tab shown";
+    EXPECT_EQ(blocks.blockIndexes().back().what, concept) << "a reconnection asks for the tab shown";
+    EXPECT_TRUE(blocks.subscriptionsSentSince(reconnected).empty()) << "which the module sends again itself";
 
     page.getSelector()->selectTab(0);
     EXPECT_EQ(blocks.blockIndexes().back().what, industry);
@@ -235,9 +237,12 @@ TEST_F(BlockListPage, ALinkagesBlockPathBecomesThePathOnScreen) {
     EXPECT_EQ(main.received[0]["TypeLinkage"].toString(), "3");
     EXPECT_EQ(main.received[0]["SourceLinkage"].toString(), utf8("股票/zov自定义/行业板块/银行/浦发银行"));
 
+    const auto reconnected = quotes.mark();
     page.connectionReopened();
     ASSERT_FALSE(quotes.blockRequests().empty());
     EXPECT_EQ(quotes.blockRequests().back().what, "股票/zov自定义/行业板块/银行") << "a reconnection asks for the path shown";
+    answer({row("SH600000", "浦发银行"), row("SH601398", "工商银行")});
+    EXPECT_TRUE(quotes.subscriptionsSentSince(reconnected).empty()) << "the same rows' quotes are not sent again";
 
     // The same path again, or a linkage of a security without a block, asks for nothing and
     // keeps the path on screen for the next reconnection and server ordering.

@@ -190,9 +190,11 @@ TEST_F(LitePanel, ArrowKeysStepAndLinkWithoutWrapping) {
 TEST_F(LitePanel, AReopenedConnectionSubscribesTheRowsAgainOnTheMessageThread) {
     auto panel = makePanel(withTabs(R"("typeLinkage": 1, "SourceLinkage": "长线")"));
     const auto before = feed.subscriptions().size();
+    const auto reconnected = feed.mark();
     panel->connectionReopened();
     ASSERT_GT(feed.subscriptions().size(), before);
     EXPECT_EQ(feed.subscriptions().back().what, "SZ000001,SZ000002");
+    EXPECT_TRUE(feed.subscriptionsSentSince(reconnected).empty()) << "asked while the module still holds them";
 }
 
 TEST_F(LitePanel, ANarrowRowEndsAfterThePriceWithoutSeparator) {

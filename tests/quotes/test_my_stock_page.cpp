@@ -269,10 +269,12 @@ TEST_F(MyStockPage, AReopenedConnectionShowsTheGroupAgainOnTheMessageThread) {
     page.showGroup(utf8("长线"));
     deliverPostedMessages();
     const auto subscribed = feed.subscriptions().size();
+    const auto reconnected = feed.mark();
     page.connectionReopened();
     deliverPostedMessages();
     ASSERT_GT(feed.subscriptions().size(), subscribed);
     EXPECT_EQ(feed.subscriptions().back().what, "SH600000,SH600001");
+    EXPECT_TRUE(feed.subscriptionsSentSince(reconnected).empty()) << "asked while the module still holds it";
     EXPECT_EQ(page.currentGroupKey(), utf8("长线"));
 }
 

@@ -310,8 +310,11 @@ TEST_F(RankBoard, TheFirstPaneKeepsTheRowTheUserChoseThroughLaterPushes) {
     EXPECT_EQ(first.getTable().getSelectedRows()[0], 2) << "a push does not undo the choice";
     EXPECT_EQ(first.firstSelectedCode(), "SH600001");
 
-    // The same market applied again (reconnection) keeps it; another market starts on its top.
+    // The same market applied again (reconnection) keeps it and sends nothing (the module sends
+    // the live rankings again itself); another market starts on its top.
+    const auto reconnected = feed.mark();
     board->connectionReopened();
+    EXPECT_TRUE(feed.subscriptionsSentSince(reconnected).empty());
     push(0, {"SH600003", "SH600000", "SH600001"});
     EXPECT_EQ(first.getTable().getSelectedRows()[0], 2);
     board->getMarketBar().selectTab(1);

@@ -195,11 +195,13 @@ TEST_F(RecentPage, ShowsTheListNewestFirstAndFollowsIt) {
     EXPECT_EQ(shownCodes(), "SZ000001 SH600000 SH600001 SH600002");
 
     const auto subscriptions = feed.subscriptions().size();
+    const auto reconnected = feed.mark();
     page->connectionReopened();
     deliverPostedMessages();
-    EXPECT_GT(feed.subscriptions().size(), subscriptions) << "the rows in view are subscribed again";
+    EXPECT_GT(feed.subscriptions().size(), subscriptions) << "the rows in view are asked for again";
     ASSERT_FALSE(feed.subscriptions().empty());
     EXPECT_EQ(feed.subscriptions().back().what, "SZ000001,SH600000,SH600001,SH600002");
+    EXPECT_TRUE(feed.subscriptionsSentSince(reconnected).empty()) << "while the module still holds them: nothing goes out";
 }
 
 TEST_F(RecentPage, ALinkedSecuritySelectsItsRowAndOpensWithTypeLinkageTwo) {

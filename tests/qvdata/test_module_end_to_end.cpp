@@ -265,6 +265,35 @@ TEST_F(ModuleEndToEnd, LoadingCompletesAfterADropWhileItsRepliesWereOnTheirWay) 
     Qvdata_freeInitRequest(progress);
 }
 
+// A list asking again for what it holds, with the same receiver, before letting the old hold go
+// (its rows' window applied again, a reconnection): the ask joins the live subscription and
+// hands over its latest reply, and the old hold's end leaves it live; nothing goes to the
+// gateway, neither a subscription nor a cancel.
+TEST_F(ModuleEndToEnd, AskingAgainWhatIsHeldBeforeLettingItGoSendsNothing) {
+    auto receiver = std::make_shared<RecordingReceiver>();
+    const int qid = Qvdata_subscribeDynaWithOrder(stock(), "", false, receiver);
+    ASSERT_TRUE(eventually([&] { return filled(*receiver, 5) > 0; }));
+    const auto sentFor = [&](const std::string& mark) {
+        const auto frames = gateway_.frames();
+        return std::count_if(frames.begin(), frames.end(), [&](const std::string& f) { return f.find(mark) != std::string::npos; });
+    };
+    const std::string ofQid = "qid=" + std::to_string(qid) + "&";
+    ASSERT_EQ(sentFor(ofQid), 1);
+
+    const auto before = receiver->deliveries().size();
+    EXPECT_EQ(Qvdata_subscribeDynaWithOrder(stock(), "", false, receiver), qid);
+    EXPECT_TRUE(eventually([&] { return receiver->deliveries().size() > before; })) << "the latest reply handed over";
+    Qvdata_unsubscribe(qid, receiver);
+
+    // Still live: its replies come, and a new connection sends it once.
+    gateway_.drop();
+    const auto dropped = receiver->deliveries().size();
+    EXPECT_TRUE(eventually([&] { return receiver->deliveries().size() > dropped && sentFor(ofQid) == 2; }));
+    EXPECT_EQ(sentFor(ofQid), 2) << "once on each connection";
+    EXPECT_EQ(sentFor("/cancel"), 0);
+    Qvdata_unsubscribe(qid, receiver);
+}
+
 TEST_F(ModuleEndToEnd, LateJoinerGetsCurrentDataAndGoneReceiversAreSkipped) {
     auto first = std::make_shared<RecordingReceiver>();
     const int qid = Qvdata_subscribeDynaWithOrder(stock(), "", false, first);

@@ -6,6 +6,12 @@
 // Unsubscriber's ending weakly: once the Unsubscriber has gone (its module shut down), dropping
 // a handle does nothing. It holds the receiver weakly too, as the module does.
 //
+// A new request is assigned over the handle of the one it replaces (`held = hold(...)`, not a
+// reset first): the new request is then made before the old one ends, and the module joins a
+// request equal to a live one, so asking again for what is held (a list applied again, the
+// rows' window unchanged, a reconnection) sends nothing and loses no reply, where ending it
+// first would cancel it and subscribe it anew.
+//
 // Threads: a handle is used by one thread at a time, like any member of its owner; the ending
 // runs on the thread that drops or resets the handle.
 #pragma once

@@ -117,7 +117,6 @@ FinancialData::~FinancialData() {
 }
 
 void FinancialData::subscribe(const juce::String& code) {
-    request.reset();
     request = source.hold(source.requestFinance(code.toStdString(), callback), callback);
 }
 

@@ -19,14 +19,12 @@ void CBlockTopData::subscribeBlockIndex(int tab) {
     const auto path = tab == industryTab || tab == conceptTab ? blockPathOfTab(tab) : juce::String();
     if (path.isEmpty())
         return;
-    blockIndex.reset();
     blockIndex = blocks.hold(blocks.subscribeBlockIndex(path.toStdString(), adapter), adapter);
 }
 
 void CBlockTopData::subscribeBlockMembers(juce::String blockPath, const char* orderField, bool descending) {
     if (blockPath.isEmpty())
         return;
-    cancelBlockMembers();
     blockMembers = blocks.hold(
         blocks.subscribeBlockCodes(blockPath.toStdString(), orderField != nullptr ? orderField : "", descending, adapter),
         adapter);

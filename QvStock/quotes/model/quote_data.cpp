@@ -171,7 +171,6 @@ bool CQuotationData::quoteHeldOrder() {
             return false;
         }
     }
-    codeSubscription.reset();
     heldWindowCodes = joinCodes(codes, ",");
     {
         std::lock_guard<std::mutex> guard(orderLock);
@@ -206,14 +205,12 @@ void CQuotationData::subscribeCodes(const std::vector<std::string>& codes) {
     if (codes.empty())
         return;
     heldWindowCodes.clear();
-    codeSubscription.reset();
     codeSubscription = subscribeQuotes(joinCodes(codes, ","), "", false);
 }
 
 void CQuotationData::subscribeCodesOrdered(std::vector<std::string> codes, std::string orderField, bool descending) {
     if (codes.empty())
         return;
-    codeSubscription.reset();
     std::lock_guard<std::mutex> guard(orderLock);
     codeSubscription = subscribeQuotes(joinCodes(codes, ","), orderField, descending);
     pendingOrderedId = codeSubscription.requestId();

@@ -33,7 +33,6 @@ CRNewsData::~CRNewsData() {
 }
 
 void CRNewsData::request() {
-    subscription.reset();
     subscription = feed.hold(feed.requestNews(parser), parser);
 }
 

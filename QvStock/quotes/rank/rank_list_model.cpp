@@ -19,7 +19,6 @@ void CRankListModel::setRankListener(Listener* newListener) {
 void CRankListModel::subscribe(const juce::String& blockPath, int rankKind) {
     if (blockPath.isEmpty())
         return;
-    ranks.reset();
     ranks = blocks.hold(blocks.subscribeRanks(blockPath.toStdString(), rankKind, adapter), adapter);
 }
 

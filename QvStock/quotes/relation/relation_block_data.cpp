@@ -15,7 +15,6 @@ CRelationBlockData::~CRelationBlockData() {
 void CRelationBlockData::query(const std::string& code) {
     if (code.empty())
         return;
-    relations.reset();
     relations = blocks.hold(blocks.relationBlocks(code, adapter), adapter);
 }
 

@@ -31,7 +31,6 @@ RQuote_Data::~RQuote_Data() {
 }
 
 void RQuote_Data::subscribe() {
-    unsubscribe();
     subscription = feed.hold(feed.subscribeQuotes(CQuotationData::joinCodes(indexCodes(), ","), "", false, parser), parser);
 }
 

@@ -5,8 +5,9 @@
 // a one-shot request's odd; receivers are held weakly, so one whose owner has gone hears
 // nothing; an answer reaches the receiver on the thread that delivers it (the module answers on
 // its response thread: a test delivers on the thread it chooses). It does not join equal
-// requests under one id as the module does, and refuses nothing: a double whose service gives 0
-// for an empty key says so itself.
+// requests under one id as the module does, but tells which subscriptions the module would have
+// sent (subscriptionsSentSince), and refuses nothing: a double whose service gives 0 for an
+// empty key says so itself.
 //
 // Request is the double's record of one request (what was asked: kind, codes, parameters); it
 // has the members `int id` and `std::weak_ptr<Quote_recv_callback> receiver`, which the fake
@@ -40,6 +41,38 @@ public:
         const std::lock_guard<std::mutex> guard(lock);
         ended.push_back(requestId);
         live.erase(std::remove(live.begin(), live.end(), requestId), live.end());
+        events.push_back({requestId, false});
+    }
+
+    // Where the record of requests made and ended stands now, for subscriptionsSentSince.
+    std::size_t mark() const {
+        const std::lock_guard<std::mutex> guard(lock);
+        return events.size();
+    }
+    // The subscriptions made from the mark on that the module would send: it joins a
+    // subscription equal to a live one (same(a, b)) to it and sends nothing, so only those made
+    // while no equal one was live go out. A list that ends its subscription before asking for the
+    // same again sends it again; one that asks first and then ends the old sends nothing.
+    template <class Same>
+    std::vector<Request> subscriptionsSentSince(std::size_t from, Same same) const {
+        const std::lock_guard<std::mutex> guard(lock);
+        std::vector<Request> holding;
+        std::vector<Request> sent;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const auto& event = events[i];
+            const auto found = std::find_if(made.begin(), made.end(), [&](const Request& r) { return r.id == event.id; });
+            if (!event.made) {
+                holding.erase(std::remove_if(holding.begin(), holding.end(),
+                                             [&](const Request& r) { return r.id == event.id; }),
+                              holding.end());
+                continue;
+            }
+            const bool joins = std::any_of(holding.begin(), holding.end(), [&](const Request& r) { return same(r, *found); });
+            if (i >= from && !joins)
+                sent.push_back(*found);
+            holding.push_back(*found);
+        }
+        return sent;
     }
 
     // Every request made, in order.
@@ -108,8 +141,10 @@ private:
         request.id = id;
         request.receiver = receiver;
         made.push_back(std::move(request));
-        if (subscription)
+        if (subscription) {
             live.push_back(id);
+            events.push_back({id, true});
+        }
         return id;
     }
 
@@ -118,4 +153,10 @@ private:
     std::vector<Request> made;
     std::vector<int> ended;
     std::vector<int> live;
+    // Subscriptions made and requests ended, in order.
+    struct Event {
+        int id;
+        bool made;
+    };
+    std::vector<Event> events;
 };
