@@ -301,16 +301,19 @@ TEST_F(StatusBarTest, NothingOnTheLowerRowOverlapsAtTheUsualWindowWidths) {
     }
 }
 
-// The mark stands from a lost connection until an index quote comes on a reopened one: a quote
-// still on its way from before the loss, or a connection that opens and brings nothing (a gateway
-// that takes connections but does not answer), leaves it shown.
+// The mark stands from a lost connection until the connection is open again and an index quote has
+// come since the loss, in either order: the subscriptions sent again answer as the connection
+// opens, and their first replies (on a closed market the only ones) may be handled before the
+// word of the opening. A connection that opens and brings nothing (a gateway that takes
+// connections but does not answer) leaves it shown, and so does a quote before a later loss.
 TEST_F(StatusBarTest, TheConnectionDownMarkStandsFromALossUntilDataFlowsAgain) {
     const struct {
         const char* events;  // L lost, O opened, Q an index quote delivered
         bool shown;
     } cases[] = {
         {"", false},         {"OQ", false},     {"L", true},       {"LQ", true},    {"LO", true},
-        {"LOQ", false},      {"LQO", true},     {"LOQL", true},    {"LOLO", true},  {"LOLOQ", false},
+        {"LOQ", false},      {"LQO", false},    {"LOQL", true},    {"LOLO", true},  {"LOLOQ", false},
+        {"LQLO", true},      {"LQOL", true},
     };
     const auto quoteOfTheDay = indexQuote("SH000001", "上证指数", 2967.25, 12.5, 0.42);
     for (const auto& c : cases) {

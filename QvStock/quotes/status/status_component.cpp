@@ -121,8 +121,12 @@ void StatusComponent::pauseNewsRolling(bool pause) {
 }
 
 void StatusComponent::connectionOpened() {
-    if (feed == Feed::lost)
+    if (feed == Feed::lost) {
         feed = Feed::reopened;
+    } else if (feed == Feed::lostDataSeen) {
+        feed = Feed::flowing;
+        showConnectionMark(false);
+    }
 }
 
 void StatusComponent::connectionLost() {
@@ -220,6 +224,8 @@ void StatusComponent::handleMessage(const juce::Message& message) {
     if (feed == Feed::reopened) {
         feed = Feed::flowing;
         showConnectionMark(false);
+    } else if (feed == Feed::lost) {
+        feed = Feed::lostDataSeen;
     }
     for (const auto& code : change->codes.isEmpty() ? everyIndexCode() : change->codes) {
         TickerQuote quote;

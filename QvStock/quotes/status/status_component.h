@@ -88,8 +88,10 @@ private:
     // A fresh index quote, posted by the bar to itself and shown on the message thread.
     enum class Change { indexQuote };
 
-    // The market data as the bar knows it: flowing, lost, or reopened with no data seen since.
-    enum class Feed { flowing, lost, reopened };
+    // The market data as the bar knows it: flowing; lost; lost, with data seen before the bar was
+    // told of the reopening (the subscriptions sent again on the new connection answer at once,
+    // and their replies may reach the bar first); reopened with no data seen since.
+    enum class Feed { flowing, lost, lostDataSeen, reopened };
 
     static int clockWidthFor(const juce::Label& clock);
     void showConnectionMark(bool show);
