@@ -310,6 +310,12 @@ TEST_F(WebSocketClientTest, IdsAreNeverReused) {
 }
 
 TEST_F(WebSocketClientTest, MessageSizeIsCappedAtTheLimit) {
+    // The cap alone: the largest message takes seconds to come in under the sanitizers on a busy
+    // machine, longer than a connection may go without a whole frame heard, so that check is
+    // put out of reach here.
+    qvdata::ws_endpoint_options patient;
+    patient.silence_limit = std::chrono::hours(1);
+    endpoint = std::make_unique<websocket_endpoint>(patient);
     const struct {
         std::size_t size;
         bool accepted;
