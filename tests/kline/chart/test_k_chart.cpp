@@ -1216,5 +1216,20 @@ TEST_F(ChartTest, KeysCrosshairWithoutBarsShowsNoFigureThenTakesItsBar) {
     }
 }
 
+// A reopened connection: the data module sends the chart's live subscription again by itself,
+// and the chart asks for nothing it sends (the charts cancelled their bars and subscribed them
+// anew besides: on the page of nine charts a reconnection sent eighteen subscriptions).
+TEST_F(ChartTest, AReopenedConnectionAsksForNothingTheModuleSendsAgain) {
+    auto chart = makeChart(layout(R"({"MainChart": ["MA"], "SubChart": ["VOL"]})"));
+    showBars(*chart, "SH600000");
+    const auto ended = service->unsubscribed().size();
+    const auto reconnected = service->mark();
+    chart->connectionReopened();
+    deliverPostedMessages();
+    EXPECT_TRUE(service->subscriptionsSentSince(reconnected).empty());
+    EXPECT_EQ(service->unsubscribed().size(), ended);
+    EXPECT_EQ(chart->getData().getSize(), 150) << "the bars stay until the new connection's first reply";
+}
+
 }  // namespace
 }  // namespace kline_test

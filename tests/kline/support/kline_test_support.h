@@ -132,6 +132,13 @@ public:
     std::vector<int> unsubscribed() const { return module.unsubscribed(); }
     std::vector<int> liveSubscriptions() const { return module.liveSubscriptions(); }
     std::shared_ptr<Quote_recv_callback> receiverOf(int requestId) const { return module.receiverOf(requestId); }
+    // Where the requests stand now; the subscriptions from a mark on that the module would send.
+    std::size_t mark() const { return module.mark(); }
+    std::vector<Request> subscriptionsSentSince(std::size_t from) const {
+        return module.subscriptionsSentSince(from, [](const Request& a, const Request& b) {
+            return a.code == b.code && a.period == b.period && a.right == b.right && a.count == b.count;
+        });
+    }
 
 private:
     FakeDataModule<Request> module;
