@@ -27,14 +27,13 @@ RQuote_Data::RQuote_Data(Listener& listenerToTell, QuoteFeed& quoteFeed)
 
 RQuote_Data::~RQuote_Data() {
     parser->detach();
-    unsubscribe();
+    subscription.reset();
 }
 
 void RQuote_Data::subscribe() {
     subscription = feed.hold(feed.subscribeQuotes(CQuotationData::joinCodes(indexCodes(), ","), "", false, parser), parser);
 }
 
-void RQuote_Data::unsubscribe() { subscription.reset(); }
 
 void RQuote_Data::getQuote(const juce::String& code, TickerQuote& out) {
     if (code.isEmpty())

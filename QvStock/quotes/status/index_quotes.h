@@ -71,9 +71,8 @@ public:
     explicit RQuote_Data(Listener& listener, QuoteFeed& feed = QuoteFeed::dataModule());
     ~RQuote_Data() override;
 
-    // Cancels the subscription and subscribes again.
+    // Subscribes again; the new request is made before the old one ends.
     void subscribe();
-    void unsubscribe();
     // Copies the stored quote of the code into out; out stays as it was without one.
     void getQuote(const juce::String& code, TickerQuote& out);
     int getRequestId() const noexcept { return subscription.requestId(); }
