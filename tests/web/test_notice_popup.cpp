@@ -9,11 +9,12 @@
 #include <thread>
 
 #include "look/desktop/queued_x_events.h"
+#include "look/desktop/window_placement.h"
 #include "platform/browser_host_texts.h"
 #include "web/notice/message_post_dialog.h"
 #include "web/video/video_window.h"
 #include "web_test_support.h"
-#include "test_support/activation_requests.h"
+#include "test_support/manager_requests.h"
 #include "test_support/outside_x_events.h"
 #include "test_support/pointer_script.h"
 #include "test_support/real_input.h"
@@ -329,7 +330,8 @@ class NoticePopupLive : public NoticePopupTest {};
 
 // Under openbox a notice took the keys as it showed (typed codes reached nothing), and the first
 // click on the main window went to making that window the active one again, raised it over the
-// notice and opened no menu.
+// notice and opened no menu. The main window, maximised as the program starts it, was taken by
+// openbox for a full-screen window and kept above the notice, which never showed.
 TEST_F(NoticePopupLive, ANoticeLeavesTheKeysAndFirstClickWhereTheyWereAndStaysUp) {
     ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
     const QueuedXEventsWatch queuedEvents;
@@ -347,10 +349,15 @@ TEST_F(NoticePopupLive, ANoticeLeavesTheKeysAndFirstClickWhereTheyWereAndStaysUp
         content.addAndMakeVisible(child);
     box.setBounds(20, 20, 200, 24);
     account.setBounds(20, 80, 120, 30);
-    CQvCommonDialog main(utf8("主窗口"), &content, juce::DocumentWindow::closeButton, true, false);
+    // Drawing its own title bar, shown at its restored size and maximised, as the program's is.
+    juce::DocumentWindow main(utf8("主窗口"), juce::Colours::black, juce::DocumentWindow::allButtons, true);
+    main.setUsingNativeTitleBar(false);
+    main.setTitleBarHeight(0);
+    main.setResizable(true, false);
+    main.setContentNonOwned(&content, false);
+    main.setBounds(restoredWindowBounds(main));
     main.setVisible(true);
-    main.toFront(true);
-    box.grabKeyboardFocus();
+    toggleMaximised(main);
     const auto menuOpen = [] {
         auto* modal = juce::Component::getCurrentlyModalComponent();
         return modal != nullptr && modal->isShowing();
@@ -359,15 +366,20 @@ TEST_F(NoticePopupLive, ANoticeLeavesTheKeysAndFirstClickWhereTheyWereAndStaysUp
         return popup->isShowing() && settled(*popup) &&
                real_input::stackedAbove(nativeWindowOf(*popup), nativeWindowOf(main));
     };
-    std::unique_ptr<ActivationRequests> activations;
+    std::unique_ptr<ManagerRequests> activations;
     PointerScript script;
+    script.then("the main window shows", [&] { return settled(main); },
+                [&] {
+                    main.toFront(true);
+                    box.grabKeyboardFocus();
+                });
     script.then("the main window has the keys",
                 [&] {
                     return settled(main) && real_input::hasInputFocus(nativeWindowOf(main)) &&
                            box.hasKeyboardFocus(false) && programHandledTheServersEvents();
                 },
                 [&] {
-                    activations = std::make_unique<ActivationRequests>();
+                    activations = std::make_unique<ManagerRequests>();
                     noticeFromAnotherThread(R"({"type":2,"title":"通知","page_html":"<p>x</p>"})");
                 });
     script.then("the notice's host started", [&] { return hostStarted(); }, [&] { hostSaysPageLoaded(); });
@@ -376,7 +388,7 @@ TEST_F(NoticePopupLive, ANoticeLeavesTheKeysAndFirstClickWhereTheyWereAndStaysUp
                 [&] { at(clock + MessagePostDialog::slideMs); });
     script.then("the notice shows above the main window", [&] { return noticeAbove() && programHandledTheServersEvents(); },
                 [&] {
-                    EXPECT_FALSE(activations->named(nativeWindowOf(*popup)))
+                    EXPECT_FALSE(activations->askedToActivate(nativeWindowOf(*popup)))
                         << "the notice asked the window manager to make it the active window";
                     real_input::type("60");
                 });
@@ -387,7 +399,17 @@ TEST_F(NoticePopupLive, ANoticeLeavesTheKeysAndFirstClickWhereTheyWereAndStaysUp
                 });
     script.then("the first click opened the menu, the notice still above", [&] { return menuOpen() && noticeAbove(); },
                 [] { juce::PopupMenu::dismissAllActiveMenus(); });
-    script.waitFor("the menu closed", [&] { return !menuOpen(); });
+    script.then("the menu closed", [&] { return !menuOpen(); }, [&] { toggleMaximised(main); });
+    // A window manager restores and maximises the window as the program asks.
+    const auto shownWhole = [&](juce::Rectangle<int> bounds) {
+        return main.getBounds() == bounds && settledWhole(main) && noticeAbove() && programHandledTheServersEvents();
+    };
+    script.then("the main window is restored, the notice above", [&] { return shownWhole(restoredWindowBounds(main)); },
+                [&] { toggleMaximised(main); });
+    script.waitFor("the main window is maximised again, the notice above", [&] {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(main.getBounds());
+        return main.isFullScreen() && display != nullptr && shownWhole(display->userArea);
+    });
     EXPECT_TRUE(script.run(60000)) << "stuck at: " << script.stuckAt();
     EXPECT_TRUE(noticeAbove());
     main.clearContentComponent();

@@ -2,6 +2,9 @@
 // texts of its view's host read by their frame, and its part of the page requests.
 #include "web_test_support.h"
 
+#include "test_support/manager_requests.h"
+#include "test_support/real_windows.h"
+
 namespace {
 
 using namespace web_test;
@@ -99,6 +102,24 @@ TEST_F(WebDialogTest, TheQuestionPageIsShowingUntilTheWindowCloses) {
     EXPECT_FALSE(dialog->isVisible());
     dialog->setVisible(true);
     EXPECT_TRUE(dialog->isQuestionPageShowing()) << "a page's own close only hides the window";
+}
+
+// Maximised by its bounds alone, the window drawing its own title bar was taken by a window
+// manager for a full-screen window, kept above the notices, and kept maximised once restored.
+TEST_F(WebDialogTest, TheWindowManagerIsToldOfEachMaximiseAndRestore) {
+    open("http://127.0.0.1:18083/#/news/1", false, {});
+    ManagerRequests requests;
+    const auto handle = nativeWindowOf(*dialog);
+    dialog->maximiseButtonPressed();
+    EXPECT_TRUE(dialog->isFullScreen());
+    EXPECT_EQ(requests.lastMaximiseRequest(handle), true) << "maximised";
+    dialog->maximiseButtonPressed();
+    EXPECT_FALSE(dialog->isFullScreen());
+    EXPECT_EQ(requests.lastMaximiseRequest(handle), false) << "restored";
+    dialog->maximiseButtonPressed();
+    dialog->closeButtonPressed();
+    EXPECT_FALSE(dialog->isFullScreen());
+    EXPECT_EQ(requests.lastMaximiseRequest(handle), false) << "closed while maximised";
 }
 
 TEST_F(WebDialogTest, ItsHostsTextsArriveWholeAndItsPagesAskForTheirPart) {

@@ -74,6 +74,15 @@ void tellTakesNoKeys(juce::Component& window) {
     x11->xFlush(display());
 }
 
+void tellMaximised(juce::Component& window, bool maximised) {
+    const auto handle = nativeWindow(window);
+    if (handle == ::Window{})
+        return;
+    juce::XWindowSystem::getInstance()->setMaximised(handle, maximised);
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xFlush(display());
+}
+
 MinimumSizeKeeper::MinimumSizeKeeper(juce::Component& window_, int minimumWidth_, int minimumHeight_)
     : window(window_), minimumWidth(minimumWidth_), minimumHeight(minimumHeight_) {
     auto* x11 = juce::X11Symbols::getInstance();

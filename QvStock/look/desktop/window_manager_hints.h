@@ -18,6 +18,13 @@ void tellMinimumSize(juce::Component& window, int minimumWidth, int minimumHeigh
 // keys. Told before the window shows, while it is on the desktop.
 void tellTakesNoKeys(juce::Component& window);
 
+// Tells the window manager the window is maximised, or no longer is. JUCE maximises a window that
+// draws its own title bar by its bounds alone, and a manager takes an undecorated window filling
+// the screen for a full-screen one, kept above every other window, the program's pop-ups too.
+// Told before the bounds change, so that the manager restores the size the window had. Nothing
+// happens for a window that is not on the desktop, or without a window manager.
+void tellMaximised(juce::Component& window, bool maximised);
+
 // Keeps the window manager told the window's smallest size: it tells it on each move or resize,
 // and watches the window's size hints through a connection of its own to the X server, telling
 // the minimum again whenever the hints lose it. It wakes only when the hints change. Without a

@@ -1,5 +1,7 @@
 #include "look/desktop/window_placement.h"
 
+#include "look/desktop/window_manager_hints.h"
+
 namespace {
 
 juce::Rectangle<int> freeAreaAround(juce::Point<int> point) {
@@ -19,13 +21,16 @@ juce::Rectangle<int> restoredWindowBounds(const juce::Component& window) {
         .withCentre(area.getCentre());
 }
 
+void setMaximised(juce::ResizableWindow& window, bool maximised) {
+    tellMaximised(window, maximised);
+    window.setFullScreen(maximised);
+}
+
 void toggleMaximised(juce::ResizableWindow& window) {
-    if (window.isFullScreen()) {
-        window.setFullScreen(false);
+    const bool maximise = !window.isFullScreen();
+    setMaximised(window, maximise);
+    if (!maximise)
         window.setBounds(restoredWindowBounds(window));
-    } else {
-        window.setFullScreen(true);
-    }
 }
 
 juce::Rectangle<int> centredOn(const juce::Component* owner, int width, int height) {

@@ -12,7 +12,11 @@ inline constexpr int kRestoredWidth = 1280, kRestoredHeight = 768;
 // 1280 x 768 centred on the window's display, made smaller where the display's free area is.
 juce::Rectangle<int> restoredWindowBounds(const juce::Component& window);
 
-// Maximises the window, or gives a maximised one restoredWindowBounds.
+// Maximises the window to the free area of its display, or restores it to its size before; the
+// window manager is told first, so that it keeps the window in its place among the others.
+void setMaximised(juce::ResizableWindow& window, bool maximised);
+
+// Maximises the main window, or gives a maximised one restoredWindowBounds.
 void toggleMaximised(juce::ResizableWindow& window);
 
 // Bounds of the size centred on the owner window (on the main display without one), moved

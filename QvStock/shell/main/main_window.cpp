@@ -49,9 +49,10 @@ MainWindow::MainWindow(const juce::String& name, MainContentComponent::DataModul
     setContentNonOwned(content.get(), false);
 
     setBounds(restoredWindowBounds(*this));
-    setFullScreen(true);
     setWantsKeyboardFocus(false);
     setVisible(true);
+    // Maximised once shown, so that a window manager has taken it in at the size it restores to.
+    toggleMaximised(*this);
     content->openHomePage();
     addMouseListener(this, true);
     web_services::showPopupWindowIn(*content);

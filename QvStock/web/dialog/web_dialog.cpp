@@ -3,6 +3,7 @@
 #include "frame/components/component_messages.h"
 #include "frame/components/token_address.h"
 #include "look/constants/app_constants.h"
+#include "look/desktop/window_placement.h"
 #include "platform/copy_data.h"
 #include "platform/settings.h"
 #include "web/browser/cef_browser.h"
@@ -100,11 +101,13 @@ void WebDialog::paint(juce::Graphics& g) {
 
 void WebDialog::closeButtonPressed() {
     setVisible(false);
-    setFullScreen(false);
+    setMaximised(*this, false);
     if (browser != nullptr)
         browser->loadUrl(platform::host_texts::blankPage, false);
     questionPage = false;
 }
+
+void WebDialog::maximiseButtonPressed() { setMaximised(*this, !isFullScreen()); }
 
 bool WebDialog::keyPressed(const juce::KeyPress& key, juce::Component*) {
     if (key != juce::KeyPress::escapeKey)

@@ -45,8 +45,10 @@ public:
 
     // The first paint starts the view's host.
     void paint(juce::Graphics&) override;
-    // Hides the window and blanks its page.
+    // Hides the window, no longer maximised, and blanks its page.
     void closeButtonPressed() override;
+    // Maximises the window or restores it, telling the window manager.
+    void maximiseButtonPressed() override;
     // Command 74, a text of the view's host, read by its frame.
     void handleCommandMessage(int commandId, const juce::String& text) override;
     // Escape closes the window; other keys are passed on.

@@ -14,7 +14,7 @@
 #include "look/widgets/toggle_button.h"
 #include "shell/main/main_window.h"
 #include "shell/main/startup_notices.h"
-#include "test_support/activation_requests.h"
+#include "test_support/manager_requests.h"
 #include "test_support/pointer_script.h"
 #include "test_support/real_input.h"
 #include "test_support/real_windows.h"
@@ -108,7 +108,7 @@ TEST_F(LandingPopUpLive, StaysAboveTheMainWindowAndTheFirstClickOnEitherLands) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         juce::Button* checkBox = nullptr;
-        ActivationRequests activations;
+        ManagerRequests activations;
         PointerScript script;
         if (c.underNotice) {
             damaged_files::record({dir.getChildFile("set.xml"), dir.getChildFile("set.xml.damaged"), "test"});
@@ -122,7 +122,7 @@ TEST_F(LandingPopUpLive, StaysAboveTheMainWindowAndTheFirstClickOnEitherLands) {
                                    real_input::stackedAbove(nativeWindowOf(*notice()), nativeWindowOf(*popUp()));
                         },
                         [&] {
-                            EXPECT_FALSE(activations.named(nativeWindowOf(*popUp())))
+                            EXPECT_FALSE(activations.askedToActivate(nativeWindowOf(*popUp())))
                                 << "the pop-up asked the window manager to bring it over the notice";
                             clickReally(*buttonTitled(*notice(), utf8(u8"确 定")));
                         });

@@ -14,7 +14,9 @@
 #include "look/images/skin_image_table.h"
 #include "shell/main/main_window.h"
 #include "frame/menu/main_menu_component.h"
+#include "test_support/manager_requests.h"
 #include "test_support/pictures.h"
+#include "test_support/real_windows.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ protected:
     }
 
     RecordingDataModule data;
+    ManagerRequests requests;  // heard from before the window is made
     std::unique_ptr<MainWindow> window;
 };
 
@@ -62,6 +65,18 @@ TEST_F(MainWindowTest, MaximiseButtonShowsTheWindowsStateAlsoAfterASkinSwitch) {
     EXPECT_EQ(pictureColour(maximisePicture()), juce::Colours::purple) << "maximise picture";
     window->sendLookAndFeelChange();
     EXPECT_EQ(pictureColour(maximisePicture()), juce::Colours::purple) << "maximise picture after the switch";
+}
+
+// The main window drawing its own title bar was maximised by its bounds alone: a window manager
+// took it for a full-screen window and kept it above the notices, and kept it maximised when the
+// user restored it.
+TEST_F(MainWindowTest, TheWindowManagerIsToldOfEachMaximiseAndRestore) {
+    const auto handle = nativeWindowOf(*window);
+    EXPECT_EQ(requests.lastMaximiseRequest(handle), true) << "as the program starts";
+    toggleMaximised(*window);
+    EXPECT_EQ(requests.lastMaximiseRequest(handle), false) << "restored";
+    toggleMaximised(*window);
+    EXPECT_EQ(requests.lastMaximiseRequest(handle), true) << "maximised again";
 }
 
 // The window manager was never told a minimum, so an outside resize shrank the window.

@@ -143,6 +143,13 @@ bool settledAt(unsigned long window, int screenX, int screenY) {
            y == screenY;
 }
 
+bool sizedAs(unsigned long window, int width, int height) {
+    Connection connection;
+    XWindowAttributes attributes{};
+    return connection.display != nullptr && XGetWindowAttributes(connection.display, window, &attributes) != 0 &&
+           attributes.width == width && attributes.height == height;
+}
+
 bool showsOnScreen(unsigned long window) {
     Connection connection;
     Display* const display = connection.display;

@@ -43,5 +43,7 @@ bool showsOnScreen(unsigned long window);
 // moves a new window into its frame after the program has shown it, and the program learns of
 // that only later: a click made before lands where the window no longer is).
 bool settledAt(unsigned long window, int screenX, int screenY);
+// Whether the server gives the native window that size (a window manager may keep another).
+bool sizedAs(unsigned long window, int width, int height);
 
 }  // namespace real_input

@@ -38,6 +38,11 @@ bool settled(juce::Component& component) {
     return real_input::settledAt(nativeWindowOf(window), at.x, at.y);
 }
 
+bool settledWhole(juce::Component& component) {
+    auto& window = *component.getTopLevelComponent();
+    return settled(window) && real_input::sizedAs(nativeWindowOf(window), window.getWidth(), window.getHeight());
+}
+
 bool readyForKeys(CQvCommonDialog& dialog) {
     return dialog.isCurrentlyModal(false) && settled(dialog) && real_input::hasInputFocus(nativeWindowOf(dialog)) &&
            dialog.hasKeyboardFocus(true);

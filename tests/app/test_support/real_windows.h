@@ -16,5 +16,7 @@ juce::Button* buttonTitled(juce::Component& within, const juce::String& text);
 void clickReally(juce::Component& target);
 // Whether the component's window rests where the program shows it, so that a click reaches it.
 bool settled(juce::Component& component);
+// The same, and the server gives the window the size the program gave it.
+bool settledWhole(juce::Component& component);
 // Whether the window holds the modal state, rests where it is shown and has the server's keys.
 bool readyForKeys(CQvCommonDialog& dialog);
