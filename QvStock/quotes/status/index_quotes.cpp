@@ -34,7 +34,6 @@ void RQuote_Data::subscribe() {
     subscription = feed.hold(feed.subscribeQuotes(CQuotationData::joinCodes(indexCodes(), ","), "", false, parser), parser);
 }
 
-
 void RQuote_Data::getQuote(const juce::String& code, TickerQuote& out) {
     if (code.isEmpty())
         return;
