@@ -82,7 +82,11 @@ constexpr Case kCases[] = {
     {"DMI", nullptr, false},
     {"sums of amounts", "PR:=AMOUNT/VOL*1.07;SA:SUM(PR,7);CN:COUNT(PR>REF(PR,1),5);WD:HHV(PR,4)-LLV(PR,4);", true},
     {"OR", "X:CLOSE>OPEN OR VOL>50000;", false},
-    {"IF", "Y:IF(CLOSE>OPEN,HIGH,LOW);", false}};
+    {"IF", "Y:IF(CLOSE>OPEN,HIGH,LOW);", false},
+    // Periods chosen by single values (MA's line count): the chosen lines resume; a line given
+    // the period 0, which has no value, runs the formula whole.
+    {"periods of single values", "A:MA(CLOSE,IF(4>=2,5*2,0));B:MA(CLOSE,IF(4>=5,20,0)+3)-(3>2);", true},
+    {"a period of 0", "A:MA(CLOSE,IF(1>=2,5,0));B:MA(CLOSE,5);", false}};
 
 // An indicator of the user's own as the chart runs it after a start: compiled, written to a
 // formula file and read back.

@@ -1,6 +1,8 @@
 // The indicator parameter dialog: tabs per block, the general and the moving-average editors,
 // packing of the moving-average periods, restoring defaults, and what opening the dialog leaves
 // alone.
+#include <algorithm>
+
 #include "formula/gbk_text.h"
 #include "kline/dialogs/formula_set_component.h"
 #include "kline/indicator/formula_block.h"
@@ -195,14 +197,56 @@ TEST_F(FormulaSetTest, TheGeneralEditorChangesTheStoredFormulaInPlace) {
     EXPECT_EQ(values(*boll), (std::vector<float>{20, 2}));
 }
 
-// The shipped "MA" has four periods and no line count: its last period is no count to pack into.
-TEST_F(FormulaSetTest, MovingAveragesWithoutALineCountGetTheGeneralEditor) {
-    BlockChart chart({systemStore().findFormula("MA")});
+// The lines a block's painter draws: outputs with a point at some bar.
+int drawnLines(CFormulaBlock& block) {
+    int drawn = 0;
+    for (const auto& item : block.getView().getItems())
+        drawn += std::any_of(item.bars.begin(), item.bars.end(), [](const FormulaBarRecord& b) { return b.hasValue(); });
+    return drawn;
+}
+
+// The shipped "MA" ends its parameters with the count of lines drawn: its editor gives each line
+// a check box, and a line switched off is drawn no more, named no more in the legend.
+TEST_F(FormulaSetTest, TheShippedMovingAveragesSwitchEachLineOnAndOff) {
+    // A copy: the store's formulas serve every test.
+    const formula::FormulaPtr shipped = systemStore().findFormula("MA")->clone();
+    BlockChart chart({shipped});
+    auto& block = *chart.blocks[0];
+    block.setBounds(0, 0, 600, 300);
+    block.start();
+    Reruns reruns;
     FormulaSetComponent dialog(&chart.offered, &chart.maRows);
+    dialog.setListener(&reruns);
     deliverPostedMessages();
-    ASSERT_NE(dialog.getEditor(), nullptr);
-    EXPECT_EQ(dynamic_cast<MaLine*>(dialog.getEditor()), nullptr);
-    EXPECT_EQ(dialog.getEditor()->getRows().size(), 4u);
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        for (const auto& named : block.getData()->getOutputNames())
+            shown.push_back(named.name);
+        return shown;
+    };
+
+    auto* editor = dynamic_cast<MaLine*>(dialog.getEditor());
+    ASSERT_NE(editor, nullptr) << "the moving-average editor";
+    ASSERT_EQ(editor->getRows().size(), 4u) << "a row per line, none for the count";
+    EXPECT_EQ(checks(*editor), (std::vector<bool>{true, true, true, true}));
+    EXPECT_TRUE(editor->getRows()[3].check->isVisible());
+    EXPECT_EQ(editor->getRows()[3].name->getText(), "MA4:");
+    EXPECT_EQ(names(), (std::vector<std::string>{"MA5", "MA10", "MA20", "MA60"}));
+    EXPECT_EQ(drawnLines(block), 4);
+
+    setTicks(*editor, {true, false, true, true});
+    EXPECT_EQ(values(chart.formulaOf(0)), (std::vector<float>{5, 20, 60, -FLT_MAX, 3}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"MA5", "MA20", "MA60"}));
+    EXPECT_EQ(drawnLines(block), 3) << "one line fewer";
+
+    setTicks(*editor, {false, false, false, false});
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(drawnLines(block), 0);
+
+    dialog.getRestoreButton().triggerClick();
+    deliverPostedMessages();
+    EXPECT_EQ(names(), (std::vector<std::string>{"MA5", "MA10", "MA20", "MA60"}));
+    EXPECT_EQ(drawnLines(block), 4);
 }
 
 TEST_F(FormulaSetTest, EditorsTakeTheirSizeFromTheirParameters) {

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/bar_set.h"
+#include "formula/runner.h"
 #include "look/settings/custom_mgr.h"
 #include "kline/dialogs/parameter_archive.h"
 #include "support/compiled_formula.h"
+#include "support/kline_test_support.h"
+#include "support/system_store.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -96,6 +100,31 @@ TEST_F(ParameterArchiveTest, KeptValuesThatDoNotFitAreLeftUnset) {
     setRsi(0, 8);
     parameter_archive::restore(store);
     EXPECT_EQ(rsiValues(), (std::vector<float>{8, unset, unset})) << "a damaged archive is written anew";
+}
+
+// The shipped MA ends its periods with the count of lines drawn; a user's four periods, kept
+// before that count came, are still that user's four lines.
+TEST_F(ParameterArchiveTest, MovingAveragesKeptBeforeTheLineCountKeepAllTheirLines) {
+    const formula::FormulaPtr ma = systemStore().findFormula("MA")->clone();
+    store.addFormula(ma);
+    auto* object = new juce::DynamicObject();
+    object->setProperty("MA", juce::Array<juce::var>{juce::var(7.0), juce::var(14.0), juce::var(28.0), juce::var(90.0)});
+    CustomMgr::getInstance()->load("13800138000");
+    CustomMgr::getInstance()->setArchive(parameter_archive::kArchiveName, juce::var(object));
+    parameter_archive::restore(store);
+
+    std::vector<float> values;
+    for (const auto& p : ma->params())
+        values.push_back(p.currentValue);
+    EXPECT_EQ(values, (std::vector<float>{7, 14, 28, 90, unset})) << "the count stands at its default";
+    const auto run = bars("SH600000", 1, 120);
+    formula::CFormulaRunner runner;
+    runner.setBars(formula::BarSet::fromRecords(run.data(), run.size()));
+    ASSERT_EQ(runner.run(ma), 0);
+    std::vector<int> firstValid;
+    for (const auto& result : runner.results())
+        firstValid.push_back(result.line != nullptr && result.line->data != nullptr ? result.line->data->firstValid() : -2);
+    EXPECT_EQ(firstValid, (std::vector<int>{6, 13, 27, 89})) << "four lines of the kept periods";
 }
 
 }  // namespace

@@ -157,8 +157,28 @@ SeriesResumer::Reading SeriesResumer::readCode(const std::uint8_t* code, int cou
             if (op != library::kAbs && !pop(n.b)) return Reading::runsWhole;
             if (!pop(n.a)) return Reading::runsWhole;
             const bool constantA = nodes_[static_cast<std::size_t>(n.a)].kind == Kind::Constant;
-            if (constantA && (n.b < 0 || nodes_[static_cast<std::size_t>(n.b)].kind == Kind::Constant)) return Reading::runsWhole;
+            if (constantA && (n.b < 0 || nodes_[static_cast<std::size_t>(n.b)].kind == Kind::Constant)) {
+                // An operator of two single values is a single value, as the run computes it.
+                if (!isOperator(op)) return Reading::runsWhole;
+                StackSlot left, right;
+                left.value = nodes_[static_cast<std::size_t>(n.a)].constant;
+                right.value = nodes_[static_cast<std::size_t>(n.b)].constant;
+                applyOperator(op, left, right);
+                stack.push_back(constant(left.value));
+                continue;
+            }
             stack.push_back(add(std::move(n)));
+        } else if (op == library::kIf) {
+            // IF of single values is the single value of the branch its condition names (a
+            // line's period chosen by a parameter).
+            int condition = -1, yes = -1, no = -1;
+            if (!pop(no) || !pop(yes) || !pop(condition)) return Reading::runsWhole;
+            for (const int node : {condition, yes, no})
+                if (nodes_[static_cast<std::size_t>(node)].kind != Kind::Constant) return Reading::runsWhole;
+            const double value = library::conditionHolds(nodes_[static_cast<std::size_t>(condition)].constant)
+                                     ? nodes_[static_cast<std::size_t>(yes)].constant
+                                     : nodes_[static_cast<std::size_t>(no)].constant;
+            stack.push_back(constant(value));
         } else if (columnOf(op, column)) {
             Node n;
             n.kind = Kind::Column;

@@ -2,15 +2,17 @@
 // bars appended) without running the formula over every bar again.
 //
 // A formula can be resumed when its code is straight-line over the bar columns: numbers and
-// parameters, the bar columns OPEN HIGH LOW CLOSE VOL AMOUNT, variables, the operators but OR
-// (arithmetic, comparisons, AND), ABS, MAX and MIN, and with constant periods REF, SUM, COUNT,
-// HHV, LLV, STD, MA, EMA and SMA. Every series of such a formula at a bar depends only on the
+// parameters (and the operators and IF over them alone, single values again), the bar columns
+// OPEN HIGH LOW CLOSE VOL AMOUNT, variables, the operators but OR (arithmetic, comparisons,
+// AND), ABS, MAX and MIN, and with constant periods REF, SUM, COUNT, HHV, LLV, STD, MA, EMA and
+// SMA. Every series of such a formula at a bar depends only on the
 // bars up to it, so after a push only the bars from the first changed one on are computed,
 // each by the code a whole run uses: the element-wise kernels at those bars, REF from the bars
 // before, the window kernels of SUM, COUNT, HHV, LLV and STD from the start of the block their
 // value depends on, EMA and SMA from their value at the bar before, MA from the fresh window
 // sum at the start of its block; a series the code computes twice is computed once. Anything
-// else (OR, IF and the other functions, series periods, references, drawings, loops) runs whole.
+// else (OR, IF of a series and the other functions, series periods, references, drawings,
+// loops) runs whole.
 //
 // The series are made over the bars of a whole run, and compared bit for bit with its output
 // lines: a formula whose lines differ is run whole from then on. They are made on the first

@@ -40,6 +40,7 @@ inline bool nonZero(double v) { return std::fabs(v) > FLT_MIN; }
 
 // The threshold of the logical and signal functions: a condition holds where |value| reaches it.
 constexpr double kConditionThreshold = 0.0001;
+inline bool conditionHolds(double condition) { return std::fabs(condition) >= kConditionThreshold; }
 
 // One argument read bar by bar: a series, or a constant that holds at every bar from bar 0.
 // A series that is shorter than the bar count, or has no valid bar, has no valid value.

@@ -9,8 +9,6 @@
 namespace formula::library {
 namespace {
 
-bool holds(double condition) { return std::fabs(condition) >= kConditionThreshold; }
-
 // Hands argument i back unchanged: a text, a series or a single value.
 void returnArgument(FunctionCall& call, int i) {
     if (call.isText(i)) return call.returnText(call.text(i));
@@ -23,9 +21,9 @@ void returnArgument(FunctionCall& call, int i) {
 void ifFunction(FunctionCall& fc) {
     if (fc.isText(1) || fc.isText(2)) {
         const double condition = fc.isSeries(0) ? fc.series(0).lastValue() : fc.constant(0);
-        return returnArgument(fc, holds(condition) ? 1 : 2);
+        return returnArgument(fc, conditionHolds(condition) ? 1 : 2);
     }
-    if (fc.allConstant()) return fc.returnValue(holds(fc.constant(0)) ? fc.constant(1) : fc.constant(2));
+    if (fc.allConstant()) return fc.returnValue(conditionHolds(fc.constant(0)) ? fc.constant(1) : fc.constant(2));
 
     const SeriesCall call(fc);
     const ArgView cond = call.arg(0), a = call.arg(1), b = call.arg(2);
@@ -34,7 +32,7 @@ void ifFunction(FunctionCall& fc) {
     double* y = call.out();
     int first = cond.first();
     for (int i = cond.first(); i < c; ++i) {
-        const ArgView& branch = holds(cond[i]) ? a : b;
+        const ArgView& branch = conditionHolds(cond[i]) ? a : b;
         if (!branch.valid()) return returnNoValue(fc);
         if (i < branch.first()) first = std::max(first, branch.first());
         y[i] = branch[i];
