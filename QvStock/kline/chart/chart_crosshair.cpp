@@ -169,7 +169,13 @@ void ChartCrosshair::updateDisplays(juce::Point<float> at) {
         pricePane.showAxisValueAt(kline::chartToPane(pricePane, at));
 }
 
+void ChartCrosshair::keepInfoBoxBelowLegend() {
+    if (infoBox->getY() < legend.getBottom())
+        infoBox->setTopLeftPosition(infoBox->getX(), legend.getBottom());
+}
+
 void ChartCrosshair::layout(juce::Rectangle<int> area, int axisWidth) {
     lines->setBounds(area.getX() + 1, area.getY(), area.getWidth() - axisWidth, area.getHeight());
-    infoBox->setBounds(area.getX(), area.getY(), infoBox->getBoxWidth(), infoBox->getBoxHeight());
+    infoBox->setBounds(area.getX(), std::max(area.getY(), legend.getBottom()), infoBox->getBoxWidth(),
+                       infoBox->getBoxHeight());
 }

@@ -59,7 +59,10 @@ public:
     void updateDisplays(juce::Point<float> point);
     // The information box moves to the other side when the lines at x run under it.
     void keepInfoBoxClearOf(float x);
-    // The lines cover the area less the price axis's width; the box starts at its top left.
+    // The information box moves down below the legend's rows when they reach over it.
+    void keepInfoBoxBelowLegend();
+    // The lines cover the area less the price axis's width; the box starts at its top left, below
+    // the legend's rows.
     void layout(juce::Rectangle<int> paneArea, int axisWidth);
 
 private:

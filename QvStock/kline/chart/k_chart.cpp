@@ -552,10 +552,14 @@ void Qv_KChart::layoutTitleRow() {
         titleButtons->giveWay(title.getWidth(), legend->getNeededWidth());
         titleButtons->setBounds(title.removeFromRight(titleButtons->getShownWidth()).withHeight(Title_Buttons::rowHeight));
     }
-    legend->setBounds(title);
+    // The legend's height is that of its rows.
+    legend->setBounds(title.withHeight(legend->getHeight()));
 }
 
-void Qv_KChart::legendWidthChanged() { layoutTitleRow(); }
+void Qv_KChart::legendSizeChanged() {
+    layoutTitleRow();
+    crosshair->keepInfoBoxBelowLegend();
+}
 
 void Qv_KChart::paint(juce::Graphics& g) {
     BaseComponent::paint(g);

@@ -196,7 +196,7 @@ private:
 
     // Title_Legend::Listener
     void closeFormula(int formulaType) override;
-    void legendWidthChanged() override;
+    void legendSizeChanged() override;
     // The title buttons beside the legend, which comes first (Title_Buttons::giveWay).
     void layoutTitleRow();
     // CK_MainBlock::Listener

@@ -6,6 +6,7 @@
 #include "look/skin/colour_ids.h"
 #include "kline/indicator/formula_data.h"
 #include "kline/indicator/gbk_display.h"
+#include "kline/indicator/legend_rows.h"
 #include "kline/indicator/legend_text.h"
 
 CLegend::CLegend() {
@@ -145,28 +146,17 @@ void CLegend::refreshValues() {
 }
 
 void CLegend::resized() {
-    // Items go left to right; the first that would reach past the strip's right edge and every
-    // item after it get no room at all, so none is ever drawn cut off.
-    const int h = getHeight();
-    int x = 0;
-    bool full = false;
-    const auto place = [&](juce::Component& item, int width) {
-        full = full || x + width > getWidth();
-        if (full) {
-            item.setBounds(x, 0, 0, h);
-            return;
-        }
-        item.setBounds(x, 0, width, h);
-        x += width;
-    };
+    kline::LegendRows rows(getWidth());
     for (auto* label : {&tradingLabel, &selectionLabel, &indicatorLabel})
         if (label->isVisible())
-            place(*label, static_cast<int>(std::ceil(legendFont.getStringWidthFloat(label->getText()))) + 10);
-    if (!indicatorLabel.isVisible())
-        return;
-    for (auto& label : valueLabels)
-        if (label->getText().isNotEmpty())
-            place(*label, label->getTextWidth() + 10);
+            rows.place(*label, static_cast<int>(std::ceil(legendFont.getStringWidthFloat(label->getText()))) + 10);
+    if (indicatorLabel.isVisible())
+        for (auto& label : valueLabels)
+            if (label->getText().isNotEmpty())
+                rows.place(*label, label->getTextWidth() + 10);
+    // As high as its rows: those below the first lie over the pane's plot.
+    if (getHeight() != rows.height())
+        setSize(getWidth(), rows.height());
 }
 
 void CLegend::lookAndFeelChanged() {

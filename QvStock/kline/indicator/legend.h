@@ -1,8 +1,10 @@
-// The one-line legend at the top of an indicator sub-pane: the name of a trading system, of a
+// The legend at the top of an indicator sub-pane: the name of a trading system, of a
 // stock-selection formula, or of the indicator with its parameter values, then each output's
 // value at the crosshair bar (the last visible bar without a crosshair) in the colour of its
 // line. Every item is a child (the names labels, the values light items that cost no message
-// when their text changes); the strip paints nothing and takes no clicks.
+// when their text changes); the strip paints nothing and takes no clicks. Items that do not fit
+// beside each other go on to rows below the first (kline::LegendRows), over the pane's plot: the
+// strip's owner gives it its place and width, the strip takes the height of its rows.
 //
 // Message thread only. The series data is not owned; its block keeps it alive.
 #pragma once
@@ -44,8 +46,7 @@ public:
     const LegendValue& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
 
     void paint(juce::Graphics&) override {}
-    // Left to right; an item that does not fit whole in the strip's width is left out with every
-    // item after it (its bounds keep no width).
+    // Left to right in rows; the strip becomes as high as its rows.
     void resized() override;
     void lookAndFeelChanged() override;
 

@@ -6,6 +6,7 @@
 #include "look/skin/colour_ids.h"
 #include "kline/indicator/formula_data.h"
 #include "kline/indicator/gbk_display.h"
+#include "kline/indicator/legend_rows.h"
 #include "kline/indicator/legend_text.h"
 
 namespace {
@@ -219,47 +220,50 @@ juce::Rectangle<int> Title_Legend::valuesArea() const {
 }
 
 void Title_Legend::resized() {
-    const int h = getHeight();
-    int x = 0;
-    if (nameLabel.isVisible()) {
-        const int w = textWidth(nameLabel.getFont(), nameLabel.getText()) + 15;
-        nameLabel.setBounds(x, 0, w, h);
-        x += w;
-    }
-    if (periodLabel.isVisible()) {
-        const int w = textWidth(legendFont, periodLabel.getText()) + 10;
-        periodLabel.setBounds(x, 0, w, h);
-        x += w;
-    }
-    for (auto* label : {tradingLabel.get(), selectionLabel.get()}) {
-        if (label == nullptr)
-            continue;
-        const int w = textWidth(legendFont, label->getText()) + 15;
-        label->setBounds(x, 0, w, h);
-        x += w;
-    }
+    // The items in the order they read; the name's width is that of its own font.
+    std::vector<std::pair<juce::Component*, int>> items;
+    if (nameLabel.isVisible())
+        items.emplace_back(&nameLabel, textWidth(nameLabel.getFont(), nameLabel.getText()) + 15);
+    if (periodLabel.isVisible())
+        items.emplace_back(&periodLabel, textWidth(legendFont, periodLabel.getText()) + 10);
+    for (auto* label : {tradingLabel.get(), selectionLabel.get()})
+        if (label != nullptr)
+            items.emplace_back(label, textWidth(legendFont, label->getText()) + 15);
     if (indicatorLabel != nullptr) {
-        if (indicatorLabel->getText().isNotEmpty()) {
-            const int w = textWidth(legendFont, indicatorLabel->getText()) + 15;
-            indicatorLabel->setBounds(x, 0, w, h);
-            x = indicatorLabel->getRight();
-        }
-        for (auto& label : valueLabels) {
-            if (label->getText().isEmpty())
-                continue;
-            label->setBounds(x, 0, label->getTextWidth() + 10, h);
-            x = label->getRight();
-        }
+        if (indicatorLabel->getText().isNotEmpty())
+            items.emplace_back(indicatorLabel.get(), textWidth(legendFont, indicatorLabel->getText()) + 15);
+        for (auto& label : valueLabels)
+            if (label->getText().isNotEmpty())
+                items.emplace_back(label.get(), label->getTextWidth() + 10);
     }
-    for (auto& label : overlayLabels) {
-        label->setBounds(x, 0, textWidth(legendFont, label->getText()) + 10, h);
-        x = label->getRight();
+    for (auto& label : overlayLabels)
+        items.emplace_back(label.get(), textWidth(legendFont, label->getText()) + 10);
+
+    kline::LegendRows rows(getWidth());
+    int width = 0;
+    for (const auto& [item, itemWidth] : items) {
+        rows.place(*item, itemWidth);
+        width += itemWidth;
     }
-    if (x != neededWidth) {
-        neededWidth = x;
-        if (listener != nullptr)
-            listener->legendWidthChanged();
-    }
+    const bool widthChanged = width != neededWidth;
+    neededWidth = width;
+    // As high as its rows (the layout this makes again changes nothing more).
+    const bool heightChanged = getHeight() != rows.height();
+    if (heightChanged)
+        setSize(getWidth(), rows.height());
+    if ((widthChanged || heightChanged) && listener != nullptr)
+        listener->legendSizeChanged();
+}
+
+bool Title_Legend::hitTest(int x, int y) {
+    // Below the title row the legend lies over the price pane, which keeps its clicks but on a
+    // formula's name.
+    if (y < kline::legendRowHeight)
+        return true;
+    for (const auto* label : {tradingLabel.get(), selectionLabel.get(), indicatorLabel.get()})
+        if (label != nullptr && label->isVisible() && label->getBounds().contains(x, y))
+            return true;
+    return false;
 }
 
 void Title_Legend::lookAndFeelChanged() {

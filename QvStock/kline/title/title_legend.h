@@ -2,9 +2,15 @@
 // of the formulas the price pane draws (trading system, stock-selection formula, main-chart
 // indicator with its parameters; each with a close cross), the value of every output of the
 // main-chart indicator at the crosshair bar (the last visible bar without a crosshair) in its
-// line's colour (in red, in their place, why the indicator's last run failed), and the names of the overlaid securities in their colours. Every item is a
-// child (the values light items that cost no message when their text changes); the strip paints
-// nothing itself. Only the values change when the crosshair moves or a bar is pushed.
+// line's colour (in red, in their place, why the indicator's last run failed), and the names of
+// the overlaid securities in their colours. Every item is a child (the values light items that
+// cost no message when their text changes); the strip paints nothing itself. Only the values
+// change when the crosshair moves or a bar is pushed.
+//
+// Items that do not fit beside each other in the row go on to rows below it (kline::LegendRows),
+// over the top of the price pane: the owner gives the legend its place and width, the legend
+// takes the height of its rows. Below the title row it takes no clicks but those on a formula's
+// name.
 //
 // Message thread only. The indicator's series data and the listener are not owned; the chart
 // calls removeFormula(indicatorFormula) whenever the block that owns that data goes, whatever the
@@ -36,8 +42,8 @@ public:
         virtual ~Listener() = default;
         // The user closed the formula of this type.
         virtual void closeFormula(int formulaType) = 0;
-        // getNeededWidth changed.
-        virtual void legendWidthChanged() {}
+        // getNeededWidth or the legend's height changed.
+        virtual void legendSizeChanged() {}
     };
 
     Title_Legend();
@@ -81,13 +87,14 @@ public:
     const LegendValue& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
     int getOverlayLabelCount() const { return static_cast<int>(overlayLabels.size()); }
     const juce::Label& getOverlayLabel(int i) const { return *overlayLabels[static_cast<std::size_t>(i)]; }
-    // The width its texts take side by side, whatever its own width.
+    // The width its texts take side by side in one row, whatever its own width.
     int getNeededWidth() const { return neededWidth; }
     // The union of the value labels' bounds: what a crosshair move repaints.
     juce::Rectangle<int> valuesArea() const;
 
     void paint(juce::Graphics&) override {}
     void resized() override;
+    bool hitTest(int x, int y) override;
     void lookAndFeelChanged() override;
 
 private:

@@ -1,8 +1,9 @@
 // Who gives way in a chart's title row: the legend's names and numbers at the left come first,
 // the command buttons at the right take what is left. While the legend needs their room, the
 // buttons hide whole, one after another in the order the chart gives (the least used, or those
-// with a key of their own, first); the last of that order never hides, and a legend wider still
-// is cut at its right end. Pure arithmetic, any thread.
+// with a key of their own, first); the last of that order never hides, and what a legend wider
+// still does with the rest of its items (rows below, or a cut at its right end) is its own.
+// Pure arithmetic, any thread.
 #pragma once
 
 #include <vector>

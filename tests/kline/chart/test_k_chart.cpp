@@ -22,6 +22,7 @@
 #include "support/compiled_formula.h"
 #include "support/fresh_comparison.h"
 #include "support/fake_news.h"
+#include "support/forty_lines.h"
 #include "support/modal_recorder.h"
 #include "support/mouse_events.h"
 
@@ -202,20 +203,26 @@ TEST_F(ChartTest, NewPeriodCodeOrAdjustmentNeverShowsOldBarsUnderItsLabel) {
     }
 }
 
+// A store of the shipped formulas and one of the test's own.
+std::unique_ptr<formula::CFormulaMgr> shippedAnd(const formula::FormulaPtr& own) {
+    auto store = std::make_unique<formula::CFormulaMgr>(std::filesystem::path(), std::nullopt);
+    formula::FormulaList shipped;
+    systemStore().getAllFormulas(shipped);
+    for (const auto& f : shipped)
+        store->addFormula(f);
+    store->addFormula(own);
+    return store;
+}
+
 // An indicator chosen from the tab bar takes the place of the price pane's indicator, a user's one
 // (of MA's kind, on the 常用 tab) as a system one; an archive that lists two stands on the later.
 // The legend then names every line the pane draws, and the choice stays so after a restart.
 TEST_F(ChartTest, ATabIndicatorTakesThePanesPlaceAndTheLegendNamesEveryLine) {
-    formula::CFormulaMgr store({}, std::nullopt);
-    formula::FormulaList shipped;
-    systemStore().getAllFormulas(shipped);
-    for (const auto& f : shipped)
-        store.addFormula(f);
     auto mine = compiled(0, "MYMA", "MA5:MA(C,5);MA10:MA(C,10);");
     mine->setMainChart(true);
     mine->setCommon(true);
-    store.addFormula(mine);
-    environment.formulas = &store;
+    const auto store = shippedAnd(mine);
+    environment.formulas = store.get();
 
     constexpr int defaultGroup = 0, commonGroup = 1;
     // A tab of the group, clicked as the user does; false when the group has no such tab.
@@ -294,6 +301,36 @@ TEST_F(ChartTest, ATabIndicatorTakesThePanesPlaceAndTheLegendNamesEveryLine) {
         EXPECT_EQ(drawnNames(*restarted), juce::StringArray(c.drawn)) << "after a restart";
         EXPECT_EQ(unnamedLines(*restarted), juce::StringArray());
     }
+    environment.formulas = &systemStore();
+}
+
+// A main-chart indicator of forty lines: the title legend reads them in rows over the top of the
+// price pane, inside the chart; a click between them is still the chart's (as on the price pane),
+// and the crosshair's information box stands below them.
+TEST_F(ChartTest, AMainIndicatorOfMoreLinesThanTheTitleRowHoldsIsReadInRowsBelowIt) {
+    auto forty = fortyLines();
+    forty->setMainChart(true);
+    const auto store = shippedAnd(forty);
+    environment.formulas = store.get();
+    auto chart = makeChart(layout(R"({"MainChart": ["FORTY"]})"));
+    showBars(*chart, "SH600000", 20);
+    chart->setVisible(true);
+    const auto& legend = chart->getLegend();
+    const auto& pane = chart->getPricePane();
+    const CFormula_Data* data = legend.getIndicatorData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_GT(legend.getBottom(), pane.getY() + 20) << "rows over the price pane";
+    const auto seen = chart->getLocalBounds().withBottom(pane.getBottom()) - legend.getPosition();
+    expectEachOfFortyLinesReadable(legend, *data, seen, 20);
+
+    const auto below = legend.getPosition() + juce::Point<int>(legend.getWidth() - 2, legend.getHeight() - 2);
+    auto* clicked = chart->getComponentAt(below);
+    EXPECT_TRUE(clicked != &legend && !legend.isParentOf(clicked)) << "a click between the values is the chart's";
+
+    ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_GE(chart->getInfoBox().getY(), legend.getBottom()) << "the information box below the rows";
+    chart->setSize(800, 600);
+    EXPECT_GE(chart->getInfoBox().getY(), legend.getBottom()) << "and after a resize";
     environment.formulas = &systemStore();
 }
 

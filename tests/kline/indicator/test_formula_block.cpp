@@ -56,7 +56,8 @@ TEST_F(FormulaBlockTest, EveryPointOfTheCloseButtonTakesTheClick) {
         }
 }
 
-// The lite chart's sub-pane is narrow: its legend never reaches under the learn or close button.
+// The lite chart's sub-pane is narrow: its legend never reaches under the learn or close button,
+// and leaves out only an item that no row of it could hold.
 TEST_F(FormulaBlockTest, ASubPaneLegendStopsShortOfItsButtons) {
     Pane pane;
     ASSERT_TRUE(pane.block.initWithName(&pane.loaded.model, "MACD", nullptr));
@@ -65,14 +66,15 @@ TEST_F(FormulaBlockTest, ASubPaneLegendStopsShortOfItsButtons) {
         pane.block.setBounds(0, 0, width, 120);
         const CLegend& legend = *pane.block.getLegend();
         const int limit = std::min(pane.block.getCloseButton()->getX(), pane.block.getLearnButton()->getX());
-        bool leftOut = false;
         for (const auto* item : legendItems(legend)) {
             const auto bounds = item->getBounds();
             if (bounds.getWidth() == 0) {
-                leftOut = true;
+                const auto* label = dynamic_cast<const juce::Label*>(item);
+                const int needed = label != nullptr ? label->getFont().getStringWidth(label->getText())
+                                                    : dynamic_cast<const LegendValue&>(*item).getTextWidth();
+                EXPECT_GT(needed, legend.getWidth() - 10) << width << ": only what no row holds is left out";
                 continue;
             }
-            EXPECT_FALSE(leftOut) << width << ": an item after one left out is drawn";
             EXPECT_LE(legend.getX() + bounds.getRight(), std::max(limit, 0)) << width;
         }
     }

@@ -3,9 +3,11 @@
 #include <cfloat>
 
 #include "indicator/indicator_fixture.h"
+#include "kline/indicator/formula_block.h"
 #include "kline/indicator/legend.h"
 #include "kline/indicator/legend_value.h"
 #include "look/text/utf8.h"
+#include "support/forty_lines.h"
 #include "support/legend_colours.h"
 
 namespace {
@@ -237,9 +239,10 @@ TEST_F(LegendTest, ValueColoursAreThoseOfTheDataShownLast) {
     EXPECT_EQ(legend.getValueLabel(0).getTextColour(), juce::Colour(static_cast<juce::uint32>(argb)));
 }
 
-// A strip narrower than its items: each item is drawn whole at its place or left out with every
-// item after it, never cut at the strip's right edge.
-TEST_F(LegendTest, ANarrowStripLeavesOutWholeItemsFromTheEnd) {
+// A strip narrower than its items: an item that does not fit beside the one before goes to the
+// start of a row below, whole, and the strip is as high as its rows; only an item wider than the
+// whole strip is left out.
+TEST_F(LegendTest, ItemsThatDoNotFitGoOnToRowsBelow) {
     Indicator chart(bars("SH600000", 1, 20), 20);
     chart.show(compiled(0, "LONGER", "FIRST:1;SECOND:22.5;THIRD:333;"));
     CLegend legend;
@@ -248,36 +251,58 @@ TEST_F(LegendTest, ANarrowStripLeavesOutWholeItemsFromTheEnd) {
     ASSERT_EQ(items.size(), 4u);
 
     legend.setBounds(0, 0, 1000, 20);
-    std::vector<juce::Rectangle<int>> natural;
+    std::vector<int> w;
     for (const auto* item : items)
-        natural.push_back(item->getBounds());
-    ASSERT_GT(natural[0].getWidth(), 0);
+        w.push_back(item->getWidth());
+    ASSERT_EQ(items[3]->getRight(), w[0] + w[1] + w[2] + w[3]) << "side by side in one row";
+    const int widest = *std::max_element(w.begin(), w.end());
+    ASSERT_GT(w[0] + w[1], widest) << "no two items share a row as narrow as the widest";
 
     struct Case {
         const char* what;
         int width;
-        std::size_t kept;
+        std::vector<juce::Point<int>> at;  // each item's place; none given: only whole and inside
     };
     const std::vector<Case> cases = {
-        {"room for all", natural[3].getRight(), 4},
-        {"one pixel short of the last", natural[3].getRight() - 1, 3},
-        {"the last two do not fit", natural[2].getRight() - 1, 2},
-        {"only the name fits", natural[0].getRight() + 1, 1},
-        {"not even the name", natural[0].getRight() - 1, 0},
-        {"back to full width", 1000, 4},
+        {"room for all", w[0] + w[1] + w[2] + w[3], {{0, 0}, {w[0], 0}, {w[0] + w[1], 0}, {w[0] + w[1] + w[2], 0}}},
+        {"one pixel short of the last", w[0] + w[1] + w[2] + w[3] - 1, {{0, 0}, {w[0], 0}, {w[0] + w[1], 0}, {0, 20}}},
+        {"the last two below", w[0] + w[1] + w[2] - 1, {{0, 0}, {w[0], 0}, {0, 20}, {w[2], 20}}},
+        {"a row each", widest, {{0, 0}, {0, 20}, {0, 40}, {0, 60}}},
+        {"narrower than the widest", widest - 1, {}},
+        {"back to full width", 1000, {{0, 0}, {w[0], 0}, {w[0] + w[1], 0}, {w[0] + w[1] + w[2], 0}}},
     };
     for (const auto& c : cases) {
         legend.setBounds(0, 0, c.width, 20);
+        int bottom = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const auto bounds = items[i]->getBounds();
-            if (i < c.kept) {
-                EXPECT_EQ(bounds, natural[i]) << c.what << ", item " << i;
-                EXPECT_LE(bounds.getRight(), c.width) << c.what << ", item " << i;
-            } else {
+            if (c.at.empty() && w[i] > c.width) {
                 EXPECT_EQ(bounds.getWidth(), 0) << c.what << ", item " << i << " is left out";
+                continue;
             }
+            EXPECT_EQ(bounds.getWidth(), w[i]) << c.what << ", item " << i << " whole";
+            EXPECT_LE(bounds.getRight(), c.width) << c.what << ", item " << i;
+            if (!c.at.empty()) {
+                EXPECT_EQ(bounds.getPosition(), c.at[i]) << c.what << ", item " << i;
+            }
+            bottom = std::max(bottom, bounds.getBottom());
         }
+        EXPECT_EQ(legend.getHeight(), bottom) << c.what << ": as high as its rows";
     }
+}
+
+// Forty lines, a library call after the twentieth, in a sub-pane far narrower than they stand
+// side by side: each name is shown whole in the pane with its own value in its colour.
+TEST_F(LegendTest, EveryLineOfAnIndicatorWiderThanItsPaneIsShown) {
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    CFormulaBlock block;
+    block.setHistorySource(&chart.history);
+    block.initWithFormula(&chart.loaded.model, fortyLines(), nullptr);
+    block.setBounds(0, 0, 600, 260);
+    block.start();
+    const CLegend& legend = *block.getLegend();
+    EXPECT_GT(legend.getHeight(), 20) << "rows below the first";
+    expectEachOfFortyLinesReadable(legend, *block.getData(), block.getLocalBounds() - legend.getPosition(), 20);
 }
 
 TEST_F(LegendTest, AnUnknownFormulaClearsTheStrip) {

@@ -7,6 +7,7 @@
 #include "kline/title/title_legend.h"
 #include "support/parts_fixture.h"
 #include "look/text/utf8.h"
+#include "support/forty_lines.h"
 #include "support/legend_colours.h"
 
 namespace {
@@ -121,6 +122,31 @@ TEST_F(TitleLegendTest, LaysItsLabelsOutLeftToRight) {
     EXPECT_EQ(legend.getOverlayLabel(0).findColour(juce::Label::textColourId),
               juce::LookAndFeel::getDefaultLookAndFeel().findColour(colour_ids::klineOverlay1));
     EXPECT_TRUE(legend.valuesArea().contains(legend.getValueLabel(0).getBounds()));
+}
+
+// Forty lines, a library call after the twentieth, far more than the row holds: the values go on
+// to rows below, each whole with its own value in its colour; the legend is as high as its rows
+// and, below the title row, leaves the clicks to the price pane under it but on a formula's name.
+TEST_F(TitleLegendTest, ValuesBeyondTheRowGoOnToRowsBelowIt) {
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    chart.show(fortyLines());
+    Title_Legend legend;
+    legend.setSecurityName(utf8("浦发银行"));
+    legend.setPeriodName(utf8("日线"));
+    legend.setBounds(0, 0, 700, 20);
+    legend.setFormula(&chart.data);
+    legend.refreshValues();
+    ASSERT_GT(legend.getHeight(), 40) << "more than two rows";
+    EXPECT_GT(legend.getNeededWidth(), 700) << "the width it would take in one row";
+    expectEachOfFortyLinesReadable(legend, chart.data, legend.getLocalBounds(), 20);
+
+    const auto& last = legend.getValueLabel(39);
+    EXPECT_TRUE(legend.hitTest(5, 5)) << "the title row";
+    EXPECT_FALSE(legend.hitTest(last.getX() + 2, last.getY() + 2)) << "a value below the title row";
+    EXPECT_FALSE(legend.hitTest(legend.getWidth() - 1, legend.getHeight() - 1));
+
+    legend.setBounds(0, 0, 4000, legend.getHeight());
+    EXPECT_EQ(legend.getHeight(), 20) << "one row again";
 }
 
 TEST_F(TitleLegendTest, RemovingAndHidingTheIndicator) {

@@ -1,0 +1,32 @@
+// Where the chart's legends put their items: left to right in rows of one height, an item that
+// would reach past the right edge starting the next row, so that a legend with more items than a
+// row holds shows every one of them whole, on the rows below. An item wider than a whole row is
+// left out (it keeps its place and no width) rather than drawn cut off.
+//
+// Message thread only: it places components.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace kline {
+
+// A legend's row: the height of the chart's title row and of a sub-pane's title strip.
+constexpr int legendRowHeight = 20;
+
+class LegendRows {
+public:
+    // Rows `width` wide, the first at the top of the legend.
+    explicit LegendRows(int width) : width(width) {}
+
+    // The item, `itemWidth` wide, at the next place where it fits whole.
+    void place(juce::Component& item, int itemWidth);
+    // The height of the rows that hold items; one row when none does.
+    int height() const { return (row + 1) * legendRowHeight; }
+
+private:
+    const int width;
+    int x = 0;
+    int row = 0;
+};
+
+}  // namespace kline
