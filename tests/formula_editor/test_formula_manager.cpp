@@ -226,6 +226,47 @@ TEST_F(FormulaManagerTest, DeletesAUserFormulaAndTellsTheOwner) {
     EXPECT_FALSE(manager->getButton(Button::deleteButton)->isEnabled()) << "a system formula cannot be deleted";
 }
 
+// A formula other formulas reference cannot be deleted without their runs failing: the question
+// before deleting it names them (three at most, then how many); one nobody references is asked
+// about as before.
+TEST_F(FormulaManagerTest, DeletingAFormulaOthersReferenceNamesThemInTheQuestion) {
+    // The compiler finds referenced formulas in the program's store.
+    auto& programStore = *formula::CFormulaMgr::getInstance();
+    const auto add = [&](const char* name, const char* source) {
+        auto f = addStoredFormula(*store, 0, name, source, "");
+        f->setGroupName(gbk(u8"均线型"));
+        int column = 0, reserved = 0, line = 0;
+        EXPECT_EQ(f->compile(column, reserved, line), 0) << name;
+        programStore.addFormula(f);
+    };
+    add("QC", "Y:CLOSE;");
+    add("QB", "X:\"QC.Y\"+1;Z:CLOSE;");
+    add("QD", "X:\"qc.Y\"*2;");
+    add("QE", "Y:OPEN;");
+    for (const char* user : {"Q1", "Q2", "Q3", "Q4"})
+        add(user, "X:\"QE.Y\";");
+    for (const char* name : {"QC", "QB", "QD", "QE", "Q1", "Q2", "Q3", "Q4"})
+        programStore.deleteFormula(name);
+
+    const struct {
+        const char* formula;
+        const char* asked;  // headline|detail
+    } cases[] = {
+        {"QC", u8"公式QB、QD引用了它|是否删除["},
+        {"QE", u8"公式Q1、Q2、Q3等4个引用了它|是否删除["},
+        {u8"我的均线", u8"|是否删除["},
+    };
+    for (const auto& c : cases) {
+        auto manager = open();
+        ASSERT_NE(select(*manager, c.formula), nullptr) << c.formula;
+        dialogs.tips.clear();
+        manager->deleteItem();
+        ASSERT_FALSE(dialogs.tips.empty()) << c.formula;
+        EXPECT_EQ(dialogs.tips.front(), utf8(c.asked)) << c.formula;
+        EXPECT_EQ(store->findFormula(gbk(c.formula)), nullptr) << c.formula << " deleted on yes";
+    }
+}
+
 TEST_F(FormulaManagerTest, TogglesTheCommonFlagInBothTabs) {
     auto manager = open();
     select(*manager, u8"我的均线");

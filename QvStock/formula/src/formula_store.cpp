@@ -211,6 +211,15 @@ void CFormulaMgr::getCommonFormulas(FormulaList& out) const {
     collect(out, [](const CFormula& f) { return f.isCommon(); });
 }
 
+void CFormulaMgr::getFormulasReferring(const std::string& name, FormulaList& out) const {
+    const std::string upper = upperCaseGbk(name);
+    collect(out, [&](const CFormula& f) {
+        const auto& references = f.references();
+        return upperCaseGbk(f.getName()) != upper &&
+               std::any_of(references.begin(), references.end(), [&](const FormulaReference& r) { return r.first == upper; });
+    });
+}
+
 void CFormulaMgr::searchFormulas(const std::string& keyword, FormulaList& out, std::int32_t kind, bool searchAll) const {
     out.clear();
     if (keyword.empty()) return;

@@ -35,6 +35,23 @@ private:
     FormulaList order;
 };
 
+// The question's headline before deleting a formula: the formulas that reference it, up to three
+// by name ("公式QB、QD引用了它"), more counted ("公式QB、QD、QE等5个引用了它"); empty for none.
+juce::String referencedBy(const formula::CFormulaMgr& store, const FormulaPtr& formula) {
+    FormulaList users;
+    if (formula != nullptr)
+        store.getFormulasReferring(formula->getName(), users);
+    if (users.empty())
+        return {};
+    juce::StringArray names;
+    for (std::size_t i = 0; i < users.size() && i < 3; ++i)
+        names.add(formula_text::fromGbk(users[i]->getName()));
+    juce::String text = utf8(u8"公式") + names.joinIntoString(utf8(u8"、"));
+    if (users.size() > 3)
+        text += utf8(u8"等") + juce::String(static_cast<int>(users.size())) + utf8(u8"个");
+    return text + utf8(u8"引用了它");
+}
+
 }  // namespace
 
 bool CFormulaMainComponent::saveOrTakeBack(const juce::String& failedHeadline, const std::function<void()>& takeBack) {
@@ -59,7 +76,9 @@ void CFormulaMainComponent::deleteItem() {
     const int level = item->getLevel();
     const juce::String title =
         level == groupLevel ? utf8(u8"删除分组") : level == formulaLevel ? utf8(u8"删除指标") : juce::String();
-    if (showTipDialog(title, CTipDialog::question, {}, utf8(u8"是否删除["), true, item->getText(), utf8(u8"]？")) != 1)
+    // A formula that others reference is named as theirs: they cannot run without it.
+    const juce::String users = level == formulaLevel ? referencedBy(store, findByText(store, item->getText())) : juce::String();
+    if (showTipDialog(title, CTipDialog::question, users, utf8(u8"是否删除["), true, item->getText(), utf8(u8"]？")) != 1)
         return;
     if (level != groupLevel && level != formulaLevel)
         return;

@@ -130,6 +130,7 @@ void CFormula_Data::preview(formula::FormulaPtr shown) {
         aside->paramVersion = formula->paramVersion();
         aside->results.swap(results);
         aside->runError = runError;
+        aside->missingFormula = missingFormula;
         aside->barsVersion = runner().data().barSet->version();
         // The preview runs on a runner of its own; this one keeps what resumes the next push.
         exchangeRunner(aside->runner);
@@ -147,6 +148,7 @@ bool CFormula_Data::takeBack(const formula::FormulaPtr& stored) {
     nameFormula(back->name);
     results.swap(back->results);
     runError = back->runError;
+    missingFormula = back->missingFormula;
     outputNamesMade = false;
     exchangeRunner(back->runner);
     const formula::BarSetPtr bars = sourceData->getBarSet();
@@ -186,6 +188,7 @@ void CFormula_Data::run() {
     code = sourceData->getCode();
     execute(formula, code.toStdString(), period, sourceData->getRight());
     runError = lastError();
+    missingFormula = runner().missingFormula();
     if (!runTimedOut())
         return;
     timedOut = formula;

@@ -69,6 +69,11 @@ public:
     int getRunError() const { return runError; }
     // Whether the last run of the formula was stopped for taking too long.
     bool runTimedOut() const { return runError == formula::kErrTimeLimit; }
+    // After a last run refused for a formula it references that the store no longer holds
+    // (formula::kErrFormulaDeleted): that formula's name (GBK); empty after any other run.
+    std::string getMissingFormula() const {
+        return runError == formula::kErrFormulaDeleted ? missingFormula : std::string();
+    }
     // The visible window moved: the range is recomputed, the formula is not run.
     void refreshRange();
 
@@ -145,6 +150,7 @@ private:
         std::uint64_t paramVersion = 0;
         formula::CResults results;
         int runError = 0;
+        std::string missingFormula;
         std::shared_ptr<formula::CFormulaRunner> runner;
         // The version of the bars the run read.
         std::uint64_t barsVersion = 0;
@@ -182,6 +188,7 @@ private:
     std::uint64_t timedOutCode = 0;
     std::uint64_t timedOutParams = 0;
     int runError = 0;
+    std::string missingFormula;
     bool resultsChanged = true;
     // The output names of the results, once made.
     mutable std::vector<OutputName> outputNames;

@@ -7,6 +7,7 @@
 
 #include "look/text/shown_numbers.h"
 #include "kline/indicator/formula_data.h"
+#include "kline/indicator/gbk_display.h"
 #include "look/text/utf8.h"
 
 namespace kline {
@@ -38,6 +39,9 @@ juce::String runFailureText(const CFormula_Data& indicator) {
         return {};
     if (error == formula::kErrTimeLimit)
         return utf8("公式运行超时");
+    // A formula it references is gone: named, so that the indicator is not taken for it.
+    if (const std::string missing = indicator.getMissingFormula(); !missing.empty())
+        return utf8("引用的") + fromGbk(missing) + utf8(formula::formulaErrorText(error).c_str());
     return utf8(formula::formulaErrorText(error).c_str());
 }
 

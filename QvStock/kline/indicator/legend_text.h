@@ -31,8 +31,9 @@ juce::String outputValueText(const juce::String& name, double value, int decimal
 bool writeFixedValueText(const juce::String& name, double value, int decimals, char* out, std::size_t size);
 
 // What a legend shows in place of the values of an indicator whose last run failed: "公式运行超时"
-// for a run stopped for taking too long, the engine's text of any other error ("只能用于日线分析
-// 周期" ...); empty when the run succeeded.
+// for a run stopped for taking too long, "引用的QC已从系统中删除" for a referenced formula QC the
+// store no longer holds, the engine's text of any other error ("只能用于日线分析周期" ...); empty
+// when the run succeeded.
 juce::String runFailureText(const CFormula_Data& indicator);
 
 // The field a legend reads of an output (CFormula_Data::getOutputValue): its colour. Made once,

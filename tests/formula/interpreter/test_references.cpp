@@ -316,7 +316,11 @@ TEST_F(ReferenceTest, FailuresEndTheRunOrLeaveTheReferenceEmpty) {
     serve(kCode, kDayPeriod, barsOn({0, 1}, {1, 2}));
     add("GONE", "X:CLOSE;");
     const auto deleted = add("USER", "A:\"GONE.X\";B:CLOSE;");
+    add("Gone2", "X:CLOSE;");
+    add("MIDDLE", "X:\"GONE2.X\";");
+    const auto deletedBelow = add("USER2", "A:\"MIDDLE.X\";B:CLOSE;");
     store().deleteFormula("GONE");
+    store().deleteFormula("Gone2");
     add("WEEKLESS", "X:CLOSE;");
     add("BAD", "VARIABLE:ARR[2]:=0;X:ARR[3];");
     add("K", "X:CLOSE;");
@@ -326,16 +330,19 @@ TEST_F(ReferenceTest, FailuresEndTheRunOrLeaveTheReferenceEmpty) {
         const char* row;
         std::shared_ptr<CFormula> formula;
         int error;
+        const char* missing;  // the formula named as missing
     };
     const Case ending[] = {
-        {"referenced formula deleted after compiling", deleted, kErrFormulaDeleted},
-        {"the running formula itself", referencing("SELF", kRefIndicator, {"SELF", ""}), kErrFormulaDeleted},
-        {"no bars for the referenced period", add("U2", "A:\"WEEKLESS.X#WEEK\";B:CLOSE;"), kErrSecurityDataField},
-        {"the nested run fails", add("U3", "A:\"BAD.X\";B:CLOSE;"), kErrIndexRange},
+        {"referenced formula deleted after compiling", deleted, kErrFormulaDeleted, "GONE"},
+        {"the running formula itself", referencing("SELF", kRefIndicator, {"SELF", ""}), kErrFormulaDeleted, "SELF"},
+        {"a formula referenced by the one referenced deleted", deletedBelow, kErrFormulaDeleted, "GONE2"},
+        {"no bars for the referenced period", add("U2", "A:\"WEEKLESS.X#WEEK\";B:CLOSE;"), kErrSecurityDataField, ""},
+        {"the nested run fails", add("U3", "A:\"BAD.X\";B:CLOSE;"), kErrIndexRange, ""},
     };
     for (const Case& c : ending) {
         EXPECT_EQ(run(c.formula), c.error) << c.row;
         EXPECT_EQ(runner.resultCount(), 0) << c.row;
+        EXPECT_EQ(runner.missingFormula(), c.missing) << c.row;
     }
     struct GoingOn {
         const char* row;
@@ -349,6 +356,7 @@ TEST_F(ReferenceTest, FailuresEndTheRunOrLeaveTheReferenceEmpty) {
         {"no bars of another security", add("U7", "A:\"SZ000009$CLOSE\";B:CLOSE;"), true},
         {"library call", add("U8", "A:\"MYLIB@FUNC\"(1,2);B:CLOSE;"), true},
     };
+    ASSERT_EQ(run(deleted), kErrFormulaDeleted);
     for (const GoingOn& c : goingOn) {
         // Without a listener the bars are handed over directly.
         CFormulaRunner alone;
@@ -360,6 +368,7 @@ TEST_F(ReferenceTest, FailuresEndTheRunOrLeaveTheReferenceEmpty) {
             ASSERT_EQ(alone.run(c.formula), 0) << c.row;
         }
         ASSERT_EQ(r.resultCount(), 2) << c.row;
+        EXPECT_EQ(r.missingFormula(), "") << c.row << ": nothing missing after a run that went on";
         EXPECT_EQ(lineData(r, 0).firstValid(), -1) << c.row;
         EXPECT_EQ(lineData(r, 1).valueAt(0), 1.0) << c.row;
         EXPECT_EQ(lineData(r, 1).valueAt(1), 2.0) << c.row;

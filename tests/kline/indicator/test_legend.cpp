@@ -2,6 +2,8 @@
 // lines' colours, volume units.
 #include <cfloat>
 
+#include "formula/errors.h"
+#include "formula/formula_store.h"
 #include "indicator/indicator_fixture.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/indicator/legend.h"
@@ -110,6 +112,30 @@ TEST_F(LegendTest, AFormulaStoppedForTakingTooLongSaysSoInItsPlace) {
     legend.setFormulaAndRefresh(&chart.data);
     ASSERT_EQ(shownValues(legend).size(), 1u);
     EXPECT_TRUE(shownValues(legend)[0].startsWith("A:"));
+}
+
+// QB references QC, which the user then deletes: QB's pane keeps QB's name and says that QC, the
+// formula it references, is gone; after a preview the words come back with QB.
+TEST_F(LegendTest, AnIndicatorWhoseReferencedFormulaWasDeletedNamesTheOneMissing) {
+    formula::CFormulaMgr& store = *formula::CFormulaMgr::getInstance();
+    store.addFormula(compiled(0, "QC", "Y:CLOSE;"));
+    const auto qb = compiled(0, "QB", "X:\"QC.Y\"+1;Z:CLOSE;");
+    store.deleteFormula("QC");
+    Indicator chart(bars("SH600000", 1, 20), 20);
+    chart.show(qb);
+    ASSERT_EQ(chart.data.getRunError(), formula::kErrFormulaDeleted);
+    CLegend legend;
+    legend.setBounds(0, 0, 600, 20);
+    legend.setFormulaAndRefresh(&chart.data);
+    EXPECT_EQ(legend.getIndicatorLabel().getText(), "QB");
+    const std::vector<juce::String> said{utf8("引用的QC已从系统中删除")};
+    EXPECT_EQ(shownValues(legend), said);
+
+    chart.data.preview(compiled(0, "PLAIN", "A:C;"));
+    chart.data.run();
+    ASSERT_TRUE(chart.data.takeBack(qb));
+    legend.setFormulaAndRefresh(&chart.data);
+    EXPECT_EQ(shownValues(legend), said) << "back after a preview";
 }
 
 // Volumes come in shares; VOL and OBV show them in lots as the quote lists do, other

@@ -106,6 +106,10 @@ public:
     void getFormulasByTypeAndGroup(std::int32_t type, const std::string& group, FormulaList& out) const;
     void getMainChartIndicators(FormulaList& out) const;
     void getCommonFormulas(FormulaList& out) const;
+    // The other formulas whose code references the formula of this name (ignoring the case of
+    // ASCII letters): those whose compiled reference list names it. A library or a security code
+    // spelt as the name counts too; a name in STKINDI's text is read only as the formula runs.
+    void getFormulasReferring(const std::string& name, FormulaList& out) const;
     // Formulas (all, or only the common ones) whose name holds keyword, ignoring the case
     // of ASCII letters; formulas of the indicator groups only when featured for kind.
     // Shortest names first.

@@ -81,6 +81,10 @@ public:
     int barCount() const { return barCount_; }
     // Error code of the last run (0 when it ran).
     int errorCode() const { return errorCode_; }
+    // After a run that failed with kErrFormulaDeleted: the name (upper case, GBK) of the formula
+    // that a reference of the run, or of a formula it referenced, named and the store does not
+    // hold, or of the running formula named by itself; empty after any other run.
+    const std::string& missingFormula() const { return missingFormula_; }
     // Whether the last run computed only the bars a push changed.
     bool lastRunResumed() const { return resumed_; }
     // The bars below which every line of the last run holds the bits of the same line of the
@@ -141,6 +145,7 @@ private:
     // Why the attached code cannot run (0 when it can): unreadable or unsound code.
     int attachError_ = 0;
     int errorCode_ = 0;
+    std::string missingFormula_;
     CResults results_;
     // The series handed out with results: reused once the last holder lets go.
     std::vector<std::shared_ptr<CDataArray>> handedOut_;

@@ -111,9 +111,13 @@ int CFormulaRunner::Machine::stockIndicator() {
 
 int CFormulaRunner::Machine::formulaReference(ReferencedLine reference, int& valid) {
     const std::string& name = reference.name;
-    if (reference.type == runner_.symbols_->formulaKind() && name == upperCaseGbk(runner_.symbols_->formula()->getName())) return kErrFormulaDeleted;
-    const std::shared_ptr<CFormula> target = defaultFormulaLookup()(name);
-    if (!target) return kErrFormulaDeleted;
+    const bool itself = reference.type == runner_.symbols_->formulaKind() &&
+                        name == upperCaseGbk(runner_.symbols_->formula()->getName());
+    const std::shared_ptr<CFormula> target = itself ? nullptr : defaultFormulaLookup()(name);
+    if (!target) {
+        runner_.missingFormula_ = name;
+        return kErrFormulaDeleted;
+    }
 
     FormulaRunnerListener* listener = runner_.listener_;
     if (!listener) return 0;
@@ -135,7 +139,10 @@ int CFormulaRunner::Machine::formulaReference(ReferencedLine reference, int& val
     auto nested = std::make_unique<ReferenceRunner>(runner_, reference.code, reference.period, bars,
                                                     std::move(reference.arguments));
     const int error = nested->run(target);
-    if (error) return error;
+    if (error) {
+        runner_.missingFormula_ = nested->missingFormula();
+        return error;
+    }
 
     const CDataArray* line = referencedLine(*target, nested->results(), name, reference.line);
     if (!line) return 0;

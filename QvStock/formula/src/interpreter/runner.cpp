@@ -164,6 +164,7 @@ bool CFormulaRunner::runsAbove(std::int32_t type, const std::string& upperName) 
 int CFormulaRunner::run(const std::shared_ptr<CFormula>& formula) {
     // A referenced formula's run is part of its caller's and ends with it.
     deadline_ = caller_ ? caller_->deadline_ : std::chrono::steady_clock::now() + timeBudget_;
+    missingFormula_.clear();
     int error = kErrRun;
     if (formula) {
         prepare(formula);
