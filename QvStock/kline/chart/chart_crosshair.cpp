@@ -86,8 +86,13 @@ void ChartCrosshair::hide() {
 }
 
 void ChartCrosshair::placeOnBar(int index) {
-    setPoint(kline::paneToChart(pricePane, pricePane.closePointOf(index)));
+    // The point is not read back into a bar: until the candles are painted anew, a bar's centre is
+    // also the border the painter's records draw between it and the bar before.
+    const auto at = kline::paneToChart(pricePane, pricePane.closePointOf(index));
+    lines->storePosition(at - origin());
+    lines->repaint();
     infoBox->refresh();
+    updateDisplays(at);
 }
 
 void ChartCrosshair::holdOnBar(int index) {
@@ -178,4 +183,14 @@ void ChartCrosshair::layout(juce::Rectangle<int> area, int axisWidth) {
     lines->setBounds(area.getX() + 1, area.getY(), area.getWidth() - axisWidth, area.getHeight());
     infoBox->setBounds(area.getX(), std::max(area.getY(), legend.getBottom()), infoBox->getBoxWidth(),
                        infoBox->getBoxHeight());
+    if (!lines->isVisible())
+        return;
+    // The bars moved with the panes: the lines go to the close of the bar the box names, which the
+    // keys or the mouse chose; with that bar no longer shown, the crosshair goes.
+    const int offset = pricePane.getData()->getCrosshairOffset();
+    if (offset < 0 || offset >= pricePane.getData()->getVisibleCount()) {
+        hide();
+        return;
+    }
+    placeOnBar(offset);
 }

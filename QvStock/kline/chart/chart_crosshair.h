@@ -42,7 +42,8 @@ public:
     void hide();
     // Moves step * count bars; past the shown bars the chart scrolls and it stays at the edge.
     void move(int step, int count);
-    // Puts it on the close of the shown bar at the index and refreshes the information box.
+    // Puts it on the close of the shown bar at the index, which stays the bar it names, and
+    // refreshes the information box and the displays.
     void placeOnBar(int index);
     // The keys put it on the shown bar at the index, where it stays.
     void holdOnBar(int index);
@@ -62,7 +63,8 @@ public:
     // The information box moves down below the legend's rows when they reach over it.
     void keepInfoBoxBelowLegend();
     // The lines cover the area less the price axis's width; the box starts at its top left, below
-    // the legend's rows.
+    // the legend's rows. Shown, the crosshair stands again on the close of its bar (the panes laid
+    // out anew first), or goes when that bar is no longer shown.
     void layout(juce::Rectangle<int> paneArea, int axisWidth);
 
 private:

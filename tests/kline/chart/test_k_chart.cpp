@@ -12,6 +12,7 @@
 #include "drawing/draw_line_tools.h"
 #include "drawing/line_manager.h"
 #include "kline/axes/x_coordinate.h"
+#include "kline/chart/chart_crosshair.h"
 #include "kline/chart/pane_layout.h"
 #include "kline/dialogs/formula_set_component.h"
 #include "kline/dialogs/k_style_set.h"
@@ -1014,6 +1015,41 @@ TEST_F(ChartTest, LeftStopsAtTheOldestBarOnceTheHistoryIsAllLoaded) {
     EXPECT_EQ(data.getBarTime(data.getBeginIndex()), 1);
     EXPECT_EQ(service->requestsOf("page").size(), pages) << "nothing more is asked after the empty answer";
     EXPECT_TRUE(chart->isCrosshairShown());
+}
+
+// The crosshair put on a bar by the keys, then the window narrowed (as a window manager restores it
+// and narrows it) and widened again: the vertical line stays on that bar's column, inside the
+// lines' layer, and with the horizontal line on its close; the box and the time axis name the same
+// bar.
+TEST_F(ChartTest, TheCrosshairStaysOnItsBarThroughAResize) {
+    auto chart = makeChart(layout(fullLayout));
+    showBars(*chart, "SH600000", 150);
+    chart->setVisible(true);
+    auto& data = chart->getData();
+    auto& pane = chart->getPricePane();
+    ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)));  // on the last bar
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)));
+    const int offset = data.getCrosshairOffset();
+    const auto boxTime = chart->getInfoBox().getTimeLabel().getText();
+    const auto axisTime = chart->getTimeAxis().getVernier().getText();
+    ASSERT_GT(offset, 0);
+
+    for (const auto& [width, height] : {std::pair{1024, 640}, {600, 400}, {1000, 700}}) {
+        SCOPED_TRACE(juce::String(width) + " x " + juce::String(height));
+        chart->setSize(width, height);
+        ASSERT_TRUE(chart->isCrosshairShown());
+        const auto& lines = chart->getCrosshair();
+        const auto at = lines.getPosition();
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_LT(at.x, static_cast<float>(lines.getWidth())) << "the vertical line is drawn";
+        const auto inPane = kline::chartToPane(pane, at + lines.getBounds().getPosition().toFloat());
+        EXPECT_NEAR(inPane.x, pane.closePointOf(offset).x, 0.01) << "the vertical line on the bar's centre";
+        EXPECT_NEAR(inPane.y, pane.closePointOf(offset).y, 0.01) << "the horizontal line at its close";
+        EXPECT_EQ(data.getCrosshairOffset(), offset);
+        EXPECT_EQ(chart->getInfoBox().getTimeLabel().getText(), boxTime);
+        EXPECT_EQ(chart->getTimeAxis().getVernier().getText(), axisTime);
+    }
 }
 
 // The information box moved nowhere: the crosshair ran under it.
