@@ -132,15 +132,13 @@ bool CX_Coordinate::rebuildLabels() {
         const bool room = x >= lastX + minimumDistance;
 
         if (period <= 2) {
+            // A day's first bar names its date, the others read as times of day.
             if (first || (day != last.day && room)) {
                 add(t.formatted("%m/%d"));
                 last.day = day;
                 last.hour = hour;
-            } else if (day == last.day && hour != last.hour && room) {
-                add(t.formatted("%H:%M"));
-                last = {last.year, last.month, day, hour, minute};
             } else if (room) {
-                add(juce::String::formatted("%02d", minute));
+                add(t.formatted("%H:%M"));
                 last = {last.year, last.month, day, hour, minute};
             }
         } else if (kline::isIntradayPeriod(period)) {

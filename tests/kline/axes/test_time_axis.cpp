@@ -1,5 +1,5 @@
-// The time axis: which bars get a label and in which form for daily, 5-minute and 60-minute
-// bars, the 96-pixel spacing, bars that cannot be read, and the vernier's text.
+// The time axis: which bars get a label and in which form for daily, 1-minute, 5-minute and
+// 60-minute bars, the 96-pixel spacing, bars that cannot be read, and the vernier's text.
 #include <gtest/gtest.h>
 
 #include "look/skin/colour_ids.h"
@@ -89,17 +89,34 @@ TEST_F(TimeAxisTest, DailyBarsOverTwoYearsNameTheYearWhenItChanges) {
     EXPECT_EQ(axis->getVernier().getText(), juce::String::fromUTF8("2024-02-29 四"));
 }
 
-TEST_F(TimeAxisTest, FiveMinuteBarsNameDaysHoursAndMinutes) {
-    LoadedModel loaded(barsAt(fiveMinuteBars({14, 15})), 96, 1);
-    auto axis = axisOf(loaded.model, 1200);
-    const std::vector<juce::String> expected = {"03/14", "10:15", "55", "13:05", "45", "14:25",
-                                                "03/15", "10:15", "55", "13:05", "45", "14:25"};
+// Minute bars name a day's date at its first bar and read as times of day after it, never as bare
+// minute numbers ("12/10 27 40 53" on a 1-minute chart).
+TEST_F(TimeAxisTest, MinuteBarsNameDaysThenTimesOfDay) {
+    LoadedModel fiveMinutes(barsAt(fiveMinuteBars({14, 15})), 96, 1);
+    auto axis = axisOf(fiveMinutes.model, 1200);
+    const std::vector<juce::String> expected = {"03/14", "10:15", "10:55", "13:05", "13:45", "14:25",
+                                                "03/15", "10:15", "10:55", "13:05", "13:45", "14:25"};
     EXPECT_EQ(textsOf(axis->getLabels()), expected);
     expectSpacing(axis->getLabels());
-
-    loaded.model.setCrosshairOffset(0);
+    fiveMinutes.model.setCrosshairOffset(0);
     axis->showCrosshairTime({50, 3});
     EXPECT_EQ(axis->getVernier().getText(), "03/14 09:35");
+
+    // The 1-minute bars of 10:00 to 11:30 on two days, 91 a day.
+    std::vector<std::int64_t> times;
+    for (const int day : {10, 11})
+        for (int m = 0; m <= 90; ++m)
+            times.push_back(at(2024, 12, day, 10 + m / 60, m % 60));
+    LoadedModel oneMinute(barsAt(times), 120, 0);
+    axis = axisOf(oneMinute.model, 1200);
+    const auto texts = textsOf(axis->getLabels());
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "12/11"), 1) << "the day";
+    for (const auto& text : texts)
+        if (text != "12/11" && text != "12/10")
+            EXPECT_TRUE(text.length() == 5 && text[2] == ':' && text.removeCharacters(":").containsOnly("0123456789"))
+                << text << " reads as a time of day";
+    expectSpacing(axis->getLabels());
 }
 
 TEST_F(TimeAxisTest, SixtyMinuteBarsNameDaysAndHoursOnly) {
