@@ -159,6 +159,8 @@ void CLegend::resized() {
         setSize(getWidth(), rows.height());
 }
 
+void CLegend::paint(juce::Graphics& g) { kline::paintBackdrops(g, *this); }
+
 void CLegend::lookAndFeelChanged() {
     indicatorLabel.setColour(juce::Label::textColourId, findColour(colour_ids::klineLegendName));
     colours.forget();

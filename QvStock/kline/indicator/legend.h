@@ -2,9 +2,10 @@
 // stock-selection formula, or of the indicator with its parameter values, then each output's
 // value at the crosshair bar (the last visible bar without a crosshair) in the colour of its
 // line. Every item is a child (the names labels, the values light items that cost no message
-// when their text changes); the strip paints nothing and takes no clicks. Items that do not fit
-// beside each other go on to rows below the first (kline::LegendRows), over the pane's plot: the
-// strip's owner gives it its place and width, the strip takes the height of its rows.
+// when their text changes); the strip takes no clicks. Items that do not fit beside each other go
+// on to rows below the first (kline::LegendRows), over the pane's plot, where the strip paints the
+// chart's background under them: the strip's owner gives it its place and width, the strip takes
+// the height of its rows.
 //
 // Message thread only. The series data is not owned; its block keeps it alive.
 #pragma once
@@ -45,7 +46,8 @@ public:
     int getValueLabelCount() const { return static_cast<int>(valueLabels.size()); }
     const LegendValue& getValueLabel(int i) const { return *valueLabels[static_cast<std::size_t>(i)]; }
 
-    void paint(juce::Graphics&) override {}
+    // Only the backdrops of the rows below the first (kline::paintBackdrops).
+    void paint(juce::Graphics& g) override;
     // Left to right in rows; the strip becomes as high as its rows.
     void resized() override;
     void lookAndFeelChanged() override;

@@ -1,5 +1,7 @@
 #include "kline/indicator/legend_rows.h"
 
+#include "look/skin/colour_ids.h"
+
 namespace kline {
 
 void LegendRows::place(juce::Component& item, int itemWidth) {
@@ -13,6 +15,13 @@ void LegendRows::place(juce::Component& item, int itemWidth) {
     }
     item.setBounds(x, row * legendRowHeight, itemWidth, legendRowHeight);
     x += itemWidth;
+}
+
+void paintBackdrops(juce::Graphics& g, const juce::Component& legend) {
+    g.setColour(legend.findColour(colour_ids::componentBackground));
+    for (const auto* item : legend.getChildren())
+        if (item->isVisible() && item->getY() >= legendRowHeight)
+            g.fillRect(item->getBounds());
 }
 
 }  // namespace kline

@@ -1,7 +1,8 @@
 // Where the chart's legends put their items: left to right in rows of one height, an item that
 // would reach past the right edge starting the next row, so that a legend with more items than a
 // row holds shows every one of them whole, on the rows below. An item wider than a whole row is
-// left out (it keeps its place and no width) rather than drawn cut off.
+// left out (it keeps its place and no width) rather than drawn cut off. The rows below the first
+// lie over a pane's lines and marks: their items stand on the chart's background.
 //
 // Message thread only: it places components.
 #pragma once
@@ -28,5 +29,9 @@ private:
     int x = 0;
     int row = 0;
 };
+
+// The chart's background under each item of the legend on a row below the first; a legend's
+// paint, before its items paint their texts.
+void paintBackdrops(juce::Graphics& g, const juce::Component& legend);
 
 }  // namespace kline

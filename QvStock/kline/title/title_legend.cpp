@@ -266,6 +266,8 @@ bool Title_Legend::hitTest(int x, int y) {
     return false;
 }
 
+void Title_Legend::paint(juce::Graphics& g) { kline::paintBackdrops(g, *this); }
+
 void Title_Legend::lookAndFeelChanged() {
     nameLabel.setColour(juce::Label::textColourId, findColour(colour_ids::klineLegendName));
     periodLabel.setColour(juce::Label::textColourId, findColour(colour_ids::klineLegendPeriod));

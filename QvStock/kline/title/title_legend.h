@@ -4,13 +4,13 @@
 // main-chart indicator at the crosshair bar (the last visible bar without a crosshair) in its
 // line's colour (in red, in their place, why the indicator's last run failed), and the names of
 // the overlaid securities in their colours. Every item is a child (the values light items that
-// cost no message when their text changes); the strip paints nothing itself. Only the values
-// change when the crosshair moves or a bar is pushed.
+// cost no message when their text changes). Only the values change when the crosshair moves or a
+// bar is pushed.
 //
 // Items that do not fit beside each other in the row go on to rows below it (kline::LegendRows),
-// over the top of the price pane: the owner gives the legend its place and width, the legend
-// takes the height of its rows. Below the title row it takes no clicks but those on a formula's
-// name.
+// over the top of the price pane, on the chart's background the legend paints under them: the
+// owner gives the legend its place and width, the legend takes the height of its rows. Below the
+// title row it takes no clicks but those on a formula's name.
 //
 // Message thread only. The indicator's series data and the listener are not owned; the chart
 // calls removeFormula(indicatorFormula) whenever the block that owns that data goes, whatever the
@@ -92,7 +92,8 @@ public:
     // The union of the value labels' bounds: what a crosshair move repaints.
     juce::Rectangle<int> valuesArea() const;
 
-    void paint(juce::Graphics&) override {}
+    // Only the backdrops of the rows below the first (kline::paintBackdrops).
+    void paint(juce::Graphics& g) override;
     void resized() override;
     bool hitTest(int x, int y) override;
     void lookAndFeelChanged() override;

@@ -3,7 +3,10 @@
 // the white skin. Writes into the output folder, per skin:
 //   day        "kline.json" for SH600000, daily, with MA, VOL and MACD, after a pushed bar
 //   5min       the same in the 5-minute period (shortcut "92")
+//   1min       the 1-minute period (shortcut "91"): a day's date, then times of day on the axis
 //   crosshair  back to daily, the crosshair moved by the arrow keys, zoomed in once
+//   crosshair_narrowed  the same after the window narrowed to 1024 x 640: lines and box on one bar
+//   legend_rows  a user's main-chart indicator of forty lines: the title legend in rows
 //   month_waiting, month  from 周线, F8 to 月线: the new label over an empty chart, then its bars
 //   tab_indicator  a main-chart indicator chosen on the default tab in MA's place
 //   overlay    SH000001 overlaid, forward-adjusted again after Ctrl+N and Ctrl+V, three panes
@@ -189,6 +192,45 @@ bool shootIndicatorFromTheTabs(LiveShooter& shooter, Qv_KChart& chart) {
     }) && ok;
 }
 
+// The crosshair on its bar, the main window narrowed as a window manager restores it: the lines
+// and the box still name one bar. The window's size comes back afterwards.
+bool shootNarrowed(LiveShooter& shooter, Qv_KChart& chart) {
+    auto* window = chart.getTopLevelComponent();
+    const auto before = window->getBounds();
+    window->setSize(1024, 640);
+    bool ok = letMessagesCatchUp();
+    ok = (chart.isCrosshairShown() || fail("the crosshair went as the window narrowed")) && ok;
+    ok = shooter.shoot(&chart, "crosshair_narrowed") && ok;
+    window->setBounds(before);
+    return letMessagesCatchUp() && ok;
+}
+
+// A user's main-chart indicator of forty lines, a library call after the twentieth: the title
+// legend goes on in rows over the price pane. MA is put back and the indicator taken away after.
+bool shootLegendRows(LiveShooter& shooter, Qv_KChart& chart) {
+    std::string source;
+    for (int i = 1; i <= 40; ++i) {
+        source += juce::String::formatted("O%02d:MA(CLOSE,%d);", i, i + 1).toStdString();
+        if (i == 20)
+            source += "LB:\"LIB@F\"(1);";
+    }
+    auto forty = formula::makeFormula(formula::kIndicatorType);
+    forty->setName("FORTY");
+    forty->setSource(source);
+    forty->setMainChart(true);
+    int column = 0, reserved = 0, line = 0;
+    if (forty->compile(column, reserved, line) != 0)
+        return fail("the indicator of forty lines does not compile");
+    auto& store = *formula::CFormulaMgr::getInstance();
+    store.addFormula(std::move(forty));
+    chart.getPricePane().showMainFormula("FORTY");
+    bool ok = shooter.await("legend rows", [&] { return chart.getLegend().getValueLabelCount() == 40; });
+    ok = ok && shooter.shoot(&chart, "legend_rows");
+    chart.getPricePane().showMainFormula("MA");
+    store.deleteFormula("FORTY");
+    return letMessagesCatchUp() && ok;
+}
+
 bool shootKlinePage(LiveShooter& shooter) {
     if (!shooter.open("kline.json", stock))
         return false;
@@ -221,6 +263,9 @@ bool shootKlinePage(LiveShooter& shooter) {
     deliverShortcut(*chart, "92");
     ok = shooter.await("5min", [&] { return chart->getPeriodIndex() == 1 && loaded(*chart); }) && ok;
     ok = shooter.shoot(chart, "5min") && ok;
+    deliverShortcut(*chart, "91");
+    ok = shooter.await("1min", [&] { return chart->getPeriodIndex() == 0 && loaded(*chart); }) && ok;
+    ok = shooter.shoot(chart, "1min") && ok;
 
     deliverShortcut(*chart, "96");
     ok = shooter.await("crosshair", [&] { return chart->getPeriodIndex() == 6 && loaded(*chart); }) && ok;
@@ -231,10 +276,12 @@ bool shootKlinePage(LiveShooter& shooter) {
     ok = letMessagesCatchUp() && ok;
     ok = (chart->isCrosshairShown() || fail("the crosshair did not show")) && ok;
     ok = shooter.shoot(chart, "crosshair") && ok;
+    ok = shootNarrowed(shooter, *chart) && ok;
     press(*chart, juce::KeyPress(juce::KeyPress::escapeKey));
     press(*chart, juce::KeyPress(juce::KeyPress::downKey));
     ok = shootPeriodSwitch(shooter, *chart) && ok;
     ok = shootIndicatorFromTheTabs(shooter, *chart) && ok;
+    ok = shootLegendRows(shooter, *chart) && ok;
     deliverShortcut(*chart, "96");
     ok = shooter.await("daily again", [&] { return chart->getPeriodIndex() == 6 && loaded(*chart); }) && ok;
     // An overlay added as soon as the daily bars are back got no data in two of seven loaded runs

@@ -145,6 +145,20 @@ TEST_F(TitleLegendTest, ValuesBeyondTheRowGoOnToRowsBelowIt) {
     EXPECT_FALSE(legend.hitTest(last.getX() + 2, last.getY() + 2)) << "a value below the title row";
     EXPECT_FALSE(legend.hitTest(legend.getWidth() - 1, legend.getHeight() - 1));
 
+    // Below the title row the values stand on the chart's background: what the price pane draws
+    // there crosses no text; the title row stays clear.
+    juce::Image image(juce::Image::ARGB, legend.getWidth(), legend.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        g.fillAll(juce::Colours::red);
+        legend.paintEntireComponent(g, false);
+    }
+    const auto& first = legend.getValueLabel(0);
+    ASSERT_LT(first.getY(), 20);
+    EXPECT_EQ(image.getPixelAt(first.getRight() - 2, first.getY() + 1), juce::Colours::red) << "the title row";
+    EXPECT_EQ(image.getPixelAt(last.getRight() - 2, last.getY() + 1),
+              legend.findColour(colour_ids::componentBackground)) << "a row below it";
+
     legend.setBounds(0, 0, 4000, legend.getHeight());
     EXPECT_EQ(legend.getHeight(), 20) << "one row again";
 }
