@@ -175,14 +175,15 @@ void ChartCrosshair::updateDisplays(juce::Point<float> at) {
 }
 
 void ChartCrosshair::keepInfoBoxBelowLegend() {
-    if (infoBox->getY() < legend.getBottom())
-        infoBox->setTopLeftPosition(infoBox->getX(), legend.getBottom());
+    const int rowsBottom = legend.getY() + legend.getRowsHeight();
+    if (infoBox->getY() < rowsBottom)
+        infoBox->setTopLeftPosition(infoBox->getX(), rowsBottom);
 }
 
 void ChartCrosshair::layout(juce::Rectangle<int> area, int axisWidth) {
     lines->setBounds(area.getX() + 1, area.getY(), area.getWidth() - axisWidth, area.getHeight());
-    infoBox->setBounds(area.getX(), std::max(area.getY(), legend.getBottom()), infoBox->getBoxWidth(),
-                       infoBox->getBoxHeight());
+    infoBox->setBounds(area.getX(), std::max(area.getY(), legend.getY() + legend.getRowsHeight()),
+                       infoBox->getBoxWidth(), infoBox->getBoxHeight());
     if (!lines->isVisible())
         return;
     // The bars moved with the panes: the lines go to the close of the bar the box names, which the

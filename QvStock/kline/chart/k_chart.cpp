@@ -552,8 +552,13 @@ void Qv_KChart::layoutTitleRow() {
         titleButtons->giveWay(title.getWidth(), legend->getNeededWidth());
         titleButtons->setBounds(title.removeFromRight(titleButtons->getShownWidth()).withHeight(Title_Buttons::rowHeight));
     }
-    // The legend's height is that of its rows.
-    legend->setBounds(title.withHeight(legend->getHeight()));
+    // Rows of the legend that the title row does not hold may go down over the price pane.
+    legend->setBounds(title.withBottom(std::max(title.getBottom(), pricePane->getBottom())));
+}
+
+void Qv_KChart::childBoundsChanged(juce::Component* child) {
+    if (child == pricePane.get())
+        layoutTitleRow();
 }
 
 void Qv_KChart::legendSizeChanged() {

@@ -184,6 +184,9 @@ public:
     // The keys came to the chart or left it: the selected panes' frames follow them.
     void focusOfChildComponentChanged(FocusChangeType cause) override;
     void resized() override;
+    // The price pane moved or changed its size (a layout, a drag of its border): the legend's
+    // room over it follows.
+    void childBoundsChanged(juce::Component* child) override;
     void handleCommandMessage(int commandId) override;
 
 private:

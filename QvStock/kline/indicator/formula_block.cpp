@@ -306,7 +306,8 @@ void CFormulaBlock::resized() {
                          b.getHeight() - titleHeight);
     // The learn button as wide as its text, never narrower than 65; the legend ends a column before it.
     const int learnWidth = std::max(65, learnButton->getWidthForText());
-    legend->setBounds(b.getX(), b.getY(), b.getWidth() - 26 - learnWidth, legend->getHeight());
+    // The legend's rows below the title strip may go down over the plot.
+    legend->setBounds(b.getX(), b.getY(), b.getWidth() - 26 - learnWidth, b.getHeight());
     closeButton->setBounds(b.getRight() - 20, b.getY(), 20, 20);
     learnButton->setBounds(b.getRight() - 25 - learnWidth, b.getY() + 1, learnWidth, 19);
     valueAxis->recalc();

@@ -146,7 +146,7 @@ void CLegend::refreshValues() {
 }
 
 void CLegend::resized() {
-    kline::LegendRows rows(getWidth());
+    kline::LegendRows rows(getWidth(), getHeight());
     for (auto* label : {&tradingLabel, &selectionLabel, &indicatorLabel})
         if (label->isVisible())
             rows.place(*label, static_cast<int>(std::ceil(legendFont.getStringWidthFloat(label->getText()))) + 10);
@@ -154,9 +154,6 @@ void CLegend::resized() {
         for (auto& label : valueLabels)
             if (label->getText().isNotEmpty())
                 rows.place(*label, label->getTextWidth() + 10);
-    // As high as its rows: those below the first lie over the pane's plot.
-    if (getHeight() != rows.height())
-        setSize(getWidth(), rows.height());
 }
 
 void CLegend::paint(juce::Graphics& g) { kline::paintBackdrops(g, *this); }

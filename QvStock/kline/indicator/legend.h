@@ -4,8 +4,7 @@
 // line. Every item is a child (the names labels, the values light items that cost no message
 // when their text changes); the strip takes no clicks. Items that do not fit beside each other go
 // on to rows below the first (kline::LegendRows), over the pane's plot, where the strip paints the
-// chart's background under them: the strip's owner gives it its place and width, the strip takes
-// the height of its rows.
+// chart's background under them: the strip's bounds are the room its rows may take.
 //
 // Message thread only. The series data is not owned; its block keeps it alive.
 #pragma once
@@ -48,7 +47,7 @@ public:
 
     // Only the backdrops of the rows below the first (kline::paintBackdrops).
     void paint(juce::Graphics& g) override;
-    // Left to right in rows; the strip becomes as high as its rows.
+    // Left to right in the rows its height holds.
     void resized() override;
     void lookAndFeelChanged() override;
 

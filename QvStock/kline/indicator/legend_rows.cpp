@@ -1,17 +1,24 @@
 #include "kline/indicator/legend_rows.h"
 
+#include <algorithm>
+
 #include "look/skin/colour_ids.h"
 
 namespace kline {
 
+LegendRows::LegendRows(int w, int h) : width(w), lastRow(std::max(0, h / legendRowHeight - 1)) {}
+
 void LegendRows::place(juce::Component& item, int itemWidth) {
-    if (itemWidth > width) {
+    if (x > 0 && x + itemWidth > width && itemWidth <= width) {
+        full = full || row == lastRow;
+        if (!full) {
+            x = 0;
+            ++row;
+        }
+    }
+    if (full || itemWidth > width) {
         item.setBounds(x, row * legendRowHeight, 0, legendRowHeight);
         return;
-    }
-    if (x > 0 && x + itemWidth > width) {
-        x = 0;
-        ++row;
     }
     item.setBounds(x, row * legendRowHeight, itemWidth, legendRowHeight);
     x += itemWidth;

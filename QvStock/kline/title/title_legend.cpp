@@ -239,19 +239,16 @@ void Title_Legend::resized() {
     for (auto& label : overlayLabels)
         items.emplace_back(label.get(), textWidth(legendFont, label->getText()) + 10);
 
-    kline::LegendRows rows(getWidth());
+    kline::LegendRows rows(getWidth(), getHeight());
     int width = 0;
     for (const auto& [item, itemWidth] : items) {
         rows.place(*item, itemWidth);
         width += itemWidth;
     }
-    const bool widthChanged = width != neededWidth;
+    const bool changed = width != neededWidth || rows.height() != rowsHeight;
     neededWidth = width;
-    // As high as its rows (the layout this makes again changes nothing more).
-    const bool heightChanged = getHeight() != rows.height();
-    if (heightChanged)
-        setSize(getWidth(), rows.height());
-    if ((widthChanged || heightChanged) && listener != nullptr)
+    rowsHeight = rows.height();
+    if (changed && listener != nullptr)
         listener->legendSizeChanged();
 }
 

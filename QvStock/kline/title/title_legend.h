@@ -9,8 +9,8 @@
 //
 // Items that do not fit beside each other in the row go on to rows below it (kline::LegendRows),
 // over the top of the price pane, on the chart's background the legend paints under them: the
-// owner gives the legend its place and width, the legend takes the height of its rows. Below the
-// title row it takes no clicks but those on a formula's name.
+// legend's bounds are the title row and the room below it its rows may take. Below the title row
+// it takes no clicks but those on a formula's name.
 //
 // Message thread only. The indicator's series data and the listener are not owned; the chart
 // calls removeFormula(indicatorFormula) whenever the block that owns that data goes, whatever the
@@ -42,7 +42,7 @@ public:
         virtual ~Listener() = default;
         // The user closed the formula of this type.
         virtual void closeFormula(int formulaType) = 0;
-        // getNeededWidth or the legend's height changed.
+        // getNeededWidth or getRowsHeight changed.
         virtual void legendSizeChanged() {}
     };
 
@@ -89,6 +89,8 @@ public:
     const juce::Label& getOverlayLabel(int i) const { return *overlayLabels[static_cast<std::size_t>(i)]; }
     // The width its texts take side by side in one row, whatever its own width.
     int getNeededWidth() const { return neededWidth; }
+    // The height of the rows that hold its items, from its top.
+    int getRowsHeight() const { return rowsHeight; }
     // The union of the value labels' bounds: what a crosshair move repaints.
     juce::Rectangle<int> valuesArea() const;
 
@@ -121,4 +123,5 @@ private:
     OutputColours colours;
     std::vector<OverlayEntry> overlayEntries;
     int neededWidth = 0;
+    int rowsHeight = 0;
 };

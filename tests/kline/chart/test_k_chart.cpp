@@ -320,18 +320,26 @@ TEST_F(ChartTest, AMainIndicatorOfMoreLinesThanTheTitleRowHoldsIsReadInRowsBelow
     const auto& pane = chart->getPricePane();
     const CFormula_Data* data = legend.getIndicatorData();
     ASSERT_NE(data, nullptr);
-    ASSERT_GT(legend.getBottom(), pane.getY() + 20) << "rows over the price pane";
+    const auto rowsBottom = [&] { return legend.getY() + legend.getRowsHeight(); };
+    ASSERT_GT(rowsBottom(), pane.getY() + 20) << "rows over the price pane";
+    EXPECT_EQ(legend.getBottom(), pane.getBottom()) << "its room ends with the price pane";
     const auto seen = chart->getLocalBounds().withBottom(pane.getBottom()) - legend.getPosition();
     expectEachOfFortyLinesReadable(legend, *data, seen, 20);
 
-    const auto below = legend.getPosition() + juce::Point<int>(legend.getWidth() - 2, legend.getHeight() - 2);
+    const auto below = legend.getPosition() + juce::Point<int>(legend.getWidth() - 2, legend.getRowsHeight() - 2);
     auto* clicked = chart->getComponentAt(below);
     EXPECT_TRUE(clicked != &legend && !legend.isParentOf(clicked)) << "a click between the values is the chart's";
 
     ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)));
-    EXPECT_GE(chart->getInfoBox().getY(), legend.getBottom()) << "the information box below the rows";
+    EXPECT_GE(chart->getInfoBox().getY(), rowsBottom()) << "the information box below the rows";
     chart->setSize(800, 600);
-    EXPECT_GE(chart->getInfoBox().getY(), legend.getBottom()) << "and after a resize";
+    EXPECT_GE(chart->getInfoBox().getY(), rowsBottom()) << "and after a resize";
+    EXPECT_EQ(legend.getBottom(), pane.getBottom());
+
+    // The border between the price pane and the pane below dragged up: the legend's room follows.
+    chart->getPricePane().setSize(pane.getWidth(), 60);
+    EXPECT_EQ(legend.getBottom(), pane.getBottom());
+    EXPECT_LE(rowsBottom(), pane.getBottom()) << "no row over the pane below";
     environment.formulas = &systemStore();
 }
 
@@ -420,7 +428,10 @@ TEST_F(ChartTest, TheTitleRowAndTheTabBarTakeTheirPlaces) {
     EXPECT_EQ(buttons, 296);
     EXPECT_EQ(chart->getTitleButtons()->getBounds(), juce::Rectangle<int>(1000 - buttons, 0, buttons, 20));
     EXPECT_TRUE(chart->getTitleButtons()->isVisible());
-    EXPECT_EQ(chart->getLegend().getBounds(), juce::Rectangle<int>(0, 0, 1000 - buttons, 20));
+    // The legend's room: the title row, and the price pane below for rows the title row does not hold.
+    EXPECT_EQ(chart->getLegend().getBounds(),
+              juce::Rectangle<int>(0, 0, 1000 - buttons, chart->getPricePane().getBottom()));
+    EXPECT_EQ(chart->getLegend().getRowsHeight(), 20);
     const auto tabs = chart->getFormulaTabBar()->getBounds();
     EXPECT_EQ(tabs, juce::Rectangle<int>(0, 700 - kline::indicatorTabBarHeight, 1000, kline::indicatorTabBarHeight));
     EXPECT_EQ(chart->getTimeAxis().getBottom(), tabs.getY());

@@ -38,7 +38,8 @@ TEST_F(FormulaBlockTest, ASubPaneLaysOutTitlePlotAndAxis) {
     const auto learn = pane.block.getLearnButton()->getBounds();
     EXPECT_EQ(learn.getRight(), 275) << "the learn button ends beside the close button";
     EXPECT_LE(learn.getX(), 300 - 90) << "at least as wide as before it measured its text";
-    EXPECT_EQ(pane.block.getLegend()->getBounds(), juce::Rectangle<int>(0, 0, learn.getX() - 1, 20));
+    EXPECT_EQ(pane.block.getLegend()->getBounds(), juce::Rectangle<int>(0, 0, learn.getX() - 1, 200))
+        << "its first row the title strip, rows below over the plot";
     EXPECT_EQ(pane.block.getCloseButton()->getBounds(), juce::Rectangle<int>(280, 0, 20, 20));
 }
 

@@ -266,9 +266,9 @@ TEST_F(LegendTest, ValueColoursAreThoseOfTheDataShownLast) {
 }
 
 // A strip narrower than its items: an item that does not fit beside the one before goes to the
-// start of a row below, whole, and the strip is as high as its rows; only an item wider than the
-// whole strip is left out.
-TEST_F(LegendTest, ItemsThatDoNotFitGoOnToRowsBelow) {
+// start of a row below, whole, as far as the strip's room goes down; an item wider than the whole
+// strip, and every item after the last row the room holds, is left out rather than cut.
+TEST_F(LegendTest, ItemsThatDoNotFitGoOnToRowsBelowAsFarAsTheRoomGoes) {
     Indicator chart(bars("SH600000", 1, 20), 20);
     chart.show(compiled(0, "LONGER", "FIRST:1;SECOND:22.5;THIRD:333;"));
     CLegend legend;
@@ -284,36 +284,37 @@ TEST_F(LegendTest, ItemsThatDoNotFitGoOnToRowsBelow) {
     const int widest = *std::max_element(w.begin(), w.end());
     ASSERT_GT(w[0] + w[1], widest) << "no two items share a row as narrow as the widest";
 
+    const juce::Point<int> out{-1, -1};  // left out
     struct Case {
         const char* what;
-        int width;
+        int width, height;
         std::vector<juce::Point<int>> at;  // each item's place; none given: only whole and inside
     };
+    const int all = w[0] + w[1] + w[2] + w[3];
     const std::vector<Case> cases = {
-        {"room for all", w[0] + w[1] + w[2] + w[3], {{0, 0}, {w[0], 0}, {w[0] + w[1], 0}, {w[0] + w[1] + w[2], 0}}},
-        {"one pixel short of the last", w[0] + w[1] + w[2] + w[3] - 1, {{0, 0}, {w[0], 0}, {w[0] + w[1], 0}, {0, 20}}},
-        {"the last two below", w[0] + w[1] + w[2] - 1, {{0, 0}, {w[0], 0}, {0, 20}, {w[2], 20}}},
-        {"a row each", widest, {{0, 0}, {0, 20}, {0, 40}, {0, 60}}},
-        {"narrower than the widest", widest - 1, {}},
-        {"back to full width", 1000, {{0, 0}, {w[0], 0}, {w[0] + w[1], 0}, {w[0] + w[1] + w[2], 0}}},
+        {"room for all", all, 20, {{0, 0}, {w[0], 0}, {w[0] + w[1], 0}, {w[0] + w[1] + w[2], 0}}},
+        {"one pixel short of the last", all - 1, 100, {{0, 0}, {w[0], 0}, {w[0] + w[1], 0}, {0, 20}}},
+        {"the same with room for one row", all - 1, 39, {{0, 0}, {w[0], 0}, {w[0] + w[1], 0}, out}},
+        {"the last two below", w[0] + w[1] + w[2] - 1, 100, {{0, 0}, {w[0], 0}, {0, 20}, {w[2], 20}}},
+        {"a row each", widest, 100, {{0, 0}, {0, 20}, {0, 40}, {0, 60}}},
+        {"a row each, room for three", widest, 60, {{0, 0}, {0, 20}, {0, 40}, out}},
+        {"narrower than the widest", widest - 1, 100, {}},
+        {"back to full width", 1000, 20, {{0, 0}, {w[0], 0}, {w[0] + w[1], 0}, {w[0] + w[1] + w[2], 0}}},
     };
     for (const auto& c : cases) {
-        legend.setBounds(0, 0, c.width, 20);
-        int bottom = 0;
+        legend.setBounds(0, 0, c.width, c.height);
         for (std::size_t i = 0; i < items.size(); ++i) {
             const auto bounds = items[i]->getBounds();
-            if (c.at.empty() && w[i] > c.width) {
+            if ((c.at.empty() && w[i] > c.width) || (!c.at.empty() && c.at[i] == out)) {
                 EXPECT_EQ(bounds.getWidth(), 0) << c.what << ", item " << i << " is left out";
                 continue;
             }
             EXPECT_EQ(bounds.getWidth(), w[i]) << c.what << ", item " << i << " whole";
-            EXPECT_LE(bounds.getRight(), c.width) << c.what << ", item " << i;
+            EXPECT_TRUE(legend.getLocalBounds().contains(bounds)) << c.what << ", item " << i << " inside";
             if (!c.at.empty()) {
                 EXPECT_EQ(bounds.getPosition(), c.at[i]) << c.what << ", item " << i;
             }
-            bottom = std::max(bottom, bounds.getBottom());
         }
-        EXPECT_EQ(legend.getHeight(), bottom) << c.what << ": as high as its rows";
     }
 }
 
@@ -327,7 +328,6 @@ TEST_F(LegendTest, EveryLineOfAnIndicatorWiderThanItsPaneIsShown) {
     block.setBounds(0, 0, 600, 260);
     block.start();
     const CLegend& legend = *block.getLegend();
-    EXPECT_GT(legend.getHeight(), 20) << "rows below the first";
     expectEachOfFortyLinesReadable(legend, *block.getData(), block.getLocalBounds() - legend.getPosition(), 20);
 }
 

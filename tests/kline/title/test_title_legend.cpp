@@ -125,18 +125,18 @@ TEST_F(TitleLegendTest, LaysItsLabelsOutLeftToRight) {
 }
 
 // Forty lines, a library call after the twentieth, far more than the row holds: the values go on
-// to rows below, each whole with its own value in its colour; the legend is as high as its rows
-// and, below the title row, leaves the clicks to the price pane under it but on a formula's name.
+// to rows below, each whole with its own value in its colour; below the title row the legend
+// leaves the clicks to the price pane under it but on a formula's name.
 TEST_F(TitleLegendTest, ValuesBeyondTheRowGoOnToRowsBelowIt) {
     Indicator chart(bars("SH600000", 1, 20), 20);
     chart.show(fortyLines());
     Title_Legend legend;
     legend.setSecurityName(utf8("浦发银行"));
     legend.setPeriodName(utf8("日线"));
-    legend.setBounds(0, 0, 700, 20);
+    legend.setBounds(0, 0, 700, 400);
     legend.setFormula(&chart.data);
     legend.refreshValues();
-    ASSERT_GT(legend.getHeight(), 40) << "more than two rows";
+    ASSERT_GT(legend.getRowsHeight(), 40) << "more than two rows";
     EXPECT_GT(legend.getNeededWidth(), 700) << "the width it would take in one row";
     expectEachOfFortyLinesReadable(legend, chart.data, legend.getLocalBounds(), 20);
 
@@ -159,8 +159,8 @@ TEST_F(TitleLegendTest, ValuesBeyondTheRowGoOnToRowsBelowIt) {
     EXPECT_EQ(image.getPixelAt(last.getRight() - 2, last.getY() + 1),
               legend.findColour(colour_ids::componentBackground)) << "a row below it";
 
-    legend.setBounds(0, 0, 4000, legend.getHeight());
-    EXPECT_EQ(legend.getHeight(), 20) << "one row again";
+    legend.setBounds(0, 0, 4000, 400);
+    EXPECT_EQ(legend.getRowsHeight(), 20) << "one row again";
 }
 
 TEST_F(TitleLegendTest, RemovingAndHidingTheIndicator) {
