@@ -215,8 +215,8 @@ void CFormulaMgr::getFormulasReferring(const std::string& name, FormulaList& out
     const std::string upper = upperCaseGbk(name);
     collect(out, [&](const CFormula& f) {
         const auto& references = f.references();
-        return upperCaseGbk(f.getName()) != upper &&
-               std::any_of(references.begin(), references.end(), [&](const FormulaReference& r) { return r.first == upper; });
+        return upperCaseGbk(f.getName()) != upper && std::any_of(references.begin(), references.end(),
+                                                                 [&](const FormulaReference& r) { return r.first == upper; });
     });
 }
 

@@ -77,7 +77,8 @@ void CFormulaMainComponent::deleteItem() {
     const juce::String title =
         level == groupLevel ? utf8(u8"删除分组") : level == formulaLevel ? utf8(u8"删除指标") : juce::String();
     // A formula that others reference is named as theirs: they cannot run without it.
-    const juce::String users = level == formulaLevel ? referencedBy(store, findByText(store, item->getText())) : juce::String();
+    const juce::String users =
+        level == formulaLevel ? referencedBy(store, findByText(store, item->getText())) : juce::String();
     if (showTipDialog(title, CTipDialog::question, users, utf8(u8"是否删除["), true, item->getText(), utf8(u8"]？")) != 1)
         return;
     if (level != groupLevel && level != formulaLevel)

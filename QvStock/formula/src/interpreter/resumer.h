@@ -5,8 +5,8 @@
 // parameters (and the operators and IF over them alone, single values again), the bar columns
 // OPEN HIGH LOW CLOSE VOL AMOUNT, variables, the operators but OR (arithmetic, comparisons,
 // AND), ABS, MAX and MIN, and with constant periods REF, SUM, COUNT, HHV, LLV, STD, MA, EMA and
-// SMA. Every series of such a formula at a bar depends only on the
-// bars up to it, so after a push only the bars from the first changed one on are computed,
+// SMA. Every series of such a formula at a bar depends only on the bars up to it, so after a
+// push only the bars from the first changed one on are computed,
 // each by the code a whole run uses: the element-wise kernels at those bars, REF from the bars
 // before, the window kernels of SUM, COUNT, HHV, LLV and STD from the start of the block their
 // value depends on, EMA and SMA from their value at the bar before, MA from the fresh window
