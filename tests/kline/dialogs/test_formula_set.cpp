@@ -249,6 +249,20 @@ TEST_F(FormulaSetTest, TheShippedMovingAveragesSwitchEachLineOnAndOff) {
     EXPECT_EQ(drawnLines(block), 4);
 }
 
+// A user's own "MA" kept in the user's formula file from before the line count: four periods and
+// no count, which its last period cannot be. It keeps the general editor and its four lines.
+TEST_F(FormulaSetTest, AUsersOwnMovingAveragesWithoutALineCountKeepTheGeneralEditor) {
+    BlockChart chart({compiled(0, "MA", "MA1:MA(CLOSE,M1);MA2:MA(CLOSE,M2);MA3:MA(CLOSE,M3);MA4:MA(CLOSE,M4);",
+                               {{"M1", 5}, {"M2", 10}, {"M3", 20}, {"M4", 60}})});
+    chart.blocks[0]->start();
+    FormulaSetComponent dialog(&chart.offered, &chart.maRows);
+    deliverPostedMessages();
+    ASSERT_NE(dialog.getEditor(), nullptr);
+    EXPECT_EQ(dynamic_cast<MaLine*>(dialog.getEditor()), nullptr);
+    EXPECT_EQ(dialog.getEditor()->getRows().size(), 4u);
+    EXPECT_EQ(chart.blocks[0]->getData()->getOutputNames().size(), 4u);
+}
+
 TEST_F(FormulaSetTest, EditorsTakeTheirSizeFromTheirParameters) {
     auto ours = compiled(0, "OURS", "A:C;", {{"X", 1}});
     ours->setGroupName(formula::utf8ToGbk("指标"));
