@@ -66,6 +66,55 @@ int parseStatus(const std::string& head) {
     return std::stoi(line.substr(codeStart, 3));
 }
 
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string trimmed(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) {
+        return {};
+    }
+    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+// The body's length a response head declares. Nothing when the head has no Content-Length (the
+// body then ends with the connection); kInvalidLength when a value is no whole number or two
+// values differ, which no reading of the body can make sound.
+constexpr std::size_t kInvalidLength = static_cast<std::size_t>(-1);
+
+std::optional<std::size_t> declaredLength(const std::string& head) {
+    static const std::string kField = "content-length";
+    std::optional<std::size_t> length;
+    std::size_t lineStart = head.find("\r\n");
+    while (lineStart != std::string::npos) {
+        lineStart += 2;
+        const std::size_t lineEnd = head.find("\r\n", lineStart);
+        const std::string line = head.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
+        lineStart = lineEnd;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon != kField.size()) {
+            continue;
+        }
+        bool named = true;
+        for (std::size_t i = 0; i < colon && named; ++i) {
+            named = lowered(line[i]) == kField[i];
+        }
+        if (!named) {
+            continue;
+        }
+        const std::string value = trimmed(line.substr(colon + 1));
+        bool digits = !value.empty() && value.size() <= 15;
+        for (const char c : value) {
+            digits = digits && isDigit(c);
+        }
+        const std::size_t parsed = digits ? static_cast<std::size_t>(std::stoull(value)) : kInvalidLength;
+        if (!digits || (length && *length != parsed)) {
+            return kInvalidLength;
+        }
+        length = parsed;
+    }
+    return length;
+}
+
 // One post: resolve, connect, send, read the head, read the body, all under one deadline.
 // Owns its I/O context, so nothing is shared with other posts.
 class FormPostExchange {
@@ -150,20 +199,44 @@ private:
             finish(status, kStatusNot200);
             return;
         }
+        length_ = declaredLength(received_.substr(0, headSize));
+        if (length_ == kInvalidLength) {
+            finish(-2, kInvalidResponse);
+            return;
+        }
+        if (length_ && *length_ > kMaxReplyBodyBytes) {
+            finish(-3, "Response body longer than " + std::to_string(kMaxReplyBodyBytes) + " bytes");
+            return;
+        }
         // What came in after the head is the start of the body.
         received_.erase(0, headSize);
-        // One byte past the limit tells a body that is too long from one that just fits.
-        asio::async_read(socket_, asio::dynamic_buffer(received_, kMaxReplyBodyBytes + 1),
+        if (length_ && received_.size() >= *length_) {
+            received_.resize(*length_);
+            onBodyRead(asio::error::eof);
+            return;
+        }
+        // A declared length is read to its end (what may follow it is no part of the body);
+        // otherwise one byte past the limit tells a body that is too long from one that just fits.
+        const std::size_t limit = length_ ? *length_ : kMaxReplyBodyBytes + 1;
+        asio::async_read(socket_, asio::dynamic_buffer(received_, limit),
                          [this](const asio::error_code& e, std::size_t) { onBodyRead(e); });
     }
 
-    void onBodyRead(const asio::error_code& ec) {
+    void onBodyRead(asio::error_code ec) {
+        // A body read to its declared length is whole, whether or not the connection closed.
+        if (length_ && received_.size() == *length_) {
+            ec = asio::error::eof;
+        }
         if (timedOut_) {
             finish(-4, kTimedOut);
         } else if (received_.size() > kMaxReplyBodyBytes) {
             finish(-3, "Response body longer than " + std::to_string(kMaxReplyBodyBytes) + " bytes");
         } else if (ec != asio::error::eof) {
             finish(-3, ec.message());
+        } else if (length_ && received_.size() < *length_) {
+            // The connection closed before the body was whole: a reply cut short, never a body.
+            finish(-3, "Response body cut short: " + std::to_string(received_.size()) + " of the " +
+                           std::to_string(*length_) + " bytes of its Content-Length");
         } else if (received_.empty()) {
             finish(0, std::nullopt);
         } else {
@@ -204,6 +277,8 @@ private:
     asio::steady_timer deadline_{io_};
 
     std::string received_;
+    // The body's length the head declares; nothing when it declares none.
+    std::optional<std::size_t> length_;
     bool timedOut_ = false;
     bool finished_ = false;
     int result_ = -4;

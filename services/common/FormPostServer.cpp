@@ -124,19 +124,21 @@ private:
         const FormAnswer reply = server_.handler_(path_, buffer_);
         server_.record({path_, buffer_, reply.status});
         if (reply.silent) return;  // the request time-out closes the connection
-        if (reply.delay.count() <= 0) return answer(reply.status, reply.body);
+        if (reply.delay.count() <= 0) return answer(reply.status, reply.body, reply.contentType, reply.cutAfter);
         delay_.expires_after(reply.delay);
         delay_.async_wait([self = shared_from_this(), reply](const asio::error_code& e) {
-            if (!e) self->answer(reply.status, reply.body);
+            if (!e) self->answer(reply.status, reply.body, reply.contentType, reply.cutAfter);
         });
     }
 
     void answer(int status, const std::string& body,
-                const std::string& contentType = "application/json; charset=utf-8") {
+                const std::string& contentType = "application/json; charset=utf-8",
+                std::optional<std::size_t> cutAfter = std::nullopt) {
         std::cout << server_.options_.name << ": " << (path_.empty() ? "-" : path_) << " " << status << std::endl;
         response_ = "HTTP/1.0 " + std::to_string(status) + " " + reasonOf(status) +
                     "\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
-                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                    body.substr(0, cutAfter.value_or(body.size()));
         asio::async_write(socket_, asio::buffer(response_),
                           [self = shared_from_this()](const asio::error_code&, std::size_t) { self->closeSocket(); });
     }

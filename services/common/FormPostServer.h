@@ -29,6 +29,9 @@ struct FormAnswer {
     std::string body;  // JSON
     std::chrono::milliseconds delay{0};  // the answer is sent this much later
     bool silent = false;  // no answer: the connection stays open until the request time-out
+    // The answer ends after this many bytes of its body, its head still declaring the whole body,
+    // and the connection closes: a reply cut short. Nothing: the whole body.
+    std::optional<std::size_t> cutAfter;
     std::string contentType = "application/json; charset=utf-8";
 };
 

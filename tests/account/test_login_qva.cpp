@@ -287,7 +287,9 @@ TEST_F(LoginQvaTest, RefusalsAndFailuresAreShownAndLeaveThePageReady) {
         const char* controls;
         const char* message;
     };
-    const Case cases[] = {{"refuse=账号已冻结", "账号已冻结"}, {"status=500", "网络请求失败！"}, {"stall=1", "网络请求失败！"}};
+    const Case cases[] = {{"refuse=账号已冻结", "账号已冻结"}, {"status=500", "网络请求失败！"}, {"stall=1", "网络请求失败！"},
+                          // Replies cut short: the head alone, half the body, all but its last byte.
+                          {"cut=head", "网络请求失败！"}, {"cut=half", "网络请求失败！"}, {"cut=byte", "网络请求失败！"}};
     for (const auto& c : cases) {
         MenuPropery::getInstance()->loadMenu(juce::JSON::parse(utf8(R"([{"menu_id": 5, "menu_name": "原菜单"}])")));
         auto& login = makePage();

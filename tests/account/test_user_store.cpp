@@ -502,4 +502,26 @@ TEST_F(UserStoreTest, AStalledLogoutLeavesTheMessageThreadFreeAndIsTold) {
     EXPECT_EQ(dialogs.messages(), std::vector<juce::String>{CUserMgr::logoutFailedText()});
 }
 
+// A logout reply the service cut short (its head alone, half its body, all but its last byte) is
+// no confirmation: the account is logged out here and the user told that the service did not
+// confirm it, as for any failure of the network.
+TEST_F(UserStoreTest, ALogoutReplyCutShortIsToldAsUnconfirmed) {
+    for (const char* cut : {"cut=head", "cut=half", "cut=byte"}) {
+        SCOPED_TRACE(cut);
+        auto& store = *CUserMgr::getInstance();
+        store.addUser(remembered("13800000001", "p", true), true);
+        store.setCurrentUserType(CUserMgr::account);
+        ExitRecorder recorder;
+        store.setApplicationExit(recorder.exit(2));
+        control(std::string("reset=1&") + cut);
+        DialogRecorder dialogs;
+        store.logOut();
+        ASSERT_TRUE(runUntil([&] { return recorder.logOuts == 1; }, kLogoutEndMs));
+        // What the logout tells is already posted as the login page comes back.
+        runMessages(100);
+        EXPECT_EQ(dialogs.messages(), std::vector<juce::String>{CUserMgr::logoutFailedText()});
+        control("reset=1");
+    }
+}
+
 }  // namespace

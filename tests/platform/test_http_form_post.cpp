@@ -246,33 +246,67 @@ TEST(HttpFormPost, CancelEndsThePostWhereverItWaits) {
     }
 }
 
+// An answer of the scripted server and how the post ends on it.
+struct ScriptedAnswer {
+    const char* name;
+    std::string answer;
+    ScriptedServer::Ending ending;
+    int result;
+    std::string reply;
+};
+
+// Posts to a server that answers each case, with a time-out that the server's own guard (5 s)
+// ends first: a post that waits for a held connection to close fails.
+void expectPostsEndAsScripted(const std::vector<ScriptedAnswer>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(c.answer, c.ending);
+        const Post p = post(server.port(), "a=1", 60s);
+        EXPECT_EQ(c.result, p.result);
+        EXPECT_EQ(c.reply.size(), p.reply.size());
+        EXPECT_TRUE(c.reply == p.reply) << p.reply.substr(0, 100);
+    }
+}
+
 // A service that streams (516 MB of body, 299 MB of head once) is cut off at the bound, long
 // before the time-out, with a failure that says why; a reply just within the bound still passes.
 TEST(HttpFormPost, HeadAndBodyAreBoundedAndAnythingLongerFails) {
     const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
     const std::string fullBody(platform::kMaxReplyBodyBytes, 'b');
     const std::string longHead = "HTTP/1.0 200 OK\r\nX-Long: " + std::string(platform::kMaxReplyHeadBytes, 'h');
-    const struct {
-        const char* name;
-        std::string answer;
-        ScriptedServer::Ending ending;
-        int result;
-        std::string reply;
-    } cases[] = {
+    expectPostsEndAsScripted({
         {"a body at the bound", head + fullBody, ScriptedServer::Ending::Close, 0, fullBody},
         {"a body past the bound", head + fullBody + "b", ScriptedServer::Ending::Hold, -3,
          "Response body longer than 8388608 bytes"},
         {"a head past the bound", longHead, ScriptedServer::Ending::Hold, -4, "Response head longer than 65536 bytes"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScriptedServer server(c.answer, c.ending);
-        // A time-out that the server's own guard (5 s) ends first: only the bound can end these.
-        const Post p = post(server.port(), "a=1", 60s);
-        EXPECT_EQ(c.result, p.result);
-        EXPECT_EQ(c.reply.size(), p.reply.size());
-        EXPECT_TRUE(c.reply == p.reply) << p.reply.substr(0, 100);
-    }
+    });
+}
+
+// A body is whole at its Content-Length: one the service cut short by closing the connection is a
+// failure, never a shorter body; a whole one needs no close, and what follows it is no part of it.
+TEST(HttpFormPost, ABodyIsWholeOnlyAtItsContentLength) {
+    const std::string body = R"({"code":10000,"msg":"ok"})";
+    const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n";
+    const std::string cut = "Response body cut short: ";
+    const std::string ofLength = " of the " + std::to_string(body.size()) + " bytes of its Content-Length";
+    expectPostsEndAsScripted({
+        {"the head only", head, ScriptedServer::Ending::Close, -3, cut + "0" + ofLength},
+        {"half a body", head + body.substr(0, body.size() / 2), ScriptedServer::Ending::Close, -3,
+         cut + std::to_string(body.size() / 2) + ofLength},
+        {"a body one byte short", head + body.substr(0, body.size() - 1), ScriptedServer::Ending::Close, -3,
+         cut + std::to_string(body.size() - 1) + ofLength},
+        {"the length's field in other letters", "HTTP/1.0 200 OK\r\ncontent-LENGTH:  30 \r\n\r\n" + body,
+         ScriptedServer::Ending::Close, -3, cut + std::to_string(body.size()) + " of the 30 bytes of its Content-Length"},
+        {"a whole body, the connection held", head + body, ScriptedServer::Ending::Hold, 0, body},
+        {"bytes past the length", head + body + "trailing", ScriptedServer::Ending::Close, 0, body},
+        {"a length that is no number", "HTTP/1.0 200 OK\r\nContent-Length: 1e3\r\n\r\n" + body,
+         ScriptedServer::Ending::Close, -2, "Invalid response"},
+        {"two lengths that differ", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
+         ScriptedServer::Ending::Close, -2, "Invalid response"},
+        {"a length past the bound", "HTTP/1.0 200 OK\r\nContent-Length: 8388609\r\n\r\n" + body,
+         ScriptedServer::Ending::Hold, -3, "Response body longer than 8388608 bytes"},
+    });
 }
 
 TEST(HttpFormPost, ConnectionResetInTheBodyIsAReadError) {

@@ -191,8 +191,29 @@ TEST_F(AccountControlsTest, TheControlsChangeTheFollowingAnswersUntilReset) {
 
     ASSERT_EQ(post(qvaccount::kControlPath, "reset=1").status, 200);
     EXPECT_EQ(json("/api/softqvsv/no_login", "catid=68").get<int>("code"), 10000);
-    for (const char* bad : {"status=42", "delay=-1", "stall=yes"})
+    for (const char* bad : {"status=42", "delay=-1", "stall=yes", "cut=tail"})
         EXPECT_EQ(post(qvaccount::kControlPath, bad).status, 400) << bad;
+}
+
+// A cut answer's head declares the whole body, of which only the part named comes before the close.
+TEST_F(AccountControlsTest, ACutAnswerEndsBeforeTheBodyItsHeadDeclares) {
+    const std::string logout = "device_id=0A-11-22-33-44-55";
+    const std::string whole = post("/api/softqvsv/logout", logout).body;
+    ASSERT_FALSE(whole.empty());
+    const struct {
+        const char* control;
+        std::size_t sent;
+    } cases[] = {{"cut=head", 0}, {"cut=half", whole.size() / 2}, {"cut=byte", whole.size() - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_EQ(post(qvaccount::kControlPath, std::string("reset=1&") + c.control).status, 200);
+        const auto answer = post("/api/softqvsv/logout", logout);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_NE(answer.head.find("Content-Length: " + std::to_string(whole.size())), std::string::npos) << answer.head;
+        EXPECT_EQ(answer.body, whole.substr(0, c.sent));
+    }
+    ASSERT_EQ(post(qvaccount::kControlPath, "cut=").status, 200);
+    EXPECT_EQ(post("/api/softqvsv/logout", logout).body, whole);
 }
 
 TEST(AccountJsonText, MemberTextFindsTheRawValueOfATopLevelMember) {

@@ -12,6 +12,7 @@ namespace qvtest {
 
 struct RawAnswer {
     int status = 0;     // 0 when no status line came back
+    std::string head;   // the head, without the blank line that ends it
     std::string body;   // everything after the head
 };
 
@@ -42,7 +43,10 @@ inline RawAnswer rawHttp(std::uint16_t port, const std::string& request,
     RawAnswer answer;
     const auto headEnd = received.find("\r\n\r\n");
     if (received.compare(0, 5, "HTTP/") == 0 && received.size() > 12) answer.status = std::stoi(received.substr(9, 3));
-    if (headEnd != std::string::npos) answer.body = received.substr(headEnd + 4);
+    if (headEnd != std::string::npos) {
+        answer.head = received.substr(0, headEnd);
+        answer.body = received.substr(headEnd + 4);
+    }
     return answer;
 }
 

@@ -106,6 +106,9 @@ qvservice::FormAnswer AccountApi::answer(const std::string& path, const std::str
     } else {
         out.body = serve(path, *fields);
     }
+    if (controls_.cut == "head") out.cutAfter = 0;
+    if (controls_.cut == "half") out.cutAfter = out.body.size() / 2;
+    if (controls_.cut == "byte") out.cutAfter = out.body.size() - 1;
     return out;
 }
 
@@ -263,9 +266,12 @@ qvservice::FormAnswer AccountApi::control(const Fields& fields) {
     int delay = static_cast<int>(controls_.delay.count());
     int stall = controls_.stall ? 1 : 0;
     int status = controls_.status;
+    const std::string cut = fields.count("cut") != 0 ? field(fields, "cut") : controls_.cut;
     if (!number("delay", delay) || !number("stall", stall) || !number("status", status) ||
-        (status != 0 && (status < 100 || status > 599)))
+        (status != 0 && (status < 100 || status > 599)) ||
+        (cut != "" && cut != "head" && cut != "half" && cut != "byte"))
         return {400, qvservice::statusJson(400, "bad control value")};
+    controls_.cut = cut;
     controls_.delay = std::chrono::milliseconds(delay);
     controls_.stall = stall != 0;
     controls_.status = status;

@@ -1,7 +1,7 @@
 // The answers of the account service, without any networking: text-message codes, logins of
 // accounts and of guests, logouts, registration and password changes, over an in-memory table
 // of accounts that starts with the demo account. Test controls, when enabled, change how the
-// following answers come (late, never, with another HTTP status, refused).
+// following answers come (late, never, with another HTTP status, refused, cut short).
 //
 // The service speaks the contract the client expects: a code request answers with the code and
 // the account's password, and the client compares the codes itself. Not thread-safe: the
@@ -85,6 +85,7 @@ private:
         int status = 0;       // 0: every answer has its own status
         std::string refusal;  // not empty: every account answer is this refusal
         std::string code;     // not empty: every text-message code is this one
+        std::string cut;      // "head", "half" or "byte": every answer cut short so; empty: whole
     };
     using Fields = std::map<std::string, std::string>;
 
