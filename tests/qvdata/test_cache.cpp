@@ -177,6 +177,60 @@ TEST(CacheOpen, AFifoOrALinkInItsPlaceIsSetAsideNeverWrittenThrough) {
     }
 }
 
+// SQLite writes its journal (and a write-ahead log with its index) beside the file, by name: a link
+// or a FIFO planted at one of those names is removed, never followed nor waited on, and the
+// healthy file opens as it is, its lists kept, nothing set aside; the next change writes no byte
+// into what a link named.
+TEST(CacheOpen, ALinkOrFifoAtItsJournalsNamesIsRemovedAndTheCacheOpens) {
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        for (const auto& planting : planted_files::kEveryPlanting) {
+            SCOPED_TRACE(std::string(suffix) + ": " + planting.what);
+            qvtest::TempDir dir;
+            {
+                DataCache cache;
+                ASSERT_TRUE(cache.open(dir.path().string()));
+                ASSERT_TRUE(cache.myStock().saveMyStockInfo("u", {{"g", {makeObj("SH600000", "浦发银行")}}}));
+            }
+            const auto planted = dir.path() / (std::string(".static.dat") + suffix);
+            const auto elsewhere = dir.path() / "elsewhere";
+            if (planting.plant == planted_files::Plant::linkToFile) {
+                std::ofstream(elsewhere, std::ios::binary) << "theirs\n";
+            }
+            const auto fifo = planted_files::plant(planting.plant, planted, elsewhere);
+            DataCache cache;
+            auto opening = std::async(std::launch::async, [&] { return cache.open(dir.path().string()); });
+            if (opening.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+                ADD_FAILURE() << "the open waits on a FIFO";
+                const int reader = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+                opening.wait();
+                ::close(reader);
+            }
+            EXPECT_TRUE(opening.get());
+            EXPECT_FALSE(cache.setAside().has_value()) << cache.setAside()->reason;
+            ObjInfo held[2];
+            int count = 0;
+            EXPECT_EQ(cache.myStock().getMyStockInfoWithName("u", "g", held, &count, 2), 1) << "the lists are kept";
+            EXPECT_TRUE(cache.myStock().saveMyStockInfo("u", {{"g", {makeObj("SZ000001", "平安银行")}}}));
+            cache.close();
+            const auto left = fs::symlink_status(planted);
+            EXPECT_TRUE(!fs::exists(left) || fs::is_regular_file(left)) << "a link or FIFO stays at " << planted;
+            switch (planting.plant) {
+                case planted_files::Plant::linkToFile:
+                    EXPECT_EQ(planted_files::bytesOf(elsewhere), "theirs\n");
+                    break;
+                case planted_files::Plant::linkToFifo:
+                    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(elsewhere)));
+                    break;
+                case planted_files::Plant::linkToNothing:
+                    EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+                    break;
+                case planted_files::Plant::fifo:
+                    break;
+            }
+        }
+    }
+}
+
 // A database file whose fixed tables another program laid out: the module could keep no
 // rows there, so it is set aside like a damaged one and the reason can be asked for.
 TEST(CacheOpen, FileWithTablesOfAnotherLayoutIsMovedAsideAndReplaced) {

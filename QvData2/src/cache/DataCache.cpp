@@ -104,6 +104,23 @@ void keepOwnerOnly(const fs::path& path) {
         fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
 }
 
+// SQLite opens the file's journal, write-ahead log and its index by name beside the file, and
+// takes what stands there as its own: a link or a FIFO there is removed (the link itself, never
+// what it names), so that SQLite makes a file of its own, as the file's own name is kept clear.
+// A regular file there is SQLite's own and stays (a journal left by a crash rolls back what it
+// holds).
+void clearCompanionFiles(const fs::path& path) {
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const fs::path companion = path.string() + suffix;
+        const std::string why = platform::notAFileInPlace(companion);
+        if (why.empty()) continue;
+        if (platform::clearForFileInPlace(companion))
+            QVLOG_ERROR("removed " << companion.string() << " beside the cache file: " << why);
+        else
+            QVLOG_ERROR("cannot remove " << companion.string() << " beside the cache file: " << why);
+    }
+}
+
 }  // namespace
 
 bool DataCache::tryOpenFile(const fs::path& path, std::string& error) {
@@ -113,6 +130,7 @@ bool DataCache::tryOpenFile(const fs::path& path, std::string& error) {
             // SQLite would wait on a FIFO for a writer that never comes, and write through a link
             // into whatever it names: either is set aside, and a new file takes its place.
             if (const auto why = platform::notAFileInPlace(path); !why.empty()) throw soci::soci_error(why);
+            clearCompanionFiles(path);
             keepOwnerOnly(path);
             file_.open(path.string());
             // A file that is not a database, or a damaged one, fails here.

@@ -38,7 +38,10 @@ public:
     // current directory when dir is empty. A file that cannot be opened, is damaged or holds
     // one of the fixed tables with other columns is moved aside (renamed, never deleted or
     // overwritten) and a fresh one is created; so is a link or a FIFO in its place (the link
-    // itself is moved: what it names is never opened). Returns true when both databases are open.
+    // itself is moved: what it names is never opened). A link or a FIFO at the names SQLite
+    // writes beside the file (its journal, write-ahead log and index: "-journal", "-wal", "-shm")
+    // is removed, the link itself, and the file opens as it is. Returns true when both databases
+    // are open.
     bool open(const std::string& dir);
     // The file the last open() moved aside; nothing when it moved none.
     std::optional<SetAside> setAside() const;
