@@ -28,4 +28,31 @@ bool isFileInPlace(int fd, const std::filesystem::path& file) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+namespace {
+
+// The path without a trailing separator: "log/" would name what a link at "log" leads to.
+std::filesystem::path withoutTrailingSeparator(const std::filesystem::path& folder) {
+    return folder.has_filename() || !folder.has_parent_path() ? folder : folder.parent_path();
+}
+
+}  // namespace
+
+std::string notAFolderInPlace(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::lstat(withoutTrailingSeparator(folder).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
+    if (S_ISLNK(info.st_mode)) return "a link, not a folder";
+    return std::string("not a folder but ") + detail::kindOf(info.st_mode);
+}
+
+bool makeFolderInPlace(const std::filesystem::path& folder) {
+    const auto path = withoutTrailingSeparator(folder);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        if (S_ISREG(info.st_mode) || ::unlink(path.c_str()) != 0) return false;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace platform

@@ -175,12 +175,18 @@ private:
         loggers_.push_back(main);
     }
 
-    // Every log file is written in place: a link or a FIFO planted at its name (at the start or at
-    // a rotation) is replaced by a new file before the open, and a file that is not the one
-    // standing at its name once opened is refused.
+    // Every log file is written in place, and so is its folder: a link or a FIFO planted at the
+    // folder's name or at the file's (at the start or at a rotation) is replaced by a folder or a
+    // file of the log's own before the open, and a file that is not the one standing at its name
+    // once opened is refused.
     static spdlog::file_event_handlers inPlace() {
         spdlog::file_event_handlers handlers;
-        handlers.before_open = [](const spdlog::filename_t& name) { clearForFileInPlace(name); };
+        handlers.before_open = [](const spdlog::filename_t& name) {
+            const auto folder = std::filesystem::path(name).parent_path();
+            if (!folder.empty() && !makeFolderInPlace(folder))
+                throw spdlog::spdlog_ex("the log folder is " + notAFolderInPlace(folder));
+            clearForFileInPlace(name);
+        };
         handlers.after_open = [](const spdlog::filename_t& name, std::FILE* stream) {
             if (!isFileInPlace(::fileno(stream), name))
                 throw spdlog::spdlog_ex("not the file at its name: " + notAFileInPlace(name));
@@ -192,8 +198,6 @@ private:
     void rebuild(LoggerConfig& config) {
         std::vector<spdlog::sink_ptr> sinks;
         if (config.outFile) {
-            std::error_code ignored;
-            std::filesystem::create_directories(config.folder, ignored);
             const auto path = (std::filesystem::path(config.folder) / (config.key + ".log")).string();
             try {
                 sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(

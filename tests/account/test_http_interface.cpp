@@ -335,4 +335,16 @@ TEST_F(HttpInterfaceTest, TheFailureLogReplacesALinkOrFifoPlantedAtItsName) {
     }
 }
 
+TEST_F(HttpInterfaceTest, TheFailureLogReplacesALinkOrFifoPlantedAtItsFolder) {
+    const std::time_t now = onTheFifthOfJanuary(12, 0, 0);
+    int n = 0;
+    for (const auto& c : planted_files::kEveryFolderPlanting) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = dir.getChildFile("planted" + juce::String(n++)).getFullPathName().toStdString();
+        RequestLog log(juce::File(path.string()), [&] { return now; });
+        planted_files::writeInPlantedFolder(c.plant, path, path.string() + "-elsewhere", [&] { log.write("-4:ours"); });
+        EXPECT_EQ(planted_files::bytesOf(path / "2024-1-5.txt"), "01-05 12:00:00 -4:ours\n");
+    }
+}
+
 }  // namespace

@@ -162,4 +162,28 @@ TEST(Logger, ALinkOrFifoPlantedInPlaceOfTheLogIsReplacedNotWrittenThrough) {
     }
 }
 
+// The folder is written in place as its files are: a link or FIFO planted at its name is replaced
+// by a folder of the log's own, and the records go there, never through the link. The folder is
+// named as the program names its own, "log/".
+TEST(Logger, ALinkOrFifoPlantedInPlaceOfTheLogFolderIsReplacedNotWrittenThrough) {
+    using namespace platform::log;
+    int n = 0;
+    for (const auto& c : planted_files::kEveryFolderPlanting) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir dir;
+        const std::string key = "PlantedFolder" + std::to_string(n++);
+        const auto id = createLogger(key);
+        setLoggerDisplay(id, false);
+        const auto folder = dir.path() / "log";
+        planted_files::writeInPlantedFolder(c.plant, folder, dir.path() / "elsewhere", [&] {
+            setLoggerPath(id, folder.string() + "/");
+            start();
+            QV_LOG_AT(id, Level::Info, "our record");
+            flush();
+        });
+        setLoggerOutFile(id, false);
+        EXPECT_NE(planted_files::bytesOf(folder / (key + ".log")).find("our record"), std::string::npos);
+    }
+}
+
 }  // namespace

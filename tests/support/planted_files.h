@@ -88,4 +88,47 @@ inline std::string writeOverPlanted(Plant kind, const std::filesystem::path& fil
     return ownFile ? bytesOf(file) : std::string();
 }
 
+// What a test plants in the place of a folder the program writes files in (the logs' folder): a
+// link to another folder, to a FIFO or to nothing, or a FIFO itself.
+enum class FolderPlant { linkToFolder, linkToFifo, linkToNothing, fifo };
+
+struct FolderPlanting {
+    const char* what;
+    FolderPlant plant;
+};
+inline constexpr FolderPlanting kEveryFolderPlanting[] = {{"a link to another folder", FolderPlant::linkToFolder},
+                                                          {"a link to a FIFO", FolderPlant::linkToFifo},
+                                                          {"a link to nothing", FolderPlant::linkToNothing},
+                                                          {"a FIFO", FolderPlant::fifo}};
+
+// Plants the kind at folder (what a link names lies at "elsewhere", an empty folder for a link to
+// a folder), runs write, and checks that a folder of the writer's own stands at folder afterwards
+// and that what a link names was left as it was: no file was made through the link.
+inline void writeInPlantedFolder(FolderPlant kind, const std::filesystem::path& folder,
+                                 const std::filesystem::path& elsewhere, const std::function<void()>& write) {
+    namespace fs = std::filesystem;
+    if (kind == FolderPlant::fifo || kind == FolderPlant::linkToFifo) {
+        ASSERT_EQ(::mkfifo((kind == FolderPlant::fifo ? folder : elsewhere).c_str(), 0600), 0);
+    }
+    if (kind == FolderPlant::linkToFolder) {
+        ASSERT_TRUE(fs::create_directory(elsewhere));
+    }
+    if (kind != FolderPlant::fifo) {
+        std::error_code error;
+        fs::create_symlink(elsewhere, folder, error);
+        ASSERT_FALSE(error) << error.message();
+    }
+    write();
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+    if (kind == FolderPlant::linkToFolder) {
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << "a file was made in the folder the link names";
+    }
+    if (kind == FolderPlant::linkToFifo) {
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(elsewhere)));
+    }
+    if (kind == FolderPlant::linkToNothing) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere)));
+    }
+}
+
 }  // namespace planted_files

@@ -45,7 +45,8 @@ void RequestLog::closeDay() {
 void RequestLog::openDay(const std::string& day) {
     closeDay();
     openDayText = day;
-    if (!folder.isDirectory() && !folder.createDirectory().wasOk())
+    // The folder is written in place as the file is: a link there would take the lines elsewhere.
+    if (!platform::makeFolderInPlace(folder.getFullPathName().toStdString()))
         return;
     const auto path = folder.getChildFile(juce::String(day) + ".txt").getFullPathName().toStdString();
     // A FIFO would hold the writer, and a link would take the lines elsewhere.

@@ -2,8 +2,9 @@
 // in a folder ("log" under the current directory for the program), named "<year>-<month>-<day>.txt"
 // without leading zeros, each line a time stamp "MM-dd HH:mm:ss", a blank and the text. A day's
 // file stops growing above 10 MB. Lines carry failure texts only, never a request or reply body.
-// A day's file is written in place (platform/file_in_place.h): a link or FIFO planted at its name
-// is replaced by a file of the log's own, never written through.
+// A day's file and its folder are written in place (platform/file_in_place.h): a link or FIFO
+// planted at the file's name or the folder's is replaced by a file or folder of the log's own,
+// never written through.
 // Any thread: lines of concurrent writers do not interleave.
 #pragma once
 

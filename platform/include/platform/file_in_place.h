@@ -24,4 +24,15 @@ bool clearForFileInPlace(const std::filesystem::path& file);
 // replaced in between.
 bool isFileInPlace(int fd, const std::filesystem::path& file);
 
+// The folder such files are written in (the logs' folder) is held to the same rule: a folder of
+// its own must stand at its path. Why what stands there cannot be that folder ("a link, not a
+// folder", "not a folder but a FIFO", ...), asked without following a link; empty when a folder
+// or nothing is there.
+std::string notAFolderInPlace(const std::filesystem::path& folder);
+
+// Removes a link (the link itself, never what it names) or a FIFO, socket or device standing at
+// the path, then makes the folder with its parents when missing. A regular file there stays and
+// the folder is refused. True when a folder of its own stands at the path now.
+bool makeFolderInPlace(const std::filesystem::path& folder);
+
 }  // namespace platform
