@@ -1,6 +1,7 @@
 #include "TlsRelay.h"
 
 #include "Loopback.h"
+#include "platform/stored_file.h"
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -8,6 +9,7 @@
 #include <array>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +48,18 @@ struct Link : std::enable_shared_from_this<Link> {
     std::array<char, kChunk> toClient{};
 };
 
+// Far above a certificate chain or a key.
+constexpr std::size_t kMaxPemBytes = 1 << 20;
+
+// The PEM text of a certificate or key file, read as every stored file is: anything but a regular
+// file (a FIFO would hold the start) is refused without waiting.
+std::string pemFile(const std::string& file) {
+    std::string text;
+    const auto read = platform::readStoredFile(file, kMaxPemBytes, text);
+    if (!read.ok()) throw std::runtime_error(file + ": " + read.reason);
+    return text;
+}
+
 }  // namespace
 
 struct TlsRelay::State {
@@ -55,8 +69,8 @@ struct TlsRelay::State {
           acceptor(io) {
         tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
-        tls.use_certificate_chain_file(certificateFile);
-        tls.use_private_key_file(privateKeyFile, asio::ssl::context::pem);
+        tls.use_certificate_chain(asio::buffer(pemFile(certificateFile)));
+        tls.use_private_key(asio::buffer(pemFile(privateKeyFile)), asio::ssl::context::pem);
     }
 
     void accept() {

@@ -26,6 +26,35 @@ for service in gateway marketing account; do
 done
 bash "$repo/tools/services.sh" stop "$build" "$run"
 
+# A FIFO in the place of test.json beside the settings (the account stand-in's menu): every
+# stand-in still listens when the start returns, the account stand-in says why it did not read
+# the file, and SIGTERM ends each within 2 s (one waiting on the FIFO ignored it).
+for _ in $(seq 300); do pgrep -f "qv_.*_service --settings $run/settings.json" >/dev/null || break; sleep 0.1; done
+rm -f "$run/test.json"
+mkfifo "$run/test.json"
+if QV_SERVICES_WAIT=20 bash "$repo/tools/services.sh" start "$build" "$run"; then
+  for service in gateway marketing account; do
+    listens "$(setting "$service" port)" || { echo "the $service stand-in did not listen with a FIFO at test.json" >&2; status=1; }
+  done
+  grep -q "^qv_account_service: test.json is not read.*FIFO" "$run/services.log" ||
+    { echo "the account stand-in did not say why test.json was not read" >&2; status=1; }
+else
+  echo "the stand-ins did not start with a FIFO at test.json" >&2
+  status=1
+fi
+fifo_run=()
+[ -f "$run/.services.pids" ] && mapfile -t fifo_run < "$run/.services.pids"
+alive() { for pid in "${fifo_run[@]}"; do if kill -0 "$pid" 2>/dev/null; then echo "$pid"; fi; done; }
+[ "${#fifo_run[@]}" -gt 0 ] && kill -TERM "${fifo_run[@]}" 2>/dev/null
+for _ in $(seq 20); do [ -z "$(alive)" ] && break; sleep 0.1; done
+left="$(alive)"
+if [ -n "$left" ]; then
+  echo "stand-ins were still running 2 s after SIGTERM with a FIFO at test.json: $(ps -o comm= -p ${left//$'\n'/,})" >&2
+  status=1
+  kill -KILL $left 2>/dev/null || true
+fi
+rm -f "$run/.services.pids" "$run/test.json"
+
 # The gateway's port held by another program (a listener that holds it until this script ends).
 exec {holder}< <(exec python3 -c '
 import socket, sys, time

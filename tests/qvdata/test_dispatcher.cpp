@@ -11,6 +11,7 @@
 #include "request/query_builders.h"
 #include "request/reconnect_pacing.h"
 #include "request/request_queue.h"
+#include "fifo_in_place.h"
 #include "test_certificate.h"
 #include "test_request_support.h"
 #include "TlsRelay.h"
@@ -705,6 +706,27 @@ TEST(TlsGateway, TheTokenGoesOnlyToAVerifiedGateway) {
     }
 }
 
+// The TLS front reads its certificate and key as every stored file is read: a FIFO in the place
+// of either is refused at once, naming the file, and never held the stand-in's start.
+TEST(TlsGateway, TheFrontRefusesAFifoInPlaceOfItsCertificateOrKey) {
+    qvtest::TempDir dir;
+    const auto good = qvtest::makeTestCertificate(dir.path(), "127.0.0.1", "good");
+    const auto fifo = dir.path() / "planted.pem";
+    ASSERT_TRUE(fifo_in_place::make(fifo));
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key ? "the key" : "the certificate");
+        const std::string refusal = fifo_in_place::readWithoutWaiting(fifo, [&] {
+            try {
+                qvservice::TlsRelay front("127.0.0.1", 0, key ? good.certificate.string() : fifo.string(),
+                                          key ? fifo.string() : good.privateKey.string(), 9);
+            } catch (const std::runtime_error& e) {
+                return std::string(e.what());
+            }
+            return std::string("not refused");
+        });
+        EXPECT_NE(refusal.find(fifo.string() + ": not a regular file but a FIFO"), std::string::npos) << refusal;
+    }
+}
 
 // A gateway that accepts the connection but never answers the handshake: every call of the
 // dispatcher still returns, because only its worker connects.

@@ -5,6 +5,7 @@
 #include "AccountServer.h"
 #include "AccountSettings.h"
 #include "JsonText.h"
+#include "fifo_in_place.h"
 #include "raw_http.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -247,6 +248,21 @@ TEST(AccountSettingsFile, TheMenuComesFromTestJsonBesideTheSettings) {
     EXPECT_EQ(settings.menuJson, R"([{"menu_id": 1}])");
     std::ofstream(folder / "settings.json") << R"({"account": {"host": "127.0.0.1"}})";
     EXPECT_THROW(qvaccount::AccountSettings::load((folder / "settings.json").string()), std::runtime_error);
+    std::filesystem::remove_all(folder);
+}
+
+// test.json is read as the program reads its stored files: a FIFO in its place is refused at
+// once, said why, and the replies carry no menu; the stand-in never waits for a writer.
+TEST(AccountSettingsFile, AFifoInPlaceOfTestJsonIsRefusedWithoutWaiting) {
+    const auto folder = std::filesystem::temp_directory_path() / ("qv_account_fifo_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "settings.json") << R"({"account": {"host": "127.0.0.1", "port": 18082}})";
+    ASSERT_TRUE(fifo_in_place::make(folder / "test.json"));
+    const auto settings = fifo_in_place::readWithoutWaiting(
+        folder / "test.json", [&] { return qvaccount::AccountSettings::load((folder / "settings.json").string()); });
+    EXPECT_EQ(settings.port, 18082);
+    EXPECT_EQ(settings.menuJson, "");
+    EXPECT_EQ(settings.menuRefused, "not a regular file but a FIFO");
     std::filesystem::remove_all(folder);
 }
 

@@ -5,6 +5,8 @@
 #include "MarketingServer.h"
 #include "raw_http.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,6 +95,13 @@ TEST(MarketingService, ServesTheLandingPicturesAndTheirPages) {
     EXPECT_EQ(picture.status, 200);
     EXPECT_EQ(picture.body, jpeg);
     EXPECT_EQ(get("/img/landing-102.jpg").status, 404) << "its file is missing";
+    // A FIFO in a picture's place is refused at once: the server never waits for a writer. (One
+    // that waited answers nothing within the exchange's limit, and is let go before it stops.)
+    const auto fifo = folder / "landing-102.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto refused = get("/img/landing-102.jpg");
+    ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    EXPECT_EQ(refused.status, 500);
     const auto promo = get("/promo/102");
     EXPECT_EQ(promo.status, 200);
     EXPECT_NE(promo.body.find("<html>"), std::string::npos);

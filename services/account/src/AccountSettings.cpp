@@ -2,10 +2,10 @@
 
 #include "JsonText.h"
 #include "ServiceSettings.h"
+#include "platform/json_bounds.h"
+#include "platform/stored_file.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace qvaccount {
 
@@ -16,12 +16,12 @@ AccountSettings AccountSettings::load(const std::string& path) {
     settings.port = qvservice::requiredPort(tree, "account.port");
 
     const auto menuFile = std::filesystem::path(path).parent_path() / "test.json";
-    std::ifstream in(menuFile, std::ios::binary);
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        settings.menuJson = memberText(text.str(), "menu").value_or("");
-    }
+    std::string text;
+    const auto read = platform::readStoredFile(menuFile, platform::json::kFileBounds.maxBytes, text);
+    if (read.ok())
+        settings.menuJson = memberText(text, "menu").value_or("");
+    else if (read.status == platform::StoredRead::Status::refused)
+        settings.menuRefused = read.reason;
     return settings;
 }
 

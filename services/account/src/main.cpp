@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
     qvservice::StopSignals stop;  // before any thread starts
     try {
         const qvaccount::AccountSettings settings = qvaccount::AccountSettings::load(args.settings);
+        if (!settings.menuRefused.empty())
+            std::cerr << "qv_account_service: test.json is not read, the replies carry no menu: "
+                      << settings.menuRefused << std::endl;
         qvaccount::AccountServerOptions options;
         options.host = settings.host;
         options.port = static_cast<std::uint16_t>(args.port.value_or(settings.port));

@@ -1,9 +1,8 @@
 #include "MarketingApi.h"
 
 #include "FormFields.h"
+#include "platform/stored_file.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -21,6 +20,9 @@ constexpr int kMissingField = 40001;
 
 const char* const kLandingIds[] = {"101", "102"};
 
+// Far above the landing pictures drawn at build time (a few KiB).
+constexpr std::size_t kMaxPictureBytes = 8 << 20;
+
 }  // namespace
 
 MarketingApi::MarketingApi(std::string linkBase, std::string picturesFolder)
@@ -30,10 +32,11 @@ std::optional<qvservice::FormAnswer> MarketingApi::page(const std::string& path)
     for (const char* id : kLandingIds) {
         const std::string name = std::string("landing-") + id + ".jpg";
         if (path == "/img/" + name) {
-            std::ifstream file(picturesFolder_ + "/" + name, std::ios::binary);
-            if (!file) return qvservice::FormAnswer{404, statusJson(404, "picture missing")};
             qvservice::FormAnswer picture;
-            picture.body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            const auto read = platform::readStoredFile(picturesFolder_ + "/" + name, kMaxPictureBytes, picture.body);
+            if (read.status == platform::StoredRead::Status::missing)
+                return qvservice::FormAnswer{404, statusJson(404, "picture missing")};
+            if (!read.ok()) return qvservice::FormAnswer{500, statusJson(500, "picture not read: " + read.reason)};
             picture.contentType = "image/jpeg";
             return picture;
         }
