@@ -86,13 +86,15 @@ void reply(const Request& request, unsigned short kind, const std::vector<Record
 class StubSource : public MinuteSource, public RequestLog<Request> {
 public:
     // With the price decimals the code tables give a share or an index (a B share's or a fund's
-    // are 3).
-    void addSecurity(const std::string& code, const std::string& name, int type = 9, int decimals = 2) {
+    // are 3), and the previous close they give (0: none).
+    void addSecurity(const std::string& code, const std::string& name, int type = 9, int decimals = 2,
+                     double prevClose = 0) {
         ObjInfo info{};
         copyText(info.Code, code);
         copyText(info.CNName, name);
         info.Type = type;
         info.Decimal = decimals;
+        info.ZuoShou = prevClose;
         codeTable[code] = info;
     }
 

@@ -109,6 +109,47 @@ TEST_F(MinDataTest, MinutesADamagedReplyMadeAreLeftOut) {
     EXPECT_EQ(prices, (std::vector<double>{10.1, 9.95}));
 }
 
+// An index is never adjusted as a share's prices are: what lies beyond a hundredfold of the
+// previous close its code table gives, either way, cannot be the index's (a share's price under
+// the index's code, as a damaged or false reply brings it) and is left out as a damaged minute is:
+// a static record with such a previous close, such minutes and a quote whose high or low is such.
+// The index's own values stay, and a share takes the same values as its own.
+TEST_F(MinDataTest, AnIndexTakesNoValueThatCannotBeItsOwn) {
+    source.addSecurity("SZ399006", u8"创业板指", 0, 2, 1950.0);
+    struct Case {
+        const char* what;
+        const char* code;
+        double prevClose;
+        std::vector<double> prices;
+        Dyna quote;
+        std::vector<double> shown;  // the prices of the minutes taken
+        double max;                 // the range; -DBL_MAX (kMissing) for none
+    };
+    const Case cases[] = {
+        {"a share's prices under the index's code", "SZ399006", 7.35, {7.35, 7.36, 7.38}, quoteRecord("SZ399006", 1980.0, 1940.0),
+         {}, kMissing},
+        {"a share's minutes after the index's own static record", "SZ399006", 1950.0, {1955.0, 7.36, 1960.0, 19.4},
+         quoteRecord("SZ399006", 1970.0, 1940.0), {1955.0, 1960.0}, 1970.0},
+        {"a quote whose high cannot be the index's", "SZ399006", 1950.0, {1955.0, 1960.0}, quoteRecord("SZ399006", 2.5e5, 1940.0),
+         {1955.0, 1960.0}, 1960.0},
+        {"the index's own values at a wide span", "SZ399006", 1950.0, {1955.0, 19.6, 1.9e5}, quoteRecord("SZ399006", 1.9e5, 19.6),
+         {1955.0, 19.6, 1.9e5}, 1.9e5},
+        {"the same values of a share", "SZ000001", 7.35, {7.35, 7.36, 7.38}, quoteRecord("SZ000001", 7.4, 7.3),
+         {7.35, 7.36, 7.38}, 7.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(c.code, c.prevClose, c.prices);
+        reply(source.last("quote"), RequestKind::DynaQuote, std::vector<Dyna>{c.quote});
+        deliverPostedMessages();
+        std::vector<double> shown;
+        for (const auto& [date, bars] : model.getShownDays())
+            for (const auto& bar : bars) shown.push_back(bar.ChengJiaoJia);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(range().first, c.max);
+    }
+}
+
 // The minute bars carry closes only; the day's high and low come with the live quote and widen
 // the range. A quote of another code, or one without trades (high and low 0), changes nothing.
 TEST_F(MinDataTest, RangeHoldsTheDaysHighAndLowOfTheQuote) {

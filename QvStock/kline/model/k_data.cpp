@@ -1,5 +1,7 @@
 #include "kline/model/k_data.h"
 
+#include "data_rules/bar_checks.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <utility>
@@ -144,13 +146,23 @@ void CK_Data::cancelSubscription() {
 
 // ---- subscriptions and pages ---------------------------------------------------------------
 
+void CK_Data::awaitCurrentSecurity() {
+    requestCode = code.toStdString();
+    requestPeriod = period;
+    requestIndexReference = bar_checks::indexReference(security);
+}
+
+double CK_Data::awaitedIndexReference() const {
+    std::lock_guard<std::mutex> guard(requestLock);
+    return requestIndexReference;
+}
+
 bool CK_Data::subscribeAll() {
     if (code.isEmpty() || service == nullptr)
         return false;
     std::lock_guard<std::mutex> guard(requestLock);
     subscription.reset();
-    requestCode = code.toStdString();
-    requestPeriod = period;
+    awaitCurrentSecurity();
     subscription = service->hold(service->subscribe(requestCode, period, right, parser, allBars), parser);
     return true;
 }
@@ -164,8 +176,7 @@ bool CK_Data::subscribe(int n) {
     // its id is known.
     std::lock_guard<std::mutex> guard(requestLock);
     subscription.reset();
-    requestCode = code.toStdString();
-    requestPeriod = period;
+    awaitCurrentSecurity();
     subscription = service->hold(service->subscribe(requestCode, period, right, parser, n + historyMargin), parser);
     return true;
 }
@@ -178,8 +189,7 @@ bool CK_Data::requestHistory(std::int64_t endTime, int pageCount) {
     lastHistoryEnd = endTime;
     lastHistoryCount = pageCount;
     std::lock_guard<std::mutex> guard(requestLock);
-    requestCode = code.toStdString();
-    requestPeriod = period;
+    awaitCurrentSecurity();
     pageId = service->requestPage(requestCode, period, right, pageCount, endTime, parser);
     return true;
 }

@@ -156,6 +156,7 @@ public:
 
     // ---- replies (the data module's thread) and their hand-over (message thread) -------------
     void onKLineData(int requestId, const juce::String& code, int param, BarRun run) override;
+    double awaitedIndexReference() const override;
     void onKLineEmpty(int requestId) override;
     void handleMessage(const juce::Message& message) override;
 
@@ -183,6 +184,8 @@ private:
     // Whether the extremes at maxIndex and minIndex, found over the model's bars, are those of
     // the unchanged bars from..fresh - 1.
     bool extremesKept(int from, int fresh) const;
+    // The replies awaited from now on are the current security's and period's; under requestLock.
+    void awaitCurrentSecurity();
     void showNewest();
     bool restoreAfterZoomOut(const PendingHistory& pending);
     bool restoreAfterScroll(const PendingHistory& pending);
@@ -198,6 +201,7 @@ private:
     int pageId = 0;
     std::string requestCode;
     int requestPeriod = -1;
+    double requestIndexReference = 0;
     PendingHistory pendingHistory;
     std::atomic<int> generation{0};
 

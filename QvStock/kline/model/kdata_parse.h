@@ -1,5 +1,6 @@
 // The receiver of a K-line model's replies: turns the data module's packed bar records into a
-// run of bars with their previous closes and hands it to its listener.
+// run of bars with their previous closes and hands it to its listener, leaving out every bar that
+// cannot be the security's (data_rules/bar_checks.h).
 //
 // Threads: recv runs on the data module's response thread. The listener is called while the
 // parser is attached (DetachableReceiver), so once detach has returned the listener is never
@@ -23,6 +24,9 @@ public:
         // The subscription was sent again on a new connection: its next reply is a whole
         // picture again (Quote_recv_callback::resent). Nothing by default.
         virtual void onResent(int requestId) {}
+        // The reference its bars are measured by (bar_checks::indexReference of the security it
+        // asked for); 0, measuring nothing, by default. Called on the data module's thread.
+        virtual double awaitedIndexReference() const { return 0; }
     };
 
     explicit KData_Parse(Listener* listener);

@@ -267,14 +267,16 @@ void Min_Data::onResent(int qid) {
 }
 
 void Min_Data::storeBars(const _KLINEDATA* bars, std::size_t count) {
-    // A minute a damaged reply made is left out, as if the reply had not held it.
-    std::vector<_KLINEDATA> sound;
-    sound.reserve(count);
-    std::copy_if(bars, bars + count, std::back_inserter(sound), bar_checks::isPossibleBar<_KLINEDATA>);
-    if (sound.empty()) return;
     {
         const juce::ScopedLock guard(lock);
-        if (!sameMinuteCode(sound.front().Obj, info.Code)) return;
+        // A minute a damaged reply made, or one that cannot be the index's, is left out, as if
+        // the reply had not held it.
+        const double reference = bar_checks::indexReference(info);
+        std::vector<_KLINEDATA> sound;
+        sound.reserve(count);
+        std::copy_if(bars, bars + count, std::back_inserter(sound),
+                     [reference](const _KLINEDATA& bar) { return bar_checks::isPossibleBarOf(bar, reference); });
+        if (sound.empty() || !sameMinuteCode(sound.front().Obj, info.Code)) return;
         staticInfo.receivedDays.store(sound.data(), sound.size());
     }
     post(dataArrived);
@@ -288,6 +290,8 @@ void Min_Data::storeStatic(const MinStaticInfo& record) {
         // record, of an earlier day.
         const bool newDay = staticInfo.date != 0 && record.RiQi > staticInfo.date;
         if ((!staticInfo.receivedDays.days().empty() && !newDay) || !sameMinuteCode(record.Obj, info.Code)) return;
+        // A previous close that cannot be (or cannot be the index's) makes the record a damaged one.
+        if (!bar_checks::isPossiblePriceOf(record.ZuoShou, bar_checks::indexReference(info))) return;
         staticInfo.date = record.RiQi;
         staticInfo.prevClose = record.ZuoShou;
         tradingPeriods.clear();
@@ -304,6 +308,9 @@ void Min_Data::storeQuote(const Dyna* quotes, std::size_t count) {
         const juce::ScopedLock guard(lock);
         const Dyna* own = std::find_if(quotes, quotes + count, [this](const Dyna& q) { return sameMinuteCode(q.Obj, info.Code); });
         if (own == quotes + count || own->ZuiGaoJia <= 0 || own->ZuiDiJia <= 0) return;
+        const double reference = bar_checks::indexReference(info);
+        if (!bar_checks::isPossiblePriceOf(own->ZuiGaoJia, reference) || !bar_checks::isPossiblePriceOf(own->ZuiDiJia, reference))
+            return;
         if (own->ZuiGaoJia == staticInfo.dayHigh && own->ZuiDiJia == staticInfo.dayLow) return;
         staticInfo.dayHigh = own->ZuiGaoJia;
         staticInfo.dayLow = own->ZuiDiJia;

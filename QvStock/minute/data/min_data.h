@@ -15,6 +15,9 @@
 //
 // Replies are accepted only for requests made since the last reset, and bars, static records and
 // quotes only for the security's exact code: a late reply for the previous security is ignored.
+// A minute, a static record's previous close or a quote's high or low that cannot be the
+// security's (data_rules/bar_checks.h: a damaged reply's, or on an index's chart one that cannot
+// be the index's) is left out, the rest of the reply taken.
 // A live subscription that the data module sends again after a lost connection starts again as
 // if new: what its replies brought is forgotten, since the gateway that came back may be at
 // another moment of the day, and its next reply is taken as a first one.

@@ -64,6 +64,47 @@ TEST_F(KDataTest, BarsADamagedReplyMadeAreLeftOut) {
     EXPECT_EQ(min, kFirst - 1);
 }
 
+// On an index's chart a bar beyond a hundredfold of the previous close its code table gives,
+// either way, cannot be the index's (an index is never adjusted as a share's history is) and is
+// left out as a damaged one is, the next bar's previous close then the last bar kept; a share's
+// chart keeps the same bars.
+TEST_F(KDataTest, AnIndexsChartLeavesOutBarsThatCannotBeItsOwn) {
+    struct Case {
+        const char* what;
+        decltype(ObjInfo::Type) type;
+        std::vector<std::int64_t> kept;
+        std::vector<double> previousCloses;
+    };
+    const Case cases[] = {
+        {"an index", 0, {kFirst, kFirst + 3, kFirst + 4, kFirst + 5}, {kFirst, kFirst + 0.5, kFirst + 3.5, 11.5}},
+        {"a share", 1, {kFirst, kFirst + 1, kFirst + 2, kFirst + 3, kFirst + 4, kFirst + 5},
+         {kFirst, kFirst + 0.5, 7.36, 2e5 + 0.5, kFirst + 3.5, 11.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service->securityType = c.type;
+        service->prevClose = 1000;
+        model->setCode(c.type == 0 ? "SH600004" : "SZ000001");
+        model->subscribe(100);
+        auto run = bars(model->getCode().toStdString(), kFirst, 6);
+        // A share's prices, one beyond a hundredfold, and one whose low (10) stands at the
+        // index's lowest bound.
+        run[1] = kline_test::bar(run[1].Obj, kFirst + 1, 7.35, 7.36);
+        run[2] = kline_test::bar(run[2].Obj, kFirst + 2, 2e5, 2e5 + 0.5);
+        run[4] = kline_test::bar(run[4].Obj, kFirst + 4, 11.0, 11.5);
+        service->answer(service->last("subscribe").id, run);
+        deliverPostedMessages();
+        std::vector<std::int64_t> kept;
+        std::vector<double> previousCloses;
+        for (int i = 0; i < model->getSize(); ++i) {
+            kept.push_back(model->getBarTime(i));
+            previousCloses.push_back(model->getValue(i, "ZuoShouPanJia"));
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(previousCloses, c.previousCloses);
+    }
+}
+
 TEST_F(KDataTest, FirstReplyShowsTheNewestBarsWithHistoryLeftOfThem) {
     subscribeWith(100, 460);
     const auto request = service->last("subscribe");

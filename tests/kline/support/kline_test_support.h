@@ -88,6 +88,8 @@ public:
     int decimals = 2;
     // The kind of every security looked up (none reads as an index).
     decltype(ObjInfo::Type) securityType{};
+    // The previous close every security looked up has (0: none given).
+    double prevClose = 0;
     // Called with each new subscription's id before subscribe returns.
     std::function<void(int)> onSubscribe;
 
@@ -99,6 +101,7 @@ public:
         std::strncpy(out.Code, found->c_str(), sizeof out.Code - 1);
         out.Decimal = decimals;
         out.Type = securityType;
+        out.ZuoShou = prevClose;
         return 1;
     }
 
