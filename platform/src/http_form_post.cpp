@@ -1,6 +1,7 @@
 #include "platform/http_form_post.h"
 
 #include "http_cancel_scope.h"
+#include "http_head.h"
 #include "platform/percent_encoding.h"
 
 #include <asio.hpp>
@@ -66,54 +67,6 @@ int parseStatus(const std::string& head) {
     return std::stoi(line.substr(codeStart, 3));
 }
 
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string trimmed(const std::string& text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) {
-        return {};
-    }
-    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
-// The body's length a response head declares. Nothing when the head has no Content-Length (the
-// body then ends with the connection); kInvalidLength when a value is no whole number or two
-// values differ, which no reading of the body can make sound.
-constexpr std::size_t kInvalidLength = static_cast<std::size_t>(-1);
-
-std::optional<std::size_t> declaredLength(const std::string& head) {
-    static const std::string kField = "content-length";
-    std::optional<std::size_t> length;
-    std::size_t lineStart = head.find("\r\n");
-    while (lineStart != std::string::npos) {
-        lineStart += 2;
-        const std::size_t lineEnd = head.find("\r\n", lineStart);
-        const std::string line = head.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
-        lineStart = lineEnd;
-        const std::size_t colon = line.find(':');
-        if (colon == std::string::npos || colon != kField.size()) {
-            continue;
-        }
-        bool named = true;
-        for (std::size_t i = 0; i < colon && named; ++i) {
-            named = lowered(line[i]) == kField[i];
-        }
-        if (!named) {
-            continue;
-        }
-        const std::string value = trimmed(line.substr(colon + 1));
-        bool digits = !value.empty() && value.size() <= 15;
-        for (const char c : value) {
-            digits = digits && isDigit(c);
-        }
-        const std::size_t parsed = digits ? static_cast<std::size_t>(std::stoull(value)) : kInvalidLength;
-        if (!digits || (length && *length != parsed)) {
-            return kInvalidLength;
-        }
-        length = parsed;
-    }
-    return length;
-}
 
 // One post: resolve, connect, send, read the head, read the body, all under one deadline.
 // Owns its I/O context, so nothing is shared with other posts.
@@ -199,11 +152,12 @@ private:
             finish(status, kStatusNot200);
             return;
         }
-        length_ = declaredLength(received_.substr(0, headSize));
-        if (length_ == kInvalidLength) {
+        const detail::DeclaredLength declared = detail::declaredLength(received_.substr(0, headSize));
+        if (!declared.valid) {
             finish(-2, kInvalidResponse);
             return;
         }
+        length_ = declared.bytes;
         if (length_ && *length_ > kMaxReplyBodyBytes) {
             finish(-3, "Response body longer than " + std::to_string(kMaxReplyBodyBytes) + " bytes");
             return;

@@ -1,6 +1,7 @@
 #include "platform/http_get.h"
 
 #include "http_cancel_scope.h"
+#include "http_head.h"
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -80,28 +81,13 @@ bool readHead(const std::string& head, Answer& answer) {
     if (!std::all_of(code.begin(), code.end(), ::isdigit) || code[0] == '0')
         return false;
     answer.status = std::stoi(code);
-    std::size_t lineStart = head.find("\r\n");
-    while (lineStart != std::string::npos && lineStart + 2 < head.size()) {
-        lineStart += 2;
-        const auto lineEnd = head.find("\r\n", lineStart);
-        const auto line = head.substr(lineStart, lineEnd - lineStart);
-        const auto colon = line.find(':');
-        if (colon != std::string::npos) {
-            const auto name = lower(line.substr(0, colon));
-            auto value = line.substr(colon + 1);
-            value.erase(0, value.find_first_not_of(" \t"));
-            value.erase(value.find_last_not_of(" \t") + 1);
-            if (name == "content-length") {
-                if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), ::isdigit))
-                    return false;
-                answer.contentLength = static_cast<std::size_t>(std::stoull(value));
-            } else if (name == "location") {
-                answer.location = value;
-            }
-        }
-        lineStart = lineEnd;
-    }
-    return true;
+    const detail::DeclaredLength declared = detail::declaredLength(head);
+    answer.contentLength = declared.bytes;
+    detail::forEachHeadField(head, [&](const std::string& name, const std::string& value) {
+        if (name == "location")
+            answer.location = value;
+    });
+    return declared.valid;
 }
 
 // Runs the exchange's handlers until done, the deadline or the cancel; false with the error when
