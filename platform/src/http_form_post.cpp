@@ -67,7 +67,6 @@ int parseStatus(const std::string& head) {
     return std::stoi(line.substr(codeStart, 3));
 }
 
-
 // One post: resolve, connect, send, read the head, read the body, all under one deadline.
 // Owns its I/O context, so nothing is shared with other posts.
 class FormPostExchange {

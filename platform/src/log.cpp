@@ -183,8 +183,10 @@ private:
         spdlog::file_event_handlers handlers;
         handlers.before_open = [](const spdlog::filename_t& name) {
             const auto folder = std::filesystem::path(name).parent_path();
-            if (!folder.empty() && !makeFolderInPlace(folder))
-                throw spdlog::spdlog_ex("the log folder is " + notAFolderInPlace(folder));
+            if (!folder.empty() && !makeFolderInPlace(folder)) {
+                const std::string why = notAFolderInPlace(folder);
+                throw spdlog::spdlog_ex("no log folder of its own at " + folder.string() + (why.empty() ? "" : ": " + why));
+            }
             clearForFileInPlace(name);
         };
         handlers.after_open = [](const spdlog::filename_t& name, std::FILE* stream) {

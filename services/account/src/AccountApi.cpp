@@ -108,7 +108,7 @@ qvservice::FormAnswer AccountApi::answer(const std::string& path, const std::str
     }
     if (controls_.cut == "head") out.cutAfter = 0;
     if (controls_.cut == "half") out.cutAfter = out.body.size() / 2;
-    if (controls_.cut == "byte") out.cutAfter = out.body.size() - 1;
+    if (controls_.cut == "byte") out.cutAfter = std::max<std::size_t>(out.body.size(), 1) - 1;
     return out;
 }
 
