@@ -4,9 +4,11 @@ set(kline_dir ${PROJECT_SOURCE_DIR}/QvStock/kline)
 file(GLOB kline_tsan_model_sources CONFIGURE_DEPENDS ${kline_dir}/model/*.cpp)
 list(FILTER kline_tsan_model_sources EXCLUDE REGEX "/(kline_service|history_data_instance)\\.cpp$")
 # The models keep their bars in the formula engine's bar sequences and hand them to it as its
-# shared bar set; those two files of the engine come along.
+# shared bar set; those two files of the engine come along, and so do the operations of the data
+# module's records (a security's kind).
 add_library(qv_kline_tsan_data STATIC ${kline_tsan_model_sources} ${kline_dir}/overlay/shape_overlay_data.cpp
-  ${PROJECT_SOURCE_DIR}/QvStock/formula/src/bar_set.cpp ${PROJECT_SOURCE_DIR}/QvStock/formula/src/bar_sequence.cpp)
+  ${PROJECT_SOURCE_DIR}/QvStock/formula/src/bar_set.cpp ${PROJECT_SOURCE_DIR}/QvStock/formula/src/bar_sequence.cpp
+  ${PROJECT_SOURCE_DIR}/QvData2/src/records.cpp)
 target_include_directories(qv_kline_tsan_data PUBLIC
   ${PROJECT_SOURCE_DIR}/QvStock ${PROJECT_SOURCE_DIR}/QvStock/formula/include ${PROJECT_SOURCE_DIR}/QvData2/include)
 target_link_libraries(qv_kline_tsan_data PUBLIC qv_tsan_juce Boost::headers Threads::Threads)
