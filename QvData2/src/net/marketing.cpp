@@ -27,6 +27,8 @@ MarketingPosts::MarketingPosts(MarketingTargets targets, std::chrono::millisecon
 MarketingPosts::~MarketingPosts() { close(); }
 
 void MarketingPosts::close() {
+    // Closed before the cancel, so that a post the cancel ends hands its failure to nobody.
+    threads_.stopTaking();
     cancel_.cancel();
     threads_.close();
 }

@@ -25,6 +25,11 @@ bool PostThreads::run(std::function<void()> job) {
     return true;
 }
 
+void PostThreads::stopTaking() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_.store(true);
+}
+
 void PostThreads::close() {
     std::vector<Worker> running;
     {

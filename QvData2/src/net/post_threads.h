@@ -21,10 +21,13 @@ public:
     // Starts job on a new thread; false (and nothing started) once closed.
     bool run(std::function<void()> job);
 
+    // Takes no more jobs; the running ones see closed() from now on.
+    void stopTaking();
+
     // Takes no more jobs and waits for the running ones to end.
     void close();
 
-    // True from the start of close() on; a job asks before it hands anything back.
+    // True from stopTaking() or the start of close() on; a job asks before it hands anything back.
     bool closed() const { return closed_.load(); }
 
 private:
