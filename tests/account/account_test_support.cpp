@@ -131,9 +131,11 @@ void whenReady(std::function<bool()> condition, std::function<void()> action) {
 
 DialogRecorder::DialogRecorder(int resultToGive) : result(resultToGive) {
     CQvCommonDialog::setModalLoopHook([this](CQvCommonDialog& dialog) {
-        SeenDialog entry{dialog.getName(), {}};
+        SeenDialog entry;
+        entry.title = dialog.getName();
         if (auto* box = dynamic_cast<MsgComponent*>(dialog.getContentComponent())) {
             entry.message = box->getMessage();
+            entry.button = box->getButton().getButtonText();
             entry.kind = box->getKind();
         }
         seen.push_back(entry);

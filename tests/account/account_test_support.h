@@ -74,10 +74,11 @@ struct LoginOutcome : login::Listener {
 };
 
 // One modal dialog as the recorder saw it: its title and, for a message box of the account
-// pages, its message.
+// pages, its message and its button's label.
 struct SeenDialog {
     juce::String title;
     juce::String message;
+    juce::String button;
     // The message box's icon kind; -1 for any other dialog.
     int kind = -1;
 };

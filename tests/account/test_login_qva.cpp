@@ -126,8 +126,10 @@ TEST_F(LoginQvaTest, WrongOrMissingInputsAreRefusedWithoutARequest) {
     typeCodeAndLogIn(qvaccount::kDemoCode);
 
     std::vector<juce::String> messages;
-    for (const auto& dialog : dialogs.seen)
+    for (const auto& dialog : dialogs.seen) {
         messages.push_back(dialog.message);
+        EXPECT_EQ(dialog.button, utf8("确定")) << dialog.message;
+    }
     EXPECT_EQ(messages, (std::vector<juce::String>{utf8("请获取验证码"), utf8("验证码错误"), utf8("验证码为空"),
                                                    utf8("手机号与验证码不匹配，请重新获取验证码")}));
     EXPECT_EQ(dialogs.seen[0].title, utf8("提示"));
@@ -299,6 +301,7 @@ TEST_F(LoginQvaTest, RefusalsAndFailuresAreShownAndLeaveThePageReady) {
         typeCodeAndLogIn(qvaccount::kDemoCode);
         ASSERT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }, 3000)) << c.controls;
         EXPECT_EQ(dialogs.seen[0].message, utf8(c.message)) << c.controls;
+        EXPECT_EQ(dialogs.seen[0].button, utf8("确定")) << c.controls;
         EXPECT_FALSE(login.isBusy()) << c.controls;
         EXPECT_TRUE(login.getLoginButton().isVisible()) << c.controls;
         EXPECT_FALSE(login.getLoginingTip().isVisible()) << c.controls;

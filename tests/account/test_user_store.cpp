@@ -500,6 +500,7 @@ TEST_F(UserStoreTest, AStalledLogoutLeavesTheMessageThreadFreeAndIsTold) {
     EXPECT_TRUE(runUntil([&] { return !dialogs.seen.empty(); }, kLogoutEndMs));
     EXPECT_EQ(recorder.logOuts, 1);
     EXPECT_EQ(dialogs.messages(), std::vector<juce::String>{CUserMgr::logoutFailedText()});
+    EXPECT_EQ(dialogs.seen[0].button, utf8("确定"));
 }
 
 // A logout reply the service cut short (its head alone, half its body, all but its last byte) is

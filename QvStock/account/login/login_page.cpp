@@ -316,7 +316,7 @@ void login::completeLogin() {
 }
 
 void login::showNotice(const juce::String& message) {
-    showMsgComponentDialog(MsgComponent::warning, utf8("提示"), message, utf8("确 定"));
+    showMsgComponentDialog(MsgComponent::warning, utf8("提示"), message, utf8("确定"));
 }
 
 void login::showFailure(const juce::String& message, bool show) {

@@ -128,7 +128,7 @@ public:
 protected:
     // The pre-market loading is under way: the progress bar takes the place of the badge.
     virtual void showLoading();
-    // A box with title "提示", the warning icon, the message and "确 定".
+    // A box with title "提示", the warning icon, the message and "确定".
     static void showNotice(const juce::String& message);
     // What the login pages draw: a white card with a grey outline and the product logo.
     void paintCard(juce::Graphics&);

@@ -221,7 +221,7 @@ void CUserMgr::logOut() {
         // Over the login page, which the shell shows from the message loop.
         if (!answered)
             juce::MessageManager::callAsync([] {
-                showMsgComponentDialog(MsgComponent::warning, utf8("提示"), logoutFailedText(), utf8("确 定"));
+                showMsgComponentDialog(MsgComponent::warning, utf8("提示"), logoutFailedText(), utf8("确定"));
             });
     });
 }
