@@ -365,14 +365,16 @@ TEST_F(LoginQvaTest, AGuestKeepsTheTokensOfItsLoginAndIsNotWrittenToDisk) {
 }
 
 // A guest's login the service accepted, its reply without a menu, while the run folder's menu
-// file is missing or cannot be read: the box tells why the login failed, never "登录成功", and
-// the page is ready again with the program's menu as it was.
+// file is missing, cannot be read or holds no menu: the box tells why the login failed, never
+// "登录成功", and the page is ready again with the program's menu as it was.
 TEST_F(LoginQvaTest, AnAcceptedLoginWithoutAnyMenuTellsWhyItFailed) {
     struct Case {
         const char* menuFile;  // null: none
         const char* message;
     };
-    const Case cases[] = {{nullptr, "登录失败：缺少菜单文件 test.json"}, {"not json", "登录失败：菜单文件 test.json 无法读取"}};
+    const Case cases[] = {{nullptr, "登录失败：缺少菜单文件 test.json"},
+                          {"not json", "登录失败：菜单文件 test.json 无法读取"},
+                          {"{}", "登录失败：菜单文件 test.json 中没有菜单"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         dir.getChildFile("test.json").deleteFile();

@@ -61,6 +61,7 @@ TEST_F(LoginReplyTest, AcceptedReplyWithoutMenuIsRefusedWhenTheMenuFileFails) {
     const auto menuPath = menuFile.getFullPathName().toStdString();
     const auto missing = "登录失败：缺少菜单文件 test.json";
     const auto unreadable = "登录失败：菜单文件 test.json 无法读取";
+    const auto noMenu = "登录失败：菜单文件 test.json 中没有菜单";
     static const char notUtf8[] = "{\"menu\": \"\xff\xfe\"}";
     // (A line that repeats the one before is counted, not written again: no two cases in a row
     // log the same.)
@@ -72,10 +73,13 @@ TEST_F(LoginReplyTest, AcceptedReplyWithoutMenuIsRefusedWhenTheMenuFileFails) {
     };
     const Case cases[] = {
         {"missing", [] {}, missing, "is missing"},
+        {"no menu in it", [&] { writeFile("test.json", "{}"); }, noMenu, "holds none (a list or an object)"},
         {"not JSON", [&] { writeFile("test.json", "not json"); }, unreadable, "is not read: "},
         {"a link to nothing", [&] { ASSERT_TRUE(juce::File(dir.getChildFile("gone")).createSymbolicLink(menuFile, true)); },
          missing, "is missing"},
         {"empty", [&] { writeFile("test.json", ""); }, unreadable, "is not read: "},
+        {"a menu that is a number", [&] { writeFile("test.json", R"({"menu": 5})"); }, noMenu,
+         "holds none (a list or an object)"},
         {"not UTF-8", [&] { ASSERT_TRUE(menuFile.replaceWithData(notUtf8, sizeof notUtf8 - 1)); }, unreadable,
          "is not read: "},
         {"a folder", [&] { ASSERT_TRUE(menuFile.createDirectory()); }, unreadable, "is not read: "},

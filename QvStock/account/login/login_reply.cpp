@@ -85,6 +85,13 @@ Reading read(int requestId, const juce::String& reply, UserRecord& record, UserR
             return reading;
         }
         reading.menu = file.getProperty("menu", {});
+        if (!reading.menu.isArray() && reading.menu.getDynamicObject() == nullptr) {
+            QV_PROGRAM_LOG(Error, "login refused: the reply carries no menu and the menu file "
+                                      << fallbackMenu.getFullPathName() << " holds none (a list or an object)");
+            reading.message = utf8("登录失败：菜单文件 test.json 中没有菜单");
+            reading.menu = juce::var();
+            return reading;
+        }
     }
     reading.accepted = true;
     return reading;
