@@ -1,7 +1,10 @@
 # Sourced by the scripts that run the program under the camera: a run folder of their own laid out
 # as the run command lays it out, and the local stand-ins started on free ports, all removed and
 # ended on exit.
-#   lay_out_run_folder REPO BUILD NAME    sets run to a new folder "qv_NAME.XXXXXX" under TMPDIR,
+#   lay_out_run_folder REPO BUILD NAME [LEAF]
+#                                         sets run to a new folder "qv_NAME.XXXXXX" under TMPDIR
+#                                         (with LEAF, to the folder LEAF inside it: two such end
+#                                         in the same name, as two clones' run/ folders do),
 #                                         with the program's private channels (the upgrade pipe)
 #                                         and the browser host's cache and site data in it, apart
 #                                         from any other copy of the program; a script may lay
@@ -52,6 +55,7 @@ trap end_run EXIT
 lay_out_run_folder() {
   run="$(mktemp -d "${TMPDIR:-/tmp}/qv_$3.XXXXXX")"
   runs+=("$run")
+  run="$run${4:+/$4}"
   bash "$1/tools/lay_out_run_folder.sh" "$2" "$run"
   export XDG_RUNTIME_DIR="$run/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"

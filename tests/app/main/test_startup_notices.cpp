@@ -102,8 +102,16 @@ TEST_F(StartupNotices, SettingsThatDidNotLoadAreNamedWithTheReason) {
 
 // What failed to save when no notice could show any more is kept for the next start, once.
 TEST_F(StartupNotices, SavesThatFailedAtQuitAreToldAtTheNextStartOnce) {
-    const auto note = unsaved_at_quit::noteFor(dir.getFullPathName().toStdString());
-    EXPECT_NE(note, unsaved_at_quit::noteFor(dir.getChildFile("other").getFullPathName().toStdString()));
+    // Each copy its own note, found again by its next start: two clones' run folders end in the
+    // same name, and one may lie inside another.
+    const auto noteOf = [](const juce::File& runFolder) {
+        return unsaved_at_quit::noteFor(runFolder.getFullPathName().toStdString());
+    };
+    const auto runFolder = dir.getChildFile("a").getChildFile("run");
+    const auto note = noteOf(runFolder);
+    EXPECT_EQ(note, noteOf(dir.getChildFile("a/run")));
+    for (const auto& other : {dir.getChildFile("b").getChildFile("run"), runFolder.getChildFile("run"), dir})
+        EXPECT_NE(note, noteOf(other)) << other.getFullPathName();
     unsaved_at_quit::keep(note, {});
     EXPECT_FALSE(std::filesystem::exists(note)) << "nothing failed: no note";
     const std::vector<unsaved_changes::Entry> failed = {{juce::String::fromUTF8("界面风格"), juce::String::fromUTF8("磁盘已满")},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two copies of the whole program run by one user side by side: two run folders laid out as the
-# run command lays them out, each with its own local stand-ins (its own push server among them)
-# and its own X server, but one private folder (XDG_RUNTIME_DIR), as one user's copies have.
+# run command lays them out, both named "run" (as in two clones), each with its own local
+# stand-ins (its own push server among them) and its own X server, but one private folder
+# (XDG_RUNTIME_DIR), as one user's copies have.
 # Each copy pushes notices of its own while the other does, and must show only its own
 # (qv_notices_side_by_side). Then no log file may hold a login token.
 # usage: notices_side_by_side.sh BUILD_DIR PROGRAM OUTPUT_DIR
@@ -14,7 +15,7 @@ source "$repo/tests/support/run_folder.sh"
 
 declare -A folder web display
 for side in A B; do
-  lay_out_run_folder "$repo" "$build" "notices_$side"
+  lay_out_run_folder "$repo" "$build" "notices_$side" run
   folder[$side]="$run"
   start_login_stand_ins "$build"
   start_web_stand_in "$build"
