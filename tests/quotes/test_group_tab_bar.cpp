@@ -1,5 +1,5 @@
-// The watch-list group bar: the tabs' geometry, the nine-tab limit, naming a new group in place,
-// the tab menu's delete and rename with the rename panel's tips.
+// The watch-list group bar: the tabs' geometry, the arrow keys between them, the nine-tab limit,
+// naming a new group in place, the tab menu's delete and rename with the rename panel's tips.
 #include <gtest/gtest.h>
 
 #include "frame/components/status_bar.h"
@@ -95,6 +95,31 @@ TEST_F(GroupTabBar, PlainTabsThenGroupTabsThenPlusAndAddStockAtTheRight) {
     EXPECT_EQ(owner.reports.back().hitCode, 0);
     EXPECT_EQ(bar->getSelectedGroupButton(), nullptr);
     EXPECT_FALSE(bar->getAddStockButton().isVisible()) << "the first plain tab hides 添加自选股";
+}
+
+// With the keys on a group tab, Left and Right go to the tab beside it, and at either end of the
+// group tabs they keep the keys where they are.
+TEST_F(GroupTabBar, LeftAndRightGoFromTabToTabAndStopAtBothEnds) {
+    makeGroups(3);
+    auto bar = makeBar();
+    bar->addToDesktop(0);
+    bar->setVisible(true);
+    const struct {
+        int from;
+        int key;
+        int to;
+    } cases[] = {{0, juce::KeyPress::leftKey, 0}, {0, juce::KeyPress::rightKey, 1}, {1, juce::KeyPress::rightKey, 2},
+                 {2, juce::KeyPress::rightKey, 2}, {2, juce::KeyPress::leftKey, 1}, {1, juce::KeyPress::leftKey, 0}};
+    for (const auto& c : cases) {
+        const auto what =
+            juce::String(c.key == juce::KeyPress::leftKey ? "Left" : "Right") + " from tab " + juce::String(c.from);
+        bar->getGroupTab(c.from)->grabKeyboardFocus();
+        ASSERT_TRUE(bar->getGroupTab(c.from)->hasKeyboardFocus(false)) << what;
+        EXPECT_TRUE(bar->getPeer()->handleKeyPress(juce::KeyPress(c.key))) << what;
+        EXPECT_TRUE(bar->getGroupTab(c.to)->hasKeyboardFocus(false)) << what;
+    }
+    EXPECT_TRUE(owner.reports.empty()) << "the arrows only move the keys";
+    bar->removeFromDesktop();
 }
 
 TEST_F(GroupTabBar, PlusIsRefusedAtNineGroupTabs) {
