@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -174,38 +178,66 @@ TEST(SetAsideCache, InitTellsWhichFileItSetAsideAndWhy) {
     EXPECT_EQ(untouched[0], 'Z');
 }
 
+// Whether the thread of that id is asleep in a wait.
+bool asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "tid (name) state ...": the name may hold blanks and parentheses of its own.
+    const auto nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
+}
+
 // The module's end lets go at once a connection's thread that waits for room in the full input
 // queue (its worker stuck in a slow receiver): the end never waits for the worker to get through
-// a flood, and the connections close without waiting for it either.
+// a flood, and the connections close without waiting for it either. The end closes the input
+// first; the response side's own stop does not rely on that: it lets the waiting thread go and
+// stops the worker itself, so that the thread, which still holds the response as it returns, is
+// never the one left to wait for the worker.
 TEST(ModuleEnd, AThreadWaitingForRoomInTheInputGoesFirstOfAll) {
-    qvtest::TempDir dir("qv-module-end");
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    Qvdata_init(0);
     auto& responses = qvdata::DZHYUNResponseInf::instance();
-    const auto receiver = std::make_shared<qvtest::StuckPushReceiver>();
-    responses.setPushCallback(receiver);
-    responses.onPushMessage("held");
-    ASSERT_TRUE(qvtest::eventually([&] { return receiver->entered.load(); }));
-    for (std::size_t i = 0; i < qvdata::FrameQueue::kDefaultMaxQueuedJobs; ++i)
-        responses.onPushMessage("queued");
-    std::atomic<bool> returned{false};
-    std::thread network([&] {
-        responses.onPushMessage("waits for room");
-        returned = true;
-    });
-    // The worker is released once the waiting thread has gone, or the wait ran out.
-    bool wentFirst = false;
-    std::thread watcher([&] {
-        wentFirst = qvtest::eventually([&] { return returned.load(); });
-        receiver->release();
-    });
-    Qvdata_fini();
-    watcher.join();
-    network.join();
-    std::filesystem::current_path(previous);
+    const struct {
+        const char* what;
+        void (*end)();
+    } ends[] = {{"the module's end", [] { Qvdata_fini(); }},
+                {"the response side's stop, the input still open",
+                 [] { qvdata::DZHYUNResponseInf::instance().stop(); }}};
+    for (const auto& c : ends) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir dir("qv-module-end");
+        const auto previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        Qvdata_init(0);
+        const auto receiver = std::make_shared<qvtest::StuckPushReceiver>();
+        responses.setPushCallback(receiver);
+        responses.onPushMessage("held");
+        ASSERT_TRUE(qvtest::eventually([&] { return receiver->entered.load(); }));
+        for (std::size_t i = 0; i < qvdata::FrameQueue::kDefaultMaxQueuedJobs; ++i)
+            responses.onPushMessage("queued");
+        std::atomic<pid_t> waiting{0};
+        std::atomic<bool> returned{false};
+        std::thread network([&] {
+            waiting = gettid();
+            responses.onPushMessage("waits for room");
+            returned = true;
+        });
+        // The end comes once the thread waits for room, holding the response: nothing else puts
+        // it to sleep.
+        EXPECT_TRUE(qvtest::eventually([&] { return waiting != 0 && asleep(waiting); }));
+        // The worker is released once the waiting thread has gone, or the wait ran out.
+        bool wentFirst = false;
+        std::thread watcher([&] {
+            wentFirst = qvtest::eventually([&] { return returned.load(); });
+            receiver->release();
+        });
+        c.end();
+        watcher.join();
+        network.join();
+        Qvdata_fini();
+        std::filesystem::current_path(previous);
 
-    EXPECT_TRUE(wentFirst) << "the waiting thread was held until the worker was released";
+        EXPECT_TRUE(wentFirst) << "the waiting thread was held until the worker was released";
+    }
 }
 
 }  // namespace
