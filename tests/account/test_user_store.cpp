@@ -480,14 +480,19 @@ TEST_F(UserStoreTest, AStalledLogoutLeavesTheMessageThreadFreeAndIsTold) {
         ASSERT_NE(progress, nullptr);
         EXPECT_EQ(progress->getParentComponent(), &recorder.window);
         EXPECT_TRUE(progress->isVisible());
-        if (!quit)
+        if (!quit) {
+            const auto* first = store.logoutUnderWay();
             store.quitApplication(false, false);
+            EXPECT_EQ(store.logoutUnderWay(), first) << "the quit put a logout of its own in the waiting one's place";
+        }
         EXPECT_TRUE(runUntil([&] { return recorder.quits == 1; }, kLogoutEndMs));
         EXPECT_EQ(recorder.logOuts, 0);
         EXPECT_EQ(store.logoutUnderWay(), nullptr);
         EXPECT_EQ(recorder.window.getNumChildComponents(), 0);
         runMessages(100);
         EXPECT_TRUE(dialogs.seen.empty());
+        EXPECT_TRUE(runUntil([] { return !posts().empty(); }, kLogoutEndMs));
+        EXPECT_EQ(posts().size(), 1u) << "one logout request, whatever came while it waited";
         control("stall=0");
     }
     // The login page back, and the failure told over it.
