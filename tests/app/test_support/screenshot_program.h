@@ -10,27 +10,20 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "look/desktop/plain_program.h"
+#include "run_until.h"
 
 inline void letMessagesRun(int milliseconds) {
     runMessagesUntil([] { return false; }, milliseconds);
 }
 
-// Runs the message loop until the program has caught up with what was just done: every message
-// posted before the call has been handled, and what those posted in turn. JUCE's queue is first
-// in, first out, so a marker posted now comes back after them, and a second one after what the
-// first round posted. Timers are not covered (a timer posts only once it is due): a step that
-// needs one waits for its own condition. False, said on standard error, when a marker did not
-// come back within 10 s.
+// Runs the message loop until the program has caught up with what was just done
+// (run_until::caughtUp). False, said on standard error, when the queue did not come round within
+// 10 s.
 inline bool letMessagesCatchUp() {
-    for (int round = 0; round < 2; ++round) {
-        auto back = std::make_shared<bool>(false);
-        juce::MessageManager::callAsync([back] { *back = true; });
-        if (!runMessagesUntil([&back] { return *back; }, 10000)) {
-            std::cerr << "the message queue did not come round within 10 s\n";
-            return false;
-        }
-    }
-    return true;
+    if (run_until::caughtUp(10000))
+        return true;
+    std::cerr << "the message queue did not come round within 10 s\n";
+    return false;
 }
 
 // False when the time is up before the condition holds.
