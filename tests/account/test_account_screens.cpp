@@ -57,8 +57,8 @@ protected:
         ++pictures;
     }
 
-    // Runs the dialog of open; when it shows, prepare fills it in, and after a while to paint
-    // it is pictured and closed.
+    // Runs the dialog of open; when it shows, prepare fills it in, and once the loop has caught up
+    // with that it is pictured and closed.
     void shootDialog(std::function<int()> open, const juce::String& name,
                      std::function<juce::Component*(CQvCommonDialog&)> prepare) {
         DialogRecorder dialogs(0);
@@ -67,7 +67,7 @@ protected:
             if (page == nullptr)
                 return;
             dialogs.keepRunning = true;
-            juce::Timer::callAfterDelay(150, [this, &dialog, page, name] {
+            run_until::afterCatchingUp([this, &dialog, page, name] {
                 shoot(dialog, *page, name);
                 dialog.exitModalState(0);
             });
@@ -120,10 +120,10 @@ protected:
         frame.centreWithSize(frame.getWidth(), frame.getHeight());
         frame.setVisible(true);
         // The page first shows the remembered user it was made with.
-        runMessages(50);
+        ASSERT_TRUE(run_until::caughtUp());
         page.getUserBox().setText(qvaccount::kNotStartedPhone, juce::dontSendNotification);
         page.getPasswordEditor().setText(qvaccount::kNotStartedPassword, false);
-        runMessages(150);
+        ASSERT_TRUE(run_until::caughtUp());
         shoot(frame, page, "password_login");
 
         bool noticeShown = false;
@@ -135,7 +135,7 @@ protected:
             noticeShown = true;
             dialogs.keepRunning = true;
             EXPECT_TRUE(notice->getNotice().getText().contains(utf8("五星服务")));
-            juce::Timer::callAfterDelay(150, [this, &dialog, notice] {
+            run_until::afterCatchingUp([this, &dialog, notice] {
                 shoot(dialog, *notice, "service_notice");
                 dialog.exitModalState(0);
             });

@@ -81,15 +81,14 @@ TEST_F(LoginQvaTest, TheDemoAccountLogsInWaitsForTheLoadingAndIsRemembered) {
     EXPECT_EQ(CUserMgr::getInstance()->getCurrentUserType(), CUserMgr::account);
     loading.answerAll(3);
     ASSERT_TRUE(runUntil([&] { return outcome.succeeded > 0; }));
-    runMessages(100);
-    EXPECT_EQ(outcome.succeeded, 1) << "later records of the pass complete nothing again";
-
     const auto* user = CUserMgr::getInstance()->findUser(qvaccount::kDemoPhone);
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(CUserMgr::getInstance()->firstUser(), user);
     EXPECT_EQ(user->psw, qvaccount::kDemoPassword);
     EXPECT_TRUE(user->remember_psw && user->auto_login);
     EXPECT_EQ(user->nickName, utf8("演示用户"));
+    runMessages(100);
+    EXPECT_EQ(outcome.succeeded, 1) << "later records of the pass complete nothing again";
     EXPECT_EQ(user->id, "100000");
     EXPECT_EQ(user->token.size(), 32u);
     EXPECT_FALSE(MenuPropery::getInstance()->getItems().empty()) << "the reply's menu was loaded";
@@ -432,8 +431,8 @@ TEST_F(LoginQvaTest, AFailedLoadingOffersARetryThatLogsInAgain) {
 TEST_F(LoginQvaTest, TheCloseButtonCancelsAndReturnStartsTheLogin) {
     auto& login = makePage();
     login.keyPressed(juce::KeyPress(juce::KeyPress::returnKey), &login);
-    runMessages(50);
-    EXPECT_EQ(login.getInputTip().getText(), utf8("手机号为空!")) << "Return acts as the login button";
+    EXPECT_TRUE(runUntil([&] { return login.getInputTip().getText() == utf8("手机号为空!"); }))
+        << "Return acts as the login button";
     login.buttonClicked(&login.getCloseButton());
     EXPECT_EQ(outcome.cancelled, 1);
 }
@@ -443,6 +442,7 @@ TEST_F(LoginQvaTest, AReplyForAPageThatIsGoneReachesNobody) {
     auto& login = makePage();
     login.buttonClicked(&login.getGuestLink());
     page.reset();
+    EXPECT_TRUE(runUntil([] { return posts().size() == 1u; }));
     runMessages(400);
     EXPECT_EQ(posts().size(), 1u);
     EXPECT_EQ(outcome.succeeded, 0);

@@ -52,7 +52,7 @@ protected:
         auto* codePage = dynamic_cast<CLoginQva*>(page.get());
         ASSERT_NE(codePage, nullptr);
         codePage->getUserBox().setText("13800138000", juce::dontSendNotification);
-        runMessages(100);
+        ASSERT_TRUE(run_until::caughtUp());
 
         ASSERT_TRUE(writeScreenshot(*window, output.getChildFile(skinName + "_login.png")));
         EXPECT_GE(distinctColours(picture(*window), 40), 40) << skinName << ": logo, fields, button and links";
@@ -120,7 +120,7 @@ TEST_F(LoginScreensTest, TheFocusRingInBothSkins) {
         page->getLoginButton().grabKeyboardFocus();
         ASSERT_TRUE(runUntil([&] { return controlWithKeys(*page) == &page->getLoginButton(); }));
         EXPECT_TRUE(runUntil([&] { return focusMarkShown(*page, page->getLoginButton()); })) << "no ring around 登 录";
-        runMessages(100);
+        ASSERT_TRUE(run_until::caughtUp());
         ASSERT_TRUE(writeScreenshot(*window, output.getChildFile(juce::String(name) + "_login_focus.png")));
     }
 }

@@ -6,6 +6,7 @@
 #include "drawing/brush.h"
 #include "drawing/set_line.h"
 #include "picture_support.h"
+#include "run_until.h"
 #include "step_chart.h"
 
 using namespace drawing_test;
@@ -27,7 +28,7 @@ protected:
         tools->setBounds(10, 18, static_cast<int>(tools->getPanelWidth()), static_cast<int>(tools->getPanelHeight()));
         savePicture(area.createComponentSnapshot({0, 0, 640, 110}), "tool_" + skinName + "_toolbox_row");
         tools->findItem(51)->getMainButton().triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        ASSERT_TRUE(run_until::deliverPosted());
         savePicture(area.createComponentSnapshot({0, 0, 140, 430}), "tool_" + skinName + "_toolbox_columns");
         tools->setVisible(false);
 
@@ -50,11 +51,11 @@ protected:
 
         tools->setVisible(true);
         tools->findItem(70)->getMainButton().triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        ASSERT_TRUE(run_until::deliverPosted());
         auto* pen = tools->getFreehand();
         ASSERT_NE(pen, nullptr);
         tools->getFreehandPanel()->getWidthButtons()[1]->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        ASSERT_TRUE(run_until::deliverPosted());
         pen->mouseDown(mouseAt(*pen, {200, 300}));
         for (int x = 200; x <= 400; x += 10)
             pen->mouseDrag(mouseAt(*pen, {static_cast<float>(x), 300 - 60 * std::sin((x - 200) / 30.0f)}));

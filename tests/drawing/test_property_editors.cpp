@@ -4,6 +4,7 @@
 #include "drawing/text_settings.h"
 #include "drawing_test_support.h"
 #include "look/text/utf8.h"
+#include "run_until.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(PropertyEditorTest, ShowsTheRecordsStyleWithoutReporting) {
     EXPECT_TRUE(recorder.reports.empty());
 
     editor.getThicknessButtons()[2]->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(run_until::deliverPosted());
     EXPECT_EQ(record.Thick, 3.0f);
     EXPECT_EQ(recorder.reports, std::vector<Line_Data*>{&record});
 }
@@ -92,7 +93,7 @@ TEST_F(TextSettingsTest, ThePlaceholderOpensEmptyAndTypingReplacesIt) {
     editor.loadFromData(&record);
     EXPECT_TRUE(editor.getTextEditor().getText().isEmpty());
     editor.getTextEditor().setText(utf8("突破前高"), true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(run_until::deliverPosted());
     EXPECT_EQ(record.Text, utf8("突破前高"));
     ASSERT_FALSE(recorder.reports.empty());
     EXPECT_EQ(recorder.reports.back(), &record);
@@ -108,16 +109,16 @@ TEST_F(TextSettingsTest, BoldTwiceGivesBackTheFontAndEveryClickReports) {
     editor.loadFromData(&record);
     recorder.reports.clear();
     editor.getBoldButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(run_until::deliverPosted());
     EXPECT_TRUE(record.font.isBold());
     const auto afterOne = recorder.reports.size();
     EXPECT_GE(afterOne, 1u);
     editor.getBoldButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(run_until::deliverPosted());
     EXPECT_FALSE(record.font.isBold());
     EXPECT_GT(recorder.reports.size(), afterOne);
     editor.getHideTextButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(run_until::deliverPosted());
     EXPECT_TRUE(record.IsHide);
 }
 

@@ -7,6 +7,7 @@
 #include "drawing_test_support.h"
 #include "test_support/default_skin.h"
 #include "look/text/utf8.h"
+#include "run_until.h"
 
 using namespace drawing_test;
 
@@ -38,7 +39,7 @@ protected:
         auto* item = tools->findItem(id);
         ASSERT_NE(item, nullptr) << id;
         item->getMainButton().triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        ASSERT_TRUE(run_until::deliverPosted());
     }
 
     juce::Component chartArea;
@@ -133,7 +134,7 @@ TEST_F(ToolboxTest, ThePenDrawsInTheWidthsOfItsButtons) {
 
     for (int i = 0; i < 3; ++i) {
         panel->getWidthButtons()[i]->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        ASSERT_TRUE(run_until::deliverPosted());
         juce::Image image(juce::Image::ARGB, 300, 100, true);
         juce::Graphics g(image);
         pen->paint(g);
@@ -155,7 +156,7 @@ TEST_F(ToolboxTest, HidingTheToolboxClosesThePen) {
 TEST_F(ToolboxTest, ClosingTheLastChartWithThePenOpenStoresThePensStyle) {
     click(70);
     tools->getFreehandPanel()->getWidthButtons()[2]->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(run_until::deliverPosted());
     tools->getFreehandPanel()->getColourBox().setSelectedId(static_cast<int>(0xff00ffffu), juce::sendNotificationSync);
     chartArea.removeAllChildren();
     CDrawLineTools::deleteInstance();

@@ -49,7 +49,7 @@ GroupDialogRun runGroupDialog(RecordingGroupOwner& owner, int mode, const juce::
         if (std::exchange(first, false)) {
             dialog.getNameField().setText(name, true);
             dialog.getOkButton().triggerClick();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+            run_until::deliverPosted();
             if (d.isCurrentlyModal(false))
                 d.exitModalState(-5);
             return;

@@ -36,8 +36,23 @@ protected:
     }
 
     static void click(juce::Component& within, const char* text) { clickButton(within, text); }
-    // Lets the note panel finish sliding and pressed buttons come up.
-    static void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil(1200); }
+    // Whether all below the component is at rest: each sliding panel at the bounds it slides to,
+    // and no button still shown pressed by a click.
+    static bool atRest(juce::Component& component) {
+        for (auto* child : component.getChildren()) {
+            const auto* panel = dynamic_cast<CAnimactionComponent*>(child);
+            if (panel != nullptr && !panel->getTargetBounds().isEmpty() && panel->getBounds() != panel->getTargetBounds())
+                return false;
+            const auto* button = dynamic_cast<juce::Button*>(child);
+            if ((button != nullptr && button->getState() == juce::Button::buttonDown) || !atRest(*child))
+                return false;
+        }
+        return true;
+    }
+    // Waits until the note panel has finished sliding and pressed buttons have come up.
+    static void settle(juce::Component& window) {
+        ASSERT_TRUE(run_until::runUntil([&] { return atRest(window); }, 20000)) << "the window did not come to rest";
+    }
 
     void driveManager(CQvCommonDialog& window, const juce::String& skinName) {
         auto* manager = dynamic_cast<CFormulaMainComponent*>(window.getContentComponent());
@@ -55,7 +70,7 @@ protected:
         EXPECT_EQ(kline->chart->previewed[0]->getName(), gbk(u8"新均线"));
         saveScreenshot(render(kline->page), skinName + "_formula_preview_kline.png");
 
-        settle();
+        settle(window);
         EXPECT_TRUE(manager->getNotePanel(0).isShown());
         saveScreenshot(render(window), skinName + "_formula_manager.png");
 
@@ -65,7 +80,7 @@ protected:
             juce::Time::getCurrentTime(), 1, false));
         EXPECT_EQ(manager->getCurrentTab(), 1);
         select(*manager, "TREND");
-        settle();
+        settle(window);
         saveScreenshot(render(window), skinName + "_formula_manager_common.png");
 
         manager->tabChanged(0);
@@ -91,7 +106,7 @@ protected:
         ASSERT_NE(group, nullptr);
         group->getNameField().setText(utf8(u8"我的选股"), true);
         deliverPostedMessages();
-        settle();
+        settle(window);
         saveScreenshot(render(window), skinName + "_formula_group_dialog.png");
         window.exitModalState(-1);
     }

@@ -89,30 +89,30 @@ TEST(AzMenu, LettersJumpToTheirFirstPageAndHighlightTheirItems) {
     EXPECT_EQ(menu.copyItems().front().key, "3") << "digits only: the last initial";
 
     menu.getLetterButton(1).triggerClick();  // "B"
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    deliverPostedMessages();
     EXPECT_EQ(menu.getLetter(), "B");
     EXPECT_EQ(menu.getPage(), 1);
     EXPECT_TRUE(menu.isHighlighted(0));
     EXPECT_EQ(menu.getItemButton(0).getButtonText().substring(0, 1), "B");
 
     menu.getLetterButton(25).triggerClick();  // "Z": no items, the page stays
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    deliverPostedMessages();
     EXPECT_EQ(menu.getPage(), 1);
     EXPECT_FALSE(menu.isHighlighted(0));
 
     // ">" on the last page and "<" on the first leave the page.
     menu.getNextButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    deliverPostedMessages();
     EXPECT_EQ(menu.getPage(), 1);
     for (int i = 0; i < 2; ++i)
         menu.getPreviousButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    deliverPostedMessages();
     EXPECT_EQ(menu.getPage(), 0);
 
     ChosenItems listener;
     menu.setListener(&listener);
     menu.getItemButton(1).triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    deliverPostedMessages();
     ASSERT_EQ(listener.chosen.size(), 1);
     EXPECT_TRUE(listener.chosen[0].startsWith("1:A")) << listener.chosen[0];
     EXPECT_EQ(menu.getItemButton(0).getButtonText(), "123");
@@ -129,7 +129,7 @@ TEST(AzMenu, LettersAndHighlightsAreReadableInBothSkins) {
         const auto records = lettered(80, "ABCD");
         menu.setItems(records.data(), static_cast<int>(records.size()), false);
         menu.getLetterButton(1).triggerClick();  // "B"
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        deliverPostedMessages();
         const auto background = menu.findColour(colour_ids::azMenuBackground);
         const auto* name = skin == &black ? "black" : "white";
         for (int k = 0; k < MenuWithSeachBar::letterCount; ++k) {

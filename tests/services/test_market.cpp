@@ -227,12 +227,15 @@ TEST(MarketClock, DataStandsAtTheLastCloseOutsideTheSession) {
     const MarketClock replay = MarketClock::replay(20240315, 930, 3600);
     EXPECT_GE(replay.now(), chinaTime(20240315, 930));
     EXPECT_LT(replay.now(), chinaTime(20240315, 1030));
-    // A held replay at a speed that passes days in a blink stays on its own day.
+    // A held replay at a speed that passes days in a blink stays on its own day, while one that is
+    // not held passes into the next.
     const MarketClock held = MarketClock::replay(20240315, 1500, 1e7, true);
     const MarketClock running = MarketClock::replay(20240315, 1500, 1e7);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(held.now(), chinaTime(20240315, 2359, 59));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (running.now() <= chinaTime(20240316, 1200) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_GT(running.now(), chinaTime(20240316, 1200));
+    EXPECT_EQ(held.now(), chinaTime(20240315, 2359, 59));
     EXPECT_EQ(chinaHhmm(chinaTime(20240315, 1042)), 1042);
     EXPECT_EQ(chinaDate(chinaTime(20240315, 1)), 20240315);
 }

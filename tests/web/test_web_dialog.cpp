@@ -33,7 +33,6 @@ protected:
         return false;
     }
     std::vector<std::string> hostGot() {
-        runMessages(100);
         std::vector<std::string> got;
         const auto log = dir.getChildFile("host log");
         juce::StringArray lines;

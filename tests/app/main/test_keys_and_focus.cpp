@@ -18,7 +18,7 @@ protected:
         ScratchDirectoryTest::SetUp();
         writePage("min.json", intradayPage);
         window = std::make_unique<MainWindow>("Quillfen", data);
-        runMessages();
+        ASSERT_TRUE(run_until::caughtUp());
     }
     void TearDown() override {
         window.reset();

@@ -62,7 +62,7 @@ protected:
     void push(const std::string& text) {
         std::thread worker([this, text] { content->messageReceived(text); });
         worker.join();
-        runMessages(100);
+        ASSERT_TRUE(run_until::caughtUp());
     }
 
     RecordingDataModule data;
@@ -209,10 +209,9 @@ TEST_F(MainContentTest, AFloodOfUnreadCountsIsHandledOnceAsItsNewestValue) {
             callback->recv(R"({"type":1,"no_read":")" + std::to_string(i) + R"(","gonggao_read":"0"})");
     });
     worker.join();
-    EXPECT_TRUE(runUntil([this] { return sounds >= 1; }));
+    EXPECT_TRUE(runUntil([this] { return sounds >= 1 && content->isServiceMarked(); }));
     runMessages(100);
     EXPECT_EQ(sounds, 1);
-    EXPECT_TRUE(content->isServiceMarked());
 }
 
 TEST_F(MainContentTest, NoPushReachesTheContentOnceItIsGone) {

@@ -32,7 +32,7 @@ protected:
                                   row.id == 18 ? juce::Colours::orange : juce::Colours::purple, 30, 30);
         CSkinImageMgr::getInstance()->loadSkin(dir.getChildFile("res").getFullPathName());
         window = std::make_unique<MainWindow>("Quillfen", data);
-        runMessages();
+        ASSERT_TRUE(run_until::caughtUp());
     }
     void TearDown() override {
         CQvCommonDialog::setModalLoopHook(nullptr);
@@ -84,9 +84,8 @@ TEST_F(MainWindowTest, WindowManagerHoldsTheMinimumSizeAfterEveryMoveAndResize) 
     toggleMaximised(*window);
     for (const auto bounds : {juce::Rectangle<int>(40, 30, 1100, 700), juce::Rectangle<int>(60, 20, 1300, 800)}) {
         window->setBounds(bounds);
-        runMessages();
-        const auto properties = windowProperties(*window);
-        EXPECT_TRUE(properties.contains("minimum size: 1024 by 640")) << properties;
+        EXPECT_TRUE(runUntil([&] { return windowProperties(*window).contains("minimum size: 1024 by 640"); }))
+            << windowProperties(*window);
     }
 }
 
@@ -117,7 +116,6 @@ TEST_F(MainWindowTest, DialogsOpenCentredOnTheWindowAndGiveTheKeysBack) {
     toggleMaximised(*window);
     window->setBounds(100, 60, 1100, 700);
     window->getContent().grabKeyboardFocus();
-    runMessages();
     ASSERT_TRUE(runUntil([&] { return window->getContent().hasKeyboardFocus(false); }));
 
     juce::Rectangle<int> dialogBounds;

@@ -136,7 +136,7 @@ TEST_F(StatisticsTest, ArrowsOnlyAskTheOwnerToMoveAnEnd) {
         ASSERT_NE(panel.findArrow(name), nullptr) << name;
         panel.findArrow(name)->triggerClick();
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    deliverPostedMessages();
     EXPECT_EQ(codes, (std::vector<int>{2, 3, 4, 5}));
     EXPECT_EQ(panel.getStartDate(), "2017-07-13");
 }
