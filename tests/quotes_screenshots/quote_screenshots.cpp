@@ -170,8 +170,7 @@ bool shootAzMenuLetters(const juce::String& skin, const juce::File& output) {
     window.setTitleBarHeight(0);
     window.setContentNonOwned(&menu, true);
     window.setVisible(true);
-    waitFor([] { return false; }, 200);
-    return writeScreenshot(window, output.getChildFile(skin + "_az_menu_letters.png"));
+    return letMessagesCatchUp() && writeScreenshot(window, output.getChildFile(skin + "_az_menu_letters.png"));
 }
 
 bool shootPanels(const juce::String& skin, const juce::File& output) {
@@ -182,8 +181,7 @@ bool shootPanels(const juce::String& skin, const juce::File& output) {
     {
         CQvCommonDialog frame(utf8("选择板块"), chooser, juce::DocumentWindow::closeButton, true, false);
         frame.setVisible(true);
-        waitFor([] { return false; }, 200);
-        ok = writeScreenshot(frame, output.getChildFile(skin + "_group_chooser.png"));
+        ok = letMessagesCatchUp() && writeScreenshot(frame, output.getChildFile(skin + "_group_chooser.png"));
     }
     auto* batch = BatchOperationPanel::getInstance();
     std::vector<juce::String> codes;
@@ -194,8 +192,7 @@ bool shootPanels(const juce::String& skin, const juce::File& output) {
     {
         CQvCommonDialog frame(batch->makeTitle(), batch, juce::DocumentWindow::closeButton, true, false);
         frame.setVisible(true);
-        waitFor([] { return false; }, 200);
-        ok = writeScreenshot(frame, output.getChildFile(skin + "_batch_panel.png")) && ok;
+        ok = letMessagesCatchUp() && writeScreenshot(frame, output.getChildFile(skin + "_batch_panel.png")) && ok;
     }
     return ok;
 }

@@ -95,18 +95,15 @@ private:
         return dynamic_cast<Type*>(CComponentMgr::getInstance()->findComponent(name));
     }
     juce::File file(const char* what) const { return output.getChildFile(skin + "_" + what + ".png"); }
-    bool shoot(const char* what) {
-        letMessagesRun(300);
-        return writeScreenshot(window, file(what));
-    }
+    bool shoot(const char* what) { return letMessagesCatchUp() && writeScreenshot(window, file(what)); }
     void showPage(const char* page, int typeLinkage, const juce::String& source) {
         content.showPage(page, {}, {}, typeLinkage, source, false);
-        letMessagesRun(300);
+        letMessagesCatchUp();
     }
     void press(const juce::KeyPress& key) {
         if (auto* peer = window.getPeer())
             peer->handleKeyPress(key);
-        letMessagesRun(100);
+        letMessagesCatchUp();
     }
     // Keys go where a user's would once the window has the keyboard and the page the focus.
     bool windowHasTheKeys() {
@@ -190,7 +187,6 @@ private:
         auto* groups = combo != nullptr ? dynamic_cast<CMyStockTabBarComponent*>(&combo->getTabBar()) : nullptr;
         if (groups == nullptr || combo->getCurrent() == nullptr || !groups->takeKeys(*combo->getCurrent()))
             return fail("the watch list's group tabs took no keys");
-        letMessagesRun(100);
         const bool shot = shoot("mystock_group_tab_keys");
         combo->getCurrent()->grabKeyboardFocus();
         return shot;
@@ -202,9 +198,11 @@ private:
         if (bar == nullptr || bar->getNumTabs() < 1)
             return fail("mystock.json has no watch-list group bar");
         bar->buttonClicked(dynamic_cast<juce::Button*>(bar->getTab(0)));
-        letMessagesRun(300);
-        auto* page = dynamic_cast<CQuotationViewBase*>(combo->getCurrent());
-        if (page == nullptr || page->getComponentName() != "RecentBrowseList")
+        CQuotationViewBase* page = nullptr;
+        if (!waitFor([&] {
+                page = dynamic_cast<CQuotationViewBase*>(combo->getCurrent());
+                return page != nullptr && page->getComponentName() == "RecentBrowseList";
+            }))
             return fail("the recently viewed tab shows no list");
         // The eight stored securities, and those the pages' charts have shown since.
         if (!waitFor([&] {
@@ -250,7 +248,6 @@ private:
         showPage("home.json", 0, {});
         if (!searchShows("600", "SH600000"))
             return fail("typing 600 did not list SH600000 first" + searchState());
-        letMessagesRun(200);
         bool ok = shootWithPopup("keyboard_search");
         press(juce::KeyPress(juce::KeyPress::escapeKey));
         if (statusBar().getSearchPopup().isVisible())
@@ -258,7 +255,6 @@ private:
 
         if (!searchShows("szzs", "SH000001"))
             return fail("typing szzs did not list SH000001 first" + searchState());
-        letMessagesRun(200);
         ok = shootWithPopup("keyboard_search_szzs") && ok;
         press(juce::KeyPress(juce::KeyPress::returnKey));
         if (!waitFor([&] { return content.getCurrentPage().name == "min.json" && content.getCurrentPage().code == "SH000001"; },
@@ -284,10 +280,9 @@ private:
         list->getSearchBox().setText("600", true);
         if (!waitFor([&] { return list->getNumRows() > 0; }))
             return fail("the 添加股票 dialog found nothing for 600");
-        letMessagesRun(300);
-        const bool ok = writeScreenshot(*dialog, file("add_stock"));
+        const bool ok = letMessagesCatchUp() && writeScreenshot(*dialog, file("add_stock"));
         dialog->exitModalState(0);
-        letMessagesRun(300);
+        letMessagesCatchUp();
         return ok;
     }
 
@@ -338,7 +333,8 @@ private:
         // The function key "60", as the keyboard search sends it: the ranking opens ranked by
         // 涨幅%, falling, with the mark on its header, and stays in order as quotes push.
         CComponentMgr::getInstance()->postMessage(component_messages::FunctionKey{"60"}.text());
-        letMessagesRun(300);
+        if (!letMessagesCatchUp())
+            return false;
         auto* ranking = shownListIn(window);
         if (ranking == nullptr || !waitFor([&] { return ranking->getBlockPath().isNotEmpty(); }))
             return fail("the key 60 shows no stock list");
@@ -455,8 +451,8 @@ private:
                 segments->getSubItem(5)->setSelected(true, true);
                 picker->getModel().loadBlock(utf8("股票/市场分类/创业板"));
             } else if (picker != nullptr && (picker->getModel().rowCount() > 0 || late)) {
-                letMessagesRun(300);
-                shot = picker->getModel().rowCount() > 0 && writeScreenshot(*modal, file("stock_picker"));
+                shot = picker->getModel().rowCount() > 0 && letMessagesCatchUp() &&
+                       writeScreenshot(*modal, file("stock_picker"));
                 modal->exitModalState(2);
                 return;
             } else if (late && modal != nullptr) {
@@ -469,7 +465,7 @@ private:
         };
         juce::Timer::callAfterDelay(100, look);
         grid->tabSelected(nullptr, 0, {});
-        letMessagesRun(200);
+        letMessagesCatchUp();
         return shot || fail("the stock picker did not open with the candidates of a block");
     }
 

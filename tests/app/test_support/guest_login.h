@@ -5,12 +5,12 @@
 #include "shell/main/startup.h"
 #include "screenshot_program.h"
 
-// After startup.initialise: the guest link of the login page clicked, then the main window
-// awaited. False, said on standard error, when there is no login page or no main window came
+// After startup.initialise: once the login page shows, its guest link clicked, then the main
+// window awaited. False, said on standard error, when no login page showed or no main window came
 // before the program was asked to quit or the time was up.
 inline bool logInAsGuest(StartupSequence& startup, const bool& quitAsked, int timeoutMs) {
-    letMessagesRun(300);
-    if (startup.getLoginPage() == nullptr)
+    if (!waitFor([&] { return startup.getLoginPage() != nullptr && startup.getLoginPage()->isShowing(); }, timeoutMs) ||
+        !letMessagesCatchUp())
         return fail("no login page");
     startup.getLoginPage()->getGuestLink().triggerClick();
     if (!waitFor([&] { return startup.getMainWindow() != nullptr || quitAsked; }, timeoutMs) ||

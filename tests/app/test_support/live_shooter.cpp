@@ -1,7 +1,14 @@
 #include "live_shooter.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "QvData2/Qvdata.h"
 
 #include "frame/components/component_messages.h"
 #include "frame/layout/base_content.h"
@@ -16,6 +23,23 @@ constexpr int loginPageTimeoutMs = 60000;
 constexpr int loginTimeoutMs = 60000;
 const char* const sender = "LiveShooter";
 
+// The time of the newest minute bar of the security it is subscribed to; written on the data
+// module's thread.
+class NewestMinute : public Quote_recv_callback {
+public:
+    void recv(int, unsigned short kind, int, const char* data, int bytes) override {
+        if (kind != RequestKind::MinuteBars || data == nullptr)
+            return;
+        constexpr int size = static_cast<int>(sizeof(_KLINEDATA));
+        for (int at = 0; at + size <= bytes; at += size) {
+            _KLINEDATA bar;
+            std::memcpy(&bar, data + at, sizeof bar);
+            newest = std::max(newest.load(), bar.ShiJian);
+        }
+    }
+    std::atomic<std::int64_t> newest{0};
+};
+
 }  // namespace
 
 LiveShooter::LiveShooter(MainContentComponent& content, const juce::File& output)
@@ -28,6 +52,21 @@ void LiveShooter::useSkin(int style) {
     CLookAndFeelMgr::getInstance()->applyStyle(style);
     skinName = style == 0 ? "black" : "white";
     letMessagesCatchUp();
+}
+
+bool LiveShooter::awaitDayClosed() {
+    constexpr std::int64_t chinaOffset = 8 * 3600;
+    constexpr std::int64_t closeOfDay = 15 * 3600;
+    auto minutes = std::make_shared<NewestMinute>();
+    const int id = Qvdata_subscribeMin("SH000001", 0, 1, minutes);
+    const bool closed = waitFor(
+        [&minutes] {
+            const auto time = minutes->newest.load();
+            return time > 0 && (time + chinaOffset) % 86400 >= closeOfDay;
+        },
+        pace.dataTimeoutMs);
+    Qvdata_unsubscribe(id, minutes);
+    return (closed || fail("the day the gateway replays did not close")) && letMessagesCatchUp();
 }
 
 bool LiveShooter::open(const char* page, const juce::String& code) {

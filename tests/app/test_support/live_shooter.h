@@ -51,6 +51,11 @@ public:
         return letMessagesCatchUp();
     }
 
+    // Waits up to the data timeout until the day the gateway replays has closed (the index's minute
+    // of 15:00, China time, came), then until the program has caught up: run with the replay held
+    // at its day's end, the views stand still from then on.
+    bool awaitDayClosed();
+
     // Waits up to the data timeout until every view of the current page shows its data
     // (page_data.h) and still does once the program has caught up with what that data posted: a
     // list's first row, linked to the page's charts, can switch them to another security. `what`

@@ -193,8 +193,8 @@ bool shootTimeout(const juce::File& output, const char* skinName) {
     if (!waitFor([&] { return preview.loaded(); }, 30000))
         return fail("no daily bars came for the stopped formula");
     preview.runAll();
-    letMessagesRun(300);
-    return writeScreenshot(preview, output.getChildFile(juce::String("k2_") + skinName + "_timeout.png"));
+    return letMessagesCatchUp() &&
+           writeScreenshot(preview, output.getChildFile(juce::String("k2_") + skinName + "_timeout.png"));
 }
 
 bool shootPanes(const juce::File& output, const char* skinName) {
@@ -205,15 +205,13 @@ bool shootPanes(const juce::File& output, const char* skinName) {
     // The weekly and index series are subscribed on the first run; a later run draws them.
     const bool arrived = waitFor([&] {
         preview.runAll();
-        letMessagesRun(200);
-        return preview.referencesArrived();
+        return letMessagesCatchUp() && preview.referencesArrived();
     }, kline_test::kArrivalLimitMs);
     if (!arrived)
         return fail("the weekly and index series did not come");
-    letMessagesRun(300);
     preview.runAll();
-    letMessagesRun(300);
-    return writeScreenshot(preview, output.getChildFile(juce::String("k2_") + skinName + "_panes.png"));
+    return letMessagesCatchUp() &&
+           writeScreenshot(preview, output.getChildFile(juce::String("k2_") + skinName + "_panes.png"));
 }
 
 bool shootStyles(const juce::File& output, const char* skinName) {
@@ -222,8 +220,8 @@ bool shootStyles(const juce::File& output, const char* skinName) {
     if (!waitFor([&] { return preview.loaded(); }, kline_test::kArrivalLimitMs))
         return fail("no daily bars came for the styles");
     preview.runAll();
-    letMessagesRun(300);
-    return writeScreenshot(preview, output.getChildFile(juce::String("k2_") + skinName + "_styles.png"));
+    return letMessagesCatchUp() &&
+           writeScreenshot(preview, output.getChildFile(juce::String("k2_") + skinName + "_styles.png"));
 }
 
 bool shootAll(const juce::File& output) {

@@ -123,7 +123,7 @@ bool shootNews(LiveBars& live, const juce::File& output, const char* skinName) {
     juce::PNGImageFormat png;
     const bool written = out.openedOk() && png.writeImageToStream(picture, out);
     hovered->closeHint();
-    letMessagesRun(50);
+    letMessagesCatchUp();
     return written || fail("the news picture was not written");
 }
 
@@ -150,8 +150,7 @@ bool shootParameters(LiveBars& live, const juce::File& output, const char* skinN
     dialog.setVisible(true);
     if (auto* editor = content.getEditor(); editor != nullptr && !editor->getRows().empty())
         editor->getRows().front().spin->grabKeyboardFocus();
-    letMessagesRun(100);
-    return write(dialog, output, skinName, "params");
+    return letMessagesCatchUp() && write(dialog, output, skinName, "params");
 }
 
 bool shootCandleStyles(const juce::File& output, const char* skinName) {
@@ -159,8 +158,7 @@ bool shootCandleStyles(const juce::File& output, const char* skinName) {
     content.setStyles(2, 1);
     CQvCommonDialog dialog(juce::String::fromUTF8("风格设置"), &content, juce::DocumentWindow::closeButton, true, false);
     dialog.setSize(360, 230);
-    letMessagesRun(100);
-    return write(dialog, output, skinName, "kstyle");
+    return letMessagesCatchUp() && write(dialog, output, skinName, "kstyle");
 }
 
 bool shootAll(const juce::File& output) {

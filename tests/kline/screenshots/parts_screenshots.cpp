@@ -157,14 +157,14 @@ bool shoot(const juce::File& output, const char* skinName) {
     preview.addOverlay();
     if (!waitFor([&] { return preview.overlayLoaded(); }, kline_test::kArrivalLimitMs))
         return fail("no bars of the overlaid security came");
-    letMessagesRun(300);
+    if (!letMessagesCatchUp())
+        return false;
     const auto name = [&](const char* what) {
         return output.getChildFile(juce::String("kcb_") + skinName + "_" + what + ".png");
     };
     bool ok = writeScreenshot(preview, name("overlay"));
     preview.showCrosshairAt(visibleBars - 30);
-    letMessagesRun(200);
-    ok = writeScreenshot(preview, name("crosshair")) && ok;
+    ok = letMessagesCatchUp() && writeScreenshot(preview, name("crosshair")) && ok;
     const juce::Image title = preview.createComponentSnapshot(preview.titleRow(), true, 2.0f);
     juce::FileOutputStream stream(name("title"));
     juce::PNGImageFormat png;

@@ -145,19 +145,41 @@ bool waitWatching(MainBlock& pane, std::string& outside, Condition condition) {
         60000);
 }
 
-// The line lies inside the pane, the previous close on its middle row, and the axes have ticks.
-bool checkChart(MainBlock& pane, const juce::String& name) {
+// What the chart lacks now of a line inside the pane, the previous close on its middle row and
+// axes with ticks; empty when nothing.
+std::string chartFault(MainBlock& pane) {
     const auto& points = pane.getMainView().getPoints();
-    if (points.empty()) return fail(name.toStdString() + ": no price line");
+    if (points.empty()) return "no price line";
     const double height = pane.getMainView().getHeight();
     for (const auto& point : points)
-        if (point.y < 0 || point.y > height || point.x < 0) return fail(name.toStdString() + ": a minute outside the pane");
+        if (point.y < 0 || point.y > height || point.x < 0) return "a minute outside the pane";
     const auto& ticks = pane.getPercentAxis().getTicks();
     if (ticks.empty() || ticks[0].text != "0.00%" || std::abs(ticks[0].pos - height / 2) > 0.5)
-        return fail(name.toStdString() + ": no percent scale about the previous close");
-    if (pane.getPriceAxis().getTicks().empty()) return fail(name.toStdString() + ": no price scale");
-    return true;
+        return "no percent scale about the previous close";
+    if (pane.getPriceAxis().getTicks().empty()) return "no price scale";
+    return {};
 }
+
+// Waits until the chart has no fault (fault(), empty when none), or says the last one it had.
+template <class Fault>
+bool drawnWithout(const juce::String& name, Fault fault) {
+    std::string last;
+    run_until::runUntil(
+        [&] {
+            last = fault();
+            return last.empty();
+        },
+        60000);
+    return last.empty() || fail(name.toStdString() + ": " + last);
+}
+
+bool checkChart(MainBlock& pane, const juce::String& name) {
+    return drawnWithout(name, [&] { return chartFault(pane); });
+}
+
+// Lets the loop handle what was posted before (the last replies' changes, the panes' layout), so
+// that a picture shows all of it.
+bool caughtUp() { return run_until::deliverPosted(10000) || fail("the message queue did not come round"); }
 
 bool writePicture(juce::Component& component, const juce::File& file) {
     const auto image = component.createComponentSnapshot(component.getLocalBounds());
@@ -234,12 +256,13 @@ bool checkDayExtremes(MainBlock& pane, const char* code, const juce::String& nam
 }
 
 bool checkView(MinuteView& view, const juce::String& name, int overlays) {
-    if (!checkChart(view.getMainBlock(), name)) return false;
-    if (view.getMainBlock().getOverlayCount() != overlays) return fail(name.toStdString() + ": overlays missing");
-    for (int i = 0; i < overlays; ++i)
-        if (view.getMainBlock().getOverlay(i).getPoints().empty())
-            return fail(name.toStdString() + ": an overlay without minutes");
-    return true;
+    return drawnWithout(name, [&]() -> std::string {
+        if (auto fault = chartFault(view.getMainBlock()); !fault.empty()) return fault;
+        if (view.getMainBlock().getOverlayCount() != overlays) return "overlays missing";
+        for (int i = 0; i < overlays; ++i)
+            if (view.getMainBlock().getOverlay(i).getPoints().empty()) return "an overlay without minutes";
+        return {};
+    });
 }
 
 bool shootCharts(int style, const juce::File& output) {
@@ -271,13 +294,11 @@ bool shootCharts(int style, const juce::File& output) {
         });
         if (!complete) ok = fail(name.toStdString() + ": the minutes or the overlays' minutes did not come");
         if (!outside.empty()) ok = fail(name.toStdString() + " after a push: " + outside);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1000);
+        ok = checkView(view, name, shot.overlays) && ok;
         for (int i = 0; i < shot.crosshairSteps; ++i)
             view.keyPressed(juce::KeyPress(juce::KeyPress::leftKey));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-        ok = checkView(view, name, shot.overlays) && ok;
         ok = checkDayExtremes(view.getMainBlock(), shot.code, name) && ok;
-        ok = writePicture(view, output.getChildFile(name + ".png")) && ok;
+        ok = caughtUp() && writePicture(view, output.getChildFile(name + ".png")) && ok;
     }
     {
         // The "min4.json" page: four lite charts in the grid, from SH600000 on.
@@ -307,8 +328,7 @@ bool shootCharts(int style, const juce::File& output) {
             const std::string code(info.Code, strnlen(info.Code, sizeof(info.Code)));
             ok = checkDayExtremes(cell->getMainBlock(), code.c_str(), name + " " + code) && ok;
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
-        ok = writePicture(grid, output.getChildFile(name + ".png")) && ok;
+        ok = caughtUp() && writePicture(grid, output.getChildFile(name + ".png")) && ok;
 
         // The last pane selected and SH000001 typed into the keyboard search: that pane shows it,
         // the others keep theirs.
@@ -328,8 +348,7 @@ bool shootCharts(int style, const juce::File& output) {
             60000);
         if (!typed || grid.getCell(0)->getCode() != "SH600000")
             ok = fail(name.toStdString() + ": the typed code did not go to the selected pane alone");
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
-        ok = writePicture(grid, output.getChildFile(name + "_typed.png")) && ok;
+        ok = caughtUp() && writePicture(grid, output.getChildFile(name + "_typed.png")) && ok;
     }
     for (const auto& [date, shotName] : {std::pair<int, const char*>{replayDate, "pastday"}, {19900101, "pastday_nodata"}}) {
         const juce::String name = skinName + shotName;
@@ -341,8 +360,7 @@ bool shootCharts(int style, const juce::File& output) {
             [&] { return noData ? view.getNoDataLabel() != nullptr : view.getData().getBar(-1).ShiJian >= close; },
             60000);
         if (!arrived) ok = fail(name.toStdString() + (noData ? ": no notice" : ": the day did not come"));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
-        ok = writePicture(content, output.getChildFile(name + ".png")) && ok;
+        ok = caughtUp() && writePicture(content, output.getChildFile(name + ".png")) && ok;
     }
     return ok;
 }
@@ -355,7 +373,7 @@ bool shootSkin(int style, const juce::File& output) {
         const juce::String name = juce::String("price_pane_") + (style == 0 ? "black_" : "white_") + shot.name;
         PricePaneChart chart;
         chart.show(shot.code, shot.days);
-        // The replay runs fast: wait for the whole day, then for the last push to settle.
+        // The replay runs fast: wait for the whole day, then for the chart to show it.
         std::string outside;
         const bool complete = waitWatching(chart.getPane(), outside, [&] {
             const auto& model = chart.getModel();
@@ -363,9 +381,8 @@ bool shootSkin(int style, const juce::File& output) {
         });
         if (!complete) ok = fail(name.toStdString() + ": the minutes did not come");
         if (!outside.empty()) ok = fail(name.toStdString() + " after a push: " + outside);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1000);
         ok = checkChart(chart.getPane(), name) && ok;
-        ok = writePicture(chart, output.getChildFile(name + ".png")) && ok;
+        ok = caughtUp() && writePicture(chart, output.getChildFile(name + ".png")) && ok;
     }
     return ok;
 }

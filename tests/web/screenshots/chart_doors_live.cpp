@@ -123,7 +123,7 @@ bool editMacd(LiveShooter& shooter, Qv_KChart& chart, const juce::String& value,
                            auto& cell = *editor->getParamTable().getCell(0, 1);
                            cell.selectAll();
                            cell.insertTextAtCaret(value);
-                           letMessagesRun(400);
+                           letMessagesCatchUp();
                            if (picture)
                                ok = shooter.shootWithWindows(chart, "doors_editor") && ok;
                            findButton(*editor, utf8("确 定"))->triggerClick();
@@ -139,11 +139,11 @@ bool editMacd(LiveShooter& shooter, Qv_KChart& chart, const juce::String& value,
 bool pickFromManager(LiveShooter& shooter, Qv_KChart& chart) {
     auto& bar = *chart.getFormulaTabBar();
     bar.selectGroup(0);
-    letMessagesRun(300);
+    letMessagesCatchUp();
     bool ok = throughDialog("更多指标",
                             [&] {
                                 bar.getContent().getExtraButton().triggerClick();
-                                letMessagesRun(300);
+                                letMessagesCatchUp();
                             },
                             [&](CQvCommonDialog& dialog) {
                                 auto* manager = dynamic_cast<CFormulaMainComponent*>(dialog.getContentComponent());
@@ -153,8 +153,10 @@ bool pickFromManager(LiveShooter& shooter, Qv_KChart& chart) {
                                     return;
                                 }
                                 manager->selectByName("KDJ", CFormulaEditorComponent::formulaItemLevel);
-                                letMessagesRun(800);
-                                ok = shooter.shootWithWindows(chart, "doors_manager") && ok;
+                                // Its note slides in.
+                                auto& note = manager->getNotePanel(0);
+                                waitFor([&note] { return note.getBounds() == note.getTargetBounds(); }, kWindowWait);
+                                ok = letMessagesCatchUp() && shooter.shootWithWindows(chart, "doors_manager") && ok;
                                 findButton(*manager, utf8("确 定"))->triggerClick();
                             });
     ok = shooter.await("KDJ in the last sub-pane", [&] {
@@ -223,15 +225,14 @@ bool runDoors(MainWindow& window, const juce::File& output, const WebStandIn& st
             chart = fullChartIn(shooter.content().getPage());
             return chart != nullptr && chart->getData().getVisibleCount() > 10;
         };
-        if (!shooter.await("the chart", shown))
+        if (!shooter.await("the chart", shown) || !letMessagesCatchUp())
             return false;
-        letMessagesRun(500);
         if (!shooter.await("the chart of the page opened", shown))
             return false;
         // Three charts: VOL and MACD beneath the candles.
         chart->setSubPaneCount(0);
         chart->setSubPaneCount(2);
-        letMessagesRun(500);
+        letMessagesCatchUp();
         const auto value = juce::String(style == 0 ? 10 : 11);
         ok = editMacd(shooter, *chart, value, true) && ok;
         ok = shooter.shoot(chart, "doors_saved") && ok;

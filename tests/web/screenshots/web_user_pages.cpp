@@ -89,9 +89,12 @@ bool shootSkin(MainWindow& window, const WebStandIn& standIn, const juce::String
     const juce::String newsRoute("/news/stock");
     const Counts news(standIn, newsRoute);
     content.showPage("min.json", "SH600000", {}, 0, {}, false);
-    letMessagesRun(500);
-    auto* panel = dynamic_cast<SingleVarietyInformation*>(CComponentMgr::getInstance()->findComponent("SingleStockInfo"));
-    if (panel == nullptr)
+    SingleVarietyInformation* panel = nullptr;
+    const auto panelShown = [&panel] {
+        panel = dynamic_cast<SingleVarietyInformation*>(CComponentMgr::getInstance()->findComponent("SingleStockInfo"));
+        return panel != nullptr;
+    };
+    if (!waitFor(panelShown, kPageWait) || !letMessagesCatchUp())
         return fail("min.json has no detail panel");
     panel->showTab(kNewsTab);
     bool ok = pageGotTheUser(window, standIn, newsRoute, news, "WebBrowser_ssi", style, "资讯");

@@ -119,9 +119,10 @@ bool runLanding(MainWindow& window, const juce::File& output) {
         return fail("the landing pop-up is not on the screen");
     const auto centre = carousel->getScreenBounds().withHeight(CSellComponent::pictureHeight).getCentre();
     PointerScript::moveTo(*peer, centre);
-    letMessagesRun(CSellComponent::slideMs + 500);
-    if (carousel->mayAdvance())
+    if (!waitFor([carousel] { return !carousel->mayAdvance(); }, kPageWait))
         return fail("the carousel goes on turning under the pointer");
+    // A turn under way when the pointer came ends first.
+    letMessagesRun(CSellComponent::slideMs + 500);
     bool ok = writeWholeScreenPicture(output.getChildFile("black_landing_live.png"));
     CLookAndFeelMgr::getInstance()->applyStyle(1);
     letMessagesRun(800);
@@ -299,7 +300,7 @@ bool runWindows(MainWindow& window, const juce::File& output, const WebStandIn& 
     window.getContent().openHomePage();
     for (const auto* style : {"black", "white"}) {
         CLookAndFeelMgr::getInstance()->applyStyle(juce::String(style) == "black" ? 0 : 1);
-        letMessagesRun(1000);
+        letMessagesCatchUp();
         ok = runNotice(style, output) && ok;
         ok = runVideoWindow(standIn, style, output) && ok;
         ok = runLogoBubble(window, style, output) && ok;

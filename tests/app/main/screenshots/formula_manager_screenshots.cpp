@@ -145,7 +145,8 @@ public:
             chart->names.clear();
         // The K-line page of a security, on which a preview shows.
         content.showPage("kline.json", "SH600000", {}, 0, {}, false);
-        letMessagesRun(500);
+        if (!letMessagesCatchUp())
+            return false;
 
         WhileModal driver([this](CQvCommonDialog& dialog) {
             if (dialog.getName() == utf8("公式管理"))
@@ -239,8 +240,10 @@ private:
         }
         ok = click(dialog, "预览图效") && ok;
         // The note panel slides in, the page behind lays itself out.
-        letMessagesRun(1500);
-        ok = shootOver(dialog) && ok;
+        auto& note = manager->getNotePanel(0);
+        if (!waitFor([&note] { return note.isShown() && note.getBounds() == note.getTargetBounds(); }, timeoutMs))
+            ok = fail("the formula's note did not slide in");
+        ok = letMessagesCatchUp() && shootOver(dialog) && ok;
     }
 
     void driveEditor(CQvCommonDialog& dialog) {
@@ -253,11 +256,9 @@ private:
         editor->getNameEditor().setText(name(), true);
         editor->getNoteEditor().setText(utf8("五日均线上穿十日均线为强势。"), true);
         editor->getDocument().replaceAllContent("MA5:MA(CLOSE,5);\nMA10:MA(CLOSE,10);");
-        letMessagesRun(200);
-        ok = click(dialog, "测试公式") && ok;
+        ok = letMessagesCatchUp() && click(dialog, "测试公式") && ok;
         if (editor->getTestLabel().getMessage() != utf8("正确：编译测试通过"))
             ok = fail("the new indicator did not pass its test");
-        letMessagesRun(300);
         ok = click(dialog, "确 定") && ok;
     }
 

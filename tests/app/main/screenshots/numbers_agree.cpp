@@ -53,9 +53,6 @@
 
 namespace {
 
-// The gateway replays the day from 09:30 at an hour a second: 8 seconds after it started the day
-// has closed and stands still.
-constexpr juce::uint32 dayClosedMs = 8000;
 constexpr int crosshairTimeoutMs = 60000;
 const char* const stock = "SH600000";
 const char* const index = "SH000001";
@@ -228,8 +225,8 @@ bool checkStock(LiveShooter& shooter) {
     if (!shooter.await("numbers_kline", [&] { return chart->getData().getVisibleCount() > 10; }))
         return false;
     chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey));
-    letMessagesRun(400);
-    ok = (chart->isCrosshairShown() || fail("K-line: the crosshair did not show")) && ok;
+    ok = (shooter.await("numbers_kline crosshair", [&] { return chart->isCrosshairShown(); }) ||
+          fail("K-line: the crosshair did not show")) && ok;
     auto& box = chart->getInfoBox();
     using Row = CQv_ReticleView::Row;
     const auto boxText = [&box](Row row) { return box.getValueLabel(row).getText(); };
@@ -337,9 +334,10 @@ bool checkIndex(LiveShooter& shooter) {
         }))
         return fail("K-line of the index: no VOL pane with values");
     chart->changePeriod(kline::kDayPeriod);
-    letMessagesRun(500);
-    ok = agree(utf8("index K-line VOL legend"), "VOLUME:" + at(detail, "总手"),
-               volPane->getLegend()->getValueLabel(0).getText()) && ok;
+    const auto dailyVolume = "VOLUME:" + at(detail, "总手");
+    const auto legendValue = [volPane] { return volPane->getLegend()->getValueLabel(0).getText(); };
+    shooter.await("numbers_index_kline daily VOL", [&] { return legendValue() == dailyVolume; });
+    ok = agree(utf8("index K-line VOL legend"), dailyVolume, legendValue()) && ok;
     ok = shooter.shoot(chart, "numbers_index_kline") && ok;
     return ok;
 }
@@ -482,11 +480,11 @@ bool checkOwnDecimals(LiveShooter& shooter, const char* code, int decimals, cons
     return ok;
 }
 
-bool checkAll(MainContentComponent& content, const juce::File& output, juce::uint32 startedMs) {
-    const auto elapsed = juce::Time::getMillisecondCounter() - startedMs;
-    if (elapsed < dayClosedMs)
-        letMessagesRun(static_cast<int>(dayClosedMs - elapsed));
+bool checkAll(MainContentComponent& content, const juce::File& output) {
     LiveShooter shooter(content, output);
+    // The gateway replays the day from 09:30 at an hour a second and holds it at its end.
+    if (!shooter.awaitDayClosed())
+        return false;
     bool ok = true;
     for (int style : {0, 1}) {
         shooter.useSkin(style);
@@ -499,17 +497,13 @@ bool checkAll(MainContentComponent& content, const juce::File& output, juce::uin
     return ok;
 }
 
-bool run(const juce::File& output, juce::uint32 startedMs) {
-    return runAsGuest([&output, startedMs](MainWindow& window) {
+bool run(const juce::File& output) {
+    return runAsGuest([&output](MainWindow& window) {
         window.setSize(1600, 1000);
-        return checkAll(window.getContent(), output, startedMs);
+        return checkAll(window.getContent(), output);
     });
 }
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-    const auto startedMs = juce::Time::getMillisecondCounter();
-    return runScreenshotProgram(argc, argv, "qv_numbers_agree",
-                                [startedMs](const juce::File& output) { return run(output, startedMs); });
-}
+int main(int argc, char* argv[]) { return runScreenshotProgram(argc, argv, "qv_numbers_agree", run); }

@@ -184,9 +184,8 @@ bool confirm(const std::function<void()>& act) {
 }
 
 bool logInAccount(Program& program) {
-    if (!program.awaitLoginPage())
+    if (!program.awaitLoginPage() || !letMessagesCatchUp())
         return false;
-    letMessagesRun(300);
     auto* page = dynamic_cast<CLoginQva*>(program.startup.getLoginPage());
     if (page == nullptr || !demo_login::typeIn(program.startup, *page) || !program.awaitMainWindow())
         return false;
@@ -196,9 +195,8 @@ bool logInAccount(Program& program) {
 }
 
 bool logInGuest(Program& program) {
-    if (!program.awaitLoginPage())
+    if (!program.awaitLoginPage() || !letMessagesCatchUp())
         return false;
-    letMessagesRun(300);
     program.startup.getLoginPage()->getGuestLink().triggerClick();
     return program.awaitMainWindow() && check(CUserMgr::getInstance()->isGuest(), "the guest is the current user");
 }
@@ -209,10 +207,12 @@ bool loginPageBack(Program& program) {
 
 // The login card shows again, in the step's picture.
 bool loginCardBack(Program& program, const juce::File& output, const juce::String& step) {
-    letMessagesRun(500);
-    auto* card = program.startup.getLoginWindow();
-    return check(card != nullptr && card->isShowing(), "the login card shows") &&
-           writeScreenshot(*card, output.getChildFile("session_" + step + "_login_card.png"));
+    const auto shows = [&program] {
+        auto* card = program.startup.getLoginWindow();
+        return card != nullptr && card->isShowing();
+    };
+    return check(waitFor(shows, loginTimeoutMs) && letMessagesCatchUp(), "the login card shows") &&
+           writeScreenshot(*program.startup.getLoginWindow(), output.getChildFile("session_" + step + "_login_card.png"));
 }
 
 // "退出登录" (or, for the guest, the same command) confirmed: the main window goes and the login
@@ -318,8 +318,7 @@ bool setRsiParameter(LiveChart& live, const juce::File& output) {
         auto* editor = content != nullptr ? content->getEditor() : nullptr;
         if (editor != nullptr && !editor->getRows().empty()) {
             editor->getRows().front().spin->getEditor().setText(juce::String(static_cast<int>(accountsRsi)), true);
-            letMessagesRun(300);
-            typed = writeScreenshot(dialog, output.getChildFile("session_1_account_rsi_parameters.png"));
+            typed = letMessagesCatchUp() && writeScreenshot(dialog, output.getChildFile("session_1_account_rsi_parameters.png"));
         }
         dialog.exitModalState(1);
     });
@@ -454,7 +453,9 @@ void quitThroughMenuByClick(Program& program, Pointer pointer) {
     if (pointer == Pointer::outside) {
         program.window().setFullScreen(false);
         program.window().setBounds(100, 100, 900, 600);
-        letMessagesRun(300);
+        const auto native = reinterpret_cast<unsigned long>(program.window().getPeer()->getNativeHandle());
+        waitFor([native] { return real_input::settledAt(native, 100, 100) && real_input::sizedAs(native, 900, 600); },
+                loginTimeoutMs);
         movePointerTo({1500, 950});
     }
     quitThroughMenu(program, [pointer](CQvCommonDialog& dialog) {
@@ -715,7 +716,8 @@ bool quitByClick(Pointer pointer) {
     program.content().showPage("announcemt.json", {}, {}, 0, {}, false);
     if (!waitFor(webPageHostRuns, loginTimeoutMs))
         return fail("the 公告 page's browser host did not start");
-    letMessagesRun(500);
+    if (!letMessagesCatchUp())
+        return false;
     return quitBy(program, "a click on 确定", [&program, pointer] { quitThroughMenuByClick(program, pointer); });
 }
 
@@ -879,7 +881,7 @@ bool logoutWhileServiceStalls(const juce::File& output) {
     }
     for (const int style : {0, 1}) {
         CLookAndFeelMgr::getInstance()->applyStyle(style);
-        letMessagesRun(200);
+        letMessagesCatchUp();
         writeScreenshot(program.window(), output.getChildFile(juce::String("session_logout_waits_") +
                                                               (style == 0 ? "black" : "white") + ".png"));
     }

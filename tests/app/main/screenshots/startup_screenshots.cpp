@@ -48,9 +48,11 @@ namespace {
 constexpr int loginTimeoutMs = 60000;
 
 bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::File& output, bool manual) {
-    letMessagesRun(300);
+    const auto loginCame = [&startup] { return startup.getLoginPage() != nullptr && startup.getLoginWindow() != nullptr; };
+    if (!waitFor(loginCame, loginTimeoutMs) || !letMessagesCatchUp())
+        return fail("no login page");
     auto* page = dynamic_cast<CLoginQva*>(startup.getLoginPage());
-    if (page == nullptr || startup.getLoginWindow() == nullptr)
+    if (page == nullptr)
         return fail("no code login page");
     bool ok = true;
     if (manual) {
@@ -79,9 +81,11 @@ bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::Fil
         juce::String(user->token) + "\n" + juce::String(user->s_token) + "\n");
     if (!manual)
         return ok;
-    letMessagesRun(1500);
     auto& content = startup.getMainWindow()->getContent();
-    if (content.getCurrentPage().name != MainContentComponent::kHomePage || content.getPage() == nullptr)
+    const auto homeShows = [&content] {
+        return content.getCurrentPage().name == MainContentComponent::kHomePage && content.getPage() != nullptr;
+    };
+    if (!waitFor(homeShows, loginTimeoutMs) || !letMessagesCatchUp())
         return fail("the main window did not open the home page");
     return writeScreenshot(*startup.getMainWindow(), output.getChildFile("startup_3_main_window.png")) && ok;
 }
@@ -91,8 +95,7 @@ bool shootDialog(const std::function<void()>& open, const juce::File& file) {
     bool written = false, shown = false;
     CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
         shown = true;
-        letMessagesRun(200);
-        written = writeScreenshot(dialog, file);
+        written = letMessagesCatchUp() && writeScreenshot(dialog, file);
         dialog.exitModalState(0);
     });
     open();
@@ -114,34 +117,31 @@ bool shootShell(MainWindow& window, const juce::File& output) {
         const juce::String skin = style == 0 ? "black" : "white";
         CLookAndFeelMgr::getInstance()->applyStyle(style);
         window.setFullScreen(true);
-        letMessagesRun(300);
+        letMessagesCatchUp();
         // Every page of the menu tree, as a user opens them one after another.
         for (const auto& top : MenuPropery::getInstance()->getItems())
             for (const auto& entry : top.child.empty() ? std::vector<MenuPropery::Item>{top} : top.child)
                 if (entry.page_name.isNotEmpty()) {
                     commands.menuItemChosen(entry);
-                    letMessagesRun(100);
+                    letMessagesCatchUp();
                 }
-        letMessagesRun(500);
-        ok = writeScreenshot(window, output.getChildFile(skin + "_main_window_tabs.png")) && ok;
+        ok = letMessagesCatchUp() && writeScreenshot(window, output.getChildFile(skin + "_main_window_tabs.png")) && ok;
 
         window.setFullScreen(false);
         window.setSize(MainWindow::minimumWidth, MainWindow::minimumHeight);
-        letMessagesRun(500);
-        ok = writeScreenshot(window, output.getChildFile(skin + "_smallest_window_tabs.png")) && ok;
+        ok = letMessagesCatchUp() && writeScreenshot(window, output.getChildFile(skin + "_smallest_window_tabs.png")) && ok;
         window.setFullScreen(true);
-        letMessagesRun(300);
+        letMessagesCatchUp();
 
         // The second entry's panel (行情), as the pointer rests on it.
         if (menu->getNumItemButtons() > 1) {
             menu->pointerMoved(menu->getItemButton(1)->getScreenBounds().getCentre());
-            letMessagesRun(300);
-            if (auto* panel = menu->getPopup())
-                ok = writeScreenshot(*panel, output.getChildFile(skin + "_menu_panel.png")) && ok;
+            if (waitFor([menu] { return menu->getPopup() != nullptr; }, loginTimeoutMs) && letMessagesCatchUp())
+                ok = writeScreenshot(*menu->getPopup(), output.getChildFile(skin + "_menu_panel.png")) && ok;
             else
                 ok = fail("the menu panel did not open");
             menu->pointerMoved({0, window.getScreenBounds().getBottom() - 2});
-            letMessagesRun(100);
+            letMessagesCatchUp();
         }
 
         const auto command = [&commands](const char* text) {
@@ -176,8 +176,7 @@ bool shootSettingsNotice(const juce::File& output, int style) {
     CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
         if (title.isEmpty()) {
             title = dialog.getName();
-            letMessagesRun(300);
-            written = writeScreenshot(dialog, output.getChildFile("shell").getChildFile(skin + "_settings_notice.png"));
+            written = letMessagesCatchUp() && writeScreenshot(dialog, output.getChildFile("shell").getChildFile(skin + "_settings_notice.png"));
         }
         dialog.exitModalState(0);
     });

@@ -34,11 +34,6 @@
 namespace {
 
 constexpr int dataTimeoutMs = 60000;
-// The gateway replays the day from 09:30 at an hour a second and holds it (run with --replay-hold):
-// 8 seconds after it started the day has closed and stands still, with every trade and the limit
-// days at their limits. Without the hold the next trading day opens 24 seconds after the start,
-// which a loaded machine reaches, and its moving market need not put a stock at its limit.
-constexpr juce::uint32 dayClosedMs = 8000;
 const char* const stock = "SH600000";
 const char* const index = "SH000001";
 
@@ -197,11 +192,14 @@ bool shootLimitUp(LiveShooter& shooter) {
     }) && shooter.shoot(sideColumn(), "limit_up");
 }
 
-bool shootAll(MainContentComponent& content, const juce::File& output, juce::uint32 startedMs) {
-    const auto elapsed = juce::Time::getMillisecondCounter() - startedMs;
-    if (elapsed < dayClosedMs)
-        letMessagesRun(static_cast<int>(dayClosedMs - elapsed));
+bool shootAll(MainContentComponent& content, const juce::File& output) {
     LiveShooter shooter(content, output);
+    // The gateway replays the day from 09:30 at an hour a second and holds it at its end (run with
+    // --replay-hold): once closed, every trade is in and the limit days stand at their limits.
+    // Without the hold the next trading day would open, and its moving market need not put a
+    // stock at its limit.
+    if (!shooter.awaitDayClosed())
+        return false;
     bool ok = true;
     for (int style : {0, 1}) {
         shooter.useSkin(style);
@@ -215,15 +213,10 @@ bool shootAll(MainContentComponent& content, const juce::File& output, juce::uin
     return ok;
 }
 
-bool run(const juce::File& output, juce::uint32 startedMs) {
-    return runAsGuest(
-        [&output, startedMs](MainWindow& window) { return shootAll(window.getContent(), output, startedMs); });
+bool run(const juce::File& output) {
+    return runAsGuest([&output](MainWindow& window) { return shootAll(window.getContent(), output); });
 }
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-    const auto startedMs = juce::Time::getMillisecondCounter();
-    return runScreenshotProgram(argc, argv, "qv_detail_screenshots",
-                                [startedMs](const juce::File& output) { return run(output, startedMs); });
-}
+int main(int argc, char* argv[]) { return runScreenshotProgram(argc, argv, "qv_detail_screenshots", run); }
