@@ -212,7 +212,8 @@ bool loginCardBack(Program& program, const juce::File& output, const juce::Strin
         return card != nullptr && card->isShowing();
     };
     return check(waitFor(shows, loginTimeoutMs) && letMessagesCatchUp(), "the login card shows") &&
-           writeScreenshot(*program.startup.getLoginWindow(), output.getChildFile("session_" + step + "_login_card.png"));
+           writeScreenshot(*program.startup.getLoginWindow(),
+                           output.getChildFile("session_" + step + "_login_card.png"));
 }
 
 // "退出登录" (or, for the guest, the same command) confirmed: the main window goes and the login
@@ -318,7 +319,8 @@ bool setRsiParameter(LiveChart& live, const juce::File& output) {
         auto* editor = content != nullptr ? content->getEditor() : nullptr;
         if (editor != nullptr && !editor->getRows().empty()) {
             editor->getRows().front().spin->getEditor().setText(juce::String(static_cast<int>(accountsRsi)), true);
-            typed = letMessagesCatchUp() && writeScreenshot(dialog, output.getChildFile("session_1_account_rsi_parameters.png"));
+            typed = letMessagesCatchUp() &&
+                    writeScreenshot(dialog, output.getChildFile("session_1_account_rsi_parameters.png"));
         }
         dialog.exitModalState(1);
     });

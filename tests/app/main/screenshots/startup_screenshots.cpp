@@ -41,6 +41,7 @@
 #include "look/skin/look_and_feel_mgr.h"
 #include "look/skin/menu_property.h"
 #include "../../test_support/demo_login.h"
+#include "../../test_support/page_data.h"
 #include "../../test_support/screenshot_program.h"
 
 namespace {
@@ -48,7 +49,9 @@ namespace {
 constexpr int loginTimeoutMs = 60000;
 
 bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::File& output, bool manual) {
-    const auto loginCame = [&startup] { return startup.getLoginPage() != nullptr && startup.getLoginWindow() != nullptr; };
+    const auto loginCame = [&startup] {
+        return startup.getLoginPage() != nullptr && startup.getLoginWindow() != nullptr;
+    };
     if (!waitFor(loginCame, loginTimeoutMs) || !letMessagesCatchUp())
         return fail("no login page");
     auto* page = dynamic_cast<CLoginQva*>(startup.getLoginPage());
@@ -87,6 +90,9 @@ bool shootSteps(StartupSequence& startup, const bool& quitAsked, const juce::Fil
     };
     if (!waitFor(homeShows, loginTimeoutMs) || !letMessagesCatchUp())
         return fail("the main window did not open the home page");
+    if (!waitFor([&content] { return missingPageData(*content.getPage()).isEmpty(); }, loginTimeoutMs) ||
+        !letMessagesCatchUp())
+        return fail("the home page's data did not come: " + missingPageData(*content.getPage()).joinIntoString("; "));
     return writeScreenshot(*startup.getMainWindow(), output.getChildFile("startup_3_main_window.png")) && ok;
 }
 
