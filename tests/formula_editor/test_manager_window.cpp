@@ -41,7 +41,9 @@ protected:
     static bool atRest(juce::Component& component) {
         for (auto* child : component.getChildren()) {
             const auto* panel = dynamic_cast<CAnimactionComponent*>(child);
-            if (panel != nullptr && !panel->getTargetBounds().isEmpty() && panel->getBounds() != panel->getTargetBounds())
+            const bool sliding =
+                panel != nullptr && !panel->getTargetBounds().isEmpty() && panel->getBounds() != panel->getTargetBounds();
+            if (sliding)
                 return false;
             const auto* button = dynamic_cast<juce::Button*>(child);
             if ((button != nullptr && button->getState() == juce::Button::buttonDown) || !atRest(*child))

@@ -135,7 +135,8 @@ bool shootShell(MainWindow& window, const juce::File& output) {
 
         window.setFullScreen(false);
         window.setSize(MainWindow::minimumWidth, MainWindow::minimumHeight);
-        ok = letMessagesCatchUp() && writeScreenshot(window, output.getChildFile(skin + "_smallest_window_tabs.png")) && ok;
+        ok = letMessagesCatchUp() &&
+             writeScreenshot(window, output.getChildFile(skin + "_smallest_window_tabs.png")) && ok;
         window.setFullScreen(true);
         letMessagesCatchUp();
 
@@ -182,7 +183,8 @@ bool shootSettingsNotice(const juce::File& output, int style) {
     CQvCommonDialog::setModalLoopHook([&](CQvCommonDialog& dialog) {
         if (title.isEmpty()) {
             title = dialog.getName();
-            written = letMessagesCatchUp() && writeScreenshot(dialog, output.getChildFile("shell").getChildFile(skin + "_settings_notice.png"));
+            const auto file = output.getChildFile("shell").getChildFile(skin + "_settings_notice.png");
+            written = letMessagesCatchUp() && writeScreenshot(dialog, file);
         }
         dialog.exitModalState(0);
     });
