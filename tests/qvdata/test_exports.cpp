@@ -12,8 +12,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <thread>
 
 namespace {
@@ -178,16 +176,6 @@ TEST(SetAsideCache, InitTellsWhichFileItSetAsideAndWhy) {
     EXPECT_EQ(untouched[0], 'Z');
 }
 
-// Whether the thread of that id is asleep in a wait.
-bool asleep(pid_t thread) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // "tid (name) state ...": the name may hold blanks and parentheses of its own.
-    const auto nameEnd = line.rfind(')');
-    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
-}
-
 // The module's end lets go at once a connection's thread that waits for room in the full input
 // queue (its worker stuck in a slow receiver): the end never waits for the worker to get through
 // a flood, and the connections close without waiting for it either. The end closes the input
@@ -223,7 +211,7 @@ TEST(ModuleEnd, AThreadWaitingForRoomInTheInputGoesFirstOfAll) {
         });
         // The end comes once the thread waits for room, holding the response: nothing else puts
         // it to sleep.
-        EXPECT_TRUE(qvtest::eventually([&] { return waiting != 0 && asleep(waiting); }));
+        EXPECT_TRUE(qvtest::eventually([&] { return waiting != 0 && qvtest::asleep(waiting); }));
         // The worker is released once the waiting thread has gone, or the wait ran out.
         bool wentFirst = false;
         std::thread watcher([&] {

@@ -160,7 +160,7 @@ TEST(MarketingPostFailures, CloseWaitsForAPostToASilentServerThenCallsNobody) {
     {
         MarketingPosts posts(targetsOn(silent.port()), 400ms);
         posts.requestLandingPage("dev1", "68", receiver);
-        std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(qvtest::eventually([&] { return silent.held() > 0; })) << "the post did not reach the server";
         // Returns once the post has ended (cancelled, or given up after 400 ms); a close that
         // hung on the silent server would end the test by its timeout.
         posts.close();

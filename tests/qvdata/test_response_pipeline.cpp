@@ -8,6 +8,8 @@
 #include "text_sink.h"
 #include "uaresponse.pb.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -426,10 +428,13 @@ TEST(FrameQueueBound, InputWaitsWhileTheQueueIsFullAndCloseReleasesIt) {
     ASSERT_TRUE(queue.pushInput(inputOf(600)));  // admitted: the bound was not yet passed
 
     std::atomic<int> admitted{0};
+    std::atomic<pid_t> waiting{0};
     std::thread network([&] {
+        waiting = gettid();
         if (queue.pushInput(inputOf(600))) ++admitted;
     });
-    std::this_thread::sleep_for(100ms);
+    // Nothing else puts the thread to sleep.
+    EXPECT_TRUE(eventually([&] { return waiting != 0 && qvtest::asleep(waiting); }));
     EXPECT_EQ(admitted.load(), 0) << "a full queue holds the network back";
     EXPECT_EQ(queue.size(), 2u);
 
@@ -439,8 +444,13 @@ TEST(FrameQueueBound, InputWaitsWhileTheQueueIsFullAndCloseReleasesIt) {
     EXPECT_EQ(admitted.load(), 1);
 
     queue.push(inputOf(5000));  // the worker's own jobs never wait, but they fill the queue
-    std::thread blocked([&] { EXPECT_FALSE(queue.pushInput(inputOf(10))); });
-    std::this_thread::sleep_for(50ms);
+    waiting = 0;
+    std::thread blocked([&] {
+        waiting = gettid();
+        EXPECT_FALSE(queue.pushInput(inputOf(10)));
+    });
+    // Closed while the input waits for room.
+    EXPECT_TRUE(eventually([&] { return waiting != 0 && qvtest::asleep(waiting); }));
     queue.close();
     blocked.join();
     EXPECT_FALSE(queue.pushInput(inputOf(1)));

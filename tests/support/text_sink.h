@@ -1,11 +1,15 @@
-// Waiting helpers of the tests: a bounded wait for a condition, and receivers of pushed texts.
+// Waiting helpers of the tests: a bounded wait for a condition, whether a thread sleeps in a wait,
+// and receivers of pushed texts.
 #pragma once
 
 #include "QvData2/callbacks.h"
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,6 +30,17 @@ bool eventually(Predicate predicate, std::chrono::milliseconds limit = kWait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// Whether the thread of that id (gettid) sleeps in a wait: its state in /proc is 'S'. A test whose
+// thread has nothing else to sleep on learns so that the thread has come to the wait it tests.
+inline bool asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "tid (name) state ...": the name may hold blanks and parentheses of its own.
+    const auto nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
 }
 
 // Collects the texts handed to it, from any thread.
