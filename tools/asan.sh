@@ -16,7 +16,7 @@ scope="${2:-part}"
 source "$repo/tools/sanitizer_step.sh"
 
 gui=OFF
-targets=(qvdata_tests platform_tests qv_platform_test_child qv_upgrader gateway_tests market_tests
+targets=(qvdata_tests qvdata_exports_tests platform_tests qv_platform_test_child qv_upgrader gateway_tests market_tests
   push_service_tests marketing_service_tests)
 labels='qvdata|platform|services'
 if [ "$scope" = all ]; then

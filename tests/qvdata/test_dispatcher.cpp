@@ -425,33 +425,7 @@ TEST(ReconnectPacing, QuickDropsWaitLongerEachTimeAndASteadyConnectionStartsAgai
 // ---- every subscriber gets a first reply --------------------------------------------
 
 // Holds the worker once, right after its first frame has left, until released.
-class WorkerGate {
-public:
-    void holdOnce() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (used_) return;
-        used_ = true;
-        held_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return released_; });
-    }
-    bool waitHeld() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, kWait, [this] { return held_; });
-    }
-    void release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool used_ = false;
-    bool held_ = false;
-    bool released_ = false;
-};
+using WorkerGate = qvtest::HoldOnce;
 
 // A dispatcher whose worker is held once, right after its first frame has left; the hold
 // ends before the dispatcher does, as its end joins the worker.

@@ -169,22 +169,4 @@ private:
     qvdata::DZHYUNResponse response_;
 };
 
-// Records the connection statuses reported to it; asks for a one-second reconnect interval.
-class StatusRecorder : public Quote_conn_callback {
-public:
-    StatusRecorder() { reconnectInterval = 1; }
-    void onStatus(unsigned short status) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        statuses_.push_back(status);
-    }
-    std::vector<unsigned short> statuses() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return statuses_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<unsigned short> statuses_;
-};
-
 }  // namespace qvtest

@@ -1,5 +1,5 @@
 // Waiting helpers of the tests: a bounded wait for a condition, whether a thread sleeps in a wait,
-// and receivers of pushed texts.
+// a thread held until let go, and receivers of pushed texts and connection statuses.
 #pragma once
 
 #include "QvData2/callbacks.h"
@@ -42,6 +42,54 @@ inline bool asleep(pid_t thread) {
     const auto nameEnd = line.rfind(')');
     return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
 }
+
+// Holds the first thread that calls holdOnce until release(); later calls pass at once.
+class HoldOnce {
+public:
+    void holdOnce() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (used_) return;
+        used_ = true;
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+    }
+    // Whether a thread was held within kWait.
+    bool waitHeld() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, kWait, [this] { return held_; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool used_ = false;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// Records the connection statuses reported to it; asks for a one-second reconnect interval.
+class StatusRecorder : public Quote_conn_callback {
+public:
+    StatusRecorder() { reconnectInterval = 1; }
+    void onStatus(unsigned short status) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        statuses_.push_back(status);
+    }
+    std::vector<unsigned short> statuses() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return statuses_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<unsigned short> statuses_;
+};
 
 // Collects the texts handed to it, from any thread.
 class TextSink : public Halvor_recv_callback {
