@@ -24,6 +24,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -257,6 +258,8 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         events_.push_back("resent " + std::to_string(qid));
     }
+    void awaitFirstReply(int) override {}
+    void setAskAgain(std::function<bool(int)>) override {}
 
     std::vector<std::string> events() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -482,6 +485,110 @@ TEST(FirstReply, ASubscriberJoiningWhileTheFrameIsSentGetsOne) {
         gate.release();
         EXPECT_TRUE(eventually([&] { return quotesOf(*second) >= 1; }));
     }
+}
+
+// ---- a subscription's first reply that never comes ---------------------------------------
+
+// What a subscription's receiver hears, in order: "late", "resent", and "bars N" for each
+// delivery of N K-line bars.
+class HeardInOrder : public Quote_recv_callback {
+public:
+    void recv(int, unsigned short kind, int, const char*, int bytes) override {
+        if (kind == RequestKind::KlineBars) note("bars " + std::to_string(bytes / static_cast<int>(sizeof(_KLINEDATA))));
+        if (kind == RequestKind::DynaQuote) note("quote");
+    }
+    void resent(int) override { note("resent"); }
+    void firstReplyLate(int) override { note("late"); }
+    std::vector<std::string> heard() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return heard_;
+    }
+    bool has(const std::string& what) {
+        const auto all = heard();
+        return std::find(all.begin(), all.end(), what) != all.end();
+    }
+
+private:
+    void note(std::string what) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        heard_.push_back(std::move(what));
+    }
+    std::mutex mutex_;
+    std::vector<std::string> heard_;
+};
+
+std::size_t framesOf(qvtest::LocalGateway& gateway, int qid) {
+    const std::string mark = "&qid=" + std::to_string(qid) + "&";
+    const auto frames = gateway.frames();
+    return static_cast<std::size_t>(
+        std::count_if(frames.begin(), frames.end(), [&](const std::string& f) { return f.find(mark) != std::string::npos; }));
+}
+
+// The gateway loses every reply of a K-line subscription: once the time-out has passed, its
+// receiver is told, the log says so and the subscription goes out again, told as sent again,
+// and the reply to that frame is the whole picture (every bar asked for, where a push brings
+// one or two). A quote subscription answered in time beside it is neither told nor sent again.
+TEST(FirstReplyLate, ASubscriptionNeverAnsweredIsToldLoggedAndAskedAgain) {
+    qvtest::TempDir folder;
+    setUpModuleLogger(folder.path().string() + "/");
+    qvtest::LocalGateway gateway;
+    gateway.withhold("/quote/kline", 1);
+    qvtest::PipelineRegistry registry(1000ms);
+    DZHYUNRequestImpl dispatcher(gateway.settings(), registry);
+    const std::string code = gateway.market().codes("SH", qvmarket::kTypeStock).at(0);
+    constexpr int kBars = 30;
+
+    const Request kline = query::klineSubscription(code, 0, 0, kBars);
+    auto bars = std::make_shared<HeardInOrder>();
+    const int klineId = dispatcher.send(std::make_shared<const RequestKey>(kline.key), kline.query, bars);
+    const Request dyna = query::dyna(code, "", false);
+    auto quote = std::make_shared<HeardInOrder>();
+    const int quoteId = dispatcher.send(std::make_shared<const RequestKey>(dyna.key), dyna.query, quote);
+
+    ASSERT_TRUE(eventually([&] { return bars->has("bars " + std::to_string(kBars)); }))
+        << ::testing::PrintToString(bars->heard());
+    const auto heard = bars->heard();
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 3),
+              (std::vector<std::string>{"late", "resent", "bars " + std::to_string(kBars)}));
+    EXPECT_EQ(framesOf(gateway, klineId), 2u) << "sent again once, under its id";
+
+    EXPECT_TRUE(quote->has("quote"));
+    EXPECT_FALSE(quote->has("late"));
+    EXPECT_FALSE(quote->has("resent"));
+    EXPECT_EQ(framesOf(gateway, quoteId), 1u);
+
+    platform::log::flush();
+    std::string log;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder.path())) {
+        std::ifstream in(file.path());
+        log.append(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(log.find("subscription " + std::to_string(klineId) + " got no first reply in time, asked again"),
+              std::string::npos)
+        << log;
+}
+
+// The connection drops while a subscription's first reply is awaited: the subscription goes out
+// on the next connection as any other, its receiver told it was sent again, and never that its
+// first reply was late, however long the connection took to come back.
+TEST(FirstReplyLate, ALostConnectionSendsAgainWithoutTellingLate) {
+    qvtest::LocalGateway gateway;
+    gateway.withhold("/quote/kline", 1);
+    qvtest::PipelineRegistry registry(5000ms);
+    DZHYUNRequestImpl dispatcher(gateway.settings(), registry);
+    const std::string code = gateway.market().codes("SH", qvmarket::kTypeStock).at(0);
+
+    const Request kline = query::klineSubscription(code, 0, 0, 30);
+    auto bars = std::make_shared<HeardInOrder>();
+    const int klineId = dispatcher.send(std::make_shared<const RequestKey>(kline.key), kline.query, bars);
+    ASSERT_TRUE(eventually([&] { return framesOf(gateway, klineId) == 1; }));
+    gateway.drop();
+    ASSERT_TRUE(eventually([&] { return bars->has("bars 30"); })) << ::testing::PrintToString(bars->heard());
+    EXPECT_EQ(bars->heard().front(), "resent");
+    // Past the time-out of the first frame, whose connection has gone.
+    std::this_thread::sleep_for(6s);
+    EXPECT_FALSE(bars->has("late")) << ::testing::PrintToString(bars->heard());
 }
 
 // ---- the link drops while a request is on its way ------------------------------------

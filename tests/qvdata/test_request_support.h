@@ -69,6 +69,10 @@ public:
     // On every connection but the control one: no more replies or pongs, the head of a frame
     // and then one byte of it every intervalMs.
     void trickle(int intervalMs) { control("/_control/trickle?ms=" + std::to_string(intervalMs)); }
+    // The next `count` subscriptions of the path get no reply at all.
+    void withhold(const std::string& path, int count) {
+        control("/_control/withhold?path=" + path + "&count=" + std::to_string(count));
+    }
 
 private:
     static qvgateway::AccessToken tokens() {
@@ -151,9 +155,15 @@ private:
     qvdata::websocket_endpoint controlEndpoint_;
 };
 
-// The real response pipeline (converters included) behind the dispatcher's registry seam.
+// The real response pipeline (converters included) behind the dispatcher's registry seam; a
+// subscription's first reply and a one-shot request's reply are awaited as long as given.
 class PipelineRegistry : public qvdata::ReplyRegistry {
 public:
+    explicit PipelineRegistry(std::chrono::milliseconds timeout = qvdata::kOneShotTimeout)
+        : response_(qvdata::routeReply, timeout, [this](int qid) {
+              std::lock_guard<std::mutex> lock(askAgainMutex_);
+              return askAgain_ && askAgain_(qid);
+          }) {}
     void registerNew(int qid, const qvdata::RequestKeyPtr& key, const std::weak_ptr<Quote_recv_callback>& r) override {
         response_.addCallback(qid, key, r);
     }
@@ -163,9 +173,16 @@ public:
     void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& r) override { response_.unregister(qid, r); }
     bool awaitsReply(int qid) override { return response_.awaitsReply(qid); }
     void subscriptionResent(int qid) override { response_.subscriptionResent(qid); }
+    void awaitFirstReply(int qid) override { response_.awaitFirstReply(qid); }
+    void setAskAgain(std::function<bool(int)> askAgain) override {
+        std::lock_guard<std::mutex> lock(askAgainMutex_);
+        askAgain_ = std::move(askAgain);
+    }
     void onGatewayMessage(const std::string& frame) override { response_.pushFrame(frame); }
 
 private:
+    std::mutex askAgainMutex_;
+    std::function<bool(int)> askAgain_;
     qvdata::DZHYUNResponse response_;
 };
 

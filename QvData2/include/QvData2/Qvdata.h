@@ -152,8 +152,10 @@ QVDATA_API void Qvdata_setRead(const std::string& noRead, const std::string& use
 // 0. A request whose frame would be longer than the gateway takes (8,192 bytes with its id
 // and token; a long code list, for one) is refused: it gives -1, nothing is sent, cb hears
 // nothing and the module's log says why. A one-shot request is answered exactly once: its
-// records, or an empty reply (null, 0) when it fails or no answer comes in time. A block path may name several blocks joined by
-// " or block=".
+// records, or an empty reply (null, 0) when it fails or no answer comes in time. A subscription
+// whose frame gets no reply in that time (30 s) is asked for again by the module, its receiver
+// told first (Quote_recv_callback::firstReplyLate, then resent) and the log saying so. A block
+// path may name several blocks joined by " or block=".
 
 // The five code-table requests (kind 0). Appends their ids to the module's initial request
 // list and copies the list (at most 100 ids) into qids. Returns 5; 0 for a null qids.

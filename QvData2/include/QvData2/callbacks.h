@@ -17,6 +17,11 @@ public:
     // day). Called on the thread of recv, before any reply to the frame sent again. Nothing by
     // default.
     virtual void resent(int /*qid*/) {}
+    // No reply to the subscription qid came within the time a one-shot request is given (30 s)
+    // after its frame left: the module asks for it again at once (resent follows, and the reply
+    // to the frame sent again is a whole picture). Told again for every ask left unanswered so.
+    // Called on the thread of recv. Nothing by default.
+    virtual void firstReplyLate(int /*qid*/) {}
     virtual ~Quote_recv_callback() = default;
 };
 

@@ -30,11 +30,13 @@ DZHYUNRequestImpl::DZHYUNRequestImpl(GatewaySettings settings, ReplyRegistry& re
       link_(endpoint_, std::move(settings), [&registry](const std::string& frame) { registry.onGatewayMessage(frame); },
             [this](std::uint16_t status) { onLinkDown(status); }),
       refreshRequests_(std::move(refreshRequests)) {
+    registry_.setAskAgain([this](int qid) { return queue_.askAgain(qid); });
     worker_ = std::thread([this] { workerLoop(); });
     reporter_ = std::thread([this] { reporterLoop(); });
 }
 
 DZHYUNRequestImpl::~DZHYUNRequestImpl() {
+    registry_.setAskAgain({});
     {
         std::lock_guard<std::mutex> lock(stopMutex_);
         running_ = false;
@@ -152,6 +154,7 @@ bool DZHYUNRequestImpl::sendReady() {
     for (std::size_t i = 0; i < ready.size(); ++i) {
         // Its receivers hear that it starts again before any reply to the frame can come.
         if (ready[i]->resent) registry_.subscriptionResent(ready[i]->qid);
+        if (ready[i]->mode == RequestQueue::Mode::Subscription) registry_.awaitFirstReply(ready[i]->qid);
         if (link_.send(ready[i]->query, ready[i]->qid)) {
             if (options_.afterFrameSent) options_.afterFrameSent(ready[i]->qid);
             queue_.sent(ready[i]);

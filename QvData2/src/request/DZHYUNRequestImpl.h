@@ -5,10 +5,12 @@
 // connection dropped, and one-shot requests still awaiting their replies, are sent again
 // once it is back: this is the only place a subscription is made again after a drop (its
 // users neither cancel nor make it again), and its receivers are told before the frame
-// leaves, so that they take its next reply as a whole picture (Quote_recv_callback::resent). A reporter thread tells the program's status receiver when the
-// connection drops and when it is back; a refresh thread renews the code table every
-// morning before the market opens. No operation called by the exports waits for the
-// network.
+// leaves, so that they take its next reply as a whole picture (Quote_recv_callback::resent).
+// A live subscription whose first reply does not come in time is sent again the same way, when
+// the response side finds it late (ReplyRegistry::setAskAgain). A reporter thread tells the
+// program's status receiver when the connection drops and when it is back; a refresh thread
+// renews the code table every morning before the market opens. No operation called by the
+// exports waits for the network.
 #pragma once
 
 #include "net/gateway_link.h"

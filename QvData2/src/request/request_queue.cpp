@@ -141,6 +141,19 @@ void RequestQueue::connectionLost(const std::function<bool(int qid)>& stillAwait
     changedSignal_.notify_all();
 }
 
+bool RequestQueue::askAgain(int qid) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = findId(live_, qid);
+        if (it == live_.end()) return false;
+        (*it)->resent = true;
+        waiting_.splice(waiting_.begin(), live_, it);
+        changed();
+    }
+    changedSignal_.notify_all();
+    return true;
+}
+
 std::uint64_t RequestQueue::changes() {
     std::lock_guard<std::mutex> lock(mutex_);
     return changes_;

@@ -71,6 +71,10 @@ public:
     // requests whose replies are still awaited (stillAwaited(qid)), wait to be sent again
     // before anything else; cancel frames are pointless now and dropped.
     void connectionLost(const std::function<bool(int qid)>& stillAwaited);
+    // The live subscription qid got no first reply: it waits to be sent again, first in line and
+    // marked resent. False, changing nothing, when qid is no live subscription (it waits to be
+    // sent, is being sent, or has ended).
+    bool askAgain(int qid);
 
     // A count that rises with every change the worker must look at: an item added or put
     // back, a lost connection, a wake() call.

@@ -140,8 +140,8 @@ private:
     std::shared_ptr<StoredReply> kept_;
 };
 
-DZHYUNResponse::DZHYUNResponse(ReplyRouter router, std::chrono::milliseconds oneShotTimeout)
-    : router_(std::move(router)), oneShotTimeout_(oneShotTimeout) {
+DZHYUNResponse::DZHYUNResponse(ReplyRouter router, std::chrono::milliseconds oneShotTimeout, AskAgain askAgain)
+    : router_(std::move(router)), oneShotTimeout_(oneShotTimeout), askAgain_(std::move(askAgain)) {
     worker_ = std::thread([this] { workerLoop(); });
 }
 
@@ -180,6 +180,14 @@ void DZHYUNResponse::subscriptionResent(int qid) {
     ResponseJob job;
     job.type = ResponseJob::Type::Resent;
     job.qid = qid;
+    queue_.push(std::move(job));
+}
+
+void DZHYUNResponse::awaitFirstReply(int qid) {
+    ResponseJob job;
+    job.type = ResponseJob::Type::FirstReplyDue;
+    job.qid = qid;
+    job.due = std::chrono::steady_clock::now() + oneShotTimeout_;
     queue_.push(std::move(job));
 }
 
@@ -225,6 +233,10 @@ void DZHYUNResponse::workerLoop() {
                 case ResponseJob::Type::Replay: replay(job->qid, job->receiver); break;
                 case ResponseJob::Type::Resent: tellResent(job->qid); break;
                 case ResponseJob::Type::Expiry: nextSweep = std::min(nextSweep, job->due); break;
+                case ResponseJob::Type::FirstReplyDue:
+                    firstReplyDue_[job->qid] = job->due;
+                    nextSweep = std::min(nextSweep, job->due);
+                    break;
                 case ResponseJob::Type::Stop: break;
             }
         }
@@ -234,8 +246,8 @@ void DZHYUNResponse::workerLoop() {
             const auto heard = queue_.oldestInputArrival().value_or(Clock::now());
             if (heard >= nextSweep) {
                 endExpiredOneShots(heard);
-                const auto oldest = receivers_.oldestOneShot();
-                nextSweep = oldest ? *oldest + oneShotTimeout_ : Clock::time_point::max();
+                askAgainUnanswered(heard);
+                nextSweep = nextTimeOut();
             }
         }
     }
@@ -255,6 +267,8 @@ void DZHYUNResponse::handleFrame(const std::string& frame) {
         QVLOG_WARN("reply with an unusable request id dropped");
         return;
     }
+    // Any reply, a failure too, is the gateway's answer to the frame.
+    firstReplyDue_.erase(*qid);
     const RequestKeyPtr key = receivers_.key(*qid);
     if (envelope.err() != 0) {
         const std::string& data = envelope.data();
@@ -321,6 +335,33 @@ void DZHYUNResponse::tellResent(int qid) {
         const auto receiver = weak.lock();
         if (receiver) guardReceiverCall(qid, [&] { receiver->resent(qid); });
     }
+}
+
+void DZHYUNResponse::askAgainUnanswered(std::chrono::steady_clock::time_point heard) {
+    for (auto due = firstReplyDue_.begin(); due != firstReplyDue_.end();) {
+        if (due->second >= heard) {
+            ++due;
+            continue;
+        }
+        const int qid = due->first;
+        due = firstReplyDue_.erase(due);
+        // Asked again only while live on the connection: one whose connection dropped is sent
+        // again anyway, and awaited again then.
+        const auto list = receivers_.receivers(qid);
+        if (!list || !askAgain_ || !askAgain_(qid)) continue;
+        QVLOG_WARN("subscription " << qid << " got no first reply in time, asked again");
+        for (const auto& weak : *list) {
+            const auto receiver = weak.lock();
+            if (receiver) guardReceiverCall(qid, [&] { receiver->firstReplyLate(qid); });
+        }
+    }
+}
+
+std::chrono::steady_clock::time_point DZHYUNResponse::nextTimeOut() const {
+    const auto oldest = receivers_.oldestOneShot();
+    auto next = oldest ? *oldest + oneShotTimeout_ : std::chrono::steady_clock::time_point::max();
+    for (const auto& [qid, due] : firstReplyDue_) next = std::min(next, due);
+    return next;
 }
 
 void DZHYUNResponse::endExpiredOneShots(std::chrono::steady_clock::time_point heard) {

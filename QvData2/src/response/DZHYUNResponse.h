@@ -4,9 +4,12 @@
 // answer: its records, or one empty reply (null, 0) when the gateway failed it, it
 // converted to nothing, or no reply came within the time-out (a reply that came in time counts,
 // however long it then waits for the worker); its id is then forgotten.
+// A subscription whose frame left waits for its first reply as long: one that gets none in that
+// time (judged, like a one-shot request's, against the input the worker has read) is asked for
+// again, logged and its receivers told (Quote_recv_callback::firstReplyLate).
 // A pushed text that no JSON parser could read safely (too large or too deeply nested) is
 // dropped with a warning. The worker sleeps until work arrives or the oldest one-shot
-// request times out.
+// request or awaited first reply times out.
 #pragma once
 
 #include "QvData2/callbacks.h"
@@ -18,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,9 +37,12 @@ std::optional<int> replyId(const std::string& qid);
 
 class DZHYUNResponse {
 public:
+    // Asks again for a subscription whose first reply did not come (ReplyRegistry::setAskAgain);
+    // runs on the worker.
+    using AskAgain = std::function<bool(int qid)>;
 
     explicit DZHYUNResponse(ReplyRouter router = routeReply,
-                            std::chrono::milliseconds oneShotTimeout = kOneShotTimeout);
+                            std::chrono::milliseconds oneShotTimeout = kOneShotTimeout, AskAgain askAgain = {});
     // Stops the worker; queued work is dropped and no receiver is called afterwards.
     virtual ~DZHYUNResponse();
     DZHYUNResponse(const DZHYUNResponse&) = delete;
@@ -51,6 +58,9 @@ public:
     // replies, its kept latest reply is dropped (it may be of another moment) and its receivers
     // are told (Quote_recv_callback::resent).
     void subscriptionResent(int qid);
+    // The frame of the subscription qid is about to leave: in order with the replies, its first
+    // reply is awaited from now on (ReplyRegistry::awaitFirstReply).
+    void awaitFirstReply(int qid);
 
     // Network input, from the connections' threads: waits while the input of its source fills
     // the queue (see FrameQueue); dropped once the input is closed.
@@ -81,11 +91,18 @@ private:
     void endExpiredOneShots(std::chrono::steady_clock::time_point heard);
     // The one empty reply of a failed one-shot request, unless something was delivered.
     void endOneShot(int qid, const RequestKeyPtr& key, bool delivered);
+    // Asks again for the subscriptions whose first reply was due before heard.
+    void askAgainUnanswered(std::chrono::steady_clock::time_point heard);
+    // When the worker must next look for time-outs; never while nothing waits.
+    std::chrono::steady_clock::time_point nextTimeOut() const;
 
     const ReplyRouter router_;
     const std::chrono::milliseconds oneShotTimeout_;
+    const AskAgain askAgain_;
     FrameQueue queue_;
     ReceiverTable receivers_;
+    // The subscriptions whose first reply is awaited, and when it is late. Worker only.
+    std::map<int, std::chrono::steady_clock::time_point> firstReplyDue_;
     std::mutex pushMutex_;
     std::weak_ptr<Halvor_recv_callback> pushReceiver_;
     std::atomic<bool> running_{true};

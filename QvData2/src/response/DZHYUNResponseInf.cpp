@@ -19,7 +19,8 @@ std::shared_ptr<DZHYUNResponse> DZHYUNResponseInf::running() {
 
 std::shared_ptr<DZHYUNResponse> DZHYUNResponseInf::runningOrNew() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!response_) response_ = std::make_shared<DZHYUNResponse>();
+    if (!response_)
+        response_ = std::make_shared<DZHYUNResponse>(routeReply, kOneShotTimeout, [this](int qid) { return askAgain(qid); });
     return response_;
 }
 
@@ -51,6 +52,20 @@ void DZHYUNResponseInf::unregister(int qid, const std::weak_ptr<Quote_recv_callb
 
 void DZHYUNResponseInf::subscriptionResent(int qid) {
     if (const auto response = running()) response->subscriptionResent(qid);
+}
+
+void DZHYUNResponseInf::awaitFirstReply(int qid) {
+    if (const auto response = running()) response->awaitFirstReply(qid);
+}
+
+void DZHYUNResponseInf::setAskAgain(std::function<bool(int qid)> askAgain) {
+    std::lock_guard<std::mutex> lock(askAgainMutex_);
+    askAgain_ = std::move(askAgain);
+}
+
+bool DZHYUNResponseInf::askAgain(int qid) {
+    std::lock_guard<std::mutex> lock(askAgainMutex_);
+    return askAgain_ && askAgain_(qid);
 }
 
 bool DZHYUNResponseInf::awaitsReply(int qid) {

@@ -6,6 +6,7 @@
 #include "QvData2/callbacks.h"
 #include "response/reply_registry.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,8 @@ public:
     void unregister(int qid, const std::weak_ptr<Quote_recv_callback>& receiver) override;
     bool awaitsReply(int qid) override;
     void subscriptionResent(int qid) override;
+    void awaitFirstReply(int qid) override;
+    void setAskAgain(std::function<bool(int qid)> askAgain) override;
 
     // Drops network input from now on, and lets a connection's thread that waits for room in
     // the full input queue go at once (the first step of the module's tear-down, so that its
@@ -49,9 +52,14 @@ private:
     DZHYUNResponseInf();
     std::shared_ptr<DZHYUNResponse> running();
     std::shared_ptr<DZHYUNResponse> runningOrNew();
+    // The response worker's way to the dispatcher's setAskAgain function.
+    bool askAgain(int qid);
 
     std::mutex mutex_;
     std::shared_ptr<DZHYUNResponse> response_;
+    // Held while the function is called, so that setting another waits for a call under way.
+    std::mutex askAgainMutex_;
+    std::function<bool(int qid)> askAgain_;
 };
 
 }  // namespace qvdata

@@ -1,6 +1,7 @@
 // The work of the response worker, in arrival order: gateway frames, pushed texts, replays
 // of a subscription's latest reply to a receiver that joined it, the word that a subscription
-// was sent again on a new connection, and the time-outs of new one-shot requests.
+// was sent again on a new connection, the time-outs of new one-shot requests and of the first
+// replies of subscription frames sent.
 #pragma once
 
 #include "QvData2/callbacks.h"
@@ -16,12 +17,14 @@
 namespace qvdata {
 
 struct ResponseJob {
-    enum class Type { GatewayFrame, PushText, Replay, Resent, Expiry, Stop };
+    enum class Type { GatewayFrame, PushText, Replay, Resent, Expiry, FirstReplyDue, Stop };
     Type type = Type::Stop;
     std::string bytes;                            // frame or pushed text
-    int qid = 0;                                  // replay, resent, expiry
+    int qid = 0;                                  // replay, resent, expiry, first reply due
     std::weak_ptr<Quote_recv_callback> receiver;  // replay
-    std::chrono::steady_clock::time_point due{};  // expiry: when the request times out
+    // expiry: when the request times out; first reply due: when the subscription's first
+    // reply is late
+    std::chrono::steady_clock::time_point due{};
     std::chrono::steady_clock::time_point arrived{};  // frame or pushed text: when it came in
 };
 

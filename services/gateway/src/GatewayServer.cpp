@@ -30,7 +30,10 @@ GatewayServer::GatewayServer(AccessToken tokens, const qvmarket::Market& market,
     server_.clear_error_channels(websocketpp::log::elevel::all);
     server_.init_asio();
     server_.set_reuse_addr(true);
-    if (options_.testControls) controls_.setHostility(options_.hostility);
+    if (options_.testControls) {
+        controls_.setHostility(options_.hostility);
+        if (!options_.withheldPath.empty()) controls_.withhold(options_.withheldPath, 1);
+    }
     server_.set_max_message_size(Query::kMaxLength);
     server_.set_validate_handler([this](Hdl h) { return validate(h); });
     server_.set_open_handler([this](Hdl h) { sessions_[h]; });
@@ -153,14 +156,25 @@ void GatewayServer::handleRequest(Hdl hdl, Session& session, const Query& query,
     const int id = std::stoi(qid);
     if (query.path() == "/cancel") {
         session.subscriptions.erase(id);
+        session.withheld.erase(id);
         return;
     }
     try {
         std::unique_ptr<Feed> feed = controls_.hostility() != Hostility::none && isSeriesRequest(query)
                                          ? hostileFeed(controls_.hostility(), query)
                                          : router_.route(query);
-        reply(hdl, session, qid, feed->first(batchTime_));
-        if (query.text("sub") == "1" && id != 0) session.subscriptions[id] = std::move(feed);
+        const bool subscription = query.text("sub") == "1" && id != 0;
+        // A withheld subscription's replies are made, as every reply, and lost on the way.
+        const bool withheld = subscription && controls_.takeWithheld(query.path());
+        const dzhyun::MSG first = feed->first(batchTime_);
+        if (!withheld) reply(hdl, session, qid, first);
+        if (subscription) {
+            session.subscriptions[id] = std::move(feed);
+            if (withheld)
+                session.withheld.insert(id);
+            else
+                session.withheld.erase(id);
+        }
     } catch (const RequestError& e) {
         replyError(hdl, session, qid, e.code(), e.what());
     } catch (const std::exception& e) {
@@ -193,6 +207,8 @@ void GatewayServer::handleControl(Hdl hdl, const Query& query) {
             controls_.setHostility(*hostility);
         else
             answer = "unknown kind";
+    } else if (command == "withhold") {
+        controls_.withhold(query.text("path"), static_cast<int>(query.number("count", 1)));
     } else if (command == "malformed") {
         forOthers(hdl, [this](Hdl other) {
             transmit(other, "\xff\xffnot a reply", websocketpp::frame::opcode::binary);
@@ -256,7 +272,8 @@ void GatewayServer::poll() {
 
 void GatewayServer::push(Hdl hdl, Session& session, int id, Feed& feed) {
     try {
-        if (auto msg = feed.next(batchTime_)) reply(hdl, session, std::to_string(id), *msg);
+        auto msg = feed.next(batchTime_);
+        if (msg && session.withheld.count(id) == 0) reply(hdl, session, std::to_string(id), *msg);
     } catch (const std::exception& e) {
         std::cerr << "gateway: push of " << id << " failed: " << e.what() << std::endl;
     }

@@ -41,6 +41,9 @@ public:
         int pollMs = 1000;  // how often subscriptions are looked at
         // With the test controls: how series requests are answered from the start.
         Hostility hostility = Hostility::none;
+        // With the test controls: the first subscription of this path goes unanswered (none
+        // when empty).
+        std::string withheldPath;
     };
 
     GatewayServer(AccessToken tokens, const qvmarket::Market& market, qvmarket::MarketClock clock,
@@ -61,6 +64,8 @@ private:
     struct Session {
         std::uint32_t counter = 0;
         std::map<int, std::unique_ptr<Feed>> subscriptions;
+        // Subscriptions that get no reply (test control "withhold").
+        std::set<int> withheld;
     };
 
     bool validate(Hdl hdl);

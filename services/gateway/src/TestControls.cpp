@@ -30,4 +30,15 @@ std::string TestControls::recorded() const {
 
 void TestControls::setDelayMs(int ms) { delayMs_ = std::clamp(ms, 0, kMaxDelayMs); }
 
+void TestControls::withhold(const std::string& path, int count) {
+    withheldPath_ = path;
+    withheldLeft_ = std::max(count, 0);
+}
+
+bool TestControls::takeWithheld(const std::string& path) {
+    if (withheldLeft_ == 0 || path != withheldPath_) return false;
+    --withheldLeft_;
+    return true;
+}
+
 }  // namespace qvgateway

@@ -9,8 +9,8 @@
 namespace qvgateway {
 
 // State of the test controls: the request frames received, and whether
-// replies are held back (pings then go unanswered too) or sent late, and whether series
-// requests get damaged replies.
+// replies are held back (pings then go unanswered too) or sent late, whether series
+// requests get damaged replies, and how many subscriptions of a path are still to go unanswered.
 class TestControls {
 public:
     static constexpr std::size_t kMaxRecorded = 1000;
@@ -33,11 +33,18 @@ public:
     Hostility hostility() const { return hostility_; }
     void setHostility(Hostility hostility) { hostility_ = hostility; }
 
+    // The next count subscriptions of the path go unanswered (0 ends it).
+    void withhold(const std::string& path, int count);
+    // Whether a new subscription of the path goes unanswered; counts it when it does.
+    bool takeWithheld(const std::string& path);
+
 private:
     std::deque<std::string> frames_;
     int delayMs_ = 0;
     bool stalled_ = false;
     Hostility hostility_ = Hostility::none;
+    std::string withheldPath_;
+    int withheldLeft_ = 0;
 };
 
 }  // namespace qvgateway

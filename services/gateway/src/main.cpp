@@ -24,12 +24,13 @@ struct Arguments {
     std::uint64_t seed = 20240101;
     bool testControls = false;
     qvgateway::Hostility hostility = qvgateway::Hostility::none;
+    std::string withheldPath;
 };
 
 [[noreturn]] void usage(const std::string& problem) {
     std::cerr << "qv_gateway_service: " << problem << "\n"
               << "usage: qv_gateway_service --settings PATH [--port N] [--replay YYYYMMDD --speed X [--replay-hold]]"
-                 " [--seed N] [--test-controls [--hostile KIND]]\n";
+                 " [--seed N] [--test-controls [--hostile KIND] [--withhold PATH]]\n";
     std::exit(2);
 }
 
@@ -54,6 +55,7 @@ Arguments parse(int argc, char** argv) {
                 if (!hostility) usage("unknown kind for --hostile");
                 a.hostility = *hostility;
             }
+            else if (arg == "--withhold") a.withheldPath = value();
             else usage("unknown argument " + arg);
         } catch (const std::logic_error&) {
             usage("bad value for " + arg);
@@ -64,6 +66,7 @@ Arguments parse(int argc, char** argv) {
     if (a.speed <= 0 || a.speed > 100000) usage("--speed out of range");
     if (a.holdReplayDay && !a.replayDate) usage("--replay-hold needs --replay");
     if (a.hostility != qvgateway::Hostility::none && !a.testControls) usage("--hostile needs --test-controls");
+    if (!a.withheldPath.empty() && !a.testControls) usage("--withhold needs --test-controls");
     return a;
 }
 
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
         qvgateway::GatewayServer::Options options;
         options.testControls = args.testControls;
         options.hostility = args.hostility;
+        options.withheldPath = args.withheldPath;
         qvgateway::GatewayServer server(
             qvgateway::AccessToken(settings.clientId, settings.appId, settings.signingKey), market, clock, options);
         const auto port = static_cast<std::uint16_t>(args.port.value_or(settings.port));

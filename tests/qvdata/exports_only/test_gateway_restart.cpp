@@ -2,7 +2,8 @@
 // alone, against the gateway stand-in run as a process of its own. The gateway stopped by
 // SIGTERM and started again on the same port: every subscription made before the stop delivers
 // again once it is back, and the module's end, with conversions under way, leaves nothing
-// running on what it frees.
+// running on what it frees. A subscription whose replies the gateway loses: its receiver is
+// told once the time-out has passed and it is asked for again, whole.
 #include "QvData2/Qvdata.h"
 
 #include "cache_fixture.h"
@@ -104,7 +105,8 @@ private:
 };
 
 // Records what reaches it: per kind, the deliveries with records in them and the most
-// records one brought, and in order the words "resent" and "records" (a delivery with records).
+// records one brought, and in order the words "late", "resent" and "records" (a delivery with
+// records).
 class Receiver : public Quote_recv_callback {
 public:
     void recv(int, unsigned short kind, int, const char* data, int bytes) override {
@@ -117,6 +119,10 @@ public:
     void resent(int) override {
         std::lock_guard<std::mutex> lock(mutex_);
         heard_.push_back("resent");
+    }
+    void firstReplyLate(int) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        heard_.push_back("late");
     }
     int filled(unsigned short kind) const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -249,6 +255,23 @@ TEST_F(GatewayRestart, EverySubscriptionDeliversAgainAndTheEndWaitsForTheConvers
     held->hold.release();
     end.join();
     ended_ = true;
+}
+
+// The gateway loses every reply of the first K-line subscription: once the time a one-shot
+// request is given (30 s) has passed, the receiver is told, and the subscription, sent again,
+// brings every bar asked for, where a push would bring one or two.
+TEST_F(GatewayRestart, ASubscriptionWhoseFirstReplyNeverComesIsToldAndAskedAgain) {
+    start({"--test-controls", "--withhold", "/quote/kline"});
+    constexpr int kBars = 40;
+    auto receiver = std::make_shared<Receiver>();
+    ASSERT_GT(Qvdata_subscribeKline("SH600000", 0, 0, receiver, kBars), 0);
+    ASSERT_TRUE(eventually([&] { return receiver->filled(RequestKind::KlineBars) > 0; }, 90s))
+        << "no bars came";
+    const auto heard = receiver->heard();
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 3),
+              (std::vector<std::string>{"late", "resent", "records"}));
+    EXPECT_EQ(receiver->most(RequestKind::KlineBars), kBars * static_cast<int>(sizeof(_KLINEDATA)));
 }
 
 }  // namespace
