@@ -1289,6 +1289,41 @@ TEST_F(MinuteViewTest, APastDayWithoutDataShowsTheNoticeUntilDataArrives) {
     EXPECT_EQ(view.getNoDataLabel(), nullptr) << "a day with data removes the notice";
 }
 
+// The live minutes' first reply does not come: the data module says so and asks for them again.
+// The chart shows the notice over itself while the quote's changes come, and the whole picture
+// that the minutes asked again bring takes it away and shows the day. The same word of the
+// quote's subscription alone shows nothing: the chart has what it draws.
+TEST_F(MinuteViewTest, LiveMinutesAskedForAgainShowTheNoticeUntilTheyCome) {
+    auto view = makeView(false);
+    view->setCode("SH600000");
+    deliverPostedMessages();
+    const Request minutes = source.last("min");
+    const Request quote = source.last("quote");
+    const auto late = [](const Request& request) {
+        if (const auto receiver = request.receiver.lock())
+            receiver->firstReplyLate(request.id);
+        deliverPostedMessages();
+    };
+    late(quote);
+    EXPECT_EQ(view->getLateNotice(), nullptr) << "the quote's reply is late";
+
+    late(minutes);
+    ASSERT_NE(view->getLateNotice(), nullptr);
+    EXPECT_EQ(view->getLateNotice()->getText(), utf8("抱歉,行情数据请求超时,正在重新请求"));
+    EXPECT_TRUE(view->getLateNotice()->isVisible());
+    EXPECT_EQ(view->getLateNotice()->getBounds(), view->getLocalBounds());
+    reply(quote, RequestKind::DynaQuote, std::vector<Dyna>{quoteRecord("SH600000", 10.3, 9.9)});
+    deliverPostedMessages();
+    EXPECT_NE(view->getLateNotice(), nullptr) << "the quote's changes bring no minutes";
+
+    if (const auto receiver = minutes.receiver.lock())
+        receiver->resent(minutes.id);
+    answer("SH600000", 10.0, {{kTradingDay, {10.0, 10.1, 10.2}}});
+    EXPECT_EQ(view->getLateNotice(), nullptr);
+    ASSERT_EQ(view->getData().getShownDayCount(), 1);
+    EXPECT_EQ(view->getData().getShownDays().begin()->second.size(), 3u);
+}
+
 // The gateway is down: a chart switched to a security, or to a past day, that has had no data
 // shows nothing of the chart before, neither its line, its lower pane, its axes nor a figure in
 // the title, whose values read "--" until the new minutes come.

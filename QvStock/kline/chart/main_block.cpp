@@ -56,6 +56,12 @@ void CK_MainBlock::buildChildren() {
     rangeCalc = std::make_unique<CCalc_MaxMinValue>();
     rangeCalc->setListener(this);
     kData = std::make_unique<CK_Data>(rangeCalc.get(), environment.klines);
+    kData->firstReplyLateSignal.connect([this](bool late) {
+        if (late)
+            lateNotice.showAskedAgain();
+        else
+            lateNotice.hide();
+    });
     priceAxis = std::make_unique<CY_Coordinate>(kData.get());
     addAndMakeVisible(*priceAxis);
     candleView = std::make_unique<CK_View<CK_Data>>(kData.get());
@@ -553,4 +559,5 @@ void CK_MainBlock::resized() {
         newsLayer->setBounds(parts.news);
     priceAxis->setBounds(parts.axis);
     priceAxis->recalc();
+    lateNotice.layOut();
 }

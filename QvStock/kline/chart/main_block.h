@@ -4,7 +4,8 @@
 // drawing-line layer (full form only) and the shared value range all of them contribute to.
 // Every change of security, period, adjustment, coordinate type, data or range is routed from
 // here to these parts in a fixed order. The pane also answers the drawing tools' and the
-// crosshair's conversions between bars, prices and pixels.
+// crosshair's conversions between bars, prices and pixels, and shows a notice over itself while
+// the bars, whose first reply did not come, are asked for again.
 //
 // The pane is buffered to an image: a repaint of one child redraws only that child's area.
 //
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include "look/widgets/chart_notice.h"
 
 #include "kline/axes/y_coordinate.h"
 #include "kline/chart/chart_environment.h"
@@ -161,6 +164,8 @@ public:
     CCalc_MaxMinValue& getRangeCalculator() const { return *rangeCalc; }
     // The plot rectangle of the last layout, in pane coordinates.
     juce::Rectangle<int> getPlotBounds() const { return plotBounds; }
+    // The notice that the bars are asked for again; null while none shows.
+    juce::Label* getLateNotice() const { return lateNotice.shown(); }
     // Whether a block drawn over the candles hides them.
     bool hidesCandles() const;
 
@@ -199,6 +204,7 @@ private:
     std::unique_ptr<KDataNewsBars> newsBars;
     std::unique_ptr<InfoLandMine> newsLayer;
     juce::Rectangle<int> plotBounds;
+    ChartNotice lateNotice{*this};
     // The merged range the painters last drew with.
     std::pair<double, double> drawnRange{-1.0, -1.0};
     Listener* listener = nullptr;

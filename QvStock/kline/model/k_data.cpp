@@ -89,6 +89,14 @@ void CK_Data::clear() {
     lastHistoryEnd = -1;
     lastHistoryCount = -1;
     CGraphBasicData::clear();
+    setFirstReplyLate(false);
+}
+
+void CK_Data::setFirstReplyLate(bool late) {
+    if (late == firstReplyLate)
+        return;
+    firstReplyLate = late;
+    firstReplyLateSignal(late);
 }
 
 bool CK_Data::isAtNewest() const { return bars.empty() || getEndIndex() == static_cast<int>(bars.size()) - 1; }
@@ -367,6 +375,12 @@ void CK_Data::onKLineEmpty(int requestId) {
     model_change::post(*this, Reply{requestId == subscription.requestId() ? kline::windowChanged : action, generation.load()});
 }
 
+void CK_Data::onFirstReplyLate(int requestId) {
+    std::lock_guard<std::mutex> guard(requestLock);
+    if (requestId != 0 && requestId == subscription.requestId())
+        model_change::post(*this, Reply{firstReplyLateAction, generation.load()});
+}
+
 void CK_Data::showNewest() {
     const int last = static_cast<int>(bars.size()) - 1;
     setWindow(std::max(0, last - count + 1), last);
@@ -409,9 +423,14 @@ void CK_Data::handleMessage(const juce::Message& message) {
     const auto* command = currentReply(message);
     if (command == nullptr)
         return;
+    if (command->action == firstReplyLateAction) {
+        setFirstReplyLate(true);
+        return;
+    }
     const bool wasAtNewest = isAtNewest();
     if (!takeReceivedBars())
         return;
+    setFirstReplyLate(false);
     const PendingHistory pending = getPendingHistory();
     if (command->action == pending.action)
         forgetPendingHistory();

@@ -2,8 +2,8 @@
 // adjustment, merges what arrives into a store ordered by bar time, loads pages of older bars on
 // demand, and keeps the window of visible bars (which bars, how many, their value range) in step.
 //
-// Threads. Everything here runs on the message thread except onKLineData and onKLineEmpty,
-// which the parser calls on the data module's response thread. Those merge into the received
+// Threads. Everything here runs on the message thread except onKLineData, onKLineEmpty and
+// onFirstReplyLate, which the parser calls on the data module's response thread. Those merge into the received
 // store under `storeLock` and post the model a Reply (data_rules/model_change.h); the message
 // thread then takes over only the bars that changed into `bars`, which every reader and window
 // operation uses. Which request a reply answers is decided under `requestLock`, which the
@@ -137,6 +137,11 @@ public:
     void copyRange(BarSequence& out, int a, int b) const;
     // Emits change code 6 (overlays were added or removed).
     void emitDataChanged() { emitChange(kline::barsChanged); }
+    // Whether the subscription's first reply did not come in time (the data module asks for it
+    // again) and no bars have come since; firstReplyLateSignal tells each change of it: true
+    // when the data module tells, false once bars come or the series is cleared.
+    bool isFirstReplyLate() const { return firstReplyLate; }
+    boost::signals2::signal<void(bool late)> firstReplyLateSignal;
 
     // The bars as the message thread holds them (no copy).
     const BarSequence& getBars() const { return bars; }
@@ -158,6 +163,7 @@ public:
     void onKLineData(int requestId, const juce::String& code, int param, BarRun run) override;
     double awaitedIndexReference() const override;
     void onKLineEmpty(int requestId) override;
+    void onFirstReplyLate(int requestId) override;
     void handleMessage(const juce::Message& message) override;
 
 protected:
@@ -171,6 +177,9 @@ protected:
 private:
     friend class CalcKRang;
 
+    // The action of the Reply that tells the subscription's first reply is late.
+    static constexpr int firstReplyLateAction = -2;
+
     // The window as it is now, and what to do once the page has come.
     PendingHistory pendingFor(int action) const;
     void setPendingHistory(const PendingHistory& pending);
@@ -180,6 +189,7 @@ private:
     int actionFor(int requestId) const;
     void cancelSubscription();
     void tellSeriesGone(bool wereShown);
+    void setFirstReplyLate(bool late);
     void recalcWindowRange();
     // Whether the extremes at maxIndex and minIndex, found over the model's bars, are those of
     // the unchanged bars from..fresh - 1.
@@ -225,6 +235,7 @@ private:
     int keptTo = -1;
     int keptUnchanged = 0;
     std::int64_t crosshairTime = 0;
+    bool firstReplyLate = false;
     int right = 1;
     int defaultCount = 0;
     std::int64_t lastHistoryEnd = -1;

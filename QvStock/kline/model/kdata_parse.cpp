@@ -12,6 +12,10 @@ void KData_Parse::resent(int requestId) {
     whileAttached([&] { listener->onResent(requestId); });
 }
 
+void KData_Parse::firstReplyLate(int requestId) {
+    whileAttached([&] { listener->onFirstReplyLate(requestId); });
+}
+
 void KData_Parse::recv(int requestId, unsigned short kind, int param, const char* data, int bytes) {
     if (data == nullptr || bytes <= 0) {
         whileAttached([&] { listener->onKLineEmpty(requestId); });

@@ -27,6 +27,9 @@ public:
         // The reference its bars are measured by (bar_checks::indexReference of the security it
         // asked for); 0, measuring nothing, by default. Called on the data module's thread.
         virtual double awaitedIndexReference() const { return 0; }
+        // The subscription's first reply did not come in time and the data module asks for it
+        // again (Quote_recv_callback::firstReplyLate). Nothing by default.
+        virtual void onFirstReplyLate(int requestId) {}
     };
 
     explicit KData_Parse(Listener* listener);
@@ -35,6 +38,7 @@ public:
     // their kind; replies of other kinds than K-line bars are ignored.
     void recv(int requestId, unsigned short kind, int param, const char* data, int bytes) override;
     void resent(int requestId) override;
+    void firstReplyLate(int requestId) override;
 
 private:
     Listener* const listener;

@@ -271,6 +271,8 @@ void MinuteView::crossMoved() {
 }
 
 void MinuteView::onDataChanged() {
+    if (!data->isFirstReplyLate())
+        lateNotice.hide();
     timeAxis->loadPeriods();
     mainBlock->onDataChanged();
     for (auto* pane : lowerPanes)
@@ -284,22 +286,13 @@ void MinuteView::requestMinutePage(const juce::String& code) {
 }
 
 void MinuteView::onNoData(bool hide) {
-    if (hide) {
-        noDataLabel.reset();
-        return;
-    }
-    if (noDataLabel != nullptr)
-        return;
-    noDataLabel = std::make_unique<juce::Label>();
-    noDataLabel->setColour(juce::Label::backgroundColourId, juce::Colours::black);
-    noDataLabel->setColour(juce::Label::textColourId, juce::Colours::white);
-    noDataLabel->setFont(20.0f);
-    noDataLabel->setJustificationType(juce::Justification::centred);
-    noDataLabel->setText(utf8("抱歉,暂时没有该日的历史分时数据"), juce::dontSendNotification);
-    noDataLabel->setAlwaysOnTop(true);
-    noDataLabel->setBounds(getLocalBounds());
-    addAndMakeVisible(*noDataLabel);
+    if (hide)
+        noDataNotice.hide();
+    else
+        noDataNotice.show(utf8("抱歉,暂时没有该日的历史分时数据"));
 }
+
+void MinuteView::onFirstReplyLate() { lateNotice.showAskedAgain(); }
 
 void MinuteView::handleAsyncUpdate() {
     mainBlock->relayoutLines();
@@ -319,8 +312,8 @@ void MinuteView::resized() {
     layoutPanes(area);
     crossStar->setBounds(XCoordinate::margin, area.getY(), area.getWidth() - 2 * XCoordinate::margin, area.getHeight());
     tips->setTopLeftPosition(area.getTopLeft());
-    if (noDataLabel != nullptr)
-        noDataLabel->setBounds(getLocalBounds());
+    noDataNotice.layOut();
+    lateNotice.layOut();
     triggerAsyncUpdate();
 }
 

@@ -3,7 +3,8 @@
 // the crosshair and its tip box, the legend, the title buttons and the indicator tabs. It follows
 // security linkage (200) and past-day (206) messages, the mouse and the keys, offers a context
 // menu (pages, watch lists, days, lower-pane indicator, overlays) and shows a notice for a past
-// day without data. The lite form (layout property "isLite"; also any view that never receives
+// day without data, and one while the live minutes, whose first reply did not come, are asked
+// for again. The lite form (layout property "isLite"; also any view that never receives
 // layout properties, as the past-day dialog's) drops the title buttons, the tabs, the menu and
 // most keys.
 //
@@ -21,6 +22,7 @@
 #include "frame/components/base_component.h"
 #include "look/desktop/menu_keys.h"
 #include "look/widgets/btn_content.h"
+#include "look/widgets/chart_notice.h"
 
 #include "minute/chart/cross_star.h"
 #include "minute/chart/minute_tips.h"
@@ -94,7 +96,9 @@ public:
     M_Title_Button* getTitleButtons() { return titleButtons.get(); }
     BtnContent* getIndicatorTabs() { return indicatorTabs.get(); }
     // The no-data notice while it is shown.
-    juce::Label* getNoDataLabel() { return noDataLabel.get(); }
+    juce::Label* getNoDataLabel() { return noDataNotice.shown(); }
+    // The notice that the live minutes are asked for again; null while none shows.
+    juce::Label* getLateNotice() { return lateNotice.shown(); }
 
     // The context menu as it would be shown now.
     juce::PopupMenu buildContextMenu();
@@ -151,6 +155,7 @@ private:
     void requestMinutePage(const juce::String& code) override;
     void onNoData(bool hide) override;
     void onDataForgotten() override;
+    void onFirstReplyLate() override;
     // M_Title_Button::Listener
     void chooseOverlaySecurity() override;
     void removeOverlay(int n) override;
@@ -181,6 +186,7 @@ private:
     bool crossFromKeys = false;
     std::map<int, juce::String> groupByMenuId;
     juce::Point<int> lastMousePosition;
-    std::unique_ptr<juce::Label> noDataLabel;
+    ChartNotice noDataNotice{*this};
+    ChartNotice lateNotice{*this};
     Services services;
 };

@@ -47,6 +47,10 @@ void QuoteData::resent(int qid) {
     whileAttached([&] { owner.onResent(qid); });
 }
 
+void QuoteData::firstReplyLate(int qid) {
+    whileAttached([&] { owner.onFirstReplyLate(qid); });
+}
+
 Min_Data::Min_Data(MinuteSource& source)
     : source(source), maxPrice(kMissing), minPrice(kUnsetLow), adapter(std::make_shared<QuoteData>(*this)) {
     // The receive side posts to the model.
@@ -149,6 +153,7 @@ void Min_Data::reset() {
     }
     maxPrice = kMissing;
     minPrice = kUnsetLow;
+    firstReplyLateTold = false;
 }
 
 void Min_Data::setDays(int n) {
@@ -266,6 +271,14 @@ void Min_Data::onResent(int qid) {
     post(dataForgotten);
 }
 
+void Min_Data::onFirstReplyLate(int qid) {
+    {
+        const juce::ScopedLock guard(lock);
+        if (liveRequests.count(qid) == 0 || qid != minutesRequest) return;
+    }
+    post(firstReplyLate);
+}
+
 void Min_Data::storeBars(const _KLINEDATA* bars, std::size_t count) {
     {
         const juce::ScopedLock guard(lock);
@@ -338,6 +351,8 @@ void Min_Data::handleMessage(const juce::Message& message) {
             [[fallthrough]];
         case dataArrived:
             showLatestDays();
+            // The quote's changes come on their own: minutes shown end the notice.
+            if (!shownDays.empty()) firstReplyLateTold = false;
             if (listener != nullptr) listener->onDataChanged();
             break;
         case pastDayEmpty:
@@ -346,6 +361,10 @@ void Min_Data::handleMessage(const juce::Message& message) {
             break;
         case calendarArrived:
             requestEmptyDays();
+            break;
+        case firstReplyLate:
+            firstReplyLateTold = true;
+            if (listener != nullptr) listener->onFirstReplyLate();
             break;
         default:
             break;

@@ -20,7 +20,9 @@
 // be the index's) is left out, the rest of the reply taken.
 // A live subscription that the data module sends again after a lost connection starts again as
 // if new: what its replies brought is forgotten, since the gateway that came back may be at
-// another moment of the day, and its next reply is taken as a first one.
+// another moment of the day, and its next reply is taken as a first one. When the live minutes'
+// first reply does not come in time, the data module asks for them again and the model tells
+// its listener; that holds until minutes are shown or the model is reset.
 // The live subscription runs on across the market's days: when a new trading day opens, its static
 // record (the new previous close and trading periods) replaces the held one and its minutes follow
 // as a day of their own.
@@ -53,6 +55,7 @@ public:
 
     void recv(int qid, unsigned short kind, int param, const char* data, int bytes) override;
     void resent(int qid) override;
+    void firstReplyLate(int qid) override;
 
 private:
     Min_Data& owner;
@@ -73,10 +76,20 @@ public:
         // The minutes held were forgotten, their subscription starting again from a whole
         // picture; onDataChanged follows.
         virtual void onDataForgotten() {}
+        // The live minutes' first reply did not come in time: the data module asks for them
+        // again. isFirstReplyLate() holds until minutes are shown or the model is reset.
+        virtual void onFirstReplyLate() {}
     };
 
     // Commands the receive side posts to the model, as a typed change.
-    enum Command { dataArrived = 2, pastDayEmpty = 3, pastDayFilled = 4, calendarArrived = 5, dataForgotten = 6 };
+    enum Command {
+        dataArrived = 2,
+        pastDayEmpty = 3,
+        pastDayFilled = 4,
+        calendarArrived = 5,
+        dataForgotten = 6,
+        firstReplyLate = 7
+    };
 
     struct TradingPeriod {
         int startTime;  // HHMM
@@ -119,6 +132,9 @@ public:
     void resubscribe();
     // Whether a past day is shown rather than today's live minutes.
     bool showsPastDay() const;
+    // Whether the live minutes' first reply did not come in time and no minutes are shown since
+    // (Listener::onFirstReplyLate). Message thread.
+    bool isFirstReplyLate() const { return firstReplyLateTold; }
     // Cancels the subscriptions and forgets all data.
     void reset();
 
@@ -152,6 +168,9 @@ public:
     void onData(int qid, unsigned short kind, int param, const char* data, int bytes);
     // The live subscription qid is sent again; on the data module's response thread.
     void onResent(int qid);
+    // The first reply of the subscription qid did not come in time; on the data module's
+    // response thread.
+    void onFirstReplyLate(int qid);
 
     void handleMessage(const juce::Message& message) override;
 
@@ -192,6 +211,8 @@ private:
     std::set<int> liveRequests;
     // The id of the live minutes' subscription among them (the other subscription is the quote's).
     int minutesRequest = 0;
+    // Message thread.
+    bool firstReplyLateTold = false;
     // Guards staticInfo, tradingPeriods, liveRequests, minutesRequest and the writes of info and historyDate
     // against the receive side.
     mutable juce::CriticalSection lock;

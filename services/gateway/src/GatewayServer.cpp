@@ -32,7 +32,9 @@ GatewayServer::GatewayServer(AccessToken tokens, const qvmarket::Market& market,
     server_.set_reuse_addr(true);
     if (options_.testControls) {
         controls_.setHostility(options_.hostility);
-        if (!options_.withheldPath.empty()) controls_.withhold(options_.withheldPath, 1);
+        std::map<std::string, int> withheld;
+        for (const std::string& path : options_.withheldPaths) ++withheld[path];
+        for (const auto& [path, count] : withheld) controls_.withhold(path, count);
     }
     server_.set_max_message_size(Query::kMaxLength);
     server_.set_validate_handler([this](Hdl h) { return validate(h); });

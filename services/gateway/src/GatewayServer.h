@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <websocketpp/config/asio_no_tls.hpp>
 #include <websocketpp/server.hpp>
@@ -41,9 +42,9 @@ public:
         int pollMs = 1000;  // how often subscriptions are looked at
         // With the test controls: how series requests are answered from the start.
         Hostility hostility = Hostility::none;
-        // With the test controls: the first subscription of this path goes unanswered (none
-        // when empty).
-        std::string withheldPath;
+        // With the test controls: the first subscriptions of these paths go unanswered, one of
+        // its path for each entry.
+        std::vector<std::string> withheldPaths;
     };
 
     GatewayServer(AccessToken tokens, const qvmarket::Market& market, qvmarket::MarketClock clock,

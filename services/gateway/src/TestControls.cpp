@@ -31,13 +31,16 @@ std::string TestControls::recorded() const {
 void TestControls::setDelayMs(int ms) { delayMs_ = std::clamp(ms, 0, kMaxDelayMs); }
 
 void TestControls::withhold(const std::string& path, int count) {
-    withheldPath_ = path;
-    withheldLeft_ = std::max(count, 0);
+    if (count > 0)
+        withheld_[path] = count;
+    else
+        withheld_.erase(path);
 }
 
 bool TestControls::takeWithheld(const std::string& path) {
-    if (withheldLeft_ == 0 || path != withheldPath_) return false;
-    --withheldLeft_;
+    const auto left = withheld_.find(path);
+    if (left == withheld_.end()) return false;
+    if (--left->second == 0) withheld_.erase(left);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <string>
 
 #include "HostileReplies.h"
@@ -33,7 +34,7 @@ public:
     Hostility hostility() const { return hostility_; }
     void setHostility(Hostility hostility) { hostility_ = hostility; }
 
-    // The next count subscriptions of the path go unanswered (0 ends it).
+    // The next count subscriptions of the path go unanswered (0 ends it for the path).
     void withhold(const std::string& path, int count);
     // Whether a new subscription of the path goes unanswered; counts it when it does.
     bool takeWithheld(const std::string& path);
@@ -43,8 +44,8 @@ private:
     int delayMs_ = 0;
     bool stalled_ = false;
     Hostility hostility_ = Hostility::none;
-    std::string withheldPath_;
-    int withheldLeft_ = 0;
+    // How many subscriptions of each path are still to go unanswered.
+    std::map<std::string, int> withheld_;
 };
 
 }  // namespace qvgateway

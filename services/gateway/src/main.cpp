@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 
 #include "GatewayServer.h"
@@ -24,7 +25,7 @@ struct Arguments {
     std::uint64_t seed = 20240101;
     bool testControls = false;
     qvgateway::Hostility hostility = qvgateway::Hostility::none;
-    std::string withheldPath;
+    std::vector<std::string> withheldPaths;
 };
 
 [[noreturn]] void usage(const std::string& problem) {
@@ -55,7 +56,7 @@ Arguments parse(int argc, char** argv) {
                 if (!hostility) usage("unknown kind for --hostile");
                 a.hostility = *hostility;
             }
-            else if (arg == "--withhold") a.withheldPath = value();
+            else if (arg == "--withhold") a.withheldPaths.push_back(value());
             else usage("unknown argument " + arg);
         } catch (const std::logic_error&) {
             usage("bad value for " + arg);
@@ -66,7 +67,7 @@ Arguments parse(int argc, char** argv) {
     if (a.speed <= 0 || a.speed > 100000) usage("--speed out of range");
     if (a.holdReplayDay && !a.replayDate) usage("--replay-hold needs --replay");
     if (a.hostility != qvgateway::Hostility::none && !a.testControls) usage("--hostile needs --test-controls");
-    if (!a.withheldPath.empty() && !a.testControls) usage("--withhold needs --test-controls");
+    if (!a.withheldPaths.empty() && !a.testControls) usage("--withhold needs --test-controls");
     return a;
 }
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
         qvgateway::GatewayServer::Options options;
         options.testControls = args.testControls;
         options.hostility = args.hostility;
-        options.withheldPath = args.withheldPath;
+        options.withheldPaths = args.withheldPaths;
         qvgateway::GatewayServer server(
             qvgateway::AccessToken(settings.clientId, settings.appId, settings.signingKey), market, clock, options);
         const auto port = static_cast<std::uint16_t>(args.port.value_or(settings.port));

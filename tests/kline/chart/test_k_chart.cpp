@@ -1315,5 +1315,42 @@ TEST_F(ChartTest, AReopenedConnectionAsksForNothingTheModuleSendsAgain) {
     EXPECT_EQ(chart->getData().getSize(), 150) << "the bars stay until the new connection's first reply";
 }
 
+// The bars' first reply does not come: the data module says so and asks for them again. The
+// price pane shows the notice over itself until the whole picture the subscription sent again
+// brings takes it away with every bar shown. Another security takes it away too, and a word of
+// the subscription let go with the old security shows nothing.
+TEST_F(ChartTest, BarsAskedForAgainShowTheNoticeUntilTheyCome) {
+    auto chart = makeChart(layout(R"({"MainChart": ["MA"], "SubChart": ["VOL"]})"));
+    auto& pane = chart->getPricePane();
+    const auto late = [](const FakeKLineService::Request& request) {
+        if (const auto receiver = request.receiver.lock())
+            receiver->firstReplyLate(request.id);
+        deliverPostedMessages();
+    };
+    chart->setCode("SH600000");
+    deliverPostedMessages();
+    const auto first = service->last("subscribe");
+    late(first);
+    ASSERT_NE(pane.getLateNotice(), nullptr);
+    EXPECT_EQ(pane.getLateNotice()->getText(), utf8("抱歉,行情数据请求超时,正在重新请求"));
+    EXPECT_TRUE(pane.getLateNotice()->isVisible());
+    EXPECT_EQ(pane.getLateNotice()->getBounds(), pane.getLocalBounds());
+
+    if (const auto receiver = first.receiver.lock())
+        receiver->resent(first.id);
+    service->answer(first.id, bars("SH600000", 1, 150), chart->getPeriodIndex());
+    deliverPostedMessages();
+    EXPECT_EQ(pane.getLateNotice(), nullptr);
+    EXPECT_EQ(chart->getData().getSize(), 150);
+
+    late(first);
+    ASSERT_NE(pane.getLateNotice(), nullptr);
+    chart->setCode("SH600004");
+    deliverPostedMessages();
+    EXPECT_EQ(pane.getLateNotice(), nullptr) << "the notice of the security before";
+    late(first);
+    EXPECT_EQ(pane.getLateNotice(), nullptr) << "a word of the subscription let go";
+}
+
 }  // namespace
 }  // namespace kline_test
