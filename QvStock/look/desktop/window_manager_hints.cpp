@@ -91,7 +91,10 @@ MinimumSizeKeeper::MinimumSizeKeeper(juce::Component& window_, int minimumWidth_
         return;
     connection = opened;
     socket = x11->xConnectionNumber(opened);
-    juce::LinuxEventLoop::registerFdCallback(socket, [this](int) { readEvents(); });
+    juce::LinuxEventLoop::registerFdCallback(socket, [this, kept = std::weak_ptr<bool>(alive)](int) {
+        if (!kept.expired())
+            readEvents();
+    });
 }
 
 MinimumSizeKeeper::~MinimumSizeKeeper() {

@@ -7,6 +7,8 @@
 // the desktop.
 #pragma once
 
+#include <memory>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The smallest size the window manager may give the window (outside resizes stop there).
@@ -47,6 +49,10 @@ private:
     void* connection = nullptr;
     int socket = -1;
     unsigned long watched = 0;
+    // Held weakly by the socket's callback: the message loop calls every callback whose socket
+    // was ready in its round, also one that a callback before it in that round unregistered (the
+    // window, and its keeper, deleted by a posted message).
+    const std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     JUCE_DECLARE_NON_COPYABLE(MinimumSizeKeeper)
 };

@@ -38,6 +38,9 @@ juce::String windowProperties(juce::Component& window);
 // Sets the window's bounds it has again as JUCE does on its own (when it makes the window's paint
 // buffer again): the size hints then hold the bounds alone.
 void setSameBoundsAsJuceDoes(juce::Component& window);
+// Returns once the X server has handled every request of JUCE's connection, and so has sent the
+// events they made to every client that watches for them.
+void syncWithXServer();
 
 // A page layout whose main module is an intraday chart (min.json is the page F3 opens).
 inline const char* const intradayPage = R"({"CONTENTNAME": "MinuteView", "Archive": {"mainModule": true}})";

@@ -71,4 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
                       window.repaint();
                   }}));
 
+// The keeper goes in the very round of the message loop in which JUCE's change of its window's
+// hints reached the keeper's connection: the window is deleted by a posted message, as the main
+// window is when the guest's 登录 ends its session. The loop calls, after that message, the
+// keeper's callback it had taken for the round, which must reach nothing of the keeper gone.
+TEST_F(ScratchDirectoryTest, AKeeperGoneInTheRoundItsEventsCameReadsNothing) {
+    auto window = std::make_unique<KeptWindow>();
+    ASSERT_TRUE(runUntil([&] { return window->paints > 0 && windowProperties(*window).contains(toldMinimum); }))
+        << windowProperties(*window);
+    setSameBoundsAsJuceDoes(*window);
+    syncWithXServer();
+    juce::MessageManager::callAsync([&window] { window.reset(); });
+    ASSERT_TRUE(runUntil([&] { return window == nullptr; }));
+    // The rest of that round, and the next.
+    runMessages(300);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 void setSameBoundsAsJuceDoes(juce::Component& window);
+void syncWithXServer();
 
 void setSameBoundsAsJuceDoes(juce::Component& window) {
     auto* peer = window.getPeer();
@@ -11,4 +12,9 @@ void setSameBoundsAsJuceDoes(juce::Component& window) {
         return;
     juce::XWindowSystem::getInstance()->setBounds(reinterpret_cast<::Window>(peer->getNativeHandle()),
                                                   window.getScreenBounds() * peer->getPlatformScaleFactor(), false);
+}
+
+void syncWithXServer() {
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xSync(juce::XWindowSystem::getInstance()->getDisplay(), False);
 }
