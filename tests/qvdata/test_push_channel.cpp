@@ -2,6 +2,7 @@
 // loopback.
 #include <gtest/gtest.h>
 
+#include "silent_server.h"
 #include "text_sink.h"
 
 #include "cache_fixture.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -245,6 +247,35 @@ TEST_F(MakerServicesPushTest, SecondSubscriptionKeepsOneConnectionAndTheNewRecei
     ASSERT_TRUE(second->waitForCount(1));
     EXPECT_EQ(first->texts(), std::vector<std::string>{"one"});
     EXPECT_EQ(second->texts(), std::vector<std::string>{"two"});
+}
+
+// A new login while the push server holds the last login's connection without ever answering
+// its handshake: the new subscription takes the old one's place at once and goes on, the way the
+// module's end drops such a handshake. The library gives an unanswered handshake up only after
+// 5 s, so a subscription that returns only then waited for it; the wait is capped below.
+TEST_F(MakerServicesPushTest, ANewSubscriptionNeverWaitsForTheOldConnectionsHandshake) {
+    qvtest::SilentServer silent;
+    port_ = silent.port();
+    auto first = std::make_shared<TextSink>();
+    services_->subscribePush("68", "s1", "t1", first);
+    ASSERT_TRUE(eventually([&] { return silent.accepted == 1; }));
+
+    auto second = std::make_shared<TextSink>();
+    auto subscribing = std::async(std::launch::async, [&] { services_->subscribePush("69", "s2", "t2", second); });
+    EXPECT_TRUE(eventually([&] { return subscribing.wait_for(0s) == std::future_status::ready; }, 4s))
+        << "the new subscription waited for the old connection's handshake";
+    subscribing.get();
+    EXPECT_TRUE(eventually([&] { return silent.accepted == 2; })) << "the new subscription connects";
+
+    // A server that answers, for the next login: its texts reach that login's receiver alone.
+    port_ = server_->port();
+    auto third = std::make_shared<TextSink>();
+    services_->subscribePush("70", "s3", "t3", third);
+    ASSERT_TRUE(subscribed(*server_, {"70"}));
+    server_->broadcast("three");
+    ASSERT_TRUE(third->waitForCount(1));
+    EXPECT_TRUE(first->texts().empty());
+    EXPECT_TRUE(second->texts().empty());
 }
 
 TEST_F(MakerServicesPushTest, AfterCloseASubscriptionDoesNothingUntilOpenedAgain) {

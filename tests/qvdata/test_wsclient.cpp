@@ -2,6 +2,7 @@
 
 #include "module_log.h"
 #include "platform/log.h"
+#include "silent_server.h"
 #include "text_sink.h"
 
 #include <websocketpp/config/asio_no_tls.hpp>
@@ -158,41 +159,6 @@ std::uint16_t closedPort() {
     asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
     return acceptor.local_endpoint().port();
 }
-
-// A listener on 127.0.0.1 that accepts every connection and never answers on it: an opening
-// handshake sent to it stays in flight until the client gives up.
-class SilentServer {
-public:
-    SilentServer() : m_acceptor(m_io, {asio::ip::make_address("127.0.0.1"), 0}) {
-        acceptNext();
-        m_thread = std::thread([this] { m_io.run(); });
-    }
-    ~SilentServer() {
-        m_io.stop();
-        m_thread.join();
-    }
-
-    std::string uri() const {
-        return "ws://127.0.0.1:" + std::to_string(m_acceptor.local_endpoint().port()) + "/ws";
-    }
-
-    std::atomic<int> accepted{0};
-
-private:
-    void acceptNext() {
-        m_acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
-            if (ec) return;
-            m_held.push_back(std::move(socket));
-            ++accepted;
-            acceptNext();
-        });
-    }
-
-    asio::io_context m_io;
-    asio::ip::tcp::acceptor m_acceptor;
-    std::vector<asio::ip::tcp::socket> m_held;  // on the server's thread only
-    std::thread m_thread;
-};
 
 TEST(WebSocketLogText, TokenValuesAreRemoved) {
     const struct {
@@ -496,7 +462,7 @@ bool destroyedPromptly(std::unique_ptr<websocket_endpoint>& endpoint) {
 // Quitting right after the login leaves connections in their opening handshake; the close
 // must not wait for servers that are slow to answer.
 TEST_F(WebSocketClientTest, DestructionDropsAHandshakeThePeerNeverAnswers) {
-    SilentServer silent;
+    qvtest::SilentServer silent;
     events.connect(*endpoint, server.uri());
     Events pending;
     const int id = pending.connect(*endpoint, silent.uri());

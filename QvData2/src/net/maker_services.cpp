@@ -40,18 +40,25 @@ void MakerServices::subscribePush(const std::string& catId, const std::string& s
                                   const std::weak_ptr<Halvor_recv_callback>& receiver) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
-    if (!channel_) {
-        const PushServerAddress server = wiring_.pushServer();
-        if (!server.valid()) {
-            QVLOG_ERROR("Push channel: push.hosts or push.port missing in the settings");
-            return;
-        }
-        endpoint_ = wiring_.endpoint();
-        channel_ = std::make_unique<PushChannel>(*endpoint_, server, wiring_.onPushMessage, wiring_.pushTiming);
+    const PushServerAddress server = wiring_.pushServer();
+    if (!server.valid()) {
+        QVLOG_ERROR("Push channel: push.hosts or push.port missing in the settings");
+        return;
     }
-    channel_->close();
+    // The last login's connection goes as at the end, never waited for; the new one has a client
+    // of its own.
+    closeChannel();
+    endpoint_ = wiring_.endpoint();
+    channel_ = std::make_unique<PushChannel>(*endpoint_, server, wiring_.onPushMessage, wiring_.pushTiming);
     wiring_.setPushReceiver(receiver);
     channel_->open(pushQuery(catId, sToken, token));
+}
+
+void MakerServices::closeChannel() {
+    // The channel's thread may wait for a handshake the server never answers.
+    if (endpoint_) endpoint_->stop_connecting();
+    channel_.reset();
+    endpoint_.reset();
 }
 
 MarketingPosts* MakerServices::marketing() {
@@ -79,10 +86,7 @@ void MakerServices::setRead(const std::string& noRead, const std::string& userId
 void MakerServices::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
-    // The push channel's thread may wait for a handshake the server never answers.
-    if (endpoint_) endpoint_->stop_connecting();
-    channel_.reset();
-    endpoint_.reset();
+    closeChannel();
     posts_.reset();
 }
 

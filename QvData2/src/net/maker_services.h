@@ -44,7 +44,8 @@ public:
     MakerServices& operator=(const MakerServices&) = delete;
 
     // (Re)starts the push channel with the login's category id and tokens; receiver
-    // replaces the previous one, which hears nothing more.
+    // replaces the previous one, which hears nothing more. The previous channel's connection is
+    // ended as by close(), never waited for: a handshake its server does not answer is dropped.
     void subscribePush(const std::string& catId, const std::string& sToken, const std::string& token,
                        const std::weak_ptr<Halvor_recv_callback>& receiver);
 
@@ -61,6 +62,8 @@ public:
 
 private:
     MarketingPosts* marketing();  // called with mutex_ held; null once closed
+    // Ends the push channel and its client, dropping a handshake under way; with mutex_ held.
+    void closeChannel();
 
     const Wiring wiring_;
     std::mutex mutex_;

@@ -33,6 +33,13 @@
 //             "退出登录" is confirmed: the main window shows the logout's progress and answers keys
 //             while the request waits; after the client's time-out the login page comes back
 //             with the failure told; SIGTERM.
+//   silent-push
+//             the push server of the run's settings replaced by one that takes every connection
+//             and never answers its handshake (the data module gives such a handshake up after
+//             5 s and tries again); the guest logs in, then three times chooses "登录" and logs in
+//             again right after that server took a connection: each main window comes before
+//             that connection's handshake would have timed out, and answers keys typed through
+//             the X server; then SIGTERM.
 //   formula   the same login; on SH600000's K-line page a user indicator that never ends
 //             (WHILE 1 DO) is placed: its run is stopped, its pane says "公式运行超时" (pictures
 //             session_formula_timeout in both skins), and so does the title row for such an
@@ -53,7 +60,7 @@
 // Run under an X server (Xvfb does):
 //
 //     qv_session_run <output folder> accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog|
-//                    menu-clicks|sigterm-dialog|sigterm-logout|stalled-logout
+//                    menu-clicks|sigterm-dialog|sigterm-logout|stalled-logout|silent-push
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -110,6 +117,7 @@
 #include "../../test_support/pointer_script.h"
 #include "../../test_support/real_input.h"
 #include "../../test_support/screenshot_program.h"
+#include "silent_server.h"
 #include "look/text/utf8.h"
 #include "platform/http_form_post.h"
 #include "platform/settings.h"
@@ -230,7 +238,7 @@ bool logOut(Program& program, const juce::File& output, const juce::String& step
 // "登录" chosen in the guest's account menu is a change of user: the guest's main window and its
 // pages go, as at its logout, and the login page comes back; no login dialog opens over the
 // guest's pages.
-bool chooseLogin(Program& program, const juce::File& output, const juce::String& step) {
+bool guestChoosesLogin(Program& program) {
     bool dialogCame = false;
     CQvCommonDialog::setModalLoopHook([&dialogCame](CQvCommonDialog& dialog) {
         dialogCame = true;
@@ -246,7 +254,11 @@ bool chooseLogin(Program& program, const juce::File& output, const juce::String&
         return fail("a login dialog opened over the guest's pages");
     if (!loginPageBack(program) || program.quitAsked)
         return fail("the guest's 登录 did not bring the login page back");
-    return loginCardBack(program, output, step);
+    return true;
+}
+
+bool chooseLogin(Program& program, const juce::File& output, const juce::String& step) {
+    return guestChoosesLogin(program) && loginCardBack(program, output, step);
 }
 
 // The step's pictures in both skins: the home page, the watch-list page and the K-line page of
@@ -905,6 +917,61 @@ bool logoutWhileServiceStalls(const juce::File& output) {
     return quitBy(program, "SIGTERM", [] { std::raise(SIGTERM); }) && ok;
 }
 
+// Points the run's settings at the push server on the port; false, said, when it cannot.
+bool pointPushAt(int port) {
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("settings.json");
+    const auto settings = juce::JSON::parse(file);
+    auto* push = settings.getProperty("push", {}).getDynamicObject();
+    if (push == nullptr)
+        return fail("settings.json has no push server");
+    push->setProperty("port", port);
+    // Written over in place: the file keeps its owner-only permissions.
+    std::ofstream(file.getFullPathName().toStdString(), std::ios::trunc) << juce::JSON::toString(settings).toStdString();
+    return true;
+}
+
+// Logins after logins while the push server takes every connection and never answers its
+// handshake: a new login never waits for the last login's connection, whose handshake the data
+// module would give up only 5 s after it began.
+bool reloginsAgainstSilentPush() {
+    qvtest::SilentServer silent;
+    if (!pointPushAt(silent.port()))
+        return false;
+    Program program;
+    if (!logInGuest(program))
+        return false;
+    if (!real_input::available())
+        return fail("the X server has no test extension");
+    constexpr auto handshakeTimeOut = std::chrono::milliseconds(5000);
+    // Far above a login on a loaded machine, below the time-out by more than its timer's slack.
+    constexpr auto cap = std::chrono::milliseconds(4500);
+    const auto ms = [](auto duration) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+    };
+    bool ok = true;
+    for (int login = 2; login <= 4; ++login) {
+        const juce::String step = "login " + juce::String(login);
+        const int before = silent.accepted;
+        if (!waitFor([&] { return silent.accepted > before; }, 2 * static_cast<int>(handshakeTimeOut.count())))
+            return fail(step + ": the push server took no new connection");
+        const auto taken = std::chrono::steady_clock::now();
+        if (!guestChoosesLogin(program))
+            return false;
+        // The login page may log the guest in again by itself.
+        if (auto* page = program.startup.getLoginPage())
+            page->getGuestLink().triggerClick();
+        if (!program.awaitMainWindow())
+            return false;
+        const auto shown = std::chrono::steady_clock::now() - taken;
+        std::cout << step << ": the main window " << ms(shown)
+                  << " ms after the push server took the connection it never answers\n";
+        ok = check(shown < cap, step + ": the main window waited for the last login's push handshake (" +
+                                    juce::String(ms(shown)) + " ms)") &&
+             answersKeys(program, step) && ok;
+    }
+    return quitBy(program, "SIGTERM", [] { std::raise(SIGTERM); }) && ok;
+}
+
 bool quitAfterLogin(const juce::File& output, bool altF4) {
     Program program;
     if (!logInAsBefore(program))
@@ -927,14 +994,15 @@ int main(int argc, char* argv[]) {
         {"click-still", Pointer::still}, {"click-outside", Pointer::outside}, {"click-dialog", Pointer::overButton}};
     const std::map<juce::String, std::function<bool()>> quits{{"menu-clicks", quitByMenuClicks},
                                                                {"sigterm-dialog", quitBySignalInDialog},
-                                                               {"sigterm-logout", quitBySignalInLogout}};
+                                                               {"sigterm-logout", quitBySignalInLogout},
+                                                               {"silent-push", reloginsAgainstSilentPush}};
     const std::map<juce::String, std::function<bool(const juce::File&)>> sessions{
         {"stalled-logout", logoutWhileServiceStalls}};
     if (mode != "accounts" && mode != "altf4" && mode != "sigterm" && mode != "formula" && mode != "damaged" &&
         clicks.count(mode) == 0 && quits.count(mode) == 0 && sessions.count(mode) == 0) {
         std::cerr << "usage: qv_session_run <output folder> "
                      "accounts|altf4|sigterm|formula|damaged|click-still|click-outside|click-dialog|menu-clicks|"
-                     "sigterm-dialog|sigterm-logout|stalled-logout\n";
+                     "sigterm-dialog|sigterm-logout|stalled-logout|silent-push\n";
         return 2;
     }
     return runScreenshotProgram(2, argv, "qv_session_run", [mode, &clicks, &quits, &sessions](const juce::File& output) {
