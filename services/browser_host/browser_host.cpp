@@ -63,6 +63,15 @@ constexpr const char* kForwardScript =
     "  }, true);"
     "})();";
 constexpr const char* kReceiveCall = "if (typeof window.qvReceive === 'function') window.qvReceive(key, value);";
+// Settles once the page's fonts are in and the engine has drawn a frame of the page after that and
+// begun the next: the page's text is on the page's picture. Run in the host's own world, where no
+// page script can replace what it calls.
+constexpr const char* kPaintedWait =
+    "await document.fonts.ready;"
+    "await new Promise(function (done) {"
+    "  requestAnimationFrame(function () { requestAnimationFrame(function () { done(); }); });"
+    "});"
+    "return true;";
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -215,6 +224,7 @@ BrowserHost::BrowserHost(const HostArguments& args, std::unique_ptr<HostChannel>
 BrowserHost::~BrowserHost() {
     if (channelWatch != 0) g_source_remove(channelWatch);
     if (withinPageCheck != 0) g_source_remove(withinPageCheck);
+    stopWaitingForPaint();
     if (window != nullptr) {
         g_signal_handlers_disconnect_by_data(window, this);
         gtk_widget_destroy(window);
@@ -325,6 +335,7 @@ void BrowserHost::loadedWithinPage() {
     report(texts::loadStarted);
     pageLoaded = true;
     report(texts::loadEnded);
+    waitForPaint();
 }
 
 bool BrowserHost::onProgramsOrigin() const {
@@ -383,11 +394,40 @@ void BrowserHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
         host->pageLoaded = true;
         host->pushKept();
         host->report(texts::loadEnded);
+        host->waitForPaint();
     }
+}
+
+void BrowserHost::waitForPaint() {
+    stopWaitingForPaint();
+    paintWait = g_cancellable_new();
+    webkit_web_view_call_async_javascript_function(view, kPaintedWait, -1, nullptr, kBridgeWorld, nullptr, paintWait,
+                                                   onPainted, this);
+}
+
+void BrowserHost::stopWaitingForPaint() {
+    if (paintWait == nullptr) return;
+    g_cancellable_cancel(paintWait);
+    g_object_unref(paintWait);
+    paintWait = nullptr;
+}
+
+void BrowserHost::onPainted(GObject* object, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(object), result, &error);
+    if (value != nullptr) g_object_unref(value);
+    // A wait given up (another load, the host's end) leaves the host alone: it may be gone.
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error != nullptr) g_error_free(error);
+    if (cancelled) return;
+    auto* host = static_cast<BrowserHost*>(self);
+    host->stopWaitingForPaint();
+    if (value != nullptr) host->report(texts::pagePainted);
 }
 
 void BrowserHost::loadStarted() {
     loadCancelled = false;
+    stopWaitingForPaint();
     // What the program pushed for the last page is not this page's: it pushes again now.
     reportAddress();
     leaving = true;

@@ -40,6 +40,7 @@ private:
     // keys, and the letters and digits the page's focused element did not take as text.
     static gboolean onKeyLeftByPage(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static gboolean checkLoadWithinPage(gpointer self);
+    static void onPainted(GObject* view, GAsyncResult* result, gpointer self);
 
     void report(const std::string& text);
     // A page starts loading in the main frame.
@@ -61,6 +62,10 @@ private:
     // Hands key and value to the page's qvReceive, now when the page has loaded.
     void push(const char* key, const std::string& value);
     void pushKept();
+    // Reports "OnPagePainted" once the page that has loaded is drawn with its fonts; a load that
+    // starts meanwhile gives the wait up.
+    void waitForPaint();
+    void stopWaitingForPaint();
     // A load the program asked for was carried out within the page shown (the address differed
     // only after "#"): the engine reports no load, so the host reports one.
     void loadedWithinPage();
@@ -87,6 +92,8 @@ private:
     // The last load that ended was given up for another.
     bool loadCancelled = false;
     guint withinPageCheck = 0;
+    // The wait for the loaded page's drawing under way (null: none).
+    GCancellable* paintWait = nullptr;
     // From a load's start until it commits the page being left may still run its scripts: their
     // texts and links are dropped, so that none passes for the new address's page.
     bool leaving = false;

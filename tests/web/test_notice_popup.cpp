@@ -49,19 +49,29 @@ protected:
     bool hostStarted() const {
         return popup->getBrowser() != nullptr && popup->getBrowser()->getHostBrowserWindow() != 0;
     }
-    // The fake host says that the notice's page has loaded.
-    void hostSaysPageLoaded() { popup->getBrowser()->sendHostMessage("say:", platform::host_texts::loadEnded); }
-    // The fake host, once started, says that the notice's page has loaded; the pop-up took it.
-    void pageLoads() {
+    // The fake host says that the notice's page is drawn.
+    void hostSaysPageDrawn() { popup->getBrowser()->sendHostMessage("say:", platform::host_texts::pagePainted); }
+    // The fake host, once started, says that the notice's page has loaded and then, in a text of
+    // its own, that it is drawn: the pop-up waits through the load's end (the engine had not yet
+    // drawn the page, which came up blank) and comes up with the drawing.
+    void pageIsDrawn() {
         ASSERT_TRUE(runUntil([&] { return hostStarted(); })) << "the host did not report";
         ASSERT_TRUE(popup->isWaitingForPage());
-        hostSaysPageLoaded();
-        ASSERT_TRUE(runUntil([&] { return !popup->isWaitingForPage(); })) << "the page's load end did not arrive";
+        auto* view = popup->getBrowser();
+        // The host's texts come in order: once the view has the address said after the load's
+        // end, the pop-up has had the load's end.
+        const juce::String mark("file:///after-the-load-end");
+        view->sendHostMessage("say:", platform::host_texts::loadEnded);
+        view->sendHostMessage("say:", platform::host_texts::pageAddress + mark);
+        ASSERT_TRUE(runUntil([&] { return view->getShownAddress() == mark; })) << "the host's texts did not arrive";
+        ASSERT_TRUE(popup->isWaitingForPage()) << "it came up once its page had loaded, before the page was drawn";
+        hostSaysPageDrawn();
+        ASSERT_TRUE(runUntil([&] { return !popup->isWaitingForPage(); })) << "the page's drawing did not arrive";
     }
-    // A notice from another thread whose page loads.
+    // A notice from another thread whose page is drawn.
     void noticeUp(const char* text) {
         noticeFromAnotherThread(text);
-        pageLoads();
+        pageIsDrawn();
     }
     juce::File noticeFile(int n) const {
         return dir.getChildFile("notices").getChildFile("message" + juce::String(n) + ".html");
@@ -124,9 +134,9 @@ TEST_F(NoticePopupTest, NoticesWithoutAPageAreDropped) {
     EXPECT_FALSE(noticeFile(0).exists());
 }
 
-// A notice waits below the screen until its page has loaded (its host starts meanwhile, which took
+// A notice waits below the screen until its page is drawn (its host starts meanwhile, which took
 // a second and more for the first notice: it came up blank), or until the wait for a page that
-// does not load is over, and its stay counts from when it comes up.
+// does not come is over, and its stay counts from when it comes up.
 TEST_F(NoticePopupTest, WaitsForItsPageThenSlidesInStaysAndSlidesOutOnTheClock) {
     const auto hiddenBounds = popup->getHiddenBounds();
     const auto shownBounds = popup->getShownBounds();
@@ -136,7 +146,7 @@ TEST_F(NoticePopupTest, WaitsForItsPageThenSlidesInStaysAndSlidesOutOnTheClock) 
         std::function<void()> pageEnds;
     };
     const Case cases[] = {
-        {"once its page has loaded", [&] { pageLoads(); }},
+        {"once its page is drawn", [&] { pageIsDrawn(); }},
         {"after the wait for its page",
          [&] {
              at(clock + MessagePostDialog::pageWaitMs - MessagePostDialog::slideMs - 1);
@@ -186,7 +196,7 @@ TEST_F(NoticePopupTest, ANewNoticeReplacesTheShownOneAndRestartsTheStay) {
     noticeFromAnotherThread(R"({"type":2,"page_html":"<p>second</p>"})");
     EXPECT_TRUE(popup->isShown()) << "the notice shown stays up while the new one's page loads";
     EXPECT_EQ(popup->getBounds(), popup->getShownBounds());
-    pageLoads();
+    pageIsDrawn();
     EXPECT_EQ(popup->getBrowser(), view) << "the view stays and loads the new page";
     EXPECT_EQ(popup->getAddress(), juce::URL(noticeFile(1)).toString(false));
     at(9500);
@@ -209,7 +219,7 @@ TEST_F(NoticePopupTest, ANewNoticeReplacesTheShownOneAndRestartsTheStay) {
 }
 
 // A notice that arrives as the one shown slides away waits below the screen, its view kept, until
-// its page has loaded, and then comes up.
+// its page is drawn, and then comes up.
 TEST_F(NoticePopupTest, ANoticeArrivingAsTheShownOneLeavesComesUpWithItsPage) {
     noticeUp(R"({"type":2,"page_html":"<p>first</p>"})");
     at(2000);
@@ -222,7 +232,7 @@ TEST_F(NoticePopupTest, ANoticeArrivingAsTheShownOneLeavesComesUpWithItsPage) {
     EXPECT_EQ(popup->getBounds(), popup->getHiddenBounds());
     ASSERT_TRUE(popup->isOnDesktop()) << "it went away with the notice waiting for its page";
     ASSERT_NE(popup->getBrowser(), nullptr);
-    pageLoads();
+    pageIsDrawn();
     EXPECT_TRUE(popup->isShown());
     at(11000);
     EXPECT_EQ(popup->getBounds(), popup->getShownBounds());
@@ -382,7 +392,7 @@ TEST_F(NoticePopupLive, ANoticeLeavesTheKeysAndFirstClickWhereTheyWereAndStaysUp
                     activations = std::make_unique<ManagerRequests>();
                     noticeFromAnotherThread(R"({"type":2,"title":"通知","page_html":"<p>x</p>"})");
                 });
-    script.then("the notice's host started", [&] { return hostStarted(); }, [&] { hostSaysPageLoaded(); });
+    script.then("the notice's host started", [&] { return hostStarted(); }, [&] { hostSaysPageDrawn(); });
     // Its slide-in in one step, once a window manager has taken the window in where it was put.
     script.then("the notice is shown below the screen", [&] { return popup->isShown() && settled(*popup); },
                 [&] { at(clock + MessagePostDialog::slideMs); });
@@ -417,9 +427,9 @@ TEST_F(NoticePopupLive, ANoticeLeavesTheKeysAndFirstClickWhereTheyWereAndStaysUp
 
 // The first notice of a burst came up blank for a second and more while its view's host started
 // and loaded its page, and each later one (a new host once the one before had gone) for half a
-// second: each stays off the screen, as the X server shows it, until its page has loaded, and then
+// second: each stays off the screen, as the X server shows it, until its page is drawn, and then
 // comes up into the screen's corner.
-TEST_F(NoticePopupLive, EachNoticeOfABurstStaysOffTheScreenUntilItsPageHasLoaded) {
+TEST_F(NoticePopupLive, EachNoticeOfABurstStaysOffTheScreenUntilItsPageIsDrawn) {
     const QueuedXEventsWatch queuedEvents;
     const auto shownBounds = popup->getShownBounds();
     const auto onScreen = [&] { return real_input::showsOnScreen(nativeWindowOf(*popup)); };
@@ -431,15 +441,15 @@ TEST_F(NoticePopupLive, EachNoticeOfABurstStaysOffTheScreenUntilItsPageHasLoaded
         at(clock + MessagePostDialog::slideMs);
         ASSERT_TRUE(runUntil(programHandledTheServersEvents));
         EXPECT_FALSE(popup->isShown());
-        EXPECT_FALSE(onScreen()) << "it came up before its page had loaded";
+        EXPECT_FALSE(onScreen()) << "it came up before its page was drawn";
 
-        pageLoads();
+        pageIsDrawn();
         ASSERT_TRUE(popup->isShown());
         // Its slide-in in one step, once a window manager has taken the window in where it was put.
         ASSERT_TRUE(runUntil([&] { return settled(*popup); }));
         at(clock + MessagePostDialog::slideMs);
         EXPECT_TRUE(runUntil([&] { return popup->getBounds() == shownBounds && settled(*popup) && onScreen(); }))
-            << "it did not come up once its page had loaded";
+            << "it did not come up once its page was drawn";
 
         at(clock + MessagePostDialog::defaultStayMs);
         at(clock + MessagePostDialog::slideMs);

@@ -28,11 +28,13 @@ bool handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce:
     if (!frame || view == nullptr || static_cast<std::int64_t>(view->getBrowserId()) != frame->id)
         return false;
     const auto event = utf8(frame->payload);
+    if (event == platform::host_texts::pagePainted)
+        return true;
     if (event == platform::host_texts::loadEnded) {
         // The page learns who is logged in, as the pages in the main window do.
         view->sendLoggedInUser();
         window.repaint();
-        return true;
+        return false;
     }
     if (event == platform::host_texts::windowReady) {
         view->setHostBrowserWindow(frame->senderHandle);

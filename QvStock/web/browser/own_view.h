@@ -26,7 +26,8 @@ void closeWindow(juce::ResizableWindow& window, std::unique_ptr<CCefBrowser>& vi
 // its user info (a maker page only) and repaints the window; "HWND" gives the view its host
 // window, loads the address (not forced) and makes the view the window's content; other load
 // events are dropped and any other text is one of the page's requests. True for the view's
-// "OnLoadEnd": a page has loaded in the view (after a failed load, the host's own page saying so).
+// "OnPagePainted": a page that has loaded in the view (after a failed load, the host's own page
+// saying so) is drawn, its text there wherever the view shows.
 bool handleHostText(juce::DocumentWindow& window, CCefBrowser* view, const juce::String& commandText,
                     const juce::String& address, page_bridge::Page& page,
                     const std::vector<page_bridge::Request>& requests);

@@ -129,7 +129,7 @@ void WebDialog::handleCommandMessage(int commandId, const juce::String& text) {
         view->resized();
         view->loadUrl(address, false);
     } else if (event != platform::host_texts::loadStarted && event != platform::host_texts::loadEnded &&
-               event != platform::host_texts::loadFailed) {
+               event != platform::host_texts::pagePainted && event != platform::host_texts::loadFailed) {
         page_bridge::handlePageRequest(event, *this, page_bridge::popupWindowRequests());
     }
 }

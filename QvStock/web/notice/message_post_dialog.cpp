@@ -170,7 +170,7 @@ void MessagePostDialog::showNoticeFile(const juce::File& file) {
         tellTakesNoKeys(*this);
     }
     // Its host starts in the window on the desktop; a window not up yet stays hidden until the
-    // page has loaded (a window manager would pull a window shown below the screen up onto it).
+    // page is drawn (a window manager would pull a window shown below the screen up onto it).
     browser->launchHost({});
     pageDue = now() + pageWaitMs;
     startTimer(stepMs);

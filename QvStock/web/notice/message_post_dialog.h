@@ -2,11 +2,12 @@
 // with a pushed notice's HTML page in a browser view of its own (the page on white in either
 // skin), stays for 8 seconds (restarted
 // while the mouse comes over it, and by a new notice) and slides away again, deleting the view.
-// A notice comes up once its page has loaded, so that its text shows as it appears: meanwhile the
-// window waits on the desktop, hidden below the screen, with the view's host started in it (the
-// start takes longest for the first notice); it comes up anyway after pageWaitMs, and its stay
-// counts from then. A notice that replaces the one shown waits for its page the same way while
-// the one shown goes on.
+// A notice comes up once its host has drawn its loaded page (the host's word that the page is
+// painted, which follows the load's end after the engine's first drawing of it, seconds later on
+// a busy machine), so that its text shows as it appears: meanwhile the window waits on the
+// desktop, hidden below the screen, with the view's host started in it (the start takes longest
+// for the first notice); it comes up anyway after pageWaitMs, and its stay counts from then. A
+// notice that replaces the one shown waits for its page the same way while the one shown goes on.
 //
 // The notice's HTML is written alternately to "message0.html" and "message1.html" in a folder of
 // this copy of the program within the user's private folder (not the working folder), so that the
@@ -61,7 +62,7 @@ public:
     void step();
 
     bool isShown() const noexcept { return shown; }
-    // Whether a notice waits for its page before it comes up.
+    // Whether a notice waits for its page to be drawn before it comes up.
     bool isWaitingForPage() const noexcept { return pageDue != 0; }
     bool isMoving() const noexcept { return moving; }
     const juce::String& getAddress() const noexcept { return address; }
@@ -86,7 +87,7 @@ private:
     void timerCallback() override { step(); }
     void showNotice(const juce::String& title, const juce::String& html);
     void showNoticeFile(const juce::File& file);
-    // The notice's page has loaded, or the wait for it is over.
+    // The notice's page is drawn, or the wait for it is over.
     void pageReady();
     void slideIn();
     void moveTo(juce::Rectangle<int> target);

@@ -12,6 +12,8 @@ inline constexpr char windowReady[] = "HWND";  // its browser window exists; the
 inline constexpr char loadStarted[] = "OnLoadStart";
 inline constexpr char loadEnded[] = "OnLoadEnd";
 inline constexpr char loadFailed[] = "OnLoadError";
+// The page that has loaded is drawn, its fonts in: its text shows where the page shows.
+inline constexpr char pagePainted[] = "OnPagePainted";
 inline constexpr char pageAsksBack[] = "juceBack";  // the page asks the program for its previous page
 inline constexpr char pageAddress[] = "OnPageAddress=";  // the address of the page shown now follows
 // A frame within the page shown (not its main frame) sent a text: the host refused it; the frame's

@@ -22,7 +22,7 @@
 #include "screenshots/screen_picture.h"
 #include "test_support/pixels.h"
 #include "web/quote_feed/quotation_text.h"
-#include "web_test_support.h"
+#include "real_host_test.h"
 #include "look/desktop/queued_x_events.h"
 #include "test_support/real_input.h"
 
@@ -32,28 +32,20 @@ using namespace web_test;
 
 constexpr int kHostWait = 60000;
 
-class LiveHost : public WebTest {
+class LiveHost : public RealHostTest {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "the real browser host needs an X server (run under xvfb-run)";
-        if (!juce::File(QV_BROWSER_HOST).existsAsFile())
-            GTEST_SKIP() << "the browser host was not built: " << QV_BROWSER_HOST;
-        WebTest::SetUp();
-        if (HasFatalFailure())
+        RealHostTest::SetUp();
+        if (!started)
             return;
         app = std::make_unique<qvweb::WebServer>(std::vector<qvweb::Endpoint>{{"127.0.0.1", 0}}, site);
         elsewhere = std::make_unique<qvweb::WebServer>(std::vector<qvweb::Endpoint>{{"127.0.0.1", 0}}, elsewhereSite);
         const auto host = "127.0.0.1:" + std::to_string(app->endpoints()[0].port);
         dir.getChildFile("settings.json")
             .replaceWithText(R"({"web": {"siteHost": ")" + host + R"(", "appHost": ")" + host + R"("}})");
-        CWebComponentMgr::getInstance()->setHostPlace(
-            {QV_BROWSER_HOST, dir.getChildFile("channels").getFullPathName().toStdString()});
     }
     void TearDown() override {
-        if (app == nullptr)
-            return;
-        WebTest::TearDown();
+        RealHostTest::TearDown();
         app.reset();
         elsewhere.reset();
     }

@@ -210,8 +210,8 @@ bool runNotice(const juce::String& style, const juce::File& output) {
         return fail("the pushed notice did not come up in the screen's corner");
     if (tops.lower_bound(shown.getY() + 1) == tops.lower_bound(hidden.getY()))
         return fail("the notice pop-up jumped into place instead of sliding in");
-    // Its page had loaded before it came up (NoticePopupLive holds the order of the two); the
-    // host's drawing of it may still lag behind on a busy machine.
+    // Its page was drawn before it came up (NoticePopupTest holds the order, the live notice test
+    // the text as it first shows); the host draws it again where the window now shows.
     if (!waitFor([&] { return noticePageShows(*popup); }, kWindowWait))
         return fail("the notice in place never showed its page's text");
     ok = writeWholeScreenPicture(output.getChildFile(style + "_notice.png")) && ok;
