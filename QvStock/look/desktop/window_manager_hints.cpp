@@ -54,26 +54,6 @@ void tellMinimumSize(juce::Component& window, int minimumWidth, int minimumHeigh
     x11->xFlush(display());
 }
 
-void tellTakesNoKeys(juce::Component& window) {
-    const auto handle = nativeWindow(window);
-    if (handle == ::Window{})
-        return;
-    auto* x11 = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    if (auto* hints = x11->xAllocWMHints()) {
-        hints->flags = InputHint | StateHint;
-        hints->input = False;
-        hints->initial_state = NormalState;
-        x11->xSetWMHints(display(), handle, hints);
-        x11->xFree(hints);
-    }
-    // Closing through the manager stays; the request to take the keys goes.
-    Atom closing = x11->xInternAtom(display(), "WM_DELETE_WINDOW", False);
-    x11->xChangeProperty(display(), handle, x11->xInternAtom(display(), "WM_PROTOCOLS", False), XA_ATOM, 32,
-                         PropModeReplace, reinterpret_cast<const unsigned char*>(&closing), 1);
-    x11->xFlush(display());
-}
-
 void tellMaximised(juce::Component& window, bool maximised) {
     const auto handle = nativeWindow(window);
     if (handle == ::Window{})

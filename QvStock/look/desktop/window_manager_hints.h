@@ -14,12 +14,6 @@
 // The smallest size the window manager may give the window (outside resizes stop there).
 void tellMinimumSize(juce::Component& window, int minimumWidth, int minimumHeight);
 
-// Tells the window manager never to give the window the keys, neither as it shows nor when it is
-// clicked (a pop-up that slides in beside the user's work): the window takes no input and does not
-// ask for the keys. JUCE tells every window it takes input and wants to be told when it gets the
-// keys. Told before the window shows, while it is on the desktop.
-void tellTakesNoKeys(juce::Component& window);
-
 // Tells the window manager the window is maximised, or no longer is. JUCE maximises a window that
 // draws its own title bar by its bounds alone, and a manager takes an undecorated window filling
 // the screen for a full-screen one, kept above every other window, the program's pop-ups too.

@@ -43,7 +43,7 @@ bool CCefBrowser::launchHost(const juce::String& style) {
     hostLaunched = true;
     startPageStyle = style;
 
-    surface = std::make_unique<juce::XEmbedComponent>(true, false);
+    surface = std::make_unique<juce::XEmbedComponent>(pageTakesKeys, false);
     surface->setBounds(getLocalBounds());
     updateHostWindow();
 

@@ -42,6 +42,10 @@ public:
     // Starts the host once (again only by "重试" once it stopped), with the start page of the skin style ("black", "white"; empty: none)
     // on the skin's background (backgroundColour()). False when it had been started before.
     bool launchHost(const juce::String& startPageStyle);
+    // Whether the host's page may have the keys: a click into it, or the page itself, asks the
+    // view for them. True unless the view's owner, a window that takes no keys (the notice
+    // pop-up), says otherwise before the host starts; its page then never has them, clicked or not.
+    void setPageTakesKeys(bool takes) noexcept { pageTakesKeys = takes; }
     // What the page stands on in its host until it has painted, and wherever it paints nothing:
     // the skin's background where the view sits. The host is told it at launch and again when the
     // skin or the view's place changes it.
@@ -51,7 +55,9 @@ public:
     bool isHostGone() const noexcept { return retry.isVisible(); }
     // Whether the view shows something that takes the keys: "重试" where the host stopped (it wears
     // the focus mark, and Return or Space presses it), or the host's page.
-    bool showsKeyTaker() const noexcept { return isHostGone() || (surface != nullptr && surface->isShowing()); }
+    bool showsKeyTaker() const noexcept {
+        return isHostGone() || (pageTakesKeys && surface != nullptr && surface->isShowing());
+    }
 
     HostWindow getHostBrowserWindow() const noexcept { return hostBrowserWindow; }
     void setHostBrowserWindow(HostWindow window) noexcept { hostBrowserWindow = window; }
@@ -114,6 +120,7 @@ private:
 
     const HostPlace place;
     bool hostLaunched = false;
+    bool pageTakesKeys = true;
     juce::String startPageStyle;
     juce::TextButton retry;
     HostWindow hostBrowserWindow = 0;

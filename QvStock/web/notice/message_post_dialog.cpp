@@ -6,7 +6,6 @@
 #include "frame/components/component_messages.h"
 #include "data_rules/model_change.h"
 #include "look/constants/app_constants.h"
-#include "look/desktop/window_manager_hints.h"
 #include "look/settings/run_folder_files.h"
 #include "look/skin/colour_ids.h"
 #include "platform/copy_data.h"
@@ -53,8 +52,6 @@ MessagePostDialog::MessagePostDialog()
       now(systemMilliseconds) {
     setName(AppConstants::productDisplayName());
     setBackgroundColour(juce::Colours::white);
-    // Above the program's windows, which a window manager otherwise raises over it when clicked.
-    setAlwaysOnTop(true);
     setBounds(getHiddenBounds());
     // Notices are posted from other threads.
     model_change::prepare(*this);
@@ -160,17 +157,16 @@ void MessagePostDialog::showNoticeFile(const juce::File& file) {
         browser->loadUrl(address, false);
     } else {
         browser = own_view::makeView(viewId);
+        browser->setPageTakesKeys(false);
         // A notice's page is written for a white page, as a letter is: it stands on the pop-up's
         // own white in either skin, where its text in the page's default black reads.
         browser->setColour(colour_ids::componentBackground, getBackgroundColour());
         setContentNonOwned(browser.get(), false);
     }
-    if (!isOnDesktop()) {
+    if (!isOnDesktop())
         addToDesktop();
-        tellTakesNoKeys(*this);
-    }
     // Its host starts in the window on the desktop; a window not up yet stays hidden until the
-    // page is drawn (a window manager would pull a window shown below the screen up onto it).
+    // page is drawn.
     browser->launchHost({});
     pageDue = now() + pageWaitMs;
     startTimer(stepMs);
@@ -184,7 +180,8 @@ void MessagePostDialog::pageReady() {
 }
 
 int MessagePostDialog::getDesktopWindowStyleFlags() const {
-    return WithTextCommands<CQvCommonDialog>::getDesktopWindowStyleFlags() | juce::ComponentPeer::windowIgnoresKeyPresses;
+    return WithTextCommands<CQvCommonDialog>::getDesktopWindowStyleFlags() | juce::ComponentPeer::windowIgnoresKeyPresses |
+           juce::ComponentPeer::windowIsTemporary;
 }
 
 void MessagePostDialog::slideIn() {

@@ -74,9 +74,12 @@ public:
     void mouseEnter(const juce::MouseEvent&) override;
     void closeButtonPressed() override;
     void handleCommandMessage(int commandId, const juce::String& text) override;
-    // The pop-up takes no keys, neither as it shows nor when clicked, and a window manager keeps it
-    // above the program's windows: it slides in beside the user's work and away again, and keys it
-    // took would reach no window once it has gone (without a window manager nothing gives them back).
+    // The pop-up slides in beside the user's work and away again, and leaves that work alone: it
+    // takes no keys, neither as it shows nor when it or its page is clicked (keys it took would
+    // reach no window once it has gone), and it is a window of the program's own that no window
+    // manager takes in, as a menu's is. A manager would frame it, and the frame's moves as it
+    // slides in told JUCE that the user was moving a window, which closes an open menu. It stays
+    // above the windows a manager stacks, which it came over.
     int getDesktopWindowStyleFlags() const override;
 
 private:

@@ -1,5 +1,8 @@
 #include "main_test_support.h"
 
+#include <thread>
+
+#include "qv_build_paths.h"
 #include "account/users/user_mgr.h"
 #include "frame/components/component_mgr.h"
 #include "look/desktop/queued_x_events.h"
@@ -11,7 +14,13 @@
 #include "look/skin/menu_property.h"
 #include "shell/main/main_window.h"
 #include "test_support/content_doubles.h"
+#include "platform/browser_host_texts.h"
+#include "test_support/outside_x_events.h"
 #include "test_support/real_input.h"
+#include "test_support/real_windows.h"
+#include "web/browser/cef_browser.h"
+#include "web/browser/web_component_mgr.h"
+#include "web/notice/message_post_dialog.h"
 
 namespace {
 
@@ -66,6 +75,8 @@ void LiveMainWindowTest::SetUp() {
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(real_input::available()) << "the X server has no test extension";
+    CWebComponentMgr::getInstance()->setHostPlace(
+        {QV_FAKE_BROWSER_HOST, dir.getChildFile("channels").getFullPathName().toStdString()});
     writePage("min.json", intradayPage);
     window = std::make_unique<MainWindow>("Quillfen", data, false);
     queuedEvents = std::make_unique<QueuedXEventsWatch>();
@@ -73,6 +84,37 @@ void LiveMainWindowTest::SetUp() {
 
 void LiveMainWindowTest::TearDown() {
     window.reset();
+    MessagePostDialog::deleteInstance();
+    CWebComponentMgr::deleteInstance();
     queuedEvents.reset();
     ScratchDirectoryTest::TearDown();
+}
+
+bool LiveMainWindowTest::mainWindowHasTheKeys() const {
+    return settled(*window) && real_input::hasInputFocus(nativeWindowOf(*window)) &&
+           window->getContent().hasKeyboardFocus(true) && programHandledTheServersEvents();
+}
+
+void LiveMainWindowTest::pushNotice() {
+    auto channel = data.push.lock();
+    ASSERT_NE(channel, nullptr) << "the main window took no pushed texts";
+    MessagePostDialog::getInstance()->setNoticeFolder(dir.getChildFile("notices").getFullPathName().toStdString());
+    std::thread([&channel] {
+        channel->recv(R"({"type":2,"title":"通知","page_html":"<p>收盘提醒</p>"})");
+    }).join();
+}
+
+bool LiveMainWindowTest::noticeHostStarted() {
+    auto* view = MessagePostDialog::getInstance()->getBrowser();
+    return view != nullptr && view->getHostBrowserWindow() != 0;
+}
+
+void LiveMainWindowTest::noticeDrawn() {
+    MessagePostDialog::getInstance()->getBrowser()->sendHostMessage("say:", platform::host_texts::pagePainted);
+}
+
+bool LiveMainWindowTest::noticeInPlace() {
+    auto* popup = MessagePostDialog::getInstance();
+    return popup->isShown() && !popup->isMoving() && popup->getBounds() == popup->getShownBounds() && settled(*popup) &&
+           programHandledTheServersEvents();
 }

@@ -65,7 +65,8 @@ class QueuedXEventsWatch;
 
 // The program's main window over the scratch folder (min.json an intraday page, no landing page),
 // for the tests under the user's own pointer and keys: events that a call read ahead of the
-// message loop are handed to it, as in the program.
+// message loop are handed to it, as in the program. Pushed notices show their pages through the
+// fake browser host.
 class LiveMainWindowTest : public ScratchDirectoryTest {
 protected:
     LiveMainWindowTest();
@@ -73,6 +74,19 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+
+    // Whether the main window rests in its place with the server's keys, its content has the
+    // program's, and the program has handled every event the server sent.
+    bool mainWindowHasTheKeys() const;
+
+    // A notice pushed to the main window from the data module's thread, as the push channel
+    // brings one; then, once its view's host has started (noticeHostStarted), the host's word
+    // that its page is drawn (noticeDrawn), upon which it slides in of its own accord until it
+    // stands in its place over the main window (noticeInPlace).
+    void pushNotice();
+    static bool noticeHostStarted();
+    static void noticeDrawn();
+    static bool noticeInPlace();
 
     RecordingDataModule data;
     std::unique_ptr<MainWindow> window;

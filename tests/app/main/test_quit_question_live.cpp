@@ -11,6 +11,7 @@
 #include "test_support/pointer_script.h"
 #include "test_support/real_input.h"
 #include "test_support/real_windows.h"
+#include "web/notice/message_post_dialog.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ protected:
 TEST_F(QuitQuestionLive, AltF4sQuestionClosesWithEscape) {
     const auto question = [] { return dialogTitled(utf8(u8"提示")); };
     PointerScript script;
-    script.then("the main window has the keys",
-                [&] {
-                    return settled(*window) && real_input::hasInputFocus(nativeWindowOf(*window)) &&
-                           window->getContent().hasKeyboardFocus(true) && programHandledTheServersEvents();
-                },
+    script.then("the main window has the keys", [&] { return mainWindowHasTheKeys(); },
                 [&] {
                     // The pointer rests on the main window, beside where the question shows.
                     const auto beside = window->getScreenPosition() + juce::Point<int>(100, 150);
@@ -67,6 +64,50 @@ TEST_F(QuitQuestionLive, AltF4sQuestionClosesWithEscape) {
     EXPECT_TRUE(script.run(questionWaitMs)) << "stuck at: " << script.stuckAt();
     EXPECT_TRUE(window->isShowing()) << "Escape answered no";
     EXPECT_EQ(window->getContent().getMainMenu()->getPopup(), nullptr);
+}
+
+// Under openbox Escape left the question up while a notice was up or came in (4 runs in 6): the
+// window manager had given the notice the keys, so that Escape went to the notice, and Alt+F4 with
+// a notice up went to the notice instead of opening the question. A notice is up as Alt+F4 is
+// pressed, and another comes in while the question waits: the keys stay where they were, and
+// Escape closes the question.
+TEST_F(QuitQuestionLive, EscapeClosesItWithANoticeUpOrComing) {
+    const auto question = [] { return dialogTitled(utf8(u8"提示")); };
+    ASSERT_TRUE(runUntil([&] { return mainWindowHasTheKeys(); })) << "the main window has not the keys";
+    const auto beside = window->getScreenPosition() + juce::Point<int>(100, 150);
+    real_input::moveTo(beside.x, beside.y);
+    // The notice comes in; the window that had the keys keeps them.
+    const auto noticeComesIn = [&](PointerScript& script, std::function<juce::Component*()> keeper) {
+        script.then("a notice is pushed", [&] { pushNotice(); });
+        script.then("the notice's host started", noticeHostStarted, noticeDrawn);
+        script.then("the notice in place", noticeInPlace, [keeper] {
+            EXPECT_TRUE(real_input::hasInputFocus(nativeWindowOf(*keeper()))) << "the notice took the keys";
+        });
+    };
+    for (const bool noticeFirst : {true, false}) {
+        SCOPED_TRACE(noticeFirst ? "a notice up as Alt+F4 is pressed" : "a notice comes in while the question waits");
+        PointerScript script;
+        if (noticeFirst)
+            noticeComesIn(script, [&] { return window.get(); });
+        script.then("Alt+F4", [] {
+            real_input::holdKey("Alt_L", true);
+            real_input::pressKey("F4");
+        });
+        script.then("the question shows with the keys",
+                    [&] { return question() != nullptr && readyForKeys(*question()) && programHandledTheServersEvents(); },
+                    [] { real_input::holdKey("Alt_L", false); });
+        if (!noticeFirst)
+            noticeComesIn(script, [&] { return question(); });
+        script.then("Alt is up", [] { return programHandledTheServersEvents(); },
+                    [] { real_input::pressKey("Escape"); });
+        script.then("Escape closed it", [&] { return question() == nullptr; },
+                    [] { MessagePostDialog::getInstance()->closeButtonPressed(); });
+        script.waitFor("the notice gone", [] { return !MessagePostDialog::getInstance()->isOnDesktop(); });
+        EXPECT_TRUE(script.run(questionWaitMs)) << "stuck at: " << script.stuckAt();
+        EXPECT_TRUE(window->isShowing()) << "Escape answered no";
+        if (HasFailure())
+            return;
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "test_support/pointer_script.h"
 #include "test_support/real_input.h"
 #include "test_support/real_windows.h"
+#include "web/notice/message_post_dialog.h"
 
 namespace {
 
@@ -114,10 +115,7 @@ TEST_F(TopBarKeysLive, TheAccountAndSkinMenusAreWorkedByKeys) {
     auto& name = button(userNameCode);
     auto& style = button(styleCode);
     const auto skinName = [] { return juce::String(CLookAndFeelMgr::getInstance()->getStyleName()); };
-    ASSERT_TRUE(runUntil([&] {
-        return settled(*window) && real_input::hasInputFocus(nativeWindowOf(*window)) &&
-               window->getContent().hasKeyboardFocus(true) && keysHandled();
-    })) << "the main window has not the keys";
+    ASSERT_TRUE(runUntil([&] { return mainWindowHasTheKeys(); })) << "the main window has not the keys";
     ASSERT_EQ(skinName(), "black");
 
     // A click on the name opens the account menu as before, and leaves the keys where they were.
@@ -203,6 +201,71 @@ TEST_F(TopBarKeysLive, TheAccountAndSkinMenusAreWorkedByKeys) {
     script.waitFor("系统设置 closed, the keys back on the name",
                    [&] { return settingsDialog() == nullptr && keysOn(name); });
     EXPECT_TRUE(script.run(stepsWaitMs)) << "stuck at: " << script.stuckAt();
+}
+
+// Under openbox a notice arriving closed the open menu (the manager's frame around the notice moved
+// as it slid in, which JUCE takes for the user moving a window of the program), and a menu opened by
+// keys left the keys nowhere in the strip. A notice comes in while each menu is open: the menu
+// stays, and its keys still choose its entry.
+TEST_F(TopBarKeysLive, ANoticeArrivingLeavesAnOpenMenuAndItsKeysAlone) {
+    auto& name = button(userNameCode);
+    auto& style = button(styleCode);
+    const auto settingsDialog = [] { return dialogTitled(utf8(u8"系统设置")); };
+    ASSERT_TRUE(runUntil([&] { return mainWindowHasTheKeys(); })) << "the main window has not the keys";
+    // The pointer rests on the page, away from where the menus drop and the notice comes.
+    const auto resting = window->getScreenPosition() + juce::Point<int>(100, 200);
+    real_input::moveTo(resting.x, resting.y);
+
+    struct Case {
+        const char* menu;
+        std::function<void()> open;
+        // What its second entry, chosen by the menu's keys, did; then what ends it.
+        std::function<bool()> chosen;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the account menu opened by a click", [&] { clickReally(name); },
+         [&] { return settingsDialog() != nullptr && readyForKeys(*settingsDialog()); },
+         [] { real_input::pressKey("Escape"); }},
+        {"the skin menu opened by keys",
+         [&] {
+             ASSERT_TRUE(tabTo(style)) << "Tab never reaches the skin button";
+             real_input::pressKey("Return");
+         },
+         [&] {
+             return !menuShows() && juce::String(CLookAndFeelMgr::getInstance()->getStyleName()) == "white" &&
+                    keysOn(style);
+         },
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        PointerScript script;
+        script.then("the menu opens", [&] { c.open(); });
+        script.then("the menu shows", menuShows, [&] { pushNotice(); });
+        script.then("the notice's host started", noticeHostStarted, noticeDrawn);
+        bool menuStayed = false;
+        script.then("the notice in place", noticeInPlace,
+                    [&] {
+                        EXPECT_TRUE(real_input::hasInputFocus(nativeWindowOf(*window))) << "the notice took the keys";
+                        menuStayed = menuShows();
+                        if (!menuStayed)
+                            return;
+                        real_input::pressKey("Down");
+                        real_input::pressKey("Down");
+                        real_input::pressKey("Return");
+                    });
+        script.then("the menu's keys chose its entry", [&] { return !menuStayed || c.chosen(); },
+                    [&] {
+                        c.end();
+                        MessagePostDialog::getInstance()->closeButtonPressed();
+                    });
+        script.waitFor("the notice gone", [] { return !MessagePostDialog::getInstance()->isOnDesktop(); });
+        EXPECT_TRUE(script.run(stepsWaitMs)) << "stuck at: " << script.stuckAt();
+        EXPECT_TRUE(menuStayed) << "the notice closed the menu";
+        if (HasFailure())
+            return;
+    }
 }
 
 }  // namespace

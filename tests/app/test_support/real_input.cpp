@@ -131,11 +131,13 @@ bool settledAt(unsigned long window, int screenX, int screenY) {
             XFree(data);
         return read && type != None;
     };
-    if (hasProperty(root, "_NET_SUPPORTING_WM_CHECK") && !hasProperty(window, "WM_STATE"))
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return false;
+    if (!attributes.override_redirect && hasProperty(root, "_NET_SUPPORTING_WM_CHECK") && !hasProperty(window, "WM_STATE"))
         return false;
     // A window has its place from its making on; it shows once mapped.
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+    if (attributes.map_state != IsViewable)
         return false;
     int x = 0, y = 0;
     Window child = 0;

@@ -41,7 +41,8 @@ bool showsOnScreen(unsigned long window);
 // Whether the native window has come to rest with its top left corner at the screen position: the
 // server shows it there and, when a window manager runs, the manager has taken the window in (it
 // moves a new window into its frame after the program has shown it, and the program learns of
-// that only later: a click made before lands where the window no longer is).
+// that only later: a click made before lands where the window no longer is), unless it is a
+// window no manager takes in (a menu's).
 bool settledAt(unsigned long window, int screenX, int screenY);
 // Whether the server gives the native window that size (a window manager may keep another).
 bool sizedAs(unsigned long window, int width, int height);

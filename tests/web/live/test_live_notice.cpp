@@ -5,6 +5,7 @@
 #include "look/dialogs/common_dialog.h"
 #include "screenshots/screen_picture.h"
 #include "test_support/outside_x_events.h"
+#include "test_support/real_input.h"
 #include "test_support/real_windows.h"
 #include "real_host_test.h"
 #include "web/notice/message_post_dialog.h"
@@ -76,6 +77,56 @@ window.addEventListener('load', function () {
     ASSERT_EQ(popup->getBounds(), popup->getShownBounds());
     // Two lines of text leave far more than a hundred dark pixels; a blank page none.
     EXPECT_GT(darkPixelsOfThePage(), 100) << "the notice came up without its text";
+}
+
+// A click on a notice's page took the keys: the page asked the pop-up for them, which handed them
+// to the page, and a code typed next reached no window of the program. The page darkens as it
+// is pressed, so that the test knows the host had the click.
+TEST_F(LiveNotice, AClickOnItsPageLeavesTheKeysWhereTheyWere) {
+    const QueuedXEventsWatch queuedEvents;
+    // The program's window: a text box with the keys.
+    juce::Component content;
+    juce::TextEditor box;
+    content.setSize(400, 300);
+    content.addAndMakeVisible(box);
+    box.setBounds(20, 20, 200, 24);
+    juce::DocumentWindow main("main", juce::Colours::black, 0, true);
+    main.setUsingNativeTitleBar(false);
+    main.setTitleBarHeight(0);
+    main.setContentNonOwned(&content, true);
+    // As the program's main window, it hands the keys to what it holds.
+    main.setWantsKeyboardFocus(false);
+    main.setTopLeftPosition(100, 100);
+    main.setVisible(true);
+    ASSERT_TRUE(runUntil([&] { return settled(main); }, kHostWait));
+    main.toFront(true);
+    box.grabKeyboardFocus();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return real_input::hasInputFocus(nativeWindowOf(main)) && box.hasKeyboardFocus(false) &&
+                   programHandledTheServersEvents();
+        },
+        kHostWait))
+        << "the window did not get the keys";
+
+    MessagePostDialog::postPageInfo(R"({"type":2,"title":"t","page_html":)"
+                                    R"("<body onmousedown=\"document.body.style.background='#000'\"><p>x</p></body>"})");
+    ASSERT_TRUE(runUntil([&] { return popup->isShown(); }, kHostWait)) << "the notice never came up";
+    clock += MessagePostDialog::slideMs;
+    popup->step();
+    ASSERT_TRUE(runUntil([&] { return settled(*popup) && programHandledTheServersEvents(); }, kHostWait));
+
+    const auto page = popup->getScreenBounds().withTrimmedTop(CQvCommonDialog::titleBarHeight);
+    real_input::clickAt(page.getCentreX(), page.getCentreY());
+    const auto area = page.reduced(4);
+    ASSERT_TRUE(runUntil([&] { return darkPixelsOfThePage() * 2 > area.getWidth() * area.getHeight() &&
+                                      programHandledTheServersEvents(); },
+                         kHostWait))
+        << "the page did not have the click";
+    real_input::type("60");
+    EXPECT_TRUE(runUntil([&] { return box.getText() == "60"; }, kHostWait)) << "the notice took the keys";
+    EXPECT_TRUE(real_input::hasInputFocus(nativeWindowOf(main)));
+    main.clearContentComponent();
 }
 
 }  // namespace
