@@ -54,6 +54,19 @@ void tellMinimumSize(juce::Component& window, int minimumWidth, int minimumHeigh
     x11->xFlush(display());
 }
 
+void tellShowsWithoutTheKeys(juce::Component& window) {
+    const auto handle = nativeWindow(window);
+    if (handle == ::Window{})
+        return;
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    // The time of the user's last work in the window: none yet.
+    const long never = 0;
+    x11->xChangeProperty(display(), handle, x11->xInternAtom(display(), "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                         PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+    x11->xFlush(display());
+}
+
 void tellMaximised(juce::Component& window, bool maximised) {
     const auto handle = nativeWindow(window);
     if (handle == ::Window{})

@@ -14,6 +14,12 @@
 // The smallest size the window manager may give the window (outside resizes stop there).
 void tellMinimumSize(juce::Component& window, int minimumWidth, int minimumHeight);
 
+// Tells the window manager not to give the window the keys as it shows (it shows on its own, not
+// at the user's asking: the keys stay where the user is typing); a click on it still gives them.
+// A manager gives a new window the keys otherwise, JUCE's windows saying nothing of when the user
+// last worked in them. Told before the window shows, while it is on the desktop.
+void tellShowsWithoutTheKeys(juce::Component& window);
+
 // Tells the window manager the window is maximised, or no longer is. JUCE maximises a window that
 // draws its own title bar by its bounds alone, and a manager takes an undecorated window filling
 // the screen for a full-screen one, kept above every other window, the program's pop-ups too.

@@ -3,6 +3,7 @@
 #include "QvData2/Qvdata.h"
 #include "look/constants/app_constants.h"
 #include "look/desktop/modal_window_stacking.h"
+#include "look/desktop/window_manager_hints.h"
 #include "web/landing/landing_reply.h"
 
 namespace {
@@ -163,13 +164,12 @@ void CSellPage::show() {
     keysBefore.emplace(owner.getComponent());
     if (owner != nullptr)
         modal_window_stacking::setOwner(*window, *owner);
+    // It comes up over the main window and leaves the keys where they were: a code the user is
+    // typing goes on into the keyboard search (the pop-up took the rest of it), and over a notice
+    // that waits for an answer the notice keeps them. Asked to come forward, it was raised by
+    // the window manager whenever it got to the request, over a notice the user was answering.
+    tellShowsWithoutTheKeys(*window);
     window->setVisible(true);
-    // Over a notice that waits for an answer the pop-up stays below it and the keys stay in the
-    // notice: brought forward, the pop-up covered the notice the user was answering (the window
-    // manager raises it whenever it gets to the request) and the notice's keys went to the
-    // blocked pop-up.
-    if (!window->isCurrentlyBlockedByAnotherModalComponent())
-        window->toFront(true);
 }
 
 void CSellPage::windowClosed() {

@@ -5,7 +5,9 @@
 // closes the window and hands its link to the listener (the main window opens it as a web page);
 // closing with "不再提示" ticked tells the marketing interface which pictures were seen.
 // The window belongs to its owner (the main window): a window manager keeps it above the owner,
-// the owner's own notices aside, and the keys go back where they were in the owner when it closes.
+// the owner's own notices aside. It comes up without the keys, which stay where the user is
+// typing; once a click has given them to it, they go back where they were in the owner when it
+// closes.
 //
 // Pictures come only from http or https addresses, as JPEG with a Content-Length, at most
 // maxPictureBytes each; the download gives up after 8 s and follows at most 5 redirects.

@@ -1,8 +1,8 @@
 // The landing pop-up over the main window under the user's own pointer and keys, on an X server
 // without a window manager and, run again by app_landing_popup_openbox, with openbox managing it:
 // the pop-up stays above the main window (also when it opened while the damaged-files notice was
-// up), the first click on either window lands, and closing the pop-up gives the keys back to the
-// main window.
+// up), the first click on either window lands, it comes up without the keys of a code being typed,
+// and closing the pop-up gives the keys back to the main window.
 #include "main_test_support.h"
 
 #include "run_until.h"
@@ -150,8 +150,44 @@ TEST_F(LandingPopUpLive, StaysAboveTheMainWindowAndTheFirstClickOnEitherLands) {
     }
 }
 
-// Without a window manager the keys went nowhere once the pop-up closed (the server's focus fell
-// back to the screen, and a key reached the window under the pointer only): F3 did nothing.
+// What the main window's content hears typed (the keyboard search takes a code's digits there),
+// passing every key on to the program.
+struct TypedInMainWindow : juce::KeyListener {
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override {
+        if (const auto character = key.getTextCharacter(); character > ' ')
+            text += juce::String::charToString(character);
+        return false;
+    }
+    juce::String text;
+};
+
+// A pop-up that came up about 10 s after the login took the keys from a code being typed: the
+// rest of the code went to it. It comes up beside the user's typing, which goes on in the main
+// window.
+TEST_F(LandingPopUpLive, ComingUpItLeavesTheKeysWithTheCodeBeingTyped) {
+    TypedInMainWindow typed;
+    window->getContent().addKeyListener(&typed);
+    const auto resting = window->getScreenPosition() + juce::Point<int>(100, 200);
+    real_input::moveTo(resting.x, resting.y);
+    ManagerRequests activations;
+    PointerScript script;
+    script.then("the code's first digits", [] { real_input::type("60"); });
+    script.then("the main window has them", [&] { return typed.text == "60"; }, [&] { openPopUp(); });
+    script.then("the pop-up shows above the main window", [&] { return popUpAboveTheMainWindow(); },
+                [&] {
+                    EXPECT_FALSE(activations.askedToActivate(nativeWindowOf(*popUp())))
+                        << "the pop-up asked the window manager to make it the active window";
+                    EXPECT_TRUE(real_input::hasInputFocus(nativeWindowOf(*window))) << "the pop-up took the keys";
+                    real_input::type("0036");
+                });
+    script.waitFor("the rest of the code reached the main window", [&] { return typed.text == "600036"; });
+    EXPECT_TRUE(script.run(kWait)) << "stuck at: " << script.stuckAt() << " (typed: " << typed.text << ")";
+    window->getContent().removeKeyListener(&typed);
+}
+
+// Without a window manager the keys went nowhere once the pop-up that had them closed (the server's
+// focus fell back to the screen, and a key reached the window under the pointer only): F3 did
+// nothing. A click on its title gives it the keys.
 TEST_F(LandingPopUpLive, ClosingItGivesTheKeysBackToTheMainWindow) {
     toggleMaximised(*window);
     window->setBounds(100, 60, 1100, 700);
@@ -160,10 +196,11 @@ TEST_F(LandingPopUpLive, ClosingItGivesTheKeysBackToTheMainWindow) {
     ASSERT_TRUE(run_until::runUntil([&] { return content.hasKeyboardFocus(false); }, kWait));
     ASSERT_NE(content.getBackQueue().current().page, "min.json");
     openPopUp();
-    ASSERT_TRUE(run_until::runUntil(
-        [&] { return popUp() != nullptr && settled(*popUp()) && real_input::hasInputFocus(nativeWindowOf(*popUp())); },
-        kWait))
-        << "the pop-up did not take the keys";
+    ASSERT_TRUE(run_until::runUntil([&] { return popUp() != nullptr && settled(*popUp()); }, kWait));
+    const auto title = popUp()->getScreenPosition() + juce::Point<int>(popUp()->getWidth() / 3, 10);
+    real_input::clickAt(title.x, title.y);
+    ASSERT_TRUE(run_until::runUntil([&] { return real_input::hasInputFocus(nativeWindowOf(*popUp())); }, kWait))
+        << "the click did not give the pop-up the keys";
     auto* shown = popUp();
     clickReally(*shown->getCloseButton());
     ASSERT_TRUE(run_until::runUntil([&] { return !shown->isVisible(); }, kWait))
