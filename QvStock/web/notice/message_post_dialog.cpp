@@ -52,6 +52,8 @@ MessagePostDialog::MessagePostDialog()
       now(systemMilliseconds) {
     setName(AppConstants::productDisplayName());
     setBackgroundColour(juce::Colours::white);
+    // Nothing of it takes the keys from the window that has them.
+    setWantsKeyboardFocus(false);
     setBounds(getHiddenBounds());
     // Notices are posted from other threads.
     model_change::prepare(*this);
@@ -253,6 +255,19 @@ void MessagePostDialog::mouseEnter(const juce::MouseEvent&) {
     moving = false;
     shown = true;
     moveTo(getShownBounds());
+}
+
+void MessagePostDialog::mouseDown(const juce::MouseEvent& e) {
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (auto* peer = focused != nullptr && !isParentOf(focused) ? focused->getPeer() : nullptr)
+        peer->grabFocus();
+    WithTextCommands<CQvCommonDialog>::mouseDown(e);
+}
+
+void MessagePostDialog::activeWindowStatusChanged() {
+    WithTextCommands<CQvCommonDialog>::activeWindowStatusChanged();
+    if (auto* close = getCloseButton())
+        close->setEnabled(true);
 }
 
 void MessagePostDialog::closeButtonPressed() {

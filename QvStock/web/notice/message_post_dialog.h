@@ -72,6 +72,12 @@ public:
     juce::Rectangle<int> getShownBounds() const;
 
     void mouseEnter(const juce::MouseEvent&) override;
+    // JUCE gives the keys to a window as it is pressed (its title, its close button): they go
+    // straight back to the window that had them, before the program has heard they left it.
+    void mouseDown(const juce::MouseEvent&) override;
+    // Never the active window, it keeps its close button working, which JUCE turns off in a window
+    // that is not the active one.
+    void activeWindowStatusChanged() override;
     void closeButtonPressed() override;
     void handleCommandMessage(int commandId, const juce::String& text) override;
     // The pop-up slides in beside the user's work and away again, and leaves that work alone: it

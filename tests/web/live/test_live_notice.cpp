@@ -79,10 +79,11 @@ window.addEventListener('load', function () {
     EXPECT_GT(darkPixelsOfThePage(), 100) << "the notice came up without its text";
 }
 
-// A click on a notice's page took the keys: the page asked the pop-up for them, which handed them
-// to the page, and a code typed next reached no window of the program. The page darkens as it
-// is pressed, so that the test knows the host had the click.
-TEST_F(LiveNotice, AClickOnItsPageLeavesTheKeysWhereTheyWere) {
+// A click on a notice took the keys: on its page, the page asked the pop-up for them, which handed
+// them to the page; on its title or its close button, the pop-up took them itself (and once it had
+// gone, without a window manager, they reached no window). A code typed next reached no window of
+// the program. The page darkens as it is pressed, so that the test knows the host had the click.
+TEST_F(LiveNotice, AClickOnItLeavesTheKeysWhereTheyWere) {
     const QueuedXEventsWatch queuedEvents;
     // The program's window: a text box with the keys.
     juce::Component content;
@@ -117,15 +118,35 @@ TEST_F(LiveNotice, AClickOnItsPageLeavesTheKeysWhereTheyWere) {
     ASSERT_TRUE(runUntil([&] { return settled(*popup) && programHandledTheServersEvents(); }, kHostWait));
 
     const auto page = popup->getScreenBounds().withTrimmedTop(CQvCommonDialog::titleBarHeight);
-    real_input::clickAt(page.getCentreX(), page.getCentreY());
     const auto area = page.reduced(4);
-    ASSERT_TRUE(runUntil([&] { return darkPixelsOfThePage() * 2 > area.getWidth() * area.getHeight() &&
-                                      programHandledTheServersEvents(); },
-                         kHostWait))
-        << "the page did not have the click";
-    real_input::type("60");
-    EXPECT_TRUE(runUntil([&] { return box.getText() == "60"; }, kHostWait)) << "the notice took the keys";
-    EXPECT_TRUE(real_input::hasInputFocus(nativeWindowOf(main)));
+    struct Case {
+        const char* where;
+        juce::Point<int> at;
+        // Once the click has had its effect.
+        std::function<bool()> clicked;
+    };
+    const Case cases[] = {
+        {"its title", popup->getScreenPosition() + juce::Point<int>(popup->getWidth() / 3, 10),
+         [] { return programHandledTheServersEvents(); }},
+        {"its page", page.getCentre(),
+         [&] {
+             return darkPixelsOfThePage() * 2 > area.getWidth() * area.getHeight() && programHandledTheServersEvents();
+         }},
+        {"its close button", popup->getCloseButton()->getScreenBounds().getCentre(),
+         [&] { return !popup->isShown() && programHandledTheServersEvents(); }},
+    };
+    juce::String typed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        real_input::clickAt(c.at.x, c.at.y);
+        ASSERT_TRUE(runUntil(c.clicked, kHostWait)) << "the click did not arrive";
+        real_input::type("60");
+        typed += "60";
+        EXPECT_TRUE(runUntil([&] { return box.getText() == typed; }, kHostWait)) << "the notice took the keys";
+        EXPECT_TRUE(real_input::hasInputFocus(nativeWindowOf(main)));
+        if (HasFailure())
+            break;
+    }
     main.clearContentComponent();
 }
 
