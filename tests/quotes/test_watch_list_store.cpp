@@ -301,10 +301,14 @@ TEST(StoredWatchLists, AFullOrReadOnlyDiskIsToldAndKeepsTheStoredLists) {
     for (const DiskFault fault : {DiskFault::full, DiskFault::readOnly}) {
         SmallFilesystem disk(1024);
         SKIP_WITHOUT_SMALL_FILESYSTEM(disk);
-        // The module's log stays off the small disk, which holds the cache alone.
+        // The module's log stays off the small disk, which holds the cache alone: a folder of
+        // another disk mounted at the log folder's name (a link there would be replaced by a
+        // folder of the log's own, on the small disk, which an open log then keeps writable).
         const auto logs = std::filesystem::temp_directory_path() / ("qv_watch_list_logs_" + std::to_string(::getpid()));
         std::filesystem::create_directories(logs);
-        std::filesystem::create_directory_symlink(logs, disk.folder() / "log");
+        std::filesystem::create_directory(disk.folder() / "log");
+        ASSERT_EQ(::mount(logs.c_str(), (disk.folder() / "log").c_str(), nullptr, MS_BIND, nullptr), 0)
+            << std::strerror(errno);
         const InFolder run(disk.folder());
         Qvdata_init(0);
         unsaved_changes::takeUnshown();

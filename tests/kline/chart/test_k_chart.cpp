@@ -308,7 +308,7 @@ TEST_F(ChartTest, ATabIndicatorTakesThePanesPlaceAndTheLegendNamesEveryLine) {
 // A main-chart indicator of forty lines: the title legend reads them in rows over the top of the
 // price pane, inside the chart; a click between them is still the chart's (as on the price pane),
 // and the crosshair's information box stands below them.
-TEST_F(ChartTest, AMainIndicatorOfMoreLinesThanTheTitleRowHoldsIsReadInRowsBelowIt) {
+TEST_F(ChartTest, AMainIndicatorOfMoreLinesThanOneRowHoldsIsReadInRowsBelowIt) {
     auto forty = fortyLines();
     forty->setMainChart(true);
     const auto store = shippedAnd(forty);

@@ -251,7 +251,7 @@ TEST_F(FormulaSetTest, TheShippedMovingAveragesSwitchEachLineOnAndOff) {
 
 // A user's own "MA" kept in the user's formula file from before the line count: four periods and
 // no count, which its last period cannot be. It keeps the general editor and its four lines.
-TEST_F(FormulaSetTest, AUsersOwnMovingAveragesWithoutALineCountKeepTheGeneralEditor) {
+TEST_F(FormulaSetTest, UserMovingAveragesWithoutALineCountKeepTheGeneralEditor) {
     BlockChart chart({compiled(0, "MA", "MA1:MA(CLOSE,M1);MA2:MA(CLOSE,M2);MA3:MA(CLOSE,M3);MA4:MA(CLOSE,M4);",
                                {{"M1", 5}, {"M2", 10}, {"M3", 20}, {"M4", 60}})});
     chart.blocks[0]->start();

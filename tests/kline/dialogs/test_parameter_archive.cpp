@@ -104,7 +104,7 @@ TEST_F(ParameterArchiveTest, KeptValuesThatDoNotFitAreLeftUnset) {
 
 // The shipped MA ends its periods with the count of lines drawn; a user's four periods, kept
 // before that count came, are still that user's four lines.
-TEST_F(ParameterArchiveTest, MovingAveragesKeptBeforeTheLineCountKeepAllTheirLines) {
+TEST_F(ParameterArchiveTest, AveragesKeptBeforeTheLineCountKeepAllTheirLines) {
     const formula::FormulaPtr ma = systemStore().findFormula("MA")->clone();
     store.addFormula(ma);
     auto* object = new juce::DynamicObject();
