@@ -1220,6 +1220,49 @@ TEST_F(GatewayTest, AnswersAPingBehindALongRunOfRequests) {
     for (std::size_t i = 0; i < replies.size(); ++i) EXPECT_EQ(replies[i], std::to_string(101 + i));
 }
 
+// Bars of an index over two or three years are long to make (each day reads every member's
+// day), on a market that has made none of them yet: pings sent meanwhile, each once the one
+// before is answered, are answered before the reply, which then holds every bar; the
+// subscription made that way is pushed as any other.
+TEST(GatewayLongReplies, PingsAreAnsweredWhileAnIndexsLongSeriesIsMade) {
+    const struct {
+        const char* period;
+        qvmarket::KPeriod kind;
+        int count;
+    } cases[] = {{"1day", qvmarket::KPeriod::Day, 600},
+                 {"week", qvmarket::KPeriod::Week, 120},
+                 {"month", qvmarket::KPeriod::Month, 30}};
+    const int day = tradingDay(qvmarket::Market(20240101));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period);
+        Gateway gateway(true, qvmarket::MarketClock::replay(day, 1030, 60));
+        Client client;
+        ASSERT_TRUE(client.connect(gateway.port(), "/ws?token=" + goodToken()));
+        client.request(std::string("/quote/kline?obj=SH000001&period=") + c.period + "&split=0&start=-" +
+                           std::to_string(c.count) + "&sub=1&output=pb",
+                       2);
+        int pongsBefore = 0;
+        while (pongsBefore < 3) {
+            client.ping("meanwhile");
+            ASSERT_TRUE(client.next([](const Frame& f) { return f.pong; })) << "no pong came";
+            if (client.queued(2) > 0) break;
+            ++pongsBefore;
+        }
+        EXPECT_EQ(pongsBefore, 3) << "the reply came before the pongs";
+
+        const auto series = client.msg(2);
+        ASSERT_TRUE(series);
+        const dzhyun::Table* bars = nested(series->tbl().data(0).tvalues(0), "Data");
+        ASSERT_TRUE(bars);
+        std::vector<double> times;
+        for (const qvmarket::KBar& bar : gateway.market().klines("SH000001", c.kind, qvmarket::Adjust::None,
+                                                                 qvmarket::chinaTime(day, 1030), c.count))
+            times.push_back(static_cast<double>(bar.time));
+        EXPECT_EQ(numbers(*bars, "ShiJian"), times);
+        EXPECT_TRUE(client.msg(2)) << "the subscription was not pushed";
+    }
+}
+
 TEST_F(GatewayTest, ControlsRecordFramesWithoutTokens) {
     Client client;
     ASSERT_TRUE(client.connect(gateway.port(), "/ws?token=" + goodToken()));

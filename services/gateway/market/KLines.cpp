@@ -87,10 +87,7 @@ std::vector<KBar> Market::Impl::klines(int id, KPeriod period, Adjust adjust, co
             const std::vector<MinuteData> minutes = minutesOf(day);
             bar = barOf(minutes.data(), minutes.data() + minutes.size(), chinaTime(date, 1500));
         } else {
-            bar = *closedDayBars.get(id, day, [&] {
-                const std::vector<MinuteData> minutes = prices.path(id, day).minutes;
-                return barOf(minutes.data(), minutes.data() + minutes.size(), chinaTime(date, 1500));
-            });
+            bar = *closedDayBar(id, day);
             // The minutes' prices adjusted one by one give the same bar: the rounding keeps
             // their order.
             const double multiplier = multiplierOf(day);
@@ -149,6 +146,41 @@ std::vector<KBar> Market::Impl::klines(int id, KPeriod period, Adjust adjust, co
     }
     std::reverse(bars.begin(), bars.end());
     return bars;
+}
+
+DayCache<KBar>::Entry Market::Impl::closedDayBar(int id, int day) const {
+    return closedDayBars.get(id, day, [&] {
+        const std::vector<MinuteData> minutes = prices.path(id, day).minutes;
+        return barOf(minutes.data(), minutes.data() + minutes.size(), chinaTime(calendar.dateAt(day), 1500));
+    });
+}
+
+int Market::Impl::firstDayRead(KPeriod period, int endDay, int count) const {
+    if (period == KPeriod::Day) return std::max(1, endDay - count + 1);
+    // As klines() gathers weeks or months: back to the first day of the count-th.
+    int groups = 0;
+    long group = 0;
+    for (int day = endDay; day >= 1; --day) {
+        const long g = groupOf(period, calendar.dateAt(day));
+        if (groups > 0 && g == group) continue;
+        if (groups == count) return day + 1;
+        ++groups;
+        group = g;
+    }
+    return 1;
+}
+
+int Market::makeDayBarsAhead(const std::string& code, KPeriod period, Time end, int count, int skip,
+                             int most) const {
+    const int id = impl_->universe.find(code);
+    const auto at = impl_->momentAt(end);
+    if (id < 0 || !at || count <= 0 || minutesPerBar(period) > 0) return 0;
+    // The day of `end` is made from its minutes so far, never kept.
+    const int first = impl_->firstDayRead(period, at->day, count);
+    int made = 0;
+    for (int day = at->day - 1 - std::max(skip, 0); day >= first && made < most; --day, ++made)
+        impl_->closedDayBar(id, day);
+    return made;
 }
 
 }  // namespace qvmarket

@@ -332,6 +332,13 @@ public:
     // every page of a series joins the others without a step at an ex-date.
     std::vector<KBar> klines(const std::string& code, KPeriod period, Adjust adjust,
                              Time end, int count, std::optional<Time> basis = std::nullopt) const;
+    // Makes ahead the bars of the closed days that klines() of a daily, weekly or monthly
+    // series reads (the same code, period, end and count), newest first: from the `skip`-th
+    // newest on, at most `most` of them. Returns how many it went through, fewer than `most`
+    // once none is left (none for a minute period). klines() then finds them made, so a long
+    // series is made in short steps: an index's whole history reads every member's day.
+    int makeDayBarsAhead(const std::string& code, KPeriod period, Time end, int count, int skip,
+                         int most) const;
     // The last `count` trades at or before `now` of the day in effect, oldest first.
     std::vector<Tick> ticks(const std::string& code, Time now, int count) const;
     std::optional<OrderBook> book(const std::string& code, Time now) const;

@@ -67,6 +67,11 @@ struct Market::Impl {
     // Forward-adjusted prices are scaled to the price basis of `basisDay`.
     std::vector<KBar> klines(int id, KPeriod period, Adjust adjust, const Moment& end, int count,
                              int basisDay) const;
+    // The bar of a closed day, unadjusted, made once and kept in closedDayBars.
+    DayCache<KBar>::Entry closedDayBar(int id, int day) const;
+    // The oldest day that a daily, weekly or monthly series of `count` bars ending on `endDay`
+    // reads.
+    int firstDayRead(KPeriod period, int endDay, int count) const;
 };
 
 }  // namespace qvmarket

@@ -32,6 +32,10 @@ private:
 class Feed {
 public:
     virtual ~Feed() = default;
+    // Makes ahead, in one short step, part of what first() will need; true once first() has
+    // nothing long left to make. The gateway calls it once per turn of its loop until then, so
+    // that it answers pings while a long first reply is made. True at once by default.
+    virtual bool prepare(qvmarket::Time) { return true; }
     // Throws RequestError when the request cannot be answered.
     virtual dzhyun::MSG first(qvmarket::Time now) = 0;
     // Nothing when nothing changed.

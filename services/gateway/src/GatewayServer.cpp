@@ -99,6 +99,8 @@ bool GatewayServer::validate(Hdl hdl) {
 void GatewayServer::enqueue(Hdl hdl, Server::message_ptr message) {
     waiting_.emplace_back(hdl, std::move(message));
     while (waiting_.size() > kMaxWaitingFrames) {
+        // What came before the oldest frame is answered first.
+        while (making_) makeStep();
         auto [oldest, frame] = std::move(waiting_.front());
         waiting_.pop_front();
         onMessage(oldest, frame);
@@ -110,6 +112,11 @@ void GatewayServer::enqueue(Hdl hdl, Server::message_ptr message) {
 }
 
 void GatewayServer::handleWaiting() {
+    if (making_) {
+        makeStep();
+        asio::post(server_.get_io_service(), [this] { handleWaiting(); });
+        return;
+    }
     if (waiting_.empty()) {
         handling_ = false;
         if (pollDue_) {
@@ -161,27 +168,55 @@ void GatewayServer::handleRequest(Hdl hdl, Session& session, const Query& query,
         session.withheld.erase(id);
         return;
     }
+    const int subscriptionId = query.text("sub") == "1" ? id : 0;
+    // A withheld subscription's replies are made, as every reply, and lost on the way.
+    const bool withheld = subscriptionId != 0 && controls_.takeWithheld(query.path());
+    Making request{hdl, qid, query.path(), subscriptionId, withheld, nullptr};
+    answering(request, session, [&] {
+        request.feed = controls_.hostility() != Hostility::none && isSeriesRequest(query)
+                           ? hostileFeed(controls_.hostility(), query)
+                           : router_.route(query);
+    });
+    if (!request.feed) return;
+    making_ = std::move(request);
+    makeStep();
+}
+
+void GatewayServer::makeStep() {
+    Making& request = *making_;
+    const auto it = sessions_.find(request.hdl);
+    if (it == sessions_.end()) {
+        making_.reset();
+        return;
+    }
+    Session& session = it->second;
+    bool answered = true;
+    answering(request, session, [&] {
+        answered = request.feed->prepare(batchTime_);
+        if (!answered) return;
+        const dzhyun::MSG first = request.feed->first(batchTime_);
+        if (!request.withheld) reply(request.hdl, session, request.qid, first);
+        if (request.subscriptionId == 0) return;
+        session.subscriptions[request.subscriptionId] = std::move(request.feed);
+        if (request.withheld)
+            session.withheld.insert(request.subscriptionId);
+        else
+            session.withheld.erase(request.subscriptionId);
+    });
+    if (answered) making_.reset();
+}
+
+template <class Work>
+void GatewayServer::answering(Making& request, Session& session, Work work) {
     try {
-        std::unique_ptr<Feed> feed = controls_.hostility() != Hostility::none && isSeriesRequest(query)
-                                         ? hostileFeed(controls_.hostility(), query)
-                                         : router_.route(query);
-        const bool subscription = query.text("sub") == "1" && id != 0;
-        // A withheld subscription's replies are made, as every reply, and lost on the way.
-        const bool withheld = subscription && controls_.takeWithheld(query.path());
-        const dzhyun::MSG first = feed->first(batchTime_);
-        if (!withheld) reply(hdl, session, qid, first);
-        if (subscription) {
-            session.subscriptions[id] = std::move(feed);
-            if (withheld)
-                session.withheld.insert(id);
-            else
-                session.withheld.erase(id);
-        }
+        work();
     } catch (const RequestError& e) {
-        replyError(hdl, session, qid, e.code(), e.what());
+        request.feed.reset();
+        replyError(request.hdl, session, request.qid, e.code(), e.what());
     } catch (const std::exception& e) {
-        std::cerr << "gateway: request " << query.path() << " failed: " << e.what() << std::endl;
-        replyError(hdl, session, qid, 500, "internal error");
+        request.feed.reset();
+        std::cerr << "gateway: request " << request.path << " failed: " << e.what() << std::endl;
+        replyError(request.hdl, session, request.qid, 500, "internal error");
     }
 }
 

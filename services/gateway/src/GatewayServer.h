@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,7 +35,9 @@ namespace qvgateway {
 // Request frames are handled one per turn of the thread's loop, in the order they came, so
 // that a ping arriving behind a long run of requests is answered between them, as a server
 // that does its work away from its sockets answers it; a look at the subscriptions that falls due
-// meanwhile waits until they are all answered.
+// meanwhile waits until they are all answered. A first reply that is long to make (an index's
+// whole daily history) is made in steps, one per turn (Feed::prepare), the frames behind it
+// waiting for it, so that pings are answered meanwhile too.
 class GatewayServer {
 public:
     struct Options {
@@ -69,6 +72,17 @@ private:
         std::set<int> withheld;
     };
 
+    // A request whose first reply is being made: its connection, qid, path (for the log), its
+    // id when it subscribes (else 0), whether its replies are withheld, and its feed.
+    struct Making {
+        Hdl hdl;
+        std::string qid;
+        std::string path;
+        int subscriptionId = 0;
+        bool withheld = false;
+        std::unique_ptr<Feed> feed;
+    };
+
     bool validate(Hdl hdl);
     // Queues the frame; once more than kMaxWaitingFrames wait, the oldest are handled at once,
     // which holds the reading of further frames back.
@@ -77,6 +91,13 @@ private:
     void handleWaiting();
     void onMessage(Hdl hdl, Server::message_ptr message);
     void handleRequest(Hdl hdl, Session& session, const Query& query, const std::string& qid);
+    // One step of making_: its reply goes out, and a subscription is kept, once its feed is
+    // prepared; a request whose connection has gone is dropped.
+    void makeStep();
+    // Runs work for the request; a failure it throws is answered as an error reply, and the
+    // request's feed dropped.
+    template <class Work>
+    void answering(Making& request, Session& session, Work work);
     void handleControl(Hdl hdl, const Query& query);
     void poll();
     void push(Hdl hdl, Session& session, int id, Feed& feed);
@@ -111,6 +132,7 @@ private:
     static constexpr std::size_t kMaxWaitingFrames = 1000;
     std::deque<std::pair<Hdl, Server::message_ptr>> waiting_;
     bool handling_ = false;  // a turn of handleWaiting is posted
+    std::optional<Making> making_;  // the frames waiting come after it
     bool pollDue_ = false;   // the look at the subscriptions waits for the requests
 };
 

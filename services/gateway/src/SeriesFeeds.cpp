@@ -199,6 +199,12 @@ dzhyun::MSG KlineFeed::reply(const std::vector<KBar>& bars, int decimals) const 
     return msg;
 }
 
+bool KlineFeed::prepare(qvmarket::Time now) {
+    const int made = market_.makeDayBarsAhead(code_, period_, end_.value_or(now), count_, madeAhead_, kDaysPerStep);
+    madeAhead_ += made;
+    return made < kDaysPerStep;
+}
+
 dzhyun::MSG KlineFeed::first(qvmarket::Time now) {
     if (!market_.has(code_)) throw RequestError(kNotFound, "unknown security " + code_);
     decimals_ = securityDecimals(market_, code_, now);

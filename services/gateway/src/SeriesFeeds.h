@@ -33,11 +33,16 @@ dzhyun::MSG historyMinutes(const qvmarket::Market& market, const std::string& co
 
 // K-line bars, table form "QuoteKlineSingle"; a reply without bars is an empty
 // message-form element instead, so that the client hears an empty answer.
-// Later replies carry the bars that are new or changed.
+// Later replies carry the bars that are new or changed. The bars of closed days that a daily,
+// weekly or monthly first reply reads are made ahead, kDaysPerStep days a step.
 class KlineFeed : public Feed {
 public:
+    // About a tenth of a second of an index's history on a loaded machine.
+    static constexpr int kDaysPerStep = 32;
+
     KlineFeed(const qvmarket::Market& market, std::string code, qvmarket::KPeriod period,
               qvmarket::Adjust adjust, int count, std::optional<qvmarket::Time> end);
+    bool prepare(qvmarket::Time now) override;
     dzhyun::MSG first(qvmarket::Time now) override;
     std::optional<dzhyun::MSG> next(qvmarket::Time now) override;
 
@@ -52,6 +57,7 @@ private:
     std::optional<qvmarket::Time> end_;
     std::optional<qvmarket::KBar> last_;
     int decimals_ = 2;
+    int madeAhead_ = 0;  // closed days whose bars prepare() has made
 };
 
 // Trades, message form QuoteTickSingle; later replies carry the new trades.
