@@ -284,9 +284,6 @@ bool shootKlinePage(LiveShooter& shooter) {
     ok = shootLegendRows(shooter, *chart) && ok;
     deliverShortcut(*chart, "96");
     ok = shooter.await("daily again", [&] { return chart->getPeriodIndex() == 6 && loaded(*chart); }) && ok;
-    // An overlay added as soon as the daily bars are back got no data in two of seven loaded runs
-    // (the cause is not found yet); until it is, the chart is given the time it had before.
-    letMessagesRun(600);
 
     press(*chart, juce::KeyPress('N', juce::ModifierKeys::ctrlModifier, 0));
     press(*chart, juce::KeyPress('V', juce::ModifierKeys::ctrlModifier, 0));
