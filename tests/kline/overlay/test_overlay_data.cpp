@@ -99,6 +99,47 @@ TEST_F(OverlayDataTest, AWeekPushedUnderANewDaysStampStaysOneAlignedBar) {
     EXPECT_EQ(newest.ShouPanJia, 12.0);
 }
 
+// An overlay added right after the main chart asked for its bars again (another adjustment, as
+// Ctrl+N does), before they came: its bars are aligned whichever reply comes first, also when its
+// subscription went out again on a new connection before its first reply.
+TEST_F(OverlayDataTest, AddedBeforeTheMainBarsAreBackItIsAlignedWhicheverReplyComesFirst) {
+    const struct {
+        const char* what;
+        bool overlayFirst;
+        bool resent;
+    } cases[] = {
+        {"the overlay's bars first", true, false},
+        {"the main bars first", false, false},
+        {"sent again, then the main bars", false, true},
+    };
+    const std::vector<std::int64_t> times{1, 2, 3, 4, 5, 6};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainChart chart(barsAt("SH600000", times));
+        chart.model.setRight(0);
+        chart.model.subscribe(chart.model.getDefaultCount());
+        const int mainId = chart.model.getSubscriptionId();
+        CShapeOverlay_Data overlay(&chart.range, &chart.model, chart.service);
+        overlay.setCode("SH000001");
+        overlay.setRight(chart.model.getRight());
+        ASSERT_TRUE(overlay.subscribeAll());
+        const int overlayId = overlay.getSubscriptionId();
+        if (c.resent)
+            chart.service->receiverOf(overlayId)->resent(overlayId);
+        const auto answer = [&](bool overlayBars) {
+            if (overlayBars)
+                chart.service->answer(overlayId, barsAt("SH000001", times, 20));
+            else
+                chart.service->answer(mainId, barsAt("SH600000", times));
+            deliverPostedMessages();
+        };
+        answer(c.overlayFirst);
+        answer(!c.overlayFirst);
+        EXPECT_EQ(timesOf(overlay.getAlignedBars()), times);
+        EXPECT_EQ(overlay.getEndIndex(), 5);
+    }
+}
+
 TEST_F(OverlayDataTest, FollowsTheMainWindowWhenItMoves) {
     MainChart chart(barsAt("SH600000", {1, 2, 3, 4, 5, 6}), 3);
     Overlay overlay(chart, barsAt("SH000001", {1, 2, 3, 4, 5, 6}, 20));
