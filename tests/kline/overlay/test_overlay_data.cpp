@@ -102,7 +102,7 @@ TEST_F(OverlayDataTest, AWeekPushedUnderANewDaysStampStaysOneAlignedBar) {
 // An overlay added right after the main chart asked for its bars again (another adjustment, as
 // Ctrl+N does), before they came: its bars are aligned whichever reply comes first, also when its
 // subscription went out again on a new connection before its first reply.
-TEST_F(OverlayDataTest, AddedBeforeTheMainBarsAreBackItIsAlignedWhicheverReplyComesFirst) {
+TEST_F(OverlayDataTest, AddedBeforeTheMainBarsItIsAlignedWhicheverReplyIsFirst) {
     const struct {
         const char* what;
         bool overlayFirst;
