@@ -157,6 +157,12 @@ ROWS = [
         "the bare protobuf parse of the same bytes",
         [Ratio(cpu("BM_KlineTable_ParseAndConvert"), cpu("BM_KlineTable_BareParse")),
          Ratio(cpu("BM_QuoteRows_ParseAndConvert"), cpu("BM_QuoteRows_BareParse"))]),
+    Row("wire_bench",
+        "the same replies read as the response worker reads a frame: what it would make counted on "
+        "the wire first, then read in 64 KB pieces, its payload where it lies in the frame",
+        "the bare protobuf parse of the same bytes",
+        [Ratio(cpu("BM_KlineTable_ReadBounded"), cpu("BM_KlineTable_BareParse")),
+         Ratio(cpu("BM_QuoteRows_ReadBounded"), cpu("BM_QuoteRows_BareParse"))]),
     Row("qvdata_bench",
         "a keystroke's search over 20,000 securities: \"600\" (codes); \"zgyh\" (initials)",
         "a tight scan of the same rows in plain arrays",

@@ -1,6 +1,9 @@
 // Decoding and converting gateway replies, each beside the bare protobuf parse of the same
-// bytes in the same run: a 100,000-bar K-line table and a 5,000-row quote reply.
+// bytes in the same run: a 100,000-bar K-line table and a 5,000-row quote reply, parsed bare and
+// converted, and read as the response worker reads a frame (what it would make counted first,
+// then read in pieces).
 #include "response/converters.h"
+#include "response/frame_reader.h"
 
 #include "msg.pb.h"
 #include "PackedNumber.h"
@@ -137,18 +140,33 @@ void parse(const std::string& bytes, dzhyun::UAResponse& response, dzhyun::MSG& 
         throw std::runtime_error("reply does not parse");
 }
 
-void BM_KlineTable_BareParse(benchmark::State& state) {
-    klineBytes();
+// As the response worker reads a frame: the envelope, then its payload where it lies in the frame,
+// each counted, then read.
+void readBounded(const std::string& bytes, dzhyun::UAResponse& response, dzhyun::MSG& msg) {
+    qvdata::FrameReader reader([] { return true; });
+    if (reader.readEnvelope(bytes, response) != qvdata::FrameReader::Result::Read ||
+        reader.readMessage(msg) != qvdata::FrameReader::Result::Read)
+        throw std::runtime_error("reply is not read");
+}
+
+// Times reading the reply's bytes into its envelope and payload with read.
+using Read = void (*)(const std::string&, dzhyun::UAResponse&, dzhyun::MSG&);
+void timeRead(benchmark::State& state, const std::string& bytes, Read read) {
     for (auto _ : state) {
         dzhyun::UAResponse response;
         dzhyun::MSG msg;
-        parse(klineBytes(), response, msg);
+        read(bytes, response, msg);
         benchmark::DoNotOptimize(&msg);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<long long>(klineBytes().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(bytes.size()));
 }
+
+void BM_KlineTable_BareParse(benchmark::State& state) { timeRead(state, klineBytes(), parse); }
 BENCHMARK(BM_KlineTable_BareParse)->Unit(benchmark::kMillisecond);
+
+void BM_KlineTable_ReadBounded(benchmark::State& state) { timeRead(state, klineBytes(), readBounded); }
+BENCHMARK(BM_KlineTable_ReadBounded)->Unit(benchmark::kMillisecond);
 
 void BM_KlineTable_ParseAndConvert(benchmark::State& state) {
     CountingContext ctx(8, 60);
@@ -163,18 +181,11 @@ void BM_KlineTable_ParseAndConvert(benchmark::State& state) {
 }
 BENCHMARK(BM_KlineTable_ParseAndConvert)->Unit(benchmark::kMillisecond);
 
-void BM_QuoteRows_BareParse(benchmark::State& state) {
-    quoteBytes();
-    for (auto _ : state) {
-        dzhyun::UAResponse response;
-        dzhyun::MSG msg;
-        parse(quoteBytes(), response, msg);
-        benchmark::DoNotOptimize(&msg);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<long long>(quoteBytes().size()));
-}
+void BM_QuoteRows_BareParse(benchmark::State& state) { timeRead(state, quoteBytes(), parse); }
 BENCHMARK(BM_QuoteRows_BareParse)->Unit(benchmark::kMillisecond);
+
+void BM_QuoteRows_ReadBounded(benchmark::State& state) { timeRead(state, quoteBytes(), readBounded); }
+BENCHMARK(BM_QuoteRows_ReadBounded)->Unit(benchmark::kMillisecond);
 
 void BM_QuoteRows_ParseAndConvert(benchmark::State& state) {
     CountingContext ctx(5, -1);

@@ -1,6 +1,8 @@
-// Feeds random frames through the reply parsing and the table reader.
+// Feeds random frames through the reply reading, as the response worker reads them (what a frame
+// would make counted first), and the table reader.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/stubs/logging.h>
@@ -8,6 +10,7 @@
 #include <google/protobuf/reflection.h>
 
 #include "msg.pb.h"
+#include "response/frame_reader.h"
 #include "response/packed_number.h"
 #include "response/table_reader.h"
 #include "uaresponse.pb.h"
@@ -82,10 +85,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string frame(reinterpret_cast<const char*>(data), size);
+    qvdata::FrameReader reader([] { return true; });
     dzhyun::UAResponse response;
-    if (!response.ParseFromArray(data, static_cast<int>(size))) return 0;
+    if (reader.readEnvelope(frame, response) != qvdata::FrameReader::Result::Read) return 0;
     dzhyun::MSG msg;
-    if (!msg.ParseFromString(response.data())) return 0;
+    if (reader.readMessage(msg) != qvdata::FrameReader::Result::Read) return 0;
     decodeAllNumbers(msg);
     if (msg.id() == dzhyun::MSG::IDTbl) {
         readTable(qvdata::TableReader(msg.tbl()));

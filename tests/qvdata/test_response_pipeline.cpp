@@ -1,10 +1,14 @@
 // The response pipeline: who receives which reply, how one-shot requests end (a reply that came
 // in time counts however late the worker reads it), replays to late joiners, push texts; with a
-// test router in place of the converters.
+// test router in place of the converters. How much a frame may make, a read stopped part way, and
+// the module's end while a frame is read.
 #include <gtest/gtest.h>
 
+#include "QvData2/Qvdata.h"
 #include "msg.pb.h"
 #include "response/DZHYUNResponse.h"
+#include "response/DZHYUNResponseInf.h"
+#include "response/frame_reader.h"
 #include "text_sink.h"
 #include "uaresponse.pb.h"
 
@@ -342,17 +346,33 @@ TEST_F(PipelineTest, FramesLackingRequiredFieldsAreDroppedWithoutTheLibrarysComp
     EXPECT_EQ(calls[0].data, "<null>");
 }
 
+// Wire bytes written by hand, for frames no well-behaved writer makes.
+std::string varintBytes(std::uint64_t value) {
+    std::string out;
+    for (; value >= 0x80; value >>= 7) out += static_cast<char>((value & 0x7f) | 0x80);
+    return out + static_cast<char>(value);
+}
+std::string fieldTag(int field, int wireType) {
+    return varintBytes(static_cast<std::uint64_t>(field) << 3 | static_cast<unsigned>(wireType));
+}
+std::string numberField(int field, std::uint64_t value) { return fieldTag(field, 0) + varintBytes(value); }
+std::string lengthDelimited(int field, const std::string& bytes) {
+    return fieldTag(field, 2) + varintBytes(bytes.size()) + bytes;
+}
+std::string repeatedBytes(const std::string& piece, int count) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
 // count fields unknown to their message: field number `field` (none of the message's), each a
 // one-byte number.
-std::string strangers(int field, int count) {
-    std::string tag;
-    for (std::uint32_t value = static_cast<std::uint32_t>(field) << 3; ; value >>= 7) {
-        tag += static_cast<char>(value < 0x80 ? value : (value & 0x7f) | 0x80);
-        if (value < 0x80) break;
-    }
-    std::string out;
-    for (int i = 0; i < count; ++i) out += tag + '\x01';
-    return out;
+std::string strangers(int field, int count) { return repeatedBytes(numberField(field, 1), count); }
+
+// A message of records (payload 27) whose Obj names it, with more fields after.
+std::string stkMessage(const std::string& name, const std::string& more = {}) {
+    return numberField(1, dzhyun::MSG::IDStkData) + lengthDelimited(2, name) + more;
 }
 
 std::string frameWithData(int qid, const std::string& data) {
@@ -364,28 +384,50 @@ std::string frameWithData(int qid, const std::string& data) {
     return ua.SerializeAsString();
 }
 
-// The protocol library keeps every field it does not expect, some sixteen bytes each: a frame of
-// two-byte strangers held hundreds of megabytes and took seconds to read. A frame with more of
-// them than a newer gateway's additions could be, in the envelope or in the message it carries,
-// is dropped unread; one with a few is read.
-TEST_F(PipelineTest, FramesOfMostlyUnexpectedFieldsAreDroppedUnread) {
+// The pieces of a message (payload 27's) that the library makes something of, count of each.
+// Records, each with its code, empty.
+std::string emptyRecords(int count) { return repeatedBytes(lengthDelimited(27, lengthDelimited(1, "")), count); }
+std::string barsOfOneSecurity(int count) {
+    const std::string bar = lengthDelimited(2, numberField(1, 1));
+    return lengthDelimited(21, lengthDelimited(1, "SH600000") + repeatedBytes(bar, count));
+}
+std::string tableColumnOf(const std::string& values) {
+    return lengthDelimited(3, lengthDelimited(3, numberField(1, 0) + values));
+}
+std::string packedNumbers(int count) {
+    return tableColumnOf(lengthDelimited(2, std::string(static_cast<std::size_t>(count), '\x01')));
+}
+std::string emptyTexts(int count) { return tableColumnOf(repeatedBytes(lengthDelimited(5, ""), count)); }
+std::string groupOfStrangers(int count) { return fieldTag(2000, 3) + strangers(1, count) + fieldTag(2000, 4); }
+
+// The protocol library makes a record of some hundreds of bytes of three wire bytes, an array slot
+// of eight of one, and keeps every field it does not expect, some sixteen bytes each: a frame of
+// empty records or of two-byte strangers held gigabytes and took seconds to read. Whatever a frame
+// is made of, envelope and message together, reading it may make no more than the largest frame
+// holds; one that would make more is dropped unread, one with a few of everything is read.
+TEST_F(PipelineTest, FramesThatWouldMakeTooMuchAreDroppedUnread) {
     response.addCallback(16, key(RequestKind::DynaQuote), a);
-    dzhyun::MSG msg;
-    msg.set_id(dzhyun::MSG::IDStkData);
-    const auto carrying = [&](const std::string& obj) {
-        msg.set_obj(obj);
-        return msg.SerializeAsString();
-    };
     const struct {
         const char* name;
         std::string frame;
         const char* delivered;  // null: dropped unread
     } cases[] = {
-        {"a million bytes of the envelope's first field as a number",
-         frame(16, dzhyun::MSG::IDStkData, "numbers") + std::string(1000000, '\x08'), nullptr},
-        {"strangers in the envelope", frameWithData(16, carrying("envelope")) + strangers(5, 100000), nullptr},
-        {"strangers in the message", frameWithData(16, carrying("message") + strangers(2000, 100000)), nullptr},
-        {"a few strangers in both", frameWithData(16, carrying("few") + strangers(2000, 10)) + strangers(5, 10), "few"},
+        {"records", frameWithData(16, stkMessage("records", emptyRecords(50000))), nullptr},
+        {"records within records", frameWithData(16, stkMessage("bars", barsOfOneSecurity(250000))), nullptr},
+        {"packed numbers", frameWithData(16, stkMessage("numbers", packedNumbers(5000000))), nullptr},
+        {"texts", frameWithData(16, stkMessage("texts", emptyTexts(1000000))), nullptr},
+        {"8,000,000 bytes of the envelope's first field as a number",
+         frame(16, dzhyun::MSG::IDStkData, "envelope numbers") + std::string(8000000, '\x08'), nullptr},
+        {"strangers in the envelope", frameWithData(16, stkMessage("envelope")) + strangers(5, 3000000), nullptr},
+        {"strangers in the message", frameWithData(16, stkMessage("message", strangers(2000, 3000000))), nullptr},
+        {"strangers in a group", frameWithData(16, stkMessage("group", groupOfStrangers(3000000))), nullptr},
+        {"strangers in both, each within the bound, together over it",
+         frameWithData(16, stkMessage("both", strangers(2000, 1200000))) + strangers(5, 1200000), nullptr},
+        {"a few of each",
+         frameWithData(16, stkMessage("few", emptyRecords(10) + barsOfOneSecurity(10) + packedNumbers(10) +
+                                                 emptyTexts(10) + groupOfStrangers(10) + strangers(2000, 10))) +
+             strangers(5, 10),
+         "few"},
     };
     std::vector<std::string> expected;
     for (const auto& c : cases) {
@@ -398,6 +440,67 @@ TEST_F(PipelineTest, FramesOfMostlyUnexpectedFieldsAreDroppedUnread) {
     std::vector<std::string> delivered;
     for (const auto& call : journal.calls()) delivered.push_back(call.data);
     EXPECT_EQ(delivered, expected);
+}
+
+// A frame is read a piece at a time, the reader asking before each piece whether to go on: told to
+// stop, whether while it counts what the envelope or the message would make or while it reads
+// them, it asks no more and says it stopped; what it was reading is not to be used.
+TEST(FrameReaderStop, AReadEndsAtThePieceWhereItIsTold) {
+    // Some megabytes, many pieces: a long code and records within the bound.
+    const std::string bytes = frameWithData(2, stkMessage(std::string(2u << 20, 'x'), emptyRecords(20000)));
+    const auto readWhole = [&](FrameReader& reader, dzhyun::MSG& message) {
+        dzhyun::UAResponse envelope;
+        const auto envelopeRead = reader.readEnvelope(bytes, envelope);
+        return envelopeRead == FrameReader::Result::Read ? reader.readMessage(message) : envelopeRead;
+    };
+    int asked = 0;
+    FrameReader whole([&] {
+        ++asked;
+        return true;
+    });
+    dzhyun::MSG read;
+    ASSERT_EQ(readWhole(whole, read), FrameReader::Result::Read);
+    ASSERT_EQ(read.repdatastkdata_size(), 20000);
+    const int pieces = asked;
+    ASSERT_GE(pieces, 16);
+    const struct {
+        const char* name;
+        int goOn;  // pieces taken before the stop
+    } cases[] = {
+        {"before the first piece", 0},
+        {"a quarter of the way", pieces / 4},
+        {"half way", pieces / 2},
+        {"three quarters of the way", pieces * 3 / 4},
+        {"at the last piece", pieces - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        FrameReader reader([&] { return calls++ < c.goOn; });
+        dzhyun::MSG stopped;
+        EXPECT_EQ(readWhole(reader, stopped), FrameReader::Result::Stopped);
+        EXPECT_EQ(calls, c.goOn + 1) << "asked again after the stop";
+    }
+}
+
+// The module's end while its worker reads, one after the other, frames as heavy as it accepts: the
+// read under way ends at its next piece, the frames behind it are dropped, and the end is over at
+// once rather than when the reading would be.
+TEST(ModuleEnd, TheEndDoesNotWaitForTheFrameBeingRead) {
+    CallJournal journal;
+    auto a = std::make_shared<Receiver>(journal, "a");
+    DZHYUNResponseInf& module = DZHYUNResponseInf::instance();
+    module.registerNew(2, key(RequestKind::Finance), a);
+    // One record and as many strangers as the bound lets pass: the longest read of a frame, a
+    // quarter of a second on a quiet machine; the input queue takes eight of them without waiting.
+    const std::string heaviest =
+        frameWithData(2, stkMessage("heavy", emptyRecords(1) + strangers(2000, 1900000)));
+    module.onGatewayMessage(heaviest);
+    ASSERT_TRUE(eventually([&] { return journal.size() == 1; })) << "the heaviest frame was not read";
+    for (int i = 0; i < 8; ++i) module.onGatewayMessage(heaviest);
+    const auto asked = std::chrono::steady_clock::now();
+    Qvdata_fini();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
 }
 
 TEST(ReplyId, ReadsDecimalIdsOfThirtyTwoBits) {

@@ -3,11 +3,9 @@
 #include "cache/DataCache.h"
 #include "module_log.h"
 #include "platform/json_bounds.h"
+#include "response/frame_reader.h"
 #include "uaresponse.pb.h"
 #include "wall_clock.h"
-
-#include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/wire_format.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace qvdata {
@@ -41,49 +40,10 @@ void callReceiver(const std::shared_ptr<Quote_recv_callback>& receiver, int qid,
 // The parameter a receiver sees: K-line keys hold period times 10 plus split.
 int receiverParam(std::uint16_t kind, const RequestKey& key) { return kind == RequestKind::KlineBars ? key.param / 10 : key.param; }
 
-// The library keeps every field a message does not expect (one it does not know, or a known one
-// with another wire type) as an unknown one, some sixteen bytes each: a frame of millions of
-// two-byte strangers would take hundreds of megabytes and seconds to read. A few are let pass,
-// as a newer gateway may send fields this reader does not know.
-constexpr int kUnknownFieldBudget = 4096;
-constexpr int kMaxNesting = 64;
-
-// Walks the fields of a message of the given type, and of the messages within it, as the library
-// would read them; false when more of them than the budget are unknown to their types, or the
-// bytes are no message.
-bool fewUnknownFields(const google::protobuf::Descriptor& type, google::protobuf::io::CodedInputStream& in,
-                      int depth, int& budget) {
-    using google::protobuf::FieldDescriptor;
-    using google::protobuf::internal::WireFormat;
-    using google::protobuf::internal::WireFormatLite;
-    while (const std::uint32_t tag = in.ReadTag()) {
-        const FieldDescriptor* field = type.FindFieldByNumber(WireFormatLite::GetTagFieldNumber(tag));
-        const auto wireType = WireFormatLite::GetTagWireType(tag);
-        if (field && field->type() == FieldDescriptor::TYPE_MESSAGE &&
-            wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
-            std::uint32_t length = 0;
-            if (depth >= kMaxNesting || !in.ReadVarint32(&length)) return false;
-            const auto limit = in.PushLimit(static_cast<int>(length));
-            if (!fewUnknownFields(*field->message_type(), in, depth + 1, budget) || !in.ConsumedEntireMessage())
-                return false;
-            in.PopLimit(limit);
-            continue;
-        }
-        const bool expected =
-            field && (wireType == WireFormat::WireTypeForFieldType(field->type()) ||
-                      (field->is_packable() && wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
-        if (!expected && --budget < 0) return false;
-        if (!WireFormatLite::SkipField(&in, tag)) return false;
-    }
-    return true;
-}
-
-// Whether bytes, read as a message of the type, would keep few unknown fields.
-bool fewUnknownFields(const google::protobuf::Descriptor& type, const std::string& bytes) {
-    google::protobuf::io::CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                              static_cast<int>(bytes.size()));
-    int budget = kUnknownFieldBudget;
-    return fewUnknownFields(type, in, 0, budget) && in.ConsumedEntireMessage();
+// One line, written from one place and the same for every such frame, so that a flood of them is
+// counted in the log rather than written again.
+void logTooLarge() {
+    QVLOG_WARN("frame dropped unread: reading it would make more than " << kFrameMakesAtMost << " bytes");
 }
 
 }  // namespace
@@ -254,13 +214,16 @@ void DZHYUNResponse::workerLoop() {
 }
 
 void DZHYUNResponse::handleFrame(const std::string& frame) {
-    // Read without the library's own complaint on standard error for each frame that lacks a
-    // required field: a server sending such frames by the million would fill it without bound.
+    // The envelope and its message share one budget of what reading them may make, the message read
+    // where it lies in the frame; a stop of the worker ends a read under way at its next piece,
+    // and the frame goes unanswered.
+    FrameReader reader([this] { return running_.load(); });
     dzhyun::UAResponse envelope;
-    if (!fewUnknownFields(*dzhyun::UAResponse::descriptor(), frame) || !envelope.ParsePartialFromString(frame) ||
-        !envelope.IsInitialized()) {
-        QVLOG_WARN("ParseFromArray failed " << frame.size());
-        return;
+    switch (reader.readEnvelope(frame, envelope)) {
+        case FrameReader::Result::Read: break;
+        case FrameReader::Result::TooLarge: logTooLarge(); return;
+        case FrameReader::Result::Malformed: QVLOG_WARN("ParseFromArray failed " << frame.size()); return;
+        case FrameReader::Result::Stopped: return;
     }
     const auto qid = replyId(envelope.qid());
     if (!qid) {
@@ -271,8 +234,8 @@ void DZHYUNResponse::handleFrame(const std::string& frame) {
     firstReplyDue_.erase(*qid);
     const RequestKeyPtr key = receivers_.key(*qid);
     if (envelope.err() != 0) {
-        const std::string& data = envelope.data();
-        QVLOG_WARN("parse UA failed " << envelope.qid() << " " << std::string(data.c_str(), ::strnlen(data.c_str(), data.size())));
+        const std::string_view text = reader.carried();
+        QVLOG_WARN("parse UA failed " << envelope.qid() << " " << text.substr(0, ::strnlen(text.data(), text.size())));
         if (!key) return;
         Delivery failed(receivers_, *qid, key);
         failed.deliver(key->kind, nullptr, 0);
@@ -282,11 +245,12 @@ void DZHYUNResponse::handleFrame(const std::string& frame) {
     if (!key) return;  // forgotten or never made: nobody waits for it
 
     dzhyun::MSG msg;
-    const bool parsed = fewUnknownFields(*dzhyun::MSG::descriptor(), envelope.data()) &&
-                        msg.ParsePartialFromString(envelope.data()) && msg.IsInitialized();
-    if (!parsed) QVLOG_WARN("parse MSG failed");
+    const auto read = reader.readMessage(msg);
+    if (read == FrameReader::Result::Stopped) return;
+    if (read == FrameReader::Result::TooLarge) logTooLarge();
+    if (read == FrameReader::Result::Malformed) QVLOG_WARN("parse MSG failed");
     Delivery delivery(receivers_, *qid, key);
-    if (parsed) router_(msg, delivery);
+    if (read == FrameReader::Result::Read) router_(msg, delivery);
     if (!isSubscriptionId(*qid)) {
         endOneShot(*qid, key, delivery.delivered());
     } else if (const auto kept = delivery.kept()) {

@@ -7,9 +7,10 @@
 // A subscription whose frame left waits for its first reply as long: one that gets none in that
 // time (judged, like a one-shot request's, against the input the worker has read) is asked for
 // again, logged and its receivers told (Quote_recv_callback::firstReplyLate).
-// A pushed text that no JSON parser could read safely (too large or too deeply nested) is
-// dropped with a warning. The worker sleeps until work arrives or the oldest one-shot
-// request or awaited first reply times out.
+// A frame is read as FrameReader reads it: one whose reading would make more than the largest frame
+// holds is dropped unread, with a warning. A pushed text that no JSON parser could read safely (too
+// large or too deeply nested) is dropped with a warning. The worker sleeps until work arrives or
+// the oldest one-shot request or awaited first reply times out.
 #pragma once
 
 #include "QvData2/callbacks.h"
@@ -70,8 +71,9 @@ public:
     void closeInput();
     // Drops all input and ends the worker, waiting for it, on the calling thread (never the
     // worker's): the module's end does it, so that a connection's thread that still holds the
-    // response when the end lets it go never waits for the worker. Once is enough; the
-    // destructor does it too.
+    // response when the end lets it go never waits for the worker. A frame the worker is reading
+    // is dropped at its next piece, unanswered: the wait is for no read to finish. Once is
+    // enough; the destructor does it too.
     void stop();
     void setPushCallback(const std::weak_ptr<Halvor_recv_callback>& receiver);
 
