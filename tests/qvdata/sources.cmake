@@ -12,6 +12,7 @@ set(qvdata_test_sources
   ${CMAKE_CURRENT_LIST_DIR}/test_wsclient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_query_builders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_dispatcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_slow_gateway.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_response_pipeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_detachable_receiver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_subscription.cpp

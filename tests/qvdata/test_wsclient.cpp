@@ -1,6 +1,7 @@
 #include "net/wsclient.h"
 
 #include "module_log.h"
+#include "paced_relay.h"
 #include "platform/log.h"
 #include "silent_server.h"
 #include "text_sink.h"
@@ -21,6 +22,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -79,6 +81,7 @@ public:
         m_thread.join();
     }
 
+    std::uint16_t port() const { return m_port; }
     std::string uri() const { return "ws://127.0.0.1:" + std::to_string(m_port) + "/ws"; }
 
     // Sends to the most recently opened client.
@@ -343,10 +346,12 @@ TEST_F(WebSocketClientTest, OpenConnectionsArePinged) {
     EXPECT_EQ(endpoint->get_status(id), ws_status::open);
 }
 
-// A connection counts as lost when nothing at all comes from its peer for longer than the
-// silence limit, and it is found at the next ping's turn: a peer that hangs is ended within a
-// few pings, one that answers pings or keeps sending frames is kept however long it stays.
-TEST_F(WebSocketClientTest, OnlyAPeerThatSendsNothingAtAllIsEnded) {
+// A connection counts as lost when nothing comes from its peer for longer than the silence limit,
+// and it is found at the next ping's turn: a peer that hangs is ended within a few pings, one that
+// answers pings or keeps sending frames is kept however long it stays. So is one whose long frame,
+// its pongs behind it, comes over a slow link (16 KB a second) for longer than the silence limit;
+// not one that trickles a frame's bytes (a byte every 100 ms, no use to anyone).
+TEST_F(WebSocketClientTest, OnlyAPeerThatSendsNothingOrATrickleIsEnded) {
     qvdata::ws_endpoint_options options;
     options.ping_interval = 100ms;
     options.silence_limit = 1000ms;
@@ -354,23 +359,41 @@ TEST_F(WebSocketClientTest, OnlyAPeerThatSendsNothingAtAllIsEnded) {
     const int mostPingsUnanswered = static_cast<int>(options.silence_limit / options.ping_interval) + 2;
     // Long enough that a wrongly ended connection would have been.
     const int pingsWatched = 3 * mostPingsUnanswered;
+    // A frame that takes six times the silence limit at 16 KB a second.
+    const std::string longFrame(96 * 1024, 'x');
+    struct Pace {
+        std::size_t bytes;
+        std::chrono::microseconds period;
+    };
     const struct {
         const char* name;
         bool answersPings;
         bool sendsFrames;
+        std::optional<Pace> longFrameAt;  // the one long frame the peer sends, through a link of that pace
         bool ended;
     } cases[] = {
-        {"answers pings, sends nothing", true, false, false},
-        {"answers no ping, sends a frame after each", false, true, false},
-        {"answers no ping, sends nothing", false, false, true},
+        {"answers pings, sends nothing", true, false, std::nullopt, false},
+        {"answers no ping, sends a frame after each", false, true, std::nullopt, false},
+        {"answers no ping, sends nothing", false, false, std::nullopt, true},
+        {"answers no ping, a long frame at 16 KB a second", false, false, Pace{1024, 62500us}, false},
+        {"answers no ping, a long frame a byte every 100 ms", false, false, Pace{1, 100ms}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         endpoint = std::make_unique<websocket_endpoint>(options);
+        std::optional<qvtest::PacedRelay> link;
+        if (c.longFrameAt) link.emplace(server.port());
         Events& seen = moreEvents.emplace_back();
-        const int id = seen.connect(*endpoint, server.uri());
-        ASSERT_TRUE(eventually([&] { return seen.opens == 1; }));
+        const int serverOpens = server.opens;
+        const std::string uri = link ? "ws://127.0.0.1:" + std::to_string(link->port()) + "/ws" : server.uri();
+        const int id = seen.connect(*endpoint, uri);
+        // Both ends: the server's own record of the connection may come after the client's.
+        ASSERT_TRUE(eventually([&] { return seen.opens == 1 && server.opens == serverOpens + 1; }));
         server.answerPings = c.answersPings;
+        if (c.longFrameAt) {
+            link->pace(c.longFrameAt->bytes, c.longFrameAt->period);
+            server.sendToLatest(longFrame, websocketpp::frame::opcode::binary);
+        }
         const int pingsBefore = server.pings;
         int pingsAnswered = pingsBefore;
         ASSERT_TRUE(eventually([&] {
@@ -384,6 +407,10 @@ TEST_F(WebSocketClientTest, OnlyAPeerThatSendsNothingAtAllIsEnded) {
         EXPECT_EQ(endpoint->get_status(id), c.ended ? ws_status::closed : ws_status::open);
         if (c.ended) {
             EXPECT_LE(server.pings - pingsBefore, mostPingsUnanswered);
+        } else if (c.longFrameAt) {
+            EXPECT_TRUE(seen.received().empty()) << "the frame came before the silence limit was passed";
+            EXPECT_TRUE(eventually([&] { return seen.received().size() == 1; }));
+            EXPECT_EQ(seen.closes, 0);
         }
         endpoint->close(id);
         endpoint.reset();

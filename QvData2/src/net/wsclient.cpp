@@ -1,10 +1,12 @@
 #include "net/wsclient.h"
 
 #include "module_log.h"
+#include "net/received_bytes.h"
 
 #include <websocketpp/client.hpp>
 #include <websocketpp/config/asio_client.hpp>
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -142,6 +144,15 @@ void connection_metadata::on_pong() {
     QVLOG_DEBUG("> Connection[" << m_id << "] pong - heartbeat");
 }
 
+void connection_metadata::on_received(std::uint64_t bytes, std::chrono::steady_clock::time_point now) {
+    if (m_received_at != std::chrono::steady_clock::time_point{} && bytes > m_received) {
+        const std::chrono::duration<double> span = now - m_received_at;
+        if (static_cast<double>(bytes - m_received) >= static_cast<double>(kLiveBytesPerSecond) * span.count()) heard();
+    }
+    m_received = bytes;
+    m_received_at = now;
+}
+
 // ---- websocket_endpoint ----
 
 struct websocket_endpoint::library {
@@ -152,6 +163,20 @@ struct websocket_endpoint::library {
 };
 
 namespace {
+
+// What the connection's socket has received so far (see receivedBytes); nothing once the library
+// has let the connection go.
+template <class Client>
+std::optional<std::uint64_t> received_bytes(Client& client, const std::weak_ptr<void>& hdl) {
+    websocketpp::lib::error_code ec;
+    const auto con = client.get_con_from_hdl(hdl, ec);
+    if (ec || !con) return std::nullopt;
+    if constexpr (std::is_same_v<Client, wss_client>) {
+        return receivedBytes(con->get_socket().lowest_layer().native_handle());
+    } else {
+        return receivedBytes(con->get_raw_socket().native_handle());
+    }
+}
 
 template <class Client>
 void set_up(Client& client, asio::io_context& io) {
@@ -280,8 +305,10 @@ void websocket_endpoint::on_ping_timer(const std::error_code& ec) {
         const auto now = std::chrono::steady_clock::now();
         for (const auto& entry : m_connection_list) {
             if (entry.second->get_status() != ws_status::open) continue;
-            // Bytes of a frame that never completes are not heard: a peer that trickles them
-            // is as stuck as one that sends nothing.
+            with_client(*entry.second, [&](auto& client) {
+                if (const auto bytes = received_bytes(client, entry.second->get_hdl()))
+                    entry.second->on_received(*bytes, now);
+            });
             if (entry.second->silence(now) > m_options.silence_limit) {
                 silent.push_back(entry.second);
                 continue;

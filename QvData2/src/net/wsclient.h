@@ -3,8 +3,9 @@
 // verified ("wss://"). The gateway and the push server have an endpoint each, so that a
 // flood on one never holds back the other's reads and pings. Each connection gets a small integer
 // id and a status that any thread may poll; the caller's callbacks run on the I/O thread.
-// Every open connection is pinged periodically; one from which nothing whole (no frame, no pong)
-// has come for too long is ended as closed, like one the peer dropped.
+// Every open connection is pinged periodically; one from which nothing has come for too long (no
+// whole frame, no pong, nor the bytes of a frame still arriving at a useful rate) is ended as
+// closed, like one the peer dropped.
 #pragma once
 
 #include <atomic>
@@ -41,11 +42,13 @@ std::string without_token_values(const std::string& text);
 
 // How an endpoint looks after its connections.
 struct ws_endpoint_options {
-    // Every open connection is pinged this often. One that has brought nothing whole (no
-    // frame, no pong) for longer than silence_limit is ended at the next ping's turn: a peer
-    // that hangs with its socket open, or trickles the bytes of a frame that never completes,
-    // is noticed within silence_limit + ping_interval, and one busy sending frames never
-    // counts as silent, however late its pongs.
+    // Every open connection is pinged this often. One that has brought nothing for longer than
+    // silence_limit is ended at the next ping's turn: a peer that hangs with its socket open, or
+    // trickles the bytes of a frame a few at a time, is noticed within silence_limit +
+    // ping_interval. Heard are a whole frame, a pong, and the bytes that reached the socket
+    // between two pings' turns when they came at kLiveBytesPerSecond or more: one busy sending
+    // frames never counts as silent, however late its pongs, nor one whose long frame comes over
+    // a slow link taking longer than silence_limit.
     std::chrono::milliseconds ping_interval{2000};
     std::chrono::milliseconds silence_limit{6000};
     // The certificate authorities TLS connections trust (a PEM file); the system's own
@@ -70,6 +73,10 @@ public:
     // Waits until the status leaves connecting, at most limit. Returns true when it has.
     bool wait_while_connecting(std::chrono::milliseconds limit);
 
+    // A frame's bytes arriving slower than this (8 kbit/s) are no sign of life: a link too slow
+    // for any use, or a peer holding the connection open with a byte now and then.
+    static constexpr std::uint64_t kLiveBytesPerSecond = 1024;
+
     // The owner no longer wants the connection; closeCode is used when it opens later.
     void forget(std::uint16_t closeCode);
 
@@ -82,8 +89,11 @@ public:
     void on_close(const ws_event_callback& onClose);
     void on_message(const std::string& payload, const ws_message_callback& onMessage);
     void on_pong();
-    // How long nothing has come from the peer (since the connection opened, its last frame
-    // or its last pong).
+    // At a ping's turn, on the I/O thread: the bytes the socket has received so far. Those that
+    // came since the last turn are heard when they came at kLiveBytesPerSecond or more.
+    void on_received(std::uint64_t bytes, std::chrono::steady_clock::time_point now);
+    // How long nothing has come from the peer (since the connection opened, its last frame,
+    // its last pong, or the last bytes that came at a useful rate).
     std::chrono::steady_clock::duration silence(std::chrono::steady_clock::time_point now) const;
 
 private:
@@ -100,6 +110,9 @@ private:
     std::atomic<bool> m_forgotten{false};
     std::atomic<std::uint16_t> m_forget_close_code{0};
     std::atomic<std::chrono::steady_clock::rep> m_last_heard{0};  // steady clock ticks
+    // The socket's count at the last ping's turn, and when; on the I/O thread only.
+    std::uint64_t m_received = 0;
+    std::chrono::steady_clock::time_point m_received_at{};
     std::mutex m_wait_mutex;
     std::condition_variable m_status_changed;
 };
