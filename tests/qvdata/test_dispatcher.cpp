@@ -252,7 +252,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         events_.push_back("unregister " + std::to_string(qid));
     }
-    void onGatewayMessage(const std::string&) override { ++frames_; }
+    void onGatewayMessage(std::string) override { ++frames_; }
     bool awaitsReply(int) override { return true; }
     void subscriptionResent(int qid) override {
         std::lock_guard<std::mutex> lock(mutex_);

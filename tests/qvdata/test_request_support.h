@@ -178,7 +178,7 @@ public:
         std::lock_guard<std::mutex> lock(askAgainMutex_);
         askAgain_ = std::move(askAgain);
     }
-    void onGatewayMessage(const std::string& frame) override { response_.pushFrame(frame); }
+    void onGatewayMessage(std::string frame) override { response_.pushFrame(std::move(frame)); }
 
 private:
     std::mutex askAgainMutex_;

@@ -95,11 +95,12 @@ bool GatewayLink::open() {
     QVLOG_DEBUG("gateway address " << address("<token>"));
 
     const std::weak_ptr<Handlers> weak = handlers_;
-    auto onMessage = [weak, generation](const std::string& payload) {
+    auto onMessage = [weak, generation](std::string payload) {
         const auto handlers = weak.lock();
         if (!handlers) return;
         std::lock_guard<std::mutex> lock(handlers->mutex);
-        if (handlers->enabled && handlers->generation == generation && handlers->onMessage) handlers->onMessage(payload);
+        if (handlers->enabled && handlers->generation == generation && handlers->onMessage)
+            handlers->onMessage(std::move(payload));
     };
     auto downWith = [weak, generation](std::uint16_t status) {
         return [weak, generation, status] {

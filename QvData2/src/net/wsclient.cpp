@@ -132,9 +132,9 @@ void connection_metadata::on_close(const ws_event_callback& onClose) {
     run_guarded(onClose);
 }
 
-void connection_metadata::on_message(const std::string& payload, const ws_message_callback& onMessage) {
+void connection_metadata::on_message(std::string payload, const ws_message_callback& onMessage) {
     heard();
-    run_guarded(onMessage, payload);
+    run_guarded(onMessage, std::move(payload));
     // Again once handled: the time a long frame takes on this thread is no silence of the peer.
     heard();
 }
@@ -362,7 +362,8 @@ std::shared_ptr<connection_metadata> websocket_endpoint::start_connection(
     con->set_fail_handler([meta, onFail](websocketpp::connection_hdl) { meta->on_fail(onFail); });
     con->set_close_handler([meta, onClose](websocketpp::connection_hdl) { meta->on_close(onClose); });
     con->set_message_handler([meta, onMessage](websocketpp::connection_hdl, typename Client::message_ptr msg) {
-        meta->on_message(msg->get_payload(), onMessage);
+        // Handed over, not copied: a frame may be as large as the largest message.
+        meta->on_message(std::move(msg->get_raw_payload()), onMessage);
     });
     con->set_pong_handler([meta](websocketpp::connection_hdl, std::string) { meta->on_pong(); });
     client.connect(con);

@@ -24,7 +24,8 @@
 
 namespace qvdata {
 
-using ws_message_callback = std::function<void(const std::string& payload)>;
+// A whole message as it came; the payload is the callee's to keep.
+using ws_message_callback = std::function<void(std::string payload)>;
 using ws_event_callback = std::function<void()>;
 
 // Connection status as get_status reports it.
@@ -87,7 +88,7 @@ public:
     void on_open(const std::function<void(std::uint16_t code)>& close_now, const ws_event_callback& onOpen);
     void on_fail(const ws_event_callback& onFail);
     void on_close(const ws_event_callback& onClose);
-    void on_message(const std::string& payload, const ws_message_callback& onMessage);
+    void on_message(std::string payload, const ws_message_callback& onMessage);
     void on_pong();
     // At a ping's turn, on the I/O thread: the bytes the socket has received so far. Those that
     // came since the last turn are heard when they came at kLiveBytesPerSecond or more.

@@ -27,7 +27,7 @@ DZHYUNRequestImpl::DZHYUNRequestImpl(GatewaySettings settings, ReplyRegistry& re
     : options_(std::move(options)),
       endpoint_(endpointOptions(settings, options_)),
       registry_(registry),
-      link_(endpoint_, std::move(settings), [&registry](const std::string& frame) { registry.onGatewayMessage(frame); },
+      link_(endpoint_, std::move(settings), [&registry](std::string frame) { registry.onGatewayMessage(std::move(frame)); },
             [this](std::uint16_t status) { onLinkDown(status); }),
       refreshRequests_(std::move(refreshRequests)) {
     registry_.setAskAgain([this](int qid) { return queue_.askAgain(qid); });

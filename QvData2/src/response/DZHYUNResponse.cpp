@@ -157,10 +157,10 @@ void DZHYUNResponse::unregister(int qid, const std::weak_ptr<Quote_recv_callback
 
 bool DZHYUNResponse::awaitsReply(int qid) const { return !isSubscriptionId(qid) && receivers_.key(qid) != nullptr; }
 
-void DZHYUNResponse::pushFrame(const std::string& frame) {
+void DZHYUNResponse::pushFrame(std::string frame) {
     ResponseJob job;
     job.type = ResponseJob::Type::GatewayFrame;
-    job.bytes = frame;
+    job.bytes = std::move(frame);
     queue_.pushInput(std::move(job));
 }
 

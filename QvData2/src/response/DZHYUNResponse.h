@@ -65,7 +65,7 @@ public:
 
     // Network input, from the connections' threads: waits while the input of its source fills
     // the queue (see FrameQueue); dropped once the input is closed.
-    void pushFrame(const std::string& frame);
+    void pushFrame(std::string frame);
     void pushText(const std::string& text);
     // Drops network input from now on and releases the input waiting for room.
     void closeInput();

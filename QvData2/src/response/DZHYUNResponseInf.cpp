@@ -2,6 +2,8 @@
 
 #include "response/DZHYUNResponse.h"
 
+#include <utility>
+
 namespace qvdata {
 
 DZHYUNResponseInf& DZHYUNResponseInf::instance() {
@@ -24,8 +26,8 @@ std::shared_ptr<DZHYUNResponse> DZHYUNResponseInf::runningOrNew() {
     return response_;
 }
 
-void DZHYUNResponseInf::onGatewayMessage(const std::string& frame) {
-    if (const auto response = running()) response->pushFrame(frame);
+void DZHYUNResponseInf::onGatewayMessage(std::string frame) {
+    if (const auto response = running()) response->pushFrame(std::move(frame));
 }
 
 void DZHYUNResponseInf::onPushMessage(const std::string& text) {

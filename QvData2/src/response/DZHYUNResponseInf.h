@@ -23,7 +23,7 @@ public:
     DZHYUNResponseInf(const DZHYUNResponseInf&) = delete;
     DZHYUNResponseInf& operator=(const DZHYUNResponseInf&) = delete;
 
-    void onGatewayMessage(const std::string& frame) override;
+    void onGatewayMessage(std::string frame) override;
     // Message handler of the push connection: queues the text for the push receiver.
     // Dropped once the response side has stopped.
     void onPushMessage(const std::string& text);

@@ -38,8 +38,8 @@ public:
     // Whether a one-shot request still waits for its reply (it has not been answered,
     // failed or timed out).
     virtual bool awaitsReply(int qid) = 0;
-    // Handler of every frame the gateway sends (WebSocket I/O thread).
-    virtual void onGatewayMessage(const std::string& frame) = 0;
+    // Handler of every frame the gateway sends (WebSocket I/O thread); the frame is its to keep.
+    virtual void onGatewayMessage(std::string frame) = 0;
 };
 
 }  // namespace qvdata
