@@ -23,7 +23,10 @@ with the longest gap between any two client frames.
 KIND, WebSocket: notices (60 KB notice texts), unread (small unread counts), empty (empty
 frames), tiny (one byte), huge (2 MB), large (8 MB), giant (31,000,000 bytes, just under the
 largest frame the client accepts), replayed (gateway: its own latest real reply again and
-again), none (gateway: nothing added); push only, a notice every few seconds whose page the
+again), records (gateway: well-formed replies to the client's oldest live subscription whose
+message is nothing but empty quote records, three bytes each, which a client that makes them
+holds at hundreds of bytes each: 1 MB, 8 MB and 31,000,000 bytes in turn), none (gateway:
+nothing added); push only, a notice every few seconds whose page the
 program shows through the browser host: page_posing (a page whose script floods the host with
 texts posing as the host's own), huge_page (a 10 MB page). HTTP: huge (status 200 and a body that never ends, 64 KB
 a write), tiny (the same one byte a write), head (a head whose lines never end), silent (the
@@ -109,9 +112,40 @@ def flood_frames(kind):
         return frame(0x2, b"\x08" * (8 << 20))
     if kind == "giant":
         return frame(0x2, b"\x08" * 31000000)
-    if kind in ("replayed", "none"):
+    if kind in ("replayed", "records", "none"):
         return None
     raise SystemExit("unknown kind " + kind)
+
+
+def varint(n):
+    out = b""
+    while n >= 0x80:
+        out += bytes([(n & 0x7F) | 0x80])
+        n >>= 7
+    return out + bytes([n])
+
+
+# The sizes of the records flood's frames, in turn.
+RECORDS_FRAME_BYTES = (1 << 20, 8 << 20, 31000000)
+
+
+def records_frame(qid, size):
+    """A gateway reply to request qid of about size bytes: its message, a quote reply (payload 27),
+    holds nothing but empty records (field 27, length 0)."""
+    head = b"\x0a" + varint(len(qid)) + qid + b"\x10\x00\x18\x01\x22"
+    count = (size - len(head) - 16) // 3
+    message = b"\x08\x1b" + b"\xda\x01\x00" * count
+    return frame(0x2, head + varint(len(message)) + message)
+
+
+def payload(raw):
+    """The payload of a client's frame, unmasked."""
+    n = raw[1] & 0x7F
+    start = 2 + (2 if n == 126 else 8 if n == 127 else 0)
+    if not raw[1] & 0x80:
+        return raw[start:]
+    mask, data = raw[start:start + 4], raw[start + 4:]
+    return bytes(b ^ mask[i % 4] for i, b in enumerate(data))
 
 
 def read_exact(sock, n):
@@ -162,16 +196,41 @@ class Flood:
         self.overrun = overrun
         self.lock = threading.Lock()
         self.latest = None  # the gateway's latest real frame, for "replayed"
+        # For "records": the client's live subscriptions' ids, oldest first (their own lock: the
+        # sending one is held while a frame goes out), and the frames made for them.
+        self.subscriptions_lock = threading.Lock()
+        self.subscriptions = []
+        self.records_frames = {}
+        self.records_sent = 0
         self.sent = 0
         self.bytes = 0
         self.client_frames = []
         self.client_pings = []
 
-    def note(self, opcode):
+    def note(self, opcode, raw=b""):
         now = time.monotonic()
         self.client_frames.append(now)
         if opcode == 0x9:
             self.client_pings.append(now)
+        if opcode == 0x1 and self.kind == "records":
+            request = payload(raw)
+            qid = request.split(b"&qid=", 1)[1].split(b"&", 1)[0] if b"&qid=" in request else b""
+            with self.subscriptions_lock:
+                if request.startswith(b"/cancel") and qid in self.subscriptions:
+                    self.subscriptions.remove(qid)
+                elif b"&sub=1" in request and qid and qid not in self.subscriptions:
+                    self.subscriptions.append(qid)
+
+    def next_records_frame(self):
+        with self.subscriptions_lock:
+            if not self.subscriptions:
+                return None
+            qid = self.subscriptions[0]
+        size = RECORDS_FRAME_BYTES[self.records_sent % len(RECORDS_FRAME_BYTES)]
+        self.records_sent += 1
+        if (qid, size) not in self.records_frames:
+            self.records_frames[(qid, size)] = records_frame(qid, size)
+        return self.records_frames[(qid, size)]
 
     def pass_on(self, raw):
         with self.lock:
@@ -186,7 +245,7 @@ class Flood:
             if not reported and time.monotonic() - start >= self.seconds:
                 self.report(start)
                 reported = True
-            raw = self.frame or self.latest
+            raw = self.frame or (self.next_records_frame() if self.kind == "records" else self.latest)
             if raw is None:
                 time.sleep(0.01)
                 continue
@@ -255,7 +314,7 @@ def serve_gateway(client, kind, seconds, overrun, upstream_port):
             upstream.sendall(read_head(client))
             while True:
                 raw, opcode = read_frame(client)
-                flood.note(opcode)
+                flood.note(opcode, raw)
                 upstream.sendall(raw)
         except (OSError, ConnectionError):
             upstream.close()

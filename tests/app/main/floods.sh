@@ -2,8 +2,10 @@
 # The whole program against servers that flood it (flood_servers.py beside this script): the push
 # server with 60 KB notices, with small unread counts, with empty, one-byte and 2 MB frames; the
 # gateway (in front of the real stand-in) with empty, one-byte, 2 MB, 8 MB and 31,000,000-byte
-# (just under the largest the program accepts) and its own well-formed replies again and again
-# (8 MB only when named); the marketing interface and the account service with a reply that
+# (just under the largest the program accepts) frames, its own well-formed replies again and again,
+# and well-formed replies to a live subscription of nothing but empty records, three bytes each, of
+# 1 MB, 8 MB and 31,000,000 bytes in turn (8 MB frames alone only when named); the marketing
+# interface and the account service with a reply that
 # never ends (64 KB a write, or one byte a write), a head that never ends, or no answer at all
 # (the marketing interface also with a landing page whose picture is never answered);
 # web pages shown through the browser host (pushed notices): a page whose script floods the host
@@ -28,7 +30,8 @@
 # run's logs in BUILD_DIR/floods/FLOOD[_after]/.
 # usage: floods.sh BUILD_DIR [SECONDS [during|after [FLOOD...]]]
 #        FLOOD: push_notices push_unread push_empty push_tiny push_huge gateway_empty gateway_tiny
-#        gateway_huge gateway_large gateway_giant gateway_replayed marketing_endless marketing_trickle marketing_picture_stall
+#        gateway_huge gateway_large gateway_giant gateway_replayed gateway_records marketing_endless marketing_trickle
+#        marketing_picture_stall
 #        account_endless
 #        account_trickle account_head account_silent web_posing web_huge_page
 #        Without FLOOD names, every flood.
@@ -48,7 +51,7 @@ esac
 
 floods=("$@")
 [ ${#floods[@]} -eq 0 ] && floods=(push_notices push_unread push_empty push_tiny push_huge
-                                   gateway_empty gateway_tiny gateway_huge gateway_giant gateway_replayed
+                                   gateway_empty gateway_tiny gateway_huge gateway_giant gateway_replayed gateway_records
                                    marketing_endless marketing_trickle marketing_picture_stall
                                    account_endless
                                    account_trickle account_head account_silent web_posing
@@ -257,6 +260,7 @@ for flood in "${floods[@]}"; do
     gateway_large) run_flood "$flood" gateway large ;;
     gateway_giant) run_flood "$flood" gateway giant ;;
     gateway_replayed) run_flood "$flood" gateway replayed ;;
+    gateway_records) run_flood "$flood" gateway records ;;
     marketing_endless) run_flood "$flood" marketing huge ;;
     marketing_trickle) run_flood "$flood" marketing tiny ;;
     marketing_picture_stall) run_flood "$flood" marketing picture_silent ;;
