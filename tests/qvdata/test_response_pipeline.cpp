@@ -483,6 +483,22 @@ TEST(FrameReaderStop, AReadEndsAtThePieceWhereItIsTold) {
     }
 }
 
+// The worker stopped while it reads a frame as heavy as it accepts (some hundreds of milliseconds
+// of reading), others behind it: the read under way ends at its next piece and goes unanswered, the
+// frames behind it are dropped; the stop does not wait for the reading to be done. A light frame
+// goes first, so that its answer tells a heavy one has just been taken up.
+TEST_F(PipelineTest, AStopLeavesTheFrameBeingReadUnanswered) {
+    response.addCallback(2, key(RequestKind::DynaQuote), a);
+    response.pushFrame(frame(2, dzhyun::MSG::IDStkData, "light"));
+    const std::string heaviest = frameWithData(2, stkMessage("heavy", emptyRecords(1) + strangers(2000, 1900000)));
+    for (int i = 0; i < 7; ++i) response.pushFrame(heaviest);
+    // Whichever frame the worker is on by then (the heavy ones one after the other), it is reading.
+    ASSERT_TRUE(eventually([&] { return journal.size() >= 1; }));
+    const std::size_t answered = journal.size();
+    response.stop();
+    EXPECT_EQ(journal.size(), answered) << "the stop waited for the frame being read, which was answered";
+}
+
 // The module's end while its worker reads, one after the other, frames as heavy as it accepts: the
 // read under way ends at its next piece, the frames behind it are dropped, and the end is over at
 // once rather than when the reading would be.
