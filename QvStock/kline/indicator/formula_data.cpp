@@ -91,8 +91,7 @@ void CFormula_Data::placeFormula(formula::FormulaPtr newFormula) {
     formula = std::move(newFormula);
     nameFormula(formula ? formula->getName() : std::string());
     runError = 0;
-    results.clear();
-    outputNamesMade = false;
+    dropOutputs();
     resultsChanged = true;
 }
 
@@ -178,8 +177,12 @@ void CFormula_Data::run() {
     if (formulaName.empty())
         return;
     CGraphBasicData::clear();
-    if (sourceData->getSize() <= 0 || formula == nullptr)
+    if (sourceData->getSize() <= 0 || formula == nullptr) {
+        // No bars, no outputs: those of the bars before (another security, period or adjustment)
+        // went with them, and no legend, axis or painter may read them under the new series.
+        dropOutputs();
         return;
+    }
     if (timedOut.lock() == formula && formula->codeVersion() == timedOutCode && formula->paramVersion() == timedOutParams) {
         runError = formula::kErrTimeLimit;
         return;
@@ -194,6 +197,10 @@ void CFormula_Data::run() {
     timedOut = formula;
     timedOutCode = formula->codeVersion();
     timedOutParams = formula->paramVersion();
+    dropOutputs();
+}
+
+void CFormula_Data::dropOutputs() {
     results.clear();
     outputNamesMade = false;
 }

@@ -61,9 +61,10 @@ public:
     const formula::FormulaPtr& getFormula() const { return formula; }
     const std::string& getFormulaName() const { return formulaName; }
 
-    // Runs the formula over all bars now and recomputes the range of the visible ones. A run that
-    // passes the engine's time budget leaves no outputs, and the same formula (code and
-    // parameters unchanged) is not run again, so that it holds the message thread only once.
+    // Runs the formula over all bars now and recomputes the range of the visible ones. A run over
+    // no bars leaves no outputs. So does a run that passes the engine's time budget, and the same
+    // formula (code and parameters unchanged) is not run again, so that it holds the message
+    // thread only once.
     void run();
     // The error of the formula's last run (formula/errors.h), 0 when it ran or did not run yet.
     int getRunError() const { return runError; }
@@ -161,6 +162,8 @@ private:
     // Takes the formula's name, and what the name alone tells of its values.
     void nameFormula(const std::string& name);
     void makeOutputNames(std::vector<OutputName>& out) const;
+    // Leaves no outputs and no output names to read.
+    void dropOutputs();
     // After a push's run whose lines equal those the line ranges were taken over below bar
     // unchanged (0 for any other run), only the bars from there on are read.
     void recomputeRange(int unchanged);

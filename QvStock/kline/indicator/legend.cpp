@@ -116,8 +116,12 @@ void CLegend::refreshValues() {
     const int offset = source->getCrosshairOffset();
     const int bar = offset < 0 ? source->getEndIndex() : offset + source->getBeginIndex();
     const std::vector<CFormula_Data::OutputName>& names = source->getOutputNames();
-    if (names.empty())
+    if (names.empty()) {
+        // No outputs (no bars yet): the values shown before go with them.
+        outputNames.clear();
+        ensureValueLabels(0);
         return;
+    }
     if (names != outputNames) {
         outputNames = names;
         outputNameTexts.clear();

@@ -33,7 +33,7 @@ public:
     void setFormula(CFormula_Data* data);
     void setTradingSystemName(const juce::String& text);
     void setSelectionName(const juce::String& text);
-    // The outputs' values at the crosshair bar.
+    // The outputs' values at the crosshair bar; none while the indicator has no outputs.
     void refreshValues();
     void setFormulaAndRefresh(CFormula_Data* data);
     // At least n value labels; those from n on are hidden.

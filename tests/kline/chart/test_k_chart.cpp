@@ -26,6 +26,7 @@
 #include "support/forty_lines.h"
 #include "support/modal_recorder.h"
 #include "support/mouse_events.h"
+#include "test_support/kline_legend_figures.h"
 
 namespace kline_test {
 namespace {
@@ -1192,32 +1193,55 @@ TEST_F(ChartTest, ANewPriceForTheNewestBarRepaintsOnlyItsColumnsOfThePricePane) 
     EXPECT_EQ(differing, 0) << "pixels of the price pane differ from a whole repaint";
 }
 
-// The crosshair left on a chart switched to a security that has had no bar yet (the gateway down):
-// its information box and the price axis keep no figure of the security before.
+// The crosshair left on a chart switched to a security that has had no bar yet (the gateway down),
+// put up by the keys (it stays on its bar) or by a double click (it follows the pointer, which stands
+// over a bar of the security before): its information box, the price axis and the legends of the
+// price pane and the sub-panes keep no figure of the security before. The new security's bars fill
+// them again.
 TEST_F(ChartTest, ACrosshairOnASecurityWithoutBarsShowsNoFigureOfTheOneBefore) {
-    auto chart = makeChart(layout(fullLayout));
-    chart->setCode("SH600000");
-    service->answer(service->last("subscribe").id, bars("SH600000", 1, 150), chart->getPeriodIndex());
-    deliverPostedMessages();
-    chart->setVisible(true);
-    ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)));
-    deliverPostedMessages();
-    auto& box = chart->getInfoBox();
-    ASSERT_TRUE(box.isVisible());
-    ASSERT_NE(box.getValueLabel(CQv_ReticleView::close).getText(), "--");
+    const struct {
+        const char* how;
+        bool byKeys;
+    } cases[] = {{"by the keys", true}, {"by a double click", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto chart = makeChart(layout(R"({"MainChart": ["MA"], "SubChart": ["VOL", "MACD"]})"));
+        ASSERT_EQ(chart->getSubPaneCount(), 2);
+        showBars(*chart, "SH600000");
+        chart->setVisible(true);
+        if (c.byKeys) {
+            ASSERT_TRUE(chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)));
+        } else {
+            // As the price pane's double click puts it up; the pointer then moves over a bar.
+            chart->showCrosshair(0);
+            const auto& pane = chart->getPricePane();
+            chart->mouseMove(mouseAt(*chart, {static_cast<float>(pane.getX() + 300), static_cast<float>(pane.getY() + 90)}));
+        }
+        deliverPostedMessages();
+        auto& box = chart->getInfoBox();
+        ASSERT_TRUE(chart->isCrosshairShown());
+        ASSERT_TRUE(box.isVisible());
+        ASSERT_NE(box.getValueLabel(CQv_ReticleView::close).getText(), "--");
+        const auto before = legendFigures(*chart).joinIntoString(", ");
+        for (const char* where : {"the title row", "sub-pane 0", "sub-pane 1"})
+            ASSERT_TRUE(before.contains(juce::String(" in ") + where)) << where << ": " << before;
 
-    chart->setCode("SH600004");
-    deliverPostedMessages();
-    ASSERT_EQ(chart->getData().getSize(), 0);
-    EXPECT_EQ(box.getTimeLabel().getText(), "--");
-    for (int row = 0; row < CQv_ReticleView::rowCount; ++row)
-        EXPECT_EQ(box.getValueLabel(static_cast<CQv_ReticleView::Row>(row)).getText(), "--") << row;
-    EXPECT_FALSE(chart->getPricePane().getPriceAxis().getVernier().isVisible())
-        << chart->getPricePane().getPriceAxis().getVernier().getText();
+        chart->setCode("SH600004");
+        deliverPostedMessages();
+        ASSERT_EQ(chart->getData().getSize(), 0);
+        EXPECT_EQ(box.getTimeLabel().getText(), "--");
+        for (int row = 0; row < CQv_ReticleView::rowCount; ++row)
+            EXPECT_EQ(box.getValueLabel(static_cast<CQv_ReticleView::Row>(row)).getText(), "--") << row;
+        EXPECT_FALSE(chart->getPricePane().getPriceAxis().getVernier().isVisible())
+            << chart->getPricePane().getPriceAxis().getVernier().getText();
+        EXPECT_TRUE(legendFigures(*chart).isEmpty()) << "of SH600000: " << legendFigures(*chart).joinIntoString(", ");
 
-    service->answer(service->last("subscribe").id, bars("SH600004", 1, 80), chart->getPeriodIndex());
-    deliverPostedMessages();
-    EXPECT_NE(box.getValueLabel(CQv_ReticleView::close).getText(), "--") << "the new bars fill the box";
+        service->answer(service->last("subscribe").id, bars("SH600004", 1, 80), chart->getPeriodIndex());
+        deliverPostedMessages();
+        EXPECT_NE(box.getValueLabel(CQv_ReticleView::close).getText(), "--") << "the new bars fill the box";
+        const auto after = legendFigures(*chart).joinIntoString(", ");
+        EXPECT_TRUE(after.contains(" in sub-pane 0") && after.contains(" in sub-pane 1")) << "and the legends: " << after;
+    }
 }
 
 // The columns of the chart's axes as drawn: the price axis, the time axis and each sub-pane's value

@@ -5,15 +5,17 @@
 //
 //   1. The page of a security shows the replayed day under a running gateway (the run's first, then
 //      one started again on its port).
-//   2. That gateway stops; the status bar marks the connection as down.
+//   2. A K-line chart's crosshair is put up by the keys and then follows the pointer over the bars.
+//      That gateway stops; the status bar marks the connection as down.
 //   3. The keyboard search's choice of a security that has had no data from the gateway nor the
 //      cache (SZ000002 to SH600000, SH600000 to SZ000001, SZ000001 to the code after SZ000002):
-//      every view of the page follows it and shows nothing of the security before: an intraday
-//      chart no minutes, line, axis labels or lower-pane values, and a title whose figures read
-//      "--"; a K-line chart no bar, under the pointer over its panes no value label, and a
-//      crosshair left up with a box whose figures read "--"; a tick list no trades, a
-//      volume-by-price table no price levels. Pictures switched_without_data_{min,kline,ticks},
-//      both skins.
+//      every view of the page follows it and shows nothing of the security before, as the switch
+//      left it and then in each skin: an intraday chart no minutes, line, axis labels or
+//      lower-pane values, and a title whose figures read "--"; a K-line chart no bar and no figure
+//      in the legends of its price pane and sub-panes, its crosshair (still where it stood) a box
+//      whose figures read "--", and under the pointer over its panes no value label nor legend
+//      figure; a tick list no trades, a volume-by-price table no price levels. Pictures
+//      switched_without_data_{min,kline,ticks}, both skins.
 //
 // Fails, saying which view still shows what. Run under an X server:
 //
@@ -25,10 +27,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "frame/components/component_messages.h"
-#include "frame/components/component_mgr.h"
 #include "frame/security/security_lookup.h"
 #include "shell/main/main_content.h"
 
+#include "kline/axes/x_coordinate.h"
 #include "kline/chart/k_chart.h"
 #include "kline/indicator/formula_block.h"
 #include "kline/reticle/reticle_view.h"
@@ -40,6 +42,7 @@
 #include "quotes/status/status_component.h"
 
 #include "test_support/component_tree.h"
+#include "test_support/kline_legend_figures.h"
 #include "test_support/live_shooter.h"
 #include "test_support/status_bar_program.h"
 #include "test_support/run_gateway.h"
@@ -90,8 +93,10 @@ void pointAtEachPane(Qv_KChart& chart) {
 
 // What the views of the page on `code` show, one line each, beginning with the kind of view
 // ("the intraday chart MinuteView: a price line"), and which follow another code. The views looked
-// at go into `checked`, named the same way.
-juce::StringArray whatIsShown(juce::Component& page, const juce::String& code, juce::StringArray& checked) {
+// at go into `checked`, named the same way. `pointing`: a K-line chart is read again under the
+// pointer moved over each of its panes, which moves a crosshair that follows it.
+juce::StringArray whatIsShown(juce::Component& page, const juce::String& code, juce::StringArray& checked,
+                              bool pointing) {
     juce::StringArray shown;
     checked.clear();
     visitShowing(page, [&](juce::Component& view) {
@@ -127,7 +132,15 @@ juce::StringArray whatIsShown(juce::Component& page, const juce::String& code, j
             kind = "the K-line chart";
             if (chart->getData().getSize() > 0)
                 add(juce::String(chart->getData().getSize()) + " bars");
-            pointAtEachPane(*chart);
+            for (const auto& figure : legendFigures(*chart))
+                add("the legend reads " + figure);
+            if (pointing) {
+                pointAtEachPane(*chart);
+                for (const auto& figure : legendFigures(*chart))
+                    add("the legend under the pointer reads " + figure);
+            }
+            if (chart->getTimeAxis().getVernier().isVisible())
+                add("the time axis' pointer label " + chart->getTimeAxis().getVernier().getText());
             if (chart->getPricePane().getPriceAxis().getVernier().isVisible())
                 add("the price axis' pointer label " + chart->getPricePane().getPriceAxis().getVernier().getText());
             for (int i = 0; i < chart->getSubPaneCount(); ++i)
@@ -170,8 +183,8 @@ bool eachKindIn(const juce::StringArray& lines, const std::vector<juce::String>&
 }
 
 // With the gateway down, chooses the case's `after` as the keyboard search does, waits until the
-// page's views follow it and judges them; then pictures the page in both skins, judged again in the
-// second.
+// page's views follow it and judges them as the switch left them (a K-line chart's crosshair where
+// it stood); then pictures the page in both skins, judged again in each under the pointer.
 bool switchAndJudge(LiveShooter& shooter, const Case& c) {
     const auto unseen = security_lookup::find(c.near, c.step);
     if (!unseen.has_value())
@@ -180,20 +193,23 @@ bool switchAndJudge(LiveShooter& shooter, const Case& c) {
     sendCodeLinkageMessage(component_names::keyboardSearch, after, {}, {}, 0);
     juce::StringArray checked;
     if (!shooter.await(after + " chosen while the gateway is down", [&] {
-            whatIsShown(shooter.content(), after, checked);
+            whatIsShown(shooter.content(), after, checked, false);
             return eachKindIn(checked, c.kinds);
         }))
         return fail(juce::String(c.page) + ": the page's views did not follow " + after + ": " +
                     checked.joinIntoString(", "));
     bool ok = true;
+    const auto judge = [&](const juce::String& when, bool pointing) {
+        const auto left = whatIsShown(shooter.content(), after, checked, pointing);
+        std::cout << when << " " << c.page << " " << after << ": looked at " << checked.joinIntoString(", ") << "\n";
+        if (!left.isEmpty())
+            ok = fail(when + " " + c.page + ": " + after + " switched to without data, the page still shows:\n  " +
+                      left.joinIntoString("\n  "));
+    };
+    judge(shooter.skin() + " as switched", false);
     for (const int style : {0, 1}) {
         shooter.useSkin(style);
-        const auto left = whatIsShown(shooter.content(), after, checked);
-        std::cout << shooter.skin() << " " << c.page << " " << after << ": looked at " << checked.joinIntoString(", ")
-                  << "\n";
-        if (!left.isEmpty())
-            ok = fail(shooter.skin() + " " + c.page + ": " + after + " switched to without data, the page still shows:\n  " +
-                      left.joinIntoString("\n  "));
+        judge(shooter.skin(), true);
         ok = shooter.shoot(&shooter.content(), c.picture) && ok;
     }
     shooter.useSkin(0);
@@ -219,13 +235,23 @@ bool run(LiveShooter& shooter, StatusComponent& statusBar) {
         juce::StringArray checked;
         if (!shooter.open(c.page, c.before) || !shooter.awaitPageData(juce::String(c.page) + " of " + c.before) ||
             !shooter.await(juce::String(c.page) + ": the views of " + c.before + " showing it", [&] {
-                return eachKindIn(whatIsShown(shooter.content(), c.before, checked), c.kinds);
+                return eachKindIn(whatIsShown(shooter.content(), c.before, checked, false), c.kinds);
             }))
             return false;
-        // A K-line chart's crosshair stays up over the switch, with its box.
-        if (auto* chart = dynamic_cast<Qv_KChart*>(CComponentMgr::getInstance()->findComponent(component_names::klineChart));
-            chart != nullptr && chart->isShowing() && !chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)))
-            return fail(juce::String(c.page) + ": the K-line chart took no Left key");
+        // A K-line chart's crosshair stays up over the switch, with its box: put up by the keys, then
+        // following the pointer over the bars.
+        Qv_KChart* chart = nullptr;
+        visitShowing(shooter.content(), [&](juce::Component& view) {
+            if (chart == nullptr)
+                chart = dynamic_cast<Qv_KChart*>(&view);
+        });
+        if (chart != nullptr) {
+            if (!chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)))
+                return fail(juce::String(c.page) + ": the K-line chart took no Left key");
+            pointAtEachPane(*chart);
+            if (!chart->isCrosshairShown())
+                return fail(juce::String(c.page) + ": the K-line chart shows no crosshair");
+        }
         if (first && !run_gateway::stop())
             return false;
         if (!first)
