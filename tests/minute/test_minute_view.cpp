@@ -1326,7 +1326,9 @@ TEST_F(MinuteViewTest, LiveMinutesAskedForAgainShowTheNoticeUntilTheyCome) {
 
 // The gateway is down: a chart switched to a security, or to a past day, that has had no data
 // shows nothing of the chart before, neither its line, its lower pane, its axes nor a figure in
-// the title, whose values read "--" until the new minutes come.
+// the title, whose values read "--" until the new minutes come; nor does a crosshair left up over
+// a minute of the chart before (put up by a double click, following the pointer) show one in the
+// titles or its tip box.
 TEST_F(MinuteViewTest, ASecurityWithoutDataShowsNothingOfThePreviousOne) {
     source.addSecurity("SZ000002", u8"万科A");
     const struct {
@@ -1342,13 +1344,31 @@ TEST_F(MinuteViewTest, ASecurityWithoutDataShowsNothingOfThePreviousOne) {
         {"a share, then a past day of it", "SZ000002", 13.70, {13.72, 13.75, 13.71, 13.73}, "SZ000002", 20240517},
         {"an index, then a past day of a share", "SH000001", 2280.65, {2281.0, 2294.38}, "SH600000", 20240517},
     };
-    for (const bool liteView : {false, true}) {
+    const auto pointerAt = [](MinuteView& view, juce::Point<float> at, juce::ModifierKeys mods, int clicks) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0, 0, 0, 0, 0, &view,
+                                &view, now, at, now, clicks, false);
+    };
+    const struct {
+        bool lite;
+        bool crosshair;
+        const char* what;
+    } views[] = {{false, false, "full"}, {false, true, "full, crosshair"}, {true, false, "lite"}, {true, true, "lite, crosshair"}};
+    for (const auto& form : views) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (liteView ? ", lite" : ", full"));
-            auto view = makeView(liteView);
+            SCOPED_TRACE(std::string(c.what) + ", " + form.what);
+            const bool crosshair = form.crosshair;
+            auto view = makeView(form.lite);
             show(*view, c.before, c.prevClose, {{kTradingDay, c.prices}});
             view->getMainBlock().relayoutLines();
             ASSERT_FALSE(view->getMainBlock().getMainView().getPoints().empty());
+            if (crosshair) {
+                const auto centre = view->getMainBlock().getBounds().getCentre().toFloat();
+                view->mouseDoubleClick(pointerAt(*view, centre, juce::ModifierKeys::leftButtonModifier, 2));
+                view->mouseMove(pointerAt(*view, centre - juce::Point<float>(20.0f, 0.0f), {}, 0));
+                ASSERT_TRUE(view->isCrosshairShown());
+                ASSERT_NE(view->getLegend().getItems().at(1).text.trim(), "--") << "the crosshair's minute";
+            }
 
             if (c.pastDay == 0)
                 view->setCode(c.after);
@@ -1373,6 +1393,8 @@ TEST_F(MinuteViewTest, ASecurityWithoutDataShowsNothingOfThePreviousOne) {
                 EXPECT_EQ(items[i].text.trim(), "--") << items[i - 1].text;
             for (const auto& part : view->getLowerPaneBlock().getTitle().parts())
                 EXPECT_FALSE(part.text.containsAnyOf("123456789")) << part.text;
+            for (const auto& line : view->getTips().lines())
+                EXPECT_FALSE(crosshair && line.text.containsAnyOf("0123456789")) << line.text;
         }
     }
 }

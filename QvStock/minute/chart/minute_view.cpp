@@ -277,6 +277,10 @@ void MinuteView::onDataChanged() {
     mainBlock->onDataChanged();
     for (auto* pane : lowerPanes)
         pane->refresh();
+    // What the crosshair's minute shows is read from the minutes as they are now: those of another
+    // security or day went with them.
+    if (crossStar->isVisible())
+        crossMoved();
     repaint();
 }
 

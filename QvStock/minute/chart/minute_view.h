@@ -150,6 +150,8 @@ private:
     // CrossStar::Listener
     void crossMoved() override;
     // Min_Data::Listener
+    // The panes and, with the crosshair up, the legend, the lower panes' titles and the tip box at
+    // its minute follow the minutes as they are now (none: no figure).
     void onDataChanged() override;
     bool wantsIndexStock() override { return onlyIndexStock; }
     void requestMinutePage(const juce::String& code) override;

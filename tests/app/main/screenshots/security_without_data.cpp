@@ -5,17 +5,19 @@
 //
 //   1. The page of a security shows the replayed day under a running gateway (the run's first, then
 //      one started again on its port).
-//   2. A K-line chart's crosshair is put up by the keys and then follows the pointer over the bars.
-//      That gateway stops; the status bar marks the connection as down.
+//   2. A chart's crosshair is put up and follows the pointer: the intraday chart's by a double
+//      click, the K-line chart's by the keys. That gateway stops; the status bar marks the
+//      connection as down.
 //   3. The keyboard search's choice of a security that has had no data from the gateway nor the
 //      cache (SZ000002 to SH600000, SH600000 to SZ000001, SZ000001 to the code after SZ000002):
 //      every view of the page follows it and shows nothing of the security before, as the switch
 //      left it and then in each skin: an intraday chart no minutes, line, axis labels or
-//      lower-pane values, and a title whose figures read "--"; a K-line chart no bar and no figure
-//      in the legends of its price pane and sub-panes, its crosshair (still where it stood) a box
-//      whose figures read "--", and under the pointer over its panes no value label nor legend
-//      figure; a tick list no trades, a volume-by-price table no price levels. Pictures
-//      switched_without_data_{min,kline,ticks}, both skins.
+//      lower-pane values, a title and a lower pane's title whose figures read "--", and its
+//      crosshair's box no figure; a K-line chart no bar and no figure in the legends of its price
+//      pane and sub-panes, its crosshair (still where it stood) a box whose figures read "--", and
+//      under the pointer over its panes no value label nor legend figure; a tick list no trades, a
+//      volume-by-price table no price levels. Pictures switched_without_data_{min,kline,ticks},
+//      both skins.
 //
 // Fails, saying which view still shows what. Run under an X server:
 //
@@ -78,17 +80,35 @@ juce::String codeOf(juce::Component& view) {
     return dynamic_cast<BaseComponent&>(view).getCode();
 }
 
+// The first view of the type showing in the page; null when none.
+template <typename View>
+View* firstShowing(juce::Component& page) {
+    View* found = nullptr;
+    visitShowing(page, [&](juce::Component& view) {
+        if (found == nullptr)
+            found = dynamic_cast<View*>(&view);
+    });
+    return found;
+}
+
+// An event of the pointer at the middle of `over`, for `to`, with the buttons of `mods`.
+juce::MouseEvent pointerAt(juce::Component& to, juce::Component& over, juce::ModifierKeys mods = {}) {
+    const auto at = to.getLocalPoint(&over, over.getLocalBounds().getCentre()).toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0, 0, 0, 0, 0, &to, &to, now,
+                            at, now, mods.isAnyMouseButtonDown() ? 2 : 0, false);
+}
+
 // Moves the pointer (as events to the chart) over the middle of each of its panes.
 void pointAtEachPane(Qv_KChart& chart) {
-    std::vector<juce::Component*> panes{&chart.getPricePane()};
+    chart.mouseMove(pointerAt(chart, chart.getPricePane()));
     for (int i = 0; i < chart.getSubPaneCount(); ++i)
-        panes.push_back(chart.getSubPane(i));
-    for (auto* pane : panes) {
-        const auto at = chart.getLocalPoint(pane, pane->getLocalBounds().getCentre()).toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        chart.mouseMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0, 0, 0, 0, 0,
-                                         &chart, &chart, now, at, now, 0, false));
-    }
+        chart.mouseMove(pointerAt(chart, *chart.getSubPane(i)));
+}
+
+// Whether a shown value holds a figure: "成交量:402", "7.43" or "11:21", not "--" nor a caption.
+bool isFigure(const juce::String& text) {
+    return text.fromLastOccurrenceOf(":", false, false).containsAnyOf("0123456789");
 }
 
 // What the views of the page on `code` show, one line each, beginning with the kind of view
@@ -128,6 +148,13 @@ juce::StringArray whatIsShown(juce::Component& page, const juce::String& code, j
             for (std::size_t i = 1; i < items.size(); i += 2)
                 if (items[i].text.trim() != "--")
                     add("the title reads " + items[i - 1].text + items[i].text);
+            const auto lowerTitle = minutes->getLowerPaneBlock().getTitle().parts();
+            for (std::size_t i = 1; i < lowerTitle.size(); ++i)
+                if (isFigure(lowerTitle[i].text))
+                    add("the lower pane's title reads " + lowerTitle[i].text);
+            for (const auto& line : minutes->getTips().lines())
+                if (minutes->isCrosshairShown() && isFigure(line.text))
+                    add("the crosshair's box reads " + line.text);
         } else if (auto* chart = dynamic_cast<Qv_KChart*>(&view)) {
             kind = "the K-line chart";
             if (chart->getData().getSize() > 0)
@@ -238,14 +265,17 @@ bool run(LiveShooter& shooter, StatusComponent& statusBar) {
                 return eachKindIn(whatIsShown(shooter.content(), c.before, checked, false), c.kinds);
             }))
             return false;
-        // A K-line chart's crosshair stays up over the switch, with its box: put up by the keys, then
-        // following the pointer over the bars.
-        Qv_KChart* chart = nullptr;
-        visitShowing(shooter.content(), [&](juce::Component& view) {
-            if (chart == nullptr)
-                chart = dynamic_cast<Qv_KChart*>(&view);
-        });
-        if (chart != nullptr) {
+        // A chart's crosshair stays up over the switch, with its box: on the intraday chart put up by a
+        // double click and following the pointer over the minutes, on the K-line chart put up by the
+        // keys and then following the pointer over the bars.
+        if (auto* minutes = firstShowing<MinuteView>(shooter.content())) {
+            auto& pane = minutes->getMainBlock();
+            minutes->mouseDoubleClick(pointerAt(*minutes, pane, juce::ModifierKeys::leftButtonModifier));
+            minutes->getCrossStar().mouseMove(pointerAt(minutes->getCrossStar(), pane));
+            if (!minutes->isCrosshairShown())
+                return fail(juce::String(c.page) + ": the intraday chart shows no crosshair");
+        }
+        if (auto* chart = firstShowing<Qv_KChart>(shooter.content())) {
             if (!chart->handleKey(juce::KeyPress(juce::KeyPress::leftKey)))
                 return fail(juce::String(c.page) + ": the K-line chart took no Left key");
             pointAtEachPane(*chart);
