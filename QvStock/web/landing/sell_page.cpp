@@ -25,6 +25,16 @@ private:
     const std::string deviceId;
 };
 
+// The menu the user is working in, if one is open: the modal state held by a window of the
+// program's own that no window manager takes in. JUCE closes such a menu whenever the frame a
+// manager put around another window of the program changes (it takes that for the user moving
+// the window), and a manager places and stacks the frame of every window that comes up.
+juce::Component* openMenu() {
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    auto* peer = modal != nullptr ? modal->getPeer() : nullptr;
+    return peer != nullptr && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0 ? modal : nullptr;
+}
+
 // A picture as JPEG, from an answer that announced its length.
 std::shared_ptr<juce::Image> jpegPicture(const platform::HttpGetResult& answer) {
     if (!answer.ok || !answer.contentLength || *answer.contentLength == 0)
@@ -139,12 +149,31 @@ bool CSellPage::loadReply(const std::string& text) {
 }
 
 void CSellPage::handleMessage(const juce::Message& message) {
-    if (model_change::read<Change>(message) == nullptr)
-        return;
+    if (model_change::read<Change>(message) != nullptr)
+        showInStep();
+}
+
+void CSellPage::showInStep() {
+    // In step with the main window's repaints: the pop-up then adds no wake-ups of its own.
+    showingInStep.run([this] { showUnlessAMenuIsOpen(); });
+}
+
+void CSellPage::showUnlessAMenuIsOpen() {
+    heldByAMenu = false;
     if (listener != nullptr && !listener->mayShowLandingPage())
         return;
-    // In step with the main window's repaints: the pop-up then adds no wake-ups of its own.
-    showingInStep.run([this] { show(); });
+    auto* menu = openMenu();
+    if (menu == nullptr) {
+        show();
+        return;
+    }
+    // The menu stays with its keys, and the pictures come once it has closed.
+    heldByAMenu = true;
+    juce::ModalComponentManager::getInstance()->attachCallback(
+        menu, juce::ModalCallbackFunction::create([page = weak_from_this()](int) {
+            if (auto held = page.lock())
+                held->showInStep();
+        }));
 }
 
 void CSellPage::show() {

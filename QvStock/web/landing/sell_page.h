@@ -1,9 +1,11 @@
 // The landing pop-up after start: the marketing interface's reply is taken once, its pictures
 // are downloaded on the page's own thread ("SellPageDownloadImageThread"), and when at least one
 // came, a modeless window shows them as a carousel about 6 seconds later, unless the listener
-// says the user has begun working by then. A click on a picture
-// closes the window and hands its link to the listener (the main window opens it as a web page);
-// closing with "不再提示" ticked tells the marketing interface which pictures were seen.
+// says the user has begun working by then. While a menu is open it waits until the menu has
+// closed, and the menu keeps its keys (a window coming up closed it under a window manager).
+// A click on a picture closes the window and hands its link to the listener (the main window
+// opens it as a web page); closing with "不再提示" ticked tells the marketing interface which
+// pictures were seen.
 // The window belongs to its owner (the main window): a window manager keeps it above the owner,
 // the owner's own notices aside. It comes up without the keys, which stay where the user is
 // typing; once a click has given them to it, they go back where they were in the owner when it
@@ -94,6 +96,8 @@ public:
     const std::vector<LandingItem>& getItems() const noexcept { return items; }
     const std::vector<std::string>& getIds() const noexcept { return ids; }
     CModelessDialog* getWindow() const noexcept { return window.get(); }
+    // Whether the window is due but waits for an open menu to close.
+    bool waitsForAMenu() const noexcept { return heldByAMenu; }
     CSellComponent* getCarousel() const noexcept { return carousel.get(); }
 
     // Data_Recv::Listener: only the first non-empty reply counts.
@@ -112,11 +116,16 @@ private:
     void handleMessage(const juce::Message&) override;
     bool loadReply(const std::string& reply);
     void postPreference();
+    // At the next frame: showUnlessAMenuIsOpen.
+    void showInStep();
+    // Shows the window unless the listener says no; with a menu open, once the menu has closed.
+    void showUnlessAMenuIsOpen();
     void show();
 
     std::unique_ptr<CSellComponent> carousel;
     std::unique_ptr<CModelessDialog> window;
     NextFrameCall showingInStep;
+    bool heldByAMenu = false;
     std::shared_ptr<Data_Recv> receiver;
     bool dontRemind = false;
     std::vector<LandingItem> items;

@@ -10,6 +10,7 @@
 #include "frame/menu/main_menu_component.h"
 #include "look/desktop/window_placement.h"
 #include "look/settings/damaged_files.h"
+#include "look/skin/menu_property.h"
 #include "look/text/utf8.h"
 #include "look/widgets/toggle_button.h"
 #include "shell/main/main_window.h"
@@ -52,6 +53,11 @@ struct NoLinks : LandingPageListener {
 class LandingPopUpLive : public LiveMainWindowTest {
 protected:
     void SetUp() override {
+        // A menu strip whose panel Alt alone opens; its second entry opens the intraday page.
+        MenuPropery::getInstance()->loadMenu(juce::JSON::parse(utf8(R"([
+            {"menu_id": 7, "menu_name": "行情", "pic_name": "quotation", "child": [
+                {"menu_id": 1, "menu_name": "上证A股", "page_name": "rank.json"},
+                {"menu_id": 2, "menu_name": "分时走势图", "page_name": "min.json"}]}])")));
         LiveMainWindowTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -210,6 +216,86 @@ TEST_F(LandingPopUpLive, ClosingItGivesTheKeysBackToTheMainWindow) {
     real_input::pressKey("F3");
     EXPECT_TRUE(run_until::runUntil([&] { return content.getBackQueue().current().page == "min.json"; }, kWait))
         << "F3 reached no window";
+}
+
+// Under openbox the pop-up coming up closed the account menu that was open: the manager framed,
+// placed and stacked the new window, and JUCE took each change of the frame for the user moving a
+// window of the program, which closes an open menu. The pop-up comes due while each menu is open:
+// the menu stays and its keys choose its entry, and the pop-up comes up above the main window once
+// the menu's work is over.
+TEST_F(LandingPopUpLive, ComingUpItLeavesAnOpenMenuAndItsKeysAlone) {
+    auto& strip = *window->getContent().getMainMenu();
+    auto& name = *strip.getFixedButton(userNameCode);
+    const auto settingsDialog = [] { return dialogTitled(utf8(u8"系统设置")); };
+    // The pointer rests on the page, away from where the menus drop and the pop-up shows.
+    const auto resting = window->getScreenPosition() + juce::Point<int>(60, 300);
+    real_input::moveTo(resting.x, resting.y);
+    const auto panelShows = [&] {
+        auto* panel = strip.getPopup();
+        return panel != nullptr && panel->isShowing() && real_input::hasInputFocus(nativeWindowOf(*panel));
+    };
+    const auto chooseSecondEntry = [] {
+        real_input::pressKey("Down");
+        real_input::pressKey("Down");
+        real_input::pressKey("Return");
+    };
+    const auto settingsOpened = [&] { return settingsDialog() != nullptr && readyForKeys(*settingsDialog()); };
+
+    struct Case {
+        const char* menu;
+        std::function<void()> open;
+        // Whether it shows with the keys.
+        std::function<bool()> shows;
+        // The keys that choose its second entry, what that entry did, and what ends it.
+        std::function<void()> choose;
+        std::function<bool()> chosen;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the account menu opened by a click", [&] { clickReally(accountButton()); }, [&] { return menuOpen(); },
+         chooseSecondEntry, settingsOpened, [] { real_input::pressKey("Escape"); }},
+        {"the account menu opened by keys on the name",
+         [&] {
+             // From the page Shift+Tab comes to the skin button, the strip's last stop, then to the name.
+             real_input::pressKeyWith("Shift_L", "Tab");
+             real_input::pressKeyWith("Shift_L", "Tab");
+             real_input::pressKey("space");
+         },
+         [&] { return menuOpen() && name.hasKeyboardFocus(false); }, chooseSecondEntry, settingsOpened,
+         [] { real_input::pressKey("Escape"); }},
+        // The panel has the keys on its first entry.
+        {"a panel of the menu strip opened by Alt", [] { real_input::pressKey("Alt_L"); }, panelShows,
+         [] {
+             real_input::pressKey("Down");
+             real_input::pressKey("Return");
+         },
+         [&] { return strip.getPopup() == nullptr && window->getContent().getBackQueue().current().page == "min.json"; },
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        ASSERT_TRUE(runUntil([&] { return mainWindowHasTheKeys(); })) << "the main window has not the keys";
+        bool menuStayed = false;
+        PointerScript script;
+        script.then("the menu opens", [&] { c.open(); });
+        script.then("the menu shows", [&] { return c.shows() && programHandledTheServersEvents(); },
+                    [&] { openPopUp(); });
+        script.then("the pop-up came due",
+                    [&] { return page->waitsForAMenu() || (popUpAboveTheMainWindow() && programHandledTheServersEvents()); },
+                    [&] {
+                        menuStayed = c.shows();
+                        if (menuStayed)
+                            c.choose();
+                    });
+        script.then("the menu's keys chose its entry", [&] { return !menuStayed || c.chosen(); }, [&] { c.end(); });
+        script.waitFor("the pop-up shows above the main window, the menu's work over",
+                       [&] { return !menuOpen() && settingsDialog() == nullptr && popUpAboveTheMainWindow(); });
+        EXPECT_TRUE(script.run(kWait)) << "stuck at: " << script.stuckAt();
+        EXPECT_TRUE(menuStayed) << "the pop-up closed the menu";
+        page.reset();
+        if (HasFailure())
+            return;
+    }
 }
 
 }  // namespace
